@@ -1,0 +1,25 @@
+#include "generated_plugin_registrant.h"
+#include "host_channel_handler.h"
+#include "main_window.h"
+
+#include "app/app_main.h"
+#include "platform/platform_registry.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("PimoDesktop"));
+    QApplication::setApplicationVersion(QStringLiteral(PIMO_VERSION));
+    // Closing the last window quits the program.
+    QApplication::setQuitOnLastWindowClosed(true);
+
+    MainWindow window;
+    LinuxHostPlatformOperations hostOperations;
+    installHostChannel(hostOperations);
+    registerGeneratedPlugins(PlatformRegistry::instance(), &window);
+
+    QCoro::Task<> startup = appMain();
+    return QApplication::exec();
+}

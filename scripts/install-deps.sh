@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Installs every Debian package the project builds, tests and runs with.
+# Idempotent: packages already present are skipped, and the package lists are
+# refreshed only when something is missing. Works as root or through sudo.
+set -euo pipefail
+
+packages=(
+  # toolchain
+  build-essential cmake ninja-build ccache pkg-config git
+  # Qt 6.4 and its modules
+  qt6-base-dev qt6-base-dev-tools libgl-dev libvulkan-dev
+  qt6-charts-dev qt6-svg-dev qt6-webengine-dev qt6-webchannel-dev
+  qt6-multimedia-dev qt6-pdf-dev qt6-httpserver-dev qt6-websockets-dev
+  qt6-image-formats-plugins qt6-wayland
+  # libraries
+  qcoro-qt6-dev libsqlitecpp-dev libsqlite3-dev sqlite3 nlohmann-json3-dev libssl-dev openssl
+  libquazip1-qt6-dev zlib1g-dev libxlsxwriter-dev libpoppler-qt6-dev libicu-dev
+  libmuparser-dev librlottie-dev libsodium-dev
+  # tests and benchmarks
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  # running the window without a display, fonts for Chinese text
+  xvfb xauth x11-apps fonts-noto-cjk fonts-noto-color-emoji
+  # build-time text conversion
+  opencc
+)
+# The web chart package comes from the npm registry; a machine that already has
+# node and npm (from any source) keeps them, since Debian's npm conflicts with
+# the bundled one of other node builds.
+if ! command -v npm >/dev/null 2>&1; then
+  packages+=(nodejs npm)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo_cmd=()
+  if [ "$(id -u)" -ne 0 ]; then
+    sudo_cmd=(sudo)
+  fi
+  echo "Installing: ${missing[*]}"
+  "${sudo_cmd[@]}" apt-get update
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+# Web packages copied into the resources at build time.
+top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+if [ -f "$top/web/package.json" ] && [ ! -f "$top/web/node_modules/echarts/dist/echarts.min.js" ]; then
+  (cd "$top/web" && npm ci --no-audit --no-fund)
+fi

@@ -1,0 +1,49 @@
+// The main of every test executable: a private temporary home, an offscreen
+// application, and the Linux platform facilities that need no window.
+#include "support/test_environment.h"
+
+#include "platform/platform_registry.h"
+#include "platform/standard_directories.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+QString g_homePath;
+}
+
+QString testHomePath()
+{
+    return g_homePath;
+}
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/pimo-test-XXXXXX"));
+    if (!home.isValid())
+        return 2;
+    g_homePath = home.path();
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toLocal8Bit());
+    qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/cache")).toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toLocal8Bit());
+    if (qEnvironmentVariableIsEmpty("PIMO_TEST_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    else
+        qputenv("QT_QPA_PLATFORM", qgetenv("PIMO_TEST_PLATFORM"));
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
+
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("PimoDesktop"));
+    PlatformRegistry::instance().registerPlugin(std::make_shared<XdgStandardDirectories>());
+
+    ::testing::InitGoogleMock(&argc, argv);
+    return RUN_ALL_TESTS();
+}
