@@ -55,7 +55,8 @@ ZyButtonStyle AppButtonStyle::common() const
 {
     ZyButtonStyle style;
     style.restFill = QColor::fromRgba(0x00000000);
-    style.hoveredFill = isDark() ? stepped(QColor::fromRgba(0x0BFFFFFF), 0.1, 0) : stepped(QColor::fromRgba(0x05000000), 0, -0.01);
+    style.hoveredFill
+        = isDark() ? stepped(QColor::fromRgba(0x0BFFFFFF), 0.1, 0) : stepped(QColor::fromRgba(0x05000000), 0, -0.01);
     style.text = AppTheme::instance().installed().largeBodyText;
     style.padding = QMargins(8, 4, 8, 4);
     style.radius = 5;
@@ -65,8 +66,8 @@ ZyButtonStyle AppButtonStyle::common() const
 ZyButtonStyle AppButtonStyle::commonBackground(std::optional<QColor> color) const
 {
     ZyButtonStyle style;
-    const QColor hovered = isDark() ? stepped(QColor::fromRgba(0x0BFFFFFF), 0.1, 0)
-                                    : stepped(QColor::fromRgba(0x0F000000), 0, -0.01);
+    const QColor hovered
+        = isDark() ? stepped(QColor::fromRgba(0x0BFFFFFF), 0.1, 0) : stepped(QColor::fromRgba(0x0F000000), 0, -0.01);
     if (color && color->alpha() > 0) {
         // A visible colour of the caller's stays in every state.
         style.restFill = *color;

@@ -15,8 +15,7 @@ struct AnyEvent
     std::type_index type;
     std::shared_ptr<const void> payload;
 
-    template<class E>
-    const E *as() const
+    template<class E> const E *as() const
     {
         return type == std::type_index(typeid(E)) ? static_cast<const E *>(payload.get()) : nullptr;
     }
@@ -35,21 +34,18 @@ public:
 
     static AppEventBus &instance();
 
-    template<class E>
-    void post(E event)
+    template<class E> void post(E event)
     {
         postErased(std::type_index(typeid(E)), std::make_shared<const E>(std::move(event)));
     }
 
     // Calls `handler(const E &)` for every later E until cancelled or until
     // `context` (when given) is destroyed.
-    template<class E, class F>
-    SubscriptionId listen(const QObject *context, F handler)
+    template<class E, class F> SubscriptionId listen(const QObject *context, F handler)
     {
-        return subscribe(std::type_index(typeid(E)), context,
-                         [handler = std::move(handler)](const AnyEvent &event) {
-                             handler(*static_cast<const E *>(event.payload.get()));
-                         });
+        return subscribe(std::type_index(typeid(E)), context, [handler = std::move(handler)](const AnyEvent &event) {
+            handler(*static_cast<const E *>(event.payload.get()));
+        });
     }
 
     // Every later event of any type.

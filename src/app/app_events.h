@@ -5,12 +5,12 @@
 
 // Change codes of EventBill. Code 2 is never posted.
 enum class BillChange : int {
-    updatedOne = 0,   // one bill changed in place
-    updatedMany = 1,  // several bills updated
-    deleted = 3,      // bills deleted
-    created = 4,      // one bill created
+    updatedOne = 0, // one bill changed in place
+    updatedMany = 1, // several bills updated
+    deleted = 3, // bills deleted
+    created = 4, // one bill created
     insertedBulk = 5, // bills inserted in bulk
-    broad = 6,        // listeners reload everything; no ids
+    broad = 6, // listeners reload everything; no ids
 };
 
 // Bills were written. `kind` is a BillChange code; `rids` the affected ids.
@@ -20,7 +20,10 @@ struct EventBill
     QList<qint64> rids;
 
     // A code-4 event without ids is as broad as code 6 for the bill lists.
-    bool isBroad() const { return kind == int(BillChange::broad) || (kind == int(BillChange::created) && rids.isEmpty()); }
+    bool isBroad() const
+    {
+        return kind == int(BillChange::broad) || (kind == int(BillChange::created) && rids.isEmpty());
+    }
 };
 
 // The accounts and their balances were (re)loaded.

@@ -43,7 +43,7 @@ void configureKeyValueStorePath()
 QString initialRoute()
 {
     return KeyValueStore::instance().readBool(QStringLiteral("launch_completed")) ? QStringLiteral("/home")
-                                                                                   : QStringLiteral("/welcome");
+                                                                                  : QStringLiteral("/welcome");
 }
 
 QCoro::Task<> appMain()

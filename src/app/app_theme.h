@@ -19,7 +19,7 @@ struct ThemeInputs
     QColor tint = QColor::fromRgba(0xFFFFA000);
     Appearance appearance = Appearance::system;
     bool numFont = true;
-    QString uiFontFamily;     // empty: the system font
+    QString uiFontFamily; // empty: the system font
     QString numberFontFamily; // empty: none chosen
 };
 

@@ -8,9 +8,9 @@ namespace {
 
 struct Hsl
 {
-    double hue = 0;        // degrees, 0..360
+    double hue = 0; // degrees, 0..360
     double saturation = 0; // 0..1
-    double lightness = 0;  // 0..1
+    double lightness = 0; // 0..1
 };
 
 // The textbook conversion in doubles: QColor keeps 16-bit channels, whose

@@ -67,7 +67,8 @@ void FileLogger::logError(const QString &message, const QString &error, const st
 void FileLogger::scheduleWriter()
 {
     // The writer runs later on the logger's loop, so the caller never waits for the disk.
-    QMetaObject::invokeMethod(this, [this] { writeLogs(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { writeLogs(); }, Qt::QueuedConnection);
 }
 
 void FileLogger::flushLogs()

@@ -44,11 +44,11 @@ private:
     void checkFileSizeAndRotate();
     static bool appendEntry(const QString &path, const QByteArray &bytes);
 
-    std::mutex mutex_;       // guards pending_ and writerScheduled_ for callers off the main thread
+    std::mutex mutex_; // guards pending_ and writerScheduled_ for callers off the main thread
     QStringList pending_;
     bool writerScheduled_ = false;
     bool writing_ = false;
-    QString logFilePath_;    // empty until the first writer run sets it up
+    QString logFilePath_; // empty until the first writer run sets it up
 };
 
 // Queues an information entry; a non-empty tag is put before the message as

@@ -19,8 +19,7 @@ Q_SIGNALS:
 // A value that tells its listeners when it changes. `set` notifies only when
 // the new value differs (for types that can be compared); `refresh` notifies
 // with the value unchanged, for values changed in place.
-template<class T>
-class Observable : public ObservableBase
+template<class T> class Observable : public ObservableBase
 {
 public:
     explicit Observable(T initial = T {}, QObject *parent = nullptr)
@@ -45,8 +44,7 @@ public:
 
     // Calls `listener(value)` on every notification for as long as `context`
     // lives; a destroyed page disconnects itself this way.
-    template<class F>
-    QMetaObject::Connection listen(const QObject *context, F listener)
+    template<class F> QMetaObject::Connection listen(const QObject *context, F listener)
     {
         return QObject::connect(this, &ObservableBase::changed, context,
                                 [this, listener = std::move(listener)]() { listener(value_); });

@@ -45,9 +45,11 @@ TEST(HostChannelTest, LibrarySideSeesValuesAndTheMissingImplementationError)
 {
     LinuxHostPlatformOperations operations;
     installHostChannel(operations);
-    const QString zone = NativeChannels::instance().invokeMethod(kHostChannelName, QStringLiteral("getTimeZoneName")).toString();
+    const QString zone
+        = NativeChannels::instance().invokeMethod(kHostChannelName, QStringLiteral("getTimeZoneName")).toString();
     EXPECT_FALSE(zone.isEmpty());
-    EXPECT_TRUE(NativeChannels::instance().invokeMethod(kHostChannelName, QStringLiteral("hideOtherApplications")).isNull());
+    EXPECT_TRUE(
+        NativeChannels::instance().invokeMethod(kHostChannelName, QStringLiteral("hideOtherApplications")).isNull());
     EXPECT_THROW(NativeChannels::instance().invokeMethod(kHostChannelName, QStringLiteral("recognizeText")),
                  MissingImplementationError);
 

@@ -20,9 +20,9 @@ TEST(WindowManagerTest, CentringUsesTheVisibleArea)
     };
     const Case cases[] = {
         {{0, 0, 1920, 1080}, {1237, 800}, {341, 140}},
-        {{0, 25, 1440, 875}, {1237, 800}, {101, 62}},     // menu bar on top
+        {{0, 25, 1440, 875}, {1237, 800}, {101, 62}}, // menu bar on top
         {{1920, 0, 2560, 1440}, {1237, 800}, {2581, 320}}, // second display on the right
-        {{0, 0, 1024, 768}, {1237, 800}, {-106, -16}},     // window larger than the display
+        {{0, 0, 1024, 768}, {1237, 800}, {-106, -16}}, // window larger than the display
     };
     for (const Case &c : cases)
         EXPECT_EQ(WindowManager::centeredPosition(c.visible, c.window), c.expected);
