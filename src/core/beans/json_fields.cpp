@@ -16,6 +16,15 @@ QString keyText(std::string_view key)
 {
     return QString::fromUtf8(key.data(), qsizetype(key.size()));
 }
+
+template<typename T>
+std::optional<T> optionalOf(const Json &object, std::string_view key, T (*convert)(const Json &, std::string_view))
+{
+    const Json *value = find(object, key);
+    if (!value)
+        return std::nullopt;
+    return convert(*value, key);
+}
 } // namespace
 
 const Json *find(const Json &object, std::string_view key)
@@ -52,10 +61,7 @@ bool boolOr(const Json &object, std::string_view key, bool fallback)
 
 std::optional<bool> optionalBool(const Json &object, std::string_view key)
 {
-    const Json *value = find(object, key);
-    if (!value)
-        return std::nullopt;
-    return asBool(*value, key);
+    return optionalOf(object, key, asBool);
 }
 
 qint64 intOr(const Json &object, std::string_view key, qint64 fallback)
@@ -65,16 +71,12 @@ qint64 intOr(const Json &object, std::string_view key, qint64 fallback)
 
 std::optional<qint64> optionalInt(const Json &object, std::string_view key)
 {
-    const Json *value = find(object, key);
-    if (!value)
-        return std::nullopt;
-    return asInt(*value, key);
+    return optionalOf(object, key, asInt);
 }
 
 double numberOr(const Json &object, std::string_view key, double fallback)
 {
-    const Json *value = find(object, key);
-    return value ? asNumber(*value, key) : fallback;
+    return optionalOf(object, key, asNumber).value_or(fallback);
 }
 
 QString asText(const Json &value, std::string_view key)
@@ -86,10 +88,7 @@ QString asText(const Json &value, std::string_view key)
 
 std::optional<QString> optionalText(const Json &object, std::string_view key)
 {
-    const Json *value = find(object, key);
-    if (!value)
-        return std::nullopt;
-    return asText(*value, key);
+    return optionalOf(object, key, asText);
 }
 
 QString textOr(const Json &object, std::string_view key, const QString &fallback)
