@@ -1,59 +1,68 @@
 #include "app/app_main.h"
 
+#include "app/data_center.h"
+#include "app/pimo_app.h"
+#include "app/startup_error_view.h"
+#include "app/translation_service.h"
+#include "common/errors.h"
 #include "common/file_logger.h"
+#include "core/db/db.h"
+#include "core/managers/backup_sync_manager.h"
 #include "platform/key_value_store.h"
 #include "platform/standard_directories.h"
 #include "platform/window_manager.h"
 
-#include <QLabel>
-#include <QVBoxLayout>
-
-namespace {
-
-// Stands in for the root view until the routes have their pages.
-QWidget *createPlaceholderPage(const QString &route)
-{
-    auto *page = new QWidget();
-    page->setObjectName(QStringLiteral("PlaceholderPage"));
-    auto *layout = new QVBoxLayout(page);
-    auto *title = new QLabel(QStringLiteral("Pimo"), page);
-    title->setAlignment(Qt::AlignCenter);
-    QFont font = title->font();
-    font.setPointSize(28);
-    title->setFont(font);
-    auto *routeLabel = new QLabel(route, page);
-    routeLabel->setObjectName(QStringLiteral("RouteLabel"));
-    routeLabel->setAlignment(Qt::AlignCenter);
-    layout->addStretch();
-    layout->addWidget(title);
-    layout->addWidget(routeLabel);
-    layout->addStretch();
-    return page;
-}
-
-} // namespace
+#include <QApplication>
+#include <QPointer>
 
 void configureKeyValueStorePath()
 {
-    // Earlier installations on this system kept no store elsewhere, so there
-    // is nothing to copy in before opening.
+    // No earlier installation on this system kept the store elsewhere, so
+    // there is nothing to copy in before opening.
     KeyValueStore::instance().open(applicationFolderPath());
 }
 
-QString initialRoute()
+QCoro::Task<QString> prepareStartup()
 {
-    return KeyValueStore::instance().readBool(QStringLiteral("launch_completed")) ? QStringLiteral("/home")
-                                                                                  : QStringLiteral("/welcome");
+    DB::configureDesktopDatabasePath();
+    configureKeyValueStorePath();
+    dbInitedCallback = [] { BackupSyncManager::instance().onDBInited(); };
+
+    if (!KeyValueStore::instance().readBool(QStringLiteral("launch_completed")))
+        co_return QStringLiteral("/welcome");
+    co_await DataCenter::instance().initialize();
+    applyLocale(appLocaleFromSetting(DataCenter::instance().profile().get().app_setting.language.value_or(QString())));
+    co_return QStringLiteral("/home");
 }
 
 QCoro::Task<> appMain()
 {
-    configureKeyValueStorePath();
-    const QString route = initialRoute();
-    logInfo(QStringLiteral("Application started on %1").arg(route), QStringLiteral("startup"));
-
     WindowManager &window = windowManager();
-    window.setContent(createPlaceholderPage(route));
-    window.applyStartupValues(kStartupWindowSize, kMinimumWindowSize);
-    co_return;
+    for (;;) {
+        QString route;
+        QString failure;
+        try {
+            route = co_await prepareStartup();
+        } catch (const std::exception &error) {
+            // Without this the window would never appear and nobody would
+            // know why: say what failed and let the user try again.
+            logError(QStringLiteral("Start-up failed"), error);
+            failure = errorText(error);
+        }
+        if (failure.isEmpty()) {
+            logInfo(QStringLiteral("Application started on %1").arg(route), QStringLiteral("startup"));
+            window.setContent(new PimoApp(route));
+            window.applyStartupValues(kStartupWindowSize, kMinimumWindowSize);
+            co_return;
+        }
+        auto *errorView = new StartupErrorView(translate(failure));
+        QPointer<StartupErrorView> guard(errorView);
+        window.setContent(errorView);
+        window.applyStartupValues(kStartupWindowSize, kMinimumWindowSize);
+        const bool retry = co_await errorView->choice();
+        if (!retry) {
+            QApplication::exit(1);
+            co_return;
+        }
+    }
 }

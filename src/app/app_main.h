@@ -11,9 +11,12 @@ QCoro::Task<> appMain();
 // Creates the application folder and opens the key-value store in it.
 void configureKeyValueStorePath();
 
-// The route the root view starts on: "/home" once the main shell has run
-// before ("launch_completed" is true), "/welcome" otherwise.
-QString initialRoute();
+// The local preparation before the first frame: folders, the key-value store,
+// the database-opened hook and, for a returning user, the process-wide state
+// with the database and the profile's locale. Returns the start route:
+// "/home" once the main shell has run before ("launch_completed" is true),
+// "/welcome" otherwise. Throws what the steps throw.
+QCoro::Task<QString> prepareStartup();
 
 inline constexpr QSize kStartupWindowSize {1237, 800};
 inline constexpr QSize kMinimumWindowSize {800, 600};

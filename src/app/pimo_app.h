@@ -25,6 +25,7 @@ protected:
 
 private:
     void rebuild();
+    void packageWithSecure();
 
     AppNavigator *navigator_ = nullptr;
 };

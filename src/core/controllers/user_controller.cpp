@@ -1,0 +1,7 @@
+#include "core/controllers/user_controller.h"
+
+UserController &UserController::instance()
+{
+    static UserController controller;
+    return controller;
+}

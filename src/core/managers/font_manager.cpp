@@ -1,0 +1,12 @@
+#include "core/managers/font_manager.h"
+
+FontManager &FontManager::instance()
+{
+    static FontManager manager;
+    return manager;
+}
+
+void FontManager::init()
+{
+    initialized_ = true;
+}

@@ -1,0 +1,215 @@
+#include "app/data_center.h"
+
+#include "app/profile/app_lock_code_store.h"
+#include "app/translation_service.h"
+#include "core/controllers/user_controller.h"
+#include "core/managers/book_manager.h"
+#include "features/setting/secure/secure_application_controller.h"
+#include "platform/key_value_store.h"
+#include "platform/standard_directories.h"
+#include "support/test_environment.h"
+
+#include <QCoro/QCoroTask>
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// Runs a task to its end on the event loop.
+template<class T>
+T await(QCoro::Task<T> task)
+{
+    std::optional<T> result;
+    task.then([&](T value) { result = std::move(value); });
+    EXPECT_TRUE(processEventsUntil([&] { return result.has_value(); }));
+    return *result;
+}
+
+void await(QCoro::Task<> task)
+{
+    bool done = false;
+    task.then([&] { done = true; });
+    EXPECT_TRUE(processEventsUntil([&] { return done; }));
+}
+
+class DataCenterTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { KeyValueStore::instance().open(applicationFolderPath()); }
+    DataCenter &center() { return DataCenter::instance(); }
+};
+
+AppConfig configWithVersion(const Json &version)
+{
+    return AppConfig::fromJson(Json {{"version", version}});
+}
+
+} // namespace
+
+TEST_F(DataCenterTest, FirstInitializeMakesAnInstallationIdThatLaterRunsKeep)
+{
+    await(center().initialize());
+    const QString id = center().localUuid();
+    EXPECT_EQ(id.size(), 21);
+    for (const QChar c : id)
+        EXPECT_TRUE(c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('-')) << c.unicode();
+    EXPECT_EQ(KeyValueStore::instance().readString(QStringLiteral("key_local_uuid")), id);
+    EXPECT_TRUE(center().isReady());
+    EXPECT_EQ(documentsPath(), directories().applicationDocumentsPath());
+
+    await(center().initialize());
+    EXPECT_EQ(center().localUuid(), id);
+    EXPECT_NE(DataCenter::makeLocalUuid(), DataCenter::makeLocalUuid());
+}
+
+TEST_F(DataCenterTest, LockFollowsTheCodesAndBiometrics)
+{
+    center().lockCodes();
+    SecureApplicationController &controller = center().secureController();
+    EXPECT_FALSE(center().hasSecure());
+    EXPECT_FALSE(controller.secured());
+
+    ASSERT_TRUE(center().setPinCode(QStringLiteral("1234")));
+    EXPECT_TRUE(center().hasSecure());
+    EXPECT_TRUE(controller.secured());
+    controller.lock();
+
+    // The code never enters the profile, stored or sent.
+    const std::string stored = KeyValueStore::instance().read(QStringLiteral("kStorageProfile")).dump();
+    EXPECT_EQ(stored.find("1234"), std::string::npos);
+
+    center().setPinCode(QString());
+    EXPECT_FALSE(center().hasSecure());
+    EXPECT_FALSE(controller.secured());
+    EXPECT_FALSE(controller.locked());
+
+    center().setFaceIdEnable(true);
+    EXPECT_TRUE(center().hasSecure());
+    EXPECT_TRUE(KeyValueStore::instance().readBool(QStringLiteral("kStorageFaceIdEnable")));
+    center().setFaceIdEnable(false);
+
+    center().setFaceIdAllowDevicePassword(false);
+    EXPECT_EQ(KeyValueStore::instance().read(QStringLiteral("kStorageFaceIdDevicePasswordFallback")), false);
+    EXPECT_FALSE(controller.secured());
+}
+
+TEST_F(DataCenterTest, StartupLockOnlyOncePerSignInAndNeverWithQuickBill)
+{
+    center().setPinCode(QStringLiteral("2580"));
+    ProfileBean quick = center().profile().get();
+    quick.quick_bill = true;
+    center().profile().set(quick);
+    center().tryStartupSecureLockIfNeeded();
+    EXPECT_FALSE(center().startupLockApplied());
+
+    quick.quick_bill = false;
+    center().profile().set(quick);
+    center().tryStartupSecureLockIfNeeded();
+    EXPECT_TRUE(center().startupLockApplied());
+    EXPECT_TRUE(processEventsUntil([&] { return center().secureController().locked(); }));
+
+    center().handleSignedOut();
+    EXPECT_FALSE(center().startupLockApplied());
+}
+
+TEST_F(DataCenterTest, VersionCheckCountsOnlyAConfigurationThatArrived)
+{
+    int requests = 0;
+    std::optional<AppConfig> answer;
+    center().setConfigFetcher([&]() -> QCoro::Task<std::optional<AppConfig>> {
+        ++requests;
+        co_return answer;
+    });
+
+    EXPECT_FALSE(await(center().checkVersion()).has_value());
+    EXPECT_FALSE(center().versionChecked());
+
+    struct Case
+    {
+        Json version;
+        bool update;
+    };
+    const Case cases[] = {
+        {Json {{"has_update", false}, {"version_code", 999999}}, false},
+        {Json {{"has_update", true}, {"version_code", 0}}, true},
+        {Json {{"version_code", 0}}, false},
+        {Json {{"version_code", 999999}}, true},
+    };
+    for (const Case &c : cases) {
+        answer = configWithVersion(c.version);
+        EXPECT_EQ(await(center().checkVersion(true)), std::optional<bool>(c.update)) << c.version.dump();
+        EXPECT_EQ(center().hasNewVersion().get(), c.update);
+    }
+    const int before = requests;
+    EXPECT_EQ(await(center().checkVersion()), std::optional<bool>(true));
+    EXPECT_EQ(requests, before);
+}
+
+TEST_F(DataCenterTest, ProfileSyncWhileSignedOutStoresAndSendsNothing)
+{
+    int sent = 0;
+    center().setProfileSender([&](Json) -> QCoro::Task<std::pair<bool, QString>> {
+        ++sent;
+        co_return std::pair<bool, QString> {true, QString()};
+    });
+    ProfileBean profile = center().profile().get();
+    profile.nickname = QStringLiteral("小栗");
+    center().profile().set(profile);
+    EXPECT_TRUE(await(center().syncProfile()));
+    EXPECT_EQ(sent, 0);
+    EXPECT_EQ(KeyValueStore::instance().read(QStringLiteral("kStorageProfile"))["nickname"], "小栗");
+
+    UserController::instance().uidObservable().set(7);
+    EXPECT_TRUE(await(center().syncProfile()));
+    EXPECT_EQ(sent, 1);
+    UserController::instance().uidObservable().set(0);
+}
+
+TEST_F(DataCenterTest, RequestBodyCarriesAddedChangedAndWholeChangedSections)
+{
+    const Json base = Json::parse(R"({"nickname":"a","quick_bill":false,
+        "app_setting":{"tintColor":1,"floatAdd":true},"bill_setting":{"x":1}})");
+    const Json current = Json::parse(R"({"nickname":"b","quick_bill":false,"avatar":"http://x",
+        "app_setting":{"tintColor":2,"floatAdd":true},"bill_setting":{"x":1}})");
+    const Json body = DataCenter::profileRequestBody(base, current);
+    EXPECT_EQ(body, Json::parse(R"({"nickname":"b","avatar":"http://x",
+        "app_setting":{"tintColor":2,"floatAdd":true},"cards":"[]"})"));
+    // Against an empty base everything is sent.
+    const Json whole = DataCenter::profileRequestBody(Json::object(), current);
+    EXPECT_EQ(whole.size(), current.size() + 1);
+    EXPECT_EQ(whole["cards"], "[]");
+}
+
+TEST_F(DataCenterTest, BooksUploadLineAndPictures)
+{
+    center().currentBookId().set(0);
+    EXPECT_EQ(center().currentLocalBook(), 1);
+    EXPECT_EQ(center().currentLocalBookOrAll(), 0);
+    BookManager::instance().setBooks({{1, false}, {5, true}});
+    center().currentBookId().set(5);
+    EXPECT_EQ(center().currentLocalBook(), 1);
+    EXPECT_EQ(center().currentLocalBookOrAll(), 1);
+    EXPECT_EQ(KeyValueStore::instance().read(QStringLiteral("kStorageLastBookId")), 5);
+
+    center().setUploadOverseas(true);
+    EXPECT_TRUE(KeyValueStore::instance().readBool(QStringLiteral("key_upload_user_overseas_manual_v1")));
+    center().setUploadOverseas(std::nullopt);
+    EXPECT_FALSE(KeyValueStore::instance().hasData(QStringLiteral("key_upload_user_overseas_manual_v1")));
+
+    // A web address without the secure scheme is looked up as a file, not found,
+    // and the tinted built-in picture shows.
+    ProfileBean profile = center().profile().get();
+    BackgroundConfig config;
+    config.bg = QStringLiteral("http://example.invalid/a.png");
+    profile.ext_setting.cashBackgroudConfig = config;
+    center().profile().set(profile);
+    const BackgroundPicture picture = center().cashDecorationImage();
+    EXPECT_EQ(picture.source, BackgroundPicture::Source::asset);
+    EXPECT_EQ(picture.location, QStringLiteral("assets/images/daily.jpg"));
+    EXPECT_TRUE(picture.tintFilter.has_value());
+    EXPECT_EQ(center().savingBankColor(), QColor(Qt::white));
+}
