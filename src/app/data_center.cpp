@@ -1,0 +1,12 @@
+#include "app/data_center.h"
+
+DataCenter &DataCenter::instance()
+{
+    static DataCenter center;
+    return center;
+}
+
+DataCenter::DataCenter()
+    : currentBookId_(1)
+{
+}
