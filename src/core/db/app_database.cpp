@@ -77,7 +77,8 @@ std::unique_ptr<AppDatabase> AppDatabase::open(const QString &path, const QList<
         opened.reset();
         if (!existed)
             removeCreatedFile(path);
-        throw SqlError(QStringLiteral("Cannot open the database file '%1': %2").arg(path, error.message()), error.code());
+        throw SqlError(QStringLiteral("Cannot open the database file '%1': %2").arg(path, error.message()),
+                       error.code());
     } catch (...) {
         opened->close();
         opened.reset();

@@ -44,8 +44,7 @@ public:
 
     // The DAO of type D, made on first use from the connection and the change
     // stream; a DAO getter is `BillDao &billDao() { return dao<BillDao>(); }`.
-    template<class D>
-    D &dao()
+    template<class D> D &dao()
     {
         auto found = daos_.find(std::type_index(typeid(D)));
         if (found == daos_.end())

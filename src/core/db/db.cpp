@@ -19,8 +19,8 @@ std::function<void()> dbInitedCallback;
 
 namespace {
 
-const QString kNotInitialized =
-    QStringLiteral("Database has not been initialized. Call DB.instance.ensureInitialized() first.");
+const QString kNotInitialized
+    = QStringLiteral("Database has not been initialized. Call DB.instance.ensureInitialized() first.");
 
 struct DefaultBillType
 {
@@ -287,8 +287,9 @@ void DB::insertDefault(SqlConnection &connection)
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     try {
         SqlBatch batch = connection.batch();
-        batch.execute(QStringLiteral("INSERT INTO bill_book (bid, name, assetIcon, createTime) VALUES (?1, ?2, ?3, ?4)"),
-                      {1, translated(u"日常生活"), QStringLiteral("assets/images/daily.jpg"), now});
+        batch.execute(
+            QStringLiteral("INSERT INTO bill_book (bid, name, assetIcon, createTime) VALUES (?1, ?2, ?3, ?4)"),
+            {1, translated(u"日常生活"), QStringLiteral("assets/images/daily.jpg"), now});
         QList<DefaultBillType> types(std::begin(kDefaultBillTypes), std::end(kDefaultBillTypes));
         std::stable_sort(types.begin(), types.end(),
                          [](const DefaultBillType &a, const DefaultBillType &b) { return a.tid < b.tid; });
@@ -296,8 +297,9 @@ void DB::insertDefault(SqlConnection &connection)
             "INSERT OR IGNORE INTO bill_type (tid, fatherTid, name, icon, income, del, count, createTime, extend1, "
             "extend2) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, NULL, NULL, NULL)");
         for (const DefaultBillType &type : std::as_const(types))
-            batch.execute(insertType, {type.tid, type.fatherTid, translated(type.name), QString::fromLatin1(type.icon),
-                                       type.income, type.del, type.count});
+            batch.execute(insertType,
+                          {type.tid, type.fatherTid, translated(type.name), QString::fromLatin1(type.icon), type.income,
+                           type.del, type.count});
         for (const DefaultCashGroup &group : kDefaultCashGroups)
             batch.execute(QStringLiteral("INSERT INTO cash_group (cgid, name, sort) VALUES (?1, ?2, ?3)"),
                           {group.cgid, translated(group.name), group.sort});

@@ -101,11 +101,12 @@ SqlConnection::SqlConnection(const QString &path)
     , impl_(std::make_unique<Impl>())
 {
     try {
-        impl_->database = std::make_unique<SQLite::Database>(path.toStdString(),
-                                                             SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        impl_->database
+            = std::make_unique<SQLite::Database>(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
     } catch (const SQLite::Exception &error) {
-        throw SqlError(QStringLiteral("Cannot open the database file '%1': %2").arg(path, QString::fromUtf8(error.what())),
-                       error.getErrorCode());
+        throw SqlError(
+            QStringLiteral("Cannot open the database file '%1': %2").arg(path, QString::fromUtf8(error.what())),
+            error.getErrorCode());
     }
 }
 
@@ -243,9 +244,10 @@ qint64 SqlConnection::insert(const QString &table, const SqlRecord &values)
         marks.append(QStringLiteral("?"));
         args.append(field.value);
     }
-    return rawInsert(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                         .arg(quotedIdentifier(table), columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                     args);
+    return rawInsert(
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(quotedIdentifier(table), columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+        args);
 }
 
 qint64 SqlConnection::update(const QString &table, const SqlRecord &values, const QString &where,
@@ -258,7 +260,8 @@ qint64 SqlConnection::update(const QString &table, const SqlRecord &values, cons
         args.append(field.value);
     }
     args.append(whereArgs);
-    QString sql = QStringLiteral("UPDATE %1 SET %2").arg(quotedIdentifier(table), assignments.join(QStringLiteral(", ")));
+    QString sql
+        = QStringLiteral("UPDATE %1 SET %2").arg(quotedIdentifier(table), assignments.join(QStringLiteral(", ")));
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + where;
     return execute(sql, args);

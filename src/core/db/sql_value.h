@@ -26,8 +26,7 @@ public:
     {
     }
     template<std::integral I>
-        requires(!std::same_as<I, bool>)
-    SqlValue(I value)
+    requires(!std::same_as<I, bool>) SqlValue(I value)
         : data_(qint64(value))
     {
     }
@@ -47,8 +46,7 @@ public:
         : data_(value)
     {
     }
-    template<class T>
-    SqlValue(const std::optional<T> &value)
+    template<class T> SqlValue(const std::optional<T> &value)
     {
         if (value)
             *this = SqlValue(*value);

@@ -77,8 +77,7 @@ private:
 };
 
 // The watched form of a query whose result is a T (one row or none, a list).
-template<class T>
-class WatchedQuery : public WatchedQueryBase
+template<class T> class WatchedQuery : public WatchedQueryBase
 {
 public:
     using Query = std::function<T()>;
@@ -90,8 +89,7 @@ public:
     }
 
     // `onError` receives a failing run; without it the failure is logged.
-    template<class F>
-    ListenerId listen(const QObject *context, F onData, ErrorHandler onError = {})
+    template<class F> ListenerId listen(const QObject *context, F onData, ErrorHandler onError = {})
     {
         return addListener(
             context, [onData = std::move(onData)](const void *result) { onData(*static_cast<const T *>(result)); },

@@ -38,9 +38,15 @@ public:
     {
         return KvRow {row.text(QStringLiteral("key")), row.optText(QStringLiteral("value"))};
     }
-    static SqlRecord toRow(const KvRow &kv) { return {{QStringLiteral("key"), kv.key}, {QStringLiteral("value"), kv.value}}; }
+    static SqlRecord toRow(const KvRow &kv)
+    {
+        return {{QStringLiteral("key"), kv.key}, {QStringLiteral("value"), kv.value}};
+    }
 
-    QList<KvRow> all() const { return queryAdapter().queryList(QStringLiteral("SELECT * FROM app_kv ORDER BY `key`"), {}, &fromRow); }
+    QList<KvRow> all() const
+    {
+        return queryAdapter().queryList(QStringLiteral("SELECT * FROM app_kv ORDER BY `key`"), {}, &fromRow);
+    }
     std::optional<KvRow> find(const QString &key) const
     {
         return queryAdapter().query(QStringLiteral("SELECT * FROM app_kv WHERE \"key\" = ?1"), {key}, &fromRow);
@@ -74,10 +80,11 @@ class TagRelDao : public DaoBase
 public:
     TagRelDao(SqlConnection &connection, ChangeStream *)
         : DaoBase(connection, nullptr)
-        , adapter_(entityAdapter<TagRel>(QStringLiteral("bill_tag_rel"), {QStringLiteral("billId"), QStringLiteral("tagId")},
-                                         [](const TagRel &rel) -> SqlRecord {
-                                             return {{QStringLiteral("billId"), rel.billId}, {QStringLiteral("tagId"), rel.tagId}};
-                                         }))
+        , adapter_(entityAdapter<TagRel>(
+              QStringLiteral("bill_tag_rel"), {QStringLiteral("billId"), QStringLiteral("tagId")},
+              [](const TagRel &rel) -> SqlRecord {
+                  return {{QStringLiteral("billId"), rel.billId}, {QStringLiteral("tagId"), rel.tagId}};
+              }))
     {
     }
     EntityAdapter<TagRel> adapter_;
@@ -151,7 +158,8 @@ TEST_F(DaoLayerTest, ListWritesRunInOneTransactionAndAnnounceOnce)
     kv().adapter().insertList({});
     EXPECT_EQ(announced(), QStringList());
 
-    const QList<qint64> ids = kv().adapter().insertListAndReturnIds({{QStringLiteral("a"), {}}, {QStringLiteral("b"), {}}});
+    const QList<qint64> ids
+        = kv().adapter().insertListAndReturnIds({{QStringLiteral("a"), {}}, {QStringLiteral("b"), {}}});
     EXPECT_EQ(ids, QList<qint64>({1, 2}));
     EXPECT_EQ(announced(), kOnce);
 
@@ -205,7 +213,9 @@ TEST_F(DaoLayerTest, QueryFormsCheckTheirResults)
                  TypeError);
     announced();
 
-    EXPECT_EQ(query.execute(QStringLiteral("UPDATE app_kv SET value = ?1 WHERE \"key\" = ?2"), {QStringLiteral("v"), QStringLiteral("zz")}), 0);
+    EXPECT_EQ(query.execute(QStringLiteral("UPDATE app_kv SET value = ?1 WHERE \"key\" = ?2"),
+                            {QStringLiteral("v"), QStringLiteral("zz")}),
+              0);
     EXPECT_EQ(announced(), QStringList());
     EXPECT_EQ(query.execute(QStringLiteral("UPDATE app_kv SET value = ?1"), {QStringLiteral("v")}), 2);
     EXPECT_EQ(announced(), kOnce);
@@ -331,11 +341,13 @@ TEST_F(DaoLayerTest, AGoneContextOrAClosedDatabaseEndsDelivery)
 TEST_F(DaoLayerTest, AFailingWatchedRunReachesTheErrorHandler)
 {
     DB::instance().sql().execute(QStringLiteral("INSERT INTO app_kv (`key`, value) VALUES ('a', NULL)"));
-    auto watched = kv().queryAdapter().queryListStream(QStringLiteral("SELECT * FROM app_kv"), {}, QStringLiteral("app_kv"),
-                                                       [](const SqlRow &row) { return row.text(QStringLiteral("value")); });
+    auto watched
+        = kv().queryAdapter().queryListStream(QStringLiteral("SELECT * FROM app_kv"), {}, QStringLiteral("app_kv"),
+                                              [](const SqlRow &row) { return row.text(QStringLiteral("value")); });
     QStringList errors;
-    watched->listen(nullptr, [](const QList<QString> &) { ADD_FAILURE() << "delivered"; },
-                    [&](const std::exception &error) { errors.append(QString::fromUtf8(error.what())); });
+    watched->listen(
+        nullptr, [](const QList<QString> &) { ADD_FAILURE() << "delivered"; },
+        [&](const std::exception &error) { errors.append(QString::fromUtf8(error.what())); });
     drainEvents();
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors.first().contains(QLatin1String("value"))) << errors.first().toStdString();

@@ -93,7 +93,8 @@ TEST_F(DBTest, FirstOpenCreatesAndSeedsBeforeTheHookAndSecondOpenSeedsNothing)
     qint64 typesAtHook = -1;
     dbInitedCallback = [&] {
         ++hookCalls;
-        typesAtHook = *DB::instance().sql().rawQuery(QStringLiteral("SELECT count(*) FROM bill_type")).first().at(0).integer();
+        typesAtHook
+            = *DB::instance().sql().rawQuery(QStringLiteral("SELECT count(*) FROM bill_type")).first().at(0).integer();
     };
     AppDatabase &first = DB::instance().ensureInitialized();
     EXPECT_EQ(hookCalls, 1);
@@ -212,7 +213,8 @@ TEST_F(DBTest, AFailedSeedUndoesTheSchemaOfTheSameOpen)
     EXPECT_THROW(DB::instance().ensureInitialized(), SqlError);
     SqlConnection connection(path());
     EXPECT_EQ(connection.userVersion(), 0);
-    EXPECT_TRUE(connection.rawQuery(QStringLiteral("SELECT name FROM sqlite_master WHERE name = 'bill_type'")).isEmpty());
+    EXPECT_TRUE(
+        connection.rawQuery(QStringLiteral("SELECT name FROM sqlite_master WHERE name = 'bill_type'")).isEmpty());
     EXPECT_EQ(connection.rawQuery(QStringLiteral("SELECT name FROM bill_book")).first().text(QStringLiteral("name")),
               QStringLiteral("mine"));
 }
@@ -250,8 +252,9 @@ TEST(MigrationsTest, StepsFromTheFileVersionRunInOrderOfStartVersion)
             runMigrations(connection, 2, 51, steps);
             ADD_FAILURE() << "ran";
         } catch (const StateError &error) {
-            EXPECT_STREQ(error.what(), "There is no migration supplied to update the database to the current "
-                                       "version. Aborting the migration.");
+            EXPECT_STREQ(error.what(),
+                         "There is no migration supplied to update the database to the current "
+                         "version. Aborting the migration.");
         }
     }
 }

@@ -164,7 +164,10 @@ protected:
     SqlConnection &sql() const { return DB::instance().sql(); }
     qint64 count(const QString &table) const
     {
-        return sql().rawQuery(QStringLiteral("SELECT count(*) AS n FROM ") + table).first().integer(QStringLiteral("n"));
+        return sql()
+            .rawQuery(QStringLiteral("SELECT count(*) AS n FROM ") + table)
+            .first()
+            .integer(QStringLiteral("n"));
     }
 };
 
@@ -178,7 +181,8 @@ TEST_F(SeedTest, NewFileHoldsTheDefaultBook)
     EXPECT_EQ(book.integer(QStringLiteral("bid")), 1);
     EXPECT_EQ(book.text(QStringLiteral("name")), QStringLiteral("日常生活"));
     EXPECT_EQ(book.text(QStringLiteral("assetIcon")), QStringLiteral("assets/images/daily.jpg"));
-    EXPECT_NEAR(double(book.integer(QStringLiteral("createTime"))), double(QDateTime::currentMSecsSinceEpoch()), 60000.0);
+    EXPECT_NEAR(double(book.integer(QStringLiteral("createTime"))), double(QDateTime::currentMSecsSinceEpoch()),
+                60000.0);
     for (int i = 0; i < book.columnCount(); ++i) {
         const QString column = book.columnName(i);
         if (column != QLatin1String("bid") && column != QLatin1String("name") && column != QLatin1String("assetIcon")
@@ -200,9 +204,8 @@ TEST_F(SeedTest, NewFileHoldsTheWholeBillTypeTree)
         const auto found = byTid.find(type.tid);
         ASSERT_NE(found, byTid.end());
         const SqlRow &row = found->second;
-        const auto optionalInt = [](std::optional<int> value) {
-            return value ? std::optional<qint64>(*value) : std::nullopt;
-        };
+        const auto optionalInt
+            = [](std::optional<int> value) { return value ? std::optional<qint64>(*value) : std::nullopt; };
         EXPECT_EQ(row.optInteger(QStringLiteral("fatherTid")), optionalInt(type.fatherTid));
         EXPECT_EQ(row.text(QStringLiteral("name")), QString::fromUtf16(type.name));
         EXPECT_EQ(row.text(QStringLiteral("icon")), QString::fromLatin1(type.icon));

@@ -119,8 +119,7 @@ MemberSettle MemberSettle::fromJson(const ordered_json &json)
 
 ordered_json MemberSettle::toJson() const
 {
-    return ordered_json {
-        {"mid", mid}, {"cost", cost}, {"income", income}, {"shoukuan", shoukuan}, {"fukuan", fukuan}};
+    return ordered_json {{"mid", mid}, {"cost", cost}, {"income", income}, {"shoukuan", shoukuan}, {"fukuan", fukuan}};
 }
 
 ordered_json MemberSettle::toServerJson(const MemberLookup &memberOf) const
@@ -130,11 +129,8 @@ ordered_json MemberSettle::toServerJson(const MemberLookup &memberOf) const
         if (auto member = memberOf(mid))
             serverId = member->sMid;
     }
-    return ordered_json {{"sMid", textOrNull(serverId)},
-                         {"cost", cost},
-                         {"income", income},
-                         {"shoukuan", shoukuan},
-                         {"fukuan", fukuan}};
+    return ordered_json {
+        {"sMid", textOrNull(serverId)}, {"cost", cost}, {"income", income}, {"shoukuan", shoukuan}, {"fukuan", fukuan}};
 }
 
 BillMembers BillMembers::fromJson(const ordered_json &json)
@@ -333,9 +329,11 @@ BillMembers BillMembers::copyWith(double newTotal) const
         default:
             break;
         }
-        BillMember copy {member.mid, std::nullopt, centRound(exact), member.portion, false};
+        BillMember &copy = result.members.emplace_back();
+        copy.mid = member.mid;
+        copy.amount = centRound(exact);
+        copy.portion = member.portion;
         sum += copy.amount;
-        result.members.append(copy);
     }
     if (!isZero(amount - sum))
         result.members.last().amount += amount - sum;

@@ -23,7 +23,8 @@ SqlArgs EntityWriter::keyValues(const SqlRecord &row) const
 {
     SqlArgs values;
     for (const QString &key : primaryKey_) {
-        const auto found = std::find_if(row.begin(), row.end(), [&](const SqlField &field) { return field.column == key; });
+        const auto found
+            = std::find_if(row.begin(), row.end(), [&](const SqlField &field) { return field.column == key; });
         if (found == row.end())
             throw StateError(QStringLiteral("The row of %1 has no key column '%2'").arg(table_, key));
         values.append(found->value);
@@ -49,10 +50,10 @@ qint64 EntityWriter::runInsert(const SqlRecord &row) const
         marks.append(QStringLiteral("?"));
         args.append(field.value);
     }
-    return connection_.rawInsert(QStringLiteral("INSERT OR ABORT INTO %1 (%2) VALUES (%3)")
-                                     .arg(quotedIdentifier(table_), columns.join(QStringLiteral(", ")),
-                                          marks.join(QStringLiteral(", "))),
-                                 args);
+    return connection_.rawInsert(
+        QStringLiteral("INSERT OR ABORT INTO %1 (%2) VALUES (%3)")
+            .arg(quotedIdentifier(table_), columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+        args);
 }
 
 qint64 EntityWriter::runUpdate(const SqlRecord &row) const
@@ -64,9 +65,10 @@ qint64 EntityWriter::runUpdate(const SqlRecord &row) const
         args.append(field.value);
     }
     args.append(keyValues(row));
-    return connection_.execute(QStringLiteral("UPDATE OR ABORT %1 SET %2 WHERE %3")
-                                   .arg(quotedIdentifier(table_), assignments.join(QStringLiteral(", ")), keyCondition()),
-                               args);
+    return connection_.execute(
+        QStringLiteral("UPDATE OR ABORT %1 SET %2 WHERE %3")
+            .arg(quotedIdentifier(table_), assignments.join(QStringLiteral(", ")), keyCondition()),
+        args);
 }
 
 qint64 EntityWriter::runRemove(const SqlRecord &row) const

@@ -51,8 +51,7 @@ private:
 // The typed face of EntityWriter: `toRow` maps a record to every column of
 // its table, the key included (an unset integer key is NULL, and SQLite
 // assigns it).
-template<class T>
-class EntityAdapter
+template<class T> class EntityAdapter
 {
 public:
     using RowMap = std::function<SqlRecord(const T &)>;
