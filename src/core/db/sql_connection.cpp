@@ -234,37 +234,47 @@ qint64 SqlConnection::rawInsert(const QString &sql, const SqlArgs &args)
     return sqlite3_last_insert_rowid(impl_->database->getHandle());
 }
 
-qint64 SqlConnection::insert(const QString &table, const SqlRecord &values)
+QString insertStatement(const QString &command, const QString &table, const SqlRecord &values)
 {
     QStringList columns;
     QStringList marks;
-    SqlArgs args;
     for (const SqlField &field : values) {
         columns.append(quotedIdentifier(field.column));
         marks.append(QStringLiteral("?"));
-        args.append(field.value);
     }
-    return rawInsert(
-        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-            .arg(quotedIdentifier(table), columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-        args);
+    return QStringLiteral("%1 %2 (%3) VALUES (%4)")
+        .arg(command, quotedIdentifier(table), columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+}
+
+QString updateStatement(const QString &command, const QString &table, const SqlRecord &values)
+{
+    QStringList assignments;
+    for (const SqlField &field : values)
+        assignments.append(quotedIdentifier(field.column) + QStringLiteral(" = ?"));
+    return QStringLiteral("%1 %2 SET %3").arg(command, quotedIdentifier(table), assignments.join(QStringLiteral(", ")));
+}
+
+SqlArgs recordValues(const SqlRecord &values)
+{
+    SqlArgs args;
+    args.reserve(values.size());
+    for (const SqlField &field : values)
+        args.append(field.value);
+    return args;
+}
+
+qint64 SqlConnection::insert(const QString &table, const SqlRecord &values)
+{
+    return rawInsert(insertStatement(QStringLiteral("INSERT INTO"), table, values), recordValues(values));
 }
 
 qint64 SqlConnection::update(const QString &table, const SqlRecord &values, const QString &where,
                              const SqlArgs &whereArgs)
 {
-    QStringList assignments;
-    SqlArgs args;
-    for (const SqlField &field : values) {
-        assignments.append(quotedIdentifier(field.column) + QStringLiteral(" = ?"));
-        args.append(field.value);
-    }
-    args.append(whereArgs);
-    QString sql
-        = QStringLiteral("UPDATE %1 SET %2").arg(quotedIdentifier(table), assignments.join(QStringLiteral(", ")));
+    QString sql = updateStatement(QStringLiteral("UPDATE"), table, values);
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + where;
-    return execute(sql, args);
+    return execute(sql, recordValues(values) + whereArgs);
 }
 
 qint64 SqlConnection::remove(const QString &table, const QString &where, const SqlArgs &whereArgs)

@@ -114,6 +114,14 @@ private:
     QList<std::function<qint64()>> operations_;
 };
 
+// "<command> `table` (`a`, `b`) VALUES (?, ?)" for the columns of `values`
+// (command "INSERT INTO", "INSERT OR ABORT INTO", ...), and
+// "<command> `table` SET `a` = ?, `b` = ?" (command "UPDATE", ...); the values
+// go in as arguments, in the same order (recordValues).
+QString insertStatement(const QString &command, const QString &table, const SqlRecord &values);
+QString updateStatement(const QString &command, const QString &table, const SqlRecord &values);
+SqlArgs recordValues(const SqlRecord &values);
+
 // "`name`": quotes a fixed identifier from code; raises an ArgumentError
 // for anything but letters, digits and underscores, so that no outside text
 // can reach the statement this way.

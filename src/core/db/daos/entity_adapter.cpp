@@ -42,33 +42,15 @@ QString EntityWriter::keyCondition() const
 
 qint64 EntityWriter::runInsert(const SqlRecord &row) const
 {
-    QStringList columns;
-    QStringList marks;
-    SqlArgs args;
-    for (const SqlField &field : row) {
-        columns.append(quotedIdentifier(field.column));
-        marks.append(QStringLiteral("?"));
-        args.append(field.value);
-    }
-    return connection_.rawInsert(
-        QStringLiteral("INSERT OR ABORT INTO %1 (%2) VALUES (%3)")
-            .arg(quotedIdentifier(table_), columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-        args);
+    return connection_.rawInsert(insertStatement(QStringLiteral("INSERT OR ABORT INTO"), table_, row),
+                                 recordValues(row));
 }
 
 qint64 EntityWriter::runUpdate(const SqlRecord &row) const
 {
-    QStringList assignments;
-    SqlArgs args;
-    for (const SqlField &field : row) {
-        assignments.append(quotedIdentifier(field.column) + QStringLiteral(" = ?"));
-        args.append(field.value);
-    }
-    args.append(keyValues(row));
-    return connection_.execute(
-        QStringLiteral("UPDATE OR ABORT %1 SET %2 WHERE %3")
-            .arg(quotedIdentifier(table_), assignments.join(QStringLiteral(", ")), keyCondition()),
-        args);
+    return connection_.execute(updateStatement(QStringLiteral("UPDATE OR ABORT"), table_, row)
+                                   + QStringLiteral(" WHERE ") + keyCondition(),
+                               recordValues(row) + keyValues(row));
 }
 
 qint64 EntityWriter::runRemove(const SqlRecord &row) const
@@ -120,15 +102,7 @@ qint64 EntityWriter::update(const SqlRecord &row) const
 
 qint64 EntityWriter::updateList(const QList<SqlRecord> &rows) const
 {
-    if (rows.isEmpty())
-        return 0;
-    qint64 changed = 0;
-    connection_.transaction([&] {
-        for (const SqlRecord &row : rows)
-            changed += runUpdate(row);
-    });
-    announce();
-    return changed;
+    return sumInTransaction(rows, &EntityWriter::runUpdate);
 }
 
 qint64 EntityWriter::remove(const SqlRecord &row) const
@@ -141,13 +115,19 @@ qint64 EntityWriter::remove(const SqlRecord &row) const
 
 qint64 EntityWriter::removeList(const QList<SqlRecord> &rows) const
 {
+    return sumInTransaction(rows, &EntityWriter::runRemove);
+}
+
+qint64 EntityWriter::sumInTransaction(const QList<SqlRecord> &rows,
+                                      qint64 (EntityWriter::*write)(const SqlRecord &) const) const
+{
     if (rows.isEmpty())
         return 0;
-    qint64 removed = 0;
+    qint64 changed = 0;
     connection_.transaction([&] {
         for (const SqlRecord &row : rows)
-            removed += runRemove(row);
+            changed += (this->*write)(row);
     });
     announce();
-    return removed;
+    return changed;
 }

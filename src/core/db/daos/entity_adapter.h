@@ -38,6 +38,9 @@ private:
     qint64 runInsert(const SqlRecord &row) const;
     qint64 runUpdate(const SqlRecord &row) const;
     qint64 runRemove(const SqlRecord &row) const;
+    // Runs `write` for every row in one transaction; announces once when the
+    // list was not empty.
+    qint64 sumInTransaction(const QList<SqlRecord> &rows, qint64 (EntityWriter::*write)(const SqlRecord &) const) const;
     SqlArgs keyValues(const SqlRecord &row) const;
     QString keyCondition() const;
     void announce() const;
