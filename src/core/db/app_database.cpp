@@ -61,6 +61,9 @@ std::unique_ptr<AppDatabase> AppDatabase::open(const QString &path, const QList<
     try {
         opened->database_ = std::make_unique<SqlConnection>(path);
         SqlConnection &connection = *opened->database_;
+        // The file holds the user's books; SQLite gives its sidecars the same mode.
+        if (!existed)
+            QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         connection.execute(QStringLiteral("PRAGMA foreign_keys = ON"));
         const int version = connection.userVersion();
         if (version > kSchemaVersion)

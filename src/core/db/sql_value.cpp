@@ -42,9 +42,21 @@ SqlRow::SqlRow(std::shared_ptr<const SqlColumns> columns, QList<SqlValue> values
 
 const SqlValue &SqlRow::value(const QString &column) const
 {
+    // Row mappers read columns mostly in table order, so a short look ahead of
+    // the last hit saves hashing every name.
+    constexpr int kLookAhead = 8;
+    const QStringList &names = columns_->names;
+    const int end = std::min(int(names.size()), nextColumn_ + kLookAhead);
+    for (int i = nextColumn_; i < end; ++i) {
+        if (names.at(i) == column) {
+            nextColumn_ = i + 1;
+            return values_.at(i);
+        }
+    }
     const auto found = columns_->indexOf.constFind(column);
     if (found == columns_->indexOf.constEnd())
         throw StateError(QStringLiteral("The result has no column '%1'").arg(column));
+    nextColumn_ = *found + 1;
     return values_.at(*found);
 }
 

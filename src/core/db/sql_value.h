@@ -118,4 +118,5 @@ public:
 private:
     std::shared_ptr<const SqlColumns> columns_;
     QList<SqlValue> values_;
+    mutable int nextColumn_ = 0;
 };

@@ -27,7 +27,7 @@ std::optional<QDateTime> DateTimeConverter::decode(const std::optional<qint64> &
     constexpr qint64 kLimit = 8'640'000'000'000'000;
     if (*value > kLimit || *value < -kLimit)
         throw ArgumentError(QStringLiteral("Time value %1 ms is outside the range of dates").arg(*value));
-    return QDateTime::fromMSecsSinceEpoch(*value).toLocalTime();
+    return QDateTime::fromMSecsSinceEpoch(*value, Qt::LocalTime);
 }
 
 const ColorConverter &ColorConverter::instance()

@@ -352,3 +352,18 @@ TEST_F(DaoLayerTest, AFailingWatchedRunReachesTheErrorHandler)
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors.first().contains(QLatin1String("value"))) << errors.first().toStdString();
 }
+
+TEST_F(DaoLayerTest, ColumnsAreFoundByNameInAnyOrder)
+{
+    SqlConnection &sql = DB::instance().sql();
+    const SqlRow row = sql.rawQuery(QStringLiteral("SELECT * FROM bill_type WHERE tid = 501")).first();
+    EXPECT_EQ(row.optText(QStringLiteral("sBid")), std::nullopt);
+    EXPECT_EQ(row.integer(QStringLiteral("tid")), 501);
+    EXPECT_EQ(row.integer(QStringLiteral("fatherTid")), 500);
+    EXPECT_EQ(row.integer(QStringLiteral("tid")), 501);
+    EXPECT_EQ(row.text(QStringLiteral("icon")), QStringLiteral("jieru"));
+    EXPECT_EQ(row.integer(QStringLiteral("del")), 2);
+    EXPECT_EQ(row.integer(QStringLiteral("income")), 1);
+    EXPECT_THROW(row.value(QStringLiteral("nothing")), StateError);
+    EXPECT_EQ(row.text(QStringLiteral("name")), QStringLiteral("借入"));
+}

@@ -103,6 +103,7 @@ TEST_F(DBTest, FirstOpenCreatesAndSeedsBeforeTheHookAndSecondOpenSeedsNothing)
     EXPECT_EQ(&DB::instance().ensureInitialized(), &first);
     EXPECT_EQ(hookCalls, 1);
     EXPECT_EQ(DB::instance().gDocumentsPath(), directories().applicationDocumentsPath());
+    EXPECT_EQ(QFileInfo(path()).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
 
     DB::instance().sql().execute(QStringLiteral("DELETE FROM bill_type WHERE tid = 1"));
     DB::instance().close();

@@ -27,7 +27,8 @@ SqlArgs EntityWriter::keyValues(const SqlRecord &row) const
             = std::find_if(row.begin(), row.end(), [&](const SqlField &field) { return field.column == key; });
         if (found == row.end())
             throw StateError(QStringLiteral("The row of %1 has no key column '%2'").arg(table_, key));
-        values.append(found->value);
+        SqlValue value = found->value;
+        values.append(std::move(value));
     }
     return values;
 }
