@@ -67,20 +67,22 @@ public:
     // touched; a StateError before the first open.
     QString gDocumentsPath() const;
 
-    // Writes the default book, the bill-type tree and the account groups into
-    // the open database in one transaction; raises (after logging "init
-    // default type error") when any row fails, leaving nothing of the seed.
-    void insertDefault();
-    static void insertDefault(SqlConnection &connection);
-
     // Re-initialises the managers after the file was replaced; installed by
     // the home shell.
     using ManagersRebinder = std::function<QCoro::Task<>()>;
     void setManagersRebinder(ManagersRebinder rebinder);
 
 private:
+    friend class DBTestAccess;
+
     DB();
     ~DB();
+
+    // Writes the default book, the bill-type tree and the account groups into
+    // the open database in one transaction; raises (after logging "init
+    // default type error") when any row fails, leaving nothing of the seed.
+    void insertDefault();
+    static void insertDefault(SqlConnection &connection);
 
     std::unique_ptr<AppDatabase> database_;
     bool opening_ = false;

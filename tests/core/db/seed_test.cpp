@@ -12,6 +12,13 @@
 
 #include <optional>
 
+// Reaches the seeding the way the clearing of all data does.
+class DBTestAccess
+{
+public:
+    static void insertDefault() { DB::instance().insertDefault(); }
+};
+
 namespace {
 
 struct ExpectedType
@@ -237,7 +244,7 @@ TEST_F(SeedTest, SeedingAgainOverTheDefaultBookFailsAndStoresNothing)
 {
     sql().execute(QStringLiteral("DELETE FROM bill_type"));
     sql().execute(QStringLiteral("DELETE FROM cash_group"));
-    EXPECT_THROW(DB::instance().insertDefault(), SqlError);
+    EXPECT_THROW(DBTestAccess::insertDefault(), SqlError);
     EXPECT_EQ(count(QStringLiteral("bill_type")), 0);
     EXPECT_EQ(count(QStringLiteral("cash_group")), 0);
 }
@@ -246,7 +253,7 @@ TEST_F(SeedTest, SeedingAnEmptiedFileGivesTheSameRows)
 {
     for (const char *table : {"bill_book", "bill_type", "cash_group"})
         sql().execute(QStringLiteral("DELETE FROM ") + QLatin1String(table));
-    DB::instance().insertDefault();
+    DBTestAccess::insertDefault();
     EXPECT_EQ(count(QStringLiteral("bill_book")), 1);
     EXPECT_EQ(count(QStringLiteral("bill_type")), 128);
     EXPECT_EQ(count(QStringLiteral("cash_group")), 4);
