@@ -1,0 +1,388 @@
+#include "core/db/beans/bill_members.h"
+
+#include "common/errors.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+
+using nlohmann::ordered_json;
+
+namespace {
+
+bool isZero(double value)
+{
+    return std::fabs(value) < 1e-10;
+}
+
+double requiredNumber(const ordered_json &json, const char *key)
+{
+    const auto found = json.find(key);
+    if (found == json.end() || !found->is_number())
+        throw TypeError(QStringLiteral("\"%1\" must be a number").arg(QLatin1String(key)));
+    return found->get<double>();
+}
+
+double optionalNumber(const ordered_json &json, const char *key)
+{
+    const auto found = json.find(key);
+    if (found == json.end() || found->is_null())
+        return 0.0;
+    if (!found->is_number())
+        throw TypeError(QStringLiteral("\"%1\" must be a number").arg(QLatin1String(key)));
+    return found->get<double>();
+}
+
+qint64 optionalMid(const ordered_json &json)
+{
+    const auto found = json.find("mid");
+    if (found == json.end() || found->is_null())
+        return 0;
+    if (!found->is_number_integer())
+        throw TypeError(QStringLiteral("\"mid\" must be an integer"));
+    return found->get<qint64>();
+}
+
+std::optional<QString> optionalSMid(const ordered_json &json)
+{
+    const auto found = json.find("sMid");
+    if (found == json.end() || found->is_null())
+        return std::nullopt;
+    if (!found->is_string())
+        throw TypeError(QStringLiteral("\"sMid\" must be text"));
+    return QString::fromStdString(found->get<std::string>());
+}
+
+ordered_json textOrNull(const std::optional<QString> &text)
+{
+    return text ? ordered_json(text->toStdString()) : ordered_json(nullptr);
+}
+
+} // namespace
+
+double centRound(double value)
+{
+    return std::round(value * 100.0) / 100.0;
+}
+
+double twoDecimalTextRound(double value)
+{
+    return QString::number(value, 'f', 2).toDouble();
+}
+
+BillMember BillMember::fromJson(const ordered_json &json)
+{
+    if (!json.is_object())
+        throw TypeError(QStringLiteral("A split participant must be an object"));
+    BillMember member;
+    member.mid = optionalMid(json);
+    member.sMid = optionalSMid(json);
+    member.amount = requiredNumber(json, "amount");
+    member.portion = requiredNumber(json, "portion");
+    return member;
+}
+
+ordered_json BillMember::toJson() const
+{
+    return ordered_json {{"mid", mid}, {"amount", amount}, {"portion", portion}};
+}
+
+ordered_json BillMember::toServerJson(const MemberLookup &memberOf) const
+{
+    return ordered_json {{"sMid", textOrNull(info(memberOf).sMid)}, {"amount", amount}, {"portion", portion}};
+}
+
+MemberBean BillMember::info(const MemberLookup &memberOf) const
+{
+    if (memberOf) {
+        if (auto member = memberOf(mid))
+            return *member;
+    }
+    MemberBean placeholder;
+    placeholder.name = QStringLiteral("？");
+    return placeholder;
+}
+
+MemberSettle MemberSettle::fromJson(const ordered_json &json)
+{
+    if (!json.is_object())
+        throw TypeError(QStringLiteral("A settlement row must be an object"));
+    MemberSettle settle;
+    settle.mid = optionalMid(json);
+    settle.sMid = optionalSMid(json);
+    settle.cost = optionalNumber(json, "cost");
+    settle.income = optionalNumber(json, "income");
+    settle.shoukuan = optionalNumber(json, "shoukuan");
+    settle.fukuan = optionalNumber(json, "fukuan");
+    return settle;
+}
+
+ordered_json MemberSettle::toJson() const
+{
+    return ordered_json {{"mid", mid}, {"cost", cost}, {"income", income}, {"shoukuan", shoukuan}, {"fukuan", fukuan}};
+}
+
+ordered_json MemberSettle::toServerJson(const MemberLookup &memberOf) const
+{
+    std::optional<QString> serverId = sMid;
+    if (!serverId && memberOf) {
+        if (auto member = memberOf(mid))
+            serverId = member->sMid;
+    }
+    return ordered_json {
+        {"sMid", textOrNull(serverId)}, {"cost", cost}, {"income", income}, {"shoukuan", shoukuan}, {"fukuan", fukuan}};
+}
+
+BillMembers BillMembers::fromJson(const ordered_json &json)
+{
+    if (!json.is_object())
+        throw TypeError(QStringLiteral("A member split must be an object"));
+    const auto calcType = json.find("calcType");
+    if (calcType == json.end() || !calcType->is_number_integer())
+        throw TypeError(QStringLiteral("\"calcType\" must be an integer"));
+    BillMembers split;
+    split.calcType = calcType->get<int>();
+    split.total = requiredNumber(json, "total");
+    if (const auto members = json.find("members"); members != json.end() && members->is_array()) {
+        for (const ordered_json &member : *members)
+            split.members.append(BillMember::fromJson(member));
+    }
+    if (const auto settles = json.find("settles"); settles != json.end() && settles->is_array()) {
+        QList<MemberSettle> rows;
+        for (const ordered_json &settle : *settles)
+            rows.append(MemberSettle::fromJson(settle));
+        if (!rows.isEmpty())
+            split.settles = std::move(rows);
+    }
+    return split;
+}
+
+ordered_json BillMembers::toJson() const
+{
+    ordered_json json {{"calcType", calcType}, {"total", total}, {"members", ordered_json::array()}};
+    for (const BillMember &member : members)
+        json["members"].push_back(member.toJson());
+    if (settles) {
+        json["settles"] = ordered_json::array();
+        for (const MemberSettle &settle : *settles)
+            json["settles"].push_back(settle.toJson());
+    }
+    return json;
+}
+
+ordered_json BillMembers::toServerJson(const MemberLookup &memberOf) const
+{
+    ordered_json json {{"calcType", calcType}, {"total", total}, {"members", ordered_json::array()}};
+    for (const BillMember &member : members)
+        json["members"].push_back(member.toServerJson(memberOf));
+    if (settles) {
+        json["settles"] = ordered_json::array();
+        for (const MemberSettle &settle : *settles)
+            json["settles"].push_back(settle.toServerJson(memberOf));
+    }
+    return json;
+}
+
+BillMembers BillMembers::fromMember(qint64 mid, double amount)
+{
+    BillMembers split;
+    split.calcType = 2;
+    split.total = amount;
+    split.members.append(BillMember {mid, std::nullopt, amount, 0.0, false});
+    return split;
+}
+
+BillMembers BillMembers::fromMembers(const QList<qint64> &mids, double total)
+{
+    BillMembers split;
+    split.calcType = 1;
+    split.total = total;
+    for (qint64 mid : mids)
+        split.members.append(BillMember {mid, std::nullopt, 0.0, 1.0, false});
+    split.reset();
+    return split;
+}
+
+double BillMembers::sumAmount() const
+{
+    double sum = 0.0;
+    for (const BillMember &member : members)
+        sum += member.amount;
+    return sum;
+}
+
+BillMembers BillMembers::deepCopy() const
+{
+    return fromJson(toJson());
+}
+
+void BillMembers::reset()
+{
+    for (BillMember &member : members)
+        member.fixed = false;
+    computeMemberAmount();
+}
+
+void BillMembers::computeMemberAmount()
+{
+    if (members.isEmpty())
+        return;
+    QList<int> unfixed;
+    double fixedPortions = 0.0;
+    double fixedAmounts = 0.0;
+    for (int i = 0; i < members.size(); ++i) {
+        if (members[i].fixed) {
+            fixedPortions += members[i].portion;
+            fixedAmounts += members[i].amount;
+        } else {
+            unfixed.append(i);
+        }
+    }
+    if (calcType == 1) {
+        const double shares = double(unfixed.size()) + fixedPortions;
+        for (BillMember &member : members)
+            member.amount = isZero(shares) ? 0.0 : twoDecimalTextRound(member.portion * total / shares);
+        if (unfixed.isEmpty() && !isZero(total - sumAmount())) {
+            BillMember &last = members.last();
+            last.amount = twoDecimalTextRound(last.amount + total - sumAmount());
+        }
+    }
+    if (unfixed.isEmpty())
+        return;
+    const double count = double(unfixed.size());
+    double sum = 0.0;
+    switch (calcType) {
+    case 3: {
+        const double portion = (1.0 - fixedPortions) / count;
+        sum = fixedAmounts;
+        for (int i : unfixed) {
+            members[i].portion = portion;
+            members[i].amount = centRound(total * portion);
+            sum += members[i].amount;
+        }
+        break;
+    }
+    case 2: {
+        const double share = centRound((total - fixedAmounts) / count);
+        sum = fixedAmounts;
+        for (int i : unfixed) {
+            members[i].amount = share;
+            sum += share;
+        }
+        break;
+    }
+    case 1: {
+        const double share = centRound(total / (fixedPortions + count));
+        for (BillMember &member : members) {
+            if (member.fixed) {
+                member.amount = member.portion * share;
+            } else {
+                member.portion = 1.0;
+                member.amount = share;
+            }
+            sum += member.amount;
+        }
+        break;
+    }
+    default:
+        return;
+    }
+    if (!isZero(total - sum)) {
+        BillMember &last = members[unfixed.last()];
+        last.amount = twoDecimalTextRound(last.amount + total - sum);
+    }
+}
+
+BillMembers BillMembers::copyWith(double newTotal) const
+{
+    const double amount = centRound(newTotal);
+    if (isZero(amount - total))
+        return deepCopy();
+    if (members.size() < 2) {
+        if (members.isEmpty()) {
+            BillMembers empty;
+            empty.calcType = 2;
+            empty.total = amount;
+            return empty;
+        }
+        return fromMember(members.first().mid, amount);
+    }
+    double portions = 0.0;
+    for (const BillMember &member : members)
+        portions += member.portion;
+    BillMembers result;
+    result.calcType = calcType;
+    result.total = amount;
+    double sum = 0.0;
+    for (const BillMember &member : members) {
+        double exact = 0.0;
+        switch (calcType) {
+        case 2:
+            exact = isZero(total) ? 0.0 : member.amount * amount / total;
+            break;
+        case 3:
+            exact = member.portion * amount;
+            break;
+        case 1:
+            exact = isZero(portions) ? 0.0 : member.portion * amount / portions;
+            break;
+        default:
+            break;
+        }
+        BillMember &copy = result.members.emplace_back();
+        copy.mid = member.mid;
+        copy.amount = centRound(exact);
+        copy.portion = member.portion;
+        sum += copy.amount;
+    }
+    if (!isZero(amount - sum))
+        result.members.last().amount += amount - sum;
+    return result;
+}
+
+void BillMembers::resetWithAmount(double newTotal)
+{
+    if (members.isEmpty())
+        return;
+    double remainder = 0.0;
+    switch (calcType) {
+    case 1: {
+        double shares = 0.0;
+        for (const BillMember &member : members)
+            shares += std::trunc(member.portion);
+        const double unit = isZero(shares) ? 0.0 : centRound(newTotal / shares);
+        for (BillMember &member : members)
+            member.amount = member.portion * unit;
+        remainder = newTotal - unit * shares;
+        break;
+    }
+    case 2: {
+        if (total < 1e-10) {
+            reset();
+            total = newTotal;
+            return;
+        }
+        double sum = 0.0;
+        for (BillMember &member : members) {
+            member.amount = centRound(member.amount / total * newTotal);
+            sum += member.amount;
+        }
+        remainder = newTotal - sum;
+        break;
+    }
+    case 3: {
+        double sum = 0.0;
+        for (BillMember &member : members) {
+            member.amount = member.portion * newTotal;
+            sum += member.amount;
+        }
+        remainder = newTotal - sum;
+        break;
+    }
+    default:
+        total = newTotal;
+        return;
+    }
+    members.last().amount += remainder;
+    total = newTotal;
+}

@@ -1,0 +1,134 @@
+#include "core/db/daos/entity_adapter.h"
+
+#include "common/errors.h"
+#include "core/db/change_stream.h"
+#include "core/db/sql_connection.h"
+
+EntityWriter::EntityWriter(SqlConnection &connection, ChangeStream *changeListener, QString table,
+                           QStringList primaryKey)
+    : connection_(connection)
+    , changeListener_(changeListener)
+    , table_(std::move(table))
+    , primaryKey_(std::move(primaryKey))
+{
+}
+
+void EntityWriter::announce() const
+{
+    if (changeListener_)
+        changeListener_->announce(table_);
+}
+
+SqlArgs EntityWriter::keyValues(const SqlRecord &row) const
+{
+    SqlArgs values;
+    for (const QString &key : primaryKey_) {
+        const auto found
+            = std::find_if(row.begin(), row.end(), [&](const SqlField &field) { return field.column == key; });
+        if (found == row.end())
+            throw StateError(QStringLiteral("The row of %1 has no key column '%2'").arg(table_, key));
+        SqlValue value = found->value;
+        values.append(std::move(value));
+    }
+    return values;
+}
+
+QString EntityWriter::keyCondition() const
+{
+    QStringList parts;
+    for (const QString &key : primaryKey_)
+        parts.append(quotedIdentifier(key) + QStringLiteral(" = ?"));
+    return parts.join(QStringLiteral(" AND "));
+}
+
+qint64 EntityWriter::runInsert(const SqlRecord &row) const
+{
+    return connection_.rawInsert(insertStatement(QStringLiteral("INSERT OR ABORT INTO"), table_, row),
+                                 recordValues(row));
+}
+
+qint64 EntityWriter::runUpdate(const SqlRecord &row) const
+{
+    return connection_.execute(updateStatement(QStringLiteral("UPDATE OR ABORT"), table_, row)
+                                   + QStringLiteral(" WHERE ") + keyCondition(),
+                               recordValues(row) + keyValues(row));
+}
+
+qint64 EntityWriter::runRemove(const SqlRecord &row) const
+{
+    return connection_.execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(quotedIdentifier(table_), keyCondition()),
+                               keyValues(row));
+}
+
+qint64 EntityWriter::insert(const SqlRecord &row) const
+{
+    const qint64 id = runInsert(row);
+    if (id != 0)
+        announce();
+    return id;
+}
+
+void EntityWriter::insertList(const QList<SqlRecord> &rows) const
+{
+    if (rows.isEmpty())
+        return;
+    connection_.transaction([&] {
+        for (const SqlRecord &row : rows)
+            runInsert(row);
+    });
+    announce();
+}
+
+QList<qint64> EntityWriter::insertListAndReturnIds(const QList<SqlRecord> &rows) const
+{
+    QList<qint64> ids;
+    if (rows.isEmpty())
+        return ids;
+    connection_.transaction([&] {
+        for (const SqlRecord &row : rows)
+            ids.append(runInsert(row));
+    });
+    if (!ids.isEmpty())
+        announce();
+    return ids;
+}
+
+qint64 EntityWriter::update(const SqlRecord &row) const
+{
+    const qint64 changed = runUpdate(row);
+    if (changed != 0)
+        announce();
+    return changed;
+}
+
+qint64 EntityWriter::updateList(const QList<SqlRecord> &rows) const
+{
+    return sumInTransaction(rows, &EntityWriter::runUpdate);
+}
+
+qint64 EntityWriter::remove(const SqlRecord &row) const
+{
+    const qint64 removed = runRemove(row);
+    if (removed != 0)
+        announce();
+    return removed;
+}
+
+qint64 EntityWriter::removeList(const QList<SqlRecord> &rows) const
+{
+    return sumInTransaction(rows, &EntityWriter::runRemove);
+}
+
+qint64 EntityWriter::sumInTransaction(const QList<SqlRecord> &rows,
+                                      qint64 (EntityWriter::*write)(const SqlRecord &) const) const
+{
+    if (rows.isEmpty())
+        return 0;
+    qint64 changed = 0;
+    connection_.transaction([&] {
+        for (const SqlRecord &row : rows)
+            changed += (this->*write)(row);
+    });
+    announce();
+    return changed;
+}

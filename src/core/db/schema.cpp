@@ -1,0 +1,130 @@
+#include "core/db/schema.h"
+
+const QList<TableDefinition> &tableDefinitions()
+{
+    static const QList<TableDefinition> definitions {
+        {QStringLiteral("bill_book"),
+         QStringLiteral(
+             "CREATE TABLE IF NOT EXISTS `bill_book` (`bid` INTEGER PRIMARY KEY AUTOINCREMENT"
+             ", `name` TEXT NOT NULL, `assetIcon` TEXT, `customIcon` TEXT, `foreColor` INTEGER, `budget` REAL"
+             ", `monthBudget` REAL, `types` TEXT, `sort` INTEGER, `del` INTEGER, `createTime` INTEGER"
+             ", `bookType` INTEGER, `sBid` TEXT, `ownerUser` INTEGER, `modifiedBy` INTEGER, `sMids` TEXT"
+             ", `modifyTime` INTEGER, `syncTime` INTEGER, `extend1` TEXT, `extend2` TEXT)")},
+        {QStringLiteral("bill_record"),
+         QStringLiteral(
+             "CREATE TABLE IF NOT EXISTS `bill_record` (`rid` INTEGER PRIMARY KEY AUTOINCREMENT, `bid` INTEGER"
+             ", `cid` INTEGER, `toCid` INTEGER, `tid` INTEGER, `income` INTEGER NOT NULL, `billTime` INTEGER"
+             ", `amount` REAL, `refundAmount` REAL, `baseCode` TEXT, `currencyCode` TEXT"
+             ", `currencyAmount` REAL, `payCode` TEXT, `payAmount` REAL, `exchangerate` REAL, `remark` TEXT"
+             ", `photos` TEXT, `createTime` INTEGER, `modifyTime` INTEGER, `extend1` TEXT, `extend2` TEXT"
+             ", `extend3` TEXT, `extra` TEXT, `payState` INTEGER, `bnplPreCid` INTEGER, `bnplPaidTime` INTEGER"
+             ", `merchantId` INTEGER, `canReimbursement` INTEGER, `rbid` INTEGER, `excludeBudget` INTEGER"
+             ", `noStatistics` INTEGER, `tags` TEXT, `members` TEXT, `payer` TEXT, `discount` REAL"
+             ", `combine` TEXT, `insId` INTEGER, `contact` INTEGER, `sBid` TEXT, `sRid` TEXT, `cRid` TEXT"
+             ", `creator` INTEGER, `updator` INTEGER, `unsync` INTEGER, `isAuto` INTEGER"
+             ", `reimburseGroup` INTEGER, `splitFrom` INTEGER, `splitted` INTEGER, `relationId` TEXT)")},
+        {QStringLiteral("bill_type"),
+         QStringLiteral(
+             "CREATE TABLE IF NOT EXISTS `bill_type` (`tid` INTEGER, `fatherTid` INTEGER, `name` TEXT"
+             ", `icon` TEXT, `income` INTEGER, `del` INTEGER, `count` INTEGER, `createTime` INTEGER"
+             ", `extend1` TEXT, `extend2` TEXT, `sTid` TEXT, `spTid` TEXT, `sBid` TEXT, PRIMARY KEY (`tid`))")},
+        {QStringLiteral("cash"),
+         QStringLiteral(
+             "CREATE TABLE IF NOT EXISTS `cash` (`cid` INTEGER PRIMARY KEY AUTOINCREMENT, `name` TEXT NOT NULL"
+             ", `ctid` INTEGER NOT NULL, `amount` REAL NOT NULL, `isCredit` INTEGER NOT NULL, `def` INTEGER"
+             ", `reckon` INTEGER NOT NULL, `cardNo` TEXT, `remark` TEXT, `currency` TEXT, `outDay` INTEGER"
+             ", `repayDay` INTEGER, `creditLimit` REAL, `bankInfo` TEXT, `sort` INTEGER"
+             ", `excludeBudget` INTEGER, `createTime` INTEGER, `state` INTEGER, `bid` INTEGER, `sCid` TEXT"
+             ", `sBid` TEXT, `sCgid` TEXT, `customIcon` TEXT, `customColor` INTEGER)")},
+        {QStringLiteral("loan"),
+         QStringLiteral(
+             "CREATE TABLE IF NOT EXISTS `loan` (`lid` INTEGER PRIMARY KEY AUTOINCREMENT, `name` TEXT NOT NULL"
+             ", `loanType` INTEGER NOT NULL, `amount` REAL NOT NULL, `bid` INTEGER, `reckon` INTEGER NOT NULL"
+             ", `remark` TEXT, `photos` TEXT, `cid` INTEGER, `state` INTEGER, `sort` INTEGER, `del` INTEGER"
+             ", `date` INTEGER, `backDate` INTEGER, `notify` TEXT)")},
+        {QStringLiteral("recycle_bill"),
+         QStringLiteral("CREATE TABLE IF NOT EXISTS `recycle_bill` (`rbid` INTEGER PRIMARY KEY AUTOINCREMENT"
+                        ", `type` INTEGER, `name` TEXT, `bill` TEXT NOT NULL, `date` TEXT NOT NULL, `startDate` INTEGER"
+                        ", `endDate` INTEGER, `state` INTEGER NOT NULL, `sort` INTEGER, `lastExcuteDate` INTEGER"
+                        ", `extra` TEXT)")},
+        {QStringLiteral("tag"),
+         QStringLiteral(
+             "CREATE TABLE IF NOT EXISTS `tag` (`tagId` INTEGER PRIMARY KEY AUTOINCREMENT"
+             ", `type` INTEGER NOT NULL, `bookId` INTEGER, `name` TEXT NOT NULL, `color` INTEGER"
+             ", `del` INTEGER, `sort` INTEGER, `father` INTEGER, `sBid` TEXT, `sTagId` TEXT, `spTagId` TEXT)")},
+        {QStringLiteral("bill_tag_rel"),
+         QStringLiteral("CREATE TABLE IF NOT EXISTS `bill_tag_rel` (`billId` INTEGER NOT NULL, `tagId` INTEGER NOT NULL"
+                        ", PRIMARY KEY (`billId`, `tagId`))")},
+        {QStringLiteral("member"),
+         QStringLiteral(
+             "CREATE TABLE IF NOT EXISTS `member` (`mid` INTEGER PRIMARY KEY AUTOINCREMENT"
+             ", `name` TEXT NOT NULL, `image` TEXT, `del` INTEGER, `def` INTEGER, `sort` INTEGER, `sBid` TEXT"
+             ", `sMid` TEXT, `userId` INTEGER, `sName` TEXT, `sImage` TEXT)")},
+        {QStringLiteral("budget"),
+         QStringLiteral("CREATE TABLE IF NOT EXISTS `budget` (`budgetId` INTEGER PRIMARY KEY AUTOINCREMENT"
+                        ", `type` INTEGER NOT NULL, `bid` INTEGER NOT NULL, `tid` INTEGER, `amount` REAL NOT NULL"
+                        ", `sort` INTEGER NOT NULL, `date` INTEGER, `updateTime` INTEGER, `createTime` INTEGER)")},
+        {QStringLiteral("target_day"),
+         QStringLiteral("CREATE TABLE IF NOT EXISTS `target_day` (`targetId` INTEGER PRIMARY KEY AUTOINCREMENT"
+                        ", `name` TEXT NOT NULL, `date` INTEGER, `clazz` TEXT, `sort` INTEGER, `isNongli` INTEGER"
+                        ", `repeat` TEXT, `notification` TEXT, `backgroundUri` TEXT, `foregroundColor` INTEGER"
+                        ", `blur` REAL, `opacity` REAL, `createDate` INTEGER, `del` INTEGER)")},
+        {QStringLiteral("saving_bank"),
+         QStringLiteral("CREATE TABLE IF NOT EXISTS `saving_bank` (`savingId` INTEGER PRIMARY KEY AUTOINCREMENT"
+                        ", `name` TEXT NOT NULL, `image` TEXT, `startDate` INTEGER, `type` INTEGER NOT NULL"
+                        ", `time` INTEGER, `times` INTEGER, `intervalMoney` REAL, `startMoney` REAL NOT NULL"
+                        ", `increase` INTEGER, `del` INTEGER, `sort` INTEGER, `records` TEXT NOT NULL)")},
+        {QStringLiteral("template_bill"),
+         QStringLiteral("CREATE TABLE IF NOT EXISTS `template_bill` (`tbid` INTEGER PRIMARY KEY AUTOINCREMENT"
+                        ", `name` TEXT, `bill` TEXT NOT NULL, `state` INTEGER NOT NULL, `sort` INTEGER"
+                        ", `immediately` INTEGER NOT NULL)")},
+        {QStringLiteral("app_kv"),
+         QStringLiteral(
+             "CREATE TABLE IF NOT EXISTS `app_kv` (`key` TEXT NOT NULL, `value` TEXT, PRIMARY KEY (`key`))")},
+        {QStringLiteral("bill_member_rel"),
+         QStringLiteral("CREATE TABLE IF NOT EXISTS `bill_member_rel` (`billId` INTEGER NOT NULL"
+                        ", `memberId` INTEGER NOT NULL, `amount` REAL, PRIMARY KEY (`billId`, `memberId`))")},
+        {QStringLiteral("cash_group"),
+         QStringLiteral("CREATE TABLE IF NOT EXISTS `cash_group` (`cgid` INTEGER PRIMARY KEY AUTOINCREMENT"
+                        ", `sort` INTEGER, `name` TEXT NOT NULL, `icon` TEXT, `sCgid` TEXT, `sBid` TEXT)")},
+        {QStringLiteral("installment"),
+         QStringLiteral(
+             "CREATE TABLE IF NOT EXISTS `installment` (`insId` INTEGER PRIMARY KEY AUTOINCREMENT, `name` TEXT"
+             ", `photo` TEXT, `cid` INTEGER, `type` INTEGER NOT NULL, `date` INTEGER, `amount` REAL NOT NULL"
+             ", `interest` REAL, `currency` TEXT, `periods` INTEGER NOT NULL, `paidAmount` REAL NOT NULL"
+             ", `paidInterest` REAL NOT NULL, `lastExcuteDate` INTEGER, `rids` TEXT, `template` TEXT NOT NULL"
+             ", `method` INTEGER NOT NULL, `remainMethod` INTEGER NOT NULL, `components` TEXT, `extra` TEXT"
+             ", `reckon` INTEGER NOT NULL, `state` INTEGER NOT NULL, `reckonLimit` INTEGER, `repayCid` INTEGER"
+             ", `sort` INTEGER NOT NULL)")},
+        {QStringLiteral("common_group"),
+         QStringLiteral("CREATE TABLE IF NOT EXISTS `common_group` (`cmgid` INTEGER PRIMARY KEY AUTOINCREMENT"
+                        ", `type` INTEGER NOT NULL, `name` TEXT NOT NULL, `icon` TEXT, `date` INTEGER, `sort` INTEGER"
+                        ", `del` INTEGER, `ext` TEXT)")},
+        {QStringLiteral("shopping"),
+         QStringLiteral("CREATE TABLE IF NOT EXISTS `shopping` (`sid` INTEGER PRIMARY KEY AUTOINCREMENT"
+                        ", `name` TEXT NOT NULL, `cmgid` INTEGER, `tid` INTEGER, `rid` INTEGER, `quantity` REAL"
+                        ", `price` REAL, `unit` TEXT, `high` INTEGER, `sort` INTEGER, `state` INTEGER, `info` TEXT)")},
+        {QStringLiteral("assets"),
+         QStringLiteral("CREATE TABLE IF NOT EXISTS `assets` (`aid` INTEGER PRIMARY KEY AUTOINCREMENT"
+                        ", `type` INTEGER NOT NULL, `name` TEXT NOT NULL, `quantity` REAL NOT NULL, `consumed` REAL"
+                        ", `unitPrice` REAL NOT NULL, `totalCost` REAL NOT NULL, `date` INTEGER, `status` TEXT"
+                        ", `del` INTEGER, `photos` TEXT, `remark` TEXT, `bid` INTEGER, `rid` INTEGER, `sort` INTEGER"
+                        ", `extra` TEXT, `channel` TEXT, `location` TEXT, `adjustCost` REAL, `subcategory` TEXT"
+                        ", `createTime` INTEGER, `updateTime` INTEGER)")},
+        {QStringLiteral("asset_log"),
+         QStringLiteral(
+             "CREATE TABLE IF NOT EXISTS `asset_log` (`alid` INTEGER PRIMARY KEY AUTOINCREMENT"
+             ", `aid` INTEGER NOT NULL, `rid` INTEGER, `type` INTEGER NOT NULL, `date` INTEGER, `amount` REAL"
+             ", `quantity` REAL, `reason` TEXT, `cost` INTEGER, `remark` TEXT, `extra` TEXT, `photos` TEXT)")},
+        {QStringLiteral("chat_message"),
+         QStringLiteral("CREATE TABLE IF NOT EXISTS `chat_message` (`chatId` TEXT NOT NULL, `type` INTEGER NOT NULL"
+                        ", `bid` INTEGER NOT NULL, `content` TEXT NOT NULL, `rids` TEXT, `own` INTEGER NOT NULL"
+                        ", `date` INTEGER, `state` INTEGER, PRIMARY KEY (`chatId`))")},
+        {QStringLiteral("invoice"),
+         QStringLiteral("CREATE TABLE IF NOT EXISTS `invoice` (`invId` INTEGER PRIMARY KEY AUTOINCREMENT"
+                        ", `billId` INTEGER, `rgId` INTEGER, `merchantId` INTEGER, `taxNumber` TEXT, `number` TEXT"
+                        ", `amount` REAL, `currency` TEXT, `invoiceTime` INTEGER, `status` INTEGER NOT NULL"
+                        ", `del` INTEGER, `files` TEXT, `createTime` INTEGER)")},
+    };
+    return definitions;
+}

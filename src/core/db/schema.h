@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// The schema version a newly created file is written at and every older file
+// is brought to.
+constexpr int kSchemaVersion = 51;
+
+struct TableDefinition
+{
+    QString name;
+    QString createSql;
+};
+
+// The 23 table definitions of a new file, in the order they are created.
+// Each starts "CREATE TABLE IF NOT EXISTS", so an existing table is kept.
+const QList<TableDefinition> &tableDefinitions();

@@ -1,0 +1,402 @@
+#include "core/db/sql_connection.h"
+
+#include "common/errors.h"
+#include "platform/standard_directories.h"
+
+#include <SQLiteCpp/Database.h>
+#include <sqlite3.h>
+
+#include <QDir>
+
+namespace {
+
+QString g_databasesPath;
+
+constexpr int kStatementCacheLimit = 128;
+
+} // namespace
+
+SqlError::SqlError(const QString &message, int code)
+    : std::runtime_error(message.toStdString())
+    , code_(code)
+{
+}
+
+QString databasesPath()
+{
+    if (g_databasesPath.isEmpty())
+        return QDir(applicationFolderPath()).filePath(QStringLiteral("floor_databases"));
+    return g_databasesPath;
+}
+
+void setDatabasesPath(const QString &path)
+{
+    g_databasesPath = path;
+}
+
+QString quotedIdentifier(const QString &name)
+{
+    const bool valid = !name.isEmpty() && std::all_of(name.begin(), name.end(), [](QChar c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
+    });
+    if (!valid)
+        throw ArgumentError(QStringLiteral("Not a plain SQL name: '%1'").arg(name));
+    return u'`' + name + u'`';
+}
+
+struct SqlConnection::Statement
+{
+    struct Finalize
+    {
+        void operator()(sqlite3_stmt *statement) const { sqlite3_finalize(statement); }
+    };
+    std::unique_ptr<sqlite3_stmt, Finalize> handle;
+    QString sql;
+    std::shared_ptr<const SqlColumns> columns;
+};
+
+struct SqlConnection::Impl
+{
+    std::unique_ptr<SQLite::Database> database;
+    std::unordered_map<std::string, std::unique_ptr<Statement>> statements;
+};
+
+namespace {
+
+// Leaves a cached statement ready for its next use whatever happens while it runs.
+struct ResetOnExit
+{
+    sqlite3_stmt *statement;
+    ~ResetOnExit()
+    {
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
+    }
+};
+
+SqlValue readColumn(sqlite3_stmt *statement, int index)
+{
+    switch (sqlite3_column_type(statement, index)) {
+    case SQLITE_INTEGER:
+        return SqlValue(qint64(sqlite3_column_int64(statement, index)));
+    case SQLITE_FLOAT:
+        return SqlValue(sqlite3_column_double(statement, index));
+    case SQLITE_TEXT: {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, index));
+        return SqlValue(QString::fromUtf8(text, sqlite3_column_bytes(statement, index)));
+    }
+    case SQLITE_BLOB: {
+        const auto *data = static_cast<const char *>(sqlite3_column_blob(statement, index));
+        return SqlValue(QByteArray(data, sqlite3_column_bytes(statement, index)));
+    }
+    default:
+        return SqlValue();
+    }
+}
+
+} // namespace
+
+SqlConnection::SqlConnection(const QString &path)
+    : path_(path)
+    , impl_(std::make_unique<Impl>())
+{
+    try {
+        impl_->database
+            = std::make_unique<SQLite::Database>(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    } catch (const SQLite::Exception &error) {
+        throw SqlError(
+            QStringLiteral("Cannot open the database file '%1': %2").arg(path, QString::fromUtf8(error.what())),
+            error.getErrorCode());
+    }
+}
+
+SqlConnection::~SqlConnection() = default;
+
+bool SqlConnection::isOpen() const
+{
+    return impl_->database != nullptr;
+}
+
+void SqlConnection::close()
+{
+    impl_->statements.clear();
+    impl_->database.reset();
+}
+
+void SqlConnection::fail(const QString &sql, int code)
+{
+    const char *message = impl_->database ? sqlite3_errmsg(impl_->database->getHandle()) : "connection closed";
+    throw SqlError(QStringLiteral("%1 (while running: %2)").arg(QString::fromUtf8(message), sql), code);
+}
+
+SqlConnection::Statement &SqlConnection::prepare(const QString &sql)
+{
+    if (!impl_->database)
+        throw StateError(QStringLiteral("The database connection is closed"));
+    const std::string key = sql.toStdString();
+    auto found = impl_->statements.find(key);
+    if (found != impl_->statements.end())
+        return *found->second;
+    if (impl_->statements.size() >= kStatementCacheLimit)
+        impl_->statements.clear();
+    auto prepared = std::make_unique<Statement>();
+    sqlite3_stmt *handle = nullptr;
+    const int result = sqlite3_prepare_v2(impl_->database->getHandle(), key.c_str(), int(key.size()), &handle, nullptr);
+    prepared->handle.reset(handle);
+    if (result != SQLITE_OK)
+        throw SqlError(QStringLiteral("%1 (while preparing: %2)")
+                           .arg(QString::fromUtf8(sqlite3_errmsg(impl_->database->getHandle())), sql),
+                       result);
+    if (!handle)
+        throw SqlError(QStringLiteral("No statement in: %1").arg(sql), SQLITE_MISUSE);
+    prepared->sql = sql;
+    auto columns = std::make_shared<SqlColumns>();
+    const int count = sqlite3_column_count(handle);
+    for (int i = 0; i < count; ++i) {
+        const QString name = QString::fromUtf8(sqlite3_column_name(handle, i));
+        columns->names.append(name);
+        columns->indexOf.insert(name, i);
+    }
+    prepared->columns = std::move(columns);
+    return *impl_->statements.emplace(key, std::move(prepared)).first->second;
+}
+
+void SqlConnection::bindAll(Statement &statement, const SqlArgs &args)
+{
+    sqlite3_stmt *handle = statement.handle.get();
+    for (int i = 0; i < args.size(); ++i) {
+        const SqlValue &value = args.at(i);
+        int result = SQLITE_OK;
+        switch (value.kind()) {
+        case SqlValue::Kind::null:
+            result = sqlite3_bind_null(handle, i + 1);
+            break;
+        case SqlValue::Kind::integer:
+            result = sqlite3_bind_int64(handle, i + 1, *value.integer());
+            break;
+        case SqlValue::Kind::real:
+            result = sqlite3_bind_double(handle, i + 1, *value.real());
+            break;
+        case SqlValue::Kind::text: {
+            const QByteArray utf8 = value.text()->toUtf8();
+            result = sqlite3_bind_text(handle, i + 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        case SqlValue::Kind::blob:
+            result = sqlite3_bind_blob(handle, i + 1, value.blob()->constData(), int(value.blob()->size()),
+                                       SQLITE_TRANSIENT);
+            break;
+        }
+        if (result != SQLITE_OK)
+            fail(statement.sql, result);
+    }
+}
+
+qint64 SqlConnection::execute(const QString &sql, const SqlArgs &args)
+{
+    Statement &statement = prepare(sql);
+    ResetOnExit reset {statement.handle.get()};
+    bindAll(statement, args);
+    sqlite3 *database = impl_->database->getHandle();
+    const qint64 before = sqlite3_total_changes64(database);
+    int result;
+    while ((result = sqlite3_step(statement.handle.get())) == SQLITE_ROW) { }
+    if (result != SQLITE_DONE)
+        fail(sql, result);
+    return sqlite3_total_changes64(database) - before;
+}
+
+QList<SqlRow> SqlConnection::rawQuery(const QString &sql, const SqlArgs &args)
+{
+    Statement &statement = prepare(sql);
+    ResetOnExit reset {statement.handle.get()};
+    bindAll(statement, args);
+    sqlite3_stmt *handle = statement.handle.get();
+    const int count = int(statement.columns->names.size());
+    QList<SqlRow> rows;
+    int result;
+    while ((result = sqlite3_step(handle)) == SQLITE_ROW) {
+        QList<SqlValue> values;
+        values.reserve(count);
+        for (int i = 0; i < count; ++i)
+            values.append(readColumn(handle, i));
+        rows.append(SqlRow(statement.columns, std::move(values)));
+    }
+    if (result != SQLITE_DONE)
+        fail(sql, result);
+    return rows;
+}
+
+qint64 SqlConnection::rawInsert(const QString &sql, const SqlArgs &args)
+{
+    if (execute(sql, args) == 0)
+        return 0;
+    return sqlite3_last_insert_rowid(impl_->database->getHandle());
+}
+
+QString insertStatement(const QString &command, const QString &table, const SqlRecord &values)
+{
+    QStringList columns;
+    QStringList marks;
+    for (const SqlField &field : values) {
+        columns.append(quotedIdentifier(field.column));
+        marks.append(QStringLiteral("?"));
+    }
+    return QStringLiteral("%1 %2 (%3) VALUES (%4)")
+        .arg(command, quotedIdentifier(table), columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+}
+
+QString updateStatement(const QString &command, const QString &table, const SqlRecord &values)
+{
+    QStringList assignments;
+    for (const SqlField &field : values)
+        assignments.append(quotedIdentifier(field.column) + QStringLiteral(" = ?"));
+    return QStringLiteral("%1 %2 SET %3").arg(command, quotedIdentifier(table), assignments.join(QStringLiteral(", ")));
+}
+
+SqlArgs recordValues(const SqlRecord &values)
+{
+    SqlArgs args;
+    args.reserve(values.size());
+    for (const SqlField &field : values) {
+        SqlValue value = field.value;
+        args.append(std::move(value));
+    }
+    return args;
+}
+
+qint64 SqlConnection::insert(const QString &table, const SqlRecord &values)
+{
+    return rawInsert(insertStatement(QStringLiteral("INSERT INTO"), table, values), recordValues(values));
+}
+
+qint64 SqlConnection::update(const QString &table, const SqlRecord &values, const QString &where,
+                             const SqlArgs &whereArgs)
+{
+    QString sql = updateStatement(QStringLiteral("UPDATE"), table, values);
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where;
+    return execute(sql, recordValues(values) + whereArgs);
+}
+
+qint64 SqlConnection::remove(const QString &table, const QString &where, const SqlArgs &whereArgs)
+{
+    QString sql = QStringLiteral("DELETE FROM ") + quotedIdentifier(table);
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where;
+    return execute(sql, whereArgs);
+}
+
+int SqlConnection::userVersion()
+{
+    const QList<SqlRow> rows = rawQuery(QStringLiteral("PRAGMA user_version"));
+    return rows.isEmpty() ? 0 : int(*rows.first().at(0).integer());
+}
+
+void SqlConnection::setUserVersion(int version)
+{
+    // PRAGMA takes no bound parameters; the text is built from an integer only.
+    execute(QStringLiteral("PRAGMA user_version = %1").arg(version));
+}
+
+bool SqlConnection::isInTransaction() const
+{
+    return impl_->database && sqlite3_get_autocommit(impl_->database->getHandle()) == 0;
+}
+
+void SqlConnection::transaction(const std::function<void()> &work, TransactionKind kind)
+{
+    if (isInTransaction()) {
+        const QString name = QStringLiteral("nested_%1").arg(++savepointDepth_);
+        execute(QStringLiteral("SAVEPOINT ") + name);
+        try {
+            work();
+        } catch (...) {
+            try {
+                execute(QStringLiteral("ROLLBACK TO ") + name);
+                execute(QStringLiteral("RELEASE ") + name);
+            } catch (const std::exception &) {
+                // The original failure is the one worth reporting.
+            }
+            --savepointDepth_;
+            throw;
+        }
+        execute(QStringLiteral("RELEASE ") + name);
+        --savepointDepth_;
+        return;
+    }
+    switch (kind) {
+    case TransactionKind::deferred:
+        execute(QStringLiteral("BEGIN DEFERRED"));
+        break;
+    case TransactionKind::immediate:
+        execute(QStringLiteral("BEGIN IMMEDIATE"));
+        break;
+    case TransactionKind::exclusive:
+        execute(QStringLiteral("BEGIN EXCLUSIVE"));
+        break;
+    }
+    try {
+        work();
+        execute(QStringLiteral("COMMIT"));
+    } catch (...) {
+        if (isInTransaction()) {
+            try {
+                execute(QStringLiteral("ROLLBACK"));
+            } catch (const std::exception &) {
+                // The original failure is the one worth reporting.
+            }
+        }
+        throw;
+    }
+}
+
+SqlBatch SqlConnection::batch()
+{
+    return SqlBatch(*this);
+}
+
+SqlBatch::SqlBatch(SqlConnection &connection)
+    : connection_(connection)
+{
+}
+
+void SqlBatch::execute(const QString &sql, const SqlArgs &args)
+{
+    operations_.append([this, sql, args] { return connection_.execute(sql, args); });
+}
+
+void SqlBatch::rawInsert(const QString &sql, const SqlArgs &args)
+{
+    operations_.append([this, sql, args] { return connection_.rawInsert(sql, args); });
+}
+
+void SqlBatch::insert(const QString &table, const SqlRecord &values)
+{
+    operations_.append([this, table, values] { return connection_.insert(table, values); });
+}
+
+void SqlBatch::update(const QString &table, const SqlRecord &values, const QString &where, const SqlArgs &whereArgs)
+{
+    operations_.append([=, this] { return connection_.update(table, values, where, whereArgs); });
+}
+
+void SqlBatch::remove(const QString &table, const QString &where, const SqlArgs &whereArgs)
+{
+    operations_.append([=, this] { return connection_.remove(table, where, whereArgs); });
+}
+
+QList<qint64> SqlBatch::commit()
+{
+    QList<qint64> results;
+    const auto runAll = [&] {
+        for (const auto &operation : std::as_const(operations_))
+            results.append(operation());
+    };
+    if (connection_.isInTransaction())
+        runAll();
+    else
+        connection_.transaction(runAll);
+    operations_.clear();
+    return results;
+}

@@ -1,0 +1,192 @@
+// The tables of a new file, column by column, against the layout the
+// application's data relies on; and the constraints that layout promises.
+#include "support/test_database.h"
+
+#include "core/db/app_database.h"
+#include "core/db/db.h"
+#include "core/db/schema.h"
+#include "core/db/sql_connection.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Column "name TYPE", then NN for NOT NULL and PK for a key column.
+struct ExpectedTable
+{
+    const char *name;
+    const char *columns;
+};
+
+const ExpectedTable kExpectedTables[] = {
+    {"bill_record",
+     "rid INTEGER PK, bid INTEGER, cid INTEGER, toCid INTEGER, tid INTEGER, income INTEGER NN, "
+     "billTime INTEGER, amount REAL, refundAmount REAL, baseCode TEXT, currencyCode TEXT, "
+     "currencyAmount REAL, payCode TEXT, payAmount REAL, exchangerate REAL, remark TEXT, "
+     "photos TEXT, createTime INTEGER, modifyTime INTEGER, extend1 TEXT, extend2 TEXT, "
+     "extend3 TEXT, extra TEXT, payState INTEGER, bnplPreCid INTEGER, bnplPaidTime INTEGER, "
+     "merchantId INTEGER, canReimbursement INTEGER, rbid INTEGER, excludeBudget INTEGER, "
+     "noStatistics INTEGER, tags TEXT, members TEXT, payer TEXT, discount REAL, combine TEXT, "
+     "insId INTEGER, contact INTEGER, sBid TEXT, sRid TEXT, cRid TEXT, creator INTEGER, "
+     "updator INTEGER, unsync INTEGER, isAuto INTEGER, reimburseGroup INTEGER, splitFrom INTEGER, "
+     "splitted INTEGER, relationId TEXT"},
+    {"bill_book",
+     "bid INTEGER PK, name TEXT NN, assetIcon TEXT, customIcon TEXT, foreColor INTEGER, "
+     "budget REAL, monthBudget REAL, types TEXT, sort INTEGER, del INTEGER, createTime INTEGER, "
+     "bookType INTEGER, sBid TEXT, ownerUser INTEGER, modifiedBy INTEGER, sMids TEXT, "
+     "modifyTime INTEGER, syncTime INTEGER, extend1 TEXT, extend2 TEXT"},
+    {"bill_type",
+     "tid INTEGER PK, fatherTid INTEGER, name TEXT, icon TEXT, income INTEGER, del INTEGER, "
+     "count INTEGER, createTime INTEGER, extend1 TEXT, extend2 TEXT, sTid TEXT, spTid TEXT, "
+     "sBid TEXT"},
+    {"cash",
+     "cid INTEGER PK, name TEXT NN, ctid INTEGER NN, amount REAL NN, isCredit INTEGER NN, "
+     "def INTEGER, reckon INTEGER NN, cardNo TEXT, remark TEXT, currency TEXT, outDay INTEGER, "
+     "repayDay INTEGER, creditLimit REAL, bankInfo TEXT, sort INTEGER, excludeBudget INTEGER, "
+     "createTime INTEGER, state INTEGER, bid INTEGER, sCid TEXT, sBid TEXT, sCgid TEXT, "
+     "customIcon TEXT, customColor INTEGER"},
+    {"cash_group", "cgid INTEGER PK, sort INTEGER, name TEXT NN, icon TEXT, sCgid TEXT, sBid TEXT"},
+    {"tag",
+     "tagId INTEGER PK, type INTEGER NN, bookId INTEGER, name TEXT NN, color INTEGER, "
+     "del INTEGER, sort INTEGER, father INTEGER, sBid TEXT, sTagId TEXT, spTagId TEXT"},
+    {"member",
+     "mid INTEGER PK, name TEXT NN, image TEXT, del INTEGER, def INTEGER, sort INTEGER, "
+     "sBid TEXT, sMid TEXT, userId INTEGER, sName TEXT, sImage TEXT"},
+    {"bill_tag_rel", "billId INTEGER NN PK, tagId INTEGER NN PK"},
+    {"bill_member_rel", "billId INTEGER NN PK, memberId INTEGER NN PK, amount REAL"},
+    {"common_group",
+     "cmgid INTEGER PK, type INTEGER NN, name TEXT NN, icon TEXT, date INTEGER, sort INTEGER, "
+     "del INTEGER, ext TEXT"},
+    {"app_kv", "key TEXT NN PK, value TEXT"},
+    {"template_bill",
+     "tbid INTEGER PK, name TEXT, bill TEXT NN, state INTEGER NN, sort INTEGER, "
+     "immediately INTEGER NN"},
+    {"loan",
+     "lid INTEGER PK, name TEXT NN, loanType INTEGER NN, amount REAL NN, bid INTEGER, "
+     "reckon INTEGER NN, remark TEXT, photos TEXT, cid INTEGER, state INTEGER, sort INTEGER, "
+     "del INTEGER, date INTEGER, backDate INTEGER, notify TEXT"},
+    {"recycle_bill",
+     "rbid INTEGER PK, type INTEGER, name TEXT, bill TEXT NN, date TEXT NN, startDate INTEGER, "
+     "endDate INTEGER, state INTEGER NN, sort INTEGER, lastExcuteDate INTEGER, extra TEXT"},
+    {"installment",
+     "insId INTEGER PK, name TEXT, photo TEXT, cid INTEGER, type INTEGER NN, date INTEGER, "
+     "amount REAL NN, interest REAL, currency TEXT, periods INTEGER NN, paidAmount REAL NN, "
+     "paidInterest REAL NN, lastExcuteDate INTEGER, rids TEXT, template TEXT NN, "
+     "method INTEGER NN, remainMethod INTEGER NN, components TEXT, extra TEXT, reckon INTEGER NN, "
+     "state INTEGER NN, reckonLimit INTEGER, repayCid INTEGER, sort INTEGER NN"},
+    {"budget",
+     "budgetId INTEGER PK, type INTEGER NN, bid INTEGER NN, tid INTEGER, amount REAL NN, "
+     "sort INTEGER NN, date INTEGER, updateTime INTEGER, createTime INTEGER"},
+    {"target_day",
+     "targetId INTEGER PK, name TEXT NN, date INTEGER, clazz TEXT, sort INTEGER, "
+     "isNongli INTEGER, repeat TEXT, notification TEXT, backgroundUri TEXT, "
+     "foregroundColor INTEGER, blur REAL, opacity REAL, createDate INTEGER, del INTEGER"},
+    {"saving_bank",
+     "savingId INTEGER PK, name TEXT NN, image TEXT, startDate INTEGER, type INTEGER NN, "
+     "time INTEGER, times INTEGER, intervalMoney REAL, startMoney REAL NN, increase INTEGER, "
+     "del INTEGER, sort INTEGER, records TEXT NN"},
+    {"shopping",
+     "sid INTEGER PK, name TEXT NN, cmgid INTEGER, tid INTEGER, rid INTEGER, quantity REAL, "
+     "price REAL, unit TEXT, high INTEGER, sort INTEGER, state INTEGER, info TEXT"},
+    {"assets",
+     "aid INTEGER PK, type INTEGER NN, name TEXT NN, quantity REAL NN, consumed REAL, "
+     "unitPrice REAL NN, totalCost REAL NN, date INTEGER, status TEXT, del INTEGER, photos TEXT, "
+     "remark TEXT, bid INTEGER, rid INTEGER, sort INTEGER, extra TEXT, channel TEXT, "
+     "location TEXT, adjustCost REAL, subcategory TEXT, createTime INTEGER, updateTime INTEGER"},
+    {"asset_log",
+     "alid INTEGER PK, aid INTEGER NN, rid INTEGER, type INTEGER NN, date INTEGER, amount REAL, "
+     "quantity REAL, reason TEXT, cost INTEGER, remark TEXT, extra TEXT, photos TEXT"},
+    {"invoice",
+     "invId INTEGER PK, billId INTEGER, rgId INTEGER, merchantId INTEGER, taxNumber TEXT, "
+     "number TEXT, amount REAL, currency TEXT, invoiceTime INTEGER, status INTEGER NN, "
+     "del INTEGER, files TEXT, createTime INTEGER"},
+    {"chat_message",
+     "chatId TEXT NN PK, type INTEGER NN, bid INTEGER NN, content TEXT NN, rids TEXT, "
+     "own INTEGER NN, date INTEGER, state INTEGER"},
+};
+
+QString describeColumns(SqlConnection &sql, const QString &table)
+{
+    QStringList columns;
+    for (const SqlRow &row : sql.rawQuery(QStringLiteral("SELECT * FROM pragma_table_info(?1)"), {table})) {
+        QStringList parts {row.text(QStringLiteral("name")), row.text(QStringLiteral("type"))};
+        if (row.integer(QStringLiteral("notnull")) != 0)
+            parts.append(QStringLiteral("NN"));
+        if (row.integer(QStringLiteral("pk")) != 0)
+            parts.append(QStringLiteral("PK"));
+        EXPECT_TRUE(row.value(QStringLiteral("dflt_value")).isNull())
+            << table.toStdString() << "." << parts.first().toStdString() << " has a default";
+        columns.append(parts.join(u' '));
+    }
+    return columns.join(QStringLiteral(", "));
+}
+
+class SchemaTest : public FreshDatabaseTest
+{
+protected:
+    SqlConnection &sql() const { return DB::instance().sql(); }
+};
+
+} // namespace
+
+TEST_F(SchemaTest, EveryTableHasExactlyItsColumns)
+{
+    QStringList expectedNames;
+    for (const ExpectedTable &table : kExpectedTables) {
+        const QString name = QString::fromLatin1(table.name);
+        expectedNames.append(name);
+        EXPECT_EQ(describeColumns(sql(), name).toStdString(), table.columns) << table.name;
+    }
+    QStringList actualNames;
+    for (const SqlRow &row : sql().rawQuery(
+             QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'")))
+        actualNames.append(row.text(QStringLiteral("name")));
+    expectedNames.sort();
+    actualNames.sort();
+    EXPECT_EQ(actualNames, expectedNames);
+    EXPECT_EQ(sql().userVersion(), 51);
+}
+
+TEST_F(SchemaTest, TablesAreCreatedInTheirOrderAndDeclareNoIndexOrForeignKey)
+{
+    const QStringList order {"bill_book",    "bill_record",  "bill_type",     "cash",     "loan",
+                             "recycle_bill", "tag",          "bill_tag_rel",  "member",   "budget",
+                             "target_day",   "saving_bank",  "template_bill", "app_kv",   "bill_member_rel",
+                             "cash_group",   "installment",  "common_group",  "shopping", "assets",
+                             "asset_log",    "chat_message", "invoice"};
+    QStringList defined;
+    for (const TableDefinition &table : tableDefinitions()) {
+        defined.append(table.name);
+        EXPECT_TRUE(table.createSql.startsWith(QStringLiteral("CREATE TABLE IF NOT EXISTS `") + table.name + u'`'));
+        EXPECT_TRUE(
+            sql().rawQuery(QStringLiteral("SELECT * FROM pragma_foreign_key_list(?1)"), {table.name}).isEmpty());
+    }
+    EXPECT_EQ(defined, order);
+    EXPECT_TRUE(sql()
+                    .rawQuery(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL"))
+                    .isEmpty());
+    EXPECT_EQ(sql().rawQuery(QStringLiteral("PRAGMA foreign_keys")).first().at(0), SqlValue(1));
+}
+
+TEST_F(SchemaTest, KeysAndNotNullMarksHold)
+{
+    EXPECT_EQ(sql().rawInsert(QStringLiteral("INSERT INTO bill_type (name) VALUES ('x')")), 513);
+
+    sql().execute(QStringLiteral("INSERT INTO bill_tag_rel (billId, tagId) VALUES (1, 2)"));
+    EXPECT_THROW(sql().execute(QStringLiteral("INSERT INTO bill_tag_rel (billId, tagId) VALUES (1, 2)")), SqlError);
+
+    EXPECT_THROW(sql().execute(QStringLiteral("INSERT INTO app_kv (`key`, value) VALUES (NULL, 'v')")), SqlError);
+    sql().execute(QStringLiteral("INSERT INTO app_kv (`key`, value) VALUES ('k', 'v')"));
+    EXPECT_THROW(sql().execute(QStringLiteral("INSERT INTO app_kv (`key`, value) VALUES ('k', 'w')")), SqlError);
+
+    EXPECT_THROW(sql().execute(QStringLiteral("INSERT INTO recycle_bill (date, state) VALUES ('{}', 0)")), SqlError);
+    EXPECT_THROW(sql().execute(QStringLiteral("INSERT INTO recycle_bill (bill, state) VALUES ('{}', 0)")), SqlError);
+    EXPECT_THROW(sql().execute(QStringLiteral("INSERT INTO saving_bank (name, type, startMoney) VALUES ('s', 1, 0)")),
+                 SqlError);
+
+    const QString chat
+        = QStringLiteral("INSERT INTO chat_message (chatId, type, bid, content, own) VALUES (?1, 1, 1, 'c', 1)");
+    EXPECT_THROW(sql().execute(chat, {SqlValue()}), SqlError);
+    sql().execute(chat, {QStringLiteral("m1")});
+    EXPECT_THROW(sql().execute(chat, {QStringLiteral("m1")}), SqlError);
+}
