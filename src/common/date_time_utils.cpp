@@ -332,6 +332,8 @@ QString formatDate(const QDateTime &t, bool showHours)
 
 QString formatDate(const QDateTime &t, bool showHours, const DateTextContext &context)
 {
+    if (!t.isValid())
+        return {};
     const QDate today = Clock::now().date();
     QString text = formatDateSkeleton(t.date(), QStringLiteral("MMMd"), context.languageCode);
     const QTime time = t.time();
@@ -354,6 +356,8 @@ QString lunarDescription(const QDateTime &t, bool festival)
 
 QString lunarDescription(const QDateTime &t, bool festival, const DateTextContext &context)
 {
+    if (!t.isValid())
+        return {};
     const LunarDate lunar = LunarCalendar::fromSolar(t.date());
     QString label;
     if (festival) {

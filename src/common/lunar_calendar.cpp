@@ -83,6 +83,8 @@ namespace LunarCalendar {
 
 LunarDate fromSolar(const QDate &date)
 {
+    if (!date.isValid())
+        return {};
     icu::Calendar &calendar = chineseCalendar();
     UErrorCode status = U_ZERO_ERROR;
     calendar.setTime(utcNoonOf(date), status);

@@ -23,6 +23,7 @@ struct LunarDate
 // The lunar calendar facility, over ICU's Chinese calendar.
 namespace LunarCalendar {
 
+// An invalid date gives an empty LunarDate (year 0, invalid solar date).
 LunarDate fromSolar(const QDate &date);
 // The lunar date of those components, or none when that day does not exist
 // (a leap month the year lacks, day 30 of a 29-day month).

@@ -348,6 +348,8 @@ TEST(DateTimeUtilsTest, ListLabelsByLanguage)
     for (const auto &c : cases)
         EXPECT_EQ(formatDate(c.t, c.showHours, c.context), c.expected) << text(c.t);
 
+    EXPECT_EQ(formatDate(QDateTime(), true, chinese), "");
+
     setDateTextContextProvider([&] { return inEnglish; });
     EXPECT_EQ(formatDate(local(2024, 3, 5, 8)), "Today Mar 5");
     setDateTextContextProvider({});
@@ -388,6 +390,7 @@ TEST(DateTimeUtilsTest, LunarLabelsOfCalendarCells)
                                        return s == QStringLiteral("春节") ? QStringLiteral("Spring Festival") : s;
                                    }};
     EXPECT_EQ(lunarDescription(local(2023, 1, 22), true, english), "Spring Festival");
+    EXPECT_EQ(lunarDescription(QDateTime(), true, english), "");
 }
 
 TEST(DateTimeUtilsTest, NumericDateTextsAndCalendarFormatTitles)
