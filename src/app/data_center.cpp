@@ -4,6 +4,8 @@
 #include "app/profile/app_lock_code_store.h"
 #include "app/translation_service.h"
 #include "common/app_settings.h"
+#include "common/date_time_utils.h"
+#include "common/num_extension.h"
 #include "common/errors.h"
 #include "common/file_logger.h"
 #include "common/toast.h"
@@ -122,6 +124,33 @@ DataCenter::DataCenter()
     UserController::instance().uidObservable().listen(this, [this](qint64 uid) {
         if (uid <= 0)
             handleSignedOut();
+    });
+
+    // Amounts and dates are written the way the profile says.
+    NumExtension::setSettingsProvider([this] {
+        const ProfileBean &current = profile_.get();
+        NumFormatSettings settings;
+        settings.twoDeciaml = current.bill_setting.twoDeciaml;
+        switch (current.bill_setting.amountGroupStyle) {
+        case AmountGroupStyle::none:
+            settings.amountGroupSize = 0;
+            break;
+        case AmountGroupStyle::thousand:
+            settings.amountGroupSize = 3;
+            break;
+        case AmountGroupStyle::tenThousand:
+            settings.amountGroupSize = 4;
+            break;
+        }
+        settings.currencyEnable = current.ext_setting.currencyEnable;
+        settings.currency = current.ext_setting.currency;
+        return settings;
+    });
+    setDateTextContextProvider([this] {
+        DateTextContext context;
+        context.languageCode = languageCode();
+        context.translate = [](const QString &text) { return ::translate(text); };
+        return context;
     });
 }
 
