@@ -95,6 +95,20 @@ bool AppNavigator::pop()
     return true;
 }
 
+void AppNavigator::rebuildPages()
+{
+    for (int i = 0; i < count() && i < stack_.size(); ++i) {
+        QWidget *old = widget(i);
+        QWidget *fresh = route(stack_.at(i)).buildPage();
+        fresh->setProperty("route", stack_.at(i));
+        insertWidget(i, fresh);
+        removeWidget(old);
+        old->deleteLater();
+    }
+    if (count() > 0)
+        setCurrentIndex(count() - 1);
+}
+
 void AppNavigator::removeControllersOf(const QString &routeName)
 {
     for (auto it = controllers_.begin(); it != controllers_.end();) {

@@ -42,6 +42,9 @@ public:
     void offAllNamed(const QString &name);
     // Removes the top page unless it is the only one.
     bool pop();
+    // Builds every page on the stack again (after the language changed);
+    // the stack and its controllers stay.
+    void rebuildPages();
 
     // Controllers: created lazily on first find, kept while the route that
     // registered them stays on the stack.

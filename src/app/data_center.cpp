@@ -447,8 +447,8 @@ QString DataCenter::languageCode()
     if (const auto &language = profile_.get().app_setting.language)
         return *language;
     if (!cachedLanguageCode_) {
-        const std::optional<AppLocale> locale = currentLocale();
-        QString candidate = locale ? canonicalLanguage(locale->language) : QStringLiteral("zh_CN");
+        const std::optional<AppLocale> locale = TranslationService::instance().currentLocale();
+        QString candidate = locale ? canonicalLanguage(locale->languageCode()) : QStringLiteral("zh_CN");
         cachedLanguageCode_ = candidate;
         UErrorCode status = U_ZERO_ERROR;
         std::unique_ptr<icu::DateTimePatternGenerator> generator(

@@ -58,6 +58,13 @@ PimoApp::PimoApp(const QString &initialRoute, QWidget *parent)
     AppNavigator::setGlobal(navigator_);
     setOverlayHost(this);
 
+    // The first build installs the translation maps with the profile's locale.
+    TranslationService::instance().installTranslations(
+        AppLocale::fromLanguage(DataCenter::instance().profile().get().app_setting.language.value_or(QString())));
+    connect(&TranslationService::instance(), &TranslationService::localeChanged, this, [this] {
+        rebuild();
+        navigator_->rebuildPages();
+    });
     AppTheme::instance().setInputsProvider(&themeInputsFromProfile);
     AppTheme::instance().refreshThemeForAppSettingMode();
     connect(&AppTheme::instance(), &AppTheme::themeChanged, this, &PimoApp::rebuild);
@@ -66,8 +73,8 @@ PimoApp::PimoApp(const QString &initialRoute, QWidget *parent)
     DataCenter::instance().profile().listen(this, [this](const ProfileBean &profile) {
         AppTheme::instance().refreshThemeForAppSettingMode();
         applyTextScale(profile);
-        const AppLocale wanted = appLocaleFromSetting(profile.app_setting.language.value_or(QString()));
-        if (currentLocale() != wanted)
+        const AppLocale wanted = AppLocale::fromLanguage(profile.app_setting.language.value_or(QString()));
+        if (TranslationService::instance().currentLocale() != wanted)
             applyLocale(wanted);
     });
     applyTextScale(DataCenter::instance().profile().get());
