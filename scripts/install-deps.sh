@@ -12,6 +12,9 @@ packages=(
   qt6-charts-dev qt6-svg-dev qt6-webengine-dev qt6-webchannel-dev
   qt6-multimedia-dev qt6-pdf-dev qt6-httpserver-dev qt6-websockets-dev
   qt6-image-formats-plugins qt6-wayland
+  # the media elements Qt Multimedia's GStreamer back end builds its players from
+  # (without them, creating a QMediaPlayer crashes)
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   # libraries
   qcoro-qt6-dev libsqlitecpp-dev libsqlite3-dev sqlite3 nlohmann-json3-dev libssl-dev openssl
   libquazip1-qt6-dev zlib1g-dev libxlsxwriter-dev libpoppler-qt6-dev libicu-dev

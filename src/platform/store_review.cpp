@@ -1,0 +1,6 @@
+#include "platform/store_review.h"
+
+QCoro::Task<bool> UnavailableStoreReview::requestReview()
+{
+    co_return false;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QCoro/QCoroTask>
+#include <QEventLoop>
+
+#include <exception>
+#include <optional>
+
+// Runs the event loop until `task` ends and gives its value, rethrowing what
+// it threw. (QCoro::waitFor loses a thrown exception and never returns.)
+template<class T> T awaitTask(QCoro::Task<T> task)
+{
+    std::optional<T> value;
+    std::exception_ptr error;
+    bool done = false;
+    auto run = [&]() -> QCoro::Task<> {
+        try {
+            T result = co_await task;
+            value.emplace(std::move(result));
+        } catch (...) {
+            error = std::current_exception();
+        }
+        done = true;
+    };
+    QCoro::Task<> runner = run();
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+    if (error)
+        std::rethrow_exception(error);
+    return std::move(*value);
+}

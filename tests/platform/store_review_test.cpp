@@ -1,0 +1,15 @@
+#include "platform/store_review.h"
+
+#include "await_task.h"
+
+#include <QCoro/QCoroTask>
+
+#include <gtest/gtest.h>
+
+TEST(StoreReviewTest, LinuxHasNoPromptToShow)
+{
+    UnavailableStoreReview review;
+
+    EXPECT_FALSE(review.isAvailable());
+    EXPECT_FALSE(awaitTask(review.requestReview()));
+}
