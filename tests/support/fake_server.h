@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QUrlQuery>
+
+#include <nlohmann/json.hpp>
+
+#include <QCoro/QCoroTask>
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+
+// A request as the fake server received it. Header names are lower case.
+struct FakeRequest
+{
+    QString method; // "GET", "POST", "PUT", ...
+    QString path;
+    QUrlQuery query;
+    QMap<QByteArray, QByteArray> headers;
+    QByteArray body;
+};
+
+struct FakeResponse
+{
+    int status = 200;
+    QByteArray body;
+    QByteArray contentType = "application/json";
+    // Never answers: for the client's time-out.
+    bool hang = false;
+};
+
+// The one in-process REST server of the tests, on 127.0.0.1 and a free
+// port. Endpoints are added one by one as the tests need them; an endpoint
+// that was never added answers 404. Every request is recorded.
+class FakeServer
+{
+public:
+    using Handler = std::function<FakeResponse(const FakeRequest &request)>;
+
+    FakeServer();
+    ~FakeServer();
+
+    // "http://127.0.0.1:<port>"
+    QString baseUrl() const;
+
+    void on(const QString &method, const QString &path, Handler handler);
+    void reply(const QString &method, const QString &path, FakeResponse response);
+    // Answers the envelope {state, msg, data} with status 200.
+    void replyEnvelope(const QString &method, const QString &path, const QString &state,
+                       const nlohmann::ordered_json &data = nullptr, const QString &msg = QString());
+
+    const QList<FakeRequest> &requests() const;
+    QList<FakeRequest> requestsTo(const QString &path) const;
+
+    static QByteArray envelope(const QString &state, const nlohmann::ordered_json &data = nullptr,
+                               const QString &msg = QString());
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+// Waits for a task as QCoro::waitFor does, but rethrows what the task threw
+// (QCoro::waitFor would wait forever for a task that fails).
+template<typename T>
+T waitForTask(QCoro::Task<T> task)
+{
+    std::exception_ptr failure;
+    auto guarded = [](QCoro::Task<T> inner, std::exception_ptr &caught) -> QCoro::Task<std::optional<T>> {
+        try {
+            co_return co_await inner;
+        } catch (...) {
+            caught = std::current_exception();
+            co_return std::nullopt;
+        }
+    };
+    std::optional<T> result = QCoro::waitFor(guarded(std::move(task), failure));
+    if (failure)
+        std::rethrow_exception(failure);
+    return std::move(*result);
+}
