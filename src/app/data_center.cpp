@@ -154,6 +154,8 @@ DataCenter::DataCenter()
     });
 }
 
+DataCenter::~DataCenter() = default;
+
 QString DataCenter::makeLocalUuid()
 {
     static const QString kAlphabet =
@@ -174,7 +176,7 @@ QCoro::Task<> DataCenter::initialize()
     localUuid_ = store().readString(kLocalUuid);
     if (localUuid_.isEmpty()) {
         localUuid_ = makeLocalUuid();
-        store().write(kLocalUuid, localUuid_);
+        store().write(kLocalUuid, localUuid_.toStdString());
     }
 
     loadDeviceInfo();

@@ -147,6 +147,8 @@ public:
     void setConfigFetcher(ConfigFetcher fetcher) { configFetcher_ = std::move(fetcher); }
     void setProfileSender(ProfileSender sender) { profileSender_ = std::move(sender); }
 
+    ~DataCenter() override;
+
 Q_SIGNALS:
     void ready();
 

@@ -1,46 +1,98 @@
 #include "app/app_main.h"
 
+#include "app/app_navigator.h"
+#include "app/startup_error_view.h"
+#include "core/db/db.h"
+#include "features/home/home_shell_controller.h"
 #include "platform/key_value_store.h"
 #include "platform/platform_registry.h"
 #include "platform/standard_directories.h"
 #include "platform/window_manager.h"
 #include "support/test_environment.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPushButton>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-QString startAndReadRoute(QWidget &window)
+class AppMainTest : public ::testing::Test
 {
-    PlatformRegistry::instance().registerPlugin(std::make_shared<QtWindowManager>(&window));
-    auto task = appMain();
-    drainEvents();
-    auto *label = window.findChild<QLabel *>(QStringLiteral("RouteLabel"));
-    return label ? label->text() : QString();
-}
+protected:
+    void start()
+    {
+        PlatformRegistry::instance().registerPlugin(std::make_shared<QtWindowManager>(&window_));
+        startup_.emplace(appMain());
+        drainEvents();
+    }
+    QString route() const
+    {
+        auto *navigator = AppNavigator::global();
+        return navigator ? navigator->currentRoute() : QString();
+    }
+    void markReturningUser()
+    {
+        KeyValueStore::instance().open(applicationFolderPath());
+        KeyValueStore::instance().write(QStringLiteral("launch_completed"), true);
+        KeyValueStore::instance().save();
+    }
+    QString databasePath() const
+    {
+        return QDir(applicationFolderPath()).filePath(QStringLiteral("floor_databases/.kelvarin.db"));
+    }
+
+    QWidget window_;
+    std::optional<QCoro::Task<>> startup_;
+};
 
 } // namespace
 
-TEST(AppMainTest, FirstStartShowsWelcomeInTheStartupWindow)
+TEST_F(AppMainTest, FirstStartShowsWelcomeWithoutOpeningTheDatabase)
 {
-    QWidget window;
-    EXPECT_EQ(startAndReadRoute(window), QStringLiteral("/welcome"));
-    EXPECT_TRUE(window.isVisible());
-    EXPECT_EQ(window.size(), kStartupWindowSize);
-    EXPECT_EQ(window.minimumSize(), kMinimumWindowSize);
-    EXPECT_TRUE(KeyValueStore::instance().isOpen());
+    start();
+    EXPECT_EQ(route(), QStringLiteral("/welcome"));
+    EXPECT_FALSE(DB::instance().isOpen());
+    EXPECT_TRUE(window_.isVisible());
+    EXPECT_EQ(window_.size(), kStartupWindowSize);
+    EXPECT_EQ(window_.minimumSize(), kMinimumWindowSize);
     EXPECT_EQ(KeyValueStore::instance().folder(), applicationFolderPath());
+    EXPECT_TRUE(QDir(QFileInfo(databasePath()).absolutePath()).exists());
 }
 
-TEST(AppMainTest, ReturningUserStartsAtHome)
+TEST_F(AppMainTest, ReturningUserOpensTheDatabaseAndStartsAtHomeWithOneController)
 {
-    KeyValueStore::instance().open(applicationFolderPath());
-    KeyValueStore::instance().write(QStringLiteral("launch_completed"), true);
-    KeyValueStore::instance().save();
-    QWidget window;
-    EXPECT_EQ(startAndReadRoute(window), QStringLiteral("/home"));
+    markReturningUser();
+    start();
+    EXPECT_EQ(route(), QStringLiteral("/home"));
+    EXPECT_TRUE(DB::instance().isOpen());
+    EXPECT_TRUE(QFile::exists(databasePath()));
+    EXPECT_EQ(HomeShellController::createdCount(), 1);
+
+    AppNavigator::global()->pushNamed(QStringLiteral("/home"));
+    EXPECT_EQ(HomeShellController::createdCount(), 1);
+}
+
+TEST_F(AppMainTest, FailedStartShowsTheErrorAndRetryRecovers)
+{
+    markReturningUser();
+    QDir().mkpath(QFileInfo(databasePath()).absolutePath());
+    {
+        QFile broken(databasePath());
+        ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+        broken.write(QByteArray(4096, 'x'));
+    }
+    start();
+    auto *errorView = window_.findChild<StartupErrorView *>();
+    ASSERT_NE(errorView, nullptr);
+    EXPECT_TRUE(window_.isVisible());
+    EXPECT_FALSE(errorView->findChild<QLabel *>(QStringLiteral("StartupErrorMessage"))->text().isEmpty());
+
+    ASSERT_TRUE(QFile::remove(databasePath()));
+    errorView->findChild<QPushButton *>(QStringLiteral("RetryButton"))->click();
+    ASSERT_TRUE(processEventsUntil([&] { return route() == QStringLiteral("/home"); }));
+    EXPECT_TRUE(DB::instance().isOpen());
 }

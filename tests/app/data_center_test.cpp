@@ -3,10 +3,12 @@
 #include "app/profile/app_lock_code_store.h"
 #include "app/translation_service.h"
 #include "core/controllers/user_controller.h"
+#include "core/db/db.h"
 #include "core/managers/book_manager.h"
 #include "features/setting/secure/secure_application_controller.h"
 #include "platform/key_value_store.h"
 #include "platform/standard_directories.h"
+#include "support/await_task.h"
 #include "support/test_environment.h"
 
 #include <QCoro/QCoroTask>
@@ -19,27 +21,20 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// Runs a task to its end on the event loop.
 template<class T>
 T await(QCoro::Task<T> task)
 {
-    std::optional<T> result;
-    task.then([&](T value) { result = std::move(value); });
-    EXPECT_TRUE(processEventsUntil([&] { return result.has_value(); }));
-    return *result;
-}
-
-void await(QCoro::Task<> task)
-{
-    bool done = false;
-    task.then([&] { done = true; });
-    EXPECT_TRUE(processEventsUntil([&] { return done; }));
+    return awaitTask(std::move(task));
 }
 
 class DataCenterTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { KeyValueStore::instance().open(applicationFolderPath()); }
+    void SetUp() override
+    {
+        DB::configureDesktopDatabasePath();
+        KeyValueStore::instance().open(applicationFolderPath());
+    }
     DataCenter &center() { return DataCenter::instance(); }
 };
 
@@ -56,7 +51,7 @@ TEST_F(DataCenterTest, FirstInitializeMakesAnInstallationIdThatLaterRunsKeep)
     const QString id = center().localUuid();
     EXPECT_EQ(id.size(), 21);
     for (const QChar c : id)
-        EXPECT_TRUE(c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('-')) << c.unicode();
+        EXPECT_TRUE(c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('-')) << int(c.unicode());
     EXPECT_EQ(KeyValueStore::instance().readString(QStringLiteral("key_local_uuid")), id);
     EXPECT_TRUE(center().isReady());
     EXPECT_EQ(documentsPath(), directories().applicationDocumentsPath());

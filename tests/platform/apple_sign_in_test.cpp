@@ -1,6 +1,6 @@
 #include "platform/apple_sign_in.h"
 
-#include "await_task.h"
+#include "support/await_task.h"
 
 #include <QCoro/QCoroTask>
 

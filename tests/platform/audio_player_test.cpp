@@ -2,7 +2,7 @@
 
 #include "platform/audio_session.h"
 
-#include "await_task.h"
+#include "support/await_task.h"
 
 #include <QCoro/QCoroTask>
 #include <QFile>

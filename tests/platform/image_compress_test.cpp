@@ -2,7 +2,7 @@
 
 #include "common/errors.h"
 
-#include "await_task.h"
+#include "support/await_task.h"
 
 #include <QBuffer>
 #include <QCoro/QCoroTask>

@@ -1,6 +1,6 @@
 #include "platform/local_auth.h"
 
-#include "await_task.h"
+#include "support/await_task.h"
 
 #include <QCoro/QCoroTask>
 

@@ -2,7 +2,7 @@
 
 #include "platform/file_selector.h"
 
-#include "await_task.h"
+#include "support/await_task.h"
 
 #include <QBuffer>
 #include <QCoro/QCoroTask>

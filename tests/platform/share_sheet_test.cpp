@@ -2,7 +2,7 @@
 
 #include "support/test_environment.h"
 
-#include "await_task.h"
+#include "support/await_task.h"
 
 #include <QClipboard>
 #include <QCoro/QCoroTask>

@@ -1,6 +1,6 @@
 #include "platform/store_review.h"
 
-#include "await_task.h"
+#include "support/await_task.h"
 
 #include <QCoro/QCoroTask>
 

@@ -1,6 +1,6 @@
 #include "platform/web_view.h"
 
-#include "await_task.h"
+#include "support/await_task.h"
 
 #include "common/errors.h"
 #include "support/test_environment.h"

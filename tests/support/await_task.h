@@ -30,3 +30,22 @@ template<class T> T awaitTask(QCoro::Task<T> task)
         std::rethrow_exception(error);
     return std::move(*value);
 }
+
+inline void awaitTask(QCoro::Task<> task)
+{
+    std::exception_ptr error;
+    bool done = false;
+    auto run = [&]() -> QCoro::Task<> {
+        try {
+            co_await task;
+        } catch (...) {
+            error = std::current_exception();
+        }
+        done = true;
+    };
+    QCoro::Task<> runner = run();
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+    if (error)
+        std::rethrow_exception(error);
+}
