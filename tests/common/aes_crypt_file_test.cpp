@@ -282,8 +282,9 @@ TEST_F(AesCryptFileTest, DamagedFilesFailWithoutLeavingOutput)
         {"truncated by one byte", good.left(good.size() - 1)},
         {"flipped data byte", flipped},
         {"flipped wrapped key", flippedKeyBlock},
-        {"another format", QByteArray("PK\x03\x04 not encrypted at all, long enough to pass the size test........"
-                                      "................................................................")},
+        {"another format",
+         QByteArray("PK\x03\x04 not encrypted at all, long enough to pass the size test........"
+                    "................................................................")},
         {"empty", QByteArray()},
     };
     for (const auto &testCase : cases) {

@@ -81,7 +81,8 @@ TEST(FileUtilTest, CopyToTemporaryFolderKeepsTheFullExtension)
     EXPECT_EQ(read(*copy), QByteArray("bytes"));
     EXPECT_TRUE(QFileInfo::exists(source));
 
-    const std::optional<QString> bare = FileUtil::copyFileToTempDirectory(writeFile(documents() + QStringLiteral("/bare")));
+    const std::optional<QString> bare
+        = FileUtil::copyFileToTempDirectory(writeFile(documents() + QStringLiteral("/bare")));
     ASSERT_TRUE(bare);
     EXPECT_TRUE(bare->endsWith(QLatin1Char('.')));
     EXPECT_FALSE(FileUtil::copyFileToTempDirectory(documents() + QStringLiteral("/missing")));
@@ -90,8 +91,8 @@ TEST(FileUtilTest, CopyToTemporaryFolderKeepsTheFullExtension)
 TEST(FileUtilTest, RenderSizeSteps)
 {
     const std::pair<double, const char *> cases[] = {
-        {0, "0.00B"},       {1024, "1024.00B"}, {1025, "1.00K"},
-        {1536, "1.50K"},    {5242880, "5.00M"}, {1073741824, "1024.00M"},
+        {0, "0.00B"},    {1024, "1024.00B"}, {1025, "1.00K"},
+        {1536, "1.50K"}, {5242880, "5.00M"}, {1073741824, "1024.00M"},
     };
     for (const auto &[bytes, text] : cases)
         EXPECT_EQ(FileUtil::renderSize(bytes), QString::fromUtf8(text)) << bytes;

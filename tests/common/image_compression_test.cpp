@@ -100,7 +100,8 @@ TEST(ImageCompressionTest, IconIsSmallPngWithWhiteMadeTransparent)
     for (int y = 50; y < 150; ++y)
         for (int x = 150; x < 250; ++x)
             white.setPixel(x, y, qRgb(0, 0, 200));
-    const std::optional<QString> icon = FileUtil::compressIcon(writeFile(QStringLiteral("icon.jpg"), encoded(white, "JPEG")));
+    const std::optional<QString> icon
+        = FileUtil::compressIcon(writeFile(QStringLiteral("icon.jpg"), encoded(white, "JPEG")));
     ASSERT_TRUE(icon);
     QImage result(*icon);
     EXPECT_EQ(result.size(), QSize(128, 64));

@@ -70,8 +70,7 @@ TEST(ImageOutlineTest, SizeRules)
 
 TEST(ImageOutlineTest, CropCentresTheSubjectOnASquare)
 {
-    const QString path
-        = writeFile(QStringLiteral("cut.png"), png(withSubject(200, 100, QRect(50, 30, 80, 40))));
+    const QString path = writeFile(QStringLiteral("cut.png"), png(withSubject(200, 100, QRect(50, 30, 80, 40))));
     const QString result = QCoro::waitFor(FileUtil::autoCropTransparentAndSquare(path, true, false));
     ASSERT_NE(result, path);
     EXPECT_TRUE(result.endsWith(QStringLiteral(".png")));
@@ -86,8 +85,7 @@ TEST(ImageOutlineTest, CropCentresTheSubjectOnASquare)
 
 TEST(ImageOutlineTest, OutlineAndShadowGrowTheCanvas)
 {
-    const QString path
-        = writeFile(QStringLiteral("wide.png"), png(withSubject(1000, 500, QRect(100, 100, 800, 300))));
+    const QString path = writeFile(QStringLiteral("wide.png"), png(withSubject(1000, 500, QRect(100, 100, 800, 300))));
     EXPECT_EQ(loadResult(QCoro::waitFor(FileUtil::addTransparentOutline(path, true, false))).size(), QSize(1026, 526));
     const QImage both = loadResult(QCoro::waitFor(FileUtil::addTransparentOutline(path, true, true)));
     EXPECT_EQ(both.size(), QSize(1101, 601));
