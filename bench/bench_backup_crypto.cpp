@@ -74,6 +74,14 @@ QString copyOf(const QString &path, const QString &name)
 // The shell gets a password of the same length as the built-in one.
 const QString kShellPassword = QStringLiteral("pass:0123456789012345678901234567890123456789abcdefghij");
 
+// The reference: gzip -6, then AES-256-CBC by the openssl tool.
+QString shellEncryptCommand(const QString &source, const QString &folder)
+{
+    return QStringLiteral("gzip -6 -c '%1' > '%2/ref.gz' && openssl enc -aes-256-cbc -pbkdf2 -pass %3 "
+                          "-in '%2/ref.gz' -out '%2/ref.gz.enc'")
+        .arg(source, folder, kShellPassword);
+}
+
 void BM_BackupZipEncrypt(benchmark::State &state)
 {
     const QString source = sourceFile();
@@ -88,9 +96,7 @@ void BM_BackupZipEncrypt(benchmark::State &state)
         const double seconds = timer.nsecsElapsed() / 1e9;
         state.SetIterationTime(seconds);
         ours += seconds;
-        shell += runShell(QStringLiteral("gzip -6 -c '%1' > '%2/ref.gz' && openssl enc -aes-256-cbc -pbkdf2 -pass %3 "
-                                         "-in '%2/ref.gz' -out '%2/ref.gz.enc'")
-                              .arg(source, temp, kShellPassword));
+        shell += runShell(shellEncryptCommand(source, temp));
         QFile::remove(backup);
     }
     state.counters["ours_s"] = ours / double(state.iterations());
@@ -105,9 +111,7 @@ void BM_BackupDecryptUnzip(benchmark::State &state)
     const QString source = sourceFile();
     const QString temp = directories().temporaryPath();
     const QString backup = FileUtil::encryptFile(FileUtil::zipFile(copyOf(source, QStringLiteral("restore.db"))));
-    runShell(QStringLiteral("gzip -6 -c '%1' > '%2/ref.gz' && openssl enc -aes-256-cbc -pbkdf2 -pass %3 "
-                            "-in '%2/ref.gz' -out '%2/ref.gz.enc'")
-                 .arg(source, temp, kShellPassword));
+    runShell(shellEncryptCommand(source, temp));
     double ours = 0;
     double shell = 0;
     for (auto _ : state) {
