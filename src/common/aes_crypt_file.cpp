@@ -63,8 +63,7 @@ void deriveKey(const unsigned char *iv, const QByteArray &password, unsigned cha
 QByteArray cbc(bool encrypting, const unsigned char *key, const unsigned char *iv, const char *data, qsizetype length)
 {
     std::unique_ptr<EVP_CIPHER_CTX, CipherContextDeleter> context(EVP_CIPHER_CTX_new());
-    if (!context
-        || EVP_CipherInit_ex(context.get(), EVP_aes_256_cbc(), nullptr, key, iv, encrypting ? 1 : 0) != 1
+    if (!context || EVP_CipherInit_ex(context.get(), EVP_aes_256_cbc(), nullptr, key, iv, encrypting ? 1 : 0) != 1
         || EVP_CIPHER_CTX_set_padding(context.get(), 0) != 1)
         throw FormatError(QStringLiteral("cipher set-up failed"));
     QByteArray out(length, Qt::Uninitialized);
@@ -148,9 +147,9 @@ QByteArray AesCryptFile::encrypt(const QByteArray &plain, const QString &passwor
         // Version 2 fills the last block and records how much of it is data.
         QByteArray last = plain.right(remainder);
         last.append(QByteArray(kBlock - remainder, char(kBlock - remainder)));
-        const auto *chain = encrypted.isEmpty() ? iv2
-                                                : reinterpret_cast<const unsigned char *>(encrypted.constData())
-                + encrypted.size() - kBlock;
+        const auto *chain = encrypted.isEmpty()
+            ? iv2
+            : reinterpret_cast<const unsigned char *>(encrypted.constData()) + encrypted.size() - kBlock;
         encrypted.append(cbc(true, dataKey.bytes, chain, last.constData(), kBlock));
     }
     file.append(encrypted);

@@ -5,18 +5,15 @@
 #include "common/errors.h"
 #include "common/file_logger.h"
 #include "common/zip_archive.h"
+#include "core/http/http_controller.h"
 #include "platform/standard_directories.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QRandomGenerator>
 #include <QSaveFile>
-
-#include <QCoro/QCoroNetworkReply>
 
 namespace {
 
@@ -119,7 +116,7 @@ void FileUtil::delDir(const QString &path, bool deleteItself)
             = QDir(path).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
         for (const QFileInfo &entry : entries) {
             const bool removed = entry.isDir() && !entry.isSymLink() ? QDir(entry.filePath()).removeRecursively()
-                                                                      : QFile::remove(entry.filePath());
+                                                                     : QFile::remove(entry.filePath());
             if (!removed) {
                 logError(QStringLiteral("file_util delDir"), QStringLiteral("cannot remove %1").arg(entry.filePath()));
                 return;
@@ -243,18 +240,16 @@ QString FileUtil::saveImageWithBytes(const QByteArray &bytes, const QString &ext
 QCoro::Task<std::optional<QString>> FileUtil::downloadImage(const QString &address)
 {
     const QString url = address; // the caller's text may be gone after the first suspension
-    QNetworkAccessManager network;
     QNetworkRequest request {QUrl(url)};
     request.setTransferTimeout(kDownloadTimeoutMs);
-    std::unique_ptr<QNetworkReply> reply(co_await network.get(request));
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() != QNetworkReply::NoError || status != 200) {
+    const HttpAnswer answer = co_await fetchOnce(request);
+    if (answer.status != 200) {
         logError(QStringLiteral("downloadImage"),
-                 QStringLiteral("status %1: %2").arg(status).arg(reply->errorString()));
+                 QStringLiteral("status %1: %2").arg(answer.status).arg(answer.errorString));
         co_return std::nullopt;
     }
     try {
-        co_return saveImageWithBytes(reply->readAll(), getLastExtension(url));
+        co_return saveImageWithBytes(answer.body, getLastExtension(url));
     } catch (const AppException &error) {
         logError(QStringLiteral("downloadImage"), error);
         co_return std::nullopt;

@@ -136,8 +136,8 @@ QByteArray FileUtil::compressMemoryImage(const QByteArray &bytes)
     QImage image;
     if (!image.loadFromData(bytes))
         return bytes;
-    const std::optional<QByteArray> result = compressBytesInProcess(bytes, image.width(), image.height(),
-                                                                    kMemoryQuality);
+    const std::optional<QByteArray> result
+        = compressBytesInProcess(bytes, image.width(), image.height(), kMemoryQuality);
     return result && !result->isEmpty() ? *result : bytes;
 }
 

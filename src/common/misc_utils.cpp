@@ -199,7 +199,8 @@ std::optional<double> amountOf(const nlohmann::ordered_json &json, const char *k
         return found->get<double>();
     if (found->is_string()) {
         bool ok = false;
-        const double value = QString::fromStdString(found->get<std::string>()).remove(QLatin1Char(',')).trimmed().toDouble(&ok);
+        const double value
+            = QString::fromStdString(found->get<std::string>()).remove(QLatin1Char(',')).trimmed().toDouble(&ok);
         if (ok)
             return value;
     }

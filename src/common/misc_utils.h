@@ -23,9 +23,9 @@ struct ImageSource
 {
     enum class Kind {
         network, // `location` is a web address
-        asset,   // `location` is a packaged asset path ("assets/...")
-        webDav,  // `location` is the path below the WebDAV store's root folder
-        file,    // `location` is a local file that exists
+        asset, // `location` is a packaged asset path ("assets/...")
+        webDav, // `location` is the path below the WebDAV store's root folder
+        file, // `location` is a local file that exists
     };
     Kind kind = Kind::asset;
     QString location;

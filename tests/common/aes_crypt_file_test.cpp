@@ -6,6 +6,7 @@
 #include "common/app_settings.h"
 #include "common/errors.h"
 #include "common/file_util.h"
+#include "common/file_util_fixture.h"
 #include "platform/standard_directories.h"
 
 #include <QCryptographicHash>
@@ -202,21 +203,6 @@ protected:
         temporary = directories().temporaryPath();
     }
 
-    QString writeFile(const QString &name, const QByteArray &bytes)
-    {
-        const QString path = QDir(temporary).filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return path;
-    }
-
-    static QByteArray read(const QString &path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
     QStringList temporaryFiles() const { return QDir(temporary).entryList(QDir::Files | QDir::Hidden); }
 
     BlockCipher aes;
@@ -236,11 +222,11 @@ TEST_F(AesCryptFileTest, ReferenceReaderOpensProductionFiles)
     // Lengths around the block size: the size-modulo byte and the last block.
     for (const int length : {0, 1, 15, 16, 17, 4096 + 7}) {
         const QByteArray plain = randomBytes(length);
-        const QString source = writeFile(QStringLiteral("archive.zip"), plain);
+        const QString source = writeTestFile(QDir(temporary).filePath(QStringLiteral("archive.zip")), plain);
         const QString encrypted = FileUtil::encryptFile(source);
         EXPECT_EQ(encrypted, source + QStringLiteral(".velnor"));
         EXPECT_FALSE(QFileInfo::exists(source));
-        const QByteArray file = read(encrypted);
+        const QByteArray file = readTestFile(encrypted);
         EXPECT_EQ(file.left(5), QByteArray("AES\x02\x00", 5));
         EXPECT_TRUE(file.contains(QByteArray("CREATED_BY") + '\0'));
         const std::optional<QByteArray> opened = referenceDecrypt(aes, file, password);
@@ -254,11 +240,12 @@ TEST_F(AesCryptFileTest, ProductionReaderOpensReferenceFiles)
 {
     for (const int length : {0, 5, 16, 33, 1000}) {
         const QByteArray plain = randomBytes(length);
-        const QString path = writeFile(QStringLiteral("reference.zip.velnor"), referenceEncrypt(aes, plain, password));
+        const QString path = writeTestFile(QDir(temporary).filePath(QStringLiteral("reference.zip.velnor")),
+                                           referenceEncrypt(aes, plain, password));
         const QString decrypted = FileUtil::decryptFile(path);
         EXPECT_TRUE(decrypted.endsWith(QStringLiteral(".tmp")));
         EXPECT_TRUE(decrypted.startsWith(temporary + QLatin1Char('/')));
-        EXPECT_EQ(read(decrypted), plain) << "length " << length;
+        EXPECT_EQ(readTestFile(decrypted), plain) << "length " << length;
         const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
         EXPECT_FALSE(QFileInfo(decrypted).permissions() & others) << "the decrypted copy is private";
         EXPECT_TRUE(QFileInfo::exists(path)) << "the encrypted file stays";
@@ -282,12 +269,13 @@ TEST_F(AesCryptFileTest, DamagedFilesFailWithoutLeavingOutput)
         {"truncated by one byte", good.left(good.size() - 1)},
         {"flipped data byte", flipped},
         {"flipped wrapped key", flippedKeyBlock},
-        {"another format", QByteArray("PK\x03\x04 not encrypted at all, long enough to pass the size test........"
-                                      "................................................................")},
+        {"another format",
+         QByteArray("PK\x03\x04 not encrypted at all, long enough to pass the size test........"
+                    "................................................................")},
         {"empty", QByteArray()},
     };
     for (const auto &testCase : cases) {
-        const QString path = writeFile(QStringLiteral("bad.zip.velnor"), testCase.bytes);
+        const QString path = writeTestFile(QDir(temporary).filePath(QStringLiteral("bad.zip.velnor")), testCase.bytes);
         const QStringList before = temporaryFiles();
         try {
             FileUtil::decryptFile(path);
@@ -312,8 +300,8 @@ TEST_F(AesCryptFileTest, MissingSourceFailsToEncrypt)
 
 TEST_F(AesCryptFileTest, DecryptedNonZipPayloadFailsToUnzip)
 {
-    const QString path
-        = writeFile(QStringLiteral("plain.zip.velnor"), referenceEncrypt(aes, "this is no archive", password));
+    const QString path = writeTestFile(QDir(temporary).filePath(QStringLiteral("plain.zip.velnor")),
+                                       referenceEncrypt(aes, "this is no archive", password));
     const QString decrypted = FileUtil::decryptFile(path);
     const QStringList before = temporaryFiles();
     try {

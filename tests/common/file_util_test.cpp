@@ -1,5 +1,6 @@
 #include "common/errors.h"
 #include "common/file_util.h"
+#include "common/file_util_fixture.h"
 #include "platform/standard_directories.h"
 #include "support/fake_server.h"
 #include "support/test_environment.h"
@@ -14,21 +15,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString writeFile(const QString &path, const QByteArray &bytes = "content")
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(bytes);
-    return path;
-}
-
-QByteArray read(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QString documents()
 {
@@ -74,14 +60,15 @@ TEST(FileUtilTest, CachePathsAreFreshNamesInThePrivateFolder)
 
 TEST(FileUtilTest, CopyToTemporaryFolderKeepsTheFullExtension)
 {
-    const QString source = writeFile(documents() + QStringLiteral("/backup.zip.velnor"), "bytes");
+    const QString source = writeTestFile(documents() + QStringLiteral("/backup.zip.velnor"), "bytes");
     const std::optional<QString> copy = FileUtil::copyFileToTempDirectory(source);
     ASSERT_TRUE(copy);
     EXPECT_TRUE(copy->endsWith(QStringLiteral(".zip.velnor")));
-    EXPECT_EQ(read(*copy), QByteArray("bytes"));
+    EXPECT_EQ(readTestFile(*copy), QByteArray("bytes"));
     EXPECT_TRUE(QFileInfo::exists(source));
 
-    const std::optional<QString> bare = FileUtil::copyFileToTempDirectory(writeFile(documents() + QStringLiteral("/bare")));
+    const std::optional<QString> bare
+        = FileUtil::copyFileToTempDirectory(writeTestFile(documents() + QStringLiteral("/bare")));
     ASSERT_TRUE(bare);
     EXPECT_TRUE(bare->endsWith(QLatin1Char('.')));
     EXPECT_FALSE(FileUtil::copyFileToTempDirectory(documents() + QStringLiteral("/missing")));
@@ -90,8 +77,8 @@ TEST(FileUtilTest, CopyToTemporaryFolderKeepsTheFullExtension)
 TEST(FileUtilTest, RenderSizeSteps)
 {
     const std::pair<double, const char *> cases[] = {
-        {0, "0.00B"},       {1024, "1024.00B"}, {1025, "1.00K"},
-        {1536, "1.50K"},    {5242880, "5.00M"}, {1073741824, "1024.00M"},
+        {0, "0.00B"},    {1024, "1024.00B"}, {1025, "1.00K"},
+        {1536, "1.50K"}, {5242880, "5.00M"}, {1073741824, "1024.00M"},
     };
     for (const auto &[bytes, text] : cases)
         EXPECT_EQ(FileUtil::renderSize(bytes), QString::fromUtf8(text)) << bytes;
@@ -113,14 +100,14 @@ TEST(FileUtilTest, SniffImageType)
 TEST(FileUtilTest, FolderSizeAndDeletion)
 {
     const QString root = directories().temporaryPath() + QStringLiteral("/work");
-    writeFile(root + QStringLiteral("/a.bin"), QByteArray(100, 'a'));
-    writeFile(root + QStringLiteral("/sub/b.bin"), QByteArray(23, 'b'));
+    writeTestFile(root + QStringLiteral("/a.bin"), QByteArray(100, 'a'));
+    writeTestFile(root + QStringLiteral("/sub/b.bin"), QByteArray(23, 'b'));
     EXPECT_EQ(FileUtil::getTotalSizeOfFilesInDir(root), 123.0);
     EXPECT_EQ(FileUtil::getTotalSizeOfFilesInDir(root + QStringLiteral("/a.bin")), 100.0);
     EXPECT_EQ(FileUtil::getTotalSizeOfFilesInDir(root + QStringLiteral("/none")), 0.0);
 
     // A link inside the folder goes, the folder it points at stays.
-    const QString outside = writeFile(documents() + QStringLiteral("/keep/precious.txt"));
+    const QString outside = writeTestFile(documents() + QStringLiteral("/keep/precious.txt"));
     ASSERT_TRUE(QFile::link(documents() + QStringLiteral("/keep"), root + QStringLiteral("/link")));
 
     FileUtil::delDir(root, false);
@@ -131,7 +118,7 @@ TEST(FileUtilTest, FolderSizeAndDeletion)
     FileUtil::delDir(root, true);
     EXPECT_FALSE(QFileInfo::exists(root));
 
-    const QString single = writeFile(root + QStringLiteral("/c.bin"));
+    const QString single = writeTestFile(root + QStringLiteral("/c.bin"));
     FileUtil::deleteFile(single);
     EXPECT_FALSE(QFileInfo::exists(single));
     FileUtil::deleteFile(QString()); // nothing to do, nothing thrown
@@ -139,15 +126,15 @@ TEST(FileUtilTest, FolderSizeAndDeletion)
 
 TEST(FileUtilTest, PicturesMoveIntoTheStoreUnderFreshNames)
 {
-    const QString first = writeFile(testHomePath() + QStringLiteral("/one/b.png"), "first");
-    const QString second = writeFile(testHomePath() + QStringLiteral("/two/b.png"), "second");
+    const QString first = writeTestFile(testHomePath() + QStringLiteral("/one/b.png"), "first");
+    const QString second = writeTestFile(testHomePath() + QStringLiteral("/two/b.png"), "second");
     const QString firstReference = FileUtil::moveFileToDocumentDir(first);
     const QString secondReference = FileUtil::moveFileToDocumentDir(second);
     EXPECT_TRUE(firstReference.startsWith(QStringLiteral("file:.images/")));
     EXPECT_TRUE(firstReference.endsWith(QStringLiteral(".png")));
     EXPECT_NE(firstReference, secondReference) << "two pictures named alike must not overwrite each other";
-    EXPECT_EQ(read(FileUtil::localImageFile(firstReference).value_or(QString())), QByteArray("first"));
-    EXPECT_EQ(read(FileUtil::localImageFile(secondReference).value_or(QString())), QByteArray("second"));
+    EXPECT_EQ(readTestFile(FileUtil::localImageFile(firstReference).value_or(QString())), QByteArray("first"));
+    EXPECT_EQ(readTestFile(FileUtil::localImageFile(secondReference).value_or(QString())), QByteArray("second"));
     EXPECT_TRUE(QFileInfo::exists(first)) << "the source stays";
     EXPECT_EQ(FileUtil::moveFileToDocumentDir(testHomePath() + QStringLiteral("/missing.png")), QString());
 
@@ -161,8 +148,8 @@ TEST(FileUtilTest, SavedImagesGetDistinctNames)
     const QString first = FileUtil::saveImageWithBytes("one", QStringLiteral("png"));
     const QString second = FileUtil::saveImageWithBytes("two", QStringLiteral("png"));
     EXPECT_NE(first, second);
-    EXPECT_EQ(read(first), QByteArray("one"));
-    EXPECT_EQ(read(second), QByteArray("two"));
+    EXPECT_EQ(readTestFile(first), QByteArray("one"));
+    EXPECT_EQ(readTestFile(second), QByteArray("two"));
     EXPECT_TRUE(first.startsWith(directories().temporaryPath() + QLatin1Char('/')));
 }
 
@@ -170,9 +157,9 @@ TEST(FileUtilTest, SavedImagesGetDistinctNames)
 // lies inside the picture store is a local image.
 TEST(FileUtilTest, LocalReferencesStayInsideTheStore)
 {
-    writeFile(documents() + QStringLiteral("/.images/ok.png"));
-    const QString secret = writeFile(documents() + QStringLiteral("/secret.txt"));
-    const QString home = writeFile(testHomePath() + QStringLiteral("/private.key"));
+    writeTestFile(documents() + QStringLiteral("/.images/ok.png"));
+    const QString secret = writeTestFile(documents() + QStringLiteral("/secret.txt"));
+    const QString home = writeTestFile(testHomePath() + QStringLiteral("/private.key"));
     QFile::link(home, documents() + QStringLiteral("/.images/link.png"));
 
     EXPECT_TRUE(FileUtil::localImageFile(QStringLiteral("file:.images/ok.png")));
@@ -209,7 +196,7 @@ TEST(FileUtilTest, DownloadImageSavesOnlySuccessfulAnswers)
         = QCoro::waitFor(FileUtil::downloadImage(server.baseUrl() + QStringLiteral("/pic/img.PNG")));
     ASSERT_TRUE(saved);
     EXPECT_TRUE(saved->endsWith(QStringLiteral(".png")));
-    EXPECT_EQ(read(*saved), QByteArray("png bytes"));
+    EXPECT_EQ(readTestFile(*saved), QByteArray("png bytes"));
     EXPECT_FALSE(QCoro::waitFor(FileUtil::downloadImage(server.baseUrl() + QStringLiteral("/pic/gone.png"))));
 }
 

@@ -1,5 +1,6 @@
 #include "common/errors.h"
 #include "common/file_util.h"
+#include "common/file_util_fixture.h"
 #include "platform/standard_directories.h"
 
 #include <QBuffer>
@@ -32,15 +33,6 @@ QImage noise(int width, int height)
     return image;
 }
 
-QString writeFile(const QString &name, const QByteArray &bytes)
-{
-    const QString path = QDir(directories().temporaryPath()).filePath(name);
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    return path;
-}
-
 QSize sizeOf(const QByteArray &bytes)
 {
     QImage image;
@@ -50,15 +42,15 @@ QSize sizeOf(const QByteArray &bytes)
 
 TEST(ImageCompressionTest, CompressImageFitsWithinTheTarget)
 {
-    const QString path = writeFile(QStringLiteral("big.png"), encoded(noise(300, 200), "PNG"));
+    const QString path = writeTemporaryFile(QStringLiteral("big.png"), encoded(noise(300, 200), "PNG"));
     const std::optional<QByteArray> result = FileUtil::compressImage(path, QSizeF(108, 108.9));
     ASSERT_TRUE(result);
     EXPECT_TRUE(result->startsWith("\xFF\xD8")) << "JPEG";
     EXPECT_EQ(sizeOf(*result), QSize(108, 72));
 
-    const QString small = writeFile(QStringLiteral("small.png"), encoded(noise(50, 40), "PNG"));
+    const QString small = writeTemporaryFile(QStringLiteral("small.png"), encoded(noise(50, 40), "PNG"));
     EXPECT_EQ(sizeOf(FileUtil::compressImage(small, QSizeF(1080, 1080)).value()), QSize(50, 40)) << "never enlarged";
-    EXPECT_FALSE(FileUtil::compressImage(writeFile(QStringLiteral("bad.png"), "no picture"), QSizeF(10, 10)));
+    EXPECT_FALSE(FileUtil::compressImage(writeTemporaryFile(QStringLiteral("bad.png"), "no picture"), QSizeF(10, 10)));
 }
 
 TEST(ImageCompressionTest, CompressToLengthStepsTheSizeDown)
@@ -86,7 +78,7 @@ TEST(ImageCompressionTest, MemoryImageAndBudgetedFile)
     EXPECT_EQ(sizeOf(jpeg), QSize(120, 80));
     EXPECT_EQ(FileUtil::compressMemoryImage("not a picture"), QByteArray("not a picture"));
 
-    const QString path = writeFile(QStringLiteral("budget.png"), input);
+    const QString path = writeTemporaryFile(QStringLiteral("budget.png"), input);
     const std::optional<QByteArray> result
         = FileUtil::compressImageWithFile(path, QSizeF(60, 60), CompressFormat::webp, 1'000'000);
     ASSERT_TRUE(result);
@@ -100,13 +92,14 @@ TEST(ImageCompressionTest, IconIsSmallPngWithWhiteMadeTransparent)
     for (int y = 50; y < 150; ++y)
         for (int x = 150; x < 250; ++x)
             white.setPixel(x, y, qRgb(0, 0, 200));
-    const std::optional<QString> icon = FileUtil::compressIcon(writeFile(QStringLiteral("icon.jpg"), encoded(white, "JPEG")));
+    const std::optional<QString> icon
+        = FileUtil::compressIcon(writeTemporaryFile(QStringLiteral("icon.jpg"), encoded(white, "JPEG")));
     ASSERT_TRUE(icon);
     QImage result(*icon);
     EXPECT_EQ(result.size(), QSize(128, 64));
     EXPECT_EQ(qAlpha(result.convertToFormat(QImage::Format_ARGB32).pixel(2, 2)), 0);
 
-    EXPECT_FALSE(FileUtil::compressIcon(writeFile(QStringLiteral("bad.png"), "\x89PNG\r\n\x1A\nbroken")));
+    EXPECT_FALSE(FileUtil::compressIcon(writeTemporaryFile(QStringLiteral("bad.png"), "\x89PNG\r\n\x1A\nbroken")));
     EXPECT_THROW(FileUtil::compressIcon(directories().temporaryPath() + QStringLiteral("/none.png")), AppException);
 }
 

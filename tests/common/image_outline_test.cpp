@@ -1,4 +1,5 @@
 #include "common/file_util.h"
+#include "common/file_util_fixture.h"
 #include "common/image_outline.h"
 #include "platform/standard_directories.h"
 
@@ -20,15 +21,6 @@ QByteArray png(const QImage &image)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes;
-}
-
-QString writeFile(const QString &name, const QByteArray &bytes)
-{
-    const QString path = QDir(directories().temporaryPath()).filePath(name);
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    return path;
 }
 
 QImage transparent(int width, int height)
@@ -71,7 +63,7 @@ TEST(ImageOutlineTest, SizeRules)
 TEST(ImageOutlineTest, CropCentresTheSubjectOnASquare)
 {
     const QString path
-        = writeFile(QStringLiteral("cut.png"), png(withSubject(200, 100, QRect(50, 30, 80, 40))));
+        = writeTemporaryFile(QStringLiteral("cut.png"), png(withSubject(200, 100, QRect(50, 30, 80, 40))));
     const QString result = QCoro::waitFor(FileUtil::autoCropTransparentAndSquare(path, true, false));
     ASSERT_NE(result, path);
     EXPECT_TRUE(result.endsWith(QStringLiteral(".png")));
@@ -87,7 +79,7 @@ TEST(ImageOutlineTest, CropCentresTheSubjectOnASquare)
 TEST(ImageOutlineTest, OutlineAndShadowGrowTheCanvas)
 {
     const QString path
-        = writeFile(QStringLiteral("wide.png"), png(withSubject(1000, 500, QRect(100, 100, 800, 300))));
+        = writeTemporaryFile(QStringLiteral("wide.png"), png(withSubject(1000, 500, QRect(100, 100, 800, 300))));
     EXPECT_EQ(loadResult(QCoro::waitFor(FileUtil::addTransparentOutline(path, true, false))).size(), QSize(1026, 526));
     const QImage both = loadResult(QCoro::waitFor(FileUtil::addTransparentOutline(path, true, true)));
     EXPECT_EQ(both.size(), QSize(1101, 601));
@@ -119,7 +111,7 @@ TEST(ImageOutlineTest, OutlineThresholdIsAlphaNine)
 TEST(ImageOutlineTest, TroubleGivesTheInputBack)
 {
     const QByteArray empty = png(transparent(30, 20));
-    const QString clear = writeFile(QStringLiteral("clear.jpg"), empty);
+    const QString clear = writeTemporaryFile(QStringLiteral("clear.jpg"), empty);
     const QString cropped = QCoro::waitFor(FileUtil::autoCropTransparentAndSquare(clear, true, true));
     ASSERT_NE(cropped, clear);
     EXPECT_TRUE(cropped.endsWith(QStringLiteral(".png")));
@@ -127,7 +119,7 @@ TEST(ImageOutlineTest, TroubleGivesTheInputBack)
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
     EXPECT_EQ(copy.readAll(), empty) << "a fully transparent picture comes back byte for byte";
 
-    const QString broken = writeFile(QStringLiteral("broken.png"), "not a picture");
+    const QString broken = writeTemporaryFile(QStringLiteral("broken.png"), "not a picture");
     EXPECT_EQ(QCoro::waitFor(FileUtil::addTransparentOutline(broken, true, false)), broken);
     EXPECT_EQ(QCoro::waitFor(FileUtil::autoCropTransparentAndSquare(broken, true, false)), broken);
     const QString missing = directories().temporaryPath() + QStringLiteral("/missing.png");

@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace {
 
 TEST(MiscUtilsTest, Md5IsLowerCaseHexOfUtf8)
@@ -70,10 +69,22 @@ TEST(MiscUtilsTest, UnzipStringFailuresGiveEmptyText)
 TEST(MiscUtilsTest, CalculateAmountExpressions)
 {
     const std::pair<const char *, std::optional<double>> cases[] = {
-        {"1+2*3", 7},       {"10/4", 2.5},         {"-5+3", -2},         {"2*(3+4)", 14},
-        {"5-", 5},          {"12+", 12},           {"12++", std::nullopt}, {"5*", std::nullopt},
-        {"1/0", std::nullopt}, {"", std::nullopt}, {"abc", std::nullopt}, {" 1 + 2 ", 3},
-        {"0.1+0.2", 0.1 + 0.2}, {"8-2-1", 5},      {"8/2/2", 2},         {"(1+2", std::nullopt},
+        {"1+2*3", 7},
+        {"10/4", 2.5},
+        {"-5+3", -2},
+        {"2*(3+4)", 14},
+        {"5-", 5},
+        {"12+", 12},
+        {"12++", std::nullopt},
+        {"5*", std::nullopt},
+        {"1/0", std::nullopt},
+        {"", std::nullopt},
+        {"abc", std::nullopt},
+        {" 1 + 2 ", 3},
+        {"0.1+0.2", 0.1 + 0.2},
+        {"8-2-1", 5},
+        {"8/2/2", 2},
+        {"(1+2", std::nullopt},
     };
     for (const auto &[text, expected] : cases)
         EXPECT_EQ(StringExt::calculate(QString::fromUtf8(text)), expected) << text;
@@ -128,12 +139,9 @@ TEST(MiscUtilsTest, InvoiceResultReadsLooseValues)
     EXPECT_FALSE(result.invoiceNo);
 
     const std::pair<nlohmann::ordered_json, std::optional<qint64>> times[] = {
-        {1700000000000LL, 1700000000000LL},
-        {1700000000.9, 1700000000000LL},
-        {"1700000000", 1700000000000LL},
-        {"", std::nullopt},
-        {"not a date", std::nullopt},
-        {true, std::nullopt},
+        {1700000000000LL, 1700000000000LL}, {1700000000.9, 1700000000000LL},
+        {"1700000000", 1700000000000LL},    {"", std::nullopt},
+        {"not a date", std::nullopt},       {true, std::nullopt},
     };
     for (const auto &[value, expected] : times) {
         const auto read = EInvoiceOcrResult::fromJson({{"invoice_time", value}});
@@ -161,7 +169,8 @@ TEST(MiscUtilsTest, ImageProviderChoosesTheSource)
 
     using Kind = ImageSource::Kind;
     const std::pair<QString, ImageSource> cases[] = {
-        {QStringLiteral("https://cdn.example.com/a.png"), {Kind::network, QStringLiteral("https://cdn.example.com/a.png")}},
+        {QStringLiteral("https://cdn.example.com/a.png"),
+         {Kind::network, QStringLiteral("https://cdn.example.com/a.png")}},
         {QStringLiteral("assets/images/bank.png"), {Kind::asset, QStringLiteral("assets/images/bank.png")}},
         {QStringLiteral("webdav://pimo/a.png"), {Kind::webDav, QStringLiteral("pimo/a.png")}},
         {QStringLiteral("file:.images/p.png"), {Kind::file, QFileInfo(picture).canonicalFilePath()}},

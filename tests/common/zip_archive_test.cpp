@@ -1,5 +1,6 @@
 #include "common/errors.h"
 #include "common/file_util.h"
+#include "common/file_util_fixture.h"
 #include "common/zip_archive.h"
 #include "platform/standard_directories.h"
 
@@ -93,33 +94,19 @@ QByteArray storedArchive(const QList<std::pair<QByteArray, QByteArray>> &entries
 class ZipArchiveTest : public ::testing::Test
 {
 protected:
-    QString writeFile(const QString &name, const QByteArray &bytes)
-    {
-        const QString path = QDir(directories().temporaryPath()).filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return path;
-    }
-
-    static QByteArray read(const QString &path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
 };
 
 TEST_F(ZipArchiveTest, PackedFileComesBackWithItsBytes)
 {
     for (const QByteArray &content : {QByteArray(), QByteArray("SQLite format 3\0", 16).repeated(5000)}) {
-        const QString source = writeFile(QStringLiteral("x.db"), content);
+        const QString source = writeTemporaryFile(QStringLiteral("x.db"), content);
         const QString archive = FileUtil::zipFile(source);
         EXPECT_TRUE(archive.endsWith(QStringLiteral(".zip")));
         EXPECT_FALSE(QFileInfo::exists(source)) << "the source is deleted";
 
         // The local header as the ZIP format lays it out: one deflated
         // entry named after the source.
-        const QByteArray bytes = read(archive);
+        const QByteArray bytes = readTestFile(archive);
         ASSERT_GT(bytes.size(), 30);
         EXPECT_EQ(qFromLittleEndian<quint32>(bytes.constData()), 0x04034b50u);
         EXPECT_EQ(qFromLittleEndian<quint16>(bytes.constData() + 8), 8) << "deflate";
@@ -129,7 +116,7 @@ TEST_F(ZipArchiveTest, PackedFileComesBackWithItsBytes)
 
         const QString extracted = FileUtil::unzipFile(archive);
         EXPECT_TRUE(extracted.endsWith(QStringLiteral(".tmp")));
-        EXPECT_EQ(read(extracted), content);
+        EXPECT_EQ(readTestFile(extracted), content);
         EXPECT_FALSE(QFileInfo::exists(archive)) << "the archive is deleted";
     }
 }
@@ -147,9 +134,9 @@ TEST_F(ZipArchiveTest, FirstFileEntryIsExtracted)
         {"empty file", {{"empty.db", ""}}, ""},
     };
     for (const auto &testCase : cases) {
-        const QString archive = writeFile(QStringLiteral("in.zip"), storedArchive(testCase.entries));
+        const QString archive = writeTemporaryFile(QStringLiteral("in.zip"), storedArchive(testCase.entries));
         const QString extracted = FileUtil::unzipFile(archive);
-        EXPECT_EQ(read(extracted), testCase.expected) << testCase.name;
+        EXPECT_EQ(readTestFile(extracted), testCase.expected) << testCase.name;
     }
 }
 
@@ -167,7 +154,7 @@ TEST_F(ZipArchiveTest, ArchivesWithoutUsableFileFailAndStay)
         {"damaged content", damaged},
     };
     for (const auto &testCase : cases) {
-        const QString archive = writeFile(QStringLiteral("bad.zip"), testCase.bytes);
+        const QString archive = writeTemporaryFile(QStringLiteral("bad.zip"), testCase.bytes);
         const int filesBefore = int(QDir(directories().temporaryPath()).entryList(QDir::Files).size());
         try {
             FileUtil::unzipFile(archive);

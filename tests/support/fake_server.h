@@ -67,8 +67,7 @@ private:
 
 // Waits for a task as QCoro::waitFor does, but rethrows what the task threw
 // (QCoro::waitFor would wait forever for a task that fails).
-template<typename T>
-T waitForTask(QCoro::Task<T> task)
+template<typename T> T waitForTask(QCoro::Task<T> task)
 {
     std::exception_ptr failure;
     auto guarded = [](QCoro::Task<T> inner, std::exception_ptr &caught) -> QCoro::Task<std::optional<T>> {

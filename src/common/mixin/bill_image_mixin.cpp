@@ -39,8 +39,7 @@ void BillImageMixin::notePickedFile(const QString &path)
 
 QCoro::Task<std::optional<QString>> BillImageMixin::uploadImages(QStringList newList,
                                                                  std::optional<QStringList> earlierList,
-                                                                 std::optional<qint64> bid,
-                                                                 std::optional<QString> tag)
+                                                                 std::optional<qint64> bid, std::optional<QString> tag)
 {
     QStringList removed;
     if (earlierList) {

@@ -31,7 +31,8 @@ QStringList Apis::webDavPathsToDelete(const QStringList &references)
         // A reference from a record or backup must not reach above the store.
         const QStringList parts = path.split(QRegularExpression(QStringLiteral("[/\\\\]")));
         if (path.isEmpty() || parts.contains(QStringLiteral("..")) || path.contains(QStringLiteral(".."))) {
-            logInfo(QStringLiteral("refused a WebDAV picture path outside the store"), QStringLiteral("batchDeleteImage"));
+            logInfo(QStringLiteral("refused a WebDAV picture path outside the store"),
+                    QStringLiteral("batchDeleteImage"));
             continue;
         }
         paths.append(path);

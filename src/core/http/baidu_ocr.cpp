@@ -2,14 +2,11 @@
 
 #include "common/app_settings.h"
 #include "common/misc_utils.h"
+#include "core/http/http_controller.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QRandomGenerator>
 #include <QUrl>
 #include <QUrlQuery>
-
-#include <QCoro/QCoroNetworkReply>
 
 #include <nlohmann/json.hpp>
 
@@ -49,11 +46,10 @@ QCoro::Task<std::optional<QString>> BaiduOcr::startTranslate(QString text) const
     url.setQuery(query);
     QNetworkRequest request(url);
     request.setTransferTimeout(int(timeout.count()));
-    QNetworkAccessManager network;
-    std::unique_ptr<QNetworkReply> reply(co_await network.get(request));
-    if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200)
+    const HttpAnswer reply = co_await fetchOnce(request);
+    if (reply.status != 200)
         co_return std::nullopt;
-    const nlohmann::json answer = nlohmann::json::parse(reply->readAll().toStdString(), nullptr, false);
+    const nlohmann::json answer = nlohmann::json::parse(reply.body.toStdString(), nullptr, false);
     if (!answer.is_object() || answer.contains("error_code"))
         co_return std::nullopt;
     const auto results = answer.find("trans_result");

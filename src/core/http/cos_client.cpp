@@ -6,12 +6,8 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QMessageAuthenticationCode>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QStringDecoder>
 #include <QUrl>
-
-#include <QCoro/QCoroNetworkReply>
 
 #include <algorithm>
 
@@ -55,9 +51,10 @@ QString COSClientBase::hmacSha1(const QString &message, const QString &key)
 QMap<QString, QString> COSClientBase::filterHeaders(const QMap<QString, QString> &headers)
 {
     static const QStringList signedNames {
-        QStringLiteral("cache-control"), QStringLiteral("content-disposition"), QStringLiteral("content-encoding"),
-        QStringLiteral("content-type"),  QStringLiteral("expires"),             QStringLiteral("content-md5"),
-        QStringLiteral("content-length"), QStringLiteral("host"),
+        QStringLiteral("cache-control"),    QStringLiteral("content-disposition"),
+        QStringLiteral("content-encoding"), QStringLiteral("content-type"),
+        QStringLiteral("expires"),          QStringLiteral("content-md5"),
+        QStringLiteral("content-length"),   QStringLiteral("host"),
     };
     QMap<QString, QString> kept;
     for (auto it = headers.cbegin(); it != headers.cend(); ++it) {
@@ -85,8 +82,7 @@ std::pair<QString, QString> COSClientBase::getListAndParameters(const QMap<QStri
     return {names.join(QLatin1Char(';')), parameters.join(QLatin1Char('&'))};
 }
 
-QString COSClientBase::getSign(const QString &path, const QMap<QString, QString> &headers,
-                               const QString &keyTime) const
+QString COSClientBase::getSign(const QString &path, const QMap<QString, QString> &headers, const QString &keyTime) const
 {
     QString time = keyTime;
     if (time.isEmpty()) {
@@ -136,22 +132,20 @@ QNetworkRequest COSClientBase::getRequest(const QString &path, const QMap<QStrin
 }
 
 QCoro::Task<QString> COSClient::putObjectWithFileData(QString path, QByteArray data, QString contentType,
-                                                      std::optional<qint64> startTime,
-                                                      std::optional<qint64> expiryTime,
+                                                      std::optional<qint64> startTime, std::optional<qint64> expiryTime,
                                                       std::optional<QString> securityToken) const
 {
     const QMap<QString, QString> headers {{QStringLiteral("content-type"), contentType},
                                           {QStringLiteral("content-length"), QString::number(data.size())}};
     const QNetworkRequest request = getRequest(path, headers, startTime, expiryTime, securityToken);
-    QNetworkAccessManager network;
-    std::unique_ptr<QNetworkReply> reply(co_await network.put(request, data));
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status == 0)
-        throw NetworkError(reply->errorString().toStdString());
+    const HttpAnswer answer = co_await fetchOnce(request, "PUT", data);
+    const int status = answer.status;
+    if (!answer.hasAnswer())
+        throw NetworkError(answer.errorString.toStdString());
     if (status == 200)
         co_return path;
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString body = utf8.decode(reply->readAll());
+    const QString body = utf8.decode(answer.body);
     if (utf8.hasError())
         throw FormatError(QStringLiteral("the storage answered %1 with a body that is not UTF-8").arg(status));
     throw COSException(status, body);

@@ -18,7 +18,7 @@ struct COSConfig
 {
     QString tmpSecretId;
     QString tmpSecretKey; // only derives the sign key; never sent
-    QString baseUrl;      // scheme and host of the bucket, no trailing "/"
+    QString baseUrl; // scheme and host of the bucket, no trailing "/"
 };
 
 // The storage answered with a status other than 200.

@@ -11,6 +11,28 @@
 
 #include <QCoro/QCoroNetworkReply>
 
+QCoro::Task<HttpAnswer> sendHttpRequest(QNetworkAccessManager *network, QNetworkRequest request, QByteArray verb,
+                                        QByteArray body)
+{
+    QNetworkReply *reply = co_await network->sendCustomRequest(request, verb, body);
+    HttpAnswer answer;
+    answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->error() != QNetworkReply::NoError)
+        answer.errorString = reply->errorString();
+    answer.body = reply->readAll();
+    // This runs inside the reply's finished signal: delete it afterwards.
+    reply->deleteLater();
+    co_return answer;
+}
+
+QCoro::Task<HttpAnswer> fetchOnce(QNetworkRequest request, QByteArray verb, QByteArray body)
+{
+    auto *network = new QNetworkAccessManager;
+    const HttpAnswer answer = co_await sendHttpRequest(network, request, verb, body);
+    network->deleteLater();
+    co_return answer;
+}
+
 HttpController &HttpController::instance()
 {
     static HttpController controller;
@@ -64,14 +86,12 @@ QNetworkRequest HttpController::makeRequest(const QString &path, const QMap<QStr
     return request;
 }
 
-QCoro::Task<ResponseBean> HttpController::get(const QString &path, const QMap<QString, QString> &query,
-                                              bool checkAuth)
+QCoro::Task<ResponseBean> HttpController::get(const QString &path, const QMap<QString, QString> &query, bool checkAuth)
 {
     return send(makeRequest(path, query, checkAuth), "GET", QByteArray());
 }
 
-QCoro::Task<ResponseBean> HttpController::post(const QString &path, const nlohmann::ordered_json &body,
-                                               bool checkAuth)
+QCoro::Task<ResponseBean> HttpController::post(const QString &path, const nlohmann::ordered_json &body, bool checkAuth)
 {
     return send(makeRequest(path, {}, checkAuth), "POST", QByteArray::fromStdString(body.dump()));
 }
@@ -80,24 +100,24 @@ QCoro::Task<ResponseBean> HttpController::send(QNetworkRequest request, QByteArr
 {
     if (baseUrl().isEmpty())
         co_return ResponseBean::failure(QStringLiteral("服务器地址未设置"));
-    std::unique_ptr<QNetworkReply> reply(co_await network_->sendCustomRequest(request, verb, body));
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status == 401 && isSignedIn())
+    const HttpAnswer answer = co_await sendHttpRequest(network_.get(), request, verb, body);
+    if (answer.status == 401 && isSignedIn())
         AppEventBus::instance().post(EventNeedLogin {});
-    if (reply->error() != QNetworkReply::NoError && status == 0) {
+    if (!answer.hasAnswer()) {
         // The path only: query values may carry personal data.
-        logInfo(QStringLiteral("%1 %2 failed: %3")
-                    .arg(QString::fromLatin1(verb), request.url().path(), reply->errorString()),
-                QStringLiteral("http"));
+        logInfo(
+            QStringLiteral("%1 %2 failed: %3").arg(QString::fromLatin1(verb), request.url().path(), answer.errorString),
+            QStringLiteral("http"));
         co_return ResponseBean::failure(QStringLiteral("网络连接失败"));
     }
-    const nlohmann::ordered_json json = nlohmann::ordered_json::parse(reply->readAll().toStdString(), nullptr, false);
+    const nlohmann::ordered_json json = nlohmann::ordered_json::parse(answer.body.toStdString(), nullptr, false);
     if (json.is_discarded() || !json.is_object()) {
         logInfo(QStringLiteral("%1 %2 answered %3 without an envelope")
                     .arg(QString::fromLatin1(verb), request.url().path())
-                    .arg(status),
+                    .arg(answer.status),
                 QStringLiteral("http"));
-        co_return ResponseBean::failure(status >= 400 ? QStringLiteral("网络连接失败") : QStringLiteral("数据解析失败"));
+        co_return ResponseBean::failure(answer.status >= 400 ? QStringLiteral("网络连接失败")
+                                                             : QStringLiteral("数据解析失败"));
     }
     co_return ResponseBean::fromJson(json);
 }

@@ -3,6 +3,7 @@
 #include "core/http/response_bean.h"
 
 #include <QMap>
+#include <QNetworkRequest>
 #include <QObject>
 #include <QString>
 
@@ -13,7 +14,6 @@
 #include <stdexcept>
 
 class QNetworkAccessManager;
-class QNetworkRequest;
 
 // A request that got no HTTP answer (no connection, time-out, TLS failure).
 class NetworkError : public std::runtime_error
@@ -21,6 +21,24 @@ class NetworkError : public std::runtime_error
 public:
     using std::runtime_error::runtime_error;
 };
+
+// A whole HTTP answer, read before the reply object goes away.
+struct HttpAnswer
+{
+    int status = 0; // 0: no HTTP answer at all
+    QString errorString;
+    QByteArray body;
+
+    bool hasAnswer() const { return status != 0; }
+};
+
+// Sends one request on `network` and waits for the whole answer. The reply
+// (and, for fetchOnce, the network access made for it) are deleted later on
+// the event loop, never inside the reply's own signal.
+QCoro::Task<HttpAnswer> sendHttpRequest(QNetworkAccessManager *network, QNetworkRequest request, QByteArray verb,
+                                        QByteArray body = QByteArray());
+// The same on a fresh network access with default settings.
+QCoro::Task<HttpAnswer> fetchOnce(QNetworkRequest request, QByteArray verb = "GET", QByteArray body = QByteArray());
 
 // The client of the application's REST server. The base address is a
 // setting ("server_base_url"); calls that need a user carry
@@ -43,8 +61,7 @@ public:
     qint64 uid() const { return uid_; }
     bool isSignedIn() const { return uid_ > 0; }
 
-    QCoro::Task<ResponseBean> get(const QString &path, const QMap<QString, QString> &query = {},
-                                  bool checkAuth = true);
+    QCoro::Task<ResponseBean> get(const QString &path, const QMap<QString, QString> &query = {}, bool checkAuth = true);
     QCoro::Task<ResponseBean> post(const QString &path, const nlohmann::ordered_json &body, bool checkAuth = true);
 
     // The shared network access of the client.

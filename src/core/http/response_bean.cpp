@@ -15,8 +15,8 @@ ResponseBean ResponseBean::fromJson(const nlohmann::ordered_json &json)
         return failure(QStringLiteral("数据解析失败"));
     ResponseBean bean;
     const auto state = json.find("state");
-    bean.state = state != json.end() && state->is_string() ? QString::fromStdString(state->get<std::string>())
-                                                           : kFailureState;
+    bean.state
+        = state != json.end() && state->is_string() ? QString::fromStdString(state->get<std::string>()) : kFailureState;
     const auto msg = json.find("msg");
     if (msg != json.end() && msg->is_string())
         bean.msg = QString::fromStdString(msg->get<std::string>());

@@ -50,8 +50,10 @@ protected:
 TEST_F(BaiduOcrTest, SignedRequestGivesTheFirstTranslation)
 {
     useSettings(server.baseUrl(), QStringLiteral("20240101000012345"), QStringLiteral("k3yK3yk3yK3yk3yK3yk3"));
-    server.reply(QStringLiteral("GET"), QLatin1String(BaiduOcr::kPath),
-                 FakeResponse {200, R"({"from":"zh","to":"en","trans_result":[{"src":"咖啡 店","dst":"coffee shop"},{"dst":"other"}]})"});
+    server.reply(
+        QStringLiteral("GET"), QLatin1String(BaiduOcr::kPath),
+        FakeResponse {
+            200, R"({"from":"zh","to":"en","trans_result":[{"src":"咖啡 店","dst":"coffee shop"},{"dst":"other"}]})"});
     EXPECT_EQ(translate(QStringLiteral("咖啡 店")), QStringLiteral("coffee shop"));
 
     ASSERT_EQ(server.requests().size(), 1);

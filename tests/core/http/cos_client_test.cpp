@@ -13,7 +13,8 @@
 namespace {
 
 const COSConfig kConfig {QStringLiteral("AKIDQjz3ltompVjBni5LitkWHFlFpwkn9U5q"),
-                         QStringLiteral("BQYIM75p8x0iWVFSIgqEKwFprpRSVHlz"), QStringLiteral("https://bucket.example.com")};
+                         QStringLiteral("BQYIM75p8x0iWVFSIgqEKwFprpRSVHlz"),
+                         QStringLiteral("https://bucket.example.com")};
 
 QByteArray hexHmacSha1(const QByteArray &key, const QByteArray &message)
 {
@@ -21,8 +22,7 @@ QByteArray hexHmacSha1(const QByteArray &key, const QByteArray &message)
 }
 
 // The storage's signing scheme written out step by step for one request.
-QString workedExampleSignature(const QByteArray &keyTime, const QByteArray &path,
-                               const QByteArray &headerParameters)
+QString workedExampleSignature(const QByteArray &keyTime, const QByteArray &path, const QByteArray &headerParameters)
 {
     const QByteArray signKey = hexHmacSha1(kConfig.tmpSecretKey.toLatin1(), keyTime);
     const QByteArray httpString = "put\n" + path + "\n\n" + headerParameters + "\n";
@@ -41,11 +41,11 @@ TEST(COSClientTest, SignatureMatchesTheWorkedExample)
         {QStringLiteral("user-agent"), QStringLiteral("Mozilla/5.0")},
         {QStringLiteral("accept-encoding"), QStringLiteral("gzip")},
     };
-    const QString authorization = client.getSign(QStringLiteral("/42/bill/a b.webp"), headers,
-                                                 QStringLiteral("1557989151;1557996351"));
-    const QString expected = workedExampleSignature(
-        "1557989151;1557996351", "/42/bill/a b.webp",
-        "content-length=13&content-type=image%2Fwebp&host=bucket.example.com");
+    const QString authorization
+        = client.getSign(QStringLiteral("/42/bill/a b.webp"), headers, QStringLiteral("1557989151;1557996351"));
+    const QString expected
+        = workedExampleSignature("1557989151;1557996351", "/42/bill/a b.webp",
+                                 "content-length=13&content-type=image%2Fwebp&host=bucket.example.com");
     EXPECT_EQ(authorization,
               QStringLiteral("q-sign-algorithm=sha1&q-ak=AKIDQjz3ltompVjBni5LitkWHFlFpwkn9U5q"
                              "&q-sign-time=1557989151;1557996351&q-key-time=1557989151;1557996351"
@@ -114,8 +114,9 @@ TEST_F(COSUploadTest, PutCarriesTheSignedHeaders)
     EXPECT_EQ(request.headers.value("content-length"), QByteArray("13"));
     // Recompute the signature from what actually arrived.
     const QByteArray host = request.headers.value("host");
-    const QString expected = workedExampleSignature(
-        "100;200", "/42/bill/a.png", "content-length=13&content-type=image%2Fpng&host=" + QUrl::toPercentEncoding(QString::fromLatin1(host)));
+    const QString expected = workedExampleSignature("100;200", "/42/bill/a.png",
+                                                    "content-length=13&content-type=image%2Fpng&host="
+                                                        + QUrl::toPercentEncoding(QString::fromLatin1(host)));
     EXPECT_TRUE(request.headers.value("authorization").endsWith(("&q-signature=" + expected).toLatin1()))
         << request.headers.value("authorization").toStdString();
 }
@@ -123,7 +124,8 @@ TEST_F(COSUploadTest, PutCarriesTheSignedHeaders)
 TEST_F(COSUploadTest, EmptyBodyLeavesContentLengthUnsigned)
 {
     server.reply(QStringLiteral("PUT"), QStringLiteral("/empty"), FakeResponse {200, {}, "text/plain"});
-    QCoro::waitFor(client().putObjectWithFileData(QStringLiteral("/empty"), QByteArray(), QStringLiteral("text/plain")));
+    QCoro::waitFor(
+        client().putObjectWithFileData(QStringLiteral("/empty"), QByteArray(), QStringLiteral("text/plain")));
     ASSERT_EQ(server.requests().size(), 1);
     EXPECT_TRUE(server.requests().first().headers.value("authorization").contains("q-header-list=content-type;host&"));
 }

@@ -36,8 +36,9 @@ TEST_F(HttpControllerTest, EnvelopeComesBackWithItsData)
     server.replyEnvelope(QStringLiteral("GET"), QStringLiteral("/common/exchangerate"), QStringLiteral("ok"),
                          {{"r", 7.1}});
     http.setSignedInUser(42, QStringLiteral("token-abc"));
-    const ResponseBean answer = QCoro::waitFor(http.get(
-        QStringLiteral("common/exchangerate"), {{QStringLiteral("f"), QStringLiteral("USD")}, {QStringLiteral("t"), QStringLiteral("C N&Y")}}));
+    const ResponseBean answer = QCoro::waitFor(
+        http.get(QStringLiteral("common/exchangerate"),
+                 {{QStringLiteral("f"), QStringLiteral("USD")}, {QStringLiteral("t"), QStringLiteral("C N&Y")}}));
     EXPECT_TRUE(answer.isOk());
     EXPECT_EQ(answer.data["r"], 7.1);
     ASSERT_EQ(server.requests().size(), 1);
@@ -61,11 +62,8 @@ TEST_F(HttpControllerTest, FailuresBecomeFailureEnvelopes)
         const char *path;
         const char *message;
     } cases[] = {
-        {"slow", "网络连接失败"},
-        {"html", "数据解析失败"},
-        {"broken", "网络连接失败"},
-        {"missing", "网络连接失败"},
-        {"refused", "余额不足"},
+        {"slow", "网络连接失败"},    {"html", "数据解析失败"}, {"broken", "网络连接失败"},
+        {"missing", "网络连接失败"}, {"refused", "余额不足"},
     };
     for (const auto &testCase : cases) {
         const ResponseBean answer = QCoro::waitFor(http.get(QString::fromUtf8(testCase.path)));
