@@ -7,6 +7,8 @@
 #include "common/errors.h"
 #include "common/file_logger.h"
 #include "core/db/db.h"
+#include "core/http/apis.h"
+#include "core/http/response_bean.h"
 #include "core/managers/backup_sync_manager.h"
 #include "platform/key_value_store.h"
 #include "platform/standard_directories.h"
@@ -14,6 +16,8 @@
 
 #include <QApplication>
 #include <QPointer>
+
+#include <nlohmann/json.hpp>
 
 void configureKeyValueStorePath()
 {
@@ -27,6 +31,15 @@ QCoro::Task<QString> prepareStartup()
     DB::configureDesktopDatabasePath();
     configureKeyValueStorePath();
     dbInitedCallback = [] { BackupSyncManager::instance().onDBInited(); };
+    DataCenter &center = DataCenter::instance();
+    center.setConfigFetcher([]() -> QCoro::Task<std::optional<AppConfig>> {
+        std::optional<AppConfig> config = co_await Apis::appConfig();
+        co_return config;
+    });
+    center.setProfileSender([](nlohmann::ordered_json body) -> QCoro::Task<std::pair<bool, QString>> {
+        const ResponseBean answer = co_await Apis::setProfile(std::move(body));
+        co_return std::pair<bool, QString> {answer.isOk(), translate(answer.msg)};
+    });
 
     if (!KeyValueStore::instance().readBool(QStringLiteral("launch_completed")))
         co_return QStringLiteral("/welcome");

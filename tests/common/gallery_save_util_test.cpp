@@ -47,9 +47,9 @@ TEST_F(GallerySaveUtilTest, ExtensionFromTheSourceAddress)
 
 TEST_F(GallerySaveUtilTest, SavesIntoTheChosenFolderWithoutReplacing)
 {
-    const GallerySaveResult first = waitForTask(
+    const GallerySaveResult first = awaitTask(
         GallerySaveUtil::saveImageBytes("one", QStringLiteral("pimo_chart"), QStringLiteral("https://h/p.JPG")));
-    const GallerySaveResult second = waitForTask(
+    const GallerySaveResult second = awaitTask(
         GallerySaveUtil::saveImageBytes("two", QStringLiteral("pimo_chart"), QStringLiteral("https://h/p.JPG")));
     EXPECT_EQ(askedTitle, QStringLiteral("选择保存位置"));
     ASSERT_EQ(first.status, GallerySaveStatus::success);
@@ -66,13 +66,13 @@ TEST_F(GallerySaveUtilTest, SavesIntoTheChosenFolderWithoutReplacing)
 TEST_F(GallerySaveUtilTest, DismissedAndFailedSaves)
 {
     chosen = std::nullopt;
-    const GallerySaveResult dismissed = waitForTask(GallerySaveUtil::saveImageBytes("x"));
+    const GallerySaveResult dismissed = awaitTask(GallerySaveUtil::saveImageBytes("x"));
     EXPECT_EQ(dismissed.status, GallerySaveStatus::cancelled);
     EXPECT_EQ(GallerySaveUtil::saveResultFeedbackText(dismissed), QStringLiteral("操作已取消"));
     EXPECT_TRUE(QDir(folder.path()).isEmpty());
 
     chosen = folder.path() + QStringLiteral("/no/such/folder");
-    const GallerySaveResult failed = waitForTask(GallerySaveUtil::saveImageBytes("x"));
+    const GallerySaveResult failed = awaitTask(GallerySaveUtil::saveImageBytes("x"));
     EXPECT_EQ(failed.status, GallerySaveStatus::failed);
     EXPECT_EQ(GallerySaveUtil::saveResultFeedbackText(failed), QStringLiteral("保存失败"));
     EXPECT_EQ(GallerySaveUtil::saveResultFeedbackText({GallerySaveStatus::success, std::nullopt}),
@@ -86,11 +86,11 @@ TEST_F(GallerySaveUtilTest, DownloadGivesBytesOnlyForSuccess)
         return FakeResponse {200, request.query.queryItemValue(QStringLiteral("size")).toUtf8(), "image/png"};
     });
     server.reply(QStringLiteral("GET"), QStringLiteral("/denied"), FakeResponse {403, "no", "text/plain"});
-    EXPECT_EQ(waitForTask(GallerySaveUtil::downloadImageBytes(
+    EXPECT_EQ(awaitTask(GallerySaveUtil::downloadImageBytes(
                   server.baseUrl() + QStringLiteral("/img"),
                   QMap<QString, QString> {{QStringLiteral("size"), QStringLiteral("big")}})),
               QByteArray("big"));
-    EXPECT_FALSE(waitForTask(GallerySaveUtil::downloadImageBytes(server.baseUrl() + QStringLiteral("/denied"))));
+    EXPECT_FALSE(awaitTask(GallerySaveUtil::downloadImageBytes(server.baseUrl() + QStringLiteral("/denied"))));
 }
 
 TEST(Base64ImageTest, EqualTextsShareTheCachedFile)

@@ -10,6 +10,8 @@
 
 #include <QCoro/QCoroTask>
 
+#include "support/await_task.h"
+
 #include <exception>
 #include <functional>
 #include <memory>
@@ -65,21 +67,3 @@ private:
     std::unique_ptr<Private> d;
 };
 
-// Waits for a task as QCoro::waitFor does, but rethrows what the task threw
-// (QCoro::waitFor would wait forever for a task that fails).
-template<typename T> T waitForTask(QCoro::Task<T> task)
-{
-    std::exception_ptr failure;
-    auto guarded = [](QCoro::Task<T> inner, std::exception_ptr &caught) -> QCoro::Task<std::optional<T>> {
-        try {
-            co_return co_await inner;
-        } catch (...) {
-            caught = std::current_exception();
-            co_return std::nullopt;
-        }
-    };
-    std::optional<T> result = QCoro::waitFor(guarded(std::move(task), failure));
-    if (failure)
-        std::rethrow_exception(failure);
-    return std::move(*result);
-}

@@ -3,6 +3,18 @@
 #include "common/file_logger.h"
 #include "core/http/http_controller.h"
 
+#include "app/translation_service.h"
+#include "common/app_settings.h"
+#include "core/beans/app_config.h"
+#include "core/controllers/user_controller.h"
+#include "core/db/db.h"
+#include "core/db/sql_connection.h"
+#include "platform/package_info.h"
+#include "platform/platform_registry.h"
+
+#include <QNetworkRequest>
+#include <QUrl>
+
 #include <QRegularExpression>
 
 namespace {
@@ -76,4 +88,51 @@ QCoro::Task<> Apis::batchDeleteImage(QStringList references)
     if (!answer.isOk())
         logInfo(QStringLiteral("batch delete answered %1: %2").arg(answer.state, answer.msg),
                 QStringLiteral("batchDeleteImage"));
+}
+
+namespace {
+QString translateSourceText(const QString &text)
+{
+    return translate(text);
+}
+} // namespace
+
+QCoro::Task<std::optional<AppConfig>> Apis::appConfig()
+{
+    const auto *package = PlatformRegistry::instance().find<PackageInfo>();
+    const QString build = package ? package->packageInformation().buildNumber : QString();
+    QString announceDate = QStringLiteral("0");
+    if (DB::instance().isOpen()) {
+        const SqlArgs args {QStringLiteral("kv_announce_time")};
+        const auto rows =
+            DB::instance().sql().rawQuery(QStringLiteral("SELECT value FROM app_kv WHERE \"key\" = ?1"), args);
+        if (!rows.isEmpty() && rows.first().optText(QStringLiteral("value")))
+            announceDate = *rows.first().optText(QStringLiteral("value"));
+    }
+    QMap<QString, QString> query;
+    query.insert(QStringLiteral("platform"), QStringLiteral("macos"));
+    query.insert(QStringLiteral("version_code"), build);
+    query.insert(QStringLiteral("announce_date"), announceDate);
+    query.insert(QStringLiteral("uid"), QString::number(UserController::instance().uid()));
+    const QString path = QStringLiteral("common/app_config");
+    const ResponseBean answer = co_await HttpController::instance().get(path, query, false);
+    const TranslateText translateText = &translateSourceText;
+    if (answer.isOk() && answer.data.is_object())
+        co_return AppConfig::fromJson(answer.data, translateText);
+
+    const QString fallback = AppSettings::instance().value(QStringLiteral("app_config_fallback_url"));
+    if (fallback.isEmpty())
+        co_return std::nullopt;
+    const QNetworkRequest request {QUrl(fallback)};
+    const HttpAnswer file = co_await fetchOnce(request);
+    if (file.status != 200)
+        co_return std::nullopt;
+    const auto json = nlohmann::ordered_json::parse(file.body.constBegin(), file.body.constEnd());
+    co_return AppConfig::fromJson(json, translateText);
+}
+
+QCoro::Task<ResponseBean> Apis::setProfile(nlohmann::ordered_json body)
+{
+    ResponseBean answer = co_await HttpController::instance().post(QStringLiteral("users/profile"), body, true);
+    co_return answer;
 }

@@ -6,9 +6,24 @@
 #include <QCoro/QCoroTask>
 
 #include <functional>
+#include <optional>
+
+#include <nlohmann/json_fwd.hpp>
+
+struct AppConfig;
+struct ResponseBean;
 
 // The server endpoints, one wrapper each.
 namespace Apis {
+
+// The server configuration ("common/app_config", no sign-in needed), or the
+// fallback file on the static site when the endpoint does not answer "ok";
+// none when neither gives one.
+QCoro::Task<std::optional<AppConfig>> appConfig();
+
+// Posts the profile body to "users/profile"; network failures come back as a
+// failed envelope.
+QCoro::Task<ResponseBean> setProfile(nlohmann::ordered_json body);
 
 // Deletes pictures the user no longer names: "webdav://" references on the
 // user's WebDAV server (through the registered deleter, when WebDAV is set

@@ -56,7 +56,7 @@ TEST(BillImageMixinTest, UnchangedListUploadsAndDeletesNothing)
 {
     FakeServices fake;
     BillImageMixin mixin(fake.services());
-    const auto text = waitForTask(mixin.uploadImages({kStoredA, kStoredB}, QStringList {kStoredA, kStoredB}));
+    const auto text = awaitTask(mixin.uploadImages({kStoredA, kStoredB}, QStringList {kStoredA, kStoredB}));
     EXPECT_EQ(text, kStoredA + QLatin1Char(',') + kStoredB);
     mixin.onRecordSaved();
     EXPECT_TRUE(fake.uploads.isEmpty());
@@ -70,7 +70,7 @@ TEST(BillImageMixinTest, PickedFilesFollowTheStoredOnes)
     const QString picked = localPicture(QStringLiteral("new.jpg"));
     mixin.notePickedFile(picked);
     const auto text
-        = waitForTask(mixin.uploadImages({kStoredA, picked, kStoredB}, std::nullopt, 3, QStringLiteral("gold")));
+        = awaitTask(mixin.uploadImages({kStoredA, picked, kStoredB}, std::nullopt, 3, QStringLiteral("gold")));
     EXPECT_EQ(text, QStringList({kStoredA, kStoredB, QStringLiteral("https://img.example.com/42/new.jpg")}).join(','));
     ASSERT_EQ(fake.uploads.size(), 1);
     EXPECT_EQ(fake.uploads.first(), (QList<MultiUploadInfo> {{picked, QStringLiteral("gold"), 1080, 1080}}));
@@ -87,7 +87,7 @@ TEST(BillImageMixinTest, UnpickedLocalEntriesAreLeftAlone)
     const QString vanished = QDir(directories().temporaryPath()).filePath(QStringLiteral("deleted.jpg"));
     mixin.notePickedFile(picked);
     mixin.notePickedFile(vanished);
-    const auto text = waitForTask(mixin.uploadImages({planted, picked, vanished}, std::nullopt));
+    const auto text = awaitTask(mixin.uploadImages({planted, picked, vanished}, std::nullopt));
     ASSERT_EQ(fake.uploads.size(), 1);
     EXPECT_EQ(fake.uploads.first().size(), 1);
     EXPECT_EQ(fake.uploads.first().first().file, picked);
@@ -99,7 +99,7 @@ TEST(BillImageMixinTest, RemovedPicturesAreDeletedOnlyAfterTheSave)
 {
     FakeServices fake;
     BillImageMixin mixin(fake.services());
-    EXPECT_EQ(waitForTask(mixin.uploadImages({}, QStringList {kStoredA, kStoredB})), std::nullopt);
+    EXPECT_EQ(awaitTask(mixin.uploadImages({}, QStringList {kStoredA, kStoredB})), std::nullopt);
     EXPECT_TRUE(fake.deletions.isEmpty()) << "nothing is deleted before the record is saved";
     EXPECT_EQ(mixin.pendingRemovedImages(), (QStringList {kStoredA, kStoredB}));
     mixin.onRecordSaved();
@@ -109,7 +109,7 @@ TEST(BillImageMixinTest, RemovedPicturesAreDeletedOnlyAfterTheSave)
 
     // A save that fails never reaches onRecordSaved: the earlier pictures stay.
     BillImageMixin failedSave(fake.services());
-    waitForTask(failedSave.uploadImages({kStoredB}, QStringList {kStoredA, kStoredB}));
+    awaitTask(failedSave.uploadImages({kStoredB}, QStringList {kStoredA, kStoredB}));
     EXPECT_EQ(fake.deletions.size(), 1);
 }
 
@@ -122,7 +122,7 @@ TEST(BillImageMixinTest, FailedUploadFailsAndDeletesNothing)
         const QString picked = localPicture(QStringLiteral("p.jpg"));
         mixin.notePickedFile(picked);
         try {
-            waitForTask(mixin.uploadImages({picked}, QStringList {kStoredA}));
+            awaitTask(mixin.uploadImages({picked}, QStringList {kStoredA}));
             ADD_FAILURE() << "the upload failure passed";
         } catch (const AppException &error) {
             EXPECT_EQ(error.message(), QStringLiteral("上传图片失败"));
@@ -140,8 +140,8 @@ TEST(BillImageMixinTest, TargetFollowsTheBook)
     BillImageMixin mixin(fake.services());
     const QString picked = localPicture(QStringLiteral("t.jpg"));
     mixin.notePickedFile(picked);
-    waitForTask(mixin.uploadImages({picked}, std::nullopt, 5));
-    waitForTask(mixin.uploadImages({picked}, std::nullopt, std::nullopt));
+    awaitTask(mixin.uploadImages({picked}, std::nullopt, 5));
+    awaitTask(mixin.uploadImages({picked}, std::nullopt, std::nullopt));
     EXPECT_EQ(fake.targets, (QList<bool> {false, true}));
     EXPECT_EQ(fake.uploads.first().first().tag, QStringLiteral("bill"));
 }

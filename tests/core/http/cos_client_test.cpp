@@ -136,14 +136,14 @@ TEST_F(COSUploadTest, FailuresReachTheCaller)
                  FakeResponse {403, "<Error><Code>AccessDenied</Code></Error>", "application/xml"});
     server.reply(QStringLiteral("PUT"), QStringLiteral("/slow"), FakeResponse {200, {}, "text/plain", true});
     try {
-        waitForTask(client().putObjectWithFileData(QStringLiteral("denied"), "x", QStringLiteral("text/plain")));
+        awaitTask(client().putObjectWithFileData(QStringLiteral("denied"), "x", QStringLiteral("text/plain")));
         FAIL() << "a 403 passed";
     } catch (const COSException &error) {
         EXPECT_EQ(error.statusCode(), 403);
         EXPECT_EQ(error.toString(),
                   QStringLiteral("COSException:\nstatusCode:403\n\n<Error><Code>AccessDenied</Code></Error>"));
     }
-    EXPECT_THROW(waitForTask(client().putObjectWithFileData(QStringLiteral("slow"), "x", QStringLiteral("text/plain"))),
+    EXPECT_THROW(awaitTask(client().putObjectWithFileData(QStringLiteral("slow"), "x", QStringLiteral("text/plain"))),
                  NetworkError);
 }
 
