@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <cmath>
+#include <concepts>
+#include <functional>
+#include <optional>
+
+class QLayoutItem;
+class QSpacerItem;
+
+// The user's settings that amount texts follow. The application hands them in
+// through a provider so that a changed setting shows at the next call.
+struct NumFormatSettings
+{
+    // Always two decimals; otherwise at most two, trailing zeros dropped.
+    bool twoDeciaml = true;
+    // Digits per group in the integer part: 0 none, 3 thousands, 4 ten-thousands.
+    int amountGroupSize = 3;
+    // Multi-currency bookkeeping; only then are currency symbols shown.
+    bool currencyEnable = false;
+    // The base currency (ISO 4217); "CNY" when absent.
+    std::optional<QString> currency;
+    // The account manager's display symbol ("unit") of each currency code.
+    QHash<QString, QString> currencyUnits;
+
+    QString baseCurrency() const { return currency.value_or(QStringLiteral("CNY")); }
+};
+
+// Formatting of numbers and amounts. Every text uses "." as decimal point,
+// "-" as minus sign and "," between digit groups, whatever the language.
+class NumExtension
+{
+public:
+    static void setSettingsProvider(std::function<NumFormatSettings()> provider);
+    static NumFormatSettings currentSettings();
+
+    // The amount by the bill-entry settings, without symbol: rounded to cents
+    // half away from zero, "Infinite" and "NaN" for non-finite values.
+    static QString formatCurrency(double value);
+    static QString formatCurrency(double value, const NumFormatSettings &settings);
+    static QString formatCurrency(qint64 value, const NumFormatSettings &settings);
+    template<std::integral T> static QString formatCurrency(T value)
+    {
+        return formatCurrency(static_cast<qint64>(value), currentSettings());
+    }
+
+    // The amount with its currency symbol when multi-currency is on (or when
+    // showSymbol is set); the symbol follows the number for a few currencies.
+    static QString numCurrencyWithCode(double value, const std::optional<QString> &code = std::nullopt,
+                                       bool showSymbol = false);
+    static QString numCurrencyWithCode(double value, const std::optional<QString> &code, bool showSymbol,
+                                       const NumFormatSettings &settings);
+    // Compact amount (at most two decimals, no grouping) with the base
+    // currency's symbol when multi-currency is on.
+    static QString numCurrencyWithoutZero(double value);
+    static QString numCurrencyWithoutZero(double value, const NumFormatSettings &settings);
+    // The symbol shown for a currency code: the account manager's, else ICU's
+    // short symbol, else the code itself.
+    static QString currencySymbol(const QString &code, const NumFormatSettings &settings);
+
+    // At most `decimals` decimals, halves away from zero, no trailing zeros.
+    static QString toStringAsFixedWithoutZero(double value, int decimals = 2);
+    // No decimals for a whole value, else exactly two.
+    static QString toDoubleStringAsFixed(double value);
+    // Rounded down (up) to cents; a value already on a cent stays as it is.
+    static double toFloorPrecision(double value);
+    static double toCeilPrecision(double value);
+
+    static bool isZero(double value) { return std::abs(value) <= 0.000001; }
+    static bool isNotZero(double value) { return !isZero(value); }
+    // "07" for 7; other values (10 and above, negatives) as plain decimals.
+    static QString padLeft(int value);
+
+    // Fixed-size empty layout items; the caller hands them to a layout, which
+    // takes ownership.
+    static QSpacerItem *widthBox(int width);
+    static QSpacerItem *heightBox(int height);
+};
+
+// The items with a 4-unit vertical spacer between neighbours; the new spacers
+// belong to the caller (normally the layout the list is added to).
+QList<QLayoutItem *> joinSpace(const QList<QLayoutItem *> &items);
