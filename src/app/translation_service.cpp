@@ -1,30 +1,18 @@
 #include "app/translation_service.h"
 
-TranslationService &TranslationService::instance()
+QString translate(const QString &text)
 {
-    static TranslationService service;
-    return service;
+    return text;
 }
 
-QString TranslationService::translate(const QString &source) const
+QString translateArgs(const QString &text, const QStringList &args)
 {
-    return source;
-}
-
-QString TranslationService::translateArgs(const QString &source, const QStringList &args) const
-{
-    const QString text = translate(source);
-    static const QString placeholder = QStringLiteral("%s");
-    QString result;
-    qsizetype from = 0;
+    QString result = translate(text);
     for (const QString &arg : args) {
-        const qsizetype at = text.indexOf(placeholder, from);
+        const qsizetype at = result.indexOf(QStringLiteral("%s"));
         if (at < 0)
             break;
-        result += QStringView(text).mid(from, at - from);
-        result += arg;
-        from = at + placeholder.size();
+        result.replace(at, 2, arg);
     }
-    result += QStringView(text).mid(from);
     return result;
 }

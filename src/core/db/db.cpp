@@ -187,7 +187,7 @@ const DefaultCashGroup kDefaultCashGroups[] = {
 
 QString translated(const char16_t *source)
 {
-    return TranslationService::instance().translate(QString::fromUtf16(source));
+    return translate(QString::fromUtf16(source));
 }
 
 } // namespace
@@ -331,9 +331,7 @@ QCoro::Task<bool> DB::reopenDB()
     }
     if (reopened)
         co_return true;
-    const TranslationService &translations = TranslationService::instance();
-    co_await showTipDialog(translations.translate(QStringLiteral("提示")),
-                           translations.translate(QStringLiteral("初始化数据库失败，请重新打开App")));
+    co_await showTipDialog(translate(QStringLiteral("提示")), translate(QStringLiteral("初始化数据库失败，请重新打开App")));
     co_return false;
 }
 
