@@ -1,0 +1,83 @@
+#include "common/app_settings.h"
+
+#include "common/file_logger.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+const QString kFileName = QStringLiteral("app_settings.json");
+
+QString locateSettingsFile()
+{
+    const QString overridden = qEnvironmentVariable("PIMO_APP_SETTINGS");
+    if (!overridden.isEmpty())
+        return overridden;
+    const QDir programDir(QCoreApplication::applicationDirPath());
+    // Installed next to the program under share/, or copied into the build
+    // tree's config folder beside the program folders.
+    const QStringList candidates {
+        programDir.filePath(QStringLiteral("../share/pimo/") + kFileName),
+        programDir.filePath(QStringLiteral("../config/") + kFileName),
+        programDir.filePath(QStringLiteral("config/") + kFileName),
+    };
+    for (const QString &candidate : candidates) {
+        if (QFile::exists(candidate))
+            return QDir::cleanPath(candidate);
+    }
+    return QString();
+}
+
+QString textOf(const nlohmann::json &object, const char *key)
+{
+    const auto found = object.find(key);
+    if (found == object.end() || !found->is_string())
+        return QString();
+    return QString::fromStdString(found->get<std::string>());
+}
+
+} // namespace
+
+AppSettings &AppSettings::instance()
+{
+    static AppSettings settings;
+    return settings;
+}
+
+AppSettings::AppSettings()
+{
+    reload();
+}
+
+void AppSettings::reload()
+{
+    backupFilePassword_.clear();
+    serverBaseUrl_.clear();
+    translateEndpoint_.clear();
+    translateAppId_.clear();
+    translateKey_.clear();
+    sourcePath_ = locateSettingsFile();
+    if (sourcePath_.isEmpty()) {
+        logInfo(QStringLiteral("no %1 found beside the program").arg(kFileName), QStringLiteral("settings"));
+        return;
+    }
+    QFile file(sourcePath_);
+    if (!file.open(QIODevice::ReadOnly)) {
+        logInfo(QStringLiteral("cannot read %1").arg(sourcePath_), QStringLiteral("settings"));
+        return;
+    }
+    const nlohmann::json object = nlohmann::json::parse(file.readAll().toStdString(), nullptr, false);
+    if (!object.is_object()) {
+        logInfo(QStringLiteral("%1 is not a JSON object").arg(sourcePath_), QStringLiteral("settings"));
+        return;
+    }
+    backupFilePassword_ = textOf(object, "backup_file_password");
+    serverBaseUrl_ = textOf(object, "server_base_url");
+    translateEndpoint_ = textOf(object, "translate_endpoint");
+    translateAppId_ = textOf(object, "translate_app_id");
+    translateKey_ = textOf(object, "translate_key");
+}

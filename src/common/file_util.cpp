@@ -1,0 +1,345 @@
+#include "common/file_util.h"
+
+#include "common/aes_crypt_file.h"
+#include "common/app_settings.h"
+#include "common/errors.h"
+#include "common/file_logger.h"
+#include "common/zip_archive.h"
+#include "platform/standard_directories.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QRandomGenerator>
+#include <QSaveFile>
+
+#include <QCoro/QCoroNetworkReply>
+
+namespace {
+
+constexpr char kFileIdAlphabet[] = "_-0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+constexpr int kFileIdLength = 10;
+constexpr int kDownloadTimeoutMs = 30000;
+
+QString baseName(const QString &path)
+{
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+QByteArray readWholeFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw FormatError(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+    return file.readAll();
+}
+
+bool isInside(const QString &path, const QString &folder)
+{
+    return path.startsWith(folder + QLatin1Char('/'));
+}
+
+} // namespace
+
+QString FileUtil::randomFileId()
+{
+    QString id;
+    id.reserve(kFileIdLength);
+    auto *random = QRandomGenerator::system();
+    for (int i = 0; i < kFileIdLength; ++i)
+        id.append(QLatin1Char(kFileIdAlphabet[random->bounded(64)]));
+    return id;
+}
+
+QString FileUtil::generateCacheFilePath(const QString &extension)
+{
+    return directories().temporaryPath() + QLatin1Char('/') + randomFileId() + QLatin1Char('.') + extension;
+}
+
+QString FileUtil::getFullExtension(const QString &path)
+{
+    const QStringList parts = baseName(path).split(QLatin1Char('.'));
+    if (parts.size() < 2)
+        return QString();
+    return parts.mid(1).join(QLatin1Char('.'));
+}
+
+QString FileUtil::getLastExtension(const QString &path)
+{
+    const QString name = baseName(path);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0 || dot == name.size() - 1)
+        return QString();
+    return name.mid(dot + 1).toLower();
+}
+
+void FileUtil::writePrivateFile(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw FormatError(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        throw FormatError(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+}
+
+std::optional<QString> FileUtil::copyFileToTempDirectory(const QString &path)
+{
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
+    const QString copy = generateCacheFilePath(getFullExtension(path));
+    if (!QFile::copy(path, copy))
+        return std::nullopt;
+    QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return copy;
+}
+
+void FileUtil::deleteFile(const QString &path)
+{
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return;
+    QFile::remove(path);
+}
+
+void FileUtil::delDir(const QString &path, bool deleteItself)
+{
+    const QFileInfo info(path);
+    // A link is removed as a link: following it could reach files that the
+    // application never created.
+    if (info.isSymLink()) {
+        if (deleteItself && !QFile::remove(path))
+            logError(QStringLiteral("file_util delDir"), QStringLiteral("cannot remove %1").arg(path));
+        return;
+    }
+    if (info.isDir()) {
+        const QFileInfoList entries
+            = QDir(path).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        for (const QFileInfo &entry : entries) {
+            const bool removed = entry.isDir() && !entry.isSymLink() ? QDir(entry.filePath()).removeRecursively()
+                                                                      : QFile::remove(entry.filePath());
+            if (!removed) {
+                logError(QStringLiteral("file_util delDir"), QStringLiteral("cannot remove %1").arg(entry.filePath()));
+                return;
+            }
+        }
+        if (deleteItself && !QDir().rmdir(path))
+            logError(QStringLiteral("file_util delDir"), QStringLiteral("cannot remove %1").arg(path));
+        return;
+    }
+    if (deleteItself && info.exists() && !QFile::remove(path))
+        logError(QStringLiteral("file_util delDir"), QStringLiteral("cannot remove %1").arg(path));
+}
+
+double FileUtil::getTotalSizeOfFilesInDir(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isFile())
+        return double(info.size());
+    if (!info.isDir())
+        return 0;
+    double total = 0;
+    const QFileInfoList entries
+        = QDir(path).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo &entry : entries)
+        total += getTotalSizeOfFilesInDir(entry.filePath());
+    return total;
+}
+
+QString FileUtil::renderSize(double bytes)
+{
+    static const char *const units[] = {"B", "K", "M", "G", "T"};
+    int unit = 0;
+    // Past "T" the value simply grows; no shelf holds that much.
+    while (bytes > 1024 && unit < 4) {
+        bytes /= 1024;
+        ++unit;
+    }
+    return QString::number(bytes, 'f', 2) + QLatin1String(units[unit]);
+}
+
+QString FileUtil::imageStorePath()
+{
+    return QDir(directories().applicationDocumentsPath()).filePath(QLatin1String(kImageFolder));
+}
+
+std::optional<QString> FileUtil::fileForLocalImagePath(const QString &reference)
+{
+    if (!reference.startsWith(QLatin1String(kLocalImagePrefix)))
+        return reference;
+    // References come from records, backups and shared books: they may only
+    // name pictures inside the store.
+    const QString documents = QDir(directories().applicationDocumentsPath()).canonicalPath();
+    const QString store = QDir::cleanPath(documents + QLatin1Char('/') + QLatin1String(kImageFolder));
+    const QString relative = reference.mid(int(qstrlen(kLocalImagePrefix)));
+    if (relative.isEmpty() || QDir::isAbsolutePath(relative))
+        return std::nullopt;
+    const QString joined = QDir::cleanPath(documents + QLatin1Char('/') + relative);
+    if (!isInside(joined, store))
+        return std::nullopt;
+    const QFileInfo info(joined);
+    if (info.exists() || info.isSymLink()) {
+        const QString canonical = info.canonicalFilePath();
+        const QString canonicalStore = QDir(store).canonicalPath();
+        if (canonical.isEmpty() || canonicalStore.isEmpty() || !isInside(canonical, canonicalStore))
+            return std::nullopt;
+        return canonical;
+    }
+    return joined;
+}
+
+std::optional<QString> FileUtil::localImageFile(const QString &reference)
+{
+    if (!reference.startsWith(QLatin1String(kLocalImagePrefix)))
+        return std::nullopt;
+    const std::optional<QString> file = fileForLocalImagePath(reference);
+    if (!file || !QFileInfo(*file).isFile())
+        return std::nullopt;
+    return file;
+}
+
+QString FileUtil::moveFileToDocumentDir(const QString &path)
+{
+    if (!QFileInfo(path).isFile())
+        return QString();
+    const QString store = imageStorePath();
+    if (!QDir().mkpath(store))
+        throw AppException(QStringLiteral("创建文件夹失败"));
+    // A fresh random name: two pictures called alike must not replace each
+    // other, and the picked file's name says nothing about its content.
+    const QString extension = getLastExtension(path);
+    QString name;
+    do {
+        name = randomFileId() + (extension.isEmpty() ? QString() : QLatin1Char('.') + extension);
+    } while (QFileInfo::exists(store + QLatin1Char('/') + name));
+    const QString target = store + QLatin1Char('/') + name;
+    if (!QFile::copy(path, target))
+        throw AppException(QStringLiteral("保存图片失败"));
+    QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return QLatin1String(kLocalImagePrefix) + QLatin1String(kImageFolder) + QLatin1Char('/') + name;
+}
+
+void FileUtil::deleteLocalImageIfNeed(const QString &reference)
+{
+    const std::optional<QString> file = localImageFile(reference);
+    if (file && !QFile::remove(*file))
+        throw AppException(QStringLiteral("删除文件失败"));
+}
+
+QString FileUtil::saveImageWithBytes(const QByteArray &bytes, const QString &extension)
+{
+    const QString path = generateCacheFilePath(extension);
+    try {
+        writePrivateFile(path, bytes);
+    } catch (const FormatError &error) {
+        logError(QStringLiteral("saveImageWithBytes"), error);
+        throw AppException(QStringLiteral("保存图片失败"));
+    }
+    return path;
+}
+
+QCoro::Task<std::optional<QString>> FileUtil::downloadImage(const QString &address)
+{
+    const QString url = address; // the caller's text may be gone after the first suspension
+    QNetworkAccessManager network;
+    QNetworkRequest request {QUrl(url)};
+    request.setTransferTimeout(kDownloadTimeoutMs);
+    std::unique_ptr<QNetworkReply> reply(co_await network.get(request));
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->error() != QNetworkReply::NoError || status != 200) {
+        logError(QStringLiteral("downloadImage"),
+                 QStringLiteral("status %1: %2").arg(status).arg(reply->errorString()));
+        co_return std::nullopt;
+    }
+    try {
+        co_return saveImageWithBytes(reply->readAll(), getLastExtension(url));
+    } catch (const AppException &error) {
+        logError(QStringLiteral("downloadImage"), error);
+        co_return std::nullopt;
+    }
+}
+
+QString FileUtil::sniffUploadImageTypeFromBytes(const QByteArray &bytes)
+{
+    if (bytes.size() >= 2 && bytes.startsWith("\xFF\xD8"))
+        return QStringLiteral("jpeg");
+    if (bytes.size() >= 8 && bytes.startsWith("\x89PNG\r\n\x1A\n"))
+        return QStringLiteral("png");
+    return QStringLiteral("webp");
+}
+
+// --- backup files ----------------------------------------------------------
+
+QString FileUtil::zipFile(const QString &path)
+{
+    if (!QFileInfo(path).isFile())
+        throw AppException(QStringLiteral("文件不存在"));
+    try {
+        const QByteArray content = readWholeFile(path);
+        QString entryName = baseName(path);
+        entryName.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        const QByteArray archive = ZipArchive::packOne(entryName, content);
+        const QString target = generateCacheFilePath(QStringLiteral("zip"));
+        writePrivateFile(target, archive);
+        QFile::remove(path);
+        return target;
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("zipFile"), error);
+        throw AppException(QStringLiteral("压缩文件失败"));
+    }
+}
+
+QString FileUtil::encryptFile(const QString &path)
+{
+    const QString target = path + QStringLiteral(".velnor");
+    try {
+        const QString password = AppSettings::instance().backupFilePassword();
+        if (password.isEmpty())
+            throw StateError(QStringLiteral("the backup-file password is not configured"));
+        writePrivateFile(target, AesCryptFile::encrypt(readWholeFile(path), password));
+        QFile::remove(path);
+        return target;
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("encryptFile"), error);
+        throw AppException(QStringLiteral("加密文件失败"));
+    }
+}
+
+QString FileUtil::decryptFile(const QString &path)
+{
+    const QString target = generateCacheFilePath(QStringLiteral("tmp"));
+    try {
+        const QString password = AppSettings::instance().backupFilePassword();
+        if (password.isEmpty())
+            throw StateError(QStringLiteral("the backup-file password is not configured"));
+        writePrivateFile(target, AesCryptFile::decrypt(readWholeFile(path), password));
+        return target;
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("decryptFile"), error);
+        throw AppException(QStringLiteral("解密文件失败"));
+    }
+}
+
+QString FileUtil::unzipFile(const QString &path)
+{
+    if (!QFileInfo(path).isFile())
+        throw AppException(QStringLiteral("文件不存在"));
+    try {
+        const std::optional<ZipArchive::Entry> entry = ZipArchive::firstFile(readWholeFile(path));
+        if (!entry) {
+            logError(QStringLiteral("unzipFile"), QStringLiteral("解压失败"));
+            throw AppException(QStringLiteral("解压文件失败"));
+        }
+        const QString target = generateCacheFilePath(QStringLiteral("tmp"));
+        writePrivateFile(target, entry->content);
+        QFile::remove(path);
+        return target;
+    } catch (const AppException &) {
+        throw;
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("unzipFile"), error);
+        throw AppException(QStringLiteral("解压文件失败"));
+    }
+}

@@ -1,0 +1,103 @@
+#include "core/http/http_controller.h"
+
+#include "app/app_event_bus.h"
+#include "app/app_events.h"
+#include "common/app_settings.h"
+#include "common/file_logger.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QUrlQuery>
+
+#include <QCoro/QCoroNetworkReply>
+
+HttpController &HttpController::instance()
+{
+    static HttpController controller;
+    return controller;
+}
+
+HttpController::HttpController()
+    : network_(std::make_unique<QNetworkAccessManager>())
+{
+}
+
+QNetworkAccessManager &HttpController::network()
+{
+    return *network_;
+}
+
+QString HttpController::baseUrl() const
+{
+    return baseUrl_.value_or(AppSettings::instance().serverBaseUrl());
+}
+
+void HttpController::setBaseUrl(const QString &baseUrl)
+{
+    baseUrl_ = baseUrl;
+}
+
+void HttpController::setSignedInUser(qint64 uid, const QString &token)
+{
+    uid_ = uid;
+    token_ = token;
+}
+
+QNetworkRequest HttpController::makeRequest(const QString &path, const QMap<QString, QString> &query,
+                                            bool checkAuth) const
+{
+    QString base = baseUrl();
+    if (!base.endsWith(QLatin1Char('/')))
+        base.append(QLatin1Char('/'));
+    QUrl url(base + (path.startsWith(QLatin1Char('/')) ? path.mid(1) : path));
+    if (!query.isEmpty()) {
+        QUrlQuery urlQuery;
+        for (auto it = query.cbegin(); it != query.cend(); ++it)
+            urlQuery.addQueryItem(it.key(), QString::fromLatin1(QUrl::toPercentEncoding(it.value())));
+        url.setQuery(urlQuery);
+    }
+    QNetworkRequest request(url);
+    request.setTransferTimeout(int(timeout_.count()));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    if (checkAuth && !token_.isEmpty())
+        request.setRawHeader("Authorization", "Bearer " + token_.toUtf8());
+    return request;
+}
+
+QCoro::Task<ResponseBean> HttpController::get(const QString &path, const QMap<QString, QString> &query,
+                                              bool checkAuth)
+{
+    return send(makeRequest(path, query, checkAuth), "GET", QByteArray());
+}
+
+QCoro::Task<ResponseBean> HttpController::post(const QString &path, const nlohmann::ordered_json &body,
+                                               bool checkAuth)
+{
+    return send(makeRequest(path, {}, checkAuth), "POST", QByteArray::fromStdString(body.dump()));
+}
+
+QCoro::Task<ResponseBean> HttpController::send(QNetworkRequest request, QByteArray verb, QByteArray body)
+{
+    if (baseUrl().isEmpty())
+        co_return ResponseBean::failure(QStringLiteral("服务器地址未设置"));
+    std::unique_ptr<QNetworkReply> reply(co_await network_->sendCustomRequest(request, verb, body));
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status == 401 && isSignedIn())
+        AppEventBus::instance().post(EventNeedLogin {});
+    if (reply->error() != QNetworkReply::NoError && status == 0) {
+        // The path only: query values may carry personal data.
+        logInfo(QStringLiteral("%1 %2 failed: %3")
+                    .arg(QString::fromLatin1(verb), request.url().path(), reply->errorString()),
+                QStringLiteral("http"));
+        co_return ResponseBean::failure(QStringLiteral("网络连接失败"));
+    }
+    const nlohmann::ordered_json json = nlohmann::ordered_json::parse(reply->readAll().toStdString(), nullptr, false);
+    if (json.is_discarded() || !json.is_object()) {
+        logInfo(QStringLiteral("%1 %2 answered %3 without an envelope")
+                    .arg(QString::fromLatin1(verb), request.url().path())
+                    .arg(status),
+                QStringLiteral("http"));
+        co_return ResponseBean::failure(status >= 400 ? QStringLiteral("网络连接失败") : QStringLiteral("数据解析失败"));
+    }
+    co_return ResponseBean::fromJson(json);
+}

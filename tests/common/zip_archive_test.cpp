@@ -1,0 +1,196 @@
+#include "common/errors.h"
+#include "common/file_util.h"
+#include "common/zip_archive.h"
+#include "platform/standard_directories.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+quint32 crc32Of(const QByteArray &bytes)
+{
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char byte : bytes) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+void put16(QByteArray &out, quint16 value)
+{
+    out.append(char(value & 0xff));
+    out.append(char(value >> 8));
+}
+
+void put32(QByteArray &out, quint32 value)
+{
+    put16(out, quint16(value & 0xffff));
+    put16(out, quint16(value >> 16));
+}
+
+// A plain ZIP writer with stored entries, so that the archives read here do
+// not come from the library under test.
+QByteArray storedArchive(const QList<std::pair<QByteArray, QByteArray>> &entries)
+{
+    QByteArray archive;
+    QByteArray directory;
+    for (const auto &[name, content] : entries) {
+        const quint32 offset = quint32(archive.size());
+        const quint32 crc = crc32Of(content);
+        put32(archive, 0x04034b50);
+        put16(archive, 10);
+        put16(archive, 0);
+        put16(archive, 0); // stored
+        put16(archive, 0);
+        put16(archive, 0x21);
+        put32(archive, crc);
+        put32(archive, quint32(content.size()));
+        put32(archive, quint32(content.size()));
+        put16(archive, quint16(name.size()));
+        put16(archive, 0);
+        archive.append(name);
+        archive.append(content);
+
+        put32(directory, 0x02014b50);
+        put16(directory, 20);
+        put16(directory, 10);
+        put16(directory, 0);
+        put16(directory, 0);
+        put16(directory, 0);
+        put16(directory, 0x21);
+        put32(directory, crc);
+        put32(directory, quint32(content.size()));
+        put32(directory, quint32(content.size()));
+        put16(directory, quint16(name.size()));
+        put16(directory, 0);
+        put16(directory, 0);
+        put16(directory, 0);
+        put16(directory, 0);
+        put32(directory, name.endsWith('/') ? 0x10 : 0);
+        put32(directory, offset);
+        directory.append(name);
+    }
+    const quint32 directoryOffset = quint32(archive.size());
+    archive.append(directory);
+    put32(archive, 0x06054b50);
+    put16(archive, 0);
+    put16(archive, 0);
+    put16(archive, quint16(entries.size()));
+    put16(archive, quint16(entries.size()));
+    put32(archive, quint32(directory.size()));
+    put32(archive, directoryOffset);
+    put16(archive, 0);
+    return archive;
+}
+
+class ZipArchiveTest : public ::testing::Test
+{
+protected:
+    QString writeFile(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = QDir(directories().temporaryPath()).filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
+    static QByteArray read(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+};
+
+TEST_F(ZipArchiveTest, PackedFileComesBackWithItsBytes)
+{
+    for (const QByteArray &content : {QByteArray(), QByteArray("SQLite format 3\0", 16).repeated(5000)}) {
+        const QString source = writeFile(QStringLiteral("x.db"), content);
+        const QString archive = FileUtil::zipFile(source);
+        EXPECT_TRUE(archive.endsWith(QStringLiteral(".zip")));
+        EXPECT_FALSE(QFileInfo::exists(source)) << "the source is deleted";
+
+        // The local header as the ZIP format lays it out: one deflated
+        // entry named after the source.
+        const QByteArray bytes = read(archive);
+        ASSERT_GT(bytes.size(), 30);
+        EXPECT_EQ(qFromLittleEndian<quint32>(bytes.constData()), 0x04034b50u);
+        EXPECT_EQ(qFromLittleEndian<quint16>(bytes.constData() + 8), 8) << "deflate";
+        const int nameLength = qFromLittleEndian<quint16>(bytes.constData() + 26);
+        EXPECT_EQ(bytes.mid(30, nameLength), QByteArray("x.db"));
+        EXPECT_EQ(bytes.count(QByteArray("PK\x01\x02", 4)), 1) << "exactly one entry";
+
+        const QString extracted = FileUtil::unzipFile(archive);
+        EXPECT_TRUE(extracted.endsWith(QStringLiteral(".tmp")));
+        EXPECT_EQ(read(extracted), content);
+        EXPECT_FALSE(QFileInfo::exists(archive)) << "the archive is deleted";
+    }
+}
+
+TEST_F(ZipArchiveTest, FirstFileEntryIsExtracted)
+{
+    const struct
+    {
+        const char *name;
+        QList<std::pair<QByteArray, QByteArray>> entries;
+        QByteArray expected;
+    } cases[] = {
+        {"directory first", {{"data/", ""}, {"data/kelvarin.db", "the database"}}, "the database"},
+        {"two files", {{"first.db", "first"}, {"second.db", "second"}}, "first"},
+        {"empty file", {{"empty.db", ""}}, ""},
+    };
+    for (const auto &testCase : cases) {
+        const QString archive = writeFile(QStringLiteral("in.zip"), storedArchive(testCase.entries));
+        const QString extracted = FileUtil::unzipFile(archive);
+        EXPECT_EQ(read(extracted), testCase.expected) << testCase.name;
+    }
+}
+
+TEST_F(ZipArchiveTest, ArchivesWithoutUsableFileFailAndStay)
+{
+    QByteArray damaged = storedArchive({{"a.db", "some database content"}});
+    damaged[40] = char(damaged[40] ^ 0x55); // inside the stored content: the CRC no longer holds
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+    } cases[] = {
+        {"only directories", storedArchive({{"a/", ""}, {"a/b/", ""}})},
+        {"not an archive", QByteArray("plain text, no archive")},
+        {"damaged content", damaged},
+    };
+    for (const auto &testCase : cases) {
+        const QString archive = writeFile(QStringLiteral("bad.zip"), testCase.bytes);
+        const int filesBefore = int(QDir(directories().temporaryPath()).entryList(QDir::Files).size());
+        try {
+            FileUtil::unzipFile(archive);
+            ADD_FAILURE() << testCase.name << " unzipped";
+        } catch (const AppException &error) {
+            EXPECT_EQ(error.message(), QStringLiteral("解压文件失败")) << testCase.name;
+        }
+        EXPECT_TRUE(QFileInfo::exists(archive)) << testCase.name;
+        EXPECT_EQ(QDir(directories().temporaryPath()).entryList(QDir::Files).size(), filesBefore) << testCase.name;
+    }
+}
+
+TEST_F(ZipArchiveTest, MissingFilesFailBeforeAnyWork)
+{
+    const QString missing = QDir(directories().temporaryPath()).filePath(QStringLiteral("missing"));
+    for (const auto operation : {&FileUtil::zipFile, &FileUtil::unzipFile}) {
+        try {
+            operation(missing);
+            ADD_FAILURE() << "worked on a missing file";
+        } catch (const AppException &error) {
+            EXPECT_EQ(error.message(), QStringLiteral("文件不存在"));
+        }
+    }
+}
+
+} // namespace

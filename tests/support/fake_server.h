@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QUrlQuery>
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <memory>
+
+// A request as the fake server received it. Header names are lower case.
+struct FakeRequest
+{
+    QString method; // "GET", "POST", "PUT", ...
+    QString path;
+    QUrlQuery query;
+    QMap<QByteArray, QByteArray> headers;
+    QByteArray body;
+};
+
+struct FakeResponse
+{
+    int status = 200;
+    QByteArray body;
+    QByteArray contentType = "application/json";
+    // Never answers: for the client's time-out.
+    bool hang = false;
+};
+
+// The one in-process REST server of the tests, on 127.0.0.1 and a free
+// port. Endpoints are added one by one as the tests need them; an endpoint
+// that was never added answers 404. Every request is recorded.
+class FakeServer
+{
+public:
+    using Handler = std::function<FakeResponse(const FakeRequest &request)>;
+
+    FakeServer();
+    ~FakeServer();
+
+    // "http://127.0.0.1:<port>"
+    QString baseUrl() const;
+
+    void on(const QString &method, const QString &path, Handler handler);
+    void reply(const QString &method, const QString &path, FakeResponse response);
+    // Answers the envelope {state, msg, data} with status 200.
+    void replyEnvelope(const QString &method, const QString &path, const QString &state,
+                       const nlohmann::ordered_json &data = nullptr, const QString &msg = QString());
+
+    const QList<FakeRequest> &requests() const;
+    QList<FakeRequest> requestsTo(const QString &path) const;
+
+    static QByteArray envelope(const QString &state, const nlohmann::ordered_json &data = nullptr,
+                               const QString &msg = QString());
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
