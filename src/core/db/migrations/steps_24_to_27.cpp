@@ -53,18 +53,14 @@ void migrate24to25(SqlConnection &db)
         run(db, currentCreateStatement(QStringLiteral("bill_member_rel")));
         addColumn(db, QStringLiteral("bill_record"), QStringLiteral("members"), QStringLiteral("TEXT"));
         PendingBatch batch(db);
-        for (const SqlRow &row : db.rawQuery(QStringLiteral(
-                 "select rid,memberId,amount,baseCode from bill_record where memberId is not null"))) {
-            const SqlValue &memberId = row.value(QStringLiteral("memberId"));
-            if (!memberId.integer() || *memberId.integer() < 1)
-                continue;
-            const qint64 member = *memberId.integer();
-            const SqlValue &rid = row.value(QStringLiteral("rid"));
-            batch.execute(QStringLiteral("UPDATE bill_record SET members=? WHERE rid=?"),
-                          {QString::number(member), rid});
-            batch.execute(QStringLiteral("INSERT INTO bill_member_rel (billId, memberId, amount) VALUES (?, ?, ?)"),
-                          {rid, member, row.value(QStringLiteral("amount"))});
-        }
+        // One statement each for every bill whose member id names a member
+        // (a whole number of 1 or more): the same rows as a loop over them,
+        // without a round trip per bill.
+        const QString named = QStringLiteral("memberId IS NOT NULL AND typeof(memberId) = 'integer' AND memberId >= 1");
+        batch.execute(QStringLiteral("UPDATE bill_record SET members=CAST(memberId AS TEXT) WHERE ") + named);
+        batch.execute(QStringLiteral("INSERT INTO bill_member_rel (billId, memberId, amount) SELECT rid, memberId, "
+                                     "amount FROM bill_record WHERE ") +
+                      named + QStringLiteral(" ORDER BY rid"));
         rewriteStoredBills(db, batch, QStringLiteral("select rbid, bill from recycle_bill"),
                            QStringLiteral("update recycle_bill set bill=? where rbid=?"));
         rewriteStoredBills(db, batch, QStringLiteral("select tbid, bill from template_bill"),
@@ -86,8 +82,12 @@ bool isOriginBill(const SqlValue &tid)
 // Running it twice writes the same texts and rows again.
 void spreadMemberSplits(SqlConnection &db)
 {
-    const QList<SqlRow> bills =
-        db.rawQuery(QStringLiteral("select rid, tid, extend2, members from bill_record where members is not null"));
+    // A bill whose text is a member id already and that links to no bill
+    // would be written unchanged; leaving it out of the read keeps large
+    // files quick.
+    const QList<SqlRow> bills = db.rawQuery(QStringLiteral(
+        "select rid, tid, extend2, members from bill_record where members is not null AND NOT (members GLOB "
+        "'[1-9]*' AND members NOT GLOB '*[^0-9]*' AND IFNULL(extend2, '') = '')"));
     PendingBatch batch(db);
     const BillMembersConverter &converter = BillMembersConverter::instance();
     for (const SqlRow &bill : bills) {
@@ -117,7 +117,8 @@ void spreadMemberSplits(SqlConnection &db)
                                   {rid, member.mid, member.amount});
             }
         }
-        if (split->members.size() == 1)
+        // A text that is the member id already would be written unchanged.
+        if (split->members.size() == 1 && converter.encode(split) != bill.optText(QStringLiteral("members")))
             batch.execute(QStringLiteral("update bill_record set members=? where rid=?"),
                           {converter.encode(split), bill.value(QStringLiteral("rid"))});
     }

@@ -5,6 +5,8 @@
 #include "core/db/migrations/migration_support.h"
 #include "core/db/sql_connection.h"
 
+#include <QHash>
+
 #include <cmath>
 
 using namespace MigrationSupport;
@@ -69,14 +71,17 @@ void migrate31to32(SqlConnection &db)
         batch.addColumn(QStringLiteral("loan"), QStringLiteral("bid"), QStringLiteral("INTEGER"));
         batch.addColumn(QStringLiteral("loan"), QStringLiteral("sort"), QStringLiteral("INTEGER"));
         batch.execute(QStringLiteral("update loan set sort=state"));
+        // One pass over the bills gives every loan's remaining balance; a bill
+        // names its loan by the loan id as text in extend3.
+        QHash<QString, double> remainOf;
+        for (const SqlRow &row : db.rawQuery(QStringLiteral(
+                 "select extend3, TOTAL(case when tid in (502,501) then IFNULL(payAmount, amount) when tid in "
+                 "(508,509) then -IFNULL(payAmount, amount) else 0 end) as remain from bill_record where extend3 IN "
+                 "(SELECT CAST(lid AS TEXT) FROM loan) group by extend3")))
+            remainOf.insert(row.text(QStringLiteral("extend3")), row.optReal(QStringLiteral("remain")).value_or(0.0));
         for (const SqlRow &loan : db.rawQuery(QStringLiteral("SELECT lid FROM loan"))) {
             const SqlValue &lid = loan.value(QStringLiteral("lid"));
-            const QList<SqlRow> remain = db.rawQuery(
-                QStringLiteral("select TOTAL(case when tid in (502,501) then IFNULL(payAmount, amount) when tid in "
-                               "(508,509) then -IFNULL(payAmount, amount) else 0 end) as remain from bill_record "
-                               "where extend3=?"),
-                {lid});
-            const double left = remain.isEmpty() ? 0.0 : remain.first().optReal(QStringLiteral("remain")).value_or(0.0);
+            const double left = remainOf.value(QString::number(loan.integer(QStringLiteral("lid"))), 0.0);
             if (std::abs(left) > 0.000001)
                 batch.execute(QStringLiteral("UPDATE loan SET state=NULL WHERE lid=?"), {lid});
             else
