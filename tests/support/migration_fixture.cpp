@@ -29,51 +29,60 @@ QString currentTable(const QString &name)
 const QList<SchemaChange> &history()
 {
     static const QList<SchemaChange> changes {
-        {0, "CREATE TABLE `bill_book` (`bid` INTEGER PRIMARY KEY AUTOINCREMENT, `name` TEXT NOT NULL, `assetIcon` "
-            "TEXT, `customIcon` TEXT, `budget` REAL, `types` TEXT, `createTime` INTEGER, `extend1` TEXT, `extend2` "
-            "TEXT)"},
-        {0, "CREATE TABLE `bill_record` (`rid` INTEGER PRIMARY KEY AUTOINCREMENT, `bid` INTEGER, `tid` INTEGER, "
-            "`income` INTEGER NOT NULL, `billTime` INTEGER, `amount` REAL, `remark` TEXT, `photos` TEXT, "
-            "`createTime` INTEGER, `modifyTime` INTEGER, `extend1` TEXT, `extend2` TEXT, `extend3` TEXT)"},
-        {0, "CREATE TABLE `bill_type` (`tid` INTEGER, `fatherTid` INTEGER, `name` TEXT, `icon` TEXT, `income` "
-            "INTEGER, `del` INTEGER, `count` INTEGER, `createTime` INTEGER, `extend1` TEXT, `extend2` TEXT, PRIMARY "
-            "KEY (`tid`))"},
+        {0,
+         "CREATE TABLE `bill_book` (`bid` INTEGER PRIMARY KEY AUTOINCREMENT, `name` TEXT NOT NULL, `assetIcon` "
+         "TEXT, `customIcon` TEXT, `budget` REAL, `types` TEXT, `createTime` INTEGER, `extend1` TEXT, `extend2` "
+         "TEXT)"},
+        {0,
+         "CREATE TABLE `bill_record` (`rid` INTEGER PRIMARY KEY AUTOINCREMENT, `bid` INTEGER, `tid` INTEGER, "
+         "`income` INTEGER NOT NULL, `billTime` INTEGER, `amount` REAL, `remark` TEXT, `photos` TEXT, "
+         "`createTime` INTEGER, `modifyTime` INTEGER, `extend1` TEXT, `extend2` TEXT, `extend3` TEXT)"},
+        {0,
+         "CREATE TABLE `bill_type` (`tid` INTEGER, `fatherTid` INTEGER, `name` TEXT, `icon` TEXT, `income` "
+         "INTEGER, `del` INTEGER, `count` INTEGER, `createTime` INTEGER, `extend1` TEXT, `extend2` TEXT, PRIMARY "
+         "KEY (`tid`))"},
         {1, "ALTER TABLE bill_book ADD COLUMN foreColor INTEGER"},
         {1, "ALTER TABLE bill_book ADD COLUMN monthBudget REAL"},
         {1, "ALTER TABLE bill_book ADD COLUMN sort INTEGER"},
         {1, "ALTER TABLE bill_record ADD COLUMN cid INTEGER"},
-        {2, "CREATE TABLE IF NOT EXISTS `cash` (`cid` INTEGER PRIMARY KEY AUTOINCREMENT, `name` TEXT NOT NULL, "
-            "`ctid` INTEGER NOT NULL, `amount` REAL NOT NULL, `reckon` INTEGER NOT NULL, `cardNo` TEXT, `outDay` "
-            "INTEGER, `repayDay` INTEGER, `creditLimit` REAL, `bankInfo` TEXT, `sort` INTEGER, `createTime` "
-            "INTEGER)"},
+        {2,
+         "CREATE TABLE IF NOT EXISTS `cash` (`cid` INTEGER PRIMARY KEY AUTOINCREMENT, `name` TEXT NOT NULL, "
+         "`ctid` INTEGER NOT NULL, `amount` REAL NOT NULL, `reckon` INTEGER NOT NULL, `cardNo` TEXT, `outDay` "
+         "INTEGER, `repayDay` INTEGER, `creditLimit` REAL, `bankInfo` TEXT, `sort` INTEGER, `createTime` "
+         "INTEGER)"},
         {2, "ALTER TABLE bill_record ADD COLUMN toCid INTEGER"},
         {3, "ALTER TABLE bill_book ADD COLUMN bookType INTEGER"},
-        {4, "CREATE TABLE IF NOT EXISTS `bill_type_budget` (`tbid` INTEGER PRIMARY KEY AUTOINCREMENT, `tid` INTEGER "
-            "NOT NULL, `bid` INTEGER, `timeType` INTEGER NOT NULL, `budget` REAL NOT NULL)"},
-        {5, "CREATE TABLE IF NOT EXISTS `loan` (`lid` INTEGER PRIMARY KEY AUTOINCREMENT, `name` TEXT NOT NULL, "
-            "`loanType` INTEGER NOT NULL, `amount` REAL NOT NULL, `backAmount` REAL, `reckon` INTEGER NOT NULL, "
-            "`remark` TEXT, `cid` INTEGER, `state` INTEGER, `date` INTEGER, `backDate` INTEGER)"},
+        {4,
+         "CREATE TABLE IF NOT EXISTS `bill_type_budget` (`tbid` INTEGER PRIMARY KEY AUTOINCREMENT, `tid` INTEGER "
+         "NOT NULL, `bid` INTEGER, `timeType` INTEGER NOT NULL, `budget` REAL NOT NULL)"},
+        {5,
+         "CREATE TABLE IF NOT EXISTS `loan` (`lid` INTEGER PRIMARY KEY AUTOINCREMENT, `name` TEXT NOT NULL, "
+         "`loanType` INTEGER NOT NULL, `amount` REAL NOT NULL, `backAmount` REAL, `reckon` INTEGER NOT NULL, "
+         "`remark` TEXT, `cid` INTEGER, `state` INTEGER, `date` INTEGER, `backDate` INTEGER)"},
         {6, "ALTER TABLE bill_record ADD COLUMN canReimbursement INTEGER"},
         {6, "ALTER TABLE bill_record ADD COLUMN reimursemenRid INTEGER"},
-        {7, "CREATE TABLE IF NOT EXISTS `recycle_bill` (`rbid` INTEGER PRIMARY KEY AUTOINCREMENT, `bill` TEXT NOT "
-            "NULL, `date` TEXT NOT NULL, `startDate` INTEGER, `endDate` INTEGER, `state` INTEGER NOT NULL, "
-            "`lastExcuteDate` INTEGER)"},
+        {7,
+         "CREATE TABLE IF NOT EXISTS `recycle_bill` (`rbid` INTEGER PRIMARY KEY AUTOINCREMENT, `bill` TEXT NOT "
+         "NULL, `date` TEXT NOT NULL, `startDate` INTEGER, `endDate` INTEGER, `state` INTEGER NOT NULL, "
+         "`lastExcuteDate` INTEGER)"},
         {7, "ALTER TABLE bill_record ADD COLUMN rbid INTEGER"},
         {8, "ALTER TABLE bill_record ADD COLUMN excludeBudget INTEGER"},
         {8, "ALTER TABLE cash ADD COLUMN state INTEGER"},
         {9, "ALTER TABLE cash ADD COLUMN customIcon TEXT"},
         {9, "ALTER TABLE cash ADD COLUMN customColor INTEGER"},
         {10, "ALTER TABLE bill_record ADD COLUMN tags TEXT"},
-        {10, "CREATE TABLE IF NOT EXISTS `tag` (`tagId` INTEGER PRIMARY KEY AUTOINCREMENT, `type` INTEGER NOT NULL, "
-             "`bookId` INTEGER, `name` TEXT NOT NULL, `color` INTEGER, `del` INTEGER)"},
+        {10,
+         "CREATE TABLE IF NOT EXISTS `tag` (`tagId` INTEGER PRIMARY KEY AUTOINCREMENT, `type` INTEGER NOT NULL, "
+         "`bookId` INTEGER, `name` TEXT NOT NULL, `color` INTEGER, `del` INTEGER)"},
         {10, "=bill_tag_rel"},
         {11, "ALTER TABLE loan ADD COLUMN del INTEGER"},
         {12, "DROP TABLE bill_type_budget"},
         {12, "ALTER TABLE bill_record ADD COLUMN memberId INTEGER"},
         {12, "ALTER TABLE loan ADD COLUMN photos TEXT"},
         {12, "ALTER TABLE recycle_bill ADD COLUMN sort INTEGER"},
-        {12, "CREATE TABLE IF NOT EXISTS `member` (`mid` INTEGER PRIMARY KEY AUTOINCREMENT, `name` TEXT NOT NULL, "
-             "`image` TEXT, `del` INTEGER)"},
+        {12,
+         "CREATE TABLE IF NOT EXISTS `member` (`mid` INTEGER PRIMARY KEY AUTOINCREMENT, `name` TEXT NOT NULL, "
+         "`image` TEXT, `del` INTEGER)"},
         {12, "=budget"},
         {13, "ALTER TABLE cash ADD COLUMN excludeBudget INTEGER"},
         {13, "ALTER TABLE member ADD COLUMN sort INTEGER"},
@@ -94,14 +103,16 @@ const QList<SchemaChange> &history()
         {17, "ALTER TABLE cash ADD COLUMN currency TEXT"},
         {17, "ALTER TABLE tag ADD COLUMN father INTEGER DEFAULT 0"},
         {21, "ALTER TABLE bill_book ADD COLUMN del INTEGER"},
-        {23, "CREATE TABLE IF NOT EXISTS `template_bill` (`tbid` INTEGER PRIMARY KEY AUTOINCREMENT, `name` TEXT, "
-             "`bill` TEXT NOT NULL, `state` INTEGER NOT NULL, `sort` INTEGER)"},
+        {23,
+         "CREATE TABLE IF NOT EXISTS `template_bill` (`tbid` INTEGER PRIMARY KEY AUTOINCREMENT, `name` TEXT, "
+         "`bill` TEXT NOT NULL, `state` INTEGER NOT NULL, `sort` INTEGER)"},
         {24, "=app_kv"},
         {24, "=bill_member_rel"},
         {24, "ALTER TABLE bill_record ADD COLUMN members TEXT"},
         {27, "ALTER TABLE cash ADD COLUMN isCredit INTEGER DEFAULT 0"},
-        {27, "CREATE TABLE IF NOT EXISTS `cash_group` (`cgid` INTEGER PRIMARY KEY AUTOINCREMENT, `sort` INTEGER, "
-             "`name` TEXT NOT NULL, `icon` TEXT)"},
+        {27,
+         "CREATE TABLE IF NOT EXISTS `cash_group` (`cgid` INTEGER PRIMARY KEY AUTOINCREMENT, `sort` INTEGER, "
+         "`name` TEXT NOT NULL, `icon` TEXT)"},
         {28, "ALTER TABLE template_bill ADD COLUMN immediately INTEGER DEFAULT 0"},
         {29, "ALTER TABLE bill_book ADD COLUMN sBid TEXT"},
         {29, "ALTER TABLE bill_book ADD COLUMN ownerUser INTEGER"},
@@ -128,12 +139,13 @@ const QList<SchemaChange> &history()
         {31, "ALTER TABLE loan ADD COLUMN bid INTEGER"},
         {31, "ALTER TABLE loan ADD COLUMN sort INTEGER"},
         {32, "ALTER TABLE cash ADD COLUMN def INTEGER"},
-        {33, "CREATE TABLE IF NOT EXISTS `installment` (`insId` INTEGER PRIMARY KEY AUTOINCREMENT, `name` TEXT, `cid` "
-             "INTEGER, `type` INTEGER NOT NULL, `date` INTEGER, `amount` REAL NOT NULL, `interest` REAL, `currency` "
-             "TEXT, `periods` INTEGER NOT NULL, `paidAmount` REAL NOT NULL, `paidInterest` REAL NOT NULL, "
-             "`lastExcuteDate` INTEGER, `rids` TEXT, `template` TEXT NOT NULL, `method` INTEGER NOT NULL, "
-             "`remainMethod` INTEGER NOT NULL, `components` TEXT, `extra` TEXT, `reckon` INTEGER NOT NULL, `state` "
-             "INTEGER NOT NULL, `sort` INTEGER NOT NULL)"},
+        {33,
+         "CREATE TABLE IF NOT EXISTS `installment` (`insId` INTEGER PRIMARY KEY AUTOINCREMENT, `name` TEXT, `cid` "
+         "INTEGER, `type` INTEGER NOT NULL, `date` INTEGER, `amount` REAL NOT NULL, `interest` REAL, `currency` "
+         "TEXT, `periods` INTEGER NOT NULL, `paidAmount` REAL NOT NULL, `paidInterest` REAL NOT NULL, "
+         "`lastExcuteDate` INTEGER, `rids` TEXT, `template` TEXT NOT NULL, `method` INTEGER NOT NULL, "
+         "`remainMethod` INTEGER NOT NULL, `components` TEXT, `extra` TEXT, `reckon` INTEGER NOT NULL, `state` "
+         "INTEGER NOT NULL, `sort` INTEGER NOT NULL)"},
         {33, "ALTER TABLE recycle_bill ADD COLUMN name TEXT"},
         {33, "ALTER TABLE bill_record ADD COLUMN insId INTEGER"},
         {34, "ALTER TABLE installment ADD COLUMN photo TEXT"},
@@ -154,11 +166,12 @@ const QList<SchemaChange> &history()
         {39, "ALTER TABLE bill_record ADD COLUMN contact INTEGER"},
         {39, "=common_group"},
         {40, "=shopping"},
-        {41, "CREATE TABLE IF NOT EXISTS `assets` (`aid` INTEGER PRIMARY KEY AUTOINCREMENT, `type` INTEGER NOT NULL, "
-             "`name` TEXT NOT NULL, `quantity` REAL NOT NULL, `consumed` REAL, `unitPrice` REAL NOT NULL, "
-             "`totalCost` REAL NOT NULL, `date` INTEGER, `status` TEXT, `del` INTEGER, `photos` TEXT, `remark` TEXT, "
-             "`bid` INTEGER, `rid` INTEGER, `sort` INTEGER, `extra` TEXT, `createTime` INTEGER, `updateTime` "
-             "INTEGER)"},
+        {41,
+         "CREATE TABLE IF NOT EXISTS `assets` (`aid` INTEGER PRIMARY KEY AUTOINCREMENT, `type` INTEGER NOT NULL, "
+         "`name` TEXT NOT NULL, `quantity` REAL NOT NULL, `consumed` REAL, `unitPrice` REAL NOT NULL, "
+         "`totalCost` REAL NOT NULL, `date` INTEGER, `status` TEXT, `del` INTEGER, `photos` TEXT, `remark` TEXT, "
+         "`bid` INTEGER, `rid` INTEGER, `sort` INTEGER, `extra` TEXT, `createTime` INTEGER, `updateTime` "
+         "INTEGER)"},
         {42, "ALTER TABLE assets ADD COLUMN channel TEXT"},
         {42, "ALTER TABLE assets ADD COLUMN adjustCost REAL"},
         {42, "ALTER TABLE assets ADD COLUMN location TEXT"},
@@ -172,9 +185,10 @@ const QList<SchemaChange> &history()
         {45, "ALTER TABLE bill_record ADD COLUMN relationId TEXT"},
         {47, "ALTER TABLE bill_record ADD COLUMN extra TEXT"},
         {48, "ALTER TABLE bill_record ADD COLUMN merchantId INTEGER"},
-        {48, "CREATE TABLE IF NOT EXISTS `invoice` (`invId` INTEGER PRIMARY KEY AUTOINCREMENT, `billId` INTEGER, "
-             "`rgId` INTEGER, `merchantId` INTEGER, `taxNumber` TEXT, `number` TEXT, `amount` REAL, `currency` TEXT, "
-             "`invoiceTime` INTEGER, `status` INTEGER NOT NULL, `files` TEXT, `createTime` INTEGER, `del` INTEGER)"},
+        {48,
+         "CREATE TABLE IF NOT EXISTS `invoice` (`invId` INTEGER PRIMARY KEY AUTOINCREMENT, `billId` INTEGER, "
+         "`rgId` INTEGER, `merchantId` INTEGER, `taxNumber` TEXT, `number` TEXT, `amount` REAL, `currency` TEXT, "
+         "`invoiceTime` INTEGER, `status` INTEGER NOT NULL, `files` TEXT, `createTime` INTEGER, `del` INTEGER)"},
         {49, "ALTER TABLE cash ADD COLUMN alias TEXT"},
         {50, "ALTER TABLE bill_record ADD COLUMN payState INTEGER"},
         {50, "ALTER TABLE bill_record ADD COLUMN bnplPreCid INTEGER"},
@@ -221,14 +235,14 @@ void fillVersion24Bills(SqlConnection &db, int count)
             const double amount = double(next() % 100000) / 100.0;
             const SqlValue member = pick % 3 == 0 ? SqlValue() : SqlValue(qint64(1 + pick % 5));
             const SqlValue refunds = (income == 2 && pick % 17 == 0 && rid > 2)
-                                         ? SqlValue(QStringLiteral("%1,%2").arg(rid - 1).arg(rid - 2))
-                                         : SqlValue();
+                ? SqlValue(QStringLiteral("%1,%2").arg(rid - 1).arg(rid - 2))
+                : SqlValue();
             const SqlValue loan = pick % 97 == 0 ? SqlValue(QString::number(1 + pick % 10)) : SqlValue();
-            db.execute(insert, {rid, qint64(1 + pick % 3), income == 3 ? SqlValue(qint64(2)) : SqlValue(),
-                                income == 3 ? qint64(497) : qint64(1 + pick % 40), income,
-                                qint64(1600000000000) + qint64(rid) * 60000, amount,
-                                QStringLiteral("bill %1").arg(rid), member, refunds, loan,
-                                pick % 23 == 0 ? SqlValue(amount / 2) : SqlValue()});
+            db.execute(insert,
+                       {rid, qint64(1 + pick % 3), income == 3 ? SqlValue(qint64(2)) : SqlValue(),
+                        income == 3 ? qint64(497) : qint64(1 + pick % 40), income,
+                        qint64(1600000000000) + qint64(rid) * 60000, amount, QStringLiteral("bill %1").arg(rid), member,
+                        refunds, loan, pick % 23 == 0 ? SqlValue(amount / 2) : SqlValue()});
         }
     });
 }
@@ -240,7 +254,8 @@ QStringList dump(SqlConnection &db)
              QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY "
                             "name"))) {
         const QString name = table.text(QStringLiteral("name"));
-        for (const SqlRow &row : db.rawQuery(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(quotedIdentifier(name)))) {
+        for (const SqlRow &row :
+             db.rawQuery(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(quotedIdentifier(name)))) {
             QStringList values;
             for (int column = 0; column < row.columnCount(); ++column) {
                 const SqlValue &value = row.at(column);

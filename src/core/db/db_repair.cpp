@@ -80,9 +80,9 @@ QList<qint64> repairRefundLinks(SqlConnection &db)
         if (rid == 0 || extend2.isEmpty())
             continue;
         const qint64 expected = bill.value(QStringLiteral("canReimbursement")).integer()
-                                        && *bill.value(QStringLiteral("canReimbursement")).integer() != 0
-                                    ? 507
-                                    : 506;
+                && *bill.value(QStringLiteral("canReimbursement")).integer() != 0
+            ? 507
+            : 506;
         const QList<qint64> pieces = piecesOrZero(extend2);
         QStringList retained;
         double linkedSum = 0.0;
@@ -130,8 +130,9 @@ std::optional<BillMembers> splitOfCombination(SqlConnection &db, const SqlRow &h
         return spread;
     }
     std::map<qint64, double> amountOf;
-    for (const SqlRow &row : db.rawQuery(QStringLiteral("SELECT memberId, amount FROM bill_member_rel WHERE billId in (%1)")
-                                             .arg(idList(QList<qint64> {rid} + subIds)))) {
+    for (const SqlRow &row :
+         db.rawQuery(QStringLiteral("SELECT memberId, amount FROM bill_member_rel WHERE billId in (%1)")
+                         .arg(idList(QList<qint64> {rid} + subIds)))) {
         const qint64 member = row.optInteger(QStringLiteral("memberId")).value_or(0);
         if (member >= 1)
             amountOf[member] += row.optReal(QStringLiteral("amount")).value_or(0.0);
@@ -156,8 +157,8 @@ std::optional<BillMembers> splitOfCombination(SqlConnection &db, const SqlRow &h
 void repairCombinedMembers(SqlConnection &db)
 {
     const BillMembersConverter &converter = BillMembersConverter::instance();
-    for (const SqlRow &head :
-         db.rawQuery(QStringLiteral("SELECT rid, amount, members, combine FROM bill_record WHERE combine LIKE '%,%'"))) {
+    for (const SqlRow &head : db.rawQuery(
+             QStringLiteral("SELECT rid, amount, members, combine FROM bill_record WHERE combine LIKE '%,%'"))) {
         const qint64 rid = head.optInteger(QStringLiteral("rid")).value_or(0);
         const QString combine = head.optText(QStringLiteral("combine")).value_or(QString());
         if (rid <= 0 || combine.isEmpty())
@@ -185,8 +186,9 @@ void repairCombinedMembers(SqlConnection &db)
         }
         db.execute(QStringLiteral("UPDATE bill_record SET members = ? WHERE rid = ?"), {converter.encode(split), rid});
         for (const BillMember &member : split->members)
-            db.execute(QStringLiteral("INSERT OR IGNORE INTO bill_member_rel (billId, memberId, amount) VALUES (?, ?, ?)"),
-                       {rid, member.mid, centRound(member.amount)});
+            db.execute(
+                QStringLiteral("INSERT OR IGNORE INTO bill_member_rel (billId, memberId, amount) VALUES (?, ?, ?)"),
+                {rid, member.mid, centRound(member.amount)});
     }
 }
 
@@ -226,8 +228,8 @@ std::optional<QString> fixDatabase(SqlConnection &connection, ChangeStream &chan
 {
     try {
         if (!connection.isOpen())
-            throw StateError(QStringLiteral(
-                "Database has not been initialized. Call DB.instance.ensureInitialized() first."));
+            throw StateError(
+                QStringLiteral("Database has not been initialized. Call DB.instance.ensureInitialized() first."));
         connection.transaction([&] { repair(connection, options); }, SqlConnection::TransactionKind::immediate);
     } catch (const std::exception &error) {
         logError(QStringLiteral("FIXDB"), error);
@@ -241,7 +243,8 @@ std::optional<QString> fixDatabase(SqlConnection &connection, ChangeStream &chan
 void cleanDatabase(SqlConnection &connection, const std::function<void(SqlConnection &)> &seed)
 {
     if (!connection.isOpen())
-        throw StateError(QStringLiteral("Database has not been initialized. Call DB.instance.ensureInitialized() first."));
+        throw StateError(
+            QStringLiteral("Database has not been initialized. Call DB.instance.ensureInitialized() first."));
     connection.transaction(
         [&] {
             for (const TableDefinition &table : tableDefinitions())

@@ -27,8 +27,8 @@ protected:
     void bills(const QString &values)
     {
         db().execute(QStringLiteral("INSERT INTO bill_record (rid, bid, tid, income, amount, extend2, refundAmount, "
-                                    "combine, canReimbursement, members, tags) VALUES ") +
-                     values);
+                                    "combine, canReimbursement, members, tags) VALUES ")
+                     + values);
     }
 
     std::optional<QString> fix(const DBRepair::FixOptions &options = {})
@@ -131,8 +131,8 @@ TEST_F(DBRepairTest, SplitsACombinedPaymentByItsRelationRowsWhenItHasNoMembersTe
                          "(3, 1, 5, 2, 30, NULL, NULL, '1', NULL, NULL, NULL)"));
     db().execute(QStringLiteral("INSERT INTO bill_member_rel VALUES (2, 9, 15), (3, 4, 45.5)"));
     EXPECT_EQ(fix(), std::nullopt);
-    const std::optional<BillMembers> split =
-        BillMembersConverter::instance().decode(bill(1).optText(QStringLiteral("members")));
+    const std::optional<BillMembers> split
+        = BillMembersConverter::instance().decode(bill(1).optText(QStringLiteral("members")));
     ASSERT_TRUE(split);
     EXPECT_EQ(split->calcType, 2);
     EXPECT_EQ(split->total, 60.25);
@@ -172,7 +172,8 @@ TEST_F(DBRepairTest, AFailureLeavesEveryTableAsItWasAndIsReturned)
 
 TEST_F(DBRepairTest, CleaningEmptiesEveryTableIncludingAssetLogsThenSeeds)
 {
-    const qint64 seededTypes = db().rawQuery(QStringLiteral("SELECT COUNT(*) AS n FROM bill_type")).first().integer(QStringLiteral("n"));
+    const qint64 seededTypes
+        = db().rawQuery(QStringLiteral("SELECT COUNT(*) AS n FROM bill_type")).first().integer(QStringLiteral("n"));
     bills(QStringLiteral("(1, 1, 5, 2, 1, NULL, NULL, NULL, NULL, NULL, NULL)"));
     db().execute(QStringLiteral("INSERT INTO asset_log (aid, type) VALUES (1, 1)"));
     db().execute(QStringLiteral("INSERT INTO bill_book (bid, name) VALUES (7, 'extra')"));

@@ -69,8 +69,7 @@ TEST(MigrationCrash, AKilledUpgradeLeavesTheOldFileOrTheUpgradedOne)
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QString::fromLatin1(kFileVariable), path);
         child.setProcessEnvironment(environment);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=MigrationCrashChild.*")});
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=MigrationCrashChild.*")});
         ASSERT_TRUE(child.waitForStarted());
         QByteArray output;
         while (!output.contains("UPGRADING") && child.state() == QProcess::Running) {

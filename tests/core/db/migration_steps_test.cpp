@@ -84,7 +84,8 @@ TEST_P(MigrationStepsTest, EveryVersionReachesTheCurrentSchema)
     const std::unique_ptr<AppDatabase> opened = upgrade();
     SqlConnection &db = opened->database();
     expectCurrentSchema(db);
-    EXPECT_EQ(one(db, QStringLiteral("SELECT amount FROM bill_record WHERE rid=1")).real(QStringLiteral("amount")), 9.5);
+    EXPECT_EQ(one(db, QStringLiteral("SELECT amount FROM bill_record WHERE rid=1")).real(QStringLiteral("amount")),
+              9.5);
     EXPECT_FALSE(MigrationSupport::hasTable(db, QStringLiteral("bill_type_budget")));
 }
 
@@ -126,8 +127,10 @@ TEST(MigrationFromVersion1, RewritesTypesBooksAndBillsOfTheEarlySteps)
     EXPECT_EQ(one(db, QStringLiteral("SELECT name, income FROM bill_type WHERE tid=512")).text(QStringLiteral("name")),
               QStringLiteral("借款"));
     // The system types of the later steps are there.
-    EXPECT_EQ(one(db, QStringLiteral("SELECT income FROM bill_type WHERE tid=499")).integer(QStringLiteral("income")), 5);
-    EXPECT_EQ(one(db, QStringLiteral("SELECT income FROM bill_type WHERE tid=498")).integer(QStringLiteral("income")), 3);
+    EXPECT_EQ(one(db, QStringLiteral("SELECT income FROM bill_type WHERE tid=499")).integer(QStringLiteral("income")),
+              5);
+    EXPECT_EQ(one(db, QStringLiteral("SELECT income FROM bill_type WHERE tid=498")).integer(QStringLiteral("income")),
+              3);
 }
 
 TEST(MigrationFromVersion12, MovesAccountsAndTurnsLoanNamesIntoContacts)
@@ -152,7 +155,8 @@ TEST(MigrationFromVersion12, MovesAccountsAndTurnsLoanNamesIntoContacts)
     EXPECT_EQ(transfer.integer(QStringLiteral("tid")), 497);
     EXPECT_EQ(count(db, QStringLiteral("bill_record")), 2); // the transfer without an account is gone
 
-    const QList<SqlRow> contacts = db.rawQuery(QStringLiteral("SELECT cmgid, type, name FROM common_group ORDER BY cmgid"));
+    const QList<SqlRow> contacts
+        = db.rawQuery(QStringLiteral("SELECT cmgid, type, name FROM common_group ORDER BY cmgid"));
     ASSERT_EQ(contacts.size(), 2);
     EXPECT_EQ(contacts[0].text(QStringLiteral("name")), QStringLiteral("X"));
     EXPECT_EQ(contacts[0].integer(QStringLiteral("type")), 2);
@@ -177,13 +181,15 @@ TEST(MigrationFromVersion17, AddsTheCurrencyColumnsEvenWhenOneExists)
                                   "(1, 1, 5, 2, 10, 0.5)"));
         db.execute(QStringLiteral("INSERT INTO bill_type (tid, name, icon, income, del) VALUES (9, 'a', "
                                   "'http://x/a.png', 2, 0)"));
-        db.execute(QStringLiteral("INSERT INTO saving_bank (name, image, type, startMoney, records) VALUES ('s', 'assets_icons/pig.png', 1, 0, '[]')"));
+        db.execute(QStringLiteral("INSERT INTO saving_bank (name, image, type, startMoney, records) VALUES ('s', "
+                                  "'assets_icons/pig.png', 1, 0, '[]')"));
         db.execute(QStringLiteral("INSERT INTO tag (tagId, type, name) VALUES (1, 1, 't')"));
     });
     const std::unique_ptr<AppDatabase> opened = upgrade();
     SqlConnection &db = opened->database();
     expectCurrentSchema(db);
-    EXPECT_EQ(one(db, QStringLiteral("SELECT discount FROM bill_record WHERE rid=1")).real(QStringLiteral("discount")), 0.5);
+    EXPECT_EQ(one(db, QStringLiteral("SELECT discount FROM bill_record WHERE rid=1")).real(QStringLiteral("discount")),
+              0.5);
     EXPECT_EQ(one(db, QStringLiteral("SELECT icon FROM bill_type WHERE tid=9")).text(QStringLiteral("icon")),
               QStringLiteral("http://x/a.webp"));
     EXPECT_EQ(one(db, QStringLiteral("SELECT image FROM saving_bank")).text(QStringLiteral("image")),
@@ -196,15 +202,17 @@ TEST(MigrationFromVersion18, TurnsExpensesWithTwoAccountsIntoTransfersAndSetsRef
     writeFixture(18, [](SqlConnection &db) {
         db.execute(QStringLiteral("INSERT INTO bill_type (tid, name, icon, income, del) VALUES (510, 'o', 'o', 2, 2), "
                                   "(511, 'o', 'o', 1, 2)"));
-        db.execute(QStringLiteral(
-            "INSERT INTO bill_record (rid, bid, tid, income, amount, cid, toCid, extend2) VALUES "
-            "(12, 1, 5, 2, 30, 1, NULL, '20'), (20, 1, 506, 1, 50, 1, NULL, '12'), (21, 1, 506, 1, 50, 1, NULL, '12,13'),"
-            "(30, 1, 5, 2, 8, 1, 2, NULL), (31, 1, 5, 3, 8, NULL, 2, NULL)"));
+        db.execute(QStringLiteral("INSERT INTO bill_record (rid, bid, tid, income, amount, cid, toCid, extend2) VALUES "
+                                  "(12, 1, 5, 2, 30, 1, NULL, '20'), (20, 1, 506, 1, 50, 1, NULL, '12'), (21, 1, 506, "
+                                  "1, 50, 1, NULL, '12,13'),"
+                                  "(30, 1, 5, 2, 8, 1, 2, NULL), (31, 1, 5, 3, 8, NULL, 2, NULL)"));
     });
     const std::unique_ptr<AppDatabase> opened = upgrade();
     SqlConnection &db = opened->database();
-    EXPECT_EQ(one(db, QStringLiteral("SELECT income FROM bill_type WHERE tid=510")).integer(QStringLiteral("income")), 1);
-    EXPECT_EQ(one(db, QStringLiteral("SELECT income FROM bill_type WHERE tid=511")).integer(QStringLiteral("income")), 2);
+    EXPECT_EQ(one(db, QStringLiteral("SELECT income FROM bill_type WHERE tid=510")).integer(QStringLiteral("income")),
+              1);
+    EXPECT_EQ(one(db, QStringLiteral("SELECT income FROM bill_type WHERE tid=511")).integer(QStringLiteral("income")),
+              2);
     EXPECT_EQ(refundOf(db, 20), 30.0);
     EXPECT_EQ(refundOf(db, 21), std::nullopt);
     // 19→20 gives the expense the 50 of its refund bill; 22→23 caps it at its own 30.
@@ -228,13 +236,16 @@ TEST(MigrationFromVersion22, SpreadsAnExpenseOverItsRefundBillsInOrder)
     EXPECT_EQ(refundOf(db, 13), 20.0);
     EXPECT_EQ(refundOf(db, 1), 100.0);
     EXPECT_EQ(refundOf(db, 14), 0.0); // its extend2 names no bill
-    EXPECT_EQ(one(db, QStringLiteral("SELECT fatherTid FROM bill_type WHERE tid=512")).integer(QStringLiteral("fatherTid")), 0);
+    EXPECT_EQ(
+        one(db, QStringLiteral("SELECT fatherTid FROM bill_type WHERE tid=512")).integer(QStringLiteral("fatherTid")),
+        0);
 }
 
 TEST(MigrationFromVersion22, AnExistingType512SkipsTheRestOfItsStep)
 {
     writeFixture(22, [](SqlConnection &db) {
-        db.execute(QStringLiteral("INSERT INTO bill_type (tid, name, icon, income, del) VALUES (512, 'mine', 'm', 2, 2)"));
+        db.execute(
+            QStringLiteral("INSERT INTO bill_type (tid, name, icon, income, del) VALUES (512, 'mine', 'm', 2, 2)"));
         db.execute(QStringLiteral("INSERT INTO bill_record (rid, bid, tid, income, amount, extend2) VALUES "
                                   "(1, 1, 5, 2, 100, '12'), (12, 1, 506, 1, 80, '1')"));
     });
@@ -257,20 +268,22 @@ TEST(MigrationFromVersion24, MovesMembersIntoSplitsAndRelationRows)
                                   "(2, '{not json', 'd', 1), (3, '{\"memberId\":0}', 'd', 1)"));
         db.execute(QStringLiteral("INSERT INTO template_bill (tbid, bill, state) VALUES (1, '{\"amount\":1}', 1), "
                                   "(2, '{\"memberId\":2}', 1)"));
-        db.execute(QStringLiteral("INSERT INTO saving_bank (name, image, type, startMoney, records) VALUES ('s', 'assets_icons/a.png', 1, 0, '[]')"));
+        db.execute(QStringLiteral("INSERT INTO saving_bank (name, image, type, startMoney, records) VALUES ('s', "
+                                  "'assets_icons/a.png', 1, 0, '[]')"));
     });
     const std::unique_ptr<AppDatabase> opened = upgrade();
     SqlConnection &db = opened->database();
     const auto members = [&](qint64 rid) {
-        return one(db, QStringLiteral("SELECT members FROM bill_record WHERE rid=?"), {rid}).optText(QStringLiteral("members"));
+        return one(db, QStringLiteral("SELECT members FROM bill_record WHERE rid=?"), {rid})
+            .optText(QStringLiteral("members"));
     };
     EXPECT_EQ(members(1), QStringLiteral("7"));
     EXPECT_EQ(members(2), std::nullopt);
     EXPECT_EQ(members(3), QStringLiteral("8"));
     // The refund bill named by bill 1 gets bill 1's member for its own amount.
     EXPECT_EQ(members(5), QStringLiteral("7"));
-    const QList<SqlRow> relations =
-        db.rawQuery(QStringLiteral("SELECT billId, memberId, amount FROM bill_member_rel ORDER BY billId"));
+    const QList<SqlRow> relations
+        = db.rawQuery(QStringLiteral("SELECT billId, memberId, amount FROM bill_member_rel ORDER BY billId"));
     ASSERT_EQ(relations.size(), 3);
     EXPECT_EQ(relations[0].integer(QStringLiteral("billId")), 1);
     EXPECT_EQ(relations[0].integer(QStringLiteral("memberId")), 7);
@@ -280,7 +293,8 @@ TEST(MigrationFromVersion24, MovesMembersIntoSplitsAndRelationRows)
     EXPECT_EQ(relations[2].real(QStringLiteral("amount")), 30.0);
 
     const QList<SqlRow> recycled = db.rawQuery(QStringLiteral("SELECT bill FROM recycle_bill ORDER BY rbid"));
-    EXPECT_EQ(recycled[0].text(QStringLiteral("bill")), QStringLiteral("{\"amount\":4.5,\"remark\":\"r\",\"members\":\"3\"}"));
+    EXPECT_EQ(recycled[0].text(QStringLiteral("bill")),
+              QStringLiteral("{\"amount\":4.5,\"remark\":\"r\",\"members\":\"3\"}"));
     EXPECT_EQ(recycled[1].text(QStringLiteral("bill")), QStringLiteral("{not json"));
     EXPECT_EQ(recycled[2].text(QStringLiteral("bill")), QStringLiteral("{\"memberId\":0}"));
     const QList<SqlRow> templates = db.rawQuery(QStringLiteral("SELECT bill FROM template_bill ORDER BY tbid"));
@@ -302,14 +316,17 @@ TEST(MigrationFromVersion25, ScalesASplitOntoTheBillsItsExtend2Names)
     });
     const std::unique_ptr<AppDatabase> opened = upgrade();
     SqlConnection &db = opened->database();
-    const QList<SqlRow> relations =
-        db.rawQuery(QStringLiteral("SELECT billId, memberId, amount FROM bill_member_rel ORDER BY billId, memberId"));
+    const QList<SqlRow> relations
+        = db.rawQuery(QStringLiteral("SELECT billId, memberId, amount FROM bill_member_rel ORDER BY billId, memberId"));
     ASSERT_EQ(relations.size(), 2);
     EXPECT_EQ(relations[0].integer(QStringLiteral("billId")), 5);
     EXPECT_EQ(relations[0].real(QStringLiteral("amount")) + relations[1].real(QStringLiteral("amount")), 30.0);
     EXPECT_EQ(relations[1].integer(QStringLiteral("memberId")), 2);
-    EXPECT_TRUE(one(db, QStringLiteral("SELECT members FROM bill_record WHERE rid=5")).text(QStringLiteral("members")).contains(u'{'));
-    EXPECT_FALSE(one(db, QStringLiteral("SELECT members FROM bill_record WHERE rid=6")).optText(QStringLiteral("members")));
+    EXPECT_TRUE(one(db, QStringLiteral("SELECT members FROM bill_record WHERE rid=5"))
+                    .text(QStringLiteral("members"))
+                    .contains(u'{'));
+    EXPECT_FALSE(
+        one(db, QStringLiteral("SELECT members FROM bill_record WHERE rid=6")).optText(QStringLiteral("members")));
     EXPECT_EQ(count(db, QStringLiteral("bill_record")), 4);
 }
 
@@ -318,8 +335,10 @@ TEST(MigrationFromVersion27, GivesAccountsTheirGroupsIconsAndColours)
     writeFixture(27, [](SqlConnection &db) {
         db.execute(QStringLiteral(
             "INSERT INTO cash (cid, name, ctid, amount, reckon, bankInfo, customIcon, customColor) VALUES "
-            "(1, 'card', 3, 0, 0, '', NULL, NULL), (2, 'own', 18, 0, 0, 'b', 'i', 5), (3, 'old', 15, 0, 0, NULL, NULL, NULL),"
-            "(4, 'bank', 2, 0, 0, '{\"name\":\"n\",\"icon\":\"bank-icon\",\"letter\":\"l\",\"pinyin\":\"p\",\"color\":7}', NULL, NULL),"
+            "(1, 'card', 3, 0, 0, '', NULL, NULL), (2, 'own', 18, 0, 0, 'b', 'i', 5), (3, 'old', 15, 0, 0, NULL, NULL, "
+            "NULL),"
+            "(4, 'bank', 2, 0, 0, "
+            "'{\"name\":\"n\",\"icon\":\"bank-icon\",\"letter\":\"l\",\"pinyin\":\"p\",\"color\":7}', NULL, NULL),"
             "(5, 'broken', 1, 0, 0, '{\"icon\":1}', 'keep', 9)"));
         db.execute(QStringLiteral("INSERT INTO loan (lid, name, loanType, amount, reckon, state) VALUES "
                                   "(1, 'a', 1, 10, 0, 2), (2, 'b', 1, 10, 0, 3)"));
@@ -335,7 +354,8 @@ TEST(MigrationFromVersion27, GivesAccountsTheirGroupsIconsAndColours)
         QStringLiteral("SELECT ctid, isCredit, customIcon, customColor, bankInfo FROM cash ORDER BY cid"));
     EXPECT_EQ(cash[0].integer(QStringLiteral("ctid")), 2);
     EXPECT_EQ(cash[0].integer(QStringLiteral("isCredit")), 1);
-    EXPECT_EQ(cash[0].text(QStringLiteral("customIcon")), QStringLiteral("https://icons.test/media/cash_type/card.png"));
+    EXPECT_EQ(cash[0].text(QStringLiteral("customIcon")),
+              QStringLiteral("https://icons.test/media/cash_type/card.png"));
     EXPECT_EQ(cash[0].integer(QStringLiteral("customColor")), 4286627503);
     EXPECT_FALSE(cash[0].optText(QStringLiteral("bankInfo")));
     EXPECT_EQ(cash[1].integer(QStringLiteral("ctid")), 2);
@@ -409,8 +429,8 @@ TEST(MigrationFromVersion34, GivesInstallmentBillsTheTypeOfTheirTemplate)
     });
     const std::unique_ptr<AppDatabase> opened = upgrade();
     SqlConnection &db = opened->database();
-    const QList<SqlRow> bills =
-        db.rawQuery(QStringLiteral("SELECT tid, noStatistics, excludeBudget, remark FROM bill_record ORDER BY rid"));
+    const QList<SqlRow> bills
+        = db.rawQuery(QStringLiteral("SELECT tid, noStatistics, excludeBudget, remark FROM bill_record ORDER BY rid"));
     ASSERT_EQ(bills.size(), 7);
     EXPECT_EQ(bills[0].integer(QStringLiteral("tid")), 23);
     EXPECT_EQ(bills[1].integer(QStringLiteral("tid")), 30);
@@ -425,8 +445,9 @@ TEST(MigrationFromVersion34, GivesInstallmentBillsTheTypeOfTheirTemplate)
 TEST(MigrationFromVersion39, MovesLoanNamesAndFixesTypes498To509)
 {
     writeFixture(39, [](SqlConnection &db) {
-        db.execute(QStringLiteral("INSERT INTO bill_type (tid, fatherTid, name, icon, income, del) VALUES "
-                                  "(498, NULL, 'r', 'r', 3, 2), (501, 512, 'a', 'a', 1, 2), (509, 512, 'b', 'b', 2, 2)"));
+        db.execute(
+            QStringLiteral("INSERT INTO bill_type (tid, fatherTid, name, icon, income, del) VALUES "
+                           "(498, NULL, 'r', 'r', 3, 2), (501, 512, 'a', 'a', 1, 2), (509, 512, 'b', 'b', 2, 2)"));
         db.execute(QStringLiteral("INSERT INTO loan (lid, name, loanType, amount, reckon) VALUES (1, 'X', 1, 1, 0), "
                                   "(2, 'Y', 1, 1, 0), (3, 'X', 1, 1, 0)"));
         db.execute(QStringLiteral("INSERT INTO bill_record (rid, bid, tid, income, amount, combine, remark) VALUES "
@@ -434,9 +455,12 @@ TEST(MigrationFromVersion39, MovesLoanNamesAndFixesTypes498To509)
     });
     const std::unique_ptr<AppDatabase> opened = upgrade();
     SqlConnection &db = opened->database();
-    EXPECT_EQ(one(db, QStringLiteral("SELECT income FROM bill_type WHERE tid=498")).integer(QStringLiteral("income")), 3);
-    EXPECT_FALSE(one(db, QStringLiteral("SELECT fatherTid FROM bill_type WHERE tid=501")).optInteger(QStringLiteral("fatherTid")));
-    EXPECT_FALSE(one(db, QStringLiteral("SELECT fatherTid FROM bill_type WHERE tid=509")).optInteger(QStringLiteral("fatherTid")));
+    EXPECT_EQ(one(db, QStringLiteral("SELECT income FROM bill_type WHERE tid=498")).integer(QStringLiteral("income")),
+              3);
+    EXPECT_FALSE(one(db, QStringLiteral("SELECT fatherTid FROM bill_type WHERE tid=501"))
+                     .optInteger(QStringLiteral("fatherTid")));
+    EXPECT_FALSE(one(db, QStringLiteral("SELECT fatherTid FROM bill_type WHERE tid=509"))
+                     .optInteger(QStringLiteral("fatherTid")));
     EXPECT_EQ(count(db, QStringLiteral("common_group")), 2);
     const QList<SqlRow> loans = db.rawQuery(QStringLiteral("SELECT name FROM loan ORDER BY lid"));
     EXPECT_EQ(loans[0].text(QStringLiteral("name")), loans[2].text(QStringLiteral("name")));
@@ -449,7 +473,8 @@ TEST(MigrationFromVersion39, MovesLoanNamesAndFixesTypes498To509)
 TEST(MigrationFromVersion50, AddsThePayLaterColumnsAndKeepsRows)
 {
     writeFixture(50, [](SqlConnection &db) {
-        db.execute(QStringLiteral("INSERT INTO bill_record (rid, bid, tid, income, amount, remark) VALUES (1, 1, 5, 2, 7, 'x')"));
+        db.execute(QStringLiteral(
+            "INSERT INTO bill_record (rid, bid, tid, income, amount, remark) VALUES (1, 1, 5, 2, 7, 'x')"));
         db.execute(QStringLiteral("INSERT INTO asset_log (aid, type, amount) VALUES (1, 1, 2)"));
     });
     const std::unique_ptr<AppDatabase> opened = upgrade();
@@ -486,10 +511,12 @@ TEST(MigrationRun, AStepFailingOutsideItsScopesLeavesTheFileAsItWas)
 TEST(MigrationRun, AFileAtTheCurrentVersionRunsNoStep)
 {
     writeFixture(kSchemaVersion, [](SqlConnection &db) {
-        db.execute(QStringLiteral("INSERT INTO bill_record (rid, bid, tid, income, amount, memberId) VALUES (1, 1, 5, 2, 7, 3)"));
+        db.execute(QStringLiteral(
+            "INSERT INTO bill_record (rid, bid, tid, income, amount, memberId) VALUES (1, 1, 5, 2, 7, 3)"));
     });
     const std::unique_ptr<AppDatabase> opened = upgrade();
-    EXPECT_FALSE(one(opened->database(), QStringLiteral("SELECT members FROM bill_record")).optText(QStringLiteral("members")));
+    EXPECT_FALSE(
+        one(opened->database(), QStringLiteral("SELECT members FROM bill_record")).optText(QStringLiteral("members")));
 }
 
 TEST(MigrationRun, TheStepListHasFortyNineStepsWithoutOneFrom18)

@@ -27,8 +27,7 @@ bool hasTable(SqlConnection &connection, const QString &table)
 
 bool hasColumn(SqlConnection &connection, const QString &table, const QString &column)
 {
-    return !connection
-                .rawQuery(QStringLiteral("SELECT 1 FROM pragma_table_info(?) WHERE name = ?"), {table, column})
+    return !connection.rawQuery(QStringLiteral("SELECT 1 FROM pragma_table_info(?) WHERE name = ?"), {table, column})
                 .isEmpty();
 }
 
@@ -80,8 +79,9 @@ void PendingBatch::execute(const QString &sql, const SqlArgs &args)
 void PendingBatch::addColumn(const QString &table, const QString &column, const QString &type,
                              const std::optional<QString> &defaultValue)
 {
-    operations_.append(
-        [this, table, column, type, defaultValue] { MigrationSupport::addColumn(connection_, table, column, type, defaultValue); });
+    operations_.append([this, table, column, type, defaultValue] {
+        MigrationSupport::addColumn(connection_, table, column, type, defaultValue);
+    });
 }
 
 void PendingBatch::commit()

@@ -18,10 +18,11 @@ void migrate1to2(SqlConnection &db)
 
 void migrate2to3(SqlConnection &db)
 {
-    run(db, QStringLiteral("CREATE TABLE IF NOT EXISTS `cash` (`cid` INTEGER PRIMARY KEY AUTOINCREMENT, `name` TEXT "
-                           "NOT NULL, `ctid` INTEGER NOT NULL, `amount` REAL NOT NULL, `reckon` INTEGER NOT NULL, "
-                           "`cardNo` TEXT, `outDay` INTEGER, `repayDay` INTEGER, `creditLimit` REAL, `bankInfo` "
-                           "TEXT, `sort` INTEGER, `createTime` INTEGER)"));
+    run(db,
+        QStringLiteral("CREATE TABLE IF NOT EXISTS `cash` (`cid` INTEGER PRIMARY KEY AUTOINCREMENT, `name` TEXT "
+                       "NOT NULL, `ctid` INTEGER NOT NULL, `amount` REAL NOT NULL, `reckon` INTEGER NOT NULL, "
+                       "`cardNo` TEXT, `outDay` INTEGER, `repayDay` INTEGER, `creditLimit` REAL, `bankInfo` "
+                       "TEXT, `sort` INTEGER, `createTime` INTEGER)"));
     addColumn(db, QStringLiteral("bill_record"), QStringLiteral("toCid"), QStringLiteral("INTEGER"));
 }
 
@@ -32,17 +33,19 @@ void migrate3to4(SqlConnection &db)
 
 void migrate4to5(SqlConnection &db)
 {
-    run(db, QStringLiteral("CREATE TABLE IF NOT EXISTS `bill_type_budget` (`tbid` INTEGER PRIMARY KEY "
-                           "AUTOINCREMENT, `tid` INTEGER NOT NULL, `bid` INTEGER, `timeType` INTEGER NOT NULL, "
-                           "`budget` REAL NOT NULL)"));
+    run(db,
+        QStringLiteral("CREATE TABLE IF NOT EXISTS `bill_type_budget` (`tbid` INTEGER PRIMARY KEY "
+                       "AUTOINCREMENT, `tid` INTEGER NOT NULL, `bid` INTEGER, `timeType` INTEGER NOT NULL, "
+                       "`budget` REAL NOT NULL)"));
 }
 
 void migrate5to6(SqlConnection &db)
 {
-    run(db, QStringLiteral("CREATE TABLE IF NOT EXISTS `loan` (`lid` INTEGER PRIMARY KEY AUTOINCREMENT, `name` TEXT "
-                           "NOT NULL, `loanType` INTEGER NOT NULL, `amount` REAL NOT NULL, `backAmount` REAL, "
-                           "`reckon` INTEGER NOT NULL, `remark` TEXT, `cid` INTEGER, `state` INTEGER, `date` "
-                           "INTEGER, `backDate` INTEGER)"));
+    run(db,
+        QStringLiteral("CREATE TABLE IF NOT EXISTS `loan` (`lid` INTEGER PRIMARY KEY AUTOINCREMENT, `name` TEXT "
+                       "NOT NULL, `loanType` INTEGER NOT NULL, `amount` REAL NOT NULL, `backAmount` REAL, "
+                       "`reckon` INTEGER NOT NULL, `remark` TEXT, `cid` INTEGER, `state` INTEGER, `date` "
+                       "INTEGER, `backDate` INTEGER)"));
     run(db, QStringLiteral("UPDATE bill_record SET tid=505 WHERE tid=48"));
     run(db, QStringLiteral("UPDATE bill_record SET tid=506 WHERE tid=208"));
 }
@@ -56,9 +59,10 @@ void migrate6to7(SqlConnection &db)
 void migrate7to8(SqlConnection &db)
 {
     silentScope(db, [&] {
-        run(db, QStringLiteral("CREATE TABLE IF NOT EXISTS `recycle_bill` (`rbid` INTEGER PRIMARY KEY "
-                               "AUTOINCREMENT, `bill` TEXT NOT NULL, `date` TEXT NOT NULL, `startDate` INTEGER, "
-                               "`endDate` INTEGER, `state` INTEGER NOT NULL, `lastExcuteDate` INTEGER)"));
+        run(db,
+            QStringLiteral("CREATE TABLE IF NOT EXISTS `recycle_bill` (`rbid` INTEGER PRIMARY KEY "
+                           "AUTOINCREMENT, `bill` TEXT NOT NULL, `date` TEXT NOT NULL, `startDate` INTEGER, "
+                           "`endDate` INTEGER, `state` INTEGER NOT NULL, `lastExcuteDate` INTEGER)"));
         addColumn(db, QStringLiteral("bill_record"), QStringLiteral("rbid"), QStringLiteral("INTEGER"));
     });
 }
@@ -79,10 +83,12 @@ void migrate9to10(SqlConnection &db)
 
 void migrate10to11(SqlConnection &db)
 {
-    silentScope(db, [&] { addColumn(db, QStringLiteral("bill_record"), QStringLiteral("tags"), QStringLiteral("TEXT")); });
-    run(db, QStringLiteral("CREATE TABLE IF NOT EXISTS `tag` (`tagId` INTEGER PRIMARY KEY AUTOINCREMENT, `type` "
-                           "INTEGER NOT NULL, `bookId` INTEGER, `name` TEXT NOT NULL, `color` INTEGER, `del` "
-                           "INTEGER)"));
+    silentScope(db,
+                [&] { addColumn(db, QStringLiteral("bill_record"), QStringLiteral("tags"), QStringLiteral("TEXT")); });
+    run(db,
+        QStringLiteral("CREATE TABLE IF NOT EXISTS `tag` (`tagId` INTEGER PRIMARY KEY AUTOINCREMENT, `type` "
+                       "INTEGER NOT NULL, `bookId` INTEGER, `name` TEXT NOT NULL, `color` INTEGER, `del` "
+                       "INTEGER)"));
     run(db, currentCreateStatement(QStringLiteral("bill_tag_rel")));
 }
 
@@ -102,8 +108,9 @@ void migrate12to13(SqlConnection &db)
         addColumn(db, QStringLiteral("bill_record"), QStringLiteral("memberId"), QStringLiteral("INTEGER"));
         addColumn(db, QStringLiteral("loan"), QStringLiteral("photos"), QStringLiteral("TEXT"));
         addColumn(db, QStringLiteral("recycle_bill"), QStringLiteral("sort"), QStringLiteral("INTEGER"));
-        run(db, QStringLiteral("CREATE TABLE IF NOT EXISTS `member` (`mid` INTEGER PRIMARY KEY AUTOINCREMENT, "
-                               "`name` TEXT NOT NULL, `image` TEXT, `del` INTEGER)"));
+        run(db,
+            QStringLiteral("CREATE TABLE IF NOT EXISTS `member` (`mid` INTEGER PRIMARY KEY AUTOINCREMENT, "
+                           "`name` TEXT NOT NULL, `image` TEXT, `del` INTEGER)"));
         run(db, currentCreateStatement(QStringLiteral("budget")));
     });
 }

@@ -59,16 +59,18 @@ void migrate24to25(SqlConnection &db)
         const QString named = QStringLiteral("memberId IS NOT NULL AND typeof(memberId) = 'integer' AND memberId >= 1");
         batch.execute(QStringLiteral("UPDATE bill_record SET members=CAST(memberId AS TEXT) WHERE ") + named);
         batch.execute(QStringLiteral("INSERT INTO bill_member_rel (billId, memberId, amount) SELECT rid, memberId, "
-                                     "amount FROM bill_record WHERE ") +
-                      named + QStringLiteral(" ORDER BY rid"));
+                                     "amount FROM bill_record WHERE ")
+                      + named + QStringLiteral(" ORDER BY rid"));
         rewriteStoredBills(db, batch, QStringLiteral("select rbid, bill from recycle_bill"),
                            QStringLiteral("update recycle_bill set bill=? where rbid=?"));
         rewriteStoredBills(db, batch, QStringLiteral("select tbid, bill from template_bill"),
                            QStringLiteral("update template_bill set bill=? where tbid=?"));
         batch.commit();
-        run(db, QStringLiteral("UPDATE saving_bank SET image = replace (image,'_icons','') WHERE image LIKE 'assets%'"));
-        run(db, QStringLiteral("UPDATE saving_bank SET image = replace (image,'.png','.webp') WHERE image LIKE "
-                               "'assets%'"));
+        run(db,
+            QStringLiteral("UPDATE saving_bank SET image = replace (image,'_icons','') WHERE image LIKE 'assets%'"));
+        run(db,
+            QStringLiteral("UPDATE saving_bank SET image = replace (image,'.png','.webp') WHERE image LIKE "
+                           "'assets%'"));
     });
 }
 
@@ -203,9 +205,11 @@ std::optional<CashIcon> decodeCashIcon(const QString &text)
 void migrate27to28(SqlConnection &db)
 {
     loggedScope(db, QStringLiteral("migration27to28"), [&] {
-        addColumn(db, QStringLiteral("cash"), QStringLiteral("isCredit"), QStringLiteral("INTEGER"), QStringLiteral("0"));
-        run(db, QStringLiteral("CREATE TABLE IF NOT EXISTS `cash_group` (`cgid` INTEGER PRIMARY KEY AUTOINCREMENT, "
-                               "`sort` INTEGER, `name` TEXT NOT NULL, `icon` TEXT)"));
+        addColumn(db, QStringLiteral("cash"), QStringLiteral("isCredit"), QStringLiteral("INTEGER"),
+                  QStringLiteral("0"));
+        run(db,
+            QStringLiteral("CREATE TABLE IF NOT EXISTS `cash_group` (`cgid` INTEGER PRIMARY KEY AUTOINCREMENT, "
+                           "`sort` INTEGER, `name` TEXT NOT NULL, `icon` TEXT)"));
         PendingBatch batch(db);
         const QString groups[] = {QStringLiteral("储蓄账户"), QStringLiteral("信贷账户"), QStringLiteral("充值账户"),
                                   QStringLiteral("投资理财")};
@@ -221,8 +225,7 @@ void migrate27to28(SqlConnection &db)
             const SqlValue &cid = row.value(QStringLiteral("cid"));
             const qint64 credit = type->group == 2 ? 1 : 0;
             const SqlValue &bankInfo = row.value(QStringLiteral("bankInfo"));
-            std::optional<CashIcon> icon =
-                CashIcon {iconBase + QString::fromLatin1(type->iconFile), type->color};
+            std::optional<CashIcon> icon = CashIcon {iconBase + QString::fromLatin1(type->iconFile), type->color};
             if (bankInfo.text() && !bankInfo.text()->isEmpty())
                 icon = decodeCashIcon(*bankInfo.text());
             // A custom type, and an account whose bank record cannot be read,

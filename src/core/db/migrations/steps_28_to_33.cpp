@@ -32,15 +32,24 @@ void migrate29to30(SqlConnection &db)
             const char *column;
             const char *type;
         } columns[] = {
-            {"bill_book", "sBid", "TEXT"},         {"bill_book", "ownerUser", "INTEGER"},
-            {"bill_book", "modifiedBy", "INTEGER"}, {"bill_book", "modifyTime", "INTEGER"},
-            {"bill_book", "sMids", "TEXT"},         {"bill_book", "syncTime", "INTEGER"},
-            {"bill_record", "sBid", "TEXT"},        {"bill_record", "sRid", "TEXT"},
-            {"bill_record", "unsync", "INTEGER"},   {"bill_record", "creator", "INTEGER"},
-            {"bill_record", "updator", "INTEGER"},  {"bill_type", "sBid", "TEXT"},
-            {"bill_type", "sTid", "TEXT"},          {"bill_type", "spTid", "TEXT"},
-            {"member", "sBid", "TEXT"},             {"member", "sMid", "TEXT"},
-            {"member", "userId", "INTEGER"},        {"member", "sName", "TEXT"},
+            {"bill_book", "sBid", "TEXT"},
+            {"bill_book", "ownerUser", "INTEGER"},
+            {"bill_book", "modifiedBy", "INTEGER"},
+            {"bill_book", "modifyTime", "INTEGER"},
+            {"bill_book", "sMids", "TEXT"},
+            {"bill_book", "syncTime", "INTEGER"},
+            {"bill_record", "sBid", "TEXT"},
+            {"bill_record", "sRid", "TEXT"},
+            {"bill_record", "unsync", "INTEGER"},
+            {"bill_record", "creator", "INTEGER"},
+            {"bill_record", "updator", "INTEGER"},
+            {"bill_type", "sBid", "TEXT"},
+            {"bill_type", "sTid", "TEXT"},
+            {"bill_type", "spTid", "TEXT"},
+            {"member", "sBid", "TEXT"},
+            {"member", "sMid", "TEXT"},
+            {"member", "userId", "INTEGER"},
+            {"member", "sName", "TEXT"},
             {"member", "sImage", "TEXT"},
         };
         for (const auto &column : columns)

@@ -64,15 +64,17 @@ void migrate36to37(SqlConnection &db)
 void migrate37to38(SqlConnection &db)
 {
     loggedScope(db, QStringLiteral("migration37to38"), [&] {
-        run(db, QStringLiteral("UPDATE bill_record SET remark=(SELECT remark FROM bill_record as A WHERE "
-                               "bill_record.combine=A.rid) WHERE combine IS NOT NULL AND combine NOT LIKE '%,%';"));
+        run(db,
+            QStringLiteral("UPDATE bill_record SET remark=(SELECT remark FROM bill_record as A WHERE "
+                           "bill_record.combine=A.rid) WHERE combine IS NOT NULL AND combine NOT LIKE '%,%';"));
     });
 }
 
 void migrate38to39(SqlConnection &db)
 {
-    loggedScope(db, QStringLiteral("migration38to39"),
-                [&] { addColumn(db, QStringLiteral("bill_record"), QStringLiteral("isAuto"), QStringLiteral("INTEGER")); });
+    loggedScope(db, QStringLiteral("migration38to39"), [&] {
+        addColumn(db, QStringLiteral("bill_record"), QStringLiteral("isAuto"), QStringLiteral("INTEGER"));
+    });
 }
 
 void migrate39to40(SqlConnection &db)
@@ -88,8 +90,8 @@ void migrate39to40(SqlConnection &db)
         for (const SqlRow &loan : loans) {
             const QString name = loan.optText(QStringLiteral("name")).value_or(QString());
             if (contactOf.count(name) == 0)
-                contactOf[name] = db.rawInsert(QStringLiteral("INSERT INTO common_group (type, name) VALUES (2, ?)"),
-                                               {name});
+                contactOf[name]
+                    = db.rawInsert(QStringLiteral("INSERT INTO common_group (type, name) VALUES (2, ?)"), {name});
         }
         PendingBatch batch(db);
         for (const SqlRow &loan : loans) {
@@ -110,11 +112,12 @@ void migrate40to41(SqlConnection &db)
 void migrate41to42(SqlConnection &db)
 {
     loggedScope(db, QStringLiteral("migration41to42"), [&] {
-        run(db, QStringLiteral("CREATE TABLE IF NOT EXISTS `assets` (`aid` INTEGER PRIMARY KEY AUTOINCREMENT, `type` "
-                               "INTEGER NOT NULL, `name` TEXT NOT NULL, `quantity` REAL NOT NULL, `consumed` REAL, "
-                               "`unitPrice` REAL NOT NULL, `totalCost` REAL NOT NULL, `date` INTEGER, `status` TEXT, "
-                               "`del` INTEGER, `photos` TEXT, `remark` TEXT, `bid` INTEGER, `rid` INTEGER, `sort` "
-                               "INTEGER, `extra` TEXT, `createTime` INTEGER, `updateTime` INTEGER)"));
+        run(db,
+            QStringLiteral("CREATE TABLE IF NOT EXISTS `assets` (`aid` INTEGER PRIMARY KEY AUTOINCREMENT, `type` "
+                           "INTEGER NOT NULL, `name` TEXT NOT NULL, `quantity` REAL NOT NULL, `consumed` REAL, "
+                           "`unitPrice` REAL NOT NULL, `totalCost` REAL NOT NULL, `date` INTEGER, `status` TEXT, "
+                           "`del` INTEGER, `photos` TEXT, `remark` TEXT, `bid` INTEGER, `rid` INTEGER, `sort` "
+                           "INTEGER, `extra` TEXT, `createTime` INTEGER, `updateTime` INTEGER)"));
     });
 }
 
@@ -133,17 +136,20 @@ void migrate42to43(SqlConnection &db)
 void migrate43to44(SqlConnection &db)
 {
     silentScope(db, [&] { addColumn(db, QStringLiteral("loan"), QStringLiteral("notify"), QStringLiteral("TEXT")); });
-    loggedScope(db, QStringLiteral("migration43to44"),
-                [&] { addColumn(db, QStringLiteral("assets"), QStringLiteral("subcategory"), QStringLiteral("TEXT")); });
+    loggedScope(db, QStringLiteral("migration43to44"), [&] {
+        addColumn(db, QStringLiteral("assets"), QStringLiteral("subcategory"), QStringLiteral("TEXT"));
+    });
 }
 
 void migrate44to45(SqlConnection &db)
 {
     const QString label = QStringLiteral("migration44to45");
-    loggedScope(db, label,
-                [&] { addColumn(db, QStringLiteral("recycle_bill"), QStringLiteral("type"), QStringLiteral("INTEGER")); });
-    loggedScope(db, label,
-                [&] { addColumn(db, QStringLiteral("recycle_bill"), QStringLiteral("extra"), QStringLiteral("TEXT")); });
+    loggedScope(db, label, [&] {
+        addColumn(db, QStringLiteral("recycle_bill"), QStringLiteral("type"), QStringLiteral("INTEGER"));
+    });
+    loggedScope(db, label, [&] {
+        addColumn(db, QStringLiteral("recycle_bill"), QStringLiteral("extra"), QStringLiteral("TEXT"));
+    });
 }
 
 void migrate45to46(SqlConnection &db)
@@ -152,10 +158,12 @@ void migrate45to46(SqlConnection &db)
     loggedScope(db, label, [&] {
         addColumn(db, QStringLiteral("bill_record"), QStringLiteral("splitFrom"), QStringLiteral("INTEGER"));
     });
-    loggedScope(db, label,
-                [&] { addColumn(db, QStringLiteral("bill_record"), QStringLiteral("splitted"), QStringLiteral("INTEGER")); });
-    loggedScope(db, label,
-                [&] { addColumn(db, QStringLiteral("bill_record"), QStringLiteral("relationId"), QStringLiteral("TEXT")); });
+    loggedScope(db, label, [&] {
+        addColumn(db, QStringLiteral("bill_record"), QStringLiteral("splitted"), QStringLiteral("INTEGER"));
+    });
+    loggedScope(db, label, [&] {
+        addColumn(db, QStringLiteral("bill_record"), QStringLiteral("relationId"), QStringLiteral("TEXT"));
+    });
     loggedScope(db, label, [&] {
         run(db, QStringLiteral("UPDATE bill_type SET fatherTid=NULL WHERE tid in (501,502,503,504,508,509)"));
     });
@@ -178,10 +186,11 @@ void migrate48to49(SqlConnection &db)
 {
     loggedScope(db, QStringLiteral("migration48to49"), [&] {
         addColumn(db, QStringLiteral("bill_record"), QStringLiteral("merchantId"), QStringLiteral("INTEGER"));
-        run(db, QStringLiteral("CREATE TABLE IF NOT EXISTS `invoice` (`invId` INTEGER PRIMARY KEY AUTOINCREMENT, "
-                               "`billId` INTEGER, `rgId` INTEGER, `merchantId` INTEGER, `taxNumber` TEXT, `number` "
-                               "TEXT, `amount` REAL, `currency` TEXT, `invoiceTime` INTEGER, `status` INTEGER NOT "
-                               "NULL, `files` TEXT, `createTime` INTEGER, `del` INTEGER)"));
+        run(db,
+            QStringLiteral("CREATE TABLE IF NOT EXISTS `invoice` (`invId` INTEGER PRIMARY KEY AUTOINCREMENT, "
+                           "`billId` INTEGER, `rgId` INTEGER, `merchantId` INTEGER, `taxNumber` TEXT, `number` "
+                           "TEXT, `amount` REAL, `currency` TEXT, `invoiceTime` INTEGER, `status` INTEGER NOT "
+                           "NULL, `files` TEXT, `createTime` INTEGER, `del` INTEGER)"));
     });
 }
 
