@@ -535,3 +535,23 @@ TEST(MigrationRun, TheStepListHasFortyNineStepsWithoutOneFrom18)
 }
 
 } // namespace
+
+namespace {
+
+TEST(MigrationRun, AddsTablesAndColumnsThatEarlierUpgradesSkipped)
+{
+    writeFixture(50, [](SqlConnection &db) {
+        // What a file upgraded by a build whose steps failed inside their
+        // scopes looks like: stamped on, with pieces missing.
+        db.execute(QStringLiteral("ALTER TABLE bill_record DROP COLUMN combine"));
+        db.execute(QStringLiteral("DROP TABLE invoice"));
+        db.execute(QStringLiteral("INSERT INTO bill_record (rid, bid, tid, income, amount) VALUES (1, 1, 5, 2, 7)"));
+    });
+    const std::unique_ptr<AppDatabase> opened = upgrade();
+    SqlConnection &db = opened->database();
+    expectCurrentSchema(db);
+    db.execute(QStringLiteral("UPDATE bill_record SET combine='1,2' WHERE rid=1"));
+    EXPECT_EQ(count(db, QStringLiteral("invoice")), 0);
+}
+
+} // namespace
