@@ -61,7 +61,7 @@ TEST(MigrationCrash, AKilledUpgradeLeavesTheOldFileOrTheUpgradedOne)
 
     int killedOld = 0;
     int killedNew = 0;
-    for (int delayMs : {0, 2, 5, 10, 20, 40, 80}) {
+    for (int delayMs : {0, 2, 5, 10, 20, 40, 80, 160, 320, 5000}) {
         QFile::remove(path);
         QFile::remove(path + QStringLiteral("-journal"));
         ASSERT_TRUE(QFile::copy(pristine, path));
@@ -92,8 +92,9 @@ TEST(MigrationCrash, AKilledUpgradeLeavesTheOldFileOrTheUpgradedOne)
             EXPECT_EQ(billCount(db), kBills);
         }
     }
-    // At least the kill right at the start must have met the upgrade running.
+    // The early kills meet the upgrade running; the last one comes after it.
     EXPECT_GT(killedOld, 0);
+    EXPECT_GT(killedNew, 0);
     RecordProperty("killedBeforeCommit", killedOld);
     RecordProperty("killedAfterCommit", killedNew);
 }
