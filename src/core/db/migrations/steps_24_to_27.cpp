@@ -1,0 +1,250 @@
+// Upgrade steps from version 24 to 28: one member per bill becomes a member
+// split with relation rows, and accounts get their groups.
+#include "core/db/migrations.h"
+#include "core/db/migrations/migration_support.h"
+#include "core/db/sql_connection.h"
+#include "core/db/type_converters.h"
+
+#include <nlohmann/json.hpp>
+
+using namespace MigrationSupport;
+using json = nlohmann::ordered_json;
+
+namespace {
+
+// A stored bill map whose "memberId" names a member gets it as "members"
+// text instead; none when the text is to stay as it is.
+std::optional<QString> membersFromMemberId(const QString &text)
+{
+    const json map = json::parse(text.toStdString(), nullptr, false);
+    if (!map.is_object() || !map.contains("memberId"))
+        return std::nullopt;
+    const json &memberId = map.at("memberId");
+    if (!memberId.is_null() && !memberId.is_number_integer())
+        return std::nullopt;
+    const qint64 member = memberId.is_null() ? 0 : memberId.get<qint64>();
+    if (member < 1)
+        return std::nullopt;
+    if (map.contains("amount") && !map.at("amount").is_null() && !map.at("amount").is_number())
+        return std::nullopt;
+    json rewritten = map;
+    rewritten["members"] = QString::number(member).toStdString();
+    rewritten.erase("memberId");
+    return QString::fromStdString(rewritten.dump());
+}
+
+void rewriteStoredBills(SqlConnection &db, PendingBatch &batch, const QString &select, const QString &update)
+{
+    for (const SqlRow &row : db.rawQuery(select)) {
+        const SqlValue &bill = row.at(1);
+        if (!bill.text() || bill.text()->isEmpty())
+            continue;
+        // A text that cannot be read is left for the user rather than
+        // stopping the move of every other bill.
+        if (const std::optional<QString> rewritten = membersFromMemberId(*bill.text()))
+            batch.execute(update, {*rewritten, row.at(0)});
+    }
+}
+
+void migrate24to25(SqlConnection &db)
+{
+    loggedScope(db, QStringLiteral("migration24to25"), [&] {
+        run(db, currentCreateStatement(QStringLiteral("app_kv")));
+        run(db, currentCreateStatement(QStringLiteral("bill_member_rel")));
+        addColumn(db, QStringLiteral("bill_record"), QStringLiteral("members"), QStringLiteral("TEXT"));
+        PendingBatch batch(db);
+        // One statement each for every bill whose member id names a member
+        // (a whole number of 1 or more): the same rows as a loop over them,
+        // without a round trip per bill.
+        const QString named = QStringLiteral("memberId IS NOT NULL AND typeof(memberId) = 'integer' AND memberId >= 1");
+        batch.execute(QStringLiteral("UPDATE bill_record SET members=CAST(memberId AS TEXT) WHERE ") + named);
+        batch.execute(QStringLiteral("INSERT INTO bill_member_rel (billId, memberId, amount) SELECT rid, memberId, "
+                                     "amount FROM bill_record WHERE ")
+                      + named + QStringLiteral(" ORDER BY rid"));
+        rewriteStoredBills(db, batch, QStringLiteral("select rbid, bill from recycle_bill"),
+                           QStringLiteral("update recycle_bill set bill=? where rbid=?"));
+        rewriteStoredBills(db, batch, QStringLiteral("select tbid, bill from template_bill"),
+                           QStringLiteral("update template_bill set bill=? where tbid=?"));
+        batch.commit();
+        run(db,
+            QStringLiteral("UPDATE saving_bank SET image = replace (image,'_icons','') WHERE image LIKE 'assets%'"));
+        run(db,
+            QStringLiteral("UPDATE saving_bank SET image = replace (image,'.png','.webp') WHERE image LIKE "
+                           "'assets%'"));
+    });
+}
+
+bool isOriginBill(const SqlValue &tid)
+{
+    return !tid.integer() || (*tid.integer() != 505 && *tid.integer() != 506 && *tid.integer() != 507);
+}
+
+// Gives the bills that a bill's extend2 links to the bill's split scaled to
+// their own amounts, and stores a one-member split as the member id alone.
+// Running it twice writes the same texts and rows again.
+void spreadMemberSplits(SqlConnection &db)
+{
+    // A bill whose text is a member id already and that links to no bill
+    // would be written unchanged; leaving it out of the read keeps large
+    // files quick.
+    const QList<SqlRow> bills = db.rawQuery(QStringLiteral(
+        "select rid, tid, extend2, members from bill_record where members is not null AND NOT (members GLOB "
+        "'[1-9]*' AND members NOT GLOB '*[^0-9]*' AND IFNULL(extend2, '') = '')"));
+    PendingBatch batch(db);
+    const BillMembersConverter &converter = BillMembersConverter::instance();
+    for (const SqlRow &bill : bills) {
+        if (!isOriginBill(bill.value(QStringLiteral("tid"))))
+            continue;
+        const std::optional<BillMembers> split = converter.decode(bill.optText(QStringLiteral("members")));
+        if (!split || split->members.isEmpty())
+            continue;
+        // Only whole-number pieces of the stored text name bills; they are
+        // bound, never spliced into the statement.
+        const QList<qint64> linked = integerPieces(bill.optText(QStringLiteral("extend2")).value_or(QString()));
+        if (!linked.isEmpty()) {
+            const QList<SqlRow> linkedBills = db.rawQuery(
+                QStringLiteral("select rid,amount from bill_record where rid in (%1)").arg(placeholders(linked.size())),
+                integerArgs(linked));
+            for (const SqlRow &linkedBill : linkedBills) {
+                const double amount = linkedBill.optReal(QStringLiteral("amount")).value_or(0.0);
+                if (!(amount > 0))
+                    continue;
+                const BillMembers scaled = split->copyWith(amount);
+                const qint64 rid = linkedBill.integer(QStringLiteral("rid"));
+                batch.execute(QStringLiteral("update bill_record set members=? WHERE rid=?"),
+                              {converter.encode(scaled), rid});
+                for (const BillMember &member : scaled.members)
+                    batch.execute(QStringLiteral("INSERT OR REPLACE INTO bill_member_rel (billId, memberId, amount) "
+                                                 "VALUES (?, ?, ?)"),
+                                  {rid, member.mid, member.amount});
+            }
+        }
+        // A text that is the member id already would be written unchanged.
+        if (split->members.size() == 1 && converter.encode(split) != bill.optText(QStringLiteral("members")))
+            batch.execute(QStringLiteral("update bill_record set members=? where rid=?"),
+                          {converter.encode(split), bill.value(QStringLiteral("rid"))});
+    }
+    batch.commit();
+}
+
+void migrate25to26(SqlConnection &db)
+{
+    loggedScope(db, QStringLiteral("migration25to26"), [&] { spreadMemberSplits(db); });
+}
+
+void migrate26to27(SqlConnection &db)
+{
+    loggedScope(db, QStringLiteral("migration26to27"), [&] { spreadMemberSplits(db); });
+}
+
+struct CashType
+{
+    qint64 ctid;
+    qint64 group;
+    const char *iconFile;
+    qint64 color;
+    bool custom;
+};
+
+// The account types an older file stores in cash.ctid (there is no 15).
+constexpr CashType kCashTypes[] = {
+    {1, 1, "cash.png", 4293490267, false},
+    {2, 1, "bank.png", 4286172909, false},
+    {3, 2, "card.png", 4286627503, false},
+    {4, 2, "huabei.png", 4281382143, false},
+    {5, 3, "vip.png", 4293827692, false},
+    {6, 4, "gupiao.png", 4288340450, false},
+    {7, 2, "jd.png", 4291495175, false},
+    {8, 1, "weixinzhifu.png", 4285320196, false},
+    {9, 1, "zhifubao.png", 4278498556, false},
+    {10, 1, "gongjijin.png", 4289987628, false},
+    {11, 3, "yajin.png", 4279012604, false},
+    {12, 3, "fanka.png", 4285314132, false},
+    {13, 3, "gongjiaoka.png", 4284239004, false},
+    {14, 4, "licai.png", 4293688372, false},
+    {16, 1, "qq.png", 4278584580, false},
+    {17, 1, "custom_PnkyAC9.png", 4294942720, true},
+    {18, 2, "custom_8Br6V6w.png", 4294942720, true},
+    {19, 3, "custom_kz6lzgG.png", 4294942720, true},
+    {20, 4, "custom.png", 4294942720, true},
+    {21, 1, "%E6%95%B0%E5%AD%97%E4%BA%BA%E6%B0%91%E5%B8%81.png", 4294574080, false},
+};
+
+const CashType *cashType(const SqlValue &ctid)
+{
+    if (!ctid.integer())
+        return nullptr;
+    for (const CashType &type : kCashTypes) {
+        if (type.ctid == *ctid.integer())
+            return &type;
+    }
+    return nullptr;
+}
+
+struct CashIcon
+{
+    QString icon;
+    qint64 color = 0;
+};
+
+// A stored bank icon record; none when the text is not one.
+std::optional<CashIcon> decodeCashIcon(const QString &text)
+{
+    const json record = json::parse(text.toStdString(), nullptr, false);
+    if (!record.is_object())
+        return std::nullopt;
+    for (const char *key : {"name", "icon", "letter", "pinyin", "color"}) {
+        if (!record.contains(key))
+            return std::nullopt;
+    }
+    if (!record.at("icon").is_string() || !record.at("color").is_number_integer())
+        return std::nullopt;
+    return CashIcon {QString::fromStdString(record.at("icon").get<std::string>()), record.at("color").get<qint64>()};
+}
+
+void migrate27to28(SqlConnection &db)
+{
+    loggedScope(db, QStringLiteral("migration27to28"), [&] {
+        addColumn(db, QStringLiteral("cash"), QStringLiteral("isCredit"), QStringLiteral("INTEGER"),
+                  QStringLiteral("0"));
+        run(db,
+            QStringLiteral("CREATE TABLE IF NOT EXISTS `cash_group` (`cgid` INTEGER PRIMARY KEY AUTOINCREMENT, "
+                           "`sort` INTEGER, `name` TEXT NOT NULL, `icon` TEXT)"));
+        PendingBatch batch(db);
+        const QString groups[] = {QStringLiteral("储蓄账户"), QStringLiteral("信贷账户"), QStringLiteral("充值账户"),
+                                  QStringLiteral("投资理财")};
+        // A group the file has already keeps its row; only missing ones come in.
+        for (int index = 0; index < 4; ++index)
+            batch.execute(QStringLiteral("INSERT OR IGNORE INTO cash_group (cgid, name, sort) VALUES (?, ?, ?)"),
+                          {index + 1, groups[index], index + 1});
+        const QString iconBase = cashTypeIconHost() + QStringLiteral("/media/cash_type/");
+        for (const SqlRow &row : db.rawQuery(QStringLiteral("select cid,ctid,bankInfo from cash"))) {
+            const CashType *type = cashType(row.value(QStringLiteral("ctid")));
+            if (!type)
+                continue;
+            const SqlValue &cid = row.value(QStringLiteral("cid"));
+            const qint64 credit = type->group == 2 ? 1 : 0;
+            const SqlValue &bankInfo = row.value(QStringLiteral("bankInfo"));
+            std::optional<CashIcon> icon = CashIcon {iconBase + QString::fromLatin1(type->iconFile), type->color};
+            if (bankInfo.text() && !bankInfo.text()->isEmpty())
+                icon = decodeCashIcon(*bankInfo.text());
+            // A custom type, and an account whose bank record cannot be read,
+            // keep icon, colour and bank record; both still get their group.
+            if (type->custom || !icon)
+                batch.execute(QStringLiteral("UPDATE cash SET ctid=?, isCredit=? WHERE cid=?"),
+                              {type->group, credit, cid});
+            else
+                batch.execute(QStringLiteral("UPDATE cash SET ctid=?, customColor=?, customIcon=?, bankInfo=NULL, "
+                                             "isCredit=? WHERE cid=?"),
+                              {type->group, icon->color, icon->icon, credit, cid});
+        }
+        batch.commit();
+    });
+}
+
+const MigrationRegistration step24 {{24, 25, &migrate24to25}};
+const MigrationRegistration step25 {{25, 26, &migrate25to26}};
+const MigrationRegistration step26 {{26, 27, &migrate26to27}};
+const MigrationRegistration step27 {{27, 28, &migrate27to28}};
+
+} // namespace
