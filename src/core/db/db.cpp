@@ -1,5 +1,7 @@
 #include "core/db/db.h"
 
+#include "core/db/db_repair.h"
+
 #include "app/app_event_bus.h"
 #include "app/app_events.h"
 #include "app/data_center.h"
@@ -338,4 +340,16 @@ QCoro::Task<bool> DB::reopenDB()
 AppDatabase &dbInstance()
 {
     return DB::instance().database();
+}
+
+std::optional<QString> DB::fixDB()
+{
+    DBRepair::FixOptions options;
+    options.currencyEnable = DataCenter::instance().profile().get().ext_setting.currencyEnable;
+    return DBRepair::fixDatabase(sql(), streamController(), options);
+}
+
+void DB::cleanDB()
+{
+    DBRepair::cleanDatabase(sql(), [](SqlConnection &connection) { insertDefault(connection); });
 }

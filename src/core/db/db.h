@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QString>
@@ -81,6 +83,12 @@ private:
     // Writes the default book, the bill-type tree and the account groups into
     // the open database in one transaction; raises (after logging "init
     // default type error") when any row fails, leaving nothing of the seed.
+    // Repairs known inconsistencies of the open database in one transaction;
+    // none on success, else the error text (already logged).
+    std::optional<QString> fixDB();
+    // Empties every table and seeds the defaults again, in one transaction.
+    void cleanDB();
+
     void insertDefault();
     static void insertDefault(SqlConnection &connection);
 

@@ -1,5 +1,7 @@
 #include "core/db/migrations/migration_support.h"
 
+#include "common/app_settings.h"
+
 #include "common/errors.h"
 #include "common/file_logger.h"
 #include "core/db/schema.h"
@@ -157,7 +159,8 @@ namespace {
 
 QString &iconHost()
 {
-    static QString host = QStringLiteral("https://www.kelvarin.com");
+    // The host of the account-type icons is configuration, not code.
+    static QString host = AppSettings::instance().value(QStringLiteral("cash_type_icon_host"));
     return host;
 }
 
