@@ -166,8 +166,8 @@ TEST(InstallmentBeanTest, CombinedMortgageSumsBothInterests)
     const double fundPrincipal = cents(fund.principalOf(1));
     EXPECT_DOUBLE_EQ(first->amount, commercialPrincipal);
     EXPECT_DOUBLE_EQ(first->gjj, fundPrincipal);
-    EXPECT_DOUBLE_EQ(first->interest, cents(cents(fund.payment() - fundPrincipal)
-                                            + cents(commercial.payment() - commercialPrincipal)));
+    EXPECT_DOUBLE_EQ(first->interest,
+                     cents(cents(fund.payment() - fundPrincipal) + cents(commercial.payment() - commercialPrincipal)));
 }
 
 TEST(InstallmentBeanTest, AdjustmentRestartsTheScheduleFromTheChange)
@@ -181,8 +181,8 @@ TEST(InstallmentBeanTest, AdjustmentRestartsTheScheduleFromTheChange)
         paid += stored.last().amount;
     }
     info.lastSYChangePeriod = 12;
-    info.adjuestLogs = QList<MortgageAdjuestLog> {{12, std::nullopt, std::nullopt, 4.2, std::nullopt, std::nullopt,
-                                                   std::nullopt}};
+    info.adjuestLogs
+        = QList<MortgageAdjuestLog> {{12, std::nullopt, std::nullopt, 4.2, std::nullopt, std::nullopt, std::nullopt}};
     InstallmentBean adjusted = mortgage(1'000'000.0, 0, 360, info);
     adjusted.components = stored;
     EXPECT_EQ(adjusted.getMortgageComponentByPeriod(5), stored[4]);
@@ -197,8 +197,8 @@ TEST(InstallmentBeanTest, AdjustmentRestartsTheScheduleFromTheChange)
 TEST(InstallmentBeanTest, LengthenedMortgageHasFiguresUpToItsRealPeriods)
 {
     MortgageInfo info = commercialInfo(0, 0);
-    info.adjuestLogs = QList<MortgageAdjuestLog> {{1, std::nullopt, std::nullopt, std::nullopt, std::nullopt, 400,
-                                                   std::nullopt}};
+    info.adjuestLogs
+        = QList<MortgageAdjuestLog> {{1, std::nullopt, std::nullopt, std::nullopt, std::nullopt, 400, std::nullopt}};
     const InstallmentBean plan = mortgage(1'000'000.0, 0, 360, info);
     EXPECT_EQ(plan.realPeriods(), 400);
     const Annuity spread {1'000'000.0, 4.9, 400};

@@ -82,8 +82,7 @@ TEST(RepeatBeanTest, JsonForm)
     EXPECT_EQ(RepeatBean::fromJson(rule.toJson()), rule);
     EXPECT_EQ(RepeatBean::fromJson(nlohmann::ordered_json::parse(R"({"count":1,"unit":"daily"})")).unit,
               RepeatUnit::Year);
-    EXPECT_THROW(RepeatBean::fromJson(nlohmann::ordered_json::parse(R"({"unit":"RepeatUnit.Day"})")),
-                 std::exception);
+    EXPECT_THROW(RepeatBean::fromJson(nlohmann::ordered_json::parse(R"({"unit":"RepeatUnit.Day"})")), std::exception);
 
     const RepeatConverter &converter = RepeatConverter::instance();
     EXPECT_FALSE(converter.decode(std::nullopt));
@@ -98,7 +97,8 @@ TEST(NotifyBeanTest, JsonForm)
     EXPECT_EQ(reminder.toJson().dump(), R"({"time":"8:5","type":"NotifyType.Before7","notifyId":null})");
     EXPECT_EQ(NotifyBean::fromJson(reminder.toJson()), reminder);
 
-    const NotifyBean untimed = NotifyBean::fromJson(nlohmann::ordered_json::parse(R"({"type":"soon","notifyId":"e1"})"));
+    const NotifyBean untimed
+        = NotifyBean::fromJson(nlohmann::ordered_json::parse(R"({"type":"soon","notifyId":"e1"})"));
     EXPECT_FALSE(untimed.time);
     EXPECT_EQ(untimed.type, NotifyType::None);
     EXPECT_EQ(untimed.notifyId, QStringLiteral("e1"));

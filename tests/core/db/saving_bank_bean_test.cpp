@@ -139,14 +139,14 @@ TEST(BudgetBeanTest, MapForm)
     budget.sort = 4;
     budget.date = QDateTime::fromMSecsSinceEpoch(1714521600000);
     const nlohmann::ordered_json json = budget.toJson();
-    EXPECT_EQ(json.dump(), R"({"budgetId":3,"bid":1,"tid":null,"type":2,"amount":500.0,"date":1714521600000,)"
-                           R"("sort":4,"updateTime":null,"createTime":null})");
+    EXPECT_EQ(json.dump(),
+              R"({"budgetId":3,"bid":1,"tid":null,"type":2,"amount":500.0,"date":1714521600000,)"
+              R"("sort":4,"updateTime":null,"createTime":null})");
     const BudgetBean back = BudgetBean::formJson(json);
     EXPECT_EQ(back.date, budget.date);
     EXPECT_EQ(back.sort, 4);
-    EXPECT_DOUBLE_EQ(BudgetBean::formJson(nlohmann::ordered_json::parse(R"({"bid":1,"type":0,"sort":0,"amount":7})"))
-                         .amount,
-                     7);
+    EXPECT_DOUBLE_EQ(
+        BudgetBean::formJson(nlohmann::ordered_json::parse(R"({"bid":1,"type":0,"sort":0,"amount":7})")).amount, 7);
     EXPECT_THROW(BudgetBean::formJson(nlohmann::ordered_json::parse(R"({"bid":1,"type":0})")), std::exception);
 }
 

@@ -162,8 +162,9 @@ TEST_F(SideLedgerDaoTest, TemplateBills)
     int failures = 0;
     auto failing = templates.all();
     QObject context;
-    failing->listen(&context, [](const QList<TemplateBillBean> &) { ADD_FAILURE() << "read a bad bill"; },
-                    [&failures](const std::exception &) { ++failures; });
+    failing->listen(
+        &context, [](const QList<TemplateBillBean> &) { ADD_FAILURE() << "read a bad bill"; },
+        [&failures](const std::exception &) { ++failures; });
     drainEvents();
     EXPECT_EQ(failures, 1);
 }
@@ -262,7 +263,8 @@ TEST_F(SideLedgerDaoTest, InvoicesNewestFirstAndArchive)
     const InvoiceBean undated = make(7, std::nullopt, std::nullopt);
     InvoiceBean loose = make(std::nullopt, 2000, std::nullopt);
 
-    EXPECT_EQ(idsOf(invoices.findWithBillId(7), &InvoiceBean::invId), QList<qint64>({*b.invId, *a.invId, *undated.invId}));
+    EXPECT_EQ(idsOf(invoices.findWithBillId(7), &InvoiceBean::invId),
+              QList<qint64>({*b.invId, *a.invId, *undated.invId}));
     EXPECT_EQ(idsOf(invoices.findUnlinked(), &InvoiceBean::invId), QList<qint64>({*loose.invId}));
     EXPECT_EQ(invoices.findWithId(*a.invId)->invoiceTime, a.invoiceTime);
     EXPECT_TRUE(invoices.findWithNumber(QStringLiteral("N1")));
@@ -354,8 +356,11 @@ TEST_F(SideLedgerDaoTest, SavingPlans)
     plan.increase = true;
     plan.sort = 1;
     plan.savingId = plans.insertFn(plan);
-    EXPECT_EQ(DB::instance().sql().rawQuery(QStringLiteral("SELECT records FROM saving_bank")).first().text(
-                  QStringLiteral("records")),
+    EXPECT_EQ(DB::instance()
+                  .sql()
+                  .rawQuery(QStringLiteral("SELECT records FROM saving_bank"))
+                  .first()
+                  .text(QStringLiteral("records")),
               QStringLiteral("[]"));
 
     auto all = watch(plans.allSavingBanks());

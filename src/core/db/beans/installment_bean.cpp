@@ -269,12 +269,10 @@ std::optional<InstallmentComponent> InstallmentBean::getMortgageComponentByPerio
 
     const MortgageInfo info = mortgage();
     const auto prec = [&info](double x) { return precisionAmount(info.precision, x); };
-    const double commercialLeft = info.lastSYChangePeriod >= 1
-        ? amount - getMortgagePaidAmountByPeriod(info.lastSYChangePeriod)
-        : amount;
-    const double fundLeft = info.lastGJJChangePeriod >= 1
-        ? gjj() - getMortgageGjjPaidAmountByPeriod(info.lastGJJChangePeriod)
-        : gjj();
+    const double commercialLeft
+        = info.lastSYChangePeriod >= 1 ? amount - getMortgagePaidAmountByPeriod(info.lastSYChangePeriod) : amount;
+    const double fundLeft
+        = info.lastGJJChangePeriod >= 1 ? gjj() - getMortgageGjjPaidAmountByPeriod(info.lastGJJChangePeriod) : gjj();
 
     const auto part = [&](int n, int j, double principal, double rate) -> LoanPart {
         if (j > n)
@@ -291,10 +289,10 @@ std::optional<InstallmentComponent> InstallmentBean::getMortgageComponentByPerio
         const double principalPart = prec(MortgageUtil::principalOfBenXi(n, principal, rate, j));
         return {principalPart, prec(benXi->monthlyPayment - principalPart)};
     };
-    const LoanPart commercial = part(realCount - info.lastSYChangePeriod, p - info.lastSYChangePeriod,
-                                     commercialLeft, info.realRate());
-    const LoanPart fund = part(realCount - info.lastGJJChangePeriod, p - info.lastGJJChangePeriod, fundLeft,
-                               info.realGjjRate());
+    const LoanPart commercial
+        = part(realCount - info.lastSYChangePeriod, p - info.lastSYChangePeriod, commercialLeft, info.realRate());
+    const LoanPart fund
+        = part(realCount - info.lastGJJChangePeriod, p - info.lastGJJChangePeriod, fundLeft, info.realGjjRate());
 
     InstallmentComponent component;
     component.peroid = p;

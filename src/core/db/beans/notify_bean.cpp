@@ -38,7 +38,8 @@ NotifyBean NotifyBean::fromJson(const nlohmann::ordered_json &json)
         const int colon = time->indexOf(QLatin1Char(':'));
         if (colon < 0)
             throw TypeError(QStringLiteral("\"time\" must hold hour:minute"));
-        notify.time = QTime(pieceValue(time->left(colon)), pieceValue(time->mid(colon + 1).section(QLatin1Char(':'), 0, 0)));
+        notify.time
+            = QTime(pieceValue(time->left(colon)), pieceValue(time->mid(colon + 1).section(QLatin1Char(':'), 0, 0)));
     }
     notify.type = NotifyType(enumIndex("NotifyType", kTypeNames, optText(json, "type"), int(NotifyType::None)));
     notify.notifyId = optText(json, "notifyId");

@@ -17,8 +17,8 @@ InstallmentDao::InstallmentDao(SqlConnection &connection, ChangeStream *changeLi
 
 std::unique_ptr<WatchedQuery<QList<InstallmentBean>>> InstallmentDao::allOf(qint64 state) const
 {
-    return queryAdapter().queryListStream(QStringLiteral("SELECT * FROM installment WHERE state = ?1 ORDER BY sort ASC"),
-                                          {state}, kTable, &fromRow);
+    return queryAdapter().queryListStream(
+        QStringLiteral("SELECT * FROM installment WHERE state = ?1 ORDER BY sort ASC"), {state}, kTable, &fromRow);
 }
 
 std::unique_ptr<WatchedQuery<std::optional<InstallmentBean>>> InstallmentDao::ofStream(qint64 insId) const

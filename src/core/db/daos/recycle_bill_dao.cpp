@@ -24,8 +24,8 @@ RecycleBillDao::findRecycleBillWithLidAsStream(qint64 rbid) const
 
 std::unique_ptr<WatchedQuery<QList<RecycleBillBean>>> RecycleBillDao::streamOfFixedDeposits() const
 {
-    return queryAdapter().queryListStream(
-        QStringLiteral("SELECT * FROM recycle_bill WHERE type = 1 ORDER BY sort ASC"), {}, kTable, &fromRow);
+    return queryAdapter().queryListStream(QStringLiteral("SELECT * FROM recycle_bill WHERE type = 1 ORDER BY sort ASC"),
+                                          {}, kTable, &fromRow);
 }
 
 std::unique_ptr<WatchedQuery<QList<RecycleBillBean>>> RecycleBillDao::streamOfState(qint64 state) const

@@ -65,11 +65,11 @@ ShoppingBean ShoppingBeanDao::fromRow(const SqlRow &row)
 SqlRecord ShoppingBeanDao::toRow(const ShoppingBean &entry)
 {
     return {
-        {QStringLiteral("sid"), entry.sid},         {QStringLiteral("name"), entry.name},
-        {QStringLiteral("cmgid"), entry.cmgid},     {QStringLiteral("tid"), entry.tid},
-        {QStringLiteral("rid"), entry.rid},         {QStringLiteral("quantity"), entry.quantity},
-        {QStringLiteral("price"), entry.price},     {QStringLiteral("unit"), entry.unit},
-        {QStringLiteral("high"), entry.high},       {QStringLiteral("sort"), entry.sort},
-        {QStringLiteral("state"), entry.state},     {QStringLiteral("info"), entry.info},
+        {QStringLiteral("sid"), entry.sid},     {QStringLiteral("name"), entry.name},
+        {QStringLiteral("cmgid"), entry.cmgid}, {QStringLiteral("tid"), entry.tid},
+        {QStringLiteral("rid"), entry.rid},     {QStringLiteral("quantity"), entry.quantity},
+        {QStringLiteral("price"), entry.price}, {QStringLiteral("unit"), entry.unit},
+        {QStringLiteral("high"), entry.high},   {QStringLiteral("sort"), entry.sort},
+        {QStringLiteral("state"), entry.state}, {QStringLiteral("info"), entry.info},
     };
 }
