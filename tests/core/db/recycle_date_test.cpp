@@ -232,6 +232,7 @@ TEST(RecycleBillBeanTest, CalendarDaysAcrossADaylightSavingChange)
 {
     qputenv("TZ", "Europe/Berlin");
     tzset();
+    ASSERT_NE(at(2024, 1, 1).offsetFromUtc(), at(2024, 7, 1).offsetFromUtc()) << "no daylight saving in effect";
     const QDateTime before = at(2024, 10, 26, 0, 30);
     EXPECT_EQ(RecycleDate({RecycleUnit::day, {1}}).nextDate(before), at(2024, 10, 27, 0, 30));
     EXPECT_EQ(RecycleDate({RecycleUnit::day, {2}}).nextDate(before), at(2024, 10, 28, 0, 30));

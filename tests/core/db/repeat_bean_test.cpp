@@ -139,6 +139,7 @@ TEST(TargetDayBeanTest, DayCountsAcrossADaylightSavingChange)
 {
     qputenv("TZ", "Europe/Berlin");
     tzset();
+    ASSERT_NE(at(2024, 1, 1).offsetFromUtc(), at(2024, 7, 1).offsetFromUtc()) << "no daylight saving in effect";
     ScopedFixedClock clock(at(2024, 3, 30, 0, 30));
     TargetDayBean day;
     day.name = QStringLiteral("d");
