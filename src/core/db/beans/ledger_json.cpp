@@ -1,0 +1,173 @@
+#include "core/db/beans/ledger_json.h"
+
+#include "common/errors.h"
+#include "core/db/type_converters.h"
+
+#include <nlohmann/json.hpp>
+
+namespace LedgerJson {
+
+namespace {
+
+const Json *member(const Json &json, const char *key)
+{
+    if (!json.is_object())
+        throw TypeError(QStringLiteral("A JSON object was expected"));
+    const auto found = json.find(key);
+    if (found == json.end() || found->is_null())
+        return nullptr;
+    return &*found;
+}
+
+[[noreturn]] void wrongKind(const char *key, const char *kind)
+{
+    throw TypeError(QStringLiteral("\"%1\" must be %2").arg(QLatin1String(key), QLatin1String(kind)));
+}
+
+} // namespace
+
+std::optional<qint64> optInteger(const Json &json, const char *key)
+{
+    const Json *found = member(json, key);
+    if (!found)
+        return std::nullopt;
+    if (!found->is_number_integer())
+        wrongKind(key, "an integer");
+    return found->get<qint64>();
+}
+
+qint64 integer(const Json &json, const char *key)
+{
+    const std::optional<qint64> found = optInteger(json, key);
+    if (!found)
+        wrongKind(key, "an integer");
+    return *found;
+}
+
+std::optional<double> optNumber(const Json &json, const char *key)
+{
+    const Json *found = member(json, key);
+    if (!found)
+        return std::nullopt;
+    if (!found->is_number())
+        wrongKind(key, "a number");
+    return found->get<double>();
+}
+
+double floating(const Json &json, const char *key)
+{
+    const Json *found = member(json, key);
+    if (!found || !found->is_number_float())
+        wrongKind(key, "a floating number");
+    return found->get<double>();
+}
+
+std::optional<QString> optText(const Json &json, const char *key)
+{
+    const Json *found = member(json, key);
+    if (!found)
+        return std::nullopt;
+    if (!found->is_string())
+        wrongKind(key, "text");
+    return QString::fromStdString(found->get<std::string>());
+}
+
+QString text(const Json &json, const char *key)
+{
+    const std::optional<QString> found = optText(json, key);
+    if (!found)
+        wrongKind(key, "text");
+    return *found;
+}
+
+std::optional<bool> optBool(const Json &json, const char *key)
+{
+    const Json *found = member(json, key);
+    if (!found)
+        return std::nullopt;
+    if (!found->is_boolean())
+        wrongKind(key, "a boolean");
+    return found->get<bool>();
+}
+
+std::optional<QDateTime> optDate(const Json &json, const char *key)
+{
+    return DateTimeConverter::instance().decode(optInteger(json, key));
+}
+
+Json value(const std::optional<qint64> &value)
+{
+    return value ? Json(*value) : Json(nullptr);
+}
+
+Json value(const std::optional<double> &value)
+{
+    return value ? Json(*value) : Json(nullptr);
+}
+
+Json value(const std::optional<QString> &value)
+{
+    return value ? Json(value->toStdString()) : Json(nullptr);
+}
+
+Json value(const std::optional<bool> &value)
+{
+    return value ? Json(*value) : Json(nullptr);
+}
+
+Json millis(const std::optional<QDateTime> &value)
+{
+    return LedgerJson::value(DateTimeConverter::instance().encode(value));
+}
+
+namespace {
+
+Json parse(const QString &text)
+{
+    try {
+        return Json::parse(text.toStdString());
+    } catch (const nlohmann::json::exception &error) {
+        throw FormatError(QStringLiteral("Invalid JSON text: %1").arg(QString::fromUtf8(error.what())));
+    }
+}
+
+} // namespace
+
+Json parseObject(const QString &text)
+{
+    Json json = parse(text);
+    if (!json.is_object())
+        throw FormatError(QStringLiteral("A JSON object was expected"));
+    return json;
+}
+
+Json parseArray(const QString &text)
+{
+    Json json = parse(text);
+    if (!json.is_array())
+        throw FormatError(QStringLiteral("A JSON array was expected"));
+    return json;
+}
+
+QString compactText(const Json &json)
+{
+    return QString::fromStdString(json.dump());
+}
+
+QString enumText(const char *type, std::initializer_list<const char *> names, int index)
+{
+    return QLatin1String(type) + QLatin1Char('.') + QLatin1String(*(names.begin() + index));
+}
+
+int enumIndex(const char *type, std::initializer_list<const char *> names, const std::optional<QString> &text,
+              int fallback)
+{
+    if (!text)
+        return fallback;
+    for (int index = 0; index < int(names.size()); ++index)
+        if (*text == enumText(type, names, index))
+            return index;
+    return fallback;
+}
+
+} // namespace LedgerJson

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <initializer_list>
+#include <optional>
+
+// Reading and writing the JSON forms of the side-ledger records. Readers take
+// an absent key and a JSON null alike as "no value" and raise a TypeError when
+// the value has another kind than the form asks.
+namespace LedgerJson {
+
+using Json = nlohmann::ordered_json;
+
+std::optional<qint64> optInteger(const Json &json, const char *key);
+qint64 integer(const Json &json, const char *key);
+std::optional<double> optNumber(const Json &json, const char *key);
+// A number that must have been written with a fraction part (100.0).
+double floating(const Json &json, const char *key);
+std::optional<QString> optText(const Json &json, const char *key);
+QString text(const Json &json, const char *key);
+std::optional<bool> optBool(const Json &json, const char *key);
+std::optional<QDateTime> optDate(const Json &json, const char *key);
+
+Json value(const std::optional<qint64> &value);
+Json value(const std::optional<double> &value);
+Json value(const std::optional<QString> &value);
+Json value(const std::optional<bool> &value);
+Json millis(const std::optional<QDateTime> &value);
+
+// Parses text that must hold a JSON object (or array); raises a FormatError
+// for anything else.
+Json parseObject(const QString &text);
+Json parseArray(const QString &text);
+QString compactText(const Json &json);
+
+// Enumerations are written as "<Type>.<value>".
+QString enumText(const char *type, std::initializer_list<const char *> names, int index);
+// The index whose text equals `text`, or `fallback`.
+int enumIndex(const char *type, std::initializer_list<const char *> names, const std::optional<QString> &text,
+              int fallback);
+
+} // namespace LedgerJson

@@ -1,0 +1,56 @@
+#include "core/db/daos/app_kv_dao.h"
+
+namespace {
+
+const QString kTable = QStringLiteral("app_kv");
+const QString kAll = QStringLiteral("SELECT * FROM app_kv");
+
+} // namespace
+
+AppKVDao::AppKVDao(SqlConnection &connection, ChangeStream *changeListener)
+    : DaoBase(connection, changeListener)
+    , adapter_(entityAdapter<AppKVBean>(kTable, {QStringLiteral("key")}, &AppKVDao::toRow))
+{
+}
+
+QList<AppKVBean> AppKVDao::all() const
+{
+    return queryAdapter().queryList(kAll, {}, &fromRow);
+}
+
+std::unique_ptr<WatchedQuery<std::optional<AppKVBean>>> AppKVDao::kvStream(const QString &key) const
+{
+    // "key" is a keyword of SQL, so the column name is quoted.
+    return queryAdapter().queryStream(QStringLiteral("SELECT * FROM app_kv WHERE \"key\" = ?1"), {key}, kTable,
+                                      &fromRow);
+}
+
+std::unique_ptr<WatchedQuery<QList<AppKVBean>>> AppKVDao::allStream() const
+{
+    return queryAdapter().queryListStream(kAll, {}, kTable, &fromRow);
+}
+
+qint64 AppKVDao::insertFn(const AppKVBean &kv) const
+{
+    return adapter_.insert(kv);
+}
+
+void AppKVDao::updateFn(const AppKVBean &kv) const
+{
+    adapter_.update(kv);
+}
+
+void AppKVDao::deleteFn(const AppKVBean &kv) const
+{
+    adapter_.remove(kv);
+}
+
+AppKVBean AppKVDao::fromRow(const SqlRow &row)
+{
+    return {row.text(QStringLiteral("key")), row.optText(QStringLiteral("value"))};
+}
+
+SqlRecord AppKVDao::toRow(const AppKVBean &kv)
+{
+    return {{QStringLiteral("key"), kv.key}, {QStringLiteral("value"), kv.value}};
+}

@@ -1,0 +1,65 @@
+#include "core/db/daos/template_bill_dao.h"
+
+#include "core/db/structured_converters.h"
+
+namespace {
+
+const QString kTable = QStringLiteral("template_bill");
+
+} // namespace
+
+TemplateBillDao::TemplateBillDao(SqlConnection &connection, ChangeStream *changeListener)
+    : DaoBase(connection, changeListener)
+    , adapter_(entityAdapter<TemplateBillBean>(kTable, {QStringLiteral("tbid")}, &TemplateBillDao::toRow))
+{
+}
+
+std::unique_ptr<WatchedQuery<QList<TemplateBillBean>>> TemplateBillDao::all() const
+{
+    return queryAdapter().queryListStream(QStringLiteral("SELECT * FROM template_bill ORDER BY sort"), {}, kTable,
+                                          &fromRow);
+}
+
+qint64 TemplateBillDao::insertFn(const TemplateBillBean &bill) const
+{
+    return adapter_.insert(bill);
+}
+
+void TemplateBillDao::updateFn(const TemplateBillBean &bill) const
+{
+    adapter_.update(bill);
+}
+
+void TemplateBillDao::updatesFn(const QList<TemplateBillBean> &bills) const
+{
+    adapter_.updateList(bills);
+}
+
+void TemplateBillDao::deleteFn(const TemplateBillBean &bill) const
+{
+    adapter_.remove(bill);
+}
+
+TemplateBillBean TemplateBillDao::fromRow(const SqlRow &row)
+{
+    TemplateBillBean bill;
+    bill.tbid = row.optInteger(QStringLiteral("tbid"));
+    bill.name = row.optText(QStringLiteral("name"));
+    bill.bill = BillConverter::instance().decode(row.text(QStringLiteral("bill")));
+    bill.state = row.integer(QStringLiteral("state"));
+    bill.sort = row.optInteger(QStringLiteral("sort"));
+    bill.immediately = row.flag(QStringLiteral("immediately"));
+    return bill;
+}
+
+SqlRecord TemplateBillDao::toRow(const TemplateBillBean &bill)
+{
+    return {
+        {QStringLiteral("tbid"), bill.tbid},
+        {QStringLiteral("name"), bill.name},
+        {QStringLiteral("bill"), BillConverter::instance().encode(bill.bill)},
+        {QStringLiteral("state"), bill.state},
+        {QStringLiteral("sort"), bill.sort},
+        {QStringLiteral("immediately"), bill.immediately},
+    };
+}

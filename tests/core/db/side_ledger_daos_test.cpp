@@ -1,0 +1,580 @@
+// The side-ledger DAOs against a real database of the current schema: every
+// statement runs, and the watched forms run again on their table.
+#include "support/test_database.h"
+#include "support/test_environment.h"
+
+#include "common/errors.h"
+#include "core/db/app_database.h"
+#include "core/db/change_stream.h"
+#include "core/db/daos/app_kv_dao.h"
+#include "core/db/daos/asset_bean_dao.h"
+#include "core/db/daos/asset_log_dao.h"
+#include "core/db/daos/budget_dao.h"
+#include "core/db/daos/installment_dao.h"
+#include "core/db/daos/invoice_dao.h"
+#include "core/db/daos/loan_dao.h"
+#include "core/db/daos/recycle_bill_dao.h"
+#include "core/db/daos/saving_bank_dao.h"
+#include "core/db/daos/shopping_bean_dao.h"
+#include "core/db/daos/target_day_dao.h"
+#include "core/db/daos/template_bill_dao.h"
+#include "core/db/db.h"
+#include "core/db/sql_connection.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The latest emission of a watched query.
+template<class T> class Latest
+{
+public:
+    explicit Latest(std::unique_ptr<WatchedQuery<T>> query)
+        : query_(std::move(query))
+    {
+        query_->listen(&context_, [this](const T &value) {
+            value_ = value;
+            ++emissions_;
+        });
+        drainEvents();
+    }
+    const T &value() const { return *value_; }
+    int emissions() const { return emissions_; }
+
+private:
+    QObject context_;
+    std::unique_ptr<WatchedQuery<T>> query_;
+    std::optional<T> value_;
+    int emissions_ = 0;
+};
+
+template<class T> Latest<T> watch(std::unique_ptr<WatchedQuery<T>> query)
+{
+    return Latest<T>(std::move(query));
+}
+
+class SideLedgerDaoTest : public FreshDatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        FreshDatabaseTest::SetUp();
+        spy_ = std::make_unique<QSignalSpy>(&database().changeListener(), &ChangeStream::tableChanged);
+    }
+    void TearDown() override
+    {
+        spy_.reset();
+        FreshDatabaseTest::TearDown();
+    }
+    template<class D> D &dao() { return database().dao<D>(); }
+    QStringList announced()
+    {
+        drainEvents();
+        QStringList names;
+        for (const QList<QVariant> &arguments : std::as_const(*spy_))
+            names.append(arguments.first().toString());
+        spy_->clear();
+        return names;
+    }
+    void exec(const QString &sql) { DB::instance().sql().rawQuery(sql); }
+
+    std::unique_ptr<QSignalSpy> spy_;
+};
+
+template<class T> QList<qint64> idsOf(const QList<T> &items, std::optional<qint64> T::*key)
+{
+    QList<qint64> ids;
+    for (const T &item : items)
+        ids.append((item.*key).value_or(-1));
+    return ids;
+}
+
+AssetBean asset(qint64 type, std::optional<qint64> sort, std::optional<qint64> del = std::nullopt)
+{
+    AssetBean item;
+    item.type = type;
+    item.name = QStringLiteral("item");
+    item.sort = sort;
+    item.del = del;
+    return item;
+}
+
+} // namespace
+
+TEST_F(SideLedgerDaoTest, AppKeyValues)
+{
+    AppKVDao &kv = dao<AppKVDao>();
+    auto key = watch(kv.kvStream(QStringLiteral("Theme")));
+    auto all = watch(kv.allStream());
+    EXPECT_FALSE(key.value());
+    kv.insertFn({QStringLiteral("Theme"), QStringLiteral("dark")});
+    EXPECT_THROW(kv.insertFn({QStringLiteral("Theme"), QStringLiteral("x")}), SqlError);
+    kv.insertFn({QStringLiteral("theme"), std::nullopt});
+    drainEvents();
+    EXPECT_EQ(key.value(), AppKVBean({QStringLiteral("Theme"), QStringLiteral("dark")}));
+    EXPECT_EQ(all.value().size(), 2);
+    kv.updateFn({QStringLiteral("Theme"), QStringLiteral("light")});
+    EXPECT_EQ(kv.all().size(), 2);
+    kv.deleteFn({QStringLiteral("Theme"), {}});
+    drainEvents();
+    EXPECT_FALSE(key.value());
+}
+
+TEST_F(SideLedgerDaoTest, TemplateBills)
+{
+    TemplateBillDao &templates = dao<TemplateBillDao>();
+    auto all = watch(templates.all());
+    TemplateBillBean first;
+    first.name = QStringLiteral("早餐");
+    first.bill = nlohmann::ordered_json::parse(R"({"amount":12.5,"tid":1})");
+    first.sort = 1;
+    first.immediately = true;
+    first.tbid = templates.insertFn(first);
+    TemplateBillBean second = first;
+    second.tbid.reset();
+    second.sort = 0;
+    second.immediately = false;
+    second.tbid = templates.insertFn(second);
+    drainEvents();
+    ASSERT_EQ(idsOf(all.value(), &TemplateBillBean::tbid), QList<qint64>({*second.tbid, *first.tbid}));
+    EXPECT_EQ(all.value().last().bill, first.bill);
+    EXPECT_TRUE(all.value().last().immediately);
+
+    exec(QStringLiteral("UPDATE template_bill SET immediately = 5 WHERE tbid = %1").arg(*first.tbid));
+    templates.updateFn(second);
+    drainEvents();
+    EXPECT_TRUE(all.value().last().immediately);
+    first.sort = 0;
+    second.sort = 1;
+    announced();
+    templates.updatesFn({first, second});
+    EXPECT_EQ(announced(), QStringList({QStringLiteral("template_bill")}));
+    EXPECT_EQ(idsOf(all.value(), &TemplateBillBean::tbid), QList<qint64>({*first.tbid, *second.tbid}));
+
+    templates.deleteFn(second);
+    drainEvents();
+    EXPECT_EQ(all.value().size(), 1);
+
+    // A bill text that is not an object fails the whole read.
+    exec(QStringLiteral("UPDATE template_bill SET bill = '[1]'"));
+    int failures = 0;
+    auto failing = templates.all();
+    QObject context;
+    failing->listen(
+        &context, [](const QList<TemplateBillBean> &) { ADD_FAILURE() << "read a bad bill"; },
+        [&failures](const std::exception &) { ++failures; });
+    drainEvents();
+    EXPECT_EQ(failures, 1);
+}
+
+TEST_F(SideLedgerDaoTest, AssetsByKindAndArchive)
+{
+    AssetBeanDao &assets = dao<AssetBeanDao>();
+    AssetBean phone = asset(2, 2);
+    phone.date = QDateTime(QDate(2024, 5, 1), QTime(9, 0));
+    phone.extra = QStringLiteral(R"({"unit":"台"})");
+    phone.aid = assets.insertFn(phone);
+    AssetBean book = asset(8, 1);
+    book.aid = assets.insertFn(book);
+    AssetBean gold = asset(1, std::nullopt);
+    gold.aid = assets.insertFn(gold);
+
+    auto live = watch(assets.availableAssetsOfType(2));
+    auto archived = watch(assets.archivedassetsOfType(2));
+    auto kinds = watch(assets.allAssetsOfTypes({8, 2, 8}));
+    auto archivedKinds = watch(assets.archivedAssetsOfTypes({2, 8}));
+    auto all = watch(assets.assetsOfType(2));
+    auto one = watch(assets.streamOf(*phone.aid));
+    EXPECT_EQ(idsOf(kinds.value(), &AssetBean::aid), QList<qint64>({*book.aid, *phone.aid}));
+    EXPECT_EQ(one.value()->date, phone.date);
+    EXPECT_EQ(one.value()->extra, phone.extra);
+
+    phone.del = 0;
+    assets.updateFn(phone);
+    drainEvents();
+    EXPECT_TRUE(live.value().isEmpty());
+    EXPECT_EQ(archived.value().size(), 1);
+    EXPECT_EQ(archivedKinds.value().size(), 1);
+    EXPECT_EQ(kinds.value().size(), 2);
+    EXPECT_EQ(all.value().size(), 1);
+
+    announced();
+    assets.updatesFn({});
+    EXPECT_EQ(announced(), QStringList());
+    book.sort = 9;
+    assets.updatesFn({book, phone});
+    EXPECT_EQ(announced(), QStringList({QStringLiteral("assets")}));
+    EXPECT_THROW(assets.insertFn(book), SqlError);
+
+    assets.deleteFn(phone);
+    drainEvents();
+    EXPECT_FALSE(one.value());
+    EXPECT_EQ(watch(assets.availableAssetsOfType(1)).value().size(), 1);
+}
+
+TEST_F(SideLedgerDaoTest, AssetLogs)
+{
+    AssetLogDao &logs = dao<AssetLogDao>();
+    AssetLog stock;
+    stock.aid = 3;
+    stock.type = 1;
+    stock.cost = true;
+    stock.alid = logs.insertFn(stock);
+    AssetLog use;
+    use.aid = 3;
+    use.type = 2;
+    use.alid = logs.insertFn(use);
+
+    auto ofItem = watch(logs.logsOf(3));
+    auto uses = watch(logs.logsWithType(3, 2));
+    auto one = watch(logs.streamOf(*use.alid));
+    EXPECT_EQ(ofItem.value().size(), 2);
+    ASSERT_EQ(uses.value().size(), 1);
+    EXPECT_FALSE(uses.value().first().cost);
+    EXPECT_EQ(watch(logs.streamOf(*stock.alid)).value()->cost, true);
+
+    use.cost = false;
+    logs.updateFn(use);
+    drainEvents();
+    EXPECT_EQ(one.value()->cost, false);
+    logs.deleteFn(use);
+    drainEvents();
+    EXPECT_FALSE(one.value());
+    EXPECT_EQ(ofItem.value().size(), 1);
+}
+
+TEST_F(SideLedgerDaoTest, InvoicesNewestFirstAndArchive)
+{
+    InvoiceDao &invoices = dao<InvoiceDao>();
+    const auto make = [&](std::optional<qint64> billId, std::optional<qint64> time, std::optional<qint64> del) {
+        InvoiceBean invoice;
+        invoice.billId = billId;
+        invoice.number = QStringLiteral("N1");
+        if (time)
+            invoice.invoiceTime = QDateTime::fromMSecsSinceEpoch(*time);
+        invoice.del = del;
+        invoice.invId = invoices.insertInvoice(invoice);
+        return invoice;
+    };
+    const InvoiceBean a = make(7, 1000, 0);
+    const InvoiceBean b = make(7, 1000, std::nullopt);
+    const InvoiceBean undated = make(7, std::nullopt, std::nullopt);
+    InvoiceBean loose = make(std::nullopt, 2000, std::nullopt);
+
+    EXPECT_EQ(idsOf(invoices.findWithBillId(7), &InvoiceBean::invId),
+              QList<qint64>({*b.invId, *a.invId, *undated.invId}));
+    EXPECT_EQ(idsOf(invoices.findUnlinked(), &InvoiceBean::invId), QList<qint64>({*loose.invId}));
+    EXPECT_EQ(invoices.findWithId(*a.invId)->invoiceTime, a.invoiceTime);
+    EXPECT_TRUE(invoices.findWithNumber(QStringLiteral("N1")));
+    EXPECT_FALSE(invoices.findWithNumber(QStringLiteral("n1")));
+
+    auto live = watch(invoices.allStream());
+    auto archived = watch(invoices.archivedStream());
+    auto watched = watch(invoices.watchWithId(*loose.invId));
+    EXPECT_EQ(live.value().size(), 4);
+
+    QList<InvoiceBean> toArchive = invoices.findWithBillId(7);
+    for (InvoiceBean &invoice : toArchive)
+        invoice.del = 1;
+    EXPECT_EQ(invoices.updateInvoices(toArchive), 3);
+    EXPECT_EQ(invoices.updateInvoices({}), 0);
+    drainEvents();
+    EXPECT_EQ(live.value().size(), 1);
+    EXPECT_EQ(archived.value().size(), 3);
+    EXPECT_EQ(idsOf(invoices.findArchived(), &InvoiceBean::invId), QList<qint64>({*b.invId, *a.invId, *undated.invId}));
+    loose.status = 1;
+    EXPECT_EQ(invoices.updateInvoice(loose), 1);
+    // Only the loose invoice still holds the number among live ones.
+    EXPECT_EQ(invoices.findWithNumber(QStringLiteral("N1"))->invId, loose.invId);
+
+    invoices.deleteInvoice(loose);
+    drainEvents();
+    EXPECT_FALSE(watched.value());
+    EXPECT_EQ(invoices.updateInvoice(loose), 0);
+    invoices.deleteInvoices(toArchive);
+    EXPECT_TRUE(invoices.findArchived().isEmpty());
+}
+
+TEST_F(SideLedgerDaoTest, BudgetsByPeriodAndCategory)
+{
+    BudgetDao &budgets = dao<BudgetDao>();
+    const QDateTime period(QDate(2024, 5, 1), QTime(0, 0));
+    const qint64 ms = period.toMSecsSinceEpoch();
+    const auto make = [&](std::optional<qint64> tid, bool dated, qint64 sort) {
+        BudgetBean budget;
+        budget.type = 2;
+        budget.bid = 1;
+        budget.tid = tid;
+        budget.amount = 100;
+        budget.sort = sort;
+        if (dated)
+            budget.date = period;
+        return budget;
+    };
+    announced();
+    budgets.insertsFn({});
+    EXPECT_EQ(announced(), QStringList());
+    budgets.insertsFn({make(std::nullopt, true, 9), make(5, true, 2), make(6, true, 1), make(5, false, 0)});
+    EXPECT_EQ(announced(), QStringList({QStringLiteral("budget")}));
+    const qint64 total = budgets.insertFn(make(std::nullopt, false, 0));
+
+    EXPECT_EQ(budgets.budgetsOfType(1, 2).size(), 5);
+    auto book = watch(budgets.bookBudgetStream(1, 2, ms));
+    EXPECT_TRUE(book.value());
+    EXPECT_FALSE(watch(budgets.bookBudgetStream(1, 2, ms + 1)).value());
+    auto bookTotal = watch(budgets.bookTotalBudgetStream(1, 2));
+    EXPECT_EQ(bookTotal.value()->budgetId, total);
+    EXPECT_EQ(watch(budgets.bookTypeBudgetStream(1, 2, 5, ms)).value()->sort, 2);
+    EXPECT_EQ(watch(budgets.bookTotalTypeBudgetStream(1, 2, 5)).value()->sort, 0);
+    auto categories = watch(budgets.bookTypeBudgetsStream(1, 2, ms));
+    QList<qint64> tids;
+    for (const BudgetBean &budget : categories.value())
+        tids.append(*budget.tid);
+    EXPECT_EQ(tids, QList<qint64>({6, 5}));
+    EXPECT_EQ(watch(budgets.bookTypeTotalBudgetsStream(1, 2)).value().size(), 1);
+
+    BudgetBean changed = *bookTotal.value();
+    changed.amount = 300;
+    budgets.updateFn(changed);
+    budgets.updatesFn({changed});
+    drainEvents();
+    EXPECT_EQ(bookTotal.value()->amount, 300);
+    budgets.deleteFn(changed);
+    drainEvents();
+    EXPECT_FALSE(bookTotal.value());
+}
+
+TEST_F(SideLedgerDaoTest, SavingPlans)
+{
+    SavingBankDao &plans = dao<SavingBankDao>();
+    SavingBankBean plan;
+    plan.name = QStringLiteral("旅行");
+    plan.type = 2;
+    plan.startMoney = 100;
+    plan.increase = true;
+    plan.sort = 1;
+    plan.savingId = plans.insertFn(plan);
+    EXPECT_EQ(DB::instance()
+                  .sql()
+                  .rawQuery(QStringLiteral("SELECT records FROM saving_bank"))
+                  .first()
+                  .text(QStringLiteral("records")),
+              QStringLiteral("[]"));
+
+    auto all = watch(plans.allSavingBanks());
+    auto archived = watch(plans.archiveSavingBanksStream());
+    auto one = watch(plans.savingBankOfAsStream(*plan.savingId));
+    EXPECT_TRUE(one.value()->records.isEmpty());
+    EXPECT_EQ(one.value()->increase, true);
+    EXPECT_TRUE(archived.value().isEmpty());
+
+    SavingRecord deposit;
+    deposit.money = 50;
+    deposit.date = QDateTime::fromMSecsSinceEpoch(1700000000000);
+    plan.records = {deposit};
+    plan.del = 0;
+    plans.updateFn(plan);
+    drainEvents();
+    EXPECT_EQ(archived.value().size(), 1);
+    EXPECT_EQ(all.value().size(), 1);
+    ASSERT_EQ(one.value()->records.size(), 1);
+    EXPECT_EQ(one.value()->records.first().date, deposit.date);
+    plans.updatesFn({plan});
+
+    exec(QStringLiteral("UPDATE saving_bank SET records = '{}'"));
+    plans.insertFn(SavingBankBean {std::nullopt, QStringLiteral("b"), {}, {}, 1, {}, {}, {}, 0, {}, {}, {}, {}});
+    drainEvents();
+    EXPECT_EQ(all.value().size(), 1) << "a failing read leaves the last result";
+    plans.deleteFn(plan);
+}
+
+TEST_F(SideLedgerDaoTest, ShoppingEntriesByList)
+{
+    ShoppingBeanDao &shopping = dao<ShoppingBeanDao>();
+    ShoppingBean milk;
+    milk.name = QStringLiteral("牛奶");
+    milk.price = 3.5;
+    milk.sid = shopping.insertFn(milk);
+    ShoppingBean bread;
+    bread.name = QStringLiteral("面包");
+    bread.cmgid = 4;
+    bread.sid = shopping.insertFn(bread);
+
+    auto defaults = watch(shopping.allOfDefaultGroup());
+    auto group = watch(shopping.allOfGroup(4));
+    auto all = watch(shopping.allStream());
+    EXPECT_EQ(idsOf(defaults.value(), &ShoppingBean::sid), QList<qint64>({*milk.sid}));
+    EXPECT_EQ(idsOf(group.value(), &ShoppingBean::sid), QList<qint64>({*bread.sid}));
+    EXPECT_EQ(all.value().size(), 2);
+
+    milk.cmgid = 4;
+    shopping.updateFn(milk);
+    drainEvents();
+    EXPECT_TRUE(defaults.value().isEmpty());
+    EXPECT_EQ(group.value().size(), 2);
+    announced();
+    shopping.updatesFn({});
+    EXPECT_EQ(announced(), QStringList());
+    shopping.updatesFn({milk, bread});
+    EXPECT_EQ(announced(), QStringList({QStringLiteral("shopping")}));
+}
+
+TEST_F(SideLedgerDaoTest, LoansByContact)
+{
+    LoanDao &loans = dao<LoanDao>();
+    const auto make = [&](const QString &name, std::optional<qint64> date) {
+        LoanBean loan;
+        loan.name = name;
+        loan.amount = 10;
+        if (date)
+            loan.date = QDateTime::fromMSecsSinceEpoch(*date);
+        loan.notify = NotifyBean {QTime(9, 0), NotifyType::Before1, std::nullopt};
+        loan.lid = loans.insertFn(loan);
+        return loan;
+    };
+    const LoanBean older = make(QStringLiteral("7"), 1000);
+    LoanBean newer = make(QStringLiteral("7"), 2000);
+    const LoanBean other = make(QStringLiteral("07"), std::nullopt);
+
+    EXPECT_EQ(idsOf(loans.findLoansWithContact(7), &LoanBean::lid).size(), 2);
+    auto all = watch(loans.findLoanAsStream());
+    auto contact = watch(loans.findLoanWithContactAsStream(QStringLiteral("7")));
+    auto one = watch(loans.findLoanWithLidAsStream(*newer.lid));
+    EXPECT_EQ(idsOf(all.value(), &LoanBean::lid), QList<qint64>({*newer.lid, *older.lid, *other.lid}));
+    EXPECT_EQ(idsOf(contact.value(), &LoanBean::lid), QList<qint64>({*newer.lid, *older.lid}));
+    EXPECT_EQ(one.value()->notify, newer.notify);
+
+    newer.reckon = false;
+    EXPECT_EQ(loans.updatesFn({newer}), 1);
+    drainEvents();
+    EXPECT_FALSE(one.value()->reckon);
+    loans.deleteFn(newer);
+    drainEvents();
+    EXPECT_FALSE(one.value());
+    EXPECT_EQ(loans.updatesFn({newer}), 0);
+}
+
+TEST_F(SideLedgerDaoTest, RecurringBillsAndDeposits)
+{
+    RecycleBillDao &recycles = dao<RecycleBillDao>();
+    const auto make = [&](std::optional<qint64> type, qint64 state, qint64 sort) {
+        RecycleBillBean row;
+        row.type = type;
+        row.state = state;
+        row.sort = sort;
+        row.bill = nlohmann::ordered_json::parse(R"({"amount":30.0})");
+        row.date = {RecycleUnit::month, {1, 15}};
+        row.startDate = QDateTime(QDate(2024, 1, 1), QTime(8, 0));
+        row.rbid = recycles.insertFn(row);
+        return row;
+    };
+    RecycleBillBean plain = make(std::nullopt, 0, 2);
+    const RecycleBillBean zero = make(0, 0, 1);
+    const RecycleBillBean deposit = make(1, 0, 0);
+    const RecycleBillBean doneDeposit = make(1, 1, 3);
+
+    auto running = watch(recycles.streamOfState(0));
+    auto finished = watch(recycles.streamOfState(1));
+    auto deposits = watch(recycles.streamOfFixedDeposits());
+    auto one = watch(recycles.findRecycleBillWithLidAsStream(*plain.rbid));
+    EXPECT_EQ(idsOf(running.value(), &RecycleBillBean::rbid), QList<qint64>({*zero.rbid, *plain.rbid}));
+    EXPECT_TRUE(finished.value().isEmpty());
+    EXPECT_EQ(idsOf(deposits.value(), &RecycleBillBean::rbid), QList<qint64>({*deposit.rbid, *doneDeposit.rbid}));
+    EXPECT_EQ(idsOf(recycles.findAvailableRecycles(), &RecycleBillBean::rbid),
+              QList<qint64>({*deposit.rbid, *zero.rbid, *plain.rbid}));
+    EXPECT_EQ(one.value()->date, plain.date);
+    EXPECT_EQ(one.value()->bill, plain.bill);
+    EXPECT_EQ(one.value()->startDate, plain.startDate);
+
+    plain.state = 1;
+    plain.endDate = QDateTime(QDate(2024, 6, 1), QTime(0, 0));
+    recycles.updateFn(plain);
+    drainEvents();
+    EXPECT_EQ(running.value().size(), 1);
+    EXPECT_EQ(idsOf(finished.value(), &RecycleBillBean::rbid), QList<qint64>({*plain.rbid}));
+    recycles.updatesFn({plain, zero});
+    recycles.deleteFn(plain);
+    drainEvents();
+    EXPECT_FALSE(one.value());
+    EXPECT_FALSE(watch(recycles.findRecycleBillWithLidAsStream(999)).value());
+}
+
+TEST_F(SideLedgerDaoTest, InstallmentPlans)
+{
+    InstallmentDao &plans = dao<InstallmentDao>();
+    InstallmentBean plan;
+    plan.amount = 1200;
+    plan.periods = 12;
+    plan.templateBill = nlohmann::ordered_json::parse(R"({"amount":100.0})");
+    plan.components = QList<InstallmentComponent> {{1, 100, 0, 5, false, false}};
+    plan.extra = QStringLiteral(R"({"precision":1})");
+    plan.sort = 1;
+    plan.insId = plans.insertFn(plan);
+    InstallmentBean second = plan;
+    second.insId.reset();
+    second.sort = 0;
+    second.components.reset();
+    second.insId = plans.insertFn(second);
+
+    auto running = watch(plans.allOf(0));
+    auto one = watch(plans.ofStream(*plan.insId));
+    EXPECT_EQ(idsOf(running.value(), &InstallmentBean::insId), QList<qint64>({*second.insId, *plan.insId}));
+    EXPECT_EQ(one.value()->components, plan.components);
+    EXPECT_EQ(one.value()->templateBill, plan.templateBill);
+    EXPECT_TRUE(one.value()->reckon);
+
+    exec(QStringLiteral("UPDATE installment SET components = '' WHERE insId = %1").arg(*second.insId));
+    EXPECT_FALSE(watch(plans.ofStream(*second.insId)).value()->components);
+
+    plan.state = 1;
+    plans.updateFn(plan);
+    plans.updatesFn({plan});
+    drainEvents();
+    EXPECT_EQ(running.value().size(), 1);
+    plans.deleteFn(plan);
+    drainEvents();
+    EXPECT_FALSE(one.value());
+}
+
+TEST_F(SideLedgerDaoTest, TargetDays)
+{
+    TargetDayDao &days = dao<TargetDayDao>();
+    auto all = watch(days.findAllStream());
+    QList<qint64> ids;
+    for (qint64 sort = 0; sort < 3; ++sort) {
+        TargetDayBean day;
+        day.name = QStringLiteral("d%1").arg(sort);
+        day.sort = sort;
+        day.repeat = RepeatBean {1, RepeatUnit::Month};
+        day.notification = NotifyBean {QTime(8, 5), NotifyType::Before3, QStringLiteral("e")};
+        day.foregroundColor = QColor(1, 2, 3, 4);
+        day.isNongli = sort == 1 ? std::optional<bool>(true) : std::nullopt;
+        ids.append(days.insertFn(day));
+    }
+    drainEvents();
+    EXPECT_EQ(idsOf(all.value(), &TargetDayBean::targetId), QList<qint64>({ids[2], ids[1], ids[0]}));
+    const TargetDayBean back = days.findAll().last();
+    EXPECT_FALSE(back.isNongli);
+    EXPECT_EQ(days.findAll()[1].isNongli, true);
+    EXPECT_EQ(back.repeat, (RepeatBean {1, RepeatUnit::Month}));
+    EXPECT_EQ(back.notification->notifyId, QStringLiteral("e"));
+    EXPECT_EQ(back.foregroundColor, QColor(1, 2, 3, 4));
+
+    auto missing = watch(days.findAsStream(999));
+    EXPECT_FALSE(missing.value());
+    auto one = watch(days.findAsStream(ids[0]));
+    TargetDayBean first = *one.value();
+    first.sort = 5;
+    days.updateFn(first);
+    days.updatesFn({first});
+    drainEvents();
+    EXPECT_EQ(all.value().first().targetId, ids[0]);
+    days.deleteFn(first);
+    drainEvents();
+    EXPECT_FALSE(one.value());
+
+    exec(QStringLiteral("UPDATE target_day SET notification = ''"));
+    EXPECT_THROW(days.findAll(), std::exception);
+}
