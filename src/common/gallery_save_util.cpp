@@ -1,5 +1,8 @@
 #include "common/gallery_save_util.h"
 
+#include "app/translation_service.h"
+#include "common/toast.h"
+
 #include "common/file_logger.h"
 #include "core/http/http_controller.h"
 
@@ -94,12 +97,17 @@ QString GallerySaveUtil::saveResultFeedbackText(const GallerySaveResult &result)
 {
     switch (result.status) {
     case GallerySaveStatus::success:
-        return result.path && !result.path->isEmpty() ? QStringLiteral("已保存到: ") + *result.path
-                                                      : QStringLiteral("已保存至相册");
+        return result.path && !result.path->isEmpty() ? translate(QStringLiteral("已保存到: ")) + *result.path
+                                                      : translate(QStringLiteral("已保存至相册"));
     case GallerySaveStatus::cancelled:
-        return QStringLiteral("操作已取消");
+        return translate(QStringLiteral("操作已取消"));
     case GallerySaveStatus::failed:
         break;
     }
-    return QStringLiteral("保存失败");
+    return translate(QStringLiteral("保存失败"));
+}
+
+void GallerySaveUtil::showSaveResultFeedback(const GallerySaveResult &result)
+{
+    showToast(saveResultFeedbackText(result));
 }

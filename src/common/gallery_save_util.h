@@ -38,6 +38,8 @@ public:
     // The source text of the toast that reports `result` (the path itself
     // is shown untranslated after "已保存到: ").
     static QString saveResultFeedbackText(const GallerySaveResult &result);
+    // Tells the user how a save ended, as a toast.
+    static void showSaveResultFeedback(const GallerySaveResult &result);
 
     // "png", "jpg", "webp", "gif", "bmp" or "heic" by the first ".<ext>" the
     // lower-cased address contains, in that order; "png" otherwise.

@@ -4,6 +4,9 @@
 // their fallback.
 #include "common/file_util.h"
 
+#include "app/translation_service.h"
+#include "common/toast.h"
+
 #include "common/errors.h"
 #include "common/file_logger.h"
 #include "common/image_outline.h"
@@ -162,6 +165,7 @@ std::optional<QString> FileUtil::compressIcon(const QString &path)
         return output;
     } catch (const std::exception &error) {
         logError(QStringLiteral("compressIcon"), error);
+        showToast(translate(QStringLiteral("图片处理失败")));
         return std::nullopt;
     }
 }
