@@ -39,7 +39,7 @@ CashBean CashBean::fromSeverJson(const Json &json)
     cash.outDay = optInt(json, "outDay");
     cash.repayDay = optInt(json, "repayDay");
     cash.creditLimit = optNumber(json, "creditLimit");
-    cash.customIcon = ServerImages::keepRemote(optText(json, "icon"));
+    cash.customIcon = ServerImages::keepRemoteOrCatalogName(optText(json, "icon"));
     cash.customColor = optInt(json, "color");
     cash.sCgid = optText(json, "sCgid");
     cash.sBid = optText(json, "sBid");

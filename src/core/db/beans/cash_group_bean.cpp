@@ -8,7 +8,7 @@ CashGroupBean CashGroupBean::fromSeverJson(const Json &json)
 {
     CashGroupBean group;
     group.name = optText(json, "name").value_or(QStringLiteral("??"));
-    group.icon = ServerImages::keepRemote(optText(json, "icon"));
+    group.icon = ServerImages::keepRemoteOrCatalogName(optText(json, "icon"));
     group.sCgid = optText(json, "sCgid");
     group.sBid = optText(json, "sBid");
     return group;

@@ -191,3 +191,20 @@ std::optional<double> optNumber(const Json &map, const char *key)
     return value->get<double>();
 }
 } // namespace JsonKinds
+
+namespace ServerImages {
+std::optional<QString> keepRemoteOrCatalogName(const std::optional<QString> &reference)
+{
+    if (!reference)
+        return std::nullopt;
+    if (isRemoteAddress(*reference))
+        return reference;
+    if (reference->isEmpty())
+        return std::nullopt;
+    for (const QChar c : *reference) {
+        if (!(c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('-')))
+            return std::nullopt;
+    }
+    return reference;
+}
+} // namespace ServerImages

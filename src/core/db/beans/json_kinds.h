@@ -57,3 +57,10 @@ namespace JsonKinds {
 // Server numbers: any JSON number (the server does not keep a fraction part).
 std::optional<double> optNumber(const Json &map, const char *key);
 } // namespace JsonKinds
+
+namespace ServerImages {
+// Type and account icons may also name an icon of the built-in catalogue
+// ("qita"): a bare name of letters, digits, "_" and "-" that is looked up in
+// the resources, never on disk. Anything else that is not remote is dropped.
+std::optional<QString> keepRemoteOrCatalogName(const std::optional<QString> &reference);
+} // namespace ServerImages
