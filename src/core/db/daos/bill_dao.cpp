@@ -1,6 +1,8 @@
 #include "core/db/daos/bill_dao.h"
 
 #include "common/errors.h"
+#include "core/db/change_stream.h"
+#include "core/db/sql_connection.h"
 #include "core/db/type_converters.h"
 
 #include <cmath>
@@ -183,7 +185,20 @@ QList<qint64> BillDao::insertRecords(const QList<BillBean> &bills) const
 {
     if (bills.isEmpty())
         return {};
-    return adapter_.insertListAndReturnIds(bills);
+    // Bulk imports write tens of thousands of bills: the statement text is
+    // built once for the batch instead of once per row.
+    static const QString sql
+        = insertStatement(QStringLiteral("INSERT OR ABORT INTO"), QStringLiteral("bill_record"), toRow(BillBean()));
+    QList<qint64> ids;
+    ids.reserve(bills.size());
+    SqlConnection &database = connection();
+    database.transaction([&] {
+        for (const BillBean &bill : bills)
+            ids.append(database.rawInsert(sql, recordValues(toRow(bill))));
+    });
+    if (changeListener())
+        changeListener()->announce(QStringLiteral("bill_record"));
+    return ids;
 }
 
 qint64 BillDao::updateRecord(const BillBean &bill) const
