@@ -147,8 +147,8 @@ TEST(BillBeanJson, StrictKindsAndDefaults)
     {
         const char *json;
     };
-    const Bad bad[] = {{R"({"amount":100})"}, {R"({"rid":"1"})"}, {R"({"remark":5})"}, {R"({"discount":1})"},
-                       {R"({"billTime":1.5})"}, {R"({"tags":[1]})"}};
+    const Bad bad[] = {{R"({"amount":100})"}, {R"({"rid":"1"})"},      {R"({"remark":5})"},
+                       {R"({"discount":1})"}, {R"({"billTime":1.5})"}, {R"({"tags":[1]})"}};
     for (const Bad &b : bad) {
         SCOPED_TRACE(b.json);
         EXPECT_THROW(BillBean::formJson(Json::parse(b.json)), TypeError);
@@ -159,9 +159,10 @@ TEST(BillBeanJson, StrictKindsAndDefaults)
         const char *json;
         std::optional<bool> expected;
     };
-    const FlagCase flags[] = {{R"({"canReimbursement":1})", true},   {R"({"canReimbursement":true})", true},
-                              {R"({"canReimbursement":0})", false},  {R"({"canReimbursement":"1"})", std::nullopt},
-                              {R"({"canReimbursement":1.0})", std::nullopt}, {R"({"canReimbursement":null})", std::nullopt}};
+    const FlagCase flags[]
+        = {{R"({"canReimbursement":1})", true},           {R"({"canReimbursement":true})", true},
+           {R"({"canReimbursement":0})", false},          {R"({"canReimbursement":"1"})", std::nullopt},
+           {R"({"canReimbursement":1.0})", std::nullopt}, {R"({"canReimbursement":null})", std::nullopt}};
     for (const FlagCase &f : flags) {
         SCOPED_TRACE(f.json);
         EXPECT_EQ(BillBean::formJson(Json::parse(f.json)).canReimbursement, f.expected);

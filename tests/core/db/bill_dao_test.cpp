@@ -74,8 +74,9 @@ TEST_F(BillDaoTest, RowsRoundTripAndQueriesMatch)
     EXPECT_EQ(flagged.splitted, true);
     EXPECT_EQ(flagged.noStatistics, std::nullopt);
     EXPECT_EQ(dao().updateRecord(flagged), 1);
-    EXPECT_EQ(database().database().rawQuery(QStringLiteral("SELECT splitted, members FROM bill_record WHERE rid = ?1"),
-                                             {rid})
+    EXPECT_EQ(database()
+                  .database()
+                  .rawQuery(QStringLiteral("SELECT splitted, members FROM bill_record WHERE rid = ?1"), {rid})
                   .first()
                   .integer(QStringLiteral("splitted")),
               1);
@@ -133,7 +134,8 @@ TEST_F(BillDaoTest, WatchedRelationListFollowsWrites)
     stream->listen(
         nullptr, [&](const QList<BillBean> &bills) { seen.append(bills); },
         [&](const std::exception &error) { failure = QString::fromUtf8(error.what()); });
-    ASSERT_TRUE(processEventsUntil([&] { return seen.size() == 1; })) << failure.toStdString() << " seen " << seen.size();
+    ASSERT_TRUE(processEventsUntil([&] { return seen.size() == 1; }))
+        << failure.toStdString() << " seen " << seen.size();
     EXPECT_EQ(seen.last().size(), 1);
     insert(first);
     ASSERT_TRUE(processEventsUntil([&] { return seen.size() == 2; }));

@@ -58,8 +58,8 @@ ShareDictionaries dictionaries()
 
 TEST(SBill, AmountTexts)
 {
-    const std::pair<double, const char *> cases[] = {{12.5, "12.5"}, {100.0, "100"}, {0.5, "0.5"},
-                                                     {3.456, "3.46"}, {-4.2, "-4.2"}, {0.0, "0"}};
+    const std::pair<double, const char *> cases[]
+        = {{12.5, "12.5"}, {100.0, "100"}, {0.5, "0.5"}, {3.456, "3.46"}, {-4.2, "-4.2"}, {0.0, "0"}};
     for (const auto &[amount, text] : cases)
         EXPECT_EQ(SBill::amountText(amount), QString::fromLatin1(text)) << amount;
 }
@@ -79,8 +79,8 @@ TEST(SBill, BuiltFromALocalRow)
     Json own = row;
     own["tid"] = 40;
     own["tags"] = "3";
-    own["members"] = QString(*BillMembersConverter::instance().encode(BillMembers::fromMembers({1, 2}, 12.5)))
-                         .toStdString();
+    own["members"]
+        = QString(*BillMembersConverter::instance().encode(BillMembers::fromMembers({1, 2}, 12.5))).toStdString();
     own.erase("billTime");
     const ScopedFixedClock clock(QDateTime::fromMSecsSinceEpoch(1800000000000));
     const SBill second = SBill::fromLocalJson(own, dictionaries());
@@ -115,9 +115,13 @@ TEST(SBill, ReadFromTheServer)
 
 TEST(SBill, MalformedMessagesAreRefusedWhole)
 {
-    const char *bad[] = {R"({"sid":"c"})", R"({"id":5})", R"({"id":"a","income":"2"})",
-                         R"({"id":"a","created_at":"today"})", R"({"id":"a","remark":3})",
-                         R"({"id":"a","is_del":"yes"})", R"([1,2])"};
+    const char *bad[] = {R"({"sid":"c"})",
+                         R"({"id":5})",
+                         R"({"id":"a","income":"2"})",
+                         R"({"id":"a","created_at":"today"})",
+                         R"({"id":"a","remark":3})",
+                         R"({"id":"a","is_del":"yes"})",
+                         R"([1,2])"};
     for (const char *text : bad) {
         SCOPED_TRACE(text);
         EXPECT_THROW(SBill::fromJson(Json::parse(text)), TypeError);
@@ -136,7 +140,8 @@ TEST(SBook, ReadsPackedListsAndCoercesIsDel)
     message["start_day"] = 15;
     message["layout"] = zipString(QStringLiteral("[]")).toStdString();
     message["types"] = zipString(QStringLiteral(R"([{"s":"T1","n":"餐","p":"canyin","i":2}])")).toStdString();
-    message["members"] = R"([{"sMid":"m1","sImage":"https://a/b.png"},{"sName":"x"},{"sMid":"m3","sImage":"C:\\a.png"}])";
+    message["members"]
+        = R"([{"sMid":"m1","sImage":"https://a/b.png"},{"sName":"x"},{"sMid":"m3","sImage":"C:\\a.png"}])";
     message["cashes"] = cashes.toStdString();
     message["tags"] = tags.toStdString();
     message["cash_groups"] = groups.toStdString();
@@ -163,8 +168,8 @@ TEST(SBook, ReadsPackedListsAndCoercesIsDel)
     ASSERT_EQ(types.size(), 1);
     EXPECT_EQ(types.first().toJson().dump(), R"({"s":"T1","n":"餐","p":"canyin","i":2})");
 
-    const std::pair<const char *, bool> isDel[] = {{"true", true}, {"1", true}, {"\"no\"", false},
-                                                   {"0", false},   {"null", false}, {"\" YES\"", true}};
+    const std::pair<const char *, bool> isDel[]
+        = {{"true", true}, {"1", true}, {"\"no\"", false}, {"0", false}, {"null", false}, {"\" YES\"", true}};
     for (const auto &[value, expected] : isDel)
         EXPECT_EQ(coerceSBookIsDel(Json::parse(value)), expected) << value;
 

@@ -73,13 +73,6 @@ std::optional<bool> exactlyOne(const Json &row, const char *key)
     return it->is_number() && it->get<double>() == 1.0;
 }
 
-qint64 idOf(const QString &text)
-{
-    bool ok = false;
-    const qint64 id = text.trimmed().toLongLong(&ok);
-    return ok ? id : 0;
-}
-
 // A text value of the book message, or none when it holds anything else.
 std::optional<QString> textOrNone(const Json &json, const char *key)
 {
@@ -98,8 +91,8 @@ template<class T, class Reader> QList<T> readList(const QString &text, const cha
     QList<T> records;
     for (const Json &element : list) {
         if (!element.is_object())
-            throw TypeError(QStringLiteral("'%1' of the book message holds a value that is not a map")
-                                .arg(QLatin1String(key)));
+            throw TypeError(
+                QStringLiteral("'%1' of the book message holds a value that is not a map").arg(QLatin1String(key)));
         records.append(reader(element));
     }
     return records;
@@ -168,9 +161,8 @@ SBill SBill::fromLocalJson(const Json &row, const ShareDictionaries &dictionarie
             if (!split->members.isEmpty())
                 bill.member = memberSmid(split->members.first().mid);
         } else {
-            const MemberLookup lookup = [&](qint64 mid) {
-                return dictionaries.memberOf ? dictionaries.memberOf(mid) : std::nullopt;
-            };
+            const MemberLookup lookup
+                = [&](qint64 mid) { return dictionaries.memberOf ? dictionaries.memberOf(mid) : std::nullopt; };
             bill.member = QString::fromStdString(split->toServerJson(lookup).dump());
         }
     }

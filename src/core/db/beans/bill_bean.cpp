@@ -26,13 +26,6 @@ bool isSetText(const std::optional<QString> &text)
     return text && !text->isEmpty();
 }
 
-qint64 idOf(const QString &text)
-{
-    bool ok = false;
-    const qint64 id = text.toLongLong(&ok);
-    return ok ? id : 0;
-}
-
 std::optional<qint64> encodeTime(const std::optional<QDateTime> &time)
 {
     return DateTimeConverter::instance().encode(time);
@@ -196,57 +189,23 @@ BillBean BillBean::formJson(const Json &json)
 
 BillBean BillBean::copy() const
 {
-    BillBean result;
-    result.rid = rid;
-    result.bid = bid;
-    result.cid = cid;
-    result.toCid = toCid;
-    result.tid = tid;
-    result.income = income;
-    result.billTime = billTime;
-    result.amount = amount;
-    result.remark = remark;
-    result.photos = photos;
-    result.createTime = createTime;
-    result.modifyTime = modifyTime;
-    result.extend1 = extend1;
-    result.extend2 = extend2;
-    result.extend3 = extend3;
-    result.extra = extra;
-    result.payState = payState;
-    result.bnplPreCid = bnplPreCid;
-    result.bnplPaidTime = bnplPaidTime;
-    result.merchantId = merchantId;
-    result.canReimbursement = canReimbursement;
-    result.refundAmount = refundAmount;
-    result.excludeBudget = excludeBudget;
-    result.noStatistics = noStatistics;
-    result.rbid = rbid;
-    result.tags = tags;
+    BillBean result = *this;
     if (members)
         result.members = members->deepCopy();
-    result.discount = discount;
-    result.baseCode = baseCode;
-    result.currencyCode = currencyCode;
-    result.exchangerate = exchangerate;
-    result.currencyAmount = currencyAmount;
-    result.payCode = payCode;
-    result.payAmount = payAmount;
-    result.sRid = sRid;
-    result.cRid = cRid;
-    result.sBid = sBid;
-    result.unsync = unsync;
-    result.updator = updator;
-    result.creator = creator;
-    result.payer = payer;
-    result.combine = combine;
-    result.insId = insId;
-    result.isAuto = isAuto;
-    result.reimburseGroup = reimburseGroup;
-    result.contact = contact;
-    result.splitFrom = splitFrom;
-    result.splitted = splitted;
-    result.relationId = relationId;
+    // Loaded links belong to this snapshot alone.
+    result.balance = 0.0;
+    result.cash.reset();
+    result.toCash.reset();
+    result.loan.reset();
+    result.insPeriod.reset();
+    result.insPhoto.reset();
+    result.relateBill.reset();
+    result.tagList.reset();
+    result.refundBills.clear();
+    result.combineBills.reset();
+    result.splitParent.reset();
+    result.splitBills.reset();
+    result.relatedBills.reset();
     result.normalizeMembers();
     return result;
 }

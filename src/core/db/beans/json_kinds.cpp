@@ -8,7 +8,6 @@ namespace JsonKinds {
 
 namespace {
 
-
 const Json *found(const Json &map, const char *key)
 {
     if (!map.is_object())
@@ -126,6 +125,13 @@ void putIfSet(Json &map, const char *key, Json value)
         map[key] = std::move(value);
 }
 
+qint64 idOf(const QString &text)
+{
+    bool ok = false;
+    const qint64 id = text.toLongLong(&ok);
+    return ok ? id : 0;
+}
+
 QList<qint64> idList(const std::optional<QString> &text)
 {
     QList<qint64> ids;
@@ -133,11 +139,8 @@ QList<qint64> idList(const std::optional<QString> &text)
         return ids;
     const QStringList pieces = text->split(QLatin1Char(','));
     ids.reserve(pieces.size());
-    for (const QString &piece : pieces) {
-        bool ok = false;
-        const qint64 id = piece.toLongLong(&ok);
-        ids.append(ok ? id : 0);
-    }
+    for (const QString &piece : pieces)
+        ids.append(idOf(piece));
     return ids;
 }
 

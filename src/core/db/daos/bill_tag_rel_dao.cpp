@@ -2,12 +2,11 @@
 
 BillTagRelDao::BillTagRelDao(SqlConnection &connection, ChangeStream *)
     : DaoBase(connection, nullptr)
-    , adapter_(entityAdapter<BillTagRelBean>(QStringLiteral("bill_tag_rel"),
-                                             {QStringLiteral("billId"), QStringLiteral("tagId")},
-                                             [](const BillTagRelBean &link) -> SqlRecord {
-                                                 return {{QStringLiteral("billId"), link.billId},
-                                                         {QStringLiteral("tagId"), link.tagId}};
-                                             }))
+    , adapter_(entityAdapter<BillTagRelBean>(
+          QStringLiteral("bill_tag_rel"), {QStringLiteral("billId"), QStringLiteral("tagId")},
+          [](const BillTagRelBean &link) -> SqlRecord {
+              return {{QStringLiteral("billId"), link.billId}, {QStringLiteral("tagId"), link.tagId}};
+          }))
 {
 }
 

@@ -22,8 +22,8 @@ CashGroupBean CashGroupDao::fromRow(const SqlRow &row)
 SqlRecord CashGroupDao::toRow(const CashGroupBean &group)
 {
     return {
-        {QStringLiteral("cgid"), group.cgid}, {QStringLiteral("sort"), group.sort},
-        {QStringLiteral("name"), group.name}, {QStringLiteral("icon"), group.icon},
+        {QStringLiteral("cgid"), group.cgid},   {QStringLiteral("sort"), group.sort},
+        {QStringLiteral("name"), group.name},   {QStringLiteral("icon"), group.icon},
         {QStringLiteral("sCgid"), group.sCgid}, {QStringLiteral("sBid"), group.sBid},
     };
 }
