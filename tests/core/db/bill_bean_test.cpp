@@ -1,4 +1,5 @@
 #include "common/errors.h"
+#include "core/beans/others/currency_bean.h"
 #include "core/db/beans/bill_bean.h"
 #include "core/db/beans/bill_type_bean.h"
 #include "core/db/beans/cash_bean.h"
@@ -435,4 +436,22 @@ TEST(DictionaryRecords, ComputedValuesAndStrictness)
     EXPECT_EQ(member.name, QStringLiteral("??"));
     EXPECT_THROW(TagBean::formJson(Json::parse(R"({"type":1,"name":"x"})")), TypeError);
     EXPECT_THROW(BillTypeBean::fromJson(Json::parse(R"({"tid":"3"})")), TypeError);
+}
+
+TEST(CurrencyRecord, RatesAreStrictRealsAndNest)
+{
+    EXPECT_THROW(CurrencyBean::fromJson(Json::parse(R"({"rate":7})")), TypeError);
+    EXPECT_EQ(CurrencyBean::fromJson(Json::parse(R"({"rate":7.0})")).rate, 7.0);
+    EXPECT_EQ(CurrencyBean::fromJson(Json::object()).rate, 0.0);
+
+    CurrencyBean base(QStringLiteral("CNY"));
+    base.updateTime = 99;
+    CurrencyBean usd(QStringLiteral("USD"));
+    usd.rate = 0.14;
+    base.rates = {usd};
+    const CurrencyBean again = CurrencyBean::fromJson(Json::parse(base.toJson().dump()));
+    EXPECT_EQ(again.updateTime, 0);
+    ASSERT_EQ(again.rates.size(), 1);
+    EXPECT_EQ(again.rates.first().code, QStringLiteral("USD"));
+    EXPECT_EQ(again.toJson().dump(), base.toJson().dump());
 }
