@@ -1,0 +1,54 @@
+#pragma once
+
+#include "core/db/beans/bill_bean.h"
+
+#include <QList>
+
+class AppDatabase;
+
+// Deterministic benchmark data: the same seed always gives the same rows.
+// Books, account groups, accounts, tags and members are written through their
+// DAOs; the bills are only made (makeBills) or also written (fill).
+class DataGenerator
+{
+public:
+    struct Shape
+    {
+        int bills = 100000;
+        int books = 5;
+        int accountGroups = 4;
+        int accounts = 20;
+        int tags = 30;
+        int members = 8;
+        int years = 5;
+        double transferShare = 0.05;
+        double refundShare = 0.02;
+        quint32 seed = 20240601;
+    };
+
+    struct Filled
+    {
+        QList<qint64> bids;
+        QList<qint64> cids;
+        QList<qint64> tagIds;
+        QList<qint64> mids;
+        QList<qint64> rids;
+    };
+
+    explicit DataGenerator(Shape shape);
+    DataGenerator();
+
+    // Writes the dictionaries and the bills (in one insertRecords batch); the
+    // refunds are linked to their origins afterwards.
+    Filled fill(AppDatabase &database) const;
+    // Writes only the dictionaries; returns their ids for makeBills.
+    Filled fillDictionaries(AppDatabase &database) const;
+    // The bills of `shape.bills`, with refunds pointing at origins by their
+    // position (extend2 holds the origin's index until fill links them).
+    QList<BillBean> makeBills(const Filled &dictionaries, AppDatabase &database) const;
+
+    const Shape &shape() const { return shape_; }
+
+private:
+    Shape shape_;
+};

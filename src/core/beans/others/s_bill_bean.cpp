@@ -1,0 +1,372 @@
+#include "core/beans/others/s_bill_bean.h"
+
+#include "common/clock.h"
+#include "common/errors.h"
+#include "common/misc_utils.h"
+#include "core/db/beans/json_kinds.h"
+#include "core/db/type_converters.h"
+
+#include <nlohmann/json.hpp>
+
+#include <QStringList>
+
+#include <cmath>
+
+using namespace JsonKinds;
+
+namespace {
+
+constexpr qint64 kFirstSystemTid = 495;
+constexpr qint64 kLastSystemTid = 512;
+
+QDateTime fromMillis(qint64 millis)
+{
+    return *DateTimeConverter::instance().decode(millis);
+}
+
+std::optional<double> parsedNumber(const Json &json, const char *key)
+{
+    const auto it = json.find(key);
+    if (it == json.end() || it->is_null())
+        return std::nullopt;
+    if (it->is_number())
+        return it->get<double>();
+    if (it->is_string()) {
+        bool ok = false;
+        const double parsed = QString::fromStdString(it->get<std::string>()).trimmed().toDouble(&ok);
+        if (ok && std::isfinite(parsed))
+            return parsed;
+    }
+    return std::nullopt;
+}
+
+// A row value that may be stored as an integer or a real.
+std::optional<double> rowNumber(const Json &row, const char *key)
+{
+    const auto it = row.find(key);
+    if (it == row.end() || !it->is_number())
+        return std::nullopt;
+    return it->get<double>();
+}
+
+std::optional<qint64> rowInt(const Json &row, const char *key)
+{
+    const auto it = row.find(key);
+    if (it == row.end() || !it->is_number_integer())
+        return std::nullopt;
+    return it->get<qint64>();
+}
+
+std::optional<QString> rowText(const Json &row, const char *key)
+{
+    const auto it = row.find(key);
+    if (it == row.end() || !it->is_string())
+        return std::nullopt;
+    return QString::fromStdString(it->get<std::string>());
+}
+
+std::optional<bool> exactlyOne(const Json &row, const char *key)
+{
+    const auto it = row.find(key);
+    if (it == row.end() || it->is_null())
+        return std::nullopt;
+    return it->is_number() && it->get<double>() == 1.0;
+}
+
+// A text value of the book message, or none when it holds anything else.
+std::optional<QString> textOrNone(const Json &json, const char *key)
+{
+    const auto it = json.find(key);
+    if (it == json.end() || !it->is_string())
+        return std::nullopt;
+    return QString::fromStdString(it->get<std::string>());
+}
+
+// The elements of a JSON list of maps in `text`, read with `reader`.
+template<class T, class Reader> QList<T> readList(const QString &text, const char *key, Reader reader)
+{
+    const Json list = Json::parse(text.toStdString(), nullptr, false);
+    if (list.is_discarded() || !list.is_array())
+        throw FormatError(QStringLiteral("'%1' of the book message is not a JSON list").arg(QLatin1String(key)));
+    QList<T> records;
+    for (const Json &element : list) {
+        if (!element.is_object())
+            throw TypeError(
+                QStringLiteral("'%1' of the book message holds a value that is not a map").arg(QLatin1String(key)));
+        records.append(reader(element));
+    }
+    return records;
+}
+
+} // namespace
+
+QString SBill::amountText(double amount)
+{
+    QString text = QString::number(amount, 'f', 2);
+    if (text.contains(QLatin1Char('.'))) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+    }
+    if (text == QStringLiteral("-0"))
+        text = QStringLiteral("0");
+    return text;
+}
+
+SBill SBill::fromJson(const Json &json)
+{
+    SBill bill;
+    const auto id = json.is_object() ? json.find("id") : json.end();
+    if (id == json.end() || !id->is_string())
+        throw TypeError(QStringLiteral("A shared bill message needs a text 'id'"));
+    bill.id = QString::fromStdString(id->get<std::string>());
+    bill.sid = optText(json, "sid");
+    bill.bookId = optText(json, "book_id");
+    bill.income = optInt(json, "income").value_or(0);
+    bill.amount = parsedNumber(json, "amount").value_or(0.0);
+    bill.type = optText(json, "type");
+    bill.cash = optText(json, "cash");
+    bill.toCash = optText(json, "to_cash");
+    bill.tags = optText(json, "tags");
+    bill.remark = optText(json, "remark");
+    bill.photos = ServerImages::keepRemoteList(optText(json, "photos"));
+    bill.member = optText(json, "member");
+    bill.discount = parsedNumber(json, "discount");
+    bill.date = fromMillis(optInt(json, "date").value_or(0) * 1000);
+    bill.payer = optText(json, "payer");
+    bill.reckonOut = optBool(json, "reckon_out");
+    bill.budgetOut = optBool(json, "budget_out");
+    bill.isDel = optBool(json, "is_del").value_or(false);
+    bill.createdAt = fromMillis(optInt(json, "created_at").value_or(0));
+    bill.updatedAt = fromMillis(optInt(json, "updated_at").value_or(0));
+    bill.updatedBy = optInt(json, "updated_by");
+    bill.creator = optInt(json, "creator");
+    return bill;
+}
+
+SBill SBill::fromLocalJson(const Json &row, const ShareDictionaries &dictionaries)
+{
+    SBill bill;
+    const auto memberSmid = [&](qint64 mid) -> std::optional<QString> {
+        if (!dictionaries.memberOf)
+            return std::nullopt;
+        const std::optional<MemberBean> found = dictionaries.memberOf(mid);
+        return found ? found->sMid : std::nullopt;
+    };
+
+    const std::optional<BillMembers> split = BillMembersConverter::instance().decode(rowText(row, "members"));
+    if (split) {
+        if (split->members.size() <= 1 && !split->settles) {
+            if (!split->members.isEmpty())
+                bill.member = memberSmid(split->members.first().mid);
+        } else {
+            const MemberLookup lookup
+                = [&](qint64 mid) { return dictionaries.memberOf ? dictionaries.memberOf(mid) : std::nullopt; };
+            bill.member = QString::fromStdString(split->toServerJson(lookup).dump());
+        }
+    }
+    if (const std::optional<QString> payer = rowText(row, "payer"))
+        bill.payer = memberSmid(idOf(*payer));
+    bill.budgetOut = exactlyOne(row, "excludeBudget");
+    bill.reckonOut = exactlyOne(row, "noStatistics");
+
+    const qint64 tid = rowInt(row, "tid").value_or(0);
+    if (tid >= kFirstSystemTid && tid <= kLastSystemTid)
+        bill.type = QString::number(tid);
+    else if (dictionaries.typeOfTid)
+        bill.type = dictionaries.typeOfTid(tid).sTid;
+
+    const auto cashSid = [&](const char *key) -> std::optional<QString> {
+        const std::optional<qint64> cid = rowInt(row, key);
+        if (!cid || !dictionaries.cashOf)
+            return std::nullopt;
+        return dictionaries.cashOf(*cid).sCid;
+    };
+    bill.cash = cashSid("cid");
+    bill.toCash = cashSid("toCid");
+
+    if (const std::optional<QString> tags = rowText(row, "tags")) {
+        QStringList serverIds;
+        for (const qint64 tagId : idList(tags)) {
+            if (tagId == 0 || !dictionaries.tagOf)
+                continue;
+            const std::optional<TagBean> tag = dictionaries.tagOf(tagId);
+            if (tag && tag->sTagId)
+                serverIds.append(*tag->sTagId);
+        }
+        if (!serverIds.isEmpty())
+            bill.tags = serverIds.join(QLatin1Char(','));
+    }
+
+    bill.id = rowText(row, "sRid").value_or(QString());
+    bill.sid = rowText(row, "cRid");
+    const std::optional<qint64> billTime = rowInt(row, "billTime");
+    bill.date = billTime ? fromMillis(*billTime) : Clock::now();
+    bill.amount = rowNumber(row, "amount").value_or(0.0);
+    bill.income = rowInt(row, "income").value_or(0);
+    if (dictionaries.bookOf) {
+        const std::optional<BillBookBean> book = dictionaries.bookOf(rowInt(row, "bid").value_or(0));
+        if (book && book->isShare())
+            bill.bookId = book->sBid;
+    }
+    bill.remark = rowText(row, "remark");
+    bill.photos = rowText(row, "photos");
+    bill.discount = rowNumber(row, "discount");
+    return bill;
+}
+
+Json SBill::toJson() const
+{
+    Json json = Json::object();
+    json["id"] = id.toStdString();
+    json["sid"] = value(sid);
+    json["book_id"] = value(bookId);
+    json["income"] = income;
+    json["amount"] = amountText(amount).toStdString();
+    json["type"] = value(type);
+    json["cash"] = value(cash);
+    json["to_cash"] = value(toCash);
+    json["tags"] = value(tags);
+    json["remark"] = value(remark);
+    json["photos"] = value(photos);
+    json["member"] = value(member);
+    json["discount"] = value(discount);
+    json["date"] = date.toMSecsSinceEpoch() / 1000;
+    json["payer"] = value(payer);
+    json["reckon_out"] = value(reckonOut);
+    json["budget_out"] = value(budgetOut);
+    return json;
+}
+
+SBillType SBillType::formJson(const Json &json)
+{
+    SBillType type;
+    type.s = optText(json, "s");
+    type.f = optText(json, "f");
+    type.n = optText(json, "n");
+    type.p = ServerImages::keepRemoteOrCatalogName(optText(json, "p"));
+    type.i = optInt(json, "i");
+    type.e = optInt(json, "e");
+    type.b = optInt(json, "b");
+    return type;
+}
+
+SBillType SBillType::fromBillType(const BillTypeBean &bean)
+{
+    const auto number = [](const std::optional<QString> &text) -> std::optional<qint64> {
+        if (!text)
+            return std::nullopt;
+        bool ok = false;
+        const qint64 parsed = text->trimmed().toLongLong(&ok);
+        return ok ? std::optional<qint64>(parsed) : std::nullopt;
+    };
+    SBillType type;
+    type.s = bean.sTid;
+    type.f = bean.spTid;
+    type.n = bean.name;
+    type.p = bean.icon;
+    type.i = bean.income;
+    type.e = number(bean.extend1);
+    type.b = number(bean.extend2);
+    return type;
+}
+
+Json SBillType::toJson() const
+{
+    Json json = Json::object();
+    putIfSet(json, "s", value(s));
+    putIfSet(json, "f", value(f));
+    putIfSet(json, "n", value(n));
+    putIfSet(json, "p", value(p));
+    putIfSet(json, "i", value(i));
+    putIfSet(json, "e", value(e));
+    putIfSet(json, "b", value(b));
+    return json;
+}
+
+bool coerceSBookIsDel(const Json &value)
+{
+    if (value.is_boolean())
+        return value.get<bool>();
+    if (value.is_number())
+        return value.get<double>() != 0.0;
+    if (value.is_string()) {
+        const QString text = QString::fromStdString(value.get<std::string>()).trimmed().toLower();
+        return text == QStringLiteral("true") || text == QStringLiteral("1") || text == QStringLiteral("yes");
+    }
+    return false;
+}
+
+SBook SBook::fromJson(const Json &json)
+{
+    if (!json.is_object())
+        throw TypeError(QStringLiteral("A shared book message must be a map"));
+    SBook book;
+    book.id = optText(json, "id").value_or(QString());
+    book.name = optText(json, "name");
+    book.background = ServerImages::keepRemote(optText(json, "background"));
+    book.foreColor = ColorConverter::instance().decode(optInt(json, "fore_color"));
+    book.startDay = optInt(json, "start_day").value_or(1);
+    if (const std::optional<QString> packed = textOrNone(json, "layout"))
+        book.layout = unzipString(*packed);
+    if (const std::optional<QString> packed = textOrNone(json, "types"))
+        book.types = unzipString(*packed);
+    book.isAa = optBool(json, "is_aa").value_or(false);
+    book.ownerUser = optInt(json, "owner_user");
+
+    const QString sBid = book.id;
+    if (const std::optional<QString> text = textOrNone(json, "members")) {
+        book.members = readList<MemberBean>(*text, "members", [&](const Json &element) {
+            MemberBean member = MemberBean::fromSeverJson(element);
+            member.sBid = sBid;
+            return member;
+        });
+    }
+    if (const std::optional<QString> packed = textOrNone(json, "cash_groups")) {
+        book.cashGroups = readList<CashGroupBean>(unzipString(*packed), "cash_groups", [&](const Json &element) {
+            CashGroupBean group = CashGroupBean::fromSeverJson(element);
+            group.sBid = sBid;
+            return group;
+        });
+    }
+    if (const std::optional<QString> packed = textOrNone(json, "cashes")) {
+        book.cashes = readList<CashBean>(unzipString(*packed), "cashes", [&](const Json &element) {
+            CashBean cash = CashBean::fromSeverJson(element);
+            cash.sBid = sBid;
+            return cash;
+        });
+    }
+    if (const std::optional<QString> packed = textOrNone(json, "tags")) {
+        QList<TagBean> tags = readList<TagBean>(unzipString(*packed), "tags", [&](const Json &element) {
+            TagBean tag = TagBean::fromSeverJson(element);
+            tag.sBid = sBid;
+            return tag;
+        });
+        tags.removeIf([](const TagBean &tag) { return !tag.sTagId; });
+        book.tags = std::move(tags);
+    }
+    book.createdAt = fromMillis(optInt(json, "created_at").value_or(0));
+    book.updatedAt = fromMillis(optInt(json, "updated_at").value_or(0));
+    book.updatedBy = optInt(json, "updated_by");
+    const auto isDel = json.find("is_del");
+    book.isDel = isDel != json.end() && coerceSBookIsDel(*isDel);
+    return book;
+}
+
+QString SBook::sMids() const
+{
+    if (!members || members->isEmpty())
+        return {};
+    QStringList ids;
+    for (const MemberBean &member : *members)
+        ids.append(member.sMid.value_or(QString()));
+    return ids.join(QLatin1Char(','));
+}
+
+QList<SBillType> SBook::billTypes() const
+{
+    if (!types || types->isEmpty())
+        return {};
+    return readList<SBillType>(*types, "types", &SBillType::formJson);
+}

@@ -1,0 +1,734 @@
+#include "core/db/beans/bill_bean.h"
+
+#include "common/errors.h"
+#include "core/db/beans/json_kinds.h"
+#include "core/db/type_converters.h"
+#include "core/managers/bill_controller.h"
+
+#include <nlohmann/json.hpp>
+
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace JsonKinds;
+
+namespace {
+
+bool isZero(double value)
+{
+    return std::abs(value) < 1e-10;
+}
+
+bool isSetText(const std::optional<QString> &text)
+{
+    return text && !text->isEmpty();
+}
+
+std::optional<qint64> encodeTime(const std::optional<QDateTime> &time)
+{
+    return DateTimeConverter::instance().encode(time);
+}
+
+std::optional<QDateTime> decodeTime(const Json &json, const char *key)
+{
+    return DateTimeConverter::instance().decode(optInt(json, key));
+}
+
+} // namespace
+
+bool SystemTid::isLoanMovement(std::optional<qint64> tid)
+{
+    static const qint64 loanTids[] = {borrowed, lent, interestPaid, interestReceived, collected, repaid};
+    return tid && std::find(std::begin(loanTids), std::end(loanTids), *tid) != std::end(loanTids);
+}
+
+bool SystemTid::isChild(std::optional<qint64> tid)
+{
+    return tid && (*tid == fee || *tid == refund || *tid == reimbursement);
+}
+
+BillAmountEnvironment &BillAmountEnvironment::current()
+{
+    static BillAmountEnvironment environment;
+    return environment;
+}
+
+QString BillAmountEnvironment::baseCodeOrDefault() const
+{
+    return baseCurrency.isEmpty() ? QStringLiteral("CNY") : baseCurrency;
+}
+
+double BillAmountEnvironment::usableRate(const QString &code) const
+{
+    if (!rateOf)
+        return 1.0;
+    const std::optional<double> rate = rateOf(code);
+    if (!rate || !std::isfinite(*rate) || *rate <= 0.0)
+        return 1.0;
+    return *rate;
+}
+
+void BillBean::normalizeMembers()
+{
+    if (members && members->members.size() == 1)
+        members = BillMembers::fromMember(members->members.first().mid, amount.value_or(0.0));
+}
+
+Json BillBean::toJson() const
+{
+    Json json = Json::object();
+    json["rid"] = value(rid);
+    json["bid"] = value(bid);
+    json["cid"] = value(cid);
+    json["toCid"] = value(toCid);
+    json["tid"] = value(tid);
+    json["income"] = income;
+    json["billTime"] = value(encodeTime(billTime));
+    json["amount"] = value(amount);
+    json["remark"] = value(remark);
+    json["photos"] = value(photos);
+    json["createTime"] = value(encodeTime(createTime));
+    json["modifyTime"] = value(encodeTime(modifyTime));
+    json["extend1"] = value(extend1);
+    json["extend2"] = value(extend2);
+    json["extend3"] = value(extend3);
+    json["extra"] = value(extra);
+    json["payState"] = value(payState);
+    json["bnplPreCid"] = value(bnplPreCid);
+    json["bnplPaidTime"] = value(encodeTime(bnplPaidTime));
+    json["merchantId"] = value(merchantId);
+    json["canReimbursement"] = flagValue(canReimbursement);
+    json["refundAmount"] = value(refundAmount);
+    json["excludeBudget"] = flagValue(excludeBudget);
+    json["noStatistics"] = flagValue(noStatistics);
+    json["rbid"] = value(rbid);
+    json["tags"] = value(tags);
+    json["members"] = value(BillMembersConverter::instance().encode(members));
+    json["discount"] = value(discount);
+    json["baseCode"] = value(baseCode);
+    json["currencyCode"] = value(currencyCode);
+    json["exchangerate"] = value(exchangerate);
+    json["currencyAmount"] = value(currencyAmount);
+    json["payCode"] = value(payCode);
+    json["payAmount"] = value(payAmount);
+    json["sRid"] = value(sRid);
+    json["cRid"] = value(cRid);
+    json["sBid"] = value(sBid);
+    json["unsync"] = value(unsync);
+    json["updator"] = value(updator);
+    json["creator"] = value(creator);
+    json["payer"] = value(payer);
+    json["combine"] = value(combine);
+    json["insId"] = value(insId);
+    json["isAuto"] = value(isAuto);
+    json["reimburseGroup"] = value(reimburseGroup);
+    json["contact"] = value(contact);
+    json["splitFrom"] = value(splitFrom);
+    json["splitted"] = flagValue(splitted);
+    json["relationId"] = value(relationId);
+    return json;
+}
+
+BillBean BillBean::formJson(const Json &json)
+{
+    BillBean bill;
+    bill.amount = optReal(json, "amount").value_or(0.0);
+    bill.members = BillMembersConverter::instance().decode(optText(json, "members"));
+    bill.rid = optInt(json, "rid");
+    bill.bid = optInt(json, "bid");
+    bill.cid = optInt(json, "cid");
+    bill.toCid = optInt(json, "toCid");
+    bill.tid = optInt(json, "tid");
+    bill.income = int(optInt(json, "income").value_or(BillKind::expense));
+    bill.billTime = decodeTime(json, "billTime");
+    bill.remark = optText(json, "remark");
+    bill.photos = optText(json, "photos");
+    bill.createTime = decodeTime(json, "createTime");
+    bill.modifyTime = decodeTime(json, "modifyTime");
+    bill.extend1 = optText(json, "extend1");
+    bill.extend2 = optText(json, "extend2");
+    bill.extend3 = optText(json, "extend3");
+    bill.extra = optText(json, "extra");
+    bill.payState = optInt(json, "payState");
+    bill.bnplPreCid = optInt(json, "bnplPreCid");
+    bill.bnplPaidTime = decodeTime(json, "bnplPaidTime");
+    bill.merchantId = optInt(json, "merchantId");
+    bill.canReimbursement = lenientFlag(json, "canReimbursement");
+    bill.refundAmount = optReal(json, "refundAmount");
+    bill.excludeBudget = lenientFlag(json, "excludeBudget");
+    bill.noStatistics = lenientFlag(json, "noStatistics");
+    bill.rbid = optInt(json, "rbid");
+    bill.tags = optText(json, "tags");
+    bill.discount = optReal(json, "discount");
+    bill.baseCode = optText(json, "baseCode");
+    bill.currencyCode = optText(json, "currencyCode");
+    bill.exchangerate = optReal(json, "exchangerate");
+    bill.currencyAmount = optReal(json, "currencyAmount");
+    bill.payCode = optText(json, "payCode");
+    bill.payAmount = optReal(json, "payAmount");
+    bill.sRid = optText(json, "sRid");
+    bill.cRid = optText(json, "cRid");
+    bill.sBid = optText(json, "sBid");
+    bill.unsync = optInt(json, "unsync");
+    bill.updator = optInt(json, "updator");
+    bill.creator = optInt(json, "creator");
+    bill.payer = optText(json, "payer");
+    bill.combine = optText(json, "combine");
+    bill.insId = optInt(json, "insId");
+    bill.isAuto = optInt(json, "isAuto");
+    bill.reimburseGroup = optInt(json, "reimburseGroup");
+    bill.contact = optInt(json, "contact");
+    bill.splitFrom = optInt(json, "splitFrom");
+    bill.splitted = lenientFlag(json, "splitted");
+    bill.relationId = optText(json, "relationId");
+    bill.normalizeMembers();
+    return bill;
+}
+
+BillBean BillBean::copy() const
+{
+    BillBean result = *this;
+    if (members)
+        result.members = members->deepCopy();
+    // Loaded links belong to this snapshot alone.
+    result.balance = 0.0;
+    result.cash.reset();
+    result.toCash.reset();
+    result.loan.reset();
+    result.insPeriod.reset();
+    result.insPhoto.reset();
+    result.relateBill.reset();
+    result.tagList.reset();
+    result.refundBills.clear();
+    result.combineBills.reset();
+    result.splitParent.reset();
+    result.splitBills.reset();
+    result.relatedBills.reset();
+    result.normalizeMembers();
+    return result;
+}
+
+bool BillBean::isShare() const
+{
+    return isSetText(sBid);
+}
+
+bool BillBean::hasMember() const
+{
+    return members && !members->members.isEmpty();
+}
+
+qint64 BillBean::payerMid() const
+{
+    return payer ? idOf(*payer) : 0;
+}
+
+QStringList BillBean::photoUrls() const
+{
+    if (insId)
+        return isSetText(insPhoto) ? QStringList {*insPhoto} : QStringList {};
+    if (!isSetText(photos))
+        return {};
+    return photos->split(QLatin1Char(','));
+}
+
+QMap<QString, Json> BillBean::extraData() const
+{
+    QMap<QString, Json> data;
+    if (!isSetText(extra))
+        return data;
+    const Json parsed = Json::parse(extra->toStdString(), nullptr, false);
+    if (parsed.is_discarded() || !parsed.is_object())
+        return data;
+    for (auto it = parsed.begin(); it != parsed.end(); ++it)
+        data.insert(QString::fromStdString(it.key()), it.value());
+    return data;
+}
+
+void BillBean::setExtraValue(const std::optional<bool> &flag)
+{
+    QMap<QString, Json> data = extraData();
+    const QString key = QStringLiteral("transferServiceChargeFromAmount");
+    if (flag)
+        data.insert(key, Json(*flag));
+    else
+        data.remove(key);
+    if (data.isEmpty()) {
+        extra.reset();
+        return;
+    }
+    Json object = Json::object();
+    for (auto it = data.cbegin(); it != data.cend(); ++it)
+        object[it.key().toStdString()] = it.value();
+    extra = QString::fromStdString(object.dump());
+}
+
+void BillBean::resetShare()
+{
+    sBid.reset();
+    sRid.reset();
+    creator.reset();
+    updator.reset();
+    unsync.reset();
+}
+
+QString BillBean::currencyCodeOrBaseCode() const
+{
+    return currencyCode.value_or(BillAmountEnvironment::current().baseCodeOrDefault());
+}
+
+QString BillBean::payCodeOrBaseCode() const
+{
+    return payCode.value_or(BillAmountEnvironment::current().baseCodeOrDefault());
+}
+
+QString BillBean::baseCodeNotNull() const
+{
+    return baseCode.value_or(BillAmountEnvironment::current().baseCodeOrDefault());
+}
+
+QString BillBean::discountCode() const
+{
+    return income == BillKind::transfer ? payCodeOrBaseCode() : currencyCodeOrBaseCode();
+}
+
+bool BillBean::multiCurrency() const
+{
+    return currencyCode && payCode && *currencyCode != *payCode;
+}
+
+void BillBean::resetCurrency()
+{
+    baseCode.reset();
+    currencyCode.reset();
+    currencyAmount.reset();
+    payCode.reset();
+    payAmount.reset();
+    exchangerate.reset();
+}
+
+double BillBean::currencyAmountOrAmount() const
+{
+    return currencyAmount ? *currencyAmount : amount.value_or(0.0);
+}
+
+double BillBean::payAmountOrAmount() const
+{
+    return payAmount ? *payAmount : amount.value_or(0.0);
+}
+
+double BillBean::realAmount() const
+{
+    double result = currencyAmountOrAmount();
+    if (tid == SystemTid::refund || tid == SystemTid::reimbursement)
+        return result;
+    for (const BillBean &bill : combineBills.value_or(QList<BillBean> {}))
+        result += bill.currencyAmountOrAmount();
+    for (const BillBean &bill : refundBills)
+        result -= bill.currencyAmountOrAmount();
+    return result;
+}
+
+double BillBean::realBaseAmount() const
+{
+    double result = amount.value_or(0.0);
+    if (tid == SystemTid::refund || tid == SystemTid::reimbursement)
+        return result;
+    for (const BillBean &bill : combineBills.value_or(QList<BillBean> {}))
+        result += bill.realBaseAmount();
+    for (const BillBean &bill : refundBills)
+        result -= bill.realBaseAmount();
+    return result;
+}
+
+double BillBean::baseAmountWithCombines() const
+{
+    double result = amount.value_or(0.0);
+    if (tid == SystemTid::refund || tid == SystemTid::reimbursement)
+        return result;
+    for (const BillBean &bill : combineBills.value_or(QList<BillBean> {}))
+        result += bill.amount.value_or(0.0);
+    return result;
+}
+
+void BillBean::setAmount(double value, std::optional<double> discountArg, bool recalculateRefund)
+{
+    const double d = discountArg ? *discountArg : discount.value_or(0.0);
+    if (!std::isfinite(value) || !std::isfinite(d))
+        throw ArgumentError(QStringLiteral("A bill amount must be a finite number"));
+    const BillAmountEnvironment &environment = BillAmountEnvironment::current();
+    const double net = value - d;
+    const bool inSharedBook = environment.isShareBook && environment.isShareBook(bid);
+    if (!environment.currencyEnable || inSharedBook) {
+        resetCurrency();
+        payAmount = centRound(net);
+        currencyAmount = centRound(income == BillKind::transfer ? value : net);
+        amount = centRound(net);
+    } else if (income == BillKind::transfer) {
+        currencyAmount = value;
+        payAmount = centRound(value * exchangerate.value_or(1.0) - d);
+        baseCode = baseCodeNotNull();
+        if (payCodeOrBaseCode() == baseCodeNotNull()) {
+            amount = payAmount;
+        } else {
+            amount = centRound(payAmountOrAmount() / environment.usableRate(payCodeOrBaseCode()));
+            baseCode = baseCodeNotNull();
+        }
+    } else {
+        currencyAmount = centRound(net);
+        payAmount = centRound(*currencyAmount * exchangerate.value_or(1.0));
+        const QString pay = payCode.value_or(baseCodeNotNull());
+        if (currencyCodeOrBaseCode() == baseCodeNotNull()) {
+            amount = currencyAmount;
+            baseCode = currencyCodeOrBaseCode();
+        } else if (pay == baseCodeNotNull()) {
+            amount = payAmount;
+            baseCode = payCodeOrBaseCode();
+        } else {
+            amount = centRound(payAmountOrAmount() / environment.usableRate(pay));
+            baseCode = baseCodeNotNull();
+        }
+    }
+    if (recalculateRefund && isSetText(extend2)) {
+        const QList<BillBean> changed = recalculateRefundAmount();
+        if (!changed.isEmpty())
+            BillController::instance().updateBills(changed);
+    }
+}
+
+void BillBean::calculateBaseAmount()
+{
+    const BillAmountEnvironment &environment = BillAmountEnvironment::current();
+    const bool inSharedBook = environment.isShareBook && environment.isShareBook(bid);
+    if (environment.currencyEnable && !inSharedBook) {
+        if (income != BillKind::income && income != BillKind::expense)
+            return;
+        if (currencyCodeOrBaseCode() == baseCodeNotNull()) {
+            amount = currencyAmount ? std::optional<double>(centRound(*currencyAmount)) : std::nullopt;
+            baseCode = currencyCodeOrBaseCode();
+        } else if (!payCode) {
+            const double source = currencyAmount ? *currencyAmount : amount.value_or(0.0);
+            amount = centRound(source / environment.usableRate(currencyCodeOrBaseCode()));
+            baseCode = baseCodeNotNull();
+        } else if (payCodeOrBaseCode() != baseCodeNotNull()) {
+            amount = centRound(payAmountOrAmount() / environment.usableRate(payCodeOrBaseCode()));
+            baseCode = baseCodeNotNull();
+        } else {
+            amount = payAmount ? std::optional<double>(centRound(*payAmount)) : std::nullopt;
+            baseCode = payCodeOrBaseCode();
+        }
+        return;
+    }
+    amount = currencyAmount ? *currencyAmount : payAmountOrAmount();
+}
+
+bool BillBean::isBnpl() const
+{
+    return payState == 1 || payState == 2;
+}
+
+void BillBean::markBnplPending(std::optional<qint64> plannedCid)
+{
+    payState = 1;
+    cid.reset();
+    bnplPreCid = plannedCid;
+    bnplPaidTime.reset();
+}
+
+void BillBean::markBnplPaid(qint64 paidCid, const QDateTime &paidTime)
+{
+    payState = 2;
+    cid = paidCid;
+    bnplPaidTime = paidTime;
+    bnplPreCid.reset();
+}
+
+void BillBean::clearBnpl()
+{
+    payState.reset();
+    bnplPreCid.reset();
+    bnplPaidTime.reset();
+}
+
+std::optional<QDateTime> BillBean::effectiveCashTime() const
+{
+    if (payState == 2 && bnplPaidTime)
+        return bnplPaidTime;
+    return billTime;
+}
+
+bool BillBean::matchesChartIncomeAggregate() const
+{
+    const bool outOfStatistics = noStatistics.value_or(false);
+    if (income == BillKind::income)
+        return !outOfStatistics && tid != SystemTid::refund && tid != SystemTid::reimbursement;
+    if (income != BillKind::expense)
+        return false;
+    if (outOfStatistics || !isSetText(extend2))
+        return false;
+    return refundAmount.value_or(0.0) > amount.value_or(0.0);
+}
+
+void BillBean::ensureMembers(bool except)
+{
+    if (!members || members->members.isEmpty()) {
+        members.reset();
+        return;
+    }
+    const double total = baseAmountWithCombines();
+    if (members->members.size() == 1) {
+        members = BillMembers::fromMember(members->members.first().mid, total);
+        return;
+    }
+    if (income != BillKind::transfer) {
+        if (isZero(members->total) || !isZero(members->total - total))
+            members->resetWithAmount(total);
+        if (!isZero(members->sumAmount() - members->total) && except)
+            throw AppException(QStringLiteral("金额未分摊完成，请重新设置"));
+        return;
+    }
+    if (except)
+        throw AppException(QStringLiteral("转账账单不支持多成员"));
+}
+
+QList<qint64> BillBean::refundRids() const
+{
+    return idList(extend2);
+}
+
+bool BillBean::hasBaoxiao() const
+{
+    return canReimbursement.value_or(false) && isSetText(extend2);
+}
+
+bool BillBean::hasRefunded() const
+{
+    return income == BillKind::expense && !canReimbursement.value_or(false) && isSetText(extend2);
+}
+
+bool BillBean::hasRelativeBill() const
+{
+    return isSetText(extend1) || isSetText(extend2);
+}
+
+bool BillBean::isOriginBill() const
+{
+    return !SystemTid::isChild(tid);
+}
+
+bool BillBean::isSplitParent() const
+{
+    return splitted.value_or(false) && !splitFrom;
+}
+
+bool BillBean::isSubSplitBill() const
+{
+    return splitted.value_or(false) && splitFrom.has_value();
+}
+
+bool BillBean::isSubCombineBill() const
+{
+    return combine && !combine->contains(QLatin1Char(','));
+}
+
+void BillBean::loadRelateBills()
+{
+    const BillController &controller = BillController::instance();
+    if (isSetText(extend1)) {
+        const std::optional<BillBean> found = controller.billOf(idOf(*extend1));
+        relateBill = found ? std::make_shared<BillBean>(*found) : nullptr;
+    }
+    if (isSetText(extend2))
+        refundBills = controller.queryBills(BillQuery {refundRids(), std::nullopt, std::nullopt});
+}
+
+void BillBean::loadCommbines()
+{
+    if (!combine)
+        return;
+    const BillController &controller = BillController::instance();
+    if (combine->contains(QLatin1Char(','))) {
+        QList<BillBean> others;
+        for (const qint64 id : idList(combine)) {
+            if (id == 0 || id == rid)
+                continue;
+            if (std::optional<BillBean> found = controller.billOf(id))
+                others.append(std::move(*found));
+        }
+        combineBills = std::move(others);
+        if (members && members->members.size() == 1)
+            members = BillMembers::fromMember(members->members.first().mid, baseAmountWithCombines());
+        return;
+    }
+    if (const std::optional<BillBean> first = controller.billOf(idOf(*combine))) {
+        remark = first->remark;
+        photos = first->photos;
+    }
+}
+
+void BillBean::loadSplitRelation()
+{
+    if (!splitted.value_or(false))
+        return;
+    const BillController &controller = BillController::instance();
+    const std::optional<qint64> key = splitFrom ? splitFrom : rid;
+    if (key) {
+        QList<BillBean> parts = controller.queryBills(BillQuery {std::nullopt, *key, std::nullopt});
+        if (!parts.isEmpty()) {
+            for (BillBean &part : parts) {
+                part.loadRelateBills();
+                part.loadCommbines();
+            }
+            splitBills = std::move(parts);
+        }
+    }
+    if (splitFrom) {
+        if (std::optional<BillBean> parent = controller.billOf(*splitFrom)) {
+            parent->loadRelateBills();
+            parent->loadCommbines();
+            splitParent = std::make_shared<BillBean>(std::move(*parent));
+        } else {
+            splitParent.reset();
+        }
+    }
+}
+
+void BillBean::loadRelatedBills()
+{
+    if (!isSetText(relationId))
+        return;
+    QList<BillBean> related = BillController::instance().queryBills(BillQuery {std::nullopt, std::nullopt, relationId});
+    related.removeIf([this](const BillBean &bill) { return bill.rid == rid; });
+    for (BillBean &bill : related) {
+        bill.loadRelateBills();
+        bill.loadCommbines();
+        bill.loadSplitRelation();
+    }
+    if (!related.isEmpty())
+        relatedBills = std::move(related);
+}
+
+QList<BillBean> redistributeRefunds(BillBean &origin, QList<BillBean> &combineBills, QList<BillBean> &refundBills)
+{
+    QList<BillBean> result;
+    const double own = origin.amount.value_or(0.0);
+    double paid = own;
+    for (const BillBean &bill : combineBills)
+        paid += bill.amount.value_or(0.0);
+
+    double taken = 0.0;
+    for (qsizetype i = refundBills.size() - 1; i >= 0; --i) {
+        BillBean &child = refundBills[i];
+        child.refundAmount = std::clamp(paid - taken, 0.0, std::max(paid, 0.0));
+        result.append(child);
+        taken += child.amount.value_or(0.0);
+    }
+
+    // Fills the other bills of the payment in order with what is left.
+    const auto fillCombines = [&](double remaining) {
+        for (BillBean &bill : combineBills) {
+            const double billAmount = bill.amount.value_or(0.0);
+            if (remaining > billAmount) {
+                bill.refundAmount = billAmount;
+                remaining -= billAmount;
+            } else {
+                bill.refundAmount = remaining;
+                remaining = 0.0;
+            }
+            result.append(bill);
+        }
+        return remaining;
+    };
+
+    if (taken > paid) {
+        origin.refundAmount = own;
+        const double excess = fillCombines(taken - own);
+        origin.refundAmount = own + excess;
+    } else if (!combineBills.isEmpty()) {
+        double remaining = 0.0;
+        if (taken <= own) {
+            origin.refundAmount = taken;
+        } else {
+            origin.refundAmount = own;
+            remaining = taken - own;
+        }
+        fillCombines(remaining);
+    } else {
+        origin.refundAmount = taken;
+    }
+    return result;
+}
+
+QList<BillBean> BillBean::recalculateRefundAmount()
+{
+    if (SystemTid::isChild(tid))
+        return {};
+    loadRelateBills();
+    loadCommbines();
+    QList<BillBean> combines = combineBills.value_or(QList<BillBean> {});
+    QList<BillBean> result = redistributeRefunds(*this, combines, refundBills);
+    if (combineBills)
+        combineBills = combines;
+    return result;
+}
+
+void BillBean::removeRefundOrBaoxiao(qint64 childRid)
+{
+    if (!isSetText(extend2))
+        return;
+    QList<qint64> ids = refundRids();
+    const qsizetype at = ids.indexOf(childRid);
+    if (at < 0)
+        return;
+    ids.removeAt(at);
+    QStringList remaining;
+    QList<qint64> seen;
+    for (const qint64 id : ids) {
+        if (seen.contains(id))
+            continue;
+        seen.append(id);
+        remaining.append(QString::number(id));
+    }
+    if (remaining.isEmpty())
+        extend2.reset();
+    else
+        extend2 = remaining.join(QLatin1Char(','));
+    QList<BillBean> changed = recalculateRefundAmount();
+    changed.append(*this);
+    BillController::instance().updateBills(changed);
+}
+
+void BillBean::processRefundOrBaoxiao(const BillBean &child)
+{
+    if (!child.rid || *child.rid <= 0 || (child.tid != SystemTid::refund && child.tid != SystemTid::reimbursement))
+        return;
+    QList<qint64> ids;
+    for (const qint64 id : refundRids()) {
+        if (id != 0 && !ids.contains(id))
+            ids.append(id);
+    }
+    if (!ids.contains(*child.rid))
+        ids.append(*child.rid);
+    QStringList texts;
+    for (const qint64 id : ids)
+        texts.append(QString::number(id));
+    extend2 = texts.join(QLatin1Char(','));
+    QList<BillBean> changed = recalculateRefundAmount();
+    changed.append(*this);
+    BillController::instance().updateBills(changed);
+}
+
+std::optional<BillBean> BillBean::originBill() const
+{
+    if (!SystemTid::isChild(tid))
+        return std::nullopt;
+    const BillController &controller = BillController::instance();
+    if (isSetText(extend1))
+        return controller.billOf(idOf(*extend1));
+    const QList<qint64> ids = refundRids();
+    if (!ids.isEmpty())
+        return controller.billOf(ids.first());
+    return std::nullopt;
+}

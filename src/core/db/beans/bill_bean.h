@@ -1,0 +1,197 @@
+#pragma once
+
+#include "core/db/beans/bill_members.h"
+#include "core/db/beans/cash_bean.h"
+#include "core/db/beans/tag_bean.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QMap>
+#include <QString>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+struct LoanBean;
+
+// Bill kinds (`income`).
+namespace BillKind {
+constexpr int income = 1;
+constexpr int expense = 2;
+constexpr int transfer = 3;
+constexpr int loan = 4;
+constexpr int auxiliary = 5;
+} // namespace BillKind
+
+// System bill types the bill links rely on.
+namespace SystemTid {
+constexpr qint64 borrowed = 501;
+constexpr qint64 lent = 502;
+constexpr qint64 interestPaid = 503;
+constexpr qint64 interestReceived = 504;
+constexpr qint64 fee = 505;
+constexpr qint64 refund = 506;
+constexpr qint64 reimbursement = 507;
+constexpr qint64 collected = 508;
+constexpr qint64 repaid = 509;
+bool isLoanMovement(std::optional<qint64> tid);
+bool isChild(std::optional<qint64> tid);
+} // namespace SystemTid
+
+// What the amount rules read of the profile and of the account and book
+// caches. The managers install their own; the default is single-currency,
+// base "CNY", no known rates and no shared books.
+struct BillAmountEnvironment
+{
+    QString baseCurrency;
+    bool currencyEnable = false;
+    // Units of the currency per one unit of the base currency, or none.
+    std::function<std::optional<double>(const QString &code)> rateOf;
+    std::function<bool(std::optional<qint64> bid)> isShareBook;
+
+    static BillAmountEnvironment &current();
+    QString baseCodeOrDefault() const;
+    // A rate that is not a finite number above 0 is unknown and converts as 1:
+    // a zero or missing rate must never turn an amount into an infinity.
+    double usableRate(const QString &code) const;
+};
+
+// One row of `bill_record` plus the transient fields that loaders fill.
+struct BillBean
+{
+    std::optional<qint64> rid;
+    std::optional<qint64> bid;
+    std::optional<qint64> cid;
+    std::optional<qint64> toCid;
+    std::optional<qint64> tid;
+    int income = BillKind::expense;
+    std::optional<QDateTime> billTime;
+    std::optional<double> amount;
+    std::optional<QString> remark;
+    std::optional<QString> photos;
+    std::optional<QDateTime> createTime;
+    std::optional<QDateTime> modifyTime;
+    std::optional<QString> extend1;
+    std::optional<QString> extend2;
+    std::optional<QString> extend3;
+    std::optional<QString> extra;
+    std::optional<qint64> payState;
+    std::optional<qint64> bnplPreCid;
+    std::optional<QDateTime> bnplPaidTime;
+    std::optional<qint64> merchantId;
+    std::optional<bool> canReimbursement;
+    std::optional<double> refundAmount;
+    std::optional<bool> excludeBudget;
+    std::optional<bool> noStatistics;
+    std::optional<qint64> rbid;
+    std::optional<QString> tags;
+    std::optional<BillMembers> members;
+    std::optional<double> discount;
+    std::optional<QString> baseCode;
+    std::optional<QString> currencyCode;
+    std::optional<double> exchangerate;
+    std::optional<double> currencyAmount;
+    std::optional<QString> payCode;
+    std::optional<double> payAmount;
+    std::optional<QString> sRid;
+    std::optional<QString> cRid;
+    std::optional<QString> sBid;
+    std::optional<qint64> unsync;
+    std::optional<qint64> updator;
+    std::optional<qint64> creator;
+    std::optional<QString> payer;
+    std::optional<QString> combine;
+    std::optional<qint64> insId;
+    std::optional<qint64> isAuto;
+    std::optional<qint64> reimburseGroup;
+    std::optional<qint64> contact;
+    std::optional<qint64> splitFrom;
+    std::optional<bool> splitted;
+    std::optional<QString> relationId;
+
+    // Transient: not columns, not in the map, not carried by copy().
+    double balance = 0.0;
+    std::shared_ptr<const CashBean> cash;
+    std::shared_ptr<const CashBean> toCash;
+    std::shared_ptr<const LoanBean> loan;
+    std::optional<QList<int>> insPeriod;
+    std::optional<QString> insPhoto;
+    std::shared_ptr<BillBean> relateBill;
+    std::optional<QList<TagBean>> tagList;
+    QList<BillBean> refundBills;
+    std::optional<QList<BillBean>> combineBills;
+    std::shared_ptr<BillBean> splitParent;
+    std::optional<QList<BillBean>> splitBills;
+    std::optional<QList<BillBean>> relatedBills;
+
+    // The constructor rule: a split of exactly one member always holds the
+    // whole amount. Every path that builds a bill from stored data runs it.
+    void normalizeMembers();
+
+    nlohmann::ordered_json toJson() const;
+    // Raises a TypeError when a key holds a value of the wrong kind.
+    static BillBean formJson(const nlohmann::ordered_json &json);
+    BillBean copy() const;
+
+    bool isShare() const;
+    bool hasMember() const;
+    qint64 payerMid() const;
+    QStringList photoUrls() const;
+    QMap<QString, nlohmann::ordered_json> extraData() const;
+    void setExtraValue(const std::optional<bool> &value);
+    void resetShare();
+
+    // Amounts and currencies.
+    QString currencyCodeOrBaseCode() const;
+    QString payCodeOrBaseCode() const;
+    QString baseCodeNotNull() const;
+    QString discountCode() const;
+    bool multiCurrency() const;
+    void resetCurrency();
+    double currencyAmountOrAmount() const;
+    double payAmountOrAmount() const;
+    double realAmount() const;
+    double realBaseAmount() const;
+    double baseAmountWithCombines() const;
+    // Raises an ArgumentError for a value that is not a finite number.
+    void setAmount(double value, std::optional<double> discount = std::nullopt, bool recalculateRefund = true);
+    void calculateBaseAmount();
+    bool isBnpl() const;
+    void markBnplPending(std::optional<qint64> plannedCid);
+    void markBnplPaid(qint64 paidCid, const QDateTime &paidTime);
+    void clearBnpl();
+    std::optional<QDateTime> effectiveCashTime() const;
+    bool matchesChartIncomeAggregate() const;
+    // Raises an AppException with the message to show when the split cannot
+    // follow the amount and `except` is true.
+    void ensureMembers(bool except = true);
+
+    // Links.
+    QList<qint64> refundRids() const;
+    bool hasBaoxiao() const;
+    bool hasRefunded() const;
+    bool hasRelativeBill() const;
+    bool isOriginBill() const;
+    bool isSplitParent() const;
+    bool isSubSplitBill() const;
+    bool isSubCombineBill() const;
+
+    void loadRelateBills();
+    void loadCommbines();
+    void loadSplitRelation();
+    void loadRelatedBills();
+    // Returns the bills to write besides this one: children oldest first,
+    // then the other bills of the combined payment.
+    QList<BillBean> recalculateRefundAmount();
+    void removeRefundOrBaoxiao(qint64 childRid);
+    void processRefundOrBaoxiao(const BillBean &child);
+    std::optional<BillBean> originBill() const;
+};
+
+// Spreads the refunded total over an origin, the other bills of its combined
+// payment and its children (newest first, as loaded); writes `refundAmount`
+// on each. The pure core of recalculateRefundAmount.
+QList<BillBean> redistributeRefunds(BillBean &origin, QList<BillBean> &combineBills, QList<BillBean> &refundBills);

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "core/db/beans/bill_bean.h"
+#include "core/db/daos/dao_base.h"
+
+// `bill_record` rows as BillBean.
+class BillDao : public DaoBase
+{
+public:
+    BillDao(SqlConnection &connection, ChangeStream *changeListener);
+
+    static BillBean fromRow(const SqlRow &row);
+    // Every column, in table order; raises an ArgumentError for an amount that
+    // is not a finite number, which SQLite would store as NULL or infinity.
+    static SqlRecord toRow(const BillBean &bill);
+
+    std::optional<BillBean> findBillWithRid(qint64 rid) const;
+    std::optional<BillBean> findLastBill(int income, qint64 bid) const;
+    std::unique_ptr<WatchedQuery<std::optional<BillBean>>> findWithRidAsStream(qint64 rid) const;
+    std::unique_ptr<WatchedQuery<QList<BillBean>>> findWithRelationIdAsStream(const QString &relationId) const;
+    QList<BillBean> findCashRecords(qint64 cid) const;
+
+    qint64 insertRecord(const BillBean &bill) const;
+    QList<qint64> insertRecords(const QList<BillBean> &bills) const;
+    qint64 updateRecord(const BillBean &bill) const;
+    qint64 updateRecords(const QList<BillBean> &bills) const;
+    void deleteRecord(const BillBean &bill) const;
+
+private:
+    EntityAdapter<BillBean> adapter_;
+};

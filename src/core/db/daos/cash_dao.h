@@ -1,0 +1,25 @@
+#pragma once
+
+#include "core/db/beans/cash_bean.h"
+#include "core/db/daos/dao_base.h"
+
+// `cash` rows as CashBean. The `alias` column of upgraded files is neither
+// read nor written.
+class CashDao : public DaoBase
+{
+public:
+    CashDao(SqlConnection &connection, ChangeStream *changeListener);
+
+    static CashBean fromRow(const SqlRow &row);
+    static SqlRecord toRow(const CashBean &cash);
+
+    std::unique_ptr<WatchedQuery<QList<CashBean>>> findAllCashAsStream() const;
+
+    qint64 insertCash(const CashBean &cash) const;
+    qint64 updateFn(const CashBean &cash) const;
+    qint64 updatesFn(const QList<CashBean> &cashes) const;
+    void deleteFn(const CashBean &cash) const;
+
+private:
+    EntityAdapter<CashBean> adapter_;
+};
