@@ -1,6 +1,10 @@
 #include "core/db/db.h"
 
+#include "core/db/beans/bill_bean.h"
+#include "core/db/daos/bill_dao.h"
 #include "core/db/db_repair.h"
+
+#include <cmath>
 
 #include "app/app_event_bus.h"
 #include "app/app_events.h"
@@ -333,7 +337,8 @@ QCoro::Task<bool> DB::reopenDB()
     }
     if (reopened)
         co_return true;
-    co_await showTipDialog(translate(QStringLiteral("提示")), translate(QStringLiteral("初始化数据库失败，请重新打开App")));
+    co_await showTipDialog(translate(QStringLiteral("提示")),
+                           translate(QStringLiteral("初始化数据库失败，请重新打开App")));
     co_return false;
 }
 
@@ -346,6 +351,32 @@ std::optional<QString> DB::fixDB()
 {
     DBRepair::FixOptions options;
     options.currencyEnable = DataCenter::instance().profile().get().ext_setting.currencyEnable;
+    options.recalculateRefundAmounts = [](SqlConnection &connection, const QList<qint64> &rids) {
+        const BillDao bills(connection, nullptr);
+        for (const qint64 rid : rids) {
+            std::optional<BillBean> bill = bills.findBillWithRid(rid);
+            if (!bill)
+                continue;
+            QList<BillBean> touched = bill->recalculateRefundAmount();
+            touched.append(*bill);
+            QList<BillBean> changed;
+            for (const BillBean &candidate : touched) {
+                if (!candidate.rid)
+                    continue;
+                const std::optional<BillBean> stored = bills.findBillWithRid(*candidate.rid);
+                if (!stored)
+                    continue;
+                const auto &before = stored->refundAmount;
+                const auto &after = candidate.refundAmount;
+                const bool differs = before.has_value() != after.has_value()
+                    || (before && after && std::abs(*before - *after) >= 0.000001);
+                if (differs)
+                    changed.append(candidate);
+            }
+            if (!changed.isEmpty())
+                bills.updateRecords(changed);
+        }
+    };
     return DBRepair::fixDatabase(sql(), streamController(), options);
 }
 

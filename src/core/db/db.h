@@ -47,6 +47,12 @@ public:
     // connection, and forgets the database; nothing when none is open.
     void close();
 
+    // Repairs known inconsistencies of the open database in one transaction;
+    // none on success, else the error text (already logged).
+    std::optional<QString> fixDB();
+    // Empties every table and seeds the defaults again, in one transaction.
+    void cleanDB();
+
     // "<databases folder>/.kelvarin.db"; needs no open database.
     QString dbPath() const;
 
@@ -83,12 +89,6 @@ private:
     // Writes the default book, the bill-type tree and the account groups into
     // the open database in one transaction; raises (after logging "init
     // default type error") when any row fails, leaving nothing of the seed.
-    // Repairs known inconsistencies of the open database in one transaction;
-    // none on success, else the error text (already logged).
-    std::optional<QString> fixDB();
-    // Empties every table and seeds the defaults again, in one transaction.
-    void cleanDB();
-
     void insertDefault();
     static void insertDefault(SqlConnection &connection);
 

@@ -201,3 +201,24 @@ TEST_F(DBRepairTest, AFailedSeedLeavesTheDataInPlace)
 }
 
 } // namespace
+
+TEST_F(DBRepairTest, FixDBRecomputesTheRefundedAmountOfAnOriginFromItsRefunds)
+{
+    bills(QStringLiteral("(1, 1, 5, 2, 100, '12', 80, NULL, NULL, NULL, NULL), "
+                         "(12, 1, 506, 1, 30, '1', 30, NULL, NULL, NULL, NULL)"));
+    EXPECT_EQ(DB::instance().fixDB(), std::nullopt);
+    EXPECT_EQ(bill(1).optReal(QStringLiteral("refundAmount")), 30.0);
+}
+
+TEST_F(DBRepairTest, CleanDBEmptiesEveryTableAndSeedsAgain)
+{
+    bills(QStringLiteral("(1, 1, 5, 2, 100, NULL, NULL, NULL, NULL, NULL, NULL)"));
+    db().execute(QStringLiteral("INSERT INTO asset_log (aid, type, remark) VALUES (1, 1, 'x')"));
+    DB::instance().cleanDB();
+    EXPECT_EQ(
+        db().rawQuery(QStringLiteral("SELECT COUNT(*) AS n FROM bill_record")).first().integer(QStringLiteral("n")), 0);
+    EXPECT_EQ(db().rawQuery(QStringLiteral("SELECT COUNT(*) AS n FROM asset_log")).first().integer(QStringLiteral("n")),
+              0);
+    EXPECT_EQ(db().rawQuery(QStringLiteral("SELECT COUNT(*) AS n FROM bill_type")).first().integer(QStringLiteral("n")),
+              128);
+}
