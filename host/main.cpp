@@ -1,5 +1,6 @@
 #include "generated_plugin_registrant.h"
 #include "host_channel_handler.h"
+#include "first_frame_probe.h"
 #include "main_window.h"
 
 #include "app/app_main.h"
@@ -20,6 +21,7 @@ int main(int argc, char *argv[])
     installHostChannel(hostOperations);
     registerGeneratedPlugins(PlatformRegistry::instance(), &window);
 
+    FirstFrameProbe::installIfRequested(&window);
     QCoro::Task<> startup = appMain();
     return QApplication::exec();
 }
