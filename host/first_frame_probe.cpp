@@ -30,8 +30,7 @@ bool FirstFrameProbe::eventFilter(QObject *watched, QEvent *event)
         return false;
     auto *widget = qobject_cast<QWidget *>(watched);
     auto *navigator = AppNavigator::global();
-    if (!widget || widget->window() != window_ || !navigator
-        || navigator->currentRoute() != QLatin1String("/home"))
+    if (!widget || widget->window() != window_ || !navigator || navigator->currentRoute() != QLatin1String("/home"))
         return false;
     reported_ = true;
     // After this paint has finished.

@@ -20,8 +20,8 @@ class LinuxHostPlatformOperations : public HostPlatformOperations
 {
 public:
     QString currentTimeZoneId() const override;
-    void hideOtherApplications() override {}
-    void unhideAllApplications() override {}
+    void hideOtherApplications() override { }
+    void unhideAllApplications() override { }
 };
 
 // Answers one call on "com.fernquay/channel": method names compare exactly;

@@ -1,6 +1,6 @@
+#include "first_frame_probe.h"
 #include "generated_plugin_registrant.h"
 #include "host_channel_handler.h"
-#include "first_frame_probe.h"
 #include "main_window.h"
 
 #include "app/app_main.h"

@@ -48,8 +48,7 @@ public:
 
     // Controllers: created lazily on first find, kept while the route that
     // registered them stays on the stack.
-    template<class T>
-    void lazyPut(std::function<std::unique_ptr<T>()> factory)
+    template<class T> void lazyPut(std::function<std::unique_ptr<T>()> factory)
     {
         const std::type_index key(typeid(T));
         if (factories_.count(key) || controllers_.count(key))
@@ -57,8 +56,7 @@ public:
         factories_[key] = Registration {currentRoute(), [factory] { return std::shared_ptr<void>(factory()); }};
     }
 
-    template<class T>
-    T *find()
+    template<class T> T *find()
     {
         const std::type_index key(typeid(T));
         if (auto it = controllers_.find(key); it != controllers_.end())
@@ -72,8 +70,7 @@ public:
         return instance;
     }
 
-    template<class T>
-    bool isRegistered() const
+    template<class T> bool isRegistered() const
     {
         const std::type_index key(typeid(T));
         return factories_.count(key) || controllers_.count(key);

@@ -5,9 +5,9 @@
 #include "app/translation_service.h"
 #include "common/app_settings.h"
 #include "common/date_time_utils.h"
-#include "common/num_extension.h"
 #include "common/errors.h"
 #include "common/file_logger.h"
+#include "common/num_extension.h"
 #include "common/toast.h"
 #include "core/controllers/user_controller.h"
 #include "core/db/db.h"
@@ -70,10 +70,10 @@ ProfileBean readStoredProfile()
 QString canonicalLanguage(const QString &code)
 {
     static const QHash<QString, QString> kReplacements = {
-        {QStringLiteral("in"), QStringLiteral("id")},  {QStringLiteral("iw"), QStringLiteral("he")},
-        {QStringLiteral("ji"), QStringLiteral("yi")},  {QStringLiteral("jw"), QStringLiteral("jv")},
-        {QStringLiteral("mo"), QStringLiteral("ro")},  {QStringLiteral("tl"), QStringLiteral("fil")},
-        {QStringLiteral("sh"), QStringLiteral("sr")},  {QStringLiteral("no"), QStringLiteral("nb")},
+        {QStringLiteral("in"), QStringLiteral("id")}, {QStringLiteral("iw"), QStringLiteral("he")},
+        {QStringLiteral("ji"), QStringLiteral("yi")}, {QStringLiteral("jw"), QStringLiteral("jv")},
+        {QStringLiteral("mo"), QStringLiteral("ro")}, {QStringLiteral("tl"), QStringLiteral("fil")},
+        {QStringLiteral("sh"), QStringLiteral("sr")}, {QStringLiteral("no"), QStringLiteral("nb")},
     };
     return kReplacements.value(code, code);
 }
@@ -158,8 +158,7 @@ DataCenter::~DataCenter() = default;
 
 QString DataCenter::makeLocalUuid()
 {
-    static const QString kAlphabet =
-        QStringLiteral("_-0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    static const QString kAlphabet = QStringLiteral("_-0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
     QString id;
     id.reserve(21);
     QRandomGenerator *random = QRandomGenerator::system();
@@ -518,13 +517,13 @@ BackgroundPicture DataCenter::cashDecorationImage() const
         return {BackgroundPicture::Source::web, reference, std::nullopt, 5, 100};
     if (!reference.isEmpty()) {
         const QString path = reference.startsWith(QStringLiteral("file:"))
-                                 ? QDir(g_documentsPath).filePath(reference.mid(5))
-                                 : reference;
+            ? QDir(g_documentsPath).filePath(reference.mid(5))
+            : reference;
         if (QFile::exists(path))
             return {BackgroundPicture::Source::file, path, std::nullopt, 0, 0};
     }
-    return {BackgroundPicture::Source::asset, QStringLiteral("assets/images/daily.jpg"), AppTheme::instance().tintColor(),
-            0, 0};
+    return {BackgroundPicture::Source::asset, QStringLiteral("assets/images/daily.jpg"),
+            AppTheme::instance().tintColor(), 0, 0};
 }
 
 BackgroundPicture DataCenter::savingBankBg() const
@@ -619,5 +618,5 @@ QString DataCenter::typeIconZipped() const
 QString DataCenter::sharedBillUrl(const QString &resourceId) const
 {
     return AppSettings::instance().value(QStringLiteral("share_page_site")) + QStringLiteral("/bills.html?uid=")
-           + QString::number(UserController::instance().uid()) + QStringLiteral("&resId=") + resourceId;
+        + QString::number(UserController::instance().uid()) + QStringLiteral("&resId=") + resourceId;
 }

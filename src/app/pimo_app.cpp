@@ -4,12 +4,12 @@
 #include "app/app_pages.h"
 #include "app/app_theme.h"
 #include "app/data_center.h"
-#include "core/managers/font_manager.h"
 #include "app/translation_service.h"
 #include "common/color_ext.h"
 #include "common/file_logger.h"
 #include "common/toast.h"
 #include "common/zy_context_extensions.h"
+#include "core/managers/font_manager.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -24,9 +24,9 @@ ThemeInputs themeInputsFromProfile()
     const AppSetting &app = DataCenter::instance().profile().get().app_setting;
     ThemeInputs inputs;
     inputs.tint = app.tintColor;
-    inputs.appearance = app.themeMode == ThemeMode::dark    ? ThemeInputs::Appearance::dark
-                        : app.themeMode == ThemeMode::light ? ThemeInputs::Appearance::light
-                                                            : ThemeInputs::Appearance::system;
+    inputs.appearance = app.themeMode == ThemeMode::dark ? ThemeInputs::Appearance::dark
+        : app.themeMode == ThemeMode::light              ? ThemeInputs::Appearance::light
+                                                         : ThemeInputs::Appearance::system;
     inputs.numFont = app.numFont;
     inputs.uiFontFamily = FontManager::instance().fontFamily();
     inputs.numberFontFamily = FontManager::instance().numberFontFamily();

@@ -1,5 +1,6 @@
 #include "app/data_center.h"
 
+#include "app/app_locale.h"
 #include "app/profile/app_lock_code_store.h"
 #include "app/translation_service.h"
 #include "core/controllers/user_controller.h"
@@ -21,8 +22,7 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-template<class T>
-T await(QCoro::Task<T> task)
+template<class T> T await(QCoro::Task<T> task)
 {
     return awaitTask(std::move(task));
 }
@@ -207,4 +207,21 @@ TEST_F(DataCenterTest, BooksUploadLineAndPictures)
     EXPECT_EQ(picture.location, QStringLiteral("assets/images/daily.jpg"));
     EXPECT_TRUE(picture.tintFilter.has_value());
     EXPECT_EQ(center().savingBankColor(), QColor(Qt::white));
+}
+
+TEST_F(DataCenterTest, LanguageCodeComesFromTheSettingOrTheCurrentLocale)
+{
+    // No locale applied yet: the fallback.
+    EXPECT_EQ(center().languageCode(), QStringLiteral("zh_CN"));
+
+    ProfileBean profile = center().profile().get();
+    profile.app_setting.language = QStringLiteral("en_US");
+    center().profile().set(profile);
+    EXPECT_EQ(center().languageCode(), QStringLiteral("en_US"));
+}
+
+TEST_F(DataCenterTest, LanguageCodeOfALocaleWithoutSettingIsItsLanguage)
+{
+    applyLocale(AppLocale {QStringLiteral("zh"), QStringLiteral("TW")});
+    EXPECT_EQ(center().languageCode(), QStringLiteral("zh"));
 }
