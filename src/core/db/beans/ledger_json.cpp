@@ -1,5 +1,7 @@
 #include "core/db/beans/ledger_json.h"
 
+#include "core/db/beans/json_kinds.h"
+
 #include "common/errors.h"
 #include "core/db/type_converters.h"
 
@@ -9,10 +11,15 @@ namespace LedgerJson {
 
 namespace {
 
-const Json *member(const Json &json, const char *key)
+void requireObject(const Json &json)
 {
     if (!json.is_object())
         throw TypeError(QStringLiteral("A JSON object was expected"));
+}
+
+const Json *member(const Json &json, const char *key)
+{
+    requireObject(json);
     const auto found = json.find(key);
     if (found == json.end() || found->is_null())
         return nullptr;
@@ -28,12 +35,8 @@ const Json *member(const Json &json, const char *key)
 
 std::optional<qint64> optInteger(const Json &json, const char *key)
 {
-    const Json *found = member(json, key);
-    if (!found)
-        return std::nullopt;
-    if (!found->is_number_integer())
-        wrongKind(key, "an integer");
-    return found->get<qint64>();
+    requireObject(json);
+    return JsonKinds::optInt(json, key);
 }
 
 qint64 integer(const Json &json, const char *key)
@@ -46,12 +49,8 @@ qint64 integer(const Json &json, const char *key)
 
 std::optional<double> optNumber(const Json &json, const char *key)
 {
-    const Json *found = member(json, key);
-    if (!found)
-        return std::nullopt;
-    if (!found->is_number())
-        wrongKind(key, "a number");
-    return found->get<double>();
+    requireObject(json);
+    return JsonKinds::optNumber(json, key);
 }
 
 double floating(const Json &json, const char *key)
@@ -64,12 +63,8 @@ double floating(const Json &json, const char *key)
 
 std::optional<QString> optText(const Json &json, const char *key)
 {
-    const Json *found = member(json, key);
-    if (!found)
-        return std::nullopt;
-    if (!found->is_string())
-        wrongKind(key, "text");
-    return QString::fromStdString(found->get<std::string>());
+    requireObject(json);
+    return JsonKinds::optText(json, key);
 }
 
 QString text(const Json &json, const char *key)
@@ -82,12 +77,8 @@ QString text(const Json &json, const char *key)
 
 std::optional<bool> optBool(const Json &json, const char *key)
 {
-    const Json *found = member(json, key);
-    if (!found)
-        return std::nullopt;
-    if (!found->is_boolean())
-        wrongKind(key, "a boolean");
-    return found->get<bool>();
+    requireObject(json);
+    return JsonKinds::optBool(json, key);
 }
 
 std::optional<QDateTime> optDate(const Json &json, const char *key)
@@ -97,22 +88,22 @@ std::optional<QDateTime> optDate(const Json &json, const char *key)
 
 Json value(const std::optional<qint64> &value)
 {
-    return value ? Json(*value) : Json(nullptr);
+    return JsonKinds::value(value);
 }
 
 Json value(const std::optional<double> &value)
 {
-    return value ? Json(*value) : Json(nullptr);
+    return JsonKinds::value(value);
 }
 
 Json value(const std::optional<QString> &value)
 {
-    return value ? Json(value->toStdString()) : Json(nullptr);
+    return JsonKinds::value(value);
 }
 
 Json value(const std::optional<bool> &value)
 {
-    return value ? Json(*value) : Json(nullptr);
+    return JsonKinds::value(value);
 }
 
 Json millis(const std::optional<QDateTime> &value)
