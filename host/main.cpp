@@ -5,11 +5,13 @@
 
 #include "app/app_main.h"
 #include "platform/platform_registry.h"
+#include "platform/process_time_zone.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
+    pinProcessTimeZone();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("PimoDesktop"));
     QApplication::setApplicationVersion(QStringLiteral(PIMO_VERSION));

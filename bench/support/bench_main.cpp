@@ -1,6 +1,7 @@
 #include "support/bench_main.h"
 
 #include "platform/platform_registry.h"
+#include "platform/process_time_zone.h"
 #include "platform/standard_directories.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@ int runBenchmarks(int argc, char **argv)
     qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/cache")).toLocal8Bit());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    pinProcessTimeZone();
     QApplication application(argc, argv);
     PlatformRegistry::instance().registerPlugin(std::make_shared<XdgStandardDirectories>());
 
