@@ -1,8 +1,11 @@
 #include "core/db/beans/bill_operations.h"
 
 #include "common/errors.h"
+#include "core/db/db.h"
+#include "core/db/sql_connection.h"
 #include "core/db/type_converters.h"
 #include "core/http/apis.h"
+#include "core/managers/bill_controller.h"
 
 #include <QSet>
 #include <QStringList>
@@ -176,6 +179,54 @@ bool linkRefund(BillBean &bill, const BillBean &refund)
         texts << QString::number(id);
     bill.extend2 = texts.join(QLatin1Char(','));
     return true;
+}
+
+QList<BillBean> getCommbines(const BillBean &bill)
+{
+    if (!isCombineBill(bill))
+        return {};
+    if (bill.combineBills && !bill.combineBills->isEmpty())
+        return *bill.combineBills;
+    std::optional<BillBean> main = BillController::instance().billOf(wholeNumber(*bill.combine).value_or(0));
+    if (!main)
+        return {};
+    main->loadCommbines();
+    return main->combineBills.value_or(QList<BillBean> {});
+}
+
+void processRefundOrBaoxiao(BillBean &bill, const BillBean &refund)
+{
+    if (!linkRefund(bill, refund))
+        return;
+    QList<BillBean> changed = bill.recalculateRefundAmount();
+    changed << bill;
+    BillController::instance().updateBills(changed);
+}
+
+void buildTagRel(const BillBean &bill, SqlBatch *batch, bool rebuild)
+{
+    std::optional<SqlBatch> own;
+    if (!batch) {
+        own.emplace(DB::instance().sql().batch());
+        batch = &*own;
+    }
+    const SqlValue rid = bill.rid ? SqlValue(*bill.rid) : SqlValue();
+    if (rebuild)
+        batch->execute(QStringLiteral("DELETE FROM bill_tag_rel WHERE billId = ?1"), {rid});
+    if (bill.tags && !bill.tags->isEmpty()) {
+        for (const QString &entry : bill.tags->split(QLatin1Char(','))) {
+            const std::optional<qint64> tagId = wholeNumber(entry);
+            if (!tagId)
+                continue;
+            // Only an existing tag and a stored bill get a link.
+            batch->execute(QStringLiteral("INSERT OR IGNORE INTO bill_tag_rel (billId, tagId) "
+                                          "SELECT ?1, tagId FROM tag WHERE tagId = ?2 "
+                                          "AND EXISTS (SELECT 1 FROM bill_record WHERE rid = ?1)"),
+                           {rid, SqlValue(*tagId)});
+        }
+    }
+    if (own)
+        own->commit();
 }
 
 void sort(QList<BillBean> &bills)

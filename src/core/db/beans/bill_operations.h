@@ -12,6 +12,8 @@
 
 #include <optional>
 
+class SqlBatch;
+
 // Operations on one bill record beyond its columns: the share form, split
 // and related-bill totals, currency and loan amounts, refund links, order,
 // and the member-split edits.
@@ -42,6 +44,17 @@ QCoro::Task<> setLoanAmount(BillBean &bill, std::optional<QString> payCode, doub
 // Adds a saved refund or reimbursement bill to the bill's `extend2` links;
 // false (nothing changed) for an unsaved bill or one of another type.
 bool linkRefund(BillBean &bill, const BillBean &refund);
+// Bills of the combined payment the bill belongs to: the loaded parts of a
+// main bill, else the parts of the main bill a part names; empty otherwise.
+QList<BillBean> getCommbines(const BillBean &bill);
+// Links a saved refund or reimbursement bill and saves every bill whose
+// refunded share changed, this one included.
+void processRefundOrBaoxiao(BillBean &bill, const BillBean &refund);
+// Rewrites the bill's `bill_tag_rel` links from `tags` (ids of existing tags
+// only, each bound as a value). In `batch` when given, which the caller
+// commits; else in a batch of its own, committed here.
+void buildTagRel(const BillBean &bill, SqlBatch *batch = nullptr, bool rebuild = true);
+
 // Newest first; equal times by rid, larger first; bills without a time last.
 void sort(QList<BillBean> &bills);
 
