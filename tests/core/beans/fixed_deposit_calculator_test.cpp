@@ -266,4 +266,22 @@ TEST(RecycleBillOpsTest, ExecutionSearchStartAndCopy)
     EXPECT_EQ(extra.at("amount"), 100);
 }
 
+TEST(RecycleBillOpsTest, NextRunAnnouncement)
+{
+    const ScopedFixedClock clock(day(2024, 5, 10, 8));
+    RecycleBillBean row;
+    row.date = RecycleDate {RecycleUnit::day, {1}};
+    row.startDate = day(2024, 5, 15, 9, 30);
+    EXPECT_EQ(RecycleBillOps::nextDateDesc(row), QStringLiteral("下一笔将在（2024-05-15 09:30）自动生成"));
+    // A run at midnight names its weekday instead of a time.
+    row.startDate = day(2024, 5, 15);
+    const QString text = RecycleBillOps::nextDateDesc(row);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("下一笔将在（2024-05-15 "))) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral("）自动生成"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QLatin1Char(':'))) << text.toStdString();
+    EXPECT_GT(text.size(), QStringLiteral("下一笔将在（2024-05-15 ）自动生成").size());
+    row.state = 1;
+    EXPECT_TRUE(RecycleBillOps::nextDateDesc(row).isEmpty());
+}
+
 } // namespace
