@@ -1,4 +1,5 @@
 #include "core/db/beans/bill_operations.h"
+#include "core/db/beans/installment_calculator.h"
 
 #include "core/db/db.h"
 #include "core/db/sql_connection.h"
@@ -89,6 +90,31 @@ TEST_F(BillTagLinksTest, RefundLinkIsSaved)
     const BillBean refund = *BillController::instance().billOf(15);
     BillOperations::processRefundOrBaoxiao(bill, refund);
     EXPECT_EQ(BillController::instance().billOf(1)->extend2, QStringLiteral("12,15"));
+}
+
+TEST_F(BillTagLinksTest, CustomAmountOfAGeneratedPeriodUpdatesItsBill)
+{
+    sql().execute(QStringLiteral("INSERT INTO tag (tagId, type, name) VALUES (3, 1, 'a')"));
+    sql().execute(QStringLiteral("INSERT INTO bill_record (rid, bid, tid, income, amount, tags) VALUES "
+                                 "(1, 1, 1, 2, 333.34, '3')"));
+    InstallmentBean plan;
+    plan.amount = 1000;
+    plan.periods = 3;
+    plan.rids = QStringLiteral("1");
+    InstallmentCalculator::storeComponent(plan, *InstallmentCalculator::getComponentByPeriod(plan, 1, false));
+
+    InstallmentCalculator::setComponent(plan, InstallmentCalculator::copyWith(plan.components->first(), 400, 0, 0));
+    EXPECT_DOUBLE_EQ(BillController::instance().billOf(1)->amount.value_or(0), 400.0);
+    EXPECT_EQ(linkedTags(1), (QList<qint64> {3}));
+    EXPECT_DOUBLE_EQ(plan.paidAmount, 400.0);
+
+    // A future period is only stored; no bill is touched.
+    InstallmentCalculator::setComponent(plan, InstallmentCalculator::copyWith(plan.components->first(), 10, 0, 0));
+    InstallmentComponent third;
+    third.peroid = 3;
+    InstallmentCalculator::setComponent(plan, InstallmentCalculator::copyWith(third, 100, 0, 0));
+    EXPECT_EQ(plan.components->size(), 2);
+    EXPECT_DOUBLE_EQ(BillController::instance().billOf(1)->amount.value_or(0), 10.0);
 }
 
 } // namespace

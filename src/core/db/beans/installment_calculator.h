@@ -18,6 +18,11 @@ std::optional<InstallmentComponent> getComponentByPeriod(const InstallmentBean &
 // Stores `component` in place of the period's stored amounts (or appends it)
 // and recomputes the paid sums; the caller saves the period's bill.
 void storeComponent(InstallmentBean &plan, const InstallmentComponent &component);
+// Stores the amounts as `storeComponent` does; a period already generated
+// also gets its bill's amount, member split and links brought in line.
+// Raises when the bill's member split does not add up (the amounts are then
+// stored in the plan, the bill is not saved).
+void setComponent(InstallmentBean &plan, const InstallmentComponent &component);
 void recomputePaid(InstallmentBean &plan);
 InstallmentExtraInfo extraInfo(const InstallmentBean &plan);
 int remainPeriod(const InstallmentBean &plan);
