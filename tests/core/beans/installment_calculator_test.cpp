@@ -168,6 +168,9 @@ TEST(InstallmentCalculatorTest, NewPlansAndLabels)
     EXPECT_EQ(fromBill.reckonLimit, 0);
 
     InstallmentBean p = plan(1, 0, 1, 0);
+    EXPECT_EQ(InstallmentCalculator::photoProvider(p), (ImageSource {ImageSource::Kind::file, QString()}));
+    p.photo = QStringLiteral("https://cdn.example/p.png");
+    EXPECT_EQ(InstallmentCalculator::photoProvider(p).kind, ImageSource::Kind::network);
     EXPECT_EQ(InstallmentCalculator::reckonLimitDesc(p), QStringLiteral("不占用"));
     p.reckonLimit = 0;
     EXPECT_EQ(InstallmentCalculator::reckonLimitDesc(p), QStringLiteral("本金+利息"));

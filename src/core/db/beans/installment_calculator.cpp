@@ -209,6 +209,14 @@ QString reckonLimitDesc(const InstallmentBean &plan)
     }
 }
 
+ImageSource photoProvider(const InstallmentBean &plan)
+{
+    const QString photo = plan.photo.value_or(QString());
+    if (photo.startsWith(QLatin1String("http")))
+        return ImageSource {ImageSource::Kind::network, photo, 5};
+    return ImageSource {ImageSource::Kind::file, photo};
+}
+
 QString installmentTip(const InstallmentBean &plan)
 {
     if (!(plan.amount > 0) || plan.periods <= 1 || hasCustom(plan))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/misc_utils.h"
 #include "core/db/beans/bill_bean.h"
 #include "core/db/beans/installment_bean.h"
 
@@ -31,6 +32,8 @@ QDateTime nextPeriodDate(const InstallmentBean &plan);
 QDateTime getPeriodDate(const InstallmentBean &plan, int n);
 void setMortgage(InstallmentBean &plan, const MortgageInfo &info);
 QString reckonLimitDesc(const InstallmentBean &plan);
+// A web picture for a web address, else the local file `photo` names.
+ImageSource photoProvider(const InstallmentBean &plan);
 // The summary of the period amounts ("每期..."), empty with custom periods.
 QString installmentTip(const InstallmentBean &plan);
 // Whether an edit changes what the generated periods were computed from.
