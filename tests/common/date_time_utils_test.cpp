@@ -1,5 +1,6 @@
 #include "common/clock.h"
 #include "common/date_time_utils.h"
+#include "support/scoped_time_zone.h"
 
 #include <QMap>
 
@@ -27,32 +28,6 @@ std::string text(const QDateTime &t)
     return t.toString(Qt::ISODateWithMs).toStdString() + (t.timeSpec() == Qt::UTC ? " UTC" : "");
 }
 
-// Runs a block under a time zone with daylight saving and puts the previous
-// zone back, so no other test sees it.
-class ScopedTimeZone
-{
-public:
-    explicit ScopedTimeZone(const char *zone)
-    {
-        if (const char *current = std::getenv("TZ"))
-            previous_ = current;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~ScopedTimeZone()
-    {
-        if (previous_)
-            setenv("TZ", previous_->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-    ScopedTimeZone(const ScopedTimeZone &) = delete;
-    ScopedTimeZone &operator=(const ScopedTimeZone &) = delete;
-
-private:
-    std::optional<std::string> previous_;
-};
 
 } // namespace
 

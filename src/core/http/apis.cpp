@@ -17,6 +17,8 @@
 
 #include <QRegularExpression>
 
+#include <cmath>
+
 namespace {
 
 Apis::WebDavDeleter &webDavDeleter()
@@ -104,8 +106,8 @@ QCoro::Task<std::optional<AppConfig>> Apis::appConfig()
     QString announceDate = QStringLiteral("0");
     if (DB::instance().isOpen()) {
         const SqlArgs args {QStringLiteral("kv_announce_time")};
-        const auto rows =
-            DB::instance().sql().rawQuery(QStringLiteral("SELECT value FROM app_kv WHERE \"key\" = ?1"), args);
+        const auto rows
+            = DB::instance().sql().rawQuery(QStringLiteral("SELECT value FROM app_kv WHERE \"key\" = ?1"), args);
         if (!rows.isEmpty() && rows.first().optText(QStringLiteral("value")))
             announceDate = *rows.first().optText(QStringLiteral("value"));
     }
@@ -135,4 +137,26 @@ QCoro::Task<ResponseBean> Apis::setProfile(nlohmann::ordered_json body)
 {
     ResponseBean answer = co_await HttpController::instance().post(QStringLiteral("users/profile"), body, true);
     co_return answer;
+}
+
+QCoro::Task<Apis::ExchangeRateAnswer> Apis::exchangerate(QString from, QString to)
+{
+    if (from == to)
+        co_return ExchangeRateAnswer {1.0, {}};
+    QMap<QString, QString> query;
+    query.insert(QStringLiteral("f"), from);
+    query.insert(QStringLiteral("t"), to);
+    const ResponseBean answer
+        = co_await HttpController::instance().get(QStringLiteral("common/exchangerate"), query, false);
+    if (!answer.isOk()) {
+        const QString message = answer.msg.isEmpty() ? QStringLiteral("汇率获取失败") : answer.msg;
+        logInfo(QStringLiteral("exchangerate %1 -> %2 failed: %3").arg(from, to, message), QStringLiteral("http"));
+        co_return ExchangeRateAnswer {std::nullopt, message};
+    }
+    const auto rate = answer.data.is_object() ? answer.data.find("r") : answer.data.end();
+    if (!answer.data.is_object() || rate == answer.data.end() || !rate->is_number() || !(rate->get<double>() > 0)
+        || !std::isfinite(rate->get<double>())) {
+        co_return ExchangeRateAnswer {std::nullopt, QStringLiteral("汇率获取失败")};
+    }
+    co_return ExchangeRateAnswer {rate->get<double>(), {}};
 }

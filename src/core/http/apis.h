@@ -21,6 +21,21 @@ namespace Apis {
 // none when neither gives one.
 QCoro::Task<std::optional<AppConfig>> appConfig();
 
+// The rate from one currency to another, or the message of why there is none
+// (no connection, a failed envelope, an answer that is no rate).
+struct ExchangeRateAnswer
+{
+    std::optional<double> rate;
+    QString message;
+
+    bool isOk() const { return rate.has_value(); }
+};
+
+// "common/exchangerate" with "f" and "t", no sign-in needed; 1 without a
+// request when both codes are equal. A failure is reported, never turned into
+// a rate of 1, so no amount is converted at a made-up rate.
+QCoro::Task<ExchangeRateAnswer> exchangerate(QString from, QString to);
+
 // Posts the profile body to "users/profile"; network failures come back as a
 // failed envelope.
 QCoro::Task<ResponseBean> setProfile(nlohmann::ordered_json body);

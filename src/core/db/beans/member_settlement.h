@@ -1,0 +1,26 @@
+#pragma once
+
+#include "core/db/beans/bill_members.h"
+
+#include <QList>
+
+// One payment of a settlement plan: the debtor `fromMid` pays `amount` to the
+// creditor `toMid`. Amounts are exact, never rounded.
+struct MemberPayment
+{
+    qint64 fromMid = 0;
+    qint64 toMid = 0;
+    double amount = 0.0;
+
+    bool operator==(const MemberPayment &) const = default;
+};
+
+namespace MemberSettlement {
+
+// A plan of few payments that clears every member's balance (income - cost +
+// paid - received): the largest debts pay the smallest claims first. Writes
+// each row's working value `balance` with the absolute balance and what is
+// left of it; callers pass copies of the rows they keep.
+QList<MemberPayment> calculateMinTransactions(QList<MemberSettle> &rows);
+
+} // namespace MemberSettlement

@@ -1,0 +1,18 @@
+#include "core/managers/cash_manager.h"
+
+CashManager &CashManager::instance()
+{
+    static CashManager manager;
+    return manager;
+}
+
+std::optional<CashBean> CashManager::cashOfOrNull(std::optional<qint64> cid) const
+{
+    if (!cid)
+        return std::nullopt;
+    for (const CashBean &cash : cashes_) {
+        if (cash.cid == cid)
+            return cash;
+    }
+    return std::nullopt;
+}

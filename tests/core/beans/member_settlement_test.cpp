@@ -1,0 +1,70 @@
+#include "core/db/beans/member_settlement.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+MemberSettle row(qint64 mid, double cost, double income = 0, double shoukuan = 0, double fukuan = 0)
+{
+    MemberSettle settle;
+    settle.mid = mid;
+    settle.cost = cost;
+    settle.income = income;
+    settle.shoukuan = shoukuan;
+    settle.fukuan = fukuan;
+    return settle;
+}
+
+TEST(MemberSettlementTest, PlansForUnevenSplits)
+{
+    const struct
+    {
+        const char *name;
+        QList<MemberSettle> rows;
+        QList<MemberPayment> payments;
+    } cases[] = {
+        {"even split of one payment", {row(1, 50, 0, 0, 100), row(2, 50)}, {{2, 1, 50}}},
+        // Balances +30, +10, -25, -15: the largest debt pays the smallest claim first.
+        {"uneven claims and debts",
+         {row(1, 0, 30), row(2, 0, 10), row(3, 25), row(4, 15)},
+         {{3, 2, 10}, {3, 1, 15}, {4, 1, 15}}},
+        {"balanced member takes no part", {row(1, 0, 20, 20), row(2, 10), row(3, 0, 0, 0, 10)}, {{2, 3, 10}}},
+        {"nothing to settle", {row(1, 0), row(2, 0, 5, 5)}, {}},
+        {"empty", {}, {}},
+    };
+    for (const auto &c : cases) {
+        QList<MemberSettle> rows = c.rows;
+        EXPECT_EQ(MemberSettlement::calculateMinTransactions(rows), c.payments) << c.name;
+    }
+}
+
+TEST(MemberSettlementTest, ThreeWaySplitIsNotRounded)
+{
+    QList<MemberSettle> rows {row(1, 100.0 / 3, 0, 0, 100), row(2, 100.0 / 3), row(3, 100.0 / 3)};
+    const auto payments = MemberSettlement::calculateMinTransactions(rows);
+    ASSERT_EQ(payments.size(), 2);
+    EXPECT_EQ(payments[0], (MemberPayment {2, 1, 33.333333333333336}));
+    EXPECT_EQ(payments[1].fromMid, 3);
+    EXPECT_NEAR(payments[1].amount, 100.0 / 3, 1e-12);
+}
+
+TEST(MemberSettlementTest, TinyRemainderCountsAsSettled)
+{
+    // The creditor's claim exceeds the debt by 5e-11: one payment settles both.
+    QList<MemberSettle> rows {row(1, 0, 10 + 5e-11), row(2, 10)};
+    const auto payments = MemberSettlement::calculateMinTransactions(rows);
+    ASSERT_EQ(payments.size(), 1);
+    EXPECT_DOUBLE_EQ(payments[0].amount, 10.0);
+    EXPECT_NEAR(rows[0].balance, 5e-11, 1e-12);
+    EXPECT_EQ(rows[0].income, 10 + 5e-11);
+    EXPECT_EQ(rows[1].cost, 10);
+}
+
+TEST(MemberSettlementTest, UnbalancedInputLeavesRemainderUnpaid)
+{
+    QList<MemberSettle> rows {row(1, 0, 50), row(2, 30)};
+    EXPECT_EQ(MemberSettlement::calculateMinTransactions(rows), (QList<MemberPayment> {{2, 1, 30}}));
+    EXPECT_DOUBLE_EQ(rows[0].balance, 20.0);
+}
+
+} // namespace
