@@ -271,18 +271,6 @@ struct Deposit
     bool renewing = false;
 };
 
-QDateTime addTerm(const QDateTime &t, int term, int unit)
-{
-    switch (unit) {
-    case 2:
-        return DateTimeUtils::addYears(t, term);
-    case 0:
-        return DateTimeUtils::addDays(t, term);
-    default:
-        return DateTimeUtils::addMonths(t, term);
-    }
-}
-
 double termInYears(const Deposit &d)
 {
     switch (d.termUnit) {
@@ -323,7 +311,7 @@ QList<QDateTime> pastBoundaries(const Deposit &d)
     if (!d.renewing)
         return boundaries;
     while (boundaries.last() < d.today) {
-        const QDateTime next = roundDate(addTerm(boundaries.last(), d.term, d.termUnit));
+        const QDateTime next = roundDate(addDepositTerm(boundaries.last(), d.term, d.termUnit));
         if (next >= d.today)
             break;
         boundaries << next;
@@ -406,7 +394,7 @@ QDateTime currentPeriodEndDate(const RecycleBillBean &row)
     const Deposit d = depositOf(row);
     if (!d.renewing)
         return row.depositEndDate();
-    return addTerm(periodStart(d), d.term, d.termUnit);
+    return addDepositTerm(periodStart(d), d.term, d.termUnit);
 }
 
 double currentPeriodPrincipal(const RecycleBillBean &row)

@@ -1,5 +1,7 @@
 #include "core/db/beans/fixed_deposit_extra.h"
 
+#include "common/date_time_utils.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -51,4 +53,16 @@ int FixedDepositExtra::termUnit() const
 {
     const auto found = json_.find("termUnit");
     return found != json_.end() && found->is_number_integer() ? found->get<int>() : 2;
+}
+
+QDateTime addDepositTerm(const QDateTime &t, int term, int unit)
+{
+    switch (unit) {
+    case 0:
+        return DateTimeUtils::addDays(t, term);
+    case 2:
+        return DateTimeUtils::addYears(t, term);
+    default:
+        return DateTimeUtils::addMonths(t, term);
+    }
 }

@@ -30,3 +30,6 @@ public:
 private:
     nlohmann::ordered_json json_;
 };
+
+// `t` moved on by `term` days (unit 0), months (1) or years (2), in calendar steps.
+QDateTime addDepositTerm(const QDateTime &t, int term, int unit);

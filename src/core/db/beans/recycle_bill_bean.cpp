@@ -117,15 +117,7 @@ QDateTime RecycleBillBean::depositEndDate() const
         return *endDate;
     const QDateTime base = startDate.value_or(Clock::now());
     const FixedDepositExtra deposit = fixedDeposit();
-    const int term = std::max(1, deposit.term());
-    switch (deposit.termUnit()) {
-    case 0:
-        return DateTimeUtils::addDays(base, term);
-    case 2:
-        return DateTimeUtils::addYears(base, term);
-    default:
-        return DateTimeUtils::addMonths(base, term);
-    }
+    return addDepositTerm(base, std::max(1, deposit.term()), deposit.termUnit());
 }
 
 FixedDepositExtra RecycleBillBean::fixedDeposit() const
