@@ -1,0 +1,19 @@
+#pragma once
+
+#include "core/db/beans/cash_bean.h"
+
+#include <QList>
+
+// The process-wide cache of accounts; loading and balances are the caller's.
+class CashManager
+{
+public:
+    static CashManager &instance();
+
+    void setCashes(const QList<CashBean> &cashes) { cashes_ = cashes; }
+    const QList<CashBean> &cashes() const { return cashes_; }
+
+private:
+    CashManager() = default;
+    QList<CashBean> cashes_;
+};
