@@ -4,6 +4,8 @@
 
 #include <QList>
 
+#include <optional>
+
 // The process-wide cache of accounts; loading and balances are the caller's.
 class CashManager
 {
@@ -12,6 +14,9 @@ public:
 
     void setCashes(const QList<CashBean> &cashes) { cashes_ = cashes; }
     const QList<CashBean> &cashes() const { return cashes_; }
+    // A missing account gives a placeholder named "?".
+    CashBean cashOf(qint64 cid) const;
+    std::optional<CashBean> cashOfOrNull(std::optional<qint64> cid) const;
 
 private:
     CashManager() = default;
