@@ -389,9 +389,24 @@ void AccountDataSource::applySort()
     std::iota(order_.begin(), order_.end(), 0);
     if (!sortColumn_ || !isSortableColumn(*sortColumn_))
         return;
+    // The keys are those compare() reads, worked out once per bill rather
+    // than once per comparison.
+    QList<double> keys;
+    keys.reserve(bills_.size());
+    for (const BillBean &bill : bills_) {
+        if (*sortColumn_ == kAmount)
+            keys.append(sortAmountValue(bill));
+        else if (*sortColumn_ == kDiscount)
+            keys.append(bill.discount.value_or(0));
+        else
+            keys.append(bill.billTime ? double(bill.billTime->toMSecsSinceEpoch()) : -qInf());
+    }
+    const bool ascending = sortOrder_ == Qt::AscendingOrder;
     // Stable, so bills that compare equal keep the order they were given in.
-    std::stable_sort(order_.begin(), order_.end(),
-                     [this](int a, int b) { return compare(a, b, *sortColumn_, sortOrder_) < 0; });
+    std::stable_sort(order_.begin(), order_.end(), [&keys, ascending](int a, int b) {
+        const int result = compareNumbers(keys.at(a), keys.at(b));
+        return (ascending ? result : -result) < 0;
+    });
 }
 
 int AccountDataSource::compare(int billIndexA, int billIndexB, const QString &sortColumn, Qt::SortOrder order) const
