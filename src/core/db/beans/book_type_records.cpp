@@ -5,6 +5,7 @@
 #include "app/translation_service.h"
 #include "common/color_ext.h"
 #include "core/controllers/user_controller.h"
+#include "core/db/beans/json_kinds.h"
 #include "core/managers/bill_type_manager.h"
 #include "core/managers/cash_manager.h"
 #include "core/managers/member_manager.h"
@@ -15,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 using Json = nlohmann::ordered_json;
+using JsonKinds::withoutNulls;
 
 namespace {
 
@@ -30,16 +32,6 @@ QString &hostBase()
 Json textOrNull(const std::optional<QString> &text)
 {
     return text ? Json(text->toStdString()) : Json(nullptr);
-}
-
-Json withoutNulls(const Json &map)
-{
-    Json result = Json::object();
-    for (auto it = map.begin(); it != map.end(); ++it) {
-        if (!it.value().is_null())
-            result[it.key()] = it.value();
-    }
-    return result;
 }
 
 bool startsWith(const std::optional<QString> &text, const QString &prefix)
