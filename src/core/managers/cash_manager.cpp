@@ -16,3 +16,13 @@ std::optional<CashBean> CashManager::cashOfOrNull(std::optional<qint64> cid) con
     }
     return std::nullopt;
 }
+
+CashBean CashManager::cashOf(qint64 cid) const
+{
+    if (std::optional<CashBean> cash = cashOfOrNull(cid))
+        return *cash;
+    CashBean placeholder;
+    placeholder.name = QStringLiteral("?");
+    placeholder.ctid = 1;
+    return placeholder;
+}

@@ -7,7 +7,7 @@
 
 #include <optional>
 
-// The process-wide account cache, as far as the record computations need it.
+// The process-wide cache of accounts; loading and balances are the caller's.
 class CashManager
 {
 public:
@@ -15,12 +15,12 @@ public:
 
     void setCashes(const QList<CashBean> &cashes) { cashes_ = cashes; }
     const QList<CashBean> &cashes() const { return cashes_; }
+    // A missing account gives a placeholder named "?".
+    CashBean cashOf(qint64 cid) const;
+    std::optional<CashBean> cashOfOrNull(std::optional<qint64> cid) const;
 
     void setCashGroups(const QList<CashGroupBean> &groups) { groups_ = groups; }
     const QList<CashGroupBean> &cashGroups() const { return groups_; }
-
-    // The cached account with that id; none for a missing id or an unknown one.
-    std::optional<CashBean> cashOfOrNull(std::optional<qint64> cid) const;
 
 private:
     CashManager() = default;

@@ -43,7 +43,8 @@ struct MortgageAdjuestLog
     nlohmann::ordered_json toJson() const;
     static MortgageAdjuestLog fromJson(const nlohmann::ordered_json &json);
 
-    bool operator==(const MortgageAdjuestLog &) const = default;
+    // Amounts and rates agree within 1e-10, an absent one taken as 0.
+    bool operator==(const MortgageAdjuestLog &other) const;
 };
 
 // The settings of a mortgage, kept in `installment.extra`.

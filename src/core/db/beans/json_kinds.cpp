@@ -144,6 +144,16 @@ QList<qint64> idList(const std::optional<QString> &text)
     return ids;
 }
 
+Json withoutNulls(const Json &map)
+{
+    Json result = Json::object();
+    for (auto it = map.begin(); it != map.end(); ++it) {
+        if (!it.value().is_null())
+            result[it.key()] = it.value();
+    }
+    return result;
+}
+
 } // namespace JsonKinds
 
 namespace ServerImages {

@@ -32,6 +32,9 @@ Json value(const std::optional<QString> &value);
 Json value(const std::optional<bool> &value);
 Json flagValue(const std::optional<bool> &value);
 
+// The map without its null entries, in its order.
+Json withoutNulls(const Json &map);
+
 // Sets `key` only when the value is not null (the server forms drop nulls).
 void putIfSet(Json &map, const char *key, Json value);
 

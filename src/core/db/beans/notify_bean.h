@@ -23,5 +23,6 @@ struct NotifyBean
     // Raises a TypeError for a malformed value (a "time" without ":").
     static NotifyBean fromJson(const nlohmann::ordered_json &json);
 
-    bool operator==(const NotifyBean &) const = default;
+    // The reminder id names a calendar event, not the setting: it never counts.
+    bool operator==(const NotifyBean &other) const;
 };

@@ -1,0 +1,255 @@
+#include "core/db/beans/side_ledger_computations.h"
+
+#include "app/data_center.h"
+#include "app/translation_service.h"
+#include "common/date_time_utils.h"
+
+#include <QDir>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+bool isDeposit(const SavingRecord &record)
+{
+    return !record.withdraw && (record.index >= 0 || record.index == -2);
+}
+
+QString dayText(const QDateTime &date)
+{
+    return date.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QString documentsFile(const QString &reference)
+{
+    return QDir(documentsPath()).filePath(reference.mid(QStringLiteral("file:").size()));
+}
+
+} // namespace
+
+namespace SavingPlans {
+
+QList<SavingRecord> withdrawRecords(const SavingBankBean &plan)
+{
+    QList<SavingRecord> result;
+    for (const SavingRecord &record : plan.records) {
+        if (record.withdraw)
+            result.append(record);
+    }
+    return result;
+}
+
+double withdrawMoney(const SavingBankBean &plan)
+{
+    double sum = 0;
+    for (const SavingRecord &record : plan.records)
+        sum += record.withdraw ? record.money : 0;
+    return sum;
+}
+
+double recordMoney(const SavingBankBean &plan)
+{
+    double sum = 0;
+    for (const SavingRecord &record : plan.records)
+        sum += isDeposit(record) ? record.money : 0;
+    return sum;
+}
+
+int recordCount(const SavingBankBean &plan)
+{
+    return int(std::count_if(plan.records.cbegin(), plan.records.cend(), isDeposit));
+}
+
+double freeRecordMoney(const SavingBankBean &plan)
+{
+    double sum = 0;
+    for (const SavingRecord &record : plan.records)
+        sum += !record.withdraw && record.index == -2 ? record.money : 0;
+    return sum;
+}
+
+QString timeDesc(const SavingBankBean &plan)
+{
+    switch (plan.time.value_or(0)) {
+    case 1:
+        return translate(QStringLiteral("天"));
+    case 2:
+        return translate(QStringLiteral("周"));
+    case 3:
+        return translate(QStringLiteral("月"));
+    default:
+        return {};
+    }
+}
+
+std::optional<QDateTime> endDate(const SavingBankBean &plan)
+{
+    if (!plan.times || !plan.startDate)
+        return std::nullopt;
+    return DateTimeUtils::addDays(*plan.startDate, int(*plan.times));
+}
+
+qint64 nextIndex(const SavingBankBean &plan)
+{
+    if (plan.records.isEmpty())
+        return 1;
+    qint64 highest = plan.records.first().index;
+    for (const SavingRecord &record : plan.records)
+        highest = std::max(highest, record.index);
+    return highest < 0 ? 0 : highest + 1;
+}
+
+bool isAddPlaceholder(const SavingRecord &record)
+{
+    return record.index == -1 && !record.rid && std::abs(record.money) < 1e-10 && !record.date && !record.savedDate;
+}
+
+} // namespace SavingPlans
+
+namespace Loans {
+
+qint64 cmgid(const LoanBean &loan)
+{
+    bool ok = false;
+    const qint64 id = loan.name.toLongLong(&ok);
+    return ok ? id : 0;
+}
+
+void setCmgid(LoanBean &loan, qint64 cmgid)
+{
+    loan.name = QString::number(cmgid);
+}
+
+std::optional<int> remainDays(const LoanBean &loan)
+{
+    if (!loan.backDate)
+        return std::nullopt;
+    const QDateTime today = DateTimeUtils::startOfDay(DateTimeUtils::now());
+    const QDateTime back = DateTimeUtils::startOfDay(loan.backDate->toLocalTime());
+    return int(today.msecsTo(back) / 86400000);
+}
+
+QString dateDesc(const LoanBean &loan)
+{
+    return loan.date ? dayText(loan.date->toLocalTime()) : QString();
+}
+
+QString desc(const LoanBean &loan)
+{
+    const std::optional<int> remain = remainDays(loan);
+    if (!remain)
+        return dateDesc(loan);
+    if (*remain < 0)
+        return translateArgs(QStringLiteral("还款日期已过 (%s)"), {dayText(loan.backDate->toLocalTime())});
+    if (*remain > 0)
+        return translateArgs(QStringLiteral("距还款日还剩%s天"), {QString::number(*remain)});
+    return translate(QStringLiteral("今天是还款日"));
+}
+
+QStringList photoUrls(const LoanBean &loan)
+{
+    return loan.photos ? loan.photos->split(QLatin1Char(',')) : QStringList();
+}
+
+CommonGroupBean loanDef()
+{
+    CommonGroupBean contact;
+    contact.type = 2;
+    contact.name = QStringLiteral("?");
+    return contact;
+}
+
+} // namespace Loans
+
+namespace TargetDays {
+
+bool isToday(const TargetDayBean &day)
+{
+    return day.nextDate().toLocalTime().date() == DateTimeUtils::now().date();
+}
+
+QString actionDesc(const TargetDayBean &day)
+{
+    if (isToday(day))
+        return {};
+    if (day.nextDate() < DateTimeUtils::startOfDay(DateTimeUtils::now()))
+        return translate(QStringLiteral("已经"));
+    return translate(QStringLiteral("还有"));
+}
+
+int countOf(const TargetDayBean &day, const QDateTime &at)
+{
+    const QDateTime target = DateTimeUtils::startOfDay(at);
+    const QDateTime first = DateTimeUtils::startOfDay(day.date.value_or(DateTimeUtils::now()));
+    if (target < first || !day.repeat || day.repeat->unit == RepeatUnit::None)
+        return 0;
+    if (target.date() == first.date())
+        return 1;
+    // A rule of count 0 is never made; it counts as 1 rather than dividing by zero.
+    const qint64 k = std::max(1, day.repeat->count);
+    const qint64 n = std::abs(first.daysTo(target));
+    switch (day.repeat->unit) {
+    case RepeatUnit::Day:
+        return int(n / k + 1);
+    case RepeatUnit::Week:
+        return int(n / (7 * k) + 1);
+    case RepeatUnit::Month: {
+        const qint64 months
+            = qint64(first.date().year() - target.date().year()) * 12 + first.date().month() - target.date().month();
+        return int(std::abs(months / k) + 1);
+    }
+    case RepeatUnit::Year:
+        return int((target.date().year() - first.date().year()) / k + 1);
+    case RepeatUnit::None:
+        break;
+    }
+    return 0;
+}
+
+QString localUrl(const TargetDayBean &day)
+{
+    if (!day.backgroundUri || !day.backgroundUri->startsWith(QStringLiteral("file:")))
+        return {};
+    return documentsFile(*day.backgroundUri);
+}
+
+QString notificationTitle(const TargetDayBean &day)
+{
+    return translateArgs(QStringLiteral("%s 提醒"), {day.name});
+}
+
+nlohmann::ordered_json toShareJson(const TargetDayBean &day)
+{
+    const nlohmann::ordered_json stored = day.toJson();
+    nlohmann::ordered_json json = nlohmann::ordered_json::object();
+    for (const char *key : {"targetId", "name", "date", "isNongli", "repeat"})
+        json[key] = stored.contains(key) ? stored[key] : nlohmann::ordered_json(nullptr);
+    return json;
+}
+
+TargetDayBean copyWith(const TargetDayBean &day)
+{
+    return TargetDayBean::fromJson(day.toJson());
+}
+
+QString unitDesc(const RepeatBean &repeat)
+{
+    switch (repeat.unit) {
+    case RepeatUnit::None:
+        return translate(QStringLiteral("不重复"));
+    case RepeatUnit::Day:
+        return translate(QStringLiteral("天"));
+    case RepeatUnit::Week:
+        return translate(QStringLiteral("周"));
+    case RepeatUnit::Month:
+        return translate(QStringLiteral("月"));
+    case RepeatUnit::Year:
+        return translate(QStringLiteral("年"));
+    }
+    return {};
+}
+
+} // namespace TargetDays

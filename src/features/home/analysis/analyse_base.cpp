@@ -1,0 +1,93 @@
+#include "features/home/analysis/analyse_base.h"
+
+#include "app/app_theme.h"
+#include "app/translation_service.h"
+#include "common/date_time_utils.h"
+#include "common/num_extension.h"
+#include "common/zy_context_extensions.h"
+#include "core/managers/bill_type_manager.h"
+
+namespace AnalyseBase {
+
+QList<QDateTime> lastRange(AnalyseDateUnit unit, const QList<QDateTime> &range)
+{
+    if (range.size() < 2 || unit == AnalyseDateUnit::All)
+        return range;
+    const QDateTime &start = range.at(0);
+    const QDateTime &end = range.at(1);
+    switch (unit) {
+    case AnalyseDateUnit::Year:
+        return {DateTimeUtils::startOfDay(DateTimeUtils::copyWith(start, start.date().year() - 1, 1, 1)),
+                DateTimeUtils::startOfDay(DateTimeUtils::copyWith(end, end.date().year(), 1, 1))};
+    case AnalyseDateUnit::Month: {
+        // copyWith rolls over: month 0 is December before, 31 February early March.
+        const int startDay = start.date().day();
+        const QDateTime newStart = DateTimeUtils::startOfDay(
+            DateTimeUtils::copyWith(start, start.date().year(), start.date().month() - 1, startDay));
+        const QDateTime lastDay = startDay == 1
+            ? DateTimeUtils::copyWith(end, end.date().year(), end.date().month(), 0)
+            : DateTimeUtils::copyWith(end, end.date().year(), end.date().month() - 1, end.date().day());
+        // The day after the last day, so bills of its final moments stay in.
+        return {newStart, DateTimeUtils::addDays(DateTimeUtils::startOfDay(lastDay), 1)};
+    }
+    case AnalyseDateUnit::Quarter: {
+        const QDateTime newStart = DateTimeUtils::addMonths(DateTimeUtils::startOfCalendarQuarter(start), -3);
+        return {newStart, DateTimeUtils::addMonths(newStart, 3)};
+    }
+    case AnalyseDateUnit::Week:
+        return {DateTimeUtils::addDays(start, -7), DateTimeUtils::addDays(end, -7)};
+    case AnalyseDateUnit::All:
+        break;
+    }
+    return range;
+}
+
+std::optional<QList<QDateTime>> lastYearRange(AnalyseDateUnit unit, const QList<QDateTime> &range)
+{
+    if ((unit != AnalyseDateUnit::Month && unit != AnalyseDateUnit::Quarter) || range.size() < 2)
+        return std::nullopt;
+    return QList<QDateTime> {DateTimeUtils::addYears(range.at(0), -1), DateTimeUtils::addYears(range.at(1), -1)};
+}
+
+BoxDecoration getDecoration(const QWidget *)
+{
+    const StandardThemeData &theme = AppTheme::instance().installed();
+    BoxDecoration decoration;
+    decoration.fill = theme.card;
+    decoration.shadowColor = theme.shadow;
+    return decoration;
+}
+
+QList<PieChartItem> level2Items(const QList<SQLAnalyseBean> &rows)
+{
+    double total = 0;
+    for (const SQLAnalyseBean &row : rows)
+        total += row.amount;
+    QList<PieChartItem> items;
+    for (const SQLAnalyseBean &row : rows) {
+        PieChartItem item;
+        item.id = row.sqlId;
+        item.name = BillTypeManager::instance().typeOfTid(row.sqlId).shortname();
+        item.value = row.amount;
+        item.count = row.count;
+        item.ratio = total > 0 ? row.amount / total : 0;
+        items.append(item);
+    }
+    return items;
+}
+
+QString level2Text(const PieChartItem &item)
+{
+    return translateArgs(QStringLiteral("%s [%s笔, %s%]"),
+                         {NumExtension::numCurrencyWithCode(item.value), QString::number(item.count),
+                          NumExtension::toStringAsFixedWithoutZero(item.ratio * 100)});
+}
+
+QColor level2ConnectorColor(double parentRatio, double availableWidth, const QWidget *context)
+{
+    if (availableWidth <= 0 || parentRatio < 30 / availableWidth)
+        return AppTheme::instance().installed().divider;
+    return ZyContextExtensions::tintColor(context);
+}
+
+} // namespace AnalyseBase

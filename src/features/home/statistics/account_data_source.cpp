@@ -1,0 +1,643 @@
+#include "features/home/statistics/account_data_source.h"
+
+#include "app/app_theme.h"
+#include "app/translation_service.h"
+#include "common/color_ext.h"
+#include "common/num_extension.h"
+#include "core/managers/bill_type_manager.h"
+#include "core/managers/book_manager.h"
+#include "core/managers/cash_manager.h"
+#include "core/managers/common_group_manager.h"
+#include "core/managers/font_manager.h"
+#include "core/managers/member_manager.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPoint>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace {
+
+const QString kTime = QStringLiteral("time");
+const QString kAmount = QStringLiteral("amount");
+const QString kDiscount = QStringLiteral("discount");
+const QString kRemark = QStringLiteral("remark");
+const QString kTag = QStringLiteral("tag");
+const QString kOther = QStringLiteral("other");
+const QString kAccount = QStringLiteral("account");
+const QString kToAccount = QStringLiteral("toAccount");
+const QString kMember = QStringLiteral("member");
+const QString kPayer = QStringLiteral("payer");
+const QString kTagSeparator = QStringLiteral("、");
+
+const QColor kIncomeColor = QColor::fromRgba(0xFF229D89);
+const QColor kExpenseColor = QColor::fromRgba(0xFFFF5051);
+
+bool isDark()
+{
+    return AppTheme::instance().isAppAppearanceDark();
+}
+
+QColor cellPrimaryText()
+{
+    return isDark() ? ColorExt::withSafeOpacity(Qt::white, 0.87) : QColor::fromRgba(0xFF312F2C);
+}
+
+QColor cellMutedText()
+{
+    return isDark() ? ColorExt::withSafeOpacity(Qt::white, 0.54) : ColorExt::withSafeOpacity(Qt::black, 0.54);
+}
+
+QColor cellFill()
+{
+    return isDark() ? QColor::fromRgba(0xFF141414) : ColorExt::withSafeOpacity(Qt::white, 0.3);
+}
+
+QColor rowHoverFill()
+{
+    return ColorExt::withSafeOpacity(AppTheme::instance().tintColor(), isDark() ? 0.22 : 0.10);
+}
+
+// NaN sorts before every number and ties with NaN, so the order stays total.
+int compareNumbers(double a, double b)
+{
+    const bool nanA = std::isnan(a);
+    const bool nanB = std::isnan(b);
+    if (nanA || nanB)
+        return int(nanB) - int(nanA);
+    return a < b ? -1 : (a > b ? 1 : 0);
+}
+
+int compareTimes(const std::optional<QDateTime> &a, const std::optional<QDateTime> &b)
+{
+    const qint64 left = a ? a->toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
+    const qint64 right = b ? b->toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
+    return left < right ? -1 : (left > right ? 1 : 0);
+}
+
+QList<TagBean> withNames(const QList<TagBean> &tags)
+{
+    QList<TagBean> result;
+    for (const TagBean &tag : tags) {
+        if (!tag.name.trimmed().isEmpty())
+            result.append(tag);
+    }
+    return result;
+}
+
+QString joinedNames(const QList<TagBean> &tags)
+{
+    QStringList names;
+    for (const TagBean &tag : withNames(tags))
+        names.append(tag.name.trimmed());
+    return names.join(kTagSeparator);
+}
+
+QString groupName(const std::optional<qint64> &cmgid)
+{
+    if (!cmgid)
+        return {};
+    const std::optional<CommonGroupBean> group = CommonGroupManager::instance().groupOf(*cmgid);
+    return group ? group->name : QString();
+}
+
+QString accountName(const std::optional<qint64> &cid)
+{
+    return cid ? CashManager::instance().cashOf(*cid).name : QString();
+}
+
+bool isFramed(const QString &columnId)
+{
+    static const QSet<QString> plain
+        = {AccountDataSource::batchSelectColumn, kTime,  kAccount, kToAccount, QStringLiteral("billBook"),
+           QStringLiteral("installment"),        kPayer, kTag,     kOther};
+    return !plain.contains(columnId);
+}
+
+bool usesNumberFont(const QString &columnId)
+{
+    return columnId == kAmount || columnId == kDiscount || columnId == QStringLiteral("currency");
+}
+
+} // namespace
+
+const QString AccountDataSource::batchSelectColumn = QStringLiteral("_batch_select");
+
+const QStringList &AccountDataSource::defaultColumnIds()
+{
+    static const QStringList ids = {
+        kTime,
+        QStringLiteral("billBook"),
+        QStringLiteral("type"),
+        QStringLiteral("name"),
+        kAmount,
+        kAccount,
+        kTag,
+        kOther,
+        kMember,
+        kPayer,
+        QStringLiteral("contact"),
+        QStringLiteral("project"),
+        QStringLiteral("merchant"),
+        kRemark,
+        kToAccount,
+        QStringLiteral("installment"),
+        QStringLiteral("currency"),
+        kDiscount,
+    };
+    return ids;
+}
+
+bool AccountDataSource::isSortableColumn(const QString &columnId)
+{
+    return columnId == kTime || columnId == kAmount || columnId == kDiscount;
+}
+
+QString AccountDataSource::headerFor(const QString &columnId)
+{
+    static const QHash<QString, QString> headers = {
+        {kTime, QStringLiteral("日期")},
+        {QStringLiteral("billBook"), QStringLiteral("账本")},
+        {QStringLiteral("type"), QStringLiteral("类型")},
+        {QStringLiteral("name"), QStringLiteral("分类")},
+        {kAmount, QStringLiteral("金额")},
+        {kAccount, QStringLiteral("账户")},
+        {kTag, QStringLiteral("标签")},
+        {kOther, QStringLiteral("其他")},
+        {kMember, QStringLiteral("成员")},
+        {kPayer, QStringLiteral("付款人")},
+        {QStringLiteral("contact"), QStringLiteral("联系人")},
+        {QStringLiteral("project"), QStringLiteral("项目")},
+        {QStringLiteral("merchant"), QStringLiteral("商家")},
+        {kRemark, QStringLiteral("备注")},
+        {kToAccount, QStringLiteral("转入账户")},
+        {QStringLiteral("installment"), QStringLiteral("分期数")},
+        {QStringLiteral("currency"), QStringLiteral("币种")},
+        {kDiscount, QStringLiteral("优惠")},
+    };
+    const auto found = headers.constFind(columnId);
+    return found == headers.cend() ? QString() : translate(*found);
+}
+
+AccountDataSource::AccountDataSource(const QList<BillBean> &bills, const QStringList &columnIds, QObject *parent)
+    : QAbstractTableModel(parent)
+    , bills_(bills)
+    , columnIds_(columnIds)
+{
+    buildDataGridRows();
+    applySort();
+}
+
+void AccountDataSource::updateData(const QList<BillBean> &bills, const QString &keyword,
+                                   const QHash<qint64, QList<TagBean>> &otherTagsByRid)
+{
+    beginResetModel();
+    bills_ = bills;
+    keyword_ = keyword;
+    otherTagsByRid_ = otherTagsByRid;
+    buildDataGridRows();
+    applySort();
+    endResetModel();
+}
+
+void AccountDataSource::setColumnOrder(const QStringList &columnIds)
+{
+    beginResetModel();
+    columnIds_ = columnIds;
+    buildDataGridRows();
+    applySort();
+    endResetModel();
+}
+
+void AccountDataSource::setSelectedRids(const QSet<qint64> &rids)
+{
+    selectedRids_ = rids;
+    if (batchMode_ && !rows_.isEmpty() && !effectiveColumns_.isEmpty())
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, 0), {Qt::CheckStateRole});
+}
+
+QStringList AccountDataSource::effectiveColumnIds() const
+{
+    return batchMode_ ? QStringList {batchSelectColumn} + columnIds_ : columnIds_;
+}
+
+void AccountDataSource::buildDataGridRows()
+{
+    effectiveColumns_ = effectiveColumnIds();
+    QList<QVariantList> rows;
+    rows.reserve(bills_.size());
+    for (const BillBean &bill : bills_) {
+        QVariantList cells;
+        cells.reserve(effectiveColumns_.size());
+        for (const QString &columnId : effectiveColumns_)
+            cells.append(cellForBill(bill, columnId));
+        rows.append(cells);
+    }
+    rows_ = std::move(rows);
+}
+
+QVariant AccountDataSource::cellForBill(const BillBean &bill, const QString &columnId) const
+{
+    if (columnId == batchSelectColumn)
+        return bill.rid ? QVariant(*bill.rid) : QVariant();
+    if (columnId == kTime)
+        return bill.billTime ? QVariant(*bill.billTime) : QVariant();
+    if (columnId == QStringLiteral("billBook"))
+        return bill.bid ? BookManager::instance().bookOf(*bill.bid).name : QString();
+    if (columnId == QStringLiteral("type"))
+        return kindName(bill.income);
+    if (columnId == QStringLiteral("name")) {
+        const std::optional<BillTypeBean> type = BillTypeManager::instance().typeOf(bill.tid.value_or(0));
+        if (!type)
+            return QString();
+        return type->fullname([](qint64 tid) { return BillTypeManager::instance().typeOfTid(tid); });
+    }
+    if (columnId == kAmount)
+        return displayAmount(bill);
+    if (columnId == kAccount)
+        return accountName(bill.cid);
+    if (columnId == kTag)
+        return bill.tagList ? joinedNames(*bill.tagList) : QString();
+    if (columnId == kOther)
+        return bill.rid ? joinedNames(otherTagsByRid_.value(*bill.rid)) : QString();
+    const auto memberOf = [](qint64 mid) { return MemberManager::instance().memberOf(mid); };
+    if (columnId == kMember) {
+        if (!bill.members || bill.members->members.isEmpty())
+            return QString();
+        return bill.members->members.first().info(memberOf).name;
+    }
+    if (columnId == kPayer) {
+        const qint64 payer = bill.payerMid();
+        if (payer == 0)
+            return QString();
+        const std::optional<MemberBean> member = memberOf(payer);
+        return member ? member->name : QString();
+    }
+    if (columnId == QStringLiteral("contact"))
+        return groupName(bill.contact);
+    if (columnId == QStringLiteral("project"))
+        return groupName(bill.reimburseGroup);
+    if (columnId == QStringLiteral("merchant"))
+        return groupName(bill.merchantId);
+    if (columnId == kRemark)
+        return bill.remark.value_or(QString());
+    if (columnId == kToAccount)
+        return accountName(bill.toCid);
+    if (columnId == QStringLiteral("installment")) {
+        if (!bill.insPeriod || bill.insPeriod->size() < 2)
+            return QString();
+        return translateArgs(QStringLiteral("第%s/%s期"),
+                             {QString::number(bill.insPeriod->at(0)), QString::number(bill.insPeriod->at(1))});
+    }
+    if (columnId == QStringLiteral("currency"))
+        return bill.currencyCodeOrBaseCode();
+    if (columnId == kDiscount)
+        return NumExtension::numCurrencyWithCode(bill.discount.value_or(0), bill.discountCode());
+    return QString();
+}
+
+QString AccountDataSource::kindName(int income)
+{
+    switch (income) {
+    case BillKind::income:
+        return translate(QStringLiteral("收入"));
+    case BillKind::expense:
+        return translate(QStringLiteral("支出"));
+    case BillKind::transfer:
+        return translate(QStringLiteral("转账"));
+    case BillKind::loan:
+        return translate(QStringLiteral("借款"));
+    default:
+        return translate(QStringLiteral("辅助"));
+    }
+}
+
+QString AccountDataSource::displayAmount(const BillBean &bill)
+{
+    const double real = bill.realAmount();
+    QString sign;
+    if (bill.income == BillKind::income)
+        sign = QStringLiteral("+");
+    else if (bill.income == BillKind::expense && real > 0)
+        sign = QStringLiteral("-");
+    else if (bill.income == BillKind::expense && real < 0)
+        sign = QStringLiteral("+");
+    const double magnitude = real == 0 ? 0.0 : std::abs(real);
+    return sign + NumExtension::numCurrencyWithCode(magnitude, bill.currencyCodeOrBaseCode());
+}
+
+double AccountDataSource::sortAmountValue(const BillBean &bill)
+{
+    const double real = bill.realAmount();
+    return bill.income == BillKind::expense ? -real : std::abs(real);
+}
+
+bool AccountDataSource::containsKeyword(const QString &text, const QString &keyword)
+{
+    const QString k = keyword.trimmed().toLower();
+    if (k.isEmpty() || text.isEmpty())
+        return false;
+    return text.toLower().contains(k);
+}
+
+QList<QPoint> AccountDataSource::highlightSpans(const QString &text, const QString &keyword)
+{
+    QList<QPoint> spans;
+    const QString k = keyword.trimmed().toLower();
+    if (k.isEmpty() || text.isEmpty())
+        return spans;
+    const QString lower = text.toLower();
+    qsizetype from = 0;
+    while (true) {
+        const qsizetype at = lower.indexOf(k, from);
+        if (at < 0)
+            break;
+        spans.append(QPoint(int(at), int(k.size())));
+        from = at + k.size();
+    }
+    return spans;
+}
+
+double AccountDataSource::estimateTagChipWidth(const TagBean &tag, const QFontMetricsF &chipFont)
+{
+    return 12 + (tag.tagId ? 12 : 0) + chipFont.horizontalAdvance(tag.name);
+}
+
+int AccountDataSource::fittingChipCount(const QList<TagBean> &tags, double width, const QFontMetricsF &chipFont,
+                                        double ellipsisWidth)
+{
+    double sum = 0;
+    int fitting = 0;
+    for (qsizetype i = 0; i < tags.size(); ++i) {
+        const double gap = i == 0 ? 0 : 4;
+        const double chip = estimateTagChipWidth(tags.at(i), chipFont);
+        const double reserve = i < tags.size() - 1 ? ellipsisWidth + 4 : 0;
+        if (sum + gap + chip + reserve > width + 0.5)
+            break;
+        sum += gap + chip;
+        fitting = int(i + 1);
+    }
+    return fitting;
+}
+
+void AccountDataSource::applySort()
+{
+    order_.resize(bills_.size());
+    std::iota(order_.begin(), order_.end(), 0);
+    if (!sortColumn_ || !isSortableColumn(*sortColumn_))
+        return;
+    // The keys are those compare() reads, worked out once per bill rather
+    // than once per comparison.
+    QList<double> keys;
+    keys.reserve(bills_.size());
+    for (const BillBean &bill : bills_) {
+        if (*sortColumn_ == kAmount)
+            keys.append(sortAmountValue(bill));
+        else if (*sortColumn_ == kDiscount)
+            keys.append(bill.discount.value_or(0));
+        else
+            keys.append(bill.billTime ? double(bill.billTime->toMSecsSinceEpoch()) : -qInf());
+    }
+    const bool ascending = sortOrder_ == Qt::AscendingOrder;
+    // Stable, so bills that compare equal keep the order they were given in.
+    std::stable_sort(order_.begin(), order_.end(), [&keys, ascending](int a, int b) {
+        const int result = compareNumbers(keys.at(a), keys.at(b));
+        return (ascending ? result : -result) < 0;
+    });
+}
+
+int AccountDataSource::compare(int billIndexA, int billIndexB, const QString &sortColumn, Qt::SortOrder order) const
+{
+    if (billIndexA < 0 || billIndexB < 0 || billIndexA >= bills_.size() || billIndexB >= bills_.size())
+        return 0;
+    const BillBean &a = bills_.at(billIndexA);
+    const BillBean &b = bills_.at(billIndexB);
+    int result = 0;
+    if (sortColumn == kAmount)
+        result = compareNumbers(sortAmountValue(a), sortAmountValue(b));
+    else if (sortColumn == kTime)
+        result = compareTimes(a.billTime, b.billTime);
+    else if (sortColumn == kDiscount)
+        result = compareNumbers(a.discount.value_or(0), b.discount.value_or(0));
+    return order == Qt::AscendingOrder ? result : -result;
+}
+
+void AccountDataSource::sort(int column, Qt::SortOrder order)
+{
+    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList persistent = persistentIndexList();
+    QList<int> billIndexes;
+    for (const QModelIndex &index : persistent)
+        billIndexes.append(billIndexAtRow(index.row()));
+    sortColumn_ = effectiveColumns_.value(column);
+    sortOrder_ = order;
+    applySort();
+    QModelIndexList moved;
+    for (qsizetype i = 0; i < persistent.size(); ++i)
+        moved.append(index(rowOfBillIndex(billIndexes.at(i)), persistent.at(i).column()));
+    changePersistentIndexList(persistent, moved);
+    Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+int AccountDataSource::billIndexAtRow(int row) const
+{
+    return row >= 0 && row < order_.size() ? order_.at(row) : -1;
+}
+
+int AccountDataSource::rowOfBillIndex(int billIndex) const
+{
+    if (billIndex < 0)
+        return -1;
+    return int(order_.indexOf(billIndex));
+}
+
+std::optional<BillBean> AccountDataSource::billAtEffectiveDataRowIndex(int i) const
+{
+    const int billIndex = billIndexAtRow(i);
+    if (billIndex < 0 || billIndex >= bills_.size())
+        return std::nullopt;
+    return bills_.at(billIndex);
+}
+
+void AccountDataSource::setHoveredRowIndex(std::optional<int> billIndex)
+{
+    if (hoveredRowIndex_ == billIndex)
+        return;
+    const std::optional<int> previous = hoveredRowIndex_;
+    hoveredRowIndex_ = billIndex;
+    for (const std::optional<int> &changed : {previous, billIndex}) {
+        const int row = changed ? rowOfBillIndex(*changed) : -1;
+        if (row >= 0 && columnCount() > 0)
+            Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1), {Qt::BackgroundRole});
+    }
+}
+
+QColor AccountDataSource::rowFill(int billIndex) const
+{
+    return hoveredRowIndex_ == billIndex ? rowHoverFill() : cellFill();
+}
+
+QList<TagBean> AccountDataSource::visibleTags(int billIndex, const QString &columnId) const
+{
+    if (billIndex < 0 || billIndex >= bills_.size())
+        return {};
+    const BillBean &bill = bills_.at(billIndex);
+    if (columnId == kTag)
+        return bill.tagList ? withNames(*bill.tagList) : QList<TagBean>();
+    if (columnId == kOther && bill.rid)
+        return withNames(otherTagsByRid_.value(*bill.rid));
+    return {};
+}
+
+QString AccountDataSource::shownText(int billIndex, const QString &columnId) const
+{
+    const int column = int(effectiveColumns_.indexOf(columnId));
+    const QVariant value = rows_.value(billIndex).value(column);
+    if (columnId == batchSelectColumn)
+        return {};
+    if (columnId == kTime)
+        return value.toDateTime().toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    const QString text = value.toString();
+    if (columnId == kTag || columnId == kOther)
+        return text.isEmpty() ? QStringLiteral("-") : text;
+    if (columnId == QStringLiteral("billBook") || columnId == QStringLiteral("installment")
+        || columnId == QStringLiteral("contact") || columnId == QStringLiteral("project")
+        || columnId == QStringLiteral("merchant"))
+        return text.isEmpty() ? QStringLiteral("-") : text;
+    if (columnId == kAccount || columnId == kToAccount) {
+        const BillBean &bill = bills_.at(billIndex);
+        const std::optional<CashBean> cash
+            = CashManager::instance().cashOfOrNull(columnId == kAccount ? bill.cid : bill.toCid);
+        if (cash)
+            return cash->name;
+        if (columnId == kToAccount)
+            return text.trimmed().isEmpty() ? QStringLiteral("/") : text;
+        return text.isEmpty() ? translate(QStringLiteral("无账户")) : text;
+    }
+    if (columnId == kMember || columnId == kPayer)
+        return text.trimmed().isEmpty() ? QStringLiteral("/") : text;
+    return text;
+}
+
+QColor AccountDataSource::textColor(int billIndex, const QString &columnId) const
+{
+    if (columnId == kAmount) {
+        const BillBean &bill = bills_.at(billIndex);
+        if (bill.income == BillKind::income)
+            return kIncomeColor;
+        if (bill.income == BillKind::expense)
+            return kExpenseColor;
+        return cellPrimaryText();
+    }
+    if (columnId == kRemark)
+        return cellMutedText();
+    const QString text = shownText(billIndex, columnId);
+    const bool placeholder
+        = text == QStringLiteral("/") || ((columnId == kTag || columnId == kOther) && text == QStringLiteral("-"));
+    return placeholder ? cellMutedText() : cellPrimaryText();
+}
+
+int AccountDataSource::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(rows_.size());
+}
+
+int AccountDataSource::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(effectiveColumns_.size());
+}
+
+QVariant AccountDataSource::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
+        return {};
+    const int billIndex = billIndexAtRow(index.row());
+    const QString &columnId = effectiveColumns_.at(index.column());
+    switch (role) {
+    case Qt::DisplayRole:
+        return shownText(billIndex, columnId);
+    case CellValueRole:
+        return rows_.at(billIndex).at(index.column());
+    case ColumnIdRole:
+        return columnId;
+    case BillIndexRole:
+        return billIndex;
+    case Qt::ToolTipRole:
+        return columnId == kRemark ? QVariant(bills_.at(billIndex).remark.value_or(QString())) : QVariant();
+    case Qt::ForegroundRole:
+        return textColor(billIndex, columnId);
+    case Qt::BackgroundRole:
+        return rowFill(billIndex);
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+    case Qt::FontRole: {
+        QFont font;
+        font.setPixelSize(12);
+        if (usesNumberFont(columnId) && !AppTheme::instance().numberStyleFamily().isEmpty())
+            font.setFamily(AppTheme::instance().numberStyleFamily());
+        else if (!FontManager::instance().fontFamily().isEmpty())
+            font.setFamily(FontManager::instance().fontFamily());
+        return font;
+    }
+    case Qt::CheckStateRole: {
+        if (columnId != batchSelectColumn)
+            return {};
+        const QVariant rid = rows_.at(billIndex).at(index.column());
+        return rid.isValid() && selectedRids_.contains(rid.toLongLong()) ? Qt::Checked : Qt::Unchecked;
+    }
+    case KeywordMatchedRole:
+        return isFramed(columnId) && containsKeyword(shownText(billIndex, columnId), keyword_);
+    case HighlightSpansRole: {
+        QVariantList spans;
+        if (isFramed(columnId) && columnId != kPayer) {
+            for (const QPoint &span : highlightSpans(shownText(billIndex, columnId), keyword_))
+                spans.append(span);
+        }
+        return spans;
+    }
+    case TagChipsRole: {
+        QVariantList chips;
+        for (const TagBean &tag : visibleTags(billIndex, columnId)) {
+            chips.append(QVariantMap {{QStringLiteral("name"), tag.name.trimmed()},
+                                      {QStringLiteral("color"), tag.color.value_or(AppTheme::instance().tintColor())},
+                                      {QStringLiteral("hasGlyph"), tag.tagId.has_value()}});
+        }
+        return chips;
+    }
+    default:
+        return {};
+    }
+}
+
+QVariant AccountDataSource::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= columnCount())
+        return {};
+    return headerFor(effectiveColumns_.at(section));
+}
+
+Qt::ItemFlags AccountDataSource::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (effectiveColumns_.value(index.column()) == batchSelectColumn
+        && rows_.value(billIndexAtRow(index.row())).value(index.column()).isValid())
+        flags |= Qt::ItemIsUserCheckable;
+    return flags;
+}
+
+bool AccountDataSource::setData(const QModelIndex &index, const QVariant &, int role)
+{
+    if (!index.isValid() || role != Qt::CheckStateRole || effectiveColumns_.value(index.column()) != batchSelectColumn)
+        return false;
+    const QVariant rid = rows_.value(billIndexAtRow(index.row())).value(index.column());
+    // The page owns the selection: it toggles the id and hands back the set.
+    if (!rid.isValid() || !onToggleRid_)
+        return false;
+    onToggleRid_(rid.toLongLong());
+    return true;
+}

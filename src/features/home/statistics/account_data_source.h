@@ -1,0 +1,123 @@
+#pragma once
+
+#include "core/db/beans/bill_bean.h"
+#include "core/db/beans/tag_bean.h"
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <optional>
+
+class QFontMetricsF;
+
+// The row source of the statistics table: one row per bill, one column per
+// configurable column id. Cell values are computed for every bill when the
+// rows are rebuilt; texts, colours and highlight spans are answered per
+// visible cell through the model roles.
+class AccountDataSource : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    enum Role {
+        // The plain cell value (a bill time, a bill id, or text).
+        CellValueRole = Qt::UserRole + 1,
+        // Where the keyword occurs in the shown text: a list of QPoint(start, length).
+        HighlightSpansRole,
+        // Whether the shown text holds the keyword, so the cell is framed.
+        KeywordMatchedRole,
+        ColumnIdRole,
+        // The bill's position in `bills`, -1 without one.
+        BillIndexRole,
+        // The tag chips: a list of maps with "name", "color" and "hasGlyph".
+        TagChipsRole,
+    };
+
+    static const QString batchSelectColumn;
+    static const QStringList &defaultColumnIds();
+    // The sortable columns; the others keep the rows as they stand.
+    static bool isSortableColumn(const QString &columnId);
+    static QString headerFor(const QString &columnId);
+
+    AccountDataSource(const QList<BillBean> &bills, const QStringList &columnIds, QObject *parent = nullptr);
+
+    void updateData(const QList<BillBean> &bills, const QString &keyword,
+                    const QHash<qint64, QList<TagBean>> &otherTagsByRid);
+    void setColumnOrder(const QStringList &columnIds);
+
+    // Set by the page before it calls updateData.
+    void setBatchMode(bool batchMode) { batchMode_ = batchMode; }
+    bool batchMode() const { return batchMode_; }
+    void setSelectedRids(const QSet<qint64> &rids);
+    const QSet<qint64> &selectedRids() const { return selectedRids_; }
+    void setOnToggleRid(std::function<void(qint64)> onToggleRid) { onToggleRid_ = std::move(onToggleRid); }
+
+    const QList<BillBean> &bills() const { return bills_; }
+    const QStringList &columnIds() const { return columnIds_; }
+    const QString &keyword() const { return keyword_; }
+    QStringList effectiveColumnIds() const;
+
+    // The bill shown in display row i (after sorting), or none.
+    std::optional<BillBean> billAtEffectiveDataRowIndex(int i) const;
+    // The bill index shown in display row i, -1 when there is none.
+    int billIndexAtRow(int row) const;
+
+    std::optional<int> hoveredRowIndex() const { return hoveredRowIndex_; }
+    void setHoveredRowIndex(std::optional<int> billIndex);
+    QColor rowFill(int billIndex) const;
+
+    // Negative, zero or positive; a total order over the bills for every
+    // sortable column, zero for the rest.
+    int compare(int billIndexA, int billIndexB, const QString &sortColumn, Qt::SortOrder order) const;
+    // The rows' cell values in `bills` order, one list per bill in the
+    // effective column order.
+    const QList<QVariantList> &dataGridRows() const { return rows_; }
+
+    static QString displayAmount(const BillBean &bill);
+    static double sortAmountValue(const BillBean &bill);
+    static bool containsKeyword(const QString &text, const QString &keyword);
+    static QList<QPoint> highlightSpans(const QString &text, const QString &keyword);
+    static QString kindName(int income);
+    // How many of the chips fit in `width`, leaving room for the ellipsis
+    // when more follow; 0 means the names show as one joined text.
+    static int fittingChipCount(const QList<TagBean> &tags, double width, const QFontMetricsF &chipFont,
+                                double ellipsisWidth);
+    static double estimateTagChipWidth(const TagBean &tag, const QFontMetricsF &chipFont);
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+private:
+    void buildDataGridRows();
+    void applySort();
+    QVariant cellForBill(const BillBean &bill, const QString &columnId) const;
+    QString shownText(int billIndex, const QString &columnId) const;
+    QColor textColor(int billIndex, const QString &columnId) const;
+    QList<TagBean> visibleTags(int billIndex, const QString &columnId) const;
+    int rowOfBillIndex(int billIndex) const;
+
+    QList<BillBean> bills_;
+    QStringList columnIds_;
+    QString keyword_;
+    QHash<qint64, QList<TagBean>> otherTagsByRid_;
+    bool batchMode_ = false;
+    QSet<qint64> selectedRids_;
+    std::function<void(qint64)> onToggleRid_;
+    std::optional<int> hoveredRowIndex_;
+    QStringList effectiveColumns_;
+    QList<QVariantList> rows_;
+    // Display row → bill index; the grid's effective rows.
+    QList<int> order_;
+    std::optional<QString> sortColumn_;
+    Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
+};
