@@ -184,7 +184,12 @@ TEST_F(DataCenterTest, BooksUploadLineAndPictures)
     center().currentBookId().set(0);
     EXPECT_EQ(center().currentLocalBook(), 1);
     EXPECT_EQ(center().currentLocalBookOrAll(), 0);
-    BookManager::instance().setBooks({{1, false}, {5, true}});
+    BillBookBean daily;
+    daily.bid = 1;
+    BillBookBean shared;
+    shared.bid = 5;
+    shared.sBid = QStringLiteral("s-5");
+    BookManager::instance().setBookList({daily, shared});
     center().currentBookId().set(5);
     EXPECT_EQ(center().currentLocalBook(), 1);
     EXPECT_EQ(center().currentLocalBookOrAll(), 1);

@@ -1,5 +1,7 @@
 #include "core/http/http_controller.h"
 
+#include "core/controllers/user_controller.h"
+
 #include "app/app_event_bus.h"
 #include "app/app_events.h"
 #include "common/app_settings.h"
@@ -59,9 +61,14 @@ void HttpController::setBaseUrl(const QString &baseUrl)
     baseUrl_ = baseUrl;
 }
 
+qint64 HttpController::uid() const
+{
+    return UserController::instance().uid();
+}
+
 void HttpController::setSignedInUser(qint64 uid, const QString &token)
 {
-    uid_ = uid;
+    UserController::instance().uidObservable().set(uid);
     token_ = token;
 }
 

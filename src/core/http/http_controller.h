@@ -58,8 +58,9 @@ public:
 
     // The signed-in user as the client knows it; uid 0 when nobody is.
     void setSignedInUser(qint64 uid, const QString &token);
-    qint64 uid() const { return uid_; }
-    bool isSignedIn() const { return uid_ > 0; }
+    // The signed-in user is the user controller's; the client keeps only the token.
+    qint64 uid() const;
+    bool isSignedIn() const { return uid() > 0; }
 
     QCoro::Task<ResponseBean> get(const QString &path, const QMap<QString, QString> &query = {}, bool checkAuth = true);
     QCoro::Task<ResponseBean> post(const QString &path, const nlohmann::ordered_json &body, bool checkAuth = true);
@@ -75,6 +76,5 @@ private:
     std::unique_ptr<QNetworkAccessManager> network_;
     std::optional<QString> baseUrl_;
     std::chrono::milliseconds timeout_ = kDefaultTimeout;
-    qint64 uid_ = 0;
     QString token_;
 };

@@ -2,15 +2,23 @@
 
 #include "app/translation_service.h"
 
+#include <algorithm>
+
 BookManager &BookManager::instance()
 {
     static BookManager manager;
     return manager;
 }
 
-void BookManager::setBooks(const QHash<qint64, bool> &sharedById)
+bool BookManager::contains(qint64 bookId) const
 {
-    sharedById_ = sharedById;
+    return std::any_of(books_.begin(), books_.end(), [bookId](const BillBookBean &book) { return book.bid == bookId; });
+}
+
+bool BookManager::isSharedBook(qint64 bookId) const
+{
+    return std::any_of(books_.begin(), books_.end(),
+                       [bookId](const BillBookBean &book) { return book.bid == bookId && book.isShare(); });
 }
 
 BillBookBean BookManager::bookOf(qint64 bookId) const
