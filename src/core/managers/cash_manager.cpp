@@ -26,3 +26,21 @@ CashBean CashManager::cashOf(qint64 cid) const
     placeholder.ctid = 1;
     return placeholder;
 }
+
+std::optional<LoanBean> CashManager::loanOf(qint64 lid) const
+{
+    for (const LoanBean &loan : loans_) {
+        if (loan.lid == lid)
+            return loan;
+    }
+    return std::nullopt;
+}
+
+std::optional<RecycleBillBean> CashManager::fixedDepositOf(qint64 rbid) const
+{
+    for (const RecycleBillBean &deposit : fixedDeposits_) {
+        if (deposit.rbid == rbid)
+            return deposit;
+    }
+    return std::nullopt;
+}

@@ -2,6 +2,8 @@
 
 #include "core/db/beans/cash_bean.h"
 #include "core/db/beans/cash_group_bean.h"
+#include "core/db/beans/loan_bean.h"
+#include "core/db/beans/recycle_bill_bean.h"
 
 #include <QList>
 
@@ -22,8 +24,19 @@ public:
     void setCashGroups(const QList<CashGroupBean> &groups) { groups_ = groups; }
     const QList<CashGroupBean> &cashGroups() const { return groups_; }
 
+    void setLoans(const QList<LoanBean> &loans) { loans_ = loans; }
+    const QList<LoanBean> &loans() const { return loans_; }
+    std::optional<LoanBean> loanOf(qint64 lid) const;
+
+    // Fixed deposits are recurring records carrying deposit terms.
+    void setFixedDeposits(const QList<RecycleBillBean> &deposits) { fixedDeposits_ = deposits; }
+    const QList<RecycleBillBean> &fixedDeposits() const { return fixedDeposits_; }
+    std::optional<RecycleBillBean> fixedDepositOf(qint64 rbid) const;
+
 private:
     CashManager() = default;
     QList<CashBean> cashes_;
     QList<CashGroupBean> groups_;
+    QList<LoanBean> loans_;
+    QList<RecycleBillBean> fixedDeposits_;
 };
