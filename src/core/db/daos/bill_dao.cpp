@@ -92,59 +92,103 @@ BillBean BillDao::fromRow(const SqlRow &row)
     return bill;
 }
 
+const QStringList &BillDao::columns()
+{
+    static const QStringList names {
+        QStringLiteral("rid"),          QStringLiteral("bid"),
+        QStringLiteral("cid"),          QStringLiteral("toCid"),
+        QStringLiteral("tid"),          QStringLiteral("income"),
+        QStringLiteral("billTime"),     QStringLiteral("amount"),
+        QStringLiteral("refundAmount"), QStringLiteral("baseCode"),
+        QStringLiteral("currencyCode"), QStringLiteral("currencyAmount"),
+        QStringLiteral("payCode"),      QStringLiteral("payAmount"),
+        QStringLiteral("exchangerate"), QStringLiteral("remark"),
+        QStringLiteral("photos"),       QStringLiteral("createTime"),
+        QStringLiteral("modifyTime"),   QStringLiteral("extend1"),
+        QStringLiteral("extend2"),      QStringLiteral("extend3"),
+        QStringLiteral("extra"),        QStringLiteral("payState"),
+        QStringLiteral("bnplPreCid"),   QStringLiteral("bnplPaidTime"),
+        QStringLiteral("merchantId"),   QStringLiteral("canReimbursement"),
+        QStringLiteral("rbid"),         QStringLiteral("excludeBudget"),
+        QStringLiteral("noStatistics"), QStringLiteral("tags"),
+        QStringLiteral("members"),      QStringLiteral("payer"),
+        QStringLiteral("discount"),     QStringLiteral("combine"),
+        QStringLiteral("insId"),        QStringLiteral("contact"),
+        QStringLiteral("sBid"),         QStringLiteral("sRid"),
+        QStringLiteral("cRid"),         QStringLiteral("creator"),
+        QStringLiteral("updator"),      QStringLiteral("unsync"),
+        QStringLiteral("isAuto"),       QStringLiteral("reimburseGroup"),
+        QStringLiteral("splitFrom"),    QStringLiteral("splitted"),
+        QStringLiteral("relationId"),
+    };
+    return names;
+}
+
+SqlArgs BillDao::toValues(const BillBean &bill)
+{
+    SqlArgs values;
+    values.reserve(49);
+    values.emplaceBack(bill.rid);
+    values.emplaceBack(bill.bid);
+    values.emplaceBack(bill.cid);
+    values.emplaceBack(bill.toCid);
+    values.emplaceBack(bill.tid);
+    values.emplaceBack(bill.income);
+    values.emplaceBack(encodeTime(bill.billTime));
+    values.emplaceBack(finite(bill.amount, "amount"));
+    values.emplaceBack(finite(bill.refundAmount, "refundAmount"));
+    values.emplaceBack(bill.baseCode);
+    values.emplaceBack(bill.currencyCode);
+    values.emplaceBack(finite(bill.currencyAmount, "currencyAmount"));
+    values.emplaceBack(bill.payCode);
+    values.emplaceBack(finite(bill.payAmount, "payAmount"));
+    values.emplaceBack(bill.exchangerate);
+    values.emplaceBack(bill.remark);
+    values.emplaceBack(bill.photos);
+    values.emplaceBack(encodeTime(bill.createTime));
+    values.emplaceBack(encodeTime(bill.modifyTime));
+    values.emplaceBack(bill.extend1);
+    values.emplaceBack(bill.extend2);
+    values.emplaceBack(bill.extend3);
+    values.emplaceBack(bill.extra);
+    values.emplaceBack(bill.payState);
+    values.emplaceBack(bill.bnplPreCid);
+    values.emplaceBack(encodeTime(bill.bnplPaidTime));
+    values.emplaceBack(bill.merchantId);
+    values.emplaceBack(bill.canReimbursement);
+    values.emplaceBack(bill.rbid);
+    values.emplaceBack(bill.excludeBudget);
+    values.emplaceBack(bill.noStatistics);
+    values.emplaceBack(bill.tags);
+    values.emplaceBack(BillMembersConverter::instance().encode(bill.members));
+    values.emplaceBack(bill.payer);
+    values.emplaceBack(finite(bill.discount, "discount"));
+    values.emplaceBack(bill.combine);
+    values.emplaceBack(bill.insId);
+    values.emplaceBack(bill.contact);
+    values.emplaceBack(bill.sBid);
+    values.emplaceBack(bill.sRid);
+    values.emplaceBack(bill.cRid);
+    values.emplaceBack(bill.creator);
+    values.emplaceBack(bill.updator);
+    values.emplaceBack(bill.unsync);
+    values.emplaceBack(bill.isAuto);
+    values.emplaceBack(bill.reimburseGroup);
+    values.emplaceBack(bill.splitFrom);
+    values.emplaceBack(bill.splitted);
+    values.emplaceBack(bill.relationId);
+    return values;
+}
+
 SqlRecord BillDao::toRow(const BillBean &bill)
 {
-    return {
-        {QStringLiteral("rid"), bill.rid},
-        {QStringLiteral("bid"), bill.bid},
-        {QStringLiteral("cid"), bill.cid},
-        {QStringLiteral("toCid"), bill.toCid},
-        {QStringLiteral("tid"), bill.tid},
-        {QStringLiteral("income"), bill.income},
-        {QStringLiteral("billTime"), encodeTime(bill.billTime)},
-        {QStringLiteral("amount"), finite(bill.amount, "amount")},
-        {QStringLiteral("refundAmount"), finite(bill.refundAmount, "refundAmount")},
-        {QStringLiteral("baseCode"), bill.baseCode},
-        {QStringLiteral("currencyCode"), bill.currencyCode},
-        {QStringLiteral("currencyAmount"), finite(bill.currencyAmount, "currencyAmount")},
-        {QStringLiteral("payCode"), bill.payCode},
-        {QStringLiteral("payAmount"), finite(bill.payAmount, "payAmount")},
-        {QStringLiteral("exchangerate"), bill.exchangerate},
-        {QStringLiteral("remark"), bill.remark},
-        {QStringLiteral("photos"), bill.photos},
-        {QStringLiteral("createTime"), encodeTime(bill.createTime)},
-        {QStringLiteral("modifyTime"), encodeTime(bill.modifyTime)},
-        {QStringLiteral("extend1"), bill.extend1},
-        {QStringLiteral("extend2"), bill.extend2},
-        {QStringLiteral("extend3"), bill.extend3},
-        {QStringLiteral("extra"), bill.extra},
-        {QStringLiteral("payState"), bill.payState},
-        {QStringLiteral("bnplPreCid"), bill.bnplPreCid},
-        {QStringLiteral("bnplPaidTime"), encodeTime(bill.bnplPaidTime)},
-        {QStringLiteral("merchantId"), bill.merchantId},
-        {QStringLiteral("canReimbursement"), bill.canReimbursement},
-        {QStringLiteral("rbid"), bill.rbid},
-        {QStringLiteral("excludeBudget"), bill.excludeBudget},
-        {QStringLiteral("noStatistics"), bill.noStatistics},
-        {QStringLiteral("tags"), bill.tags},
-        {QStringLiteral("members"), BillMembersConverter::instance().encode(bill.members)},
-        {QStringLiteral("payer"), bill.payer},
-        {QStringLiteral("discount"), finite(bill.discount, "discount")},
-        {QStringLiteral("combine"), bill.combine},
-        {QStringLiteral("insId"), bill.insId},
-        {QStringLiteral("contact"), bill.contact},
-        {QStringLiteral("sBid"), bill.sBid},
-        {QStringLiteral("sRid"), bill.sRid},
-        {QStringLiteral("cRid"), bill.cRid},
-        {QStringLiteral("creator"), bill.creator},
-        {QStringLiteral("updator"), bill.updator},
-        {QStringLiteral("unsync"), bill.unsync},
-        {QStringLiteral("isAuto"), bill.isAuto},
-        {QStringLiteral("reimburseGroup"), bill.reimburseGroup},
-        {QStringLiteral("splitFrom"), bill.splitFrom},
-        {QStringLiteral("splitted"), bill.splitted},
-        {QStringLiteral("relationId"), bill.relationId},
-    };
+    const QStringList &names = columns();
+    SqlArgs values = toValues(bill);
+    SqlRecord row;
+    row.reserve(names.size());
+    for (qsizetype i = 0; i < names.size(); ++i)
+        row.append({names.at(i), std::move(values[i])});
+    return row;
 }
 
 std::optional<BillBean> BillDao::findBillWithRid(qint64 rid) const
@@ -189,12 +233,13 @@ QList<qint64> BillDao::insertRecords(const QList<BillBean> &bills) const
     // built once for the batch instead of once per row.
     static const QString sql
         = insertStatement(QStringLiteral("INSERT OR ABORT INTO"), QStringLiteral("bill_record"), toRow(BillBean()));
+    // The values are bound straight from each bill, with no column map between.
     QList<qint64> ids;
     ids.reserve(bills.size());
     SqlConnection &database = connection();
     database.transaction([&] {
         for (const BillBean &bill : bills)
-            ids.append(database.rawInsert(sql, recordValues(toRow(bill))));
+            ids.append(database.rawInsert(sql, toValues(bill)));
     });
     if (changeListener())
         changeListener()->announce(QStringLiteral("bill_record"));

@@ -13,6 +13,9 @@ public:
     // Every column, in table order; raises an ArgumentError for an amount that
     // is not a finite number, which SQLite would store as NULL or infinity.
     static SqlRecord toRow(const BillBean &bill);
+    // The same values without their names, in the order of `columns`.
+    static SqlArgs toValues(const BillBean &bill);
+    static const QStringList &columns();
 
     std::optional<BillBean> findBillWithRid(qint64 rid) const;
     std::optional<BillBean> findLastBill(int income, qint64 bid) const;

@@ -4,6 +4,8 @@
 #include "core/db/change_stream.h"
 #include "core/db/sql_connection.h"
 
+#include <algorithm>
+
 EntityWriter::EntityWriter(SqlConnection &connection, ChangeStream *changeListener, QString table,
                            QStringList primaryKey)
     : connection_(connection)
@@ -41,17 +43,58 @@ QString EntityWriter::keyCondition() const
     return parts.join(QStringLiteral(" AND "));
 }
 
+namespace {
+
+bool sameColumns(const SqlRecord &a, const SqlRecord &b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const SqlField &x, const SqlField &y) { return x.column == y.column; });
+}
+
+} // namespace
+
+// Rows of one list nearly always share their columns, so the statement text
+// is built again only when the columns change.
+const QString &EntityWriter::StatementText::forRow(const SqlRecord &row, const std::function<QString()> &build)
+{
+    if (text.isEmpty() || !sameColumns(row, shape)) {
+        shape = row;
+        text = build();
+    }
+    return text;
+}
+
 qint64 EntityWriter::runInsert(const SqlRecord &row) const
 {
-    return connection_.rawInsert(insertStatement(QStringLiteral("INSERT OR ABORT INTO"), table_, row),
-                                 recordValues(row));
+    StatementText text;
+    return runInsert(row, text);
+}
+
+qint64 EntityWriter::runInsert(const SqlRecord &row, StatementText &text) const
+{
+    const QString &sql
+        = text.forRow(row, [&] { return insertStatement(QStringLiteral("INSERT OR ABORT INTO"), table_, row); });
+    return connection_.rawInsert(sql, recordValues(row));
 }
 
 qint64 EntityWriter::runUpdate(const SqlRecord &row) const
 {
-    return connection_.execute(updateStatement(QStringLiteral("UPDATE OR ABORT"), table_, row)
-                                   + QStringLiteral(" WHERE ") + keyCondition(),
-                               recordValues(row) + keyValues(row));
+    StatementText text;
+    return runUpdate(row, text);
+}
+
+qint64 EntityWriter::runUpdate(const SqlRecord &row, StatementText &text) const
+{
+    const QString &sql = text.forRow(row, [&] {
+        return updateStatement(QStringLiteral("UPDATE OR ABORT"), table_, row) + QStringLiteral(" WHERE ")
+            + keyCondition();
+    });
+    return connection_.execute(sql, recordValues(row) + keyValues(row));
+}
+
+qint64 EntityWriter::runRemove(const SqlRecord &row, StatementText &) const
+{
+    return runRemove(row);
 }
 
 qint64 EntityWriter::runRemove(const SqlRecord &row) const
@@ -73,8 +116,9 @@ void EntityWriter::insertList(const QList<SqlRecord> &rows) const
     if (rows.isEmpty())
         return;
     connection_.transaction([&] {
+        StatementText text;
         for (const SqlRecord &row : rows)
-            runInsert(row);
+            runInsert(row, text);
     });
     announce();
 }
@@ -85,8 +129,9 @@ QList<qint64> EntityWriter::insertListAndReturnIds(const QList<SqlRecord> &rows)
     if (rows.isEmpty())
         return ids;
     connection_.transaction([&] {
+        StatementText text;
         for (const SqlRecord &row : rows)
-            ids.append(runInsert(row));
+            ids.append(runInsert(row, text));
     });
     if (!ids.isEmpty())
         announce();
@@ -103,7 +148,7 @@ qint64 EntityWriter::update(const SqlRecord &row) const
 
 qint64 EntityWriter::updateList(const QList<SqlRecord> &rows) const
 {
-    return sumInTransaction(rows, &EntityWriter::runUpdate);
+    return sumInTransaction(rows, static_cast<Write>(&EntityWriter::runUpdate));
 }
 
 qint64 EntityWriter::remove(const SqlRecord &row) const
@@ -116,18 +161,18 @@ qint64 EntityWriter::remove(const SqlRecord &row) const
 
 qint64 EntityWriter::removeList(const QList<SqlRecord> &rows) const
 {
-    return sumInTransaction(rows, &EntityWriter::runRemove);
+    return sumInTransaction(rows, static_cast<Write>(&EntityWriter::runRemove));
 }
 
-qint64 EntityWriter::sumInTransaction(const QList<SqlRecord> &rows,
-                                      qint64 (EntityWriter::*write)(const SqlRecord &) const) const
+qint64 EntityWriter::sumInTransaction(const QList<SqlRecord> &rows, Write write) const
 {
     if (rows.isEmpty())
         return 0;
     qint64 changed = 0;
     connection_.transaction([&] {
+        StatementText text;
         for (const SqlRecord &row : rows)
-            changed += (this->*write)(row);
+            changed += (this->*write)(row, text);
     });
     announce();
     return changed;

@@ -35,12 +35,24 @@ public:
     qint64 removeList(const QList<SqlRecord> &rows) const;
 
 private:
+    // The statement text of the last row's columns, kept across one list.
+    struct StatementText
+    {
+        SqlRecord shape;
+        QString text;
+        const QString &forRow(const SqlRecord &row, const std::function<QString()> &build);
+    };
+    using Write = qint64 (EntityWriter::*)(const SqlRecord &, StatementText &) const;
+
     qint64 runInsert(const SqlRecord &row) const;
+    qint64 runInsert(const SqlRecord &row, StatementText &text) const;
     qint64 runUpdate(const SqlRecord &row) const;
+    qint64 runUpdate(const SqlRecord &row, StatementText &text) const;
     qint64 runRemove(const SqlRecord &row) const;
+    qint64 runRemove(const SqlRecord &row, StatementText &text) const;
     // Runs `write` for every row in one transaction; announces once when the
     // list was not empty.
-    qint64 sumInTransaction(const QList<SqlRecord> &rows, qint64 (EntityWriter::*write)(const SqlRecord &) const) const;
+    qint64 sumInTransaction(const QList<SqlRecord> &rows, Write write) const;
     SqlArgs keyValues(const SqlRecord &row) const;
     QString keyCondition() const;
     void announce() const;
