@@ -32,3 +32,45 @@ BillBookBean BookManager::bookOf(qint64 bookId) const
     madeUp.name = bookId == 0 ? translate(QStringLiteral("总账本")) : translate(QStringLiteral("未知"));
     return madeUp;
 }
+
+namespace {
+
+QList<BillBookBean> sortedBySort(QList<BillBookBean> books)
+{
+    std::stable_sort(books.begin(), books.end(), [](const BillBookBean &a, const BillBookBean &b) {
+        return a.sort.value_or(0) < b.sort.value_or(0);
+    });
+    return books;
+}
+
+} // namespace
+
+QList<BillBookBean> BookManager::localBooks() const
+{
+    QList<BillBookBean> result;
+    for (const BillBookBean &book : books_) {
+        if (!book.isShare() && !book.del)
+            result.append(book);
+    }
+    return sortedBySort(result);
+}
+
+QList<BillBookBean> BookManager::shareBooks() const
+{
+    QList<BillBookBean> result;
+    for (const BillBookBean &book : books_) {
+        if (book.isShare())
+            result.append(book);
+    }
+    return sortedBySort(result);
+}
+
+QList<BillBookBean> BookManager::allBooks() const
+{
+    QList<BillBookBean> result;
+    for (const BillBookBean &book : books_) {
+        if (!book.del)
+            result.append(book);
+    }
+    return result;
+}

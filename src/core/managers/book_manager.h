@@ -18,7 +18,16 @@ public:
     // The cached book records; bookOf never answers none: id 0 is the
     // all-books book, an unknown id a made-up book named "未知".
     void setBookList(const QList<BillBookBean> &books) { books_ = books; }
+    const QList<BillBookBean> &books() const { return books_; }
     BillBookBean bookOf(qint64 bookId) const;
+
+    // Not shared and not deleted, by `sort` (unset as 0); equal sorts keep
+    // the cache order.
+    QList<BillBookBean> localBooks() const;
+    // Every shared book, deleted ones too, by `sort` like localBooks.
+    QList<BillBookBean> shareBooks() const;
+    // Every book that is not deleted, in cache order.
+    QList<BillBookBean> allBooks() const;
 
 private:
     BookManager() = default;

@@ -68,13 +68,7 @@ QList<qint64> listedTypeIds(const BillBookBean &book)
 
 QList<BillTypeBean> listedTypesOfIncome(const BillBookBean &book, qint64 income)
 {
-    QList<BillTypeBean> result;
-    for (qint64 id : listedTypeIds(book)) {
-        const std::optional<BillTypeBean> type = BillTypeManager::instance().typeOf(id);
-        if (type && type->income == income && !type->del)
-            result.append(*type);
-    }
-    return result;
+    return book.ownTypes(income);
 }
 
 QList<BillTypeBean> fatherTypes(const BillBookBean &book, qint64 income)
