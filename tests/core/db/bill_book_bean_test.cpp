@@ -5,44 +5,13 @@
 #include "core/managers/bill_type_manager.h"
 #include "core/managers/book_manager.h"
 #include "core/managers/cash_manager.h"
+#include "support/dictionary_builders.h"
 
 #include <gtest/gtest.h>
 
+using namespace DictionaryBuilders;
+
 namespace {
-
-BillTypeBean makeType(qint64 tid, qint64 income, qint64 count = 0)
-{
-    BillTypeBean type;
-    type.tid = tid;
-    type.income = income;
-    type.count = count;
-    type.name = QStringLiteral("t%1").arg(tid);
-    return type;
-}
-
-QList<qint64> tidsOf(const QList<BillTypeBean> &types)
-{
-    QList<qint64> ids;
-    for (const BillTypeBean &type : types)
-        ids.append(type.tid.value_or(-1));
-    return ids;
-}
-
-CashBean makeCash(qint64 cid, std::optional<qint64> bid = std::nullopt)
-{
-    CashBean cash;
-    cash.cid = cid;
-    cash.bid = bid;
-    return cash;
-}
-
-BillBookBean makeBook(std::optional<qint64> bid, std::optional<QString> sBid = std::nullopt)
-{
-    BillBookBean book;
-    book.bid = bid;
-    book.sBid = sBid;
-    return book;
-}
 
 class BookTypeLists : public ::testing::Test
 {
@@ -53,13 +22,9 @@ protected:
         deleted.del = 1;
         BillTypeBean shared = makeType(10, 2);
         shared.sTid = QStringLiteral("s10");
-        BillTypeBean child = makeType(4, 2, 1);
-        child.fatherTid = 1;
         // Unset counts sort as 0, so 5 comes first among the expenses.
-        BillTypeBean uncounted = makeType(5, 2);
-        uncounted.count.reset();
-        BillTypeManager::instance().setTypes(
-            {makeType(1, 2, 7), makeType(2, 1, 3), makeType(3, 2, 2), child, uncounted, deleted, shared});
+        BillTypeManager::instance().setTypes({makeType(1, 2, 7), makeType(2, 1, 3), makeType(3, 2, 2),
+                                              makeType(4, 2, 1, 1), makeType(5, 2, std::nullopt), deleted, shared});
     }
 };
 

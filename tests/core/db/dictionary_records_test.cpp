@@ -8,12 +8,14 @@
 #include "core/db/beans/choose_type.h"
 #include "core/managers/bill_type_manager.h"
 #include "core/managers/book_manager.h"
+#include "support/dictionary_builders.h"
 
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
 using Json = nlohmann::ordered_json;
+using namespace DictionaryBuilders;
 
 namespace {
 
@@ -23,24 +25,6 @@ std::vector<std::string> keysOf(const Json &json)
     for (auto it = json.begin(); it != json.end(); ++it)
         keys.push_back(it.key());
     return keys;
-}
-
-BillBookBean makeBook(qint64 bid, std::optional<QString> sBid = std::nullopt, std::optional<qint64> sort = {})
-{
-    BillBookBean book;
-    book.bid = bid;
-    book.name = QStringLiteral("b%1").arg(bid);
-    book.sBid = sBid;
-    book.sort = sort;
-    return book;
-}
-
-QList<qint64> bidsOf(const QList<BillBookBean> &books)
-{
-    QList<qint64> ids;
-    for (const BillBookBean &book : books)
-        ids.append(book.bid.value_or(-1));
-    return ids;
 }
 
 void setAllBooksView(bool on)

@@ -1,29 +1,10 @@
 #include "app/translation_service.h"
 #include "core/managers/bill_type_manager.h"
+#include "support/dictionary_builders.h"
 
 #include <gtest/gtest.h>
 
-namespace {
-
-BillTypeBean makeType(qint64 tid, qint64 income, std::optional<qint64> count, std::optional<qint64> father = {})
-{
-    BillTypeBean type;
-    type.tid = tid;
-    type.income = income;
-    type.count = count;
-    type.fatherTid = father;
-    return type;
-}
-
-QList<qint64> tidsOf(const QList<BillTypeBean> &types)
-{
-    QList<qint64> ids;
-    for (const BillTypeBean &type : types)
-        ids.append(type.tid.value_or(-1));
-    return ids;
-}
-
-} // namespace
+using namespace DictionaryBuilders;
 
 TEST(BillTypeManagerLists, LocalTypesInUseByCount)
 {

@@ -1,37 +1,11 @@
 // The book lists and the per-book account switch over the managers' caches.
 #include "core/managers/book_manager.h"
 #include "core/managers/cash_manager.h"
+#include "support/dictionary_builders.h"
 
 #include <gtest/gtest.h>
 
-namespace {
-
-BillBookBean makeBook(qint64 bid, std::optional<QString> sBid = std::nullopt, std::optional<qint64> sort = {})
-{
-    BillBookBean book;
-    book.bid = bid;
-    book.sBid = sBid;
-    book.sort = sort;
-    return book;
-}
-
-QList<qint64> bidsOf(const QList<BillBookBean> &books)
-{
-    QList<qint64> ids;
-    for (const BillBookBean &book : books)
-        ids.append(book.bid.value_or(-1));
-    return ids;
-}
-
-CashBean makeCash(qint64 cid, std::optional<qint64> bid = std::nullopt)
-{
-    CashBean cash;
-    cash.cid = cid;
-    cash.bid = bid;
-    return cash;
-}
-
-} // namespace
+using namespace DictionaryBuilders;
 
 TEST(BookManagerLists, LocalSharedAndAllBooks)
 {
