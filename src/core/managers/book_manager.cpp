@@ -1,5 +1,6 @@
 #include "core/managers/book_manager.h"
 
+#include "app/data_center.h"
 #include "app/translation_service.h"
 
 #include <algorithm>
@@ -27,9 +28,17 @@ BillBookBean BookManager::bookOf(qint64 bookId) const
         if (book.bid == bookId)
             return book;
     }
+    DataCenter &center = DataCenter::instance();
     BillBookBean madeUp;
     madeUp.bid = bookId;
-    madeUp.name = bookId == 0 ? translate(QStringLiteral("总账本")) : translate(QStringLiteral("未知"));
+    madeUp.customIcon = center.profile().get().ext_setting.allBookImage;
+    if (bookId != 0) {
+        madeUp.name = translate(QStringLiteral("未知"));
+        return madeUp;
+    }
+    madeUp.name = translate(QStringLiteral("总账本"));
+    madeUp.foreColor = center.allBookColor();
+    madeUp.setCards(allBookLayout_);
     return madeUp;
 }
 

@@ -1,4 +1,6 @@
 // The book lists and the per-book account switch over the managers' caches.
+#include "app/data_center.h"
+#include "app/translation_service.h"
 #include "core/managers/book_manager.h"
 #include "core/managers/cash_manager.h"
 #include "support/dictionary_builders.h"
@@ -21,6 +23,37 @@ TEST(BookManagerLists, LocalSharedAndAllBooks)
     EXPECT_EQ(bidsOf(manager.localBooks()), (QList<qint64> {7, 2, 4, 1}));
     EXPECT_EQ(bidsOf(manager.shareBooks()), (QList<qint64> {6, 3}));
     EXPECT_EQ(bidsOf(manager.allBooks()), (QList<qint64> {1, 2, 3, 4, 7}));
+}
+
+TEST(BookManagerBookOf, AllBooksEntryAndPlaceholderCarryTheProfilesLook)
+{
+    ProfileBean profile = DataCenter::instance().profile().get();
+    profile.ext_setting.allBookImage = QStringLiteral("https://img.test/all.jpg");
+    profile.ext_setting.allBookColor = QColor::fromRgba(0xFF102030);
+    DataCenter::instance().profile().set(profile);
+    BookManager &manager = BookManager::instance();
+    manager.setBookList({makeBook(1)});
+
+    BillBookBean all = manager.bookOf(0);
+    EXPECT_EQ(all.name, translate(QStringLiteral("总账本")));
+    EXPECT_EQ(all.customIcon, QStringLiteral("https://img.test/all.jpg"));
+    EXPECT_EQ(all.foreColor, QColor::fromRgba(0xFF102030));
+    EXPECT_FALSE(all.sBid.has_value());
+    EXPECT_EQ(all.cards(), QList<HomeCardBean>());
+
+    HomeCardBean budget;
+    budget.type = CardType::budget;
+    budget.shape = CardShape::square;
+    manager.setAllBookLayout({budget});
+    EXPECT_EQ(manager.bookOf(0).cards(), QList<HomeCardBean> {budget});
+
+    const BillBookBean unknown = manager.bookOf(42);
+    EXPECT_EQ(unknown.bid, 42);
+    EXPECT_EQ(unknown.name, translate(QStringLiteral("未知")));
+    EXPECT_EQ(unknown.customIcon, QStringLiteral("https://img.test/all.jpg"));
+    EXPECT_FALSE(unknown.foreColor.has_value());
+    EXPECT_FALSE(unknown.extend1.has_value());
+    EXPECT_EQ(manager.bookOf(1).bid, 1);
 }
 
 TEST(CashManagerMultiAssets, NeedsTwoLocalBooksAndABoundAccountOrAnySharedBook)

@@ -138,3 +138,15 @@ std::optional<QList<HomeCardBean>> BillBookBean::cards() const
     }
     return result;
 }
+
+void BillBookBean::setCards(const std::optional<QList<HomeCardBean>> &cards)
+{
+    if (!cards) {
+        extend1.reset();
+        return;
+    }
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const HomeCardBean &card : *cards)
+        list.push_back(card.toJson());
+    extend1 = LedgerJson::compactText(list);
+}

@@ -67,6 +67,8 @@ struct BillBookBean
     // None when the book has no layout; a FormatError when `extend1` is not a
     // JSON list of card objects.
     std::optional<QList<HomeCardBean>> cards() const;
+    // No list clears the layout.
+    void setCards(const std::optional<QList<HomeCardBean>> &cards);
 
 private:
     QList<BillTypeBean> typesOrAll(std::optional<qint64> income) const;

@@ -120,14 +120,7 @@ void checkTypes(BillBookBean &book)
 
 void setCards(BillBookBean &book, const std::optional<QList<HomeCardBean>> &cards)
 {
-    if (!cards) {
-        book.extend1.reset();
-        return;
-    }
-    Json list = Json::array();
-    for (const HomeCardBean &card : *cards)
-        list.push_back(card.toJson());
-    book.extend1 = QString::fromStdString(list.dump());
+    book.setCards(cards);
 }
 
 QList<MemberBean> members(const BillBookBean &book)
