@@ -56,17 +56,22 @@ QList<BillTypeBean> BillTypeManager::usefulSubTypesOf(qint64 fatherTid) const
     return result;
 }
 
-QList<BillTypeBean> BillTypeManager::usefulTypesOfIncome(qint64 income) const
+QList<BillTypeBean> BillTypeManager::usefulLocalTypes(std::optional<qint64> income) const
 {
     QList<BillTypeBean> result;
     for (const BillTypeBean &type : types_) {
-        const bool topLevel = !type.fatherTid || *type.fatherTid <= 0;
-        if (type.income == income && !type.del && topLevel && !type.isShare())
+        if (!type.del && !type.isShare() && (!income || type.income == income))
             result.append(type);
     }
-    // Equal orders keep the cached order.
     std::stable_sort(result.begin(), result.end(), [](const BillTypeBean &a, const BillTypeBean &b) {
         return a.count.value_or(0) < b.count.value_or(0);
     });
+    return result;
+}
+
+QList<BillTypeBean> BillTypeManager::usefulTypesOfIncome(qint64 income) const
+{
+    QList<BillTypeBean> result = usefulLocalTypes(income);
+    result.removeIf([](const BillTypeBean &type) { return type.fatherTid && *type.fatherTid > 0; });
     return result;
 }

@@ -23,6 +23,10 @@ public:
     // An unknown id gives a placeholder without id named "未知".
     BillTypeBean typeOfTid(qint64 tid) const;
     QList<BillTypeBean> usefulSubTypesOf(qint64 fatherTid) const;
+    // Types in use that belong to no shared book, of one income kind when
+    // given, by `count` (unset as 0); equal counts keep the cache order.
+    QList<BillTypeBean> usefulLocalTypes(std::optional<qint64> income = std::nullopt) const;
+    // The top-level ones of usefulLocalTypes.
     QList<BillTypeBean> usefulTypesOfIncome(qint64 income) const;
 
 private:

@@ -1,5 +1,6 @@
 #include "core/managers/book_manager.h"
 
+#include "app/data_center.h"
 #include "app/translation_service.h"
 
 #include <algorithm>
@@ -27,8 +28,58 @@ BillBookBean BookManager::bookOf(qint64 bookId) const
         if (book.bid == bookId)
             return book;
     }
+    DataCenter &center = DataCenter::instance();
     BillBookBean madeUp;
     madeUp.bid = bookId;
-    madeUp.name = bookId == 0 ? translate(QStringLiteral("总账本")) : translate(QStringLiteral("未知"));
+    madeUp.customIcon = center.profile().get().ext_setting.allBookImage;
+    if (bookId != 0) {
+        madeUp.name = translate(QStringLiteral("未知"));
+        return madeUp;
+    }
+    madeUp.name = translate(QStringLiteral("总账本"));
+    madeUp.foreColor = center.allBookColor();
+    madeUp.setCards(allBookLayout_);
     return madeUp;
+}
+
+namespace {
+
+QList<BillBookBean> sortedBySort(QList<BillBookBean> books)
+{
+    std::stable_sort(books.begin(), books.end(), [](const BillBookBean &a, const BillBookBean &b) {
+        return a.sort.value_or(0) < b.sort.value_or(0);
+    });
+    return books;
+}
+
+} // namespace
+
+QList<BillBookBean> BookManager::localBooks() const
+{
+    QList<BillBookBean> result;
+    for (const BillBookBean &book : books_) {
+        if (!book.isShare() && !book.del)
+            result.append(book);
+    }
+    return sortedBySort(result);
+}
+
+QList<BillBookBean> BookManager::shareBooks() const
+{
+    QList<BillBookBean> result;
+    for (const BillBookBean &book : books_) {
+        if (book.isShare())
+            result.append(book);
+    }
+    return sortedBySort(result);
+}
+
+QList<BillBookBean> BookManager::allBooks() const
+{
+    QList<BillBookBean> result;
+    for (const BillBookBean &book : books_) {
+        if (!book.del)
+            result.append(book);
+    }
+    return result;
 }

@@ -1,5 +1,9 @@
 #include "core/managers/cash_manager.h"
 
+#include "core/managers/book_manager.h"
+
+#include <algorithm>
+
 CashManager &CashManager::instance()
 {
     static CashManager manager;
@@ -15,6 +19,16 @@ std::optional<CashBean> CashManager::cashOfOrNull(std::optional<qint64> cid) con
             return cash;
     }
     return std::nullopt;
+}
+
+bool CashManager::isMultiAssets() const
+{
+    const BookManager &books = BookManager::instance();
+    if (!books.shareBooks().isEmpty())
+        return true;
+    const bool someAccountBound
+        = std::any_of(cashes_.cbegin(), cashes_.cend(), [](const CashBean &cash) { return cash.bid.has_value(); });
+    return someAccountBound && books.localBooks().size() >= 2;
 }
 
 CashBean CashManager::cashOf(qint64 cid) const

@@ -20,6 +20,9 @@ public:
     // A missing account gives a placeholder named "?".
     CashBean cashOf(qint64 cid) const;
     std::optional<CashBean> cashOfOrNull(std::optional<qint64> cid) const;
+    // Accounts belong to books once there are two local books and some
+    // account is bound to one, or as soon as any book is shared.
+    bool isMultiAssets() const;
 
     void setCashGroups(const QList<CashGroupBean> &groups) { groups_ = groups; }
     const QList<CashGroupBean> &cashGroups() const { return groups_; }

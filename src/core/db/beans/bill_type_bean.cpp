@@ -2,6 +2,7 @@
 
 #include "core/db/beans/json_kinds.h"
 #include "core/db/type_converters.h"
+#include "core/managers/bill_type_manager.h"
 
 #include <QTextBoundaryFinder>
 
@@ -27,6 +28,11 @@ QString BillTypeBean::fullname(const BillTypeLookup &typeOfTid) const
     if (!fatherTid || *fatherTid < 1 || !typeOfTid)
         return shortname();
     return typeOfTid(*fatherTid).shortname() + QChar(0x00B7) + shortname();
+}
+
+QString BillTypeBean::fullname() const
+{
+    return fullname([](qint64 tid) { return BillTypeManager::instance().typeOfTid(tid); });
 }
 
 Json BillTypeBean::toJson() const

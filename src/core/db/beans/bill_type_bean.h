@@ -37,6 +37,8 @@ struct BillTypeBean
     bool isShare() const { return sTid && !sTid->isEmpty(); }
     QString shortname() const;
     QString fullname(const BillTypeLookup &typeOfTid) const;
+    // The parent found in the bill-type manager's cache.
+    QString fullname() const;
 
     nlohmann::ordered_json toJson() const;
     static BillTypeBean fromJson(const nlohmann::ordered_json &json);

@@ -68,13 +68,7 @@ QList<qint64> listedTypeIds(const BillBookBean &book)
 
 QList<BillTypeBean> listedTypesOfIncome(const BillBookBean &book, qint64 income)
 {
-    QList<BillTypeBean> result;
-    for (qint64 id : listedTypeIds(book)) {
-        const std::optional<BillTypeBean> type = BillTypeManager::instance().typeOf(id);
-        if (type && type->income == income && !type->del)
-            result.append(*type);
-    }
-    return result;
+    return book.ownTypes(income);
 }
 
 QList<BillTypeBean> fatherTypes(const BillBookBean &book, qint64 income)
@@ -126,14 +120,7 @@ void checkTypes(BillBookBean &book)
 
 void setCards(BillBookBean &book, const std::optional<QList<HomeCardBean>> &cards)
 {
-    if (!cards) {
-        book.extend1.reset();
-        return;
-    }
-    Json list = Json::array();
-    for (const HomeCardBean &card : *cards)
-        list.push_back(card.toJson());
-    book.extend1 = QString::fromStdString(list.dump());
+    book.setCards(cards);
 }
 
 QList<MemberBean> members(const BillBookBean &book)

@@ -1,5 +1,6 @@
 #include "core/db/beans/cash_bean.h"
 
+#include "app/data_center.h"
 #include "core/db/beans/json_kinds.h"
 
 #include <cmath>
@@ -16,6 +17,11 @@ bool CashBean::isNotBaseCurrency(const QString &baseCurrency) const
     if (!currency)
         return false;
     return *currency != (baseCurrency.isEmpty() ? QStringLiteral("CNY") : baseCurrency);
+}
+
+bool CashBean::isNotBaseCurrency() const
+{
+    return isNotBaseCurrency(DataCenter::instance().profile().get().ext_setting.currency.value_or(QString()));
 }
 
 double CashBean::balance() const

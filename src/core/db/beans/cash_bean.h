@@ -41,6 +41,8 @@ struct CashBean
     bool isShare() const;
     // `baseCurrency` empty means the profile has none ("CNY").
     bool isNotBaseCurrency(const QString &baseCurrency) const;
+    // Against the base currency of the profile's extra settings.
+    bool isNotBaseCurrency() const;
     double balance() const;
 
     // Raises a TypeError on a value of the wrong kind. A "icon" that is not a

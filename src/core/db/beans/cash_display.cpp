@@ -1,6 +1,7 @@
 #include "core/db/beans/cash_display.h"
 
 #include "app/translation_service.h"
+#include "core/db/beans/ledger_json.h"
 #include "core/managers/cash_manager.h"
 
 namespace CashDisplay {
@@ -94,8 +95,7 @@ QString label(CashTypeEnum type)
 
 QString textForm(CashTypeEnum type)
 {
-    static const char *const names[] = {"income", "pay", "loan", "transfer", "dummy"};
-    return QStringLiteral("CashTypeEnum.") + QLatin1String(names[static_cast<int>(type)]);
+    return LedgerJson::enumText("CashTypeEnum", {"income", "pay", "loan", "transfer", "dummy"}, int(type));
 }
 
 } // namespace CashDisplay

@@ -4,24 +4,11 @@
 #include "core/beans/others/currency_bean.h"
 #include "core/db/beans/cash_bean.h"
 #include "core/db/beans/cash_group_bean.h"
+#include "core/db/beans/cash_icon_bean.h"
 
 #include <QString>
 
 #include <optional>
-
-// One entry of the account-icon catalogue, an item of an indexed list.
-struct CashIconBean
-{
-    qint64 id = 0;
-    QString name;
-    QString icon;
-    QString letter;
-    QString pinyin;
-    QString group;
-    bool common = false;
-    qint64 color = 0;
-    bool isShowSuspension = false;
-};
 
 enum class CashTypeEnum { income, pay, loan, transfer, dummy };
 

@@ -1,5 +1,8 @@
 // Upgrade steps from version 24 to 28: one member per bill becomes a member
 // split with relation rows, and accounts get their groups.
+#include "common/errors.h"
+#include "core/db/beans/cash_icon_bean.h"
+#include "core/db/beans/cash_type_bean.h"
 #include "core/db/migrations.h"
 #include "core/db/migrations/migration_support.h"
 #include "core/db/sql_connection.h"
@@ -137,69 +140,77 @@ void migrate26to27(SqlConnection &db)
     loggedScope(db, QStringLiteral("migration26to27"), [&] { spreadMemberSplits(db); });
 }
 
-struct CashType
+// The account types an older file stores in cash.ctid (there is no 15); the
+// icon files live below the web host's "/media/cash_type/".
+QList<CashTypeBean> builtInCashTypes(const QString &iconBase)
 {
-    qint64 ctid;
-    qint64 group;
-    const char *iconFile;
-    qint64 color;
-    bool custom;
-};
-
-// The account types an older file stores in cash.ctid (there is no 15).
-constexpr CashType kCashTypes[] = {
-    {1, 1, "cash.png", 4293490267, false},
-    {2, 1, "bank.png", 4286172909, false},
-    {3, 2, "card.png", 4286627503, false},
-    {4, 2, "huabei.png", 4281382143, false},
-    {5, 3, "vip.png", 4293827692, false},
-    {6, 4, "gupiao.png", 4288340450, false},
-    {7, 2, "jd.png", 4291495175, false},
-    {8, 1, "weixinzhifu.png", 4285320196, false},
-    {9, 1, "zhifubao.png", 4278498556, false},
-    {10, 1, "gongjijin.png", 4289987628, false},
-    {11, 3, "yajin.png", 4279012604, false},
-    {12, 3, "fanka.png", 4285314132, false},
-    {13, 3, "gongjiaoka.png", 4284239004, false},
-    {14, 4, "licai.png", 4293688372, false},
-    {16, 1, "qq.png", 4278584580, false},
-    {17, 1, "custom_PnkyAC9.png", 4294942720, true},
-    {18, 2, "custom_8Br6V6w.png", 4294942720, true},
-    {19, 3, "custom_kz6lzgG.png", 4294942720, true},
-    {20, 4, "custom.png", 4294942720, true},
-    {21, 1, "%E6%95%B0%E5%AD%97%E4%BA%BA%E6%B0%91%E5%B8%81.png", 4294574080, false},
-};
-
-const CashType *cashType(const SqlValue &ctid)
-{
-    if (!ctid.integer())
-        return nullptr;
-    for (const CashType &type : kCashTypes) {
-        if (type.ctid == *ctid.integer())
-            return &type;
+    struct Entry
+    {
+        qint64 ctid;
+        qint64 group;
+        const char *name;
+        const char *iconFile;
+        qint64 color;
+        qint64 sort;
+        bool isBank;
+        bool hasCardNo;
+        bool custom;
+    };
+    static const Entry entries[] = {
+        {1, 1, "现金", "cash.png", 4293490267, 1, false, false, false},
+        {2, 1, "银行卡", "bank.png", 4286172909, 2, true, true, false},
+        {3, 2, "信用卡", "card.png", 4286627503, 3, true, true, false},
+        {4, 2, "花呗", "huabei.png", 4281382143, 4, false, false, false},
+        {5, 3, "会员卡", "vip.png", 4293827692, 5, false, true, false},
+        {6, 4, "股票", "gupiao.png", 4288340450, 6, false, false, false},
+        {7, 2, "京东白条", "jd.png", 4291495175, 7, false, false, false},
+        {8, 1, "微信钱包", "weixinzhifu.png", 4285320196, 8, false, false, false},
+        {9, 1, "支付宝", "zhifubao.png", 4278498556, 9, false, false, false},
+        {10, 1, "公积金", "gongjijin.png", 4289987628, 10, false, false, false},
+        {11, 3, "押金", "yajin.png", 4279012604, 11, false, false, false},
+        {12, 3, "饭卡", "fanka.png", 4285314132, 12, false, false, false},
+        {13, 3, "公交卡", "gongjiaoka.png", 4284239004, 13, false, false, false},
+        {14, 4, "理财", "licai.png", 4293688372, 14, false, false, false},
+        {16, 1, "QQ钱包", "qq.png", 4278584580, 9, false, false, false},
+        {17, 1, "自定义", "custom_PnkyAC9.png", 4294942720, 9999, false, true, true},
+        {18, 2, "自定义", "custom_8Br6V6w.png", 4294942720, 9999, false, true, true},
+        {19, 3, "自定义", "custom_kz6lzgG.png", 4294942720, 9999, false, true, true},
+        {20, 4, "自定义", "custom.png", 4294942720, 9999, false, true, true},
+        {21, 1, "E-CNY", "%E6%95%B0%E5%AD%97%E4%BA%BA%E6%B0%91%E5%B8%81.png", 4294574080, 3, false, false, false},
+    };
+    QList<CashTypeBean> types;
+    for (const Entry &entry : entries) {
+        types.append(CashTypeBean {entry.ctid, entry.group, QString::fromUtf8(entry.name),
+                                   iconBase + QString::fromLatin1(entry.iconFile), entry.color, entry.sort,
+                                   entry.isBank, entry.hasCardNo, entry.custom});
     }
-    return nullptr;
+    return types;
 }
 
-struct CashIcon
+std::optional<CashTypeBean> cashType(const QList<CashTypeBean> &types, const SqlValue &ctid)
 {
-    QString icon;
-    qint64 color = 0;
-};
+    if (!ctid.integer())
+        return std::nullopt;
+    for (const CashTypeBean &type : types) {
+        if (type.ctid == *ctid.integer())
+            return type;
+    }
+    return std::nullopt;
+}
 
-// A stored bank icon record; none when the text is not one.
-std::optional<CashIcon> decodeCashIcon(const QString &text)
+// A stored bank icon record; none when the text is not one, or names no icon
+// this system shows (the record came from the server's catalogue).
+std::optional<CashIconBean> decodeCashIcon(const QString &text)
 {
     const json record = json::parse(text.toStdString(), nullptr, false);
-    if (!record.is_object())
-        return std::nullopt;
-    for (const char *key : {"name", "icon", "letter", "pinyin", "color"}) {
-        if (!record.contains(key))
+    try {
+        CashIconBean icon = CashIconBean::fromJson(record);
+        if (icon.icon.isEmpty())
             return std::nullopt;
-    }
-    if (!record.at("icon").is_string() || !record.at("color").is_number_integer())
+        return icon;
+    } catch (const TypeError &) {
         return std::nullopt;
-    return CashIcon {QString::fromStdString(record.at("icon").get<std::string>()), record.at("color").get<qint64>()};
+    }
 }
 
 void migrate27to28(SqlConnection &db)
@@ -217,26 +228,36 @@ void migrate27to28(SqlConnection &db)
         for (int index = 0; index < 4; ++index)
             batch.execute(QStringLiteral("INSERT OR IGNORE INTO cash_group (cgid, name, sort) VALUES (?, ?, ?)"),
                           {index + 1, groups[index], index + 1});
-        const QString iconBase = cashTypeIconHost() + QStringLiteral("/media/cash_type/");
+        const QList<CashTypeBean> types = builtInCashTypes(cashTypeIconHost() + QStringLiteral("/media/cash_type/"));
         for (const SqlRow &row : db.rawQuery(QStringLiteral("select cid,ctid,bankInfo from cash"))) {
-            const CashType *type = cashType(row.value(QStringLiteral("ctid")));
+            const std::optional<CashTypeBean> type = cashType(types, row.value(QStringLiteral("ctid")));
             if (!type)
                 continue;
             const SqlValue &cid = row.value(QStringLiteral("cid"));
-            const qint64 credit = type->group == 2 ? 1 : 0;
-            const SqlValue &bankInfo = row.value(QStringLiteral("bankInfo"));
-            std::optional<CashIcon> icon = CashIcon {iconBase + QString::fromLatin1(type->iconFile), type->color};
-            if (bankInfo.text() && !bankInfo.text()->isEmpty())
-                icon = decodeCashIcon(*bankInfo.text());
-            // A custom type, and an account whose bank record cannot be read,
-            // keep icon, colour and bank record; both still get their group.
-            if (type->custom || !icon)
+            const qint64 credit = type->type == 2 ? 1 : 0;
+            if (type->custom) {
                 batch.execute(QStringLiteral("UPDATE cash SET ctid=?, isCredit=? WHERE cid=?"),
-                              {type->group, credit, cid});
-            else
-                batch.execute(QStringLiteral("UPDATE cash SET ctid=?, customColor=?, customIcon=?, bankInfo=NULL, "
-                                             "isCredit=? WHERE cid=?"),
-                              {type->group, icon->color, icon->icon, credit, cid});
+                              {type->type, credit, cid});
+                continue;
+            }
+            QString icon = type->icon;
+            qint64 color = type->color;
+            const SqlValue &bankInfo = row.value(QStringLiteral("bankInfo"));
+            if (bankInfo.text() && !bankInfo.text()->isEmpty()) {
+                const std::optional<CashIconBean> bank = decodeCashIcon(*bankInfo.text());
+                // An account whose bank record cannot be used keeps its icon,
+                // colour and bank record; it still gets its group.
+                if (!bank) {
+                    batch.execute(QStringLiteral("UPDATE cash SET ctid=?, isCredit=? WHERE cid=?"),
+                                  {type->type, credit, cid});
+                    continue;
+                }
+                icon = bank->icon;
+                color = bank->color;
+            }
+            batch.execute(QStringLiteral("UPDATE cash SET ctid=?, customColor=?, customIcon=?, bankInfo=NULL, "
+                                         "isCredit=? WHERE cid=?"),
+                          {type->type, color, icon, credit, cid});
         }
         batch.commit();
     });
