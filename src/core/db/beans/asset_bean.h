@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QDateTime>
 #include <QStringList>
 
@@ -55,8 +56,50 @@ struct AssetBean
     QStringList photoUrls() const;
     QString typeName() const;
 
+    // Calendar days from the purchase day to the used-up day (or today), both
+    // counted: an item bought today has 1; 0 without a purchase date.
+    int usedDays() const;
+    // The cost, adjustment included, per day in use.
+    double dailyAvg() const;
+    // 1 when the cost target is met; callers clip it to 0..1.
+    double targetProgress() const;
+    // Whole days until the expiry date (`updateTime`), negative once it has
+    // passed by a full day; 0 without one.
+    int remainDays() const;
+    // Red from the expiry day on, orange in the week before, else none.
+    std::optional<QColor> validToColor() const;
+    QString validToDesc() const;
+    // Case-sensitive search over the texts, the kind name and the custom fields.
+    bool matchKeyword(const QString &keyword) const;
+    // The picture of a gold holding by the grams left.
+    QString goldAsset() const;
+    // Sales so far plus the grams left at `price` per gram.
+    double cacluteEstimatedAmount(double price) const;
+    // What a subscription has cost: every billed period of a renewing one.
+    double cacluteSubscriptionTotalCost() const;
+    // Sets `updateTime` from `createTime` and the extra "period", when both are set.
+    void calulateValidTo();
+    // Writes the extra object's changes back into `extra`; until then the
+    // column keeps its old text.
+    void flushExtra();
+    // The columns only; the copy reads its extra object from `extra` afresh.
+    AssetBean copy() const;
+
 private:
-    mutable std::shared_ptr<AssetExtra> extraInfo_;
+    // A copied record gets its own extra object (unsaved changes included),
+    // so changing one record's extra values never changes another's.
+    struct ExtraCache
+    {
+        std::shared_ptr<AssetExtra> object;
+
+        ExtraCache() = default;
+        ExtraCache(const ExtraCache &other);
+        ExtraCache &operator=(const ExtraCache &other);
+        ExtraCache(ExtraCache &&) noexcept = default;
+        ExtraCache &operator=(ExtraCache &&) noexcept = default;
+        ~ExtraCache() = default;
+    };
+    mutable ExtraCache extraInfo_;
 };
 
 // Comma-joined references, empty parts dropped.

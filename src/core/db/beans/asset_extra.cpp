@@ -1,7 +1,15 @@
 #include "core/db/beans/asset_extra.h"
 
 #include "app/translation_service.h"
+#include "common/clock.h"
+#include "common/date_time_utils.h"
+#include "common/errors.h"
+#include "common/num_extension.h"
+#include "core/db/beans/asset_bean.h"
 #include "core/db/beans/ledger_json.h"
+#include "core/db/beans/valid_period.h"
+
+#include <cmath>
 
 using namespace LedgerJson;
 
@@ -17,9 +25,14 @@ Json textJson(const std::optional<QString> &value)
     return value ? Json(value->toStdString()) : Json(nullptr);
 }
 
-Json dateJson(const std::optional<QDateTime> &value)
+std::optional<PeriodParts> periodParts(const std::optional<QString> &period)
 {
-    return millis(value);
+    return period ? PeriodParts::read(*period) : std::nullopt;
+}
+
+double goldLeft(const AssetBean &item)
+{
+    return item.quantity - item.consumed.value_or(0.0);
 }
 
 } // namespace
@@ -27,11 +40,11 @@ Json dateJson(const std::optional<QDateTime> &value)
 nlohmann::ordered_json GoldTransaction::toJson() const
 {
     Json json = Json::object();
-    json["id"] = value(id);
-    json["type"] = value(type);
-    json["date"] = millis(date);
-    json["amount"] = value(amount);
-    json["quantity"] = value(quantity);
+    json["id"] = id.toStdString();
+    json["type"] = type;
+    json["date"] = date.toMSecsSinceEpoch();
+    json["amount"] = amount;
+    json["quantity"] = quantity;
     json["name"] = value(name);
     json["remark"] = value(remark);
     json["rid"] = value(rid);
@@ -41,11 +54,11 @@ nlohmann::ordered_json GoldTransaction::toJson() const
 GoldTransaction GoldTransaction::fromJson(const nlohmann::ordered_json &json)
 {
     GoldTransaction transaction;
-    transaction.id = optInteger(json, "id");
-    transaction.type = optInteger(json, "type");
-    transaction.date = optDate(json, "date");
-    transaction.amount = optNumber(json, "amount");
-    transaction.quantity = optNumber(json, "quantity");
+    transaction.id = text(json, "id");
+    transaction.type = optInteger(json, "type").value_or(1);
+    transaction.date = optDate(json, "date").value_or(QDateTime::fromMSecsSinceEpoch(0));
+    transaction.amount = optNumber(json, "amount").value_or(0.0);
+    transaction.quantity = optNumber(json, "quantity").value_or(0.0);
     transaction.name = optText(json, "name");
     transaction.remark = optText(json, "remark");
     transaction.rid = optInteger(json, "rid");
@@ -58,6 +71,11 @@ AssetExtra::AssetExtra(nlohmann::ordered_json map)
 }
 
 AssetExtra::~AssetExtra() = default;
+
+std::shared_ptr<AssetExtra> AssetExtra::clone() const
+{
+    return std::make_shared<AssetExtra>(map_);
+}
 
 std::optional<qint64> AssetExtra::integerOf(const char *key) const
 {
@@ -74,12 +92,29 @@ std::optional<QString> AssetExtra::textOf(const char *key) const
     return optText(map_, key);
 }
 
+std::optional<QDateTime> AssetExtra::dateOf(const char *key) const
+{
+    const auto found = map_.find(key);
+    if (found == map_.end() || !found->is_number_integer())
+        return std::nullopt;
+    try {
+        return optDate(map_, key);
+    } catch (const ArgumentError &) {
+        return std::nullopt;
+    }
+}
+
 void AssetExtra::put(const char *key, nlohmann::ordered_json value)
 {
     if (value.is_null())
         map_.erase(key);
     else
         map_[key] = std::move(value);
+}
+
+void AssetExtra::store(const char *key, nlohmann::ordered_json value)
+{
+    map_[key] = std::move(value);
 }
 
 QString AssetExtra::assetType() const
@@ -92,6 +127,41 @@ void AssetExtra::setAssetType(const QString &value)
     put("assetType", value.toStdString());
 }
 
+double AssetExtra::countAvg() const
+{
+    return numberOf("count_avg").value_or(0.0);
+}
+
+void AssetExtra::setCountAvg(const std::optional<double> &value)
+{
+    put("count_avg", value && NumExtension::isNotZero(*value) ? Json(*value) : Json(nullptr));
+}
+
+std::optional<QDateTime> AssetExtra::usedEndDate() const
+{
+    return dateOf("usedEndDate");
+}
+
+void AssetExtra::setUsedEndDate(const std::optional<QDateTime> &value)
+{
+    put("usedEndDate", millis(value));
+}
+
+nlohmann::ordered_json AssetExtra::customFields() const
+{
+    const auto found = map_.find("custom_fields");
+    if (found == map_.end() || found->is_null())
+        return Json::object();
+    if (!found->is_object())
+        throw TypeError(QStringLiteral("\"custom_fields\" must be a map"));
+    return *found;
+}
+
+void AssetExtra::setCustomFields(const nlohmann::ordered_json &value)
+{
+    put("custom_fields", value.is_object() && !value.empty() ? value : Json(nullptr));
+}
+
 QString AssetExtra::unit() const
 {
     return textOf("unit").value_or(QStringLiteral("件"));
@@ -99,17 +169,7 @@ QString AssetExtra::unit() const
 
 void AssetExtra::setUnit(const std::optional<QString> &value)
 {
-    put("unit", textJson(value));
-}
-
-std::optional<double> AssetExtra::countAvg() const
-{
-    return numberOf("count_avg");
-}
-
-void AssetExtra::setCountAvg(const std::optional<double> &value)
-{
-    put("count_avg", optionalJson(value));
+    put("unit", value && !value->isEmpty() ? textJson(value) : Json(nullptr));
 }
 
 int AssetExtra::avgMode() const
@@ -119,17 +179,7 @@ int AssetExtra::avgMode() const
 
 void AssetExtra::setAvgMode(const std::optional<int> &value)
 {
-    put("avg_mode", optionalJson(value));
-}
-
-std::optional<QDateTime> AssetExtra::usedEndDate() const
-{
-    return optDate(map_, "usedEndDate");
-}
-
-void AssetExtra::setUsedEndDate(const std::optional<QDateTime> &value)
-{
-    put("usedEndDate", dateJson(value));
+    put("avg_mode", value != 1 ? optionalJson(value) : Json(nullptr));
 }
 
 int AssetExtra::quickUseMode() const
@@ -139,7 +189,7 @@ int AssetExtra::quickUseMode() const
 
 void AssetExtra::setQuickUseMode(const std::optional<int> &value)
 {
-    put("quick_use_mode", optionalJson(value));
+    put("quick_use_mode", value != -1 ? optionalJson(value) : Json(nullptr));
 }
 
 double AssetExtra::quickUseStep() const
@@ -149,7 +199,8 @@ double AssetExtra::quickUseStep() const
 
 void AssetExtra::setQuickUseStep(const std::optional<double> &value)
 {
-    put("quick_use_step", optionalJson(value));
+    // NaN fails the comparison and is removed with the other unusable steps.
+    put("quick_use_step", value && *value > 0 && *value != 1.0 ? Json(*value) : Json(nullptr));
 }
 
 int AssetExtra::targetMode() const
@@ -159,28 +210,27 @@ int AssetExtra::targetMode() const
 
 void AssetExtra::setTargetMode(const std::optional<int> &value)
 {
-    put("target_mode", optionalJson(value));
+    put("target_mode", value != 0 ? optionalJson(value) : Json(nullptr));
 }
 
-std::optional<double> AssetExtra::targetAmount() const
+int AssetExtra::targetDays() const
 {
-    return numberOf("target_amount");
-}
-
-void AssetExtra::setTargetAmount(const std::optional<double> &value)
-{
-    put("target_amount", optionalJson(value));
-}
-
-std::optional<int> AssetExtra::targetDays() const
-{
-    const std::optional<qint64> days = integerOf("target_days");
-    return days ? std::optional<int>(int(*days)) : std::nullopt;
+    return int(integerOf("target_days").value_or(0));
 }
 
 void AssetExtra::setTargetDays(const std::optional<int> &value)
 {
-    put("target_days", optionalJson(value));
+    put("target_days", value != 0 ? optionalJson(value) : Json(nullptr));
+}
+
+double AssetExtra::targetAmount() const
+{
+    return numberOf("target_amount").value_or(0.0);
+}
+
+void AssetExtra::setTargetAmount(const std::optional<double> &value)
+{
+    put("target_amount", value && NumExtension::isNotZero(*value) ? Json(*value) : Json(nullptr));
 }
 
 std::optional<QString> AssetExtra::period() const
@@ -190,18 +240,91 @@ std::optional<QString> AssetExtra::period() const
 
 void AssetExtra::setPeriod(const std::optional<QString> &value)
 {
-    put("period", textJson(value));
+    put("period", value && !value->isEmpty() ? textJson(value) : Json(nullptr));
 }
 
-nlohmann::ordered_json AssetExtra::customFields() const
+bool AssetExtra::quickUseEnabled() const
 {
-    const auto found = map_.find("custom_fields");
-    return found != map_.end() && found->is_object() ? *found : Json::object();
+    return quickUseMode() != -1;
 }
 
-void AssetExtra::setCustomFields(const nlohmann::ordered_json &value)
+QString AssetExtra::quickUseButtonText() const
 {
-    put("custom_fields", value.empty() ? Json(nullptr) : value);
+    if (quickUseMode() != 1)
+        return translate(QStringLiteral("记1次"));
+    return translateArgs(QStringLiteral("使用%s%s"),
+                         {NumExtension::toStringAsFixedWithoutZero(quickUseStep(), 6), translate(unit())});
+}
+
+QString AssetExtra::quickUseModeDesc() const
+{
+    switch (quickUseMode()) {
+    case 1:
+        return translate(QStringLiteral("使用时同步减少库存"));
+    case 0:
+        return translate(QStringLiteral("仅记录使用次数"));
+    default:
+        return translate(QStringLiteral("不设置"));
+    }
+}
+
+QString AssetExtra::avgModeDesc() const
+{
+    switch (avgMode()) {
+    case 1:
+        return translate(QStringLiteral("按使用天数"));
+    case 2:
+        return translate(QStringLiteral("按次数"));
+    default:
+        return translate(QStringLiteral("不计入1"));
+    }
+}
+
+QString AssetExtra::targetModeDesc() const
+{
+    switch (targetMode()) {
+    case 1:
+        return translate(QStringLiteral("日均1"));
+    case 2:
+        return translate(QStringLiteral("天数"));
+    case 3:
+        return translate(QStringLiteral("次均"));
+    default:
+        return translate(QStringLiteral("不设置"));
+    }
+}
+
+bool AssetExtra::periodMode() const
+{
+    return period().has_value();
+}
+
+QString AssetExtra::periodUnit() const
+{
+    const std::optional<PeriodParts> parts = periodParts(period());
+    if (!parts)
+        return {};
+    switch (parts->unit) {
+    case 1:
+        return translate(QStringLiteral("天"));
+    case 2:
+        return translate(QStringLiteral("月"));
+    case 3:
+        return translate(QStringLiteral("年"));
+    default:
+        return {};
+    }
+}
+
+QString AssetExtra::periodValue() const
+{
+    const std::optional<PeriodParts> parts = periodParts(period());
+    return parts ? QString::number(parts->count) : QString();
+}
+
+std::shared_ptr<AssetExtra> GoldExtra::clone() const
+{
+    return std::make_shared<GoldExtra>(map());
 }
 
 int GoldExtra::mode() const
@@ -209,9 +332,9 @@ int GoldExtra::mode() const
     return int(integerOf("mode").value_or(0));
 }
 
-void GoldExtra::setMode(const std::optional<int> &value)
+void GoldExtra::setMode(int value)
 {
-    put("mode", optionalJson(value));
+    store("mode", value);
 }
 
 std::optional<QString> GoldExtra::giver() const
@@ -231,15 +354,17 @@ std::optional<double> GoldExtra::serviceFee() const
 
 void GoldExtra::setServiceFee(const std::optional<double> &value)
 {
-    put("service_fee", optionalJson(value));
+    put("service_fee", value && NumExtension::isNotZero(*value) ? Json(*value) : Json(nullptr));
 }
 
 QList<GoldTransaction> GoldExtra::transactions() const
 {
     QList<GoldTransaction> list;
     const auto found = map().find("transactions");
-    if (found == map().end() || !found->is_array())
+    if (found == map().end() || found->is_null())
         return list;
+    if (!found->is_array())
+        throw TypeError(QStringLiteral("\"transactions\" must be a list"));
     for (const Json &element : *found)
         list.append(GoldTransaction::fromJson(element));
     return list;
@@ -247,10 +372,82 @@ QList<GoldTransaction> GoldExtra::transactions() const
 
 void GoldExtra::setTransactions(const QList<GoldTransaction> &value)
 {
+    if (value.isEmpty()) {
+        put("transactions", nullptr);
+        return;
+    }
     Json array = Json::array();
     for (const GoldTransaction &transaction : value)
         array.push_back(transaction.toJson());
-    put("transactions", std::move(array));
+    store("transactions", std::move(array));
+}
+
+GoldExtra::Status GoldExtra::status(const AssetBean &item) const
+{
+    if (item.type != 1)
+        return Status::NotGold;
+    if (item.del)
+        return Status::Archived;
+    const double left = goldLeft(item);
+    if (NumExtension::isNotZero(left) && left > 0)
+        return NumExtension::isZero(item.consumed.value_or(0.0)) ? Status::Held : Status::PartlyHeld;
+    const QList<GoldTransaction> list = transactions();
+    if (list.isEmpty())
+        return Status::Cleared;
+    switch (list.last().type) {
+    case 2:
+        return Status::Given;
+    case 1:
+        return Status::Sold;
+    default:
+        return Status::Cleared;
+    }
+}
+
+QString GoldExtra::statusDescription(const AssetBean &item) const
+{
+    switch (status(item)) {
+    case Status::NotGold:
+        return {};
+    case Status::Archived:
+        return translate(QStringLiteral("已归档"));
+    case Status::Held:
+        return translate(QStringLiteral("持有中"));
+    case Status::PartlyHeld:
+        return translate(QStringLiteral("部分持有"));
+    case Status::Given:
+        return translate(QStringLiteral("已赠送"));
+    case Status::Sold:
+        return translate(QStringLiteral("已卖出"));
+    case Status::Cleared:
+        break;
+    }
+    return translate(QStringLiteral("已清空"));
+}
+
+QColor GoldExtra::statusColor(const AssetBean &item) const
+{
+    switch (status(item)) {
+    case Status::NotGold:
+    case Status::Archived:
+        return QColor::fromRgba(0xFF9E9E9E);
+    case Status::Held:
+        return QColor::fromRgba(0xFFFF9800);
+    case Status::PartlyHeld:
+        return QColor::fromRgba(0xFFFFC107);
+    case Status::Given:
+        return QColor::fromRgba(0xFF9C27B0);
+    case Status::Sold:
+        return QColor::fromRgba(0xFF4CAF50);
+    case Status::Cleared:
+        break;
+    }
+    return QColor::fromRgba(0xFF607D8B);
+}
+
+std::shared_ptr<AssetExtra> SubscriptionExtra::clone() const
+{
+    return std::make_shared<SubscriptionExtra>(map());
 }
 
 int SubscriptionExtra::type() const
@@ -258,9 +455,9 @@ int SubscriptionExtra::type() const
     return int(integerOf("type").value_or(0));
 }
 
-void SubscriptionExtra::setType(const std::optional<int> &value)
+void SubscriptionExtra::setType(int value)
 {
-    put("type", optionalJson(value));
+    store("type", value);
 }
 
 int SubscriptionExtra::recycle() const
@@ -268,9 +465,9 @@ int SubscriptionExtra::recycle() const
     return int(integerOf("recycle").value_or(3));
 }
 
-void SubscriptionExtra::setRecycle(const std::optional<int> &value)
+void SubscriptionExtra::setRecycle(int value)
 {
-    put("recycle", optionalJson(value));
+    store("recycle", value);
 }
 
 std::optional<bool> SubscriptionExtra::autoRenew() const
@@ -280,27 +477,27 @@ std::optional<bool> SubscriptionExtra::autoRenew() const
 
 void SubscriptionExtra::setAutoRenew(const std::optional<bool> &value)
 {
-    put("auto", optionalJson(value));
+    store("auto", optionalJson(value));
 }
 
 std::optional<QDateTime> SubscriptionExtra::endDate() const
 {
-    return optDate(map(), "endDate");
+    return dateOf("endDate");
 }
 
 void SubscriptionExtra::setEndDate(const std::optional<QDateTime> &value)
 {
-    put("endDate", dateJson(value));
+    store("endDate", millis(value));
 }
 
 std::optional<QDateTime> SubscriptionExtra::stopDate() const
 {
-    return optDate(map(), "stopDate");
+    return dateOf("stopDate");
 }
 
 void SubscriptionExtra::setStopDate(const std::optional<QDateTime> &value)
 {
-    put("stopDate", dateJson(value));
+    store("stopDate", millis(value));
 }
 
 std::optional<qint64> SubscriptionExtra::rbid() const
@@ -310,7 +507,7 @@ std::optional<qint64> SubscriptionExtra::rbid() const
 
 void SubscriptionExtra::setRbid(const std::optional<qint64> &value)
 {
-    put("rbid", optionalJson(value));
+    store("rbid", optionalJson(value));
 }
 
 QString SubscriptionExtra::currency() const
@@ -318,9 +515,9 @@ QString SubscriptionExtra::currency() const
     return textOf("currency").value_or(QStringLiteral("CNY"));
 }
 
-void SubscriptionExtra::setCurrency(const std::optional<QString> &value)
+void SubscriptionExtra::setCurrency(const QString &value)
 {
-    put("currency", textJson(value));
+    store("currency", value.toStdString());
 }
 
 std::optional<QString> SubscriptionExtra::category() const
@@ -343,5 +540,133 @@ std::optional<NotifyBean> SubscriptionExtra::notification() const
 
 void SubscriptionExtra::setNotification(const std::optional<NotifyBean> &value)
 {
-    put("notification", value ? value->toJson() : Json(nullptr));
+    store("notification", value ? value->toJson() : Json(nullptr));
+}
+
+std::optional<QDateTime> SubscriptionExtra::cycleStart(const QDateTime &start, int index) const
+{
+    switch (recycle()) {
+    case 1:
+        return DateTimeUtils::addYears(start, index);
+    case 2:
+        return DateTimeUtils::addMonths(start, 3 * index);
+    case 3:
+        return DateTimeUtils::addMonths(start, index);
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<QDateTime> SubscriptionExtra::getNextRenewDate(const QDateTime &start,
+                                                             const std::optional<QDateTime> &now) const
+{
+    if (type() != 0)
+        return std::nullopt;
+    const QDateTime moment = now.value_or(Clock::now());
+    const int cycle = recycle();
+    if (cycle == 0) {
+        const std::optional<QDateTime> end = endDate();
+        if (!end)
+            return std::nullopt;
+        const qint64 length = wallClockDaysBetween(start, *end);
+        if (length <= 0)
+            return std::nullopt;
+        QDateTime candidate = start;
+        for (qint64 index = 1; candidate <= moment; ++index)
+            candidate = DateTimeUtils::addDays(start, int(index * length));
+        return candidate;
+    }
+    if (cycle < 1 || cycle > 3)
+        return std::nullopt;
+    QDateTime candidate = start;
+    for (int index = 1; candidate <= moment; ++index)
+        candidate = *cycleStart(start, index);
+    return candidate;
+}
+
+std::optional<QDateTime> SubscriptionExtra::getEndDate(const QDateTime &start) const
+{
+    if (type() != 0)
+        return std::nullopt;
+    if (autoRenew() != true)
+        return endDate();
+    return getNextRenewDate(start, stopDate());
+}
+
+int SubscriptionExtra::getTotalPeriods(const QDateTime &start) const
+{
+    if (type() != 0 || autoRenew() != true)
+        return 1;
+    const QDateTime limit = stopDate().value_or(Clock::now());
+    if (start >= limit)
+        return 0;
+    const int cycle = recycle();
+    int days = 0;
+    if (cycle == 0) {
+        const std::optional<QDateTime> end = endDate();
+        days = end ? DateTimeUtils::getDaysDifference(*end, start) : 0;
+    }
+    // A custom cycle without a length, or a cycle code the editor never
+    // writes, cannot step: only the first, paid period counts.
+    if ((cycle == 0 && days <= 0) || cycle < 0 || cycle > 3)
+        return 1;
+    int count = 0;
+    QDateTime periodStart = start;
+    while (periodStart < limit) {
+        ++count;
+        periodStart = cycle == 0 ? DateTimeUtils::addDays(periodStart, days) : *cycleStart(start, count);
+    }
+    return count;
+}
+
+std::optional<RepeatBean> SubscriptionExtra::repeat(const QDateTime &start) const
+{
+    if (autoRenew() != true)
+        return std::nullopt;
+    switch (recycle()) {
+    case 1:
+        return RepeatBean {1, RepeatUnit::Year};
+    case 2:
+        return RepeatBean {3, RepeatUnit::Month};
+    case 3:
+        return RepeatBean {1, RepeatUnit::Month};
+    case 0: {
+        const std::optional<QDateTime> end = endDate();
+        if (!end)
+            return std::nullopt;
+        const qint64 days = std::abs(wallClockDaysBetween(start, *end));
+        // A rule of every 0 days would remind without end.
+        if (days == 0)
+            return std::nullopt;
+        return RepeatBean {int(days), RepeatUnit::Day};
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+QString SubscriptionExtra::recycleDescription() const
+{
+    switch (recycle()) {
+    case 1:
+        return translate(QStringLiteral("按年"));
+    case 2:
+        return translate(QStringLiteral("按季"));
+    case 3:
+        return translate(QStringLiteral("按月"));
+    default:
+        return translate(QStringLiteral("自定义"));
+    }
+}
+
+QString SubscriptionExtra::typeDescription() const
+{
+    switch (type()) {
+    case 0:
+        return autoRenew() == true ? translate(QStringLiteral("周期订阅")) : translate(QStringLiteral("一次性费用"));
+    case 1:
+        return translate(QStringLiteral("永久有效"));
+    default:
+        return QStringLiteral("--");
+    }
 }

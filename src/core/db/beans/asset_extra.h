@@ -1,76 +1,113 @@
 #pragma once
 
 #include "core/db/beans/notify_bean.h"
+#include "core/db/beans/repeat_bean.h"
 
+#include <QColor>
 #include <QDateTime>
 #include <QList>
 #include <QString>
 
 #include <nlohmann/json.hpp>
 
+#include <memory>
 #include <optional>
 
-// One sale or gift of a gold holding.
+struct AssetBean;
+
+// One sale or gift out of a gold holding.
 struct GoldTransaction
 {
-    std::optional<qint64> id;
-    std::optional<qint64> type;
-    std::optional<QDateTime> date;
-    std::optional<double> amount;
-    std::optional<double> quantity;
+    QString id;
+    // 1 sale, 2 gift.
+    qint64 type = 1;
+    QDateTime date = QDateTime::fromMSecsSinceEpoch(0);
+    // The sale's total price.
+    double amount = 0;
+    // Grams.
+    double quantity = 0;
     std::optional<QString> name;
     std::optional<QString> remark;
+    // The bill booked for it.
     std::optional<qint64> rid;
 
+    // All eight keys, nulls included.
     nlohmann::ordered_json toJson() const;
+    // A map without a text "id" cannot be read (TypeError).
     static GoldTransaction fromJson(const nlohmann::ordered_json &json);
 };
 
 // The extra values of an item, kept in `assets.extra` as one JSON object.
-// Getters give the defaults for absent keys; setting none removes a key.
+// Getters give a fixed default for an absent key and raise a TypeError for a
+// value of the wrong kind; setters remove a key when given its default or an
+// empty value, so the stored text only holds what the user changed.
 class AssetExtra
 {
 public:
     explicit AssetExtra(nlohmann::ordered_json map = nlohmann::ordered_json::object());
     virtual ~AssetExtra();
 
+    // A separate object of the same class over a copy of the map.
+    virtual std::shared_ptr<AssetExtra> clone() const;
+
     const nlohmann::ordered_json &map() const { return map_; }
 
     // The name of a user-named kind; the translation of "其他" when unset.
     QString assetType() const;
     void setAssetType(const QString &value);
-    QString unit() const;
-    void setUnit(const std::optional<QString> &value);
-    std::optional<double> countAvg() const;
+
+    // The average cost per use, kept by the item log bookkeeping.
+    double countAvg() const;
     void setCountAvg(const std::optional<double> &value);
-    // 1 by days used, 2 by number of uses.
-    int avgMode() const;
-    void setAvgMode(const std::optional<int> &value);
+    // The day the item was used up; anything but an integer counts as unset.
     std::optional<QDateTime> usedEndDate() const;
     void setUsedEndDate(const std::optional<QDateTime> &value);
-    // -1 none, 0 count uses only, 1 also reduce the stock.
+    // The user's own fields, name to value.
+    nlohmann::ordered_json customFields() const;
+    void setCustomFields(const nlohmann::ordered_json &value);
+    QString unit() const;
+    void setUnit(const std::optional<QString> &value);
+    // 1 by days in use, 2 by number of uses, anything else left out of averages.
+    int avgMode() const;
+    void setAvgMode(const std::optional<int> &value);
+    // -1 no quick use, 0 count uses only, 1 also take `quickUseStep` off the stock.
     int quickUseMode() const;
     void setQuickUseMode(const std::optional<int> &value);
     double quickUseStep() const;
     void setQuickUseStep(const std::optional<double> &value);
-    // 0 none, 1 daily average, 2 days, 3 average per use.
+    // 0 none, 1 daily average, 2 days in use, 3 average per use.
     int targetMode() const;
     void setTargetMode(const std::optional<int> &value);
-    std::optional<double> targetAmount() const;
-    void setTargetAmount(const std::optional<double> &value);
-    std::optional<int> targetDays() const;
+    int targetDays() const;
     void setTargetDays(const std::optional<int> &value);
-    // The unit (1 days, 2 months, 3 years) and the number joined by ",".
+    double targetAmount() const;
+    void setTargetAmount(const std::optional<double> &value);
+    // The validity length: unit (1 days, 2 months, 3 years) and count joined by ",".
     std::optional<QString> period() const;
     void setPeriod(const std::optional<QString> &value);
-    nlohmann::ordered_json customFields() const;
-    void setCustomFields(const nlohmann::ordered_json &value);
+
+    bool quickUseEnabled() const;
+    QString quickUseButtonText() const;
+    QString quickUseModeDesc() const;
+    QString avgModeDesc() const;
+    QString targetModeDesc() const;
+    bool periodMode() const;
+    // The translated word of the period's unit; empty without a readable period.
+    QString periodUnit() const;
+    // The period's count in decimal; empty without a readable period.
+    QString periodValue() const;
 
 protected:
     std::optional<qint64> integerOf(const char *key) const;
     std::optional<double> numberOf(const char *key) const;
     std::optional<QString> textOf(const char *key) const;
+    // Dates are read leniently: a value that is not an integer of the date
+    // range counts as unset.
+    std::optional<QDateTime> dateOf(const char *key) const;
+    // A null value removes the key.
     void put(const char *key, nlohmann::ordered_json value);
+    // A null value is stored as a JSON null.
+    void store(const char *key, nlohmann::ordered_json value);
 
 private:
     nlohmann::ordered_json map_;
@@ -81,15 +118,27 @@ class GoldExtra : public AssetExtra
 public:
     using AssetExtra::AssetExtra;
 
-    // 0 total price, 1 unit price and craft fee, 2 received as a gift.
+    std::shared_ptr<AssetExtra> clone() const override;
+
+    // 0 total price, 1 net price per gram times weight plus craft fee, 2 a gift.
     int mode() const;
-    void setMode(const std::optional<int> &value);
+    void setMode(int value);
     std::optional<QString> giver() const;
     void setGiver(const std::optional<QString> &value);
+    // The craft fee.
     std::optional<double> serviceFee() const;
     void setServiceFee(const std::optional<double> &value);
     QList<GoldTransaction> transactions() const;
     void setTransactions(const QList<GoldTransaction> &value);
+
+    // The holding's state: held, partly held, given away, sold, cleared or
+    // archived; empty for an item that is not gold.
+    QString statusDescription(const AssetBean &item) const;
+    QColor statusColor(const AssetBean &item) const;
+
+private:
+    enum class Status { NotGold, Archived, Held, PartlyHeld, Given, Sold, Cleared };
+    Status status(const AssetBean &item) const;
 };
 
 class SubscriptionExtra : public AssetExtra
@@ -97,24 +146,50 @@ class SubscriptionExtra : public AssetExtra
 public:
     using AssetExtra::AssetExtra;
 
+    std::shared_ptr<AssetExtra> clone() const override;
+
     // 0 time-limited, 1 permanent.
     int type() const;
-    void setType(const std::optional<int> &value);
-    // 1 yearly, 2 quarterly, 3 monthly, 0 custom.
+    void setType(int value);
+    // 1 yearly, 2 quarterly, 3 monthly, 0 custom (the length of the first period).
     int recycle() const;
-    void setRecycle(const std::optional<int> &value);
+    void setRecycle(int value);
+    // Renews automatically (stored under "auto").
     std::optional<bool> autoRenew() const;
     void setAutoRenew(const std::optional<bool> &value);
+    // The end of the first period.
     std::optional<QDateTime> endDate() const;
     void setEndDate(const std::optional<QDateTime> &value);
+    // When automatic renewal stops.
     std::optional<QDateTime> stopDate() const;
     void setStopDate(const std::optional<QDateTime> &value);
+    // The linked periodic bill.
     std::optional<qint64> rbid() const;
     void setRbid(const std::optional<qint64> &value);
     QString currency() const;
-    void setCurrency(const std::optional<QString> &value);
+    void setCurrency(const QString &value);
     std::optional<QString> category() const;
     void setCategory(const std::optional<QString> &value);
     std::optional<NotifyBean> notification() const;
     void setNotification(const std::optional<NotifyBean> &value);
+
+    // The first renewal after `now` (the current time when not given); none
+    // for a permanent subscription, an unknown cycle or a custom cycle
+    // without a positive length.
+    std::optional<QDateTime> getNextRenewDate(const QDateTime &start,
+                                              const std::optional<QDateTime> &now = std::nullopt) const;
+    // Where the paid time ends: the stored end date without automatic
+    // renewal, else the end of the period running now or when renewal stops.
+    std::optional<QDateTime> getEndDate(const QDateTime &start) const;
+    // The periods billed from `start` up to the stop date (or now).
+    int getTotalPeriods(const QDateTime &start) const;
+    // The repeat rule of the renewal reminder; none without automatic renewal.
+    std::optional<RepeatBean> repeat(const QDateTime &start) const;
+    QString recycleDescription() const;
+    QString typeDescription() const;
+
+private:
+    // The start of period `index` for the fixed cycles; none for the custom
+    // cycle and unknown codes.
+    std::optional<QDateTime> cycleStart(const QDateTime &start, int index) const;
 };

@@ -22,5 +22,9 @@ struct AssetLog
     std::optional<qint64> billIncome;
 
     nlohmann::ordered_json toJson() const;
+    // Reads a map keyed like the columns; "aid" and "type" are required,
+    // absent amounts read as 0.
+    static AssetLog fromJson(const nlohmann::ordered_json &json);
+    AssetLog copyWith(const std::optional<QDateTime> &date = std::nullopt) const;
     QStringList photoUrls() const;
 };

@@ -1,5 +1,6 @@
 #include "core/db/beans/notify_bean.h"
 
+#include "app/translation_service.h"
 #include "common/errors.h"
 #include "core/db/beans/ledger_json.h"
 
@@ -21,12 +22,22 @@ int pieceValue(const QString &piece)
 
 } // namespace
 
+QString notifyTypeText(NotifyType type)
+{
+    return enumText("NotifyType", kTypeNames, int(type));
+}
+
+NotifyType notifyTypeFromText(const std::optional<QString> &text)
+{
+    return NotifyType(enumIndex("NotifyType", kTypeNames, text, int(NotifyType::None)));
+}
+
 nlohmann::ordered_json NotifyBean::toJson() const
 {
     Json json = Json::object();
     if (time)
         json["time"] = QStringLiteral("%1:%2").arg(time->hour()).arg(time->minute()).toStdString();
-    json["type"] = enumText("NotifyType", kTypeNames, int(type)).toStdString();
+    json["type"] = notifyTypeText(type).toStdString();
     json["notifyId"] = value(notifyId);
     return json;
 }
@@ -41,7 +52,30 @@ NotifyBean NotifyBean::fromJson(const nlohmann::ordered_json &json)
         notify.time
             = QTime(pieceValue(time->left(colon)), pieceValue(time->mid(colon + 1).section(QLatin1Char(':'), 0, 0)));
     }
-    notify.type = NotifyType(enumIndex("NotifyType", kTypeNames, optText(json, "type"), int(NotifyType::None)));
+    notify.type = notifyTypeFromText(optText(json, "type"));
     notify.notifyId = optText(json, "notifyId");
     return notify;
+}
+
+QString NotifyBean::typeDesc() const
+{
+    switch (type) {
+    case NotifyType::None:
+        break;
+    case NotifyType::EveryDay:
+        return translate(QStringLiteral("每天1"));
+    case NotifyType::SameDay:
+        return translate(QStringLiteral("当天"));
+    case NotifyType::Before1:
+        return translate(QStringLiteral("提前1天"));
+    case NotifyType::Before3:
+        return translate(QStringLiteral("提前3天"));
+    case NotifyType::Before7:
+        return translate(QStringLiteral("提前7天"));
+    case NotifyType::Before15:
+        return translate(QStringLiteral("提前15天"));
+    case NotifyType::Before30:
+        return translate(QStringLiteral("提前30天"));
+    }
+    return translate(QStringLiteral("不提醒"));
 }

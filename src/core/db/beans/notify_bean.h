@@ -9,6 +9,11 @@
 
 enum class NotifyType { None, EveryDay, SameDay, Before1, Before3, Before7, Before15, Before30 };
 
+// The stored form of a kind: "NotifyType." and the value's name ("NotifyType.Before7").
+QString notifyTypeText(NotifyType type);
+// The kind of a stored text; anything unknown, or no text, is None.
+NotifyType notifyTypeFromText(const std::optional<QString> &text);
+
 // A reminder setting, shared by target days, loans, fixed deposits,
 // subscriptions and items.
 struct NotifyBean
@@ -22,6 +27,9 @@ struct NotifyBean
     nlohmann::ordered_json toJson() const;
     // Raises a TypeError for a malformed value (a "time" without ":").
     static NotifyBean fromJson(const nlohmann::ordered_json &json);
+
+    // The translated label of the kind.
+    QString typeDesc() const;
 
     // The reminder id names a calendar event, not the setting: it never counts.
     bool operator==(const NotifyBean &other) const;
