@@ -146,7 +146,7 @@ TEST(FixedDepositCalculatorTest, InterestBillOfPayoutPeriod)
     environment.baseCurrency = QStringLiteral("CNY");
     environment.rateOf = [](const QString &) { return std::optional<double>(2.0); };
     RecycleBillBean row = deposit({{"amount", 10000}, {"rate", 3.65}, {"cid", 4}}, day(2024, 1, 1));
-    row.bill = Json {{"bid", 3}};
+    row.bill.bid = 3;
     const BillBean bill
         = FixedDepositCalculator::buildInterestBill(row, row.fixedDeposit(), {day(2024, 3, 1), day(2024, 4, 1)});
     CashManager::instance().setCashes({});

@@ -149,13 +149,13 @@ TEST(InstallmentCalculatorTest, NewPlansAndLabels)
 {
     const ScopedFixedClock clock(QDateTime(QDate(2024, 6, 1), QTime(10, 0)));
     const InstallmentBean repay = InstallmentCalculator::from(1, 300.0, 7);
-    EXPECT_EQ(repay.templateBill.at("tid"), 498);
-    EXPECT_EQ(repay.templateBill.at("cid"), 7);
+    EXPECT_EQ(repay.templateBill.tid, 498);
+    EXPECT_EQ(repay.templateBill.cid, 7);
     EXPECT_FALSE(repay.cid);
     EXPECT_EQ(repay.amount, 300.0);
     EXPECT_EQ(repay.date, Clock::now());
-    EXPECT_EQ(InstallmentCalculator::from(2).templateBill.at("tid"), 496);
-    EXPECT_EQ(InstallmentCalculator::from(0, std::nullopt, std::nullopt, 12).templateBill.at("tid"), 12);
+    EXPECT_EQ(InstallmentCalculator::from(2).templateBill.tid, 496);
+    EXPECT_EQ(InstallmentCalculator::from(0, std::nullopt, std::nullopt, 12).templateBill.tid, 12);
 
     BillBean bill;
     bill.bid = 2;
@@ -164,7 +164,7 @@ TEST(InstallmentCalculatorTest, NewPlansAndLabels)
     bill.setAmount(6000);
     const InstallmentBean fromBill = InstallmentCalculator::fromBill(bill);
     EXPECT_EQ(fromBill.amount, 6000);
-    EXPECT_EQ(fromBill.templateBill.at("remark"), "电脑");
+    EXPECT_EQ(fromBill.templateBill.remark, QStringLiteral("电脑"));
     EXPECT_EQ(fromBill.reckonLimit, 0);
 
     InstallmentBean p = plan(1, 0, 1, 0);

@@ -157,7 +157,7 @@ TEST(RecordEquality, InstallmentsIgnoreTypeAndComponents)
     a.insId = 3;
     a.amount = 1200;
     a.periods = 12;
-    a.templateBill = sampleBill().toJson();
+    a.templateBill = sampleBill();
     InstallmentBean b = a;
     b.type = 2;
     b.components = QList<InstallmentComponent> {InstallmentComponent {}};
@@ -167,7 +167,7 @@ TEST(RecordEquality, InstallmentsIgnoreTypeAndComponents)
     b = a;
     BillBean other = sampleBill();
     other.remark = QStringLiteral("x");
-    b.templateBill = other.toJson();
+    b.templateBill = other;
     EXPECT_FALSE(a == b);
 }
 
@@ -204,16 +204,17 @@ TEST(RecordEquality, TemplatesAndPeriodicBillsCompareTheirBills)
 {
     TemplateBillBean a;
     a.tbid = 1;
-    a.bill = sampleBill().toJson();
+    a.bill = sampleBill();
     TemplateBillBean b = a;
-    b.bill = BillBean::formJson(a.bill).toJson();
+    // Read back from its stored map, the bill is the same bill.
+    b.bill = BillBean::formJson(a.bill.toJson());
     expectEqualWithHash(a, b);
     b.immediately = true;
     EXPECT_FALSE(a == b);
 
     RecycleBillBean periodicA;
     periodicA.rbid = 4;
-    periodicA.bill = sampleBill().toJson();
+    periodicA.bill = sampleBill();
     RecycleBillBean periodicB = periodicA;
     periodicB.lastExcuteDate = QDateTime::currentDateTime();
     expectEqualWithHash(periodicA, periodicB);

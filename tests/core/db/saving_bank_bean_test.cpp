@@ -4,6 +4,7 @@
 #include "core/db/beans/invoice_bean.h"
 #include "core/db/beans/saving_bank_bean.h"
 #include "core/db/structured_converters.h"
+#include "features/home/cards/time_param.h"
 
 #include <nlohmann/json.hpp>
 
@@ -129,6 +130,38 @@ TEST(SavingBankBeanTest, StoredDepositList)
     EXPECT_EQ(json.begin().key(), "savingId");
 }
 
+TEST(SavingBankBeanTest, ReadFromItsMap)
+{
+    SavingBankBean plan;
+    plan.savingId = 5;
+    plan.name = QStringLiteral("旅行");
+    plan.image = QStringLiteral("assets/images/saving/1.png");
+    plan.startDate = QDateTime::fromMSecsSinceEpoch(1714521600000);
+    plan.startMoney = 50;
+    plan.type = 1;
+    plan.time = 2;
+    plan.times = 52;
+    plan.intervalMoney = 10;
+    plan.increase = true;
+    plan.sort = 3;
+    plan.records = {record(0, 10), record(1, 5, true)};
+    const SavingBankBean back = SavingBankBean::fromJson(plan.toJson());
+    EXPECT_EQ(back.toJson(), plan.toJson());
+    EXPECT_EQ(back.records.size(), 2);
+
+    const auto parse = [](const char *text) { return SavingBankBean::fromJson(nlohmann::ordered_json::parse(text)); };
+    const SavingBankBean least = parse(R"({"name":"n","type":2,"records":"[]"})");
+    EXPECT_EQ(least.startMoney, 0);
+    EXPECT_FALSE(least.savingId || least.startDate || least.time || least.times || least.intervalMoney);
+    for (const char *text :
+         {R"({"type":2,"records":"[]"})", R"({"name":"n","records":"[]"})", R"({"name":"n","type":2})",
+          R"({"name":"n","type":"2","records":"[]"})", R"({"name":"n","type":2,"records":[]})",
+          R"({"name":"n","type":2,"records":"[]","increase":1})",
+          R"({"name":"n","type":2,"records":"[{\"index\":0}]"})"}) {
+        EXPECT_THROW(parse(text), std::exception) << text;
+    }
+}
+
 TEST(BudgetBeanTest, MapForm)
 {
     BudgetBean budget;
@@ -148,6 +181,21 @@ TEST(BudgetBeanTest, MapForm)
     EXPECT_DOUBLE_EQ(
         BudgetBean::formJson(nlohmann::ordered_json::parse(R"({"bid":1,"type":0,"sort":0,"amount":7})")).amount, 7);
     EXPECT_THROW(BudgetBean::formJson(nlohmann::ordered_json::parse(R"({"bid":1,"type":0})")), std::exception);
+}
+
+TEST(BudgetBeanTest, TimeParamFollowsThePeriodKind)
+{
+    const struct
+    {
+        qint64 type;
+        TimeEnum expected;
+    } cases[] = {{1, TimeEnum::year}, {2, TimeEnum::month}, {3, TimeEnum::weekly},
+                 {0, TimeEnum::all},  {4, TimeEnum::all},   {-1, TimeEnum::all}};
+    for (const auto &c : cases) {
+        BudgetBean budget;
+        budget.type = c.type;
+        EXPECT_EQ(budget.timeParam(), TimeParam(c.expected)) << c.type;
+    }
 }
 
 TEST(InvoiceBeanTest, MapFormKeepsNulls)

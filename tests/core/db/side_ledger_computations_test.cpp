@@ -1,5 +1,11 @@
+#include "common/app_settings.h"
 #include "common/clock.h"
 #include "core/db/beans/side_ledger_computations.h"
+#include "platform/standard_directories.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -47,6 +53,165 @@ TEST(SavingPlans, SumsCountsAndIndexes)
     EXPECT_EQ(SavingPlans::timeDesc(plan), QStringLiteral("月"));
     plan.time = 9;
     EXPECT_TRUE(SavingPlans::timeDesc(plan).isEmpty());
+}
+
+// A picture in the local picture store, and one beside the documents folder
+// that a reference must not reach.
+class LocalPictures : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const QDir documents(directories().applicationDocumentsPath());
+        ASSERT_TRUE(documents.mkpath(QStringLiteral(".images")));
+        stored = documents.filePath(QStringLiteral(".images/p.png"));
+        outside = documents.filePath(QStringLiteral("outside.png"));
+        for (const QString &path : {stored, outside}) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("png");
+        }
+    }
+    void TearDown() override
+    {
+        qunsetenv("PIMO_APP_SETTINGS");
+        AppSettings::instance().reload();
+    }
+    void useStaticSite(const QString &site)
+    {
+        const QString path = settingsFolder.filePath(QStringLiteral("app_settings.json"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::fromStdString(nlohmann::json {{"static_site", site.toStdString()}}.dump()));
+        file.close();
+        qputenv("PIMO_APP_SETTINGS", path.toLocal8Bit());
+        AppSettings::instance().reload();
+    }
+
+    QTemporaryDir settingsFolder;
+    QString stored;
+    QString outside;
+};
+
+using SavingPlanPictures = LocalPictures;
+
+TEST_F(SavingPlanPictures, BuiltInOrTheUsersOwn)
+{
+    useStaticSite(QStringLiteral("https://static.example/"));
+    const struct
+    {
+        std::optional<QString> image;
+        bool isAsset;
+    } cases[] = {
+        {std::nullopt, true},
+        {QStringLiteral("assets/images/saving/1.png"), true},
+        {QStringLiteral("https://static.example/saving/2.png"), true},
+        {QStringLiteral("https://cdn.example/upload.png"), false},
+        {QStringLiteral("http://cdn.example/upload.png"), true},
+        {QStringLiteral("file:.images/p.png"), false},
+        {QStringLiteral("file:.images/deleted.png"), true},
+        {QStringLiteral("file:outside.png"), true},
+        {QStringLiteral("file:.images/../outside.png"), true},
+    };
+    for (const auto &c : cases) {
+        SavingBankBean plan;
+        plan.image = c.image;
+        EXPECT_EQ(SavingPlans::isAssetIcon(plan), c.isAsset) << c.image.value_or(QStringLiteral("none")).toStdString();
+    }
+
+    // Without a configured site no web picture counts as built in by its address.
+    useStaticSite(QString());
+    SavingBankBean uploaded;
+    uploaded.image = QStringLiteral("https://static.example/saving/2.png");
+    EXPECT_FALSE(SavingPlans::isAssetIcon(uploaded));
+}
+
+TEST_F(SavingPlanPictures, PictureSources)
+{
+    const ImageSource empty {ImageSource::Kind::asset, QStringLiteral("assets/images/empty.png")};
+    const struct
+    {
+        std::optional<QString> image;
+        PlanImage expected;
+    } cases[] = {
+        {std::nullopt, empty},
+        {QStringLiteral("data:image/png;base64,iVBORw0K"), Base64Image(QStringLiteral("iVBORw0K"))},
+        {QStringLiteral("https://cdn.example/a.png"),
+         ImageSource {ImageSource::Kind::network, QStringLiteral("https://cdn.example/a.png")}},
+        {QStringLiteral("assets/images/saving/1.png"),
+         ImageSource {ImageSource::Kind::asset, QStringLiteral("assets/images/saving/1.png")}},
+        {QStringLiteral("file:.images/p.png"),
+         ImageSource {ImageSource::Kind::file, QFileInfo(stored).canonicalFilePath()}},
+        {QStringLiteral("file:.images/deleted.png"), empty},
+        {QStringLiteral("file:outside.png"), empty},
+        {outside, empty},
+    };
+    for (const auto &c : cases) {
+        SavingBankBean plan;
+        plan.image = c.image;
+        EXPECT_TRUE(SavingPlans::imageProvider(plan) == c.expected)
+            << c.image.value_or(QStringLiteral("none")).toStdString();
+    }
+}
+
+using TargetDayBackgrounds = LocalPictures;
+
+TEST_F(TargetDayBackgrounds, FallBackToTheDailyPicture)
+{
+    const TargetDayBackground daily {{ImageSource::Kind::asset, QStringLiteral("assets/images/daily.jpg")}, {}};
+    const QString storedFile = QFileInfo(stored).canonicalFilePath();
+    const struct
+    {
+        std::optional<QString> uri;
+        TargetDayBackground expected;
+    } cases[] = {
+        {std::nullopt, daily},
+        {QString(), daily},
+        {QStringLiteral("https://cdn.example/bg.jpg"),
+         {{ImageSource::Kind::network, QStringLiteral("https://cdn.example/bg.jpg"), 3},
+          QStringLiteral("assets/images/picture_break.png")}},
+        {QStringLiteral("assets/images/target/3.jpg"),
+         {{ImageSource::Kind::asset, QStringLiteral("assets/images/target/3.jpg")}, {}}},
+        {QStringLiteral("file:.images/p.png"), {{ImageSource::Kind::file, storedFile}, {}}},
+        {QStringLiteral("file:.images/deleted.png"), daily},
+        {QStringLiteral("file:.images/../outside.png"), daily},
+        {QStringLiteral("file:/etc/hostname"), daily},
+        {stored, {{ImageSource::Kind::file, storedFile}, {}}},
+        {outside, daily},
+        {QStringLiteral("/etc/hostname"), daily},
+        {QStringLiteral("assets-but-no-folder.jpg"), daily},
+    };
+    for (const auto &c : cases) {
+        TargetDayBean day;
+        day.backgroundUri = c.uri;
+        const TargetDayBackground background = TargetDays::bgProvider(day);
+        EXPECT_TRUE(background == c.expected) << c.uri.value_or(QStringLiteral("none")).toStdString() << " gave "
+                                              << background.source.location.toStdString();
+    }
+
+    TargetDayBean day;
+    day.backgroundUri = QStringLiteral("file:.images/../outside.png");
+    EXPECT_TRUE(TargetDays::localUrl(day).isEmpty());
+    day.backgroundUri = QStringLiteral("file:.images/p.png");
+    EXPECT_EQ(TargetDays::localUrl(day), storedFile);
+}
+
+TEST(TargetDays, LunarAndSolarDates)
+{
+    TargetDayBean day;
+    EXPECT_TRUE(TargetDays::dateDesc(day).isEmpty());
+    day.date = at(2024, 2, 10, 9);
+    day.calculatedNextDate = at(2025, 1, 29);
+    day.isNongli = true;
+    EXPECT_EQ(TargetDays::dateDesc(day), QStringLiteral("甲辰(2024) 正月 初一"));
+    EXPECT_EQ(TargetDays::nextDateDesc(day), QStringLiteral("乙巳(2025) 正月 初一"));
+    // 2023 has a second second month.
+    day.date = at(2023, 3, 22);
+    EXPECT_EQ(TargetDays::dateDesc(day), QStringLiteral("癸卯(2023) 闰二月 初一"));
+
+    day.isNongli = false;
+    day.date = at(2024, 5, 10, 23);
+    EXPECT_EQ(TargetDays::dateDesc(day), QStringLiteral("2024年5月10日周五"));
 }
 
 TEST(Loans, RepaymentTexts)

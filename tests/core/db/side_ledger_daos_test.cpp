@@ -5,6 +5,7 @@
 
 #include "common/errors.h"
 #include "core/db/app_database.h"
+#include "core/db/beans/record_equality.h"
 #include "core/db/change_stream.h"
 #include "core/db/daos/app_kv_dao.h"
 #include "core/db/daos/asset_bean_dao.h"
@@ -22,6 +23,8 @@
 #include "core/db/sql_connection.h"
 
 #include <QSignalSpy>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -128,7 +131,8 @@ TEST_F(SideLedgerDaoTest, TemplateBills)
     auto all = watch(templates.all());
     TemplateBillBean first;
     first.name = QStringLiteral("早餐");
-    first.bill = nlohmann::ordered_json::parse(R"({"amount":12.5,"tid":1})");
+    first.bill.amount = 12.5;
+    first.bill.tid = 1;
     first.sort = 1;
     first.immediately = true;
     first.tbid = templates.insertFn(first);
@@ -464,7 +468,7 @@ TEST_F(SideLedgerDaoTest, RecurringBillsAndDeposits)
         row.type = type;
         row.state = state;
         row.sort = sort;
-        row.bill = nlohmann::ordered_json::parse(R"({"amount":30.0})");
+        row.bill.amount = 30.0;
         row.date = {RecycleUnit::month, {1, 15}};
         row.startDate = QDateTime(QDate(2024, 1, 1), QTime(8, 0));
         row.rbid = recycles.insertFn(row);
@@ -507,7 +511,7 @@ TEST_F(SideLedgerDaoTest, InstallmentPlans)
     InstallmentBean plan;
     plan.amount = 1200;
     plan.periods = 12;
-    plan.templateBill = nlohmann::ordered_json::parse(R"({"amount":100.0})");
+    plan.templateBill.amount = 100.0;
     plan.components = QList<InstallmentComponent> {{1, 100, 0, 5, false, false}};
     plan.extra = QStringLiteral(R"({"precision":1})");
     plan.sort = 1;
@@ -577,4 +581,83 @@ TEST_F(SideLedgerDaoTest, TargetDays)
 
     exec(QStringLiteral("UPDATE target_day SET notification = ''"));
     EXPECT_THROW(days.findAll(), std::exception);
+}
+
+TEST_F(SideLedgerDaoTest, StoredBillTextsSurviveReadAndWrite)
+{
+    // As the three bill columns hold it: every key of the bill map, flags as
+    // 1 and 0, times as milliseconds, a single member as its id.
+    const nlohmann::ordered_json full = nlohmann::ordered_json::parse(
+        R"({"rid":null,"bid":1,"cid":3,"toCid":null,"tid":12,"income":2,"billTime":1704096000000,"amount":25.5,)"
+        R"("remark":"早餐","photos":"file:.images/a.jpg","createTime":null,"modifyTime":null,"extend1":null,)"
+        R"("extend2":null,"extend3":null,"extra":"{\"k\":1}","payState":null,"bnplPreCid":null,"bnplPaidTime":null,)"
+        R"("merchantId":7,"canReimbursement":1,"refundAmount":null,"excludeBudget":0,"noStatistics":null,"rbid":null,)"
+        R"("tags":"1,2","members":"5","discount":null,"baseCode":"CNY","currencyCode":"USD","exchangerate":0.14,)"
+        R"("currencyAmount":3.57,"payCode":"USD","payAmount":3.57,"sRid":null,"cRid":null,"sBid":null,"unsync":null,)"
+        R"("updator":null,"creator":null,"payer":null,"combine":null,"insId":null,"isAuto":null,)"
+        R"("reimburseGroup":null,"contact":null,"splitFrom":null,"splitted":null,"relationId":null})");
+    // An older, shorter text: what it holds must come back unchanged.
+    const nlohmann::ordered_json sparse
+        = nlohmann::ordered_json::parse(R"({"amount":30.0,"tid":1,"remark":"房租","billTime":1704096000000})");
+
+    RecycleBillDao &recycles = dao<RecycleBillDao>();
+    InstallmentDao &plans = dao<InstallmentDao>();
+    TemplateBillDao &templates = dao<TemplateBillDao>();
+    RecycleBillBean recycle;
+    recycle.rbid = recycles.insertFn(recycle);
+    InstallmentBean plan;
+    plan.insId = plans.insertFn(plan);
+    TemplateBillBean named;
+    named.tbid = templates.insertFn(named);
+
+    struct Column
+    {
+        QString table;
+        QString column;
+        QString key;
+        qint64 id;
+        std::function<void()> readAndWrite;
+    };
+    const QList<Column> columns = {
+        {QStringLiteral("recycle_bill"), QStringLiteral("bill"), QStringLiteral("rbid"), *recycle.rbid,
+         [&] {
+             const QList<RecycleBillBean> rows = recycles.findAvailableRecycles();
+             ASSERT_EQ(rows.size(), 1);
+             recycles.updateFn(rows.first());
+         }},
+        {QStringLiteral("installment"), QStringLiteral("template"), QStringLiteral("insId"), *plan.insId,
+         [&] {
+             auto one = watch(plans.ofStream(*plan.insId));
+             ASSERT_TRUE(one.value());
+             plans.updateFn(*one.value());
+         }},
+        {QStringLiteral("template_bill"), QStringLiteral("bill"), QStringLiteral("tbid"), *named.tbid,
+         [&] {
+             auto all = watch(templates.all());
+             ASSERT_EQ(all.value().size(), 1);
+             templates.updateFn(all.value().first());
+         }},
+    };
+    for (const Column &c : columns) {
+        const QString where = QStringLiteral(" WHERE %1 = ?1").arg(c.key);
+        const auto storedText = [&] {
+            const QList<SqlRow> rows = DB::instance().sql().rawQuery(
+                QStringLiteral("SELECT %1 FROM %2").arg(c.column, c.table) + where, {c.id});
+            return rows.isEmpty() ? QString() : rows.first().text(c.column);
+        };
+        for (const bool isFull : {true, false}) {
+            const nlohmann::ordered_json &text = isFull ? full : sparse;
+            SCOPED_TRACE((c.table + QLatin1Char(' ') + QString::fromStdString(text.dump())).toStdString());
+            DB::instance().sql().execute(QStringLiteral("UPDATE %1 SET %2 = ?2").arg(c.table, c.column) + where,
+                                         {c.id, QString::fromStdString(text.dump())});
+            c.readAndWrite();
+            const nlohmann::ordered_json written = nlohmann::ordered_json::parse(storedText().toStdString());
+            if (isFull) {
+                EXPECT_EQ(written.dump(), full.dump());
+            }
+            for (const auto &[key, value] : text.items()) {
+                EXPECT_EQ(written.value(key, nlohmann::ordered_json()), value) << key;
+            }
+        }
+    }
 }

@@ -1,9 +1,14 @@
 // The converters of the structured columns: what reads as none and what fails.
+#include "core/db/beans/bill_bean.h"
 #include "core/db/beans/installment_bean.h"
+#include "core/db/beans/ledger_json.h"
 #include "core/db/beans/notify_bean.h"
+#include "core/db/beans/record_equality.h"
 #include "core/db/beans/recycle_date.h"
 #include "core/db/beans/repeat_bean.h"
 #include "core/db/structured_converters.h"
+
+#include "common/errors.h"
 
 #include <nlohmann/json.hpp>
 
@@ -17,6 +22,24 @@ TEST(StructuredConvertersTest, BillTextRoundTripsAndMustBeAnObject)
     EXPECT_EQ(converter.decode(converter.encode(bill)), bill);
     EXPECT_THROW(converter.decode(QStringLiteral("[]")), std::exception);
     EXPECT_THROW(converter.decode(QString()), std::exception);
+}
+
+TEST(StructuredConvertersTest, StoredBillReadsBackAsTheSameBill)
+{
+    BillBean bill;
+    bill.bid = 2;
+    bill.tid = 30;
+    bill.billTime = QDateTime(QDate(2024, 3, 5), QTime(9, 30));
+    bill.remark = QStringLiteral("房租");
+    bill.excludeBudget = false;
+    bill.setAmount(1500.0);
+    bill.members = BillMembers::fromMember(4, 1500.0);
+    const QString text = LedgerJson::storedBillText(bill);
+    EXPECT_EQ(LedgerJson::storedBill(text), bill);
+    EXPECT_EQ(LedgerJson::storedBillText(LedgerJson::storedBill(text)), text);
+
+    EXPECT_THROW(LedgerJson::storedBill(QStringLiteral("[]")), std::exception);
+    EXPECT_THROW(LedgerJson::storedBill(QStringLiteral(R"({"amount":"12"})")), TypeError);
 }
 
 TEST(StructuredConvertersTest, EmptyAndNullText)

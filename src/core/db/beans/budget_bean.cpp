@@ -1,6 +1,7 @@
 #include "core/db/beans/budget_bean.h"
 
 #include "core/db/beans/ledger_json.h"
+#include "features/home/cards/time_param.h"
 
 #include <nlohmann/json.hpp>
 
@@ -34,4 +35,18 @@ BudgetBean BudgetBean::formJson(const nlohmann::ordered_json &json)
     budget.updateTime = optDate(json, "updateTime");
     budget.createTime = optDate(json, "createTime");
     return budget;
+}
+
+TimeParam BudgetBean::timeParam() const
+{
+    switch (type) {
+    case 1:
+        return TimeParam(TimeEnum::year);
+    case 2:
+        return TimeParam(TimeEnum::month);
+    case 3:
+        return TimeParam(TimeEnum::weekly);
+    default:
+        return TimeParam(TimeEnum::all);
+    }
 }

@@ -6,6 +6,8 @@
 
 #include <optional>
 
+class TimeParam;
+
 // One row of table `budget`: a whole-book budget (no `tid`) or that of one
 // bill type, of one period (`date` its start) or over all time.
 struct BudgetBean
@@ -24,4 +26,7 @@ struct BudgetBean
     nlohmann::ordered_json toJson() const;
     // "bid", "type" and "sort" are required.
     static BudgetBean formJson(const nlohmann::ordered_json &json);
+
+    // The period the budget covers, as the dashboard cards choose periods.
+    TimeParam timeParam() const;
 };

@@ -484,8 +484,7 @@ BillBean buildInterestBill(const RecycleBillBean &row, const FixedDepositExtra &
         return bill;
     const int n = wholeDays(dates.first(), dates.last());
     const std::optional<CashBean> cash = CashManager::instance().cashOfOrNull(extra.cid());
-    const auto templateBook = row.bill.find("bid");
-    bill.bid = templateBook != row.bill.end() && templateBook->is_number_integer() ? templateBook->get<qint64>() : 1;
+    bill.bid = row.bill.bid.value_or(1);
     bill.tid = 504;
     bill.income = BillKind::income;
     bill.cid = extra.cid();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/db/beans/bill_bean.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -82,7 +84,7 @@ struct InstallmentExtraInfo
 };
 
 // One row of table `installment`: an ordinary plan, or a mortgage (type 2).
-// The template bill is kept as the bill's JSON map.
+// `templateBill` is the bill that every period books.
 struct InstallmentBean
 {
     std::optional<qint64> insId;
@@ -102,7 +104,7 @@ struct InstallmentBean
     std::optional<QDateTime> lastExcuteDate;
     // The generated bills' ids, one per period, joined with ",".
     std::optional<QString> rids;
-    nlohmann::ordered_json templateBill = nlohmann::ordered_json::object();
+    BillBean templateBill;
     qint64 method = 0;
     qint64 remainMethod = 0;
     std::optional<QList<InstallmentComponent>> components;

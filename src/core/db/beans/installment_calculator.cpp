@@ -295,7 +295,7 @@ InstallmentBean newPlan(qint64 type, double amount, const BillBean &templateBill
     plan.reckonLimit = 0;
     plan.state = 0;
     plan.sort = 0;
-    plan.templateBill = templateBill.toJson();
+    plan.templateBill = templateBill;
     return plan;
 }
 
@@ -330,7 +330,7 @@ InstallmentBean from(qint64 type, std::optional<double> amount, std::optional<qi
 InstallmentBean copy(const InstallmentBean &plan)
 {
     InstallmentBean result = plan;
-    result.templateBill = BillBean::formJson(plan.templateBill).copy().toJson();
+    result.templateBill = plan.templateBill.copy();
     if (plan.components) {
         QList<InstallmentComponent> components;
         for (const InstallmentComponent &c : *plan.components)

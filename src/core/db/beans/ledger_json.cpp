@@ -3,6 +3,8 @@
 #include "core/db/beans/json_kinds.h"
 
 #include "common/errors.h"
+#include "core/db/beans/bill_bean.h"
+#include "core/db/structured_converters.h"
 #include "core/db/type_converters.h"
 
 #include <nlohmann/json.hpp>
@@ -143,6 +145,16 @@ Json parseArray(const QString &text)
 QString compactText(const Json &json)
 {
     return QString::fromStdString(json.dump());
+}
+
+BillBean storedBill(const QString &text)
+{
+    return BillBean::formJson(BillConverter::instance().decode(text));
+}
+
+QString storedBillText(const BillBean &bill)
+{
+    return BillConverter::instance().encode(bill.toJson());
 }
 
 QString enumText(const char *type, std::initializer_list<const char *> names, int index)

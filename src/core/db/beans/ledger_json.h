@@ -8,6 +8,8 @@
 #include <initializer_list>
 #include <optional>
 
+struct BillBean;
+
 // Reading and writing the JSON forms of the side-ledger records. Readers take
 // an absent key and a JSON null alike as "no value" and raise a TypeError when
 // the value has another kind than the form asks.
@@ -36,6 +38,12 @@ Json millis(const std::optional<QDateTime> &value);
 Json parseObject(const QString &text);
 Json parseArray(const QString &text);
 QString compactText(const Json &json);
+
+// The bill that a recurring bill, an installment plan or a template keeps in
+// its column, as the bill's own JSON text. Reading raises for text that is no
+// bill object.
+BillBean storedBill(const QString &text);
+QString storedBillText(const BillBean &bill);
 
 // Enumerations are written as "<Type>.<value>".
 QString enumText(const char *type, std::initializer_list<const char *> names, int index);

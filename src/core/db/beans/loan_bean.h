@@ -26,4 +26,7 @@ struct LoanBean
     std::optional<QDateTime> date;
     std::optional<QDateTime> backDate;
     std::optional<NotifyBean> notify;
+
+    // A new loan with every stored field, to edit without touching this one.
+    LoanBean copy() const { return *this; }
 };

@@ -5,8 +5,6 @@
 #include <QHashFunctions>
 #include <QTime>
 
-#include <nlohmann/json.hpp>
-
 #include <cmath>
 #include <tuple>
 #include <type_traits>
@@ -30,12 +28,6 @@ struct MillisInstant
 struct TolerantAmount
 {
     const std::optional<double> &value;
-};
-
-// A bill kept as its JSON map inside another record.
-struct StoredBill
-{
-    const nlohmann::ordered_json &value;
 };
 
 size_t combine(size_t seed, size_t hash)
@@ -114,36 +106,6 @@ size_t hashOf(const MillisInstant &instant)
 bool same(const TolerantAmount &a, const TolerantAmount &b)
 {
     return std::abs(a.value.value_or(0.0) - b.value.value_or(0.0)) < 1e-10;
-}
-
-BillBean readStoredBill(const nlohmann::ordered_json &json, bool &readable)
-{
-    readable = true;
-    try {
-        return BillBean::formJson(json);
-    } catch (...) {
-        readable = false;
-        return BillBean();
-    }
-}
-
-bool same(const StoredBill &a, const StoredBill &b)
-{
-    bool readableA = false;
-    bool readableB = false;
-    const BillBean billA = readStoredBill(a.value, readableA);
-    const BillBean billB = readStoredBill(b.value, readableB);
-    if (readableA && readableB)
-        return billA == billB;
-    // A map that is no bill can only match the same map.
-    return !readableA && !readableB && a.value == b.value;
-}
-
-size_t hashOf(const StoredBill &bill)
-{
-    bool readable = false;
-    const BillBean parsed = readStoredBill(bill.value, readable);
-    return readable ? qHash(parsed) : std::hash<std::string>()(bill.value.dump());
 }
 
 template<typename T> bool same(const T &a, const T &b) requires(std::is_enum_v<T> || std::is_integral_v<T>)
@@ -292,8 +254,8 @@ auto billMembersFields(const BillMembers &m)
 auto installmentFields(const InstallmentBean &i)
 {
     return fields(i.insId, i.cid, i.name, i.photo, i.date, i.amount, i.interest, i.currency, i.periods, i.paidInterest,
-                  i.paidAmount, i.lastExcuteDate, i.rids, StoredBill {i.templateBill}, i.extra, i.method,
-                  i.remainMethod, i.reckon, i.repayCid, i.reckonLimit, i.state, i.sort);
+                  i.paidAmount, i.lastExcuteDate, i.rids, i.templateBill, i.extra, i.method, i.remainMethod, i.reckon,
+                  i.repayCid, i.reckonLimit, i.state, i.sort);
 }
 
 auto loanFields(const LoanBean &l)
@@ -325,7 +287,7 @@ auto tagFields(const TagBean &t)
 
 auto templateFields(const TemplateBillBean &t)
 {
-    return fields(t.tbid, StoredBill {t.bill}, t.name, t.state, t.sort, t.immediately);
+    return fields(t.tbid, t.bill, t.name, t.state, t.sort, t.immediately);
 }
 
 } // namespace
@@ -397,9 +359,9 @@ bool operator==(const MemberBean &a, const MemberBean &b)
 
 bool operator==(const RecycleBillBean &a, const RecycleBillBean &b)
 {
-    return same(a.rbid, b.rbid) && same(StoredBill {a.bill}, StoredBill {b.bill}) && same(a.name, b.name)
-        && a.date == b.date && same(a.startDate, b.startDate) && same(a.endDate, b.endDate) && a.state == b.state
-        && same(a.sort, b.sort) && same(a.extra, b.extra) && same(a.type, b.type);
+    return same(a.rbid, b.rbid) && same(a.bill, b.bill) && same(a.name, b.name) && a.date == b.date
+        && same(a.startDate, b.startDate) && same(a.endDate, b.endDate) && a.state == b.state && same(a.sort, b.sort)
+        && same(a.extra, b.extra) && same(a.type, b.type);
 }
 
 bool operator==(const SavingRecord &a, const SavingRecord &b)
@@ -490,8 +452,8 @@ size_t qHash(const MemberBean &bean, size_t seed)
 // The repeat rule is left out of the hash; equality still compares it.
 size_t qHash(const RecycleBillBean &bean, size_t seed)
 {
-    return hashFields(fields(bean.rbid, StoredBill {bean.bill}, bean.name, bean.startDate, bean.endDate, bean.state,
-                             bean.sort, bean.extra, bean.type),
+    return hashFields(fields(bean.rbid, bean.bill, bean.name, bean.startDate, bean.endDate, bean.state, bean.sort,
+                             bean.extra, bean.type),
                       seed);
 }
 

@@ -27,8 +27,8 @@
 // agrees with its operator==, which lets the records key QHash and QSet.
 //
 // Doubles compare numerically (0.0 equals -0.0, NaN equals nothing); times
-// compare by instant and UTC flag; bills kept as JSON maps inside other
-// records compare as bills.
+// compare by instant and UTC flag; the bill inside a recurring bill, a plan
+// or a template compares as a bill.
 
 bool operator==(const BillBean &a, const BillBean &b);
 bool operator==(const BillBookBean &a, const BillBookBean &b);

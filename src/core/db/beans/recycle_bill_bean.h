@@ -1,23 +1,22 @@
 #pragma once
 
+#include "core/db/beans/bill_bean.h"
 #include "core/db/beans/fixed_deposit_extra.h"
 #include "core/db/beans/recycle_date.h"
 
 #include <QDateTime>
 #include <QString>
 
-#include <nlohmann/json.hpp>
-
 #include <optional>
 
 // One row of table `recycle_bill`: a recurring bill (type NULL or 0) or a
-// fixed deposit (type 1). The template bill is kept as the bill's JSON map.
+// fixed deposit (type 1), with the bill that every run books.
 struct RecycleBillBean
 {
     std::optional<qint64> rbid;
     std::optional<qint64> type;
     std::optional<QString> name;
-    nlohmann::ordered_json bill = nlohmann::ordered_json::object();
+    BillBean bill;
     RecycleDate date;
     std::optional<QDateTime> startDate;
     std::optional<QDateTime> endDate;

@@ -108,7 +108,7 @@ RecycleBillBean copy(const RecycleBillBean &row)
 {
     RecycleBillBean result;
     result.name = row.name;
-    result.bill = BillBean::formJson(row.bill).copy().toJson();
+    result.bill = row.bill.copy();
     result.date = row.date;
     result.startDate = row.startDate;
     result.endDate = row.endDate;

@@ -71,6 +71,25 @@ nlohmann::ordered_json SavingBankBean::toJson() const
     return json;
 }
 
+SavingBankBean SavingBankBean::fromJson(const nlohmann::ordered_json &json)
+{
+    SavingBankBean plan;
+    plan.savingId = optInteger(json, "savingId");
+    plan.name = text(json, "name");
+    plan.image = optText(json, "image");
+    plan.startDate = optDate(json, "startDate");
+    plan.startMoney = optNumber(json, "startMoney").value_or(0.0);
+    plan.type = integer(json, "type");
+    plan.time = optInteger(json, "time");
+    plan.times = optInteger(json, "times");
+    plan.intervalMoney = optNumber(json, "intervalMoney");
+    plan.increase = optBool(json, "increase");
+    plan.del = optInteger(json, "del");
+    plan.sort = optInteger(json, "sort");
+    plan.records = SavingReocrdCoverter::instance().decode(text(json, "records"));
+    return plan;
+}
+
 bool SavingBankBean::normalizeRecords()
 {
     qint64 highest = -1;

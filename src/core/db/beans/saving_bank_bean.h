@@ -50,6 +50,10 @@ struct SavingBankBean
     QList<SavingRecord> records;
 
     nlohmann::ordered_json toJson() const;
+    // The map of toJson back; "name", "type" and "records" (the deposit
+    // list's text) are required, and a value of another kind raises a
+    // TypeError.
+    static SavingBankBean fromJson(const nlohmann::ordered_json &json);
 
     // Gives withdrawals without a slot the next free slots; true when it
     // changed a record.

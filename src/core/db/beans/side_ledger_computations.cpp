@@ -2,7 +2,12 @@
 
 #include "app/data_center.h"
 #include "app/translation_service.h"
+#include "common/app_settings.h"
 #include "common/date_time_utils.h"
+#include "common/file_util.h"
+#include "common/lunar_calendar.h"
+#include "common/lunar_labels.h"
+#include "platform/standard_directories.h"
 
 #include <QDir>
 
@@ -23,9 +28,35 @@ QString dayText(const QDateTime &date)
     return date.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-QString documentsFile(const QString &reference)
+constexpr const char *kDailyBackground = "assets/images/daily.jpg";
+constexpr const char *kBrokenPicture = "assets/images/picture_break.png";
+
+bool isLocalReference(const QString &reference)
 {
-    return QDir(documentsPath()).filePath(reference.mid(QStringLiteral("file:").size()));
+    return reference.startsWith(QLatin1String(FileUtil::kLocalImagePrefix));
+}
+
+// A background named by a plain path is read only when that path lies in
+// the picture store: the reference is data, never a licence to read any file.
+std::optional<QString> storedPictureAt(const QString &path)
+{
+    if (!QDir::isAbsolutePath(path))
+        return std::nullopt;
+    const QString relative = QDir(directories().applicationDocumentsPath()).relativeFilePath(path);
+    if (relative.startsWith(QLatin1String("..")) || QDir::isAbsolutePath(relative))
+        return std::nullopt;
+    return FileUtil::localImageFile(QLatin1String(FileUtil::kLocalImagePrefix) + relative);
+}
+
+QString describeDay(const QDateTime &time, bool isLunar)
+{
+    const QDate date = time.toLocalTime().date();
+    if (!isLunar)
+        return formatDateSkeleton(date, QStringLiteral("yMMMEd"), DataCenter::instance().languageCode());
+    const LunarDate lunar = LunarCalendar::fromSolar(date);
+    return LunarCalendar::yearGanZhi(lunar.year) + QLatin1Char('(') + QString::number(lunar.year) + QStringLiteral(") ")
+        + LunarCalendar::monthName(lunar.month, lunar.isLeapMonth) + QStringLiteral("月 ")
+        + LunarCalendar::dayName(lunar.day);
 }
 
 } // namespace
@@ -107,6 +138,32 @@ bool isAddPlaceholder(const SavingRecord &record)
     return record.index == -1 && !record.rid && std::abs(record.money) < 1e-10 && !record.date && !record.savedDate;
 }
 
+bool isAssetIcon(const SavingBankBean &plan)
+{
+    if (!plan.image)
+        return true;
+    const QString &image = *plan.image;
+    // No site configured must not make every picture count as built in.
+    const QString staticSite = AppSettings::instance().value(QStringLiteral("static_site"));
+    if ((!staticSite.isEmpty() && image.startsWith(staticSite)) || image.startsWith(QLatin1String("assets")))
+        return true;
+    if (FileUtil::localImageFile(image))
+        return false;
+    return !image.startsWith(QLatin1String("https:/"));
+}
+
+PlanImage imageProvider(const SavingBankBean &plan)
+{
+    const QString image = plan.image.value_or(QString());
+    if (image.startsWith(QLatin1String("data:image/png;base64,")))
+        return Base64Image(image.mid(image.indexOf(QLatin1Char(',')) + 1));
+    // Only web, asset and "file:" references name a plan's picture; a plain
+    // path is no picture of the plan's.
+    if (image.startsWith(QLatin1String("http")) || image.startsWith(QLatin1String("assets")) || isLocalReference(image))
+        return getImageProvider(image);
+    return ImageSource {ImageSource::Kind::asset, QLatin1String(kDefaultImageAsset)};
+}
+
 } // namespace SavingPlans
 
 namespace Loans {
@@ -166,6 +223,16 @@ CommonGroupBean loanDef()
 
 namespace TargetDays {
 
+QString nextDateDesc(const TargetDayBean &day)
+{
+    return describeDay(day.nextDate(), day.isNongli.value_or(false));
+}
+
+QString dateDesc(const TargetDayBean &day)
+{
+    return day.date ? describeDay(*day.date, day.isNongli.value_or(false)) : QString();
+}
+
 bool isToday(const TargetDayBean &day)
 {
     return day.nextDate().toLocalTime().date() == DateTimeUtils::now().date();
@@ -209,11 +276,27 @@ int countOf(const TargetDayBean &day, const QDateTime &at)
     return 0;
 }
 
+TargetDayBackground bgProvider(const TargetDayBean &day)
+{
+    const QString uri = day.backgroundUri.value_or(QString());
+    const ImageSource daily {ImageSource::Kind::asset, QLatin1String(kDailyBackground)};
+    if (uri.isEmpty())
+        return {daily, std::nullopt};
+    if (uri.startsWith(QLatin1String("http")))
+        return {ImageSource {ImageSource::Kind::network, uri, 3}, QLatin1String(kBrokenPicture)};
+    if (uri.startsWith(QLatin1String("assets/")))
+        return {ImageSource {ImageSource::Kind::asset, uri}, std::nullopt};
+    const std::optional<QString> file = isLocalReference(uri) ? FileUtil::localImageFile(uri) : storedPictureAt(uri);
+    if (file)
+        return {ImageSource {ImageSource::Kind::file, *file}, std::nullopt};
+    return {daily, std::nullopt};
+}
+
 QString localUrl(const TargetDayBean &day)
 {
-    if (!day.backgroundUri || !day.backgroundUri->startsWith(QStringLiteral("file:")))
+    if (!day.backgroundUri || !isLocalReference(*day.backgroundUri))
         return {};
-    return documentsFile(*day.backgroundUri);
+    return FileUtil::fileForLocalImagePath(*day.backgroundUri).value_or(QString());
 }
 
 QString notificationTitle(const TargetDayBean &day)

@@ -1,17 +1,17 @@
 #pragma once
 
-#include <QString>
+#include "core/db/beans/bill_bean.h"
 
-#include <nlohmann/json.hpp>
+#include <QString>
 
 #include <optional>
 
-// One row of table `template_bill`; the bill is kept as its JSON map.
+// One row of table `template_bill`: a named bill to record again.
 struct TemplateBillBean
 {
     std::optional<qint64> tbid;
     std::optional<QString> name;
-    nlohmann::ordered_json bill = nlohmann::ordered_json::object();
+    BillBean bill;
     qint64 state = 0;
     std::optional<qint64> sort;
     bool immediately = false;

@@ -1,5 +1,6 @@
 #include "core/db/daos/installment_dao.h"
 
+#include "core/db/beans/ledger_json.h"
 #include "core/db/structured_converters.h"
 #include "core/db/type_converters.h"
 
@@ -65,7 +66,7 @@ InstallmentBean InstallmentDao::fromRow(const SqlRow &row)
     plan.paidInterest = row.real(QStringLiteral("paidInterest"));
     plan.lastExcuteDate = dates.decode(row.optInteger(QStringLiteral("lastExcuteDate")));
     plan.rids = row.optText(QStringLiteral("rids"));
-    plan.templateBill = BillConverter::instance().decode(row.text(QStringLiteral("template")));
+    plan.templateBill = LedgerJson::storedBill(row.text(QStringLiteral("template")));
     plan.method = row.integer(QStringLiteral("method"));
     plan.remainMethod = row.integer(QStringLiteral("remainMethod"));
     plan.components = InstallmentComponentsConverter::instance().decode(row.optText(QStringLiteral("components")));
@@ -96,7 +97,7 @@ SqlRecord InstallmentDao::toRow(const InstallmentBean &plan)
         {QStringLiteral("paidInterest"), plan.paidInterest},
         {QStringLiteral("lastExcuteDate"), dates.encode(plan.lastExcuteDate)},
         {QStringLiteral("rids"), plan.rids},
-        {QStringLiteral("template"), BillConverter::instance().encode(plan.templateBill)},
+        {QStringLiteral("template"), LedgerJson::storedBillText(plan.templateBill)},
         {QStringLiteral("method"), plan.method},
         {QStringLiteral("remainMethod"), plan.remainMethod},
         {QStringLiteral("components"), InstallmentComponentsConverter::instance().encode(plan.components)},

@@ -1,5 +1,6 @@
 #include "core/db/daos/recycle_bill_dao.h"
 
+#include "core/db/beans/ledger_json.h"
 #include "core/db/structured_converters.h"
 #include "core/db/type_converters.h"
 
@@ -68,7 +69,7 @@ RecycleBillBean RecycleBillDao::fromRow(const SqlRow &row)
     recycle.rbid = row.optInteger(QStringLiteral("rbid"));
     recycle.type = row.optInteger(QStringLiteral("type"));
     recycle.name = row.optText(QStringLiteral("name"));
-    recycle.bill = BillConverter::instance().decode(row.text(QStringLiteral("bill")));
+    recycle.bill = LedgerJson::storedBill(row.text(QStringLiteral("bill")));
     recycle.date = RecycleDateConverter::instance().decode(row.text(QStringLiteral("date")));
     recycle.startDate = dates.decode(row.optInteger(QStringLiteral("startDate")));
     recycle.endDate = dates.decode(row.optInteger(QStringLiteral("endDate")));
@@ -86,7 +87,7 @@ SqlRecord RecycleBillDao::toRow(const RecycleBillBean &recycle)
         {QStringLiteral("rbid"), recycle.rbid},
         {QStringLiteral("type"), recycle.type},
         {QStringLiteral("name"), recycle.name},
-        {QStringLiteral("bill"), BillConverter::instance().encode(recycle.bill)},
+        {QStringLiteral("bill"), LedgerJson::storedBillText(recycle.bill)},
         {QStringLiteral("date"), RecycleDateConverter::instance().encode(recycle.date)},
         {QStringLiteral("startDate"), dates.encode(recycle.startDate)},
         {QStringLiteral("endDate"), dates.encode(recycle.endDate)},

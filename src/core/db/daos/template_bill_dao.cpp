@@ -1,6 +1,6 @@
 #include "core/db/daos/template_bill_dao.h"
 
-#include "core/db/structured_converters.h"
+#include "core/db/beans/ledger_json.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ TemplateBillBean TemplateBillDao::fromRow(const SqlRow &row)
     TemplateBillBean bill;
     bill.tbid = row.optInteger(QStringLiteral("tbid"));
     bill.name = row.optText(QStringLiteral("name"));
-    bill.bill = BillConverter::instance().decode(row.text(QStringLiteral("bill")));
+    bill.bill = LedgerJson::storedBill(row.text(QStringLiteral("bill")));
     bill.state = row.integer(QStringLiteral("state"));
     bill.sort = row.optInteger(QStringLiteral("sort"));
     bill.immediately = row.flag(QStringLiteral("immediately"));
@@ -57,7 +57,7 @@ SqlRecord TemplateBillDao::toRow(const TemplateBillBean &bill)
     return {
         {QStringLiteral("tbid"), bill.tbid},
         {QStringLiteral("name"), bill.name},
-        {QStringLiteral("bill"), BillConverter::instance().encode(bill.bill)},
+        {QStringLiteral("bill"), LedgerJson::storedBillText(bill.bill)},
         {QStringLiteral("state"), bill.state},
         {QStringLiteral("sort"), bill.sort},
         {QStringLiteral("immediately"), bill.immediately},
