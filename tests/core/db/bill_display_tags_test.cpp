@@ -9,8 +9,8 @@
 #include "core/managers/bill_controller.h"
 #include "core/managers/cash_manager.h"
 #include "core/managers/common_group_manager.h"
-#include "core/managers/tag_manager.h"
 #include "features/invoice/invoice_controller.h"
+#include "support/bill_fixture.h"
 #include "support/test_database.h"
 #include "support/test_environment.h"
 
@@ -29,22 +29,7 @@ protected:
     void SetUp() override
     {
         FreshDatabaseTest::SetUp();
-        TagBean travel(QStringLiteral("旅行"));
-        travel.tagId = 3;
-        TagBean food(QStringLiteral("吃饭"));
-        food.tagId = 4;
-        TagManager::instance().setTags({travel, food});
-    }
-
-    static qint64 save(BillBean bill)
-    {
-        if (!bill.tid)
-            bill.tid = 1;
-        if (!bill.amount)
-            bill.amount = 10.0;
-        if (!bill.billTime)
-            bill.billTime = QDateTime::fromMSecsSinceEpoch(1700000000000);
-        return *BillController::instance().createOrUpdateBill(bill, false).rid;
+        cacheTags({{3, QStringLiteral("旅行")}, {4, QStringLiteral("吃饭")}});
     }
 
     static BillBean expense(double amount)
@@ -66,7 +51,7 @@ protected:
         refund.currencyCode = currency;
         refund.currencyAmount = amount;
         refund.extend2 = QString::number(*origin.rid);
-        refund.rid = save(refund);
+        refund.rid = saveBill(refund);
         origin.extend2
             = origin.extend2 ? *origin.extend2 + u',' + QString::number(*refund.rid) : QString::number(*refund.rid);
         BillController::instance().createOrUpdateBill(origin, false);
@@ -102,7 +87,7 @@ TEST_F(BillDisplayTagsTest, EveryLabelInItsPlace)
 
     BillBean fee = expense(2.0);
     fee.tid = SystemTid::fee;
-    const qint64 feeRid = save(fee);
+    const qint64 feeRid = saveBill(fee);
 
     BillBean bill = expense(100.0);
     bill.tags = QStringLiteral("4,x,99,3");
@@ -116,7 +101,7 @@ TEST_F(BillDisplayTagsTest, EveryLabelInItsPlace)
     bill.payState = 1;
     bill.discount = 5.0;
     bill.extend1 = QString::number(feeRid);
-    bill.rid = save(bill);
+    bill.rid = saveBill(bill);
     child(bill, 40.0);
 
     InstallmentBean plan;
@@ -164,7 +149,7 @@ TEST_F(BillDisplayTagsTest, RefundDiscountAndFeeAmounts)
 {
     BillBean bill = expense(100.0);
     bill.discount = 5.0;
-    bill.rid = save(bill);
+    bill.rid = saveBill(bill);
     child(bill, 20.0);
     EXPECT_EQ(names(*BillController::instance().billOf(*bill.rid)),
               (QStringList {QStringLiteral("优惠") + money(5.0), QStringLiteral("已退 ") + money(20.0),
@@ -172,7 +157,7 @@ TEST_F(BillDisplayTagsTest, RefundDiscountAndFeeAmounts)
 
     // Refunds in two currencies list each total in its currency.
     BillBean mixed = expense(100.0);
-    mixed.rid = save(mixed);
+    mixed.rid = saveBill(mixed);
     child(mixed, 20.0, QStringLiteral("USD"));
     child(mixed, 5.0);
     child(mixed, 1.0, QStringLiteral("USD"));
@@ -187,13 +172,13 @@ TEST_F(BillDisplayTagsTest, RefundDiscountAndFeeAmounts)
     BillBean transfer = expense(50.0);
     transfer.income = BillKind::transfer;
     transfer.tags.reset();
-    transfer.extend1 = QString::number(save(freeFee));
+    transfer.extend1 = QString::number(saveBill(freeFee));
     EXPECT_TRUE(names(transfer).isEmpty());
     BillBean paidFee = expense(3.0);
     paidFee.tid = SystemTid::fee;
     BillBean refundChild = transfer;
     refundChild.tid = SystemTid::refund;
-    refundChild.extend1 = QString::number(save(paidFee));
+    refundChild.extend1 = QString::number(saveBill(paidFee));
     EXPECT_TRUE(names(refundChild).isEmpty());
     transfer.extend1 = refundChild.extend1;
     EXPECT_EQ(names(transfer), (QStringList {QStringLiteral("手续费 ") + money(3.0)}));
@@ -218,7 +203,7 @@ TEST_F(BillDisplayTagsTest, ReimbursedAmountFollowsTheChildrenCurrencies)
         BillBean bill = expense(100.0);
         bill.tags.reset();
         bill.canReimbursement = true;
-        bill.rid = save(bill);
+        bill.rid = saveBill(bill);
         double amount = 12.0;
         for (const std::optional<QString> &currency : c.childCurrencies)
             child(bill, amount++, currency);
@@ -253,10 +238,10 @@ TEST_F(BillDisplayTagsTest, ExclusionsAndInvoiceStates)
     // The newest invoice decides; an archived one marks nothing.
     BillBean pending = expense(1.0);
     pending.tags.reset();
-    pending.rid = save(pending);
+    pending.rid = saveBill(pending);
     BillBean archived = pending;
     archived.rid.reset();
-    archived.rid = save(archived);
+    archived.rid = saveBill(archived);
     InvoiceBean older;
     older.billId = pending.rid;
     older.status = 1;
@@ -320,13 +305,13 @@ TEST_F(BillDisplayTagsTest, SplitsAndCombinedPaymentsMergeTheirParts)
     parent.tags.reset();
     parent.splitted = true;
     parent.discount = 1.0;
-    parent.rid = save(parent);
+    parent.rid = saveBill(parent);
     BillBean part = expense(40.0);
     part.tags.reset();
     part.splitted = true;
     part.splitFrom = parent.rid;
     part.discount = 2.0;
-    part.rid = save(part);
+    part.rid = saveBill(part);
     child(part, 5.0);
 
     const BillBean stored = *BillController::instance().billOf(*parent.rid);
@@ -341,9 +326,9 @@ TEST_F(BillDisplayTagsTest, SplitsAndCombinedPaymentsMergeTheirParts)
     BillBean head = expense(60.0);
     head.tags.reset();
     head.discount = 1.0;
-    head.rid = save(head);
+    head.rid = saveBill(head);
     other.combine = QString::number(*head.rid);
-    other.rid = save(other);
+    other.rid = saveBill(other);
     head.combine = QStringLiteral("%1,%2").arg(*head.rid).arg(*other.rid);
     BillController::instance().createOrUpdateBill(head, false);
     EXPECT_EQ(names(head), (QStringList {QStringLiteral("优惠") + money(3.0)}));

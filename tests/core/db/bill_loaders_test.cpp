@@ -4,8 +4,8 @@
 #include "core/db/sql_connection.h"
 #include "core/managers/bill_controller.h"
 #include "core/managers/cash_manager.h"
-#include "core/managers/tag_manager.h"
 #include "support/await_task.h"
+#include "support/bill_fixture.h"
 #include "support/test_database.h"
 
 #include <gtest/gtest.h>
@@ -18,24 +18,13 @@ protected:
     void SetUp() override
     {
         FreshDatabaseTest::SetUp();
-        TagBean tag(QStringLiteral("旅行"));
-        tag.tagId = 3;
-        TagManager::instance().setTags({tag});
+        cacheTags({{3, QStringLiteral("旅行")}});
     }
 
     void TearDown() override
     {
         BillAmountEnvironment::current() = BillAmountEnvironment {};
         FreshDatabaseTest::TearDown();
-    }
-
-    static qint64 save(BillBean bill)
-    {
-        if (!bill.tid)
-            bill.tid = 1;
-        if (!bill.amount)
-            bill.amount = 10.0;
-        return *BillController::instance().createOrUpdateBill(bill, false).rid;
     }
 
     static qint64 billCount()
@@ -60,7 +49,7 @@ protected:
         bill.members = BillMembers::fromMember(1, 100.0);
         bill.billTime = QDateTime::fromMSecsSinceEpoch(1700000000000);
         bill.createTime = QDateTime::fromMSecsSinceEpoch(1690000000000);
-        bill.rid = save(bill);
+        bill.rid = saveBill(bill);
         return bill;
     }
 };
@@ -116,13 +105,13 @@ TEST_F(BillLoadersTest, SplitsAndRelatedBillsLoadFully)
     BillBean parent;
     parent.splitted = true;
     parent.relationId = QStringLiteral("g");
-    parent.rid = save(parent);
+    parent.rid = saveBill(parent);
     BillBean part;
     part.splitted = true;
     part.splitFrom = parent.rid;
     part.tags = QStringLiteral("3");
     part.relationId = QStringLiteral("g");
-    part.rid = save(part);
+    part.rid = saveBill(part);
 
     BillBean loadedPart = *BillController::instance().billOf(*part.rid);
     loadedPart.loadAll();
@@ -179,7 +168,7 @@ TEST_F(BillLoadersTest, FeeBillOfATransfer)
     EXPECT_EQ(billCount(), before);
 
     // The saved fee bill is updated in place and follows the transfer's time and account.
-    bill.extend1 = QString::number(save(*fee));
+    bill.extend1 = QString::number(saveBill(*fee));
     bill.billTime = QDateTime::fromMSecsSinceEpoch(1710000000000);
     bill.cid = 7;
     fee = awaitTask(bill.processShouXuFei(false, 3.0));

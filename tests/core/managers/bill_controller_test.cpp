@@ -6,6 +6,7 @@
 #include "core/db/sql_connection.h"
 #include "core/managers/bill_controller.h"
 #include "support/await_task.h"
+#include "support/bill_fixture.h"
 #include "support/test_database.h"
 #include "support/test_environment.h"
 
@@ -36,15 +37,6 @@ protected:
 
     static SqlConnection &sql() { return DB::instance().sql(); }
     static BillController &controller() { return BillController::instance(); }
-
-    static qint64 save(BillBean bill)
-    {
-        if (!bill.tid)
-            bill.tid = 1;
-        if (!bill.amount)
-            bill.amount = 10.0;
-        return *controller().createOrUpdateBill(bill, false).rid;
-    }
 
     static void link(qint64 rid)
     {
@@ -112,14 +104,11 @@ TEST_F(BillControllerTest, DeletingAnOriginTakesItsFeeBillAndLinks)
     BillBean transfer;
     transfer.income = BillKind::transfer;
     transfer.photos = QStringLiteral("https://img/a.png,https://img/b.png");
-    transfer.rid = save(transfer);
     BillBean fee;
     fee.tid = SystemTid::fee;
-    fee.extend1 = QString::number(*transfer.rid);
     fee.photos = QStringLiteral("https://img/fee.png");
-    const qint64 feeRid = save(fee);
-    transfer.extend1 = QString::number(feeRid);
-    controller().createOrUpdateBill(transfer, false);
+    saveLinked(transfer, fee, &BillBean::extend1, &BillBean::extend1);
+    const qint64 feeRid = *fee.rid;
     link(*transfer.rid);
     link(feeRid);
 
@@ -138,32 +127,28 @@ TEST_F(BillControllerTest, DeletingAChildUpdatesItsOrigin)
 {
     BillBean transfer;
     transfer.income = BillKind::transfer;
-    transfer.rid = save(transfer);
     BillBean fee;
     fee.tid = SystemTid::fee;
-    fee.extend1 = QString::number(*transfer.rid);
-    fee.rid = save(fee);
-    transfer.extend1 = QString::number(*fee.rid);
-    controller().createOrUpdateBill(transfer, false);
+    saveLinked(transfer, fee, &BillBean::extend1, &BillBean::extend1);
     controller().deleteBill(fee);
     EXPECT_FALSE(controller().billOf(*transfer.rid)->extend1);
     ASSERT_TRUE(controller().billOf(*transfer.rid));
 
     BillBean origin;
     origin.amount = 100.0;
-    origin.rid = save(origin);
+    origin.rid = saveBill(origin);
     BillBean older;
     older.tid = SystemTid::refund;
     older.income = BillKind::income;
     older.amount = 30.0;
     older.extend2 = QString::number(*origin.rid);
     older.billTime = QDateTime::fromMSecsSinceEpoch(1700000000000);
-    older.rid = save(older);
+    older.rid = saveBill(older);
     BillBean newer = older;
     newer.rid.reset();
     newer.amount = 50.0;
     newer.billTime = QDateTime::fromMSecsSinceEpoch(1700000100000);
-    newer.rid = save(newer);
+    newer.rid = saveBill(newer);
     origin.processRefundOrBaoxiao(older);
     origin.processRefundOrBaoxiao(newer);
 
@@ -181,15 +166,15 @@ TEST_F(BillControllerTest, CombinedPaymentsRefundsAndRelationGroups)
     BillBean head;
     head.photos = QStringLiteral("https://img/head.png");
     head.relationId = QStringLiteral("g");
-    head.rid = save(head);
+    head.rid = saveBill(head);
     BillBean part;
     part.combine = QString::number(*head.rid);
-    part.rid = save(part);
+    part.rid = saveBill(part);
     head.combine = QStringLiteral("%1,x,%2").arg(*head.rid).arg(*part.rid);
     controller().createOrUpdateBill(head, false);
     BillBean partner;
     partner.relationId = QStringLiteral("g");
-    partner.rid = save(partner);
+    partner.rid = saveBill(partner);
 
     BillBean loadedPart = *controller().billOf(*part.rid);
     loadedPart.loadCommbines();
@@ -198,7 +183,7 @@ TEST_F(BillControllerTest, CombinedPaymentsRefundsAndRelationGroups)
     lonePart.combine.reset();
     controller().deleteBill(lonePart);
     EXPECT_TRUE(deletedImages_.isEmpty());
-    part.rid = save(BillBean {});
+    part.rid = saveBill(BillBean {});
     head.combine = QStringLiteral("%1,%2").arg(*head.rid).arg(*part.rid);
     controller().createOrUpdateBill(head, false);
     drainEvents();
@@ -214,13 +199,9 @@ TEST_F(BillControllerTest, CombinedPaymentsRefundsAndRelationGroups)
 
     // Without a fee bill an origin takes its refunds.
     BillBean origin;
-    origin.rid = save(origin);
     BillBean refund;
     refund.tid = SystemTid::refund;
-    refund.extend2 = QString::number(*origin.rid);
-    refund.rid = save(refund);
-    origin.extend2 = QString::number(*refund.rid);
-    controller().createOrUpdateBill(origin, false);
+    saveLinked(origin, refund, &BillBean::extend2, &BillBean::extend2);
     controller().deleteBill(origin);
     EXPECT_FALSE(controller().billOf(*refund.rid));
 }
@@ -228,7 +209,7 @@ TEST_F(BillControllerTest, CombinedPaymentsRefundsAndRelationGroups)
 TEST_F(BillControllerTest, SharedBillsGoThroughTheServer)
 {
     BillBean local;
-    local.rid = save(local);
+    local.rid = saveBill(local);
     EXPECT_TRUE(awaitTask(controller().deleteShareBillOrLocal(local)));
     EXPECT_FALSE(controller().billOf(*local.rid));
 
@@ -236,7 +217,7 @@ TEST_F(BillControllerTest, SharedBillsGoThroughTheServer)
     BillBean shared;
     shared.sBid = QStringLiteral("b1");
     shared.sRid = QStringLiteral("s1");
-    shared.rid = save(shared);
+    shared.rid = saveBill(shared);
     EXPECT_FALSE(awaitTask(controller().deleteShareBillOrLocal(shared)));
     EXPECT_TRUE(controller().billOf(*shared.rid));
 
