@@ -1,5 +1,8 @@
 #include "common/errors.h"
+#include "common/num_extension.h"
 #include "core/db/beans/shopping_records.h"
+#include "core/managers/bill_controller.h"
+#include "support/test_database.h"
 
 #include <gtest/gtest.h>
 
@@ -95,3 +98,36 @@ TEST(BackupAndAnnounce, ServerMaps)
 }
 
 } // namespace
+
+using ShoppingTotalPriceTest = FreshDatabaseTest;
+
+TEST_F(ShoppingTotalPriceTest, BoughtEntriesShowTheirBill)
+{
+    ShoppingBean entry;
+    entry.name = QStringLiteral("牛奶");
+    entry.quantity = 2.0;
+    EXPECT_FALSE(ShoppingRecords::totalPrice(entry));
+    entry.price = 2.5;
+    EXPECT_EQ(ShoppingRecords::totalPrice(entry), NumExtension::numCurrencyWithCode(5.0, std::nullopt, true));
+
+    // The bought entry shows what its bill cost after its refunds.
+    BillBean bill;
+    bill.tid = 1;
+    bill.amount = 30.0;
+    bill.currencyCode = QStringLiteral("USD");
+    bill.currencyAmount = 30.0;
+    bill.rid = BillController::instance().createOrUpdateBill(bill, false).rid;
+    BillBean refund;
+    refund.tid = SystemTid::refund;
+    refund.income = BillKind::income;
+    refund.amount = 10.0;
+    refund.extend2 = QString::number(*bill.rid);
+    refund.rid = BillController::instance().createOrUpdateBill(refund, false).rid;
+    bill.extend2 = QString::number(*refund.rid);
+    BillController::instance().createOrUpdateBill(bill, false);
+    entry.rid = bill.rid;
+    EXPECT_EQ(ShoppingRecords::totalPrice(entry), NumExtension::numCurrencyWithCode(20.0, QStringLiteral("USD"), true));
+
+    entry.rid = 9999;
+    EXPECT_FALSE(ShoppingRecords::totalPrice(entry));
+}

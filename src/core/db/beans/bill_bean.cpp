@@ -1,9 +1,21 @@
 #include "core/db/beans/bill_bean.h"
 
+#include "app/data_center.h"
+#include "app/translation_service.h"
 #include "common/errors.h"
+#include "common/num_extension.h"
+#include "core/db/app_database.h"
 #include "core/db/beans/json_kinds.h"
+#include "core/db/beans/loan_bean.h"
+#include "core/db/daos/invoice_dao.h"
+#include "core/db/db.h"
 #include "core/db/type_converters.h"
 #include "core/managers/bill_controller.h"
+#include "core/managers/cash_manager.h"
+#include "core/managers/common_group_manager.h"
+#include "core/managers/recycle_controller.h"
+#include "core/managers/tag_manager.h"
+#include "features/invoice/invoice_controller.h"
 
 #include <nlohmann/json.hpp>
 
@@ -34,6 +46,38 @@ std::optional<qint64> encodeTime(const std::optional<QDateTime> &time)
 std::optional<QDateTime> decodeTime(const Json &json, const char *key)
 {
     return DateTimeConverter::instance().decode(optInt(json, key));
+}
+
+// Palette of the derived display labels.
+const QColor kBlue = QColor::fromRgba(0xFF2196F3);
+const QColor kOrange = QColor::fromRgba(0xFFFF9800);
+const QColor kGreen = QColor::fromRgba(0xFF4CAF50);
+const QColor kAmber = QColor::fromRgba(0xFFFFC107);
+const QColor kRed = QColor::fromRgba(0xFFF44336);
+const QColor kGrey = QColor::fromRgba(0xFF9E9E9E);
+
+TagBean displayTag(const QString &name, const QColor &color)
+{
+    TagBean tag(name);
+    tag.color = color;
+    return tag;
+}
+
+// Amounts per currency code, in the order the codes first came.
+using CurrencyTotals = QList<std::pair<QString, double>>;
+
+void addChildren(CurrencyTotals &totals, const QList<BillBean> &children)
+{
+    for (const BillBean &child : children) {
+        const QString code = child.currencyCodeOrBaseCode();
+        const auto found = std::find_if(totals.begin(), totals.end(), [&code](const std::pair<QString, double> &entry) {
+            return entry.first == code;
+        });
+        if (found == totals.end())
+            totals.append({code, child.currencyAmountOrAmount()});
+        else
+            found->second += child.currencyAmountOrAmount();
+    }
 }
 
 } // namespace
@@ -577,17 +621,14 @@ void BillBean::loadSplitRelation()
     if (key) {
         QList<BillBean> parts = controller.queryBills(BillQuery {std::nullopt, *key, std::nullopt});
         if (!parts.isEmpty()) {
-            for (BillBean &part : parts) {
-                part.loadRelateBills();
-                part.loadCommbines();
-            }
+            for (BillBean &part : parts)
+                part.loadAll({.includeSplitRelation = false});
             splitBills = std::move(parts);
         }
     }
     if (splitFrom) {
         if (std::optional<BillBean> parent = controller.billOf(*splitFrom)) {
-            parent->loadRelateBills();
-            parent->loadCommbines();
+            parent->loadAll({.includeSplitRelation = false});
             splitParent = std::make_shared<BillBean>(std::move(*parent));
         } else {
             splitParent.reset();
@@ -599,15 +640,220 @@ void BillBean::loadRelatedBills()
 {
     if (!isSetText(relationId))
         return;
-    QList<BillBean> related = BillController::instance().queryBills(BillQuery {std::nullopt, std::nullopt, relationId});
+    QList<BillBean> related
+        = BillController::instance().queryBills(BillQuery {std::nullopt, std::nullopt, relationId, true});
     related.removeIf([this](const BillBean &bill) { return bill.rid == rid; });
-    for (BillBean &bill : related) {
-        bill.loadRelateBills();
-        bill.loadCommbines();
-        bill.loadSplitRelation();
-    }
     if (!related.isEmpty())
         relatedBills = std::move(related);
+}
+
+BillBean &BillBean::loadAll(const BillLoadOptions &options)
+{
+    const CashManager &cashes = CashManager::instance();
+    if (toCid)
+        toCash = std::make_shared<const CashBean>(cashes.cashOf(*toCid));
+    if (cid)
+        cash = std::make_shared<const CashBean>(cashes.cashOf(*cid));
+    if (SystemTid::isLoanMovement(tid) && isSetText(extend3)) {
+        const std::optional<LoanBean> found = cashes.loanOf(idOf(*extend3));
+        loan = found ? std::make_shared<const LoanBean>(*found) : nullptr;
+    }
+    loadRelateBills();
+    loadCommbines();
+    if (options.includeSplitRelation)
+        loadSplitRelation();
+    loadTags({options.inCash, options.mergeSplit, options.onlyTag});
+    return *this;
+}
+
+void BillBean::resetTagListToUserTagsOnly()
+{
+    const TagManager &manager = TagManager::instance();
+    QList<TagBean> userTags;
+    for (const qint64 id : idList(tags)) {
+        if (std::optional<TagBean> tag = manager.tagOf(id))
+            userTags.append(std::move(*tag));
+    }
+    tagList = std::move(userTags);
+}
+
+void BillBean::loadTags(const BillTagOptions &options)
+{
+    resetTagListToUserTagsOnly();
+    if (options.onlyTag)
+        return;
+    // Labels go to the front as they are made, so the last made shows first.
+    QList<TagBean> &labels = *tagList;
+    const auto putFirst
+        = [&labels](const QString &name, const QColor &color) { labels.prepend(displayTag(name, color)); };
+    const DataCenter &center = DataCenter::instance();
+    const QColor incomeColor = center.upColor();
+
+    if (rbid && CashManager::instance().fixedDepositOf(*rbid))
+        putFirst(translate(QStringLiteral("定期")), kBlue);
+    if (contact && CommonGroupManager::instance().groupOf(*contact))
+        putFirst(translate(QStringLiteral("往来")), kOrange);
+
+    if (InvoiceController::instance().hasLinkedInvoiceForBill(rid)) {
+        const QList<InvoiceBean> invoices = dbInstance().dao<InvoiceDao>().findWithBillId(*rid);
+        if (!invoices.isEmpty()) {
+            if (invoices.first().status == 1)
+                putFirst(translate(QStringLiteral("已开票")), kGreen);
+            else
+                putFirst(translate(QStringLiteral("待开票")), kAmber);
+        }
+    }
+
+    if (insId) {
+        if (const std::optional<InstallmentBean> plan = RecycleController::instance().snapshotInstallmentOf(*insId)) {
+            const QList<qint64> periodRids = idList(plan->rids);
+            if (income == BillKind::expense && !periodRids.isEmpty()) {
+                const int period = int(periodRids.indexOf(rid.value_or(0))) + 1;
+                insPeriod = QList<int> {period, plan->periods};
+                putFirst(translateArgs(QStringLiteral("第 %s 期"), {QString::number(period)}), kRed);
+            }
+            insPhoto = plan->photo;
+        }
+    }
+
+    const QList<BillBean> parts
+        = options.mergeSplit && isSplitParent() ? splitBills.value_or(QList<BillBean> {}) : QList<BillBean> {};
+
+    bool hasReimbursement = false;
+    double reimbursed = 0.0;
+    CurrencyTotals reimbursedByCurrency;
+    if (hasBaoxiao()) {
+        reimbursed = refundAmount.value_or(0.0);
+        if (isSetText(combine) && !isSubCombineBill() && combineBills) {
+            for (const BillBean &bill : *combineBills)
+                reimbursed += bill.refundAmount.value_or(0.0);
+        }
+        addChildren(reimbursedByCurrency, refundBills);
+        hasReimbursement = true;
+    }
+    for (const BillBean &part : parts) {
+        if (!part.hasBaoxiao())
+            continue;
+        reimbursed += part.refundAmount.value_or(0.0);
+        addChildren(reimbursedByCurrency, part.refundBills);
+        hasReimbursement = true;
+    }
+    if (hasReimbursement) {
+        const QString own = currencyCodeOrBaseCode();
+        const bool inOwnCurrency = reimbursedByCurrency.size() == 1 && reimbursedByCurrency.first().first == own;
+        const QString amountText = inOwnCurrency
+            ? NumExtension::numCurrencyWithCode(reimbursedByCurrency.first().second, own)
+            : NumExtension::numCurrencyWithCode(reimbursed, baseCodeNotNull());
+        putFirst(QStringLiteral("已报") + amountText, incomeColor);
+    }
+
+    const bool outOfBudget = excludeBudget.value_or(false);
+    const bool outOfStatistics = noStatistics.value_or(false);
+    if (outOfBudget && outOfStatistics)
+        putFirst(translate(QStringLiteral("不计入预算&收支")), kGrey);
+    else if (outOfBudget)
+        putFirst(translate(QStringLiteral("不计入预算")), kGrey);
+    else if (outOfStatistics)
+        putFirst(translate(QStringLiteral("不计入收支")), kGrey);
+
+    if (isBnpl())
+        putFirst(translate(QStringLiteral("先用后付")), kGreen);
+
+    if (!SystemTid::isChild(tid) && relateBill && relateBill->amount.value_or(0.0) > 0.0) {
+        labels.append(displayTag(QStringLiteral("手续费 ")
+                                     + NumExtension::numCurrencyWithCode(relateBill->currencyAmountOrAmount(),
+                                                                         relateBill->currencyCodeOrBaseCode()),
+                                 center.downColor()));
+    }
+
+    CurrencyTotals refundedByCurrency;
+    if (hasRefunded())
+        addChildren(refundedByCurrency, refundBills);
+    for (const BillBean &part : parts) {
+        if (part.hasRefunded())
+            addChildren(refundedByCurrency, part.refundBills);
+    }
+    if (!refundedByCurrency.isEmpty()) {
+        QStringList amounts;
+        for (const auto &[code, total] : refundedByCurrency)
+            amounts.append(NumExtension::numCurrencyWithCode(total, code));
+        putFirst(QStringLiteral("已退 ") + amounts.join(QStringLiteral(", ")), incomeColor);
+    }
+
+    const auto addDiscounts = [&options](double &sum, const BillBean &bill) {
+        sum += bill.discount.value_or(0.0);
+        if (!options.inCash && bill.combineBills) {
+            for (const BillBean &other : *bill.combineBills)
+                sum += other.discount.value_or(0.0);
+        }
+    };
+    double discounts = 0.0;
+    addDiscounts(discounts, *this);
+    for (const BillBean &part : parts)
+        addDiscounts(discounts, part);
+    if (discounts > 0.0 && !isZero(discounts))
+        putFirst(QStringLiteral("优惠") + NumExtension::numCurrencyWithCode(discounts, discountCode()), incomeColor);
+
+    if (merchantId) {
+        if (const std::optional<CommonGroupBean> merchant = CommonGroupManager::instance().groupOf(*merchantId))
+            putFirst(merchant->name, kBlue);
+    }
+}
+
+QCoro::Task<std::optional<BillBean>> BillBean::processShouXuFei(bool feeFromAmount, double fee)
+{
+    if (income != BillKind::transfer)
+        co_return std::nullopt;
+    BillController &controller = BillController::instance();
+    std::optional<BillBean> existing;
+    if (isSetText(extend1))
+        existing = controller.billOf(idOf(*extend1));
+
+    if (isZero(fee)) {
+        if (existing) {
+            const bool deleted = co_await controller.deleteShareBillOrLocal(*existing);
+            // The delete unlinked the stored transfer; this record follows it.
+            if (deleted)
+                extend1.reset();
+        }
+        co_return std::nullopt;
+    }
+
+    BillBean feeBill;
+    if (existing) {
+        feeBill = std::move(*existing);
+    } else {
+        feeBill.income = BillKind::expense;
+        feeBill.tid = SystemTid::fee;
+        feeBill.bid = bid;
+        feeBill.cid = cid;
+        feeBill.billTime = billTime;
+        feeBill.createTime = createTime;
+        feeBill.modifyTime = modifyTime;
+        feeBill.tags = tags;
+        if (members)
+            feeBill.members = members->deepCopy();
+        feeBill.amount = fee;
+        if (rid)
+            feeBill.extend1 = QString::number(*rid);
+    }
+    feeBill.billTime = billTime;
+    if (!BillAmountEnvironment::current().currencyEnable) {
+        feeBill.exchangerate.reset();
+    } else if (feeFromAmount) {
+        feeBill.currencyCode = currencyCodeOrBaseCode();
+        feeBill.payCode = payCodeOrBaseCode();
+        feeBill.exchangerate = exchangerate.value_or(1.0);
+    } else {
+        feeBill.currencyCode = payCodeOrBaseCode();
+        feeBill.payCode = payCodeOrBaseCode();
+        feeBill.exchangerate.reset();
+    }
+    // The fee always leaves the paying account.
+    feeBill.cid = cid;
+    feeBill.setAmount(fee);
+    feeBill.ensureMembers(false);
+    co_return feeBill;
 }
 
 QList<BillBean> redistributeRefunds(BillBean &origin, QList<BillBean> &combineBills, QList<BillBean> &refundBills)

@@ -9,6 +9,8 @@
 #include <QMap>
 #include <QString>
 
+#include <QCoro/QCoroTask>
+
 #include <nlohmann/json_fwd.hpp>
 
 #include <functional>
@@ -57,6 +59,25 @@ struct BillAmountEnvironment
     // A rate that is not a finite number above 0 is unknown and converts as 1:
     // a zero or missing rate must never turn an amount into an infinity.
     double usableRate(const QString &code) const;
+};
+
+// What loadAll fills besides the links. `inCash`: the bill shows inside an
+// account's list, where each bill of a combined payment stands alone.
+// `mergeSplit`: the bill shows for its whole split, so a split bill's labels
+// take in those of its parts. `onlyTag`: the user's tags alone.
+struct BillLoadOptions
+{
+    bool inCash = false;
+    bool includeSplitRelation = true;
+    bool mergeSplit = false;
+    bool onlyTag = false;
+};
+
+struct BillTagOptions
+{
+    bool inCash = false;
+    bool mergeSplit = false;
+    bool onlyTag = false;
 };
 
 // One row of `bill_record` plus the transient fields that loaders fill.
@@ -183,6 +204,22 @@ struct BillBean
     void loadCommbines();
     void loadSplitRelation();
     void loadRelatedBills();
+    // Accounts, loan, fee and refund bills, combined payment, split (unless
+    // left out) and display tags, in that order; returns this bill.
+    BillBean &loadAll(const BillLoadOptions &options = {});
+    // The strip of labels under a bill row: the user's tags in the order of
+    // `tags`, between the labels derived from the bill's state and its fee.
+    // Relies on the links loadAll loaded before it. Also sets `insPeriod` and
+    // `insPhoto` of an installment bill. Database errors reach the caller,
+    // with the labels made so far in `tagList`.
+    void loadTags(const BillTagOptions &options = {});
+    void resetTagListToUserTagsOnly();
+    // On a saved transfer: the fee bill to save for a non-zero fee (the
+    // existing one updated, else a new one linked to this transfer), or none;
+    // a zero fee deletes the existing fee bill. `fee` is in the bill currency
+    // when it comes out of the transferred amount, else in the pay currency.
+    // The bill must outlive the task.
+    QCoro::Task<std::optional<BillBean>> processShouXuFei(bool feeFromAmount, double fee);
     // Returns the bills to write besides this one: children oldest first,
     // then the other bills of the combined payment.
     QList<BillBean> recalculateRefundAmount();

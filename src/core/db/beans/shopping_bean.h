@@ -22,4 +22,7 @@ struct ShoppingBean
     // 0 open, 1 done.
     std::optional<qint64> state;
     std::optional<QString> info;
+
+    // Every column; the entry holds nothing else.
+    ShoppingBean copy() const { return *this; }
 };

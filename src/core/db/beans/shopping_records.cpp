@@ -4,6 +4,7 @@
 #include "common/errors.h"
 #include "common/num_extension.h"
 #include "core/db/beans/json_kinds.h"
+#include "core/managers/bill_controller.h"
 
 #include <nlohmann/json.hpp>
 
@@ -113,6 +114,17 @@ std::optional<QString> unboughtTotalPrice(const ShoppingBean &entry)
     if (!sum)
         return std::nullopt;
     return NumExtension::numCurrencyWithCode(*sum, std::nullopt, true);
+}
+
+std::optional<QString> totalPrice(const ShoppingBean &entry)
+{
+    if (!entry.rid)
+        return unboughtTotalPrice(entry);
+    std::optional<BillBean> bill = BillController::instance().billOf(*entry.rid);
+    if (!bill)
+        return std::nullopt;
+    bill->loadAll();
+    return NumExtension::numCurrencyWithCode(bill->realAmount(), bill->currencyCodeOrBaseCode(), true);
 }
 
 ShoppingBean formJson(const Json &json)

@@ -24,6 +24,10 @@ void setTemplateBill(ShoppingBean &entry, const BillBean &bill);
 bool isBillSetted(const ShoppingBean &entry);
 // The price total with the base currency's symbol, for an entry not bought yet.
 std::optional<QString> unboughtTotalPrice(const ShoppingBean &entry);
+// The entry's price text: for a bought entry the real amount of its bill,
+// fully loaded, in the bill's own currency (none when the bill is gone);
+// else unboughtTotalPrice.
+std::optional<QString> totalPrice(const ShoppingBean &entry);
 // Raises a TypeError for a value of the wrong kind; "sid" and "name" are required.
 ShoppingBean formJson(const nlohmann::ordered_json &json);
 } // namespace ShoppingRecords

@@ -1,0 +1,35 @@
+#include "support/bill_fixture.h"
+
+#include "core/managers/bill_controller.h"
+#include "core/managers/tag_manager.h"
+
+qint64 saveBill(BillBean bill)
+{
+    if (!bill.tid)
+        bill.tid = 1;
+    if (!bill.amount)
+        bill.amount = 10.0;
+    return *BillController::instance().createOrUpdateBill(bill, false).rid;
+}
+
+void saveLinked(BillBean &origin, BillBean &child, std::optional<QString> BillBean::*forward,
+                std::optional<QString> BillBean::*back)
+{
+    if (!origin.rid)
+        origin.rid = saveBill(origin);
+    child.*back = QString::number(*origin.rid);
+    child.rid = saveBill(child);
+    origin.*forward = QString::number(*child.rid);
+    origin.rid = saveBill(origin);
+}
+
+void cacheTags(const QList<std::pair<qint64, QString>> &tags)
+{
+    QList<TagBean> cached;
+    for (const auto &[id, name] : tags) {
+        TagBean tag(name);
+        tag.tagId = id;
+        cached.append(tag);
+    }
+    TagManager::instance().setTags(cached);
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "core/db/beans/bill_bean.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+#include <utility>
+
+// Stores a bill through the bill engine without posting an event; a bill
+// without type or amount gets type 1 and amount 10. Returns its id.
+qint64 saveBill(BillBean bill);
+
+// Stores `child` with `back` naming the stored `origin`, then `origin` with
+// `forward` naming the child (a transfer and its fee bill both use
+// `extend1`; an expense and its refund both `extend2`). Both get their ids.
+void saveLinked(BillBean &origin, BillBean &child, std::optional<QString> BillBean::*forward,
+                std::optional<QString> BillBean::*back);
+
+// Puts tags of these ids and names into the tag manager's cache, in order.
+void cacheTags(const QList<std::pair<qint64, QString>> &tags);
