@@ -6,6 +6,7 @@
 #include "core/managers/cash_manager.h"
 #include "core/managers/member_manager.h"
 #include "features/home/statistics/account_data_source.h"
+#include "features/home/statistics/statistics_columns.h"
 #include "widgets/cash_icon.h"
 #include "widgets/zy_checkbox.h"
 #include "widgets/zy_image.h"
@@ -24,16 +25,9 @@
 
 namespace {
 
+using namespace StatisticsColumns;
+
 const QString kEllipsis = QStringLiteral("…");
-const QString kTime = QStringLiteral("time");
-const QString kAmount = QStringLiteral("amount");
-const QString kRemark = QStringLiteral("remark");
-const QString kAccount = QStringLiteral("account");
-const QString kToAccount = QStringLiteral("toAccount");
-const QString kMember = QStringLiteral("member");
-const QString kPayer = QStringLiteral("payer");
-const QString kTag = QStringLiteral("tag");
-const QString kOther = QStringLiteral("other");
 
 QFont boldOf(const QFont &font)
 {

@@ -1,4 +1,5 @@
 #include "features/home/statistics/account_data_source.h"
+#include "features/home/statistics/statistics_columns.h"
 
 #include "app/app_theme.h"
 #include "app/translation_service.h"
@@ -21,16 +22,8 @@
 
 namespace {
 
-const QString kTime = QStringLiteral("time");
-const QString kAmount = QStringLiteral("amount");
-const QString kDiscount = QStringLiteral("discount");
-const QString kRemark = QStringLiteral("remark");
-const QString kTag = QStringLiteral("tag");
-const QString kOther = QStringLiteral("other");
-const QString kAccount = QStringLiteral("account");
-const QString kToAccount = QStringLiteral("toAccount");
-const QString kMember = QStringLiteral("member");
-const QString kPayer = QStringLiteral("payer");
+using namespace StatisticsColumns;
+
 const QString kTagSeparator = QStringLiteral("、");
 
 const QColor kIncomeColor = QColor::fromRgba(0xFF229D89);

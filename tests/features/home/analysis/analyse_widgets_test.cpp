@@ -162,6 +162,26 @@ TEST_F(AnalyseWidgets, BoxCarriesMarginPaddingAndTheThemesCard)
     EXPECT_EQ(content->geometry().top(), 18);
     EXPECT_EQ(box->decoration().fill, AppTheme::instance().installed().card);
     EXPECT_EQ(box->decoration().radius, 8);
+
+    // A whole box as a page shows it: title, then the key figures.
+    QWidget page;
+    auto *column = new QVBoxLayout(&page);
+    auto *inside = new QWidget;
+    auto *insideLayout = new QVBoxLayout(inside);
+    insideLayout->setContentsMargins(0, 0, 0, 0);
+    insideLayout->addWidget(AnalyseBase::buildTitle(new QLabel(QStringLiteral("◎")), QStringLiteral("收支概览"),
+                                                    new QLabel(QStringLiteral("本月"))));
+    auto *figures = new QHBoxLayout;
+    figures->setContentsMargins(12, 0, 12, 0);
+    figures->addWidget(AnalyseBase::buildItem(QStringLiteral("支出"), QStringLiteral("3,210.50")));
+    figures->addWidget(AnalyseBase::buildItem(QStringLiteral("收入"), QStringLiteral("8,800.00"), {},
+                                              QStringLiteral("较上月"), QStringLiteral("+5.2%")));
+    insideLayout->addLayout(figures);
+    column->addWidget(AnalyseBase::buildBox(inside, QMargins(0, 10, 0, 0), QMargins(0, 8, 0, 8)));
+    page.resize(360, 160);
+    page.show();
+    saveScreenshot(page, QStringLiteral("analyse_box"));
+    EXPECT_GE(page.findChild<DecoratedBox *>()->height(), page.findChild<DecoratedBox *>()->sizeHint().height());
 }
 
 } // namespace

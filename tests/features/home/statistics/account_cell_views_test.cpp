@@ -173,3 +173,17 @@ TEST_F(AccountCellViews, DarkThemeAndEmptyTableStayReadable)
 }
 
 } // namespace
+
+namespace {
+
+TEST(AccountCellChips, TagWithoutColourTakesTheTint)
+{
+    StatisticsFixture::installCaches();
+    AccountDataSource source(StatisticsFixture::bills().mid(0, 1), {QStringLiteral("tag")});
+    const QVariantList chips = source.data(source.index(0, 0), AccountDataSource::TagChipsRole).toList();
+    ASSERT_EQ(chips.size(), 2);
+    EXPECT_EQ(chips.at(0).toMap().value(QStringLiteral("color")).value<QColor>(), QColor(0xFF2196F3));
+    EXPECT_EQ(chips.at(1).toMap().value(QStringLiteral("color")).value<QColor>(), AppTheme::instance().tintColor());
+}
+
+} // namespace
