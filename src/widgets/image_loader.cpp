@@ -2,6 +2,7 @@
 
 #include "common/base64_image.h"
 #include "common/file_logger.h"
+#include "common/file_util.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -103,6 +104,11 @@ QImage ImageLoader::imageForReference(const QString &reference, const std::optio
     const ImageSource source = getImageProvider(reference, defAsset.value_or(QString()));
     if (source.kind == ImageSource::Kind::asset && source.location.isEmpty())
         return {};
+    // References come from records that other devices, themes and backups
+    // wrote: a bare path is data, never a file to open; only the picture
+    // store's own "file:" references are read from disk.
+    if (source.kind == ImageSource::Kind::file && !reference.startsWith(QLatin1String(FileUtil::kLocalImagePrefix)))
+        return defAsset ? image({ImageSource::Kind::asset, *defAsset}) : QImage();
     return image(source);
 }
 

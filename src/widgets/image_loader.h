@@ -24,8 +24,9 @@ public:
     // the source cannot be loaded.
     QImage image(const ImageSource &source);
     // As above for an image reference: a base64 "data:" reference, or any
-    // form `getImageProvider` reads. `defAsset` is what a reference that
-    // names nothing loadable falls back to; none makes it a null image.
+    // form `getImageProvider` reads except a bare local path. `defAsset` is
+    // what a reference that names nothing loadable falls back to; none makes
+    // it a null image.
     QImage imageForReference(const QString &reference, const std::optional<QString> &defAsset = std::nullopt);
     bool hasFailed(const ImageSource &source) const;
 

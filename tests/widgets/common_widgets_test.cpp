@@ -1,4 +1,5 @@
 #include "app/app_theme.h"
+#include "support/test_environment.h"
 #include "widgets/analyse_base.h"
 #include "widgets/cash_icon.h"
 #include "widgets/responsive_navigator.h"
@@ -117,6 +118,13 @@ TEST(ZyImage, PicksPictureThenPlaceholderThenLetter)
     };
     for (const Case &c : cases)
         EXPECT_EQ(ZyImage::resolve(c.spec, nullptr), c.shown) << c.name;
+
+    // A bare path in a record is data: the file it names is not opened.
+    const QString onDisk = testHomePath() + QStringLiteral("/avatar.png");
+    QImage(4, 4, QImage::Format_ARGB32).save(onDisk);
+    ZyImageSpec bare = sourceOnly(onDisk);
+    bare.fallbackText = QStringLiteral("Ann");
+    EXPECT_EQ(ZyImage::resolve(bare, nullptr), ZyImage::Shown::letter);
 
     // The same seed draws the same avatar, another seed another one.
     QImage first;

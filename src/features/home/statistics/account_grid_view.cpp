@@ -4,6 +4,7 @@
 #include "common/zy_context_extensions.h"
 #include "features/home/statistics/account_cell_delegate.h"
 #include "features/home/statistics/account_data_source.h"
+#include "widgets/image_loader.h"
 
 #include <QEvent>
 #include <QHeaderView>
@@ -32,6 +33,8 @@ AccountGridView::AccountGridView(QWidget *parent)
     horizontalHeader()->setSortIndicatorShown(false);
     horizontalHeader()->setTextElideMode(Qt::ElideRight);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &AccountGridView::tapHeader);
+    // Avatars and icons from the web arrive after their cells were drawn.
+    connect(&ImageLoader::instance(), &ImageLoader::imageReady, viewport(), qOverload<>(&QWidget::update));
     applyColours();
 }
 

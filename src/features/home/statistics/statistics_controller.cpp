@@ -77,7 +77,13 @@ void StatisticsController::initCommon()
 {
     gridColumnOrder_ = AccountDataSource::defaultColumnIds();
     loadStatisticsGridLayoutFromStorage();
-    delete accountDataSource_;
+    // The page keeps the source it was given, so a second start resets it
+    // instead of replacing it.
+    if (accountDataSource_) {
+        accountDataSource_->setColumnOrder(gridColumnOrder_);
+        accountDataSource_->updateData({}, QString(), {});
+        return;
+    }
     accountDataSource_ = new AccountDataSource({}, gridColumnOrder_, this);
 }
 
