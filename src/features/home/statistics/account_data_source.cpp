@@ -1,5 +1,4 @@
 #include "features/home/statistics/account_data_source.h"
-#include "features/home/statistics/statistics_columns.h"
 
 #include "app/app_theme.h"
 #include "app/translation_service.h"
@@ -11,6 +10,7 @@
 #include "core/managers/common_group_manager.h"
 #include "core/managers/font_manager.h"
 #include "core/managers/member_manager.h"
+#include "features/home/statistics/statistics_columns.h"
 
 #include <QFont>
 #include <QFontMetricsF>

@@ -176,6 +176,18 @@ TEST_F(AccountCellViews, DarkThemeAndEmptyTableStayReadable)
 
 namespace {
 
+TEST(AccountCellMembers, UnknownMemberShowsTheBarePlaceholder)
+{
+    StatisticsFixture::installCaches();
+    BillBean bill = StatisticsFixture::bills().first();
+    bill.members->members.first().mid = 404;
+    AccountDataSource source({}, {QStringLiteral("member")});
+    source.updateData({bill}, QStringLiteral("/"), {});
+    EXPECT_EQ(source.data(source.index(0, 0)).toString(), QStringLiteral("/"));
+    EXPECT_FALSE(source.data(source.index(0, 0), AccountDataSource::KeywordMatchedRole).toBool());
+    EXPECT_TRUE(source.data(source.index(0, 0), AccountDataSource::HighlightSpansRole).toList().isEmpty());
+}
+
 TEST(AccountCellChips, TagWithoutColourTakesTheTint)
 {
     StatisticsFixture::installCaches();
