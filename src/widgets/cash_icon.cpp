@@ -30,7 +30,7 @@ void CashIcon::paint(QPainter &painter, const QRectF &rect, const std::optional<
         return;
     }
     // Without any picture the account still gets a recognisable mark.
-    ZyImageSpec letter;
+    ZyImageOptions letter;
     letter.radius = rect.width() / 4;
     letter.fallbackText = cash ? cash->name : QString();
     ZyImage::paint(painter, rect, letter, context);

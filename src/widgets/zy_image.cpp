@@ -52,59 +52,59 @@ QRectF targetRect(const QRectF &box, const QSize &pictureSize, ImageFit fit)
 
 } // namespace
 
-ZyImage::ZyImage(const ZyImageSpec &spec, int width, int height, QWidget *parent)
+ZyImage::ZyImage(const ZyImageOptions &options, int width, int height, QWidget *parent)
     : QWidget(parent)
-    , spec_(spec)
+    , options_(options)
     , size_(width, height)
 {
     setFixedSize(size_);
     connect(&ImageLoader::instance(), &ImageLoader::imageReady, this, [this] { update(); });
 }
 
-void ZyImage::setSpec(const ZyImageSpec &spec)
+void ZyImage::setOptions(const ZyImageOptions &options)
 {
-    spec_ = spec;
+    options_ = options;
     update();
 }
 
 ZyImage::Shown ZyImage::shown() const
 {
-    return resolve(spec_, nullptr);
+    return resolve(options_, nullptr);
 }
 
-ZyImage::Shown ZyImage::resolve(const ZyImageSpec &spec, QImage *picture)
+ZyImage::Shown ZyImage::resolve(const ZyImageOptions &options, QImage *picture)
 {
     QImage found;
-    if (spec.source.startsWith(kRandomPrefix))
-        found = randomPicture(spec.source);
-    else if (!spec.source.isEmpty())
-        found = ImageLoader::instance().imageForReference(spec.source);
+    if (options.source.startsWith(kRandomPrefix))
+        found = randomPicture(options.source);
+    else if (!options.source.isEmpty())
+        found = ImageLoader::instance().imageForReference(options.source);
     Shown shown = Shown::picture;
-    if (found.isNull() && spec.placeholder && !spec.placeholder->isEmpty()) {
-        found = ImageLoader::instance().imageForReference(*spec.placeholder);
+    if (found.isNull() && options.placeholder && !options.placeholder->isEmpty()) {
+        found = ImageLoader::instance().imageForReference(*options.placeholder);
         shown = Shown::placeholder;
     }
     if (found.isNull())
-        shown = spec.fallbackText.trimmed().isEmpty() ? Shown::empty : Shown::letter;
+        shown = options.fallbackText.trimmed().isEmpty() ? Shown::empty : Shown::letter;
     if (picture)
         *picture = found;
     return shown;
 }
 
-void ZyImage::paint(QPainter &painter, const QRectF &rect, const ZyImageSpec &spec, const QWidget *context)
+void ZyImage::paint(QPainter &painter, const QRectF &rect, const ZyImageOptions &options, const QWidget *context)
 {
     QImage picture;
-    const Shown shown = resolve(spec, &picture);
+    const Shown shown = resolve(options, &picture);
     painter.save();
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-    painter.setClipPath(clipPath(rect, spec.radius), Qt::IntersectClip);
+    painter.setClipPath(clipPath(rect, options.radius), Qt::IntersectClip);
     switch (shown) {
     case Shown::picture:
     case Shown::placeholder:
-        painter.drawImage(targetRect(rect, picture.size(), spec.fit), picture);
+        painter.drawImage(targetRect(rect, picture.size(), options.fit), picture);
         break;
     case Shown::letter: {
-        const QString text = spec.fallbackText.trimmed();
+        const QString text = options.fallbackText.trimmed();
         painter.fillRect(rect, colorFor(text));
         QFont font = painter.font();
         font.setPixelSize(std::max(6, int(std::min(rect.width(), rect.height()) * 0.5)));
@@ -126,5 +126,5 @@ void ZyImage::paint(QPainter &painter, const QRectF &rect, const ZyImageSpec &sp
 void ZyImage::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    paint(painter, QRectF(rect()), spec_, this);
+    paint(painter, QRectF(rect()), options_, this);
 }

@@ -12,7 +12,7 @@ class QPainter;
 enum class ImageFit { cover, contain, fill };
 
 // What an image view shows, and from what.
-struct ZyImageSpec
+struct ZyImageOptions
 {
     // A web address, an inline base64 picture ("data:image/…"), "random://…",
     // an asset path or a local picture reference.
@@ -35,25 +35,25 @@ class ZyImage : public QWidget
 public:
     enum class Shown { picture, placeholder, letter, empty };
 
-    ZyImage(const ZyImageSpec &spec, int width, int height, QWidget *parent = nullptr);
+    ZyImage(const ZyImageOptions &options, int width, int height, QWidget *parent = nullptr);
 
-    const ZyImageSpec &spec() const { return spec_; }
-    void setSpec(const ZyImageSpec &spec);
+    const ZyImageOptions &options() const { return options_; }
+    void setOptions(const ZyImageOptions &options);
     Shown shown() const;
 
     QSize sizeHint() const override { return size_; }
 
-    // Works out what a spec shows now; `picture` receives the image drawn
+    // Works out what a options shows now; `picture` receives the image drawn
     // for `picture` and `placeholder`.
-    static Shown resolve(const ZyImageSpec &spec, QImage *picture);
-    // Paints a spec into `rect`; shared with views that paint avatars and
+    static Shown resolve(const ZyImageOptions &options, QImage *picture);
+    // Paints a options into `rect`; shared with views that paint avatars and
     // icons without a widget per row.
-    static void paint(QPainter &painter, const QRectF &rect, const ZyImageSpec &spec, const QWidget *context);
+    static void paint(QPainter &painter, const QRectF &rect, const ZyImageOptions &options, const QWidget *context);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    ZyImageSpec spec_;
+    ZyImageOptions options_;
     QSize size_;
 };

@@ -27,11 +27,11 @@ QString inlinePng(const QColor &color)
     return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(bytes.toBase64());
 }
 
-ZyImageSpec sourceOnly(const QString &source)
+ZyImageOptions sourceOnly(const QString &source)
 {
-    ZyImageSpec spec;
-    spec.source = source;
-    return spec;
+    ZyImageOptions options;
+    options.source = source;
+    return options;
 }
 
 TEST(ZyCheckbox, AsksTheOwnerAndIsInertWithoutACallback)
@@ -95,7 +95,7 @@ TEST(ZyImage, PicksPictureThenPlaceholderThenLetter)
     struct Case
     {
         const char *name;
-        ZyImageSpec spec;
+        ZyImageOptions options;
         ZyImage::Shown shown;
     };
     const QString red = inlinePng(Qt::red);
@@ -117,12 +117,12 @@ TEST(ZyImage, PicksPictureThenPlaceholderThenLetter)
          ZyImage::Shown::empty},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(ZyImage::resolve(c.spec, nullptr), c.shown) << c.name;
+        EXPECT_EQ(ZyImage::resolve(c.options, nullptr), c.shown) << c.name;
 
     // A bare path in a record is data: the file it names is not opened.
     const QString onDisk = testHomePath() + QStringLiteral("/avatar.png");
     QImage(4, 4, QImage::Format_ARGB32).save(onDisk);
-    ZyImageSpec bare = sourceOnly(onDisk);
+    ZyImageOptions bare = sourceOnly(onDisk);
     bare.fallbackText = QStringLiteral("Ann");
     EXPECT_EQ(ZyImage::resolve(bare, nullptr), ZyImage::Shown::letter);
 

@@ -33,10 +33,10 @@ TEST(ImageLoader, WebPictureRetriesThenArrivesOnce)
         response.contentType = "image/png";
         return response;
     });
-    ZyImageSpec spec;
-    spec.source = server.baseUrl() + QStringLiteral("/avatar.png");
-    spec.fallbackText = QStringLiteral("Ann");
-    ZyImage view(spec, 20, 20);
+    ZyImageOptions options;
+    options.source = server.baseUrl() + QStringLiteral("/avatar.png");
+    options.fallbackText = QStringLiteral("Ann");
+    ZyImage view(options, 20, 20);
     // Until the picture is there the letter stands in.
     EXPECT_EQ(view.shown(), ZyImage::Shown::letter);
     QSignalSpy ready(&ImageLoader::instance(), &ImageLoader::imageReady);
@@ -44,7 +44,7 @@ TEST(ImageLoader, WebPictureRetriesThenArrivesOnce)
     EXPECT_EQ(view.shown(), ZyImage::Shown::picture);
     EXPECT_EQ(served, 2);
     // Cached: asking again fetches nothing.
-    EXPECT_FALSE(ImageLoader::instance().imageForReference(spec.source).isNull());
+    EXPECT_FALSE(ImageLoader::instance().imageForReference(options.source).isNull());
     drainEvents();
     EXPECT_EQ(served, 2);
 }

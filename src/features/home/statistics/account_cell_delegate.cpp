@@ -452,7 +452,7 @@ void AccountCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
         if (!member && name.trimmed().isEmpty()) {
             drawLine(*painter, area, fitLine(QStringLiteral("/"), {}, font, area.width()), font, muted);
         } else {
-            ZyImageSpec avatar;
+            ZyImageOptions avatar;
             if (member)
                 avatar.source = member->image.value_or(member->sImage.value_or(QString()));
             avatar.placeholder = QStringLiteral("assets/images/def_user.png");
