@@ -43,10 +43,10 @@ public:
 
     QSize sizeHint() const override { return size_; }
 
-    // Works out what a options shows now; `picture` receives the image drawn
+    // Works out what the options show now; `picture` receives the image drawn
     // for `picture` and `placeholder`.
     static Shown resolve(const ZyImageOptions &options, QImage *picture);
-    // Paints a options into `rect`; shared with views that paint avatars and
+    // Paints the options into `rect`; shared with views that paint avatars and
     // icons without a widget per row.
     static void paint(QPainter &painter, const QRectF &rect, const ZyImageOptions &options, const QWidget *context);
 
