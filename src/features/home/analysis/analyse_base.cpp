@@ -6,6 +6,13 @@
 #include "common/num_extension.h"
 #include "common/zy_context_extensions.h"
 #include "core/managers/bill_type_manager.h"
+#include "widgets/auto_size_label.h"
+#include "widgets/title_row.h"
+#include "widgets/zy_gesture_detector.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
 
 namespace AnalyseBase {
 
@@ -56,6 +63,79 @@ BoxDecoration getDecoration(const QWidget *)
     decoration.fill = theme.card;
     decoration.shadowColor = theme.shadow;
     return decoration;
+}
+
+DecoratedBox *buildBox(QWidget *child, const QMargins &margin, const QMargins &padding)
+{
+    return new DecoratedBox(child, &getDecoration, margin, padding);
+}
+
+QWidget *buildTitle(QWidget *icon, const QString &title, QWidget *trailing)
+{
+    QFont font;
+    font.setPixelSize(16);
+    font.setWeight(QFont::DemiBold);
+    return buildTitleRow(icon, title, font, QColor(), trailing);
+}
+
+namespace {
+
+QLabel *textLabel(const QString &text, int pixelSize, QFont::Weight weight = QFont::Normal)
+{
+    auto *label = new QLabel(text);
+    QFont font = label->font();
+    font.setPixelSize(pixelSize);
+    font.setWeight(weight);
+    label->setFont(font);
+    return label;
+}
+
+} // namespace
+
+ZyGestureDetector *buildItem(const QString &label, const QString &value, std::function<void()> onTap,
+                             const std::optional<QString> &subTitle, const std::optional<QString> &subDesc)
+{
+    auto *column = new QWidget;
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto *header = new QHBoxLayout;
+    header->setSpacing(0);
+    QLabel *labelView = textLabel(label, 12);
+    labelView->setObjectName(QStringLiteral("itemLabel"));
+    header->addWidget(labelView);
+    if (subTitle && !subTitle->isEmpty()) {
+        // The sub-title gives way first when the row is narrow.
+        auto *subTitleView = new AutoSizeLabel(*subTitle, labelView->font(), 10, 10);
+        subTitleView->setObjectName(QStringLiteral("itemSubTitle"));
+        subTitleView->setColor(ZyContextExtensions::color54(nullptr));
+        subTitleView->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        header->addWidget(subTitleView, 1);
+    }
+    header->addStretch(0);
+    layout->addLayout(header);
+    layout->addSpacing(4);
+
+    QFont valueFont = AppTheme::instance().numberStyle();
+    valueFont.setWeight(QFont::DemiBold);
+    auto *valueView = new AutoSizeLabel(value, valueFont, 18, 12);
+    valueView->setObjectName(QStringLiteral("itemValue"));
+    layout->addWidget(valueView);
+
+    if (subDesc && !subDesc->isEmpty()) {
+        layout->addSpacing(4);
+        QLabel *descView = textLabel(*subDesc, 12, QFont::DemiBold);
+        descView->setObjectName(QStringLiteral("itemSubDesc"));
+        layout->addWidget(descView);
+    }
+    column->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Maximum);
+
+    auto *item = new ZyGestureDetector(column, std::move(onTap), HitTestBehavior::opaque);
+    QSizePolicy share(QSizePolicy::Ignored, QSizePolicy::Maximum);
+    share.setHorizontalStretch(1);
+    item->setSizePolicy(share);
+    return item;
 }
 
 QList<PieChartItem> level2Items(const QList<SQLAnalyseBean> &rows)

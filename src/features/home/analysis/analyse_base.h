@@ -1,14 +1,19 @@
 #pragma once
 
+#include "widgets/decorated_box.h"
+
 #include <QColor>
 #include <QDateTime>
 #include <QList>
 #include <QPointF>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
+class AnalyseLevel2List;
 class QWidget;
+class ZyGestureDetector;
 
 // The unit of the period an analysis page shows.
 enum class AnalyseDateUnit { All, Year, Quarter, Month, Week };
@@ -33,17 +38,6 @@ struct PieChartItem
     QColor color;
 };
 
-// How an analysis box is painted.
-struct BoxDecoration
-{
-    QColor fill;
-    double radius = 8;
-    QColor shadowColor;
-    double shadowSpread = 1;
-    double shadowBlur = 1;
-    QPointF shadowOffset {1, 1};
-};
-
 // What the analysis views share: the comparison periods, the boxes they are
 // laid out in, and the second-level rows under a selected item. No state.
 namespace AnalyseBase {
@@ -55,6 +49,15 @@ QList<QDateTime> lastRange(AnalyseDateUnit unit, const QList<QDateTime> &range);
 std::optional<QList<QDateTime>> lastYearRange(AnalyseDateUnit unit, const QList<QDateTime> &range);
 
 BoxDecoration getDecoration(const QWidget *context);
+// The child in an analysis box, as one element of a scrolling page.
+DecoratedBox *buildBox(QWidget *child, const QMargins &margin = {}, const QMargins &padding = {});
+// The title row of a box, the title at 16 and weight 600.
+QWidget *buildTitle(QWidget *icon, const QString &title, QWidget *trailing = nullptr);
+// One key figure; it takes an equal share of the row it is placed in and
+// answers taps anywhere in it.
+ZyGestureDetector *buildItem(const QString &label, const QString &value, std::function<void()> onTap = {},
+                             const std::optional<QString> &subTitle = std::nullopt,
+                             const std::optional<QString> &subDesc = std::nullopt);
 
 // The bill types under one item, named by the bill-type cache, zero values kept.
 QList<PieChartItem> level2Items(const QList<SQLAnalyseBean> &rows);
@@ -62,5 +65,13 @@ QList<PieChartItem> level2Items(const QList<SQLAnalyseBean> &rows);
 QString level2Text(const PieChartItem &item);
 // The connector reaches into the parent's bar only when that bar is long enough.
 QColor level2ConnectorColor(double parentRatio, double availableWidth, const QWidget *context);
+
+// The second-level list under `parent`: the rows follow every list that
+// `stream` delivers (an Observable or a watched query; anything with
+// listen(context, f)), and a tap on a row hands its item to `onTap`.
+// Defined in analyse_level2_list.h.
+template<class Stream>
+AnalyseLevel2List *buildLevel2(Stream &stream, std::function<void(const PieChartItem &)> onTap,
+                               const PieChartItem &parent);
 
 } // namespace AnalyseBase

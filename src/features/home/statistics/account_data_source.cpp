@@ -10,6 +10,7 @@
 #include "core/managers/common_group_manager.h"
 #include "core/managers/font_manager.h"
 #include "core/managers/member_manager.h"
+#include "features/home/statistics/statistics_columns.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -21,16 +22,8 @@
 
 namespace {
 
-const QString kTime = QStringLiteral("time");
-const QString kAmount = QStringLiteral("amount");
-const QString kDiscount = QStringLiteral("discount");
-const QString kRemark = QStringLiteral("remark");
-const QString kTag = QStringLiteral("tag");
-const QString kOther = QStringLiteral("other");
-const QString kAccount = QStringLiteral("account");
-const QString kToAccount = QStringLiteral("toAccount");
-const QString kMember = QStringLiteral("member");
-const QString kPayer = QStringLiteral("payer");
+using namespace StatisticsColumns;
+
 const QString kTagSeparator = QStringLiteral("、");
 
 const QColor kIncomeColor = QColor::fromRgba(0xFF229D89);
@@ -41,15 +34,19 @@ bool isDark()
     return AppTheme::instance().isAppAppearanceDark();
 }
 
-QColor cellPrimaryText()
+} // namespace
+
+QColor AccountDataSource::cellPrimaryText()
 {
     return isDark() ? ColorExt::withSafeOpacity(Qt::white, 0.87) : QColor::fromRgba(0xFF312F2C);
 }
 
-QColor cellMutedText()
+QColor AccountDataSource::cellMutedText()
 {
     return isDark() ? ColorExt::withSafeOpacity(Qt::white, 0.54) : ColorExt::withSafeOpacity(Qt::black, 0.54);
 }
+
+namespace {
 
 QColor cellFill()
 {
@@ -267,7 +264,9 @@ QVariant AccountDataSource::cellForBill(const BillBean &bill, const QString &col
     if (columnId == kMember) {
         if (!bill.members || bill.members->members.isEmpty())
             return QString();
-        return bill.members->members.first().info(memberOf).name;
+        // An unknown member shows the placeholder, not a made-up name.
+        const std::optional<MemberBean> member = memberOf(bill.members->members.first().mid);
+        return member ? member->name : QString();
     }
     if (columnId == kPayer) {
         const qint64 payer = bill.payerMid();
@@ -364,6 +363,19 @@ QList<QPoint> AccountDataSource::highlightSpans(const QString &text, const QStri
 double AccountDataSource::estimateTagChipWidth(const TagBean &tag, const QFontMetricsF &chipFont)
 {
     return 12 + (tag.tagId ? 12 : 0) + chipFont.horizontalAdvance(tag.name);
+}
+
+QFont AccountDataSource::cellFont(int pixelSize, bool useNumberFont)
+{
+    QFont font;
+    font.setPixelSize(pixelSize);
+    if (useNumberFont) {
+        if (const QString family = AppTheme::instance().numberStyleFamily(); !family.isEmpty())
+            font.setFamily(family);
+    } else if (const QString family = FontManager::instance().fontFamily(); !family.isEmpty()) {
+        font.setFamily(family);
+    }
+    return font;
 }
 
 int AccountDataSource::fittingChipCount(const QList<TagBean> &tags, double width, const QFontMetricsF &chipFont,
@@ -522,6 +534,14 @@ QString AccountDataSource::shownText(int billIndex, const QString &columnId) con
     return text;
 }
 
+// A member cell without a member shows a bare "/", which the keyword
+// neither frames nor marks.
+bool AccountDataSource::isMemberPlaceholder(int billIndex, const QString &columnId) const
+{
+    return columnId == kMember
+        && rows_.at(billIndex).at(effectiveColumns_.indexOf(columnId)).toString().trimmed().isEmpty();
+}
+
 QColor AccountDataSource::textColor(int billIndex, const QString &columnId) const
 {
     if (columnId == kAmount) {
@@ -573,15 +593,8 @@ QVariant AccountDataSource::data(const QModelIndex &index, int role) const
         return rowFill(billIndex);
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
-    case Qt::FontRole: {
-        QFont font;
-        font.setPixelSize(12);
-        if (usesNumberFont(columnId) && !AppTheme::instance().numberStyleFamily().isEmpty())
-            font.setFamily(AppTheme::instance().numberStyleFamily());
-        else if (!FontManager::instance().fontFamily().isEmpty())
-            font.setFamily(FontManager::instance().fontFamily());
-        return font;
-    }
+    case Qt::FontRole:
+        return cellFont(12, usesNumberFont(columnId));
     case Qt::CheckStateRole: {
         if (columnId != batchSelectColumn)
             return {};
@@ -589,10 +602,11 @@ QVariant AccountDataSource::data(const QModelIndex &index, int role) const
         return rid.isValid() && selectedRids_.contains(rid.toLongLong()) ? Qt::Checked : Qt::Unchecked;
     }
     case KeywordMatchedRole:
-        return isFramed(columnId) && containsKeyword(shownText(billIndex, columnId), keyword_);
+        return isFramed(columnId) && !isMemberPlaceholder(billIndex, columnId)
+            && containsKeyword(shownText(billIndex, columnId), keyword_);
     case HighlightSpansRole: {
         QVariantList spans;
-        if (isFramed(columnId) && columnId != kPayer) {
+        if (isFramed(columnId) && !isMemberPlaceholder(billIndex, columnId)) {
             for (const QPoint &span : highlightSpans(shownText(billIndex, columnId), keyword_))
                 spans.append(span);
         }

@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 
+class QFont;
 class QFontMetricsF;
 
 // The row source of the statistics table: one row per bill, one column per
@@ -67,6 +68,9 @@ public:
     // The bill index shown in display row i, -1 when there is none.
     int billIndexAtRow(int row) const;
 
+    // The tags a "tag" or "other" cell shows: those with a name.
+    QList<TagBean> visibleTags(int billIndex, const QString &columnId) const;
+
     std::optional<int> hoveredRowIndex() const { return hoveredRowIndex_; }
     void setHoveredRowIndex(std::optional<int> billIndex);
     QColor rowFill(int billIndex) const;
@@ -88,6 +92,12 @@ public:
     static int fittingChipCount(const QList<TagBean> &tags, double width, const QFontMetricsF &chipFont,
                                 double ellipsisWidth);
     static double estimateTagChipWidth(const TagBean &tag, const QFontMetricsF &chipFont);
+    // The cells' font: the number font where asked for and there is one,
+    // else the interface font the user chose.
+    static QFont cellFont(int pixelSize, bool useNumberFont = false);
+    // The text colours of the cells for the theme in effect.
+    static QColor cellPrimaryText();
+    static QColor cellMutedText();
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -103,7 +113,7 @@ private:
     QVariant cellForBill(const BillBean &bill, const QString &columnId) const;
     QString shownText(int billIndex, const QString &columnId) const;
     QColor textColor(int billIndex, const QString &columnId) const;
-    QList<TagBean> visibleTags(int billIndex, const QString &columnId) const;
+    bool isMemberPlaceholder(int billIndex, const QString &columnId) const;
     int rowOfBillIndex(int billIndex) const;
 
     QList<BillBean> bills_;

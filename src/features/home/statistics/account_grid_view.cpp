@@ -1,0 +1,146 @@
+#include "features/home/statistics/account_grid_view.h"
+
+#include "app/translation_service.h"
+#include "common/zy_context_extensions.h"
+#include "features/home/statistics/account_cell_delegate.h"
+#include "features/home/statistics/account_data_source.h"
+#include "widgets/image_loader.h"
+
+#include <QEvent>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QPainter>
+
+AccountGridView::AccountGridView(QWidget *parent)
+    : QTableView(parent)
+    , delegate_(new AccountCellDelegate(this))
+{
+    setItemDelegate(delegate_);
+    setMouseTracking(true);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setFocusPolicy(Qt::NoFocus);
+    setShowGrid(false);
+    setWordWrap(false);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(kRowHeight);
+    horizontalHeader()->setFixedHeight(kHeaderHeight);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->setSortIndicatorShown(false);
+    horizontalHeader()->setTextElideMode(Qt::ElideRight);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &AccountGridView::tapHeader);
+    // Avatars and icons from the web arrive after their cells were drawn.
+    connect(&ImageLoader::instance(), &ImageLoader::imageReady, viewport(), qOverload<>(&QWidget::update));
+    applyColours();
+}
+
+void AccountGridView::setSource(AccountDataSource *source)
+{
+    source_ = source;
+    setModel(source);
+    hoveredCell_ = QPersistentModelIndex();
+    hoveredBillIndex_ = -1;
+}
+
+std::optional<std::pair<QString, Qt::SortOrder>> AccountGridView::sortState() const
+{
+    if (!sortColumn_)
+        return std::nullopt;
+    return std::make_pair(*sortColumn_, sortOrder_);
+}
+
+void AccountGridView::tapHeader(int column)
+{
+    if (!source_)
+        return;
+    const QString columnId = source_->effectiveColumnIds().value(column);
+    if (!AccountDataSource::isSortableColumn(columnId))
+        return;
+    // Ascending, then descending, then unsorted again.
+    if (sortColumn_ != columnId) {
+        sortColumn_ = columnId;
+        sortOrder_ = Qt::AscendingOrder;
+    } else if (sortOrder_ == Qt::AscendingOrder) {
+        sortOrder_ = Qt::DescendingOrder;
+    } else {
+        sortColumn_.reset();
+    }
+    horizontalHeader()->setSortIndicatorShown(sortColumn_.has_value());
+    if (sortColumn_) {
+        horizontalHeader()->setSortIndicator(column, sortOrder_);
+        source_->sort(column, sortOrder_);
+    } else {
+        source_->sort(-1, Qt::AscendingOrder);
+    }
+}
+
+void AccountGridView::enterCell(const QModelIndex &index)
+{
+    hoveredCell_ = index;
+    hoveredBillIndex_ = index.data(AccountDataSource::BillIndexRole).toInt();
+    if (source_)
+        source_->setHoveredRowIndex(hoveredBillIndex_);
+}
+
+void AccountGridView::leaveCell()
+{
+    // Another row may have taken the hover meanwhile; only the row this
+    // cell belongs to gives it up.
+    if (source_ && hoveredCell_.isValid() && source_->hoveredRowIndex() == hoveredBillIndex_)
+        source_->setHoveredRowIndex(std::nullopt);
+    hoveredCell_ = QPersistentModelIndex();
+    hoveredBillIndex_ = -1;
+}
+
+void AccountGridView::mouseMoveEvent(QMouseEvent *event)
+{
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (index != hoveredCell_) {
+        leaveCell();
+        if (index.isValid())
+            enterCell(index);
+    }
+    QTableView::mouseMoveEvent(event);
+}
+
+void AccountGridView::leaveEvent(QEvent *event)
+{
+    leaveCell();
+    QTableView::leaveEvent(event);
+}
+
+void AccountGridView::paintEvent(QPaintEvent *event)
+{
+    QTableView::paintEvent(event);
+    if (model() && model()->rowCount() > 0)
+        return;
+    QPainter painter(viewport());
+    painter.setPen(ZyContextExtensions::color54(this));
+    painter.drawText(viewport()->rect(), Qt::AlignCenter, translate(QStringLiteral("没有账单")));
+}
+
+void AccountGridView::changeEvent(QEvent *event)
+{
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        applyColours();
+}
+
+void AccountGridView::applyColours()
+{
+    const QString sheet
+        = QStringLiteral("QHeaderView::section { background: %1; color: %2; border: none;"
+                         " border-right: 1px solid %3; border-bottom: 1px solid %4; padding: 0 6px; font-size: 12px; }"
+                         "QTableView { background: %5; border: none; }")
+              .arg(ZyContextExtensions::subBackgroundColor().name(QColor::HexArgb),
+                   ZyContextExtensions::color87(this).name(QColor::HexArgb),
+                   ZyContextExtensions::color12(this).name(QColor::HexArgb),
+                   ZyContextExtensions::color24(this).name(QColor::HexArgb),
+                   ZyContextExtensions::backgroundColor().name(QColor::HexArgb));
+    if (styleSheet() != sheet)
+        setStyleSheet(sheet);
+}

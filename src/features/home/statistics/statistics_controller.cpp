@@ -1,0 +1,284 @@
+#include "features/home/statistics/statistics_controller.h"
+
+#include "common/file_logger.h"
+#include "core/managers/bill_type_manager.h"
+#include "core/managers/cash_manager.h"
+#include "core/managers/common_group_manager.h"
+#include "core/managers/member_manager.h"
+#include "features/home/statistics/account_data_source.h"
+#include "platform/key_value_store.h"
+
+#include <QTimer>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+QString groupName(const std::optional<qint64> &cmgid)
+{
+    if (!cmgid)
+        return {};
+    const std::optional<CommonGroupBean> group = CommonGroupManager::instance().groupOf(*cmgid);
+    return group ? group->name.trimmed() : QString();
+}
+
+QString joinNonBlank(const QStringList &parts)
+{
+    QStringList kept;
+    for (const QString &part : parts) {
+        if (!part.trimmed().isEmpty())
+            kept.append(part.trimmed());
+    }
+    return kept.join(QLatin1Char(' '));
+}
+
+QString kindLabel(int income)
+{
+    switch (income) {
+    case BillKind::income:
+        return QStringLiteral("收入");
+    case BillKind::expense:
+        return QStringLiteral("支出");
+    case BillKind::transfer:
+        return QStringLiteral("转账");
+    case BillKind::loan:
+        return QStringLiteral("借款");
+    case 5:
+        return QStringLiteral("辅助");
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+StatisticsController::StatisticsController(QObject *parent)
+    : QObject(parent)
+    , layoutSaveTimer_(new QTimer(this))
+{
+    layoutSaveTimer_->setSingleShot(true);
+    layoutSaveTimer_->setInterval(400);
+    connect(layoutSaveTimer_, &QTimer::timeout, this, &StatisticsController::persistStatisticsGridLayoutImmediate);
+    initCommon();
+}
+
+StatisticsController::~StatisticsController()
+{
+    // A reorder made just before closing is not lost to the pending timer.
+    if (layoutSaveTimer_->isActive()) {
+        layoutSaveTimer_->stop();
+        persistStatisticsGridLayoutImmediate();
+    }
+}
+
+void StatisticsController::initCommon()
+{
+    gridColumnOrder_ = AccountDataSource::defaultColumnIds();
+    loadStatisticsGridLayoutFromStorage();
+    // The page keeps the source it was given, so a second start resets it
+    // instead of replacing it.
+    if (accountDataSource_) {
+        accountDataSource_->setColumnOrder(gridColumnOrder_);
+        accountDataSource_->updateData({}, QString(), {});
+        return;
+    }
+    accountDataSource_ = new AccountDataSource({}, gridColumnOrder_, this);
+}
+
+void StatisticsController::loadStatisticsGridLayoutFromStorage()
+{
+    const QString text = KeyValueStore::instance().readString(QLatin1String(kGridLayoutKey));
+    if (text.isEmpty())
+        return;
+    // A damaged layout is ignored and the defaults stay.
+    const Json layout = Json::parse(text.toStdString(), nullptr, false);
+    if (!layout.is_object())
+        return;
+    if (const auto order = layout.find("order"); order != layout.end() && order->is_array()) {
+        const QStringList &known = AccountDataSource::defaultColumnIds();
+        QStringList kept;
+        for (const Json &id : *order) {
+            const QString column = id.is_string() ? QString::fromStdString(id.get<std::string>()) : QString();
+            if (known.contains(column) && !kept.contains(column))
+                kept.append(column);
+        }
+        for (const QString &column : known) {
+            if (!kept.contains(column))
+                kept.append(column);
+        }
+        gridColumnOrder_ = kept;
+    }
+    if (const auto widths = layout.find("widths"); widths != layout.end() && widths->is_object())
+        storedWidthsJson_ = widths->dump();
+}
+
+void StatisticsController::applyStatisticsGridColumnReorder(const QStringList &ids)
+{
+    const QStringList &known = AccountDataSource::defaultColumnIds();
+    QStringList kept;
+    for (const QString &id : ids) {
+        if (known.contains(id) && !kept.contains(id))
+            kept.append(id);
+    }
+    if (kept.isEmpty())
+        kept = {QStringLiteral("time")};
+    gridColumnOrder_ = kept;
+    accountDataSource_->setColumnOrder(gridColumnOrder_);
+    schedulePersistStatisticsGridLayout();
+}
+
+void StatisticsController::schedulePersistStatisticsGridLayout()
+{
+    layoutSaveTimer_->start();
+}
+
+void StatisticsController::persistStatisticsGridLayoutImmediate()
+{
+    try {
+        Json order = Json::array();
+        for (const QString &id : std::as_const(gridColumnOrder_))
+            order.push_back(id.toStdString());
+        Json layout = Json::object();
+        layout["order"] = order;
+        layout["widths"] = Json::parse(storedWidthsJson_, nullptr, false);
+        if (!layout["widths"].is_object())
+            layout["widths"] = Json::object();
+        KeyValueStore::instance().write(QLatin1String(kGridLayoutKey), Json(layout.dump()));
+    } catch (const std::exception &error) {
+        // The next change writes the whole layout again.
+        logError(QStringLiteral("statistics grid layout not saved"), error);
+    }
+}
+
+void StatisticsController::setFilteredBills(QList<BillBean> bills)
+{
+    prepareStatisticsTagColumns(bills);
+    filteredBills_ = std::move(bills);
+}
+
+void StatisticsController::prepareStatisticsTagColumns(QList<BillBean> &bills)
+{
+    QHash<qint64, QList<TagBean>> statusTags;
+    for (BillBean &bill : bills) {
+        if (!bill.tagList)
+            continue;
+        // The user's own tags carry a tag id; what loading adds beside them
+        // (invoice states, installment periods, ...) does not.
+        QList<TagBean> own;
+        QSet<QString> ownNames;
+        for (const TagBean &tag : std::as_const(*bill.tagList)) {
+            if (tag.tagId) {
+                own.append(tag);
+                ownNames.insert(tag.name.trimmed());
+            }
+        }
+        QList<TagBean> derived;
+        for (const TagBean &tag : std::as_const(*bill.tagList)) {
+            const QString name = tag.name.trimmed();
+            if (!tag.tagId && !name.isEmpty() && !ownNames.contains(name))
+                derived.append(tag);
+        }
+        if (bill.rid)
+            statusTags.insert(*bill.rid, derived);
+        bill.tagList = own;
+    }
+    statusTagsByRid_ = statusTags;
+}
+
+bool StatisticsController::billMatchesStatisticsSearch(const BillBean &bill, const QString &search)
+{
+    if (search.isEmpty())
+        return true;
+    if (!bill.billTime)
+        return false;
+    const auto holds = [&search](const QString &text) { return text.toLower().contains(search); };
+    const std::optional<BillTypeBean> type = BillTypeManager::instance().typeOf(bill.tid.value_or(0));
+    if (type && holds(type->fullname([](qint64 tid) { return BillTypeManager::instance().typeOfTid(tid); })))
+        return true;
+    if (holds(AccountDataSource::displayAmount(bill)) || holds(bill.remark.value_or(QString())))
+        return true;
+    QStringList tagNames;
+    for (const TagBean &tag : bill.tagList.value_or(QList<TagBean>()))
+        tagNames.append(tag.name);
+    if (holds(joinNonBlank(tagNames)))
+        return true;
+    const std::optional<CashBean> cash = CashManager::instance().cashOfOrNull(bill.cid);
+    const std::optional<CashBean> toCash = CashManager::instance().cashOfOrNull(bill.toCid);
+    if (holds(joinNonBlank({cash ? cash->name : QString(), toCash ? toCash->name : QString()})))
+        return true;
+    if (holds(groupName(bill.reimburseGroup)))
+        return true;
+    const auto memberOf = [](qint64 mid) { return MemberManager::instance().memberOf(mid); };
+    if (bill.members) {
+        QStringList names;
+        for (const BillMember &member : bill.members->members) {
+            if (const std::optional<MemberBean> found = memberOf(member.mid))
+                names.append(found->name);
+        }
+        if (holds(joinNonBlank(names)))
+            return true;
+    }
+    if (bill.payerMid() != 0) {
+        if (const std::optional<MemberBean> payer = memberOf(bill.payerMid()); payer && holds(payer->name.trimmed()))
+            return true;
+    }
+    if (holds(groupName(bill.contact)) || holds(groupName(bill.merchantId)))
+        return true;
+    const QString label = kindLabel(bill.income);
+    return !label.isEmpty() && (label.contains(search) || search.contains(label));
+}
+
+QList<BillBean> StatisticsController::displayedBillsForCurrentGrid() const
+{
+    const QString search = searchKey.get().trimmed().toLower();
+    const bool allMonths = statisticsViewAllBillsAcrossMonths.get();
+    if (!allMonths && !selectedMonth)
+        return {};
+    QList<BillBean> shown;
+    for (const BillBean &bill : filteredBills_) {
+        if (!bill.billTime)
+            continue;
+        if (!allMonths) {
+            const QDate day = bill.billTime->toLocalTime().date();
+            if (day.year() != selectedMonth->year() || day.month() != selectedMonth->month())
+                continue;
+        }
+        if (billMatchesStatisticsSearch(bill, search))
+            shown.append(bill);
+    }
+    return shown;
+}
+
+void StatisticsController::updateAccountDataSource()
+{
+    accountDataSource_->setBatchMode(statisticsBatchEditMode.get());
+    accountDataSource_->setSelectedRids(batchSelection_);
+    accountDataSource_->setOnToggleRid([this](qint64 rid) { toggleStatisticsBatchRid(rid); });
+    accountDataSource_->updateData(displayedBillsForCurrentGrid(), searchKey.get(), statusTagsByRid_);
+}
+
+void StatisticsController::toggleStatisticsBatchRid(qint64 rid)
+{
+    if (!batchSelection_.remove(rid))
+        batchSelection_.insert(rid);
+    accountDataSource_->setSelectedRids(QSet<qint64>(batchSelection_));
+}
+
+void StatisticsController::onTapBillRow(int row, int column)
+{
+    if (row <= 0)
+        return;
+    const std::optional<BillBean> bill = accountDataSource_->billAtEffectiveDataRowIndex(row - 1);
+    if (!bill)
+        return;
+    if (statisticsBatchEditMode.get()) {
+        // The first column is the selection box, which answers its own clicks.
+        if (column != 0 && bill->rid)
+            toggleStatisticsBatchRid(*bill->rid);
+        return;
+    }
+    if (bill->rid)
+        Q_EMIT billDetailRequested(*bill);
+}

@@ -1,0 +1,67 @@
+#include "widgets/auto_size_label.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+AutoSizeLabel::AutoSizeLabel(const QString &text, const QFont &font, int maxPixelSize, int minPixelSize,
+                             QWidget *parent)
+    : QWidget(parent)
+    , text_(text)
+    , font_(font)
+    , maxPixelSize_(maxPixelSize)
+    , minPixelSize_(std::min(minPixelSize, maxPixelSize))
+{
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void AutoSizeLabel::setText(const QString &text)
+{
+    text_ = text;
+    updateGeometry();
+    update();
+}
+
+void AutoSizeLabel::setColor(const QColor &color)
+{
+    color_ = color;
+    update();
+}
+
+QFont AutoSizeLabel::fontAt(int pixelSize) const
+{
+    QFont font = font_;
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
+int AutoSizeLabel::currentPixelSize() const
+{
+    for (int size = maxPixelSize_; size > minPixelSize_; --size) {
+        if (QFontMetricsF(fontAt(size)).horizontalAdvance(text_) <= width())
+            return size;
+    }
+    return minPixelSize_;
+}
+
+QSize AutoSizeLabel::sizeHint() const
+{
+    const QFontMetricsF metrics(fontAt(maxPixelSize_));
+    return QSize(int(std::ceil(metrics.horizontalAdvance(text_))), int(std::ceil(metrics.height())));
+}
+
+QSize AutoSizeLabel::minimumSizeHint() const
+{
+    // The height stays that of the largest size, so rows do not jump while
+    // the text shrinks.
+    return QSize(0, sizeHint().height());
+}
+
+void AutoSizeLabel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const QFont font = fontAt(currentPixelSize());
+    painter.setFont(font);
+    painter.setPen(color_.isValid() ? color_ : palette().color(QPalette::WindowText));
+    const QString shown = QFontMetricsF(font).elidedText(text_, Qt::ElideRight, width());
+    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, shown);
+}

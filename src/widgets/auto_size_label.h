@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QFont>
+#include <QWidget>
+
+// One line of text that shrinks its font, a pixel at a time, until it fits
+// its width; below the smallest size it is cut with an ellipsis.
+class AutoSizeLabel : public QWidget
+{
+    Q_OBJECT
+public:
+    AutoSizeLabel(const QString &text, const QFont &font, int maxPixelSize, int minPixelSize,
+                  QWidget *parent = nullptr);
+
+    QString text() const { return text_; }
+    void setText(const QString &text);
+    void setColor(const QColor &color);
+    // The size the text is drawn at for the current width.
+    int currentPixelSize() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QFont fontAt(int pixelSize) const;
+
+    QString text_;
+    QFont font_;
+    QColor color_;
+    int maxPixelSize_;
+    int minPixelSize_;
+};

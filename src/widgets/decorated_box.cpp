@@ -1,0 +1,85 @@
+#include "widgets/decorated_box.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+DecoratedBox::DecoratedBox(QWidget *child, DecorationProvider decoration, const QMargins &margin,
+                           const QMargins &padding, QWidget *parent)
+    : QWidget(parent)
+    , child_(child)
+    , decoration_(std::move(decoration))
+    , margin_(margin)
+    , padding_(padding)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(margin + padding);
+    layout->setSpacing(0);
+    if (child_)
+        layout->addWidget(child_);
+}
+
+void DecoratedBox::setMarginProvider(MarginProvider provider)
+{
+    marginProvider_ = std::move(provider);
+    if (marginProvider_)
+        applyMargin(marginProvider_(this));
+}
+
+void DecoratedBox::applyMargin(const QMargins &margin)
+{
+    if (margin == margin_)
+        return;
+    margin_ = margin;
+    layout()->setContentsMargins(margin_ + padding_);
+    update();
+}
+
+bool DecoratedBox::event(QEvent *event)
+{
+    if (marginProvider_ && (event->type() == QEvent::ParentChange || event->type() == QEvent::Show))
+        applyMargin(marginProvider_(this));
+    return QWidget::event(event);
+}
+
+QRect DecoratedBox::cardRect() const
+{
+    return rect().marginsRemoved(margin_);
+}
+
+void DecoratedBox::paintDecoration(QPainter &painter, const QRectF &rect, const BoxDecoration &decoration)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    if (decoration.shadowColor.alpha() > 0) {
+        // A blurred shadow fades out over its blur radius: a few widening
+        // rings, each fainter, approximate it without an offscreen pass.
+        const QRectF shadow = rect.translated(decoration.shadowOffset)
+                                  .adjusted(-decoration.shadowSpread, -decoration.shadowSpread, decoration.shadowSpread,
+                                            decoration.shadowSpread);
+        const int steps = std::max(1, int(std::ceil(decoration.shadowBlur * 2)));
+        for (int step = steps; step >= 1; --step) {
+            const double grow = decoration.shadowBlur * step / steps;
+            QColor ring = decoration.shadowColor;
+            ring.setAlphaF(decoration.shadowColor.alphaF() / (steps + 1));
+            painter.setBrush(ring);
+            painter.drawRoundedRect(shadow.adjusted(-grow, -grow, grow, grow), decoration.radius + grow,
+                                    decoration.radius + grow);
+        }
+        painter.setBrush(decoration.shadowColor);
+        painter.drawRoundedRect(shadow, decoration.radius, decoration.radius);
+    }
+    painter.setBrush(decoration.fill);
+    painter.drawRoundedRect(rect, decoration.radius, decoration.radius);
+    painter.restore();
+}
+
+void DecoratedBox::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    paintDecoration(painter, QRectF(cardRect()), decoration());
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QColor>
+#include <QMargins>
+#include <QPointF>
+#include <QWidget>
+
+#include <functional>
+
+// How a rounded card is painted: its fill, corners and one soft shadow.
+struct BoxDecoration
+{
+    QColor fill;
+    double radius = 8;
+    QColor shadowColor;
+    double shadowSpread = 1;
+    double shadowBlur = 1;
+    QPointF shadowOffset {1, 1};
+};
+
+// A rounded card around one child. The decoration is asked for at every
+// paint, so a box follows the theme in effect without being rebuilt.
+class DecoratedBox : public QWidget
+{
+    Q_OBJECT
+public:
+    using DecorationProvider = std::function<BoxDecoration(const QWidget *context)>;
+    using MarginProvider = std::function<QMargins(const QWidget *context)>;
+
+    // `margin` lies outside the painted card, `padding` between the card's
+    // edge and the child.
+    DecoratedBox(QWidget *child, DecorationProvider decoration, const QMargins &margin = {},
+                 const QMargins &padding = {}, QWidget *parent = nullptr);
+
+    // A margin that depends on where the box sits; asked again whenever the
+    // box moves to another parent or is shown.
+    void setMarginProvider(MarginProvider provider);
+
+    QWidget *child() const { return child_; }
+    QMargins margin() const { return margin_; }
+    QMargins padding() const { return padding_; }
+    BoxDecoration decoration() const { return decoration_(this); }
+    // The painted card, inside the margin.
+    QRect cardRect() const;
+
+    // Paints a card with its shadow into `rect`; shared by the boxes and by
+    // views that decorate their own boxes.
+    static void paintDecoration(QPainter &painter, const QRectF &rect, const BoxDecoration &decoration);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    void applyMargin(const QMargins &margin);
+
+    QWidget *child_;
+    DecorationProvider decoration_;
+    QMargins margin_;
+    QMargins padding_;
+    MarginProvider marginProvider_;
+};
