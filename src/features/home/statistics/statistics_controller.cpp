@@ -164,25 +164,21 @@ void StatisticsController::prepareStatisticsTagColumns(QList<BillBean> &bills)
     for (BillBean &bill : bills) {
         if (!bill.tagList)
             continue;
-        // The user's own tags carry a tag id; what loading adds beside them
-        // (invoice states, installment periods, ...) does not.
-        QList<TagBean> own;
+        const QList<TagBean> shown = *bill.tagList;
+        bill.resetTagListToUserTagsOnly();
         QSet<QString> ownNames;
-        for (const TagBean &tag : std::as_const(*bill.tagList)) {
-            if (tag.tagId) {
-                own.append(tag);
-                ownNames.insert(tag.name.trimmed());
-            }
-        }
+        for (const TagBean &tag : std::as_const(*bill.tagList))
+            ownNames.insert(tag.name.trimmed());
+        // What loading showed beside the user's tags (invoice states,
+        // installment periods, ...) goes to its own column.
         QList<TagBean> derived;
-        for (const TagBean &tag : std::as_const(*bill.tagList)) {
+        for (const TagBean &tag : shown) {
             const QString name = tag.name.trimmed();
-            if (!tag.tagId && !name.isEmpty() && !ownNames.contains(name))
+            if (!name.isEmpty() && !ownNames.contains(name))
                 derived.append(tag);
         }
         if (bill.rid)
             statusTags.insert(*bill.rid, derived);
-        bill.tagList = own;
     }
     statusTagsByRid_ = statusTags;
 }

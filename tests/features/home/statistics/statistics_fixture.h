@@ -6,6 +6,7 @@
 #include "core/managers/cash_manager.h"
 #include "core/managers/common_group_manager.h"
 #include "core/managers/member_manager.h"
+#include "core/managers/tag_manager.h"
 
 #include <QDateTime>
 #include <QImage>
@@ -54,6 +55,9 @@ inline void installCaches()
     dad.name = QStringLiteral("爸爸");
     MemberManager::instance().setMembers({me, dad});
 
+    TagManager::instance().setTags({tag(1, QStringLiteral("出差"), QColor(0xFF2196F3)), tag(2, QStringLiteral("团队")),
+                                    tag(3, QStringLiteral("分期"), QColor(0xFFFF5051))});
+
     CommonGroupBean contact;
     contact.cmgid = 20;
     contact.type = 2;
@@ -92,6 +96,7 @@ inline QList<BillBean> bills()
     BillBean lunch = bill(1, BillKind::expense, 12.5, base);
     lunch.cid = 5;
     lunch.remark = QStringLiteral("Taxi home after lunch with the team\nsecond line");
+    lunch.tags = QStringLiteral("1,2");
     lunch.tagList = QList<TagBean> {tag(1, QStringLiteral("出差"), QColor(0xFF2196F3)), tag(2, QStringLiteral("团队"))};
     BillMembers members;
     BillMember alice;
@@ -116,6 +121,7 @@ inline QList<BillBean> bills()
     BillBean gone = bill(4, BillKind::expense, 46, base.addDays(3));
     gone.cid = 99;
     gone.insPeriod = QList<int> {3, 12};
+    gone.tags = QStringLiteral("3");
     gone.tagList = QList<TagBean> {tag(3, QStringLiteral("分期"), QColor(0xFFFF5051))};
 
     BillBean loan = bill(5, BillKind::loan, 1000, base.addDays(4));
