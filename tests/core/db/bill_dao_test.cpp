@@ -56,6 +56,14 @@ TEST_F(BillDaoTest, RowsRoundTripAndQueriesMatch)
     stored.rid = rid;
     stored.normalizeMembers();
     EXPECT_EQ(read->toJson().dump(), stored.toJson().dump());
+    // A one-member split is stored as the bare member id and reads back whole.
+    EXPECT_EQ(database()
+                  .database()
+                  .rawQuery(QStringLiteral("SELECT members FROM bill_record WHERE rid = ?1"), {rid})
+                  .first()
+                  .optText(QStringLiteral("members")),
+              QStringLiteral("3"));
+    EXPECT_DOUBLE_EQ(read->members->members.first().amount, 12.5);
 
     const qint64 same = insert(bill(1, 1, 1));
     EXPECT_EQ(dao().findCashRecords(2).size(), 1);
@@ -165,6 +173,10 @@ TEST_F(BillDaoTest, QueryFiltersBindTheirValues)
     EXPECT_TRUE(controller.queryBills({QList<qint64> {}, std::nullopt, std::nullopt}).isEmpty());
     EXPECT_EQ(controller.queryBills({}).size(), 3);
     Q_UNUSED(rc);
+
+    // Once the database's change stream is closed, lists come back empty.
+    database().changeListener().close();
+    EXPECT_TRUE(controller.queryBills({}).isEmpty());
 }
 
 TEST_F(BillDaoTest, RefundLinksAreRecomputedAndRemoved)
