@@ -150,6 +150,28 @@ TEST_F(BillDaoTest, WatchedRelationListFollowsWrites)
     EXPECT_EQ(seen.last().size(), 2);
 }
 
+TEST_F(BillDaoTest, WatchedBillFollowsItsRow)
+{
+    BillBean stored = bill(1);
+    stored.rid = insert(stored);
+    drainEvents();
+    auto stream = dao().findWithRidAsStream(*stored.rid);
+    QList<std::optional<BillBean>> seen;
+    stream->listen(nullptr, [&](const std::optional<BillBean> &current) { seen.append(current); });
+    ASSERT_TRUE(processEventsUntil([&] { return seen.size() == 1; }));
+    ASSERT_TRUE(seen.last());
+    EXPECT_EQ(seen.last()->amount, 1.0);
+
+    stored.amount = 2.0;
+    dao().updateRecord(stored);
+    ASSERT_TRUE(processEventsUntil([&] { return seen.size() == 2; }));
+    EXPECT_EQ(seen.last()->amount, 2.0);
+
+    dao().deleteRecord(stored);
+    ASSERT_TRUE(processEventsUntil([&] { return seen.size() == 3; }));
+    EXPECT_FALSE(seen.last());
+}
+
 TEST_F(BillDaoTest, QueryFiltersBindTheirValues)
 {
     BillBean a = bill(1);
