@@ -9,6 +9,7 @@
 #include "common/toast.h"
 #include "core/db/app_database.h"
 #include "core/db/beans/json_kinds.h"
+#include "core/db/change_stream.h"
 #include "core/db/daos/bill_dao.h"
 #include "core/db/db.h"
 #include "core/db/sql_connection.h"
@@ -56,6 +57,11 @@ std::optional<BillBean> BillController::billOf(qint64 rid) const
 
 QList<BillBean> BillController::queryBills(const BillQuery &query) const
 {
+    AppDatabase &database = dbInstance();
+    // A closed database (during a restore) answers lists with nothing: its
+    // connection is gone, and the reopen reloads every list anyway.
+    if (database.changeListener().isClosed())
+        return {};
     QStringList conditions;
     SqlArgs args;
     if (query.rids) {
@@ -74,7 +80,7 @@ QList<BillBean> BillController::queryBills(const BillQuery &query) const
     if (!conditions.isEmpty())
         sql += QStringLiteral("WHERE ") + conditions.join(QStringLiteral(" AND ")) + QLatin1Char(' ');
     sql += QStringLiteral("ORDER BY billTime DESC, rid DESC");
-    QList<BillBean> bills = dbInstance().dao<BillDao>().queryAdapter().queryList(sql, args, &BillDao::fromRow);
+    QList<BillBean> bills = database.dao<BillDao>().queryAdapter().queryList(sql, args, &BillDao::fromRow);
     if (query.loadAll) {
         for (BillBean &bill : bills)
             bill.loadAll();
@@ -105,7 +111,7 @@ BillBean BillController::createOrUpdateBill(BillBean bill, bool fire) const
         bill.unsync = 1;
     if (!bill.rid) {
         if (!bill.tid || !bill.amount) {
-            logError(QStringLiteral("v"), QStringLiteral("a new bill needs a type and an amount"));
+            logError(QStringLiteral("createOrUpdateBill"), QStringLiteral("a new bill needs a type and an amount"));
             return BillBean();
         }
         bill.rid = dao.insertRecord(bill);

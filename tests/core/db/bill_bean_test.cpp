@@ -1,10 +1,15 @@
+#include "app/data_center.h"
 #include "common/errors.h"
 #include "core/beans/others/currency_bean.h"
 #include "core/db/beans/bill_bean.h"
+#include "core/db/beans/bill_book_bean.h"
 #include "core/db/beans/bill_type_bean.h"
 #include "core/db/beans/cash_bean.h"
+#include "core/db/beans/common_group_bean.h"
 #include "core/db/beans/member_bean.h"
 #include "core/db/beans/tag_bean.h"
+#include "core/managers/book_manager.h"
+#include "core/managers/common_group_manager.h"
 
 #include <gtest/gtest.h>
 
@@ -215,6 +220,34 @@ TEST(BillBean, Accessors)
     EXPECT_EQ(shared.cRid, QStringLiteral("c1"));
 }
 
+TEST(BillBean, BookAndMerchantComeFromTheCaches)
+{
+    BillBookBean home;
+    home.bid = 4;
+    home.name = QStringLiteral("家");
+    BookManager::instance().setBookList({home});
+    CommonGroupBean shop;
+    shop.cmgid = 9;
+    shop.type = 4;
+    shop.name = QStringLiteral("超市");
+    CommonGroupManager::instance().setGroups({shop});
+
+    BillBean bill;
+    const BillBookBean none = bill.book();
+    EXPECT_EQ(none.name, QStringLiteral("？"));
+    EXPECT_FALSE(none.bid);
+    EXPECT_FALSE(bill.merchantGroup());
+    EXPECT_FALSE(bill.merchantName());
+
+    bill.bid = 4;
+    bill.merchantId = 9;
+    EXPECT_EQ(bill.book().name, QStringLiteral("家"));
+    EXPECT_EQ(bill.merchantGroup()->cmgid, 9);
+    EXPECT_EQ(bill.merchantName(), QStringLiteral("超市"));
+    bill.merchantId = 10;
+    EXPECT_FALSE(bill.merchantName());
+}
+
 class BillAmountTest : public ::testing::Test
 {
 protected:
@@ -295,6 +328,49 @@ TEST_F(BillAmountTest, MultiCurrencyAndUnusableRates)
     shared.setAmount(30.0, 5.0);
     EXPECT_EQ(shared.amount, 25.0);
     EXPECT_FALSE(shared.currencyCode);
+}
+
+TEST_F(BillAmountTest, SettingsFollowTheProfileAndTheBooks)
+{
+    DataCenter &center = DataCenter::instance();
+    ProfileBean profile = center.profile().get();
+    profile.ext_setting.currency = QStringLiteral("USD");
+    profile.ext_setting.currencyEnable = true;
+    center.profile().set(profile);
+
+    // With the profile's switch on, a bill in the profile's base currency
+    // keeps its currency instead of being reset to a single-currency bill.
+    BillBean bill;
+    bill.currencyCode = QStringLiteral("USD");
+    bill.setAmount(12.0);
+    EXPECT_EQ(bill.currencyCode, QStringLiteral("USD"));
+    EXPECT_EQ(bill.baseCode, QStringLiteral("USD"));
+    EXPECT_EQ(bill.baseCodeNotNull(), QStringLiteral("USD"));
+    BillBean plain;
+    EXPECT_EQ(plain.currencyCodeOrBaseCode(), QStringLiteral("USD"));
+
+    // A shared book of the book manager turns the switch off for its bills.
+    BillBookBean shared;
+    shared.bid = 3;
+    shared.sBid = QStringLiteral("B3");
+    BookManager::instance().setBookList({shared});
+    BillBean inShared;
+    inShared.bid = 3;
+    inShared.currencyCode = QStringLiteral("USD");
+    inShared.setAmount(12.0);
+    EXPECT_FALSE(inShared.currencyCode);
+    EXPECT_EQ(inShared.amount, 12.0);
+
+    // An explicit setting wins over the profile.
+    BillAmountEnvironment::current().currencyEnable = false;
+    BillBean forced;
+    forced.currencyCode = QStringLiteral("USD");
+    forced.setAmount(12.0);
+    EXPECT_FALSE(forced.currencyCode);
+
+    profile.ext_setting.currency.reset();
+    center.profile().set(profile);
+    EXPECT_EQ(plain.currencyCodeOrBaseCode(), QStringLiteral("CNY"));
 }
 
 TEST_F(BillAmountTest, EffectiveAmountsAndCharts)

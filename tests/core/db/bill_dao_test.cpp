@@ -56,6 +56,14 @@ TEST_F(BillDaoTest, RowsRoundTripAndQueriesMatch)
     stored.rid = rid;
     stored.normalizeMembers();
     EXPECT_EQ(read->toJson().dump(), stored.toJson().dump());
+    // A one-member split is stored as the bare member id and reads back whole.
+    EXPECT_EQ(database()
+                  .database()
+                  .rawQuery(QStringLiteral("SELECT members FROM bill_record WHERE rid = ?1"), {rid})
+                  .first()
+                  .optText(QStringLiteral("members")),
+              QStringLiteral("3"));
+    EXPECT_DOUBLE_EQ(read->members->members.first().amount, 12.5);
 
     const qint64 same = insert(bill(1, 1, 1));
     EXPECT_EQ(dao().findCashRecords(2).size(), 1);
@@ -142,6 +150,28 @@ TEST_F(BillDaoTest, WatchedRelationListFollowsWrites)
     EXPECT_EQ(seen.last().size(), 2);
 }
 
+TEST_F(BillDaoTest, WatchedBillFollowsItsRow)
+{
+    BillBean stored = bill(1);
+    stored.rid = insert(stored);
+    drainEvents();
+    auto stream = dao().findWithRidAsStream(*stored.rid);
+    QList<std::optional<BillBean>> seen;
+    stream->listen(nullptr, [&](const std::optional<BillBean> &current) { seen.append(current); });
+    ASSERT_TRUE(processEventsUntil([&] { return seen.size() == 1; }));
+    ASSERT_TRUE(seen.last());
+    EXPECT_EQ(seen.last()->amount, 1.0);
+
+    stored.amount = 2.0;
+    dao().updateRecord(stored);
+    ASSERT_TRUE(processEventsUntil([&] { return seen.size() == 2; }));
+    EXPECT_EQ(seen.last()->amount, 2.0);
+
+    dao().deleteRecord(stored);
+    ASSERT_TRUE(processEventsUntil([&] { return seen.size() == 3; }));
+    EXPECT_FALSE(seen.last());
+}
+
 TEST_F(BillDaoTest, QueryFiltersBindTheirValues)
 {
     BillBean a = bill(1);
@@ -165,6 +195,10 @@ TEST_F(BillDaoTest, QueryFiltersBindTheirValues)
     EXPECT_TRUE(controller.queryBills({QList<qint64> {}, std::nullopt, std::nullopt}).isEmpty());
     EXPECT_EQ(controller.queryBills({}).size(), 3);
     Q_UNUSED(rc);
+
+    // Once the database's change stream is closed, lists come back empty.
+    database().changeListener().close();
+    EXPECT_TRUE(controller.queryBills({}).isEmpty());
 }
 
 TEST_F(BillDaoTest, RefundLinksAreRecomputedAndRemoved)

@@ -3,6 +3,11 @@
 #include "common/misc_utils.h"
 #include "core/beans/others/s_bill_bean.h"
 #include "core/db/type_converters.h"
+#include "core/managers/bill_type_manager.h"
+#include "core/managers/book_manager.h"
+#include "core/managers/cash_manager.h"
+#include "core/managers/member_manager.h"
+#include "core/managers/tag_manager.h"
 
 #include <gtest/gtest.h>
 
@@ -90,6 +95,51 @@ TEST(SBill, BuiltFromALocalRow)
     ASSERT_TRUE(second.member);
     const Json split = Json::parse(second.member->toStdString());
     EXPECT_TRUE(split.contains("members"));
+}
+
+TEST(SBill, LocalRowsReadTheManagersCaches)
+{
+    BillBookBean book;
+    book.bid = 2;
+    book.name = QStringLiteral("合租");
+    book.sBid = QStringLiteral("B2");
+    BookManager::instance().setBookList({book});
+    BillTypeBean type;
+    type.tid = 40;
+    type.name = QStringLiteral("房租");
+    type.sTid = QStringLiteral("T40");
+    BillTypeManager::instance().setTypes({type});
+    CashBean cash;
+    cash.cid = 5;
+    cash.sCid = QStringLiteral("C5");
+    CashManager::instance().setCashes({cash});
+    TagBean tag(QStringLiteral("t"));
+    tag.tagId = 7;
+    tag.sTagId = QStringLiteral("G7");
+    TagManager::instance().setTags({tag});
+    MemberBean member;
+    member.mid = 1;
+    member.sMid = QStringLiteral("M1");
+    MemberManager::instance().setMembers({member});
+
+    const Json row = Json::parse(R"({"bid":2,"cid":5,"toCid":6,"tid":40,"income":2,"billTime":1700000000000,
+        "amount":3.0,"tags":"7,8","members":"1","payer":"1"})");
+    const SBill bill = SBill::fromLocalJson(row);
+    EXPECT_EQ(bill.bookId, QStringLiteral("B2"));
+    EXPECT_EQ(bill.type, QStringLiteral("T40"));
+    EXPECT_EQ(bill.cash, QStringLiteral("C5"));
+    EXPECT_FALSE(bill.toCash);
+    EXPECT_EQ(bill.tags, QStringLiteral("G7"));
+    EXPECT_EQ(bill.member, QStringLiteral("M1"));
+    EXPECT_EQ(bill.payer, QStringLiteral("M1"));
+
+    // The all-books entry and types that are not cached have no server id.
+    Json elsewhere = row;
+    elsewhere["bid"] = 0;
+    elsewhere["tid"] = 41;
+    const SBill other = SBill::fromLocalJson(elsewhere);
+    EXPECT_FALSE(other.bookId);
+    EXPECT_FALSE(other.type);
 }
 
 TEST(SBill, ReadFromTheServer)

@@ -5,6 +5,11 @@
 #include "common/misc_utils.h"
 #include "core/db/beans/json_kinds.h"
 #include "core/db/type_converters.h"
+#include "core/managers/bill_type_manager.h"
+#include "core/managers/book_manager.h"
+#include "core/managers/cash_manager.h"
+#include "core/managers/member_manager.h"
+#include "core/managers/tag_manager.h"
 
 #include <nlohmann/json.hpp>
 
@@ -99,6 +104,17 @@ template<class T, class Reader> QList<T> readList(const QString &text, const cha
 }
 
 } // namespace
+
+ShareDictionaries ShareDictionaries::fromManagers()
+{
+    ShareDictionaries dictionaries;
+    dictionaries.bookOf = [](qint64 bid) -> std::optional<BillBookBean> { return BookManager::instance().bookOf(bid); };
+    dictionaries.typeOfTid = [](qint64 tid) { return BillTypeManager::instance().typeOfTid(tid); };
+    dictionaries.cashOf = [](qint64 cid) { return CashManager::instance().cashOf(cid); };
+    dictionaries.tagOf = [](qint64 tagId) { return TagManager::instance().tagOf(tagId); };
+    dictionaries.memberOf = [](qint64 mid) { return MemberManager::instance().memberOf(mid); };
+    return dictionaries;
+}
 
 QString SBill::amountText(double amount)
 {

@@ -28,6 +28,10 @@ struct ShareDictionaries
     std::function<CashBean(qint64 cid)> cashOf;
     std::function<std::optional<TagBean>(qint64 tagId)> tagOf;
     std::function<std::optional<MemberBean>(qint64 mid)> memberOf;
+
+    // The process-wide caches of the book, bill type, account, tag and member
+    // managers, read at each lookup.
+    static ShareDictionaries fromManagers();
 };
 
 // A bill of a shared book as the server exchanges it. Reading a message is
@@ -62,7 +66,8 @@ struct SBill
     // Photo references that are not web or WebDAV addresses are dropped here.
     static SBill fromJson(const nlohmann::ordered_json &json);
     // `row` is a raw `bill_record` row: column name to stored value.
-    static SBill fromLocalJson(const nlohmann::ordered_json &row, const ShareDictionaries &dictionaries);
+    static SBill fromLocalJson(const nlohmann::ordered_json &row,
+                               const ShareDictionaries &dictionaries = ShareDictionaries::fromManagers());
     // The seventeen keys the client sends, nulls kept.
     nlohmann::ordered_json toJson() const;
 

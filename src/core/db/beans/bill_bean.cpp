@@ -5,12 +5,14 @@
 #include "common/errors.h"
 #include "common/num_extension.h"
 #include "core/db/app_database.h"
+#include "core/db/beans/bill_operations.h"
 #include "core/db/beans/json_kinds.h"
 #include "core/db/beans/loan_bean.h"
 #include "core/db/daos/invoice_dao.h"
 #include "core/db/db.h"
 #include "core/db/type_converters.h"
 #include "core/managers/bill_controller.h"
+#include "core/managers/book_manager.h"
 #include "core/managers/cash_manager.h"
 #include "core/managers/common_group_manager.h"
 #include "core/managers/recycle_controller.h"
@@ -101,7 +103,24 @@ BillAmountEnvironment &BillAmountEnvironment::current()
 
 QString BillAmountEnvironment::baseCodeOrDefault() const
 {
-    return baseCurrency.isEmpty() ? QStringLiteral("CNY") : baseCurrency;
+    std::optional<QString> code = baseCurrency;
+    if (!code)
+        code = DataCenter::instance().profile().get().ext_setting.currency;
+    return code && !code->isEmpty() ? *code : QStringLiteral("CNY");
+}
+
+bool BillAmountEnvironment::multiCurrencyOn() const
+{
+    if (currencyEnable)
+        return *currencyEnable;
+    return DataCenter::instance().profile().get().ext_setting.currencyEnable;
+}
+
+bool BillAmountEnvironment::inSharedBook(std::optional<qint64> bid) const
+{
+    if (isShareBook)
+        return isShareBook(bid);
+    return bid && BookManager::instance().bookOf(*bid).isShare();
 }
 
 double BillAmountEnvironment::usableRate(const QString &code) const
@@ -278,6 +297,28 @@ QStringList BillBean::photoUrls() const
     return photos->split(QLatin1Char(','));
 }
 
+BillBookBean BillBean::book() const
+{
+    if (bid)
+        return BookManager::instance().bookOf(*bid);
+    BillBookBean placeholder;
+    placeholder.name = QStringLiteral("？");
+    return placeholder;
+}
+
+std::optional<CommonGroupBean> BillBean::merchantGroup() const
+{
+    if (!merchantId)
+        return std::nullopt;
+    return CommonGroupManager::instance().groupOf(*merchantId);
+}
+
+std::optional<QString> BillBean::merchantName() const
+{
+    const std::optional<CommonGroupBean> merchant = merchantGroup();
+    return merchant ? std::optional<QString>(merchant->name) : std::nullopt;
+}
+
 QMap<QString, Json> BillBean::extraData() const
 {
     QMap<QString, Json> data;
@@ -404,8 +445,7 @@ void BillBean::setAmount(double value, std::optional<double> discountArg, bool r
         throw ArgumentError(QStringLiteral("A bill amount must be a finite number"));
     const BillAmountEnvironment &environment = BillAmountEnvironment::current();
     const double net = value - d;
-    const bool inSharedBook = environment.isShareBook && environment.isShareBook(bid);
-    if (!environment.currencyEnable || inSharedBook) {
+    if (!environment.multiCurrencyOn() || environment.inSharedBook(bid)) {
         resetCurrency();
         payAmount = centRound(net);
         currencyAmount = centRound(income == BillKind::transfer ? value : net);
@@ -445,8 +485,7 @@ void BillBean::setAmount(double value, std::optional<double> discountArg, bool r
 void BillBean::calculateBaseAmount()
 {
     const BillAmountEnvironment &environment = BillAmountEnvironment::current();
-    const bool inSharedBook = environment.isShareBook && environment.isShareBook(bid);
-    if (environment.currencyEnable && !inSharedBook) {
+    if (environment.multiCurrencyOn() && !environment.inSharedBook(bid)) {
         if (income != BillKind::income && income != BillKind::expense)
             return;
         if (currencyCodeOrBaseCode() == baseCodeNotNull()) {
@@ -794,10 +833,8 @@ void BillBean::loadTags(const BillTagOptions &options)
     if (discounts > 0.0 && !isZero(discounts))
         putFirst(QStringLiteral("优惠") + NumExtension::numCurrencyWithCode(discounts, discountCode()), incomeColor);
 
-    if (merchantId) {
-        if (const std::optional<CommonGroupBean> merchant = CommonGroupManager::instance().groupOf(*merchantId))
-            putFirst(merchant->name, kBlue);
-    }
+    if (const std::optional<QString> merchant = merchantName())
+        putFirst(*merchant, kBlue);
 }
 
 QCoro::Task<std::optional<BillBean>> BillBean::processShouXuFei(bool feeFromAmount, double fee)
@@ -838,7 +875,7 @@ QCoro::Task<std::optional<BillBean>> BillBean::processShouXuFei(bool feeFromAmou
             feeBill.extend1 = QString::number(*rid);
     }
     feeBill.billTime = billTime;
-    if (!BillAmountEnvironment::current().currencyEnable) {
+    if (!BillAmountEnvironment::current().multiCurrencyOn()) {
         feeBill.exchangerate.reset();
     } else if (feeFromAmount) {
         feeBill.currencyCode = currencyCodeOrBaseCode();
@@ -948,22 +985,7 @@ void BillBean::removeRefundOrBaoxiao(qint64 childRid)
 
 void BillBean::processRefundOrBaoxiao(const BillBean &child)
 {
-    if (!child.rid || *child.rid <= 0 || (child.tid != SystemTid::refund && child.tid != SystemTid::reimbursement))
-        return;
-    QList<qint64> ids;
-    for (const qint64 id : refundRids()) {
-        if (id != 0 && !ids.contains(id))
-            ids.append(id);
-    }
-    if (!ids.contains(*child.rid))
-        ids.append(*child.rid);
-    QStringList texts;
-    for (const qint64 id : ids)
-        texts.append(QString::number(id));
-    extend2 = texts.join(QLatin1Char(','));
-    QList<BillBean> changed = recalculateRefundAmount();
-    changed.append(*this);
-    BillController::instance().updateBills(changed);
+    BillOperations::processRefundOrBaoxiao(*this, child);
 }
 
 std::optional<BillBean> BillBean::originBill() const

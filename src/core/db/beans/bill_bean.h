@@ -17,6 +17,8 @@
 #include <memory>
 #include <optional>
 
+struct BillBookBean;
+struct CommonGroupBean;
 struct LoanBean;
 
 // Bill kinds (`income`).
@@ -44,18 +46,23 @@ bool isChild(std::optional<qint64> tid);
 } // namespace SystemTid
 
 // What the amount rules read of the profile and of the account and book
-// caches. The managers install their own; the default is single-currency,
-// base "CNY", no known rates and no shared books.
+// caches. A value left unset follows the live source at each use: the
+// profile's base currency ("CNY" when it has none) and multi-currency switch,
+// and the book manager for shared books. Rates come from whoever installs
+// `rateOf`; without one every currency converts at 1.
 struct BillAmountEnvironment
 {
-    QString baseCurrency;
-    bool currencyEnable = false;
+    std::optional<QString> baseCurrency;
+    std::optional<bool> currencyEnable;
     // Units of the currency per one unit of the base currency, or none.
     std::function<std::optional<double>(const QString &code)> rateOf;
     std::function<bool(std::optional<qint64> bid)> isShareBook;
 
     static BillAmountEnvironment &current();
     QString baseCodeOrDefault() const;
+    bool multiCurrencyOn() const;
+    // Whether the book of `bid` is a shared book; an unset bid names none.
+    bool inSharedBook(std::optional<qint64> bid) const;
     // A rate that is not a finite number above 0 is unknown and converts as 1:
     // a zero or missing rate must never turn an amount into an infinity.
     double usableRate(const QString &code) const;
@@ -161,6 +168,12 @@ struct BillBean
     bool hasMember() const;
     qint64 payerMid() const;
     QStringList photoUrls() const;
+    // The book of `bid` from the book manager; without a bid a placeholder
+    // named "？" with nothing else set.
+    BillBookBean book() const;
+    // The cached merchant of `merchantId`, or none.
+    std::optional<CommonGroupBean> merchantGroup() const;
+    std::optional<QString> merchantName() const;
     QMap<QString, nlohmann::ordered_json> extraData() const;
     void setExtraValue(const std::optional<bool> &value);
     void resetShare();

@@ -139,7 +139,7 @@ void setPayCodeWithDefaultCurrencyCode(BillBean &bill, const std::optional<QStri
 
 QCoro::Task<> setLoanAmount(BillBean &bill, std::optional<QString> payCode, double amount)
 {
-    if (!BillAmountEnvironment::current().currencyEnable) {
+    if (!BillAmountEnvironment::current().multiCurrencyOn()) {
         bill.resetCurrency();
         bill.amount = centRound(amount);
         co_return;
