@@ -168,6 +168,9 @@ TEST(BookMembers, MyMemberAndOwnership)
     shared.sBid = QStringLiteral("b2");
     shared.ownerUser = 42;
     EXPECT_EQ(BookRecords::members(shared).size(), 1);
+    // Nobody signed in (uid 0): a book without owner is not owned either.
+    UserController::instance().uidObservable().set(0);
+    EXPECT_FALSE(BookRecords::isOwner(BillBookBean()));
     UserController::instance().uidObservable().set(42);
     EXPECT_TRUE(BookRecords::isOwner(shared));
     // b2's only member belongs to user 42 as well.

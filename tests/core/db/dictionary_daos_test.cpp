@@ -1,4 +1,5 @@
 #include "core/db/app_database.h"
+#include "core/db/beans/record_equality.h"
 #include "core/db/change_stream.h"
 #include "core/db/daos/bill_book_dao.h"
 #include "core/db/daos/bill_type_dao.h"
@@ -8,14 +9,12 @@
 #include "core/db/daos/member_dao.h"
 #include "core/db/daos/tag_dao.h"
 #include "core/db/sql_connection.h"
-#include "support/test_database.h"
+#include "support/dao_test_support.h"
 #include "support/test_environment.h"
-
-#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
-class DictionaryDaoTest : public FreshDatabaseTest
+class DictionaryDaoTest : public AnnouncingDatabaseTest
 {
 protected:
     SqlConnection &sql() { return database().database(); }
@@ -30,11 +29,19 @@ TEST_F(DictionaryDaoTest, BooksAndTheirWatchedRow)
     book.foreColor = QColor::fromRgba(0xFF112233);
     book.syncTime = 77;
     book.sort = 1000;
+    book.createTime = QDateTime::fromMSecsSinceEpoch(1700000000123);
     const qint64 bid = dao.insertFn(book);
     const std::optional<BillBookBean> read = dao.bookWithBid(bid);
     ASSERT_TRUE(read);
     EXPECT_EQ(read->foreColor->rgba(), 0xFF112233u);
     EXPECT_EQ(read->syncTime, 77);
+    // Read twice from one row, a book is the same book.
+    const std::optional<BillBookBean> again = dao.bookWithBid(bid);
+    EXPECT_TRUE(*again == *read);
+    EXPECT_EQ(qHash(*again), qHash(*read));
+    BillBookBean written = book;
+    written.bid = bid;
+    EXPECT_TRUE(written == *read);
     EXPECT_EQ(dao.books().last().bid, bid);
 
     drainEvents();
@@ -50,15 +57,12 @@ TEST_F(DictionaryDaoTest, BooksAndTheirWatchedRow)
 
     BillBookBean ghost = book;
     ghost.bid = 4040;
-    drainEvents();
-    QSignalSpy spy(&database().changeListener(), &ChangeStream::tableChanged);
+    announced();
     EXPECT_EQ(dao.updateFn(ghost), 0);
     EXPECT_EQ(dao.updatesFn({}), 0);
-    drainEvents();
-    EXPECT_EQ(spy.count(), 0);
+    EXPECT_TRUE(announced().isEmpty());
     EXPECT_EQ(dao.updatesFn({ghost}), 0);
-    drainEvents();
-    EXPECT_EQ(spy.count(), 1);
+    EXPECT_EQ(announced(), QStringList {QStringLiteral("bill_book")});
 }
 
 TEST_F(DictionaryDaoTest, AccountFlagsKeepTheirThreeStates)
@@ -134,6 +138,13 @@ TEST_F(DictionaryDaoTest, MembersTagsGroupsAndTypes)
     const QList<BillTypeBean> types = database().dao<BillTypeDao>().findAllBillType();
     EXPECT_EQ(types.size(), 128);
     EXPECT_FALSE(types.first().count);
+    // Unset counts come first, then the counts ascending.
+    const auto firstCounted
+        = std::find_if(types.begin(), types.end(), [](const BillTypeBean &type) { return type.count.has_value(); });
+    EXPECT_TRUE(
+        std::all_of(firstCounted, types.end(), [](const BillTypeBean &type) { return type.count.has_value(); }));
+    EXPECT_TRUE(std::is_sorted(firstCounted, types.end(),
+                               [](const BillTypeBean &a, const BillTypeBean &b) { return *a.count < *b.count; }));
 
     CashGroupDao &cashGroups = database().dao<CashGroupDao>();
     auto watched = cashGroups.all();
@@ -150,4 +161,143 @@ TEST_F(DictionaryDaoTest, MembersTagsGroupsAndTypes)
     drainEvents();
     EXPECT_EQ(emissions.size(), 2);
     EXPECT_EQ(emissions.last().first().cgid, reordered.first().cgid);
+}
+
+TEST_F(DictionaryDaoTest, AWatchedBookThatNeverExistedIsNone)
+{
+    Emissions<std::optional<BillBookBean>> missing(database().dao<BillBookDao>().bookStream(4040));
+    ASSERT_EQ(missing.values.size(), 1);
+    EXPECT_FALSE(missing.values.first());
+}
+
+TEST_F(DictionaryDaoTest, AccountsBySortThenIdAndTheUpgradedAliasIsLeftAlone)
+{
+    // Files upgraded through schema 50 carry a column the accounts never read.
+    sql().execute(QStringLiteral("ALTER TABLE cash ADD COLUMN alias TEXT"));
+    CashDao &dao = database().dao<CashDao>();
+    sql().execute(QStringLiteral("DELETE FROM cash"));
+    CashBean cash;
+    cash.name = QStringLiteral("a");
+    cash.ctid = 1;
+    cash.sort = 1;
+    const qint64 first = dao.insertCash(cash);
+    const qint64 second = dao.insertCash(cash);
+    cash.sort.reset();
+    const qint64 unsorted = dao.insertCash(cash);
+    sql().execute(QStringLiteral("UPDATE cash SET alias = 'kept' WHERE cid = ?1"), {first});
+    announced();
+
+    // The first emission, with no announcement behind it, is the current list.
+    Emissions<QList<CashBean>> accounts(dao.findAllCashAsStream());
+    ASSERT_EQ(accounts.values.size(), 1);
+    EXPECT_EQ(idsOf(accounts.values.first(), &CashBean::cid), (QList<qint64> {unsorted, first, second}));
+
+    CashBean renamed = accounts.values.first().at(1);
+    renamed.name = QStringLiteral("renamed");
+    EXPECT_EQ(dao.updateFn(renamed), 1);
+    const QList<SqlRow> row = sql().rawQuery(QStringLiteral("SELECT name, alias FROM cash WHERE cid = ?1"), {first});
+    ASSERT_EQ(row.size(), 1);
+    EXPECT_EQ(row.first().text(QStringLiteral("name")), QStringLiteral("renamed"));
+    EXPECT_EQ(row.first().optText(QStringLiteral("alias")), QStringLiteral("kept"));
+
+    announced();
+    EXPECT_EQ(dao.updatesFn({}), 0);
+    EXPECT_TRUE(announced().isEmpty());
+}
+
+TEST_F(DictionaryDaoTest, MemberListsByArchiveAndBook)
+{
+    MemberDao &dao = database().dao<MemberDao>();
+    sql().execute(QStringLiteral("DELETE FROM member"));
+    const auto member = [](const char *name, std::optional<QString> sBid, std::optional<qint64> del, qint64 sort) {
+        MemberBean result;
+        result.name = QString::fromUtf8(name);
+        result.sBid = std::move(sBid);
+        result.del = del;
+        result.sort = sort;
+        return result;
+    };
+    const QList<qint64> ids = dao.insertsFn(
+        {member("local", std::nullopt, std::nullopt, 2), member("gone", std::nullopt, 1, 3),
+         member("shared", QStringLiteral("B1"), std::nullopt, 1), member("sharedGone", QStringLiteral("B1"), 1, 0),
+         member("first", std::nullopt, std::nullopt, 0)});
+    ASSERT_EQ(ids.size(), 5);
+    Emissions<QList<MemberBean>> local(dao.localMembersStream());
+    Emissions<QList<MemberBean>> archived(dao.delMembersStream());
+    Emissions<QList<MemberBean>> everyone(dao.membersStream());
+    EXPECT_EQ(idsOf(local.values.last(), &MemberBean::mid), (QList<qint64> {ids[4], ids[0]}));
+    EXPECT_EQ(idsOf(archived.values.last(), &MemberBean::mid), (QList<qint64> {ids[3], ids[1]}));
+    EXPECT_EQ(everyone.values.last().size(), 5);
+    EXPECT_EQ(dao.members().size(), 5);
+
+    const QList<MemberBean> &rows = everyone.values.last();
+    MemberBean back = *std::find_if(rows.begin(), rows.end(), [&](const MemberBean &m) { return m.mid == ids[1]; });
+    back.del.reset();
+    dao.updateFn(back);
+    drainEvents();
+    EXPECT_EQ(local.values.last().size(), 3);
+    EXPECT_EQ(archived.values.last().size(), 1);
+}
+
+TEST_F(DictionaryDaoTest, TagsPutUnsortedFirstAndATakenKeyWritesNothing)
+{
+    TagDao &dao = database().dao<TagDao>();
+    sql().execute(QStringLiteral("DELETE FROM tag"));
+    TagBean sorted(QStringLiteral("sorted"));
+    sorted.sort = 1;
+    TagBean unsorted(QStringLiteral("unsorted"));
+    const QList<qint64> ids = dao.insertsFn({sorted, unsorted});
+    ASSERT_EQ(ids.size(), 2);
+    EXPECT_EQ(idsOf(dao.findAll(), &TagBean::tagId), (QList<qint64> {ids[1], ids[0]}));
+
+    announced();
+    EXPECT_TRUE(dao.insertsFn({}).isEmpty());
+    dao.updatesFn({});
+    EXPECT_TRUE(announced().isEmpty());
+
+    TagBean taken(QStringLiteral("taken"));
+    taken.tagId = ids[0];
+    EXPECT_THROW(dao.insertFn(taken), SqlError);
+    TagBean fresh(QStringLiteral("fresh"));
+    // One taken key fails the whole batch.
+    EXPECT_THROW(dao.insertsFn({fresh, taken}), SqlError);
+    EXPECT_TRUE(announced().isEmpty());
+    EXPECT_EQ(dao.findAll().size(), 2);
+}
+
+TEST_F(DictionaryDaoTest, GroupsWatchedByIdKeepArchivedRows)
+{
+    CommonGroupDao &dao = database().dao<CommonGroupDao>();
+    Emissions<std::optional<CommonGroupBean>> missing(dao.ofCmgid(999));
+    ASSERT_EQ(missing.values.size(), 1);
+    EXPECT_FALSE(missing.values.first());
+
+    CommonGroupBean contact;
+    contact.type = 2;
+    contact.name = QStringLiteral("老王");
+    contact.del = 1;
+    contact.cmgid = dao.insertFn(contact);
+    Emissions<std::optional<CommonGroupBean>> one(dao.ofCmgid(*contact.cmgid));
+    Emissions<QList<CommonGroupBean>> all(dao.allStream());
+    ASSERT_TRUE(one.values.last());
+    EXPECT_EQ(one.values.last()->del, 1);
+    EXPECT_EQ(all.values.last().size(), 1);
+
+    announced();
+    dao.updatesFn({});
+    EXPECT_TRUE(announced().isEmpty());
+    CommonGroupBean ghost = contact;
+    ghost.cmgid = 4040;
+    dao.updateFn(ghost);
+    dao.deleteFn(ghost);
+    EXPECT_TRUE(announced().isEmpty());
+    dao.updatesFn({ghost});
+    EXPECT_EQ(announced(), QStringList {QStringLiteral("common_group")});
+    EXPECT_THROW(dao.insertFn(contact), SqlError);
+    EXPECT_TRUE(announced().isEmpty());
+
+    dao.deleteFn(contact);
+    EXPECT_EQ(announced(), QStringList {QStringLiteral("common_group")});
+    EXPECT_FALSE(one.values.last());
+    EXPECT_TRUE(all.values.last().isEmpty());
 }

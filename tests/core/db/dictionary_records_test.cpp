@@ -3,9 +3,13 @@
 #include "app/data_center.h"
 #include "app/translation_service.h"
 #include "common/errors.h"
+#include "core/beans/others/currency_bean.h"
+#include "core/db/beans/bill_type_bean.h"
 #include "core/db/beans/cash_icon_bean.h"
 #include "core/db/beans/cash_type_bean.h"
 #include "core/db/beans/choose_type.h"
+#include "core/db/beans/member_bean.h"
+#include "core/db/beans/tag_bean.h"
 #include "core/managers/bill_type_manager.h"
 #include "core/managers/book_manager.h"
 #include "support/dictionary_builders.h"
@@ -35,6 +39,36 @@ void setAllBooksView(bool on)
 }
 
 } // namespace
+
+TEST(DictionaryMapForms, KeysInTheirFixedOrderWithNullsKept)
+{
+    EXPECT_EQ(keysOf(BillTypeBean().toJson()),
+              (std::vector<std::string> {"tid", "name", "icon", "income", "del", "fatherTid", "createTime", "count",
+                                         "extend1", "extend2", "sTid", "spTid", "sBid"}));
+    EXPECT_EQ(keysOf(MemberBean().toJson()),
+              (std::vector<std::string> {"mid", "name", "del", "def", "sort", "image", "sBid", "sMid", "userId",
+                                         "sImage", "sName"}));
+    CurrencyBean currency(QStringLiteral("USD"));
+    currency.updateTime = 5;
+    EXPECT_EQ(keysOf(currency.toJson()),
+              (std::vector<std::string> {"id", "name", "icon", "code", "unit", "emoji", "rate", "pinyin", "letter",
+                                         "rates"}));
+    EXPECT_EQ(currency.toJson()["rate"], 1.0);
+}
+
+TEST(DictionaryMapForms, TagsNeedIdTypeAndName)
+{
+    const Json good = Json::parse(R"({"tagId":3,"type":1,"name":"旅行","color":4278190335})");
+    const TagBean tag = TagBean::formJson(good);
+    EXPECT_EQ(tag.tagId, 3);
+    EXPECT_EQ(tag.color->rgba(), 0xFF0000FFu);
+    EXPECT_FALSE(tag.bookId || tag.sBid);
+    for (const char *key : {"tagId", "type", "name"}) {
+        Json missing = good;
+        missing.erase(key);
+        EXPECT_THROW(TagBean::formJson(missing), TypeError) << key;
+    }
+}
 
 TEST(CashTypeBeanJson, WritesEveryKeyAndReadsItBack)
 {

@@ -1,5 +1,9 @@
 #include "core/db/beans/record_equality.h"
 
+#include "core/db/app_database.h"
+#include "core/db/daos/bill_dao.h"
+#include "support/test_database.h"
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -285,6 +289,27 @@ TEST(RecordEquality, EveryRecordChangesWithOneField)
     expectEqualWithHash(kvA, kvB);
     kvB.value.reset();
     EXPECT_FALSE(kvA == kvB);
+}
+
+class RecordEqualityOfRows : public FreshDatabaseTest
+{
+};
+
+TEST_F(RecordEqualityOfRows, TwoReadsOfOneBillRowAreEqual)
+{
+    BillDao &dao = database().dao<BillDao>();
+    BillBean bill = sampleBill();
+    bill.rid.reset();
+    bill.remark = QStringLiteral("午饭");
+    bill.exchangerate = 0.14;
+    bill.canReimbursement = true;
+    const qint64 rid = dao.insertRecord(bill);
+    const std::optional<BillBean> first = dao.findBillWithRid(rid);
+    std::optional<BillBean> second = dao.findBillWithRid(rid);
+    ASSERT_TRUE(first && second);
+    expectEqualWithHash(*first, *second);
+    second->remark = QString();
+    EXPECT_FALSE(*first == *second);
 }
 
 TEST(RecordEquality, RecordsKeyHashedSets)

@@ -3,7 +3,6 @@
 #include "app/data_center.h"
 #include "app/profile/bill_setting.h"
 #include "app/translation_service.h"
-#include "common/color_ext.h"
 #include "core/controllers/user_controller.h"
 #include "core/db/beans/json_kinds.h"
 #include "core/managers/bill_type_manager.h"
@@ -50,20 +49,13 @@ namespace BookRecords {
 
 bool isOwner(const BillBookBean &book)
 {
-    return book.ownerUser.value_or(0) == UserController::instance().uid();
+    // A book without an owner belongs to nobody, also while nobody is signed in (uid 0).
+    return book.ownerUser && *book.ownerUser == UserController::instance().uid();
 }
 
 QList<qint64> listedTypeIds(const BillBookBean &book)
 {
-    QList<qint64> ids;
-    if (!book.types || book.types->isEmpty())
-        return ids;
-    for (const QString &item : book.types->split(QLatin1Char(','))) {
-        bool ok = false;
-        const qint64 id = item.trimmed().toLongLong(&ok);
-        ids.append(ok ? id : 0);
-    }
-    return ids;
+    return JsonKinds::idList(book.types);
 }
 
 QList<BillTypeBean> listedTypesOfIncome(const BillBookBean &book, qint64 income)
@@ -309,14 +301,7 @@ namespace TagRecords {
 
 Json toServerJson(const TagBean &tag)
 {
-    Json json = Json::object();
-    json["name"] = tag.name.toStdString();
-    json["del"] = tag.del ? Json(*tag.del) : Json(nullptr);
-    json["sort"] = tag.sort ? Json(*tag.sort) : Json(nullptr);
-    json["color"] = tag.color ? Json(ColorExt::argb(*tag.color)) : Json(nullptr);
-    json["sTagId"] = textOrNull(tag.sTagId);
-    json["spTagId"] = textOrNull(tag.spTagId);
-    return withoutNulls(json);
+    return tag.toServerJson();
 }
 
 bool isGroup(const TagBean &tag)
@@ -330,12 +315,7 @@ namespace MemberRecords {
 
 Json toServerJson(const MemberBean &member)
 {
-    Json json = Json::object();
-    json["userId"] = member.userId ? Json(*member.userId) : Json(nullptr);
-    json["sImage"] = textOrNull(member.sImage);
-    json["sName"] = textOrNull(member.sName);
-    json["sMid"] = textOrNull(member.sMid);
-    return withoutNulls(json);
+    return member.toServerJson();
 }
 
 Json toShareJson(const MemberBean &member)

@@ -29,9 +29,10 @@ Json TagBean::toJson() const
 
 TagBean TagBean::formJson(const Json &json)
 {
-    TagBean tag(requiredText(json, "name"));
+    TagBean tag;
     tag.tagId = requiredInt(json, "tagId");
     tag.type = requiredInt(json, "type");
+    tag.name = requiredText(json, "name");
     tag.bookId = optInt(json, "bookId");
     tag.del = optInt(json, "del");
     tag.sort = optInt(json, "sort");
