@@ -1,5 +1,10 @@
 #include "core/managers/cash_manager.h"
 
+#include "common/file_logger.h"
+#include "platform/key_value_store.h"
+
+#include <nlohmann/json.hpp>
+
 #include "core/managers/book_manager.h"
 
 #include <algorithm>
@@ -55,6 +60,40 @@ std::optional<RecycleBillBean> CashManager::fixedDepositOf(qint64 rbid) const
     for (const RecycleBillBean &deposit : fixedDeposits_) {
         if (deposit.rbid == rbid)
             return deposit;
+    }
+    return std::nullopt;
+}
+
+std::optional<CurrencyBean> CashManager::currencyOf(const QString &code, const QString &base) const
+{
+    const std::optional<double> customRate
+        = customExchangerate ? customExchangerate(base, code) : std::optional<double>();
+    if (customCurrencyOf) {
+        if (std::optional<CurrencyBean> custom = customCurrencyOf(code)) {
+            if (customRate)
+                custom->rate = *customRate;
+            return custom;
+        }
+    }
+    nlohmann::ordered_json stored = KeyValueStore::instance().read(QStringLiteral("kStorageCurrency") + base);
+    if (stored.is_null())
+        return std::nullopt;
+    try {
+        if (stored.is_string())
+            stored = nlohmann::ordered_json::parse(stored.get<std::string>());
+        // Decoded afresh on every call, so a custom rate never sticks to the cache.
+        const CurrencyBean cached = CurrencyBean::fromJson(stored);
+        if (cached.code == code)
+            return cached;
+        for (CurrencyBean rate : cached.rates) {
+            if (rate.code != code)
+                continue;
+            if (customRate)
+                rate.rate = *customRate;
+            return rate;
+        }
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("cached currency list of %1 unreadable").arg(base), error);
     }
     return std::nullopt;
 }

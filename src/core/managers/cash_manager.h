@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/beans/others/currency_bean.h"
 #include "core/db/beans/cash_bean.h"
 #include "core/db/beans/cash_group_bean.h"
 #include "core/db/beans/loan_bean.h"
@@ -7,6 +8,7 @@
 
 #include <QList>
 
+#include <functional>
 #include <optional>
 
 // The process-wide cache of accounts; loading and balances are the caller's.
@@ -35,6 +37,15 @@ public:
     void setFixedDeposits(const QList<RecycleBillBean> &deposits) { fixedDeposits_ = deposits; }
     const QList<RecycleBillBean> &fixedDeposits() const { return fixedDeposits_; }
     std::optional<RecycleBillBean> fixedDepositOf(qint64 rbid) const;
+
+    // The currency of `code` with its rate against the base currency `base`:
+    // a custom currency first (with its custom rate), else the cached list of
+    // the base currency from the device store; none when neither knows it.
+    std::optional<CurrencyBean> currencyOf(const QString &code, const QString &base) const;
+    // The user's own currencies and rates; until they are installed there are
+    // none.
+    std::function<std::optional<CurrencyBean>(const QString &code)> customCurrencyOf;
+    std::function<std::optional<double>(const QString &base, const QString &code)> customExchangerate;
 
 private:
     CashManager() = default;

@@ -125,9 +125,13 @@ bool BillAmountEnvironment::inSharedBook(std::optional<qint64> bid) const
 
 double BillAmountEnvironment::usableRate(const QString &code) const
 {
-    if (!rateOf)
-        return 1.0;
-    const std::optional<double> rate = rateOf(code);
+    std::optional<double> rate;
+    if (rateOf) {
+        rate = rateOf(code);
+    } else if (const std::optional<CurrencyBean> currency
+               = CashManager::instance().currencyOf(code, baseCodeOrDefault())) {
+        rate = currency->rate;
+    }
     if (!rate || !std::isfinite(*rate) || *rate <= 0.0)
         return 1.0;
     return *rate;

@@ -48,8 +48,8 @@ bool isChild(std::optional<qint64> tid);
 // What the amount rules read of the profile and of the account and book
 // caches. A value left unset follows the live source at each use: the
 // profile's base currency ("CNY" when it has none) and multi-currency switch,
-// and the book manager for shared books. Rates come from whoever installs
-// `rateOf`; without one every currency converts at 1.
+// and the book manager for shared books. Rates come from `rateOf` when one is
+// installed, else from the account manager's currency records.
 struct BillAmountEnvironment
 {
     std::optional<QString> baseCurrency;
