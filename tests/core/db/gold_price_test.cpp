@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 using nlohmann::ordered_json;
 
 TEST(GoldPriceTest, Realtime)
@@ -38,4 +40,18 @@ TEST(GoldPriceTest, History)
     EXPECT_EQ(GoldPrice::fromHistory(ordered_json::parse(R"({"date":["2024-05-29"],"close":[7]})")).size(), 1);
     EXPECT_TRUE(GoldPrice::fromHistory(ordered_json::object()).isEmpty());
     EXPECT_THROW(GoldPrice::fromHistory(ordered_json::parse(R"({"date":"2024-05-29","close":[1]})")), std::exception);
+}
+
+// America/Asuncion skipped midnight on 1 October 2023: that day's point still
+// has a time, on that day.
+TEST(GoldPriceTest, HistoryDayWithoutMidnight)
+{
+    qputenv("TZ", "America/Asuncion");
+    tzset();
+    ASSERT_FALSE(QDateTime(QDate(2023, 10, 1), QTime(0, 0)).isValid()) << "midnight is not skipped here";
+    const QList<GoldPrice> points
+        = GoldPrice::fromHistory(ordered_json::parse(R"({"date":["2023-10-01"],"close":[480.5]})"));
+    ASSERT_EQ(points.size(), 1);
+    EXPECT_TRUE(points.first().time.isValid());
+    EXPECT_EQ(points.first().time.date(), QDate(2023, 10, 1));
 }

@@ -2,6 +2,7 @@
 // of a recurring-bill row, under a fixed clock.
 #include "common/clock.h"
 #include "core/db/beans/recycle_bill_bean.h"
+#include "core/db/beans/recycle_bill_ops.h"
 #include "core/db/beans/recycle_date.h"
 
 #include <nlohmann/json.hpp>
@@ -248,4 +249,53 @@ TEST(RecycleBillBeanTest, CalendarDaysAcrossADaylightSavingChange)
          at(2024, 10, 31)},
         {"spring forward", RecycleUnit::day, {7}, at(2024, 3, 24), {}, {}, 0, at(2024, 3, 31, 12), at(2024, 4, 7)},
     });
+}
+
+// Berlin skips 02:00 to 03:00 on 31 March 2024: a rule started at 02:30 runs
+// at 03:30 that day instead of at no valid time.
+TEST(RecycleBillBeanTest, StartTimeSkippedByDaylightSaving)
+{
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+    ASSERT_FALSE(at(2024, 3, 31, 2, 30).isValid()) << "02:30 is not skipped here";
+    checkRows({{"daily at a skipped time",
+                RecycleUnit::day,
+                {1},
+                at(2024, 3, 1, 2, 30),
+                at(2024, 3, 30, 2, 30),
+                {},
+                0,
+                at(2024, 3, 30, 12),
+                at(2024, 3, 31, 3, 30)}});
+    RecycleBillBean row;
+    row.date = {RecycleUnit::day, {1}};
+    row.startDate = at(2024, 3, 1, 2, 30);
+    row.lastExcuteDate = at(2024, 3, 31, 1);
+    EXPECT_EQ(RecycleBillOps::getExecutionSearchStart(row), at(2024, 3, 31, 3, 30));
+}
+
+// America/Santiago skips midnight on 8 September 2024.
+TEST(RecycleBillBeanTest, MidnightSkippedByDaylightSaving)
+{
+    qputenv("TZ", "America/Santiago");
+    tzset();
+    ASSERT_FALSE(at(2024, 9, 8).isValid()) << "midnight is not skipped here";
+    checkRows({{"monthly onto the skipped midnight",
+                RecycleUnit::month,
+                {8},
+                {},
+                {},
+                {},
+                0,
+                at(2024, 9, 2, 12),
+                at(2024, 9, 8, 1)},
+               {"quarterly onto the skipped midnight",
+                RecycleUnit::quarter,
+                {1},
+                at(2024, 1, 1),
+                at(2024, 6, 8, 9),
+                {},
+                0,
+                at(2024, 7, 1),
+                at(2024, 9, 8, 1)}});
 }

@@ -149,6 +149,19 @@ TEST(TargetDayBeanTest, DayCountsAcrossADaylightSavingChange)
     EXPECT_EQ(RepeatBean({1, RepeatUnit::Week}).nextDate(at(2024, 3, 27, 0, 30)), at(2024, 4, 3, 0, 30));
 }
 
+// America/Santiago starts summer time at midnight: 8 September 2024 has no
+// 00:00. A monthly step onto that day still gives a time on that day.
+TEST(RepeatBeanTest, MidnightSkippedByDaylightSaving)
+{
+    qputenv("TZ", "America/Santiago");
+    tzset();
+    ASSERT_FALSE(at(2024, 9, 8).isValid()) << "midnight is not skipped here";
+    const QDateTime next = RepeatBean({1, RepeatUnit::Month}).nextDate(at(2024, 8, 8, 10));
+    ASSERT_TRUE(next.isValid());
+    EXPECT_EQ(next.date(), QDate(2024, 9, 8));
+    EXPECT_EQ(next.time(), QTime(1, 0));
+}
+
 TEST(TargetDayBeanTest, JsonFormCarriesRulesAsText)
 {
     TargetDayBean day;

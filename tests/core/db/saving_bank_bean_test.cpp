@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 namespace {
 
 SavingRecord record(qint64 index, double money, bool withdraw = false)
@@ -96,6 +98,18 @@ TEST(SavingBankBeanTest, EndDates)
     EXPECT_EQ(free.endDateString(), QStringLiteral("2024.01.11"));
     free.startDate.reset();
     EXPECT_EQ(free.endDateString(), QStringLiteral("∞"));
+}
+
+// America/Asuncion skipped midnight on 1 October 2023, the end of a monthly
+// plan started in September.
+TEST(SavingBankBeanTest, MonthlyEndOnADayWithoutMidnight)
+{
+    qputenv("TZ", "America/Asuncion");
+    tzset();
+    ASSERT_FALSE(QDateTime(QDate(2023, 10, 1), QTime(0, 0)).isValid()) << "midnight is not skipped here";
+    SavingBankBean monthly = fixedPlan(3, 1, 100);
+    monthly.startDate = QDateTime(QDate(2023, 9, 15), QTime(10, 0));
+    EXPECT_EQ(monthly.endDateString(), QStringLiteral("2023.10.01"));
 }
 
 TEST(SavingBankBeanTest, StoredDepositList)

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -248,6 +250,23 @@ TEST(Loans, RepaymentTexts)
     EXPECT_EQ(Loans::photoUrls(loan), QStringList {QString()});
     EXPECT_EQ(Loans::loanDef().name, QStringLiteral("?"));
     EXPECT_EQ(Loans::loanDef().type, 2);
+}
+
+// Europe/Berlin moves its clocks forward on 31 March 2024: the two midnights
+// from 30 March to 1 April lie 47 hours apart, yet two days remain.
+TEST(Loans, RemainingDaysAcrossADaylightSavingChange)
+{
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+    ASSERT_NE(at(2024, 1, 1).offsetFromUtc(), at(2024, 7, 1).offsetFromUtc()) << "no daylight saving in effect";
+    ScopedFixedClock clock(at(2024, 3, 30, 12));
+    LoanBean loan;
+    loan.backDate = at(2024, 4, 1, 8);
+    EXPECT_EQ(Loans::remainDays(loan), 2);
+    EXPECT_EQ(Loans::desc(loan), QStringLiteral("距还款日还剩2天"));
+    clock.set(at(2024, 4, 1, 12));
+    loan.backDate = at(2024, 3, 30, 8);
+    EXPECT_EQ(Loans::remainDays(loan), -2);
 }
 
 TEST(TargetDays, CountOfOccurrences)

@@ -46,7 +46,9 @@ TEST(StructuredConvertersTest, EmptyAndNullText)
 {
     EXPECT_FALSE(InstallmentComponentsConverter::instance().decode(QString()));
     EXPECT_THROW(NotifyConverter::instance().decode(QString()), std::exception);
+    EXPECT_THROW(RepeatConverter::instance().decode(QString()), std::exception);
     EXPECT_THROW(RepeatConverter::instance().decode(QStringLiteral("nope")), std::exception);
+    EXPECT_FALSE(RepeatConverter::instance().decode(std::nullopt));
     EXPECT_FALSE(NotifyConverter::instance().encode(std::nullopt));
 
     const RecycleDate rule {RecycleUnit::week, {1, 7}};

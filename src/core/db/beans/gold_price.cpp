@@ -1,6 +1,7 @@
 #include "core/db/beans/gold_price.h"
 
 #include "common/clock.h"
+#include "common/date_time_utils.h"
 #include "common/errors.h"
 
 #include <nlohmann/json.hpp>
@@ -62,7 +63,8 @@ QList<GoldPrice> GoldPrice::fromHistory(const nlohmann::ordered_json &data)
         const QDate day = QDate::fromString(QString::fromStdString(dates[index].get<std::string>()), Qt::ISODate);
         if (!day.isValid())
             break;
-        points.append({QDateTime(day, QTime(0, 0)), closes[index].get<double>()});
+        // From noon: some zones skip midnight itself on their daylight-saving day.
+        points.append({roundDate(QDateTime(day, QTime(12, 0))), closes[index].get<double>()});
     }
     return points;
 }

@@ -5,7 +5,11 @@
 #include <QDateTime>
 #include <QString>
 
+#include <memory>
 #include <optional>
+
+// The totals of one loan's bills, summed by the bill engine.
+struct LoanStatistics;
 
 // One row of table `loan`: money lent or borrowed.
 struct LoanBean
@@ -26,7 +30,16 @@ struct LoanBean
     std::optional<QDateTime> date;
     std::optional<QDateTime> backDate;
     std::optional<NotifyBean> notify;
+    // Not a column: the totals the loan pages attach; none in a record read
+    // from the table.
+    std::shared_ptr<const LoanStatistics> statistics;
 
-    // A new loan with every stored field, to edit without touching this one.
-    LoanBean copy() const { return *this; }
+    // A new loan with every stored field, to edit without touching this one;
+    // the attached totals are not carried over.
+    LoanBean copy() const
+    {
+        LoanBean copied = *this;
+        copied.statistics.reset();
+        return copied;
+    }
 };

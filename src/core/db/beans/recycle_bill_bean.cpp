@@ -5,16 +5,23 @@
 #include "common/errors.h"
 #include "common/file_logger.h"
 #include "core/db/beans/ledger_json.h"
+#include "core/db/beans/recycle_bill_ops.h"
 
 #include <algorithm>
 
 namespace {
 
+// Local midnight of a day, also where a daylight-saving jump skips midnight.
+QDateTime midnightOf(const QDate &day)
+{
+    return roundDate(QDateTime(day, QTime(12, 0)));
+}
+
 QDateTime midnight(int year, int month, int day)
 {
     // Rolls over instead of clamping: 30 February is 1 or 2 March.
     const QDate first = QDate(year, 1, 1).addMonths(month - 1);
-    return QDateTime(first.addDays(day - 1), QTime(0, 0));
+    return midnightOf(first.addDays(day - 1));
 }
 
 // Day v of the month, its last day for 32 or for a day the month lacks.
@@ -22,7 +29,7 @@ QDateTime dayOrLastInMonth(int year, int month, int v)
 {
     const QDate first = QDate(year, 1, 1).addMonths(month - 1);
     const int last = first.daysInMonth();
-    return QDateTime(QDate(first.year(), first.month(), v == 32 || v > last ? last : v), QTime(0, 0));
+    return midnightOf(QDate(first.year(), first.month(), v == 32 || v > last ? last : v));
 }
 
 std::optional<QDateTime> smallestFrom(const QList<int> &values, int year, int month,
@@ -104,10 +111,8 @@ std::optional<QDateTime> RecycleBillBean::nextDate() const
 
     if (q && endDate && *endDate < *q)
         return std::nullopt;
-    if (q && startDate) {
-        const QTime time = startDate->time();
-        q = QDateTime(q->date(), QTime(time.hour(), time.minute(), time.second()));
-    }
+    if (q)
+        q = RecycleBillOps::applyStartTime(*this, *q);
     return q;
 }
 

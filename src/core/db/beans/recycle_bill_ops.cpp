@@ -73,8 +73,12 @@ QDateTime applyStartTime(const RecycleBillBean &row, const QDateTime &t)
 {
     if (!row.startDate)
         return t;
-    const QTime time = row.startDate->time();
-    return QDateTime(t.date(), QTime(time.hour(), time.minute(), time.second()));
+    QDateTime startTime = *row.startDate;
+    const QTime time = startTime.time();
+    startTime.setTime(QTime(time.hour(), time.minute(), time.second()));
+    // Moved onto t's date by the calendar: a time that a daylight-saving jump
+    // skips on that date lands past the jump instead of being no time at all.
+    return DateTimeUtils::copyWith(startTime, t.date().year(), t.date().month(), t.date().day());
 }
 
 std::optional<QDateTime> getExecutionSearchStart(const RecycleBillBean &row)

@@ -153,16 +153,16 @@ QString SavingBankBean::endDateString() const
     const QString infinite = QStringLiteral("∞");
     if (!startDate || !startDate->isValid())
         return infinite;
-    std::optional<QDateTime> end;
+    // Only the day is shown, so the end is kept as a calendar date.
+    std::optional<QDate> end;
     if (type == 1 && time == 1)
-        end = DateTimeUtils::addDays(*startDate, int(times.value_or(1)));
+        end = DateTimeUtils::addDays(*startDate, int(times.value_or(1))).date();
     else if (type == 1 && time == 2)
-        end = DateTimeUtils::addDays(*startDate, int(7 * times.value_or(1)));
+        end = DateTimeUtils::addDays(*startDate, int(7 * times.value_or(1))).date();
     else if (type == 1 && time == 3)
-        end = QDateTime(QDate(startDate->date().year(), startDate->date().month(), 1).addMonths(int(times.value_or(1))),
-                        QTime(0, 0));
+        end = QDate(startDate->date().year(), startDate->date().month(), 1).addMonths(int(times.value_or(1)));
     else if (type == 2 && times)
-        end = DateTimeUtils::addDays(*startDate, int(*times));
+        end = DateTimeUtils::addDays(*startDate, int(*times)).date();
     if (!end || !end->isValid())
         return infinite;
     return end->toString(QStringLiteral("yyyy.MM.dd"));

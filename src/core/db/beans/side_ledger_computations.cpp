@@ -184,9 +184,9 @@ std::optional<int> remainDays(const LoanBean &loan)
 {
     if (!loan.backDate)
         return std::nullopt;
-    const QDateTime today = DateTimeUtils::startOfDay(DateTimeUtils::now());
-    const QDateTime back = DateTimeUtils::startOfDay(loan.backDate->toLocalTime());
-    return int(today.msecsTo(back) / 86400000);
+    // Calendar days: a span over a daylight-saving change is an hour short of
+    // whole 24-hour days and would lose a day.
+    return int(DateTimeUtils::now().toLocalTime().date().daysTo(loan.backDate->toLocalTime().date()));
 }
 
 QString dateDesc(const LoanBean &loan)
