@@ -138,24 +138,6 @@ ZyGestureDetector *buildItem(const QString &label, const QString &value, std::fu
     return item;
 }
 
-QList<PieChartItem> level2Items(const QList<SQLAnalyseBean> &rows)
-{
-    double total = 0;
-    for (const SQLAnalyseBean &row : rows)
-        total += row.amount;
-    QList<PieChartItem> items;
-    for (const SQLAnalyseBean &row : rows) {
-        PieChartItem item;
-        item.id = row.sqlId;
-        item.name = BillTypeManager::instance().typeOfTid(row.sqlId).shortname();
-        item.value = row.amount;
-        item.count = row.count;
-        item.ratio = total > 0 ? row.amount / total : 0;
-        items.append(item);
-    }
-    return items;
-}
-
 QString level2Text(const PieChartItem &item)
 {
     return translateArgs(QStringLiteral("%s [%s笔, %s%]"),
@@ -171,3 +153,25 @@ QColor level2ConnectorColor(double parentRatio, double availableWidth, const QWi
 }
 
 } // namespace AnalyseBase
+
+QList<PieChartItem> PieChartItem::fromSQLAnalyse(const QList<SQLAnalyseBean> &rows, bool useTypeName, bool removeZero)
+{
+    QList<PieChartItem> items;
+    double total = 0;
+    for (const SQLAnalyseBean &row : rows) {
+        if (removeZero && !(row.amount > 0))
+            continue;
+        PieChartItem item;
+        item.id = row.sqlId;
+        item.name = useTypeName ? BillTypeManager::instance().typeOfTid(row.sqlId).shortname() : row.name;
+        item.value = row.amount;
+        item.count = row.count;
+        total += row.amount;
+        items.append(item);
+    }
+    if (total > 0) {
+        for (PieChartItem &item : items)
+            item.ratio = item.value / total;
+    }
+    return items;
+}

@@ -25,6 +25,7 @@ struct SQLAnalyseBean
     QString name;
     double amount = 0;
     qint64 count = 0;
+    QColor color = {};
 };
 
 // One item of an analysis list, its ratio the share of the list total.
@@ -36,6 +37,13 @@ struct PieChartItem
     qint64 count = 0;
     double ratio = 0;
     QColor color;
+
+    // One item per row, in row order; names from the bill-type cache when
+    // `useTypeName` is set, else the rows' own. `removeZero` drops items
+    // whose value is not above 0 before the ratios are taken. The slice
+    // colours are the chart views' to give: they hold the palettes.
+    static QList<PieChartItem> fromSQLAnalyse(const QList<SQLAnalyseBean> &rows, bool useTypeName,
+                                              bool removeZero = true);
 };
 
 // What the analysis views share: the comparison periods, the boxes they are
@@ -59,8 +67,6 @@ ZyGestureDetector *buildItem(const QString &label, const QString &value, std::fu
                              const std::optional<QString> &subTitle = std::nullopt,
                              const std::optional<QString> &subDesc = std::nullopt);
 
-// The bill types under one item, named by the bill-type cache, zero values kept.
-QList<PieChartItem> level2Items(const QList<SQLAnalyseBean> &rows);
 // "amount [n笔, r%]" of one second-level row.
 QString level2Text(const PieChartItem &item);
 // The connector reaches into the parent's bar only when that bar is long enough.

@@ -67,7 +67,7 @@ void AnalyseLevel2List::setRows(const QList<SQLAnalyseBean> &rows)
         delete view;
     rowViews_.clear();
     connectors_.clear();
-    items_ = AnalyseBase::level2Items(rows);
+    items_ = PieChartItem::fromSQLAnalyse(rows, true, false);
     for (qsizetype i = 0; i < items_.size(); ++i) {
         QWidget *view = buildRow(items_.at(i), i == items_.size() - 1);
         rowViews_.append(view);

@@ -4,6 +4,7 @@
 #include "common/color_ext.h"
 #include "common/zy_context_extensions.h"
 #include "core/managers/cash_manager.h"
+#include "core/managers/font_manager.h"
 #include "core/managers/member_manager.h"
 #include "features/home/statistics/account_data_source.h"
 #include "features/home/statistics/statistics_columns.h"
@@ -364,7 +365,11 @@ AccountCellDelegate::Line AccountCellDelegate::fitLine(const QString &text, cons
     // Never split a character outside the basic plane.
     if (keep > 0 && line.text.at(keep - 1).isHighSurrogate())
         --keep;
-    line.text = line.text.left(keep).trimmed();
+    // Only the blanks before the ellipsis go: leading ones stay, so the
+    // keyword spans keep pointing at the same characters.
+    while (keep > 0 && line.text.at(keep - 1).isSpace())
+        --keep;
+    line.text = line.text.left(keep);
     line.boldSpans = spansWithin(line.boldSpans, line.text.size());
     line.text += kEllipsis;
     line.elided = true;
@@ -373,18 +378,21 @@ AccountCellDelegate::Line AccountCellDelegate::fitLine(const QString &text, cons
 
 QString AccountCellDelegate::remarkTooltip(const QString &remark)
 {
-    QFont font = AccountDataSource::cellFont(14);
-    QString lines;
+    const QFont font = AccountDataSource::cellFont(14);
     double widest = 0;
     const QStringList parts = remark.split(QLatin1Char('\n'));
     for (const QString &part : parts)
         widest = std::max(widest, QFontMetricsF(font).horizontalAdvance(part));
     const int width = int(std::ceil(std::min<double>(kRemarkTooltipWidth, widest + 2)));
     const QString color = AccountDataSource::cellPrimaryText().name(QColor::HexArgb);
+    // The tip is set in the cells' own family when the user chose one.
+    const QString family = FontManager::instance().fontFamily().isEmpty()
+        ? QString()
+        : QStringLiteral(" font-family:'%1';").arg(font.family().toHtmlEscaped());
     // A fixed-width table caps the tip's width; longer lines wrap inside it.
-    return QStringLiteral("<table width=\"%1\"><tr><td style=\"font-size:14px; color:%2\">%3</td></tr></table>")
+    return QStringLiteral("<table width=\"%1\"><tr><td style=\"font-size:14px; color:%2;%3\">%4</td></tr></table>")
         .arg(width)
-        .arg(color, remark.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br/>")));
+        .arg(color, family, remark.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br/>")));
 }
 
 QRectF AccountCellDelegate::checkboxRect(const QStyleOptionViewItem &option) const

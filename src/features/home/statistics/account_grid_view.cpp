@@ -132,15 +132,29 @@ void AccountGridView::changeEvent(QEvent *event)
 
 void AccountGridView::applyColours()
 {
+    // The header strip past the last column and the scroll bars take the
+    // theme too, or a dark table gets light bars and a light one grey gaps.
     const QString sheet
-        = QStringLiteral("QHeaderView::section { background: %1; color: %2; border: none;"
-                         " border-right: 1px solid %3; border-bottom: 1px solid %4; padding: 0 6px; font-size: 12px; }"
-                         "QTableView { background: %5; border: none; }")
+        = QStringLiteral("QHeaderView { background: %1; border: none; border-bottom: 1px solid %4; }"
+                         "QHeaderView::section { background: %1; color: %2; border: none;"
+                         " border-right: 1px solid %3; padding: 0 6px; font-size: 12px; }"
+                         "QTableView { background: %5; border: none; }"
+                         "QTableCornerButton::section { background: %1; border: none; }"
+                         "QScrollBar { background: %5; border: none; margin: 0; }"
+                         "QScrollBar:horizontal { height: 10px; } QScrollBar:vertical { width: 10px; }"
+                         "QScrollBar::handle { background: %6; border-radius: 3px; margin: 2px; }"
+                         "QScrollBar::handle:hover { background: %7; }"
+                         "QScrollBar::handle:horizontal { min-width: 32px; }"
+                         "QScrollBar::handle:vertical { min-height: 32px; }"
+                         "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; }"
+                         "QScrollBar::add-page, QScrollBar::sub-page { background: none; }")
               .arg(ZyContextExtensions::subBackgroundColor().name(QColor::HexArgb),
                    ZyContextExtensions::color87(this).name(QColor::HexArgb),
                    ZyContextExtensions::color12(this).name(QColor::HexArgb),
                    ZyContextExtensions::color24(this).name(QColor::HexArgb),
-                   ZyContextExtensions::backgroundColor().name(QColor::HexArgb));
+                   ZyContextExtensions::backgroundColor().name(QColor::HexArgb),
+                   ZyContextExtensions::color24(this).name(QColor::HexArgb),
+                   ZyContextExtensions::color38(this).name(QColor::HexArgb));
     if (styleSheet() != sheet)
         setStyleSheet(sheet);
 }

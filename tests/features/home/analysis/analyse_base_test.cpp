@@ -1,5 +1,8 @@
+#include "app/app_theme.h"
 #include "core/managers/bill_type_manager.h"
 #include "features/home/analysis/analyse_base.h"
+
+#include "support/scoped_time_zone.h"
 
 #include <gtest/gtest.h>
 
@@ -82,21 +85,51 @@ TEST(AnalyseBase, LevelTwoItemsAndTexts)
     lunch.tid = 7;
     lunch.name = QStringLiteral("午餐");
     BillTypeManager::instance().setTypes({lunch});
-    const QList<PieChartItem> items = AnalyseBase::level2Items(
-        {{7, QStringLiteral("ignored"), 30, 2}, {8, QString(), 0, 1}, {7, QString(), 90, 3}});
+    // The second level names its rows by type and keeps zero and negative rows.
+    const QList<PieChartItem> items = PieChartItem::fromSQLAnalyse(
+        {{7, QStringLiteral("ignored"), 30, 2}, {8, QString(), 0, 1}, {7, QString(), 90, 3}}, true, false);
     ASSERT_EQ(items.size(), 3);
     EXPECT_EQ(items.at(0).name, QStringLiteral("午餐"));
+    EXPECT_EQ(items.at(0).id, 7);
+    EXPECT_EQ(items.at(0).count, 2);
     EXPECT_DOUBLE_EQ(items.at(0).ratio, 0.25);
     EXPECT_DOUBLE_EQ(items.at(1).ratio, 0);
     EXPECT_EQ(AnalyseBase::level2Text(items.at(0)), QStringLiteral("30.00 [2笔, 25%]"));
 
-    const QList<PieChartItem> zeros = AnalyseBase::level2Items({{7, QString(), 0, 1}, {7, QString(), 0, 2}});
-    EXPECT_EQ(zeros.size(), 2);
+    const QList<PieChartItem> zeros
+        = PieChartItem::fromSQLAnalyse({{7, QString(), 0, 1}, {7, QString(), 0, 2}}, true, false);
+    ASSERT_EQ(zeros.size(), 2);
     EXPECT_DOUBLE_EQ(zeros.at(1).ratio, 0);
-    EXPECT_TRUE(AnalyseBase::level2Items({}).isEmpty());
+    EXPECT_EQ(AnalyseBase::level2Text(zeros.at(1)), QStringLiteral("0.00 [2笔, 0%]"));
+    EXPECT_TRUE(PieChartItem::fromSQLAnalyse({}, true, false).isEmpty());
 
-    EXPECT_NE(AnalyseBase::level2ConnectorColor(0.05, 300, nullptr),
-              AnalyseBase::level2ConnectorColor(0.5, 300, nullptr));
+    // By default rows that are not above 0 go before the shares are taken,
+    // and the rows keep their own names.
+    const QList<PieChartItem> kept = PieChartItem::fromSQLAnalyse(
+        {{1, QStringLiteral("Alice"), 60, 1}, {2, QStringLiteral("Bob"), -5, 1}, {3, QStringLiteral("Eve"), 20, 4}},
+        false);
+    ASSERT_EQ(kept.size(), 2);
+    EXPECT_EQ(kept.at(1).name, QStringLiteral("Eve"));
+    EXPECT_DOUBLE_EQ(kept.at(0).ratio, 0.75);
+}
+
+TEST(AnalyseBase, ConnectorsReachIntoTheParentBarOnlyPastTheIndent)
+{
+    const QColor divider = AppTheme::instance().installed().divider;
+    // 30 of 300 units is a ratio of 0.1: below it the bar ends before the indent.
+    EXPECT_EQ(AnalyseBase::level2ConnectorColor(0.099, 300, nullptr), divider);
+    EXPECT_EQ(AnalyseBase::level2ConnectorColor(0.1, 300, nullptr), AppTheme::instance().tintColor());
+    EXPECT_EQ(AnalyseBase::level2ConnectorColor(0.5, 0, nullptr), divider);
+}
+
+TEST(AnalyseBase, WeekKeepsTheTimeOfDayAcrossADaylightSavingChange)
+{
+    const ScopedTimeZone berlin("Europe/Berlin");
+    // Summer time began on 31 March 2024.
+    const QList<QDateTime> previous
+        = AnalyseBase::lastRange(AnalyseDateUnit::Week, {at(2024, 4, 1, 8, 30), at(2024, 4, 7, 23, 59, 59, 999)});
+    EXPECT_EQ(previous, (QList<QDateTime> {at(2024, 3, 25, 8, 30), at(2024, 3, 31, 23, 59, 59, 999)}));
+    EXPECT_EQ(previous.at(0).time(), QTime(8, 30));
 }
 
 } // namespace

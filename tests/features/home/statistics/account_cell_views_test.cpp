@@ -1,13 +1,16 @@
 #include "app/app_theme.h"
+#include "common/zy_context_extensions.h"
 #include "features/home/statistics/account_cell_delegate.h"
 #include "features/home/statistics/account_data_source.h"
 #include "features/home/statistics/account_grid_view.h"
 #include "statistics_fixture.h"
+#include "support/test_environment.h"
 
 #include <gtest/gtest.h>
 
 #include <QFontMetricsF>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QTest>
 
 namespace {
@@ -77,6 +80,19 @@ TEST_F(AccountCellViews, RemarkShowsOneLineAndMarksEveryOccurrence)
              + QFontMetricsF(bold).horizontalAdvance(QStringLiteral("ta")) + 0.5,
          QStringLiteral("abc ta…"),
          {QPoint(4, 2)}},
+        {"leading blanks stay, so the marks stay on the keyword",
+         QStringLiteral("  abc taxi driver"),
+         {QPoint(6, 4)},
+         QFontMetricsF(font).horizontalAdvance(QStringLiteral("  abc …"))
+             + QFontMetricsF(bold).horizontalAdvance(QStringLiteral("ta")) + 0.5,
+         QStringLiteral("  abc ta…"),
+         {QPoint(6, 2)}},
+        {"blanks before the ellipsis go",
+         QStringLiteral("abc   taxi"),
+         {},
+         QFontMetricsF(font).horizontalAdvance(QStringLiteral("abc  …")) + 0.5,
+         QStringLiteral("abc…"),
+         {}},
     };
     for (const Case &c : cases) {
         const AccountCellDelegate::Line line = AccountCellDelegate::fitLine(c.text, c.spans, font, c.width);
@@ -155,6 +171,30 @@ TEST_F(AccountCellViews, SortingByHeaderTapsCyclesAndSkipsPlainColumns)
     EXPECT_EQ(order().first(), 1);
     grid->tapHeader(1);
     EXPECT_EQ(order(), unsorted);
+}
+
+TEST_F(AccountCellViews, HeaderStripAndScrollBarsTakeTheTheme)
+{
+    for (const bool dark : {false, true}) {
+        AppTheme::instance().setSystemDark(dark);
+        AppTheme::instance().refreshThemeForAppSettingMode();
+        showGrid({QStringLiteral("amount")});
+        grid->resize(500, 200);
+        const QPoint pastColumns(grid->width() - 40, AccountGridView::kHeaderHeight / 2);
+        const QPoint groove(grid->width() - 30, grid->height() - 5);
+        grid->setColumnWidth(0, 1000);
+        drainEvents();
+        const QImage wide = grid->grab().toImage();
+        ASSERT_TRUE(grid->horizontalScrollBar()->isVisible());
+        // The scroll bar's groove is the table's background, not a light default.
+        EXPECT_EQ(wide.pixelColor(groove), ZyContextExtensions::backgroundColor()) << dark;
+        // Past the last column the header keeps the fill of its sections.
+        grid->setColumnWidth(0, 160);
+        drainEvents();
+        EXPECT_EQ(grid->grab().toImage().pixelColor(pastColumns), wide.pixelColor(pastColumns)) << dark;
+    }
+    AppTheme::instance().setSystemDark(false);
+    AppTheme::instance().refreshThemeForAppSettingMode();
 }
 
 TEST_F(AccountCellViews, DarkThemeAndEmptyTableStayReadable)
