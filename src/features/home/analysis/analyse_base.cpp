@@ -170,8 +170,28 @@ QList<PieChartItem> PieChartItem::fromSQLAnalyse(const QList<SQLAnalyseBean> &ro
         items.append(item);
     }
     if (total > 0) {
-        for (PieChartItem &item : items)
-            item.ratio = item.value / total;
+        const QList<QColor> colors = palette(items.size());
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            items[i].ratio = items[i].value / total;
+            items[i].color = colors.at(i % colors.size());
+        }
     }
     return items;
+}
+
+QList<QColor> PieChartItem::palette(qsizetype count)
+{
+    const QColor tint = AppTheme::instance().tintColor().toHsl();
+    QList<QColor> colors;
+    const qsizetype n = std::max<qsizetype>(count, 1);
+    const double lightness = tint.lightnessF();
+    // Shades stop short of white so the last slice still shows on a light card.
+    const double lightest = std::max(lightness, 0.88);
+    for (qsizetype i = 0; i < n; ++i) {
+        const double step = n == 1 ? 0.0 : double(i) / double(n);
+        colors.append(
+            QColor::fromHslF(tint.hslHueF(), tint.hslSaturationF(), lightness + (lightest - lightness) * step, 1.0)
+                .toRgb());
+    }
+    return colors;
 }

@@ -40,10 +40,15 @@ struct PieChartItem
 
     // One item per row, in row order; names from the bill-type cache when
     // `useTypeName` is set, else the rows' own. `removeZero` drops items
-    // whose value is not above 0 before the ratios are taken. The slice
-    // colours are the chart views' to give: they hold the palettes.
+    // whose value is not above 0 before the ratios are taken. When the list
+    // has a positive total each item takes the colour at its position of the
+    // palette for that many items.
     static QList<PieChartItem> fromSQLAnalyse(const QList<SQLAnalyseBean> &rows, bool useTypeName,
                                               bool removeZero = true);
+    // `count` colours: the tint first, then ever lighter shades of it. The
+    // named chart schemes the profile can choose will come with the charts;
+    // until then every choice gives this gradient.
+    static QList<QColor> palette(qsizetype count);
 };
 
 // What the analysis views share: the comparison periods, the boxes they are

@@ -111,6 +111,18 @@ TEST(AnalyseBase, LevelTwoItemsAndTexts)
     ASSERT_EQ(kept.size(), 2);
     EXPECT_EQ(kept.at(1).name, QStringLiteral("Eve"));
     EXPECT_DOUBLE_EQ(kept.at(0).ratio, 0.75);
+
+    // Slices take the palette for their count: the tint first, then lighter
+    // shades, each one distinct; a list without a positive total keeps none.
+    EXPECT_EQ(kept.at(0).color.rgb(), AppTheme::instance().tintColor().rgb());
+    EXPECT_GT(kept.at(1).color.lightnessF(), kept.at(0).color.lightnessF());
+    EXPECT_FALSE(zeros.at(0).color.isValid());
+    const QList<QColor> five = PieChartItem::palette(5);
+    ASSERT_EQ(five.size(), 5);
+    for (qsizetype i = 1; i < five.size(); ++i) {
+        EXPECT_NE(five.at(i).rgb(), five.at(i - 1).rgb());
+        EXPECT_LT(five.at(i).lightnessF(), 0.9);
+    }
 }
 
 TEST(AnalyseBase, ConnectorsReachIntoTheParentBarOnlyPastTheIndent)
