@@ -7,6 +7,7 @@
 #include "common/date_time_utils.h"
 #include "common/errors.h"
 #include "common/file_logger.h"
+#include "common/file_util.h"
 #include "common/num_extension.h"
 #include "common/toast.h"
 #include "core/controllers/user_controller.h"
@@ -22,7 +23,6 @@
 
 #include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTimer>
-#include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTimer>
@@ -516,11 +516,13 @@ BackgroundPicture DataCenter::cashDecorationImage() const
     if (!reference.isEmpty() && reference.startsWith(QStringLiteral("https:/")))
         return {BackgroundPicture::Source::web, reference, std::nullopt, 5, 100};
     if (!reference.isEmpty()) {
-        const QString path = reference.startsWith(QStringLiteral("file:"))
-            ? QDir(g_documentsPath).filePath(reference.mid(5))
-            : reference;
-        if (QFile::exists(path))
-            return {BackgroundPicture::Source::file, path, std::nullopt, 0, 0};
+        // The reference travels with the synced profile and themes: a "file:"
+        // one may only name a picture inside the local store.
+        const std::optional<QString> path = reference.startsWith(QLatin1String(FileUtil::kLocalImagePrefix))
+            ? FileUtil::localImageFile(reference)
+            : std::optional<QString>(reference);
+        if (path && QFile::exists(*path))
+            return {BackgroundPicture::Source::file, *path, std::nullopt, 0, 0};
     }
     return {BackgroundPicture::Source::asset, QStringLiteral("assets/images/daily.jpg"),
             AppTheme::instance().tintColor(), 0, 0};
@@ -531,12 +533,8 @@ BackgroundPicture DataCenter::savingBankBg() const
     const auto &saving = profile_.get().ext_setting.savingBg;
     if (saving && !saving->isEmpty())
         return {BackgroundPicture::Source::web, *saving, std::nullopt, 5, 100};
-    const QString photo = store().readString(QStringLiteral("saving_bank_photo"));
-    if (photo.startsWith(QStringLiteral("file:"))) {
-        const QString path = QDir(g_documentsPath).filePath(photo.mid(5));
-        if (QFile::exists(path))
-            return {BackgroundPicture::Source::file, path, std::nullopt, 0, 0};
-    }
+    if (const auto path = FileUtil::localImageFile(store().readString(QStringLiteral("saving_bank_photo"))))
+        return {BackgroundPicture::Source::file, *path, std::nullopt, 0, 0};
     return {BackgroundPicture::Source::asset, QStringLiteral("assets/images/saving_bank_bg.jpg"), std::nullopt, 0, 0};
 }
 

@@ -13,6 +13,9 @@
 #include "support/test_environment.h"
 
 #include <QCoro/QCoroTask>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <nlohmann/json.hpp>
 
@@ -229,4 +232,45 @@ TEST_F(DataCenterTest, LanguageCodeOfALocaleWithoutSettingIsItsLanguage)
 {
     applyLocale(AppLocale {QStringLiteral("zh"), QStringLiteral("TW")});
     EXPECT_EQ(center().languageCode(), QStringLiteral("zh"));
+}
+
+TEST_F(DataCenterTest, LocalBackgroundPicturesResolveOnlyInsideThePictureStore)
+{
+    await(center().initialize());
+    const QDir documents(directories().applicationDocumentsPath());
+    const QString inside = documents.filePath(QStringLiteral(".images/bg.jpg"));
+    const QString outside = documents.filePath(QStringLiteral("outside.jpg"));
+    for (const QString &path : {inside, outside}) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("picture");
+    }
+    const QString canonicalInside = QFileInfo(inside).canonicalFilePath();
+
+    ProfileBean profile = center().profile().get();
+    BackgroundConfig config;
+    config.bg = QStringLiteral("file:.images/bg.jpg");
+    profile.ext_setting.cashBackgroudConfig = config;
+    center().profile().set(profile);
+    BackgroundPicture picture = center().cashDecorationImage();
+    EXPECT_EQ(picture.source, BackgroundPicture::Source::file);
+    EXPECT_EQ(picture.location, canonicalInside);
+
+    config.bg = QStringLiteral("file:.images/../outside.jpg");
+    profile.ext_setting.cashBackgroudConfig = config;
+    center().profile().set(profile);
+    picture = center().cashDecorationImage();
+    EXPECT_EQ(picture.source, BackgroundPicture::Source::asset);
+    EXPECT_EQ(picture.location, QStringLiteral("assets/images/daily.jpg"));
+
+    KeyValueStore::instance().write(QStringLiteral("saving_bank_photo"), "file:.images/bg.jpg");
+    picture = center().savingBankBg();
+    EXPECT_EQ(picture.source, BackgroundPicture::Source::file);
+    EXPECT_EQ(picture.location, canonicalInside);
+
+    KeyValueStore::instance().write(QStringLiteral("saving_bank_photo"), "file:outside.jpg");
+    picture = center().savingBankBg();
+    EXPECT_EQ(picture.source, BackgroundPicture::Source::asset);
+    EXPECT_EQ(picture.location, QStringLiteral("assets/images/saving_bank_bg.jpg"));
 }
