@@ -66,18 +66,6 @@ ProfileBean readStoredProfile()
     }
 }
 
-// The deprecated language subtags and their replacements.
-QString canonicalLanguage(const QString &code)
-{
-    static const QHash<QString, QString> kReplacements = {
-        {QStringLiteral("in"), QStringLiteral("id")}, {QStringLiteral("iw"), QStringLiteral("he")},
-        {QStringLiteral("ji"), QStringLiteral("yi")}, {QStringLiteral("jw"), QStringLiteral("jv")},
-        {QStringLiteral("mo"), QStringLiteral("ro")}, {QStringLiteral("tl"), QStringLiteral("fil")},
-        {QStringLiteral("sh"), QStringLiteral("sr")}, {QStringLiteral("no"), QStringLiteral("nb")},
-    };
-    return kReplacements.value(code, code);
-}
-
 } // namespace
 
 QString documentsPath()
@@ -449,7 +437,7 @@ QString DataCenter::languageCode()
         return *language;
     if (!cachedLanguageCode_) {
         const std::optional<AppLocale> locale = TranslationService::instance().currentLocale();
-        QString candidate = locale ? canonicalLanguage(locale->languageCode()) : QStringLiteral("zh_CN");
+        QString candidate = locale ? locale->languageCode() : QStringLiteral("zh_CN");
         cachedLanguageCode_ = candidate;
         UErrorCode status = U_ZERO_ERROR;
         std::unique_ptr<icu::DateTimePatternGenerator> generator(

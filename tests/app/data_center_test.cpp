@@ -234,6 +234,12 @@ TEST_F(DataCenterTest, LanguageCodeOfALocaleWithoutSettingIsItsLanguage)
     EXPECT_EQ(center().languageCode(), QStringLiteral("zh"));
 }
 
+TEST_F(DataCenterTest, LanguageCodeOfARetiredLanguageIsItsCurrentCode)
+{
+    applyLocale(AppLocale {QStringLiteral("iw"), QStringLiteral("IL")});
+    EXPECT_EQ(center().languageCode(), QStringLiteral("he"));
+}
+
 TEST_F(DataCenterTest, LocalBackgroundPicturesResolveOnlyInsideThePictureStore)
 {
     await(center().initialize());
