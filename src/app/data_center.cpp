@@ -51,9 +51,8 @@ KeyValueStore &store()
     return KeyValueStore::instance();
 }
 
-ProfileBean readStoredProfile()
+ProfileBean readStoredProfile(const Json &stored)
 {
-    const Json stored = store().read(kStorageProfile);
     if (!stored.is_object())
         return ProfileBean::fresh();
     try {
@@ -87,8 +86,7 @@ DataCenter::DataCenter()
     // the codes in the clear: keep the lock working and drop the clear copy.
     const Json stored = store().read(kStorageProfile);
     const bool adopted = stored.is_object() && lockCodes_->adoptStoredProfileCodes(stored);
-    if (store().hasData(kStorageProfile))
-        profile_.set(readStoredProfile());
+    profile_.set(readStoredProfile(stored));
     if (adopted)
         store().write(kStorageProfile, profile_.get().toJson());
 
@@ -294,7 +292,7 @@ qint64 DataCenter::currentLocalBookOrAll() const
 
 bool DataCenter::hasSecure() const
 {
-    return lockCodes_->hasPin() || lockCodes_->hasGesture() || faceIdEnable_.get();
+    return lockCodes_->isLockOn() || faceIdEnable_.get();
 }
 
 AppLockCodeStore &DataCenter::lockCodes()
