@@ -32,14 +32,6 @@ QString locateSettingsFile()
     return QString();
 }
 
-QString textOf(const nlohmann::json &object, const char *key)
-{
-    const auto found = object.find(key);
-    if (found == object.end() || !found->is_string())
-        return QString();
-    return QString::fromStdString(found->get<std::string>());
-}
-
 } // namespace
 
 AppSettings &AppSettings::instance()
@@ -55,11 +47,6 @@ AppSettings::AppSettings()
 
 void AppSettings::reload()
 {
-    backupFilePassword_.clear();
-    serverBaseUrl_.clear();
-    translateEndpoint_.clear();
-    translateAppId_.clear();
-    translateKey_.clear();
     values_.clear();
     sourcePath_ = locateSettingsFile();
     if (sourcePath_.isEmpty()) {
@@ -80,9 +67,4 @@ void AppSettings::reload()
         if (it->is_string())
             values_.insert(QString::fromStdString(it.key()), QString::fromStdString(it->get<std::string>()));
     }
-    backupFilePassword_ = textOf(object, "backup_file_password");
-    serverBaseUrl_ = textOf(object, "server_base_url");
-    translateEndpoint_ = textOf(object, "translate_endpoint");
-    translateAppId_ = textOf(object, "translate_app_id");
-    translateKey_ = textOf(object, "translate_key");
 }

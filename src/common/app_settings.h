@@ -16,11 +16,11 @@ public:
     // Reads the settings file again (after PIMO_APP_SETTINGS changed).
     void reload();
 
-    QString backupFilePassword() const { return backupFilePassword_; }
-    QString serverBaseUrl() const { return serverBaseUrl_; }
-    QString translateEndpoint() const { return translateEndpoint_; }
-    QString translateAppId() const { return translateAppId_; }
-    QString translateKey() const { return translateKey_; }
+    QString backupFilePassword() const { return value(QStringLiteral("backup_file_password")); }
+    QString serverBaseUrl() const { return value(QStringLiteral("server_base_url")); }
+    QString translateEndpoint() const { return value(QStringLiteral("translate_endpoint")); }
+    QString translateAppId() const { return value(QStringLiteral("translate_app_id")); }
+    QString translateKey() const { return value(QStringLiteral("translate_key")); }
     // Any other text value of the file (the sites behind the built-in
     // links, for example); empty when the file has none.
     QString value(const QString &key) const { return values_.value(key); }
@@ -31,11 +31,6 @@ public:
 private:
     AppSettings();
 
-    QString backupFilePassword_;
-    QString serverBaseUrl_;
-    QString translateEndpoint_;
-    QString translateAppId_;
-    QString translateKey_;
     QString sourcePath_;
     QHash<QString, QString> values_;
 };
