@@ -10,16 +10,16 @@
 #include "common/errors.h"
 #include "common/file_logger.h"
 #include "common/image_outline.h"
+#include "platform/image_compress.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QSize>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <QCoro/QCoroFuture>
-
-#include <cmath>
 
 namespace {
 
@@ -29,13 +29,11 @@ constexpr int kIconSize = 128;
 
 QImage fitImageWithin(const QImage &image, int maxWidth, int maxHeight)
 {
-    if (image.width() <= maxWidth && image.height() <= maxHeight)
+    const QSize target = fitWithin(image.size(), maxWidth, maxHeight);
+    if (target == image.size())
         return image;
-    const double scale = std::min(double(maxWidth) / image.width(), double(maxHeight) / image.height());
-    const int width = std::max(1, int(std::round(image.width() * scale)));
-    const int height = std::max(1, int(std::round(image.height() * scale)));
     // Smooth scaling averages the source area of each target pixel.
-    return image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 QByteArray encode(const QImage &image, const char *format, int quality)
