@@ -1,13 +1,16 @@
 #pragma once
 
-// Small file helpers shared by the tests of the file utilities.
+// Small file and picture helpers shared by the tests of the file and image
+// utilities.
 
 #include "platform/standard_directories.h"
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -32,4 +35,14 @@ inline QByteArray readTestFile(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The picture as a file of `format` would hold it.
+inline QByteArray encodedImage(const QImage &image, const char *format = "PNG")
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(image.save(&buffer, format)) << format;
+    return bytes;
 }

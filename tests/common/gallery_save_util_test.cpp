@@ -1,9 +1,9 @@
 #include "common/base64_image.h"
 #include "common/errors.h"
+#include "common/file_util_fixture.h"
 #include "common/gallery_save_util.h"
 #include "support/fake_server.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -97,10 +97,7 @@ TEST(Base64ImageTest, EqualTextsShareTheCachedFile)
 {
     QImage picture(4, 3, QImage::Format_ARGB32);
     picture.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
+    const QByteArray bytes = encodedImage(picture);
     const Base64Image first(QString::fromLatin1(bytes.toBase64()));
     const Base64Image second(QString::fromLatin1(bytes.toBase64()));
     EXPECT_EQ(first, second);

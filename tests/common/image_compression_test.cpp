@@ -3,7 +3,6 @@
 #include "common/file_util_fixture.h"
 #include "platform/standard_directories.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -12,15 +11,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray encoded(const QImage &image, const char *format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
 
 // Noise does not compress, so byte budgets bite.
 QImage noise(int width, int height)
@@ -42,20 +32,20 @@ QSize sizeOf(const QByteArray &bytes)
 
 TEST(ImageCompressionTest, CompressImageFitsWithinTheTarget)
 {
-    const QString path = writeTemporaryFile(QStringLiteral("big.png"), encoded(noise(300, 200), "PNG"));
+    const QString path = writeTemporaryFile(QStringLiteral("big.png"), encodedImage(noise(300, 200), "PNG"));
     const std::optional<QByteArray> result = FileUtil::compressImage(path, QSizeF(108, 108.9));
     ASSERT_TRUE(result);
     EXPECT_TRUE(result->startsWith("\xFF\xD8")) << "JPEG";
     EXPECT_EQ(sizeOf(*result), QSize(108, 72));
 
-    const QString small = writeTemporaryFile(QStringLiteral("small.png"), encoded(noise(50, 40), "PNG"));
+    const QString small = writeTemporaryFile(QStringLiteral("small.png"), encodedImage(noise(50, 40), "PNG"));
     EXPECT_EQ(sizeOf(FileUtil::compressImage(small, QSizeF(1080, 1080)).value()), QSize(50, 40)) << "never enlarged";
     EXPECT_FALSE(FileUtil::compressImage(writeTemporaryFile(QStringLiteral("bad.png"), "no picture"), QSizeF(10, 10)));
 }
 
 TEST(ImageCompressionTest, CompressToLengthStepsTheSizeDown)
 {
-    const QByteArray input = encoded(noise(200, 200), "PNG");
+    const QByteArray input = encodedImage(noise(200, 200), "PNG");
     EXPECT_EQ(FileUtil::compressImageToLength(QByteArray(), QSizeF(100, 100), 10), QByteArray());
 
     const QByteArray roomy = FileUtil::compressImageToLength(input, QSizeF(100, 100), 10'000'000);
@@ -72,7 +62,7 @@ TEST(ImageCompressionTest, CompressToLengthStepsTheSizeDown)
 
 TEST(ImageCompressionTest, MemoryImageAndBudgetedFile)
 {
-    const QByteArray input = encoded(noise(120, 80), "PNG");
+    const QByteArray input = encodedImage(noise(120, 80), "PNG");
     const QByteArray jpeg = FileUtil::compressMemoryImage(input);
     EXPECT_TRUE(jpeg.startsWith("\xFF\xD8"));
     EXPECT_EQ(sizeOf(jpeg), QSize(120, 80));
@@ -93,7 +83,7 @@ TEST(ImageCompressionTest, IconIsSmallPngWithWhiteMadeTransparent)
         for (int x = 150; x < 250; ++x)
             white.setPixel(x, y, qRgb(0, 0, 200));
     const std::optional<QString> icon
-        = FileUtil::compressIcon(writeTemporaryFile(QStringLiteral("icon.jpg"), encoded(white, "JPEG")));
+        = FileUtil::compressIcon(writeTemporaryFile(QStringLiteral("icon.jpg"), encodedImage(white, "JPEG")));
     ASSERT_TRUE(icon);
     QImage result(*icon);
     EXPECT_EQ(result.size(), QSize(128, 64));

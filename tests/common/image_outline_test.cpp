@@ -3,7 +3,6 @@
 #include "common/image_outline.h"
 #include "platform/standard_directories.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -13,15 +12,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray png(const QImage &image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 QImage transparent(int width, int height)
 {
@@ -63,7 +53,7 @@ TEST(ImageOutlineTest, SizeRules)
 TEST(ImageOutlineTest, CropCentresTheSubjectOnASquare)
 {
     const QString path
-        = writeTemporaryFile(QStringLiteral("cut.png"), png(withSubject(200, 100, QRect(50, 30, 80, 40))));
+        = writeTemporaryFile(QStringLiteral("cut.png"), encodedImage(withSubject(200, 100, QRect(50, 30, 80, 40))));
     const QString result = QCoro::waitFor(FileUtil::autoCropTransparentAndSquare(path, true, false));
     ASSERT_NE(result, path);
     EXPECT_TRUE(result.endsWith(QStringLiteral(".png")));
@@ -78,8 +68,8 @@ TEST(ImageOutlineTest, CropCentresTheSubjectOnASquare)
 
 TEST(ImageOutlineTest, OutlineAndShadowGrowTheCanvas)
 {
-    const QString path
-        = writeTemporaryFile(QStringLiteral("wide.png"), png(withSubject(1000, 500, QRect(100, 100, 800, 300))));
+    const QString path = writeTemporaryFile(QStringLiteral("wide.png"),
+                                            encodedImage(withSubject(1000, 500, QRect(100, 100, 800, 300))));
     EXPECT_EQ(loadResult(QCoro::waitFor(FileUtil::addTransparentOutline(path, true, false))).size(), QSize(1026, 526));
     const QImage both = loadResult(QCoro::waitFor(FileUtil::addTransparentOutline(path, true, true)));
     EXPECT_EQ(both.size(), QSize(1101, 601));
@@ -110,7 +100,7 @@ TEST(ImageOutlineTest, OutlineThresholdIsAlphaNine)
 
 TEST(ImageOutlineTest, TroubleGivesTheInputBack)
 {
-    const QByteArray empty = png(transparent(30, 20));
+    const QByteArray empty = encodedImage(transparent(30, 20));
     const QString clear = writeTemporaryFile(QStringLiteral("clear.jpg"), empty);
     const QString cropped = QCoro::waitFor(FileUtil::autoCropTransparentAndSquare(clear, true, true));
     ASSERT_NE(cropped, clear);
@@ -133,7 +123,7 @@ TEST(ImageOutlineTest, NearWhiteBecomesTransparent)
     image.setPixel(1, 0, qRgb(240, 255, 255));
     image.setPixel(2, 0, qRgb(10, 20, 30));
     QImage result;
-    ASSERT_TRUE(result.loadFromData(transparentImageBytes(png(image))));
+    ASSERT_TRUE(result.loadFromData(transparentImageBytes(encodedImage(image))));
     result = result.convertToFormat(QImage::Format_ARGB32);
     EXPECT_EQ(qAlpha(result.pixel(0, 0)), 0);
     EXPECT_EQ(qAlpha(result.pixel(1, 0)), 255);

@@ -1,7 +1,7 @@
 #include "platform/image_compress.h"
 
 #include "common/errors.h"
-
+#include "common/file_util_fixture.h"
 #include "support/await_task.h"
 
 #include <QBuffer>
@@ -14,15 +14,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray encoded(const QImage &image, const char *format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
 
 QImage gradient(int width, int height, bool withAlpha = false)
 {
@@ -72,7 +63,7 @@ TEST(ImageCompressTest, FitsWithinBoundsKeepingTheAspectRatio)
 TEST(ImageCompressTest, CompressesBytesWithinBoundsAndTheResultDecodes)
 {
     QtImageCompressor compressor;
-    const QByteArray input = encoded(gradient(1200, 800), "PNG");
+    const QByteArray input = encodedImage(gradient(1200, 800), "PNG");
 
     for (const ImageFormat format : {ImageFormat::jpeg, ImageFormat::png}) {
         const QByteArray output = awaitTask(compressor.compressBytes(input, format, 80, 300, 300));
@@ -87,7 +78,7 @@ TEST(ImageCompressTest, CompressesBytesWithinBoundsAndTheResultDecodes)
 TEST(ImageCompressTest, LowerQualityGivesSmallerJpeg)
 {
     QtImageCompressor compressor;
-    const QByteArray input = encoded(gradient(640, 480), "PNG");
+    const QByteArray input = encodedImage(gradient(640, 480), "PNG");
 
     const QByteArray low = awaitTask(compressor.compressBytes(input, ImageFormat::jpeg, 10, 640, 480));
     const QByteArray high = awaitTask(compressor.compressBytes(input, ImageFormat::jpeg, 100, 640, 480));
@@ -124,7 +115,7 @@ TEST(ImageCompressTest, WebpFollowsTheInstalledEncoder)
 {
     QtImageCompressor qtCompressor;
     ImageCompressor &compressor = qtCompressor;
-    const QByteArray input = encoded(gradient(64, 64), "PNG");
+    const QByteArray input = encodedImage(gradient(64, 64), "PNG");
 
     if (compressor.canEncode(ImageFormat::webp)) {
         QByteArray format;

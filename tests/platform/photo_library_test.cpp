@@ -2,9 +2,9 @@
 
 #include "platform/file_selector.h"
 
+#include "common/file_util_fixture.h"
 #include "support/await_task.h"
 
-#include <QBuffer>
 #include <QCoro/QCoroTask>
 #include <QDir>
 #include <QFile>
@@ -43,11 +43,7 @@ QByteArray pngBytes()
 {
     QImage image(4, 4, QImage::Format_RGB32);
     image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return encodedImage(image);
 }
 
 class PhotoLibraryTest : public ::testing::Test
