@@ -1,6 +1,7 @@
 #include "platform/native_channel.h"
 
 #include "host_channel_handler.h"
+#include "support/scoped_time_zone.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -60,15 +61,7 @@ TEST(HostChannelTest, LibrarySideSeesValuesAndTheMissingImplementationError)
 
 TEST(HostChannelTest, TimeZoneFollowsTheSystemSetting)
 {
-    const QByteArray saved = qgetenv("TZ");
-    qputenv("TZ", "America/New_York");
-    tzset();
+    const ScopedTimeZone zone("America/New_York");
     LinuxHostPlatformOperations operations;
-    const QString zone = operations.currentTimeZoneId();
-    if (saved.isNull())
-        qunsetenv("TZ");
-    else
-        qputenv("TZ", saved);
-    tzset();
-    EXPECT_EQ(zone, QStringLiteral("America/New_York"));
+    EXPECT_EQ(operations.currentTimeZoneId(), QStringLiteral("America/New_York"));
 }

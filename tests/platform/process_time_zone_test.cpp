@@ -1,5 +1,7 @@
 #include "platform/process_time_zone.h"
 
+#include "support/scoped_time_zone.h"
+
 #include <QFileInfo>
 #include <QTimeZone>
 
@@ -7,8 +9,8 @@
 
 TEST(ProcessTimeZoneTest, NamesTheSystemZoneOnlyWhenTzIsUnset)
 {
-    const QByteArray saved = qgetenv("TZ");
-    qputenv("TZ", "Asia/Shanghai");
+    // Puts back the test process's own zone at the end, whatever ran between.
+    const ScopedTimeZone zone("Asia/Shanghai");
     pinProcessTimeZone();
     EXPECT_EQ(qgetenv("TZ"), QByteArray("Asia/Shanghai"));
 
@@ -20,9 +22,4 @@ TEST(ProcessTimeZoneTest, NamesTheSystemZoneOnlyWhenTzIsUnset)
         // The pinned name is a zone Qt knows, so the host still answers its IANA id.
         EXPECT_TRUE(QTimeZone(qgetenv("TZ")).isValid());
     }
-    if (saved.isNull())
-        qunsetenv("TZ");
-    else
-        qputenv("TZ", saved);
-    tzset();
 }
