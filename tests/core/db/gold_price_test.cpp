@@ -1,12 +1,11 @@
 // Gold price points from the server's realtime and history answers.
 #include "common/clock.h"
 #include "core/db/beans/gold_price.h"
+#include "support/scoped_time_zone.h"
 
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
-
-#include <ctime>
 
 using nlohmann::ordered_json;
 
@@ -46,8 +45,7 @@ TEST(GoldPriceTest, History)
 // has a time, on that day.
 TEST(GoldPriceTest, HistoryDayWithoutMidnight)
 {
-    qputenv("TZ", "America/Asuncion");
-    tzset();
+    const ScopedTimeZone zone("America/Asuncion");
     ASSERT_FALSE(QDateTime(QDate(2023, 10, 1), QTime(0, 0)).isValid()) << "midnight is not skipped here";
     const QList<GoldPrice> points
         = GoldPrice::fromHistory(ordered_json::parse(R"({"date":["2023-10-01"],"close":[480.5]})"));

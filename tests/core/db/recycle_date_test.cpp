@@ -4,12 +4,11 @@
 #include "core/db/beans/recycle_bill_bean.h"
 #include "core/db/beans/recycle_bill_ops.h"
 #include "core/db/beans/recycle_date.h"
+#include "support/scoped_time_zone.h"
 
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
-
-#include <ctime>
 
 namespace {
 
@@ -231,8 +230,7 @@ TEST(RecycleBillBeanTest, DepositEndDateAndSettings)
 // and counting 24-hour steps would land an hour early, on the wrong day.
 TEST(RecycleBillBeanTest, CalendarDaysAcrossADaylightSavingChange)
 {
-    qputenv("TZ", "Europe/Berlin");
-    tzset();
+    const ScopedTimeZone zone("Europe/Berlin");
     ASSERT_NE(at(2024, 1, 1).offsetFromUtc(), at(2024, 7, 1).offsetFromUtc()) << "no daylight saving in effect";
     const QDateTime before = at(2024, 10, 26, 0, 30);
     EXPECT_EQ(RecycleDate({RecycleUnit::day, {1}}).nextDate(before), at(2024, 10, 27, 0, 30));
@@ -255,8 +253,7 @@ TEST(RecycleBillBeanTest, CalendarDaysAcrossADaylightSavingChange)
 // at 03:30 that day instead of at no valid time.
 TEST(RecycleBillBeanTest, StartTimeSkippedByDaylightSaving)
 {
-    qputenv("TZ", "Europe/Berlin");
-    tzset();
+    const ScopedTimeZone zone("Europe/Berlin");
     ASSERT_FALSE(at(2024, 3, 31, 2, 30).isValid()) << "02:30 is not skipped here";
     checkRows({{"daily at a skipped time",
                 RecycleUnit::day,
@@ -277,8 +274,7 @@ TEST(RecycleBillBeanTest, StartTimeSkippedByDaylightSaving)
 // America/Santiago skips midnight on 8 September 2024.
 TEST(RecycleBillBeanTest, MidnightSkippedByDaylightSaving)
 {
-    qputenv("TZ", "America/Santiago");
-    tzset();
+    const ScopedTimeZone zone("America/Santiago");
     ASSERT_FALSE(at(2024, 9, 8).isValid()) << "midnight is not skipped here";
     checkRows({{"monthly onto the skipped midnight",
                 RecycleUnit::month,

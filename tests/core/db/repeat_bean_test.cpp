@@ -5,12 +5,11 @@
 #include "core/db/beans/repeat_bean.h"
 #include "core/db/beans/target_day_bean.h"
 #include "core/db/structured_converters.h"
+#include "support/scoped_time_zone.h"
 
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
-
-#include <ctime>
 
 namespace {
 
@@ -137,8 +136,7 @@ TEST(TargetDayBeanTest, DaysAndPassed)
 // Europe/Berlin moves to summer time on 31 March 2024 (a 23-hour day).
 TEST(TargetDayBeanTest, DayCountsAcrossADaylightSavingChange)
 {
-    qputenv("TZ", "Europe/Berlin");
-    tzset();
+    const ScopedTimeZone zone("Europe/Berlin");
     ASSERT_NE(at(2024, 1, 1).offsetFromUtc(), at(2024, 7, 1).offsetFromUtc()) << "no daylight saving in effect";
     ScopedFixedClock clock(at(2024, 3, 30, 0, 30));
     TargetDayBean day;
@@ -153,8 +151,7 @@ TEST(TargetDayBeanTest, DayCountsAcrossADaylightSavingChange)
 // 00:00. A monthly step onto that day still gives a time on that day.
 TEST(RepeatBeanTest, MidnightSkippedByDaylightSaving)
 {
-    qputenv("TZ", "America/Santiago");
-    tzset();
+    const ScopedTimeZone zone("America/Santiago");
     ASSERT_FALSE(at(2024, 9, 8).isValid()) << "midnight is not skipped here";
     const QDateTime next = RepeatBean({1, RepeatUnit::Month}).nextDate(at(2024, 8, 8, 10));
     ASSERT_TRUE(next.isValid());

@@ -5,12 +5,11 @@
 #include "core/db/beans/saving_bank_bean.h"
 #include "core/db/structured_converters.h"
 #include "features/home/cards/time_param.h"
+#include "support/scoped_time_zone.h"
 
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
-
-#include <ctime>
 
 namespace {
 
@@ -104,8 +103,7 @@ TEST(SavingBankBeanTest, EndDates)
 // plan started in September.
 TEST(SavingBankBeanTest, MonthlyEndOnADayWithoutMidnight)
 {
-    qputenv("TZ", "America/Asuncion");
-    tzset();
+    const ScopedTimeZone zone("America/Asuncion");
     ASSERT_FALSE(QDateTime(QDate(2023, 10, 1), QTime(0, 0)).isValid()) << "midnight is not skipped here";
     SavingBankBean monthly = fixedPlan(3, 1, 100);
     monthly.startDate = QDateTime(QDate(2023, 9, 15), QTime(10, 0));

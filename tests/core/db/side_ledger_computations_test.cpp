@@ -2,14 +2,13 @@
 #include "common/clock.h"
 #include "core/db/beans/side_ledger_computations.h"
 #include "platform/standard_directories.h"
+#include "support/scoped_time_zone.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-#include <ctime>
 
 #include <nlohmann/json.hpp>
 
@@ -256,8 +255,7 @@ TEST(Loans, RepaymentTexts)
 // from 30 March to 1 April lie 47 hours apart, yet two days remain.
 TEST(Loans, RemainingDaysAcrossADaylightSavingChange)
 {
-    qputenv("TZ", "Europe/Berlin");
-    tzset();
+    const ScopedTimeZone zone("Europe/Berlin");
     ASSERT_NE(at(2024, 1, 1).offsetFromUtc(), at(2024, 7, 1).offsetFromUtc()) << "no daylight saving in effect";
     ScopedFixedClock clock(at(2024, 3, 30, 12));
     LoanBean loan;

@@ -15,14 +15,10 @@ using namespace LedgerJson;
 
 namespace {
 
-template<class T> Json optionalJson(const std::optional<T> &value)
+// The int settings have no overload of their own among the shared writers.
+Json optionalJson(const std::optional<int> &value)
 {
     return value ? Json(*value) : Json(nullptr);
-}
-
-Json textJson(const std::optional<QString> &value)
-{
-    return value ? Json(value->toStdString()) : Json(nullptr);
 }
 
 std::optional<PeriodParts> periodParts(const std::optional<QString> &period)
@@ -169,7 +165,7 @@ QString AssetExtra::unit() const
 
 void AssetExtra::setUnit(const std::optional<QString> &value)
 {
-    put("unit", value && !value->isEmpty() ? textJson(value) : Json(nullptr));
+    put("unit", value && !value->isEmpty() ? LedgerJson::value(value) : Json(nullptr));
 }
 
 int AssetExtra::avgMode() const
@@ -240,7 +236,7 @@ std::optional<QString> AssetExtra::period() const
 
 void AssetExtra::setPeriod(const std::optional<QString> &value)
 {
-    put("period", value && !value->isEmpty() ? textJson(value) : Json(nullptr));
+    put("period", value && !value->isEmpty() ? LedgerJson::value(value) : Json(nullptr));
 }
 
 bool AssetExtra::quickUseEnabled() const
@@ -344,7 +340,7 @@ std::optional<QString> GoldExtra::giver() const
 
 void GoldExtra::setGiver(const std::optional<QString> &value)
 {
-    put("giver", textJson(value));
+    put("giver", LedgerJson::value(value));
 }
 
 std::optional<double> GoldExtra::serviceFee() const
@@ -477,7 +473,7 @@ std::optional<bool> SubscriptionExtra::autoRenew() const
 
 void SubscriptionExtra::setAutoRenew(const std::optional<bool> &value)
 {
-    store("auto", optionalJson(value));
+    store("auto", LedgerJson::value(value));
 }
 
 std::optional<QDateTime> SubscriptionExtra::endDate() const
@@ -507,7 +503,7 @@ std::optional<qint64> SubscriptionExtra::rbid() const
 
 void SubscriptionExtra::setRbid(const std::optional<qint64> &value)
 {
-    store("rbid", optionalJson(value));
+    store("rbid", LedgerJson::value(value));
 }
 
 QString SubscriptionExtra::currency() const
@@ -527,7 +523,7 @@ std::optional<QString> SubscriptionExtra::category() const
 
 void SubscriptionExtra::setCategory(const std::optional<QString> &value)
 {
-    put("category", textJson(value));
+    put("category", LedgerJson::value(value));
 }
 
 std::optional<NotifyBean> SubscriptionExtra::notification() const

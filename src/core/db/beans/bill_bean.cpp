@@ -7,6 +7,7 @@
 #include "core/db/app_database.h"
 #include "core/db/beans/bill_operations.h"
 #include "core/db/beans/json_kinds.h"
+#include "core/db/beans/ledger_json.h"
 #include "core/db/beans/loan_bean.h"
 #include "core/db/daos/invoice_dao.h"
 #include "core/db/db.h"
@@ -38,16 +39,6 @@ bool isZero(double value)
 bool isSetText(const std::optional<QString> &text)
 {
     return text && !text->isEmpty();
-}
-
-std::optional<qint64> encodeTime(const std::optional<QDateTime> &time)
-{
-    return DateTimeConverter::instance().encode(time);
-}
-
-std::optional<QDateTime> decodeTime(const Json &json, const char *key)
-{
-    return DateTimeConverter::instance().decode(optInt(json, key));
 }
 
 // Palette of the derived display labels.
@@ -152,19 +143,19 @@ Json BillBean::toJson() const
     json["toCid"] = value(toCid);
     json["tid"] = value(tid);
     json["income"] = income;
-    json["billTime"] = value(encodeTime(billTime));
+    json["billTime"] = LedgerJson::millis(billTime);
     json["amount"] = value(amount);
     json["remark"] = value(remark);
     json["photos"] = value(photos);
-    json["createTime"] = value(encodeTime(createTime));
-    json["modifyTime"] = value(encodeTime(modifyTime));
+    json["createTime"] = LedgerJson::millis(createTime);
+    json["modifyTime"] = LedgerJson::millis(modifyTime);
     json["extend1"] = value(extend1);
     json["extend2"] = value(extend2);
     json["extend3"] = value(extend3);
     json["extra"] = value(extra);
     json["payState"] = value(payState);
     json["bnplPreCid"] = value(bnplPreCid);
-    json["bnplPaidTime"] = value(encodeTime(bnplPaidTime));
+    json["bnplPaidTime"] = LedgerJson::millis(bnplPaidTime);
     json["merchantId"] = value(merchantId);
     json["canReimbursement"] = flagValue(canReimbursement);
     json["refundAmount"] = value(refundAmount);
@@ -209,18 +200,18 @@ BillBean BillBean::formJson(const Json &json)
     bill.toCid = optInt(json, "toCid");
     bill.tid = optInt(json, "tid");
     bill.income = int(optInt(json, "income").value_or(BillKind::expense));
-    bill.billTime = decodeTime(json, "billTime");
+    bill.billTime = LedgerJson::optDate(json, "billTime");
     bill.remark = optText(json, "remark");
     bill.photos = optText(json, "photos");
-    bill.createTime = decodeTime(json, "createTime");
-    bill.modifyTime = decodeTime(json, "modifyTime");
+    bill.createTime = LedgerJson::optDate(json, "createTime");
+    bill.modifyTime = LedgerJson::optDate(json, "modifyTime");
     bill.extend1 = optText(json, "extend1");
     bill.extend2 = optText(json, "extend2");
     bill.extend3 = optText(json, "extend3");
     bill.extra = optText(json, "extra");
     bill.payState = optInt(json, "payState");
     bill.bnplPreCid = optInt(json, "bnplPreCid");
-    bill.bnplPaidTime = decodeTime(json, "bnplPaidTime");
+    bill.bnplPaidTime = LedgerJson::optDate(json, "bnplPaidTime");
     bill.merchantId = optInt(json, "merchantId");
     bill.canReimbursement = lenientFlag(json, "canReimbursement");
     bill.refundAmount = optReal(json, "refundAmount");

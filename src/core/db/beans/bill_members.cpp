@@ -1,6 +1,7 @@
 #include "core/db/beans/bill_members.h"
 
 #include "common/errors.h"
+#include "core/db/beans/json_kinds.h"
 
 #include <nlohmann/json.hpp>
 
@@ -17,45 +18,19 @@ bool isZero(double value)
 
 double requiredNumber(const ordered_json &json, const char *key)
 {
-    const auto found = json.find(key);
-    if (found == json.end() || !found->is_number())
-        throw TypeError(QStringLiteral("\"%1\" must be a number").arg(QLatin1String(key)));
-    return found->get<double>();
+    if (const std::optional<double> number = JsonKinds::optNumber(json, key))
+        return *number;
+    throw TypeError(QStringLiteral("\"%1\" must be a number").arg(QLatin1String(key)));
 }
 
-double optionalNumber(const ordered_json &json, const char *key)
+double numberOrZero(const ordered_json &json, const char *key)
 {
-    const auto found = json.find(key);
-    if (found == json.end() || found->is_null())
-        return 0.0;
-    if (!found->is_number())
-        throw TypeError(QStringLiteral("\"%1\" must be a number").arg(QLatin1String(key)));
-    return found->get<double>();
+    return JsonKinds::optNumber(json, key).value_or(0.0);
 }
 
-qint64 optionalMid(const ordered_json &json)
+qint64 midOrZero(const ordered_json &json)
 {
-    const auto found = json.find("mid");
-    if (found == json.end() || found->is_null())
-        return 0;
-    if (!found->is_number_integer())
-        throw TypeError(QStringLiteral("\"mid\" must be an integer"));
-    return found->get<qint64>();
-}
-
-std::optional<QString> optionalSMid(const ordered_json &json)
-{
-    const auto found = json.find("sMid");
-    if (found == json.end() || found->is_null())
-        return std::nullopt;
-    if (!found->is_string())
-        throw TypeError(QStringLiteral("\"sMid\" must be text"));
-    return QString::fromStdString(found->get<std::string>());
-}
-
-ordered_json textOrNull(const std::optional<QString> &text)
-{
-    return text ? ordered_json(text->toStdString()) : ordered_json(nullptr);
+    return JsonKinds::optInt(json, "mid").value_or(0);
 }
 
 } // namespace
@@ -75,8 +50,8 @@ BillMember BillMember::fromJson(const ordered_json &json)
     if (!json.is_object())
         throw TypeError(QStringLiteral("A split participant must be an object"));
     BillMember member;
-    member.mid = optionalMid(json);
-    member.sMid = optionalSMid(json);
+    member.mid = midOrZero(json);
+    member.sMid = JsonKinds::optText(json, "sMid");
     member.amount = requiredNumber(json, "amount");
     member.portion = requiredNumber(json, "portion");
     return member;
@@ -89,7 +64,7 @@ ordered_json BillMember::toJson() const
 
 ordered_json BillMember::toServerJson(const MemberLookup &memberOf) const
 {
-    return ordered_json {{"sMid", textOrNull(info(memberOf).sMid)}, {"amount", amount}, {"portion", portion}};
+    return ordered_json {{"sMid", JsonKinds::value(info(memberOf).sMid)}, {"amount", amount}, {"portion", portion}};
 }
 
 MemberBean BillMember::info(const MemberLookup &memberOf) const
@@ -108,12 +83,12 @@ MemberSettle MemberSettle::fromJson(const ordered_json &json)
     if (!json.is_object())
         throw TypeError(QStringLiteral("A settlement row must be an object"));
     MemberSettle settle;
-    settle.mid = optionalMid(json);
-    settle.sMid = optionalSMid(json);
-    settle.cost = optionalNumber(json, "cost");
-    settle.income = optionalNumber(json, "income");
-    settle.shoukuan = optionalNumber(json, "shoukuan");
-    settle.fukuan = optionalNumber(json, "fukuan");
+    settle.mid = midOrZero(json);
+    settle.sMid = JsonKinds::optText(json, "sMid");
+    settle.cost = numberOrZero(json, "cost");
+    settle.income = numberOrZero(json, "income");
+    settle.shoukuan = numberOrZero(json, "shoukuan");
+    settle.fukuan = numberOrZero(json, "fukuan");
     return settle;
 }
 
@@ -129,19 +104,19 @@ ordered_json MemberSettle::toServerJson(const MemberLookup &memberOf) const
         if (auto member = memberOf(mid))
             serverId = member->sMid;
     }
-    return ordered_json {
-        {"sMid", textOrNull(serverId)}, {"cost", cost}, {"income", income}, {"shoukuan", shoukuan}, {"fukuan", fukuan}};
+    return ordered_json {{"sMid", JsonKinds::value(serverId)},
+                         {"cost", cost},
+                         {"income", income},
+                         {"shoukuan", shoukuan},
+                         {"fukuan", fukuan}};
 }
 
 BillMembers BillMembers::fromJson(const ordered_json &json)
 {
     if (!json.is_object())
         throw TypeError(QStringLiteral("A member split must be an object"));
-    const auto calcType = json.find("calcType");
-    if (calcType == json.end() || !calcType->is_number_integer())
-        throw TypeError(QStringLiteral("\"calcType\" must be an integer"));
     BillMembers split;
-    split.calcType = calcType->get<int>();
+    split.calcType = int(JsonKinds::requiredInt(json, "calcType"));
     split.total = requiredNumber(json, "total");
     if (const auto members = json.find("members"); members != json.end() && members->is_array()) {
         for (const ordered_json &member : *members)
@@ -157,30 +132,37 @@ BillMembers BillMembers::fromJson(const ordered_json &json)
     return split;
 }
 
-ordered_json BillMembers::toJson() const
+namespace {
+
+// The local and the server form differ only in how each row is written.
+template<typename MemberRow, typename SettleRow>
+ordered_json splitJson(const BillMembers &split, MemberRow memberRow, SettleRow settleRow)
 {
-    ordered_json json {{"calcType", calcType}, {"total", total}, {"members", ordered_json::array()}};
-    for (const BillMember &member : members)
-        json["members"].push_back(member.toJson());
-    if (settles) {
+    ordered_json json {{"calcType", split.calcType}, {"total", split.total}, {"members", ordered_json::array()}};
+    for (const BillMember &member : split.members)
+        json["members"].push_back(memberRow(member));
+    if (split.settles) {
         json["settles"] = ordered_json::array();
-        for (const MemberSettle &settle : *settles)
-            json["settles"].push_back(settle.toJson());
+        for (const MemberSettle &settle : *split.settles)
+            json["settles"].push_back(settleRow(settle));
     }
     return json;
 }
 
+} // namespace
+
+ordered_json BillMembers::toJson() const
+{
+    return splitJson(
+        *this, [](const BillMember &member) { return member.toJson(); },
+        [](const MemberSettle &settle) { return settle.toJson(); });
+}
+
 ordered_json BillMembers::toServerJson(const MemberLookup &memberOf) const
 {
-    ordered_json json {{"calcType", calcType}, {"total", total}, {"members", ordered_json::array()}};
-    for (const BillMember &member : members)
-        json["members"].push_back(member.toServerJson(memberOf));
-    if (settles) {
-        json["settles"] = ordered_json::array();
-        for (const MemberSettle &settle : *settles)
-            json["settles"].push_back(settle.toServerJson(memberOf));
-    }
-    return json;
+    return splitJson(
+        *this, [&](const BillMember &member) { return member.toServerJson(memberOf); },
+        [&](const MemberSettle &settle) { return settle.toServerJson(memberOf); });
 }
 
 BillMembers BillMembers::fromMember(qint64 mid, double amount)

@@ -1,6 +1,7 @@
 #include "core/db/beans/bill_operations.h"
 
 #include "common/errors.h"
+#include "core/db/beans/json_kinds.h"
 #include "core/db/db.h"
 #include "core/db/sql_connection.h"
 #include "core/db/type_converters.h"
@@ -21,16 +22,6 @@ namespace {
 constexpr qint64 kRefundType = 506;
 constexpr qint64 kReimbursementType = 507;
 
-template<typename T> void putIfSet(Json &json, const char *key, const std::optional<T> &value)
-{
-    if (!value)
-        return;
-    if constexpr (std::is_same_v<T, QString>)
-        json[key] = value->toStdString();
-    else
-        json[key] = *value;
-}
-
 std::optional<qint64> wholeNumber(const QString &text)
 {
     bool ok = false;
@@ -48,18 +39,20 @@ double signedContribution(const BillBean &bill, bool mixed)
 
 Json toShareJson(const BillBean &bill)
 {
+    using JsonKinds::putIfSet;
+    using JsonKinds::value;
     Json json = Json::object();
-    putIfSet(json, "tid", bill.tid);
+    putIfSet(json, "tid", value(bill.tid));
     json["income"] = bill.income;
     if (bill.billTime)
         json["date"] = bill.billTime->toMSecsSinceEpoch();
     json["amount"] = bill.realAmount();
-    putIfSet(json, "remark", bill.remark);
-    putIfSet(json, "photos", bill.photos);
-    putIfSet(json, "tags", bill.tags);
-    putIfSet(json, "members", BillMembersConverter::instance().encode(bill.members));
-    putIfSet(json, "discount", bill.discount);
-    putIfSet(json, "payer", bill.payer);
+    putIfSet(json, "remark", value(bill.remark));
+    putIfSet(json, "photos", value(bill.photos));
+    putIfSet(json, "tags", value(bill.tags));
+    putIfSet(json, "members", value(BillMembersConverter::instance().encode(bill.members)));
+    putIfSet(json, "discount", value(bill.discount));
+    putIfSet(json, "payer", value(bill.payer));
     return json;
 }
 

@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 using Json = nlohmann::ordered_json;
+using JsonKinds::value;
 using JsonKinds::withoutNulls;
 
 namespace {
@@ -26,11 +27,6 @@ QString &hostBase()
 {
     static QString base = QStringLiteral("https://static.pimo.app/");
     return base;
-}
-
-Json textOrNull(const std::optional<QString> &text)
-{
-    return text ? Json(text->toStdString()) : Json(nullptr);
 }
 
 bool startsWith(const std::optional<QString> &text, const QString &prefix)
@@ -272,9 +268,9 @@ Json toShareJson(const BillTypeBean &type)
 Json toShareJson(const BillTypeBean &type, IconStyle style)
 {
     Json json = Json::object();
-    json["tid"] = type.tid ? Json(*type.tid) : Json(nullptr);
-    json["name"] = textOrNull(type.name);
-    json["pTid"] = type.fatherTid ? Json(*type.fatherTid) : Json(nullptr);
+    json["tid"] = value(type.tid);
+    json["name"] = value(type.name);
+    json["pTid"] = value(type.fatherTid);
     json["useWord"] = type.extend1 == QStringLiteral("1");
     if (!type.icon || type.icon->startsWith(kInlinePrefix))
         return json;
@@ -322,8 +318,8 @@ Json toShareJson(const MemberBean &member)
 {
     Json json = Json::object();
     json["name"] = member.sName ? member.sName->toStdString() : member.name.toStdString();
-    json["image"] = textOrNull(member.sImage ? member.sImage : member.image);
-    json["mid"] = member.mid ? Json(*member.mid) : Json(nullptr);
+    json["image"] = value(member.sImage ? member.sImage : member.image);
+    json["mid"] = value(member.mid);
     return withoutNulls(json);
 }
 

@@ -204,7 +204,7 @@ void setTermUnit(FixedDepositExtra &extra, int value)
 
 void setRemark(FixedDepositExtra &extra, const std::optional<QString> &value)
 {
-    extra.json()["remark"] = value ? Json(value->toStdString()) : Json(nullptr);
+    extra.json()["remark"] = LedgerJson::value(value);
 }
 
 void setPhotos(FixedDepositExtra &extra, const std::optional<QString> &value)

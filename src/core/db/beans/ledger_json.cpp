@@ -13,21 +13,6 @@ namespace LedgerJson {
 
 namespace {
 
-void requireObject(const Json &json)
-{
-    if (!json.is_object())
-        throw TypeError(QStringLiteral("A JSON object was expected"));
-}
-
-const Json *member(const Json &json, const char *key)
-{
-    requireObject(json);
-    const auto found = json.find(key);
-    if (found == json.end() || found->is_null())
-        return nullptr;
-    return &*found;
-}
-
 [[noreturn]] void wrongKind(const char *key, const char *kind)
 {
     throw TypeError(QStringLiteral("\"%1\" must be %2").arg(QLatin1String(key), QLatin1String(kind)));
@@ -37,7 +22,6 @@ const Json *member(const Json &json, const char *key)
 
 std::optional<qint64> optInteger(const Json &json, const char *key)
 {
-    requireObject(json);
     return JsonKinds::optInt(json, key);
 }
 
@@ -51,21 +35,19 @@ qint64 integer(const Json &json, const char *key)
 
 std::optional<double> optNumber(const Json &json, const char *key)
 {
-    requireObject(json);
     return JsonKinds::optNumber(json, key);
 }
 
 double floating(const Json &json, const char *key)
 {
-    const Json *found = member(json, key);
-    if (!found || !found->is_number_float())
+    const std::optional<double> found = JsonKinds::optReal(json, key);
+    if (!found)
         wrongKind(key, "a floating number");
-    return found->get<double>();
+    return *found;
 }
 
 std::optional<QString> optText(const Json &json, const char *key)
 {
-    requireObject(json);
     return JsonKinds::optText(json, key);
 }
 
@@ -79,7 +61,6 @@ QString text(const Json &json, const char *key)
 
 std::optional<bool> optBool(const Json &json, const char *key)
 {
-    requireObject(json);
     return JsonKinds::optBool(json, key);
 }
 

@@ -1,7 +1,6 @@
 #include "core/db/beans/shopping_records.h"
 
 #include "app/translation_service.h"
-#include "common/errors.h"
 #include "common/num_extension.h"
 #include "core/db/beans/json_kinds.h"
 #include "core/managers/bill_controller.h"
@@ -9,20 +8,6 @@
 #include <nlohmann/json.hpp>
 
 using namespace JsonKinds;
-
-namespace {
-
-// Prices and quantities come as any number; integers are kept as doubles.
-std::optional<double> anyNumber(const Json &map, const char *key)
-{
-    if (!map.contains(key) || map[key].is_null())
-        return std::nullopt;
-    if (!map[key].is_number())
-        throw TypeError(QStringLiteral("%1 不是数字").arg(QString::fromUtf8(key)));
-    return map[key].get<double>();
-}
-
-} // namespace
 
 QColor highColor(std::optional<qint64> high)
 {
@@ -138,8 +123,9 @@ ShoppingBean formJson(const Json &json)
     entry.sort = optInt(json, "sort");
     entry.high = optInt(json, "high");
     entry.state = optInt(json, "state");
-    entry.quantity = anyNumber(json, "quantity");
-    entry.price = anyNumber(json, "price");
+    // Prices and quantities come as any number; integers are kept as doubles.
+    entry.quantity = optNumber(json, "quantity");
+    entry.price = optNumber(json, "price");
     entry.unit = optText(json, "unit");
     entry.info = optText(json, "info");
     return entry;
