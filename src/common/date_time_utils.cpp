@@ -234,6 +234,11 @@ QDateTime roundDate(const QDateTime &t)
     return localMidnight(t.date());
 }
 
+QDateTime roundDate(const QDate &day)
+{
+    return localMidnight(day);
+}
+
 QDateTime endOfDay(const QDateTime &t)
 {
     return composeDateTime(false, t.date(), kMSecsPerDay - 1);

@@ -73,6 +73,9 @@ bool isToday(const QDateTime &t);
 bool isYesterday(const QDateTime &t);
 // Local midnight of t's year, month and day.
 QDateTime roundDate(const QDateTime &t);
+// Local midnight of a day; where daylight saving skips midnight itself, the
+// first valid time of that day.
+QDateTime roundDate(const QDate &day);
 // Local 23:59:59.999 of t's year, month and day.
 QDateTime endOfDay(const QDateTime &t);
 bool isSameMonth(const QDateTime &a, const QDateTime &b);

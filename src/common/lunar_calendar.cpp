@@ -145,8 +145,7 @@ LunarDate lunarDateOrBare(int year, int month, bool isLeapMonth, int day)
 
 QDateTime toSolorDate(const LunarDate &lunar)
 {
-    // Through roundDate so a midnight skipped by daylight saving still gives a valid time.
-    return roundDate(QDateTime(lunar.solar, QTime(12, 0)));
+    return roundDate(lunar.solar);
 }
 
 LunarDate addYear(const LunarDate &lunar, int n, int leapMonthNumber, int day)

@@ -71,6 +71,8 @@ public:
     static double toCeilPrecision(double value);
 
     static bool isZero(double value) { return std::abs(value) <= 0.000001; }
+    // The money rules' tighter test: amounts this close to 0 are treated as 0.
+    static bool isNegligible(double value) { return std::abs(value) < 1e-10; }
     static bool isNotZero(double value) { return !isZero(value); }
     // "07" for 7; other values (10 and above, negatives) as plain decimals.
     static QString padLeft(int value);

@@ -31,11 +31,6 @@ using namespace JsonKinds;
 
 namespace {
 
-bool isZero(double value)
-{
-    return std::abs(value) < 1e-10;
-}
-
 bool isSetText(const std::optional<QString> &text)
 {
     return text && !text->isEmpty();
@@ -561,9 +556,9 @@ void BillBean::ensureMembers(bool except)
         return;
     }
     if (income != BillKind::transfer) {
-        if (isZero(members->total) || !isZero(members->total - total))
+        if (NumExtension::isNegligible(members->total) || !NumExtension::isNegligible(members->total - total))
             members->resetWithAmount(total);
-        if (!isZero(members->sumAmount() - members->total) && except)
+        if (!NumExtension::isNegligible(members->sumAmount() - members->total) && except)
             throw AppException(QStringLiteral("金额未分摊完成，请重新设置"));
         return;
     }
@@ -825,7 +820,7 @@ void BillBean::loadTags(const BillTagOptions &options)
     addDiscounts(discounts, *this);
     for (const BillBean &part : parts)
         addDiscounts(discounts, part);
-    if (discounts > 0.0 && !isZero(discounts))
+    if (discounts > 0.0 && !NumExtension::isNegligible(discounts))
         putFirst(QStringLiteral("优惠") + NumExtension::numCurrencyWithCode(discounts, discountCode()), incomeColor);
 
     if (const std::optional<QString> merchant = merchantName())
@@ -841,7 +836,7 @@ QCoro::Task<std::optional<BillBean>> BillBean::processShouXuFei(bool feeFromAmou
     if (isSetText(extend1))
         existing = controller.billOf(idOf(*extend1));
 
-    if (isZero(fee)) {
+    if (NumExtension::isNegligible(fee)) {
         if (existing) {
             const bool deleted = co_await controller.deleteShareBillOrLocal(*existing);
             // The delete unlinked the stored transfer; this record follows it.

@@ -1,6 +1,7 @@
 #include "core/db/beans/bill_members.h"
 
 #include "common/errors.h"
+#include "common/num_extension.h"
 #include "core/db/beans/json_kinds.h"
 
 #include <nlohmann/json.hpp>
@@ -10,11 +11,6 @@
 using nlohmann::ordered_json;
 
 namespace {
-
-bool isZero(double value)
-{
-    return std::fabs(value) < 1e-10;
-}
 
 double requiredNumber(const ordered_json &json, const char *key)
 {
@@ -223,8 +219,9 @@ void BillMembers::computeMemberAmount()
     if (calcType == 1) {
         const double shares = double(unfixed.size()) + fixedPortions;
         for (BillMember &member : members)
-            member.amount = isZero(shares) ? 0.0 : twoDecimalTextRound(member.portion * total / shares);
-        if (unfixed.isEmpty() && !isZero(total - sumAmount())) {
+            member.amount
+                = NumExtension::isNegligible(shares) ? 0.0 : twoDecimalTextRound(member.portion * total / shares);
+        if (unfixed.isEmpty() && !NumExtension::isNegligible(total - sumAmount())) {
             BillMember &last = members.last();
             last.amount = twoDecimalTextRound(last.amount + total - sumAmount());
         }
@@ -269,7 +266,7 @@ void BillMembers::computeMemberAmount()
     default:
         return;
     }
-    if (!isZero(total - sum)) {
+    if (!NumExtension::isNegligible(total - sum)) {
         BillMember &last = members[unfixed.last()];
         last.amount = twoDecimalTextRound(last.amount + total - sum);
     }
@@ -278,7 +275,7 @@ void BillMembers::computeMemberAmount()
 BillMembers BillMembers::copyWith(double newTotal) const
 {
     const double amount = centRound(newTotal);
-    if (isZero(amount - total))
+    if (NumExtension::isNegligible(amount - total))
         return deepCopy();
     if (members.size() < 2) {
         if (members.isEmpty()) {
@@ -300,13 +297,13 @@ BillMembers BillMembers::copyWith(double newTotal) const
         double exact = 0.0;
         switch (calcType) {
         case 2:
-            exact = isZero(total) ? 0.0 : member.amount * amount / total;
+            exact = NumExtension::isNegligible(total) ? 0.0 : member.amount * amount / total;
             break;
         case 3:
             exact = member.portion * amount;
             break;
         case 1:
-            exact = isZero(portions) ? 0.0 : member.portion * amount / portions;
+            exact = NumExtension::isNegligible(portions) ? 0.0 : member.portion * amount / portions;
             break;
         default:
             break;
@@ -317,7 +314,7 @@ BillMembers BillMembers::copyWith(double newTotal) const
         copy.portion = member.portion;
         sum += copy.amount;
     }
-    if (!isZero(amount - sum))
+    if (!NumExtension::isNegligible(amount - sum))
         result.members.last().amount += amount - sum;
     return result;
 }
@@ -332,7 +329,7 @@ void BillMembers::resetWithAmount(double newTotal)
         double shares = 0.0;
         for (const BillMember &member : members)
             shares += std::trunc(member.portion);
-        const double unit = isZero(shares) ? 0.0 : centRound(newTotal / shares);
+        const double unit = NumExtension::isNegligible(shares) ? 0.0 : centRound(newTotal / shares);
         for (BillMember &member : members)
             member.amount = member.portion * unit;
         remainder = newTotal - unit * shares;

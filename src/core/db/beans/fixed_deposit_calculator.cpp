@@ -4,6 +4,7 @@
 #include "common/clock.h"
 #include "common/date_time_utils.h"
 #include "common/errors.h"
+#include "common/num_extension.h"
 #include "core/db/beans/ledger_json.h"
 #include "core/db/beans/recycle_bill_ops.h"
 #include "core/managers/cash_manager.h"
@@ -15,11 +16,6 @@
 using Json = nlohmann::ordered_json;
 
 namespace {
-
-bool isZero(double value)
-{
-    return std::abs(value) < 1e-10;
-}
 
 double finiteOrZero(double value)
 {
@@ -374,7 +370,7 @@ double annualizedRate(const RecycleBillBean &row)
 double expectedInterest(const RecycleBillBean &row)
 {
     const Deposit d = depositOf(row);
-    if (isZero(d.principal))
+    if (NumExtension::isNegligible(d.principal))
         return 0.0;
     return finiteOrZero(d.principal * d.rate * termInYears(d));
 }
@@ -409,7 +405,7 @@ double currentPeriodExpectedInterest(const RecycleBillBean &row)
 {
     const Deposit d = depositOf(row);
     const double p = currentPeriodPrincipal(row);
-    if (isZero(p))
+    if (NumExtension::isNegligible(p))
         return 0.0;
     return finiteOrZero(p * d.rate * termInYears(d));
 }
@@ -417,7 +413,7 @@ double currentPeriodExpectedInterest(const RecycleBillBean &row)
 double pastInterest(const RecycleBillBean &row)
 {
     const Deposit d = depositOf(row);
-    if (d.reinvestType == 0 || isZero(d.principal) || !(periodStart(d) < d.today) || row.state != 0)
+    if (d.reinvestType == 0 || NumExtension::isNegligible(d.principal) || !(periodStart(d) < d.today) || row.state != 0)
         return 0.0;
     const int pastTerms = currentPeriod(row) - 1;
     if (d.reinvestType == 1)
@@ -438,7 +434,7 @@ double expectedRemainingInterest(const RecycleBillBean &row)
 {
     const Deposit d = depositOf(row);
     if (d.reinvestType == 0) {
-        if (isZero(d.principal))
+        if (NumExtension::isNegligible(d.principal))
             return 0.0;
         const QDateTime from = row.lastExcuteDate.value_or(row.startDate.value_or(Clock::now()));
         const int n = std::abs(wholeDays(row.depositEndDate(), from));

@@ -63,8 +63,7 @@ QList<GoldPrice> GoldPrice::fromHistory(const nlohmann::ordered_json &data)
         const QDate day = QDate::fromString(QString::fromStdString(dates[index].get<std::string>()), Qt::ISODate);
         if (!day.isValid())
             break;
-        // From noon: some zones skip midnight itself on their daylight-saving day.
-        points.append({roundDate(QDateTime(day, QTime(12, 0))), closes[index].get<double>()});
+        points.append({roundDate(day), closes[index].get<double>()});
     }
     return points;
 }

@@ -10,11 +10,6 @@ using namespace LedgerJson;
 
 namespace {
 
-bool isZero(double value)
-{
-    return std::fabs(value) < 1e-10;
-}
-
 std::optional<int> optInt(const Json &json, const char *key)
 {
     const std::optional<qint64> value = optInteger(json, key);
@@ -32,11 +27,11 @@ struct LoanPart
 nlohmann::ordered_json InstallmentComponent::toJson() const
 {
     Json json = Json::object();
-    if (!isZero(amount))
+    if (!NumExtension::isNegligible(amount))
         json["amount"] = amount;
-    if (!isZero(interest))
+    if (!NumExtension::isNegligible(interest))
         json["interest"] = interest;
-    if (!isZero(gjj))
+    if (!NumExtension::isNegligible(gjj))
         json["gjj"] = gjj;
     if (prepayment)
         json["prepayment"] = true;

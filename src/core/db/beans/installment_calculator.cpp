@@ -19,11 +19,6 @@ using Json = nlohmann::ordered_json;
 namespace InstallmentCalculator {
 namespace {
 
-bool isZero(double value)
-{
-    return std::abs(value) < 1e-10;
-}
-
 bool hasCustom(const InstallmentBean &plan)
 {
     if (!plan.components)
@@ -77,7 +72,8 @@ std::optional<InstallmentComponent> spread(const InstallmentBean &plan, int n, b
         const double pi = InstallmentBean::precisionAmount(precision, i / d);
         const double restA = a - d * pa;
         const double restI = i - d * pi;
-        if ((!isZero(restA) || !isZero(restI)) && plan.periods != 1 && inRemainder)
+        if ((!NumExtension::isNegligible(restA) || !NumExtension::isNegligible(restI)) && plan.periods != 1
+            && inRemainder)
             return component(n, pa + restA, pi + restI);
         return component(n, pa, pi);
     }
@@ -252,10 +248,11 @@ bool needReset(const InstallmentBean &edited, const InstallmentBean &saved)
             return false;
         return !a || (a->toMSecsSinceEpoch() == b->toMSecsSinceEpoch() && a->timeSpec() == b->timeSpec());
     };
-    return !isZero(edited.amount - saved.amount)
-        || !isZero(edited.interest.value_or(0.0) - saved.interest.value_or(0.0)) || edited.method != saved.method
-        || edited.remainMethod != saved.remainMethod || edited.currency != saved.currency || edited.cid != saved.cid
-        || !sameInstant(edited.date, saved.date) || edited.extra != saved.extra || edited.periods != saved.periods;
+    return !NumExtension::isNegligible(edited.amount - saved.amount)
+        || !NumExtension::isNegligible(edited.interest.value_or(0.0) - saved.interest.value_or(0.0))
+        || edited.method != saved.method || edited.remainMethod != saved.remainMethod
+        || edited.currency != saved.currency || edited.cid != saved.cid || !sameInstant(edited.date, saved.date)
+        || edited.extra != saved.extra || edited.periods != saved.periods;
 }
 
 void resetMortgage(MortgageInfo &info)
@@ -355,7 +352,7 @@ InstallmentComponent copyWith(const InstallmentComponent &component, double amou
 QString amountTip(const InstallmentComponent &component, const std::optional<QString> &currency)
 {
     QString text = NumExtension::numCurrencyWithCode(component.amount + component.interest, currency);
-    if (!isZero(component.interest)) {
+    if (!NumExtension::isNegligible(component.interest)) {
         text += QStringLiteral(" (") + translate(QStringLiteral("含利息")) + QLatin1Char(' ')
             + NumExtension::numCurrencyWithCode(component.interest, currency) + QLatin1Char(')');
     }
@@ -364,7 +361,7 @@ QString amountTip(const InstallmentComponent &component, const std::optional<QSt
 
 bool amountEqual(const InstallmentComponent &a, const InstallmentComponent &b)
 {
-    return isZero(a.amount - b.amount) && isZero(a.interest - b.interest);
+    return NumExtension::isNegligible(a.amount - b.amount) && NumExtension::isNegligible(a.interest - b.interest);
 }
 
 } // namespace InstallmentCalculator

@@ -11,17 +11,11 @@
 
 namespace {
 
-// Local midnight of a day, also where a daylight-saving jump skips midnight.
-QDateTime midnightOf(const QDate &day)
-{
-    return roundDate(QDateTime(day, QTime(12, 0)));
-}
-
 QDateTime midnight(int year, int month, int day)
 {
     // Rolls over instead of clamping: 30 February is 1 or 2 March.
     const QDate first = QDate(year, 1, 1).addMonths(month - 1);
-    return midnightOf(first.addDays(day - 1));
+    return roundDate(first.addDays(day - 1));
 }
 
 // Day v of the month, its last day for 32 or for a day the month lacks.
@@ -29,7 +23,7 @@ QDateTime dayOrLastInMonth(int year, int month, int v)
 {
     const QDate first = QDate(year, 1, 1).addMonths(month - 1);
     const int last = first.daysInMonth();
-    return midnightOf(QDate(first.year(), first.month(), v == 32 || v > last ? last : v));
+    return roundDate(QDate(first.year(), first.month(), v == 32 || v > last ? last : v));
 }
 
 std::optional<QDateTime> smallestFrom(const QList<int> &values, int year, int month,

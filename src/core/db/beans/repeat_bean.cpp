@@ -54,8 +54,7 @@ QDateTime RepeatBean::dateInMonth(const QDateTime &from, int months, int day, st
     const int month = targetMonth.value_or(first.month());
     const int year = first.year();
     const int length = DateTimeUtils::getDaysInMonth(year, month);
-    // Built from noon: some zones skip midnight itself on their daylight-saving day.
-    return roundDate(QDateTime(QDate(year, month, std::min(day, length)), QTime(12, 0)));
+    return roundDate(QDate(year, month, std::min(day, length)));
 }
 
 LunarDate RepeatBean::nextLunarDate(const LunarDate &lunar, const QDateTime &from, int leapMonthNumber, int day,
