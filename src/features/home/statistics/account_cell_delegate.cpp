@@ -193,11 +193,6 @@ void drawTagGlyph(QPainter &painter, const QRectF &box, const QColor &color)
     painter.restore();
 }
 
-QColor chipColor(const TagBean &tag)
-{
-    return tag.color.value_or(AppTheme::instance().tintColor());
-}
-
 double chipHeight()
 {
     return QFontMetricsF(AccountCellDelegate::chipFont()).height() + 4;
@@ -210,7 +205,7 @@ double drawChip(QPainter &painter, const QPointF &origin, const TagBean &tag, do
     const QFont font = AccountCellDelegate::chipFont();
     const QFontMetricsF metrics(font);
     const double width = std::min(AccountDataSource::estimateTagChipWidth(tag, metrics), maxWidth);
-    const QColor color = chipColor(tag);
+    const QColor color = AccountDataSource::tagChipColor(tag);
     const QRectF chip(origin, QSizeF(width, chipHeight()));
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);

@@ -369,6 +369,11 @@ double AccountDataSource::estimateTagChipWidth(const TagBean &tag, const QFontMe
     return 12 + (tag.tagId ? 12 : 0) + chipFont.horizontalAdvance(tag.name);
 }
 
+QColor AccountDataSource::tagChipColor(const TagBean &tag)
+{
+    return tag.color.value_or(AppTheme::instance().tintColor());
+}
+
 QFont AccountDataSource::cellFont(int pixelSize, bool useNumberFont)
 {
     QFont font;
@@ -608,7 +613,7 @@ QVariant AccountDataSource::data(const QModelIndex &index, int role) const
         QVariantList chips;
         for (const TagBean &tag : visibleTags(billIndex, columnId)) {
             chips.append(QVariantMap {{QStringLiteral("name"), tag.name.trimmed()},
-                                      {QStringLiteral("color"), tag.color.value_or(AppTheme::instance().tintColor())},
+                                      {QStringLiteral("color"), tagChipColor(tag)},
                                       {QStringLiteral("hasGlyph"), tag.tagId.has_value()}});
         }
         return chips;
