@@ -3,6 +3,7 @@
 #include "common/clock.h"
 #include "common/errors.h"
 #include "common/misc_utils.h"
+#include "common/num_extension.h"
 #include "core/db/beans/json_kinds.h"
 #include "core/db/type_converters.h"
 #include "core/managers/bill_type_manager.h"
@@ -118,16 +119,7 @@ ShareDictionaries ShareDictionaries::fromManagers()
 
 QString SBill::amountText(double amount)
 {
-    QString text = QString::number(amount, 'f', 2);
-    if (text.contains(QLatin1Char('.'))) {
-        while (text.endsWith(QLatin1Char('0')))
-            text.chop(1);
-        if (text.endsWith(QLatin1Char('.')))
-            text.chop(1);
-    }
-    if (text == QStringLiteral("-0"))
-        text = QStringLiteral("0");
-    return text;
+    return NumExtension::toStringAsFixedWithoutZero(amount, 2);
 }
 
 SBill SBill::fromJson(const Json &json)
