@@ -15,8 +15,6 @@
 #include <QNetworkRequest>
 #include <QUrl>
 
-#include <QRegularExpression>
-
 #include <cmath>
 
 namespace {
@@ -43,8 +41,7 @@ QStringList Apis::webDavPathsToDelete(const QStringList &references)
             continue;
         const QString path = reference.mid(prefix.size());
         // A reference from a record or backup must not reach above the store.
-        const QStringList parts = path.split(QRegularExpression(QStringLiteral("[/\\\\]")));
-        if (path.isEmpty() || parts.contains(QStringLiteral("..")) || path.contains(QStringLiteral(".."))) {
+        if (path.isEmpty() || path.contains(QStringLiteral(".."))) {
             logInfo(QStringLiteral("refused a WebDAV picture path outside the store"),
                     QStringLiteral("batchDeleteImage"));
             continue;
