@@ -89,13 +89,6 @@ QCoro::Task<> Apis::batchDeleteImage(QStringList references)
                 QStringLiteral("batchDeleteImage"));
 }
 
-namespace {
-QString translateSourceText(const QString &text)
-{
-    return translate(text);
-}
-} // namespace
-
 QCoro::Task<std::optional<AppConfig>> Apis::appConfig()
 {
     const auto *package = PlatformRegistry::instance().find<PackageInfo>();
@@ -115,7 +108,7 @@ QCoro::Task<std::optional<AppConfig>> Apis::appConfig()
     query.insert(QStringLiteral("uid"), QString::number(UserController::instance().uid()));
     const QString path = QStringLiteral("common/app_config");
     const ResponseBean answer = co_await HttpController::instance().get(path, query, false);
-    const TranslateText translateText = &translateSourceText;
+    const TranslateText translateText = &translate;
     if (answer.isOk() && answer.data.is_object())
         co_return AppConfig::fromJson(answer.data, translateText);
 
