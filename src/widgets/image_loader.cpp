@@ -57,13 +57,29 @@ QImage ImageLoader::decodeLocal(const ImageSource &source) const
     return {};
 }
 
-QImage ImageLoader::image(const ImageSource &source)
+std::optional<QImage> ImageLoader::known(const QString &key) const
 {
-    const QString key = keyOf(source);
     if (const QImage *cached = images_.object(key))
         return *cached;
     if (failed_.contains(key))
-        return {};
+        return QImage();
+    return std::nullopt;
+}
+
+QImage ImageLoader::keep(const QString &key, const QImage &decoded)
+{
+    if (decoded.isNull())
+        failed_.insert(key);
+    else
+        images_.insert(key, new QImage(decoded), costOf(decoded));
+    return decoded;
+}
+
+QImage ImageLoader::image(const ImageSource &source)
+{
+    const QString key = keyOf(source);
+    if (const std::optional<QImage> done = known(key))
+        return *done;
     if (source.kind == ImageSource::Kind::network) {
         if (!inFlight_.contains(key)) {
             inFlight_.insert(key);
@@ -73,13 +89,7 @@ QImage ImageLoader::image(const ImageSource &source)
     }
     // WebDAV pictures come through the WebDAV client, which image views do
     // not reach; they show their placeholder.
-    const QImage decoded = decodeLocal(source);
-    if (decoded.isNull()) {
-        failed_.insert(key);
-        return {};
-    }
-    images_.insert(key, new QImage(decoded), costOf(decoded));
-    return decoded;
+    return keep(key, decodeLocal(source));
 }
 
 QImage ImageLoader::imageForReference(const QString &reference, const std::optional<QString> &defAsset)
@@ -87,18 +97,13 @@ QImage ImageLoader::imageForReference(const QString &reference, const std::optio
     static const QString dataPrefix = QStringLiteral("data:image/");
     if (reference.startsWith(dataPrefix)) {
         const QString key = QStringLiteral("data:") + generateMD5(reference);
-        if (const QImage *cached = images_.object(key))
-            return *cached;
-        if (failed_.contains(key))
-            return {};
+        if (const std::optional<QImage> done = known(key))
+            return *done;
         try {
-            const QImage decoded = Base64Image(reference.mid(reference.indexOf(QLatin1Char(',')) + 1)).load();
-            images_.insert(key, new QImage(decoded), costOf(decoded));
-            return decoded;
+            return keep(key, Base64Image(reference.mid(reference.indexOf(QLatin1Char(',')) + 1)).load());
         } catch (const std::exception &error) {
             logError(QStringLiteral("inline picture unreadable"), error);
-            failed_.insert(key);
-            return {};
+            return keep(key, QImage());
         }
     }
     const ImageSource source = getImageProvider(reference, defAsset.value_or(QString()));
@@ -131,10 +136,7 @@ void ImageLoader::fetch(const ImageSource &source, int attempt)
             return;
         }
         inFlight_.remove(key);
-        if (decoded.isNull())
-            failed_.insert(key);
-        else
-            images_.insert(key, new QImage(decoded), costOf(decoded));
+        keep(key, decoded);
         Q_EMIT imageReady(key);
     });
 }

@@ -39,6 +39,11 @@ private:
     ImageLoader();
     void fetch(const ImageSource &source, int attempt);
     QImage decodeLocal(const ImageSource &source) const;
+    // The cached picture, a null image for a source known to fail, or none
+    // when the source was never decoded.
+    std::optional<QImage> known(const QString &key) const;
+    // Caches a decoded picture, or remembers a null one as a failure.
+    QImage keep(const QString &key, const QImage &decoded);
 
     QCache<QString, QImage> images_;
     QSet<QString> failed_;

@@ -1,5 +1,6 @@
 #include "core/beans/json_fields.h"
 
+#include "common/color_ext.h"
 #include "common/errors.h"
 
 #include <nlohmann/json.hpp>
@@ -118,7 +119,7 @@ QColor colorFromArgb(qint64 argb)
 
 Json argbJson(const QColor &color)
 {
-    return Json(quint32(color.rgba()));
+    return Json(ColorExt::argb(color));
 }
 
 std::optional<QColor> optionalColor(const Json &object, std::string_view key)

@@ -15,8 +15,6 @@
 #include <QNetworkRequest>
 #include <QUrl>
 
-#include <QRegularExpression>
-
 #include <cmath>
 
 namespace {
@@ -43,8 +41,7 @@ QStringList Apis::webDavPathsToDelete(const QStringList &references)
             continue;
         const QString path = reference.mid(prefix.size());
         // A reference from a record or backup must not reach above the store.
-        const QStringList parts = path.split(QRegularExpression(QStringLiteral("[/\\\\]")));
-        if (path.isEmpty() || parts.contains(QStringLiteral("..")) || path.contains(QStringLiteral(".."))) {
+        if (path.isEmpty() || path.contains(QStringLiteral(".."))) {
             logInfo(QStringLiteral("refused a WebDAV picture path outside the store"),
                     QStringLiteral("batchDeleteImage"));
             continue;
@@ -92,13 +89,6 @@ QCoro::Task<> Apis::batchDeleteImage(QStringList references)
                 QStringLiteral("batchDeleteImage"));
 }
 
-namespace {
-QString translateSourceText(const QString &text)
-{
-    return translate(text);
-}
-} // namespace
-
 QCoro::Task<std::optional<AppConfig>> Apis::appConfig()
 {
     const auto *package = PlatformRegistry::instance().find<PackageInfo>();
@@ -118,7 +108,7 @@ QCoro::Task<std::optional<AppConfig>> Apis::appConfig()
     query.insert(QStringLiteral("uid"), QString::number(UserController::instance().uid()));
     const QString path = QStringLiteral("common/app_config");
     const ResponseBean answer = co_await HttpController::instance().get(path, query, false);
-    const TranslateText translateText = &translateSourceText;
+    const TranslateText translateText = &translate;
     if (answer.isOk() && answer.data.is_object())
         co_return AppConfig::fromJson(answer.data, translateText);
 

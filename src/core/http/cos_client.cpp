@@ -23,10 +23,15 @@ QString withLeadingSlash(const QString &path)
     return path.startsWith(QLatin1Char('/')) ? path : QLatin1Char('/') + path;
 }
 
+QString cosExceptionText(int statusCode, const QString &body)
+{
+    return QStringLiteral("COSException:\nstatusCode:%1\n\n%2").arg(statusCode).arg(body);
+}
+
 } // namespace
 
 COSException::COSException(int statusCode, const QString &body)
-    : std::runtime_error(QStringLiteral("COSException:\nstatusCode:%1\n\n%2").arg(statusCode).arg(body).toStdString())
+    : std::runtime_error(cosExceptionText(statusCode, body).toStdString())
     , statusCode_(statusCode)
     , body_(body)
 {
@@ -34,7 +39,7 @@ COSException::COSException(int statusCode, const QString &body)
 
 QString COSException::toString() const
 {
-    return QStringLiteral("COSException:\nstatusCode:%1\n\n%2").arg(statusCode_).arg(body_);
+    return cosExceptionText(statusCode_, body_);
 }
 
 COSClientBase::COSClientBase(COSConfig config)

@@ -8,7 +8,8 @@ class FontManager
 public:
     static FontManager &instance();
 
-    // Loads the chosen fonts; with none chosen the system font is used.
+    // Start-up's font step. No font files are registered yet, so both
+    // families stay empty and the system font is used.
     void init();
     bool isInitialized() const { return initialized_; }
 

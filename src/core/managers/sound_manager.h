@@ -8,7 +8,8 @@ class SoundManager
 public:
     static SoundManager &instance();
 
-    // Loads the named sound; an empty name stops and clears it.
+    // Selects the named sound; an empty name clears it. There is no player
+    // yet, so nothing is loaded or played.
     void loadSound(const QString &name);
     QString currentSound() const { return current_; }
 

@@ -56,15 +56,19 @@ QCoro::Task<> WelcomePage::onEnter()
     entering_ = true;
     agree_->setEnabled(false);
     QPointer<WelcomePage> self(this);
+    // A failed step lets the user agree again.
+    const auto giveUp = [self](const QString &step, const std::exception &error) {
+        if (self) {
+            self->entering_ = false;
+            self->agree_->setEnabled(true);
+        }
+        showToast(errorText(error));
+        logError(step, error);
+    };
     try {
         co_await DataCenter::instance().initialize();
     } catch (const std::exception &error) {
-        if (self) {
-            entering_ = false;
-            agree_->setEnabled(true);
-        }
-        showToast(errorText(error));
-        logError(QStringLiteral("初始化数据库失败"), error);
+        giveUp(QStringLiteral("初始化数据库失败"), error);
         co_return;
     }
     if (!self)
@@ -73,12 +77,7 @@ QCoro::Task<> WelcomePage::onEnter()
         if (auto *navigator = AppNavigator::global())
             navigator->offAllNamed(QStringLiteral("/login"));
     } catch (const std::exception &error) {
-        if (self) {
-            entering_ = false;
-            agree_->setEnabled(true);
-        }
-        showToast(errorText(error));
-        logError(QStringLiteral("WelcomePage: 跳转登录页失败"), error);
+        giveUp(QStringLiteral("WelcomePage: 跳转登录页失败"), error);
     }
 }
 

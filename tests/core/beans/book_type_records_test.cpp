@@ -4,6 +4,7 @@
 #include "core/managers/bill_type_manager.h"
 #include "core/managers/cash_manager.h"
 #include "core/managers/member_manager.h"
+#include "support/dictionary_builders.h"
 
 #include <gtest/gtest.h>
 
@@ -13,23 +14,12 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
+using DictionaryBuilders::tidsOf;
+
+// Most types here differ by their father, so it comes before the count.
 BillTypeBean makeType(qint64 tid, qint64 income, std::optional<qint64> father = std::nullopt, qint64 count = 0)
 {
-    BillTypeBean type;
-    type.tid = tid;
-    type.income = income;
-    type.fatherTid = father;
-    type.count = count;
-    type.name = QStringLiteral("t%1").arg(tid);
-    return type;
-}
-
-QList<qint64> tidsOf(const QList<BillTypeBean> &types)
-{
-    QList<qint64> ids;
-    for (const BillTypeBean &type : types)
-        ids.append(type.tid.value_or(-1));
-    return ids;
+    return DictionaryBuilders::makeType(tid, income, count, father);
 }
 
 class BookTypes : public ::testing::Test

@@ -3,6 +3,7 @@
 #include "common/clock.h"
 #include "common/errors.h"
 #include "common/misc_utils.h"
+#include "common/num_extension.h"
 #include "core/db/beans/json_kinds.h"
 #include "core/db/type_converters.h"
 #include "core/managers/bill_type_manager.h"
@@ -62,14 +63,6 @@ std::optional<qint64> rowInt(const Json &row, const char *key)
     return it->get<qint64>();
 }
 
-std::optional<QString> rowText(const Json &row, const char *key)
-{
-    const auto it = row.find(key);
-    if (it == row.end() || !it->is_string())
-        return std::nullopt;
-    return QString::fromStdString(it->get<std::string>());
-}
-
 std::optional<bool> exactlyOne(const Json &row, const char *key)
 {
     const auto it = row.find(key);
@@ -78,7 +71,7 @@ std::optional<bool> exactlyOne(const Json &row, const char *key)
     return it->is_number() && it->get<double>() == 1.0;
 }
 
-// A text value of the book message, or none when it holds anything else.
+// A text value of a row or a book message, or none when it holds anything else.
 std::optional<QString> textOrNone(const Json &json, const char *key)
 {
     const auto it = json.find(key);
@@ -118,16 +111,7 @@ ShareDictionaries ShareDictionaries::fromManagers()
 
 QString SBill::amountText(double amount)
 {
-    QString text = QString::number(amount, 'f', 2);
-    if (text.contains(QLatin1Char('.'))) {
-        while (text.endsWith(QLatin1Char('0')))
-            text.chop(1);
-        if (text.endsWith(QLatin1Char('.')))
-            text.chop(1);
-    }
-    if (text == QStringLiteral("-0"))
-        text = QStringLiteral("0");
-    return text;
+    return NumExtension::toStringAsFixedWithoutZero(amount, 2);
 }
 
 SBill SBill::fromJson(const Json &json)
@@ -171,7 +155,7 @@ SBill SBill::fromLocalJson(const Json &row, const ShareDictionaries &dictionarie
         return found ? found->sMid : std::nullopt;
     };
 
-    const std::optional<BillMembers> split = BillMembersConverter::instance().decode(rowText(row, "members"));
+    const std::optional<BillMembers> split = BillMembersConverter::instance().decode(textOrNone(row, "members"));
     if (split) {
         if (split->members.size() <= 1 && !split->settles) {
             if (!split->members.isEmpty())
@@ -182,7 +166,7 @@ SBill SBill::fromLocalJson(const Json &row, const ShareDictionaries &dictionarie
             bill.member = QString::fromStdString(split->toServerJson(lookup).dump());
         }
     }
-    if (const std::optional<QString> payer = rowText(row, "payer"))
+    if (const std::optional<QString> payer = textOrNone(row, "payer"))
         bill.payer = memberSmid(idOf(*payer));
     bill.budgetOut = exactlyOne(row, "excludeBudget");
     bill.reckonOut = exactlyOne(row, "noStatistics");
@@ -202,7 +186,7 @@ SBill SBill::fromLocalJson(const Json &row, const ShareDictionaries &dictionarie
     bill.cash = cashSid("cid");
     bill.toCash = cashSid("toCid");
 
-    if (const std::optional<QString> tags = rowText(row, "tags")) {
+    if (const std::optional<QString> tags = textOrNone(row, "tags")) {
         QStringList serverIds;
         for (const qint64 tagId : idList(tags)) {
             if (tagId == 0 || !dictionaries.tagOf)
@@ -215,8 +199,8 @@ SBill SBill::fromLocalJson(const Json &row, const ShareDictionaries &dictionarie
             bill.tags = serverIds.join(QLatin1Char(','));
     }
 
-    bill.id = rowText(row, "sRid").value_or(QString());
-    bill.sid = rowText(row, "cRid");
+    bill.id = textOrNone(row, "sRid").value_or(QString());
+    bill.sid = textOrNone(row, "cRid");
     const std::optional<qint64> billTime = rowInt(row, "billTime");
     bill.date = billTime ? fromMillis(*billTime) : Clock::now();
     bill.amount = rowNumber(row, "amount").value_or(0.0);
@@ -226,8 +210,8 @@ SBill SBill::fromLocalJson(const Json &row, const ShareDictionaries &dictionarie
         if (book && book->isShare())
             bill.bookId = book->sBid;
     }
-    bill.remark = rowText(row, "remark");
-    bill.photos = rowText(row, "photos");
+    bill.remark = textOrNone(row, "remark");
+    bill.photos = textOrNone(row, "photos");
     bill.discount = rowNumber(row, "discount");
     return bill;
 }

@@ -193,11 +193,6 @@ void drawTagGlyph(QPainter &painter, const QRectF &box, const QColor &color)
     painter.restore();
 }
 
-QColor chipColor(const TagBean &tag)
-{
-    return tag.color.value_or(AppTheme::instance().tintColor());
-}
-
 double chipHeight()
 {
     return QFontMetricsF(AccountCellDelegate::chipFont()).height() + 4;
@@ -210,7 +205,7 @@ double drawChip(QPainter &painter, const QPointF &origin, const TagBean &tag, do
     const QFont font = AccountCellDelegate::chipFont();
     const QFontMetricsF metrics(font);
     const double width = std::min(AccountDataSource::estimateTagChipWidth(tag, metrics), maxWidth);
-    const QColor color = chipColor(tag);
+    const QColor color = AccountDataSource::tagChipColor(tag);
     const QRectF chip(origin, QSizeF(width, chipHeight()));
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -262,18 +257,17 @@ void drawChipFlow(QPainter &painter, const QRectF &area, const QList<TagBean> &t
     }
 }
 
-void drawOtherTags(QPainter &painter, const QRectF &area, const QList<TagBean> &tags)
+// `joinedNames` is the cell's text, the names in one line, for when not even
+// one chip fits.
+void drawOtherTags(QPainter &painter, const QRectF &area, const QList<TagBean> &tags, const QString &joinedNames)
 {
     const QFontMetricsF metrics(AccountCellDelegate::chipFont());
     const double ellipsis = AccountCellDelegate::ellipsisWidth();
     const int fitting = AccountDataSource::fittingChipCount(tags, area.width(), metrics, ellipsis);
     if (fitting == 0) {
-        QStringList names;
-        for (const TagBean &tag : tags)
-            names.append(tag.name.trimmed());
         const QFont font = AccountDataSource::cellFont(12);
-        drawLine(painter, area, AccountCellDelegate::fitLine(names.join(QStringLiteral("、")), {}, font, area.width()),
-                 font, AccountDataSource::cellPrimaryText());
+        drawLine(painter, area, AccountCellDelegate::fitLine(joinedNames, {}, font, area.width()), font,
+                 AccountDataSource::cellPrimaryText());
         return;
     }
     double total = 0;
@@ -441,7 +435,7 @@ void AccountCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
         else if (columnId == kTag)
             drawChipFlow(*painter, area, tags);
         else
-            drawOtherTags(*painter, area, tags);
+            drawOtherTags(*painter, area, tags, text);
     } else if ((columnId == kAccount || columnId == kToAccount) && bill) {
         const std::optional<CashBean> cash
             = CashManager::instance().cashOfOrNull(columnId == kAccount ? bill->cid : bill->toCid);

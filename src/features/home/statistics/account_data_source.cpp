@@ -68,11 +68,15 @@ int compareNumbers(double a, double b)
     return a < b ? -1 : (a > b ? 1 : 0);
 }
 
-int compareTimes(const std::optional<QDateTime> &a, const std::optional<QDateTime> &b)
+// The number a sortable column orders bills by: a bill without a time sorts
+// before every timed one.
+double sortKey(const BillBean &bill, const QString &columnId)
 {
-    const qint64 left = a ? a->toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
-    const qint64 right = b ? b->toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
-    return left < right ? -1 : (left > right ? 1 : 0);
+    if (columnId == kAmount)
+        return AccountDataSource::sortAmountValue(bill);
+    if (columnId == kDiscount)
+        return bill.discount.value_or(0);
+    return bill.billTime ? double(bill.billTime->toMSecsSinceEpoch()) : -qInf();
 }
 
 QList<TagBean> withNames(const QList<TagBean> &tags)
@@ -365,6 +369,11 @@ double AccountDataSource::estimateTagChipWidth(const TagBean &tag, const QFontMe
     return 12 + (tag.tagId ? 12 : 0) + chipFont.horizontalAdvance(tag.name);
 }
 
+QColor AccountDataSource::tagChipColor(const TagBean &tag)
+{
+    return tag.color.value_or(AppTheme::instance().tintColor());
+}
+
 QFont AccountDataSource::cellFont(int pixelSize, bool useNumberFont)
 {
     QFont font;
@@ -405,14 +414,8 @@ void AccountDataSource::applySort()
     // than once per comparison.
     QList<double> keys;
     keys.reserve(bills_.size());
-    for (const BillBean &bill : bills_) {
-        if (*sortColumn_ == kAmount)
-            keys.append(sortAmountValue(bill));
-        else if (*sortColumn_ == kDiscount)
-            keys.append(bill.discount.value_or(0));
-        else
-            keys.append(bill.billTime ? double(bill.billTime->toMSecsSinceEpoch()) : -qInf());
-    }
+    for (const BillBean &bill : bills_)
+        keys.append(sortKey(bill, *sortColumn_));
     const bool ascending = sortOrder_ == Qt::AscendingOrder;
     // Stable, so bills that compare equal keep the order they were given in.
     std::stable_sort(order_.begin(), order_.end(), [&keys, ascending](int a, int b) {
@@ -423,17 +426,11 @@ void AccountDataSource::applySort()
 
 int AccountDataSource::compare(int billIndexA, int billIndexB, const QString &sortColumn, Qt::SortOrder order) const
 {
-    if (billIndexA < 0 || billIndexB < 0 || billIndexA >= bills_.size() || billIndexB >= bills_.size())
+    if (billIndexA < 0 || billIndexB < 0 || billIndexA >= bills_.size() || billIndexB >= bills_.size()
+        || !isSortableColumn(sortColumn))
         return 0;
-    const BillBean &a = bills_.at(billIndexA);
-    const BillBean &b = bills_.at(billIndexB);
-    int result = 0;
-    if (sortColumn == kAmount)
-        result = compareNumbers(sortAmountValue(a), sortAmountValue(b));
-    else if (sortColumn == kTime)
-        result = compareTimes(a.billTime, b.billTime);
-    else if (sortColumn == kDiscount)
-        result = compareNumbers(a.discount.value_or(0), b.discount.value_or(0));
+    const int result
+        = compareNumbers(sortKey(bills_.at(billIndexA), sortColumn), sortKey(bills_.at(billIndexB), sortColumn));
     return order == Qt::AscendingOrder ? result : -result;
 }
 
@@ -616,7 +613,7 @@ QVariant AccountDataSource::data(const QModelIndex &index, int role) const
         QVariantList chips;
         for (const TagBean &tag : visibleTags(billIndex, columnId)) {
             chips.append(QVariantMap {{QStringLiteral("name"), tag.name.trimmed()},
-                                      {QStringLiteral("color"), tag.color.value_or(AppTheme::instance().tintColor())},
+                                      {QStringLiteral("color"), tagChipColor(tag)},
                                       {QStringLiteral("hasGlyph"), tag.tagId.has_value()}});
         }
         return chips;

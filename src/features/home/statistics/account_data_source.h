@@ -92,6 +92,8 @@ public:
     static int fittingChipCount(const QList<TagBean> &tags, double width, const QFontMetricsF &chipFont,
                                 double ellipsisWidth);
     static double estimateTagChipWidth(const TagBean &tag, const QFontMetricsF &chipFont);
+    // A tag's own colour, else the theme tint.
+    static QColor tagChipColor(const TagBean &tag);
     // The cells' font: the number font where asked for and there is one,
     // else the interface font the user chose.
     static QFont cellFont(int pixelSize, bool useNumberFont = false);

@@ -34,6 +34,18 @@ QString joinNonBlank(const QStringList &parts)
     return kept.join(QLatin1Char(' '));
 }
 
+// Each known column id once, in the order given.
+QStringList knownColumnsOnce(const QStringList &ids)
+{
+    const QStringList &known = AccountDataSource::defaultColumnIds();
+    QStringList kept;
+    for (const QString &id : ids) {
+        if (known.contains(id) && !kept.contains(id))
+            kept.append(id);
+    }
+    return kept;
+}
+
 QString kindLabel(int income)
 {
     switch (income) {
@@ -97,14 +109,13 @@ void StatisticsController::loadStatisticsGridLayoutFromStorage()
     if (!layout.is_object())
         return;
     if (const auto order = layout.find("order"); order != layout.end() && order->is_array()) {
-        const QStringList &known = AccountDataSource::defaultColumnIds();
-        QStringList kept;
+        QStringList stored;
         for (const Json &id : *order) {
-            const QString column = id.is_string() ? QString::fromStdString(id.get<std::string>()) : QString();
-            if (known.contains(column) && !kept.contains(column))
-                kept.append(column);
+            if (id.is_string())
+                stored.append(QString::fromStdString(id.get<std::string>()));
         }
-        for (const QString &column : known) {
+        QStringList kept = knownColumnsOnce(stored);
+        for (const QString &column : AccountDataSource::defaultColumnIds()) {
             if (!kept.contains(column))
                 kept.append(column);
         }
@@ -116,12 +127,7 @@ void StatisticsController::loadStatisticsGridLayoutFromStorage()
 
 void StatisticsController::applyStatisticsGridColumnReorder(const QStringList &ids)
 {
-    const QStringList &known = AccountDataSource::defaultColumnIds();
-    QStringList kept;
-    for (const QString &id : ids) {
-        if (known.contains(id) && !kept.contains(id))
-            kept.append(id);
-    }
+    QStringList kept = knownColumnsOnce(ids);
     if (kept.isEmpty())
         kept = {QStringLiteral("time")};
     gridColumnOrder_ = kept;
