@@ -1,4 +1,5 @@
 #include "app/app_theme.h"
+#include "common/file_util_fixture.h"
 #include "support/test_environment.h"
 #include "widgets/analyse_base.h"
 #include "widgets/cash_icon.h"
@@ -9,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QLabel>
 #include <QTest>
 #include <QVBoxLayout>
@@ -20,11 +20,7 @@ QString inlinePng(const QColor &color)
 {
     QImage image(4, 4, QImage::Format_ARGB32);
     image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(bytes.toBase64());
+    return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(encodedImage(image).toBase64());
 }
 
 ZyImageOptions sourceOnly(const QString &source)

@@ -1,3 +1,4 @@
+#include "common/file_util_fixture.h"
 #include "support/fake_server.h"
 #include "support/test_environment.h"
 #include "widgets/image_loader.h"
@@ -5,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QSignalSpy>
 
 namespace {
@@ -14,11 +14,7 @@ QByteArray pngBytes()
 {
     QImage image(6, 6, QImage::Format_ARGB32);
     image.fill(Qt::green);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return encodedImage(image);
 }
 
 TEST(ImageLoader, WebPictureRetriesThenArrivesOnce)

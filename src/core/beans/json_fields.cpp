@@ -114,7 +114,7 @@ Json textOrNull(const std::optional<QString> &text)
 
 QColor colorFromArgb(qint64 argb)
 {
-    return QColor::fromRgba(QRgb(quint32(argb & 0xFFFFFFFF)));
+    return ColorExt::fromArgb(quint32(argb & 0xFFFFFFFF));
 }
 
 Json argbJson(const QColor &color)
