@@ -31,12 +31,6 @@ void AppDatabase::close()
 
 namespace {
 
-void removeCreatedFile(const QString &path)
-{
-    for (const char *suffix : {"", "-journal", "-wal", "-shm"})
-        QFile::remove(path + QLatin1String(suffix));
-}
-
 void writeSchema(SqlConnection &connection, int version, const QList<Migration> &migrations,
                  const AppDatabase::CreateCallback &onCreate)
 {
@@ -79,14 +73,14 @@ std::unique_ptr<AppDatabase> AppDatabase::open(const QString &path, const QList<
         opened->close();
         opened.reset();
         if (!existed)
-            removeCreatedFile(path);
+            removeDatabaseFile(path);
         throw SqlError(QStringLiteral("Cannot open the database file '%1': %2").arg(path, error.message()),
                        error.code());
     } catch (...) {
         opened->close();
         opened.reset();
         if (!existed)
-            removeCreatedFile(path);
+            removeDatabaseFile(path);
         throw;
     }
     return opened;

@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <QDir>
+#include <QFile>
 
 namespace {
 
@@ -32,6 +33,12 @@ QString databasesPath()
 void setDatabasesPath(const QString &path)
 {
     g_databasesPath = path;
+}
+
+void removeDatabaseFile(const QString &path)
+{
+    for (const char *suffix : {"", "-journal", "-wal", "-shm"})
+        QFile::remove(path + QLatin1String(suffix));
 }
 
 QString quotedIdentifier(const QString &name)
