@@ -9,3 +9,12 @@ QString numberedPlaceholders(qsizetype count)
         placeholders.append(QStringLiteral("?%1").arg(position));
     return placeholders.join(QLatin1Char(','));
 }
+
+SqlArgs integerArgs(const QList<qint64> &values)
+{
+    SqlArgs args;
+    args.reserve(values.size());
+    for (const qint64 value : values)
+        args.append(value);
+    return args;
+}

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "core/db/sql_value.h"
+
 #include <QString>
 
 // "?1,?2,...,?n": one numbered placeholder per bound value of an IN list.
 QString numberedPlaceholders(qsizetype count);
+// The values of such a list, bound in order.
+SqlArgs integerArgs(const QList<qint64> &values);
