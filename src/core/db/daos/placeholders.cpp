@@ -18,3 +18,12 @@ SqlArgs integerArgs(const QList<qint64> &values)
         args.append(value);
     return args;
 }
+
+QString idListJson(const QList<qint64> &ids)
+{
+    QStringList texts;
+    texts.reserve(ids.size());
+    for (const qint64 id : ids)
+        texts.append(QString::number(id));
+    return u'[' + texts.join(u',') + u']';
+}
