@@ -189,6 +189,13 @@ void repairCombinedMembers(SqlConnection &db)
     }
 }
 
+void requireOpen(const SqlConnection &connection)
+{
+    if (!connection.isOpen())
+        throw StateError(
+            QStringLiteral("Database has not been initialized. Call DB.instance.ensureInitialized() first."));
+}
+
 void repair(SqlConnection &db, const FixOptions &options)
 {
     db.execute(QStringLiteral("UPDATE bill_type SET fatherTid = NULL, spTid = NULL WHERE fatherTid IS NOT NULL AND "
@@ -224,9 +231,7 @@ void repair(SqlConnection &db, const FixOptions &options)
 std::optional<QString> fixDatabase(SqlConnection &connection, ChangeStream &changes, const FixOptions &options)
 {
     try {
-        if (!connection.isOpen())
-            throw StateError(
-                QStringLiteral("Database has not been initialized. Call DB.instance.ensureInitialized() first."));
+        requireOpen(connection);
         connection.transaction([&] { repair(connection, options); }, SqlConnection::TransactionKind::immediate);
     } catch (const std::exception &error) {
         logError(QStringLiteral("FIXDB"), error);
@@ -239,9 +244,7 @@ std::optional<QString> fixDatabase(SqlConnection &connection, ChangeStream &chan
 
 void cleanDatabase(SqlConnection &connection, const std::function<void(SqlConnection &)> &seed)
 {
-    if (!connection.isOpen())
-        throw StateError(
-            QStringLiteral("Database has not been initialized. Call DB.instance.ensureInitialized() first."));
+    requireOpen(connection);
     connection.transaction(
         [&] {
             for (const TableDefinition &table : tableDefinitions())
