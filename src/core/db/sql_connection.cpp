@@ -265,10 +265,8 @@ SqlArgs recordValues(const SqlRecord &values)
 {
     SqlArgs args;
     args.reserve(values.size());
-    for (const SqlField &field : values) {
-        SqlValue value = field.value;
-        args.append(std::move(value));
-    }
+    for (const SqlField &field : values)
+        args.append(field.value);
     return args;
 }
 
