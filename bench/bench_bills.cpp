@@ -111,20 +111,7 @@ void BM_WatchedBillListRerun(benchmark::State &state)
     // every announcement of the bill table.
     database.database().execute(QStringLiteral("UPDATE bill_record SET relationId = 'bench' WHERE rid % 500 = 0"));
     auto watched = database.dao<BillDao>().findWithRelationIdAsStream(QStringLiteral("bench"));
-    int emissions = 0;
-    qsizetype rows = 0;
-    watched->listen(nullptr, [&](const QList<BillBean> &bills) {
-        ++emissions;
-        rows = bills.size();
-    });
-    while (emissions == 0)
-        QCoreApplication::processEvents();
-    for (auto _ : state) {
-        const int before = emissions;
-        database.changeListener().announce(QStringLiteral("bill_record"));
-        while (emissions == before)
-            QCoreApplication::processEvents();
-    }
+    const qsizetype rows = timeWatchedListRerun(state, database.changeListener(), *watched);
     state.counters["rows"] = double(rows);
 }
 

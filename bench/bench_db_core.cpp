@@ -4,12 +4,9 @@
 #include "support/db_bench_data.h"
 
 #include "core/db/app_database.h"
-#include "core/db/change_stream.h"
 #include "core/db/daos/dao_base.h"
 #include "core/db/db.h"
 #include "core/db/type_converters.h"
-
-#include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -81,20 +78,7 @@ static void BM_WatchedListRerun(benchmark::State &state)
     AppDatabase &database = openFreshBenchDatabase();
     insertBenchBills(int(state.range(0)));
     auto watched = database.dao<BenchBillDao>().billsStream();
-    qint64 emissions = 0;
-    qsizetype rows = 0;
-    watched->listen(nullptr, [&](const QList<BenchBill> &bills) {
-        ++emissions;
-        rows = bills.size();
-    });
-    while (emissions == 0)
-        QCoreApplication::processEvents();
-    for (auto _ : state) {
-        const qint64 before = emissions;
-        database.changeListener().announce(QStringLiteral("bill_record"));
-        while (emissions == before)
-            QCoreApplication::processEvents();
-    }
+    const qsizetype rows = timeWatchedListRerun(state, database.changeListener(), *watched);
     state.counters["rows"] = double(rows);
     state.SetItemsProcessed(state.iterations() * rows);
     watched.reset();

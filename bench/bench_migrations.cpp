@@ -21,17 +21,11 @@ QString fixturePath()
     return QDir::temp().filePath(QStringLiteral("bench_migration_v24.db"));
 }
 
-void removeFile(const QString &path)
-{
-    for (const char *suffix : {"", "-journal", "-wal", "-shm"})
-        QFile::remove(path + QLatin1String(suffix));
-}
-
 // Written once per run; every iteration works on a fresh copy of it.
 const QString &fixture()
 {
     static const QString path = [] {
-        removeFile(fixturePath());
+        removeDatabaseFile(fixturePath());
         SqlConnection db(fixturePath());
         MigrationFixture::createSchema(db, 24);
         MigrationFixture::fillVersion24Bills(db, kBills);
@@ -45,13 +39,13 @@ void BM_MigrateVersion24To51(benchmark::State &state)
     const QString copy = fixture() + QStringLiteral(".work");
     for (auto _ : state) {
         state.PauseTiming();
-        removeFile(copy);
+        removeDatabaseFile(copy);
         QFile::copy(fixture(), copy);
         state.ResumeTiming();
         std::unique_ptr<AppDatabase> opened = AppDatabase::open(copy, appMigrations(), nullptr);
         opened->close();
     }
-    removeFile(copy);
+    removeDatabaseFile(copy);
     state.counters["bills"] = kBills;
 }
 BENCHMARK(BM_MigrateVersion24To51)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -61,12 +55,12 @@ void BM_VacuumIntoCopy(benchmark::State &state)
     const QString copy = fixture() + QStringLiteral(".vacuum");
     for (auto _ : state) {
         state.PauseTiming();
-        removeFile(copy);
+        removeDatabaseFile(copy);
         SqlConnection db(fixture());
         state.ResumeTiming();
         db.execute(QStringLiteral("VACUUM INTO ?"), {copy});
     }
-    removeFile(copy);
+    removeDatabaseFile(copy);
     state.counters["bills"] = kBills;
 }
 BENCHMARK(BM_VacuumIntoCopy)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -145,7 +145,6 @@ DataGenerator::Filled DataGenerator::fill(AppDatabase &database) const
             bills[i].extend2.reset();
         }
     }
-    QList<BillBean> originals = bills;
     filled.rids = database.dao<BillDao>().insertRecords(bills);
 
     // Link each refund to its origin both ways, in one batch.
@@ -153,13 +152,13 @@ DataGenerator::Filled DataGenerator::fill(AppDatabase &database) const
     QList<BillBean> changed;
     for (const auto &[child, origin] : refunds) {
         childrenOf[origin].append(QString::number(filled.rids.at(child)));
-        BillBean refund = originals.at(child);
+        BillBean refund = bills.at(child);
         refund.rid = filled.rids.at(child);
         refund.extend2 = QString::number(filled.rids.at(origin));
         changed.append(refund);
     }
     for (auto it = childrenOf.cbegin(); it != childrenOf.cend(); ++it) {
-        BillBean origin = originals.at(it.key());
+        BillBean origin = bills.at(it.key());
         origin.rid = filled.rids.at(it.key());
         origin.extend2 = it.value().join(QLatin1Char(','));
         changed.append(origin);

@@ -5,15 +5,13 @@
 #include "core/db/sql_connection.h"
 
 #include <QDateTime>
-#include <QFile>
 
 AppDatabase &openFreshBenchDatabase()
 {
     DB &db = DB::instance();
     db.close();
     DB::configureDesktopDatabasePath();
-    for (const char *suffix : {"", "-journal", "-wal", "-shm"})
-        QFile::remove(db.dbPath() + QLatin1String(suffix));
+    removeDatabaseFile(db.dbPath());
     return db.ensureInitialized();
 }
 

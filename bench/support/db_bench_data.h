@@ -1,5 +1,12 @@
 #pragma once
 
+#include "core/db/change_stream.h"
+#include "core/db/watched_query.h"
+
+#include <QCoreApplication>
+
+#include <benchmark/benchmark.h>
+
 class AppDatabase;
 
 // Opens a fresh, seeded database in the benchmark's private home, replacing
@@ -8,3 +15,26 @@ AppDatabase &openFreshBenchDatabase();
 
 // Adds `count` bills spread over the seeded types, in one batch.
 void insertBenchBills(int count);
+
+// Times one re-run of a watched list per iteration: its table is announced
+// and the loop runs until the fresh result arrived. Returns the row count of
+// the last result.
+template<class T>
+qsizetype timeWatchedListRerun(benchmark::State &state, ChangeStream &changes, WatchedQuery<QList<T>> &watched)
+{
+    qint64 emissions = 0;
+    qsizetype rows = 0;
+    watched.listen(nullptr, [&](const QList<T> &result) {
+        ++emissions;
+        rows = result.size();
+    });
+    while (emissions == 0)
+        QCoreApplication::processEvents();
+    for (auto _ : state) {
+        const qint64 before = emissions;
+        changes.announce(watched.table());
+        while (emissions == before)
+            QCoreApplication::processEvents();
+    }
+    return rows;
+}

@@ -22,6 +22,8 @@ protected:
     // The tables announced since the last call, once the event loop delivered
     // them.
     QStringList announced();
+    // How many announcements arrived so far, without running the event loop.
+    qsizetype deliveredAnnouncements() const { return spy_->size(); }
 
 private:
     std::unique_ptr<QSignalSpy> spy_;
@@ -38,6 +40,8 @@ public:
         query_->listen(&context_, [this](const T &value) { values.append(value); });
         drainEvents();
     }
+
+    const T &latest() const { return values.last(); }
 
     QList<T> values;
 

@@ -4,14 +4,11 @@
 
 #include "core/db/app_database.h"
 #include "core/db/db.h"
-
-#include <QFile>
+#include "core/db/sql_connection.h"
 
 void removeDatabaseFiles()
 {
-    const QString path = DB::instance().dbPath();
-    for (const char *suffix : {"", "-journal", "-wal", "-shm"})
-        QFile::remove(path + QLatin1String(suffix));
+    removeDatabaseFile(DB::instance().dbPath());
 }
 
 AppDatabase &openFreshDatabase()

@@ -31,12 +31,6 @@ void AppDatabase::close()
 
 namespace {
 
-void removeCreatedFile(const QString &path)
-{
-    for (const char *suffix : {"", "-journal", "-wal", "-shm"})
-        QFile::remove(path + QLatin1String(suffix));
-}
-
 void writeSchema(SqlConnection &connection, int version, const QList<Migration> &migrations,
                  const AppDatabase::CreateCallback &onCreate)
 {
@@ -58,6 +52,12 @@ std::unique_ptr<AppDatabase> AppDatabase::open(const QString &path, const QList<
 {
     const bool existed = QFileInfo::exists(path);
     std::unique_ptr<AppDatabase> opened(new AppDatabase());
+    const auto discard = [&] {
+        opened->close();
+        opened.reset();
+        if (!existed)
+            removeDatabaseFile(path);
+    };
     try {
         opened->database_ = std::make_unique<SqlConnection>(path);
         SqlConnection &connection = *opened->database_;
@@ -76,17 +76,11 @@ std::unique_ptr<AppDatabase> AppDatabase::open(const QString &path, const QList<
             connection.transaction([&] { writeSchema(connection, version, migrations, onCreate); },
                                    SqlConnection::TransactionKind::exclusive);
     } catch (const SqlError &error) {
-        opened->close();
-        opened.reset();
-        if (!existed)
-            removeCreatedFile(path);
+        discard();
         throw SqlError(QStringLiteral("Cannot open the database file '%1': %2").arg(path, error.message()),
                        error.code());
     } catch (...) {
-        opened->close();
-        opened.reset();
-        if (!existed)
-            removeCreatedFile(path);
+        discard();
         throw;
     }
     return opened;

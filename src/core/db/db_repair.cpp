@@ -3,6 +3,7 @@
 #include "common/errors.h"
 #include "common/file_logger.h"
 #include "core/db/change_stream.h"
+#include "core/db/daos/placeholders.h"
 #include "core/db/migrations/migration_support.h"
 #include "core/db/schema.h"
 #include "core/db/sql_connection.h"
@@ -19,15 +20,6 @@ using MigrationSupport::piecesOrZero;
 namespace DBRepair {
 
 namespace {
-
-// "1,2,3": ids are numbers formatted here, never stored text.
-QString idList(const QList<qint64> &ids)
-{
-    QStringList texts;
-    for (qint64 id : ids)
-        texts.append(QString::number(id));
-    return texts.join(u',');
-}
 
 void rebuildTagLinks(SqlConnection &db)
 {
@@ -68,9 +60,10 @@ QList<qint64> repairRefundLinks(SqlConnection &db)
     }
     QHash<qint64, SqlRow> linked;
     if (!linkedIds.isEmpty()) {
-        for (const SqlRow &row : db.rawQuery(
-                 QStringLiteral("SELECT rid, tid, extend2, amount, refundAmount FROM bill_record WHERE rid IN (%1)")
-                     .arg(idList(linkedIds))))
+        for (const SqlRow &row :
+             db.rawQuery(QStringLiteral("SELECT rid, tid, extend2, amount, refundAmount FROM bill_record WHERE rid IN "
+                                        "(SELECT value FROM json_each(?))"),
+                         {idListJson(linkedIds)}))
             linked.insert(row.integer(QStringLiteral("rid")), row);
     }
     QList<qint64> recalculate;
@@ -131,8 +124,9 @@ std::optional<BillMembers> splitOfCombination(SqlConnection &db, const SqlRow &h
     }
     std::map<qint64, double> amountOf;
     for (const SqlRow &row :
-         db.rawQuery(QStringLiteral("SELECT memberId, amount FROM bill_member_rel WHERE billId in (%1)")
-                         .arg(idList(QList<qint64> {rid} + subIds)))) {
+         db.rawQuery(QStringLiteral("SELECT memberId, amount FROM bill_member_rel WHERE billId in (SELECT value FROM "
+                                    "json_each(?))"),
+                     {idListJson(QList<qint64> {rid} + subIds)})) {
         const qint64 member = row.optInteger(QStringLiteral("memberId")).value_or(0);
         if (member >= 1)
             amountOf[member] += row.optReal(QStringLiteral("amount")).value_or(0.0);
@@ -171,15 +165,18 @@ void repairCombinedMembers(SqlConnection &db)
         if (subIds.isEmpty())
             continue;
         double total = head.optReal(QStringLiteral("amount")).value_or(0.0);
-        for (const SqlRow &sub : db.rawQuery(
-                 QStringLiteral("SELECT rid, amount, members FROM bill_record WHERE rid in (%1)").arg(idList(subIds))))
+        for (const SqlRow &sub :
+             db.rawQuery(QStringLiteral("SELECT amount FROM bill_record WHERE rid in (SELECT value FROM json_each(?))"),
+                         {idListJson(subIds)}))
             total += sub.optReal(QStringLiteral("amount")).value_or(0.0);
         total = centRound(total);
         const std::optional<BillMembers> split = splitOfCombination(db, head, rid, subIds, total);
 
-        db.execute(QStringLiteral("DELETE FROM bill_member_rel WHERE billId in (%1)")
-                       .arg(idList(QList<qint64> {rid} + subIds)));
-        db.execute(QStringLiteral("UPDATE bill_record SET members = NULL WHERE rid in (%1)").arg(idList(subIds)));
+        db.execute(QStringLiteral("DELETE FROM bill_member_rel WHERE billId in (SELECT value FROM json_each(?))"),
+                   {idListJson(QList<qint64> {rid} + subIds)});
+        db.execute(
+            QStringLiteral("UPDATE bill_record SET members = NULL WHERE rid in (SELECT value FROM json_each(?))"),
+            {idListJson(subIds)});
         if (!split || split->members.isEmpty()) {
             db.execute(QStringLiteral("UPDATE bill_record SET members = NULL WHERE rid = ?"), {rid});
             continue;
@@ -190,6 +187,13 @@ void repairCombinedMembers(SqlConnection &db)
                 QStringLiteral("INSERT OR IGNORE INTO bill_member_rel (billId, memberId, amount) VALUES (?, ?, ?)"),
                 {rid, member.mid, centRound(member.amount)});
     }
+}
+
+void requireOpen(const SqlConnection &connection)
+{
+    if (!connection.isOpen())
+        throw StateError(
+            QStringLiteral("Database has not been initialized. Call DB.instance.ensureInitialized() first."));
 }
 
 void repair(SqlConnection &db, const FixOptions &options)
@@ -227,9 +231,7 @@ void repair(SqlConnection &db, const FixOptions &options)
 std::optional<QString> fixDatabase(SqlConnection &connection, ChangeStream &changes, const FixOptions &options)
 {
     try {
-        if (!connection.isOpen())
-            throw StateError(
-                QStringLiteral("Database has not been initialized. Call DB.instance.ensureInitialized() first."));
+        requireOpen(connection);
         connection.transaction([&] { repair(connection, options); }, SqlConnection::TransactionKind::immediate);
     } catch (const std::exception &error) {
         logError(QStringLiteral("FIXDB"), error);
@@ -242,9 +244,7 @@ std::optional<QString> fixDatabase(SqlConnection &connection, ChangeStream &chan
 
 void cleanDatabase(SqlConnection &connection, const std::function<void(SqlConnection &)> &seed)
 {
-    if (!connection.isOpen())
-        throw StateError(
-            QStringLiteral("Database has not been initialized. Call DB.instance.ensureInitialized() first."));
+    requireOpen(connection);
     connection.transaction(
         [&] {
             for (const TableDefinition &table : tableDefinitions())

@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <QDir>
+#include <QFile>
 
 namespace {
 
@@ -32,6 +33,12 @@ QString databasesPath()
 void setDatabasesPath(const QString &path)
 {
     g_databasesPath = path;
+}
+
+void removeDatabaseFile(const QString &path)
+{
+    for (const char *suffix : {"", "-journal", "-wal", "-shm"})
+        QFile::remove(path + QLatin1String(suffix));
 }
 
 QString quotedIdentifier(const QString &name)
@@ -258,10 +265,8 @@ SqlArgs recordValues(const SqlRecord &values)
 {
     SqlArgs args;
     args.reserve(values.size());
-    for (const SqlField &field : values) {
-        SqlValue value = field.value;
-        args.append(std::move(value));
-    }
+    for (const SqlField &field : values)
+        args.append(field.value);
     return args;
 }
 

@@ -29,6 +29,10 @@ private:
 QString databasesPath();
 void setDatabasesPath(const QString &path);
 
+// Removes a database file together with the journal files SQLite keeps
+// beside it; the file must not be open.
+void removeDatabaseFile(const QString &path);
+
 // One SQLite connection. Every statement runs synchronously on the calling
 // thread; values are always bound, never spliced into the text. Statements
 // are prepared once and kept for reuse.

@@ -99,7 +99,7 @@ void WatchedQueryBase::onStreamClosed()
     Q_EMIT closed();
 }
 
-void WatchedQueryBase::deliver(const void *result)
+bool WatchedQueryBase::forEachListener(const std::function<void(const Listener &)> &visit)
 {
     QPointer<WatchedQueryBase> self(this);
     std::vector<ListenerId> ids;
@@ -107,34 +107,35 @@ void WatchedQueryBase::deliver(const void *result)
         ids.push_back(id);
     for (ListenerId id : ids) {
         if (!self || closed_)
-            return;
+            return false;
         const auto found = listeners_.find(id);
-        if (found == listeners_.end())
-            continue;
-        if (found->second.hasContext && !found->second.context)
-            continue;
-        const DataHandler handler = found->second.onData;
-        handler(result);
+        if (found != listeners_.end())
+            visit(found->second);
     }
+    return true;
+}
+
+void WatchedQueryBase::deliver(const void *result)
+{
+    forEachListener([result](const Listener &listener) {
+        if (listener.hasContext && !listener.context)
+            return;
+        // A copy: the handler may cancel its own listener.
+        const DataHandler handler = listener.onData;
+        handler(result);
+    });
 }
 
 void WatchedQueryBase::deliverError(const std::exception &error)
 {
-    QPointer<WatchedQueryBase> self(this);
-    std::vector<ListenerId> ids;
-    for (const auto &[id, listener] : listeners_)
-        ids.push_back(id);
     bool reported = false;
-    for (ListenerId id : ids) {
-        if (!self || closed_)
+    const bool finished = forEachListener([&](const Listener &listener) {
+        if (!listener.onError)
             return;
-        const auto found = listeners_.find(id);
-        if (found == listeners_.end() || !found->second.onError)
-            continue;
-        const ErrorHandler handler = found->second.onError;
+        const ErrorHandler handler = listener.onError;
         handler(error);
         reported = true;
-    }
-    if (!reported)
+    });
+    if (finished && !reported)
         logError(QStringLiteral("watched query of %1 failed").arg(table_), error);
 }

@@ -62,6 +62,10 @@ private:
         ErrorHandler onError;
     };
 
+    // Hands each listener present now to `visit`, in the order they came,
+    // passing over those cancelled meanwhile; false when a handler closed or
+    // destroyed the query, which ends the round.
+    bool forEachListener(const std::function<void(const Listener &)> &visit);
     void onTableChanged(const QString &table);
     void onStreamClosed();
     void scheduleRun();

@@ -1,7 +1,7 @@
 // The generic data-access layer: entity writes and their announcements, the
 // query forms and the watched queries, exercised through two small DAOs of
 // the kind every table gets.
-#include "support/test_database.h"
+#include "support/dao_test_support.h"
 #include "support/test_environment.h"
 
 #include "common/errors.h"
@@ -90,32 +90,10 @@ public:
     EntityAdapter<TagRel> adapter_;
 };
 
-class DaoLayerTest : public FreshDatabaseTest
+class DaoLayerTest : public AnnouncingDatabaseTest
 {
 protected:
-    void SetUp() override
-    {
-        FreshDatabaseTest::SetUp();
-        spy_ = std::make_unique<QSignalSpy>(&database().changeListener(), &ChangeStream::tableChanged);
-    }
-    void TearDown() override
-    {
-        spy_.reset();
-        FreshDatabaseTest::TearDown();
-    }
     KvDao &kv() { return database().dao<KvDao>(); }
-    // The tables announced so far, once the event loop delivered them.
-    QStringList announced()
-    {
-        drainEvents();
-        QStringList names;
-        for (const QList<QVariant> &arguments : std::as_const(*spy_))
-            names.append(arguments.first().toString());
-        spy_->clear();
-        return names;
-    }
-
-    std::unique_ptr<QSignalSpy> spy_;
 };
 
 const QStringList kOnce {QStringLiteral("app_kv")};
@@ -131,7 +109,7 @@ TEST_F(DaoLayerTest, ADaoIsMadeOncePerDatabase)
 TEST_F(DaoLayerTest, WritesAnnounceAfterTheCallReturnsAndOnlyWhenSomethingChanged)
 {
     EXPECT_EQ(kv().adapter().insert({QStringLiteral("a"), QStringLiteral("1")}), 1);
-    EXPECT_EQ(spy_->size(), 0);
+    EXPECT_EQ(deliveredAnnouncements(), 0);
     EXPECT_EQ(announced(), kOnce);
 
     EXPECT_EQ(kv().adapter().update({QStringLiteral("missing"), QStringLiteral("x")}), 0);

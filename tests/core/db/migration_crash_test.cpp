@@ -62,8 +62,7 @@ TEST(MigrationCrash, AKilledUpgradeLeavesTheOldFileOrTheUpgradedOne)
     int killedOld = 0;
     int killedNew = 0;
     for (int delayMs : {0, 2, 5, 10, 20, 40, 80, 160, 320, 5000}) {
-        QFile::remove(path);
-        QFile::remove(path + QStringLiteral("-journal"));
+        removeDatabaseFile(path);
         ASSERT_TRUE(QFile::copy(pristine, path));
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

@@ -9,7 +9,6 @@
 #include "core/db/sql_connection.h"
 
 #include <QDir>
-#include <QFile>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -26,8 +25,7 @@ QString fixturePath()
 
 void writeFixture(int version, const std::function<void(SqlConnection &)> &fill)
 {
-    for (const char *suffix : {"", "-journal", "-wal", "-shm"})
-        QFile::remove(fixturePath() + QLatin1String(suffix));
+    removeDatabaseFile(fixturePath());
     SqlConnection db(fixturePath());
     MigrationFixture::createSchema(db, version);
     db.transaction([&] { fill(db); });

@@ -1,12 +1,11 @@
 // The side-ledger DAOs against a real database of the current schema: every
 // statement runs, and the watched forms run again on their table.
-#include "support/test_database.h"
+#include "support/dao_test_support.h"
 #include "support/test_environment.h"
 
 #include "common/errors.h"
 #include "core/db/app_database.h"
 #include "core/db/beans/record_equality.h"
-#include "core/db/change_stream.h"
 #include "core/db/daos/app_kv_dao.h"
 #include "core/db/daos/asset_bean_dao.h"
 #include "core/db/daos/asset_log_dao.h"
@@ -22,77 +21,18 @@
 #include "core/db/db.h"
 #include "core/db/sql_connection.h"
 
-#include <QSignalSpy>
-
 #include <functional>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// The latest emission of a watched query.
-template<class T> class Latest
-{
-public:
-    explicit Latest(std::unique_ptr<WatchedQuery<T>> query)
-        : query_(std::move(query))
-    {
-        query_->listen(&context_, [this](const T &value) {
-            value_ = value;
-            ++emissions_;
-        });
-        drainEvents();
-    }
-    const T &value() const { return *value_; }
-    int emissions() const { return emissions_; }
-
-private:
-    QObject context_;
-    std::unique_ptr<WatchedQuery<T>> query_;
-    std::optional<T> value_;
-    int emissions_ = 0;
-};
-
-template<class T> Latest<T> watch(std::unique_ptr<WatchedQuery<T>> query)
-{
-    return Latest<T>(std::move(query));
-}
-
-class SideLedgerDaoTest : public FreshDatabaseTest
+class SideLedgerDaoTest : public AnnouncingDatabaseTest
 {
 protected:
-    void SetUp() override
-    {
-        FreshDatabaseTest::SetUp();
-        spy_ = std::make_unique<QSignalSpy>(&database().changeListener(), &ChangeStream::tableChanged);
-    }
-    void TearDown() override
-    {
-        spy_.reset();
-        FreshDatabaseTest::TearDown();
-    }
     template<class D> D &dao() { return database().dao<D>(); }
-    QStringList announced()
-    {
-        drainEvents();
-        QStringList names;
-        for (const QList<QVariant> &arguments : std::as_const(*spy_))
-            names.append(arguments.first().toString());
-        spy_->clear();
-        return names;
-    }
     void exec(const QString &sql) { DB::instance().sql().rawQuery(sql); }
-
-    std::unique_ptr<QSignalSpy> spy_;
 };
-
-template<class T> QList<qint64> idsOf(const QList<T> &items, std::optional<qint64> T::*key)
-{
-    QList<qint64> ids;
-    for (const T &item : items)
-        ids.append((item.*key).value_or(-1));
-    return ids;
-}
 
 AssetBean asset(qint64 type, std::optional<qint64> sort, std::optional<qint64> del = std::nullopt)
 {
@@ -109,26 +49,26 @@ AssetBean asset(qint64 type, std::optional<qint64> sort, std::optional<qint64> d
 TEST_F(SideLedgerDaoTest, AppKeyValues)
 {
     AppKVDao &kv = dao<AppKVDao>();
-    auto key = watch(kv.kvStream(QStringLiteral("Theme")));
-    auto all = watch(kv.allStream());
-    EXPECT_FALSE(key.value());
+    auto key = Emissions(kv.kvStream(QStringLiteral("Theme")));
+    auto all = Emissions(kv.allStream());
+    EXPECT_FALSE(key.latest());
     kv.insertFn({QStringLiteral("Theme"), QStringLiteral("dark")});
     EXPECT_THROW(kv.insertFn({QStringLiteral("Theme"), QStringLiteral("x")}), SqlError);
     kv.insertFn({QStringLiteral("theme"), std::nullopt});
     drainEvents();
-    EXPECT_EQ(key.value(), AppKVBean({QStringLiteral("Theme"), QStringLiteral("dark")}));
-    EXPECT_EQ(all.value().size(), 2);
+    EXPECT_EQ(key.latest(), AppKVBean({QStringLiteral("Theme"), QStringLiteral("dark")}));
+    EXPECT_EQ(all.latest().size(), 2);
     kv.updateFn({QStringLiteral("Theme"), QStringLiteral("light")});
     EXPECT_EQ(kv.all().size(), 2);
     kv.deleteFn({QStringLiteral("Theme"), {}});
     drainEvents();
-    EXPECT_FALSE(key.value());
+    EXPECT_FALSE(key.latest());
 }
 
 TEST_F(SideLedgerDaoTest, TemplateBills)
 {
     TemplateBillDao &templates = dao<TemplateBillDao>();
-    auto all = watch(templates.all());
+    auto all = Emissions(templates.all());
     TemplateBillBean first;
     first.name = QStringLiteral("早餐");
     first.bill.amount = 12.5;
@@ -142,24 +82,24 @@ TEST_F(SideLedgerDaoTest, TemplateBills)
     second.immediately = false;
     second.tbid = templates.insertFn(second);
     drainEvents();
-    ASSERT_EQ(idsOf(all.value(), &TemplateBillBean::tbid), QList<qint64>({*second.tbid, *first.tbid}));
-    EXPECT_EQ(all.value().last().bill, first.bill);
-    EXPECT_TRUE(all.value().last().immediately);
+    ASSERT_EQ(idsOf(all.latest(), &TemplateBillBean::tbid), QList<qint64>({*second.tbid, *first.tbid}));
+    EXPECT_EQ(all.latest().last().bill, first.bill);
+    EXPECT_TRUE(all.latest().last().immediately);
 
     exec(QStringLiteral("UPDATE template_bill SET immediately = 5 WHERE tbid = %1").arg(*first.tbid));
     templates.updateFn(second);
     drainEvents();
-    EXPECT_TRUE(all.value().last().immediately);
+    EXPECT_TRUE(all.latest().last().immediately);
     first.sort = 0;
     second.sort = 1;
     announced();
     templates.updatesFn({first, second});
     EXPECT_EQ(announced(), QStringList({QStringLiteral("template_bill")}));
-    EXPECT_EQ(idsOf(all.value(), &TemplateBillBean::tbid), QList<qint64>({*first.tbid, *second.tbid}));
+    EXPECT_EQ(idsOf(all.latest(), &TemplateBillBean::tbid), QList<qint64>({*first.tbid, *second.tbid}));
 
     templates.deleteFn(second);
     drainEvents();
-    EXPECT_EQ(all.value().size(), 1);
+    EXPECT_EQ(all.latest().size(), 1);
 
     // A bill text that is not an object fails the whole read.
     exec(QStringLiteral("UPDATE template_bill SET bill = '[1]'"));
@@ -185,24 +125,24 @@ TEST_F(SideLedgerDaoTest, AssetsByKindAndArchive)
     AssetBean gold = asset(1, std::nullopt);
     gold.aid = assets.insertFn(gold);
 
-    auto live = watch(assets.availableAssetsOfType(2));
-    auto archived = watch(assets.archivedassetsOfType(2));
-    auto kinds = watch(assets.allAssetsOfTypes({8, 2, 8}));
-    auto archivedKinds = watch(assets.archivedAssetsOfTypes({2, 8}));
-    auto all = watch(assets.assetsOfType(2));
-    auto one = watch(assets.streamOf(*phone.aid));
-    EXPECT_EQ(idsOf(kinds.value(), &AssetBean::aid), QList<qint64>({*book.aid, *phone.aid}));
-    EXPECT_EQ(one.value()->date, phone.date);
-    EXPECT_EQ(one.value()->extra, phone.extra);
+    auto live = Emissions(assets.availableAssetsOfType(2));
+    auto archived = Emissions(assets.archivedassetsOfType(2));
+    auto kinds = Emissions(assets.allAssetsOfTypes({8, 2, 8}));
+    auto archivedKinds = Emissions(assets.archivedAssetsOfTypes({2, 8}));
+    auto all = Emissions(assets.assetsOfType(2));
+    auto one = Emissions(assets.streamOf(*phone.aid));
+    EXPECT_EQ(idsOf(kinds.latest(), &AssetBean::aid), QList<qint64>({*book.aid, *phone.aid}));
+    EXPECT_EQ(one.latest()->date, phone.date);
+    EXPECT_EQ(one.latest()->extra, phone.extra);
 
     phone.del = 0;
     assets.updateFn(phone);
     drainEvents();
-    EXPECT_TRUE(live.value().isEmpty());
-    EXPECT_EQ(archived.value().size(), 1);
-    EXPECT_EQ(archivedKinds.value().size(), 1);
-    EXPECT_EQ(kinds.value().size(), 2);
-    EXPECT_EQ(all.value().size(), 1);
+    EXPECT_TRUE(live.latest().isEmpty());
+    EXPECT_EQ(archived.latest().size(), 1);
+    EXPECT_EQ(archivedKinds.latest().size(), 1);
+    EXPECT_EQ(kinds.latest().size(), 2);
+    EXPECT_EQ(all.latest().size(), 1);
 
     announced();
     assets.updatesFn({});
@@ -214,8 +154,8 @@ TEST_F(SideLedgerDaoTest, AssetsByKindAndArchive)
 
     assets.deleteFn(phone);
     drainEvents();
-    EXPECT_FALSE(one.value());
-    EXPECT_EQ(watch(assets.availableAssetsOfType(1)).value().size(), 1);
+    EXPECT_FALSE(one.latest());
+    EXPECT_EQ(Emissions(assets.availableAssetsOfType(1)).latest().size(), 1);
 }
 
 TEST_F(SideLedgerDaoTest, AssetLogs)
@@ -231,22 +171,22 @@ TEST_F(SideLedgerDaoTest, AssetLogs)
     use.type = 2;
     use.alid = logs.insertFn(use);
 
-    auto ofItem = watch(logs.logsOf(3));
-    auto uses = watch(logs.logsWithType(3, 2));
-    auto one = watch(logs.streamOf(*use.alid));
-    EXPECT_EQ(ofItem.value().size(), 2);
-    ASSERT_EQ(uses.value().size(), 1);
-    EXPECT_FALSE(uses.value().first().cost);
-    EXPECT_EQ(watch(logs.streamOf(*stock.alid)).value()->cost, true);
+    auto ofItem = Emissions(logs.logsOf(3));
+    auto uses = Emissions(logs.logsWithType(3, 2));
+    auto one = Emissions(logs.streamOf(*use.alid));
+    EXPECT_EQ(ofItem.latest().size(), 2);
+    ASSERT_EQ(uses.latest().size(), 1);
+    EXPECT_FALSE(uses.latest().first().cost);
+    EXPECT_EQ(Emissions(logs.streamOf(*stock.alid)).latest()->cost, true);
 
     use.cost = false;
     logs.updateFn(use);
     drainEvents();
-    EXPECT_EQ(one.value()->cost, false);
+    EXPECT_EQ(one.latest()->cost, false);
     logs.deleteFn(use);
     drainEvents();
-    EXPECT_FALSE(one.value());
-    EXPECT_EQ(ofItem.value().size(), 1);
+    EXPECT_FALSE(one.latest());
+    EXPECT_EQ(ofItem.latest().size(), 1);
 }
 
 TEST_F(SideLedgerDaoTest, InvoicesNewestFirstAndArchive)
@@ -274,10 +214,10 @@ TEST_F(SideLedgerDaoTest, InvoicesNewestFirstAndArchive)
     EXPECT_TRUE(invoices.findWithNumber(QStringLiteral("N1")));
     EXPECT_FALSE(invoices.findWithNumber(QStringLiteral("n1")));
 
-    auto live = watch(invoices.allStream());
-    auto archived = watch(invoices.archivedStream());
-    auto watched = watch(invoices.watchWithId(*loose.invId));
-    EXPECT_EQ(live.value().size(), 4);
+    auto live = Emissions(invoices.allStream());
+    auto archived = Emissions(invoices.archivedStream());
+    auto watched = Emissions(invoices.watchWithId(*loose.invId));
+    EXPECT_EQ(live.latest().size(), 4);
 
     QList<InvoiceBean> toArchive = invoices.findWithBillId(7);
     for (InvoiceBean &invoice : toArchive)
@@ -285,8 +225,8 @@ TEST_F(SideLedgerDaoTest, InvoicesNewestFirstAndArchive)
     EXPECT_EQ(invoices.updateInvoices(toArchive), 3);
     EXPECT_EQ(invoices.updateInvoices({}), 0);
     drainEvents();
-    EXPECT_EQ(live.value().size(), 1);
-    EXPECT_EQ(archived.value().size(), 3);
+    EXPECT_EQ(live.latest().size(), 1);
+    EXPECT_EQ(archived.latest().size(), 3);
     EXPECT_EQ(idsOf(invoices.findArchived(), &InvoiceBean::invId), QList<qint64>({*b.invId, *a.invId, *undated.invId}));
     loose.status = 1;
     EXPECT_EQ(invoices.updateInvoice(loose), 1);
@@ -295,7 +235,7 @@ TEST_F(SideLedgerDaoTest, InvoicesNewestFirstAndArchive)
 
     invoices.deleteInvoice(loose);
     drainEvents();
-    EXPECT_FALSE(watched.value());
+    EXPECT_FALSE(watched.latest());
     EXPECT_EQ(invoices.updateInvoice(loose), 0);
     invoices.deleteInvoices(toArchive);
     EXPECT_TRUE(invoices.findArchived().isEmpty());
@@ -325,29 +265,29 @@ TEST_F(SideLedgerDaoTest, BudgetsByPeriodAndCategory)
     const qint64 total = budgets.insertFn(make(std::nullopt, false, 0));
 
     EXPECT_EQ(budgets.budgetsOfType(1, 2).size(), 5);
-    auto book = watch(budgets.bookBudgetStream(1, 2, ms));
-    EXPECT_TRUE(book.value());
-    EXPECT_FALSE(watch(budgets.bookBudgetStream(1, 2, ms + 1)).value());
-    auto bookTotal = watch(budgets.bookTotalBudgetStream(1, 2));
-    EXPECT_EQ(bookTotal.value()->budgetId, total);
-    EXPECT_EQ(watch(budgets.bookTypeBudgetStream(1, 2, 5, ms)).value()->sort, 2);
-    EXPECT_EQ(watch(budgets.bookTotalTypeBudgetStream(1, 2, 5)).value()->sort, 0);
-    auto categories = watch(budgets.bookTypeBudgetsStream(1, 2, ms));
+    auto book = Emissions(budgets.bookBudgetStream(1, 2, ms));
+    EXPECT_TRUE(book.latest());
+    EXPECT_FALSE(Emissions(budgets.bookBudgetStream(1, 2, ms + 1)).latest());
+    auto bookTotal = Emissions(budgets.bookTotalBudgetStream(1, 2));
+    EXPECT_EQ(bookTotal.latest()->budgetId, total);
+    EXPECT_EQ(Emissions(budgets.bookTypeBudgetStream(1, 2, 5, ms)).latest()->sort, 2);
+    EXPECT_EQ(Emissions(budgets.bookTotalTypeBudgetStream(1, 2, 5)).latest()->sort, 0);
+    auto categories = Emissions(budgets.bookTypeBudgetsStream(1, 2, ms));
     QList<qint64> tids;
-    for (const BudgetBean &budget : categories.value())
+    for (const BudgetBean &budget : categories.latest())
         tids.append(*budget.tid);
     EXPECT_EQ(tids, QList<qint64>({6, 5}));
-    EXPECT_EQ(watch(budgets.bookTypeTotalBudgetsStream(1, 2)).value().size(), 1);
+    EXPECT_EQ(Emissions(budgets.bookTypeTotalBudgetsStream(1, 2)).latest().size(), 1);
 
-    BudgetBean changed = *bookTotal.value();
+    BudgetBean changed = *bookTotal.latest();
     changed.amount = 300;
     budgets.updateFn(changed);
     budgets.updatesFn({changed});
     drainEvents();
-    EXPECT_EQ(bookTotal.value()->amount, 300);
+    EXPECT_EQ(bookTotal.latest()->amount, 300);
     budgets.deleteFn(changed);
     drainEvents();
-    EXPECT_FALSE(bookTotal.value());
+    EXPECT_FALSE(bookTotal.latest());
 }
 
 TEST_F(SideLedgerDaoTest, SavingPlans)
@@ -367,12 +307,12 @@ TEST_F(SideLedgerDaoTest, SavingPlans)
                   .text(QStringLiteral("records")),
               QStringLiteral("[]"));
 
-    auto all = watch(plans.allSavingBanks());
-    auto archived = watch(plans.archiveSavingBanksStream());
-    auto one = watch(plans.savingBankOfAsStream(*plan.savingId));
-    EXPECT_TRUE(one.value()->records.isEmpty());
-    EXPECT_EQ(one.value()->increase, true);
-    EXPECT_TRUE(archived.value().isEmpty());
+    auto all = Emissions(plans.allSavingBanks());
+    auto archived = Emissions(plans.archiveSavingBanksStream());
+    auto one = Emissions(plans.savingBankOfAsStream(*plan.savingId));
+    EXPECT_TRUE(one.latest()->records.isEmpty());
+    EXPECT_EQ(one.latest()->increase, true);
+    EXPECT_TRUE(archived.latest().isEmpty());
 
     SavingRecord deposit;
     deposit.money = 50;
@@ -381,16 +321,16 @@ TEST_F(SideLedgerDaoTest, SavingPlans)
     plan.del = 0;
     plans.updateFn(plan);
     drainEvents();
-    EXPECT_EQ(archived.value().size(), 1);
-    EXPECT_EQ(all.value().size(), 1);
-    ASSERT_EQ(one.value()->records.size(), 1);
-    EXPECT_EQ(one.value()->records.first().date, deposit.date);
+    EXPECT_EQ(archived.latest().size(), 1);
+    EXPECT_EQ(all.latest().size(), 1);
+    ASSERT_EQ(one.latest()->records.size(), 1);
+    EXPECT_EQ(one.latest()->records.first().date, deposit.date);
     plans.updatesFn({plan});
 
     exec(QStringLiteral("UPDATE saving_bank SET records = '{}'"));
     plans.insertFn(SavingBankBean {std::nullopt, QStringLiteral("b"), {}, {}, 1, {}, {}, {}, 0, {}, {}, {}, {}});
     drainEvents();
-    EXPECT_EQ(all.value().size(), 1) << "a failing read leaves the last result";
+    EXPECT_EQ(all.latest().size(), 1) << "a failing read leaves the last result";
     plans.deleteFn(plan);
 }
 
@@ -406,18 +346,18 @@ TEST_F(SideLedgerDaoTest, ShoppingEntriesByList)
     bread.cmgid = 4;
     bread.sid = shopping.insertFn(bread);
 
-    auto defaults = watch(shopping.allOfDefaultGroup());
-    auto group = watch(shopping.allOfGroup(4));
-    auto all = watch(shopping.allStream());
-    EXPECT_EQ(idsOf(defaults.value(), &ShoppingBean::sid), QList<qint64>({*milk.sid}));
-    EXPECT_EQ(idsOf(group.value(), &ShoppingBean::sid), QList<qint64>({*bread.sid}));
-    EXPECT_EQ(all.value().size(), 2);
+    auto defaults = Emissions(shopping.allOfDefaultGroup());
+    auto group = Emissions(shopping.allOfGroup(4));
+    auto all = Emissions(shopping.allStream());
+    EXPECT_EQ(idsOf(defaults.latest(), &ShoppingBean::sid), QList<qint64>({*milk.sid}));
+    EXPECT_EQ(idsOf(group.latest(), &ShoppingBean::sid), QList<qint64>({*bread.sid}));
+    EXPECT_EQ(all.latest().size(), 2);
 
     milk.cmgid = 4;
     shopping.updateFn(milk);
     drainEvents();
-    EXPECT_TRUE(defaults.value().isEmpty());
-    EXPECT_EQ(group.value().size(), 2);
+    EXPECT_TRUE(defaults.latest().isEmpty());
+    EXPECT_EQ(group.latest().size(), 2);
     announced();
     shopping.updatesFn({});
     EXPECT_EQ(announced(), QStringList());
@@ -443,20 +383,20 @@ TEST_F(SideLedgerDaoTest, LoansByContact)
     const LoanBean other = make(QStringLiteral("07"), std::nullopt);
 
     EXPECT_EQ(idsOf(loans.findLoansWithContact(7), &LoanBean::lid).size(), 2);
-    auto all = watch(loans.findLoanAsStream());
-    auto contact = watch(loans.findLoanWithContactAsStream(QStringLiteral("7")));
-    auto one = watch(loans.findLoanWithLidAsStream(*newer.lid));
-    EXPECT_EQ(idsOf(all.value(), &LoanBean::lid), QList<qint64>({*newer.lid, *older.lid, *other.lid}));
-    EXPECT_EQ(idsOf(contact.value(), &LoanBean::lid), QList<qint64>({*newer.lid, *older.lid}));
-    EXPECT_EQ(one.value()->notify, newer.notify);
+    auto all = Emissions(loans.findLoanAsStream());
+    auto contact = Emissions(loans.findLoanWithContactAsStream(QStringLiteral("7")));
+    auto one = Emissions(loans.findLoanWithLidAsStream(*newer.lid));
+    EXPECT_EQ(idsOf(all.latest(), &LoanBean::lid), QList<qint64>({*newer.lid, *older.lid, *other.lid}));
+    EXPECT_EQ(idsOf(contact.latest(), &LoanBean::lid), QList<qint64>({*newer.lid, *older.lid}));
+    EXPECT_EQ(one.latest()->notify, newer.notify);
 
     newer.reckon = false;
     EXPECT_EQ(loans.updatesFn({newer}), 1);
     drainEvents();
-    EXPECT_FALSE(one.value()->reckon);
+    EXPECT_FALSE(one.latest()->reckon);
     loans.deleteFn(newer);
     drainEvents();
-    EXPECT_FALSE(one.value());
+    EXPECT_FALSE(one.latest());
     EXPECT_EQ(loans.updatesFn({newer}), 0);
 }
 
@@ -479,30 +419,30 @@ TEST_F(SideLedgerDaoTest, RecurringBillsAndDeposits)
     const RecycleBillBean deposit = make(1, 0, 0);
     const RecycleBillBean doneDeposit = make(1, 1, 3);
 
-    auto running = watch(recycles.streamOfState(0));
-    auto finished = watch(recycles.streamOfState(1));
-    auto deposits = watch(recycles.streamOfFixedDeposits());
-    auto one = watch(recycles.findRecycleBillWithLidAsStream(*plain.rbid));
-    EXPECT_EQ(idsOf(running.value(), &RecycleBillBean::rbid), QList<qint64>({*zero.rbid, *plain.rbid}));
-    EXPECT_TRUE(finished.value().isEmpty());
-    EXPECT_EQ(idsOf(deposits.value(), &RecycleBillBean::rbid), QList<qint64>({*deposit.rbid, *doneDeposit.rbid}));
+    auto running = Emissions(recycles.streamOfState(0));
+    auto finished = Emissions(recycles.streamOfState(1));
+    auto deposits = Emissions(recycles.streamOfFixedDeposits());
+    auto one = Emissions(recycles.findRecycleBillWithLidAsStream(*plain.rbid));
+    EXPECT_EQ(idsOf(running.latest(), &RecycleBillBean::rbid), QList<qint64>({*zero.rbid, *plain.rbid}));
+    EXPECT_TRUE(finished.latest().isEmpty());
+    EXPECT_EQ(idsOf(deposits.latest(), &RecycleBillBean::rbid), QList<qint64>({*deposit.rbid, *doneDeposit.rbid}));
     EXPECT_EQ(idsOf(recycles.findAvailableRecycles(), &RecycleBillBean::rbid),
               QList<qint64>({*deposit.rbid, *zero.rbid, *plain.rbid}));
-    EXPECT_EQ(one.value()->date, plain.date);
-    EXPECT_EQ(one.value()->bill, plain.bill);
-    EXPECT_EQ(one.value()->startDate, plain.startDate);
+    EXPECT_EQ(one.latest()->date, plain.date);
+    EXPECT_EQ(one.latest()->bill, plain.bill);
+    EXPECT_EQ(one.latest()->startDate, plain.startDate);
 
     plain.state = 1;
     plain.endDate = QDateTime(QDate(2024, 6, 1), QTime(0, 0));
     recycles.updateFn(plain);
     drainEvents();
-    EXPECT_EQ(running.value().size(), 1);
-    EXPECT_EQ(idsOf(finished.value(), &RecycleBillBean::rbid), QList<qint64>({*plain.rbid}));
+    EXPECT_EQ(running.latest().size(), 1);
+    EXPECT_EQ(idsOf(finished.latest(), &RecycleBillBean::rbid), QList<qint64>({*plain.rbid}));
     recycles.updatesFn({plain, zero});
     recycles.deleteFn(plain);
     drainEvents();
-    EXPECT_FALSE(one.value());
-    EXPECT_FALSE(watch(recycles.findRecycleBillWithLidAsStream(999)).value());
+    EXPECT_FALSE(one.latest());
+    EXPECT_FALSE(Emissions(recycles.findRecycleBillWithLidAsStream(999)).latest());
 }
 
 TEST_F(SideLedgerDaoTest, InstallmentPlans)
@@ -522,30 +462,30 @@ TEST_F(SideLedgerDaoTest, InstallmentPlans)
     second.components.reset();
     second.insId = plans.insertFn(second);
 
-    auto running = watch(plans.allOf(0));
-    auto one = watch(plans.ofStream(*plan.insId));
-    EXPECT_EQ(idsOf(running.value(), &InstallmentBean::insId), QList<qint64>({*second.insId, *plan.insId}));
-    EXPECT_EQ(one.value()->components, plan.components);
-    EXPECT_EQ(one.value()->templateBill, plan.templateBill);
-    EXPECT_TRUE(one.value()->reckon);
+    auto running = Emissions(plans.allOf(0));
+    auto one = Emissions(plans.ofStream(*plan.insId));
+    EXPECT_EQ(idsOf(running.latest(), &InstallmentBean::insId), QList<qint64>({*second.insId, *plan.insId}));
+    EXPECT_EQ(one.latest()->components, plan.components);
+    EXPECT_EQ(one.latest()->templateBill, plan.templateBill);
+    EXPECT_TRUE(one.latest()->reckon);
 
     exec(QStringLiteral("UPDATE installment SET components = '' WHERE insId = %1").arg(*second.insId));
-    EXPECT_FALSE(watch(plans.ofStream(*second.insId)).value()->components);
+    EXPECT_FALSE(Emissions(plans.ofStream(*second.insId)).latest()->components);
 
     plan.state = 1;
     plans.updateFn(plan);
     plans.updatesFn({plan});
     drainEvents();
-    EXPECT_EQ(running.value().size(), 1);
+    EXPECT_EQ(running.latest().size(), 1);
     plans.deleteFn(plan);
     drainEvents();
-    EXPECT_FALSE(one.value());
+    EXPECT_FALSE(one.latest());
 }
 
 TEST_F(SideLedgerDaoTest, TargetDays)
 {
     TargetDayDao &days = dao<TargetDayDao>();
-    auto all = watch(days.findAllStream());
+    auto all = Emissions(days.findAllStream());
     QList<qint64> ids;
     for (qint64 sort = 0; sort < 3; ++sort) {
         TargetDayBean day;
@@ -558,7 +498,7 @@ TEST_F(SideLedgerDaoTest, TargetDays)
         ids.append(days.insertFn(day));
     }
     drainEvents();
-    EXPECT_EQ(idsOf(all.value(), &TargetDayBean::targetId), QList<qint64>({ids[2], ids[1], ids[0]}));
+    EXPECT_EQ(idsOf(all.latest(), &TargetDayBean::targetId), QList<qint64>({ids[2], ids[1], ids[0]}));
     const TargetDayBean back = days.findAll().last();
     EXPECT_FALSE(back.isNongli);
     EXPECT_EQ(days.findAll()[1].isNongli, true);
@@ -566,18 +506,18 @@ TEST_F(SideLedgerDaoTest, TargetDays)
     EXPECT_EQ(back.notification->notifyId, QStringLiteral("e"));
     EXPECT_EQ(back.foregroundColor, QColor(1, 2, 3, 4));
 
-    auto missing = watch(days.findAsStream(999));
-    EXPECT_FALSE(missing.value());
-    auto one = watch(days.findAsStream(ids[0]));
-    TargetDayBean first = *one.value();
+    auto missing = Emissions(days.findAsStream(999));
+    EXPECT_FALSE(missing.latest());
+    auto one = Emissions(days.findAsStream(ids[0]));
+    TargetDayBean first = *one.latest();
     first.sort = 5;
     days.updateFn(first);
     days.updatesFn({first});
     drainEvents();
-    EXPECT_EQ(all.value().first().targetId, ids[0]);
+    EXPECT_EQ(all.latest().first().targetId, ids[0]);
     days.deleteFn(first);
     drainEvents();
-    EXPECT_FALSE(one.value());
+    EXPECT_FALSE(one.latest());
 
     exec(QStringLiteral("UPDATE target_day SET notification = ''"));
     EXPECT_THROW(days.findAll(), std::exception);
@@ -627,15 +567,15 @@ TEST_F(SideLedgerDaoTest, StoredBillTextsSurviveReadAndWrite)
          }},
         {QStringLiteral("installment"), QStringLiteral("template"), QStringLiteral("insId"), *plan.insId,
          [&] {
-             auto one = watch(plans.ofStream(*plan.insId));
-             ASSERT_TRUE(one.value());
-             plans.updateFn(*one.value());
+             auto one = Emissions(plans.ofStream(*plan.insId));
+             ASSERT_TRUE(one.latest());
+             plans.updateFn(*one.latest());
          }},
         {QStringLiteral("template_bill"), QStringLiteral("bill"), QStringLiteral("tbid"), *named.tbid,
          [&] {
-             auto all = watch(templates.all());
-             ASSERT_EQ(all.value().size(), 1);
-             templates.updateFn(all.value().first());
+             auto all = Emissions(templates.all());
+             ASSERT_EQ(all.latest().size(), 1);
+             templates.updateFn(all.latest().first());
          }},
     };
     for (const Column &c : columns) {

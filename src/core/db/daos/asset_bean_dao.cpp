@@ -7,14 +7,6 @@ namespace {
 
 const QString kTable = QStringLiteral("assets");
 
-SqlArgs typeArgs(const QList<qint64> &types)
-{
-    SqlArgs args;
-    for (const qint64 type : types)
-        args.append(type);
-    return args;
-}
-
 } // namespace
 
 AssetBeanDao::AssetBeanDao(SqlConnection &connection, ChangeStream *changeListener)
@@ -46,7 +38,7 @@ AssetBeanDao::ListStream AssetBeanDao::allAssetsOfTypes(const QList<qint64> &typ
 {
     return queryAdapter().queryListStream(
         QStringLiteral("SELECT * FROM assets WHERE type in (%1) order by sort").arg(numberedPlaceholders(types.size())),
-        typeArgs(types), kTable, &fromRow);
+        integerArgs(types), kTable, &fromRow);
 }
 
 AssetBeanDao::ListStream AssetBeanDao::archivedAssetsOfTypes(const QList<qint64> &types) const
@@ -54,7 +46,7 @@ AssetBeanDao::ListStream AssetBeanDao::archivedAssetsOfTypes(const QList<qint64>
     return queryAdapter().queryListStream(
         QStringLiteral("SELECT * FROM assets WHERE type in (%1) and del is not null order by sort")
             .arg(numberedPlaceholders(types.size())),
-        typeArgs(types), kTable, &fromRow);
+        integerArgs(types), kTable, &fromRow);
 }
 
 std::unique_ptr<WatchedQuery<std::optional<AssetBean>>> AssetBeanDao::streamOf(qint64 aid) const

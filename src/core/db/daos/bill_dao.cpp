@@ -253,8 +253,6 @@ qint64 BillDao::updateRecord(const BillBean &bill) const
 
 qint64 BillDao::updateRecords(const QList<BillBean> &bills) const
 {
-    if (bills.isEmpty())
-        return 0;
     return adapter_.updateList(bills);
 }
 

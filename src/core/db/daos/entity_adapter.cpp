@@ -29,8 +29,7 @@ SqlArgs EntityWriter::keyValues(const SqlRecord &row) const
             = std::find_if(row.begin(), row.end(), [&](const SqlField &field) { return field.column == key; });
         if (found == row.end())
             throw StateError(QStringLiteral("The row of %1 has no key column '%2'").arg(table_, key));
-        SqlValue value = found->value;
-        values.append(std::move(value));
+        values.append(found->value);
     }
     return values;
 }
@@ -113,14 +112,7 @@ qint64 EntityWriter::insert(const SqlRecord &row) const
 
 void EntityWriter::insertList(const QList<SqlRecord> &rows) const
 {
-    if (rows.isEmpty())
-        return;
-    connection_.transaction([&] {
-        StatementText text;
-        for (const SqlRecord &row : rows)
-            runInsert(row, text);
-    });
-    announce();
+    insertListAndReturnIds(rows);
 }
 
 QList<qint64> EntityWriter::insertListAndReturnIds(const QList<SqlRecord> &rows) const

@@ -90,8 +90,8 @@ QList<SqlRow> QueryAdapter::queryRows(const QString &sql, const SqlArgs &args) c
 qint64 QueryAdapter::execute(const QString &sql, const SqlArgs &args) const
 {
     const QString table = modifiedTable(sql);
-    const bool isInsert = leadingWords(sql, 1).value(0).toUpper() == QLatin1String("INSERT")
-        || leadingWords(sql, 1).value(0).toUpper() == QLatin1String("REPLACE");
+    const QString verb = leadingWords(sql, 1).value(0).toUpper();
+    const bool isInsert = verb == QLatin1String("INSERT") || verb == QLatin1String("REPLACE");
     const qint64 result = isInsert ? connection_.rawInsert(sql, args) : connection_.execute(sql, args);
     if (result > 0 && changeListener_ && !table.isEmpty())
         changeListener_->announce(table);

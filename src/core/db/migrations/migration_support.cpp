@@ -113,22 +113,6 @@ QList<qint64> piecesOrZero(const QString &text)
     return pieces;
 }
 
-QString placeholders(qsizetype count)
-{
-    QStringList marks;
-    for (qsizetype i = 0; i < count; ++i)
-        marks.append(QStringLiteral("?"));
-    return marks.join(QStringLiteral(", "));
-}
-
-SqlArgs integerArgs(const QList<qint64> &values)
-{
-    SqlArgs args;
-    for (qint64 value : values)
-        args.append(value);
-    return args;
-}
-
 QString currentCreateStatement(const QString &table)
 {
     for (const TableDefinition &definition : tableDefinitions()) {

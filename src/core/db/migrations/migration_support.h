@@ -64,10 +64,6 @@ QList<qint64> integerPieces(const QString &text);
 // Each piece that does not read as a whole number counts as 0.
 QList<qint64> piecesOrZero(const QString &text);
 
-// "?, ?, ?" for `count` values.
-QString placeholders(qsizetype count);
-SqlArgs integerArgs(const QList<qint64> &values);
-
 // The create statement of a table in the current schema.
 QString currentCreateStatement(const QString &table);
 

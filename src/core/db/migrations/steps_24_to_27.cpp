@@ -3,6 +3,7 @@
 #include "common/errors.h"
 #include "core/db/beans/cash_icon_bean.h"
 #include "core/db/beans/cash_type_bean.h"
+#include "core/db/daos/placeholders.h"
 #include "core/db/migrations.h"
 #include "core/db/migrations/migration_support.h"
 #include "core/db/sql_connection.h"
@@ -105,9 +106,10 @@ void spreadMemberSplits(SqlConnection &db)
         // bound, never spliced into the statement.
         const QList<qint64> linked = integerPieces(bill.optText(QStringLiteral("extend2")).value_or(QString()));
         if (!linked.isEmpty()) {
-            const QList<SqlRow> linkedBills = db.rawQuery(
-                QStringLiteral("select rid,amount from bill_record where rid in (%1)").arg(placeholders(linked.size())),
-                integerArgs(linked));
+            const QList<SqlRow> linkedBills
+                = db.rawQuery(QStringLiteral("select rid,amount from bill_record where rid in (%1)")
+                                  .arg(numberedPlaceholders(linked.size())),
+                              integerArgs(linked));
             for (const SqlRow &linkedBill : linkedBills) {
                 const double amount = linkedBill.optReal(QStringLiteral("amount")).value_or(0.0);
                 if (!(amount > 0))
