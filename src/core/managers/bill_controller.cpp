@@ -11,23 +11,13 @@
 #include "core/db/beans/json_kinds.h"
 #include "core/db/change_stream.h"
 #include "core/db/daos/bill_dao.h"
+#include "core/db/daos/placeholders.h"
 #include "core/db/db.h"
 #include "core/db/sql_connection.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QStringList>
 
 namespace {
-
-// An id list as one bound parameter, read back with json_each.
-QString idsParameter(const QList<qint64> &ids)
-{
-    QJsonArray array;
-    for (const qint64 id : ids)
-        array.append(id);
-    return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
-}
 
 void appendPhotos(QStringList &images, const std::optional<QString> &photos)
 {
@@ -66,7 +56,7 @@ QList<BillBean> BillController::queryBills(const BillQuery &query) const
     SqlArgs args;
     if (query.rids) {
         conditions.append(QStringLiteral("A.rid IN (SELECT value FROM json_each(?%1))").arg(args.size() + 1));
-        args.append(idsParameter(*query.rids));
+        args.append(idListJson(*query.rids));
     }
     if (query.splitFrom) {
         conditions.append(QStringLiteral("A.splitFrom = ?%1").arg(args.size() + 1));
@@ -187,7 +177,7 @@ void BillController::deleteBill(const BillBean &target) const
             if (!parts.isEmpty())
                 dao.queryAdapter().execute(
                     QStringLiteral("DELETE FROM bill_record WHERE rid IN (SELECT value FROM json_each(?1))"),
-                    {idsParameter(parts)});
+                    {idListJson(parts)});
         }
 
         if (bill.relationId && !bill.relationId->isEmpty()) {
@@ -200,7 +190,7 @@ void BillController::deleteBill(const BillBean &target) const
             }
         }
 
-        const SqlArgs ids {idsParameter(deleted)};
+        const SqlArgs ids {idListJson(deleted)};
         sql.execute(QStringLiteral("DELETE FROM bill_tag_rel WHERE billId IN (SELECT value FROM json_each(?1))"), ids);
         sql.execute(QStringLiteral("DELETE FROM bill_member_rel WHERE billId IN (SELECT value FROM json_each(?1))"),
                     ids);
