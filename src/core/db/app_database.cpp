@@ -76,7 +76,11 @@ std::unique_ptr<AppDatabase> AppDatabase::open(const QString &path, const QList<
             connection.transaction([&] { writeSchema(connection, version, migrations, onCreate); },
                                    SqlConnection::TransactionKind::exclusive);
     } catch (const SqlError &error) {
+        // A file that could not be opened at all already says so by name.
+        const bool connected = opened->database_ != nullptr;
         discard();
+        if (!connected)
+            throw;
         throw SqlError(QStringLiteral("Cannot open the database file '%1': %2").arg(path, error.message()),
                        error.code());
     } catch (...) {
