@@ -4,6 +4,7 @@
 #include "main_window.h"
 
 #include "app/app_main.h"
+#include "features/app_routes.h"
 #include "platform/platform_registry.h"
 #include "platform/process_time_zone.h"
 
@@ -23,6 +24,7 @@ int main(int argc, char *argv[])
     installHostChannel(hostOperations);
     registerGeneratedPlugins(PlatformRegistry::instance(), &window);
 
+    registerAppRoutes();
     FirstFrameProbe::installIfRequested(&window);
     QCoro::Task<> startup = appMain();
     return QApplication::exec();

@@ -1,9 +1,11 @@
 #include "app/app_main.h"
 
 #include "app/data_center.h"
+#include "app/profile_sync.h"
+#include "app/version_check.h"
 #include "app/pimo_app.h"
 #include "app/startup_error_view.h"
-#include "app/translation_service.h"
+#include "common/translation_service.h"
 #include "common/errors.h"
 #include "common/file_logger.h"
 #include "core/db/db.h"
@@ -32,11 +34,11 @@ QCoro::Task<QString> prepareStartup()
     configureKeyValueStorePath();
     dbInitedCallback = [] { BackupSyncManager::instance().onDBInited(); };
     DataCenter &center = DataCenter::instance();
-    center.setConfigFetcher([]() -> QCoro::Task<std::optional<AppConfig>> {
+    center.versionCheck().setConfigFetcher([]() -> QCoro::Task<std::optional<AppConfig>> {
         std::optional<AppConfig> config = co_await Apis::appConfig();
         co_return config;
     });
-    center.setProfileSender([](nlohmann::ordered_json body) -> QCoro::Task<std::pair<bool, QString>> {
+    center.profileSync().setProfileSender([](nlohmann::ordered_json body) -> QCoro::Task<std::pair<bool, QString>> {
         const ResponseBean answer = co_await Apis::setProfile(std::move(body));
         co_return std::pair<bool, QString> {answer.isOk(), translate(answer.msg)};
     });

@@ -10,6 +10,9 @@ inline const QString kWelcome = QStringLiteral("/welcome");
 inline const QString kLogin = QStringLiteral("/login");
 inline const QString kHome = QStringLiteral("/home");
 
+// The pages behind the routes live above this layer: the screens register
+// them before start-up.
+void setRoutes(QList<AppRoute> routes);
 QList<AppRoute> routes();
 
 } // namespace AppPages

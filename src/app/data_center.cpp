@@ -1,9 +1,14 @@
 #include "app/data_center.h"
 
+#include "app/app_lock.h"
 #include "app/app_theme.h"
+#include "app/document_links.h"
+#include "app/profile_sync.h"
+#include "app/version_check.h"
 #include "app/profile/app_lock_code_store.h"
-#include "app/translation_service.h"
+#include "common/translation_service.h"
 #include "common/app_settings.h"
+#include "core/core_settings.h"
 #include "common/date_time_utils.h"
 #include "common/errors.h"
 #include "common/file_logger.h"
@@ -15,7 +20,7 @@
 #include "core/managers/book_manager.h"
 #include "core/managers/font_manager.h"
 #include "core/managers/sound_manager.h"
-#include "features/setting/secure/secure_application_controller.h"
+#include "app/secure_application_controller.h"
 #include "platform/key_value_store.h"
 #include "platform/local_auth.h"
 #include "platform/platform_registry.h"
@@ -39,11 +44,8 @@ using Json = nlohmann::ordered_json;
 QString g_documentsPath;
 
 const QString kStorageProfile = QStringLiteral("kStorageProfile");
-const QString kStorageFaceIdEnable = QStringLiteral("kStorageFaceIdEnable");
-const QString kStorageFaceIdFallback = QStringLiteral("kStorageFaceIdDevicePasswordFallback");
 const QString kStorageLastBookId = QStringLiteral("kStorageLastBookId");
 const QString kLocalUuid = QStringLiteral("key_local_uuid");
-const QString kStorageServerProfile = QStringLiteral("key_storage_profile");
 const QString kUploadOverseas = QStringLiteral("key_upload_user_overseas_manual_v1");
 
 KeyValueStore &store()
@@ -78,38 +80,58 @@ DataCenter &DataCenter::instance()
     return *center;
 }
 
+// The records and managers read the profile through this.
+class DataCenter::ProfileCoreSettings : public CoreSettings
+{
+public:
+    explicit ProfileCoreSettings(DataCenter &center)
+        : center_(center)
+    {
+    }
+
+    std::optional<QString> baseCurrency() const override { return profile().ext_setting.currency; }
+    bool currencyEnable() const override { return profile().ext_setting.currencyEnable; }
+    bool showsAllBook() const override { return profile().ext_setting.allBook; }
+    std::optional<QString> allBookImage() const override { return profile().ext_setting.allBookImage; }
+    QColor allBookColor() const override { return center_.allBookColor(); }
+    IconStyle iconStyle() const override { return profile().icon_style; }
+    QString languageCode() const override { return center_.languageCode(); }
+    qint64 currentLocalBook() const override { return center_.currentLocalBook(); }
+    QColor upColor() const override { return center_.upColor(); }
+    QColor downColor() const override { return center_.downColor(); }
+
+private:
+    const ProfileBean &profile() const { return center_.profile_.get(); }
+
+    DataCenter &center_;
+};
+
 DataCenter::DataCenter()
     : profile_(ProfileBean::fresh())
+    , coreSettings_(std::make_unique<ProfileCoreSettings>(*this))
 {
-    lockCodes_ = std::make_unique<AppLockCodeStore>(store());
+    setCoreSettings(coreSettings_.get());
+    DB::instance().setCurrentBookRefresher([this] { currentBookId_.refresh(); });
+    lock_ = std::make_unique<AppLock>(*this);
+    versionCheck_ = std::make_unique<VersionCheck>(*this);
+    profileSync_ = std::make_unique<ProfileSync>(*this);
+    links_ = std::make_unique<DocumentLinks>(*versionCheck_);
     // Profiles stored before the lock codes moved out of them may still hold
     // the codes in the clear: keep the lock working and drop the clear copy.
     const Json stored = store().read(kStorageProfile);
-    const bool adopted = stored.is_object() && lockCodes_->adoptStoredProfileCodes(stored);
+    const bool adopted = stored.is_object() && lock_->lockCodes().adoptStoredProfileCodes(stored);
     profile_.set(readStoredProfile(stored));
     if (adopted)
         store().write(kStorageProfile, profile_.get().toJson());
 
     profile_.listen(this, [this](const ProfileBean &profile) {
         store().write(kStorageProfile, profile.toJson());
-        onSecureSettingChanged();
+        lock_->onSecureSettingChanged();
     });
-
-    faceIdEnable_.set(store().readBool(kStorageFaceIdEnable));
-    faceIdEnable_.listen(this, [](bool on) { store().write(kStorageFaceIdEnable, on); });
-
-    const Json fallback = store().read(kStorageFaceIdFallback);
-    faceIdAllowDevicePassword_.set(fallback.is_boolean() ? fallback.get<bool>() : true);
-    faceIdAllowDevicePassword_.listen(this, [](bool on) { store().write(kStorageFaceIdFallback, on); });
 
     currentBookId_.listen(this, [](qint64 bookId) {
         if (!BookManager::instance().isEmpty())
             store().write(kStorageLastBookId, bookId);
-    });
-
-    UserController::instance().uidObservable().listen(this, [this](qint64 uid) {
-        if (uid <= 0)
-            handleSignedOut();
     });
 
     // Amounts and dates are written the way the profile says.
@@ -140,7 +162,10 @@ DataCenter::DataCenter()
     });
 }
 
-DataCenter::~DataCenter() = default;
+DataCenter::~DataCenter()
+{
+    setCoreSettings(nullptr);
+}
 
 QString DataCenter::makeLocalUuid()
 {
@@ -205,77 +230,6 @@ PackageInformation DataCenter::getPackageInfo()
     return *packageInfo_;
 }
 
-Json DataCenter::profileRequestBody(const Json &base, const Json &current)
-{
-    Json body = Json::object();
-    for (auto it = current.begin(); it != current.end(); ++it) {
-        const auto old = base.find(it.key());
-        if (old == base.end()) {
-            body[it.key()] = it.value();
-            continue;
-        }
-        const bool nested = (old->is_object() && it->is_object()) || (old->is_array() && it->is_array());
-        if (!nested) {
-            if (*old != *it)
-                body[it.key()] = it.value();
-            continue;
-        }
-        const bool isSection = it.key() == "bill_setting" || it.key() == "ext_setting" || it.key() == "app_setting";
-        if (isSection && !Json::diff(*old, *it).empty())
-            body[it.key()] = it.value();
-    }
-    body["cards"] = "[]";
-    return body;
-}
-
-QCoro::Task<bool> DataCenter::syncProfile(bool tip)
-{
-    const Json storedBase = store().read(kStorageServerProfile);
-    const Json base = storedBase.is_object() ? storedBase : Json::object();
-    profile_.refresh();
-    const Json current = profile_.get().toJson();
-    Json body;
-    try {
-        body = profileRequestBody(base, current);
-    } catch (const std::exception &error) {
-        logError(QStringLiteral("syncProfile diff"), error);
-        body = current;
-    }
-    if (!UserController::instance().logined() || !profileSender_)
-        co_return true;
-    const auto [ok, message] = co_await profileSender_(body);
-    if (!ok && tip)
-        showToast(message);
-    co_return ok;
-}
-
-QCoro::Task<std::optional<bool>> DataCenter::checkVersion(bool force)
-{
-    if (!force && versionChecked_)
-        co_return hasNewVersion_.get();
-    std::optional<AppConfig> fetched;
-    if (configFetcher_)
-        fetched = co_await configFetcher_();
-    // Only a configuration that arrived counts as checked, so one failed
-    // fetch does not leave the whole run without it.
-    if (fetched)
-        versionChecked_ = true;
-    appConfig_.set(fetched);
-    notice_.set(fetched ? fetched->notice : std::nullopt);
-    if (!fetched || !fetched->version) {
-        hasNewVersion_.set(false);
-        co_return std::nullopt;
-    }
-    bool isNumber = false;
-    const int localBuild = getPackageInfo().buildNumber.toInt(&isNumber);
-    const Version &version = *fetched->version;
-    if (version.hasUpdateInfo)
-        hasNewVersion_.set(version.hasUpdate);
-    else
-        hasNewVersion_.set(version.versionCode > 0 && version.versionCode > (isNumber ? localBuild : 0));
-    co_return hasNewVersion_.get();
-}
-
 qint64 DataCenter::currentLocalBook() const
 {
     const qint64 bookId = currentBookId_.get();
@@ -288,137 +242,6 @@ qint64 DataCenter::currentLocalBookOrAll() const
 {
     const qint64 bookId = currentBookId_.get();
     return bookId != 0 && BookManager::instance().isSharedBook(bookId) ? 1 : bookId;
-}
-
-bool DataCenter::hasSecure() const
-{
-    return lockCodes_->isLockOn() || faceIdEnable_.get();
-}
-
-AppLockCodeStore &DataCenter::lockCodes()
-{
-    return *lockCodes_;
-}
-
-SecureApplicationController &DataCenter::secureController()
-{
-    if (!secureController_) {
-        secureController_ = std::make_unique<SecureApplicationController>();
-        secureController_->setLockImmediately(profile_.get().ext_setting.lockImmediately);
-        secureController_->setBlur(profile_.get().ext_setting.blur);
-        onSecureSettingChanged();
-    }
-    return *secureController_;
-}
-
-void DataCenter::onSecureSettingChanged()
-{
-    if (!secureController_)
-        return; // applied when the controller is built
-    if (hasSecure()) {
-        secureController_->secure();
-    } else {
-        secureController_->open();
-        if (secureController_->locked())
-            secureController_->unlock();
-    }
-}
-
-bool DataCenter::setPinCode(const QString &code)
-{
-    const bool stored = lockCodes_->setPin(code);
-    onSecureSettingChanged();
-    return stored;
-}
-
-bool DataCenter::setGestureCode(const QString &code)
-{
-    const bool stored = lockCodes_->setGesture(code);
-    onSecureSettingChanged();
-    return stored;
-}
-
-void DataCenter::setFaceIdEnable(bool on)
-{
-    faceIdEnable_.set(on);
-    onSecureSettingChanged();
-}
-
-void DataCenter::setFaceIdAllowDevicePassword(bool on)
-{
-    faceIdAllowDevicePassword_.set(on);
-}
-
-void DataCenter::setLockImmediately(bool on)
-{
-    ProfileBean profile = profile_.get();
-    profile.ext_setting.lockImmediately = on;
-    profile_.set(profile);
-    syncProfile();
-    secureController().setLockImmediately(on);
-}
-
-void DataCenter::setSecureBlur(bool on)
-{
-    ProfileBean profile = profile_.get();
-    profile.ext_setting.blur = on;
-    profile_.set(profile);
-    syncProfile();
-    secureController().setBlur(on);
-}
-
-QCoro::Task<> DataCenter::secureLock()
-{
-    if (faceIdEnable_.get()) {
-        bool usable = false;
-        if (auto *auth = PlatformRegistry::instance().find<LocalAuthentication>())
-            usable = co_await auth->canCheckBiometrics();
-        if (!usable) {
-            setFaceIdEnable(false);
-            showToast(translate(QStringLiteral("设备不支持人脸或指纹识别")));
-        }
-    }
-    if (!hasSecure())
-        co_return;
-    SecureApplicationController &controller = secureController();
-    controller.secure();
-    controller.lockIfSecured(true);
-    if (faceIdEnable_.get())
-        QTimer::singleShot(0, &controller, [&controller] { controller.tryUnlockWithFaceId(); });
-}
-
-void DataCenter::tryStartupSecureLockIfNeeded()
-{
-    if (startupLockApplied_ || !hasSecure() || profile_.get().quick_bill)
-        return;
-    startupLockApplied_ = true;
-    logInfo(QStringLiteral("tryStartupSecureLock"), QStringLiteral("secure"));
-    secureLock();
-}
-
-void DataCenter::syncSecureStateWithProfile()
-{
-    onSecureSettingChanged();
-    SecureApplicationController &controller = secureController();
-    controller.setLockImmediately(profile_.get().ext_setting.lockImmediately);
-    controller.setBlur(profile_.get().ext_setting.blur);
-    tryStartupSecureLockIfNeeded();
-    controller.touchUnlockBaselineIfNeeded();
-}
-
-void DataCenter::securePause()
-{
-    secureController().pause();
-}
-
-void DataCenter::secureUnpause()
-{
-    QTimer::singleShot(500, this, [this] { secureController().unpause(); });
-}
-
-void DataCenter::handleSignedOut()
-{
-    startupLockApplied_ = false;
 }
 
 void DataCenter::setUploadOverseas(std::optional<bool> overseas)
@@ -524,83 +347,3 @@ BackgroundPicture DataCenter::savingBankBg() const
     return {BackgroundPicture::Source::asset, QStringLiteral("assets/images/saving_bank_bg.jpg"), std::nullopt, 0, 0};
 }
 
-QString DataCenter::link(const std::optional<QString> &configured, const QString &siteKey, const QString &path) const
-{
-    if (const auto &config = appConfig_.get(); config && configured)
-        return *configured;
-    return AppSettings::instance().value(siteKey) + path;
-}
-
-QString DataCenter::helpDocUrl() const
-{
-    const auto &config = appConfig_.get();
-    return link(config ? config->helpDoc : std::nullopt, QStringLiteral("help_doc_site"),
-                QStringLiteral("/web/#/610215710/147616302"));
-}
-
-QString DataCenter::importDocUrl() const
-{
-    const auto &config = appConfig_.get();
-    return link(config ? config->importDoc : std::nullopt, QStringLiteral("help_doc_site"),
-                QStringLiteral("/web/#/610215710/147616306"));
-}
-
-QString DataCenter::webdavDocUrl() const
-{
-    const auto &config = appConfig_.get();
-    return link(config ? config->webdavDoc : std::nullopt, QStringLiteral("help_doc_site"),
-                QStringLiteral("/web/#/610215710/147616310"));
-}
-
-QString DataCenter::cashDocUrl() const
-{
-    const auto &config = appConfig_.get();
-    return link(config ? config->cashDoc : std::nullopt, QStringLiteral("help_doc_site"),
-                QStringLiteral("/web/#/610215710/147616311"));
-}
-
-QString DataCenter::shareBookDocUrl() const
-{
-    const auto &config = appConfig_.get();
-    if (config && config->shareDoc)
-        return *config->shareDoc;
-    return helpDocUrl();
-}
-
-QString DataCenter::policyDocUrl() const
-{
-    const auto &config = appConfig_.get();
-    return link(config ? config->policyDoc : std::nullopt, QStringLiteral("legal_doc_site"),
-                QStringLiteral("/web/#/685812136"));
-}
-
-QString DataCenter::protocolDocUrl() const
-{
-    const auto &config = appConfig_.get();
-    return link(config ? config->protocolDoc : std::nullopt, QStringLiteral("legal_doc_site"),
-                QStringLiteral("/web/#/685812140"));
-}
-
-QString DataCenter::utilHost() const
-{
-    const auto &config = appConfig_.get();
-    if (config && config->utilHost)
-        return *config->utilHost;
-    QString host = AppSettings::instance().value(QStringLiteral("util_host"));
-    if (!host.endsWith(QLatin1Char('/')))
-        host += QLatin1Char('/');
-    return host;
-}
-
-QString DataCenter::typeIconZipped() const
-{
-    const auto &config = appConfig_.get();
-    return link(config ? config->typeIconGz : std::nullopt, QStringLiteral("static_site"),
-                QStringLiteral("/types/type.gz"));
-}
-
-QString DataCenter::sharedBillUrl(const QString &resourceId) const
-{
-    return AppSettings::instance().value(QStringLiteral("share_page_site")) + QStringLiteral("/bills.html?uid=")
-        + QString::number(UserController::instance().uid()) + QStringLiteral("&resId=") + resourceId;
-}

@@ -3,12 +3,13 @@
 #include "app/app_navigator.h"
 #include "app/app_pages.h"
 #include "app/app_theme.h"
+#include "app/app_lock.h"
 #include "app/data_center.h"
-#include "app/translation_service.h"
+#include "common/translation_service.h"
 #include "common/color_ext.h"
 #include "common/file_logger.h"
-#include "common/toast.h"
-#include "common/zy_context_extensions.h"
+#include "app/toast_overlay.h"
+#include "app/zy_context_extensions.h"
 #include "core/managers/font_manager.h"
 
 #include <QApplication>
@@ -99,10 +100,10 @@ void PimoApp::packageWithSecure()
     isFirstBuild = false;
     DataCenter &center = DataCenter::instance();
     logInfo(QStringLiteral("packageWithSecure: hasSecure=%1, quickBill=%2")
-                .arg(center.hasSecure() ? QStringLiteral("true") : QStringLiteral("false"),
+                .arg(center.lock().hasSecure() ? QStringLiteral("true") : QStringLiteral("false"),
                      center.profile().get().quick_bill ? QStringLiteral("true") : QStringLiteral("false")),
             QStringLiteral("secure"));
-    center.tryStartupSecureLockIfNeeded();
+    center.lock().tryStartupSecureLockIfNeeded();
 }
 
 void PimoApp::configLoading()

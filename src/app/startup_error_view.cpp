@@ -1,8 +1,8 @@
 #include "app/startup_error_view.h"
 
 #include "app/app_theme.h"
-#include "app/translation_service.h"
-#include "common/zy_context_extensions.h"
+#include "common/translation_service.h"
+#include "app/zy_context_extensions.h"
 
 #include <QCoro/QCoroSignal>
 #include <QHBoxLayout>

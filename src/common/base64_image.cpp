@@ -2,7 +2,7 @@
 
 #include "common/errors.h"
 #include "common/file_logger.h"
-#include "platform/standard_directories.h"
+#include "common/app_folders.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -25,7 +25,7 @@ QString Base64Image::cacheKey() const
 
 QString Base64Image::cacheFilePath() const
 {
-    const QString folder = QDir(directories().temporaryPath()).filePath(QStringLiteral("image_cache"));
+    const QString folder = QDir(appTemporaryPath()).filePath(QStringLiteral("image_cache"));
     QDir().mkpath(folder);
     return QDir(folder).filePath(cacheKey() + QStringLiteral(".png"));
 }

@@ -1,8 +1,7 @@
 #include "common/file_logger.h"
 
 #include "common/errors.h"
-#include "platform/platform_registry.h"
-#include "platform/standard_directories.h"
+#include "common/app_folders.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -85,7 +84,7 @@ void FileLogger::flushLogs()
 
 QString FileLogger::getLogFilePath() const
 {
-    return QDir(directories().temporaryPath()).filePath(QString::fromLatin1(kFileName));
+    return QDir(appTemporaryPath()).filePath(QString::fromLatin1(kFileName));
 }
 
 void FileLogger::initLogFile()

@@ -5,8 +5,8 @@
 #include "common/errors.h"
 #include "common/file_logger.h"
 #include "common/zip_archive.h"
-#include "core/http/http_controller.h"
-#include "platform/standard_directories.h"
+#include "common/http_fetch.h"
+#include "common/app_folders.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -53,7 +53,7 @@ QString FileUtil::randomFileId()
 
 QString FileUtil::generateCacheFilePath(const QString &extension)
 {
-    return directories().temporaryPath() + QLatin1Char('/') + randomFileId() + QLatin1Char('.') + extension;
+    return appTemporaryPath() + QLatin1Char('/') + randomFileId() + QLatin1Char('.') + extension;
 }
 
 QString FileUtil::getFullExtension(const QString &path)
@@ -159,7 +159,7 @@ QString FileUtil::renderSize(double bytes)
 
 QString FileUtil::imageStorePath()
 {
-    return QDir(directories().applicationDocumentsPath()).filePath(QLatin1String(kImageFolder));
+    return QDir(appDocumentsPath()).filePath(QLatin1String(kImageFolder));
 }
 
 std::optional<QString> FileUtil::fileForLocalImagePath(const QString &reference)
@@ -168,7 +168,7 @@ std::optional<QString> FileUtil::fileForLocalImagePath(const QString &reference)
         return reference;
     // References come from records, backups and shared books: they may only
     // name pictures inside the store.
-    const QString documents = QDir(directories().applicationDocumentsPath()).canonicalPath();
+    const QString documents = QDir(appDocumentsPath()).canonicalPath();
     const QString store = QDir::cleanPath(documents + QLatin1Char('/') + QLatin1String(kImageFolder));
     const QString relative = reference.mid(int(qstrlen(kLocalImagePrefix)));
     if (relative.isEmpty() || QDir::isAbsolutePath(relative))

@@ -4,13 +4,13 @@
 // their fallback.
 #include "common/file_util.h"
 
-#include "app/translation_service.h"
+#include "common/translation_service.h"
 #include "common/toast.h"
 
 #include "common/errors.h"
 #include "common/file_logger.h"
 #include "common/image_outline.h"
-#include "platform/image_compress.h"
+#include "common/image_fit.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -2,8 +2,6 @@
 
 #include <unicode/ucurr.h>
 
-#include <QSpacerItem>
-
 #include <cfloat>
 #include <mutex>
 
@@ -233,26 +231,4 @@ QString NumExtension::padLeft(int value)
     if (value >= 0 && value <= 9)
         return QLatin1Char('0') + QString::number(value);
     return QString::number(value);
-}
-
-QSpacerItem *NumExtension::widthBox(int width)
-{
-    return new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Fixed);
-}
-
-QSpacerItem *NumExtension::heightBox(int height)
-{
-    return new QSpacerItem(0, height, QSizePolicy::Fixed, QSizePolicy::Fixed);
-}
-
-QList<QLayoutItem *> joinSpace(const QList<QLayoutItem *> &items)
-{
-    QList<QLayoutItem *> joined;
-    joined.reserve(items.size() * 2);
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        if (i > 0)
-            joined.append(NumExtension::heightBox(4));
-        joined.append(items.at(i));
-    }
-    return joined;
 }

@@ -9,8 +9,6 @@
 #include <functional>
 #include <optional>
 
-class QLayoutItem;
-class QSpacerItem;
 
 // The user's settings that amount texts follow. The application hands them in
 // through a provider so that a changed setting shows at the next call.
@@ -76,13 +74,4 @@ public:
     static bool isNotZero(double value) { return !isZero(value); }
     // "07" for 7; other values (10 and above, negatives) as plain decimals.
     static QString padLeft(int value);
-
-    // Fixed-size empty layout items; the caller hands them to a layout, which
-    // takes ownership.
-    static QSpacerItem *widthBox(int width);
-    static QSpacerItem *heightBox(int height);
 };
-
-// The items with a 4-unit vertical spacer between neighbours; the new spacers
-// belong to the caller (normally the layout the list is added to).
-QList<QLayoutItem *> joinSpace(const QList<QLayoutItem *> &items);

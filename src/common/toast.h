@@ -2,17 +2,12 @@
 
 #include <QString>
 
-class QWidget;
-
 // Short notices at the bottom of the main window and the one loading overlay
-// that blocks it. Texts arrive translated; an empty text shows nothing.
-// Nothing shows until the root view has named the window that hosts them.
+// that blocks it. Any layer may raise them; the window layer shows them once
+// it has named the window that hosts them, and until then they only reach the
+// log. Texts arrive translated; an empty text shows nothing.
 
 enum class InfoBarSeverity { info, success };
-
-// The window (the root view) that toasts and the loading overlay cover.
-void setOverlayHost(QWidget *host);
-QWidget *overlayHost();
 
 // An information bar for 2 seconds; closes the loading overlay first when asked.
 void showToast(const QString &message, bool closeLoading = false, bool iconVisible = true);
@@ -21,15 +16,22 @@ void showLongToast(const QString &message);
 // A success bar for 2 seconds.
 void showSuccessToast(const QString &message);
 
-// The loading overlay's look, set by the root view after each build.
-struct LoadingStyle
-{
-    bool dark = false;
-};
-void configLoading(const LoadingStyle &style);
-
 // Shows the loading overlay (replacing the text of one already showing);
 // the window beneath takes no input until hideLoading.
 void showLoading(const QString &text = QString());
 void hideLoading();
 bool isLoadingShown();
+
+// Who puts the notices on screen.
+class ToastPresenter
+{
+public:
+    virtual ~ToastPresenter() = default;
+    virtual void showInfoBar(const QString &message, int seconds, bool iconVisible, InfoBarSeverity severity) = 0;
+    virtual void showLoading(const QString &text) = 0;
+    virtual void hideLoading() = 0;
+    virtual bool isLoadingShown() const = 0;
+};
+
+// Installs the presenter (not owned); none: notices go to the log only.
+void setToastPresenter(ToastPresenter *presenter);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/image_fit.h"
 #include "platform/platform_plugin.h"
 
 #include <QByteArray>
@@ -35,10 +36,6 @@ public:
         = 0;
 };
 
-// The size of a `size` picture fitted within `maxWidth` × `maxHeight`: the
-// same size when it fits, else scaled by the smaller ratio, each side
-// rounded (halves away from zero) and at least 1. Bounds below 1 count as 1.
-QSize fitWithin(const QSize &size, int maxWidth, int maxHeight);
 
 // QImage decoding and encoding; WebP where Qt's image-format plug-in is
 // installed.

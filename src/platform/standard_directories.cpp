@@ -1,5 +1,6 @@
 #include "platform/standard_directories.h"
 
+#include "common/app_folders.h"
 #include "common/errors.h"
 #include "platform/platform_registry.h"
 
@@ -32,6 +33,13 @@ QString xdgHome(const char *variable, const QString &fallbackBelowHome)
 }
 
 } // namespace
+
+StandardDirectories::StandardDirectories()
+{
+    // Looked up on each call, so a later registration (a test's fake) wins.
+    setAppFolderSource({[] { return directories().temporaryPath(); },
+                        [] { return directories().applicationDocumentsPath(); }});
+}
 
 QString XdgStandardDirectories::applicationSupportPath() const
 {

@@ -7,6 +7,9 @@
 class StandardDirectories : public PlatformPlugin
 {
 public:
+    // Points the shared utilities' folders at the registered facility.
+    StandardDirectories();
+
     QString registrationKey() const override { return QStringLiteral("standard_directories"); }
 
     // Where application data lives (the database folder, the key-value store).

@@ -1,5 +1,6 @@
 #include "widgets/image_loader.h"
 
+#include "common/digests.h"
 #include "common/base64_image.h"
 #include "common/file_logger.h"
 #include "common/file_util.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/misc_utils.h"
+#include "common/image_source.h"
 
 #include <QCache>
 #include <QImage>

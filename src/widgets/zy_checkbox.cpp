@@ -1,6 +1,6 @@
 #include "widgets/zy_checkbox.h"
 
-#include "common/zy_context_extensions.h"
+#include "app/zy_context_extensions.h"
 
 #include <QMouseEvent>
 #include <QPainter>

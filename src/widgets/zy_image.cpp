@@ -1,6 +1,6 @@
 #include "widgets/zy_image.h"
 
-#include "common/zy_context_extensions.h"
+#include "app/zy_context_extensions.h"
 #include "widgets/image_loader.h"
 
 #include <QPainter>

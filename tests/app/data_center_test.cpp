@@ -1,12 +1,16 @@
 #include "app/data_center.h"
 
-#include "app/app_locale.h"
+#include "app/app_lock.h"
+#include "app/profile_sync.h"
+#include "app/version_check.h"
+
+#include "common/app_locale.h"
 #include "app/profile/app_lock_code_store.h"
-#include "app/translation_service.h"
+#include "common/translation_service.h"
 #include "core/controllers/user_controller.h"
 #include "core/db/db.h"
 #include "core/managers/book_manager.h"
-#include "features/setting/secure/secure_application_controller.h"
+#include "app/secure_application_controller.h"
 #include "platform/key_value_store.h"
 #include "platform/standard_directories.h"
 #include "support/await_task.h"
@@ -66,13 +70,13 @@ TEST_F(DataCenterTest, FirstInitializeMakesAnInstallationIdThatLaterRunsKeep)
 
 TEST_F(DataCenterTest, LockFollowsTheCodesAndBiometrics)
 {
-    center().lockCodes();
-    SecureApplicationController &controller = center().secureController();
-    EXPECT_FALSE(center().hasSecure());
+    center().lock().lockCodes();
+    SecureApplicationController &controller = center().lock().secureController();
+    EXPECT_FALSE(center().lock().hasSecure());
     EXPECT_FALSE(controller.secured());
 
-    ASSERT_TRUE(center().setPinCode(QStringLiteral("1234")));
-    EXPECT_TRUE(center().hasSecure());
+    ASSERT_TRUE(center().lock().setPinCode(QStringLiteral("1234")));
+    EXPECT_TRUE(center().lock().hasSecure());
     EXPECT_TRUE(controller.secured());
     controller.lock();
 
@@ -80,51 +84,51 @@ TEST_F(DataCenterTest, LockFollowsTheCodesAndBiometrics)
     const std::string stored = KeyValueStore::instance().read(QStringLiteral("kStorageProfile")).dump();
     EXPECT_EQ(stored.find("1234"), std::string::npos);
 
-    center().setPinCode(QString());
-    EXPECT_FALSE(center().hasSecure());
+    center().lock().setPinCode(QString());
+    EXPECT_FALSE(center().lock().hasSecure());
     EXPECT_FALSE(controller.secured());
     EXPECT_FALSE(controller.locked());
 
-    center().setFaceIdEnable(true);
-    EXPECT_TRUE(center().hasSecure());
+    center().lock().setFaceIdEnable(true);
+    EXPECT_TRUE(center().lock().hasSecure());
     EXPECT_TRUE(KeyValueStore::instance().readBool(QStringLiteral("kStorageFaceIdEnable")));
-    center().setFaceIdEnable(false);
+    center().lock().setFaceIdEnable(false);
 
-    center().setFaceIdAllowDevicePassword(false);
+    center().lock().setFaceIdAllowDevicePassword(false);
     EXPECT_EQ(KeyValueStore::instance().read(QStringLiteral("kStorageFaceIdDevicePasswordFallback")), false);
     EXPECT_FALSE(controller.secured());
 }
 
 TEST_F(DataCenterTest, StartupLockOnlyOncePerSignInAndNeverWithQuickBill)
 {
-    center().setPinCode(QStringLiteral("2580"));
+    center().lock().setPinCode(QStringLiteral("2580"));
     ProfileBean quick = center().profile().get();
     quick.quick_bill = true;
     center().profile().set(quick);
-    center().tryStartupSecureLockIfNeeded();
-    EXPECT_FALSE(center().startupLockApplied());
+    center().lock().tryStartupSecureLockIfNeeded();
+    EXPECT_FALSE(center().lock().startupLockApplied());
 
     quick.quick_bill = false;
     center().profile().set(quick);
-    center().tryStartupSecureLockIfNeeded();
-    EXPECT_TRUE(center().startupLockApplied());
-    EXPECT_TRUE(processEventsUntil([&] { return center().secureController().locked(); }));
+    center().lock().tryStartupSecureLockIfNeeded();
+    EXPECT_TRUE(center().lock().startupLockApplied());
+    EXPECT_TRUE(processEventsUntil([&] { return center().lock().secureController().locked(); }));
 
-    center().handleSignedOut();
-    EXPECT_FALSE(center().startupLockApplied());
+    center().lock().handleSignedOut();
+    EXPECT_FALSE(center().lock().startupLockApplied());
 }
 
 TEST_F(DataCenterTest, VersionCheckCountsOnlyAConfigurationThatArrived)
 {
     int requests = 0;
     std::optional<AppConfig> answer;
-    center().setConfigFetcher([&]() -> QCoro::Task<std::optional<AppConfig>> {
+    center().versionCheck().setConfigFetcher([&]() -> QCoro::Task<std::optional<AppConfig>> {
         ++requests;
         co_return answer;
     });
 
-    EXPECT_FALSE(await(center().checkVersion()).has_value());
-    EXPECT_FALSE(center().versionChecked());
+    EXPECT_FALSE(await(center().versionCheck().checkVersion()).has_value());
+    EXPECT_FALSE(center().versionCheck().versionChecked());
 
     struct Case
     {
@@ -139,30 +143,30 @@ TEST_F(DataCenterTest, VersionCheckCountsOnlyAConfigurationThatArrived)
     };
     for (const Case &c : cases) {
         answer = configWithVersion(c.version);
-        EXPECT_EQ(await(center().checkVersion(true)), std::optional<bool>(c.update)) << c.version.dump();
-        EXPECT_EQ(center().hasNewVersion().get(), c.update);
+        EXPECT_EQ(await(center().versionCheck().checkVersion(true)), std::optional<bool>(c.update)) << c.version.dump();
+        EXPECT_EQ(center().versionCheck().hasNewVersion().get(), c.update);
     }
     const int before = requests;
-    EXPECT_EQ(await(center().checkVersion()), std::optional<bool>(true));
+    EXPECT_EQ(await(center().versionCheck().checkVersion()), std::optional<bool>(true));
     EXPECT_EQ(requests, before);
 }
 
 TEST_F(DataCenterTest, ProfileSyncWhileSignedOutStoresAndSendsNothing)
 {
     int sent = 0;
-    center().setProfileSender([&](Json) -> QCoro::Task<std::pair<bool, QString>> {
+    center().profileSync().setProfileSender([&](Json) -> QCoro::Task<std::pair<bool, QString>> {
         ++sent;
         co_return std::pair<bool, QString> {true, QString()};
     });
     ProfileBean profile = center().profile().get();
     profile.nickname = QStringLiteral("小栗");
     center().profile().set(profile);
-    EXPECT_TRUE(await(center().syncProfile()));
+    EXPECT_TRUE(await(center().profileSync().syncProfile()));
     EXPECT_EQ(sent, 0);
     EXPECT_EQ(KeyValueStore::instance().read(QStringLiteral("kStorageProfile"))["nickname"], "小栗");
 
     UserController::instance().uidObservable().set(7);
-    EXPECT_TRUE(await(center().syncProfile()));
+    EXPECT_TRUE(await(center().profileSync().syncProfile()));
     EXPECT_EQ(sent, 1);
     UserController::instance().uidObservable().set(0);
 }
@@ -173,11 +177,11 @@ TEST_F(DataCenterTest, RequestBodyCarriesAddedChangedAndWholeChangedSections)
         "app_setting":{"tintColor":1,"floatAdd":true},"bill_setting":{"x":1}})");
     const Json current = Json::parse(R"({"nickname":"b","quick_bill":false,"avatar":"http://x",
         "app_setting":{"tintColor":2,"floatAdd":true},"bill_setting":{"x":1}})");
-    const Json body = DataCenter::profileRequestBody(base, current);
+    const Json body = ProfileSync::profileRequestBody(base, current);
     EXPECT_EQ(body, Json::parse(R"({"nickname":"b","avatar":"http://x",
         "app_setting":{"tintColor":2,"floatAdd":true},"cards":"[]"})"));
     // Against an empty base everything is sent.
-    const Json whole = DataCenter::profileRequestBody(Json::object(), current);
+    const Json whole = ProfileSync::profileRequestBody(Json::object(), current);
     EXPECT_EQ(whole.size(), current.size() + 1);
     EXPECT_EQ(whole["cards"], "[]");
 }

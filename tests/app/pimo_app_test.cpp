@@ -3,7 +3,7 @@
 #include "app/app_navigator.h"
 #include "app/app_theme.h"
 #include "app/data_center.h"
-#include "app/translation_service.h"
+#include "common/translation_service.h"
 #include "common/color_ext.h"
 #include "platform/key_value_store.h"
 #include "platform/standard_directories.h"

@@ -1,6 +1,5 @@
 #include "common/num_extension.h"
 
-#include <QSpacerItem>
 
 #include <gtest/gtest.h>
 
@@ -251,25 +250,4 @@ TEST(NumExtensionTest, ZeroTestAndPadding)
     EXPECT_EQ(NumExtension::padLeft(0), "00");
     EXPECT_EQ(NumExtension::padLeft(10), "10");
     EXPECT_EQ(NumExtension::padLeft(-1), "-1");
-}
-
-TEST(NumExtensionTest, JoinSpacePutsSpacersOnlyBetweenNeighbours)
-{
-    EXPECT_TRUE(joinSpace({}).isEmpty());
-
-    std::unique_ptr<QSpacerItem> only(NumExtension::widthBox(8));
-    EXPECT_EQ(only->sizeHint(), QSize(8, 0));
-    EXPECT_EQ(joinSpace({only.get()}), QList<QLayoutItem *> {only.get()});
-
-    std::unique_ptr<QSpacerItem> second(NumExtension::widthBox(1));
-    std::unique_ptr<QSpacerItem> third(NumExtension::widthBox(2));
-    const QList<QLayoutItem *> joined = joinSpace({only.get(), second.get(), third.get()});
-    ASSERT_EQ(joined.size(), 5);
-    EXPECT_EQ(joined[0], only.get());
-    EXPECT_EQ(joined[2], second.get());
-    EXPECT_EQ(joined[4], third.get());
-    for (int i : {1, 3}) {
-        std::unique_ptr<QLayoutItem> spacer(joined[i]);
-        EXPECT_EQ(spacer->sizeHint(), QSize(0, 4));
-    }
 }

@@ -2,6 +2,7 @@
 // application, and the Linux platform facilities that need no window.
 #include "support/test_environment.h"
 
+#include "features/app_routes.h"
 #include "platform/platform_registry.h"
 #include "platform/standard_directories.h"
 
@@ -43,6 +44,7 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("PimoDesktop"));
     PlatformRegistry::instance().registerPlugin(std::make_shared<XdgStandardDirectories>());
+    registerAppRoutes();
 
     ::testing::InitGoogleMock(&argc, argv);
     return RUN_ALL_TESTS();

@@ -1,7 +1,7 @@
 #include "app/app_theme.h"
 #include "common/file_util_fixture.h"
 #include "support/test_environment.h"
-#include "widgets/analyse_base.h"
+#include "widgets/analyse_box.h"
 #include "widgets/cash_icon.h"
 #include "widgets/responsive_navigator.h"
 #include "widgets/zy_checkbox.h"

@@ -6,17 +6,17 @@
 
 #include <cmath>
 
-#include "app/app_event_bus.h"
-#include "app/app_events.h"
-#include "app/data_center.h"
-#include "app/translation_service.h"
+#include "common/app_event_bus.h"
+#include "common/app_events.h"
+#include "core/core_settings.h"
+#include "common/translation_service.h"
 #include "common/errors.h"
 #include "common/file_logger.h"
 #include "core/db/app_database.h"
 #include "core/db/migrations.h"
 #include "core/db/sql_connection.h"
 #include "platform/standard_directories.h"
-#include "widgets/dialogs/tip_dialog.h"
+#include "common/tip_dialog.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -326,10 +326,11 @@ QCoro::Task<bool> DB::reopenDB()
     bool reopened = false;
     try {
         ensureInitialized();
-        DataCenter::instance().currentBookId().refresh();
+        if (currentBookRefresher_)
+            currentBookRefresher_();
         if (managersRebinder_)
             co_await managersRebinder_();
-        AppEventBus::instance().post(EventBill {int(BillChange::broad), {}});
+        AppEventBus::instance().post(EventBill {BillChange::broad, {}});
         AppEventBus::instance().post(EventDBReopened {});
         reopened = true;
     } catch (const std::exception &error) {
@@ -350,7 +351,7 @@ AppDatabase &dbInstance()
 std::optional<QString> DB::fixDB()
 {
     DBRepair::FixOptions options;
-    options.currencyEnable = DataCenter::instance().profile().get().ext_setting.currencyEnable;
+    options.currencyEnable = coreSettings().currencyEnable();
     options.recalculateRefundAmounts = [](SqlConnection &connection, const QList<qint64> &rids) {
         const BillDao bills(connection, nullptr);
         for (const qint64 rid : rids) {

@@ -57,7 +57,7 @@ public:
     QString dbPath() const;
 
     // After a restore replaced the file: opens it, refreshes the current book,
-    // has the managers re-bind, then fires EventBill kind 6 and
+    // has the managers re-bind, then fires a broad EventBill and
     // EventDBReopened. A failure is logged and shown in a tip; the result
     // says whether it worked.
     QCoro::Task<bool> reopenDB();
@@ -79,6 +79,9 @@ public:
     // the home shell.
     using ManagersRebinder = std::function<QCoro::Task<>()>;
     void setManagersRebinder(ManagersRebinder rebinder);
+    // Re-announces the current book after a reopen, before the managers are
+    // bound again; installed by the application state.
+    void setCurrentBookRefresher(std::function<void()> refresher) { currentBookRefresher_ = std::move(refresher); }
 
 private:
     friend class DBTestAccess;
@@ -96,6 +99,7 @@ private:
     bool opening_ = false;
     QString documentsPath_;
     ManagersRebinder managersRebinder_;
+    std::function<void()> currentBookRefresher_;
 };
 
 // The open database of DB::instance(); the same StateError when none is open.

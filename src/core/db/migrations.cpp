@@ -4,24 +4,15 @@
 
 #include <algorithm>
 
-namespace {
-
-QList<Migration> &registeredMigrations()
-{
-    static QList<Migration> steps;
-    return steps;
-}
-
-} // namespace
-
 QList<Migration> appMigrations()
 {
-    return registeredMigrations();
-}
-
-MigrationRegistration::MigrationRegistration(Migration step)
-{
-    registeredMigrations().append(std::move(step));
+    // Listed by call rather than registered from each file's static data, so
+    // that linking the database layer as a static library keeps every step.
+    QList<Migration> steps;
+    for (const auto &part : {migrationSteps01To12, migrationSteps13To23, migrationSteps24To27, migrationSteps28To33,
+                             migrationSteps34To50})
+        steps.append(part());
+    return steps;
 }
 
 void runMigrations(SqlConnection &connection, int fromVersion, int toVersion, const QList<Migration> &migrations)

@@ -16,16 +16,15 @@ struct Migration
     std::function<void(SqlConnection &)> migrate;
 };
 
-// Every step registered so far, in registration order. A step lives in its
-// own file and registers itself there:
-//   static const MigrationRegistration step24 {{24, 25, &migrate24to25}};
+// Every step of the application, in order. The steps live in files of a
+// few versions each, and each file lists its own.
 QList<Migration> appMigrations();
 
-class MigrationRegistration
-{
-public:
-    explicit MigrationRegistration(Migration step);
-};
+QList<Migration> migrationSteps01To12();
+QList<Migration> migrationSteps13To23();
+QList<Migration> migrationSteps24To27();
+QList<Migration> migrationSteps28To33();
+QList<Migration> migrationSteps34To50();
 
 // Brings a file from `fromVersion` (1 or more, below `toVersion`) to
 // `toVersion`: the steps whose start is at least `fromVersion`, by start

@@ -3,7 +3,7 @@
 #include "common/file_logger.h"
 #include "core/http/http_controller.h"
 
-#include "app/translation_service.h"
+#include "common/translation_service.h"
 #include "common/app_settings.h"
 #include "core/beans/app_config.h"
 #include "core/controllers/user_controller.h"

@@ -1,7 +1,7 @@
 #include "core/http/baidu_ocr.h"
 
 #include "common/app_settings.h"
-#include "common/misc_utils.h"
+#include "common/digests.h"
 #include "core/http/http_controller.h"
 
 #include <QRandomGenerator>

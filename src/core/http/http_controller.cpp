@@ -2,8 +2,8 @@
 
 #include "core/controllers/user_controller.h"
 
-#include "app/app_event_bus.h"
-#include "app/app_events.h"
+#include "common/app_event_bus.h"
+#include "common/app_events.h"
 #include "common/app_settings.h"
 #include "common/file_logger.h"
 
@@ -12,28 +12,6 @@
 #include <QUrlQuery>
 
 #include <QCoro/QCoroNetworkReply>
-
-QCoro::Task<HttpAnswer> sendHttpRequest(QNetworkAccessManager *network, QNetworkRequest request, QByteArray verb,
-                                        QByteArray body)
-{
-    QNetworkReply *reply = co_await network->sendCustomRequest(request, verb, body);
-    HttpAnswer answer;
-    answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() != QNetworkReply::NoError)
-        answer.errorString = reply->errorString();
-    answer.body = reply->readAll();
-    // This runs inside the reply's finished signal: delete it afterwards.
-    reply->deleteLater();
-    co_return answer;
-}
-
-QCoro::Task<HttpAnswer> fetchOnce(QNetworkRequest request, QByteArray verb, QByteArray body)
-{
-    auto *network = new QNetworkAccessManager;
-    const HttpAnswer answer = co_await sendHttpRequest(network, request, verb, body);
-    network->deleteLater();
-    co_return answer;
-}
 
 HttpController &HttpController::instance()
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/http_fetch.h"
 #include "core/http/response_bean.h"
 
 #include <QMap>
@@ -13,8 +14,6 @@
 #include <memory>
 #include <stdexcept>
 
-class QNetworkAccessManager;
-
 // A request that got no HTTP answer (no connection, time-out, TLS failure).
 class NetworkError : public std::runtime_error
 {
@@ -22,23 +21,6 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// A whole HTTP answer, read before the reply object goes away.
-struct HttpAnswer
-{
-    int status = 0; // 0: no HTTP answer at all
-    QString errorString;
-    QByteArray body;
-
-    bool hasAnswer() const { return status != 0; }
-};
-
-// Sends one request on `network` and waits for the whole answer. The reply
-// (and, for fetchOnce, the network access made for it) are deleted later on
-// the event loop, never inside the reply's own signal.
-QCoro::Task<HttpAnswer> sendHttpRequest(QNetworkAccessManager *network, QNetworkRequest request, QByteArray verb,
-                                        QByteArray body = QByteArray());
-// The same on a fresh network access with default settings.
-QCoro::Task<HttpAnswer> fetchOnce(QNetworkRequest request, QByteArray verb = "GET", QByteArray body = QByteArray());
 
 // The client of the application's REST server. The base address is a
 // setting ("server_base_url"); calls that need a user carry

@@ -1,11 +1,11 @@
 #include "core/managers/bill_controller.h"
 
-#include "app/app_event_bus.h"
-#include "app/app_events.h"
-#include "app/translation_service.h"
+#include "common/app_event_bus.h"
+#include "common/app_events.h"
+#include "common/translation_service.h"
 #include "common/clock.h"
 #include "common/file_logger.h"
-#include "common/mixin/bill_image_mixin.h"
+#include "core/managers/bill_image_mixin.h"
 #include "common/toast.h"
 #include "core/db/app_database.h"
 #include "core/db/beans/json_kinds.h"
@@ -29,7 +29,7 @@ void appendPhotos(QStringList &images, const std::optional<QString> &photos)
 
 void post(BillChange kind, QList<qint64> rids)
 {
-    AppEventBus::instance().post(EventBill {int(kind), std::move(rids)});
+    AppEventBus::instance().post(EventBill {kind, std::move(rids)});
 }
 
 } // namespace
@@ -150,7 +150,7 @@ void BillController::deleteBill(const BillBean &target) const
                     if (origin->extend1 == QString::number(rid)) {
                         origin->extend1.reset();
                         createOrUpdateBill(*origin, false);
-                        changed.append(EventBill {int(BillChange::updatedOne), {origin->rid.value_or(0)}});
+                        changed.append(EventBill {BillChange::updatedOne, {origin->rid.value_or(0)}});
                     }
                 } else {
                     origin->removeRefundOrBaoxiao(rid);
@@ -186,7 +186,7 @@ void BillController::deleteBill(const BillBean &target) const
                 dao.queryAdapter().execute(
                     QStringLiteral("UPDATE bill_record SET relationId = NULL WHERE relationId = ?1"),
                     {*bill.relationId});
-                changed.append(EventBill {int(BillChange::updatedOne), {group.first().rid.value_or(0)}});
+                changed.append(EventBill {BillChange::updatedOne, {group.first().rid.value_or(0)}});
             }
         }
 

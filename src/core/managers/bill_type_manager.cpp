@@ -1,6 +1,6 @@
 #include "core/managers/bill_type_manager.h"
 
-#include "app/translation_service.h"
+#include "common/translation_service.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "core/managers/book_manager.h"
 
-#include "app/data_center.h"
-#include "app/translation_service.h"
+#include "core/core_settings.h"
+#include "common/translation_service.h"
 
 #include <algorithm>
 
@@ -28,16 +28,16 @@ BillBookBean BookManager::bookOf(qint64 bookId) const
         if (book.bid == bookId)
             return book;
     }
-    DataCenter &center = DataCenter::instance();
+    const CoreSettings &settings = coreSettings();
     BillBookBean madeUp;
     madeUp.bid = bookId;
-    madeUp.customIcon = center.profile().get().ext_setting.allBookImage;
+    madeUp.customIcon = settings.allBookImage();
     if (bookId != 0) {
         madeUp.name = translate(QStringLiteral("未知"));
         return madeUp;
     }
     madeUp.name = translate(QStringLiteral("总账本"));
-    madeUp.foreColor = center.allBookColor();
+    madeUp.foreColor = settings.allBookColor();
     madeUp.setCards(allBookLayout_);
     return madeUp;
 }

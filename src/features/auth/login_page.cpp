@@ -1,7 +1,7 @@
 #include "features/auth/login_page.h"
 
 #include "app/app_navigator.h"
-#include "app/translation_service.h"
+#include "common/translation_service.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -2,7 +2,7 @@
 
 #include "app/app_navigator.h"
 #include "app/data_center.h"
-#include "app/translation_service.h"
+#include "common/translation_service.h"
 #include "common/errors.h"
 #include "common/file_logger.h"
 #include "common/toast.h"

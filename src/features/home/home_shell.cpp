@@ -1,7 +1,7 @@
 #include "features/home/home_shell.h"
 
 #include "app/app_navigator.h"
-#include "app/translation_service.h"
+#include "common/translation_service.h"
 #include "features/home/home_shell_controller.h"
 
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "app/profile/app_lock_code_store.h"
 
-#include "app/profile/profile_bean.h"
+#include "core/beans/profile/profile_bean.h"
 #include "platform/key_value_store.h"
 #include "platform/standard_directories.h"
 

@@ -4,8 +4,8 @@
 #include "support/test_database.h"
 #include "support/test_environment.h"
 
-#include "app/app_event_bus.h"
-#include "app/app_events.h"
+#include "common/app_event_bus.h"
+#include "common/app_events.h"
 #include "app/data_center.h"
 #include "common/errors.h"
 #include "core/db/app_database.h"
@@ -16,7 +16,7 @@
 #include "core/db/sql_connection.h"
 #include "core/managers/backup_sync_manager.h"
 #include "platform/standard_directories.h"
-#include "widgets/dialogs/tip_dialog.h"
+#include "common/tip_dialog.h"
 
 #include <QCoroTask>
 #include <QDir>
@@ -285,7 +285,7 @@ TEST_F(DBTest, ReopenRefreshesTheBookRebindsAndFiresBothEvents)
 {
     DB::instance().ensureInitialized();
     QObject context;
-    QList<int> billKinds;
+    QList<BillChange> billKinds;
     int reopenedEvents = 0;
     int bookRefreshes = 0;
     int rebinds = 0;
@@ -299,7 +299,7 @@ TEST_F(DBTest, ReopenRefreshesTheBookRebindsAndFiresBothEvents)
 
     EXPECT_TRUE(QCoro::waitFor(DB::instance().reopenDB()));
     EXPECT_TRUE(processEventsUntil([&] { return reopenedEvents == 1; }));
-    EXPECT_EQ(billKinds, QList<int>({6}));
+    EXPECT_EQ(billKinds, QList<BillChange>({BillChange::broad}));
     EXPECT_EQ(bookRefreshes, 1);
     EXPECT_EQ(rebinds, 1);
     DB::instance().setManagersRebinder({});

@@ -1,5 +1,5 @@
 #include "common/app_settings.h"
-#include "common/misc_utils.h"
+#include "common/digests.h"
 #include "core/http/baidu_ocr.h"
 #include "support/fake_server.h"
 

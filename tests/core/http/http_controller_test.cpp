@@ -1,5 +1,5 @@
-#include "app/app_event_bus.h"
-#include "app/app_events.h"
+#include "common/app_event_bus.h"
+#include "common/app_events.h"
 #include "core/http/apis.h"
 #include "core/http/http_controller.h"
 #include "support/fake_server.h"

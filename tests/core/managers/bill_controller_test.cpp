@@ -1,7 +1,7 @@
-#include "app/app_event_bus.h"
-#include "app/app_events.h"
+#include "common/app_event_bus.h"
+#include "common/app_events.h"
 #include "common/clock.h"
-#include "common/mixin/bill_image_mixin.h"
+#include "core/managers/bill_image_mixin.h"
 #include "core/db/db.h"
 #include "core/db/sql_connection.h"
 #include "core/managers/bill_controller.h"
@@ -57,7 +57,7 @@ protected:
     {
         const auto deletion = [this] {
             return std::find_if(events_.cbegin(), events_.cend(),
-                                [](const EventBill &event) { return event.kind == int(BillChange::deleted); });
+                                [](const EventBill &event) { return event.kind == BillChange::deleted; });
         };
         if (!processEventsUntil([&] { return deletion() != events_.cend(); }))
             return {};
@@ -94,8 +94,8 @@ TEST_F(BillControllerTest, CreateOrUpdate)
     EXPECT_EQ(controller().billOf(*created.rid)->modifyTime, Clock::now());
     EXPECT_EQ(updated.createTime, created.createTime);
     ASSERT_TRUE(processEventsUntil([&] { return events_.size() == 2; }));
-    EXPECT_EQ(events_[0].kind, int(BillChange::created));
-    EXPECT_EQ(events_[1].kind, int(BillChange::updatedOne));
+    EXPECT_EQ(events_[0].kind, BillChange::created);
+    EXPECT_EQ(events_[1].kind, BillChange::updatedOne);
     EXPECT_EQ(events_[1].rids, (QList<qint64> {*created.rid}));
 }
 
@@ -194,7 +194,7 @@ TEST_F(BillControllerTest, CombinedPaymentsRefundsAndRelationGroups)
     EXPECT_FALSE(controller().billOf(*partner.rid)->relationId);
     EXPECT_EQ(deletedIds(), (QList<qint64> {*head.rid, *part.rid}));
     EXPECT_TRUE(std::any_of(events_.cbegin(), events_.cend(), [&](const EventBill &event) {
-        return event.kind == int(BillChange::updatedOne) && event.rids == QList<qint64> {*partner.rid};
+        return event.kind == BillChange::updatedOne && event.rids == QList<qint64> {*partner.rid};
     }));
 
     // Without a fee bill an origin takes its refunds.

@@ -1,4 +1,4 @@
-#include "app/translation_service.h"
+#include "common/translation_service.h"
 #include "core/managers/bill_type_manager.h"
 #include "support/dictionary_builders.h"
 

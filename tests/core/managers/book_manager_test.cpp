@@ -1,6 +1,6 @@
 // The book lists and the per-book account switch over the managers' caches.
 #include "app/data_center.h"
-#include "app/translation_service.h"
+#include "common/translation_service.h"
 #include "core/managers/book_manager.h"
 #include "core/managers/cash_manager.h"
 #include "support/dictionary_builders.h"

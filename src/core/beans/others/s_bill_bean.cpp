@@ -2,7 +2,7 @@
 
 #include "common/clock.h"
 #include "common/errors.h"
-#include "common/misc_utils.h"
+#include "common/gzip_text.h"
 #include "common/num_extension.h"
 #include "core/db/beans/json_kinds.h"
 #include "core/db/type_converters.h"

@@ -1,6 +1,6 @@
 #include "core/db/beans/asset_bean.h"
 
-#include "app/translation_service.h"
+#include "common/translation_service.h"
 #include "common/clock.h"
 #include "common/errors.h"
 #include "common/file_logger.h"

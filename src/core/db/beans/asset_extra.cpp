@@ -1,6 +1,6 @@
 #include "core/db/beans/asset_extra.h"
 
-#include "app/translation_service.h"
+#include "common/translation_service.h"
 #include "common/clock.h"
 #include "common/date_time_utils.h"
 #include "common/errors.h"

@@ -1,7 +1,7 @@
 #include "core/db/beans/bill_bean.h"
 
-#include "app/data_center.h"
-#include "app/translation_service.h"
+#include "core/core_settings.h"
+#include "common/translation_service.h"
 #include "common/errors.h"
 #include "common/num_extension.h"
 #include "core/db/app_database.h"
@@ -18,7 +18,7 @@
 #include "core/managers/common_group_manager.h"
 #include "core/managers/recycle_controller.h"
 #include "core/managers/tag_manager.h"
-#include "features/invoice/invoice_controller.h"
+#include "core/controllers/invoice_controller.h"
 
 #include <nlohmann/json.hpp>
 
@@ -91,7 +91,7 @@ QString BillAmountEnvironment::baseCodeOrDefault() const
 {
     std::optional<QString> code = baseCurrency;
     if (!code)
-        code = DataCenter::instance().profile().get().ext_setting.currency;
+        code = coreSettings().baseCurrency();
     return code && !code->isEmpty() ? *code : QStringLiteral("CNY");
 }
 
@@ -99,7 +99,7 @@ bool BillAmountEnvironment::multiCurrencyOn() const
 {
     if (currencyEnable)
         return *currencyEnable;
-    return DataCenter::instance().profile().get().ext_setting.currencyEnable;
+    return coreSettings().currencyEnable();
 }
 
 bool BillAmountEnvironment::inSharedBook(std::optional<qint64> bid) const
@@ -715,8 +715,7 @@ void BillBean::loadTags(const BillTagOptions &options)
     QList<TagBean> &labels = *tagList;
     const auto putFirst
         = [&labels](const QString &name, const QColor &color) { labels.prepend(displayTag(name, color)); };
-    const DataCenter &center = DataCenter::instance();
-    const QColor incomeColor = center.upColor();
+    const QColor incomeColor = coreSettings().upColor();
 
     if (rbid && CashManager::instance().fixedDepositOf(*rbid))
         putFirst(translate(QStringLiteral("定期")), kBlue);
@@ -792,7 +791,7 @@ void BillBean::loadTags(const BillTagOptions &options)
         labels.append(displayTag(QStringLiteral("手续费 ")
                                      + NumExtension::numCurrencyWithCode(relateBill->currencyAmountOrAmount(),
                                                                          relateBill->currencyCodeOrBaseCode()),
-                                 center.downColor()));
+                                 coreSettings().downColor()));
     }
 
     CurrencyTotals refundedByCurrency;

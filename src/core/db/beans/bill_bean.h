@@ -213,9 +213,13 @@ struct BillBean
     bool isSubSplitBill() const;
     bool isSubCombineBill() const;
 
+    // The refund links of this row: the bill it refunds (extend1) and its refunds (extend2).
     void loadRelateBills();
+    // The other parts of a combined payment; a one-id link borrows the first part's remark and photos instead.
     void loadCommbines();
+    // The split: its parts, each fully loaded, and the parent of a part.
     void loadSplitRelation();
+    // The bills sharing this bill's relation id (not read by loadAll), without this bill.
     void loadRelatedBills();
     // Accounts, loan, fee and refund bills, combined payment, split (unless
     // left out) and display tags, in that order; returns this bill.

@@ -1,8 +1,8 @@
 #include "core/db/beans/book_type_records.h"
 
-#include "app/data_center.h"
-#include "app/profile/bill_setting.h"
-#include "app/translation_service.h"
+#include "core/core_settings.h"
+#include "core/beans/profile/bill_setting.h"
+#include "common/translation_service.h"
 #include "core/controllers/user_controller.h"
 #include "core/db/beans/json_kinds.h"
 #include "core/managers/bill_type_manager.h"
@@ -262,7 +262,7 @@ IconSource iconProvider(const BillTypeBean &type, IconStyle style, const std::op
 
 Json toShareJson(const BillTypeBean &type)
 {
-    return toShareJson(type, DataCenter::instance().profile().get().icon_style);
+    return toShareJson(type, coreSettings().iconStyle());
 }
 
 Json toShareJson(const BillTypeBean &type, IconStyle style)

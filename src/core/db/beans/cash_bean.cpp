@@ -1,6 +1,6 @@
 #include "core/db/beans/cash_bean.h"
 
-#include "app/data_center.h"
+#include "core/core_settings.h"
 #include "core/db/beans/json_kinds.h"
 
 #include <cmath>
@@ -21,7 +21,7 @@ bool CashBean::isNotBaseCurrency(const QString &baseCurrency) const
 
 bool CashBean::isNotBaseCurrency() const
 {
-    return isNotBaseCurrency(DataCenter::instance().profile().get().ext_setting.currency.value_or(QString()));
+    return isNotBaseCurrency(coreSettings().baseCurrency().value_or(QString()));
 }
 
 double CashBean::balance() const

@@ -1,6 +1,6 @@
 #include "core/db/beans/cash_dates.h"
 
-#include "app/translation_service.h"
+#include "common/translation_service.h"
 #include "common/clock.h"
 
 #include <algorithm>

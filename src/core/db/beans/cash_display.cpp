@@ -1,6 +1,6 @@
 #include "core/db/beans/cash_display.h"
 
-#include "app/translation_service.h"
+#include "common/translation_service.h"
 #include "core/db/beans/ledger_json.h"
 #include "core/managers/cash_manager.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/misc_utils.h"
+#include "common/image_source.h"
 #include "core/beans/others/currency_bean.h"
 #include "core/db/beans/cash_bean.h"
 #include "core/db/beans/cash_group_bean.h"

@@ -1,7 +1,7 @@
 #include "core/db/beans/choose_type.h"
 
-#include "app/data_center.h"
-#include "app/translation_service.h"
+#include "core/core_settings.h"
+#include "common/translation_service.h"
 #include "core/db/beans/ledger_json.h"
 #include "core/managers/book_manager.h"
 
@@ -19,7 +19,7 @@ QList<BillBookBean> books(ChooseType type)
         return manager.allBooks();
     case ChooseType::allAll: {
         QList<BillBookBean> result = manager.allBooks();
-        if (DataCenter::instance().profile().get().ext_setting.allBook)
+        if (coreSettings().showsAllBook())
             result.prepend(manager.bookOf(0));
         return result;
     }

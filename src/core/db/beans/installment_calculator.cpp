@@ -1,7 +1,7 @@
 #include "core/db/beans/installment_calculator.h"
 
-#include "app/data_center.h"
-#include "app/translation_service.h"
+#include "core/core_settings.h"
+#include "common/translation_service.h"
 #include "common/clock.h"
 #include "common/date_time_utils.h"
 #include "common/num_extension.h"
@@ -320,7 +320,7 @@ InstallmentBean from(qint64 type, std::optional<double> amount, std::optional<qi
     BillBean templateBill;
     templateBill.tid = type == 1 ? std::optional<qint64>(498) : type == 2 ? std::optional<qint64>(496) : tid;
     templateBill.cid = cid;
-    templateBill.bid = DataCenter::instance().currentLocalBook();
+    templateBill.bid = coreSettings().currentLocalBook();
     return newPlan(type, amount.value_or(0.0), templateBill);
 }
 

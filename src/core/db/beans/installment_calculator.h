@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/misc_utils.h"
+#include "common/image_source.h"
 #include "core/db/beans/bill_bean.h"
 #include "core/db/beans/installment_bean.h"
 

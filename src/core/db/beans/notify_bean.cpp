@@ -1,6 +1,6 @@
 #include "core/db/beans/notify_bean.h"
 
-#include "app/translation_service.h"
+#include "common/translation_service.h"
 #include "common/errors.h"
 #include "core/db/beans/ledger_json.h"
 

@@ -1,7 +1,7 @@
 #include "core/db/beans/recycle_bill_ops.h"
 
-#include "app/data_center.h"
-#include "app/translation_service.h"
+#include "core/core_settings.h"
+#include "common/translation_service.h"
 #include "common/date_time_utils.h"
 #include "core/db/beans/bill_bean.h"
 #include "core/db/beans/fixed_deposit_calculator.h"
@@ -60,7 +60,7 @@ QString nextDateDesc(const RecycleBillBean &row)
     const std::optional<QDateTime> next = row.nextDate();
     if (!next)
         return {};
-    const QString language = DataCenter::instance().languageCode();
+    const QString language = coreSettings().languageCode();
     QString text = next->date().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ');
     if (next->time() == QTime(0, 0))
         text += formatDateSkeleton(next->date(), QStringLiteral("E"), language);

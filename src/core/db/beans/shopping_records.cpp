@@ -1,6 +1,6 @@
 #include "core/db/beans/shopping_records.h"
 
-#include "app/translation_service.h"
+#include "common/translation_service.h"
 #include "common/num_extension.h"
 #include "core/db/beans/json_kinds.h"
 #include "core/managers/bill_controller.h"

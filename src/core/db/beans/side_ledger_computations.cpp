@@ -1,7 +1,7 @@
 #include "core/db/beans/side_ledger_computations.h"
 
-#include "app/data_center.h"
-#include "app/translation_service.h"
+#include "core/core_settings.h"
+#include "common/translation_service.h"
 #include "common/app_settings.h"
 #include "common/date_time_utils.h"
 #include "common/file_util.h"
@@ -52,7 +52,7 @@ QString describeDay(const QDateTime &time, bool isLunar)
 {
     const QDate date = time.toLocalTime().date();
     if (!isLunar)
-        return formatDateSkeleton(date, QStringLiteral("yMMMEd"), DataCenter::instance().languageCode());
+        return formatDateSkeleton(date, QStringLiteral("yMMMEd"), coreSettings().languageCode());
     const LunarDate lunar = LunarCalendar::fromSolar(date);
     return LunarCalendar::yearGanZhi(lunar.year) + QLatin1Char('(') + QString::number(lunar.year) + QStringLiteral(") ")
         + LunarCalendar::monthName(lunar.month, lunar.isLeapMonth) + QStringLiteral("月 ")

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/base64_image.h"
-#include "common/misc_utils.h"
+#include "common/image_source.h"
 #include "core/db/beans/common_group_bean.h"
 #include "core/db/beans/loan_bean.h"
 #include "core/db/beans/repeat_bean.h"

@@ -115,17 +115,22 @@ void migrate12to13(SqlConnection &db)
     });
 }
 
-const MigrationRegistration step1 {{1, 2, &migrate1to2}};
-const MigrationRegistration step2 {{2, 3, &migrate2to3}};
-const MigrationRegistration step3 {{3, 4, &migrate3to4}};
-const MigrationRegistration step4 {{4, 5, &migrate4to5}};
-const MigrationRegistration step5 {{5, 6, &migrate5to6}};
-const MigrationRegistration step6 {{6, 7, &migrate6to7}};
-const MigrationRegistration step7 {{7, 8, &migrate7to8}};
-const MigrationRegistration step8 {{8, 9, &migrate8to9}};
-const MigrationRegistration step9 {{9, 10, &migrate9to10}};
-const MigrationRegistration step10 {{10, 11, &migrate10to11}};
-const MigrationRegistration step11 {{11, 12, &migrate11to12}};
-const MigrationRegistration step12 {{12, 13, &migrate12to13}};
-
 } // namespace
+
+QList<Migration> migrationSteps01To12()
+{
+    return {
+        {1, 2, &migrate1to2},
+        {2, 3, &migrate2to3},
+        {3, 4, &migrate3to4},
+        {4, 5, &migrate4to5},
+        {5, 6, &migrate5to6},
+        {6, 7, &migrate6to7},
+        {7, 8, &migrate7to8},
+        {8, 9, &migrate8to9},
+        {9, 10, &migrate9to10},
+        {10, 11, &migrate10to11},
+        {11, 12, &migrate11to12},
+        {12, 13, &migrate12to13},
+    };
+}

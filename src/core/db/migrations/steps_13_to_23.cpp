@@ -141,15 +141,20 @@ void migrate23to24(SqlConnection &db)
     });
 }
 
-const MigrationRegistration step13 {{13, 14, &migrate13to14}};
-const MigrationRegistration step14 {{14, 15, &migrate14to15}};
-const MigrationRegistration step15 {{15, 16, &migrate15to16}};
-const MigrationRegistration step16 {{16, 17, &migrate16to17}};
-const MigrationRegistration step17 {{17, 18, &migrate17to18}};
-const MigrationRegistration step19 {{19, 20, &migrate19to20}};
-const MigrationRegistration step20 {{20, 21, &migrate20to21}};
-const MigrationRegistration step21 {{21, 22, &migrate21to22}};
-const MigrationRegistration step22 {{22, 23, &migrate22to23}};
-const MigrationRegistration step23 {{23, 24, &migrate23to24}};
-
 } // namespace
+
+QList<Migration> migrationSteps13To23()
+{
+    return {
+        {13, 14, &migrate13to14},
+        {14, 15, &migrate14to15},
+        {15, 16, &migrate15to16},
+        {16, 17, &migrate16to17},
+        {17, 18, &migrate17to18},
+        {19, 20, &migrate19to20},
+        {20, 21, &migrate20to21},
+        {21, 22, &migrate21to22},
+        {22, 23, &migrate22to23},
+        {23, 24, &migrate23to24},
+    };
+}

@@ -265,9 +265,14 @@ void migrate27to28(SqlConnection &db)
     });
 }
 
-const MigrationRegistration step24 {{24, 25, &migrate24to25}};
-const MigrationRegistration step25 {{25, 26, &migrate25to26}};
-const MigrationRegistration step26 {{26, 27, &migrate26to27}};
-const MigrationRegistration step27 {{27, 28, &migrate27to28}};
-
 } // namespace
+
+QList<Migration> migrationSteps24To27()
+{
+    return {
+        {24, 25, &migrate24to25},
+        {25, 26, &migrate25to26},
+        {26, 27, &migrate26to27},
+        {27, 28, &migrate27to28},
+    };
+}

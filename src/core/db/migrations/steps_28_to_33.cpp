@@ -1,6 +1,6 @@
 // Upgrade steps from version 28 to 34: shared-book columns, settled loans and
 // the system bill types 495 to 499.
-#include "app/translation_service.h"
+#include "common/translation_service.h"
 #include "core/db/migrations.h"
 #include "core/db/migrations/migration_support.h"
 #include "core/db/sql_connection.h"
@@ -158,11 +158,16 @@ void migrate33to34(SqlConnection &db)
     });
 }
 
-const MigrationRegistration step28 {{28, 29, &migrate28to29}};
-const MigrationRegistration step29 {{29, 30, &migrate29to30}};
-const MigrationRegistration step30 {{30, 31, &migrate30to31}};
-const MigrationRegistration step31 {{31, 32, &migrate31to32}};
-const MigrationRegistration step32 {{32, 33, &migrate32to33}};
-const MigrationRegistration step33 {{33, 34, &migrate33to34}};
-
 } // namespace
+
+QList<Migration> migrationSteps28To33()
+{
+    return {
+        {28, 29, &migrate28to29},
+        {29, 30, &migrate29to30},
+        {30, 31, &migrate30to31},
+        {31, 32, &migrate31to32},
+        {32, 33, &migrate32to33},
+        {33, 34, &migrate33to34},
+    };
+}

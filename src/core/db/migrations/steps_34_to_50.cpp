@@ -212,22 +212,27 @@ void migrate50to51(SqlConnection &db)
     ensureCurrentSchema(db);
 }
 
-const MigrationRegistration step34 {{34, 35, &migrate34to35}};
-const MigrationRegistration step35 {{35, 36, &migrate35to36}};
-const MigrationRegistration step36 {{36, 37, &migrate36to37}};
-const MigrationRegistration step37 {{37, 38, &migrate37to38}};
-const MigrationRegistration step38 {{38, 39, &migrate38to39}};
-const MigrationRegistration step39 {{39, 40, &migrate39to40}};
-const MigrationRegistration step40 {{40, 41, &migrate40to41}};
-const MigrationRegistration step41 {{41, 42, &migrate41to42}};
-const MigrationRegistration step42 {{42, 43, &migrate42to43}};
-const MigrationRegistration step43 {{43, 44, &migrate43to44}};
-const MigrationRegistration step44 {{44, 45, &migrate44to45}};
-const MigrationRegistration step45 {{45, 46, &migrate45to46}};
-const MigrationRegistration step46 {{46, 47, &migrate46to47}};
-const MigrationRegistration step47 {{47, 48, &migrate47to48}};
-const MigrationRegistration step48 {{48, 49, &migrate48to49}};
-const MigrationRegistration step49 {{49, 50, &migrate49to50}};
-const MigrationRegistration step50 {{50, 51, &migrate50to51}};
-
 } // namespace
+
+QList<Migration> migrationSteps34To50()
+{
+    return {
+        {34, 35, &migrate34to35},
+        {35, 36, &migrate35to36},
+        {36, 37, &migrate36to37},
+        {37, 38, &migrate37to38},
+        {38, 39, &migrate38to39},
+        {39, 40, &migrate39to40},
+        {40, 41, &migrate40to41},
+        {41, 42, &migrate41to42},
+        {42, 43, &migrate42to43},
+        {43, 44, &migrate43to44},
+        {44, 45, &migrate44to45},
+        {45, 46, &migrate45to46},
+        {46, 47, &migrate46to47},
+        {47, 48, &migrate47to48},
+        {48, 49, &migrate48to49},
+        {49, 50, &migrate49to50},
+        {50, 51, &migrate50to51},
+    };
+}

@@ -1,10 +1,10 @@
 #include "features/home/analysis/analyse_base.h"
 
 #include "app/app_theme.h"
-#include "app/translation_service.h"
+#include "common/translation_service.h"
 #include "common/date_time_utils.h"
 #include "common/num_extension.h"
-#include "common/zy_context_extensions.h"
+#include "app/zy_context_extensions.h"
 #include "core/managers/bill_type_manager.h"
 #include "widgets/auto_size_label.h"
 #include "widgets/title_row.h"

@@ -1,6 +1,6 @@
 #include "features/home/analysis/analyse_level2_list.h"
 
-#include "common/zy_context_extensions.h"
+#include "app/zy_context_extensions.h"
 #include "features/home/analysis/tree_node_painter.h"
 #include "widgets/zy_gesture_detector.h"
 

@@ -2,7 +2,7 @@
 
 #include "app/app_theme.h"
 #include "common/color_ext.h"
-#include "common/zy_context_extensions.h"
+#include "app/zy_context_extensions.h"
 #include "core/managers/cash_manager.h"
 #include "core/managers/font_manager.h"
 #include "core/managers/member_manager.h"

@@ -1,7 +1,7 @@
 #include "features/home/statistics/account_data_source.h"
 
 #include "app/app_theme.h"
-#include "app/translation_service.h"
+#include "common/translation_service.h"
 #include "common/color_ext.h"
 #include "common/num_extension.h"
 #include "core/managers/bill_type_manager.h"

@@ -1,7 +1,7 @@
 #include "features/home/statistics/account_grid_view.h"
 
-#include "app/translation_service.h"
-#include "common/zy_context_extensions.h"
+#include "common/translation_service.h"
+#include "app/zy_context_extensions.h"
 #include "features/home/statistics/account_cell_delegate.h"
 #include "features/home/statistics/account_data_source.h"
 #include "widgets/image_loader.h"

@@ -1,6 +1,6 @@
 #include "app/app_theme.h"
 #include "common/observable.h"
-#include "common/zy_context_extensions.h"
+#include "app/zy_context_extensions.h"
 #include "core/managers/bill_type_manager.h"
 #include "features/home/analysis/analyse_base.h"
 #include "features/home/analysis/analyse_level2_list.h"

@@ -1,5 +1,5 @@
 #include "app/app_theme.h"
-#include "common/zy_context_extensions.h"
+#include "app/zy_context_extensions.h"
 #include "features/home/statistics/account_cell_delegate.h"
 #include "features/home/statistics/account_data_source.h"
 #include "features/home/statistics/account_grid_view.h"

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// Where a picture comes from, as the image views load it.
+struct ImageSource
+{
+    enum class Kind {
+        network, // `location` is a web address
+        asset, // `location` is a packaged asset path ("assets/...")
+        webDav, // `location` is the path below the WebDAV store's root folder
+        file, // `location` is a local file that exists
+    };
+    Kind kind = Kind::asset;
+    QString location;
+    // Network images retry a failed load this often, 100 ms times the try.
+    int retries = 5;
+
+    bool operator==(const ImageSource &) const = default;
+};
+
+inline constexpr const char *kDefaultImageAsset = "assets/images/empty.png";
+
+// The source for an image reference; the default asset (`defAsset` or
+// "assets/images/empty.png") for references that name nothing loadable.
+// "file:" references load only from inside the local picture store.
+ImageSource getImageProvider(const QString &reference, const std::optional<QString> &defAsset = std::nullopt);

@@ -1,0 +1,88 @@
+#include "core/beans/e_invoice_ocr_result.h"
+
+#include "common/errors.h"
+
+#include <cmath>
+
+namespace {
+
+std::optional<QString> trimmedText(const nlohmann::ordered_json &json, const char *key)
+{
+    const auto found = json.find(key);
+    if (found == json.end() || found->is_null())
+        return std::nullopt;
+    const QString text = (found->is_string() ? QString::fromStdString(found->get<std::string>())
+                                             : QString::fromStdString(found->dump()))
+                             .trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    return text;
+}
+
+std::optional<double> amountOf(const nlohmann::ordered_json &json, const char *key)
+{
+    const auto found = json.find(key);
+    if (found == json.end())
+        return std::nullopt;
+    if (found->is_number())
+        return found->get<double>();
+    if (found->is_string()) {
+        bool ok = false;
+        const double value
+            = QString::fromStdString(found->get<std::string>()).remove(QLatin1Char(',')).trimmed().toDouble(&ok);
+        if (ok)
+            return value;
+    }
+    return std::nullopt;
+}
+
+std::optional<QDateTime> timeOf(const nlohmann::ordered_json &json, const char *key)
+{
+    const auto found = json.find(key);
+    if (found == json.end())
+        return std::nullopt;
+    std::optional<qint64> number;
+    if (found->is_number_integer())
+        number = found->get<qint64>();
+    else if (found->is_number())
+        number = qint64(std::trunc(found->get<double>()));
+    else if (found->is_string()) {
+        const QString text = QString::fromStdString(found->get<std::string>()).trimmed();
+        bool ok = false;
+        const qint64 value = text.toLongLong(&ok);
+        if (ok) {
+            number = value;
+        } else {
+            const QDateTime parsed = QDateTime::fromString(text, Qt::ISODateWithMs);
+            if (!parsed.isValid())
+                return std::nullopt;
+            return parsed.toLocalTime();
+        }
+    }
+    if (!number)
+        return std::nullopt;
+    // The range of dates the rest of the application can handle.
+    constexpr qint64 kLimit = 8'640'000'000'000'000LL;
+    const bool isSeconds = *number <= 1'000'000'000'000LL;
+    if ((isSeconds && *number < -kLimit / 1000) || (!isSeconds && *number > kLimit))
+        throw ArgumentError(QStringLiteral("invoice time out of range: %1").arg(*number));
+    const qint64 milliseconds = isSeconds ? *number * 1000 : *number;
+    return QDateTime::fromMSecsSinceEpoch(milliseconds).toLocalTime();
+}
+
+} // namespace
+
+EInvoiceOcrResult EInvoiceOcrResult::fromJson(const nlohmann::ordered_json &json)
+{
+    EInvoiceOcrResult result;
+    if (!json.is_object())
+        return result;
+    result.sellerName = trimmedText(json, "seller_name");
+    result.sellerTaxNo = trimmedText(json, "seller_tax_no");
+    result.buyerName = trimmedText(json, "buyer_name");
+    result.buyerTaxNo = trimmedText(json, "buyer_tax_no");
+    result.amountTotal = amountOf(json, "amount_total");
+    result.invoiceTime = timeOf(json, "invoice_time");
+    result.invoiceNo = trimmedText(json, "invoice_no");
+    return result;
+}
