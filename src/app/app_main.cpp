@@ -1,6 +1,7 @@
 #include "app/app_main.h"
 
 #include "app/data_center.h"
+#include "app/managers_rebinder.h"
 #include "app/pimo_app.h"
 #include "app/startup_error_view.h"
 #include "app/translation_service.h"
@@ -31,6 +32,7 @@ QCoro::Task<QString> prepareStartup()
     DB::configureDesktopDatabasePath();
     configureKeyValueStorePath();
     dbInitedCallback = [] { BackupSyncManager::instance().onDBInited(); };
+    DB::instance().setManagersRebinder(rebindManagers);
     DataCenter &center = DataCenter::instance();
     center.setConfigFetcher([]() -> QCoro::Task<std::optional<AppConfig>> {
         std::optional<AppConfig> config = co_await Apis::appConfig();

@@ -82,24 +82,14 @@ DataCenter::DataCenter()
     : profile_(ProfileBean::fresh())
 {
     lockCodes_ = std::make_unique<AppLockCodeStore>(store());
-    // Profiles stored before the lock codes moved out of them may still hold
-    // the codes in the clear: keep the lock working and drop the clear copy.
-    const Json stored = store().read(kStorageProfile);
-    const bool adopted = stored.is_object() && lockCodes_->adoptStoredProfileCodes(stored);
-    profile_.set(readStoredProfile(stored));
-    if (adopted)
-        store().write(kStorageProfile, profile_.get().toJson());
+    reloadStoredState();
 
     profile_.listen(this, [this](const ProfileBean &profile) {
         store().write(kStorageProfile, profile.toJson());
         onSecureSettingChanged();
     });
 
-    faceIdEnable_.set(store().readBool(kStorageFaceIdEnable));
     faceIdEnable_.listen(this, [](bool on) { store().write(kStorageFaceIdEnable, on); });
-
-    const Json fallback = store().read(kStorageFaceIdFallback);
-    faceIdAllowDevicePassword_.set(fallback.is_boolean() ? fallback.get<bool>() : true);
     faceIdAllowDevicePassword_.listen(this, [](bool on) { store().write(kStorageFaceIdFallback, on); });
 
     currentBookId_.listen(this, [](qint64 bookId) {
@@ -141,6 +131,22 @@ DataCenter::DataCenter()
 }
 
 DataCenter::~DataCenter() = default;
+
+void DataCenter::reloadStoredState()
+{
+    // Profiles stored before the lock codes moved out of them may still hold
+    // the codes in the clear: keep the lock working and drop the clear copy.
+    const Json stored = store().read(kStorageProfile);
+    const bool adopted = stored.is_object() && lockCodes_->adoptStoredProfileCodes(stored);
+    profile_.set(readStoredProfile(stored));
+    if (adopted)
+        store().write(kStorageProfile, profile_.get().toJson());
+
+    faceIdEnable_.set(store().readBool(kStorageFaceIdEnable));
+    const Json fallback = store().read(kStorageFaceIdFallback);
+    faceIdAllowDevicePassword_.set(fallback.is_boolean() ? fallback.get<bool>() : true);
+    onSecureSettingChanged();
+}
 
 QString DataCenter::makeLocalUuid()
 {
