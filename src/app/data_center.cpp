@@ -145,6 +145,8 @@ void DataCenter::reloadStoredState()
     faceIdEnable_.set(store().readBool(kStorageFaceIdEnable));
     const Json fallback = store().read(kStorageFaceIdFallback);
     faceIdAllowDevicePassword_.set(fallback.is_boolean() ? fallback.get<bool>() : true);
+    // Derived from the locale in force at the first question; asked again.
+    cachedLanguageCode_.reset();
     onSecureSettingChanged();
 }
 

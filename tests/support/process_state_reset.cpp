@@ -3,6 +3,7 @@
 #include "support/await_task.h"
 #include "support/test_environment.h"
 
+#include "app/app_theme.h"
 #include "app/data_center.h"
 #include "app/managers_rebinder.h"
 #include "common/file_logger.h"
@@ -51,6 +52,15 @@ void resetStoredState()
     store.save();
 }
 
+void resetTheme()
+{
+    // A case's provider may read the case's own, now destroyed, fixture.
+    AppTheme &theme = AppTheme::instance();
+    theme.setInputsProvider({});
+    theme.clearTintColorOverride();
+    theme.refreshThemeForAppSettingMode();
+}
+
 void resetLog()
 {
     // Entries still queued belong to the case before; they must not land in
@@ -67,6 +77,7 @@ void ProcessStateReset::OnTestStart(const ::testing::TestInfo &)
     registerTestPlatform();
     resetDatabase();
     resetStoredState();
+    resetTheme();
     resetLog();
 }
 
@@ -75,6 +86,7 @@ void ProcessStateReset::OnTestEnd(const ::testing::TestInfo &)
     // A facility the case registered may point at its own, now destroyed,
     // window; what it left queued runs now, not inside the next case.
     registerTestPlatform();
+    resetTheme();
     drainEvents();
     resetDatabase();
 }
