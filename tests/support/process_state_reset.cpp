@@ -6,6 +6,7 @@
 #include "app/app_theme.h"
 #include "app/data_center.h"
 #include "app/managers_rebinder.h"
+#include "app/translation_service.h"
 #include "common/file_logger.h"
 #include "core/db/beans/bill_bean.h"
 #include "core/db/db.h"
@@ -61,6 +62,13 @@ void resetTheme()
     theme.refreshThemeForAppSettingMode();
 }
 
+void resetTranslations()
+{
+    // Start-up's root view installs the maps once per process; every case
+    // starts before that, as the application does.
+    TranslationService::instance().uninstall();
+}
+
 void resetLog()
 {
     // Entries still queued belong to the case before; they must not land in
@@ -76,6 +84,7 @@ void ProcessStateReset::OnTestStart(const ::testing::TestInfo &)
 {
     registerTestPlatform();
     resetDatabase();
+    resetTranslations();
     resetStoredState();
     resetTheme();
     resetLog();
