@@ -32,11 +32,8 @@ AppLock::AppLock(DataCenter &center)
     : center_(center)
     , lockCodes_(std::make_unique<AppLockCodeStore>(store()))
 {
-    faceIdEnable_.set(store().readBool(kStorageFaceIdEnable));
+    reloadStoredState();
     faceIdEnable_.listen(this, [](bool on) { store().write(kStorageFaceIdEnable, on); });
-
-    const nlohmann::ordered_json fallback = store().read(kStorageFaceIdFallback);
-    faceIdAllowDevicePassword_.set(fallback.is_boolean() ? fallback.get<bool>() : true);
     faceIdAllowDevicePassword_.listen(this, [](bool on) { store().write(kStorageFaceIdFallback, on); });
 
     UserController::instance().uidObservable().listen(this, [this](qint64 uid) {
@@ -46,6 +43,13 @@ AppLock::AppLock(DataCenter &center)
 }
 
 AppLock::~AppLock() = default;
+
+void AppLock::reloadStoredState()
+{
+    faceIdEnable_.set(store().readBool(kStorageFaceIdEnable));
+    const nlohmann::ordered_json fallback = store().read(kStorageFaceIdFallback);
+    faceIdAllowDevicePassword_.set(fallback.is_boolean() ? fallback.get<bool>() : true);
+}
 
 bool AppLock::hasSecure() const
 {

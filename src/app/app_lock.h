@@ -43,6 +43,9 @@ public:
     // The user signed out: the next sign-in may lock again.
     void handleSignedOut();
 
+    // Reads the biometric switches again from the device-local store.
+    void reloadStoredState();
+
     // The lock codes or the profile's lock settings changed.
     void onSecureSettingChanged();
 

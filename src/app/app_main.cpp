@@ -3,6 +3,7 @@
 #include "app/data_center.h"
 #include "app/profile_sync.h"
 #include "app/version_check.h"
+#include "app/managers_rebinder.h"
 #include "app/pimo_app.h"
 #include "app/startup_error_view.h"
 #include "common/translation_service.h"
@@ -33,6 +34,7 @@ QCoro::Task<QString> prepareStartup()
     DB::configureDesktopDatabasePath();
     configureKeyValueStorePath();
     dbInitedCallback = [] { BackupSyncManager::instance().onDBInited(); };
+    DB::instance().setManagersRebinder(rebindManagers);
     DataCenter &center = DataCenter::instance();
     center.versionCheck().setConfigFetcher([]() -> QCoro::Task<std::optional<AppConfig>> {
         std::optional<AppConfig> config = co_await Apis::appConfig();

@@ -116,13 +116,7 @@ DataCenter::DataCenter()
     versionCheck_ = std::make_unique<VersionCheck>(*this);
     profileSync_ = std::make_unique<ProfileSync>(*this);
     links_ = std::make_unique<DocumentLinks>(*versionCheck_);
-    // Profiles stored before the lock codes moved out of them may still hold
-    // the codes in the clear: keep the lock working and drop the clear copy.
-    const Json stored = store().read(kStorageProfile);
-    const bool adopted = stored.is_object() && lock_->lockCodes().adoptStoredProfileCodes(stored);
-    profile_.set(readStoredProfile(stored));
-    if (adopted)
-        store().write(kStorageProfile, profile_.get().toJson());
+    reloadStoredState();
 
     profile_.listen(this, [this](const ProfileBean &profile) {
         store().write(kStorageProfile, profile.toJson());
@@ -165,6 +159,22 @@ DataCenter::DataCenter()
 DataCenter::~DataCenter()
 {
     setCoreSettings(nullptr);
+}
+
+void DataCenter::reloadStoredState()
+{
+    // Profiles stored before the lock codes moved out of them may still hold
+    // the codes in the clear: keep the lock working and drop the clear copy.
+    const Json stored = store().read(kStorageProfile);
+    const bool adopted = stored.is_object() && lock_->lockCodes().adoptStoredProfileCodes(stored);
+    profile_.set(readStoredProfile(stored));
+    if (adopted)
+        store().write(kStorageProfile, profile_.get().toJson());
+
+    lock_->reloadStoredState();
+    // Derived from the locale in force at the first question; asked again.
+    cachedLanguageCode_.reset();
+    lock_->onSecureSettingChanged();
 }
 
 QString DataCenter::makeLocalUuid()

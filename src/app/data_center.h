@@ -64,6 +64,11 @@ public:
     // Completes once `initialize` loaded the database and the fonts.
     QCoro::Task<> waitReady();
 
+    // Reads the profile and the biometric-lock flags again from the key-value
+    // store, the defaults where it holds none: what start-up read, once the
+    // store or the database behind it was replaced.
+    void reloadStoredState();
+
     void loadDeviceInfo();
     PackageInformation getPackageInfo();
 

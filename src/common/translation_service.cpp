@@ -157,6 +157,18 @@ void TranslationService::applyLocale(const AppLocale &locale)
     emit localeChanged();
 }
 
+void TranslationService::uninstall()
+{
+    if (QCoreApplication *application = QCoreApplication::instance())
+        application->removeEventFilter(this);
+    installed_ = false;
+    table_ = TranslationTable();
+    current_.reset();
+    currentKey_.clear();
+    currentLanguage_.clear();
+    fallback_.reset();
+}
+
 void TranslationService::setCurrent(const AppLocale &locale)
 {
     current_ = locale;

@@ -79,6 +79,9 @@ public:
     // locale changes.
     void installTranslations(const AppLocale &current);
     bool isInstalled() const { return installed_; }
+    // Back to the state before the first installation: no maps, no locale,
+    // the operating system's changes no longer followed.
+    void uninstall();
 
     std::optional<AppLocale> currentLocale() const { return current_; }
 

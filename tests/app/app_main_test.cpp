@@ -66,14 +66,16 @@ TEST_F(AppMainTest, FirstStartShowsWelcomeWithoutOpeningTheDatabase)
 TEST_F(AppMainTest, ReturningUserOpensTheDatabaseAndStartsAtHomeWithOneController)
 {
     markReturningUser();
+    // The count is the process's: other cases may have built controllers.
+    const int createdBefore = HomeShellController::createdCount();
     start();
     EXPECT_EQ(route(), QStringLiteral("/home"));
     EXPECT_TRUE(DB::instance().isOpen());
     EXPECT_TRUE(QFile::exists(databasePath()));
-    EXPECT_EQ(HomeShellController::createdCount(), 1);
+    EXPECT_EQ(HomeShellController::createdCount(), createdBefore + 1);
 
     AppNavigator::global()->pushNamed(QStringLiteral("/home"));
-    EXPECT_EQ(HomeShellController::createdCount(), 1);
+    EXPECT_EQ(HomeShellController::createdCount(), createdBefore + 1);
 }
 
 TEST_F(AppMainTest, FailedStartShowsTheErrorAndRetryRecovers)

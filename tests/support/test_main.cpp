@@ -1,10 +1,10 @@
 // The main of every test executable: a private temporary home, an offscreen
-// application, and the Linux platform facilities that need no window.
+// application, the Linux platform facilities that need no window, and the
+// reset of the process-wide state around every case.
+#include "support/process_state_reset.h"
 #include "support/test_environment.h"
 
 #include "features/app_routes.h"
-#include "platform/platform_registry.h"
-#include "platform/standard_directories.h"
 
 #include <QApplication>
 #include <QDir>
@@ -12,8 +12,6 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include <memory>
 
 namespace {
 QString g_homePath;
@@ -43,9 +41,11 @@ int main(int argc, char **argv)
 
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("PimoDesktop"));
-    PlatformRegistry::instance().registerPlugin(std::make_shared<XdgStandardDirectories>());
+    registerTestPlatform();
     registerAppRoutes();
 
     ::testing::InitGoogleMock(&argc, argv);
+    // gtest owns the listener from here on.
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ProcessStateReset);
     return RUN_ALL_TESTS();
 }

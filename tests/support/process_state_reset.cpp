@@ -1,0 +1,101 @@
+#include "support/process_state_reset.h"
+
+#include "support/await_task.h"
+#include "support/test_environment.h"
+
+#include "app/app_theme.h"
+#include "app/data_center.h"
+#include "app/managers_rebinder.h"
+#include "common/translation_service.h"
+#include "common/file_logger.h"
+#include "core/db/beans/bill_bean.h"
+#include "core/db/db.h"
+#include "core/db/sql_connection.h"
+#include "platform/key_value_store.h"
+#include "platform/platform_registry.h"
+#include "platform/standard_directories.h"
+
+#include <QFile>
+
+#include <memory>
+
+void registerTestPlatform()
+{
+    PlatformRegistry &registry = PlatformRegistry::instance();
+    registry.clear();
+    registry.registerPlugin(std::make_shared<XdgStandardDirectories>());
+}
+
+namespace {
+
+void resetDatabase()
+{
+    // Start-up installs these; a case that ran start-up must not leave them
+    // acting on the databases of the cases after it.
+    dbInitedCallback = {};
+    DB::instance().setManagersRebinder({});
+    DB::instance().close();
+    if (!databasesPath().isEmpty())
+        removeDatabaseFile(DB::instance().dbPath());
+}
+
+void resetStoredState()
+{
+    // A case may have opened the store in a folder of its own that is gone
+    // now; a save there would fail and log into the next case.
+    KeyValueStore &store = KeyValueStore::instance();
+    if (store.folder() != applicationFolderPath())
+        store.open(applicationFolderPath());
+    store.erase();
+    BillAmountEnvironment::current() = BillAmountEnvironment();
+    DataCenter::instance().currentBookId().set(1);
+    awaitTask(rebindManagers());
+    store.save();
+}
+
+void resetTheme()
+{
+    // A case's provider may read the case's own, now destroyed, fixture.
+    AppTheme &theme = AppTheme::instance();
+    theme.setInputsProvider({});
+    theme.clearTintColorOverride();
+    theme.refreshThemeForAppSettingMode();
+}
+
+void resetTranslations()
+{
+    // Start-up's root view installs the maps once per process; every case
+    // starts before that, as the application does.
+    TranslationService::instance().uninstall();
+}
+
+void resetLog()
+{
+    // Entries still queued belong to the case before; they must not land in
+    // the next one's file.
+    FileLogger &logger = FileLogger::instance();
+    logger.flushLogs();
+    QFile::remove(logger.getLogFilePath());
+}
+
+} // namespace
+
+void ProcessStateReset::OnTestStart(const ::testing::TestInfo &)
+{
+    registerTestPlatform();
+    resetDatabase();
+    resetTranslations();
+    resetStoredState();
+    resetTheme();
+    resetLog();
+}
+
+void ProcessStateReset::OnTestEnd(const ::testing::TestInfo &)
+{
+    // A facility the case registered may point at its own, now destroyed,
+    // window; what it left queued runs now, not inside the next case.
+    registerTestPlatform();
+    resetTheme();
+    drainEvents();
+    resetDatabase();
+}
