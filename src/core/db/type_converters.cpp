@@ -1,5 +1,6 @@
 #include "core/db/type_converters.h"
 
+#include "common/bounded_json.h"
 #include "common/color_ext.h"
 #include "common/errors.h"
 
@@ -74,7 +75,7 @@ std::optional<BillMembers> BillMembersConverter::decode(const std::optional<QStr
     if (isNumber && std::isfinite(number))
         return BillMembers::fromMember(qint64(std::trunc(number)), 0.0);
     try {
-        const auto json = nlohmann::ordered_json::parse(value->toStdString());
+        const auto json = BoundedJson::parseOrdered(value->toStdString());
         if (!json.is_object())
             return std::nullopt;
         return BillMembers::fromJson(json);

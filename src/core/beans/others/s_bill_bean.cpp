@@ -1,5 +1,6 @@
 #include "core/beans/others/s_bill_bean.h"
 
+#include "common/bounded_json.h"
 #include "common/clock.h"
 #include "common/errors.h"
 #include "common/misc_utils.h"
@@ -83,7 +84,7 @@ std::optional<QString> textOrNone(const Json &json, const char *key)
 // The elements of a JSON list of maps in `text`, read with `reader`.
 template<class T, class Reader> QList<T> readList(const QString &text, const char *key, Reader reader)
 {
-    const Json list = Json::parse(text.toStdString(), nullptr, false);
+    const Json list = BoundedJson::parseOrderedOrDiscarded(text.toStdString());
     if (list.is_discarded() || !list.is_array())
         throw FormatError(QStringLiteral("'%1' of the book message is not a JSON list").arg(QLatin1String(key)));
     QList<T> records;
