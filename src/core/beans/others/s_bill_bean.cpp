@@ -134,13 +134,13 @@ SBill SBill::fromJson(const Json &json)
     bill.photos = ServerImages::keepRemoteList(optText(json, "photos"));
     bill.member = optText(json, "member");
     bill.discount = parsedNumber(json, "discount");
-    bill.date = fromMillis(optInt(json, "date").value_or(0) * 1000);
+    bill.date = fromMillis(optSecondsAsMillis(json, "date").value_or(0));
     bill.payer = optText(json, "payer");
     bill.reckonOut = optBool(json, "reckon_out");
     bill.budgetOut = optBool(json, "budget_out");
     bill.isDel = optBool(json, "is_del").value_or(false);
-    bill.createdAt = fromMillis(optInt(json, "created_at").value_or(0));
-    bill.updatedAt = fromMillis(optInt(json, "updated_at").value_or(0));
+    bill.createdAt = fromMillis(optMillis(json, "created_at").value_or(0));
+    bill.updatedAt = fromMillis(optMillis(json, "updated_at").value_or(0));
     bill.updatedBy = optInt(json, "updated_by");
     bill.creator = optInt(json, "creator");
     return bill;
@@ -347,8 +347,8 @@ SBook SBook::fromJson(const Json &json)
         tags.removeIf([](const TagBean &tag) { return !tag.sTagId; });
         book.tags = std::move(tags);
     }
-    book.createdAt = fromMillis(optInt(json, "created_at").value_or(0));
-    book.updatedAt = fromMillis(optInt(json, "updated_at").value_or(0));
+    book.createdAt = fromMillis(optMillis(json, "created_at").value_or(0));
+    book.updatedAt = fromMillis(optMillis(json, "updated_at").value_or(0));
     book.updatedBy = optInt(json, "updated_by");
     const auto isDel = json.find("is_del");
     book.isDel = isDel != json.end() && coerceSBookIsDel(*isDel);

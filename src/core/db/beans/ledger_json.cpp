@@ -67,7 +67,7 @@ std::optional<bool> optBool(const Json &json, const char *key)
 
 std::optional<QDateTime> optDate(const Json &json, const char *key)
 {
-    return DateTimeConverter::instance().decode(optInteger(json, key));
+    return DateTimeConverter::instance().decode(JsonKinds::optMillis(json, key));
 }
 
 Json value(const std::optional<qint64> &value)
