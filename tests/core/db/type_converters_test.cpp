@@ -74,4 +74,8 @@ TEST(BillMembersConverterTest, UnreadableTextIsNoSplit)
         EXPECT_FALSE(BillMembersConverter::instance().decode(QString::fromLatin1(text))) << text;
     EXPECT_FALSE(BillMembersConverter::instance().decode(std::nullopt));
     EXPECT_FALSE(BillMembersConverter::instance().decode(deepText(objectWithDeepMember("members"))));
+    // Numbers past the id range (found by the structured-column fuzz target).
+    for (const char *text : {"\t555555555555555555555555", "9223372036854775808", "-1e19", "1e300", "inf", "nan"})
+        EXPECT_FALSE(BillMembersConverter::instance().decode(QString::fromLatin1(text))) << text;
+    ASSERT_TRUE(BillMembersConverter::instance().decode(QStringLiteral("9223372036854774784")));
 }
