@@ -81,7 +81,7 @@ run_target() {
 summary() {
   local target="$1" status="$2" log="$build/$1.log"
   local runs time found
-  runs=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | grep -o '[0-9]*$' || true)
+  runs=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | grep -o '[0-9]*$' | tail -1 || true)
   time=$(grep -o 'Done [0-9]* runs in [0-9]* second' "$log" | grep -o 'in [0-9]*' | grep -o '[0-9]*' || true)
   found=$(find "$build/findings/$target" -type f | wc -l)
   echo "$target: exit $status, ${time:-?} s, ${runs:-?} executions, $found finding(s) (log $log)"
