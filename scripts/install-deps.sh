@@ -21,6 +21,8 @@ packages=(
   libmuparser-dev librlottie-dev libsodium-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev
+  # fuzz targets: clang with libFuzzer and the sanitizer runtimes, lld to link them
+  clang lld libclang-rt-14-dev
   # running the window without a display, fonts for Chinese text
   xvfb xauth x11-apps fonts-noto-cjk fonts-noto-color-emoji
   # build-time text conversion

@@ -1,5 +1,6 @@
 #include "common/app_settings.h"
 
+#include "common/bounded_json.h"
 #include "common/file_logger.h"
 
 #include <QCoreApplication>
@@ -58,7 +59,7 @@ void AppSettings::reload()
         logInfo(QStringLiteral("cannot read %1").arg(sourcePath_), QStringLiteral("settings"));
         return;
     }
-    const nlohmann::json object = nlohmann::json::parse(file.readAll().toStdString(), nullptr, false);
+    const nlohmann::json object = BoundedJson::parseOrDiscarded(file.readAll().toStdString());
     if (!object.is_object()) {
         logInfo(QStringLiteral("%1 is not a JSON object").arg(sourcePath_), QStringLiteral("settings"));
         return;

@@ -1,5 +1,7 @@
 #include "common/log_redaction.h"
 
+#include "common/bounded_json.h"
+
 #include <QStringList>
 
 bool isSecretKey(const QString &key)
@@ -44,7 +46,9 @@ bool isSecretKey(const QString &key)
     return kSecretWords.contains(lower);
 }
 
-nlohmann::ordered_json redactedForLog(const nlohmann::ordered_json &value)
+namespace {
+
+nlohmann::ordered_json redactedCopy(const nlohmann::ordered_json &value)
 {
     if (value.is_object()) {
         nlohmann::ordered_json copy = nlohmann::ordered_json::object();
@@ -52,17 +56,25 @@ nlohmann::ordered_json redactedForLog(const nlohmann::ordered_json &value)
             if (isSecretKey(QString::fromStdString(it.key())) && !it.value().is_null())
                 copy[it.key()] = "***";
             else
-                copy[it.key()] = redactedForLog(it.value());
+                copy[it.key()] = redactedCopy(it.value());
         }
         return copy;
     }
     if (value.is_array()) {
         nlohmann::ordered_json copy = nlohmann::ordered_json::array();
         for (const auto &item : value)
-            copy.push_back(redactedForLog(item));
+            copy.push_back(redactedCopy(item));
         return copy;
     }
     return value;
+}
+
+} // namespace
+
+nlohmann::ordered_json redactedForLog(const nlohmann::ordered_json &value)
+{
+    BoundedJson::checkDepth(value);
+    return redactedCopy(value);
 }
 
 QString redactedJsonText(const nlohmann::ordered_json &value)

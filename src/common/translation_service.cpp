@@ -1,5 +1,6 @@
 #include "common/translation_service.h"
 
+#include "common/bounded_json.h"
 #include "common/file_logger.h"
 
 #include <QCoreApplication>
@@ -84,7 +85,7 @@ TextMap loadMap(const QString &path)
     }
     const QByteArray bytes = file.readAll();
     try {
-        const auto json = nlohmann::ordered_json::parse(bytes.constBegin(), bytes.constEnd());
+        const auto json = BoundedJson::parseOrdered(std::string_view(bytes.constData(), std::size_t(bytes.size())));
         for (const auto &[key, value] : json.items())
             map.insert(QString::fromStdString(key), QString::fromStdString(value.get<std::string>()));
     } catch (const std::exception &error) {

@@ -1,5 +1,6 @@
 #include "platform/key_value_store.h"
 
+#include "common/bounded_json.h"
 #include "common/file_logger.h"
 
 #include <QCoreApplication>
@@ -45,7 +46,7 @@ bool KeyValueStore::readMap(const QString &path, Json &into)
     if (!file.open(QIODevice::ReadOnly))
         return false;
     const QByteArray bytes = file.readAll();
-    Json parsed = Json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
+    Json parsed = BoundedJson::parseOrderedOrDiscarded(std::string_view(bytes.constData(), std::size_t(bytes.size())));
     if (parsed.is_discarded() || !parsed.is_object())
         return false;
     into = std::move(parsed);

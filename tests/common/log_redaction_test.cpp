@@ -1,5 +1,8 @@
 #include "common/log_redaction.h"
 
+#include "common/errors.h"
+#include "support/deep_json.h"
+
 #include <gtest/gtest.h>
 
 TEST(LogRedactionTest, SecretKeysAreRecognisedByWholeWordParts)
@@ -36,4 +39,11 @@ TEST(LogRedactionTest, NestedSecretsAreMaskedAndOtherValuesKept)
     EXPECT_EQ(redacted["devices"][0]["sessionId"], "***");
     EXPECT_EQ(redacted["devices"][0]["model"], "x");
     EXPECT_FALSE(redactedJsonText(profile).contains(QStringLiteral("1234")));
+}
+
+TEST(LogRedactionTest, DeeplyNestedValuesAreRefusedBeforeTheRedactingCopy)
+{
+    const auto answer = nlohmann::ordered_json::parse(objectWithDeepMember("token"));
+    EXPECT_THROW(redactedForLog(answer), FormatError);
+    EXPECT_THROW(redactedJsonText(answer), FormatError);
 }

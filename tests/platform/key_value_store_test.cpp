@@ -1,6 +1,7 @@
 #include "platform/key_value_store.h"
 
 #include "platform/standard_directories.h"
+#include "support/deep_json.h"
 #include "support/test_environment.h"
 
 #include <QDir>
@@ -78,4 +79,26 @@ TEST(KeyValueStoreTest, ReopenedStoreHasItsValuesAndABrokenDataFileFallsBackToTh
     store.remove(QStringLiteral("key_language"));
     EXPECT_FALSE(store.hasData(QStringLiteral("key_language")));
     EXPECT_EQ(store.readString(QStringLiteral("key_language"), QStringLiteral("zh_CN")), QStringLiteral("zh_CN"));
+}
+
+TEST(KeyValueStoreTest, DeeplyNestedDataFileIsUnreadableAndTheBackupServes)
+{
+    QTemporaryDir folder;
+    const QDir dir(folder.path());
+    const auto writeFile = [&](const char *name, const std::string &bytes) {
+        QFile file(dir.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes.data(), qint64(bytes.size()));
+    };
+    writeFile(KeyValueStore::kDataFileName, objectWithDeepMember("kStorageProfile"));
+    writeFile(KeyValueStore::kBackupFileName, R"({"key_language":"en_US"})");
+    KeyValueStore &store = KeyValueStore::instance();
+    store.open(folder.path());
+    EXPECT_TRUE(store.read(QStringLiteral("kStorageProfile")).is_null());
+    EXPECT_EQ(store.readString(QStringLiteral("key_language")), QStringLiteral("en_US"));
+
+    QFile::remove(dir.filePath(QString::fromLatin1(KeyValueStore::kBackupFileName)));
+    writeFile(KeyValueStore::kDataFileName, objectWithDeepMember("kStorageProfile"));
+    store.open(folder.path());
+    EXPECT_FALSE(store.hasData(QStringLiteral("kStorageProfile")));
 }

@@ -1,5 +1,6 @@
 #include "app/profile/app_lock_code_store.h"
 
+#include "common/bounded_json.h"
 #include "common/file_logger.h"
 #include "platform/key_value_store.h"
 
@@ -33,7 +34,7 @@ QString olderCode(const Json &profile, const char *key)
         return QString();
     Json pc = ext.value("pcSetting", Json());
     if (pc.is_string())
-        pc = Json::parse(pc.get_ref<const std::string &>(), nullptr, false);
+        pc = BoundedJson::parseOrderedOrDiscarded(pc.get_ref<const std::string &>());
     if (!pc.is_object())
         return QString();
     const Json code = pc.value(key, Json());

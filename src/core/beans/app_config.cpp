@@ -1,5 +1,6 @@
 #include "core/beans/app_config.h"
 
+#include "common/bounded_json.h"
 #include "common/errors.h"
 #include "common/file_logger.h"
 #include "core/beans/json_fields.h"
@@ -13,7 +14,7 @@ using Json = nlohmann::ordered_json;
 Json decodedObject(const Json &value)
 {
     if (value.is_string())
-        return Json::parse(value.get_ref<const std::string &>());
+        return BoundedJson::parseOrdered(value.get_ref<const std::string &>());
     return value;
 }
 

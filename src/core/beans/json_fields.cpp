@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <limits>
+
 namespace json_fields {
 
 namespace {
@@ -138,8 +140,13 @@ bool asBool(const Json &value, std::string_view key)
 
 qint64 asInt(const Json &value, std::string_view key)
 {
-    if (value.is_number_unsigned())
-        return qint64(value.get<quint64>());
+    if (value.is_number_unsigned()) {
+        // A value past the signed range would wrap (18446744073709551614 as -2).
+        const quint64 unsignedValue = value.get<quint64>();
+        if (unsignedValue > quint64(std::numeric_limits<qint64>::max()))
+            throwTypeError(key, "an integer within the 64-bit range");
+        return qint64(unsignedValue);
+    }
     if (!value.is_number_integer())
         throwTypeError(key, "an integer");
     return value.get<qint64>();

@@ -1,5 +1,6 @@
 #include "core/db/type_converters.h"
 
+#include "common/bounded_json.h"
 #include "common/color_ext.h"
 #include "common/errors.h"
 
@@ -71,10 +72,17 @@ std::optional<BillMembers> BillMembersConverter::decode(const std::optional<QStr
         return std::nullopt;
     bool isNumber = false;
     const double number = value->toDouble(&isNumber);
-    if (isNumber && std::isfinite(number))
-        return BillMembers::fromMember(qint64(std::trunc(number)), 0.0);
+    if (isNumber) {
+        // A number past the id range is no member id; converting it would be
+        // undefined.
+        constexpr double kIdLimit = 9223372036854775808.0;
+        const double whole = std::trunc(number);
+        if (!std::isfinite(whole) || whole >= kIdLimit || whole < -kIdLimit)
+            return std::nullopt;
+        return BillMembers::fromMember(qint64(whole), 0.0);
+    }
     try {
-        const auto json = nlohmann::ordered_json::parse(value->toStdString());
+        const auto json = BoundedJson::parseOrdered(value->toStdString());
         if (!json.is_object())
             return std::nullopt;
         return BillMembers::fromJson(json);

@@ -1,5 +1,6 @@
 #include "core/http/apis.h"
 
+#include "common/bounded_json.h"
 #include "common/file_logger.h"
 #include "core/http/http_controller.h"
 
@@ -119,7 +120,7 @@ QCoro::Task<std::optional<AppConfig>> Apis::appConfig()
     const HttpAnswer file = co_await fetchOnce(request);
     if (file.status != 200)
         co_return std::nullopt;
-    const auto json = nlohmann::ordered_json::parse(file.body.constBegin(), file.body.constEnd());
+    const auto json = BoundedJson::parseOrdered(file.body.toStdString());
     co_return AppConfig::fromJson(json, translateText);
 }
 

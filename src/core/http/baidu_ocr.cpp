@@ -2,6 +2,7 @@
 
 #include "common/app_settings.h"
 #include "common/digests.h"
+#include "common/bounded_json.h"
 #include "core/http/http_controller.h"
 
 #include <QRandomGenerator>
@@ -49,7 +50,7 @@ QCoro::Task<std::optional<QString>> BaiduOcr::startTranslate(QString text) const
     const HttpAnswer reply = co_await fetchOnce(request);
     if (reply.status != 200)
         co_return std::nullopt;
-    const nlohmann::json answer = nlohmann::json::parse(reply.body.toStdString(), nullptr, false);
+    const nlohmann::json answer = BoundedJson::parseOrDiscarded(reply.body.toStdString());
     if (!answer.is_object() || answer.contains("error_code"))
         co_return std::nullopt;
     const auto results = answer.find("trans_result");

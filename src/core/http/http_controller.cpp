@@ -1,5 +1,6 @@
 #include "core/http/http_controller.h"
 
+#include "common/bounded_json.h"
 #include "core/controllers/user_controller.h"
 
 #include "common/app_event_bus.h"
@@ -95,7 +96,7 @@ QCoro::Task<ResponseBean> HttpController::send(QNetworkRequest request, QByteArr
             QStringLiteral("http"));
         co_return ResponseBean::failure(QStringLiteral("网络连接失败"));
     }
-    const nlohmann::ordered_json json = nlohmann::ordered_json::parse(answer.body.toStdString(), nullptr, false);
+    const nlohmann::ordered_json json = BoundedJson::parseOrderedOrDiscarded(answer.body.toStdString());
     if (json.is_discarded() || !json.is_object()) {
         logInfo(QStringLiteral("%1 %2 answered %3 without an envelope")
                     .arg(QString::fromLatin1(verb), request.url().path())

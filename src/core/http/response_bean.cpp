@@ -1,5 +1,7 @@
 #include "core/http/response_bean.h"
 
+#include "common/bounded_json.h"
+
 namespace {
 const QString kFailureState = QStringLiteral("error");
 }
@@ -11,7 +13,9 @@ ResponseBean ResponseBean::failure(const QString &message)
 
 ResponseBean ResponseBean::fromJson(const nlohmann::ordered_json &json)
 {
-    if (!json.is_object())
+    // Copying `data` recurses per level: a reply nested past the bound is
+    // as unreadable as one that does not parse.
+    if (!json.is_object() || !BoundedJson::isWithinDepth(json))
         return failure(QStringLiteral("数据解析失败"));
     ResponseBean bean;
     const auto state = json.find("state");

@@ -17,6 +17,7 @@ struct ResponseBean
 
     // A failure envelope carrying a message source text.
     static ResponseBean failure(const QString &message);
-    // Reads an envelope object; anything else is a failure envelope.
+    // Reads an envelope object; anything else, or one nested deeper than
+    // BoundedJson::kMaxDepth, is a failure envelope.
     static ResponseBean fromJson(const nlohmann::ordered_json &json);
 };

@@ -1,5 +1,6 @@
 #include "core/managers/cash_manager.h"
 
+#include "common/bounded_json.h"
 #include "common/file_logger.h"
 #include "platform/key_value_store.h"
 
@@ -80,7 +81,7 @@ std::optional<CurrencyBean> CashManager::currencyOf(const QString &code, const Q
         return std::nullopt;
     try {
         if (stored.is_string())
-            stored = nlohmann::ordered_json::parse(stored.get<std::string>());
+            stored = BoundedJson::parseOrdered(stored.get<std::string>());
         // Decoded afresh on every call, so a custom rate never sticks to the cache.
         const CurrencyBean cached = CurrencyBean::fromJson(stored);
         if (cached.code == code)

@@ -9,6 +9,7 @@
 #include "core/db/structured_converters.h"
 
 #include "common/errors.h"
+#include "support/deep_json.h"
 
 #include <nlohmann/json.hpp>
 
@@ -40,6 +41,8 @@ TEST(StructuredConvertersTest, StoredBillReadsBackAsTheSameBill)
 
     EXPECT_THROW(LedgerJson::storedBill(QStringLiteral("[]")), std::exception);
     EXPECT_THROW(LedgerJson::storedBill(QStringLiteral(R"({"amount":"12"})")), TypeError);
+    EXPECT_THROW(LedgerJson::storedBill(deepText(objectWithDeepMember("members"))), FormatError);
+    EXPECT_THROW(LedgerJson::parseArray(deepText(deepArrayText())), FormatError);
 }
 
 TEST(StructuredConvertersTest, EmptyAndNullText)

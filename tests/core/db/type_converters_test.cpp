@@ -2,6 +2,7 @@
 #include "core/db/type_converters.h"
 
 #include "common/errors.h"
+#include "support/deep_json.h"
 
 #include <QTimeZone>
 
@@ -72,4 +73,9 @@ TEST(BillMembersConverterTest, UnreadableTextIsNoSplit)
                              "{\"calcType\":1,\"total\":1.0,\"members\":[{\"mid\":1}]}", "{not json"})
         EXPECT_FALSE(BillMembersConverter::instance().decode(QString::fromLatin1(text))) << text;
     EXPECT_FALSE(BillMembersConverter::instance().decode(std::nullopt));
+    EXPECT_FALSE(BillMembersConverter::instance().decode(deepText(objectWithDeepMember("members"))));
+    // Numbers past the id range (found by the structured-column fuzz target).
+    for (const char *text : {"\t555555555555555555555555", "9223372036854775808", "-1e19", "1e300", "inf", "nan"})
+        EXPECT_FALSE(BillMembersConverter::instance().decode(QString::fromLatin1(text))) << text;
+    ASSERT_TRUE(BillMembersConverter::instance().decode(QStringLiteral("9223372036854774784")));
 }

@@ -2,6 +2,7 @@
 #include "common/app_events.h"
 #include "core/http/apis.h"
 #include "core/http/http_controller.h"
+#include "support/deep_json.h"
 #include "support/fake_server.h"
 #include "support/test_environment.h"
 
@@ -123,3 +124,17 @@ TEST_F(HttpControllerTest, BatchDeleteSendsOnlyTheUsersOwnAddresses)
 }
 
 } // namespace
+
+TEST_F(HttpControllerTest, DeeplyNestedReplyIsUnreadable)
+{
+    const std::string body = R"({"state":"ok","msg":"","data":)" + deepArrayText() + "}";
+    server.reply(QStringLiteral("GET"), QStringLiteral("/deep"), FakeResponse {200, QByteArray::fromStdString(body)});
+    const ResponseBean answer = QCoro::waitFor(http.get(QStringLiteral("deep")));
+    EXPECT_FALSE(answer.isOk());
+    EXPECT_EQ(answer.msg, QStringLiteral("数据解析失败"));
+
+    // An envelope that arrives parsed is measured before its data is copied.
+    const ResponseBean parsed = ResponseBean::fromJson(nlohmann::ordered_json::parse(body));
+    EXPECT_FALSE(parsed.isOk());
+    EXPECT_TRUE(parsed.data.is_null());
+}

@@ -1,5 +1,6 @@
 #include "core/beans/others/s_bill_bean.h"
 
+#include "common/bounded_json.h"
 #include "common/clock.h"
 #include "common/errors.h"
 #include "common/gzip_text.h"
@@ -83,7 +84,7 @@ std::optional<QString> textOrNone(const Json &json, const char *key)
 // The elements of a JSON list of maps in `text`, read with `reader`.
 template<class T, class Reader> QList<T> readList(const QString &text, const char *key, Reader reader)
 {
-    const Json list = Json::parse(text.toStdString(), nullptr, false);
+    const Json list = BoundedJson::parseOrderedOrDiscarded(text.toStdString());
     if (list.is_discarded() || !list.is_array())
         throw FormatError(QStringLiteral("'%1' of the book message is not a JSON list").arg(QLatin1String(key)));
     QList<T> records;
@@ -133,13 +134,13 @@ SBill SBill::fromJson(const Json &json)
     bill.photos = ServerImages::keepRemoteList(optText(json, "photos"));
     bill.member = optText(json, "member");
     bill.discount = parsedNumber(json, "discount");
-    bill.date = fromMillis(optInt(json, "date").value_or(0) * 1000);
+    bill.date = fromMillis(optSecondsAsMillis(json, "date").value_or(0));
     bill.payer = optText(json, "payer");
     bill.reckonOut = optBool(json, "reckon_out");
     bill.budgetOut = optBool(json, "budget_out");
     bill.isDel = optBool(json, "is_del").value_or(false);
-    bill.createdAt = fromMillis(optInt(json, "created_at").value_or(0));
-    bill.updatedAt = fromMillis(optInt(json, "updated_at").value_or(0));
+    bill.createdAt = fromMillis(optMillis(json, "created_at").value_or(0));
+    bill.updatedAt = fromMillis(optMillis(json, "updated_at").value_or(0));
     bill.updatedBy = optInt(json, "updated_by");
     bill.creator = optInt(json, "creator");
     return bill;
@@ -346,8 +347,8 @@ SBook SBook::fromJson(const Json &json)
         tags.removeIf([](const TagBean &tag) { return !tag.sTagId; });
         book.tags = std::move(tags);
     }
-    book.createdAt = fromMillis(optInt(json, "created_at").value_or(0));
-    book.updatedAt = fromMillis(optInt(json, "updated_at").value_or(0));
+    book.createdAt = fromMillis(optMillis(json, "created_at").value_or(0));
+    book.updatedAt = fromMillis(optMillis(json, "updated_at").value_or(0));
     book.updatedBy = optInt(json, "updated_by");
     const auto isDel = json.find("is_del");
     book.isDel = isDel != json.end() && coerceSBookIsDel(*isDel);

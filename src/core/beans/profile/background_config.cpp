@@ -1,5 +1,6 @@
 #include "core/beans/profile/background_config.h"
 
+#include "common/bounded_json.h"
 #include "common/errors.h"
 #include "common/file_logger.h"
 #include "core/beans/json_fields.h"
@@ -31,7 +32,7 @@ BackgroundConfig BackgroundConfig::fromStorage(const QString &text)
 {
     if (text.isEmpty())
         return {};
-    const Json json = Json::parse(text.toStdString(), nullptr, false);
+    const Json json = BoundedJson::parseOrderedOrDiscarded(text.toStdString());
     if (!json.is_object())
         return {};
     try {

@@ -1,5 +1,6 @@
 #include "core/beans/profile/pc_setting.h"
 
+#include "common/bounded_json.h"
 #include "common/errors.h"
 #include "common/file_logger.h"
 #include "core/beans/json_fields.h"
@@ -52,7 +53,7 @@ PcSetting PcSetting::fromStorage(const QString &text)
     if (text.isEmpty())
         return {};
     try {
-        const Json json = Json::parse(text.toStdString());
+        const Json json = BoundedJson::parseOrdered(text.toStdString());
         return json.is_object() ? fromJson(json) : PcSetting();
     } catch (const std::exception &error) {
         logError(QStringLiteral("Ignoring unreadable stored desktop settings"), errorText(error));

@@ -1,5 +1,6 @@
 #include "core/beans/profile/profile_bean.h"
 
+#include "common/bounded_json.h"
 #include "common/errors.h"
 #include "core/beans/json_fields.h"
 
@@ -16,7 +17,7 @@ std::optional<QList<HomeCardBean>> readCards(const Json &json)
         return std::nullopt;
     Json list = *value;
     if (list.is_string()) {
-        list = Json::parse(list.get_ref<const std::string &>(), nullptr, false);
+        list = BoundedJson::parseOrderedOrDiscarded(list.get_ref<const std::string &>());
         if (list.is_discarded())
             throwTypeError("cards", "a list of cards in JSON");
     }

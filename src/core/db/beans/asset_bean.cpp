@@ -1,6 +1,7 @@
 #include "core/db/beans/asset_bean.h"
 
 #include "common/translation_service.h"
+#include "common/bounded_json.h"
 #include "common/clock.h"
 #include "common/errors.h"
 #include "common/file_logger.h"
@@ -32,7 +33,7 @@ std::shared_ptr<AssetExtra> parseExtra(qint64 type, const std::optional<QString>
     if (!text || text->isEmpty())
         return emptyExtra(type);
     try {
-        Json json = Json::parse(text->toStdString());
+        Json json = BoundedJson::parseOrdered(text->toStdString());
         if ((type == 1 || type == 3) && json.is_null())
             return emptyExtra(type);
         if (!json.is_object())

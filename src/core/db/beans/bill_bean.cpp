@@ -2,6 +2,7 @@
 
 #include "core/core_settings.h"
 #include "common/translation_service.h"
+#include "common/bounded_json.h"
 #include "common/errors.h"
 #include "common/num_extension.h"
 #include "core/db/app_database.h"
@@ -314,7 +315,7 @@ QMap<QString, Json> BillBean::extraData() const
     QMap<QString, Json> data;
     if (!isSetText(extra))
         return data;
-    const Json parsed = Json::parse(extra->toStdString(), nullptr, false);
+    const Json parsed = BoundedJson::parseOrderedOrDiscarded(extra->toStdString());
     if (parsed.is_discarded() || !parsed.is_object())
         return data;
     for (auto it = parsed.begin(); it != parsed.end(); ++it)

@@ -63,7 +63,7 @@ BillTypeBean BillTypeBean::fromJson(const Json &json)
     type.income = optInt(json, "income");
     type.del = optInt(json, "del");
     type.fatherTid = optInt(json, "fatherTid");
-    type.createTime = DateTimeConverter::instance().decode(optInt(json, "createTime"));
+    type.createTime = DateTimeConverter::instance().decode(optMillis(json, "createTime"));
     type.count = optInt(json, "count");
     type.extend1 = optText(json, "extend1");
     type.extend2 = optText(json, "extend2");

@@ -2,6 +2,7 @@
 
 #include "core/core_settings.h"
 #include "common/translation_service.h"
+#include "common/bounded_json.h"
 #include "common/clock.h"
 #include "common/date_time_utils.h"
 #include "common/num_extension.h"
@@ -158,7 +159,7 @@ InstallmentExtraInfo extraInfo(const InstallmentBean &plan)
 {
     if (!plan.extra || plan.extra->isEmpty())
         return InstallmentExtraInfo::fromJson(Json::object());
-    const Json json = Json::parse(plan.extra->toStdString(), nullptr, false);
+    const Json json = BoundedJson::parseOrderedOrDiscarded(plan.extra->toStdString());
     return InstallmentExtraInfo::fromJson(json.is_object() ? json : Json::object());
 }
 

@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <limits>
+
 namespace JsonKinds {
 
 namespace {
@@ -24,6 +26,28 @@ const Json *found(const Json &map, const char *key)
                         .arg(QLatin1String(key), QLatin1String(expected), QLatin1String(value.type_name())));
 }
 
+// nlohmann keeps a non-negative literal as unsigned; one past the signed
+// range would otherwise wrap (18446744073709551614 reading as -2).
+qint64 signedValue(const Json &value, const char *key)
+{
+    if (value.is_number_unsigned()) {
+        const quint64 unsignedValue = value.get<quint64>();
+        if (unsignedValue > quint64(std::numeric_limits<qint64>::max()))
+            throw TypeError(QStringLiteral("'%1' is outside the range of 64-bit integers: %2")
+                                .arg(QLatin1String(key))
+                                .arg(unsignedValue));
+        return qint64(unsignedValue);
+    }
+    return value.get<qint64>();
+}
+
+std::optional<qint64> timeWithin(const std::optional<qint64> &value, qint64 limit, const char *key)
+{
+    if (value && (*value > limit || *value < -limit))
+        throw TypeError(QStringLiteral("'%1' is outside the range of dates: %2").arg(QLatin1String(key)).arg(*value));
+    return value;
+}
+
 } // namespace
 
 std::optional<qint64> optInt(const Json &map, const char *key)
@@ -33,7 +57,20 @@ std::optional<qint64> optInt(const Json &map, const char *key)
         return std::nullopt;
     if (!value->is_number_integer())
         wrongKind(key, "an integer", *value);
-    return value->get<qint64>();
+    return signedValue(*value, key);
+}
+
+std::optional<qint64> optMillis(const Json &map, const char *key)
+{
+    return timeWithin(optInt(map, key), kMaxTimeMillis, key);
+}
+
+std::optional<qint64> optSecondsAsMillis(const Json &map, const char *key)
+{
+    const std::optional<qint64> seconds = timeWithin(optInt(map, key), kMaxTimeMillis / 1000, key);
+    if (!seconds)
+        return std::nullopt;
+    return *seconds * 1000;
 }
 
 std::optional<double> optReal(const Json &map, const char *key)

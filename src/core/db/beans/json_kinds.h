@@ -15,7 +15,16 @@ namespace JsonKinds {
 
 using Json = nlohmann::ordered_json;
 
+// Any JSON integer within the signed 64-bit range; a larger one is a TypeError.
 std::optional<qint64> optInt(const Json &map, const char *key);
+
+// The range of dates, in milliseconds either side of the epoch.
+inline constexpr qint64 kMaxTimeMillis = 8'640'000'000'000'000;
+// Times from outside: milliseconds since the epoch, or whole seconds (the
+// shared-book messages) given back in milliseconds. A time past the range of
+// dates is a TypeError, so converting it never overflows.
+std::optional<qint64> optMillis(const Json &map, const char *key);
+std::optional<qint64> optSecondsAsMillis(const Json &map, const char *key);
 std::optional<double> optReal(const Json &map, const char *key);
 std::optional<QString> optText(const Json &map, const char *key);
 std::optional<bool> optBool(const Json &map, const char *key);

@@ -2,6 +2,7 @@
 
 #include "core/db/beans/json_kinds.h"
 
+#include "common/bounded_json.h"
 #include "common/errors.h"
 #include "core/db/beans/bill_bean.h"
 #include "core/db/structured_converters.h"
@@ -66,7 +67,7 @@ std::optional<bool> optBool(const Json &json, const char *key)
 
 std::optional<QDateTime> optDate(const Json &json, const char *key)
 {
-    return DateTimeConverter::instance().decode(optInteger(json, key));
+    return DateTimeConverter::instance().decode(JsonKinds::optMillis(json, key));
 }
 
 Json value(const std::optional<qint64> &value)
@@ -98,11 +99,7 @@ namespace {
 
 Json parse(const QString &text)
 {
-    try {
-        return Json::parse(text.toStdString());
-    } catch (const nlohmann::json::exception &error) {
-        throw FormatError(QStringLiteral("Invalid JSON text: %1").arg(QString::fromUtf8(error.what())));
-    }
+    return BoundedJson::parseOrdered(text.toStdString());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "core/db/beans/shopping_records.h"
 
 #include "common/translation_service.h"
+#include "common/bounded_json.h"
 #include "common/num_extension.h"
 #include "core/db/beans/json_kinds.h"
 #include "core/managers/bill_controller.h"
@@ -65,7 +66,7 @@ BillBean templateBill(const ShoppingBean &entry)
     if (!entry.info || entry.info->isEmpty())
         return BillBean();
     try {
-        const Json json = Json::parse(entry.info->toStdString());
+        const Json json = BoundedJson::parseOrdered(entry.info->toStdString());
         if (!json.is_object())
             return BillBean();
         return BillBean::formJson(json);

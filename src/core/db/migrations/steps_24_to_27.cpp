@@ -1,6 +1,8 @@
 // Upgrade steps from version 24 to 28: one member per bill becomes a member
 // split with relation rows, and accounts get their groups.
 #include "common/errors.h"
+
+#include "common/bounded_json.h"
 #include "core/db/beans/cash_icon_bean.h"
 #include "core/db/beans/cash_type_bean.h"
 #include "core/db/daos/placeholders.h"
@@ -20,7 +22,7 @@ namespace {
 // text instead; none when the text is to stay as it is.
 std::optional<QString> membersFromMemberId(const QString &text)
 {
-    const json map = json::parse(text.toStdString(), nullptr, false);
+    const json map = BoundedJson::parseOrderedOrDiscarded(text.toStdString());
     if (!map.is_object() || !map.contains("memberId"))
         return std::nullopt;
     const json &memberId = map.at("memberId");
@@ -204,7 +206,7 @@ std::optional<CashTypeBean> cashType(const QList<CashTypeBean> &types, const Sql
 // this system shows (the record came from the server's catalogue).
 std::optional<CashIconBean> decodeCashIcon(const QString &text)
 {
-    const json record = json::parse(text.toStdString(), nullptr, false);
+    const json record = BoundedJson::parseOrderedOrDiscarded(text.toStdString());
     try {
         CashIconBean icon = CashIconBean::fromJson(record);
         if (icon.icon.isEmpty())

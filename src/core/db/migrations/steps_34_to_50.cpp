@@ -1,6 +1,8 @@
 // Upgrade steps from version 34 to 51: installment types, shared accounts and
 // tags, contacts of loans, assets and invoices, and the pay-later columns.
 #include "core/db/migrations.h"
+
+#include "common/bounded_json.h"
 #include "core/db/migrations/migration_support.h"
 #include "core/db/sql_connection.h"
 
@@ -19,7 +21,7 @@ void migrate34to35(SqlConnection &db)
         for (const SqlRow &row : db.rawQuery(QStringLiteral("SELECT insId,template FROM installment"))) {
             silentScope(db, [&] {
                 const QString text = row.optText(QStringLiteral("template")).value_or(QString());
-                const nlohmann::json bill = nlohmann::json::parse(text.toStdString());
+                const nlohmann::json bill = BoundedJson::parse(text.toStdString());
                 // A template bill without a type names none to give; its
                 // installment's bills keep theirs.
                 if (!bill.is_object() || !bill.contains("tid") || !bill.at("tid").is_number_integer())

@@ -1,5 +1,6 @@
 #include "features/home/statistics/statistics_controller.h"
 
+#include "common/bounded_json.h"
 #include "common/file_logger.h"
 #include "core/managers/bill_type_manager.h"
 #include "core/managers/cash_manager.h"
@@ -105,7 +106,7 @@ void StatisticsController::loadStatisticsGridLayoutFromStorage()
     if (text.isEmpty())
         return;
     // A damaged layout is ignored and the defaults stay.
-    const Json layout = Json::parse(text.toStdString(), nullptr, false);
+    const Json layout = BoundedJson::parseOrderedOrDiscarded(text.toStdString());
     if (!layout.is_object())
         return;
     if (const auto order = layout.find("order"); order != layout.end() && order->is_array()) {
@@ -148,7 +149,7 @@ void StatisticsController::persistStatisticsGridLayoutImmediate()
             order.push_back(id.toStdString());
         Json layout = Json::object();
         layout["order"] = order;
-        layout["widths"] = Json::parse(storedWidthsJson_, nullptr, false);
+        layout["widths"] = BoundedJson::parseOrderedOrDiscarded(storedWidthsJson_);
         if (!layout["widths"].is_object())
             layout["widths"] = Json::object();
         KeyValueStore::instance().write(QLatin1String(kGridLayoutKey), Json(layout.dump()));

@@ -8,10 +8,13 @@
 #include "core/managers/cash_manager.h"
 #include "core/managers/member_manager.h"
 #include "core/managers/tag_manager.h"
+#include "support/deep_json.h"
 
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+
+#include <limits>
 
 using Json = nlohmann::ordered_json;
 
@@ -165,17 +168,19 @@ TEST(SBill, ReadFromTheServer)
 
 TEST(SBill, MalformedMessagesAreRefusedWhole)
 {
-    const char *bad[] = {R"({"sid":"c"})",
-                         R"({"id":5})",
-                         R"({"id":"a","income":"2"})",
-                         R"({"id":"a","created_at":"today"})",
-                         R"({"id":"a","remark":3})",
-                         R"({"id":"a","is_del":"yes"})",
-                         R"([1,2])"};
+    const char *bad[]
+        = {R"({"sid":"c"})", R"({"id":5})", R"({"id":"a","income":"2"})", R"({"id":"a","created_at":"today"})",
+           R"({"id":"a","remark":3})", R"({"id":"a","is_del":"yes"})",
+           // Ids and times past their ranges: no wrap, no overflow.
+           R"({"id":"a","creator":18446744073709551614})", R"({"id":"a","updated_by":9223372036854775808})",
+           R"({"id":"a","date":9223372036854775807})", R"({"id":"a","date":-9223372036854775807})",
+           R"({"id":"a","date":8640000000001})", R"({"id":"a","created_at":8640000000000001})", R"([1,2])"};
     for (const char *text : bad) {
         SCOPED_TRACE(text);
         EXPECT_THROW(SBill::fromJson(Json::parse(text)), TypeError);
     }
+    EXPECT_EQ(SBill::fromJson(Json::parse(R"({"id":"a","date":8640000000000})")).date.toMSecsSinceEpoch(),
+              8640000000000000);
 }
 
 TEST(SBook, ReadsPackedListsAndCoercesIsDel)
@@ -246,6 +251,9 @@ TEST(SBook, MalformedMessagesRaiseAClearError)
         {"members hold numbers", "members", "[1,2]"},
         {"name a number", "name", 5},
         {"created_at a text", "created_at", "yesterday"},
+        {"created_at past the dates", "created_at", Json(std::numeric_limits<qint64>::max())},
+        {"owner past the signed range", "owner_user", Json(std::numeric_limits<quint64>::max() - 1)},
+        {"members nested too deep", "members", deepArrayText()},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

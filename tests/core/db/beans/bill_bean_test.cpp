@@ -10,6 +10,7 @@
 #include "core/db/beans/tag_bean.h"
 #include "core/managers/book_manager.h"
 #include "core/managers/common_group_manager.h"
+#include "support/deep_json.h"
 
 #include <gtest/gtest.h>
 
@@ -206,6 +207,8 @@ TEST(BillBean, Accessors)
     EXPECT_EQ(bill.payerMid(), 0);
 
     bill.extra = QStringLiteral("not json");
+    EXPECT_TRUE(bill.extraData().isEmpty());
+    bill.extra = deepText(objectWithDeepMember("transferServiceChargeFromAmount"));
     EXPECT_TRUE(bill.extraData().isEmpty());
     bill.setExtraValue(true);
     EXPECT_EQ(bill.extra, QStringLiteral("{\"transferServiceChargeFromAmount\":true}"));
