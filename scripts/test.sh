@@ -4,6 +4,14 @@ set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$top"
 bash scripts/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPIMO_BUILD_TESTS=ON
+# The tests run under AddressSanitizer, UndefinedBehaviorSanitizer and the
+# library's assertions; the application build (scripts/run.sh) has none.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPIMO_BUILD_TESTS=ON -DPIMO_SANITIZE=ON
 cmake --build build
+# The same options as the tests' own environment (tests/CMakeLists.txt), for
+# the test discovery that runs each program before its tests.
+sanitizers="$top/tests/sanitizers"
+export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=0:strict_string_checks=1"
+export LSAN_OPTIONS="suppressions=$sanitizers/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="suppressions=$sanitizers/ubsan.supp:print_stacktrace=1:halt_on_error=1"
 QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j "$(nproc)"
