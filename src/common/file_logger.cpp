@@ -1,6 +1,7 @@
 #include "common/file_logger.h"
 
 #include "common/errors.h"
+#include "common/private_files.h"
 #include "platform/platform_registry.h"
 #include "platform/standard_directories.h"
 
@@ -98,6 +99,8 @@ void FileLogger::initLogFile()
         QFile file(path);
         if (!file.exists())
             file.open(QIODevice::WriteOnly | QIODevice::Append);
+        // Entries name books and errors; earlier builds left the file 0644.
+        file.setPermissions(privateFilePermissions());
         logFilePath_ = path;
     } catch (const std::exception &) {
         // No temporary folder: entries are dropped until one can be set up.
@@ -108,7 +111,7 @@ void FileLogger::ensureParentDirectoryExists(const QString &filePath)
 {
     const QFileInfo info(filePath);
     if (!info.dir().exists())
-        QDir().mkpath(info.absolutePath());
+        makePrivatePath(info.absolutePath());
 }
 
 void FileLogger::checkFileSizeAndRotate()
@@ -120,6 +123,7 @@ void FileLogger::checkFileSizeAndRotate()
     if (!file.exists()) {
         ensureParentDirectoryExists(logFilePath_);
         file.open(QIODevice::WriteOnly | QIODevice::Append);
+        file.setPermissions(privateFilePermissions());
         return;
     }
     if (file.size() <= kSizeLimit)
@@ -156,8 +160,11 @@ void FileLogger::checkFileSizeAndRotate()
 bool FileLogger::appendEntry(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
+    const bool existed = file.exists();
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
         return false;
+    if (!existed)
+        file.setPermissions(privateFilePermissions());
     const bool written = file.write(bytes) == bytes.size();
     return file.flush() && written;
 }
