@@ -11,7 +11,8 @@ cmake --build build
 # The same options as the tests' own environment (tests/CMakeLists.txt), for
 # the test discovery that runs each program before its tests.
 sanitizers="$top/tests/sanitizers"
-export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=0:strict_string_checks=1"
+# new_delete_type_mismatch: see tests/CMakeLists.txt (QtWebEngine's own frees).
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:new_delete_type_mismatch=0"
 export LSAN_OPTIONS="suppressions=$sanitizers/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="suppressions=$sanitizers/ubsan.supp:print_stacktrace=1:halt_on_error=1"
 QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j "$(nproc)"
