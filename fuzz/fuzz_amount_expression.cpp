@@ -1,7 +1,7 @@
 // The amount field's arithmetic ("12+3.5*2").
 #include "fuzz_support.h"
 
-#include "common/misc_utils.h"
+#include "common/amount_expression.h"
 
 #include <cmath>
 #include <cstdlib>

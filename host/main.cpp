@@ -4,6 +4,7 @@
 #include "main_window.h"
 
 #include "app/app_main.h"
+#include "common/private_files.h"
 #include "features/app_routes.h"
 #include "platform/platform_registry.h"
 #include "platform/process_time_zone.h"
@@ -13,6 +14,7 @@
 int main(int argc, char *argv[])
 {
     pinProcessTimeZone();
+    restrictNewFileModes();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("PimoDesktop"));
     QApplication::setApplicationVersion(QStringLiteral(PIMO_VERSION));

@@ -5,9 +5,11 @@ set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$top"
 bash scripts/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug
-cmake --build build --target pimo_desktop
+# Its own build folder: the tests' one (scripts/test.sh) is built with the
+# sanitizers, which the application runs without.
+cmake -S . -B build-app -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPIMO_SANITIZE=OFF
+cmake --build build-app --target pimo_desktop
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1920x1080x24" build/host/pimo_desktop "$@"
+  exec xvfb-run -a -s "-screen 0 1920x1080x24" build-app/host/pimo_desktop "$@"
 fi
-exec build/host/pimo_desktop "$@"
+exec build-app/host/pimo_desktop "$@"

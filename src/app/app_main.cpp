@@ -10,6 +10,7 @@
 #include "common/errors.h"
 #include "common/file_logger.h"
 #include "core/db/db.h"
+#include "core/db/sql_connection.h"
 #include "core/http/apis.h"
 #include "core/http/response_bean.h"
 #include "core/managers/backup_sync_manager.h"
@@ -21,6 +22,26 @@
 #include <QPointer>
 
 #include <nlohmann/json.hpp>
+
+#include <sqlite3.h>
+
+namespace {
+
+// What the start-up error window says: the translated reason, and for a
+// database that cannot be written the plain explanation first, since its
+// technical text alone does not tell the user that nothing would be kept.
+QString startupFailureText(const std::exception &error)
+{
+    const QString text = translate(errorText(error));
+    const auto *sqlError = dynamic_cast<const SqlError *>(&error);
+    if (sqlError && (sqlError->code() & 0xFF) == SQLITE_READONLY)
+        return translate(
+                   QStringLiteral("数据库文件是只读的，所做的更改无法保存，因此没有打开。请允许写入该文件后重试。"))
+            + QStringLiteral("\n\n") + text;
+    return text;
+}
+
+} // namespace
 
 void configureKeyValueStorePath()
 {
@@ -65,7 +86,18 @@ QCoro::Task<> appMain()
             // Without this the window would never appear and nobody would
             // know why: say what failed and let the user try again.
             logError(QStringLiteral("Start-up failed"), error);
-            failure = errorText(error);
+            failure = startupFailureText(error);
+        }
+        if (const QStringList setAside = KeyValueStore::instance().takeSetAsideFiles(); !setAside.isEmpty()) {
+            // Starting fresh replaces the profile and the lock the user had:
+            // they hear of it before the welcome page, not after.
+            const QString notice
+                = translateArgs(QStringLiteral("偏好设置文件无法读取，已原样保留为：\n%s\n应用将以全新的设置启动。"),
+                                {setAside.join(QLatin1Char('\n'))});
+            auto *noticeView = new StartupErrorView(notice, StartupErrorView::Kind::notice);
+            window.setContent(noticeView);
+            window.applyStartupValues(kStartupWindowSize, kMinimumWindowSize);
+            co_await noticeView->choice();
         }
         if (failure.isEmpty()) {
             logInfo(QStringLiteral("Application started on %1").arg(route), QStringLiteral("startup"));
@@ -73,7 +105,7 @@ QCoro::Task<> appMain()
             window.applyStartupValues(kStartupWindowSize, kMinimumWindowSize);
             co_return;
         }
-        auto *errorView = new StartupErrorView(translate(failure));
+        auto *errorView = new StartupErrorView(failure);
         QPointer<StartupErrorView> guard(errorView);
         window.setContent(errorView);
         window.applyStartupValues(kStartupWindowSize, kMinimumWindowSize);

@@ -4,15 +4,25 @@
 #include <QString>
 #include <QWidget>
 
-// Shown in place of the application when start-up failed: the translated
-// error and the choice to try again or to quit.
+class QLabel;
+class QPushButton;
+class QScrollArea;
+
+// Shown in place of the application when start-up failed, or when it has to
+// tell the user something before going on: the translated text in full
+// (wrapped, selectable, with a copy button) and the choice to go on.
 class StartupErrorView : public QWidget
 {
     Q_OBJECT
 public:
-    explicit StartupErrorView(const QString &message, QWidget *parent = nullptr);
+    enum class Kind {
+        error, // "quit" or "retry"
+        notice, // "continue" only
+    };
 
-    // Completes with true for "retry", false for "quit".
+    explicit StartupErrorView(const QString &message, Kind kind = Kind::error, QWidget *parent = nullptr);
+
+    // Completes with true for "retry" (or "continue"), false for "quit".
     QCoro::Task<bool> choice();
 
 Q_SIGNALS:
@@ -20,4 +30,17 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void applyTheme();
+    void fitMessage();
+
+    QString message_;
+    QWidget *card_ = nullptr;
+    QLabel *title_ = nullptr;
+    QLabel *text_ = nullptr;
+    QScrollArea *textArea_ = nullptr;
+    QPushButton *copy_ = nullptr;
+    QList<QPushButton *> actions_;
 };

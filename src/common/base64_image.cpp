@@ -3,6 +3,7 @@
 #include "common/errors.h"
 #include "common/file_logger.h"
 #include "common/app_folders.h"
+#include "common/private_files.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -26,7 +27,7 @@ QString Base64Image::cacheKey() const
 QString Base64Image::cacheFilePath() const
 {
     const QString folder = QDir(appTemporaryPath()).filePath(QStringLiteral("image_cache"));
-    QDir().mkpath(folder);
+    makePrivatePath(folder);
     return QDir(folder).filePath(cacheKey() + QStringLiteral(".png"));
 }
 
@@ -36,7 +37,8 @@ QImage Base64Image::load() const
     if (!QFile::exists(path)) {
         QSaveFile file(path);
         const QByteArray bytes = QByteArray::fromBase64(base64_.toLatin1());
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(privateFilePermissions())
+            || file.write(bytes) != bytes.size() || !file.commit())
             throw FormatError(QStringLiteral("cannot cache the picture"));
     }
     QFile cached(path);

@@ -2,6 +2,7 @@
 
 #include "common/errors.h"
 #include "common/app_folders.h"
+#include "common/private_files.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -97,6 +98,8 @@ void FileLogger::initLogFile()
         QFile file(path);
         if (!file.exists())
             file.open(QIODevice::WriteOnly | QIODevice::Append);
+        // Entries name books and errors; earlier builds left the file 0644.
+        file.setPermissions(privateFilePermissions());
         logFilePath_ = path;
     } catch (const std::exception &) {
         // No temporary folder: entries are dropped until one can be set up.
@@ -107,7 +110,7 @@ void FileLogger::ensureParentDirectoryExists(const QString &filePath)
 {
     const QFileInfo info(filePath);
     if (!info.dir().exists())
-        QDir().mkpath(info.absolutePath());
+        makePrivatePath(info.absolutePath());
 }
 
 void FileLogger::checkFileSizeAndRotate()
@@ -119,6 +122,7 @@ void FileLogger::checkFileSizeAndRotate()
     if (!file.exists()) {
         ensureParentDirectoryExists(logFilePath_);
         file.open(QIODevice::WriteOnly | QIODevice::Append);
+        file.setPermissions(privateFilePermissions());
         return;
     }
     if (file.size() <= kSizeLimit)
@@ -155,8 +159,11 @@ void FileLogger::checkFileSizeAndRotate()
 bool FileLogger::appendEntry(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
+    const bool existed = file.exists();
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
         return false;
+    if (!existed)
+        file.setPermissions(privateFilePermissions());
     const bool written = file.write(bytes) == bytes.size();
     return file.flush() && written;
 }

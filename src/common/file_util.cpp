@@ -4,6 +4,7 @@
 #include "common/app_settings.h"
 #include "common/errors.h"
 #include "common/file_logger.h"
+#include "common/private_files.h"
 #include "common/zip_archive.h"
 #include "common/http_fetch.h"
 #include "common/app_folders.h"
@@ -176,11 +177,16 @@ std::optional<QString> FileUtil::fileForLocalImagePath(const QString &reference)
     const QString joined = QDir::cleanPath(documents + QLatin1Char('/') + relative);
     if (!isInside(joined, store))
         return std::nullopt;
+    // The store itself must be a real folder where it is: were it a link,
+    // its canonical path would be wherever the link points, and every check
+    // below would pass for files the application never put there.
+    const QFileInfo storeInfo(store);
+    if (storeInfo.isSymLink() || (storeInfo.exists() && QDir(store).canonicalPath() != store))
+        return std::nullopt;
     const QFileInfo info(joined);
     if (info.exists() || info.isSymLink()) {
         const QString canonical = info.canonicalFilePath();
-        const QString canonicalStore = QDir(store).canonicalPath();
-        if (canonical.isEmpty() || canonicalStore.isEmpty() || !isInside(canonical, canonicalStore))
+        if (canonical.isEmpty() || !isInside(canonical, store))
             return std::nullopt;
         return canonical;
     }
@@ -202,8 +208,12 @@ QString FileUtil::moveFileToDocumentDir(const QString &path)
     if (!QFileInfo(path).isFile())
         return QString();
     const QString store = imageStorePath();
-    if (!QDir().mkpath(store))
+    if (!makePrivatePath(store))
         throw AppException(QStringLiteral("创建文件夹失败"));
+    // Nothing is written through a store that is a link elsewhere: it could
+    // not be read or cleaned up again.
+    if (QFileInfo(store).isSymLink())
+        throw AppException(QStringLiteral("保存图片失败"));
     // A fresh random name: two pictures called alike must not replace each
     // other, and the picked file's name says nothing about its content.
     const QString extension = getLastExtension(path);
@@ -322,17 +332,19 @@ QString FileUtil::unzipFile(const QString &path)
     if (!QFileInfo(path).isFile())
         throw AppException(QStringLiteral("文件不存在"));
     try {
-        const std::optional<ZipArchive::Entry> entry = ZipArchive::firstFile(readWholeFile(path));
-        if (!entry) {
+        const QString target = generateCacheFilePath(QStringLiteral("tmp"));
+        const quint64 limit = ZipArchive::expandedSizeLimit(appTemporaryPath());
+        if (!ZipArchive::extractFirstFile(path, target, limit)) {
             logError(QStringLiteral("unzipFile"), QStringLiteral("解压失败"));
             throw AppException(QStringLiteral("解压文件失败"));
         }
-        const QString target = generateCacheFilePath(QStringLiteral("tmp"));
-        writePrivateFile(target, entry->content);
         QFile::remove(path);
         return target;
     } catch (const AppException &) {
         throw;
+    } catch (const ExpandedSizeError &error) {
+        logError(QStringLiteral("unzipFile"), error);
+        throw AppException(QStringLiteral("文件过大，解压后会超出可用空间或上限"));
     } catch (const std::exception &error) {
         logError(QStringLiteral("unzipFile"), error);
         throw AppException(QStringLiteral("解压文件失败"));

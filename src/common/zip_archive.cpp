@@ -4,6 +4,9 @@
 
 #include <QBuffer>
 #include <QDateTime>
+#include <QFile>
+#include <QSaveFile>
+#include <QStorageInfo>
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
@@ -43,6 +46,64 @@ QByteArray ZipArchive::packOne(const QString &entryName, const QByteArray &conte
     return archive;
 }
 
+namespace {
+
+constexpr qint64 kPieceSize = 1 << 16;
+
+bool isDirectoryEntry(const QString &name)
+{
+    return name.endsWith(QLatin1Char('/')) || name.endsWith(QLatin1Char('\\'));
+}
+
+QString sizeRefusal(quint64 size, quint64 limit)
+{
+    return QStringLiteral("the entry expands to %1 bytes or more, past the limit of %2 bytes").arg(size).arg(limit);
+}
+
+// Positions `zip` on its first file entry; false when it holds none.
+bool goToFirstFileEntry(QuaZip &zip, QuaZipFileInfo64 &info)
+{
+    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
+        if (!zip.getCurrentFileInfo(&info))
+            throw FormatError(QStringLiteral("unreadable entry (%1)").arg(zip.getZipError()));
+        if (!isDirectoryEntry(info.name))
+            return true;
+    }
+    if (zip.getZipError() != UNZ_OK)
+        throw FormatError(QStringLiteral("damaged archive (%1)").arg(zip.getZipError()));
+    return false;
+}
+
+// Hands the entry's bytes to `sink` piece by piece; the declared size is
+// checked first and the running total again, since the header may lie.
+template<typename Sink> void streamEntry(QuaZip &zip, const QuaZipFileInfo64 &info, quint64 limit, Sink &&sink)
+{
+    if (info.uncompressedSize > limit)
+        throw ExpandedSizeError(sizeRefusal(info.uncompressedSize, limit));
+    QuaZipFile entry(&zip);
+    if (!entry.open(QIODevice::ReadOnly))
+        throw FormatError(QStringLiteral("cannot open entry (%1)").arg(entry.getZipError()));
+    QByteArray piece(kPieceSize, Qt::Uninitialized);
+    quint64 total = 0;
+    for (;;) {
+        const qint64 read = entry.read(piece.data(), kPieceSize);
+        if (read < 0)
+            throw FormatError(QStringLiteral("damaged entry (%1)").arg(entry.getZipError()));
+        if (read == 0)
+            break;
+        total += quint64(read);
+        if (total > limit)
+            throw ExpandedSizeError(sizeRefusal(total, limit));
+        sink(piece.constData(), read);
+    }
+    entry.close();
+    // Closing checks the CRC of what was read.
+    if (entry.getZipError() != UNZ_OK || total != info.uncompressedSize)
+        throw FormatError(QStringLiteral("damaged entry (%1)").arg(entry.getZipError()));
+}
+
+} // namespace
+
 std::optional<ZipArchive::Entry> ZipArchive::firstFile(const QByteArray &archive)
 {
     QByteArray bytes = archive;
@@ -50,23 +111,47 @@ std::optional<ZipArchive::Entry> ZipArchive::firstFile(const QByteArray &archive
     QuaZip zip(&buffer);
     if (!zip.open(QuaZip::mdUnzip))
         throw FormatError(QStringLiteral("not a ZIP archive (%1)").arg(zip.getZipError()));
-    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
-        QuaZipFileInfo64 info;
-        if (!zip.getCurrentFileInfo(&info))
-            throw FormatError(QStringLiteral("unreadable entry (%1)").arg(zip.getZipError()));
-        if (info.name.endsWith(QLatin1Char('/')) || info.name.endsWith(QLatin1Char('\\')))
-            continue;
-        QuaZipFile entry(&zip);
-        if (!entry.open(QIODevice::ReadOnly))
-            throw FormatError(QStringLiteral("cannot open entry (%1)").arg(entry.getZipError()));
-        Entry found {info.name, entry.readAll()};
-        entry.close();
-        // Closing checks the CRC of what was read.
-        if (entry.getZipError() != UNZ_OK || quint64(found.content.size()) != info.uncompressedSize)
-            throw FormatError(QStringLiteral("damaged entry (%1)").arg(entry.getZipError()));
-        return found;
-    }
-    if (zip.getZipError() != UNZ_OK)
-        throw FormatError(QStringLiteral("damaged archive (%1)").arg(zip.getZipError()));
-    return std::nullopt;
+    QuaZipFileInfo64 info;
+    if (!goToFirstFileEntry(zip, info))
+        return std::nullopt;
+    Entry found {info.name, {}};
+    streamEntry(zip, info, kExpandedSizeCeiling,
+                [&](const char *data, qint64 size) { found.content.append(data, size); });
+    return found;
+}
+
+quint64 ZipArchive::expandedSizeLimit(const QString &folder)
+{
+    const QStorageInfo volume(folder);
+    const qint64 available = volume.isValid() ? volume.bytesAvailable() : -1;
+    if (available < 0)
+        return kExpandedSizeCeiling;
+    const quint64 room = quint64(available) > kFreeSpaceReserve ? quint64(available) - kFreeSpaceReserve : 0;
+    return std::min(kExpandedSizeCeiling, room);
+}
+
+std::optional<QString> ZipArchive::extractFirstFile(const QString &archivePath, const QString &targetPath,
+                                                    quint64 limit)
+{
+    QFile source(archivePath);
+    if (!source.open(QIODevice::ReadOnly))
+        throw FormatError(QStringLiteral("cannot read %1: %2").arg(archivePath, source.errorString()));
+    QuaZip zip(&source);
+    if (!zip.open(QuaZip::mdUnzip))
+        throw FormatError(QStringLiteral("not a ZIP archive (%1)").arg(zip.getZipError()));
+    QuaZipFileInfo64 info;
+    if (!goToFirstFileEntry(zip, info))
+        return std::nullopt;
+    // A QSaveFile leaves nothing behind when it is not committed.
+    QSaveFile target(targetPath);
+    if (!target.open(QIODevice::WriteOnly))
+        throw FormatError(QStringLiteral("cannot write %1: %2").arg(targetPath, target.errorString()));
+    target.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    streamEntry(zip, info, limit, [&](const char *data, qint64 size) {
+        if (target.write(data, size) != size)
+            throw FormatError(QStringLiteral("cannot write %1: %2").arg(targetPath, target.errorString()));
+    });
+    if (!target.commit())
+        throw FormatError(QStringLiteral("cannot write %1: %2").arg(targetPath, target.errorString()));
+    return info.name;
 }

@@ -4,8 +4,10 @@
 #include "common/file_logger.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QTimer>
 
@@ -31,13 +33,47 @@ void KeyValueStore::open(const QString &folder)
     folder_ = QDir(folder).absolutePath();
     values_ = Json::object();
     dirty_ = false;
+    setAsideFiles_.clear();
+    savingBlocked_ = false;
     const QDir dir(folder_);
-    if (!readMap(dir.filePath(QString::fromLatin1(kDataFileName)), values_)
-        && readMap(dir.filePath(QString::fromLatin1(kBackupFileName)), values_)) {
+    if (readMap(dir.filePath(QString::fromLatin1(kDataFileName)), values_))
+        return;
+    if (readMap(dir.filePath(QString::fromLatin1(kBackupFileName)), values_)) {
         logInfo(QStringLiteral("Preference file unreadable, restored from its backup copy"), QStringLiteral("KV"));
         dirty_ = true;
         scheduleSave();
+        return;
     }
+    setAsideUnreadable(dir);
+}
+
+void KeyValueStore::setAsideUnreadable(const QDir &dir)
+{
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    for (const char *name : {kDataFileName, kBackupFileName}) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        if (!QFileInfo::exists(path))
+            continue;
+        QString target = path + QStringLiteral(".unreadable-") + stamp;
+        for (int attempt = 1; QFileInfo::exists(target); ++attempt)
+            target = path + QStringLiteral(".unreadable-%1-%2").arg(stamp).arg(attempt);
+        if (QFile::rename(path, target)) {
+            logError(QStringLiteral("Preference file unreadable, kept aside before starting fresh"),
+                     QStringLiteral("%1 -> %2").arg(path, target));
+            setAsideFiles_.append(target);
+        } else {
+            // The next save would overwrite it: better to keep nothing in
+            // memory than to lose the file, so nothing is saved this run.
+            logError(QStringLiteral("Preference file unreadable and cannot be renamed aside"), path);
+            setAsideFiles_.append(path);
+            savingBlocked_ = true;
+        }
+    }
+}
+
+QStringList KeyValueStore::takeSetAsideFiles()
+{
+    return std::exchange(setAsideFiles_, {});
 }
 
 bool KeyValueStore::readMap(const QString &path, Json &into)
@@ -124,7 +160,7 @@ bool KeyValueStore::writeFile(const QString &path, const QByteArray &bytes)
 void KeyValueStore::save()
 {
     saveTimer_->stop();
-    if (!dirty_ || folder_.isEmpty())
+    if (!dirty_ || folder_.isEmpty() || savingBlocked_)
         return;
     const QByteArray bytes = QByteArray::fromStdString(values_.dump());
     const QDir dir(folder_);

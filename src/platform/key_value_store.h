@@ -2,9 +2,11 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <nlohmann/json.hpp>
 
+class QDir;
 class QTimer;
 
 // The device-local preference store: one JSON map in a data file plus a
@@ -23,9 +25,14 @@ public:
     static KeyValueStore &instance();
 
     // Loads the store from `folder` (data file first, the backup copy when
-    // the data file is missing or unreadable). Pending changes of a store
-    // opened before are saved first.
+    // the data file is missing or unreadable). When neither can be read, both
+    // are logged and renamed aside ("<name>.unreadable-<yyyyMMdd-HHmmss>")
+    // before the store starts empty, so the next save cannot overwrite them.
+    // Pending changes of a store opened before are saved first.
     void open(const QString &folder);
+    // The files the last open renamed aside, once: the start-up tells the
+    // user about them before starting fresh.
+    QStringList takeSetAsideFiles();
     bool isOpen() const { return !folder_.isEmpty(); }
     QString folder() const { return folder_; }
 
@@ -50,10 +57,13 @@ private:
     KeyValueStore();
     void scheduleSave();
     static bool readMap(const QString &path, Json &into);
+    void setAsideUnreadable(const QDir &dir);
     static bool writeFile(const QString &path, const QByteArray &bytes);
 
     QString folder_;
     Json values_ = Json::object();
     bool dirty_ = false;
+    QStringList setAsideFiles_;
+    bool savingBlocked_ = false;
     QTimer *saveTimer_ = nullptr;
 };

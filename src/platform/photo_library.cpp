@@ -2,6 +2,8 @@
 
 #include "platform/file_selector.h"
 
+#include "common/private_files.h"
+
 #include <QBuffer>
 #include <QDateTime>
 #include <QDir>
@@ -91,7 +93,7 @@ std::optional<QString> DesktopPhotoLibrary::saveImage(const QByteArray &bytes, c
     if (extension.isEmpty())
         return std::nullopt;
     const QString folderPath = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-    if (folderPath.isEmpty() || !QDir().mkpath(folderPath))
+    if (folderPath.isEmpty() || !makePrivatePath(folderPath))
         return std::nullopt;
     const QDir folder(folderPath);
     const QString stem = safePrefix(fileNamePrefix) + u'_' + QString::number(QDateTime::currentMSecsSinceEpoch());

@@ -2,6 +2,7 @@
 
 #include "common/app_folders.h"
 #include "common/errors.h"
+#include "common/private_files.h"
 #include "platform/platform_registry.h"
 
 #include <QDir>
@@ -16,7 +17,7 @@ QString ensureFolder(const QString &path, bool isPrivate)
 {
     if (path.isEmpty())
         throw StateError(QStringLiteral("No standard folder could be determined"));
-    if (!QDir().mkpath(path))
+    if (!makePrivatePath(path))
         throw StateError(QStringLiteral("Cannot create folder %1").arg(path));
     if (isPrivate)
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);

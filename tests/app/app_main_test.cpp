@@ -98,3 +98,56 @@ TEST_F(AppMainTest, FailedStartShowsTheErrorAndRetryRecovers)
     ASSERT_TRUE(processEventsUntil([&] { return route() == QStringLiteral("/home"); }));
     EXPECT_TRUE(DB::instance().isOpen());
 }
+
+TEST_F(AppMainTest, UnreadablePreferencesAreKeptAsideAndAnnouncedBeforeTheWelcomePage)
+{
+    const QDir folder(applicationFolderPath());
+    for (const char *name : {KeyValueStore::kDataFileName, KeyValueStore::kBackupFileName}) {
+        QFile file(folder.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("{\"launch_completed\": tr");
+    }
+    start();
+    auto *notice = window_.findChild<StartupErrorView *>();
+    ASSERT_NE(notice, nullptr) << "started fresh without a word";
+    EXPECT_TRUE(route().isEmpty());
+    const QString text = notice->findChild<QLabel *>(QStringLiteral("StartupErrorMessage"))->text();
+    const QStringList keptAside = folder.entryList({QStringLiteral("preferences.json*.unreadable-*")}, QDir::Files);
+    ASSERT_EQ(keptAside.size(), 2) << qPrintable(folder.entryList(QDir::Files).join(u' '));
+    for (const QString &name : keptAside) {
+        EXPECT_TRUE(text.contains(name)) << qPrintable(text);
+        QFile kept(folder.filePath(name));
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), QByteArray("{\"launch_completed\": tr")) << "kept as it was";
+    }
+
+    notice->findChild<QPushButton *>(QStringLiteral("ContinueButton"))->click();
+    ASSERT_TRUE(processEventsUntil([&] { return route() == QStringLiteral("/welcome"); }));
+    // The fresh store is saved under the old names; the kept copies stay.
+    KeyValueStore::instance().write(QStringLiteral("launch_completed"), false);
+    KeyValueStore::instance().save();
+    EXPECT_EQ(folder.entryList({QStringLiteral("preferences.json*.unreadable-*")}, QDir::Files), keptAside);
+}
+
+TEST_F(AppMainTest, AReadOnlyDatabaseIsNamedInTheErrorWindowInsteadOfOpeningTheHomePage)
+{
+    markReturningUser();
+    QDir().mkpath(QFileInfo(databasePath()).absolutePath());
+    {
+        QFile file(databasePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)); // an empty file is an empty database
+    }
+    ASSERT_TRUE(QFile::setPermissions(databasePath(), QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    start();
+    auto *errorView = window_.findChild<StartupErrorView *>();
+    ASSERT_NE(errorView, nullptr) << "route " << qPrintable(route());
+    EXPECT_FALSE(DB::instance().isOpen());
+    const QString text = errorView->findChild<QLabel *>(QStringLiteral("StartupErrorMessage"))->text();
+    EXPECT_TRUE(text.contains(QStringLiteral("只读"))) << qPrintable(text);
+    EXPECT_TRUE(text.contains(databasePath())) << qPrintable(text);
+    EXPECT_EQ(QFileInfo(databasePath()).size(), 0) << "nothing was written into it";
+
+    ASSERT_TRUE(QFile::setPermissions(databasePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    errorView->findChild<QPushButton *>(QStringLiteral("RetryButton"))->click();
+    ASSERT_TRUE(processEventsUntil([&] { return route() == QStringLiteral("/home"); }));
+}

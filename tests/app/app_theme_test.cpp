@@ -24,6 +24,9 @@ protected:
         AppTheme::instance().clearTintColorOverride();
         AppTheme::instance().refreshThemeForAppSettingMode();
     }
+    // The theme outlives the fixture: a provider left reading `inputs_`
+    // would read a destroyed test the next time anything paints.
+    void TearDown() override { AppTheme::instance().setInputsProvider({}); }
     ThemeInputs inputs_;
 };
 

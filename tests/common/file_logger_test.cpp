@@ -125,17 +125,26 @@ TEST(FileLoggerTest, CutKeepsTheLaterHalfOfLinesWithAnyLineEnd)
     }
 }
 
-TEST(FileLoggerTest, DeletedFileAndFolderAreCreatedAgain)
+TEST(FileLoggerTest, DeletedFileAndFolderAreCreatedAgainAndBothStayPrivate)
 {
     logInfo(QStringLiteral("first"));
     FileLogger::instance().flushLogs();
     const QString path = FileLogger::instance().getLogFilePath();
+    const QString folder = QFileInfo(path).absolutePath();
+    const auto expectPrivate = [&](const char *when) {
+        EXPECT_EQ(QFile::permissions(path) & 0x0FFF, QFileDevice::ReadUser | QFileDevice::WriteUser) << when;
+        EXPECT_EQ(QFile::permissions(folder) & 0x0FFF,
+                  QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser)
+            << when;
+    };
     ASSERT_TRUE(QFile::exists(path));
-    ASSERT_TRUE(QDir(QFileInfo(path).absolutePath()).removeRecursively());
+    expectPrivate("first written");
+    ASSERT_TRUE(QDir(folder).removeRecursively());
 
     logInfo(QStringLiteral("second"));
     FileLogger::instance().flushLogs();
     const QString text = readLog();
     EXPECT_TRUE(text.contains(QStringLiteral("] second\n")));
     EXPECT_FALSE(text.contains(QStringLiteral("first")));
+    expectPrivate("created again");
 }

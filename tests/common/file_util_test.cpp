@@ -186,6 +186,27 @@ TEST(FileUtilTest, LocalReferencesStayInsideTheStore)
     EXPECT_TRUE(QFileInfo::exists(home));
 }
 
+// The store's own folder as a link: every reference "inside" it is a file
+// somewhere else.
+TEST(FileUtilTest, ALinkedPictureStoreIsNeitherReadNorWrittenNorDeletedThrough)
+{
+    const QString store = documents() + QStringLiteral("/.images");
+    ASSERT_TRUE(QDir(store).removeRecursively());
+    const QString elsewhere = testHomePath() + QStringLiteral("/elsewhere");
+    const QString victim = writeTestFile(elsewhere + QStringLiteral("/photo.png"));
+    ASSERT_TRUE(QFile::link(elsewhere, store));
+
+    EXPECT_FALSE(FileUtil::localImageFile(QStringLiteral("file:.images/photo.png")));
+    EXPECT_FALSE(FileUtil::fileForLocalImagePath(QStringLiteral("file:.images/photo.png")));
+    EXPECT_FALSE(FileUtil::fileForLocalImagePath(QStringLiteral("file:.images/new.png")));
+    FileUtil::deleteLocalImageIfNeed(QStringLiteral("file:.images/photo.png"));
+    EXPECT_TRUE(QFileInfo::exists(victim));
+    const QString picked = writeTestFile(testHomePath() + QStringLiteral("/picked.png"));
+    EXPECT_THROW(FileUtil::moveFileToDocumentDir(picked), AppException);
+    EXPECT_EQ(QDir(elsewhere).entryList(QDir::Files), QStringList {QStringLiteral("photo.png")});
+    ASSERT_TRUE(QFile::remove(store));
+}
+
 TEST(FileUtilTest, DownloadImageSavesOnlySuccessfulAnswers)
 {
     FakeServer server;

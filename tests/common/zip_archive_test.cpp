@@ -167,6 +167,64 @@ TEST_F(ZipArchiveTest, ArchivesWithoutUsableFileFailAndStay)
     }
 }
 
+// Sizes as a crafted archive declares them: the entry's header promises far
+// more than any backup holds.
+TEST_F(ZipArchiveTest, AnArchiveDeclaringMoreThanTheCeilingIsRefusedBeforeExtracting)
+{
+    QByteArray bytes = storedArchive({{"big.db", "tiny"}});
+    const quint32 declared = 0xF0000000u;
+    ASSERT_GT(declared, ZipArchive::kExpandedSizeCeiling);
+    qToLittleEndian(declared, bytes.data() + 22);
+    const qsizetype central = bytes.indexOf(QByteArray("PK\x01\x02", 4));
+    ASSERT_GT(central, 0);
+    qToLittleEndian(declared, bytes.data() + central + 24);
+    const QString archive = writeTemporaryFile(QStringLiteral("big.zip"), bytes);
+    const int filesBefore = int(QDir(directories().temporaryPath()).entryList(QDir::Files).size());
+    try {
+        FileUtil::unzipFile(archive);
+        ADD_FAILURE() << "unzipped";
+    } catch (const AppException &error) {
+        EXPECT_EQ(error.message(), QStringLiteral("文件过大，解压后会超出可用空间或上限"));
+    }
+    EXPECT_TRUE(QFileInfo::exists(archive));
+    EXPECT_EQ(QDir(directories().temporaryPath()).entryList(QDir::Files).size(), filesBefore);
+}
+
+TEST_F(ZipArchiveTest, ExtractionStreamsToTheTargetAndStopsAtTheLimit)
+{
+    // Zeros deflate to almost nothing: a small archive, a large entry.
+    const QByteArray content(3 << 20, '\0');
+    const QString archive
+        = writeTemporaryFile(QStringLiteral("zeros.zip"), ZipArchive::packOne(QStringLiteral("z.db"), content));
+    ASSERT_LT(QFileInfo(archive).size(), 64 << 10);
+    const QString target = QDir(directories().temporaryPath()).filePath(QStringLiteral("zeros.out"));
+
+    const struct
+    {
+        const char *name;
+        quint64 limit;
+        bool extracts;
+    } cases[] = {
+        {"room to spare", quint64(content.size()) + 1, true},
+        {"exactly the size", quint64(content.size()), true},
+        {"one byte short", quint64(content.size()) - 1, false},
+        {"no room", 0, false},
+    };
+    for (const auto &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        QFile::remove(target);
+        if (testCase.extracts) {
+            EXPECT_EQ(ZipArchive::extractFirstFile(archive, target, testCase.limit), QStringLiteral("z.db"));
+            EXPECT_EQ(readTestFile(target), content);
+            EXPECT_EQ(QFile::permissions(target) & 0x0FFF, QFileDevice::ReadUser | QFileDevice::WriteUser);
+        } else {
+            EXPECT_THROW(ZipArchive::extractFirstFile(archive, target, testCase.limit), ExpandedSizeError);
+            EXPECT_FALSE(QFileInfo::exists(target));
+        }
+    }
+    EXPECT_LE(ZipArchive::expandedSizeLimit(directories().temporaryPath()), ZipArchive::kExpandedSizeCeiling);
+}
+
 TEST_F(ZipArchiveTest, MissingFilesFailBeforeAnyWork)
 {
     const QString missing = QDir(directories().temporaryPath()).filePath(QStringLiteral("missing"));

@@ -6,9 +6,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -101,4 +104,49 @@ TEST(KeyValueStoreTest, DeeplyNestedDataFileIsUnreadableAndTheBackupServes)
     writeFile(KeyValueStore::kDataFileName, objectWithDeepMember("kStorageProfile"));
     store.open(folder.path());
     EXPECT_FALSE(store.hasData(QStringLiteral("kStorageProfile")));
+}
+
+TEST(KeyValueStoreTest, UnreadableFilesAreKeptAsideUnderADatedNameBeforeStartingEmpty)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray data;
+        std::optional<QByteArray> backup;
+    } cases[] = {
+        {"both broken", "{\"launch_completed\": tr", QByteArray("\x00\x01garbage", 9)},
+        {"broken, no backup", "[1, 2, 3]", std::nullopt},
+    };
+    for (const auto &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        QTemporaryDir folder;
+        const QDir dir(folder.path());
+        const auto put = [&](const char *name, const QByteArray &bytes) {
+            QFile file(dir.filePath(QString::fromLatin1(name)));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        };
+        put(KeyValueStore::kDataFileName, testCase.data);
+        if (testCase.backup)
+            put(KeyValueStore::kBackupFileName, *testCase.backup);
+
+        KeyValueStore &store = KeyValueStore::instance();
+        store.open(folder.path());
+        EXPECT_FALSE(store.readBool(QStringLiteral("launch_completed")));
+        store.write(QStringLiteral("key_language"), "en_US");
+        store.save();
+
+        const QString stamp = QStringLiteral(R"(\.unreadable-\d{8}-\d{6}$)");
+        const auto keptCopy = [&](const char *name) -> QByteArray {
+            const QRegularExpression pattern(QRegularExpression::escape(QString::fromLatin1(name)) + stamp);
+            const QStringList found = dir.entryList(QDir::Files).filter(pattern);
+            return found.size() == 1 ? fileBytes(dir.filePath(found.first())) : QByteArray("<no single copy>");
+        };
+        EXPECT_EQ(keptCopy(KeyValueStore::kDataFileName), testCase.data);
+        if (testCase.backup) {
+            EXPECT_EQ(keptCopy(KeyValueStore::kBackupFileName), *testCase.backup);
+        }
+        // The fresh store took the usual names.
+        EXPECT_TRUE(fileBytes(dir.filePath(QString::fromLatin1(KeyValueStore::kDataFileName))).contains("en_US"));
+    }
 }

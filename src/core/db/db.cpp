@@ -12,6 +12,7 @@
 #include "common/translation_service.h"
 #include "common/errors.h"
 #include "common/file_logger.h"
+#include "common/private_files.h"
 #include "core/db/app_database.h"
 #include "core/db/migrations.h"
 #include "core/db/sql_connection.h"
@@ -20,6 +21,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 
 std::function<void()> dbInitedCallback;
 
@@ -269,8 +271,10 @@ QString DB::dbPath() const
 void DB::configureDesktopDatabasePath()
 {
     const QString path = QDir(applicationFolderPath()).filePath(QStringLiteral("floor_databases"));
-    if (!QDir().mkpath(path))
+    if (!makePrivatePath(path))
         throw StateError(QStringLiteral("Cannot create the databases folder '%1'").arg(path));
+    // Earlier builds left it 0755: the books inside are nobody else's.
+    QFile::setPermissions(path, privateFolderPermissions());
     setDatabasesPath(path);
 }
 

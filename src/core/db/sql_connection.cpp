@@ -8,12 +8,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
 QString g_databasesPath;
 
 constexpr int kStatementCacheLimit = 128;
+constexpr int kBusyTimeoutMs = 5000;
 
 } // namespace
 
@@ -107,13 +109,31 @@ SqlConnection::SqlConnection(const QString &path)
     : path_(path)
     , impl_(std::make_unique<Impl>())
 {
+    // Every write of the application would fail on a file it may only read,
+    // long after start-up said all was well: refuse it at open. SQLite opens
+    // such a file read-only without a word; the super-user may write any
+    // file, so the owner's write bit counts as well.
+    const auto readOnly = [&] {
+        return SqlError(QStringLiteral("The database file '%1' is read-only: no change could be kept").arg(path),
+                        SQLITE_READONLY);
+    };
+    const QFileInfo info(path);
+    if (info.exists() && !(info.permissions() & QFileDevice::WriteOwner))
+        throw readOnly();
     try {
         impl_->database
             = std::make_unique<SQLite::Database>(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        // Another process (a second instance, a backup tool) may hold the
+        // lock for a moment; waiting a few seconds beats failing at once.
+        impl_->database->setBusyTimeout(kBusyTimeoutMs);
     } catch (const SQLite::Exception &error) {
         throw SqlError(
             QStringLiteral("Cannot open the database file '%1': %2").arg(path, QString::fromUtf8(error.what())),
             error.getErrorCode());
+    }
+    if (sqlite3_db_readonly(impl_->database->getHandle(), "main") == 1) {
+        impl_->database.reset();
+        throw readOnly();
     }
 }
 

@@ -42,7 +42,8 @@ public:
     enum class TransactionKind { deferred, immediate, exclusive };
 
     // Opens the file, creating it when missing; raises SqlError when the file
-    // cannot be opened or created.
+    // cannot be opened or created, and SqlError SQLITE_READONLY when it can
+    // only be read. A lock held elsewhere is waited on for a few seconds.
     explicit SqlConnection(const QString &path);
     ~SqlConnection();
 

@@ -25,7 +25,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -202,6 +206,57 @@ TEST_F(DBTest, AReadOnlyFolderGivesAClearErrorAndNoFile)
         DB::configureDesktopDatabasePath();
     else
         QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+TEST_F(DBTest, AReadOnlyFileIsRefusedAtOpenAndLeftAsItWas)
+{
+    DB::instance().ensureInitialized();
+    DB::instance().close();
+    ASSERT_TRUE(QFile::setPermissions(path(), QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    const QByteArray before = fileBytes(path());
+    try {
+        DB::instance().ensureInitialized();
+        ADD_FAILURE() << "opened as if edits would be kept";
+    } catch (const SqlError &error) {
+        EXPECT_EQ(error.code(), SQLITE_READONLY);
+        EXPECT_TRUE(error.message().contains(path())) << error.what();
+        EXPECT_TRUE(error.message().contains(QLatin1String("read-only"))) << error.what();
+    }
+    EXPECT_FALSE(DB::instance().isOpen());
+    EXPECT_EQ(fileBytes(path()), before);
+    ASSERT_TRUE(QFile::setPermissions(path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    EXPECT_NO_THROW(DB::instance().ensureInitialized());
+}
+
+TEST_F(DBTest, ALockHeldElsewhereForAMomentIsWaitedForAtOpen)
+{
+    DB::instance().ensureInitialized();
+    DB::instance().close();
+    SqlConnection other(path());
+    other.execute(QStringLiteral("BEGIN EXCLUSIVE"));
+    other.execute(QStringLiteral("UPDATE bill_book SET name = name"));
+    std::thread holder([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        other.execute(QStringLiteral("COMMIT"));
+    });
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_NO_THROW(DB::instance().ensureInitialized());
+    holder.join();
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(200)) << "it waited";
+    EXPECT_EQ(DB::instance().sql().rawQuery(QStringLiteral("SELECT * FROM bill_book")).size(), 1);
+}
+
+TEST_F(DBTest, TheDatabasesFolderIsTheUsersAlone)
+{
+    const QString folder = QFileInfo(path()).path();
+    const QFileDevice::Permissions ownerOnly = QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser;
+    ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::Permissions(0x7755))); // 0755
+    DB::configureDesktopDatabasePath();
+    EXPECT_EQ(QFile::permissions(folder) & 0x0FFF, ownerOnly) << "an earlier 0755 folder is narrowed";
+
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    DB::configureDesktopDatabasePath();
+    EXPECT_EQ(QFile::permissions(folder) & 0x0FFF, ownerOnly) << "a new folder";
 }
 
 TEST_F(DBTest, AFailedSeedUndoesTheSchemaOfTheSameOpen)

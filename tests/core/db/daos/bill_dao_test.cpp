@@ -221,7 +221,7 @@ TEST_F(BillDaoTest, RefundLinksAreRecomputedAndRemoved)
     EXPECT_EQ(dao().findBillWithRid(origin)->refundAmount, 80.0);
     EXPECT_EQ(dao().findBillWithRid(*older.rid)->refundAmount, 100.0);
     EXPECT_EQ(dao().findBillWithRid(*newer.rid)->refundAmount, 70.0);
-    EXPECT_EQ(dao().findBillWithRid(*newer.rid)->originBill()->rid, std::nullopt); // no link text on the child
+    EXPECT_FALSE(dao().findBillWithRid(*newer.rid)->originBill().has_value()); // no link text on the child
 
     BillBean fresh = *dao().findBillWithRid(origin);
     fresh.removeRefundOrBaoxiao(12345);

@@ -1,0 +1,44 @@
+#include "common/private_files.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <sys/stat.h>
+
+QFileDevice::Permissions privateFolderPermissions()
+{
+    return QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+}
+
+QFileDevice::Permissions privateFilePermissions()
+{
+    return QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+}
+
+bool makePrivatePath(const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    const QString target = QDir::cleanPath(QDir(path).absolutePath());
+    // QDir::mkpath would give every folder it creates the umask's mode.
+    QStringList missing;
+    for (QString current = target; !QFileInfo::exists(current);) {
+        missing.prepend(current);
+        const QString parent = QFileInfo(current).path();
+        if (parent == current)
+            break;
+        current = parent;
+    }
+    for (const QString &folder : std::as_const(missing)) {
+        // Another process may have made it meanwhile; only the outcome counts.
+        if (!QDir().mkdir(folder, privateFolderPermissions()) && !QFileInfo(folder).isDir())
+            return false;
+    }
+    return QFileInfo(target).isDir();
+}
+
+void restrictNewFileModes()
+{
+    ::umask(S_IRWXG | S_IRWXO);
+}
