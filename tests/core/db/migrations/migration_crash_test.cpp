@@ -61,7 +61,9 @@ TEST(MigrationCrash, AKilledUpgradeLeavesTheOldFileOrTheUpgradedOne)
 
     int killedOld = 0;
     int killedNew = 0;
-    for (int delayMs : {0, 2, 5, 10, 20, 40, 80, 160, 320, 5000}) {
+    // -1: the last child is let finish, however slow the machine (or a sanitizer)
+    // makes the upgrade, and killed after it.
+    for (int delayMs : {0, 2, 5, 10, 20, 40, 80, 160, 320, -1}) {
         removeDatabaseFile(path);
         ASSERT_TRUE(QFile::copy(pristine, path));
         QProcess child;
@@ -75,7 +77,10 @@ TEST(MigrationCrash, AKilledUpgradeLeavesTheOldFileOrTheUpgradedOne)
             child.waitForReadyRead(100);
             output += child.readAllStandardOutput();
         }
-        QThread::msleep(delayMs);
+        if (delayMs < 0)
+            child.waitForFinished(120000);
+        else
+            QThread::msleep(delayMs);
         child.kill();
         child.waitForFinished();
 
