@@ -136,7 +136,7 @@ void setComponent(InstallmentBean &plan, const InstallmentComponent &component)
     bill->ensureMembers();
     BillController::instance().updateBills({*bill});
     SqlBatch batch = DB::instance().sql().batch();
-    MemberManager::instance().recreateBillMemberRel(*bill, batch);
+    MemberManager::instance().recreateBillMemberRel(*bill, &batch);
     BillOperations::buildTagRel(*bill, &batch, true);
     batch.commit();
 }
