@@ -49,6 +49,12 @@ KVManager::KVManager() = default;
 QCoro::Task<> KVManager::init()
 {
     tableQuery_.reset();
+    if (!DB::instance().isOpen()) {
+        // Bound to no database, the manager holds nothing of the last one.
+        replaceEntries({});
+        refreshFlags();
+        referenceHash_.reset();
+    }
     reload();
     co_await moveLoadedWebDavPassword();
     referenceHash_ = getHash();

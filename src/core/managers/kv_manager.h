@@ -43,7 +43,7 @@ public:
     // table again. A WebDAV password found in the loaded settings (an older
     // backup) moves into the credential store first. Runs at start-up and
     // again after the database file was replaced. StateError when the
-    // database is not open.
+    // database is not open, after emptying the map.
     QCoro::Task<> init();
     // Replaces the map with the table's rows, then refreshes the two flags.
     void reload();
