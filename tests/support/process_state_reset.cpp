@@ -8,6 +8,7 @@
 #include "app/managers_rebinder.h"
 #include "common/translation_service.h"
 #include "common/file_logger.h"
+#include "common/keyed_timers.h"
 #include "core/db/beans/bill_bean.h"
 #include "core/db/db.h"
 #include "core/db/sql_connection.h"
@@ -96,6 +97,8 @@ void ProcessStateReset::OnTestEnd(const ::testing::TestInfo &)
     // window; what it left queued runs now, not inside the next case.
     registerTestPlatform();
     resetTheme();
+    // A debounced call of this case must not fire inside the next one.
+    KeyedTimers::cancelAll();
     drainEvents();
     resetDatabase();
 }

@@ -16,8 +16,8 @@ struct MultiUploadInfo
 {
     QString file;
     QString tag;
-    int maxWidth = 1080;
-    int maxHeight = 1080;
+    double maxWidth = 1080;
+    double maxHeight = 1080;
 
     bool operator==(const MultiUploadInfo &) const = default;
 };
