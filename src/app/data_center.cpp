@@ -14,6 +14,7 @@
 #include "common/file_logger.h"
 #include "common/file_util.h"
 #include "common/num_extension.h"
+#include "common/random_id.h"
 #include "common/toast.h"
 #include "core/controllers/user_controller.h"
 #include "core/db/db.h"
@@ -29,7 +30,6 @@
 #include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTimer>
 #include <QFile>
-#include <QRandomGenerator>
 #include <QTimer>
 
 #include <nlohmann/json.hpp>
@@ -179,13 +179,7 @@ void DataCenter::reloadStoredState()
 
 QString DataCenter::makeLocalUuid()
 {
-    static const QString kAlphabet = QStringLiteral("_-0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
-    QString id;
-    id.reserve(21);
-    QRandomGenerator *random = QRandomGenerator::system();
-    for (int i = 0; i < 21; ++i)
-        id.append(kAlphabet.at(int(random->bounded(quint32(kAlphabet.size())))));
-    return id;
+    return randomId(21);
 }
 
 QCoro::Task<> DataCenter::initialize()

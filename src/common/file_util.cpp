@@ -8,17 +8,15 @@
 #include "common/zip_archive.h"
 #include "common/http_fetch.h"
 #include "common/app_folders.h"
+#include "common/random_id.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
-#include <QSaveFile>
 
 namespace {
 
-constexpr char kFileIdAlphabet[] = "_-0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
 constexpr int kFileIdLength = 10;
 constexpr int kDownloadTimeoutMs = 30000;
 
@@ -44,12 +42,7 @@ bool isInside(const QString &path, const QString &folder)
 
 QString FileUtil::randomFileId()
 {
-    QString id;
-    id.reserve(kFileIdLength);
-    auto *random = QRandomGenerator::system();
-    for (int i = 0; i < kFileIdLength; ++i)
-        id.append(QLatin1Char(kFileIdAlphabet[random->bounded(64)]));
-    return id;
+    return randomId(kFileIdLength);
 }
 
 QString FileUtil::generateCacheFilePath(const QString &extension)
@@ -76,12 +69,9 @@ QString FileUtil::getLastExtension(const QString &path)
 
 void FileUtil::writePrivateFile(const QString &path, const QByteArray &bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw FormatError(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw FormatError(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+    QString error;
+    if (!writePrivateFileAtomically(path, bytes, &error))
+        throw FormatError(QStringLiteral("cannot write %1: %2").arg(path, error));
 }
 
 std::optional<QString> FileUtil::copyFileToTempDirectory(const QString &path)

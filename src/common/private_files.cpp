@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QStringList>
 
 #include <sys/stat.h>
@@ -41,4 +42,14 @@ bool makePrivatePath(const QString &path)
 void restrictNewFileModes()
 {
     ::umask(S_IRWXG | S_IRWXO);
+}
+
+bool writePrivateFileAtomically(const QString &path, const QByteArray &bytes, QString *error)
+{
+    QSaveFile file(path);
+    const bool written = file.open(QIODevice::WriteOnly) && file.setPermissions(privateFilePermissions()) &&
+                         file.write(bytes) == bytes.size() && file.commit();
+    if (!written && error)
+        *error = file.errorString();
+    return written;
 }

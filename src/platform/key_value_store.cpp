@@ -1,5 +1,6 @@
 #include "platform/key_value_store.h"
 
+#include "common/private_files.h"
 #include "common/bounded_json.h"
 #include "common/file_logger.h"
 
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTimer>
 
 KeyValueStore &KeyValueStore::instance()
@@ -149,12 +149,7 @@ void KeyValueStore::scheduleSave()
 
 bool KeyValueStore::writeFile(const QString &path, const QByteArray &bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(bytes);
-    return file.commit();
+    return writePrivateFileAtomically(path, bytes);
 }
 
 void KeyValueStore::save()

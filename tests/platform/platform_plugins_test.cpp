@@ -48,13 +48,13 @@ TEST_F(PlatformPluginsTest, RegistersEveryFacilityOnceInTheFixedOrder)
         QStringLiteral("apple_sign_in"),        QStringLiteral("sqlite"),
         QStringLiteral("system_theme"),         QStringLiteral("url_launcher"),
         QStringLiteral("video_player"),         QStringLiteral("web_view"),
-        QStringLiteral("window_manager"),
+        QStringLiteral("window_manager"),       QStringLiteral("credential_store"),
     };
     const QStringList keys = registry.registrationKeys();
     EXPECT_EQ(keys, expected);
     // The registry replaces a plug-in registered twice under one key, so a
     // shared key would silently drop a facility.
-    EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), 21);
+    EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), 22);
 }
 
 TEST_F(PlatformPluginsTest, FacilitiesLinuxLacksAreRegisteredAsUnavailable)

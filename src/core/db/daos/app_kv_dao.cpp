@@ -1,5 +1,8 @@
 #include "core/db/daos/app_kv_dao.h"
 
+#include "core/db/change_stream.h"
+#include "core/db/sql_connection.h"
+
 namespace {
 
 const QString kTable = QStringLiteral("app_kv");
@@ -18,6 +21,11 @@ QList<AppKVBean> AppKVDao::all() const
     return queryAdapter().queryList(kAll, {}, &fromRow);
 }
 
+std::optional<AppKVBean> AppKVDao::find(const QString &key) const
+{
+    return queryAdapter().query(QStringLiteral("SELECT * FROM app_kv WHERE \"key\" = ?1"), {key}, &fromRow);
+}
+
 std::unique_ptr<WatchedQuery<std::optional<AppKVBean>>> AppKVDao::kvStream(const QString &key) const
 {
     // "key" is a keyword of SQL, so the column name is quoted.
@@ -33,6 +41,17 @@ std::unique_ptr<WatchedQuery<QList<AppKVBean>>> AppKVDao::allStream() const
 qint64 AppKVDao::insertFn(const AppKVBean &kv) const
 {
     return adapter_.insert(kv);
+}
+
+void AppKVDao::upsertFn(const AppKVBean &kv) const
+{
+    // Either branch changes one row, so the table is always announced (the
+    // adapter's insert path would take a kept row id for the update case).
+    connection().execute(QStringLiteral("INSERT INTO app_kv (\"key\", value) VALUES (?1, ?2) "
+                                        "ON CONFLICT(\"key\") DO UPDATE SET value = excluded.value"),
+                         {kv.key, kv.value});
+    if (changeListener())
+        changeListener()->announce(kTable);
 }
 
 void AppKVDao::updateFn(const AppKVBean &kv) const
