@@ -1,17 +1,19 @@
 #include "common/gzip_text.h"
 
-#include <QByteArray>
 #include <QStringDecoder>
 
 #include <zlib.h>
 
-#include <optional>
+#include <algorithm>
 
 namespace {
 
 constexpr int kGzipWindowBits = 15 + 16;
+constexpr qsizetype kChunkSize = 64 * 1024;
 
-std::optional<QByteArray> gzip(const QByteArray &input)
+} // namespace
+
+std::optional<QByteArray> gzipBytes(const QByteArray &input)
 {
     z_stream stream {};
     if (deflateInit2(&stream, 6, Z_DEFLATED, kGzipWindowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK)
@@ -30,22 +32,34 @@ std::optional<QByteArray> gzip(const QByteArray &input)
     return output;
 }
 
-std::optional<QByteArray> gunzip(const QByteArray &input)
+std::optional<QByteArray> gunzipBounded(const QByteArray &input, qsizetype limit)
 {
+    if (limit < 0)
+        return std::nullopt;
     z_stream stream {};
     if (inflateInit2(&stream, kGzipWindowBits) != Z_OK)
         return std::nullopt;
     stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(input.constData()));
     stream.avail_in = uInt(input.size());
     QByteArray output;
-    char chunk[16384];
+    char chunk[kChunkSize];
     int result = Z_OK;
     while (result == Z_OK) {
+        // One byte more than the room left: getting it proves the stream is
+        // larger than allowed without inflating any further.
+        const qsizetype room = limit - output.size();
+        const qsizetype ask = std::min<qsizetype>(kChunkSize, room + 1);
         stream.next_out = reinterpret_cast<Bytef *>(chunk);
-        stream.avail_out = sizeof chunk;
+        stream.avail_out = uInt(ask);
         result = inflate(&stream, Z_NO_FLUSH);
-        if (result == Z_OK || result == Z_STREAM_END)
-            output.append(chunk, qsizetype(sizeof chunk - stream.avail_out));
+        if (result != Z_OK && result != Z_STREAM_END)
+            break;
+        const qsizetype produced = ask - qsizetype(stream.avail_out);
+        if (produced > room) {
+            result = Z_BUF_ERROR;
+            break;
+        }
+        output.append(chunk, produced);
         if (result == Z_OK && stream.avail_in == 0 && stream.avail_out != 0)
             result = Z_DATA_ERROR; // the stream ended before its trailer
     }
@@ -55,13 +69,28 @@ std::optional<QByteArray> gunzip(const QByteArray &input)
     return output;
 }
 
-} // namespace
+std::optional<QString> utf8Text(const QByteArray &bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        return std::nullopt;
+    return text;
+}
+
+std::optional<QString> gunzipText(const QByteArray &input, qsizetype limit)
+{
+    const std::optional<QByteArray> bytes = gunzipBounded(input, limit);
+    if (!bytes)
+        return std::nullopt;
+    return utf8Text(*bytes);
+}
 
 QString zipString(const QString &text)
 {
     if (text.isEmpty())
         return QString();
-    const std::optional<QByteArray> packed = gzip(text.toUtf8());
+    const std::optional<QByteArray> packed = gzipBytes(text.toUtf8());
     return packed ? QString::fromLatin1(packed->toBase64()) : QString();
 }
 
@@ -72,10 +101,5 @@ QString unzipString(const QString &packed)
     const auto decoded = QByteArray::fromBase64Encoding(packed.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded || packed.size() % 4 != 0)
         return QString();
-    const std::optional<QByteArray> bytes = gunzip(*decoded);
-    if (!bytes)
-        return QString();
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8.decode(*bytes);
-    return utf8.hasError() ? QString() : text;
+    return gunzipText(*decoded, kUnzipStringLimit).value_or(QString());
 }

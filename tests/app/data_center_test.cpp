@@ -196,7 +196,7 @@ TEST_F(DataCenterTest, BooksUploadLineAndPictures)
     BillBookBean shared;
     shared.bid = 5;
     shared.sBid = QStringLiteral("s-5");
-    BookManager::instance().setBookList({daily, shared});
+    BookManager::instance().setBookListForTest({daily, shared});
     center().currentBookId().set(5);
     EXPECT_EQ(center().currentLocalBook(), 1);
     EXPECT_EQ(center().currentLocalBookOrAll(), 1);

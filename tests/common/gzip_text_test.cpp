@@ -2,7 +2,46 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <zlib.h>
+
 namespace {
+
+constexpr qsizetype kMiB = 1024 * 1024;
+
+// A gzip stream of `size` zero bytes, deflated piece by piece so that the
+// test itself never holds the inflated form.
+QByteArray gzipOfZeros(qsizetype size)
+{
+    z_stream stream {};
+    deflateInit2(&stream, 1, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
+    const QByteArray zeros(kMiB, '\0');
+    QByteArray packed;
+    char out[64 * 1024];
+    for (qsizetype left = size; left >= 0; left -= kMiB) {
+        const qsizetype piece = std::min(left, kMiB);
+        stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(zeros.constData()));
+        stream.avail_in = uInt(piece);
+        const int flush = left <= kMiB ? Z_FINISH : Z_NO_FLUSH;
+        do {
+            stream.next_out = reinterpret_cast<Bytef *>(out);
+            stream.avail_out = sizeof out;
+            deflate(&stream, flush);
+            packed.append(out, qsizetype(sizeof out - stream.avail_out));
+        } while (stream.avail_out == 0);
+        if (flush == Z_FINISH)
+            break;
+    }
+    deflateEnd(&stream);
+    return packed;
+}
+
+long peakResidentKiB()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
 
 TEST(GzipTextTest, ZipStringRoundTripsAndIsGzip)
 {
@@ -46,6 +85,35 @@ TEST(GzipTextTest, UnzipStringFailuresGiveEmptyText)
         EXPECT_EQ(unzipString(input), QString()) << input.toStdString();
     EXPECT_EQ(zipString(QString()), QString());
     EXPECT_EQ(unzipString(QString()), QString());
+}
+
+TEST(GzipTextTest, BoundedGunzipStopsAtTheLimit)
+{
+    const QByteArray text = QByteArray("0123456789").repeated(100);
+    const QByteArray packed = *gzipBytes(text);
+    EXPECT_EQ(gunzipBounded(packed, text.size()), text) << "exactly the limit is allowed";
+    EXPECT_EQ(gunzipBounded(packed, text.size() - 1), std::nullopt);
+    EXPECT_EQ(gunzipBounded(packed.left(packed.size() - 4), text.size()), std::nullopt) << "truncated";
+    EXPECT_EQ(gunzipBounded(QByteArray("not gzip"), kMiB), std::nullopt);
+    EXPECT_EQ(gunzipText(*gzipBytes(QByteArray("\xff\xfe", 2)), kMiB), std::nullopt) << "not UTF-8";
+    EXPECT_EQ(gunzipText(*gzipBytes(QStringLiteral("分类").toUtf8()), kMiB), QStringLiteral("分类"));
+}
+
+TEST(GzipTextTest, AGzipBombIsRefusedWithoutInflatingIt)
+{
+    // 1 GiB of zeros in a body of about a MiB: inflating it whole would raise
+    // the peak memory by that much.
+    const QByteArray bomb = gzipOfZeros(1024 * kMiB);
+    ASSERT_LT(bomb.size(), 8 * kMiB);
+    const long before = peakResidentKiB();
+    EXPECT_EQ(gunzipBounded(bomb, 32 * kMiB), std::nullopt);
+    EXPECT_EQ(unzipString(QString::fromLatin1(bomb.toBase64())), QString());
+    EXPECT_LT(peakResidentKiB() - before, 128 * 1024) << "peak memory grew by more than the limit allows";
+
+    // A stream of exactly the limit still comes back whole.
+    const std::optional<QByteArray> fits = gunzipBounded(gzipOfZeros(kUnzipStringLimit), kUnzipStringLimit);
+    ASSERT_TRUE(fits.has_value());
+    EXPECT_EQ(fits->size(), kUnzipStringLimit);
 }
 
 } // namespace

@@ -76,3 +76,24 @@ Json HomeCardBean::toJson() const
     }
     return json;
 }
+
+QList<HomeCardBean> HomeCardBean::defCards()
+{
+    const auto card = [](CardType type, CardShape shape, Params params) {
+        HomeCardBean bean;
+        bean.type = type;
+        bean.shape = shape;
+        bean.params = std::move(params);
+        return bean;
+    };
+    return {
+        card(CardType::book3, CardShape::rectangle,
+             {{QStringLiteral("datasource1"), QStringLiteral("1")},
+              {QStringLiteral("datasource2"), QStringLiteral("2")},
+              {QStringLiteral("datasource3"), QStringLiteral("3")}}),
+        card(CardType::budget, CardShape::rectangle,
+             {{QStringLiteral("param_date_key"), QStringLiteral("TimeEnum.month")}}),
+        card(CardType::bills, CardShape::list,
+             {{QStringLiteral("param_date_key"), QStringLiteral("TimeEnum.nearly7")}}),
+    };
+}

@@ -44,6 +44,10 @@ struct HomeCardBean
     // parameter value with TypeError; an unknown shape reads as rectangle.
     static HomeCardBean fromJson(const nlohmann::ordered_json &json);
     nlohmann::ordered_json toJson() const;
+    // The layout a dashboard starts with: the book cover over three data
+    // sources, this month's budget and the bills of the last 7 days; new
+    // records each call, free to change.
+    static QList<HomeCardBean> defCards();
 
     bool operator==(const HomeCardBean &) const = default;
 };

@@ -106,12 +106,12 @@ TEST(SBill, LocalRowsReadTheManagersCaches)
     book.bid = 2;
     book.name = QStringLiteral("合租");
     book.sBid = QStringLiteral("B2");
-    BookManager::instance().setBookList({book});
+    BookManager::instance().setBookListForTest({book});
     BillTypeBean type;
     type.tid = 40;
     type.name = QStringLiteral("房租");
     type.sTid = QStringLiteral("T40");
-    BillTypeManager::instance().setTypes({type});
+    BillTypeManager::instance().setTypesForTest({type});
     CashBean cash;
     cash.cid = 5;
     cash.sCid = QStringLiteral("C5");

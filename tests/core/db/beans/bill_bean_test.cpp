@@ -228,7 +228,7 @@ TEST(BillBean, BookAndMerchantComeFromTheCaches)
     BillBookBean home;
     home.bid = 4;
     home.name = QStringLiteral("家");
-    BookManager::instance().setBookList({home});
+    BookManager::instance().setBookListForTest({home});
     CommonGroupBean shop;
     shop.cmgid = 9;
     shop.type = 4;
@@ -356,7 +356,7 @@ TEST_F(BillAmountTest, SettingsFollowTheProfileAndTheBooks)
     BillBookBean shared;
     shared.bid = 3;
     shared.sBid = QStringLiteral("B3");
-    BookManager::instance().setBookList({shared});
+    BookManager::instance().setBookListForTest({shared});
     BillBean inShared;
     inShared.bid = 3;
     inShared.currencyCode = QStringLiteral("USD");

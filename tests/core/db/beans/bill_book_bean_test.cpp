@@ -23,7 +23,7 @@ protected:
         BillTypeBean shared = makeType(10, 2);
         shared.sTid = QStringLiteral("s10");
         // Unset counts sort as 0, so 5 comes first among the expenses.
-        BillTypeManager::instance().setTypes({makeType(1, 2, 7), makeType(2, 1, 3), makeType(3, 2, 2),
+        BillTypeManager::instance().setTypesForTest({makeType(1, 2, 7), makeType(2, 1, 3), makeType(3, 2, 2),
                                               makeType(4, 2, 1, 1), makeType(5, 2, std::nullopt), deleted, shared});
     }
 };
@@ -68,7 +68,7 @@ TEST_F(BookTypeLists, FallbackListIsForLocalBooksOnly)
 TEST(BookAccounts, AllAccountsWhilePerBookAccountsAreOff)
 {
     // One local book only: accounts are not kept per book.
-    BookManager::instance().setBookList({makeBook(1)});
+    BookManager::instance().setBookListForTest({makeBook(1)});
     CashManager::instance().setCashes({makeCash(5, 1), makeCash(6), makeCash(5, 1), makeCash(7, 2)});
     ASSERT_FALSE(CashManager::instance().isMultiAssets());
     EXPECT_EQ(makeBook(1).cids(), (QList<qint64> {5, 6, 7}));
@@ -77,7 +77,7 @@ TEST(BookAccounts, AllAccountsWhilePerBookAccountsAreOff)
 
 TEST(BookAccounts, PerBookAccounts)
 {
-    BookManager::instance().setBookList({makeBook(1), makeBook(2), makeBook(3), makeBook(4, QStringLiteral("s4"))});
+    BookManager::instance().setBookListForTest({makeBook(1), makeBook(2), makeBook(3), makeBook(4, QStringLiteral("s4"))});
     CashManager::instance().setCashes({makeCash(5, 1), makeCash(6), makeCash(7, 4), makeCash(8), makeCash(9, 1)});
     ASSERT_TRUE(CashManager::instance().isMultiAssets());
 
@@ -134,17 +134,17 @@ TEST(BookStartDay, AllBooksViewTakesTheDayItsBooksAgreeOn)
     a.extend2 = QStringLiteral("15");
     BillBookBean b = makeBook(2);
     b.extend2 = QStringLiteral("15.0");
-    BookManager::instance().setBookList({a, b});
+    BookManager::instance().setBookListForTest({a, b});
     BillBookBean all = makeBook(0);
     EXPECT_EQ(all.startDay(), 15);
 
     b.extend2.reset();
-    BookManager::instance().setBookList({a, b});
+    BookManager::instance().setBookListForTest({a, b});
     EXPECT_EQ(all.startDay(), 1);
     all.extend2 = QStringLiteral("20");
     EXPECT_EQ(all.startDay(), 20);
 
-    BookManager::instance().setBookList({});
+    BookManager::instance().setBookListForTest({});
     EXPECT_EQ(all.startDay(), 20);
 }
 

@@ -32,7 +32,7 @@ protected:
         BillTypeBean shared = makeType(10, 2);
         shared.sTid = QStringLiteral("s10");
         // 3 sorts before 1 by its order field.
-        BillTypeManager::instance().setTypes({makeType(1, 2, std::nullopt, 5), makeType(2, 2, 1), makeType(3, 2, 0, 1),
+        BillTypeManager::instance().setTypesForTest({makeType(1, 2, std::nullopt, 5), makeType(2, 2, 1), makeType(3, 2, 0, 1),
                                               makeType(4, 1), makeType(5, 2, 3), deleted, shared});
     }
 };

@@ -158,7 +158,7 @@ TEST(ChooseTypeBooks, EachKindOffersItsBooks)
     deleted.del = 1;
     BillBookBean deletedShare = makeBook(7, QStringLiteral("s7"), 1);
     deletedShare.del = 1;
-    BookManager::instance().setBookList({makeBook(2, std::nullopt, 5), makeBook(3, QStringLiteral("s3"), 9),
+    BookManager::instance().setBookListForTest({makeBook(2, std::nullopt, 5), makeBook(3, QStringLiteral("s3"), 9),
                                          makeBook(4, std::nullopt), deleted, deletedShare,
                                          makeBook(5, QStringLiteral(""), 2)});
     EXPECT_EQ(bidsOf(ChooseTypeExt::books(ChooseType::local)), (QList<qint64> {4, 5, 2}));
@@ -179,7 +179,7 @@ TEST(ChooseTypeBooks, EachKindOffersItsBooks)
 
 TEST(ChooseTypeBooks, SpecialStartsWithThePersonalBookWithoutSharedBooks)
 {
-    BookManager::instance().setBookList({});
+    BookManager::instance().setBookListForTest({});
     EXPECT_EQ(bidsOf(ChooseTypeExt::books(ChooseType::special)), (QList<qint64> {1}));
     EXPECT_TRUE(ChooseTypeExt::books(ChooseType::local).isEmpty());
     EXPECT_EQ(ChooseTypeExt::textForm(ChooseType::allAll), QStringLiteral("ChooseType.allAll"));
@@ -195,10 +195,10 @@ TEST(DictionaryComputedValues, FullnameAndBaseCurrencyFromTheCaches)
     breakfast.tid = 2;
     breakfast.fatherTid = 1;
     breakfast.name = QStringLiteral("早餐");
-    BillTypeManager::instance().setTypes({food, breakfast});
+    BillTypeManager::instance().setTypesForTest({food, breakfast});
     EXPECT_EQ(breakfast.fullname(), QStringLiteral("餐饮·早餐"));
     EXPECT_EQ(food.fullname(), QStringLiteral("餐饮"));
-    BillTypeManager::instance().setTypes({breakfast});
+    BillTypeManager::instance().setTypesForTest({breakfast});
     EXPECT_EQ(breakfast.fullname(), translate(QStringLiteral("未知")) + QStringLiteral("·早餐"));
 
     CashBean dollars;

@@ -84,7 +84,7 @@ TEST(AnalyseBase, LevelTwoItemsAndTexts)
     BillTypeBean lunch;
     lunch.tid = 7;
     lunch.name = QStringLiteral("午餐");
-    BillTypeManager::instance().setTypes({lunch});
+    BillTypeManager::instance().setTypesForTest({lunch});
     // The second level names its rows by type and keeps zero and negative rows.
     const QList<PieChartItem> items = PieChartItem::fromSQLAnalyse(
         {{7, QStringLiteral("ignored"), 30, 2}, {8, QString(), 0, 1}, {7, QString(), 90, 3}}, true, false);

@@ -43,7 +43,7 @@ protected:
         BillTypeBean dinner;
         dinner.tid = 8;
         dinner.name = QStringLiteral("晚餐");
-        BillTypeManager::instance().setTypes({lunch, dinner});
+        BillTypeManager::instance().setTypesForTest({lunch, dinner});
     }
 };
 

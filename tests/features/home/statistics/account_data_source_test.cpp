@@ -162,7 +162,7 @@ TEST(AccountDataSource, CellValuesWithFallbacks)
     child.tid = 2;
     child.fatherTid = 1;
     child.name = QStringLiteral("午餐");
-    BillTypeManager::instance().setTypes({parent, child});
+    BillTypeManager::instance().setTypesForTest({parent, child});
     CashBean cash;
     cash.cid = 5;
     cash.name = QStringLiteral("现金");

@@ -37,7 +37,7 @@ inline void installCaches()
     BillTypeBean salary;
     salary.tid = 3;
     salary.name = QStringLiteral("工资");
-    BillTypeManager::instance().setTypes({food, lunch, salary});
+    BillTypeManager::instance().setTypesForTest({food, lunch, salary});
 
     CashBean wallet;
     wallet.cid = 5;
@@ -75,7 +75,7 @@ inline void installCaches()
     BillBookBean book;
     book.bid = 1;
     book.name = QStringLiteral("日常账本");
-    BookManager::instance().setBookList({book});
+    BookManager::instance().setBookListForTest({book});
 }
 
 inline BillBean bill(qint64 rid, int income, double amount, const QDateTime &time)

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// A span of time, either end open.
+struct BillDateRange
+{
+    std::optional<QDateTime> start;
+    std::optional<QDateTime> end;
+
+    bool operator==(const BillDateRange &) const = default;
+};
+
+// What a bill list or total asks for. Empty lists and unset values do not
+// narrow the selection; a plain value type, copied and compared as a whole,
+// so that a list can tell whether its filter really changed.
+struct BillQueryFilter
+{
+    // Book ids; 0 stands for all books.
+    QList<qint64> bids;
+    QList<qint64> cids;
+    QList<qint64> tids;
+    // Whether the sub-types of `tids` count as well.
+    bool includeSubType = false;
+    BillDateRange range;
+    BillDateRange createTimeRange;
+    std::optional<double> minAmount;
+    std::optional<double> maxAmount;
+    QList<qint64> memberIds;
+    QList<qint64> payerMids;
+    QList<qint64> contactIds;
+    // 0 stands for bills without a merchant.
+    QList<qint64> merchantIds;
+    QList<qint64> tagIds;
+    std::optional<qint64> income;
+    QList<qint64> incomes;
+    bool chartIncomeList = false;
+    std::optional<bool> noStatistics;
+    std::optional<bool> excludeBudget;
+    std::optional<qint64> rbid;
+    std::optional<qint64> insId;
+    std::optional<QString> keyword;
+    // Bills to leave out.
+    QList<qint64> excludeRids;
+    // True: only bills outside shared books; false: only shared-book bills.
+    std::optional<bool> localOnly;
+
+    bool operator==(const BillQueryFilter &) const = default;
+};
