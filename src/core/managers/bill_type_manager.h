@@ -43,9 +43,6 @@ public:
 
     // Test use only: replaces the cache without a database, as a load would.
     void setTypesForTest(const QList<BillTypeBean> &types);
-    // The same under its old name, only for the managers' re-binding in the
-    // application until it calls init(); nothing else may use it.
-    void setTypes(const QList<BillTypeBean> &types) { setTypesForTest(types); }
 
     std::optional<BillTypeBean> typeOf(qint64 tid) const;
     // An unknown id gives a placeholder without id named "未知" (icon "qita").

@@ -67,10 +67,6 @@ public:
     // Test use only: replace the caches without a database, as a load would.
     void setBookListForTest(const QList<BillBookBean> &books) { books_.set(books); }
     void setAllBookLayoutForTest(const QList<HomeCardBean> &cards) { allBookLayout_ = cards; }
-    // The same under their old names, only for the managers' re-binding in
-    // the application until it calls init(); nothing else may use them.
-    void setBookList(const QList<BillBookBean> &books) { setBookListForTest(books); }
-    void setAllBookLayout(const QList<HomeCardBean> &cards) { setAllBookLayoutForTest(cards); }
 
     // The row read from the table (not the cache); none for no bid.
     std::optional<BillBookBean> getBookFromDB(std::optional<qint64> bid) const;

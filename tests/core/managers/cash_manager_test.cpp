@@ -278,17 +278,17 @@ TEST(CashManagerMultiBook, LocalAccountsAndLoansSpreadOverBooks)
     };
     CashManager &manager = CashManager::instance();
     for (const auto &c : cases) {
-        BookManager::instance().setBookList(c.books);
+        BookManager::instance().setBookListForTest(c.books);
         manager.setCashes(c.cashes);
         manager.setLoans(c.loans);
         EXPECT_EQ(manager.isLocalMultiAssets(), c.localMultiAssets) << c.name;
         EXPECT_EQ(manager.isMultiLoan(), c.multiLoan) << c.name;
     }
     // Unbound accounts over two local books: multi only with a shared book.
-    BookManager::instance().setBookList({makeBook(1), makeBook(2)});
+    BookManager::instance().setBookListForTest({makeBook(1), makeBook(2)});
     manager.setCashes({makeCash(1), makeCash(2)});
     EXPECT_FALSE(manager.isMultiAssets());
-    BookManager::instance().setBookList({makeBook(1), makeBook(2), makeBook(3, QStringLiteral("s"))});
+    BookManager::instance().setBookListForTest({makeBook(1), makeBook(2), makeBook(3, QStringLiteral("s"))});
     EXPECT_TRUE(manager.isMultiAssets());
 }
 
