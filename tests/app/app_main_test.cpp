@@ -3,6 +3,9 @@
 #include "app/app_navigator.h"
 #include "app/startup_error_view.h"
 #include "core/db/db.h"
+#include "core/managers/bill_type_manager.h"
+#include "core/managers/book_manager.h"
+#include "core/managers/cash_manager.h"
 #include "features/home/home_shell_controller.h"
 #include "platform/key_value_store.h"
 #include "platform/platform_registry.h"
@@ -73,6 +76,11 @@ TEST_F(AppMainTest, ReturningUserOpensTheDatabaseAndStartsAtHomeWithOneControlle
     EXPECT_TRUE(DB::instance().isOpen());
     EXPECT_TRUE(QFile::exists(databasePath()));
     EXPECT_EQ(HomeShellController::createdCount(), createdBefore + 1);
+    // The seeded book, system bill types and account groups are cached by
+    // the start itself, not by whoever asks first.
+    EXPECT_FALSE(BookManager::instance().books().isEmpty());
+    EXPECT_FALSE(BillTypeManager::instance().types().isEmpty());
+    EXPECT_TRUE(processEventsUntil([] { return !CashManager::instance().cashGroups().isEmpty(); }));
 
     AppNavigator::global()->pushNamed(QStringLiteral("/home"));
     EXPECT_EQ(HomeShellController::createdCount(), createdBefore + 1);
