@@ -108,7 +108,9 @@ TEST(GzipTextTest, AGzipBombIsRefusedWithoutInflatingIt)
     const long before = peakResidentKiB();
     EXPECT_EQ(gunzipBounded(bomb, 32 * kMiB), std::nullopt);
     EXPECT_EQ(unzipString(QString::fromLatin1(bomb.toBase64())), QString());
-    EXPECT_LT(peakResidentKiB() - before, 128 * 1024) << "peak memory grew by more than the limit allows";
+    // Half the whole: room for the 32 MiB bound and what AddressSanitizer
+    // keeps of freed buffers, far from the gigabyte of a whole inflate.
+    EXPECT_LT(peakResidentKiB() - before, 512 * 1024) << "peak memory grew as if the bomb were inflated";
 
     // A stream of exactly the limit still comes back whole.
     const std::optional<QByteArray> fits = gunzipBounded(gzipOfZeros(kUnzipStringLimit), kUnzipStringLimit);
