@@ -4,6 +4,7 @@
 #include "app/data_center.h"
 #include "app/document_links.h"
 #include "core/db/db.h"
+#include "core/managers/bill_controller.h"
 #include "core/managers/bill_type_manager.h"
 #include "core/managers/book_manager.h"
 #include "core/managers/cash_manager.h"
@@ -50,6 +51,7 @@ void clearManagers()
 QCoro::Task<> initManagers()
 {
     bindApplicationState();
+    BillController::instance().init();
     co_await KVManager::instance().init();
     co_await BookManager::instance().init();
     co_await BillTypeManager::instance().init();

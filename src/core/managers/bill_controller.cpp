@@ -14,6 +14,10 @@
 #include "core/db/daos/placeholders.h"
 #include "core/db/db.h"
 #include "core/db/sql_connection.h"
+#include "core/db/type_converters.h"
+#include "core/managers/book_manager.h"
+#include "core/managers/member_manager.h"
+#include "core/managers/tag_manager.h"
 
 #include <QStringList>
 
@@ -40,10 +44,41 @@ BillController &BillController::instance()
     return controller;
 }
 
+void BillController::init()
+{
+    // The bill table's DAO holds the query adapter of the open database;
+    // every read takes the one of the database open at the call, so a
+    // replaced file never leaves the engine on a closed connection.
+    dbInstance().dao<BillDao>();
+}
+
 std::optional<BillBean> BillController::billOf(qint64 rid) const
 {
     return dbInstance().dao<BillDao>().findBillWithRid(rid);
 }
+
+namespace {
+
+const QueryAdapter &adapter()
+{
+    return dbInstance().dao<BillDao>().queryAdapter();
+}
+
+bool isClosing()
+{
+    return dbInstance().changeListener().isClosed();
+}
+
+// " AND (" + search + ")" behind the condition, or the search alone.
+void appendSearch(SqlCondition &condition, const SqlCondition &search)
+{
+    if (search.isEmpty())
+        return;
+    appendCondition(condition, SqlCondition {QLatin1Char('(') + search.text + QLatin1Char(')'), search.args},
+                    QStringLiteral(" AND "));
+}
+
+} // namespace
 
 QList<BillBean> BillController::queryBills(const BillQuery &query) const
 {
@@ -52,30 +87,195 @@ QList<BillBean> BillController::queryBills(const BillQuery &query) const
     // connection is gone, and the reopen reloads every list anyway.
     if (database.changeListener().isClosed())
         return {};
-    QStringList conditions;
-    SqlArgs args;
-    if (query.rids) {
-        conditions.append(QStringLiteral("A.rid IN (SELECT value FROM json_each(?%1))").arg(args.size() + 1));
-        args.append(idListJson(*query.rids));
+    BillWhereFilter where = query.where;
+    where.prefix = BillAlias::a;
+    where.includeBnplPreCidInCids = true;
+    if (query.excludeRefund.value_or(false)) {
+        where.extCondition.append(SqlFragment("tid != 506"));
+        where.extCondition.append(SqlFragment("tid != 507"));
     }
-    if (query.splitFrom) {
-        conditions.append(QStringLiteral("A.splitFrom = ?%1").arg(args.size() + 1));
-        args.append(*query.splitFrom);
-    }
-    if (query.relationId) {
-        conditions.append(QStringLiteral("A.relationId = ?%1").arg(args.size() + 1));
-        args.append(*query.relationId);
-    }
-    QString sql = QStringLiteral("SELECT * FROM bill_record as A ");
-    if (!conditions.isEmpty())
-        sql += QStringLiteral("WHERE ") + conditions.join(QStringLiteral(" AND ")) + QLatin1Char(' ');
-    sql += QStringLiteral("ORDER BY billTime DESC, rid DESC");
+    if (query.excludeShouxufei.value_or(false))
+        where.extCondition.append(SqlFragment("tid != 505"));
+    SqlCondition condition = generateWhereSql(where);
+    if (query.keyword && !query.keyword->trimmed().isEmpty())
+        appendSearch(condition, generateSearchWhereSql(query.keyword->trimmed()));
+
+    static const SqlFragment newestFirst("billTime DESC, rid DESC");
+    const SqlFragment &order = query.orderBy ? *query.orderBy : newestFirst;
+    QString sql = QStringLiteral("SELECT * FROM bill_record as A ") + condition.whereClause() + QStringLiteral(" ORDER BY ")
+        + order.text() + QLatin1Char(' ');
+    SqlArgs args = condition.args + order.args();
+    if (query.offset)
+        sql += QStringLiteral("LIMIT %1 OFFSET %2").arg(query.pageSize.value_or(-1)).arg(*query.offset);
     QList<BillBean> bills = database.dao<BillDao>().queryAdapter().queryList(sql, args, &BillDao::fromRow);
     if (query.loadAll) {
         for (BillBean &bill : bills)
             bill.loadAll();
     }
     return bills;
+}
+
+QList<BillBean> BillController::queryBnplBills() const
+{
+    return queryBills(BillQuery {.where = {.payStates = {1}}, .loadAll = true});
+}
+
+std::optional<BillBean> BillController::lastBill(qint64 bid, int income) const
+{
+    return dbInstance().dao<BillDao>().findLastBill(income, bid);
+}
+
+bool BillController::isBillExistByRid(qint64 rid) const
+{
+    return !adapter().queryRows(QStringLiteral("SELECT 1 FROM bill_record WHERE rid = ?1"), {rid}).isEmpty();
+}
+
+bool BillController::isBillExist(const QDateTime &billTime, double amount) const
+{
+    const qint64 t = billTime.toMSecsSinceEpoch();
+    return !adapter()
+                .queryRows(QStringLiteral("SELECT 1 FROM bill_record WHERE billTime > ?1 AND billTime <= ?2 AND "
+                                          "ABS(amount - ?3) < ?4 LIMIT 1"),
+                           {t - 60000, t + 60000, amount, 0.00001})
+                .isEmpty();
+}
+
+namespace {
+
+qint64 countOf(const QString &sql)
+{
+    const std::optional<SqlRow> row = adapter().queryRow(sql);
+    return row ? row->optInteger(QStringLiteral("count")).value_or(0) : 0;
+}
+
+QString idsText(const QList<qint64> &ids)
+{
+    QStringList texts;
+    for (const qint64 id : ids)
+        texts.append(QString::number(id));
+    return texts.join(QLatin1Char(','));
+}
+
+} // namespace
+
+qint64 BillController::totalBillCount() const
+{
+    return countOf(QStringLiteral("SELECT COUNT(*) as count FROM bill_record"));
+}
+
+qint64 BillController::autoBillCount() const
+{
+    return countOf(QStringLiteral("SELECT COUNT(*) as count FROM bill_record WHERE isAuto=1"));
+}
+
+QList<BillBean> BillController::billsOfTid(const QList<qint64> &tids) const
+{
+    if (tids.isEmpty())
+        return {};
+    return adapter().queryList(QStringLiteral("SELECT * FROM bill_record WHERE tid in (%1)").arg(idsText(tids)), {},
+                               &BillDao::fromRow);
+}
+
+bool BillController::hasBillOfTid(const QList<qint64> &tids) const
+{
+    if (tids.isEmpty())
+        return false;
+    return !adapter()
+                .queryRows(QStringLiteral("SELECT 1 FROM bill_record WHERE tid in (%1) LIMIT 1").arg(idsText(tids)))
+                .isEmpty();
+}
+
+QList<BillBean> BillController::cashBills(qint64 cid) const
+{
+    return dbInstance().dao<BillDao>().findCashRecords(cid);
+}
+
+std::optional<QDateTime> BillController::lastSettleTime(qint64 bid, const std::optional<QDateTime> &before) const
+{
+    if (isClosing())
+        return std::nullopt;
+    QString sql = QStringLiteral("SELECT createTime FROM bill_record WHERE bid=?1 and income=?2 and tid=?3");
+    SqlArgs args {bid, 5, 499};
+    if (before) {
+        sql += QStringLiteral(" and createTime<?4");
+        args.append(before->toMSecsSinceEpoch());
+    }
+    sql += QStringLiteral(" ORDER BY createTime DESC LIMIT 1");
+    const std::optional<SqlRow> row = adapter().queryRow(sql, args);
+    if (!row)
+        return std::nullopt;
+    return DateTimeConverter::instance().decode(row->optInteger(QStringLiteral("createTime")));
+}
+
+double BillController::queryRealBaseAmount(const QList<qint64> &rids) const
+{
+    if (rids.isEmpty())
+        return 0;
+    double total = 0;
+    for (const BillBean &bill : queryBills(BillQuery {.where = {.rids = rids}, .loadAll = true}))
+        total += bill.realBaseAmount();
+    return total;
+}
+
+std::unique_ptr<WatchedQuery<std::optional<double>>> BillController::queryAmount(const BillWhereFilter &filter,
+                                                                                 const SqlFragment &expression) const
+{
+    AppDatabase &database = dbInstance();
+    BillWhereFilter where;
+    where.excludeBudget = filter.excludeBudget;
+    where.noStatistics = filter.noStatistics;
+    where.bids = filter.bids;
+    where.begin = filter.begin;
+    where.end = filter.end;
+    where.tids = filter.tids;
+    where.income = filter.income;
+    where.rbid = filter.rbid;
+    where.prefix = BillAlias::a;
+    const SqlCondition condition = generateWhereSql(where);
+    const QString sql = QStringLiteral("SELECT ") + expression.text() + QStringLiteral(" as total FROM bill_record as A ")
+        + condition.whereClause();
+    const SqlArgs args = expression.args() + condition.args;
+    const QueryAdapter *queries = &database.dao<BillDao>().queryAdapter();
+    return std::make_unique<WatchedQuery<std::optional<double>>>(
+        &database.changeListener(), QStringLiteral("bill_record"), [queries, sql, args]() -> std::optional<double> {
+            const QList<SqlRow> rows = queries->queryRows(sql, args);
+            if (rows.isEmpty())
+                return std::nullopt;
+            return rows.first().optReal(QStringLiteral("total"));
+        });
+}
+
+std::unique_ptr<WatchedQuery<std::optional<SqlRow>>> BillController::queryAmounts(const BillWhereFilter &filter,
+                                                                                  const SqlFragment &select) const
+{
+    AppDatabase &database = dbInstance();
+    BillWhereFilter where;
+    where.excludeBudget = filter.excludeBudget;
+    where.cids = filter.cids;
+    where.begin = filter.begin;
+    where.end = filter.end;
+    where.bids = filter.bids;
+    where.contactIds = filter.contactIds;
+    where.extCondition = filter.extCondition;
+    where.includeSubType = filter.includeSubType;
+    where.memberIds = filter.memberIds;
+    where.merchantIds = filter.merchantIds;
+    where.payerMids = filter.payerMids;
+    where.tagIds = filter.tagIds;
+    where.tids = filter.tids;
+    where.prefix = BillAlias::a;
+    const SqlCondition condition = generateWhereSql(where);
+    const QString sql = QStringLiteral("SELECT ") + select.text() + QStringLiteral(" FROM bill_record as A ")
+        + condition.whereClause();
+    const SqlArgs args = select.args() + condition.args;
+    const QueryAdapter *queries = &database.dao<BillDao>().queryAdapter();
+    return std::make_unique<WatchedQuery<std::optional<SqlRow>>>(
+        &database.changeListener(), QStringLiteral("bill_record"), [queries, sql, args]() -> std::optional<SqlRow> {
+            QList<SqlRow> rows = queries->queryRows(sql, args);
+            if (rows.isEmpty())
+                return std::nullopt;
+            return std::move(rows.first());
+        });
 }
 
 void BillController::updateBills(QList<BillBean> bills) const
@@ -157,11 +357,14 @@ void BillController::deleteBill(const BillBean &target) const
                 }
             }
         } else {
+            // An origin takes its fee bill and its refund and reimbursement
+            // bills with it; a link that names anything but such a child
+            // (an origin, through a damaged link) deletes nothing.
             bill.loadRelateBills();
-            if (bill.relateBill) {
+            if (bill.relateBill && bill.relateBill->tid == SystemTid::fee)
                 deleteRow(*bill.relateBill);
-            } else {
-                for (const BillBean &refund : bill.refundBills)
+            for (const BillBean &refund : bill.refundBills) {
+                if (refund.tid == SystemTid::refund || refund.tid == SystemTid::reimbursement)
                     deleteRow(refund);
             }
         }
@@ -181,7 +384,7 @@ void BillController::deleteBill(const BillBean &target) const
         }
 
         if (bill.relationId && !bill.relationId->isEmpty()) {
-            const QList<BillBean> group = queryBills(BillQuery {std::nullopt, std::nullopt, bill.relationId});
+            const QList<BillBean> group = queryBills(BillQuery {.where = {.relationId = bill.relationId}});
             if (group.size() == 1) {
                 dao.queryAdapter().execute(
                     QStringLiteral("UPDATE bill_record SET relationId = NULL WHERE relationId = ?1"),
@@ -229,4 +432,163 @@ QCoro::Task<bool> BillController::deleteShareBillOrLocal(BillBean bill) const
     if (!deleted)
         showToast(translate(QStringLiteral("删除失败")));
     co_return deleted;
+}
+
+QList<qint64> BillController::insertBills(QList<BillBean> &bills, bool removeShare) const
+{
+    if (removeShare) {
+        const BookManager &books = BookManager::instance();
+        bills.removeIf([&](const BillBean &bill) { return books.bookOf(bill.bid.value_or(1)).isShare(); });
+    }
+    if (bills.isEmpty())
+        return {};
+    const QList<qint64> rids = dbInstance().dao<BillDao>().insertRecords(bills);
+    post(BillChange::insertedBulk, rids);
+    return rids;
+}
+
+namespace {
+
+void addIds(QList<qint64> &ids, const QList<qint64> &more)
+{
+    for (const qint64 id : more) {
+        if (!ids.contains(id))
+            ids.append(id);
+    }
+}
+
+// Deletes the bill rows and the tag and member links of `rids` in the
+// running transaction.
+void deleteRowsAndLinks(SqlConnection &sql, const QList<qint64> &rids)
+{
+    const SqlArgs ids {idListJson(rids)};
+    sql.execute(QStringLiteral("DELETE FROM bill_record WHERE rid IN (SELECT value FROM json_each(?1))"), ids);
+    sql.execute(QStringLiteral("DELETE FROM bill_tag_rel WHERE billId IN (SELECT value FROM json_each(?1))"), ids);
+    sql.execute(QStringLiteral("DELETE FROM bill_member_rel WHERE billId IN (SELECT value FROM json_each(?1))"), ids);
+}
+
+void releaseImages(const QStringList &images)
+{
+    const auto &deleteImages = BillImageMixin::defaultServices().deleteImages;
+    if (!images.isEmpty() && deleteImages)
+        deleteImages(images);
+}
+
+} // namespace
+
+bool BillController::deleteBills(QList<BillBean> bills, bool fire) const
+{
+    QList<qint64> rids;
+    QStringList images;
+    for (BillBean &bill : bills) {
+        if (bill.photos && !bill.photos->isEmpty()) {
+            images += bill.photoUrls();
+            bill.photos.reset();
+        }
+        addIds(rids, {bill.rid.value_or(0)});
+        if (!SystemTid::isChild(bill.tid)) {
+            if (bill.extend2 && !bill.extend2->isEmpty())
+                addIds(rids, bill.refundRids());
+            if (bill.extend1 && !bill.extend1->isEmpty()) {
+                bool isNumber = false;
+                const qint64 fee = bill.extend1->trimmed().toLongLong(&isNumber);
+                addIds(rids, {isNumber ? fee : 0});
+            }
+        }
+        if (bill.combine && !bill.combine->isEmpty())
+            addIds(rids, JsonKinds::idList(bill.combine));
+    }
+    rids.removeAll(0);
+    if (rids.isEmpty())
+        return false;
+    AppDatabase &database = dbInstance();
+    try {
+        SqlConnection &sql = database.database();
+        sql.transaction([&] { deleteRowsAndLinks(sql, rids); });
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("deleteBills"), error);
+        return false;
+    }
+    // A batch is not seen by the change stream, so the table is announced here.
+    database.changeListener().announce(QStringLiteral("bill_record"));
+    if (fire)
+        post(BillChange::deleted, rids);
+    // Pictures go only once the rows that named them are gone.
+    releaseImages(images);
+    return true;
+}
+
+void BillController::deleteBillsDB(const QList<qint64> &rids) const
+{
+    if (rids.isEmpty())
+        return;
+    AppDatabase &database = dbInstance();
+    SqlConnection &sql = database.database();
+    QList<qint64> deleted;
+    sql.transaction([&] {
+        // The bills, and the fee, refund and reimbursement bills whose link
+        // names one of them; never the origin that a deleted child names.
+        const QString ids = idsText(rids);
+        const QList<SqlRow> rows = sql.rawQuery(
+            QStringLiteral("SELECT rid FROM bill_record WHERE rid in (%1) OR (tid = 505 AND extend1 in (%1)) OR "
+                           "(tid in (506, 507) AND extend2 in (%1))")
+                .arg(ids));
+        for (const SqlRow &row : rows)
+            deleted.append(row.integer(QStringLiteral("rid")));
+        addIds(deleted, rids);
+        deleteRowsAndLinks(sql, deleted);
+    });
+    database.changeListener().announce(QStringLiteral("bill_record"));
+    post(BillChange::deleted, deleted);
+}
+
+bool BillController::replaceBillsTid(qint64 source, qint64 target) const
+{
+    AppDatabase &database = dbInstance();
+    const qint64 changed = database.database().execute(QStringLiteral("UPDATE bill_record SET tid = ?1 WHERE tid = ?2"),
+                                                       {target, source});
+    database.changeListener().announce(QStringLiteral("bill_record"));
+    post(BillChange::broad, {});
+    return changed > 0;
+}
+
+bool BillController::replaceBillsCid(qint64 source, std::optional<qint64> target) const
+{
+    AppDatabase &database = dbInstance();
+    SqlConnection &sql = database.database();
+    qint64 changed = 0;
+    const SqlValue to(target);
+    sql.transaction([&] {
+        changed += sql.execute(QStringLiteral("UPDATE bill_record SET cid = ?1 WHERE cid = ?2"), {to, source});
+        changed += sql.execute(QStringLiteral("UPDATE bill_record SET toCid = ?1 WHERE toCid = ?2"), {to, source});
+        changed += sql.execute(QStringLiteral("UPDATE bill_record SET bnplPreCid = ?1 WHERE bnplPreCid = ?2"),
+                               {to, source});
+    });
+    database.changeListener().announce(QStringLiteral("bill_record"));
+    post(BillChange::broad, {});
+    return changed > 0;
+}
+
+void BillController::resetMemberAndTag(const BillBean &source) const
+{
+    if (!source.rid)
+        return;
+    try {
+        AppDatabase &database = dbInstance();
+        BillBean bill = source;
+        bill.loadTags();
+        QList<TagBean> tags;
+        for (const TagBean &tag : bill.tagList.value_or(QList<TagBean>())) {
+            if (tag.tagId)
+                tags.append(tag);
+        }
+        SqlBatch batch = database.database().batch();
+        TagManager::instance().recreateBillTagRel(tags, *bill.rid, batch);
+        MemberManager::instance().recreateBillMemberRel(bill, &batch);
+        batch.commit();
+        database.changeListener().announce(QStringLiteral("bill_tag_rel"));
+        database.changeListener().announce(QStringLiteral("bill_member_rel"));
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("resetMemberAndTag"), error);
+    }
 }

@@ -614,8 +614,11 @@ void BillBean::loadRelateBills()
         const std::optional<BillBean> found = controller.billOf(idOf(*extend1));
         relateBill = found ? std::make_shared<BillBean>(*found) : nullptr;
     }
-    if (isSetText(extend2))
-        refundBills = controller.queryBills(BillQuery {refundRids(), std::nullopt, std::nullopt});
+    if (isSetText(extend2)) {
+        // An empty id list would filter nothing.
+        const QList<qint64> rids = refundRids();
+        refundBills = rids.isEmpty() ? QList<BillBean>() : controller.queryBills(BillQuery {.where = {.rids = rids}});
+    }
 }
 
 void BillBean::loadCommbines()
@@ -649,7 +652,7 @@ void BillBean::loadSplitRelation()
     const BillController &controller = BillController::instance();
     const std::optional<qint64> key = splitFrom ? splitFrom : rid;
     if (key) {
-        QList<BillBean> parts = controller.queryBills(BillQuery {std::nullopt, *key, std::nullopt});
+        QList<BillBean> parts = controller.queryBills(BillQuery {.where = {.splitFrom = *key}});
         if (!parts.isEmpty()) {
             for (BillBean &part : parts)
                 part.loadAll({.includeSplitRelation = false});
@@ -671,7 +674,7 @@ void BillBean::loadRelatedBills()
     if (!isSetText(relationId))
         return;
     QList<BillBean> related
-        = BillController::instance().queryBills(BillQuery {std::nullopt, std::nullopt, relationId, true});
+        = BillController::instance().queryBills(BillQuery {.where = {.relationId = relationId}, .loadAll = true});
     related.removeIf([this](const BillBean &bill) { return bill.rid == rid; });
     if (!related.isEmpty())
         relatedBills = std::move(related);

@@ -184,15 +184,14 @@ TEST_F(BillDaoTest, QueryFiltersBindTheirValues)
     const qint64 rc = insert(bill(3));
 
     const BillController &controller = BillController::instance();
-    EXPECT_EQ(controller.queryBills({std::nullopt, std::nullopt, QStringLiteral("other")}).size(), 1);
-    const QList<BillBean> literal = controller.queryBills({std::nullopt, std::nullopt, a.relationId});
+    EXPECT_EQ(controller.queryBills({.where = {.relationId = QStringLiteral("other")}}).size(), 1);
+    const QList<BillBean> literal = controller.queryBills({.where = {.relationId = a.relationId}});
     ASSERT_EQ(literal.size(), 1);
     EXPECT_EQ(literal.first().rid, ra);
 
-    const QList<BillBean> byIds = controller.queryBills({QList<qint64> {ra, rb, 0, 404}, std::nullopt, std::nullopt});
+    const QList<BillBean> byIds = controller.queryBills({.where = {.rids = {ra, rb, 0, 404}}});
     ASSERT_EQ(byIds.size(), 2);
     EXPECT_EQ(byIds.first().rid, rb); // newest first
-    EXPECT_TRUE(controller.queryBills({QList<qint64> {}, std::nullopt, std::nullopt}).isEmpty());
     EXPECT_EQ(controller.queryBills({}).size(), 3);
     Q_UNUSED(rc);
 

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "core/beans/sql_income_bean.h"
+#include "core/db/sql_value.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <array>
+#include <cstddef>
+#include <optional>
+
+// A piece of SQL that is written in the code: an extra condition, an order,
+// a total expression or a select list. It can only be made from a string
+// literal, so no text from outside (a keyword, a server value) can become
+// SQL this way; values it needs travel as bound arguments for its "?" marks.
+class SqlFragment
+{
+public:
+    template<std::size_t N>
+    SqlFragment(const char (&text)[N], SqlArgs args = {})
+        : text_(QString::fromUtf8(text, qsizetype(N - 1)))
+        , args_(std::move(args))
+    {
+    }
+
+    const QString &text() const { return text_; }
+    const SqlArgs &args() const { return args_; }
+
+    bool operator==(const SqlFragment &) const = default;
+
+private:
+    QString text_;
+    SqlArgs args_;
+};
+
+// A condition over bill_record: SQL text whose "?" marks take `args`, in
+// order. Only the numbers of typed ids and times are written into the text;
+// every other value (amounts, texts) is bound.
+struct SqlCondition
+{
+    QString text;
+    SqlArgs args;
+
+    bool isEmpty() const { return text.isEmpty(); }
+    // " WHERE " + text + " ", or nothing for an empty condition.
+    QString whereClause() const;
+};
+
+// The table alias a condition writes before the columns that take one.
+enum class BillAlias { none, a };
+
+// The filter values of BillController::generateWhereSql; an id list that is
+// empty adds no condition, 0 in it stands for "no such link" (all books for
+// `bids`).
+struct BillWhereFilter
+{
+    std::optional<bool> excludeBudget;
+    std::optional<bool> noStatistics;
+    // Joins the conditions with " AND " when true, with " OR " when false.
+    bool andJoin = true;
+    BillAlias prefix = BillAlias::none;
+    QList<qint64> bids;
+    std::optional<qint64> income;
+    QList<qint64> tagIds;
+    QList<qint64> rids;
+    // Bill time from `begin` (inclusive) to `end` (exclusive), compared with
+    // `timeSql` when set, else with the alias's billTime.
+    std::optional<QDateTime> begin;
+    std::optional<QDateTime> end;
+    std::optional<SqlFragment> timeSql;
+    std::optional<double> minAmount;
+    std::optional<double> maxAmount;
+    // Creation time strictly after item 0 and strictly before item 1.
+    std::optional<std::array<std::optional<QDateTime>, 2>> createTimeRange;
+    QList<qint64> cids;
+    // An account filter also matches pending pay-later bills planned for it.
+    bool includeBnplPreCidInCids = false;
+    QList<qint64> tids;
+    bool includeSubType = true;
+    // Loans; ids below 1 are ignored.
+    QList<qint64> lids;
+    QList<qint64> memberIds;
+    QList<qint64> payerMids;
+    QList<qint64> contactIds;
+    std::optional<qint64> rbid;
+    std::optional<qint64> insId;
+    QList<qint64> payStates;
+    // True: reimbursable bills already reimbursed; false: not yet.
+    std::optional<bool> reimursed;
+    bool excludeSubCombine = false;
+    bool excludeSubSplit = false;
+    std::optional<qint64> splitFrom;
+    std::optional<QString> relationId;
+    // Used when set, even empty; `merchantId` counts only without it.
+    std::optional<QList<qint64>> merchantIds;
+    std::optional<qint64> merchantId;
+    QList<SqlFragment> extCondition;
+};
+
+// Appends `condition` to `sql`'s text and arguments, joined by `joiner`
+// when both hold something.
+void appendCondition(SqlCondition &sql, const SqlCondition &condition, const QString &joiner);
+
+// The SQL of the local date of `column` (epoch milliseconds, a fixed column
+// expression from code) as the "date" text of `unit`, each row converted
+// with its own time-zone offset; `shiftDays` moves every date back that many
+// days first (months that start on day startDay shift by startDay - 1).
+QString localDateSql(const QString &column, GroupUnit unit, int shiftDays = 0);
