@@ -5,6 +5,10 @@
 #include "core/db/db.h"
 #include "core/db/sql_connection.h"
 #include "core/managers/bill_controller.h"
+#include "core/managers/book_manager.h"
+#include "core/db/app_database.h"
+#include "core/db/change_stream.h"
+#include "support/dictionary_builders.h"
 #include "support/await_task.h"
 #include "support/bill_fixture.h"
 #include "support/test_database.h"
@@ -233,4 +237,303 @@ TEST_F(BillControllerTest, SharedBillsGoThroughTheServer)
     // A failing local delete answers false instead of throwing.
     DB::instance().close();
     EXPECT_FALSE(awaitTask(controller().deleteShareBillOrLocal(local)));
+}
+
+namespace {
+
+BillBean refundOf(const BillBean &origin, qint64 tid, double amount)
+{
+    BillBean refund;
+    refund.tid = tid;
+    refund.income = BillKind::income;
+    refund.amount = amount;
+    refund.extend2 = QString::number(*origin.rid);
+    refund.rid = saveBill(refund);
+    return refund;
+}
+
+} // namespace
+
+TEST_F(BillControllerTest, DeletingAnOriginTakesItsFeeRefundAndReimbursementBills)
+{
+    BillBean origin;
+    origin.income = BillKind::expense;
+    BillBean fee;
+    fee.tid = SystemTid::fee;
+    saveLinked(origin, fee, &BillBean::extend1, &BillBean::extend1);
+    const BillBean refund = refundOf(origin, SystemTid::refund, 3.0);
+    const BillBean reimbursement = refundOf(origin, SystemTid::reimbursement, 4.0);
+    origin.extend2 = QStringLiteral("%1,%2").arg(*refund.rid).arg(*reimbursement.rid);
+    controller().createOrUpdateBill(origin, false);
+    for (const qint64 rid : {*origin.rid, *fee.rid, *refund.rid, *reimbursement.rid})
+        link(rid);
+
+    controller().deleteBill(origin);
+    for (const qint64 rid : {*origin.rid, *fee.rid, *refund.rid, *reimbursement.rid}) {
+        EXPECT_FALSE(controller().billOf(rid)) << rid;
+        EXPECT_EQ(links(rid), 0) << rid;
+    }
+    QList<qint64> all {*origin.rid, *fee.rid, *refund.rid, *reimbursement.rid};
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(deletedIds(), all);
+}
+
+TEST_F(BillControllerTest, AFailedDeleteLeavesEveryRowAndPostsNothing)
+{
+    BillBean origin;
+    BillBean fee;
+    fee.tid = SystemTid::fee;
+    fee.photos = QStringLiteral("https://img/fee.png");
+    saveLinked(origin, fee, &BillBean::extend1, &BillBean::extend1);
+    link(*origin.rid);
+    sql().execute(QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON bill_member_rel "
+                                 "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    drainEvents();
+    events_.clear();
+
+    EXPECT_THROW(controller().deleteBill(origin), std::exception);
+    EXPECT_FALSE(controller().deleteBills({origin}));
+    drainEvents();
+    EXPECT_TRUE(controller().billOf(*origin.rid));
+    EXPECT_TRUE(controller().billOf(*fee.rid));
+    EXPECT_EQ(links(*origin.rid), 2);
+    EXPECT_TRUE(events_.isEmpty());
+    EXPECT_TRUE(deletedImages_.isEmpty());
+}
+
+TEST_F(BillControllerTest, DeleteBillsTakesPartnersButNeverTheOriginOfAChild)
+{
+    EXPECT_FALSE(controller().deleteBills({BillBean {}, BillBean {}}));
+
+    BillBean origin;
+    BillBean fee;
+    fee.tid = SystemTid::fee;
+    saveLinked(origin, fee, &BillBean::extend1, &BillBean::extend1);
+    const BillBean refund = refundOf(origin, SystemTid::refund, 3.0);
+    origin.extend2 = QString::number(*refund.rid);
+    controller().createOrUpdateBill(origin, false);
+    BillBean photographed;
+    photographed.photos = QStringLiteral("https://img/p.png");
+    photographed.rid = saveBill(photographed);
+    link(*refund.rid);
+
+    // A child alone leaves its origin.
+    drainEvents();
+    EXPECT_TRUE(controller().deleteBills({*controller().billOf(*refund.rid), photographed}));
+    EXPECT_TRUE(controller().billOf(*origin.rid));
+    EXPECT_FALSE(controller().billOf(*photographed.rid));
+    EXPECT_EQ(links(*refund.rid), 0);
+    EXPECT_EQ(deletedImages_, QStringList {QStringLiteral("https://img/p.png")});
+    // The origin takes its fee with it.
+    drainEvents();
+    events_.clear();
+    EXPECT_TRUE(controller().deleteBills({*controller().billOf(*origin.rid)}));
+    EXPECT_FALSE(controller().billOf(*fee.rid));
+    // The refund deleted before is still named by the origin, so it is listed.
+    EXPECT_EQ(deletedIds(), (QList<qint64> {*origin.rid, *fee.rid, *refund.rid}));
+}
+
+TEST_F(BillControllerTest, DeleteBillsDbDeletesChildrenOfTheIdsOnlyAndAnnounces)
+{
+    QStringList announced;
+    QObject::connect(&database().changeListener(), &ChangeStream::tableChanged, &context_,
+                     [&](const QString &table) { announced.append(table); });
+    BillBean origin;
+    BillBean fee;
+    fee.tid = SystemTid::fee;
+    saveLinked(origin, fee, &BillBean::extend1, &BillBean::extend1);
+    BillBean single;
+    const BillBean lone = [&] {
+        single.rid = saveBill(single);
+        return refundOf(single, SystemTid::refund, 1.0);
+    }();
+    single.extend2 = QString::number(*lone.rid);
+    controller().createOrUpdateBill(single, false);
+    link(*fee.rid);
+    link(*lone.rid);
+    drainEvents();
+    announced.clear();
+
+    // Deleting the children must leave the origins that name them.
+    controller().deleteBillsDB({*fee.rid, *lone.rid});
+    EXPECT_TRUE(controller().billOf(*origin.rid));
+    EXPECT_TRUE(controller().billOf(*single.rid));
+    EXPECT_FALSE(controller().billOf(*fee.rid));
+    EXPECT_FALSE(controller().billOf(*lone.rid));
+    EXPECT_EQ(links(*fee.rid) + links(*lone.rid), 0);
+    ASSERT_TRUE(processEventsUntil([&] { return announced.contains(QStringLiteral("bill_record")); }));
+
+    // Deleting an origin takes its remaining children.
+    const BillBean refund = refundOf(single, SystemTid::reimbursement, 2.0);
+    events_.clear();
+    controller().deleteBillsDB({*single.rid});
+    EXPECT_FALSE(controller().billOf(*refund.rid));
+    EXPECT_EQ(deletedIds(), (QList<qint64> {*single.rid, *refund.rid}));
+}
+
+TEST_F(BillControllerTest, InsertBillsLeavesSharedBooksOutAndKeepsOrder)
+{
+    BookManager::instance().setBookListForTest(
+        {DictionaryBuilders::makeBook(1), DictionaryBuilders::makeBook(2, QStringLiteral("shared"))});
+    QList<BillBean> bills;
+    for (const qint64 bid : {1, 2, 1}) {
+        BillBean bill;
+        bill.bid = bid;
+        bill.tid = 1;
+        bill.amount = double(bills.size() + 1);
+        bills.append(bill);
+    }
+    const QList<qint64> rids = controller().insertBills(bills);
+    ASSERT_EQ(rids.size(), 2);
+    ASSERT_EQ(bills.size(), 2);
+    EXPECT_DOUBLE_EQ(*controller().billOf(rids[0])->amount, 1.0);
+    EXPECT_DOUBLE_EQ(*controller().billOf(rids[1])->amount, 3.0);
+    ASSERT_TRUE(processEventsUntil([&] { return !events_.isEmpty(); }));
+    EXPECT_EQ(events_.last().kind, BillChange::insertedBulk);
+    EXPECT_EQ(events_.last().rids, rids);
+    EXPECT_TRUE(controller().insertBills(bills = {}).isEmpty());
+
+    // One bill the table refuses fails the whole insert.
+    sql().execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON bill_record WHEN NEW.amount = 666 "
+                                 "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    QList<BillBean> batch {bills.value(0, BillBean {}), BillBean {}};
+    batch[0] = *controller().billOf(rids[0]);
+    batch[0].rid.reset();
+    batch[1] = batch[0];
+    batch[1].amount = 666.0;
+    EXPECT_THROW(controller().insertBills(batch), std::exception);
+    EXPECT_EQ(controller().totalBillCount(), 2);
+}
+
+TEST_F(BillControllerTest, ReplacingTypesAndAccountsMovesEveryReference)
+{
+    BillBean a;
+    a.tid = 7;
+    a.cid = 3;
+    a.rid = saveBill(a);
+    BillBean b;
+    b.tid = 8;
+    b.toCid = 3;
+    b.bnplPreCid = 3;
+    b.rid = saveBill(b);
+
+    EXPECT_TRUE(controller().replaceBillsTid(7, 9));
+    EXPECT_FALSE(controller().replaceBillsTid(7, 9));
+    EXPECT_EQ(controller().billOf(*a.rid)->tid, 9);
+    EXPECT_TRUE(controller().replaceBillsCid(3, std::nullopt));
+    EXPECT_FALSE(controller().billOf(*a.rid)->cid);
+    EXPECT_FALSE(controller().billOf(*b.rid)->toCid);
+    EXPECT_FALSE(controller().billOf(*b.rid)->bnplPreCid);
+    EXPECT_FALSE(controller().replaceBillsCid(3, 4));
+    ASSERT_TRUE(processEventsUntil([&] { return events_.size() >= 4; }));
+    EXPECT_EQ(events_.last().kind, BillChange::broad);
+    EXPECT_TRUE(events_.last().rids.isEmpty());
+}
+
+TEST_F(BillControllerTest, ResetMemberAndTagRebuildsTheLinks)
+{
+    BillBean bill;
+    bill.members = BillMembers::fromMember(4, 10.0);
+    bill.rid = saveBill(bill);
+    link(*bill.rid); // member 1 and tag 1, which the bill no longer names
+    controller().resetMemberAndTag(*controller().billOf(*bill.rid));
+    EXPECT_EQ(sql().rawQuery(QStringLiteral("SELECT memberId FROM bill_member_rel WHERE billId = ?1"), {*bill.rid})
+                  .first()
+                  .integer(QStringLiteral("memberId")),
+              4);
+    EXPECT_TRUE(sql().rawQuery(QStringLiteral("SELECT 1 FROM bill_tag_rel WHERE billId = ?1"), {*bill.rid}).isEmpty());
+}
+
+TEST_F(BillControllerTest, QueriesPageFindPayLaterBillsAndDuplicates)
+{
+    const QDateTime base = QDateTime::fromMSecsSinceEpoch(1700000000000);
+    QList<qint64> rids;
+    for (int i = 0; i < 50; ++i) {
+        BillBean bill;
+        bill.amount = 10.0;
+        bill.billTime = base.addSecs(3600 * (i / 2)); // pairs share a time: the higher id comes first
+        rids.append(saveBill(bill));
+    }
+    const QList<BillBean> page = controller().queryBills({.offset = 40, .pageSize = 20});
+    ASSERT_EQ(page.size(), 10);
+    EXPECT_EQ(page.first().rid, rids[9]);
+    EXPECT_EQ(page.last().rid, rids[0]);
+    EXPECT_EQ(controller().queryBills({}).first().rid, rids[49]);
+
+    BillBean pending;
+    pending.cid = 2;
+    pending.payState = 1;
+    pending.bnplPreCid = 7;
+    pending.rid = saveBill(pending);
+    BillBean transfer;
+    transfer.income = BillKind::transfer;
+    transfer.cid = 7;
+    transfer.rid = saveBill(transfer);
+    BillBean fee;
+    fee.tid = SystemTid::fee;
+    fee.cid = 7;
+    fee.rid = saveBill(fee);
+    EXPECT_EQ(controller().queryBills({.where = {.cids = {7}}}).size(), 3);
+    EXPECT_EQ(controller().queryBills({.where = {.cids = {7}}, .excludeRefund = true, .excludeShouxufei = true}).size(), 2);
+    EXPECT_EQ(controller().queryBnplBills().size(), 1);
+
+    const QDateTime t = base.addDays(10);
+    BillBean probe;
+    probe.amount = 12.34;
+    probe.billTime = t;
+    saveBill(probe);
+    EXPECT_TRUE(controller().isBillExist(t.addSecs(30), 12.34));
+    EXPECT_FALSE(controller().isBillExist(t.addSecs(60), 12.34));
+    EXPECT_TRUE(controller().isBillExist(t.addSecs(-60), 12.34));
+    EXPECT_FALSE(controller().isBillExist(t, 12.35));
+    EXPECT_TRUE(controller().isBillExistByRid(rids[3]));
+    EXPECT_FALSE(controller().isBillExistByRid(999999));
+    EXPECT_DOUBLE_EQ(controller().queryRealBaseAmount({}), 0.0);
+    EXPECT_DOUBLE_EQ(controller().queryRealBaseAmount({rids[0], rids[1]}), 20.0);
+}
+
+TEST_F(BillControllerTest, LastSettleTimeAndLiveCounts)
+{
+    const auto settle = [](qint64 createMs) {
+        BillBean bill;
+        bill.bid = 1;
+        bill.income = 5;
+        bill.tid = 499;
+        bill.createTime = QDateTime::fromMSecsSinceEpoch(createMs);
+        return saveBill(bill);
+    };
+    EXPECT_FALSE(controller().lastSettleTime(1));
+    settle(1000);
+    settle(3000);
+    EXPECT_EQ(controller().lastSettleTime(1)->toMSecsSinceEpoch(), 3000);
+    EXPECT_EQ(controller().lastSettleTime(1, QDateTime::fromMSecsSinceEpoch(3000))->toMSecsSinceEpoch(), 1000);
+    EXPECT_FALSE(controller().lastSettleTime(2));
+
+    drainEvents();
+    auto count = controller().queryAmount({.rbid = 12}, BillSql::count);
+    QList<std::optional<double>> seen;
+    QString failure;
+    count->listen(&context_, [&](const std::optional<double> &value) { seen.append(value); },
+                  [&](const std::exception &error) { failure = QString::fromUtf8(error.what()); });
+    ASSERT_TRUE(processEventsUntil([&] { return seen.size() == 1; })) << failure.toStdString();
+    EXPECT_EQ(seen.last(), 0.0);
+    BillBean periodic;
+    periodic.rbid = 12;
+    controller().createOrUpdateBill([&] {
+        periodic.tid = 1;
+        periodic.amount = 4.0;
+        return periodic;
+    }());
+    ASSERT_TRUE(processEventsUntil([&] { return seen.size() == 2; }));
+    EXPECT_EQ(seen.last(), 1.0);
+
+    // Of the filter values, queryAmounts takes the account and summary ones:
+    // the periodic bill here is not among them.
+    auto totals = controller().queryAmounts({.rbid = 99, .extCondition = {SqlFragment("A.rbid = ?", {12})}},
+                                            SqlFragment("TOTAL(A.amount) AS spent, COUNT(*) AS n"));
+    std::optional<SqlRow> row;
+    totals->listen(&context_, [&](const std::optional<SqlRow> &value) { row = value; });
+    ASSERT_TRUE(processEventsUntil([&] { return row.has_value(); }));
+    EXPECT_DOUBLE_EQ(row->real(QStringLiteral("spent")), 4.0);
+    EXPECT_EQ(row->integer(QStringLiteral("n")), 1);
 }
