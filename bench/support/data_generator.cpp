@@ -1,6 +1,7 @@
 #include "support/data_generator.h"
 
 #include "core/db/app_database.h"
+#include "core/db/sql_connection.h"
 #include "core/db/beans/bill_book_bean.h"
 #include "core/db/beans/cash_bean.h"
 #include "core/db/beans/cash_group_bean.h"
@@ -164,5 +165,13 @@ DataGenerator::Filled DataGenerator::fill(AppDatabase &database) const
         changed.append(origin);
     }
     database.dao<BillDao>().updateRecords(changed);
+
+    // The tag and member link rows the filters look through, as the bill
+    // editor writes them beside each bill.
+    SqlConnection &sql = database.database();
+    sql.execute(QStringLiteral("INSERT INTO bill_tag_rel (billId, tagId) SELECT rid, CAST(tags AS INTEGER) FROM "
+                               "bill_record WHERE tags IS NOT NULL"));
+    sql.execute(QStringLiteral("INSERT INTO bill_member_rel (billId, memberId, amount) SELECT rid, "
+                               "CAST(members AS INTEGER), amount FROM bill_record WHERE members IS NOT NULL"));
     return filled;
 }

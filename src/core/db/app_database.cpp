@@ -75,6 +75,17 @@ std::unique_ptr<AppDatabase> AppDatabase::open(const QString &path, const QList<
         if (version != kSchemaVersion)
             connection.transaction([&] { writeSchema(connection, version, migrations, onCreate); },
                                    SqlConnection::TransactionKind::exclusive);
+        // A file without one of the tables (damaged, or written by a test)
+        // opens as before, without that table's indexes.
+        connection.transaction([&] {
+            for (const IndexDefinition &index : indexDefinitions()) {
+                if (!connection
+                         .rawQuery(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1"),
+                                   {index.table})
+                         .isEmpty())
+                    connection.execute(index.createSql);
+            }
+        });
     } catch (const SqlError &error) {
         // A file that could not be opened at all already says so by name.
         const bool connected = opened->database_ != nullptr;

@@ -128,3 +128,35 @@ const QList<TableDefinition> &tableDefinitions()
     };
     return definitions;
 }
+
+const QList<IndexDefinition> &indexDefinitions()
+{
+    static const QList<IndexDefinition> definitions {
+        // A book's bills in time order: every bill list, total and chart.
+        {QStringLiteral("bill_record"),
+         QStringLiteral("CREATE INDEX IF NOT EXISTS `index_bill_record_bid_billTime` ON `bill_record` (`bid`, `billTime`)")},
+        // All books over a time range, and the duplicate check.
+        {QStringLiteral("bill_record"),
+         QStringLiteral("CREATE INDEX IF NOT EXISTS `index_bill_record_billTime` ON `bill_record` (`billTime`)")},
+        // The bills of a type (type moves and deletes) and of an account.
+        {QStringLiteral("bill_record"),
+         QStringLiteral("CREATE INDEX IF NOT EXISTS `index_bill_record_tid` ON `bill_record` (`tid`)")},
+        {QStringLiteral("bill_record"),
+         QStringLiteral("CREATE INDEX IF NOT EXISTS `index_bill_record_cid` ON `bill_record` (`cid`)")},
+        {QStringLiteral("bill_record"),
+         QStringLiteral("CREATE INDEX IF NOT EXISTS `index_bill_record_toCid` ON `bill_record` (`toCid`)")},
+        // Relation groups, split parts and the bills of a periodic record.
+        {QStringLiteral("bill_record"),
+         QStringLiteral("CREATE INDEX IF NOT EXISTS `index_bill_record_relationId` ON `bill_record` (`relationId`)")},
+        {QStringLiteral("bill_record"),
+         QStringLiteral("CREATE INDEX IF NOT EXISTS `index_bill_record_splitFrom` ON `bill_record` (`splitFrom`)")},
+        {QStringLiteral("bill_record"),
+         QStringLiteral("CREATE INDEX IF NOT EXISTS `index_bill_record_rbid` ON `bill_record` (`rbid`)")},
+        // A tag's or a member's bills, for the breakdowns that start from the link.
+        {QStringLiteral("bill_tag_rel"),
+         QStringLiteral("CREATE INDEX IF NOT EXISTS `index_bill_tag_rel_tagId` ON `bill_tag_rel` (`tagId`)")},
+        {QStringLiteral("bill_member_rel"),
+         QStringLiteral("CREATE INDEX IF NOT EXISTS `index_bill_member_rel_memberId` ON `bill_member_rel` (`memberId`)")},
+    };
+    return definitions;
+}

@@ -16,3 +16,14 @@ struct TableDefinition
 // The 23 table definitions of a new file, in the order they are created.
 // Each starts "CREATE TABLE IF NOT EXISTS", so an existing table is kept.
 const QList<TableDefinition> &tableDefinitions();
+
+// The indexes the bill queries need. They are made at every open, after the
+// schema and its migrations, and change nothing a reader of this schema
+// version relies on: an older reader of the same version reads the file as
+// before.
+struct IndexDefinition
+{
+    QString table;
+    QString createSql;
+};
+const QList<IndexDefinition> &indexDefinitions();

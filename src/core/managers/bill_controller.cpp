@@ -80,13 +80,8 @@ void appendSearch(SqlCondition &condition, const SqlCondition &search)
 
 } // namespace
 
-QList<BillBean> BillController::queryBills(const BillQuery &query) const
+SqlCondition BillController::billsStatement(const BillQuery &query)
 {
-    AppDatabase &database = dbInstance();
-    // A closed database (during a restore) answers lists with nothing: its
-    // connection is gone, and the reopen reloads every list anyway.
-    if (database.changeListener().isClosed())
-        return {};
     BillWhereFilter where = query.where;
     where.prefix = BillAlias::a;
     where.includeBnplPreCidInCids = true;
@@ -102,12 +97,25 @@ QList<BillBean> BillController::queryBills(const BillQuery &query) const
 
     static const SqlFragment newestFirst("billTime DESC, rid DESC");
     const SqlFragment &order = query.orderBy ? *query.orderBy : newestFirst;
-    QString sql = QStringLiteral("SELECT * FROM bill_record as A ") + condition.whereClause() + QStringLiteral(" ORDER BY ")
-        + order.text() + QLatin1Char(' ');
-    SqlArgs args = condition.args + order.args();
+    SqlCondition statement;
+    statement.text = QStringLiteral("SELECT * FROM bill_record as A ") + condition.whereClause()
+        + QStringLiteral(" ORDER BY ") + order.text() + QLatin1Char(' ');
+    statement.args = condition.args + order.args();
     if (query.offset)
-        sql += QStringLiteral("LIMIT %1 OFFSET %2").arg(query.pageSize.value_or(-1)).arg(*query.offset);
-    QList<BillBean> bills = database.dao<BillDao>().queryAdapter().queryList(sql, args, &BillDao::fromRow);
+        statement.text += QStringLiteral("LIMIT %1 OFFSET %2").arg(query.pageSize.value_or(-1)).arg(*query.offset);
+    return statement;
+}
+
+QList<BillBean> BillController::queryBills(const BillQuery &query) const
+{
+    AppDatabase &database = dbInstance();
+    // A closed database (during a restore) answers lists with nothing: its
+    // connection is gone, and the reopen reloads every list anyway.
+    if (database.changeListener().isClosed())
+        return {};
+    const SqlCondition statement = billsStatement(query);
+    QList<BillBean> bills
+        = database.dao<BillDao>().queryAdapter().queryList(statement.text, statement.args, &BillDao::fromRow);
     if (query.loadAll) {
         for (BillBean &bill : bills)
             bill.loadAll();
@@ -217,10 +225,33 @@ double BillController::queryRealBaseAmount(const QList<qint64> &rids) const
     return total;
 }
 
+namespace {
+
+// The first row of "SELECT <select> FROM bill_record as A <where>" through
+// `map`, watched on bill_record; none when there is no row.
+template<class T, class Map>
+std::unique_ptr<WatchedQuery<std::optional<T>>> watchFirstBillRow(const QString &select, const SqlArgs &selectArgs,
+                                                                 const SqlCondition &condition, Map map)
+{
+    AppDatabase &database = dbInstance();
+    const QString sql = QStringLiteral("SELECT ") + select + QStringLiteral(" FROM bill_record as A ")
+        + condition.whereClause();
+    const SqlArgs args = selectArgs + condition.args;
+    const QueryAdapter *queries = &database.dao<BillDao>().queryAdapter();
+    return std::make_unique<WatchedQuery<std::optional<T>>>(
+        &database.changeListener(), QStringLiteral("bill_record"), [queries, sql, args, map]() -> std::optional<T> {
+            QList<SqlRow> rows = queries->queryRows(sql, args);
+            if (rows.isEmpty())
+                return std::nullopt;
+            return map(std::move(rows.first()));
+        });
+}
+
+} // namespace
+
 std::unique_ptr<WatchedQuery<std::optional<double>>> BillController::queryAmount(const BillWhereFilter &filter,
                                                                                  const SqlFragment &expression) const
 {
-    AppDatabase &database = dbInstance();
     BillWhereFilter where;
     where.excludeBudget = filter.excludeBudget;
     where.noStatistics = filter.noStatistics;
@@ -231,24 +262,14 @@ std::unique_ptr<WatchedQuery<std::optional<double>>> BillController::queryAmount
     where.income = filter.income;
     where.rbid = filter.rbid;
     where.prefix = BillAlias::a;
-    const SqlCondition condition = generateWhereSql(where);
-    const QString sql = QStringLiteral("SELECT ") + expression.text() + QStringLiteral(" as total FROM bill_record as A ")
-        + condition.whereClause();
-    const SqlArgs args = expression.args() + condition.args;
-    const QueryAdapter *queries = &database.dao<BillDao>().queryAdapter();
-    return std::make_unique<WatchedQuery<std::optional<double>>>(
-        &database.changeListener(), QStringLiteral("bill_record"), [queries, sql, args]() -> std::optional<double> {
-            const QList<SqlRow> rows = queries->queryRows(sql, args);
-            if (rows.isEmpty())
-                return std::nullopt;
-            return rows.first().optReal(QStringLiteral("total"));
-        });
+    return watchFirstBillRow<double>(expression.text() + QStringLiteral(" as total"), expression.args(),
+                                     generateWhereSql(where),
+                                     [](const SqlRow &row) { return row.optReal(QStringLiteral("total")); });
 }
 
 std::unique_ptr<WatchedQuery<std::optional<SqlRow>>> BillController::queryAmounts(const BillWhereFilter &filter,
                                                                                   const SqlFragment &select) const
 {
-    AppDatabase &database = dbInstance();
     BillWhereFilter where;
     where.excludeBudget = filter.excludeBudget;
     where.cids = filter.cids;
@@ -264,18 +285,8 @@ std::unique_ptr<WatchedQuery<std::optional<SqlRow>>> BillController::queryAmount
     where.tagIds = filter.tagIds;
     where.tids = filter.tids;
     where.prefix = BillAlias::a;
-    const SqlCondition condition = generateWhereSql(where);
-    const QString sql = QStringLiteral("SELECT ") + select.text() + QStringLiteral(" FROM bill_record as A ")
-        + condition.whereClause();
-    const SqlArgs args = select.args() + condition.args;
-    const QueryAdapter *queries = &database.dao<BillDao>().queryAdapter();
-    return std::make_unique<WatchedQuery<std::optional<SqlRow>>>(
-        &database.changeListener(), QStringLiteral("bill_record"), [queries, sql, args]() -> std::optional<SqlRow> {
-            QList<SqlRow> rows = queries->queryRows(sql, args);
-            if (rows.isEmpty())
-                return std::nullopt;
-            return std::move(rows.first());
-        });
+    return watchFirstBillRow<SqlRow>(select.text(), select.args(), generateWhereSql(where),
+                                     [](SqlRow row) { return std::optional<SqlRow>(std::move(row)); });
 }
 
 void BillController::updateBills(QList<BillBean> bills) const

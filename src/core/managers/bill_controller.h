@@ -118,6 +118,8 @@ public:
     // None when there is no such row.
     std::optional<BillBean> billOf(qint64 rid) const;
     QList<BillBean> queryBills(const BillQuery &query) const;
+    // The statement queryBills runs for `query`, with its arguments.
+    static SqlCondition billsStatement(const BillQuery &query);
     // The pending pay-later bills, fully loaded.
     QList<BillBean> queryBnplBills() const;
     std::optional<BillBean> lastBill(qint64 bid, int income) const;

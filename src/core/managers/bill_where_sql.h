@@ -35,8 +35,8 @@ private:
     SqlArgs args_;
 };
 
-// A condition over bill_record: SQL text whose "?" marks take `args`, in
-// order. Only the numbers of typed ids and times are written into the text;
+// A condition over bill_record (or a whole statement built around one): SQL
+// text whose "?" marks take `args`, in order. Only the numbers of typed ids and times are written into the text;
 // every other value (amounts, texts) is bound.
 struct SqlCondition
 {

@@ -147,7 +147,7 @@ TEST_F(SchemaTest, EveryTableHasExactlyItsColumns)
     EXPECT_EQ(sql().userVersion(), 51);
 }
 
-TEST_F(SchemaTest, TablesAreCreatedInTheirOrderAndDeclareNoIndexOrForeignKey)
+TEST_F(SchemaTest, TablesAreCreatedInTheirOrderAndDeclareNoForeignKey)
 {
     const QStringList order {"bill_book",    "bill_record",  "bill_type",     "cash",     "loan",
                              "recycle_bill", "tag",          "bill_tag_rel",  "member",   "budget",
@@ -162,10 +162,38 @@ TEST_F(SchemaTest, TablesAreCreatedInTheirOrderAndDeclareNoIndexOrForeignKey)
             sql().rawQuery(QStringLiteral("SELECT * FROM pragma_foreign_key_list(?1)"), {table.name}).isEmpty());
     }
     EXPECT_EQ(defined, order);
-    EXPECT_TRUE(sql()
-                    .rawQuery(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL"))
-                    .isEmpty());
     EXPECT_EQ(sql().rawQuery(QStringLiteral("PRAGMA foreign_keys")).first().at(0), SqlValue(1));
+}
+
+// The only indexes are those of the bill queries; they come back at the next
+// open when a file lacks them (one written by an older release).
+TEST_F(SchemaTest, TheBillIndexesAreMadeAtEveryOpen)
+{
+    const auto indexes = [this] {
+        QStringList names;
+        for (const SqlRow &row : sql().rawQuery(
+                 QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL ORDER BY name")))
+            names.append(row.text(QStringLiteral("name")));
+        return names;
+    };
+    QStringList defined;
+    for (const IndexDefinition &index : indexDefinitions())
+        defined.append(index.createSql.section(u'`', 1, 1));
+    defined.sort();
+    EXPECT_EQ(indexes(), defined);
+
+    sql().execute(QStringLiteral("DROP INDEX `index_bill_record_bid_billTime`"));
+    DB::instance().close();
+    DB::instance().ensureInitialized();
+    EXPECT_EQ(indexes(), defined);
+    EXPECT_EQ(sql().userVersion(), kSchemaVersion);
+    // The month list of a book reads through the book and time index.
+    const QString plan = sql()
+                             .rawQuery(QStringLiteral("EXPLAIN QUERY PLAN SELECT * FROM bill_record WHERE bid = 1 AND "
+                                                      "billTime >= 0 AND billTime < 10"))
+                             .first()
+                             .text(QStringLiteral("detail"));
+    EXPECT_TRUE(plan.contains(QStringLiteral("index_bill_record_bid_billTime"))) << plan.toStdString();
 }
 
 TEST_F(SchemaTest, KeysAndNotNullMarksHold)
