@@ -1,0 +1,429 @@
+// The live totals, bill lists and breakdowns of the bill engine. Every query
+// here names the bill row A; a member's split row is BMR.
+
+#include "core/managers/bill_controller.h"
+
+#include "core/db/app_database.h"
+#include "core/db/change_stream.h"
+#include "core/db/daos/bill_dao.h"
+#include "core/db/db.h"
+
+#include <QStringList>
+
+namespace {
+
+// ---- the amounts of one bill row ----
+
+// Spent or earned, net of refunds.
+const QString kNetAmount = QStringLiteral("MAX(0, A.amount-IFNULL(A.refundAmount, 0))");
+// What refunds brought back beyond the expense itself.
+const QString kSurplusRefund = QStringLiteral("MAX(0, IFNULL(A.refundAmount, 0)-A.amount)");
+const QString kHasRefunds = QStringLiteral("(A.extend2 IS NOT NULL AND A.extend2 <> '')");
+// Sub-bills of a combined payment hold their head's single id and count
+// through it.
+const QString kHeadCount = QStringLiteral("TOTAL(CASE WHEN A.combine IS NULL OR A.combine LIKE '%,%' THEN 1 ELSE 0 "
+                                          "END) AS count");
+// Refund and reimbursement bills are netted on their origin and never count
+// as income of their own.
+const QString kOwnIncome = QStringLiteral("(A.income=1 AND A.tid NOT IN (506, 507))");
+
+// ---- a member's share of one bill ----
+
+// The part of A's refunds that belongs to the member of BMR: that member's
+// rows of the refund bills naming A.
+const QString kMemberRefund = QStringLiteral(
+    "(SELECT TOTAL(R.amount) FROM bill_member_rel AS R INNER JOIN bill_record AS B ON B.rid = R.billId "
+    "WHERE R.memberId = BMR.memberId AND B.income=1 AND B.extend2 = A.rid)");
+
+// Money comparisons treat a difference below 1e-10 as none.
+QString refundExceedsShare()
+{
+    return kMemberRefund + QStringLiteral(" - BMR.amount > 1e-10");
+}
+
+QString shareExceedsRefund()
+{
+    return QStringLiteral("BMR.amount - ") + kMemberRefund + QStringLiteral(" > 1e-10");
+}
+
+QString refundEqualsShare()
+{
+    return QStringLiteral("ABS(") + kMemberRefund + QStringLiteral(" - BMR.amount) <= 1e-10");
+}
+
+QString memberIncome()
+{
+    return QStringLiteral("TOTAL(CASE WHEN A.income=2 AND %1 THEN MAX(0, %2 - BMR.amount) WHEN A.income=2 THEN 0 "
+                          "WHEN %3 THEN BMR.amount ELSE 0 END)")
+        .arg(kHasRefunds, kMemberRefund, kOwnIncome);
+}
+
+QString memberExpenseAmount()
+{
+    return QStringLiteral("TOTAL(CASE WHEN %1 THEN MAX(0, BMR.amount - %2) ELSE BMR.amount END)")
+        .arg(kHasRefunds, kMemberRefund);
+}
+
+QString memberPayout()
+{
+    return QStringLiteral("TOTAL(CASE WHEN A.income=2 AND %1 THEN MAX(0, BMR.amount - %2) WHEN A.income=2 THEN "
+                          "BMR.amount ELSE 0 END)")
+        .arg(kHasRefunds, kMemberRefund);
+}
+
+// A bill counts for the member unless their whole share came back.
+QString memberCountSettled()
+{
+    return QStringLiteral("TOTAL(CASE WHEN A.income=2 AND %1 AND %2 THEN 0 WHEN A.income=2 THEN 1 WHEN %3 THEN 1 "
+                          "ELSE 0 END)")
+        .arg(kHasRefunds, refundEqualsShare(), kOwnIncome);
+}
+
+// An expense counts as the member's income only when refunds gave them
+// back more than their share.
+QString memberCountIncome()
+{
+    return QStringLiteral("TOTAL(CASE WHEN A.income=2 AND %1 AND %2 THEN 1 WHEN A.income=2 THEN 0 WHEN %3 THEN 1 "
+                          "ELSE 0 END)")
+        .arg(kHasRefunds, refundExceedsShare(), kOwnIncome);
+}
+
+QString memberExpenseCount()
+{
+    return QStringLiteral("TOTAL(CASE WHEN %1 THEN (CASE WHEN %2 THEN 1 ELSE 0 END) ELSE 1 END)")
+        .arg(kHasRefunds, shareExceedsRefund());
+}
+
+// ---- helpers ----
+
+QString idsText(const QList<qint64> &ids)
+{
+    QStringList texts;
+    for (const qint64 id : ids)
+        texts.append(QString::number(id));
+    return texts.join(QLatin1Char(','));
+}
+
+template<class Mapper> auto watchList(const QString &sql, const SqlArgs &args, Mapper mapper)
+{
+    return dbInstance().dao<BillDao>().queryAdapter().queryListStream(sql, args, QStringLiteral("bill_record"), mapper);
+}
+
+// The filter values every breakdown passes on; bills kept out of
+// statistics never count.
+BillWhereFilter analyseFilter(const BillWhereFilter &from, bool withMembers)
+{
+    BillWhereFilter where;
+    where.excludeBudget = from.excludeBudget;
+    where.noStatistics = false;
+    where.bids = from.bids;
+    where.cids = from.cids;
+    where.begin = from.begin;
+    where.end = from.end;
+    where.tids = from.tids;
+    if (withMembers)
+        where.memberIds = from.memberIds;
+    where.payerMids = from.payerMids;
+    where.contactIds = from.contactIds;
+    where.tagIds = from.tagIds;
+    where.merchantIds = from.merchantIds;
+    where.includeSubType = from.includeSubType;
+    where.prefix = BillAlias::a;
+    return where;
+}
+
+// "SELECT select FROM from own AND filter GROUP BY sqlId ORDER BY amount
+// DESC", where `own` is the breakdown's own condition ("WHERE ..."), or
+// " WHERE filter" without one.
+std::unique_ptr<WatchedQuery<QList<SQLAnalyseBean>>> watchAnalyse(const QString &select, const QString &from,
+                                                                  const QString &own, const SqlCondition &filter)
+{
+    QString sql = QStringLiteral("SELECT ") + select + QStringLiteral(" FROM ") + from;
+    if (own.isEmpty())
+        sql += filter.whereClause();
+    else
+        sql += QLatin1Char(' ') + own + QStringLiteral(" AND ") + filter.text + QLatin1Char(' ');
+    sql += QStringLiteral(" GROUP BY sqlId ORDER BY amount DESC");
+    return watchList(sql, filter.args, &SQLAnalyseBean::fromRow);
+}
+
+// A breakdown by `group` (the group id and, where there is one, its name)
+// of the net amounts and the head count.
+std::unique_ptr<WatchedQuery<QList<SQLAnalyseBean>>> watchNetAnalyse(const QString &group, const QString &from,
+                                                                     const QString &own, const SqlCondition &filter)
+{
+    return watchAnalyse(group + QStringLiteral(", ") + BillSql::netAmountTotal.text() + QStringLiteral(" AS amount, ")
+                            + kHeadCount,
+                        from, own, filter);
+}
+
+} // namespace
+
+// ---- live totals and lists ----
+
+std::unique_ptr<WatchedQuery<QList<SQLIncomeBean>>> BillController::queryIncomeStream(const IncomeQuery &query) const
+{
+    const BillWhereFilter &from = query.where;
+    // The breakdowns' filter values without members, with the caller's
+    // statistics mark and a few of the totals' own.
+    BillWhereFilter where = analyseFilter(from, false);
+    where.noStatistics = from.noStatistics;
+    where.rbid = from.rbid;
+    where.insId = from.insId;
+    where.createTimeRange = from.createTimeRange;
+    where.minAmount = from.minAmount;
+    where.maxAmount = from.maxAmount;
+    if (query.excludeRefund.value_or(true)) {
+        where.extCondition.append(SqlFragment("tid != 506"));
+        where.extCondition.append(SqlFragment("tid != 507"));
+    }
+
+    SqlCondition condition {
+        from.income ? QStringLiteral("income=%1").arg(*from.income) : QStringLiteral("income is not null"), {}};
+    appendCondition(condition, generateWhereSql(where), QStringLiteral(" AND "));
+    if (query.keyword && !query.keyword->trimmed().isEmpty()) {
+        const SqlCondition search = generateSearchWhereSql(*query.keyword);
+        appendCondition(condition, SqlCondition {QLatin1Char('(') + search.text + QLatin1Char(')'), search.args},
+                        QStringLiteral(" AND "));
+    }
+
+    const QList<qint64> &memberIds = from.memberIds;
+    QList<qint64> others = memberIds;
+    others.removeAll(0);
+    const bool withoutMembers = others.size() < memberIds.size();
+    QString join;
+    QString income;
+    QString payout;
+    QString count;
+    if (memberIds.isEmpty() || (withoutMembers && others.isEmpty())) {
+        income = QStringLiteral("TOTAL(CASE WHEN A.income=1 THEN %1 WHEN A.income=2 AND %2 THEN %3 ELSE 0 END) as "
+                                "income")
+                     .arg(kNetAmount, kHasRefunds, kSurplusRefund);
+        payout = QStringLiteral("TOTAL(CASE WHEN A.income=2 THEN %1 ELSE 0 END) AS payout").arg(kNetAmount);
+        if (memberIds.isEmpty()) {
+            count = kHeadCount;
+        } else {
+            condition.text += QStringLiteral(" AND IFNULL(A.members, '')=''");
+            count = QStringLiteral("count(DISTINCT A.rid) AS count");
+        }
+    } else if (withoutMembers) {
+        // Bills without a split count whole; split bills by the shares of
+        // the members asked for.
+        condition.text += QStringLiteral(" and (BMR.memberId is NULL or BMR.memberId in (%1))").arg(idsText(others));
+        join = QStringLiteral("LEFT JOIN bill_member_rel as BMR on BMR.billId = A.rid");
+        const auto share = [](int kind) {
+            return QStringLiteral("TOTAL(CASE WHEN A.income=%1 AND BMR.billId IS NOT NULL THEN BMR.amount WHEN "
+                                  "A.income=%1 THEN %2 ELSE 0 END)")
+                .arg(kind)
+                .arg(kNetAmount);
+        };
+        income = share(1) + QStringLiteral(" as income");
+        payout = share(2) + QStringLiteral(" as payout");
+        count = QStringLiteral("count(DISTINCT A.rid) AS count");
+    } else {
+        condition.text += QStringLiteral(" and BMR.memberId in (%1)").arg(idsText(memberIds));
+        join = QStringLiteral("INNER JOIN bill_member_rel as BMR on BMR.billId = A.rid");
+        income = memberIncome() + QStringLiteral(" AS income");
+        payout = memberPayout() + QStringLiteral(" AS payout");
+        count = memberCountSettled() + QStringLiteral(" AS count");
+    }
+
+    QString select
+        = income + QStringLiteral(", ") + payout + QStringLiteral(", TOTAL(A.discount) as discount, ") + count;
+    QString tail;
+    if (query.groupEnable) {
+        // Months that start on a later day: a bill before that day belongs
+        // to the month before.
+        const int startDay = query.startDay.value_or(1);
+        const int shiftDays = query.group == GroupUnit::month && startDay >= 2 ? startDay - 1 : 0;
+        select
+            = localDateSql(QStringLiteral("billTime"), query.group, shiftDays) + QStringLiteral(" as date, ") + select;
+        tail = QStringLiteral(" group by date ORDER BY COALESCE(billTime, 0) DESC");
+    }
+    const QString sql = QStringLiteral("SELECT ") + select + QStringLiteral(" FROM bill_record as A ") + join
+        + condition.whereClause() + tail;
+    return watchList(sql, condition.args, &SQLIncomeBean::fromRow);
+}
+
+std::unique_ptr<WatchedQuery<QList<SQLIncomeBean>>>
+BillController::queryMemberIncomeStream(const MemberIncomeQuery &query) const
+{
+    // The same filter values as the breakdowns take; the member is the query's own.
+    const SqlCondition filter = generateWhereSql(analyseFilter(query.where, false));
+
+    QString sql = QStringLiteral("SELECT ");
+    if (query.groupEnable)
+        sql += localDateSql(QStringLiteral("A.billTime"), query.group) + QStringLiteral(" as date, ");
+    sql += memberPayout() + QStringLiteral(" AS payout, ") + memberIncome()
+        + QStringLiteral(" AS income, TOTAL(A.discount) as discount, ") + memberCountSettled()
+        + QStringLiteral(" as count FROM bill_member_rel as BMR INNER JOIN member AS M on BMR.memberId = M.mid "
+                         "INNER JOIN bill_record as A on BMR.billId = A.rid WHERE M.mid = %1 AND ")
+              .arg(query.memberId)
+        + filter.text.trimmed();
+    if (query.groupEnable)
+        sql += QStringLiteral(" GROUP BY date ORDER BY COALESCE(A.billTime, 0) DESC");
+    return watchList(sql, filter.args, &SQLIncomeBean::fromRow);
+}
+
+std::unique_ptr<WatchedQuery<QList<BillBean>>> BillController::queryBillsAsStream(const BillsStreamQuery &query) const
+{
+    const BillWhereFilter &from = query.where;
+    BillWhereFilter where;
+    where.bids = from.bids;
+    where.rids = from.rids;
+    where.begin = from.begin;
+    where.end = from.end;
+    if (query.lid)
+        where.lids = {*query.lid};
+    where.rbid = from.rbid;
+    where.extCondition = from.extCondition;
+    if (query.excludeRefund.value_or(false)) {
+        where.extCondition.append(SqlFragment("tid != 506"));
+        where.extCondition.append(SqlFragment("tid != 507"));
+    }
+    where.createTimeRange = from.createTimeRange;
+    where.contactIds = from.contactIds;
+    where.splitFrom = from.splitFrom;
+    where.merchantId = from.merchantId;
+    where.includeBnplPreCidInCids = true;
+    where.prefix = BillAlias::a;
+    const SqlCondition condition = generateWhereSql(where);
+
+    QString sql = QStringLiteral("SELECT A.* FROM bill_record as A ") + condition.whereClause()
+        + QStringLiteral(" ORDER BY billTime DESC, rid DESC ");
+    if (query.limit)
+        sql += QStringLiteral("LIMIT %1").arg(*query.limit);
+    AppDatabase &database = dbInstance();
+    const QueryAdapter *queries = &database.dao<BillDao>().queryAdapter();
+    const bool loadAll = query.loadAll;
+    return std::make_unique<WatchedQuery<QList<BillBean>>>(
+        &database.changeListener(), QStringLiteral("bill_record"), [queries, sql, args = condition.args, loadAll] {
+            QList<BillBean> bills = queries->queryList(sql, args, &BillDao::fromRow);
+            if (loadAll) {
+                for (BillBean &bill : bills)
+                    bill.loadAll();
+            }
+            return bills;
+        });
+}
+
+std::unique_ptr<WatchedQuery<std::optional<BillBean>>> BillController::billOfAsStream(qint64 rid) const
+{
+    AppDatabase &database = dbInstance();
+    const QueryAdapter *queries = &database.dao<BillDao>().queryAdapter();
+    return std::make_unique<WatchedQuery<std::optional<BillBean>>>(
+        &database.changeListener(), QStringLiteral("bill_record"), [queries, rid] {
+            std::optional<BillBean> bill
+                = queries->query(QStringLiteral("SELECT * FROM bill_record WHERE rid = ?1"), {rid}, &BillDao::fromRow);
+            if (bill) {
+                bill->loadAll();
+                bill->loadRelatedBills();
+            }
+            return bill;
+        });
+}
+
+// ---- live breakdowns ----
+
+std::unique_ptr<WatchedQuery<QList<SQLAnalyseBean>>>
+BillController::queryTypeAnalyseStream(const BillAnalyseQuery &query) const
+{
+    BillWhereFilter where = analyseFilter(query.where, true);
+    where.merchantId = query.where.merchantId;
+    QList<qint64> payers = where.payerMids;
+    if (query.payer)
+        payers.append(*query.payer);
+    where.payerMids.clear();
+    for (const qint64 id : payers) {
+        if (!where.payerMids.contains(id))
+            where.payerMids.append(id);
+    }
+    const QString group = query.bySubType
+        ? QStringLiteral("A.tid AS sqlId")
+        : QStringLiteral("(CASE WHEN fatherTid is NULL OR fatherTid=0 THEN A.tid ELSE fatherTid END) AS sqlId");
+    return watchNetAnalyse(group, QStringLiteral("bill_record AS A INNER JOIN bill_type ON bill_type.tid = A.tid"),
+                           QStringLiteral("WHERE A.income=%1").arg(query.income), generateWhereSql(where));
+}
+
+std::unique_ptr<WatchedQuery<QList<SQLAnalyseBean>>>
+BillController::querySubTypeAnalyseStream(const BillAnalyseQuery &query) const
+{
+    return watchNetAnalyse(QStringLiteral("A.tid AS sqlId"),
+                           QStringLiteral("bill_record AS A INNER JOIN bill_type ON bill_type.tid = A.tid"),
+                           QStringLiteral("WHERE (bill_type.fatherTid=%1 or A.tid=%1) and A.income=%2")
+                               .arg(query.fatherTid)
+                               .arg(query.income),
+                           generateWhereSql(analyseFilter(query.where, true)));
+}
+
+std::unique_ptr<WatchedQuery<QList<SQLAnalyseBean>>>
+BillController::queryOneMemberGroupByTypeAsStream(const BillAnalyseQuery &query) const
+{
+    // Without an open database this raises the state error, as every stream does.
+    dbInstance();
+    if (query.income != 1 && query.income != 2) {
+        // A query made without a change stream is closed from the start: it
+        // takes no listener and never runs, so it delivers nothing, as a
+        // query of a database being replaced does.
+        return std::make_unique<WatchedQuery<QList<SQLAnalyseBean>>>(nullptr, QStringLiteral("bill_record"),
+                                                                     [] { return QList<SQLAnalyseBean>(); });
+    }
+    const bool isIncome = query.income == 1;
+    const QString amount = isIncome ? memberIncome() : memberExpenseAmount();
+    const QString count = isIncome ? memberCountIncome() : memberExpenseCount();
+    return watchAnalyse(
+        QStringLiteral("A.tid as sqlId, T.name As name, ") + amount + QStringLiteral(" AS amount, ") + count
+            + QStringLiteral(" AS count"),
+        QStringLiteral("bill_member_rel AS BMR INNER JOIN bill_record as A on BMR.billId = A.rid "
+                       "INNER JOIN bill_type as T on T.tid = A.tid"),
+        QStringLiteral("WHERE BMR.memberId = %1 AND A.income = %2").arg(query.memberId).arg(query.income),
+        generateWhereSql(analyseFilter(query.where, false)));
+}
+
+std::unique_ptr<WatchedQuery<QList<SQLAnalyseBean>>>
+BillController::queryTagAnalyseStream(const BillAnalyseQuery &query) const
+{
+    // A bill counts once under each of its tags, parts of combined payments
+    // included.
+    return watchAnalyse(QStringLiteral("bill_tag_rel.tagId AS sqlId, ") + BillSql::netAmountTotal.text()
+                            + QStringLiteral(" AS amount, count(*) AS count, tag.name AS name, tag.color AS color"),
+                        QStringLiteral("bill_record AS A INNER JOIN bill_tag_rel ON bill_tag_rel.billId = A.rid "
+                                       "INNER JOIN tag ON bill_tag_rel.tagId = tag.tagId"),
+                        QStringLiteral("WHERE A.income=%1").arg(query.income),
+                        generateWhereSql(analyseFilter(query.where, true)));
+}
+
+std::unique_ptr<WatchedQuery<QList<SQLAnalyseBean>>>
+BillController::queryMemberAnalyseStream(const BillAnalyseQuery &query) const
+{
+    const bool isExpense = query.income == 2;
+    const QString select = isExpense
+        ? memberExpenseAmount() + QStringLiteral(" AS amount, ") + memberExpenseCount() + QStringLiteral(" AS count")
+        : memberIncome() + QStringLiteral(" AS amount, ") + memberCountIncome() + QStringLiteral(" as count");
+    return watchAnalyse(QStringLiteral("M.mid as sqlId, M.name As name, ") + select,
+                        QStringLiteral("bill_member_rel AS BMR INNER JOIN member AS M on BMR.memberId = M.mid "
+                                       "INNER JOIN bill_record as A on BMR.billId = A.rid"),
+                        isExpense ? QStringLiteral("WHERE A.income=2") : QString(),
+                        generateWhereSql(analyseFilter(query.where, true)));
+}
+
+std::unique_ptr<WatchedQuery<QList<SQLAnalyseBean>>>
+BillController::queryPayerAnalyseStream(const BillAnalyseQuery &query) const
+{
+    // The payer column holds the member id as text; the comparison with the
+    // integer key reads it as a number.
+    return watchNetAnalyse(QStringLiteral("member.mid as sqlId, member.name as name"),
+                           QStringLiteral("bill_record AS A INNER JOIN member ON member.mid = A.payer"),
+                           QStringLiteral("WHERE A.payer IS NOT NULL and A.income=%1").arg(query.income),
+                           generateWhereSql(analyseFilter(query.where, true)));
+}
+
+std::unique_ptr<WatchedQuery<QList<SQLAnalyseBean>>>
+BillController::queryMerchantAnalyseStream(const BillAnalyseQuery &query) const
+{
+    return watchNetAnalyse(
+        QStringLiteral("common_group.cmgid as sqlId, common_group.name as name"),
+        QStringLiteral("bill_record AS A INNER JOIN common_group ON common_group.cmgid = A.merchantId"),
+        QStringLiteral("WHERE A.merchantId IS NOT NULL and A.income=%1").arg(query.income),
+        generateWhereSql(analyseFilter(query.where, true)));
+}
