@@ -1,6 +1,7 @@
 // The bill engine on the generated 100,000-bill database: one month's
 // filtered bill list of one book (two types, a tag, a search keyword) through
-// the engine, against the same statement run straight through SQLite.
+// the engine, against the same statement run straight through SQLite, and
+// saving a bill while the live queries of one screen follow.
 #include "support/bench_main.h"
 #include "support/data_generator.h"
 #include "support/db_bench_data.h"
@@ -70,12 +71,10 @@ void BM_MonthBillListThroughEngine(benchmark::State &state)
 }
 BENCHMARK(BM_MonthBillListThroughEngine)->Unit(benchmark::kMicrosecond);
 
-// The floor: the engine's statement prepared once on a connection of its own
-// and stepped through, each column read by its stored type.
-void BM_MonthBillListStraightSqlite(benchmark::State &state)
+// The floor: a statement of the engine prepared once on a connection of its
+// own and stepped through, each column read by its stored type.
+void runStraightThroughSqlite(benchmark::State &state, const SqlCondition &statement)
 {
-    const EngineData &data = engineData();
-    const SqlCondition statement = BillController::billsStatement(data.monthList);
     sqlite3 *handle = nullptr;
     const QByteArray path = DB::instance().sql().path().toUtf8();
     if (sqlite3_open_v2(path.constData(), &handle, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
@@ -130,7 +129,88 @@ void BM_MonthBillListStraightSqlite(benchmark::State &state)
     sqlite3_finalize(prepared);
     sqlite3_close(handle);
 }
+
+void BM_MonthBillListStraightSqlite(benchmark::State &state)
+{
+    runStraightThroughSqlite(state, BillController::billsStatement(engineData().monthList));
+}
 BENCHMARK(BM_MonthBillListStraightSqlite)->Unit(benchmark::kMicrosecond);
+
+// The month's totals of the same filter, as the live query runs them again
+// after a change of the bills.
+IncomeQuery monthTotals()
+{
+    const BillQuery &list = engineData().monthList;
+    return {.where = list.where, .groupEnable = false, .keyword = list.keyword};
+}
+
+void BM_MonthTotalsThroughEngine(benchmark::State &state)
+{
+    engineData();
+    auto totals = BillController::instance().queryIncomeStream(monthTotals());
+    state.counters["rows"] = double(timeWatchedListRerun(state, dbInstance().changeListener(), *totals));
+}
+BENCHMARK(BM_MonthTotalsThroughEngine)->Unit(benchmark::kMicrosecond);
+
+void BM_MonthTotalsStraightSqlite(benchmark::State &state)
+{
+    engineData();
+    runStraightThroughSqlite(state, BillController::incomeStatement(monthTotals()));
+}
+BENCHMARK(BM_MonthTotalsStraightSqlite)->Unit(benchmark::kMicrosecond);
+
+// Saving one bill while one screen follows its book's month: the bill list,
+// the month's totals, the daily totals, the category breakdown and the
+// budget's spent amount. Timed until every one of them has its fresh result.
+void BM_SaveBillWithScreenLive(benchmark::State &state)
+{
+    const EngineData &data = engineData();
+    const BillController &controller = BillController::instance();
+    const BillWhereFilter &month = data.monthList.where;
+    BillWhereFilter screen;
+    screen.bids = month.bids;
+    screen.begin = month.begin;
+    screen.end = month.end;
+
+    int fresh = 0;
+    const auto count = [&fresh](const auto &) { ++fresh; };
+    auto list = controller.queryBillsAsStream({.where = screen, .loadAll = true});
+    auto totals = controller.queryIncomeStream({.where = screen, .groupEnable = false});
+    auto days = controller.queryIncomeStream({.where = screen, .group = GroupUnit::day});
+    BillAnalyseQuery breakdown;
+    breakdown.where = screen;
+    breakdown.income = 2;
+    auto types = controller.queryTypeAnalyseStream(breakdown);
+    BillWhereFilter budget = screen;
+    budget.income = 2;
+    auto spent = controller.queryAmount(budget, BillSql::netAmountTotal);
+    list->listen(nullptr, count);
+    totals->listen(nullptr, count);
+    days->listen(nullptr, count);
+    types->listen(nullptr, count);
+    spent->listen(nullptr, count);
+    constexpr int kStreams = 5;
+    while (fresh < kStreams)
+        QCoreApplication::processEvents();
+
+    QList<BillBean> bills = controller.queryBills({.where = screen});
+    if (bills.isEmpty()) {
+        state.SkipWithError("the month holds no bill");
+        return;
+    }
+    BillBean bill = bills.first();
+    double amount = bill.amount.value_or(1.0);
+    for (auto _ : state) {
+        fresh = 0;
+        amount += 0.01;
+        bill.amount = amount;
+        bill = controller.createOrUpdateBill(bill);
+        while (fresh < kStreams)
+            QCoreApplication::processEvents();
+    }
+    state.counters["bills"] = double(bills.size());
+}
+BENCHMARK(BM_SaveBillWithScreenLive)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

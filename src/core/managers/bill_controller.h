@@ -149,6 +149,8 @@ public:
     std::unique_ptr<WatchedQuery<std::optional<SqlRow>>> queryAmounts(const BillWhereFilter &where,
                                                                       const SqlFragment &select) const;
     std::unique_ptr<WatchedQuery<QList<SQLIncomeBean>>> queryIncomeStream(const IncomeQuery &query) const;
+    // The statement queryIncomeStream runs for `query`, with its arguments.
+    static SqlCondition incomeStatement(const IncomeQuery &query);
     std::unique_ptr<WatchedQuery<QList<SQLIncomeBean>>> queryMemberIncomeStream(const MemberIncomeQuery &query) const;
     std::unique_ptr<WatchedQuery<QList<BillBean>>> queryBillsAsStream(const BillsStreamQuery &query) const;
     // The bill with its links and relation group loaded, or none.

@@ -163,6 +163,12 @@ std::unique_ptr<WatchedQuery<QList<SQLAnalyseBean>>> watchNetAnalyse(const QStri
 
 std::unique_ptr<WatchedQuery<QList<SQLIncomeBean>>> BillController::queryIncomeStream(const IncomeQuery &query) const
 {
+    const SqlCondition statement = incomeStatement(query);
+    return watchList(statement.text, statement.args, &SQLIncomeBean::fromRow);
+}
+
+SqlCondition BillController::incomeStatement(const IncomeQuery &query)
+{
     const BillWhereFilter &from = query.where;
     // The breakdowns' filter values without members, with the caller's
     // statistics mark and a few of the totals' own.
@@ -242,7 +248,7 @@ std::unique_ptr<WatchedQuery<QList<SQLIncomeBean>>> BillController::queryIncomeS
     }
     const QString sql = QStringLiteral("SELECT ") + select + QStringLiteral(" FROM bill_record as A ") + join
         + condition.whereClause() + tail;
-    return watchList(sql, condition.args, &SQLIncomeBean::fromRow);
+    return {sql, condition.args};
 }
 
 std::unique_ptr<WatchedQuery<QList<SQLIncomeBean>>>

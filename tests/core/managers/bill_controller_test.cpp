@@ -537,3 +537,26 @@ TEST_F(BillControllerTest, LastSettleTimeAndLiveCounts)
     EXPECT_DOUBLE_EQ(row->real(QStringLiteral("spent")), 4.0);
     EXPECT_EQ(row->integer(QStringLiteral("n")), 1);
 }
+
+TEST_F(BillControllerTest, UpdateBillsMarksSharedBillsUnsynchronisedAndPostsTheirIds)
+{
+    BillBean local;
+    local.rid = saveBill(local);
+    BillBean shared;
+    shared.sBid = QStringLiteral("book-s");
+    shared.rid = saveBill(shared);
+    sql().execute(QStringLiteral("UPDATE bill_record SET unsync = NULL"));
+    drainEvents();
+    events_.clear();
+
+    BillBean changedLocal = *controller().billOf(*local.rid);
+    BillBean changedShared = *controller().billOf(*shared.rid);
+    changedLocal.remark = changedShared.remark = QStringLiteral("edited");
+    controller().updateBills({changedLocal, changedShared});
+    EXPECT_FALSE(controller().billOf(*local.rid)->unsync);
+    EXPECT_EQ(controller().billOf(*shared.rid)->unsync, 1);
+    EXPECT_EQ(controller().billOf(*shared.rid)->remark, QStringLiteral("edited"));
+    ASSERT_TRUE(processEventsUntil([&] { return !events_.isEmpty(); }));
+    EXPECT_EQ(events_.first().kind, BillChange::updatedMany);
+    EXPECT_EQ(events_.first().rids, (QList<qint64> {*local.rid, *shared.rid}));
+}

@@ -4,7 +4,6 @@
 #include "core/db/change_stream.h"
 #include "core/db/sql_connection.h"
 
-#include <QRegularExpression>
 
 QueryAdapter::QueryAdapter(SqlConnection &connection, ChangeStream *changeListener)
     : connection_(connection)
@@ -14,13 +13,26 @@ QueryAdapter::QueryAdapter(SqlConnection &connection, ChangeStream *changeListen
 
 namespace {
 
-// The statement's words up to the table name, without quotes and brackets.
+// The statement's first `count` words, split at white space and "(": only
+// the start of the text is read, however long the statement is.
 QStringList leadingWords(const QString &sql, int count)
 {
-    static const QRegularExpression separator(QStringLiteral("[\\s(]+"));
-    QStringList words = sql.trimmed().split(separator, Qt::SkipEmptyParts);
-    if (words.size() > count)
-        words.resize(count);
+    QStringList words;
+    QString word;
+    for (const QChar c : sql) {
+        if (c.isSpace() || c == u'(') {
+            if (!word.isEmpty()) {
+                words.append(word);
+                word.clear();
+                if (words.size() == count)
+                    return words;
+            }
+            continue;
+        }
+        word.append(c);
+    }
+    if (!word.isEmpty() && words.size() < count)
+        words.append(word);
     return words;
 }
 
