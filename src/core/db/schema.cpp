@@ -145,6 +145,9 @@ const QList<IndexDefinition> &indexDefinitions()
          QStringLiteral("CREATE INDEX IF NOT EXISTS `index_bill_record_cid` ON `bill_record` (`cid`)")},
         {QStringLiteral("bill_record"),
          QStringLiteral("CREATE INDEX IF NOT EXISTS `index_bill_record_toCid` ON `bill_record` (`toCid`)")},
+        // The refund and reimbursement bills of an origin.
+        {QStringLiteral("bill_record"),
+         QStringLiteral("CREATE INDEX IF NOT EXISTS `index_bill_record_extend2` ON `bill_record` (`extend2`)")},
         // Relation groups, split parts and the bills of a periodic record.
         {QStringLiteral("bill_record"),
          QStringLiteral("CREATE INDEX IF NOT EXISTS `index_bill_record_relationId` ON `bill_record` (`relationId`)")},

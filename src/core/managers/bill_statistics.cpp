@@ -30,10 +30,11 @@ const QString kOwnIncome = QStringLiteral("(A.income=1 AND A.tid NOT IN (506, 50
 // ---- a member's share of one bill ----
 
 // The part of A's refunds that belongs to the member of BMR: that member's
-// rows of the refund bills naming A.
+// rows of the refund bills naming A. The id is compared as text, as the
+// refund stores it, so that the refund bills are found through their index.
 const QString kMemberRefund = QStringLiteral(
-    "(SELECT TOTAL(R.amount) FROM bill_member_rel AS R INNER JOIN bill_record AS B ON B.rid = R.billId "
-    "WHERE R.memberId = BMR.memberId AND B.income=1 AND B.extend2 = A.rid)");
+    "(SELECT TOTAL(R.amount) FROM bill_record AS B INNER JOIN bill_member_rel AS R ON R.billId = B.rid "
+    "WHERE B.extend2 = CAST(A.rid AS TEXT) AND B.income=1 AND R.memberId = BMR.memberId)");
 
 // Money comparisons treat a difference below 1e-10 as none.
 QString refundExceedsShare()

@@ -136,7 +136,10 @@ protected:
         g.bill.payState = 2;
         g.bill.canReimbursement = true;
         g.bill.remark = QStringLiteral("100% sure");
-        for (Seed *s : {&a, &b, &c, &d, &e, &f, &g}) {
+        // An expense with a refund that was never marked reimbursable (NULL).
+        Seed h {bill(1, 2, 1, 7, day(3, 3)), {}, {}};
+        h.bill.extend2 = QStringLiteral("5");
+        for (Seed *s : {&a, &b, &c, &d, &e, &f, &g, &h}) {
             s->bill.rid = saveBill(s->bill);
             for (const qint64 tag : s->tagIds)
                 DB::instance().sql().execute(QStringLiteral("INSERT INTO bill_tag_rel (billId, tagId) VALUES (?1, ?2)"),
@@ -333,7 +336,8 @@ TEST_F(BillWhereSqlTest, SearchKeywordsMatchFieldsAndLinkedRecords)
         {QStringLiteral("待报销"), {6}},
         {QStringLiteral("包含图片"), {5}},
         {QStringLiteral("仅收入"), {2}},
-        {QStringLiteral(" 仅支出 "), {0, 1, 4, 5}},
+        {QStringLiteral(" 仅支出 "), {0, 1, 4, 5, 7}},
+        {QStringLiteral("退款"), {7}},
     };
     for (const KeywordCase &search : cases) {
         SCOPED_TRACE(search.keyword.toStdString());
