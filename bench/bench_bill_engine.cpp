@@ -11,6 +11,7 @@
 #include "core/db/db.h"
 #include "core/db/sql_connection.h"
 #include "core/managers/bill_controller.h"
+#include "core/managers/cash_manager.h"
 
 #include <QCoro/QCoroTask>
 
@@ -32,6 +33,10 @@ EngineData &engineData()
         EngineData made;
         made.filled = DataGenerator().fill(database);
         QCoro::waitFor(initManagers());
+        // The account lists arrive through the event loop after init; the
+        // search keyword reads their names.
+        while (CashManager::instance().cashes().isEmpty())
+            QCoreApplication::processEvents();
         const qint64 book = made.filled.bids.first();
         // The two most used expense types of the book, and its most used tag.
         QList<qint64> tids;

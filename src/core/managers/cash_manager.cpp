@@ -132,37 +132,3 @@ std::optional<RecycleBillBean> CashManager::fixedDepositOf(qint64 rbid) const
 {
     return firstWith(fixedDeposits(), &RecycleBillBean::rbid, rbid);
 }
-
-std::optional<CurrencyBean> CashManager::currencyOf(const QString &code, const QString &base) const
-{
-    const std::optional<double> customRate
-        = customExchangerate ? customExchangerate(base, code) : std::optional<double>();
-    if (customCurrencyOf) {
-        if (std::optional<CurrencyBean> custom = customCurrencyOf(code)) {
-            if (customRate)
-                custom->rate = *customRate;
-            return custom;
-        }
-    }
-    nlohmann::ordered_json stored = KeyValueStore::instance().read(QStringLiteral("kStorageCurrency") + base);
-    if (stored.is_null())
-        return std::nullopt;
-    try {
-        if (stored.is_string())
-            stored = BoundedJson::parseOrdered(stored.get<std::string>());
-        // Decoded afresh on every call, so a custom rate never sticks to the cache.
-        const CurrencyBean cached = CurrencyBean::fromJson(stored);
-        if (cached.code == code)
-            return cached;
-        for (CurrencyBean rate : cached.rates) {
-            if (rate.code != code)
-                continue;
-            if (customRate)
-                rate.rate = *customRate;
-            return rate;
-        }
-    } catch (const std::exception &error) {
-        logError(QStringLiteral("cached currency list of %1 unreadable").arg(base), error);
-    }
-    return std::nullopt;
-}

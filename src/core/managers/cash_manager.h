@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/async_mutex.h"
 #include "common/observable.h"
 #include "core/beans/others/currency_bean.h"
 #include "core/db/beans/cash_bean.h"
@@ -7,10 +8,12 @@
 #include "core/db/beans/loan_bean.h"
 #include "core/db/beans/recycle_bill_bean.h"
 #include "core/db/query_subscription.h"
+#include "core/managers/cash_statistics.h"
 
 #include <QCoro/QCoroTask>
 
 #include <QList>
+#include <QMap>
 
 #include <functional>
 #include <memory>
@@ -18,16 +21,123 @@
 
 // The process-wide owner of the money containers in memory: accounts,
 // account groups, loans and fixed deposits, each mirroring its table through
-// a live query once `init` ran. Balances are computed elsewhere.
+// a live query once `init` ran; and the only place where balances and asset
+// totals are worked out. No balance is stored: each is the account's initial
+// amount plus the net effect of its bills, computed in SQL after every
+// change and published through the observable values below.
 class CashManager
 {
 public:
     static CashManager &instance();
 
     // Drops the subscriptions of the run before and follows the four live
-    // queries; their first results arrive through the event loop right after.
-    // Runs at start-up and again after the file was replaced.
+    // queries, the bill events, the tables that change balances and the
+    // counting switches; loads the stored gold price and refreshes it;
+    // schedules a balance pass. The first results arrive through the event
+    // loop right after. Runs at start-up and again after the file was
+    // replaced.
     QCoro::Task<> init();
+    // Reads the groups and accounts once, then schedules a pass (after the
+    // shared-book synchroniser applied server data).
+    QCoro::Task<> reload();
+
+    // ---- balances ----
+
+    // Schedules loadCashs 300 ms after the last call (key "loadCashs").
+    void debounceLoad();
+    // Queues one statistics pass behind those queued before, and posts
+    // EventCashLoaded at once, without waiting for it.
+    void loadCashs();
+    // The net effect of all bills on the account; 0 for none.
+    double billAmount(std::optional<qint64> cid) const;
+    // The totals of the accounts in one state (1 archived, 2 hidden);
+    // nothing is published.
+    QCoro::Task<CashStatistics> loadHideCashs(int state);
+    // Fetches the gold price at most once per the server's interval.
+    void refreshGoldPrice();
+
+    // Totals over all accounts, and per book (book 0 collects accounts
+    // without a book and totals of books without an entry).
+    Observable<CashStatistics> &statistics() { return statistics_; }
+    Observable<QMap<qint64, CashStatistics>> &bookStatistics() { return bookStatistics_; }
+    // Mirrors of the counting switches of the key-value table.
+    Observable<bool> &goldStat() { return goldStat_; }
+    Observable<bool> &fixedDepositReckon() { return fixedDepositReckon_; }
+    Observable<bool> &loanReckon() { return loanReckon_; }
+    Observable<bool> &unbaoxiaoReckonToCash() { return unbaoxiaoReckonToCash_; }
+    // The real-time gold price per gram, in CNY.
+    Observable<double> &goldPrice() { return goldPrice_; }
+    // `statistics` with what the switches add: loans, unreimbursed
+    // spending, gold and fixed deposits.
+    double netAssetsWithSwitches(const CashStatistics &statistics) const;
+
+    // ---- reimbursement, loan, pay-later and contact totals ----
+
+    // [unreimbursed, reimbursed] over the accounts (all when none).
+    QList<double> queryBaoxiao(const std::optional<QList<qint64>> &cids, bool flag) const;
+    // [loanIn, loanOut] of the loans (all counted ones when none), again
+    // after every change of bill_record; empty when the database closed.
+    std::unique_ptr<WatchedQuery<QList<double>>> loanAmount(const std::optional<QList<qint64>> &lids) const;
+    // The first result of loanAmount, read at once.
+    QList<double> loanAmountNow(const std::optional<QList<qint64>> &lids) const;
+    LoanStatistics queryLoanStatistics(const LoanBean &loan) const;
+    ContactStatistics queryContactStatistics(qint64 contactId) const;
+    QList<LoanBean> getLoansByContact(qint64 contactId) const;
+    // The signed net effect on a credit account in its current statement
+    // cycle; spending gives a negative value.
+    double getCurrentRepayAmount(qint64 cid) const;
+    // Bills that touch the account, pending pay-later bills it will pay
+    // included.
+    qint64 billCount(std::optional<qint64> cid) const;
+
+    // ---- account, group and loan writes ----
+
+    // Insert without id (the new id is written back), else update.
+    CashBean updateCash(CashBean cash) const;
+    void updateCashs(const QList<CashBean> &cashes) const;
+    CashGroupBean updateCashGroup(CashGroupBean group) const;
+    void updateCashGroups(const QList<CashGroupBean> &groups) const;
+    void deleteCashGroup(const CashGroupBean &group) const;
+    // Unlinks the account from its bills and deletes it.
+    bool deleteCash(const CashBean &cash) const;
+    LoanBean updateLoan(LoanBean loan) const;
+    void updateLoans(const QList<LoanBean> &loans) const;
+    // Moves a loan and its bills to another book; false on any failure,
+    // which changes nothing.
+    bool moveLoan(const LoanBean &loan, qint64 bid) const;
+    // Deletes the loan with its principal and repayment bills; its other
+    // bills stay as ordinary bills.
+    bool deleteLoan(const LoanBean &loan) const;
+
+    // ---- currencies ----
+
+    // The profile's base currency, "CNY" when it names none.
+    static QString baseCurrency();
+    // The currency list of `base` (the base currency when none): the
+    // server's list, cached for the calendar day, with the user's own
+    // currencies and rates laid over it.
+    QCoro::Task<QList<CurrencyBean>> currencyList(std::optional<QString> base = std::nullopt, bool showloading = true);
+    // The currency of `code` against the base currency, none when neither
+    // the user's currencies nor the cached list know it.
+    std::optional<CurrencyBean> currencyOf(const QString &code) const;
+    // The currency of `code` with its rate against the base currency `base`:
+    // a custom currency first (with its custom rate), else the cached list of
+    // the base currency from the device store; none when neither knows it.
+    std::optional<CurrencyBean> currencyOf(const QString &code, const QString &base) const;
+    // currencyOf, else from a fresh list; never none (rate 1 when unknown).
+    QCoro::Task<CurrencyBean> currencyOfNotNull(QString code);
+    // The display symbol of the currency; empty for none.
+    QString currencyUnit(const std::optional<QString> &code) const;
+    const QMap<QString, QString> &currencyUnits() const { return currencyUnits_; }
+
+    // ---- live balance and flow ----
+
+    // The balance of one account (0: the net assets of all visible counted
+    // accounts, loans included), again after every change of bill_record.
+    std::unique_ptr<WatchedQuery<std::optional<double>>> newAssetsStream(qint64 cid) const;
+    // The inflow and outflow of one account (below 1: all accounts) per
+    // period.
+    std::unique_ptr<WatchedQuery<QList<SQLNewAssetsAnalyseBean>>> newAssetsAnalyse(qint64 cid, GroupUnit unit) const;
 
     // By `sort`, then cid.
     const QList<CashBean> &cashes() const { return cashes_.get(); }
@@ -71,17 +181,39 @@ public:
     void setFixedDeposits(const QList<RecycleBillBean> &deposits) { fixedDeposits_.set(deposits); }
     std::optional<RecycleBillBean> fixedDepositOf(qint64 rbid) const;
 
-    // The currency of `code` with its rate against the base currency `base`:
-    // a custom currency first (with its custom rate), else the cached list of
-    // the base currency from the device store; none when neither knows it.
-    std::optional<CurrencyBean> currencyOf(const QString &code, const QString &base) const;
     // The user's own currencies and rates; until they are installed there are
     // none.
     std::function<std::optional<CurrencyBean>(const QString &code)> customCurrencyOf;
     std::function<std::optional<double>(const QString &base, const QString &code)> customExchangerate;
 
 private:
-    CashManager() = default;
+    CashManager();
+
+    // ---- balance pass (private) ----
+
+    // One statistics pass; publishes only when every step succeeded.
+    QCoro::Task<> runStatisticsPass();
+    // Adds the pending pay-later bills to the books' `bnplAmount`.
+    void loadBnplPendingStats(QMap<qint64, CashStatistics> &books) const;
+
+    Observable<CashStatistics> statistics_;
+    Observable<QMap<qint64, CashStatistics>> bookStatistics_;
+    Observable<bool> goldStat_ {true};
+    Observable<bool> fixedDepositReckon_ {true};
+    Observable<bool> loanReckon_ {true};
+    Observable<bool> unbaoxiaoReckonToCash_ {true};
+    Observable<double> goldPrice_ {0.0};
+    AsyncMutex lock_;
+    quint64 billEventSubscription_ = 0;
+    QMetaObject::Connection tableChangeConnection_;
+    QuerySubscription goldSwitchSubscription_;
+    QuerySubscription depositSwitchSubscription_;
+    QuerySubscription loanSwitchSubscription_;
+    QuerySubscription reimbursementSwitchSubscription_;
+
+    // ---- currencies (private) ----
+
+    QMap<QString, QString> currencyUnits_;
 
     Observable<QList<CashBean>> cashes_;
     Observable<QList<CashGroupBean>> groups_;

@@ -17,7 +17,7 @@
 #include "core/managers/book_manager.h"
 #include "core/managers/cash_manager.h"
 #include "core/managers/common_group_manager.h"
-#include "core/managers/recycle_controller.h"
+#include "core/controllers/recycle_controller.h"
 #include "core/managers/tag_manager.h"
 #include "core/controllers/invoice_controller.h"
 

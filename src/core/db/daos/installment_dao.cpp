@@ -16,10 +16,18 @@ InstallmentDao::InstallmentDao(SqlConnection &connection, ChangeStream *changeLi
 {
 }
 
+namespace {
+const QString kOfState = QStringLiteral("SELECT * FROM installment WHERE state = ?1 ORDER BY sort ASC");
+} // namespace
+
 std::unique_ptr<WatchedQuery<QList<InstallmentBean>>> InstallmentDao::allOf(qint64 state) const
 {
-    return queryAdapter().queryListStream(
-        QStringLiteral("SELECT * FROM installment WHERE state = ?1 ORDER BY sort ASC"), {state}, kTable, &fromRow);
+    return queryAdapter().queryListStream(kOfState, {state}, kTable, &fromRow);
+}
+
+QList<InstallmentBean> InstallmentDao::ofState(qint64 state) const
+{
+    return queryAdapter().queryList(kOfState, {state}, &fromRow);
 }
 
 std::unique_ptr<WatchedQuery<std::optional<InstallmentBean>>> InstallmentDao::ofStream(qint64 insId) const

@@ -10,6 +10,8 @@ public:
     InstallmentDao(SqlConnection &connection, ChangeStream *changeListener);
 
     std::unique_ptr<WatchedQuery<QList<InstallmentBean>>> allOf(qint64 state) const;
+    // The first result of allOf, read at once.
+    QList<InstallmentBean> ofState(qint64 state) const;
     std::unique_ptr<WatchedQuery<std::optional<InstallmentBean>>> ofStream(qint64 insId) const;
 
     qint64 insertFn(const InstallmentBean &plan) const;

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "core/db/beans/installment_bean.h"
+#include "core/db/beans/recycle_bill_bean.h"
+#include "core/db/watched_query.h"
+
+#include <QCoro/QCoroTask>
+
+#include <QDateTime>
+#include <QList>
+
+#include <memory>
+#include <optional>
+
+struct BillBean;
+struct CashBean;
+
+// Turns stored rules into bills: periodic records and fixed deposits (table
+// recycle_bill), and installment plans (table installment). Generation
+// catches up: every due date between the last run and now gets its bill.
+// Bills are saved with their own events off and each run is announced once.
+class RecycleController
+{
+public:
+    static RecycleController &instance();
+
+    // ---- periodic records and fixed deposits ----
+
+    // Runs every active record once; overlapping calls return at once, and
+    // nothing runs while the database is being replaced. Errors are logged.
+    QCoro::Task<> checkRecycle();
+    // The due bills of one periodic record; true when any was made.
+    QCoro::Task<bool> excuteRecycle(RecycleBillBean record);
+    // The due interest and maturity bills of one fixed deposit; true when
+    // any was inserted.
+    QCoro::Task<bool> excuteFixedDeposit(RecycleBillBean record);
+    // Inserts the row when it has no id (the new id is written back), else
+    // updates it.
+    RecycleBillBean updateRecycleBill(RecycleBillBean record) const;
+    void updateRecycles(const QList<RecycleBillBean> &records) const;
+    // Deletes the row, with every bill it generated when `deleteBills`.
+    void deleteRecycle(const RecycleBillBean &record, bool deleteBills) const;
+    // The periodic records (not fixed deposits) of one state, by sort.
+    std::unique_ptr<WatchedQuery<QList<RecycleBillBean>>> recycleBillsAsStream(qint64 state) const;
+
+    // ---- installment plans ----
+
+    // Runs every active plan once; overlapping calls return at once.
+    QCoro::Task<> checkInstallment();
+    // The due periods of one plan; true when any period bill was made.
+    QCoro::Task<bool> excuteInstallment(InstallmentBean &plan);
+    // The plan's opening marker bill (income 5), unless it has one.
+    QCoro::Task<> createInstallmentBillIfNeed(const InstallmentBean &plan, std::optional<BillBean> bill = std::nullopt);
+    // Ends the plan early with one bill for period `component.peroid`.
+    QCoro::Task<InstallmentBean> prepayInstallment(InstallmentBean plan, InstallmentComponent component);
+    // Re-plans a mortgage from the adjustment's period.
+    QCoro::Task<> mortgageAdjust(InstallmentBean plan, MortgageAdjuestLog adjustment,
+                                 std::optional<MortgageAdjuestLog> earlier);
+    // Drops duplicate period components, then inserts the row when it has no
+    // id (the new id is written back) or updates it.
+    InstallmentBean updateInstallment(InstallmentBean plan) const;
+    void updateInstallments(const QList<InstallmentBean> &plans) const;
+    // Deletes the plan with every bill it generated.
+    void deleteInstallment(const InstallmentBean &plan) const;
+    std::unique_ptr<WatchedQuery<std::optional<InstallmentBean>>> installmentOf(qint64 insId) const;
+    // A light plan for display: only the period bill ids, the period count and
+    // the photo of the row are read; every other field keeps its default.
+    // None when there is no such row.
+    std::optional<InstallmentBean> snapshotInstallmentOf(qint64 insId) const;
+    // The plans of one state, by sort.
+    std::unique_ptr<WatchedQuery<QList<InstallmentBean>>> installmentsOfStateAsStream(qint64 state) const;
+    // The first result of installmentsOfStateAsStream, read at once.
+    QList<InstallmentBean> installmentsOfState(qint64 state) const;
+
+private:
+    RecycleController() = default;
+
+    // ---- periodic records (private) ----
+
+    // One bill of the record at `billTime`, with its links, and the record's
+    // last run moved on.
+    QCoro::Task<> generateBill(RecycleBillBean &record, const QDateTime &billTime);
+    bool checkingRecycle_ = false;
+
+    // ---- installment plans (private) ----
+
+    // The saved repayment bill of one period, with its automatic transfer;
+    // none when the period has no amounts.
+    QCoro::Task<std::optional<BillBean>> generateInstallmentBill(InstallmentBean &plan,
+                                                                 const std::optional<CashBean> &account, int period,
+                                                                 const QDateTime &date);
+    bool checkingInstallment_ = false;
+};
