@@ -38,8 +38,8 @@ QCoro::Task<CurrencyBean> CashManager::currencyOfNotNull(QString code)
 {
     if (std::optional<CurrencyBean> known = currencyOf(code))
         co_return *known;
-    CurrencyBean unknown;
-    unknown.code = code;
+    CurrencyBean unknown(code);
+    unknown.rateMissing = true;
     co_return unknown;
 }
 

@@ -22,6 +22,9 @@ struct CurrencyBean
     qint64 updateTime = 0;
     double rate = 1.0;
     QList<CurrencyBean> rates;
+    // Not stored: no list knows this currency, so `rate` is a stand-in of 1
+    // that no amount may be converted or saved with.
+    bool rateMissing = false;
 
     CurrencyBean() = default;
     explicit CurrencyBean(QString currencyCode)
