@@ -36,7 +36,7 @@ struct CashBean
     std::optional<qint64> customColor;
 
     double billTotal = 0.0;
-    double lockedLimit = 0.0;
+    double lockLimit = 0.0;
 
     bool isShare() const;
     // `baseCurrency` empty means the profile has none ("CNY").

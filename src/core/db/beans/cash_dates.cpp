@@ -147,8 +147,8 @@ double percentage(const CashBean &cash)
     if (balance >= 0.0 || !cash.creditLimit)
         return 0.0;
     const double limit = *cash.creditLimit;
-    const double usable = limit - cash.lockedLimit;
-    if (std::abs(usable) < 1e-10 || cash.lockedLimit > limit)
+    const double usable = limit - cash.lockLimit;
+    if (std::abs(usable) < 1e-10 || cash.lockLimit > limit)
         return 1.0;
     return std::min(1.0, std::abs(balance) / usable);
 }
@@ -199,7 +199,7 @@ bool isSimilarCardNo(const CashBean &cash, const QString &text)
 CashBean copy(const CashBean &cash)
 {
     CashBean result = cash;
-    result.lockedLimit = 0.0;
+    result.lockLimit = 0.0;
     return result;
 }
 

@@ -152,13 +152,13 @@ TEST(CashDatesTest, PercentageOfUsableLimit)
     CashBean cash = credit(1, 1);
     cash.creditLimit = 1000.0;
     cash.amount = 500.0; // balance = 500 - 1000 = -500
-    cash.lockedLimit = 300.0;
+    cash.lockLimit = 300.0;
     EXPECT_DOUBLE_EQ(CashDates::percentage(cash), 500.0 / 700.0);
-    cash.lockedLimit = 1000.0;
+    cash.lockLimit = 1000.0;
     EXPECT_DOUBLE_EQ(CashDates::percentage(cash), 1.0);
-    cash.lockedLimit = 1200.0;
+    cash.lockLimit = 1200.0;
     EXPECT_DOUBLE_EQ(CashDates::percentage(cash), 1.0);
-    cash.lockedLimit = 0.0;
+    cash.lockLimit = 0.0;
     cash.amount = -500.0;
     EXPECT_DOUBLE_EQ(CashDates::percentage(cash), 1.0);
     cash.amount = 1500.0;
@@ -198,14 +198,14 @@ TEST(CashDatesTest, CopyKeepsColumnsAndResetsHeldLimit)
     CashBean cash = credit(15, 5);
     cash.cid = 7;
     cash.billTotal = 12.5;
-    cash.lockedLimit = 300.0;
+    cash.lockLimit = 300.0;
     cash.sCid = QStringLiteral("s1");
     const CashBean copied = CashDates::copy(cash);
     EXPECT_EQ(copied.cid, 7);
     EXPECT_EQ(copied.sCid, cash.sCid);
     EXPECT_EQ(copied.outDay, 15);
     EXPECT_DOUBLE_EQ(copied.billTotal, 12.5);
-    EXPECT_DOUBLE_EQ(copied.lockedLimit, 0.0);
+    EXPECT_DOUBLE_EQ(copied.lockLimit, 0.0);
 }
 
 } // namespace

@@ -232,7 +232,7 @@ TEST(RecordEquality, AccountsCountCachedTotalButNotHeldLimit)
     a.cid = 1;
     a.name = QStringLiteral("现金");
     CashBean b = a;
-    b.lockedLimit = 300;
+    b.lockLimit = 300;
     expectEqualWithHash(a, b);
     b.billTotal = 10;
     EXPECT_FALSE(a == b);
