@@ -99,6 +99,13 @@ public:
     qint64 currentLocalBook() const override { return center_.currentLocalBook(); }
     QColor upColor() const override { return center_.upColor(); }
     QColor downColor() const override { return center_.downColor(); }
+    std::optional<qint64> goldInterval() const override
+    {
+        if (!center_.versionCheck_)
+            return std::nullopt;
+        const std::optional<AppConfig> config = center_.versionCheck_->config();
+        return config ? config->goldInterval : std::nullopt;
+    }
 
 private:
     const ProfileBean &profile() const { return center_.profile_.get(); }

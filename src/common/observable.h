@@ -42,6 +42,14 @@ public:
 
     void refresh() { Q_EMIT changed(); }
 
+    // Stores the value and notifies even when it compares equal, for values
+    // that differ only in fields their equality leaves out.
+    void replace(T value)
+    {
+        value_ = std::move(value);
+        Q_EMIT changed();
+    }
+
     // Calls `listener(value)` on every notification for as long as `context`
     // lives; a destroyed page disconnects itself this way.
     template<class F> QMetaObject::Connection listen(const QObject *context, F listener)

@@ -31,6 +31,9 @@ public:
     // The colours of incomes and rises, of expenses and falls.
     virtual QColor upColor() const = 0;
     virtual QColor downColor() const = 0;
+    // Seconds between two gold-price refreshes as the server configuration
+    // says, none without configuration or value.
+    virtual std::optional<qint64> goldInterval() const { return std::nullopt; }
 };
 
 // The installed settings (not owned), or those of a fresh profile.

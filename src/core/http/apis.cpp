@@ -124,6 +124,12 @@ QCoro::Task<std::optional<AppConfig>> Apis::appConfig()
     co_return AppConfig::fromJson(json, translateText);
 }
 
+QCoro::Task<ResponseBean> Apis::goldRealtime()
+{
+    ResponseBean answer = co_await HttpController::instance().get(QStringLiteral("common/gold_realtime"), {}, false);
+    co_return answer;
+}
+
 QCoro::Task<ResponseBean> Apis::setProfile(nlohmann::ordered_json body)
 {
     ResponseBean answer = co_await HttpController::instance().post(QStringLiteral("users/profile"), body, true);

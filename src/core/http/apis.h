@@ -21,6 +21,10 @@ namespace Apis {
 // none when neither gives one.
 QCoro::Task<std::optional<AppConfig>> appConfig();
 
+// The real-time gold price ("common/gold_realtime", no sign-in needed), as
+// the server's envelope; network failures come back as a failed one.
+QCoro::Task<ResponseBean> goldRealtime();
+
 // The rate from one currency to another, or the message of why there is none
 // (no connection, a failed envelope, an answer that is no rate).
 struct ExchangeRateAnswer

@@ -2,11 +2,10 @@
 
 #include "common/app_event_bus.h"
 #include "common/app_events.h"
-#include "common/translation_service.h"
 #include "common/clock.h"
 #include "common/file_logger.h"
-#include "core/managers/bill_image_mixin.h"
 #include "common/toast.h"
+#include "common/translation_service.h"
 #include "core/db/app_database.h"
 #include "core/db/beans/json_kinds.h"
 #include "core/db/change_stream.h"
@@ -15,6 +14,7 @@
 #include "core/db/db.h"
 #include "core/db/sql_connection.h"
 #include "core/db/type_converters.h"
+#include "core/managers/bill_image_mixin.h"
 #include "core/managers/book_manager.h"
 #include "core/managers/member_manager.h"
 #include "core/managers/tag_manager.h"
@@ -227,23 +227,34 @@ double BillController::queryRealBaseAmount(const QList<qint64> &rids) const
 
 namespace {
 
-// The first row of "SELECT <select> FROM bill_record as A <where>" through
-// `map`, watched on bill_record; none when there is no row.
+// "SELECT <select> FROM bill_record as A <where>" with its arguments.
+SqlCondition firstBillRowStatement(const QString &select, const SqlArgs &selectArgs, const SqlCondition &condition)
+{
+    return {QStringLiteral("SELECT ") + select + QStringLiteral(" FROM bill_record as A ") + condition.whereClause(),
+            selectArgs + condition.args};
+}
+
+std::optional<SqlRow> firstRow(const QueryAdapter &queries, const SqlCondition &statement)
+{
+    QList<SqlRow> rows = queries.queryRows(statement.text, statement.args);
+    if (rows.isEmpty())
+        return std::nullopt;
+    return std::move(rows.first());
+}
+
+// The first row of `statement` through `map`, watched on bill_record; none
+// when there is no row.
 template<class T, class Map>
-std::unique_ptr<WatchedQuery<std::optional<T>>> watchFirstBillRow(const QString &select, const SqlArgs &selectArgs,
-                                                                 const SqlCondition &condition, Map map)
+std::unique_ptr<WatchedQuery<std::optional<T>>> watchFirstBillRow(const SqlCondition &statement, Map map)
 {
     AppDatabase &database = dbInstance();
-    const QString sql = QStringLiteral("SELECT ") + select + QStringLiteral(" FROM bill_record as A ")
-        + condition.whereClause();
-    const SqlArgs args = selectArgs + condition.args;
     const QueryAdapter *queries = &database.dao<BillDao>().queryAdapter();
     return std::make_unique<WatchedQuery<std::optional<T>>>(
-        &database.changeListener(), QStringLiteral("bill_record"), [queries, sql, args, map]() -> std::optional<T> {
-            QList<SqlRow> rows = queries->queryRows(sql, args);
-            if (rows.isEmpty())
+        &database.changeListener(), QStringLiteral("bill_record"), [queries, statement, map]() -> std::optional<T> {
+            std::optional<SqlRow> row = firstRow(*queries, statement);
+            if (!row)
                 return std::nullopt;
-            return map(std::move(rows.first()));
+            return map(std::move(*row));
         });
 }
 
@@ -262,13 +273,12 @@ std::unique_ptr<WatchedQuery<std::optional<double>>> BillController::queryAmount
     where.income = filter.income;
     where.rbid = filter.rbid;
     where.prefix = BillAlias::a;
-    return watchFirstBillRow<double>(expression.text() + QStringLiteral(" as total"), expression.args(),
-                                     generateWhereSql(where),
+    return watchFirstBillRow<double>(firstBillRowStatement(expression.text() + QStringLiteral(" as total"),
+                                                           expression.args(), generateWhereSql(where)),
                                      [](const SqlRow &row) { return row.optReal(QStringLiteral("total")); });
 }
 
-std::unique_ptr<WatchedQuery<std::optional<SqlRow>>> BillController::queryAmounts(const BillWhereFilter &filter,
-                                                                                  const SqlFragment &select) const
+SqlCondition BillController::amountsStatement(const BillWhereFilter &filter, const SqlFragment &select)
 {
     BillWhereFilter where;
     where.excludeBudget = filter.excludeBudget;
@@ -285,8 +295,19 @@ std::unique_ptr<WatchedQuery<std::optional<SqlRow>>> BillController::queryAmount
     where.tagIds = filter.tagIds;
     where.tids = filter.tids;
     where.prefix = BillAlias::a;
-    return watchFirstBillRow<SqlRow>(select.text(), select.args(), generateWhereSql(where),
+    return firstBillRowStatement(select.text(), select.args(), generateWhereSql(where));
+}
+
+std::unique_ptr<WatchedQuery<std::optional<SqlRow>>> BillController::queryAmounts(const BillWhereFilter &filter,
+                                                                                  const SqlFragment &select) const
+{
+    return watchFirstBillRow<SqlRow>(amountsStatement(filter, select),
                                      [](SqlRow row) { return std::optional<SqlRow>(std::move(row)); });
+}
+
+std::optional<SqlRow> BillController::queryAmountsNow(const BillWhereFilter &filter, const SqlFragment &select) const
+{
+    return firstRow(adapter(), amountsStatement(filter, select));
 }
 
 void BillController::updateBills(QList<BillBean> bills) const

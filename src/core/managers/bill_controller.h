@@ -148,7 +148,13 @@ public:
     // The first row of `select` over the matching bills.
     std::unique_ptr<WatchedQuery<std::optional<SqlRow>>> queryAmounts(const BillWhereFilter &where,
                                                                       const SqlFragment &select) const;
+    // The first result of queryAmounts, read at once.
+    std::optional<SqlRow> queryAmountsNow(const BillWhereFilter &where, const SqlFragment &select) const;
+    // The statement queryAmounts runs, with its arguments.
+    static SqlCondition amountsStatement(const BillWhereFilter &where, const SqlFragment &select);
     std::unique_ptr<WatchedQuery<QList<SQLIncomeBean>>> queryIncomeStream(const IncomeQuery &query) const;
+    // The first result of queryIncomeStream, read at once.
+    QList<SQLIncomeBean> queryIncome(const IncomeQuery &query) const;
     // The statement queryIncomeStream runs for `query`, with its arguments.
     static SqlCondition incomeStatement(const IncomeQuery &query);
     std::unique_ptr<WatchedQuery<QList<SQLIncomeBean>>> queryMemberIncomeStream(const MemberIncomeQuery &query) const;

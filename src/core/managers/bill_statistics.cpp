@@ -168,6 +168,13 @@ std::unique_ptr<WatchedQuery<QList<SQLIncomeBean>>> BillController::queryIncomeS
     return watchList(statement.text, statement.args, &SQLIncomeBean::fromRow);
 }
 
+QList<SQLIncomeBean> BillController::queryIncome(const IncomeQuery &query) const
+{
+    const SqlCondition statement = incomeStatement(query);
+    return dbInstance().dao<BillDao>().queryAdapter().queryList(statement.text, statement.args,
+                                                                &SQLIncomeBean::fromRow);
+}
+
 SqlCondition BillController::incomeStatement(const IncomeQuery &query)
 {
     const BillWhereFilter &from = query.where;

@@ -1,18 +1,21 @@
 #include "core/managers/cash_manager.h"
 
-#include "common/bounded_json.h"
+#include "common/app_event_bus.h"
+#include "common/app_events.h"
 #include "common/file_logger.h"
-#include "platform/key_value_store.h"
-
-#include <nlohmann/json.hpp>
-
+#include "core/core_settings.h"
 #include "core/db/app_database.h"
+#include "core/db/change_stream.h"
 #include "core/db/daos/cash_dao.h"
 #include "core/db/daos/cash_group_dao.h"
 #include "core/db/daos/loan_dao.h"
 #include "core/db/daos/recycle_bill_dao.h"
 #include "core/db/db.h"
 #include "core/managers/book_manager.h"
+#include "core/managers/kv_manager.h"
+#include "platform/key_value_store.h"
+
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <set>
@@ -50,21 +53,134 @@ CashManager &CashManager::instance()
     return manager;
 }
 
+namespace {
+
+// The currency list is warmed in the background; nobody waits for it, so its
+// failure is only logged.
+QCoro::Task<> warmCurrencyList(CashManager *manager)
+{
+    try {
+        co_await manager->currencyList(std::nullopt, false);
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("currencyList"), error);
+    }
+}
+
+// Entries of the device store that older versions kept and nothing reads.
+void removeLegacyEntries()
+{
+    KeyValueStore &store = KeyValueStore::instance();
+    if (store.hasData(QStringLiteral("kStorageCashTypes"))) {
+        store.remove(QStringLiteral("kStorageCashTypes"));
+        store.remove(QStringLiteral("kStorageCashTypesRefresh"));
+    }
+    if (store.hasData(QStringLiteral("kStorageBanks"))) {
+        store.remove(QStringLiteral("kStorageBanks"));
+        store.remove(QStringLiteral("kStorageBankRefresh"));
+    }
+}
+
+// Tables whose changes move balances and reach the manager through no live
+// query of its own.
+bool changesBalances(const QString &table)
+{
+    return table == QLatin1String("common_group") || table == QLatin1String("assets")
+        || table == QLatin1String("installment");
+}
+
+// A switch that has no row or a NULL value counts as on.
+bool switchValue(const std::optional<QString> &stored)
+{
+    return !stored || KVManager::isTrueText(*stored);
+}
+
+} // namespace
+
+CashManager::CashManager()
+{
+    if (coreSettings().currencyEnable())
+        warmCurrencyList(this);
+    removeLegacyEntries();
+}
+
+void CashManager::replaceCashes(QList<CashBean> cashes)
+{
+    // Until the next pass, an account shows the bill total it had, so its
+    // balance never drops to the bare initial amount.
+    QHash<qint64, double> totals;
+    for (const CashBean &cash : cashes_.get()) {
+        if (cash.cid)
+            totals.insert(*cash.cid, cash.billTotal);
+    }
+    for (CashBean &cash : cashes)
+        cash.billTotal = cash.cid ? totals.value(*cash.cid, 0.0) : 0.0;
+    cashes_.set(std::move(cashes));
+}
+
+void CashManager::followSwitch(QuerySubscription &subscription, Observable<bool> &mirror, const QString &key)
+{
+    subscription.cancel();
+    mirror.set(KVManager::instance().read<bool>(key).value_or(true));
+    // The emitted text itself, not the key-value map, which may take the
+    // same change only after this listener.
+    subscription.follow(KVManager::instance().readStream(key),
+                        [&mirror](const std::optional<QString> &stored) { mirror.set(switchValue(stored)); });
+}
+
 QCoro::Task<> CashManager::init()
 {
     cashesSubscription_.cancel();
     groupsSubscription_.cancel();
     loansSubscription_.cancel();
     fixedDepositsSubscription_.cancel();
+    AppEventBus::instance().cancel(billEventSubscription_);
+    billEventSubscription_ = 0;
+    QObject::disconnect(tableChangeConnection_);
+
     AppDatabase &database = dbInstance();
-    cashesSubscription_.follow(database.dao<CashDao>().findAllCashAsStream(),
-                               [this](const QList<CashBean> &cashes) { cashes_.set(cashes); });
+    cashesSubscription_.follow(database.dao<CashDao>().findAllCashAsStream(), [this](const QList<CashBean> &cashes) {
+        replaceCashes(cashes);
+        debounceLoad();
+    });
     groupsSubscription_.follow(database.dao<CashGroupDao>().all(),
                                [this](const QList<CashGroupBean> &groups) { groups_.set(groups); });
-    loansSubscription_.follow(database.dao<LoanDao>().findLoanAsStream(),
-                              [this](const QList<LoanBean> &loans) { loans_.set(loans); });
+    loansSubscription_.follow(database.dao<LoanDao>().findLoanAsStream(), [this](const QList<LoanBean> &loans) {
+        loans_.set(loans);
+        debounceLoad();
+    });
+    billEventSubscription_
+        = AppEventBus::instance().listen<EventBill>(nullptr, [this](const EventBill &) { debounceLoad(); });
+    tableChangeConnection_
+        = QObject::connect(&database.changeListener(), &ChangeStream::tableChanged, [this](const QString &table) {
+              logInfo(table, QStringLiteral("backup_sync"));
+              if (changesBalances(table))
+                  debounceLoad();
+          });
     fixedDepositsSubscription_.follow(database.dao<RecycleBillDao>().streamOfFixedDeposits(),
-                                      [this](const QList<RecycleBillBean> &deposits) { fixedDeposits_.set(deposits); });
+                                      [this](const QList<RecycleBillBean> &deposits) {
+                                          fixedDeposits_.set(deposits);
+                                          debounceLoad();
+                                      });
+
+    const nlohmann::ordered_json storedPrice = KeyValueStore::instance().read(QStringLiteral("kStorageGoldPrice"));
+    goldPrice_.set(storedPrice.is_number() ? storedPrice.get<double>() : 0.0);
+    refreshGoldPrice();
+
+    followSwitch(goldSwitchSubscription_, goldStat_, QStringLiteral("kv_gold_stat"));
+    followSwitch(depositSwitchSubscription_, fixedDepositReckon_, QStringLiteral("kv_fixed_deposit_reckon"));
+    followSwitch(loanSwitchSubscription_, loanReckon_, QStringLiteral("kv_loan_reckon"));
+    followSwitch(reimbursementSwitchSubscription_, unbaoxiaoReckonToCash_,
+                 QStringLiteral("kv_unbaoxiao_reckon_to_cash"));
+    debounceLoad();
+    co_return;
+}
+
+QCoro::Task<> CashManager::reload()
+{
+    AppDatabase &database = dbInstance();
+    groups_.set(database.dao<CashGroupDao>().allNow());
+    replaceCashes(database.dao<CashDao>().findAllCash());
+    debounceLoad();
     co_return;
 }
 

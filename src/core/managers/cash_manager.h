@@ -193,8 +193,17 @@ private:
 
     // One statistics pass; publishes only when every step succeeded.
     QCoro::Task<> runStatisticsPass();
+    // The pass behind those queued before; its failure is logged.
+    QCoro::Task<> runQueuedPass();
     // Adds the pending pay-later bills to the books' `bnplAmount`.
     void loadBnplPendingStats(QMap<qint64, CashStatistics> &books) const;
+    // The column "total" of the statement's first row; 0 for none or NULL.
+    double excuteAmountSql(const QString &sql) const;
+    // Follows one counting switch of the key-value table into its mirror.
+    static void followSwitch(QuerySubscription &subscription, Observable<bool> &mirror, const QString &key);
+    // Replaces `cashs` by fresh rows, each keeping the bill total its
+    // account had.
+    void replaceCashes(QList<CashBean> cashes);
 
     Observable<CashStatistics> statistics_;
     Observable<QMap<qint64, CashStatistics>> bookStatistics_;

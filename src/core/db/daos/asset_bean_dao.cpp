@@ -15,10 +15,18 @@ AssetBeanDao::AssetBeanDao(SqlConnection &connection, ChangeStream *changeListen
 {
 }
 
+namespace {
+const QString kAvailableOfType = QStringLiteral("SELECT * FROM assets WHERE type=?1 and del is null order by sort");
+} // namespace
+
 AssetBeanDao::ListStream AssetBeanDao::availableAssetsOfType(qint64 type) const
 {
-    return queryAdapter().queryListStream(
-        QStringLiteral("SELECT * FROM assets WHERE type=?1 and del is null order by sort"), {type}, kTable, &fromRow);
+    return queryAdapter().queryListStream(kAvailableOfType, {type}, kTable, &fromRow);
+}
+
+QList<AssetBean> AssetBeanDao::availableAssetsOf(qint64 type) const
+{
+    return queryAdapter().queryList(kAvailableOfType, {type}, &fromRow);
 }
 
 AssetBeanDao::ListStream AssetBeanDao::assetsOfType(qint64 type) const

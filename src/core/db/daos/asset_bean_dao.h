@@ -13,6 +13,8 @@ public:
     using ListStream = std::unique_ptr<WatchedQuery<QList<AssetBean>>>;
 
     ListStream availableAssetsOfType(qint64 type) const;
+    // The first result of availableAssetsOfType, read at once.
+    QList<AssetBean> availableAssetsOf(qint64 type) const;
     ListStream assetsOfType(qint64 type) const;
     ListStream archivedassetsOfType(qint64 type) const;
     // Live and archived items of the kinds, by `sort`.

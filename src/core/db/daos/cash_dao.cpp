@@ -68,10 +68,18 @@ SqlRecord CashDao::toRow(const CashBean &cash)
     };
 }
 
+namespace {
+const QString kAllCash = QStringLiteral("SELECT * FROM cash ORDER BY sort,cid ASC");
+} // namespace
+
 std::unique_ptr<WatchedQuery<QList<CashBean>>> CashDao::findAllCashAsStream() const
 {
-    return queryAdapter().queryListStream(QStringLiteral("SELECT * FROM cash ORDER BY sort,cid ASC"), {},
-                                          QStringLiteral("cash"), &CashDao::fromRow);
+    return queryAdapter().queryListStream(kAllCash, {}, QStringLiteral("cash"), &CashDao::fromRow);
+}
+
+QList<CashBean> CashDao::findAllCash() const
+{
+    return queryAdapter().queryList(kAllCash, {}, &CashDao::fromRow);
 }
 
 qint64 CashDao::insertCash(const CashBean &cash) const

@@ -14,6 +14,8 @@ public:
     static SqlRecord toRow(const CashBean &cash);
 
     std::unique_ptr<WatchedQuery<QList<CashBean>>> findAllCashAsStream() const;
+    // The first result of findAllCashAsStream, read at once.
+    QList<CashBean> findAllCash() const;
 
     qint64 insertCash(const CashBean &cash) const;
     qint64 updateFn(const CashBean &cash) const;

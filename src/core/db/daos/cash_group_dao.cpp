@@ -28,10 +28,18 @@ SqlRecord CashGroupDao::toRow(const CashGroupBean &group)
     };
 }
 
+namespace {
+const QString kAllGroups = QStringLiteral("SELECT * FROM cash_group ORDER BY sort");
+} // namespace
+
 std::unique_ptr<WatchedQuery<QList<CashGroupBean>>> CashGroupDao::all() const
 {
-    return queryAdapter().queryListStream(QStringLiteral("SELECT * FROM cash_group ORDER BY sort"), {},
-                                          QStringLiteral("cash_group"), &CashGroupDao::fromRow);
+    return queryAdapter().queryListStream(kAllGroups, {}, QStringLiteral("cash_group"), &CashGroupDao::fromRow);
+}
+
+QList<CashGroupBean> CashGroupDao::allNow() const
+{
+    return queryAdapter().queryList(kAllGroups, {}, &CashGroupDao::fromRow);
 }
 
 qint64 CashGroupDao::insertFn(const CashGroupBean &group) const

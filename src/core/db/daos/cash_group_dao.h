@@ -13,6 +13,8 @@ public:
     static SqlRecord toRow(const CashGroupBean &group);
 
     std::unique_ptr<WatchedQuery<QList<CashGroupBean>>> all() const;
+    // The first result of all, read at once.
+    QList<CashGroupBean> allNow() const;
 
     qint64 insertFn(const CashGroupBean &group) const;
     void updateFn(const CashGroupBean &group) const;

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "support/manager_test_support.h"
+
+#include "core/db/beans/cash_bean.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <utility>
+
+class CashManager;
+
+// A fresh database with the account manager following it: accounts are
+// arranged through their DAO, the cached exchange rates in the device store,
+// and a balance pass is run on demand and waited for.
+class CashPassTest : public ManagerDatabaseTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    static CashManager &manager();
+    // Stores the account (with its cid when it has one); returns the cid.
+    static qint64 addAccount(const CashBean &cash);
+    // The cached currency list of `base`: units of each code per one unit of
+    // the base.
+    static void seedRates(const QString &base, const QList<std::pair<QString, double>> &rates);
+    // The profile's base currency and multiple-currency switch.
+    static void setBaseCurrency(const QString &code, bool currencyEnable = true);
+
+    // Runs init, waits for the live lists, then runs one pass.
+    void startManager();
+    // Runs one pass at once (the pending debounced one dropped) and waits
+    // until it published; false when it published nothing in time.
+    bool runPass();
+    // How many passes published so far.
+    int publishedPasses() const { return published_; }
+
+private:
+    QObject passContext_;
+    int published_ = 0;
+};
