@@ -1,6 +1,7 @@
 #include "support/cash_fixture.h"
 
 #include "support/await_task.h"
+#include "support/dictionary_builders.h"
 #include "support/test_environment.h"
 
 #include "app/data_center.h"
@@ -10,6 +11,7 @@
 #include "core/db/daos/cash_dao.h"
 #include "core/db/db.h"
 #include "core/managers/cash_manager.h"
+#include "core/managers/kv_manager.h"
 #include "platform/key_value_store.h"
 
 #include <nlohmann/json.hpp>
@@ -17,6 +19,8 @@
 void CashPassTest::SetUp()
 {
     ManagerDatabaseTest::SetUp();
+    // The settings of the case before must not reach this one's totals.
+    awaitTask(KVManager::instance().init());
     manager().statistics().listen(&passContext_, [this](const CashStatistics &) { ++published_; });
 }
 
@@ -29,6 +33,34 @@ void CashPassTest::TearDown()
 CashManager &CashPassTest::manager()
 {
     return CashManager::instance();
+}
+
+CashBean CashPassTest::account(qint64 cid, double amount, std::optional<qint64> bid)
+{
+    CashBean cash = DictionaryBuilders::makeCash(cid, bid);
+    cash.name = QStringLiteral("a%1").arg(cid);
+    cash.amount = amount;
+    cash.sort = cid;
+    return cash;
+}
+
+BillBean CashPassTest::bill(std::optional<qint64> cid, int income, qint64 tid, double amount)
+{
+    BillBean made;
+    made.bid = 1;
+    made.cid = cid;
+    made.income = income;
+    made.tid = tid;
+    made.amount = amount;
+    made.billTime = QDateTime::fromMSecsSinceEpoch(1700000000000);
+    return made;
+}
+
+BillBean CashPassTest::transfer(qint64 from, qint64 to, double amount)
+{
+    BillBean made = bill(from, 3, 497, amount);
+    made.toCid = to;
+    return made;
 }
 
 qint64 CashPassTest::addAccount(const CashBean &cash)

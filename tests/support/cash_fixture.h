@@ -2,6 +2,7 @@
 
 #include "support/manager_test_support.h"
 
+#include "core/db/beans/bill_bean.h"
 #include "core/db/beans/cash_bean.h"
 
 #include <QList>
@@ -22,6 +23,11 @@ protected:
     void TearDown() override;
 
     static CashManager &manager();
+    // An account of `amount` named after its cid, sorted by it.
+    static CashBean account(qint64 cid, double amount, std::optional<qint64> bid = std::nullopt);
+    // A bill of book 1 at a fixed time.
+    static BillBean bill(std::optional<qint64> cid, int income, qint64 tid, double amount);
+    static BillBean transfer(qint64 from, qint64 to, double amount);
     // Stores the account (with its cid when it has one); returns the cid.
     static qint64 addAccount(const CashBean &cash);
     // The cached currency list of `base`: units of each code per one unit of

@@ -28,12 +28,14 @@ const QueryAdapter &billQueries()
     return dbInstance().dao<BillDao>().queryAdapter();
 }
 
-// The ids as a JSON array, bound to "SELECT value FROM json_each(?)".
-QString jsonIds(const QList<qint64> &ids)
+// The ids as a JSON array, bound to "SELECT value FROM json_each(?)"; as
+// their decimal texts for a text column such as extend2, whose values would
+// never equal numbers.
+QString jsonIds(const QList<qint64> &ids, bool asTexts = false)
 {
     QStringList parts;
     for (const qint64 id : ids)
-        parts.append(QString::number(id));
+        parts.append(asTexts ? QLatin1Char('"') + QString::number(id) + QLatin1Char('"') : QString::number(id));
     return QLatin1Char('[') + parts.join(u',') + QLatin1Char(']');
 }
 
@@ -124,7 +126,7 @@ QList<double> CashManager::queryBaoxiao(const std::optional<QList<qint64>> &cids
     const QList<qint64> archivedBills = archivedReimburseBills();
     const QList<qint64> archivedGroups = archivedReimburseGroups();
     // An empty list leaves every reimbursement income in.
-    const QString archivedParents = jsonIds(archivedBills);
+    const QString archivedParents = jsonIds(archivedBills, true);
     const BillController &bills = BillController::instance();
 
     BillWhereFilter filter;

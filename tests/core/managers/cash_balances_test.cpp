@@ -22,7 +22,6 @@
 #include "support/await_task.h"
 #include "support/bill_fixture.h"
 #include "support/cash_fixture.h"
-#include "support/dictionary_builders.h"
 #include "support/fake_server.h"
 
 #include <QElapsedTimer>
@@ -33,8 +32,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-
-using DictionaryBuilders::makeCash;
 
 namespace {
 
@@ -84,34 +81,6 @@ protected:
             }
         }
         return total;
-    }
-
-    static CashBean account(qint64 cid, double amount, std::optional<qint64> bid = std::nullopt)
-    {
-        CashBean cash = makeCash(cid, bid);
-        cash.name = QStringLiteral("a%1").arg(cid);
-        cash.amount = amount;
-        cash.sort = cid;
-        return cash;
-    }
-
-    static BillBean bill(std::optional<qint64> cid, int income, qint64 tid, double amount)
-    {
-        BillBean made;
-        made.bid = 1;
-        made.cid = cid;
-        made.income = income;
-        made.tid = tid;
-        made.amount = amount;
-        made.billTime = QDateTime::fromMSecsSinceEpoch(1700000000000);
-        return made;
-    }
-
-    static BillBean transfer(qint64 from, qint64 to, double amount)
-    {
-        BillBean made = bill(from, 3, 497, amount);
-        made.toCid = to;
-        return made;
     }
 
     static void addPlan(qint64 cid, double amount, double interest, double paid, qint64 reckonLimit, qint64 state = 0)
@@ -386,6 +355,13 @@ TEST_F(CashBalancesTest, EachBookHasItsOwnTotals)
     noBook.payState = 1;
     noBook.bid = 77;
     saveBill(noBook);
+    CashBean notCounted = account(27, 1000, 1);
+    notCounted.reckon = false;
+    addAccount(notCounted);
+    BillBean notCountedPayer = bill(std::nullopt, 2, 1, 99); // its payer is not counted
+    notCountedPayer.payState = 1;
+    notCountedPayer.bnplPreCid = 27;
+    saveBill(notCountedPayer);
     BillBean tiny = bill(std::nullopt, 2, 1, 0.00000000005);
     tiny.payState = 1;
     saveBill(tiny);
@@ -406,7 +382,7 @@ TEST_F(CashBalancesTest, EachBookHasItsOwnTotals)
         double bnpl;
     } cases[] = {
         {0, 10, {25}, false, false, 0, 100, 12},
-        {1, 305, {26, 21}, true, false, 200, 0, 20}, // in the accounts' order
+        {1, 305, {26, 21, 27}, true, false, 200, 0, 20}, // in the accounts' order
         {2, 50, {24}, false, true, 0, 0, 30},
     };
     for (const auto &c : cases) {
@@ -424,7 +400,7 @@ TEST_F(CashBalancesTest, EachBookHasItsOwnTotals)
     EXPECT_DOUBLE_EQ(totals.bnplAmount, 62);
     EXPECT_TRUE(totals.hasHideCash && totals.hasArchiveCash);
     // By sort, then cid.
-    EXPECT_EQ(idsOf(totals.cashs, &CashBean::cid), (QList<qint64> {25, 24, 26, 21}));
+    EXPECT_EQ(idsOf(totals.cashs, &CashBean::cid), (QList<qint64> {25, 24, 26, 21, 27}));
 }
 
 TEST_F(CashBalancesTest, FixedDepositsMaturingWithinThirtyDaysAreUpcoming)
