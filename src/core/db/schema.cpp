@@ -155,6 +155,25 @@ const QList<IndexDefinition> &indexDefinitions()
          QStringLiteral("CREATE INDEX IF NOT EXISTS `index_bill_record_splitFrom` ON `bill_record` (`splitFrom`)")},
         {QStringLiteral("bill_record"),
          QStringLiteral("CREATE INDEX IF NOT EXISTS `index_bill_record_rbid` ON `bill_record` (`rbid`)")},
+        // The account balances: every bill's terms read from the index alone,
+        // by its account and, for transfers, by its target account.
+        {QStringLiteral("bill_record"),
+         QStringLiteral("CREATE INDEX IF NOT EXISTS `index_bill_record_cid_amounts` ON `bill_record` (`cid`, `income`, "
+                        "`tid`, `payAmount`, `amount`, `toCid`)")},
+        {QStringLiteral("bill_record"),
+         QStringLiteral("CREATE INDEX IF NOT EXISTS `index_bill_record_toCid_amounts` ON `bill_record` (`toCid`, "
+                        "`income`, `tid`, `currencyAmount`, `amount`, `payAmount`, `cid`) WHERE `toCid` IS NOT NULL")},
+        // The few pending pay-later, reimbursable and grouped bills of the
+        // asset totals, without reading the others.
+        {QStringLiteral("bill_record"),
+         QStringLiteral("CREATE INDEX IF NOT EXISTS `index_bill_record_pending` ON `bill_record` (`payState`) WHERE "
+                        "`payState` = 1")},
+        {QStringLiteral("bill_record"),
+         QStringLiteral("CREATE INDEX IF NOT EXISTS `index_bill_record_reimbursable` ON `bill_record` "
+                        "(`canReimbursement`) WHERE `canReimbursement` = 1")},
+        {QStringLiteral("bill_record"),
+         QStringLiteral("CREATE INDEX IF NOT EXISTS `index_bill_record_reimburseGroup` ON `bill_record` "
+                        "(`reimburseGroup`) WHERE `reimburseGroup` IS NOT NULL")},
         // A tag's or a member's bills, for the breakdowns that start from the link.
         {QStringLiteral("bill_tag_rel"),
          QStringLiteral("CREATE INDEX IF NOT EXISTS `index_bill_tag_rel_tagId` ON `bill_tag_rel` (`tagId`)")},

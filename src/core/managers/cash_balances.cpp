@@ -204,6 +204,43 @@ double CashManager::billAmount(std::optional<qint64> cid) const
                                .arg(*cid));
 }
 
+QHash<qint64, double> CashManager::billAmounts() const
+{
+    // The terms of billAmount, once with each bill's own account in the place
+    // of the account asked for, once with its target account when that is
+    // another one: each bill counts for exactly the accounts billAmount
+    // would count it for. Both halves are read from their covering indexes.
+    const QString sql = QStringLiteral(R"(SELECT k AS cid, TOTAL(t) AS total FROM (
+  SELECT A.cid AS k, total(
+    case
+      when A.income = 4 and A.tid in (501, 508) then IFNULL(A.payAmount, A.amount)
+      when A.income = 4 and A.tid in (502, 509) then -IFNULL(A.payAmount, A.amount)
+      when A.income = 2 then -IFNULL(A.payAmount, A.amount)
+      when A.income = 1 then IFNULL(A.payAmount, A.amount)
+      when A.income = 5 and A.tid = 498 then IFNULL(A.payAmount, A.amount)
+      when A.income = 3 and (A.toCid IS NULL OR A.toCid!=A.cid) then -IFNULL(A.payAmount, A.amount)
+      else 0
+    end
+  ) AS t FROM bill_record AS A WHERE A.cid IS NOT NULL GROUP BY A.cid
+  UNION ALL
+  SELECT A.toCid AS k, total(
+    case
+      when A.income = 4 and A.tid in (501, 508) then IFNULL(A.payAmount, A.amount)
+      when A.income = 4 and A.tid in (502, 509) then -IFNULL(A.payAmount, A.amount)
+      when A.income = 2 then -IFNULL(A.payAmount, A.amount)
+      when A.income = 1 then IFNULL(A.payAmount, A.amount)
+      when A.income = 5 and A.tid = 498 then IFNULL(A.payAmount, A.amount)
+      when A.income = 3 then IFNULL(A.currencyAmount, A.amount)
+      else 0
+    end
+  ) AS t FROM bill_record AS A WHERE A.toCid IS NOT NULL AND (A.cid IS NULL OR A.cid!=A.toCid) GROUP BY A.toCid
+) GROUP BY k)");
+    QHash<qint64, double> totals;
+    for (const SqlRow &row : dbInstance().dao<BillDao>().queryAdapter().queryRows(sql))
+        totals.insert(row.integer(QStringLiteral("cid")), row.optReal(QStringLiteral("total")).value_or(0.0));
+    return totals;
+}
+
 QCoro::Task<CashStatistics> CashManager::loadHideCashs(int state)
 {
     const QString base = baseCurrency();
@@ -263,10 +300,13 @@ QCoro::Task<> CashManager::runStatisticsPass()
     QMap<qint64, CashStatistics> books;
     QList<qint64> bookOrder;
     const QList<InstallmentBean> plans = RecycleController::instance().installmentsOfState(0);
+    // One statement for all accounts instead of one per account: the same
+    // totals at the cost of a single pass over the bills.
+    const QHash<qint64, double> billTotals = billAmounts();
 
     // 2. Each account's bill total, held credit and balance.
     for (CashBean &cash : snapshot) {
-        cash.billTotal = billAmount(cash.cid);
+        cash.billTotal = cash.cid ? billTotals.value(*cash.cid, 0.0) : 0.0;
         const qint64 key = bookKey(cash.bid);
         double installmentDebt = 0;
         cash.lockLimit = 0;

@@ -12,6 +12,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 
@@ -199,6 +200,8 @@ private:
     void loadBnplPendingStats(QMap<qint64, CashStatistics> &books) const;
     // The column "total" of the statement's first row; 0 for none or NULL.
     double excuteAmountSql(const QString &sql) const;
+    // billAmount of every account that has bills, by cid, in one statement.
+    QHash<qint64, double> billAmounts() const;
     // Follows one counting switch of the key-value table into its mirror.
     static void followSwitch(QuerySubscription &subscription, Observable<bool> &mirror, const QString &key);
     // Replaces `cashs` by fresh rows, each keeping the bill total its

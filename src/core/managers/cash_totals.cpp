@@ -131,6 +131,9 @@ QList<double> CashManager::queryBaoxiao(const std::optional<QList<qint64>> &cids
 
     BillWhereFilter filter;
     filter.extCondition = archivedExclusions(archivedBills, archivedGroups);
+    // Only reimbursable expenses and reimbursement incomes add to either
+    // column; saying so lets their indexes find the few such bills.
+    filter.extCondition.append(SqlFragment("(A.canReimbursement=1 OR A.tid=507)"));
     if (!flag) {
         filter.cids = cids.value_or(QList<qint64>());
         return baoxiaoOfRow(bills.queryAmountsNow(filter, SqlFragment(kBaoxiaoOpenSelect, {archivedParents})));
@@ -165,7 +168,8 @@ QList<double> CashManager::queryBaoxiao(const std::optional<QList<qint64>> &cids
 namespace {
 
 // Outstanding lent and borrowed money of counted, undeleted loans; loan bills
-// linked to no loan count as well (the join leaves L's columns NULL).
+// linked to no loan count as well (the join leaves L's columns NULL). Only
+// the four types count, which lets the type index find their bills.
 QString loanAmountSql(const std::optional<QList<qint64>> &lids)
 {
     QString lidCondition;
@@ -191,7 +195,7 @@ QString loanAmountSql(const std::optional<QList<qint64>> &lids)
     end
   ) AS loanIn
 FROM bill_record as A left join loan as L on L.lid = A.extend3
-WHERE )")
+WHERE A.tid IN (501, 502, 508, 509) and )")
         + lidCondition + QStringLiteral("L.del is null and (L.reckon=1 or L.reckon is null)");
 }
 
@@ -368,7 +372,22 @@ qint64 CashManager::billCount(std::optional<qint64> cid) const
 
 void CashManager::loadBnplPendingStats(QMap<qint64, CashStatistics> &books) const
 {
-    for (const BillBean &bill : BillController::instance().queryBnplBills()) {
+    // Of each pending bill only what its base amount and its book need: the
+    // parts of a combined payment and the refunds are loaded for the few
+    // bills that have them, nothing of the tags and labels of a full load.
+    const QList<SqlRow> rows = billQueries().queryRows(QStringLiteral(
+        "SELECT rid, bid, tid, amount, combine, extend2, bnplPreCid FROM bill_record WHERE payState = 1"));
+    for (const SqlRow &row : rows) {
+        BillBean bill;
+        bill.rid = row.optInteger(QStringLiteral("rid"));
+        bill.bid = row.optInteger(QStringLiteral("bid"));
+        bill.tid = row.optInteger(QStringLiteral("tid"));
+        bill.amount = row.optReal(QStringLiteral("amount"));
+        bill.combine = row.optText(QStringLiteral("combine"));
+        bill.extend2 = row.optText(QStringLiteral("extend2"));
+        bill.bnplPreCid = row.optInteger(QStringLiteral("bnplPreCid"));
+        bill.loadRelateBills();
+        bill.loadCommbines();
         const double amount = bill.realBaseAmount();
         if (amount <= 0 || amount < 1e-10)
             continue;

@@ -198,6 +198,15 @@ TEST_F(CashBalancesTest, EveryAccountKindAgainstItsBills)
     saveBill(bill(10, 2, 1, 9));
     saveBill(bill(11, 1, 1, 4));
     saveBill(bill(std::nullopt, 2, 1, 1000)); // no account
+    BillBean fromOutside = transfer(3, 4, 9);
+    fromOutside.cid.reset();
+    saveBill(fromOutside);
+    BillBean toNowhere = transfer(3, 4, 4);
+    toNowhere.toCid.reset();
+    saveBill(toNowhere);
+    BillBean targetedExpense = bill(5, 2, 1, 3); // an expense naming a target counts for it too
+    targetedExpense.toCid = 12;
+    saveBill(targetedExpense);
     addPlan(8, 1200, 120, 200, 0);
     addPlan(9, 600, 0, 100, 1);
     addPlan(7, 142, 0, 0, 0);
@@ -209,9 +218,10 @@ TEST_F(CashBalancesTest, EveryAccountKindAgainstItsBills)
     // Spot checks of the rules.
     EXPECT_DOUBLE_EQ(listed(1).balance(), 100);
     EXPECT_DOUBLE_EQ(listed(2).balance(), -300);
-    EXPECT_DOUBLE_EQ(listed(3).billTotal, -62);
-    EXPECT_DOUBLE_EQ(listed(4).billTotal, 57);
-    EXPECT_DOUBLE_EQ(listed(5).billTotal, 100 + 30 - 40 - 10 + 60 + 15 - 25 - 12);
+    EXPECT_DOUBLE_EQ(listed(3).billTotal, -50 - 10 - 2 - 4);
+    EXPECT_DOUBLE_EQ(listed(4).billTotal, 50 + 7 + 9);
+    EXPECT_DOUBLE_EQ(listed(5).billTotal, 100 + 30 - 40 - 10 + 60 + 15 - 25 - 12 - 3);
+    EXPECT_DOUBLE_EQ(listed(12).billTotal, -3);
     EXPECT_EQ(listed(6).balance(), 0.0);
     EXPECT_DOUBLE_EQ(listed(10).billTotal, -9);
     EXPECT_DOUBLE_EQ(manager().billAmount(std::nullopt), 0.0);
@@ -257,7 +267,7 @@ TEST_F(CashBalancesTest, EveryAccountKindAgainstItsBills)
     EXPECT_NEAR(totals.negAmount, neg, 1e-9);
     EXPECT_NEAR(totals.initAmount, init, 1e-9);
     EXPECT_NEAR(totals.installmentAmount, installments, 1e-9);
-    EXPECT_DOUBLE_EQ(totals.negAmount, 300 + 62); // the credit card and the transfers' source
+    EXPECT_DOUBLE_EQ(totals.negAmount, 300 + 66); // the credit card and the transfers' source
     EXPECT_TRUE(totals.hasArchiveCash && totals.hasHideCash);
     EXPECT_EQ(idsOf(totals.cashs, &CashBean::cid), (QList<qint64> {1, 2, 3, 4, 5, 6, 7, 10, 11, 12, 13, 14}));
 
@@ -293,6 +303,22 @@ TEST_F(CashBalancesTest, WithoutAccountsEveryTotalLandsInBookZero)
     later.payState = 1;
     later.bid = 8;
     saveBill(later);
+    // Pending bills count net of their refunds and with the parts of a
+    // combined payment.
+    BillBean refunded = bill(std::nullopt, 2, 1, 50);
+    refunded.payState = 1;
+    BillBean refund = bill(std::nullopt, 1, 506, 20);
+    saveLinked(refunded, refund, &BillBean::extend2, &BillBean::extend2);
+    BillBean head = bill(std::nullopt, 2, 1, 30);
+    head.payState = 1;
+    head.rid = saveBill(head);
+    BillBean part = bill(std::nullopt, 2, 1, 20);
+    part.combine = QString::number(*head.rid);
+    const qint64 first = saveBill(part);
+    part.amount = 10;
+    const qint64 second = saveBill(part);
+    head.combine = QStringLiteral("%1,%2").arg(first).arg(second);
+    saveBill(head);
     BillBean reimbursable = bill(std::nullopt, 2, 1, 80);
     reimbursable.canReimbursement = 1;
     saveBill(reimbursable);
@@ -310,9 +336,9 @@ TEST_F(CashBalancesTest, WithoutAccountsEveryTotalLandsInBookZero)
         EXPECT_EQ(totals.fixedDepositUpcoming, 1);
         EXPECT_DOUBLE_EQ(totals.goldQuantity, 2.5);
         EXPECT_DOUBLE_EQ(totals.goldAmount, 1250);
-        EXPECT_DOUBLE_EQ(totals.bnplAmount, 45);
+        EXPECT_DOUBLE_EQ(totals.bnplAmount, 45 + 30 + 60);
         EXPECT_DOUBLE_EQ(totals.unreimbursed, 80);
-        EXPECT_DOUBLE_EQ(totals.netAssets(), -45);
+        EXPECT_DOUBLE_EQ(totals.netAssets(), -135);
     }
 }
 
