@@ -39,6 +39,14 @@ namespace {
 
 constexpr double kDollarRate = 0.14;
 
+// The terms of a bill that are the same for whichever account it counts for.
+const QString kCommonTerms = QStringLiteral(R"(
+        WHEN A.income = 4 AND A.tid IN (501, 508) THEN IFNULL(A.payAmount, A.amount)
+        WHEN A.income = 4 AND A.tid IN (502, 509) THEN -IFNULL(A.payAmount, A.amount)
+        WHEN A.income = 2 THEN -IFNULL(A.payAmount, A.amount)
+        WHEN A.income = 1 THEN IFNULL(A.payAmount, A.amount)
+        WHEN A.income = 5 AND A.tid = 498 THEN IFNULL(A.payAmount, A.amount))");
+
 // Every account's balance from one grouped statement: each bill counts once
 // for its account and once for a different target account, by the same
 // terms as the per-account bill total.
@@ -48,24 +56,16 @@ SELECT C.cid AS cid,
 FROM cash AS C LEFT JOIN (
   SELECT k, TOTAL(v) AS total FROM (
     SELECT A.cid AS k,
-      CASE
-        WHEN A.income = 4 AND A.tid IN (501, 508) THEN IFNULL(A.payAmount, A.amount)
-        WHEN A.income = 4 AND A.tid IN (502, 509) THEN -IFNULL(A.payAmount, A.amount)
-        WHEN A.income = 2 THEN -IFNULL(A.payAmount, A.amount)
-        WHEN A.income = 1 THEN IFNULL(A.payAmount, A.amount)
-        WHEN A.income = 5 AND A.tid = 498 THEN IFNULL(A.payAmount, A.amount)
+      CASE)")
+    + kCommonTerms + QStringLiteral(R"(
         WHEN A.income = 3 AND (A.toCid IS NULL OR A.toCid != A.cid) THEN -IFNULL(A.payAmount, A.amount)
         ELSE 0
       END AS v
     FROM bill_record AS A WHERE A.cid IS NOT NULL
     UNION ALL
     SELECT A.toCid,
-      CASE
-        WHEN A.income = 4 AND A.tid IN (501, 508) THEN IFNULL(A.payAmount, A.amount)
-        WHEN A.income = 4 AND A.tid IN (502, 509) THEN -IFNULL(A.payAmount, A.amount)
-        WHEN A.income = 2 THEN -IFNULL(A.payAmount, A.amount)
-        WHEN A.income = 1 THEN IFNULL(A.payAmount, A.amount)
-        WHEN A.income = 5 AND A.tid = 498 THEN IFNULL(A.payAmount, A.amount)
+      CASE)")
+    + kCommonTerms + QStringLiteral(R"(
         WHEN A.income = 3 THEN IFNULL(A.currencyAmount, A.amount)
         ELSE 0
       END

@@ -1,6 +1,7 @@
 #include "support/cash_fixture.h"
 
 #include "support/await_task.h"
+#include "support/bill_fixture.h"
 #include "support/dictionary_builders.h"
 #include "support/test_environment.h"
 
@@ -61,6 +62,30 @@ BillBean CashPassTest::transfer(qint64 from, qint64 to, double amount)
     BillBean made = bill(from, 3, 497, amount);
     made.toCid = to;
     return made;
+}
+
+BillBean CashPassTest::loanBill(std::optional<qint64> lid, qint64 tid, double amount)
+{
+    BillBean made = bill(std::nullopt, 4, tid, amount);
+    if (lid)
+        made.extend3 = QString::number(*lid);
+    return made;
+}
+
+qint64 CashPassTest::saveCombined(BillBean head, const QList<double> &parts)
+{
+    head.rid = saveBill(head);
+    QStringList ids;
+    for (const double amount : parts) {
+        BillBean part = head;
+        part.rid.reset();
+        part.payState.reset();
+        part.amount = amount;
+        part.combine = QString::number(*head.rid);
+        ids.append(QString::number(saveBill(part)));
+    }
+    head.combine = ids.join(QLatin1Char(','));
+    return saveBill(head);
 }
 
 qint64 CashPassTest::addAccount(const CashBean &cash)

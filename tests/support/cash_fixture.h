@@ -28,6 +28,11 @@ protected:
     // A bill of book 1 at a fixed time.
     static BillBean bill(std::optional<qint64> cid, int income, qint64 tid, double amount);
     static BillBean transfer(qint64 from, qint64 to, double amount);
+    // A loan bill without account, of the loan `lid` when there is one.
+    static BillBean loanBill(std::optional<qint64> lid, qint64 tid, double amount);
+    // Stores `head` as a combined payment with parts of these amounts (each
+    // a copy of the head otherwise); returns the head's id.
+    static qint64 saveCombined(BillBean head, const QList<double> &parts);
     // Stores the account (with its cid when it has one); returns the cid.
     static qint64 addAccount(const CashBean &cash);
     // The cached currency list of `base`: units of each code per one unit of

@@ -106,6 +106,16 @@ QCoro::Task<std::optional<double>> rateToBase(CashManager *manager, QString code
     co_return currency.rate;
 }
 
+// What divides the account's amounts into the base currency: 1 in the base
+// currency, none when its currency has no rate.
+QCoro::Task<std::optional<double>> accountRate(CashManager *manager, const CashBean &cash, const QString &base,
+                                               MissingRates *missing)
+{
+    if (!hasForeignCurrency(cash, base))
+        co_return 1.0;
+    co_return co_await rateToBase(manager, *cash.currency, missing);
+}
+
 // The whole days until the deposit matures, counted in calendar dates so
 // that neither the time of day nor a daylight-saving change moves a day.
 qint64 remainingDays(const RecycleBillBean &deposit)
@@ -184,24 +194,32 @@ double CashManager::excuteAmountSql(const QString &sql) const
     return row ? row->optReal(QStringLiteral("total")).value_or(0.0) : 0.0;
 }
 
-double CashManager::billAmount(std::optional<qint64> cid) const
-{
-    if (!cid)
-        return 0.0;
-    return excuteAmountSql(QStringLiteral(R"(select total(
-  case
+namespace {
+
+// The terms of a bill's net effect on an account that do not depend on which
+// account it is: loans, expenses, incomes and the repayment settlement.
+const QString kAccountFreeTerms = QStringLiteral(R"(
     when A.income = 4 and A.tid in (501, 508) then IFNULL(A.payAmount, A.amount)
     when A.income = 4 and A.tid in (502, 509) then -IFNULL(A.payAmount, A.amount)
     when A.income = 2 then -IFNULL(A.payAmount, A.amount)
     when A.income = 1 then IFNULL(A.payAmount, A.amount)
-    when A.income = 5 and A.tid = 498 then IFNULL(A.payAmount, A.amount)
+    when A.income = 5 and A.tid = 498 then IFNULL(A.payAmount, A.amount))");
+
+} // namespace
+
+double CashManager::billAmount(std::optional<qint64> cid) const
+{
+    if (!cid)
+        return 0.0;
+    return excuteAmountSql(QStringLiteral("select total(\n  case") + kAccountFreeTerms
+                           + QStringLiteral(R"(
     when A.income = 3 and A.cid=%1 and (A.toCid IS NULL OR A.toCid!=%1) then -IFNULL(A.payAmount, A.amount)
     when A.income = 3 and (A.cid IS NULL OR A.cid!=%1) and A.toCid=%1 then IFNULL(A.currencyAmount, A.amount)
     else 0
   end
 ) as total from bill_record as A
  where A.cid = %1 or A.toCid = %1;)")
-                               .arg(*cid));
+                                 .arg(*cid));
 }
 
 QHash<qint64, double> CashManager::billAmounts() const
@@ -210,30 +228,17 @@ QHash<qint64, double> CashManager::billAmounts() const
     // of the account asked for, once with its target account when that is
     // another one: each bill counts for exactly the accounts billAmount
     // would count it for. Both halves are read from their covering indexes.
-    const QString sql = QStringLiteral(R"(SELECT k AS cid, TOTAL(t) AS total FROM (
-  SELECT A.cid AS k, total(
-    case
-      when A.income = 4 and A.tid in (501, 508) then IFNULL(A.payAmount, A.amount)
-      when A.income = 4 and A.tid in (502, 509) then -IFNULL(A.payAmount, A.amount)
-      when A.income = 2 then -IFNULL(A.payAmount, A.amount)
-      when A.income = 1 then IFNULL(A.payAmount, A.amount)
-      when A.income = 5 and A.tid = 498 then IFNULL(A.payAmount, A.amount)
-      when A.income = 3 and (A.toCid IS NULL OR A.toCid!=A.cid) then -IFNULL(A.payAmount, A.amount)
-      else 0
-    end
-  ) AS t FROM bill_record AS A WHERE A.cid IS NOT NULL GROUP BY A.cid
+    const QString sql = QStringLiteral("SELECT k AS cid, TOTAL(t) AS total FROM (\n  SELECT A.cid AS k, total(case")
+        + kAccountFreeTerms + QStringLiteral(R"(
+    when A.income = 3 and (A.toCid IS NULL OR A.toCid!=A.cid) then -IFNULL(A.payAmount, A.amount)
+    else 0
+  end) AS t FROM bill_record AS A WHERE A.cid IS NOT NULL GROUP BY A.cid
   UNION ALL
-  SELECT A.toCid AS k, total(
-    case
-      when A.income = 4 and A.tid in (501, 508) then IFNULL(A.payAmount, A.amount)
-      when A.income = 4 and A.tid in (502, 509) then -IFNULL(A.payAmount, A.amount)
-      when A.income = 2 then -IFNULL(A.payAmount, A.amount)
-      when A.income = 1 then IFNULL(A.payAmount, A.amount)
-      when A.income = 5 and A.tid = 498 then IFNULL(A.payAmount, A.amount)
-      when A.income = 3 then IFNULL(A.currencyAmount, A.amount)
-      else 0
-    end
-  ) AS t FROM bill_record AS A WHERE A.toCid IS NOT NULL AND (A.cid IS NULL OR A.cid!=A.toCid) GROUP BY A.toCid
+  SELECT A.toCid AS k, total(case)")
+        + kAccountFreeTerms + QStringLiteral(R"(
+    when A.income = 3 then IFNULL(A.currencyAmount, A.amount)
+    else 0
+  end) AS t FROM bill_record AS A WHERE A.toCid IS NOT NULL AND (A.cid IS NULL OR A.cid!=A.toCid) GROUP BY A.toCid
 ) GROUP BY k)");
     QHash<qint64, double> totals;
     for (const SqlRow &row : dbInstance().dao<BillDao>().queryAdapter().queryRows(sql))
@@ -254,16 +259,9 @@ QCoro::Task<CashStatistics> CashManager::loadHideCashs(int state)
         result.cashs.append(cash);
         if (!cash.reckon)
             continue;
-        double initial = initialAmount(cash);
-        double balance = cash.balance();
-        if (hasForeignCurrency(cash, base)) {
-            const std::optional<double> rate = co_await rateToBase(this, *cash.currency, &missing);
-            if (!rate)
-                continue;
-            initial /= *rate;
-            balance /= *rate;
-        }
-        addBalance(result, initial, balance);
+        const std::optional<double> rate = co_await accountRate(this, cash, base, &missing);
+        if (rate)
+            addBalance(result, initialAmount(cash) / *rate, cash.balance() / *rate);
     }
     missing.log();
     co_return result;
@@ -329,20 +327,13 @@ QCoro::Task<> CashManager::runStatisticsPass()
         }
         if (!cash.reckon)
             continue;
-        double initial = initialAmount(cash);
-        double balance = cash.balance();
-        if (hasForeignCurrency(cash, base)) {
-            const std::optional<double> rate = co_await rateToBase(this, *cash.currency, &missing);
-            if (!rate)
-                continue;
-            installmentDebt /= *rate;
-            initial /= *rate;
-            balance /= *rate;
-        }
+        const std::optional<double> rate = co_await accountRate(this, cash, base, &missing);
+        if (!rate)
+            continue;
         CashStatistics &entry = books[key];
         if (isVisible(cash))
-            addBalance(entry, initial, balance);
-        entry.installmentAmount += installmentDebt;
+            addBalance(entry, initialAmount(cash) / *rate, cash.balance() / *rate);
+        entry.installmentAmount += installmentDebt / *rate;
     }
     // Each book lists its visible accounts, now carrying their fresh totals.
     for (const CashBean &cash : std::as_const(snapshot)) {

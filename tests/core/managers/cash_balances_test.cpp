@@ -288,15 +288,9 @@ TEST_F(CashBalancesTest, WithoutAccountsEveryTotalLandsInBookZero)
     KeyValueStore::instance().write(QStringLiteral("kStorageGoldPrice"), 500.0);
     sql().execute(QStringLiteral("INSERT INTO loan (lid, name, loanType, amount, reckon, date, bid) VALUES "
                                  "(1, '7', 2, 1000, 1, 1000, 3), (2, '7', 2, 300, 0, 2000, 3)"));
-    BillBean lent = bill(std::nullopt, 4, 502, 1000);
-    lent.extend3 = QStringLiteral("1");
-    saveBill(lent);
-    BillBean collected = bill(std::nullopt, 4, 508, 400);
-    collected.extend3 = QStringLiteral("1");
-    saveBill(collected);
-    BillBean uncounted = bill(std::nullopt, 4, 502, 300); // its loan is not counted
-    uncounted.extend3 = QStringLiteral("2");
-    saveBill(uncounted);
+    saveBill(loanBill(1, 502, 1000));
+    saveBill(loanBill(1, 508, 400));
+    saveBill(loanBill(2, 502, 300)); // its loan is not counted
     addDeposit(99, 2000, now.addDays(10));
     addGold(3, 0.5, 7);
     BillBean later = bill(std::nullopt, 2, 1, 45);
@@ -311,14 +305,7 @@ TEST_F(CashBalancesTest, WithoutAccountsEveryTotalLandsInBookZero)
     saveLinked(refunded, refund, &BillBean::extend2, &BillBean::extend2);
     BillBean head = bill(std::nullopt, 2, 1, 30);
     head.payState = 1;
-    head.rid = saveBill(head);
-    BillBean part = bill(std::nullopt, 2, 1, 20);
-    part.combine = QString::number(*head.rid);
-    const qint64 first = saveBill(part);
-    part.amount = 10;
-    const qint64 second = saveBill(part);
-    head.combine = QStringLiteral("%1,%2").arg(first).arg(second);
-    saveBill(head);
+    saveCombined(head, {20, 10});
     BillBean reimbursable = bill(std::nullopt, 2, 1, 80);
     reimbursable.canReimbursement = 1;
     saveBill(reimbursable);
@@ -362,11 +349,9 @@ TEST_F(CashBalancesTest, EachBookHasItsOwnTotals)
     addAccount(ownSort);
     sql().execute(QStringLiteral("INSERT INTO loan (lid, name, loanType, amount, reckon, date, bid) VALUES "
                                  "(1, '7', 2, 100, 1, 1000, 9), (2, '7', 1, 200, 1, 2000, 1)"));
-    BillBean lent = bill(std::nullopt, 4, 502, 100);
-    lent.extend3 = QStringLiteral("1");
-    saveBill(lent);
-    BillBean borrowed = bill(21, 4, 501, 200);
-    borrowed.extend3 = QStringLiteral("2");
+    saveBill(loanBill(1, 502, 100));
+    BillBean borrowed = loanBill(2, 501, 200);
+    borrowed.cid = 21;
     saveBill(borrowed);
     // A pay-later bill counts in the book of the account that will pay it,
     // else in its own book, else in book 0.

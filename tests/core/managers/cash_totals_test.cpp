@@ -83,15 +83,7 @@ TEST_F(CashTotalsTest, UnreimbursedWhileNothingReimbursedIt)
 {
     saveBill(reimbursable(1, 80));
     reimbursed(2, 80, 80);
-    BillBean head = reimbursable(3, 30);
-    head.rid = saveBill(head);
-    BillBean part = reimbursable(3, 20);
-    part.combine = QString::number(*head.rid);
-    const qint64 first = saveBill(part);
-    part.amount = 10;
-    const qint64 second = saveBill(part);
-    head.combine = QStringLiteral("%1,%2").arg(first).arg(second);
-    saveBill(head);
+    saveCombined(reimbursable(3, 30), {20, 10});
     saveBill(inGroup(reimbursable(4, 50), 11)); // its group got nothing back yet
     saveBill(inGroup(reimbursable(4, 70), 12));
     saveBill(inGroup(bill(4, 1, 507, 70), 12));
@@ -191,18 +183,12 @@ TEST_F(CashTotalsTest, LoanTotalsCountCountedUndeletedLoans)
     sql().execute(QStringLiteral("INSERT INTO loan (lid, name, loanType, amount, reckon, date, del) VALUES "
                                  "(1, '7', 2, 1000, 1, 1000, NULL), (2, '7', 2, 100, 0, 2000, NULL), "
                                  "(3, '7', 1, 50, 1, 3000, 1)"));
-    const auto loanBill = [](qint64 tid, double amount, std::optional<qint64> lid) {
-        BillBean made = bill(std::nullopt, 4, tid, amount);
-        if (lid)
-            made.extend3 = QString::number(*lid);
-        return made;
-    };
-    saveBill(loanBill(502, 1000, 1));
-    saveBill(loanBill(508, 400, 1));
-    saveBill(loanBill(502, 100, 2)); // not counted
-    saveBill(loanBill(501, 50, 3)); // deleted
-    saveBill(loanBill(501, 70, std::nullopt)); // linked to no loan
-    saveBill(loanBill(509, 20, std::nullopt));
+    saveBill(loanBill(1, 502, 1000));
+    saveBill(loanBill(1, 508, 400));
+    saveBill(loanBill(2, 502, 100)); // not counted
+    saveBill(loanBill(3, 501, 50)); // deleted
+    saveBill(loanBill(std::nullopt, 501, 70)); // linked to no loan
+    saveBill(loanBill(std::nullopt, 509, 20));
 
     EXPECT_EQ(manager().loanAmountNow(std::nullopt), (QList<double> {50, 600}));
     EXPECT_EQ(manager().loanAmountNow(QList<qint64> {1}), (QList<double> {0, 600}));
@@ -210,7 +196,7 @@ TEST_F(CashTotalsTest, LoanTotalsCountCountedUndeletedLoans)
 
     Emissions<QList<double>> live(manager().loanAmount(QList<qint64> {1}));
     ASSERT_EQ(live.latest(), (QList<double> {0, 600}));
-    BillController::instance().createOrUpdateBill(loanBill(508, 100, 1));
+    BillController::instance().createOrUpdateBill(loanBill(1, 508, 100));
     ASSERT_TRUE(processEventsUntil([&] { return live.latest() == QList<double> {0, 500}; }));
 }
 
@@ -222,21 +208,20 @@ TEST_F(CashTotalsTest, LoanStatisticsInOneOrSeveralCurrencies)
     sql().execute(QStringLiteral("INSERT INTO loan (lid, name, loanType, amount, reckon, date, cid) VALUES "
                                  "(1, '7', 2, 1000, 1, 1000, 1), (2, '7', 2, 100, 1, 2000, 2), "
                                  "(3, '7', 1, 100, 1, 3000, NULL)"));
-    const auto loanBill = [](qint64 lid, qint64 tid, double amount, const char *code, std::optional<double> paid) {
-        BillBean made = bill(std::nullopt, 4, tid, amount);
-        made.extend3 = QString::number(lid);
+    const auto paidBill = [](qint64 lid, qint64 tid, double amount, const char *code, std::optional<double> paid) {
+        BillBean made = loanBill(lid, tid, amount);
         if (code)
             made.payCode = QString::fromLatin1(code);
         made.payAmount = paid;
         return made;
     };
-    saveBill(loanBill(1, 502, 1000, "CNY", 1000));
-    saveBill(loanBill(1, 508, 350, "USD", 50));
-    saveBill(loanBill(1, 504, 20, nullptr, std::nullopt));
-    saveBill(loanBill(2, 502, 700, "USD", 100));
-    saveBill(loanBill(2, 508, 70, "USD", 10));
-    saveBill(loanBill(3, 501, 100, nullptr, std::nullopt));
-    saveBill(loanBill(3, 509, 110, nullptr, std::nullopt));
+    saveBill(paidBill(1, 502, 1000, "CNY", 1000));
+    saveBill(paidBill(1, 508, 350, "USD", 50));
+    saveBill(paidBill(1, 504, 20, nullptr, std::nullopt));
+    saveBill(paidBill(2, 502, 700, "USD", 100));
+    saveBill(paidBill(2, 508, 70, "USD", 10));
+    saveBill(paidBill(3, 501, 100, nullptr, std::nullopt));
+    saveBill(paidBill(3, 509, 110, nullptr, std::nullopt));
 
     const struct
     {
@@ -278,11 +263,6 @@ TEST_F(CashTotalsTest, ContactStatisticsAndLoans)
 {
     sql().execute(QStringLiteral("INSERT INTO loan (lid, name, loanType, amount, reckon, date) VALUES "
                                  "(1, '7', 1, 300, 1, 1000), (2, '7', 2, 500, 1, 2000), (3, '8', 2, 900, 1, 3000)"));
-    const auto loanBill = [](qint64 lid, qint64 tid, double amount) {
-        BillBean made = bill(std::nullopt, 4, tid, amount);
-        made.extend3 = QString::number(lid);
-        return made;
-    };
     saveBill(loanBill(1, 501, 300));
     saveBill(loanBill(1, 509, 100));
     saveBill(loanBill(2, 502, 500));
