@@ -251,7 +251,9 @@ QCoro::Task<CashStatistics> CashManager::loadHideCashs(int state)
     const QString base = baseCurrency();
     MissingRates missing;
     CashStatistics result;
-    for (const CashBean &listed : cashes_.get()) {
+    // A copy: the live query may replace the list while a rate is awaited.
+    const QList<CashBean> accounts = cashes_.get();
+    for (const CashBean &listed : accounts) {
         if (listed.state != state)
             continue;
         CashBean cash = listed;
