@@ -17,8 +17,7 @@ void setConfirmDialogPresenter(ConfirmDialogPresenter newPresenter)
     presenter() = std::move(newPresenter);
 }
 
-QCoro::Task<std::optional<bool>> showConfirmDialog(const QString &title, const QString &message, const QString &okText,
-                                                   const QString &cancelText)
+QCoro::Task<std::optional<bool>> showConfirmDialog(QString title, QString message, QString okText, QString cancelText)
 {
     // A copy: the presenter may be replaced while the question is open.
     if (const ConfirmDialogPresenter current = presenter())

@@ -80,7 +80,7 @@ BudgetBean copyIntoPeriod(BudgetBean budget, const QDateTime &date, const QDateT
     return budget;
 }
 
-QCoro::Task<bool> askToLower(const QString &message)
+QCoro::Task<bool> askToLower(QString message)
 {
     const std::optional<bool> answer
         = co_await showConfirmDialog(translate(QStringLiteral("温馨提示")), translate(message),

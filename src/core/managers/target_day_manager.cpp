@@ -425,9 +425,13 @@ QCoro::Task<> TargetDayManager::deleteTargetDay(TargetDayBean day)
 {
     if (day.backgroundUri && !day.backgroundUri->isEmpty() && backgroundDeleter_)
         backgroundDeleter_(*day.backgroundUri);
+    // Named first: GCC 12 mishandles a conditional inside an awaited call.
+    std::optional<QString> notifyId;
+    if (day.notification)
+        notifyId = day.notification->notifyId;
     if (reminderDeleter_) {
         try {
-            co_await reminderDeleter_(day.notification ? day.notification->notifyId : std::nullopt);
+            co_await reminderDeleter_(notifyId);
         } catch (const std::exception &error) {
             // A reminder left behind must not keep the day.
             logError(QStringLiteral("delete target day reminder"), error);
