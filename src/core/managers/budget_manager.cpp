@@ -195,39 +195,24 @@ bool BudgetManager::isCurrentPeriod(const QDateTime &date) const
 
 void BudgetManager::createBookBudgetIfNeed(const QDateTime &date) const
 {
-    QHash<QString, bool> &states = creatingStates();
-    const QString key = creatingKey(QStringLiteral("all_"), bid_, type_, date);
-    // The test and the mark follow each other without a wait, so of several
-    // cards opening the period at once only the first copies.
-    try {
-        if (isClosing() || getBookBudget(date)) {
-            states.insert(key, true);
-            return;
-        }
-        if (states.value(key) || !isCurrentPeriod(date))
-            return;
-        states.insert(key, true);
-        const std::optional<BudgetBean> latest
-            = firstBudget(QStringLiteral("bid = ?1 AND type = ?2 AND tid is NULL AND date is not NULL "
-                                         "ORDER BY updateTime DESC, budgetId DESC"),
-                          {bid_, type_});
-        if (latest && latest->budgetId) {
-            saveRow(copyIntoPeriod(*latest, date, Clock::now()));
-            return;
-        }
-    } catch (const std::exception &error) {
-        // The live query still answers; a later look may try again.
-        logError(QStringLiteral("create book budget"), error);
-    }
-    states.remove(key);
+    createPeriodIfNeed(false, date);
 }
 
 void BudgetManager::createBookTypeBudgetsIfNeed(const QDateTime &date) const
 {
+    createPeriodIfNeed(true, date);
+}
+
+void BudgetManager::createPeriodIfNeed(bool categories, const QDateTime &date) const
+{
     QHash<QString, bool> &states = creatingStates();
-    const QString key = creatingKey(QStringLiteral("type_"), bid_, type_, date);
+    const QString key = creatingKey(categories ? QStringLiteral("type_") : QStringLiteral("all_"), bid_, type_, date);
+    // The test and the mark follow each other without a wait, so of several
+    // cards opening the period at once only the first copies.
     try {
-        if (isClosing() || !getBookTypeBudgets(date).isEmpty()) {
+        const bool exists
+            = isClosing() || (categories ? !getBookTypeBudgets(date).isEmpty() : getBookBudget(date).has_value());
+        if (exists) {
             states.insert(key, true);
             return;
         }
@@ -235,11 +220,16 @@ void BudgetManager::createBookTypeBudgetsIfNeed(const QDateTime &date) const
             return;
         states.insert(key, true);
         const std::optional<BudgetBean> latest
-            = firstBudget(QStringLiteral("bid = ?1 AND type = ?2 AND tid is not NULL AND date is not NULL "
-                                         "ORDER BY updateTime DESC, budgetId DESC"),
+            = firstBudget(QStringLiteral("bid = ?1 AND type = ?2 AND tid is ")
+                              + (categories ? QStringLiteral("not NULL") : QStringLiteral("NULL"))
+                              + QStringLiteral(" AND date is not NULL ORDER BY updateTime DESC, budgetId DESC"),
                           {bid_, type_});
-        if (latest) {
+        if (latest && latest->budgetId) {
             const QDateTime now = Clock::now();
+            if (!categories) {
+                saveRow(copyIntoPeriod(*latest, date, now));
+                return;
+            }
             QList<BudgetBean> copies;
             for (const BudgetBean &budget : getBookTypeBudgets(latest->date))
                 copies.append(copyIntoPeriod(budget, date, now));
@@ -248,7 +238,8 @@ void BudgetManager::createBookTypeBudgetsIfNeed(const QDateTime &date) const
             return;
         }
     } catch (const std::exception &error) {
-        logError(QStringLiteral("create type budgets"), error);
+        // The live query still answers; a later look may try again.
+        logError(QStringLiteral("create budgets of the current period"), error);
     }
     states.remove(key);
 }

@@ -65,6 +65,9 @@ private:
     std::optional<QDateTime> periodOrNone() const;
     void createBookBudgetIfNeed(const QDateTime &date) const;
     void createBookTypeBudgetsIfNeed(const QDateTime &date) const;
+    // Fills the current period, once per run, from the latest earlier period
+    // with rows: its book budget, or (`categories`) all its category budgets.
+    void createPeriodIfNeed(bool categories, const QDateTime &date) const;
     bool isCurrentPeriod(const QDateTime &date) const;
     BudgetBean saveRow(BudgetBean budget) const;
     QCoro::Task<> sumUpIntoFather(const BudgetBean &budget) const;
