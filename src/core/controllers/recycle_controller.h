@@ -78,8 +78,9 @@ private:
     // ---- periodic records (private) ----
 
     // One bill of the record at `billTime`, with its links, and the record's
-    // last run moved on.
-    QCoro::Task<> generateBill(RecycleBillBean &record, const QDateTime &billTime);
+    // last run moved on; true when the bill was stored. Runs inside the
+    // caller's transaction.
+    bool generateBill(RecycleBillBean &record, const QDateTime &billTime) const;
     bool checkingRecycle_ = false;
 
     // ---- installment plans (private) ----
