@@ -585,6 +585,19 @@ TEST_F(RecycleControllerTest, FixedDepositInterestAndMaturity)
     }
 }
 
+TEST_F(RecycleControllerTest, DepositBillsAndTheirRecordAreSavedTogether)
+{
+    const ScopedFixedClock clock(at(2024, 4, 10));
+    const RecycleBillBean record = deposit({{"term", 3}, {"termUnit", 1}, {"interestMethod", 2}}, at(2024, 1, 1));
+    sql().execute(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON recycle_bill "
+                                 "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    EXPECT_THROW(awaitTask(controller().excuteFixedDeposit(record)), SqlError);
+    EXPECT_TRUE(billsOf(record).isEmpty());
+    sql().execute(QStringLiteral("DROP TRIGGER refuse"));
+    EXPECT_TRUE(awaitTask(controller().excuteFixedDeposit(record)));
+    EXPECT_EQ(billsOf(record).size(), 4);
+}
+
 TEST_F(RecycleControllerTest, DeleteRecycleWithAndWithoutItsBills)
 {
     const ScopedFixedClock clock(at(2024, 3, 3, 12));
@@ -595,6 +608,13 @@ TEST_F(RecycleControllerTest, DeleteRecycleWithAndWithoutItsBills)
     check();
     ASSERT_EQ(billsOf(kept).size(), 3);
     ASSERT_EQ(billsOf(dropped).size(), 3);
+
+    // Bills that cannot be deleted keep their record, so that it can be tried again.
+    sql().execute(QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON bill_record "
+                                 "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    EXPECT_THROW(controller().deleteRecycle(dropped, true), AppException);
+    EXPECT_EQ(stored(dropped).rbid, dropped.rbid);
+    sql().execute(QStringLiteral("DROP TRIGGER refuse"));
 
     controller().deleteRecycle(kept, false);
     controller().deleteRecycle(dropped, true);
