@@ -29,16 +29,20 @@ public:
     // Runs every active record once; overlapping calls return at once, and
     // nothing runs while the database is being replaced. Errors are logged.
     QCoro::Task<> checkRecycle();
-    // The due bills of one periodic record; true when any was made.
+    // The due bills of one periodic record, all of them or none with the
+    // record's last run; a record past its end gets the bills due before it
+    // and is closed. True when any was made.
     QCoro::Task<bool> excuteRecycle(RecycleBillBean record);
-    // The due interest and maturity bills of one fixed deposit; true when
-    // any was inserted.
+    // The due interest and maturity bills of one fixed deposit, saved with
+    // the record in one transaction; true when any was inserted.
     QCoro::Task<bool> excuteFixedDeposit(RecycleBillBean record);
     // Inserts the row when it has no id (the new id is written back), else
     // updates it.
     RecycleBillBean updateRecycleBill(RecycleBillBean record) const;
     void updateRecycles(const QList<RecycleBillBean> &records) const;
-    // Deletes the row, with every bill it generated when `deleteBills`.
+    // Deletes the row, with every bill it generated when `deleteBills`; when
+    // those bills cannot be deleted the row stays and AppException "删除失败"
+    // is raised.
     void deleteRecycle(const RecycleBillBean &record, bool deleteBills) const;
     // The periodic records (not fixed deposits) of one state, by sort.
     std::unique_ptr<WatchedQuery<QList<RecycleBillBean>>> recycleBillsAsStream(qint64 state) const;
@@ -78,8 +82,9 @@ private:
     // ---- periodic records (private) ----
 
     // One bill of the record at `billTime`, with its links, and the record's
-    // last run moved on.
-    QCoro::Task<> generateBill(RecycleBillBean &record, const QDateTime &billTime);
+    // last run moved on; true when the bill was stored. Runs inside the
+    // caller's transaction.
+    bool generateBill(RecycleBillBean &record, const QDateTime &billTime) const;
     bool checkingRecycle_ = false;
 
     // ---- installment plans (private) ----
