@@ -49,22 +49,32 @@ public:
 
     // ---- installment plans ----
 
-    // Runs every active plan once; overlapping calls return at once.
+    // Runs every active plan once; overlapping calls return at once, and
+    // nothing runs while the database is being replaced. Errors are logged.
     QCoro::Task<> checkInstallment();
-    // The due periods of one plan; true when any period bill was made.
+    // The due periods of one plan; true when any period bill was made. Each
+    // period's bills are stored together with the plan row, which `plan`
+    // then mirrors; a failing period is logged and ends the run.
     QCoro::Task<bool> excuteInstallment(InstallmentBean &plan);
     // The plan's opening marker bill (income 5), unless it has one.
     QCoro::Task<> createInstallmentBillIfNeed(const InstallmentBean &plan, std::optional<BillBean> bill = std::nullopt);
-    // Ends the plan early with one bill for period `component.peroid`.
+    // Ends the plan early with one bill for period `component.peroid`, in
+    // place of the bills (and automatic transfers) of that period and later;
+    // returns the finished plan as stored. When the period gets no bill the
+    // failure is logged and the plan comes back unchanged; a failing write
+    // raises and leaves everything as it was.
     QCoro::Task<InstallmentBean> prepayInstallment(InstallmentBean plan, InstallmentComponent component);
-    // Re-plans a mortgage from the adjustment's period.
+    // Re-plans a mortgage from the adjustment's period: the bills (and
+    // automatic transfers) of that period and later go, and the due periods
+    // are generated again.
     QCoro::Task<> mortgageAdjust(InstallmentBean plan, MortgageAdjuestLog adjustment,
                                  std::optional<MortgageAdjuestLog> earlier);
     // Drops duplicate period components, then inserts the row when it has no
     // id (the new id is written back) or updates it.
     InstallmentBean updateInstallment(InstallmentBean plan) const;
     void updateInstallments(const QList<InstallmentBean> &plans) const;
-    // Deletes the plan with every bill it generated.
+    // Deletes the plan with every bill it generated; raises an AppException
+    // "删除失败" and keeps the row when its bills could not be deleted.
     void deleteInstallment(const InstallmentBean &plan) const;
     std::unique_ptr<WatchedQuery<std::optional<InstallmentBean>>> installmentOf(qint64 insId) const;
     // A light plan for display: only the period bill ids, the period count and
@@ -89,10 +99,11 @@ private:
 
     // ---- installment plans (private) ----
 
-    // The saved repayment bill of one period, with its automatic transfer;
-    // none when the period has no amounts.
-    QCoro::Task<std::optional<BillBean>> generateInstallmentBill(InstallmentBean &plan,
-                                                                 const std::optional<CashBean> &account, int period,
-                                                                 const QDateTime &date);
+    // The saved repayment bill of one period, with its links and its
+    // automatic transfer; none when the period has no amounts. It only
+    // writes rows, so that the caller can hold it and the plan row in one
+    // transaction.
+    std::optional<BillBean> generateInstallmentBill(InstallmentBean &plan, const std::optional<CashBean> &account,
+                                                    int period, const QDateTime &date);
     bool checkingInstallment_ = false;
 };
