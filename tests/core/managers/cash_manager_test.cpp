@@ -8,6 +8,8 @@
 #include "core/db/sql_connection.h"
 #include "core/managers/book_manager.h"
 #include "core/managers/cash_manager.h"
+#include "core/managers/custom_currency_manager.h"
+#include "core/managers/kv_manager.h"
 #include "platform/key_value_store.h"
 
 #include "common/errors.h"
@@ -28,11 +30,13 @@ CurrencyBean currency(const QString &code, double rate)
     return made;
 }
 
-class CashManagerCurrencyTest : public ::testing::Test
+class CashManagerCurrencyTest : public ManagerDatabaseTest
 {
 protected:
     void SetUp() override
     {
+        ManagerDatabaseTest::SetUp();
+        awaitTask(KVManager::instance().init());
         CurrencyBean base = currency(QStringLiteral("CNY"), 1.0);
         base.rates = {currency(QStringLiteral("USD"), 0.14), currency(QStringLiteral("HKD"), 1.08)};
         KeyValueStore::instance().write(QStringLiteral("kStorageCurrencyCNY"), base.toJson());
@@ -40,10 +44,8 @@ protected:
 
     void TearDown() override
     {
-        CashManager &manager = CashManager::instance();
-        manager.customCurrencyOf = nullptr;
-        manager.customExchangerate = nullptr;
         BillAmountEnvironment::current() = BillAmountEnvironment();
+        ManagerDatabaseTest::TearDown();
     }
 };
 
@@ -71,19 +73,19 @@ TEST_F(CashManagerCurrencyTest, CachedListCustomCurrenciesAndRates)
     }
 
     // A custom rate replaces the listed one for that answer only.
-    manager.customExchangerate = [](const QString &, const QString &code) -> std::optional<double> {
-        return code == QStringLiteral("HKD") ? std::optional<double>(1.2) : std::nullopt;
-    };
+    CustomCurrencyManager &custom = CustomCurrencyManager::instance();
+    custom.setCustomExchangerate(QStringLiteral("CNY"), QStringLiteral("HKD"), 1.2);
+    ASSERT_TRUE(
+        processEventsUntil([&] { return custom.hasCustomExchangerate(QStringLiteral("CNY"), QStringLiteral("HKD")); }));
     EXPECT_DOUBLE_EQ(manager.currencyOf(QStringLiteral("HKD"), QStringLiteral("CNY"))->rate, 1.2);
-    manager.customExchangerate = nullptr;
+    awaitTask(custom.removeCustomExchangerate(QStringLiteral("CNY"), QStringLiteral("HKD")));
+    ASSERT_TRUE(processEventsUntil(
+        [&] { return !custom.hasCustomExchangerate(QStringLiteral("CNY"), QStringLiteral("HKD")); }));
     EXPECT_DOUBLE_EQ(manager.currencyOf(QStringLiteral("HKD"), QStringLiteral("CNY"))->rate, 1.08);
 
     // The user's own currency wins over the cached list.
-    manager.customCurrencyOf = [](const QString &code) -> std::optional<CurrencyBean> {
-        if (code == QStringLiteral("GOLD"))
-            return currency(code, 0.002);
-        return std::nullopt;
-    };
+    CurrencyBean gold = currency(QStringLiteral("GOLD"), 0.002);
+    awaitTask(custom.upsertCustomCurrency(gold));
     EXPECT_DOUBLE_EQ(manager.currencyOf(QStringLiteral("GOLD"), QStringLiteral("CNY"))->rate, 0.002);
 }
 
