@@ -10,6 +10,7 @@
 #include "core/managers/kv_manager.h"
 #include "platform/key_value_store.h"
 #include "support/await_task.h"
+#include "support/currency_builders.h"
 #include "support/fake_server.h"
 #include "support/manager_test_support.h"
 
@@ -21,21 +22,10 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+// Named after its code, so that a test sees which record it got.
 CurrencyBean currency(const QString &code, double rate, const QString &unit = QString())
 {
-    CurrencyBean made(code);
-    made.rate = rate;
-    made.unit = unit;
-    made.name = code + QStringLiteral(" name");
-    return made;
-}
-
-QStringList codesOf(const QList<CurrencyBean> &currencies)
-{
-    QStringList codes;
-    for (const CurrencyBean &c : currencies)
-        codes.append(c.code);
-    return codes;
+    return makeCurrency(code, rate, code + QStringLiteral(" name"), unit);
 }
 
 class CountingLoading : public ToastPresenter

@@ -9,6 +9,7 @@
 #include "core/managers/kv_manager.h"
 #include "platform/key_value_store.h"
 #include "support/await_task.h"
+#include "support/bill_rows.h"
 #include "support/manager_test_support.h"
 
 #include <QDateTime>
@@ -16,22 +17,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-struct Bill
-{
-    qint64 income;
-    qint64 tid;
-    std::optional<qint64> cid;
-    std::optional<qint64> toCid = std::nullopt;
-    double amount = 0;
-    std::optional<double> payAmount = std::nullopt;
-    std::optional<double> currencyAmount = std::nullopt;
-    std::optional<QDateTime> billTime = std::nullopt;
-    std::optional<QString> extend3 = std::nullopt;
-    std::optional<double> discount = std::nullopt;
-    std::optional<qint64> payState = std::nullopt;
-    std::optional<QDateTime> bnplPaidTime = std::nullopt;
-};
 
 struct Account
 {
@@ -46,11 +31,6 @@ struct Account
 QDateTime at(int month, int day)
 {
     return QDateTime(QDate(2024, month, day), QTime(10, 0));
-}
-
-std::optional<qint64> millis(const std::optional<QDateTime> &time)
-{
-    return time ? std::optional<qint64>(time->toMSecsSinceEpoch()) : std::nullopt;
 }
 
 class CashFlowTest : public ManagerDatabaseTest
@@ -77,25 +57,7 @@ protected:
                             });
     }
 
-    static qint64 bill(const Bill &b)
-    {
-        return sql().insert(QStringLiteral("bill_record"),
-                            {
-                                {QStringLiteral("bid"), 1},
-                                {QStringLiteral("income"), b.income},
-                                {QStringLiteral("tid"), b.tid},
-                                {QStringLiteral("cid"), b.cid},
-                                {QStringLiteral("toCid"), b.toCid},
-                                {QStringLiteral("amount"), b.amount},
-                                {QStringLiteral("payAmount"), b.payAmount},
-                                {QStringLiteral("currencyAmount"), b.currencyAmount},
-                                {QStringLiteral("billTime"), millis(b.billTime.value_or(at(1, 15)))},
-                                {QStringLiteral("extend3"), b.extend3},
-                                {QStringLiteral("discount"), b.discount},
-                                {QStringLiteral("payState"), b.payState},
-                                {QStringLiteral("bnplPaidTime"), millis(b.bnplPaidTime)},
-                            });
-    }
+    static qint64 bill(const BillRow &row) { return insertBillRow(row); }
 
     static qint64 lentLoan()
     {
@@ -135,38 +97,40 @@ TEST_F(CashFlowTest, AnAccountsBalanceIsItsInitialAmountPlusItsBills)
         Account account;
         double balance;
     } bare[] = {
-        {"no bills", {100}, 100},
-        {"credit limit taken off", {5000, true, 5000.0}, 0},
-        {"credit limit null", {5000, true, std::nullopt}, 5000},
-        {"credit limit 0", {5000, true, 0.0}, 5000},
-        {"limit on a debit account", {5000, false, 300.0}, 5000},
+        {"no bills", {.amount = 100}, 100},
+        {"credit limit taken off", {.amount = 5000, .isCredit = true, .creditLimit = 5000.0}, 0},
+        {"credit limit null", {.amount = 5000, .isCredit = true}, 5000},
+        {"credit limit 0", {.amount = 5000, .isCredit = true, .creditLimit = 0.0}, 5000},
+        {"limit on a debit account", {.amount = 5000, .creditLimit = 300.0}, 5000},
     };
     for (const auto &c : bare)
         EXPECT_DOUBLE_EQ(balance(account(c.account)), c.balance) << c.name;
 
-    const qint64 card = account({5000, true, 5000.0});
-    bill({2, 1, card, std::nullopt, 300});
+    const qint64 card = account({.amount = 5000, .isCredit = true, .creditLimit = 5000.0});
+    bill({.income = 2, .tid = 1, .cid = card, .amount = 300});
     EXPECT_DOUBLE_EQ(balance(card), -300);
 
-    const qint64 a = account({1000});
-    const qint64 b = account({0});
+    const qint64 a = account({.amount = 1000});
+    const qint64 b = account({});
     const struct
     {
         const char *name;
-        Bill bill;
+        BillRow bill;
         double effect;
     } terms[] = {
-        {"income at its paid amount", {1, 1, a, std::nullopt, 100, 90.0}, 90},
-        {"expense", {2, 1, a, std::nullopt, 40}, -40},
-        {"borrowed", {4, 501, a, std::nullopt, 200}, 200},
-        {"lent", {4, 502, a, std::nullopt, 50}, -50},
-        {"collected", {4, 508, a, std::nullopt, 20}, 20},
-        {"repaid", {4, 509, a, std::nullopt, 30}, -30},
-        {"repayment settlement", {5, 498, a, std::nullopt, 15}, 15},
-        {"other settlement", {5, 499, a, std::nullopt, 15}, 0},
-        {"transfer out", {3, 497, a, b, 60, 55.0}, -55},
-        {"transfer in, credited amount", {3, 497, b, a, 70, std::nullopt, 9.0}, 9},
-        {"transfer to itself", {3, 497, a, a, 80}, 0},
+        {"income at its paid amount", {.income = 1, .tid = 1, .cid = a, .amount = 100, .payAmount = 90.0}, 90},
+        {"expense", {.income = 2, .tid = 1, .cid = a, .amount = 40}, -40},
+        {"borrowed", {.income = 4, .tid = 501, .cid = a, .amount = 200}, 200},
+        {"lent", {.income = 4, .tid = 502, .cid = a, .amount = 50}, -50},
+        {"collected", {.income = 4, .tid = 508, .cid = a, .amount = 20}, 20},
+        {"repaid", {.income = 4, .tid = 509, .cid = a, .amount = 30}, -30},
+        {"repayment settlement", {.income = 5, .tid = 498, .cid = a, .amount = 15}, 15},
+        {"other settlement", {.income = 5, .tid = 499, .cid = a, .amount = 15}, 0},
+        {"transfer out", {.income = 3, .tid = 497, .cid = a, .toCid = b, .amount = 60, .payAmount = 55.0}, -55},
+        {"transfer in, credited amount",
+         {.income = 3, .tid = 497, .cid = b, .toCid = a, .amount = 70, .currencyAmount = 9.0},
+         9},
+        {"transfer to itself", {.income = 3, .tid = 497, .cid = a, .toCid = a, .amount = 80}, 0},
     };
     double expected = 1000;
     for (const auto &c : terms) {
@@ -184,7 +148,7 @@ TEST_F(CashFlowTest, AnAccountsBalanceIsItsInitialAmountPlusItsBills)
     DB::instance().streamController().announce(QStringLiteral("cash"));
     drainEvents();
     EXPECT_EQ(live.values.size(), 1);
-    bill({1, 1, a, std::nullopt, 1});
+    bill({.income = 1, .tid = 1, .cid = a, .amount = 1});
     billsChanged();
     ASSERT_TRUE(processEventsUntil([&] { return live.values.size() == 2; }));
     EXPECT_DOUBLE_EQ(*live.latest(), expected + 1 - 1000);
@@ -200,10 +164,10 @@ TEST_F(CashFlowTest, NetAssetsOfAllAccountsAreInTheBaseCurrencyWithLoans)
     base.rates = {usd, broken};
     KeyValueStore::instance().write(QStringLiteral("kStorageCurrencyCNY"), base.toJson());
 
-    const qint64 a = account({1100});
-    account({400, false, std::nullopt, QStringLiteral("CNY")});
+    const qint64 a = account({.amount = 1100});
+    account({.amount = 400, .currency = QStringLiteral("CNY")});
     const qint64 loan = lentLoan();
-    bill({4, 502, a, std::nullopt, 500, std::nullopt, std::nullopt, std::nullopt, QString::number(loan)});
+    bill({.income = 4, .tid = 502, .cid = a, .amount = 500, .extend3 = QString::number(loan)});
     EXPECT_DOUBLE_EQ(balance(0), 600 + 400 + 500);
 
     const struct
@@ -212,16 +176,16 @@ TEST_F(CashFlowTest, NetAssetsOfAllAccountsAreInTheBaseCurrencyWithLoans)
         Account account;
         double added;
     } cases[] = {
-        {"archived", {70, false, std::nullopt, std::nullopt, 1}, 0},
-        {"hidden", {70, false, std::nullopt, std::nullopt, 2}, 0},
-        {"not counted", {70, false, std::nullopt, std::nullopt, 0, false}, 0},
-        {"visible with state 0", {70, false, std::nullopt, std::nullopt, 0}, 70},
-        {"credit", {1000, true, 800.0}, 200},
-        {"foreign, converted", {50, false, std::nullopt, QStringLiteral("USD")}, 100},
-        {"no currency code", {5, false, std::nullopt, QString()}, 5},
+        {"archived", {.amount = 70, .state = 1}, 0},
+        {"hidden", {.amount = 70, .state = 2}, 0},
+        {"not counted", {.amount = 70, .state = 0, .reckon = false}, 0},
+        {"visible with state 0", {.amount = 70, .state = 0}, 70},
+        {"credit", {.amount = 1000, .isCredit = true, .creditLimit = 800.0}, 200},
+        {"foreign, converted", {.amount = 50, .currency = QStringLiteral("USD")}, 100},
+        {"no currency code", {.amount = 5, .currency = QString()}, 5},
         // Never added as if it were in the base currency.
-        {"rate unknown", {30, false, std::nullopt, QStringLiteral("XYZ")}, 0},
-        {"rate 0", {30, false, std::nullopt, QStringLiteral("BRK")}, 0},
+        {"rate unknown", {.amount = 30, .currency = QStringLiteral("XYZ")}, 0},
+        {"rate 0", {.amount = 30, .currency = QStringLiteral("BRK")}, 0},
     };
     double expected = 1500;
     for (const auto &c : cases) {
@@ -250,7 +214,7 @@ TEST_F(CashFlowTest, NetAssetsOfAllAccountsAreInTheBaseCurrencyWithLoans)
 
 TEST_F(CashFlowTest, BothStreamsAreEmptyOnceTheChangeStreamClosed)
 {
-    account({100});
+    account({.amount = 100});
     DB::instance().streamController().close();
     for (const qint64 cid : {0, 1}) {
         Emissions<std::optional<double>> balances(manager.newAssetsStream(cid));
@@ -262,24 +226,32 @@ TEST_F(CashFlowTest, BothStreamsAreEmptyOnceTheChangeStreamClosed)
 
 TEST_F(CashFlowTest, AnAccountsFlowPerPeriod)
 {
-    const qint64 a = account({0});
-    const qint64 b = account({0});
+    const qint64 a = account({});
+    const qint64 b = account({});
     EXPECT_TRUE(flow(a, GroupUnit::month).isEmpty());
 
-    bill({2, 1, a, std::nullopt, 30, std::nullopt, std::nullopt, at(3, 5)});
+    bill({.income = 2, .tid = 1, .cid = a, .amount = 30, .billTime = at(3, 5)});
     // Billed in March, paid in April: it counts in April.
-    bill({2, 1, a, std::nullopt, 40, 38.0, std::nullopt, at(3, 20), std::nullopt, std::nullopt, 2, at(4, 3)});
+    bill({.income = 2,
+          .tid = 1,
+          .cid = a,
+          .amount = 40,
+          .payAmount = 38.0,
+          .billTime = at(3, 20),
+          .payState = 2,
+          .bnplPaidTime = at(4, 3)});
     // Pending pay-later: at its bill time.
-    bill({2, 1, a, std::nullopt, 5, std::nullopt, std::nullopt, at(3, 21), std::nullopt, std::nullopt, 1, at(4, 3)});
-    bill({1, 1, a, std::nullopt, 100, std::nullopt, std::nullopt, at(4, 10)});
-    bill({3, 497, a, b, 25, 24.0, std::nullopt, at(4, 11)});
-    bill({3, 497, b, a, 60, std::nullopt, 8.0, at(5, 1)});
-    bill({4, 501, a, std::nullopt, 200, std::nullopt, std::nullopt, at(5, 2)});
-    bill({4, 502, a, std::nullopt, 70, std::nullopt, std::nullopt, at(5, 3)});
-    bill({3, 497, a, a, 9, std::nullopt, std::nullopt, at(5, 4)});
+    bill(
+        {.income = 2, .tid = 1, .cid = a, .amount = 5, .billTime = at(3, 21), .payState = 1, .bnplPaidTime = at(4, 3)});
+    bill({.income = 1, .tid = 1, .cid = a, .amount = 100, .billTime = at(4, 10)});
+    bill({.income = 3, .tid = 497, .cid = a, .toCid = b, .amount = 25, .payAmount = 24.0, .billTime = at(4, 11)});
+    bill({.income = 3, .tid = 497, .cid = b, .toCid = a, .amount = 60, .currencyAmount = 8.0, .billTime = at(5, 1)});
+    bill({.income = 4, .tid = 501, .cid = a, .amount = 200, .billTime = at(5, 2)});
+    bill({.income = 4, .tid = 502, .cid = a, .amount = 70, .billTime = at(5, 3)});
+    bill({.income = 3, .tid = 497, .cid = a, .toCid = a, .amount = 9, .billTime = at(5, 4)});
     // Settlements count in the balance, not in the flow.
-    bill({5, 498, a, std::nullopt, 11, std::nullopt, std::nullopt, at(6, 1)});
-    bill({2, 1, b, std::nullopt, 1000, std::nullopt, std::nullopt, at(6, 2)});
+    bill({.income = 5, .tid = 498, .cid = a, .amount = 11, .billTime = at(6, 1)});
+    bill({.income = 2, .tid = 1, .cid = b, .amount = 1000, .billTime = at(6, 2)});
 
     const QList<SQLNewAssetsAnalyseBean> expected = {
         {QStringLiteral("2024-03"), -35, 0, 35},
@@ -298,7 +270,7 @@ TEST_F(CashFlowTest, AnAccountsFlowPerPeriod)
     EXPECT_EQ(days.at(1).date, QStringLiteral("2024-03-21"));
 
     Emissions<QList<SQLNewAssetsAnalyseBean>> live(manager.newAssetsAnalyse(a, GroupUnit::month));
-    bill({1, 1, a, std::nullopt, 1, std::nullopt, std::nullopt, at(7, 1)});
+    bill({.income = 1, .tid = 1, .cid = a, .amount = 1, .billTime = at(7, 1)});
     billsChanged();
     ASSERT_TRUE(processEventsUntil([&] { return live.values.size() == 2; }));
     EXPECT_EQ(live.latest().size(), 5);
@@ -306,21 +278,21 @@ TEST_F(CashFlowTest, AnAccountsFlowPerPeriod)
 
 TEST_F(CashFlowTest, AllAccountsFlowCountsVisibleCountedAccountsOnly)
 {
-    const qint64 a = account({0});
-    const qint64 b = account({0});
-    const qint64 uncounted = account({0, false, std::nullopt, std::nullopt, std::nullopt, false});
-    const qint64 hidden = account({0, false, std::nullopt, std::nullopt, 2});
+    const qint64 a = account({});
+    const qint64 b = account({});
+    const qint64 uncounted = account({.reckon = false});
+    const qint64 hidden = account({.state = 2});
     EXPECT_TRUE(flow(0, GroupUnit::month).isEmpty());
 
-    bill({3, 497, a, b, 50, std::nullopt, std::nullopt, at(3, 1), std::nullopt, 2.0});
-    bill({3, 497, uncounted, a, 30, std::nullopt, std::nullopt, at(3, 2)});
-    bill({3, 497, a, hidden, 10, std::nullopt, std::nullopt, at(3, 3)});
-    bill({1, 1, a, std::nullopt, 100, std::nullopt, std::nullopt, at(3, 4)});
-    bill({2, 1, hidden, std::nullopt, 500, std::nullopt, std::nullopt, at(3, 5)});
-    bill({1, 1, std::nullopt, std::nullopt, 900, std::nullopt, std::nullopt, at(3, 6)});
+    bill({.income = 3, .tid = 497, .cid = a, .toCid = b, .amount = 50, .billTime = at(3, 1), .discount = 2.0});
+    bill({.income = 3, .tid = 497, .cid = uncounted, .toCid = a, .amount = 30, .billTime = at(3, 2)});
+    bill({.income = 3, .tid = 497, .cid = a, .toCid = hidden, .amount = 10, .billTime = at(3, 3)});
+    bill({.income = 1, .tid = 1, .cid = a, .amount = 100, .billTime = at(3, 4)});
+    bill({.income = 2, .tid = 1, .cid = hidden, .amount = 500, .billTime = at(3, 5)});
+    bill({.income = 1, .tid = 1, .amount = 900, .billTime = at(3, 6)});
     // Only loan bills in April.
-    bill({4, 501, a, std::nullopt, 200, std::nullopt, std::nullopt, at(4, 1)});
-    bill({4, 502, b, std::nullopt, 80, std::nullopt, std::nullopt, at(4, 2)});
+    bill({.income = 4, .tid = 501, .cid = a, .amount = 200, .billTime = at(4, 1)});
+    bill({.income = 4, .tid = 502, .cid = b, .amount = 80, .billTime = at(4, 2)});
 
     const QList<SQLNewAssetsAnalyseBean> expected = {
         // Income: 52 (amount + discount) + 30 + 100; payout: 50 + 10.

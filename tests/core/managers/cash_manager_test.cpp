@@ -14,6 +14,7 @@
 
 #include "common/errors.h"
 #include "support/await_task.h"
+#include "support/currency_builders.h"
 #include "support/dictionary_builders.h"
 #include "support/manager_test_support.h"
 
@@ -23,13 +24,6 @@
 
 namespace {
 
-CurrencyBean currency(const QString &code, double rate)
-{
-    CurrencyBean made(code);
-    made.rate = rate;
-    return made;
-}
-
 class CashManagerCurrencyTest : public ManagerDatabaseTest
 {
 protected:
@@ -37,8 +31,8 @@ protected:
     {
         ManagerDatabaseTest::SetUp();
         awaitTask(KVManager::instance().init());
-        CurrencyBean base = currency(QStringLiteral("CNY"), 1.0);
-        base.rates = {currency(QStringLiteral("USD"), 0.14), currency(QStringLiteral("HKD"), 1.08)};
+        CurrencyBean base = makeCurrency(QStringLiteral("CNY"), 1.0);
+        base.rates = {makeCurrency(QStringLiteral("USD"), 0.14), makeCurrency(QStringLiteral("HKD"), 1.08)};
         KeyValueStore::instance().write(QStringLiteral("kStorageCurrencyCNY"), base.toJson());
     }
 
@@ -84,7 +78,7 @@ TEST_F(CashManagerCurrencyTest, CachedListCustomCurrenciesAndRates)
     EXPECT_DOUBLE_EQ(manager.currencyOf(QStringLiteral("HKD"), QStringLiteral("CNY"))->rate, 1.08);
 
     // The user's own currency wins over the cached list.
-    CurrencyBean gold = currency(QStringLiteral("GOLD"), 0.002);
+    CurrencyBean gold = makeCurrency(QStringLiteral("GOLD"), 0.002);
     awaitTask(custom.upsertCustomCurrency(gold));
     EXPECT_DOUBLE_EQ(manager.currencyOf(QStringLiteral("GOLD"), QStringLiteral("CNY"))->rate, 0.002);
 }

@@ -10,6 +10,7 @@
 #include "platform/calendar_reminders.h"
 #include "platform/platform_registry.h"
 #include "support/await_task.h"
+#include "support/bill_rows.h"
 #include "support/manager_test_support.h"
 
 #include <gtest/gtest.h>
@@ -40,18 +41,6 @@ public:
     QString registrationKey() const override { return QStringLiteral("calendar_reminders"); }
 };
 
-struct BillRow
-{
-    qint64 income;
-    qint64 tid;
-    std::optional<qint64> cid;
-    std::optional<qint64> toCid = std::nullopt;
-    double amount = 10;
-    std::optional<QString> extend3 = std::nullopt;
-    std::optional<qint64> bnplPreCid = std::nullopt;
-    std::optional<double> currencyAmount = std::nullopt;
-};
-
 class CashUpdatesTest : public ManagerDatabaseTest
 {
 protected:
@@ -63,21 +52,7 @@ protected:
         AppEventBus::instance().listen<EventBill>(&context, [this](const EventBill &event) { events.append(event); });
     }
 
-    static qint64 bill(const BillRow &row)
-    {
-        return sql().insert(QStringLiteral("bill_record"),
-                            {
-                                {QStringLiteral("bid"), 1},
-                                {QStringLiteral("income"), row.income},
-                                {QStringLiteral("tid"), row.tid},
-                                {QStringLiteral("cid"), row.cid},
-                                {QStringLiteral("toCid"), row.toCid},
-                                {QStringLiteral("amount"), row.amount},
-                                {QStringLiteral("extend3"), row.extend3},
-                                {QStringLiteral("bnplPreCid"), row.bnplPreCid},
-                                {QStringLiteral("currencyAmount"), row.currencyAmount},
-                            });
-    }
+    static qint64 bill(const BillRow &row) { return insertBillRow(row); }
 
     static CashBean account(const QString &name, double amount = 0)
     {
@@ -206,10 +181,10 @@ TEST_F(CashUpdatesTest, DeletingAnAccountKeepsItsBillsWithoutIt)
 {
     const qint64 a = *account(QStringLiteral("A")).cid;
     const qint64 b = *account(QStringLiteral("B"), 100).cid;
-    const qint64 transfer = bill({3, 497, a, b, 50, std::nullopt, std::nullopt, 7.0});
-    const qint64 expense = bill({2, 1, a});
-    const qint64 payLater = bill({2, 1, b, std::nullopt, 20, std::nullopt, a});
-    const qint64 other = bill({1, 1, b, std::nullopt, 5});
+    const qint64 transfer = bill({.income = 3, .tid = 497, .cid = a, .toCid = b, .amount = 50, .currencyAmount = 7.0});
+    const qint64 expense = bill({.income = 2, .tid = 1, .cid = a});
+    const qint64 payLater = bill({.income = 2, .tid = 1, .cid = b, .amount = 20, .bnplPreCid = a});
+    const qint64 other = bill({.income = 1, .tid = 1, .cid = b, .amount = 5});
     Emissions<std::optional<double>> balanceOfB(manager.newAssetsStream(b));
     ASSERT_DOUBLE_EQ(*balanceOfB.latest(), 100 + 7 - 20 + 5);
     announced();
@@ -232,7 +207,7 @@ TEST_F(CashUpdatesTest, AFailedAccountDeletionLeavesEveryBillAsItWas)
 {
     const qint64 a = *account(QStringLiteral("A")).cid;
     const qint64 b = *account(QStringLiteral("B")).cid;
-    const qint64 transfer = bill({3, 497, a, b});
+    const qint64 transfer = bill({.income = 3, .tid = 497, .cid = a, .toCid = b});
     sql().execute(
         QStringLiteral("CREATE TRIGGER keep_cash BEFORE DELETE ON cash BEGIN SELECT RAISE(ABORT, 'kept'); END"));
     announced();
@@ -258,14 +233,15 @@ TEST_F(CashUpdatesTest, DeletingALoanRemovesItsPrincipalBillsAndItsReminder)
     };
     const qint64 a = *account(QStringLiteral("A")).cid;
     const LoanBean kept = loan();
-    const qint64 keptBill = bill({4, 501, a, std::nullopt, 10, QString::number(*kept.lid)});
+    const qint64 keptBill
+        = bill({.income = 4, .tid = 501, .cid = a, .amount = 10, .extend3 = QString::number(*kept.lid)});
     for (const auto &c : cases) {
         reminders->deleted.clear();
         const LoanBean deleted = loan(c.notifyId);
         const QString lid = QString::number(*deleted.lid);
         for (const qint64 tid : {501, 502, 508, 509})
-            bill({4, tid, a, std::nullopt, 10, lid});
-        const qint64 interest = bill({2, 503, a, std::nullopt, 3, lid});
+            bill({.income = 4, .tid = tid, .cid = a, .amount = 10, .extend3 = lid});
+        const qint64 interest = bill({.income = 2, .tid = 503, .cid = a, .amount = 3, .extend3 = lid});
         announced();
         events.clear();
 
@@ -310,7 +286,7 @@ TEST_F(CashUpdatesTest, ACalendarThatFailsNeverUndoesTheLoanDeletion)
     PlatformRegistry::instance().registerPlugin(reminders);
     reminders->deleted.clear();
     const LoanBean refused = loan(QStringLiteral("event-2"));
-    const qint64 principal = bill({4, 501, std::nullopt, std::nullopt, 10, QString::number(*refused.lid)});
+    const qint64 principal = bill({.income = 4, .tid = 501, .amount = 10, .extend3 = QString::number(*refused.lid)});
     sql().execute(
         QStringLiteral("CREATE TRIGGER keep_loan BEFORE DELETE ON loan BEGIN SELECT RAISE(ABORT, 'kept'); END"));
     EXPECT_THROW(awaitTask(manager.deleteLoan(refused)), SqlError);
@@ -323,9 +299,9 @@ TEST_F(CashUpdatesTest, MovingALoanMovesItsBillsOrNothing)
 {
     const LoanBean moved = loan();
     const LoanBean other = loan();
-    bill({4, 501, std::nullopt, std::nullopt, 10, QString::number(*moved.lid)});
-    bill({2, 503, std::nullopt, std::nullopt, 1, QString::number(*moved.lid)});
-    bill({4, 501, std::nullopt, std::nullopt, 10, QString::number(*other.lid)});
+    bill({.income = 4, .tid = 501, .amount = 10, .extend3 = QString::number(*moved.lid)});
+    bill({.income = 2, .tid = 503, .amount = 1, .extend3 = QString::number(*moved.lid)});
+    bill({.income = 4, .tid = 501, .amount = 10, .extend3 = QString::number(*other.lid)});
     announced();
 
     EXPECT_TRUE(manager.moveLoan(moved, 5));

@@ -5,6 +5,7 @@
 
 #include "core/managers/kv_manager.h"
 #include "support/await_task.h"
+#include "support/currency_builders.h"
 #include "support/manager_test_support.h"
 
 #include <nlohmann/json.hpp>
@@ -16,24 +17,6 @@
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-CurrencyBean currency(const QString &code, double rate, const QString &name = QString(),
-                      const QString &icon = QString())
-{
-    CurrencyBean made(code);
-    made.rate = rate;
-    made.name = name;
-    made.icon = icon;
-    return made;
-}
-
-QStringList codesOf(const QList<CurrencyBean> &currencies)
-{
-    QStringList codes;
-    for (const CurrencyBean &c : currencies)
-        codes.append(c.code);
-    return codes;
-}
 
 class CustomCurrencyManagerTest : public ManagerDatabaseTest
 {
@@ -138,12 +121,12 @@ TEST_F(CustomCurrencyManagerTest, CodesWithARateAndTheirRemoval)
 TEST_F(CustomCurrencyManagerTest, CurrenciesAreStoredUpperCasedAndRemovedWithTheirRates)
 {
     EXPECT_TRUE(custom().customCurrencies().isEmpty());
-    CurrencyBean gold = currency(QStringLiteral("xau2"), 0.5, QStringLiteral("金"));
+    CurrencyBean gold = makeCurrency(QStringLiteral("xau2"), 0.5, QStringLiteral("金"));
     awaitTask(custom().upsertCustomCurrency(gold));
     EXPECT_EQ(gold.code, QStringLiteral("XAU2"));
-    CurrencyBean points = currency(QStringLiteral("PTS"), 10.0);
+    CurrencyBean points = makeCurrency(QStringLiteral("PTS"), 10.0);
     awaitTask(custom().upsertCustomCurrency(points));
-    CurrencyBean renamed = currency(QStringLiteral("Xau2"), 0.6, QStringLiteral("黄金"));
+    CurrencyBean renamed = makeCurrency(QStringLiteral("Xau2"), 0.6, QStringLiteral("黄金"));
     awaitTask(custom().upsertCustomCurrency(renamed));
 
     EXPECT_EQ(codesOf(custom().customCurrencies()), (QStringList {QStringLiteral("XAU2"), QStringLiteral("PTS")}));
@@ -171,20 +154,21 @@ TEST_F(CustomCurrencyManagerTest, CurrenciesAreStoredUpperCasedAndRemovedWithThe
 
 TEST_F(CustomCurrencyManagerTest, MergeLaysTheUsersEditsAndRatesOverTheList)
 {
-    CurrencyBean ownUsd = currency(QStringLiteral("USD"), 0.2, QStringLiteral("US Dollar"));
+    CurrencyBean ownUsd = makeCurrency(QStringLiteral("USD"), 0.2, QStringLiteral("US Dollar"));
     ownUsd.id = 7;
-    CurrencyBean ownGold = currency(QStringLiteral("XAU2"), 0.5, QStringLiteral("金"));
+    CurrencyBean ownGold = makeCurrency(QStringLiteral("XAU2"), 0.5, QStringLiteral("金"));
     ownGold.isShowSuspension = true;
-    CurrencyBean ownYuan = currency(QStringLiteral("CNY"), 3.0, QStringLiteral("元"));
+    CurrencyBean ownYuan = makeCurrency(QStringLiteral("CNY"), 3.0, QStringLiteral("元"));
     for (CurrencyBean *own : {&ownUsd, &ownGold, &ownYuan})
         awaitTask(custom().upsertCustomCurrency(*own));
 
-    CurrencyBean usd = currency(QStringLiteral("USD"), 0.14, QStringLiteral("美元"), QStringLiteral("usd.png"));
+    CurrencyBean usd
+        = makeCurrency(QStringLiteral("USD"), 0.14, QStringLiteral("美元"), QString(), QStringLiteral("usd.png"));
     usd.id = 2;
     usd.updateTime = 99;
-    usd.rates = {currency(QStringLiteral("JPY"), 21.0)};
+    usd.rates = {makeCurrency(QStringLiteral("JPY"), 21.0)};
     usd.isShowSuspension = true;
-    const QList<CurrencyBean> listed = {usd, currency(QStringLiteral("hkd"), 1.08, QStringLiteral("港币"))};
+    const QList<CurrencyBean> listed = {usd, makeCurrency(QStringLiteral("hkd"), 1.08, QStringLiteral("港币"))};
 
     struct Case
     {
