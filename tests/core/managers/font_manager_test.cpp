@@ -3,6 +3,7 @@
 #include "support/await_task.h"
 #include "support/fake_server.h"
 #include "support/process_state_reset.h"
+#include "support/recording_toasts.h"
 #include "support/scoped_static_site.h"
 #include "support/test_environment.h"
 
@@ -32,16 +33,6 @@
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-class RecordingToasts : public ToastPresenter
-{
-public:
-    void showInfoBar(const QString &message, int, bool, InfoBarSeverity) override { messages.append(message); }
-    void showLoading(const QString &) override { }
-    void hideLoading() override { }
-    bool isLoadingShown() const override { return false; }
-    QStringList messages;
-};
 
 // Answers every pick with the same files (none: the user cancelled).
 class FakeFilePicker : public FilePicker
