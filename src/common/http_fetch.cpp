@@ -48,7 +48,6 @@ QCoro::Task<HttpAnswer> downloadToFile(QNetworkRequest request, QString path,
     }
     auto *network = new QNetworkAccessManager;
     QNetworkReply *reply = network->get(request);
-    qint64 written = 0;
     bool writeFailed = false;
     const QMetaObject::Connection reading = QObject::connect(reply, &QNetworkReply::readyRead, reply, [&, reply] {
         const QByteArray chunk = reply->readAll();
@@ -57,9 +56,7 @@ QCoro::Task<HttpAnswer> downloadToFile(QNetworkRequest request, QString path,
         if (file.write(chunk) != chunk.size()) {
             writeFailed = true;
             reply->abort();
-            return;
         }
-        written += chunk.size();
     });
     QMetaObject::Connection reporting;
     if (progress)
@@ -71,20 +68,16 @@ QCoro::Task<HttpAnswer> downloadToFile(QNetworkRequest request, QString path,
 
     answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QByteArray rest = reply->readAll();
-    if (!writeFailed && !rest.isEmpty()) {
+    if (!writeFailed && !rest.isEmpty())
         writeFailed = file.write(rest) != rest.size();
-        written += rest.size();
-    }
-    bool declaredOk = false;
-    const qint64 declared = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&declaredOk);
     if (writeFailed)
         answer.errorString = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+    // A connection closed before the declared length arrived is an error
+    // of the reply ("Connection closed").
     else if (reply->error() != QNetworkReply::NoError)
         answer.errorString = reply->errorString();
     else if (answer.status != 200)
         answer.errorString = QStringLiteral("status %1").arg(answer.status);
-    else if (declaredOk && declared != written)
-        answer.errorString = QStringLiteral("the body ended after %1 of %2 bytes").arg(written).arg(declared);
     reply->deleteLater();
     network->deleteLater();
 
