@@ -32,8 +32,10 @@ QCoro::Task<HttpAnswer> fetchOnce(QNetworkRequest request, QByteArray verb = "GE
 // folder (owner-only), which replaces `path` only once the whole body arrived
 // with status 200; otherwise nothing is left behind and an existing file at
 // `path` stays as it was. A body shorter than its declared length counts as a
-// failure. `progress` hears (received, total) as bytes come in; total is -1
-// when the server gives no size. The answer's body stays empty; errorString is
-// set for every failure, so success is status 200 with an empty errorString.
+// failure. Only http and https addresses are fetched (the network access would
+// read local files too). `progress` hears (received, total) as bytes come in;
+// total is -1 when the server gives no size. The answer's body stays empty;
+// errorString is set for every failure, so success is status 200 with an empty
+// errorString.
 QCoro::Task<HttpAnswer> downloadToFile(QNetworkRequest request, QString path,
                                        std::function<void(qint64 received, qint64 total)> progress = {});
