@@ -1,5 +1,7 @@
 #include "core/managers/target_day_manager.h"
 
+#include "core/controllers/notification_helper.h"
+
 #include "common/app_event_bus.h"
 #include "common/app_events.h"
 #include "common/clock.h"
@@ -159,17 +161,6 @@ DateRange defaultWindow(const QDateTime &date)
             roundDate(DateTimeUtils::copyWith(date, std::nullopt, date.date().month() + 1, 7))};
 }
 
-// MERGE: the reminder helper of the controllers is being written alongside;
-// once core/controllers/notification_helper.h is on main this body becomes
-// `co_await NotificationHelper::deleteNotification(notifyId);`.
-QCoro::Task<> deleteNotification(std::optional<QString> notifyId)
-{
-    if (!notifyId || notifyId->isEmpty())
-        co_return;
-    logInfo(QStringLiteral("reminder %1 left in place: no calendar service yet").arg(*notifyId),
-            QStringLiteral("target_day"));
-}
-
 // The debounced recomputations run on their own; their failures end in the
 // log instead of being lost with the dropped task.
 QCoro::Task<> logFailure(QCoro::Task<> task, QString what)
@@ -218,7 +209,7 @@ TargetDayManager &TargetDayManager::instance()
 TargetDayManager::TargetDayManager()
     : loadedRange_(todayRange())
     , backgroundDeleter_([](const QString &uri) { Apis::batchDeleteImage({uri}); })
-    , reminderDeleter_(&deleteNotification)
+    , reminderDeleter_(&NotificationHelper::deleteNotification)
 {
 }
 
