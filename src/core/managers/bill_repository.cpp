@@ -12,6 +12,10 @@
 #include <QSet>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <tuple>
+#include <vector>
 
 QString orderTypeDesc(OrderType type)
 {
@@ -496,11 +500,22 @@ void BillRepository::customSort(OrderType type, QList<BillBean> &bills)
         const double amount = bill.amount.value_or(0.0);
         return std::isnan(amount) ? 0.0 : amount;
     };
-    std::stable_sort(bills.begin(), bills.end(), [&](const BillBean &a, const BillBean &b) {
-        const auto ranked
-            = [&](const BillBean &bill) { return std::tuple(key(bill), bill.bid.value_or(0), bill.rid.value_or(0)); };
-        return descending ? ranked(a) > ranked(b) : ranked(a) < ranked(b);
+    // Bills are large: their keys are sorted, and each bill moves once.
+    using Rank = std::tuple<double, qint64, qint64>;
+    std::vector<std::pair<Rank, qsizetype>> ranks;
+    ranks.reserve(size_t(bills.size()));
+    for (qsizetype i = 0; i < bills.size(); ++i) {
+        const BillBean &bill = bills.at(i);
+        ranks.emplace_back(Rank(key(bill), bill.bid.value_or(0), bill.rid.value_or(0)), i);
+    }
+    std::stable_sort(ranks.begin(), ranks.end(), [descending](const auto &a, const auto &b) {
+        return descending ? a.first > b.first : a.first < b.first;
     });
+    QList<BillBean> sorted;
+    sorted.reserve(bills.size());
+    for (const auto &rank : ranks)
+        sorted.append(std::move(bills[rank.second]));
+    bills = std::move(sorted);
 }
 
 std::optional<BillBean> BillRepository::findNextBill(const QList<BillBean> &bills, qsizetype index)

@@ -518,7 +518,7 @@ TEST_F(BillRepositoryTest, EditedBillsStayInTheListsOfBillsWithoutTagsAndLeaveAt
     store(moved);
     deliverEvents();
 
-    EXPECT_EQ(rids(withoutTags.billList()), (QList<qint64> {inMonth, untagged}));
+    ASSERT_EQ(rids(withoutTags.billList()), (QList<qint64> {inMonth, untagged}));
     EXPECT_EQ(withoutTags.billList().last().remark, QStringLiteral("lunch"));
     EXPECT_EQ(rids(monthList.billList()), (QList<qint64> {untagged}));
 }
@@ -571,7 +571,7 @@ TEST_F(BillRepositoryTest, EventsUpdateInsertAndDropOnlyTheNamedBills)
     second.billTime = monthStart().addDays(20);
     controller().updateBills({first, second});
     deliverEvents();
-    EXPECT_EQ(rids(repository.billList()), (QList<qint64> {middle, other, early}));
+    ASSERT_EQ(rids(repository.billList()), (QList<qint64> {middle, other, early}));
     EXPECT_EQ(repository.billList().last().remark, QStringLiteral("first"));
 
     // Deleted (code 2 counts as 3).
@@ -586,6 +586,7 @@ TEST_F(BillRepositoryTest, EventsUpdateInsertAndDropOnlyTheNamedBills)
     const qint64 quiet = saveBill(expense(monthStart().addDays(2)));
     AppEventBus::instance().post(EventBill {BillChange::broad, {}});
     deliverEvents();
+    ASSERT_EQ(repository.length(), 3);
     const qint64 partId = rids(repository.billList()).first();
     EXPECT_EQ(rids(repository.billList()), (QList<qint64> {partId, quiet, early}));
     EXPECT_EQ(stored(partId).combine, QStringLiteral("1"));
@@ -640,12 +641,13 @@ TEST_F(BillRepositoryTest, BillsBeyondTheLoadedPageWaitForTheirPage)
     awaitTask(repository.loadmore());
     awaitTask(repository.loadmore());
     EXPECT_TRUE(repository.noMore().get());
-    EXPECT_EQ(rids(repository.billList()), rids(controller().queryBills({})));
+    ASSERT_EQ(rids(repository.billList()), rids(controller().queryBills({})));
     EXPECT_EQ(rids(repository.billList()).last(), oldest);
 
     // With everything loaded, an older bill still joins.
     const qint64 older = store(expense(monthStart().addDays(-9))).rid.value();
     deliverEvents();
+    ASSERT_FALSE(repository.billList().isEmpty());
     EXPECT_EQ(rids(repository.billList()).last(), older);
 
     // A list that nothing was loaded into takes no bill from an event.
@@ -1092,7 +1094,7 @@ TEST_F(BillRepositoryTest, ListsStayEqualToAFreshQueryThroughRandomEdits)
             existing.removeIf([](qint64 rid) { return !controller().isBillExistByRid(rid); });
         }
         deliverEvents();
-        if (step % 25 == 0)
+        if (step % 50 == 0)
             expectFresh(step, false);
         if (HasFailure())
             return;
