@@ -17,7 +17,7 @@
 #include <tuple>
 #include <vector>
 
-QString orderTypeDesc(OrderType type)
+QString desc(OrderType type)
 {
     switch (type) {
     case OrderType::DateDesc:

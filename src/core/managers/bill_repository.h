@@ -28,7 +28,7 @@ enum class OrderType : int {
 };
 
 // The order's menu label, translated.
-QString orderTypeDesc(OrderType type);
+QString desc(OrderType type);
 
 // What a repository leaves out besides its filter.
 struct BillRepositoryOptions

@@ -219,7 +219,7 @@ TEST_F(BillRepositoryTest, OrderTypesSortTheQueryAndTheListAlike)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
-        EXPECT_EQ(orderTypeDesc(c.type), QString::fromUtf8(c.label));
+        EXPECT_EQ(desc(c.type), QString::fromUtf8(c.label));
         QList<qint64> expected;
         for (const int position : c.order)
             expected.append(ids[position]);
