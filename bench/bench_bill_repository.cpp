@@ -9,9 +9,9 @@
 #include "common/app_event_bus.h"
 #include "common/app_events.h"
 #include "core/db/app_database.h"
-#include "core/db/sql_connection.h"
 #include "core/managers/bill_controller.h"
 #include "core/managers/bill_repository.h"
+#include "core/managers/bill_type_manager.h"
 #include "core/managers/cash_manager.h"
 
 #include <QCoreApplication>
@@ -74,12 +74,12 @@ OpenLists &openLists()
             = BillController::instance().queryBills({.where = {.bids = {book}}, .offset = 0, .pageSize = 1}).first();
         const QDate day = open.bill.billTime->date();
         const QDateTime month(QDate(day.year(), day.month(), 1), QTime(0, 0));
+        // Two expense categories, each with its sub-types.
         QList<qint64> tids;
-        for (const SqlRow &row : database.database().rawQuery(
-                 QStringLiteral("SELECT tid FROM bill_record WHERE bid = ?1 AND income = 2 GROUP BY tid "
-                                "ORDER BY COUNT(*) DESC LIMIT 2"),
-                 {book}))
-            tids.append(row.integer(QStringLiteral("tid")));
+        for (const BillTypeBean &type : BillTypeManager::instance().usefulTypesOfIncome(2)) {
+            if (tids.size() < 2 && type.tid)
+                tids.append(*type.tid);
+        }
 
         const std::vector<ListSpec> specs {
             {[](BillQueryFilter &) {}},

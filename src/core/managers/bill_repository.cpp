@@ -101,14 +101,15 @@ bool contains(const QList<qint64> &ids, const std::optional<qint64> &id)
     return id && ids.contains(*id);
 }
 
-QList<qint64> positive(const QList<qint64> &ids)
+// In the lists where 0 stands for "none", only the positive ids name a link.
+bool containsPositive(const QList<qint64> &ids, const std::optional<qint64> &id)
 {
-    QList<qint64> result;
-    for (const qint64 id : ids) {
-        if (id > 0)
-            result.append(id);
-    }
-    return result;
+    return id && *id > 0 && ids.contains(*id);
+}
+
+bool hasPositive(const QList<qint64> &ids)
+{
+    return std::any_of(ids.cbegin(), ids.cend(), [](qint64 id) { return id > 0; });
 }
 
 // A list of ids where 0 means "none": a bill passes when it has none and 0
@@ -116,11 +117,10 @@ QList<qint64> positive(const QList<qint64> &ids)
 // asks nothing.
 bool matchesNoneOrIds(const QList<qint64> &ids, const std::optional<qint64> &id)
 {
-    const QList<qint64> wanted = positive(ids);
     const bool acceptsNone = ids.contains(0);
-    if (!acceptsNone && wanted.isEmpty())
+    if (!acceptsNone && !hasPositive(ids))
         return true;
-    return (acceptsNone && !id) || contains(wanted, id);
+    return (acceptsNone && !id) || containsPositive(ids, id);
 }
 
 // The account condition of the query, which also finds the pending
@@ -129,26 +129,25 @@ bool matchesNoneOrIds(const QList<qint64> &ids, const std::optional<qint64> &id)
 bool matchesAccounts(const QList<qint64> &cids, const BillBean &bill)
 {
     const bool transfer = bill.income == BillKind::transfer;
-    const auto plannedFor
-        = [&bill](const QList<qint64> &ids) { return bill.payState == 1 && contains(ids, bill.bnplPreCid); };
+    const bool pending = bill.payState == 1;
     const auto withoutAccount = [&] { return transfer ? (!bill.cid || !bill.toCid) : !bill.cid; };
     if (cids.size() == 1) {
         const qint64 id = cids.first();
         if (id <= 0)
             return withoutAccount();
-        return bill.cid == id || bill.toCid == id || plannedFor(cids);
+        return bill.cid == id || bill.toCid == id || (pending && bill.bnplPreCid == id);
     }
     if (cids.contains(0)) {
-        const QList<qint64> ids = positive(cids);
-        if (ids.isEmpty())
+        if (!hasPositive(cids))
             return withoutAccount();
+        const auto listed = [&cids](const std::optional<qint64> &cid) { return containsPositive(cids, cid); };
         if (transfer)
-            return withoutAccount() || contains(ids, bill.cid) || contains(ids, bill.toCid);
-        return withoutAccount() || contains(ids, bill.cid) || plannedFor(ids);
+            return withoutAccount() || listed(bill.cid) || listed(bill.toCid);
+        return withoutAccount() || listed(bill.cid) || (pending && listed(bill.bnplPreCid));
     }
     if (transfer)
         return contains(cids, bill.cid) || contains(cids, bill.toCid);
-    return contains(cids, bill.cid) || plannedFor(cids);
+    return contains(cids, bill.cid) || (pending && contains(cids, bill.bnplPreCid));
 }
 
 QList<qint64> typesAndSubTypes(const QList<qint64> &tids, bool includeSubType)
@@ -392,12 +391,21 @@ QCoro::Task<QList<BillBean>> BillRepository::query(std::optional<qint64> pageSiz
     co_return bills;
 }
 
+QCoro::Task<std::optional<BillRepository::Hold>> BillRepository::hold()
+{
+    const QPointer<BillRepository> self(this);
+    std::shared_ptr<AsyncMutex> mutex = lock_;
+    auto guard = std::make_unique<AsyncMutex::Guard>(co_await mutex->lock());
+    if (!self)
+        co_return std::nullopt;
+    co_return Hold {std::move(mutex), std::move(guard)};
+}
+
 QCoro::Task<bool> BillRepository::reload()
 {
     const QPointer<BillRepository> self(this);
-    const std::shared_ptr<AsyncMutex> mutex = lock_;
-    const AsyncMutex::Guard held = co_await mutex->lock();
-    if (!self)
+    const std::optional<Hold> held = co_await hold();
+    if (!held)
         co_return true;
     noMore_.set(false);
     const qint64 size = std::max<qint64>(length(), kPageSize);
@@ -412,9 +420,8 @@ QCoro::Task<bool> BillRepository::reload()
 QCoro::Task<bool> BillRepository::loadmore()
 {
     const QPointer<BillRepository> self(this);
-    const std::shared_ptr<AsyncMutex> mutex = lock_;
-    const AsyncMutex::Guard held = co_await mutex->lock();
-    if (!self)
+    const std::optional<Hold> held = co_await hold();
+    if (!held)
         co_return true;
     const QList<BillBean> page = co_await query(kPageSize, length());
     if (!self)
@@ -439,9 +446,8 @@ QCoro::Task<bool> BillRepository::loadmore()
 QCoro::Task<> BillRepository::queryAll()
 {
     const QPointer<BillRepository> self(this);
-    const std::shared_ptr<AsyncMutex> mutex = lock_;
-    const AsyncMutex::Guard held = co_await mutex->lock();
-    if (!self)
+    const std::optional<Hold> held = co_await hold();
+    if (!held)
         co_return;
     QList<BillBean> bills = co_await query(std::nullopt, std::nullopt);
     if (!self)
@@ -588,10 +594,8 @@ bool BillRepository::fitsLoaded(const BillBean &bill, const std::optional<BillBe
 
 QCoro::Task<> BillRepository::updateBills(QList<qint64> rids)
 {
-    const QPointer<BillRepository> self(this);
-    const std::shared_ptr<AsyncMutex> mutex = lock_;
-    const AsyncMutex::Guard held = co_await mutex->lock();
-    if (!self)
+    const std::optional<Hold> held = co_await hold();
+    if (!held)
         co_return;
     const std::optional<BillBean> last = lastLoaded();
     const BillController &controller = BillController::instance();
@@ -624,10 +628,8 @@ QCoro::Task<> BillRepository::updateBills(QList<qint64> rids)
 
 QCoro::Task<> BillRepository::removeBills(QList<qint64> rids)
 {
-    const QPointer<BillRepository> self(this);
-    const std::shared_ptr<AsyncMutex> mutex = lock_;
-    const AsyncMutex::Guard held = co_await mutex->lock();
-    if (!self)
+    const std::optional<Hold> held = co_await hold();
+    if (!held)
         co_return;
     QList<BillBean> bills = bills_.get();
     for (const qint64 rid : rids) {
@@ -638,10 +640,8 @@ QCoro::Task<> BillRepository::removeBills(QList<qint64> rids)
 
 QCoro::Task<> BillRepository::insertCreated(qint64 rid)
 {
-    const QPointer<BillRepository> self(this);
-    const std::shared_ptr<AsyncMutex> mutex = lock_;
-    const AsyncMutex::Guard held = co_await mutex->lock();
-    if (!self)
+    const std::optional<Hold> held = co_await hold();
+    if (!held)
         co_return;
     std::optional<BillBean> bill = BillController::instance().billOf(rid);
     // The parts of a combined payment show through the bill that heads it.

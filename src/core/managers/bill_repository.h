@@ -120,9 +120,17 @@ protected:
     // Applies one bill event to the list.
     virtual QCoro::Task<> onBillEvent(EventBill event);
 
-    // Serialises every change of the list; not re-entrant. Shared so that a
-    // handler still waiting for it can finish after the repository is gone.
-    const std::shared_ptr<AsyncMutex> &lock() const { return lock_; }
+    // The lock that serialises every change of the list (not re-entrant),
+    // while held; the mutex stays alive for its release even when the
+    // repository goes away under a waiting handler.
+    struct Hold
+    {
+        std::shared_ptr<AsyncMutex> mutex;
+        // Let go before the mutex it names.
+        std::unique_ptr<AsyncMutex::Guard> guard;
+    };
+    // Waits for the lock; none when the repository was destroyed meanwhile.
+    QCoro::Task<std::optional<Hold>> hold();
     // Fills what the list shows of a bill (its split merged when split
     // children are left out).
     void loadFully(BillBean &bill) const;

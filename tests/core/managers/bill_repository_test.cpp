@@ -18,8 +18,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QCoro/QCoroSignal>
 #include <QHash>
 #include <QSet>
+#include <QTimer>
 
 #include <algorithm>
 #include <functional>
@@ -656,6 +658,64 @@ TEST_F(BillRepositoryTest, BillsBeyondTheLoadedPageWaitForTheirPage)
     store(expense(monthStart().addDays(50)));
     deliverEvents();
     EXPECT_EQ(unloaded.length(), 0);
+}
+
+// Its pages wait until the test lets them through, as those of a query
+// that waits on something would.
+class GatedRepository : public BillRepository
+{
+public:
+    // `gate` outlives the list, so a page can pass after the list is gone.
+    explicit GatedRepository(QTimer *gate)
+        : BillRepository(BillQueryFilter {})
+        , gate_(gate)
+    {
+    }
+
+    QCoro::Task<QList<BillBean>> query(std::optional<qint64> pageSize, std::optional<qint64> offset) override
+    {
+        QList<BillBean> page = co_await BillRepository::query(pageSize, offset);
+        co_await qCoro(gate_, &QTimer::timeout);
+        co_return page;
+    }
+
+private:
+    QTimer *gate_;
+};
+
+TEST_F(BillRepositoryTest, AnEventWaitsForTheRunningLoadAndOutlivesTheList)
+{
+    const qint64 first = store(expense(monthStart()), false).rid.value();
+    QTimer gate;
+    gate.setSingleShot(true);
+    auto repository = std::make_unique<GatedRepository>(&gate);
+    repository->init();
+    bool reloaded = false;
+    auto reload = [&]() -> QCoro::Task<> {
+        co_await repository->reload();
+        reloaded = true;
+    };
+    QCoro::Task<> running = reload();
+    const qint64 created = store(expense(monthStart().addDays(1))).rid.value();
+    deliverEvents();
+    // The creation waits for the page: handled before, it would be lost
+    // under the page loaded without it.
+    EXPECT_FALSE(reloaded);
+    gate.start(0);
+    ASSERT_TRUE(processEventsUntil([&] { return reloaded; }));
+    ASSERT_TRUE(processEventsUntil([&] { return repository->length() == 2; }));
+    EXPECT_EQ(rids(repository->billList()), (QList<qint64> {created, first}));
+
+    // A list destroyed while its load and an event wait leaves them to end
+    // quietly.
+    reloaded = false;
+    running = reload();
+    store(expense(monthStart().addDays(2)));
+    deliverEvents();
+    repository.reset();
+    gate.start(0);
+    EXPECT_TRUE(processEventsUntil([&] { return reloaded; }));
+    drainEvents();
 }
 
 // ---- the property: after random edits each list is what a fresh query gives
