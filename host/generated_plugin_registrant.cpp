@@ -3,6 +3,7 @@
 #include "platform/apple_sign_in.h"
 #include "platform/audio_player.h"
 #include "platform/audio_session.h"
+#include "platform/calendar_reminders.h"
 #include "platform/credential_store.h"
 #include "platform/device_info.h"
 #include "platform/file_drop.h"
@@ -55,4 +56,5 @@ void registerGeneratedPlugins(PlatformRegistry &registry, QWidget *window)
     registry.registerPlugin(std::make_shared<QtWebView>());
     registry.registerPlugin(std::make_shared<QtWindowManager>(window));
     registry.registerPlugin(std::make_shared<DesktopCredentialStore>());
+    registry.registerPlugin(std::make_shared<UnavailableCalendarReminders>());
 }

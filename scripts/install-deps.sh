@@ -28,6 +28,8 @@ packages=(
   clang lld libclang-rt-14-dev
   # running the window without a display, fonts for Chinese text
   xvfb xauth x11-apps fonts-noto-cjk fonts-noto-color-emoji
+  # the bundled number font "num", copied into the resources at build time
+  fonts-quicksand
   # build-time text conversion
   opencc
 )

@@ -1,6 +1,7 @@
 #include "app/app_theme.h"
 
 #include "common/color_ext.h"
+#include "core/managers/font_manager.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -317,7 +318,9 @@ QString AppTheme::numberStyleFamily() const
     const QString numberFamily = previewNumberFontFamily.value_or(current.numberFontFamily);
     const QString uiFamily = previewFontFamily.value_or(current.uiFontFamily);
     if (useNumberFont)
-        return numberFamily.isEmpty() ? QStringLiteral("num") : numberFamily;
+        return numberFamily.isEmpty()
+            ? FontManager::instance().registeredFamily(QString::fromLatin1(FontManager::kBuiltInNumberFont))
+            : numberFamily;
     return uiFamily;
 }
 

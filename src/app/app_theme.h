@@ -156,8 +156,8 @@ public:
     std::optional<QString> previewNumberFontFamily;
     std::optional<bool> previewNumFont;
 
-    // The font family for amounts and other numbers ("num" is the number
-    // font shipped with the application).
+    // The font family for amounts and other numbers: the chosen number font,
+    // else the one shipped with the application (as Qt registered it).
     QString numberStyleFamily() const;
     QFont numberStyle() const;
 

@@ -12,6 +12,7 @@
 #include "core/managers/kv_manager.h"
 #include "core/managers/member_manager.h"
 #include "core/managers/tag_manager.h"
+#include "core/managers/target_day_manager.h"
 
 namespace {
 
@@ -44,6 +45,7 @@ void clearManagers()
     TagManager::instance().setTags({});
     MemberManager::instance().setMembers({});
     CommonGroupManager::instance().setGroups({});
+    TargetDayManager::instance().clear();
 }
 
 } // namespace
@@ -59,6 +61,7 @@ QCoro::Task<> initManagers()
     co_await CommonGroupManager::instance().init();
     co_await MemberManager::instance().init();
     co_await TagManager::instance().init();
+    co_await TargetDayManager::instance().init();
 }
 
 QCoro::Task<> rebindManagers()

@@ -5,7 +5,8 @@
 // Starts the process-wide managers on the open database, in the order the
 // main shell needs them: the books (which read their layout from the
 // key-value settings, so those come first), bill types, accounts, groups,
-// members and tags. Each one drops what it followed of an earlier database.
+// members, tags and, last, the target days. Each one drops what it followed
+// of an earlier database.
 QCoro::Task<> initManagers();
 
 // The database's managers rebinder, installed at start-up: once a restore

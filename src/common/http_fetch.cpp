@@ -1,7 +1,10 @@
 #include "common/http_fetch.h"
 
+#include "common/private_files.h"
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QSaveFile>
 
 #include <QCoro/QCoroNetworkReply>
 
@@ -24,5 +27,65 @@ QCoro::Task<HttpAnswer> fetchOnce(QNetworkRequest request, QByteArray verb, QByt
     auto *network = new QNetworkAccessManager;
     const HttpAnswer answer = co_await sendHttpRequest(network, request, verb, body);
     network->deleteLater();
+    co_return answer;
+}
+
+QCoro::Task<HttpAnswer> downloadToFile(QNetworkRequest request, QString path,
+                                       std::function<void(qint64 received, qint64 total)> progress)
+{
+    HttpAnswer answer;
+    // The network access would also read local files and resources.
+    const QUrl address = request.url();
+    const QString scheme = address.scheme();
+    if ((scheme != QStringLiteral("http") && scheme != QStringLiteral("https")) || address.host().isEmpty()) {
+        answer.errorString = QStringLiteral("not a web address: %1").arg(address.toDisplayString());
+        co_return answer;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(privateFilePermissions())) {
+        answer.errorString = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+        co_return answer;
+    }
+    auto *network = new QNetworkAccessManager;
+    QNetworkReply *reply = network->get(request);
+    bool writeFailed = false;
+    const QMetaObject::Connection reading = QObject::connect(reply, &QNetworkReply::readyRead, reply, [&, reply] {
+        const QByteArray chunk = reply->readAll();
+        if (writeFailed)
+            return;
+        if (file.write(chunk) != chunk.size()) {
+            writeFailed = true;
+            reply->abort();
+        }
+    });
+    QMetaObject::Connection reporting;
+    if (progress)
+        reporting = QObject::connect(reply, &QNetworkReply::downloadProgress, reply, progress);
+    co_await reply;
+    // The handlers point into this frame; the reply outlives it until deleted.
+    QObject::disconnect(reading);
+    QObject::disconnect(reporting);
+
+    answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QByteArray rest = reply->readAll();
+    if (!writeFailed && !rest.isEmpty())
+        writeFailed = file.write(rest) != rest.size();
+    if (writeFailed)
+        answer.errorString = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+    // A connection closed before the declared length arrived is an error
+    // of the reply ("Connection closed").
+    else if (reply->error() != QNetworkReply::NoError)
+        answer.errorString = reply->errorString();
+    else if (answer.status != 200)
+        answer.errorString = QStringLiteral("status %1").arg(answer.status);
+    reply->deleteLater();
+    network->deleteLater();
+
+    if (!answer.errorString.isEmpty()) {
+        file.cancelWriting();
+        co_return answer;
+    }
+    if (!file.commit())
+        answer.errorString = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
     co_return answer;
 }

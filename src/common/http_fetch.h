@@ -6,6 +6,8 @@
 
 #include <QCoro/QCoroTask>
 
+#include <functional>
+
 class QNetworkAccessManager;
 
 // A whole HTTP answer, read before the reply object goes away.
@@ -25,3 +27,15 @@ QCoro::Task<HttpAnswer> sendHttpRequest(QNetworkAccessManager *network, QNetwork
                                         QByteArray body = QByteArray());
 // The same on a fresh network access with default settings.
 QCoro::Task<HttpAnswer> fetchOnce(QNetworkRequest request, QByteArray verb = "GET", QByteArray body = QByteArray());
+
+// Streams a GET of `request` into `path` through a temporary file in the same
+// folder (owner-only), which replaces `path` only once the whole body arrived
+// with status 200; otherwise nothing is left behind and an existing file at
+// `path` stays as it was. A body shorter than its declared length counts as a
+// failure. Only http and https addresses are fetched (the network access would
+// read local files too). `progress` hears (received, total) as bytes come in;
+// total is -1 when the server gives no size. The answer's body stays empty;
+// errorString is set for every failure, so success is status 200 with an empty
+// errorString.
+QCoro::Task<HttpAnswer> downloadToFile(QNetworkRequest request, QString path,
+                                       std::function<void(qint64 received, qint64 total)> progress = {});

@@ -210,12 +210,12 @@ QString translate(const QString &text)
     return TranslationService::instance().translate(text);
 }
 
-QString translateArgs(const QString &text, const QStringList &args)
+QString fillArgs(const QString &text, const QStringList &args)
 {
-    QString result = translate(text);
-    // Only placeholders of the translation take arguments: the search goes on
-    // after each inserted argument, so an argument that itself holds "%s"
-    // (a user's note) is never filled by the next one.
+    QString result = text;
+    // Only placeholders of the text take arguments: the search goes on after
+    // each inserted argument, so an argument that itself holds "%s" (a user's
+    // note) is never filled by the next one.
     qsizetype from = 0;
     for (const QString &argument : args) {
         const qsizetype at = result.indexOf(u"%s"_s, from);
@@ -225,6 +225,11 @@ QString translateArgs(const QString &text, const QStringList &args)
         from = at + argument.size();
     }
     return result;
+}
+
+QString translateArgs(const QString &text, const QStringList &args)
+{
+    return fillArgs(translate(text), args);
 }
 
 void applyLocale(const AppLocale &locale)

@@ -115,9 +115,13 @@ private:
 // The display text of a source text under the current locale.
 QString translate(const QString &text);
 
-// `translate`, then each "%s" of the translation, in order, takes the next
-// argument. Arguments beyond the placeholders are dropped; placeholders
-// beyond the arguments stay in the text.
+// Each "%s" of `text`, in order, takes the next argument; an argument that
+// itself holds "%s" is never filled. Arguments beyond the placeholders are
+// dropped; placeholders beyond the arguments stay in the text. For texts that
+// are stored in their source form.
+QString fillArgs(const QString &text, const QStringList &args);
+
+// `translate`, then `fillArgs` on the translation.
 QString translateArgs(const QString &text, const QStringList &args);
 
 // Makes `locale` current; every screen is rebuilt.

@@ -50,6 +50,11 @@ public:
         applyVolume();
     }
 
+    // Qt 6.4's GStreamer player, destroyed with a source loaded, tears its
+    // pipeline down after part of itself is gone; without a source it
+    // destroys cleanly.
+    ~QtSoundPlayer() override { player_.setSource(QUrl()); }
+
     QCoro::Task<bool> load(QUrl source) override
     {
         QPointer<QtSoundPlayer> self(this);

@@ -2,6 +2,7 @@
 #include "app/app_theme.h"
 
 #include "common/color_ext.h"
+#include "core/managers/font_manager.h"
 
 #include <QSignalSpy>
 
@@ -80,15 +81,18 @@ TEST_F(AppThemeTest, ChangingToTheSameOverrideInstallsNothing)
 TEST_F(AppThemeTest, NumberFontFamily)
 {
     AppTheme &theme = AppTheme::instance();
+    // The shipped number font, under the family inside its file.
+    const QString builtIn = FontManager::instance().registeredFamily(QStringLiteral("num"));
+    EXPECT_EQ(builtIn, QStringLiteral("Quicksand"));
     use({QColor::fromRgba(0xFFFFA000), ThemeInputs::Appearance::light, true, QStringLiteral("UI"), {}});
-    EXPECT_EQ(theme.numberStyleFamily(), QStringLiteral("num"));
+    EXPECT_EQ(theme.numberStyleFamily(), builtIn);
     use({QColor::fromRgba(0xFFFFA000), ThemeInputs::Appearance::light, true, {}, QStringLiteral("Digits")});
     EXPECT_EQ(theme.numberStyleFamily(), QStringLiteral("Digits"));
     use({QColor::fromRgba(0xFFFFA000), ThemeInputs::Appearance::light, false, {}, QStringLiteral("Digits")});
     EXPECT_EQ(theme.numberStyleFamily(), QString());
     theme.previewNumFont = true;
     theme.previewNumberFontFamily = QString();
-    EXPECT_EQ(theme.numberStyleFamily(), QStringLiteral("num"));
+    EXPECT_EQ(theme.numberStyleFamily(), builtIn);
     theme.previewNumFont.reset();
     theme.previewNumberFontFamily.reset();
 }

@@ -186,6 +186,8 @@ TEST(TranslationServiceTest, ArgumentsFillThePlaceholdersOfTheTranslationInOrder
     EXPECT_EQ(translateArgs(u"共 %s 项"_s, {u"3"_s}), u"共 3 项"_s);
     // An argument's own "%s" is text, not a placeholder for the next argument.
     EXPECT_EQ(translateArgs(u"%s%s"_s, {u"50%s"_s, u"off"_s}), u"50%s off"_s);
+    // Texts stored in their source form are filled without translating them.
+    EXPECT_EQ(fillArgs(u"%s还款"_s, {u"50%s"_s}), u"50%s还款"_s);
 }
 
 TEST(TranslationServiceTest, LocaleComesFromTheLanguageSettingOrTheDevice)

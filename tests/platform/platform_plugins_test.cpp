@@ -1,6 +1,7 @@
 #include "generated_plugin_registrant.h"
 
 #include "platform/apple_sign_in.h"
+#include "platform/calendar_reminders.h"
 #include "platform/local_auth.h"
 #include "platform/platform_registry.h"
 #include "platform/standard_directories.h"
@@ -49,12 +50,13 @@ TEST_F(PlatformPluginsTest, RegistersEveryFacilityOnceInTheFixedOrder)
         QStringLiteral("system_theme"),         QStringLiteral("url_launcher"),
         QStringLiteral("video_player"),         QStringLiteral("web_view"),
         QStringLiteral("window_manager"),       QStringLiteral("credential_store"),
+        QStringLiteral("calendar_reminders"),
     };
     const QStringList keys = registry.registrationKeys();
     EXPECT_EQ(keys, expected);
     // The registry replaces a plug-in registered twice under one key, so a
     // shared key would silently drop a facility.
-    EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), 22);
+    EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), 23);
 }
 
 TEST_F(PlatformPluginsTest, FacilitiesLinuxLacksAreRegisteredAsUnavailable)
@@ -67,6 +69,7 @@ TEST_F(PlatformPluginsTest, FacilitiesLinuxLacksAreRegisteredAsUnavailable)
     EXPECT_FALSE(registry.get<LocalAuthentication>().isAvailable());
     EXPECT_FALSE(registry.get<AppleSignIn>().isAvailable());
     EXPECT_FALSE(registry.get<StoreReview>().isAvailable());
+    EXPECT_FALSE(registry.get<CalendarReminders>().isAvailable());
     EXPECT_TRUE(registry.get<UrlLauncher>().isAvailable());
     EXPECT_TRUE(registry.get<WindowManager>().isAvailable());
     EXPECT_EQ(registry.get<WindowManager>().registrationKey(), QStringLiteral("window_manager"));

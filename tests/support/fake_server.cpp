@@ -4,6 +4,7 @@
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QMetaEnum>
+#include <QTcpSocket>
 
 #include <stdexcept>
 
@@ -47,6 +48,15 @@ FakeServer::FakeServer()
         const FakeResponse response = (*handler)(recorded);
         if (response.hang) {
             d->hanging.push_back(std::make_unique<QHttpServerResponder>(std::move(responder)));
+            return;
+        }
+        if (response.sendOnly) {
+            QTcpSocket *socket = responder.socket();
+            socket->write("HTTP/1.1 " + QByteArray::number(response.status) + " Cut\r\nContent-Type: "
+                          + response.contentType + "\r\nContent-Length: " + QByteArray::number(response.body.size())
+                          + "\r\nConnection: close\r\n\r\n" + response.body.left(*response.sendOnly));
+            socket->flush();
+            socket->disconnectFromHost();
             return;
         }
         responder.write(response.body, response.contentType, QHttpServerResponder::StatusCode(response.status));

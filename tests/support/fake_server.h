@@ -34,6 +34,9 @@ struct FakeResponse
     QByteArray contentType = "application/json";
     // Never answers: for the client's time-out.
     bool hang = false;
+    // When set, declares the whole body's length but sends only this many of
+    // its bytes, then closes the connection: a body cut short.
+    std::optional<qsizetype> sendOnly;
 };
 
 // The one in-process REST server of the tests, on 127.0.0.1 and a free
@@ -66,4 +69,3 @@ private:
     struct Private;
     std::unique_ptr<Private> d;
 };
-

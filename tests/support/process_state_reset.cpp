@@ -6,12 +6,14 @@
 #include "app/app_theme.h"
 #include "app/data_center.h"
 #include "app/managers_rebinder.h"
-#include "common/translation_service.h"
 #include "common/file_logger.h"
 #include "common/keyed_timers.h"
+#include "common/translation_service.h"
 #include "core/db/beans/bill_bean.h"
 #include "core/db/db.h"
 #include "core/db/sql_connection.h"
+#include "core/managers/font_manager.h"
+#include "core/managers/sound_manager.h"
 #include "platform/key_value_store.h"
 #include "platform/platform_registry.h"
 #include "platform/standard_directories.h"
@@ -48,6 +50,10 @@ void resetStoredState()
     if (store.folder() != applicationFolderPath())
         store.open(applicationFolderPath());
     store.erase();
+    // Both read the device-local store once; the next case starts from its
+    // empty store, without a player made from a case's own audio facility.
+    FontManager::instance().reload();
+    SoundManager::instance().reset();
     BillAmountEnvironment::current() = BillAmountEnvironment();
     DataCenter::instance().currentBookId().set(1);
     awaitTask(rebindManagers());
@@ -96,6 +102,7 @@ void ProcessStateReset::OnTestEnd(const ::testing::TestInfo &)
     // A facility the case registered may point at its own, now destroyed,
     // window; what it left queued runs now, not inside the next case.
     registerTestPlatform();
+    SoundManager::instance().reset();
     resetTheme();
     // A debounced call of this case must not fire inside the next one.
     KeyedTimers::cancelAll();

@@ -29,38 +29,52 @@ public:
     // Runs every active record once; overlapping calls return at once, and
     // nothing runs while the database is being replaced. Errors are logged.
     QCoro::Task<> checkRecycle();
-    // The due bills of one periodic record; true when any was made.
+    // The due bills of one periodic record, all of them or none with the
+    // record's last run; a record past its end gets the bills due before it
+    // and is closed. True when any was made.
     QCoro::Task<bool> excuteRecycle(RecycleBillBean record);
-    // The due interest and maturity bills of one fixed deposit; true when
-    // any was inserted.
+    // The due interest and maturity bills of one fixed deposit, saved with
+    // the record in one transaction; true when any was inserted.
     QCoro::Task<bool> excuteFixedDeposit(RecycleBillBean record);
     // Inserts the row when it has no id (the new id is written back), else
     // updates it.
     RecycleBillBean updateRecycleBill(RecycleBillBean record) const;
     void updateRecycles(const QList<RecycleBillBean> &records) const;
-    // Deletes the row, with every bill it generated when `deleteBills`.
+    // Deletes the row, with every bill it generated when `deleteBills`; when
+    // those bills cannot be deleted the row stays and AppException "删除失败"
+    // is raised.
     void deleteRecycle(const RecycleBillBean &record, bool deleteBills) const;
     // The periodic records (not fixed deposits) of one state, by sort.
     std::unique_ptr<WatchedQuery<QList<RecycleBillBean>>> recycleBillsAsStream(qint64 state) const;
 
     // ---- installment plans ----
 
-    // Runs every active plan once; overlapping calls return at once.
+    // Runs every active plan once; overlapping calls return at once, and
+    // nothing runs while the database is being replaced. Errors are logged.
     QCoro::Task<> checkInstallment();
-    // The due periods of one plan; true when any period bill was made.
+    // The due periods of one plan; true when any period bill was made. Each
+    // period's bills are stored together with the plan row, which `plan`
+    // then mirrors; a failing period is logged and ends the run.
     QCoro::Task<bool> excuteInstallment(InstallmentBean &plan);
     // The plan's opening marker bill (income 5), unless it has one.
     QCoro::Task<> createInstallmentBillIfNeed(const InstallmentBean &plan, std::optional<BillBean> bill = std::nullopt);
-    // Ends the plan early with one bill for period `component.peroid`.
+    // Ends the plan early with one bill for period `component.peroid`, in
+    // place of the bills (and automatic transfers) of that period and later;
+    // returns the finished plan as stored. When the period gets no bill the
+    // failure is logged and the plan comes back unchanged; a failing write
+    // raises and leaves everything as it was.
     QCoro::Task<InstallmentBean> prepayInstallment(InstallmentBean plan, InstallmentComponent component);
-    // Re-plans a mortgage from the adjustment's period.
+    // Re-plans a mortgage from the adjustment's period: the bills (and
+    // automatic transfers) of that period and later go, and the due periods
+    // are generated again.
     QCoro::Task<> mortgageAdjust(InstallmentBean plan, MortgageAdjuestLog adjustment,
                                  std::optional<MortgageAdjuestLog> earlier);
     // Drops duplicate period components, then inserts the row when it has no
     // id (the new id is written back) or updates it.
     InstallmentBean updateInstallment(InstallmentBean plan) const;
     void updateInstallments(const QList<InstallmentBean> &plans) const;
-    // Deletes the plan with every bill it generated.
+    // Deletes the plan with every bill it generated; raises an AppException
+    // "删除失败" and keeps the row when its bills could not be deleted.
     void deleteInstallment(const InstallmentBean &plan) const;
     std::unique_ptr<WatchedQuery<std::optional<InstallmentBean>>> installmentOf(qint64 insId) const;
     // A light plan for display: only the period bill ids, the period count and
@@ -78,16 +92,18 @@ private:
     // ---- periodic records (private) ----
 
     // One bill of the record at `billTime`, with its links, and the record's
-    // last run moved on.
-    QCoro::Task<> generateBill(RecycleBillBean &record, const QDateTime &billTime);
+    // last run moved on; true when the bill was stored. Runs inside the
+    // caller's transaction.
+    bool generateBill(RecycleBillBean &record, const QDateTime &billTime) const;
     bool checkingRecycle_ = false;
 
     // ---- installment plans (private) ----
 
-    // The saved repayment bill of one period, with its automatic transfer;
-    // none when the period has no amounts.
-    QCoro::Task<std::optional<BillBean>> generateInstallmentBill(InstallmentBean &plan,
-                                                                 const std::optional<CashBean> &account, int period,
-                                                                 const QDateTime &date);
+    // The saved repayment bill of one period, with its links and its
+    // automatic transfer; none when the period has no amounts. It only
+    // writes rows, so that the caller can hold it and the plan row in one
+    // transaction.
+    std::optional<BillBean> generateInstallmentBill(InstallmentBean &plan, const std::optional<CashBean> &account,
+                                                    int period, const QDateTime &date);
     bool checkingInstallment_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include "common/bounded_json.h"
 #include "common/file_logger.h"
+#include "core/beans/others/currency_bean.h"
 #include "core/http/http_controller.h"
 
 #include "common/translation_service.h"
@@ -150,4 +151,22 @@ QCoro::Task<Apis::ExchangeRateAnswer> Apis::exchangerate(QString from, QString t
         co_return ExchangeRateAnswer {std::nullopt, QStringLiteral("汇率获取失败")};
     }
     co_return ExchangeRateAnswer {rate->get<double>(), {}};
+}
+
+QCoro::Task<std::optional<CurrencyBean>> Apis::currency(QString code)
+{
+    QMap<QString, QString> query;
+    query.insert(QStringLiteral("code"), code);
+    const ResponseBean answer
+        = co_await HttpController::instance().get(QStringLiteral("common/currency"), query, false);
+    if (!answer.isOk() || !answer.data.is_object()) {
+        logInfo(QStringLiteral("currency %1 failed: %2").arg(code, answer.msg), QStringLiteral("http"));
+        co_return std::nullopt;
+    }
+    try {
+        co_return CurrencyBean::fromJson(answer.data);
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("currency %1 answered an unreadable record").arg(code), error);
+        co_return std::nullopt;
+    }
 }

@@ -11,6 +11,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 struct AppConfig;
+struct CurrencyBean;
 struct ResponseBean;
 
 // The server endpoints, one wrapper each.
@@ -35,6 +36,11 @@ struct ExchangeRateAnswer
 // request when both codes are equal. A failure is reported, never turned into
 // a rate of 1, so no amount is converted at a made-up rate.
 QCoro::Task<ExchangeRateAnswer> exchangerate(QString from, QString to);
+
+// The currency record of `code` with its rates against every other currency
+// ("common/currency" with "code", no sign-in needed); none unless the answer
+// is "ok" and its data reads as a currency.
+QCoro::Task<std::optional<CurrencyBean>> currency(QString code);
 
 // Posts the profile body to "users/profile"; network failures come back as a
 // failed envelope.

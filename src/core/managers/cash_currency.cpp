@@ -1,20 +1,69 @@
 #include "core/managers/cash_manager.h"
 
 #include "common/bounded_json.h"
+#include "common/clock.h"
 #include "common/file_logger.h"
+#include "common/num_extension.h"
+#include "common/toast.h"
 #include "core/core_settings.h"
+#include "core/http/apis.h"
+#include "core/managers/custom_currency_manager.h"
 #include "platform/key_value_store.h"
 
 #include <nlohmann/json.hpp>
 
-#include <stdexcept>
+#include <cmath>
 
-// PROVISIONAL: replaced by the currency lists.
 namespace {
-[[noreturn]] void provisional(const char *what)
+
+QString cacheKey(const QString &base)
 {
-    throw std::logic_error(what);
+    return QStringLiteral("kStorageCurrency") + base;
 }
+
+QString updateTimeKey(const QString &base)
+{
+    return QStringLiteral("kStorageCurrencyUpdateTime") + base;
+}
+
+// The list is fetched at most once a calendar day.
+bool fetchedToday(const nlohmann::ordered_json &updateTime)
+{
+    if (!updateTime.is_number())
+        return false;
+    const auto milliseconds = updateTime.get<qint64>();
+    if (milliseconds == 0)
+        return false;
+    return QDateTime::fromMSecsSinceEpoch(milliseconds).toLocalTime().date() == Clock::now().toLocalTime().date();
+}
+
+bool hasUsableRate(const CurrencyBean &currency)
+{
+    return std::isfinite(currency.rate) && currency.rate > 0;
+}
+
+// Holds the loading overlay for the time of a fetch, whichever way it ends.
+class LoadingShown
+{
+public:
+    explicit LoadingShown(bool shown)
+        : shown_(shown)
+    {
+        if (shown_)
+            showLoading();
+    }
+    ~LoadingShown()
+    {
+        if (shown_)
+            hideLoading();
+    }
+    LoadingShown(const LoadingShown &) = delete;
+    LoadingShown &operator=(const LoadingShown &) = delete;
+
+private:
+    bool shown_;
+};
+
 } // namespace
 
 QString CashManager::baseCurrency()
@@ -23,10 +72,50 @@ QString CashManager::baseCurrency()
     return code && !code->isEmpty() ? *code : QStringLiteral("CNY");
 }
 
-QCoro::Task<QList<CurrencyBean>> CashManager::currencyList(std::optional<QString>, bool)
+std::optional<CurrencyBean> CashManager::cachedCurrency(const QString &base)
 {
-    provisional("currencyList");
-    co_return {};
+    nlohmann::ordered_json stored = KeyValueStore::instance().read(cacheKey(base));
+    if (stored.is_null())
+        return std::nullopt;
+    try {
+        if (stored.is_string())
+            stored = BoundedJson::parseOrdered(stored.get<std::string>());
+        return CurrencyBean::fromJson(stored);
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("cached currency list of %1 unreadable").arg(base), error);
+        return std::nullopt;
+    }
+}
+
+QCoro::Task<QList<CurrencyBean>> CashManager::currencyList(std::optional<QString> base, bool showloading)
+{
+    const QString code = base && !base->isEmpty() ? *base : baseCurrency();
+    KeyValueStore &store = KeyValueStore::instance();
+    std::optional<CurrencyBean> record;
+    // A damaged cache counts as none and is fetched again.
+    if (store.hasData(cacheKey(code)) && fetchedToday(store.read(updateTimeKey(code))))
+        record = cachedCurrency(code);
+    if (!record) {
+        {
+            const LoadingShown loading(showloading);
+            record = co_await Apis::currency(code);
+        }
+        // A failed fetch stores nothing: yesterday's list stays for the
+        // lookups, and the next call tries again.
+        if (record) {
+            store.write(cacheKey(code), record->toJson());
+            store.write(updateTimeKey(code), Clock::nowMSecsSinceEpoch());
+        }
+    }
+    const CustomCurrencyManager &custom = CustomCurrencyManager::instance();
+    if (!record)
+        co_return custom.mergeCurrencyList(code, {});
+    QList<CurrencyBean> listed {*record};
+    listed += record->rates;
+    const QList<CurrencyBean> merged = custom.mergeCurrencyList(code, listed);
+    for (const CurrencyBean &currency : merged)
+        currencyUnits_.insert(currency.code, currency.unit);
+    co_return merged;
 }
 
 std::optional<CurrencyBean> CashManager::currencyOf(const QString &code) const
@@ -34,50 +123,62 @@ std::optional<CurrencyBean> CashManager::currencyOf(const QString &code) const
     return currencyOf(code, baseCurrency());
 }
 
-QCoro::Task<CurrencyBean> CashManager::currencyOfNotNull(QString code)
-{
-    if (std::optional<CurrencyBean> known = currencyOf(code))
-        co_return *known;
-    CurrencyBean unknown(code);
-    unknown.rateMissing = true;
-    co_return unknown;
-}
-
-QString CashManager::currencyUnit(const std::optional<QString> &) const
-{
-    provisional("currencyUnit");
-}
-
 std::optional<CurrencyBean> CashManager::currencyOf(const QString &code, const QString &base) const
 {
-    const std::optional<double> customRate
-        = customExchangerate ? customExchangerate(base, code) : std::optional<double>();
-    if (customCurrencyOf) {
-        if (std::optional<CurrencyBean> custom = customCurrencyOf(code)) {
-            if (customRate)
-                custom->rate = *customRate;
-            return custom;
-        }
+    const CustomCurrencyManager &custom = CustomCurrencyManager::instance();
+    const std::optional<double> customRate = custom.customExchangerate(base, code);
+    if (std::optional<CurrencyBean> own = custom.customCurrencyOf(code)) {
+        if (customRate)
+            own->rate = *customRate;
+        return own;
     }
-    nlohmann::ordered_json stored = KeyValueStore::instance().read(QStringLiteral("kStorageCurrency") + base);
-    if (stored.is_null())
+    // Decoded afresh on every call, so a custom rate never sticks to the cache.
+    const std::optional<CurrencyBean> cached = cachedCurrency(base);
+    if (!cached)
         return std::nullopt;
-    try {
-        if (stored.is_string())
-            stored = BoundedJson::parseOrdered(stored.get<std::string>());
-        // Decoded afresh on every call, so a custom rate never sticks to the cache.
-        const CurrencyBean cached = CurrencyBean::fromJson(stored);
-        if (cached.code == code)
-            return cached;
-        for (CurrencyBean rate : cached.rates) {
-            if (rate.code != code)
-                continue;
-            if (customRate)
-                rate.rate = *customRate;
-            return rate;
-        }
-    } catch (const std::exception &error) {
-        logError(QStringLiteral("cached currency list of %1 unreadable").arg(base), error);
+    if (cached->code == code)
+        return cached;
+    for (CurrencyBean listed : cached->rates) {
+        if (listed.code != code)
+            continue;
+        if (customRate)
+            listed.rate = *customRate;
+        return listed;
     }
     return std::nullopt;
+}
+
+QCoro::Task<CurrencyBean> CashManager::currencyOfNotNull(QString code)
+{
+    std::optional<CurrencyBean> found = currencyOf(code);
+    if (!found) {
+        const QList<CurrencyBean> listed = co_await currencyList(std::nullopt, false);
+        for (const CurrencyBean &currency : listed) {
+            if (currency.code == code) {
+                found = currency;
+                break;
+            }
+        }
+    }
+    if (!found) {
+        logInfo(QStringLiteral("currency %1 is in no list: it has no rate").arg(code), QStringLiteral("currency"));
+        CurrencyBean unknown(code);
+        unknown.rateMissing = true;
+        co_return unknown;
+    }
+    if (!hasUsableRate(*found)) {
+        logInfo(QStringLiteral("currency %1 has no usable rate: %2").arg(code).arg(found->rate),
+                QStringLiteral("currency"));
+        found->rateMissing = true;
+    }
+    co_return *found;
+}
+
+QString CashManager::currencyUnit(const std::optional<QString> &code) const
+{
+    if (!code)
+        return {};
+    if (const auto unit = currencyUnits_.constFind(*code); unit != currencyUnits_.cend())
+        return *unit;
+    return NumExtension::currencySymbol(*code, NumFormatSettings());
 }

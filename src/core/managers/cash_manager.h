@@ -106,8 +106,9 @@ public:
     // which changes nothing.
     bool moveLoan(const LoanBean &loan, qint64 bid) const;
     // Deletes the loan with its principal and repayment bills; its other
-    // bills stay as ordinary bills.
-    bool deleteLoan(const LoanBean &loan) const;
+    // bills stay as ordinary bills. Its calendar reminder goes last: a
+    // calendar that fails is logged and never undoes the deletion.
+    QCoro::Task<bool> deleteLoan(LoanBean loan) const;
 
     // ---- currencies ----
 
@@ -124,7 +125,9 @@ public:
     // a custom currency first (with its custom rate), else the cached list of
     // the base currency from the device store; none when neither knows it.
     std::optional<CurrencyBean> currencyOf(const QString &code, const QString &base) const;
-    // currencyOf, else from a fresh list; never none (rate 1 when unknown).
+    // currencyOf, else from a fresh list; never none. A currency without a
+    // usable rate (known nowhere: a stand-in of rate 1; or a rate that is not
+    // above 0) comes back with `rateMissing`, and must not be converted with.
     QCoro::Task<CurrencyBean> currencyOfNotNull(QString code);
     // The display symbol of the currency; empty for none.
     QString currencyUnit(const std::optional<QString> &code) const;
@@ -133,10 +136,12 @@ public:
     // ---- live balance and flow ----
 
     // The balance of one account (0: the net assets of all visible counted
-    // accounts, loans included), again after every change of bill_record.
+    // accounts in the base currency, loans included), again after every
+    // change of bill_record; empty when the database's change stream closed.
     std::unique_ptr<WatchedQuery<std::optional<double>>> newAssetsStream(qint64 cid) const;
     // The inflow and outflow of one account (below 1: all accounts) per
-    // period.
+    // period, in the order of one bill of each period; again after every
+    // change of bill_record.
     std::unique_ptr<WatchedQuery<QList<SQLNewAssetsAnalyseBean>>> newAssetsAnalyse(qint64 cid, GroupUnit unit) const;
 
     // By `sort`, then cid.
@@ -181,11 +186,6 @@ public:
     void setFixedDeposits(const QList<RecycleBillBean> &deposits) { fixedDeposits_.set(deposits); }
     std::optional<RecycleBillBean> fixedDepositOf(qint64 rbid) const;
 
-    // The user's own currencies and rates; until they are installed there are
-    // none.
-    std::function<std::optional<CurrencyBean>(const QString &code)> customCurrencyOf;
-    std::function<std::optional<double>(const QString &base, const QString &code)> customExchangerate;
-
 private:
     CashManager();
 
@@ -212,6 +212,10 @@ private:
     QuerySubscription reimbursementSwitchSubscription_;
 
     // ---- currencies (private) ----
+
+    // The cached record of `base` with its rates, as the last fetch stored
+    // it; none when there is none or it cannot be read.
+    static std::optional<CurrencyBean> cachedCurrency(const QString &base);
 
     QMap<QString, QString> currencyUnits_;
 

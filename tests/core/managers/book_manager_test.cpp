@@ -21,6 +21,7 @@
 #include "support/await_task.h"
 #include "support/bill_fixture.h"
 #include "support/dictionary_builders.h"
+#include "support/recording_toasts.h"
 #include "support/test_database.h"
 #include "support/test_environment.h"
 
@@ -109,16 +110,6 @@ TEST(CashManagerMultiAssets, NeedsTwoLocalBooksAndABoundAccountOrAnySharedBook)
 }
 
 namespace {
-
-class RecordingToasts : public ToastPresenter
-{
-public:
-    void showInfoBar(const QString &message, int, bool, InfoBarSeverity) override { messages.append(message); }
-    void showLoading(const QString &) override { }
-    void hideLoading() override { }
-    bool isLoadingShown() const override { return false; }
-    QStringList messages;
-};
 
 BillBookDao &bookDao()
 {

@@ -8,10 +8,13 @@
 #include "core/db/sql_connection.h"
 #include "core/managers/book_manager.h"
 #include "core/managers/cash_manager.h"
+#include "core/managers/custom_currency_manager.h"
+#include "core/managers/kv_manager.h"
 #include "platform/key_value_store.h"
 
 #include "common/errors.h"
 #include "support/await_task.h"
+#include "support/currency_builders.h"
 #include "support/dictionary_builders.h"
 #include "support/manager_test_support.h"
 
@@ -21,29 +24,22 @@
 
 namespace {
 
-CurrencyBean currency(const QString &code, double rate)
-{
-    CurrencyBean made(code);
-    made.rate = rate;
-    return made;
-}
-
-class CashManagerCurrencyTest : public ::testing::Test
+class CashManagerCurrencyTest : public ManagerDatabaseTest
 {
 protected:
     void SetUp() override
     {
-        CurrencyBean base = currency(QStringLiteral("CNY"), 1.0);
-        base.rates = {currency(QStringLiteral("USD"), 0.14), currency(QStringLiteral("HKD"), 1.08)};
+        ManagerDatabaseTest::SetUp();
+        awaitTask(KVManager::instance().init());
+        CurrencyBean base = makeCurrency(QStringLiteral("CNY"), 1.0);
+        base.rates = {makeCurrency(QStringLiteral("USD"), 0.14), makeCurrency(QStringLiteral("HKD"), 1.08)};
         KeyValueStore::instance().write(QStringLiteral("kStorageCurrencyCNY"), base.toJson());
     }
 
     void TearDown() override
     {
-        CashManager &manager = CashManager::instance();
-        manager.customCurrencyOf = nullptr;
-        manager.customExchangerate = nullptr;
         BillAmountEnvironment::current() = BillAmountEnvironment();
+        ManagerDatabaseTest::TearDown();
     }
 };
 
@@ -71,19 +67,19 @@ TEST_F(CashManagerCurrencyTest, CachedListCustomCurrenciesAndRates)
     }
 
     // A custom rate replaces the listed one for that answer only.
-    manager.customExchangerate = [](const QString &, const QString &code) -> std::optional<double> {
-        return code == QStringLiteral("HKD") ? std::optional<double>(1.2) : std::nullopt;
-    };
+    CustomCurrencyManager &custom = CustomCurrencyManager::instance();
+    custom.setCustomExchangerate(QStringLiteral("CNY"), QStringLiteral("HKD"), 1.2);
+    ASSERT_TRUE(
+        processEventsUntil([&] { return custom.hasCustomExchangerate(QStringLiteral("CNY"), QStringLiteral("HKD")); }));
     EXPECT_DOUBLE_EQ(manager.currencyOf(QStringLiteral("HKD"), QStringLiteral("CNY"))->rate, 1.2);
-    manager.customExchangerate = nullptr;
+    awaitTask(custom.removeCustomExchangerate(QStringLiteral("CNY"), QStringLiteral("HKD")));
+    ASSERT_TRUE(processEventsUntil(
+        [&] { return !custom.hasCustomExchangerate(QStringLiteral("CNY"), QStringLiteral("HKD")); }));
     EXPECT_DOUBLE_EQ(manager.currencyOf(QStringLiteral("HKD"), QStringLiteral("CNY"))->rate, 1.08);
 
     // The user's own currency wins over the cached list.
-    manager.customCurrencyOf = [](const QString &code) -> std::optional<CurrencyBean> {
-        if (code == QStringLiteral("GOLD"))
-            return currency(code, 0.002);
-        return std::nullopt;
-    };
+    CurrencyBean gold = makeCurrency(QStringLiteral("GOLD"), 0.002);
+    awaitTask(custom.upsertCustomCurrency(gold));
     EXPECT_DOUBLE_EQ(manager.currencyOf(QStringLiteral("GOLD"), QStringLiteral("CNY"))->rate, 0.002);
 }
 

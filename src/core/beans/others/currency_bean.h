@@ -22,8 +22,9 @@ struct CurrencyBean
     qint64 updateTime = 0;
     double rate = 1.0;
     QList<CurrencyBean> rates;
-    // Not stored: no list knows this currency, so `rate` is a stand-in of 1
-    // that no amount may be converted or saved with.
+    // Not stored: no usable rate is known (no list knows this currency, and
+    // `rate` is a stand-in of 1; or its rate is not above 0), so no amount
+    // may be converted or saved with `rate`.
     bool rateMissing = false;
 
     CurrencyBean() = default;

@@ -181,6 +181,15 @@ QList<qint64> idList(const std::optional<QString> &text)
     return ids;
 }
 
+QString idListText(const QList<qint64> &ids)
+{
+    QStringList pieces;
+    pieces.reserve(ids.size());
+    for (const qint64 id : ids)
+        pieces.append(QString::number(id));
+    return pieces.join(QLatin1Char(','));
+}
+
 Json withoutNulls(const Json &map)
 {
     Json result = Json::object();

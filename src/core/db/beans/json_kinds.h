@@ -50,6 +50,8 @@ void putIfSet(Json &map, const char *key, Json value);
 // Splits an id list ("3,7,x") into integers; a piece that is not an integer
 // is 0, an unset or empty text is the empty list.
 QList<qint64> idList(const std::optional<QString> &text);
+// The ids joined by "," ("3,7"), the form idList reads.
+QString idListText(const QList<qint64> &ids);
 // One id of such a list; 0 when the text is not an integer.
 qint64 idOf(const QString &text);
 

@@ -75,7 +75,7 @@ TEST_F(AnalyseWidgets, KeyFiguresShareTheRowAndAnswerTapsAnywhere)
     layout->setSpacing(0);
     ZyGestureDetector *plain = AnalyseBase::buildItem(QStringLiteral("支出"), QStringLiteral("1,234.00"));
     ZyGestureDetector *full = AnalyseBase::buildItem(
-        QStringLiteral("收入"), QStringLiteral("98,765,432.10"), [&taps] { ++taps; }, QStringLiteral("较上月"),
+        QStringLiteral("收入"), QStringLiteral("9,876,543,210,987.65"), [&taps] { ++taps; }, QStringLiteral("较上月"),
         QStringLiteral("+12%"));
     ZyGestureDetector *emptyDesc
         = AnalyseBase::buildItem(QStringLiteral("结余"), QStringLiteral("0.00"), {}, QString(), QString());

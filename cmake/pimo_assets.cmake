@@ -1,0 +1,25 @@
+# The application's bundled assets, compiled into `target` as Qt resources
+# under ":/assets/": the record sounds (made by scripts/make_sounds.py and kept
+# in the tree) and the number font "num", copied at build time from Debian's
+# fonts-quicksand (OFL-1.1, licence in resources/assets/fonts/) so that no font
+# binary lives in git.
+function(pimo_add_assets target)
+  set(sources_dir ${CMAKE_CURRENT_SOURCE_DIR}/resources/assets)
+  set(generated_dir ${CMAKE_CURRENT_BINARY_DIR}/assets)
+
+  find_file(PIMO_NUM_FONT_REGULAR Quicksand-Regular.ttf PATHS /usr/share/fonts/truetype/quicksand NO_DEFAULT_PATH
+            REQUIRED)
+  find_file(PIMO_NUM_FONT_BOLD Quicksand-Bold.ttf PATHS /usr/share/fonts/truetype/quicksand NO_DEFAULT_PATH REQUIRED)
+  configure_file(${PIMO_NUM_FONT_REGULAR} ${generated_dir}/fonts/num-regular.ttf COPYONLY)
+  configure_file(${PIMO_NUM_FONT_BOLD} ${generated_dir}/fonts/num-bold.ttf COPYONLY)
+
+  file(GLOB sounds CONFIGURE_DEPENDS ${sources_dir}/audio/*.wav)
+  qt_add_resources(${target} pimo_sounds
+    PREFIX /assets
+    BASE ${sources_dir}
+    FILES ${sounds})
+  qt_add_resources(${target} pimo_fonts
+    PREFIX /assets
+    BASE ${generated_dir}
+    FILES ${generated_dir}/fonts/num-regular.ttf ${generated_dir}/fonts/num-bold.ttf)
+endfunction()
