@@ -489,22 +489,10 @@ bool BillRepository::isHit(const BillBean &bill) const
 void BillRepository::customSort(OrderType type, QList<BillBean> &bills)
 {
     const bool descending = isDescending(type);
-    const auto key = [type](const BillBean &bill) -> double {
-        const auto msOf
-            = [](const std::optional<QDateTime> &time) { return time ? double(time->toMSecsSinceEpoch()) : 0.0; };
-        switch (type) {
-        case OrderType::DateDesc:
-        case OrderType::DateAsc:
-            return msOf(bill.billTime);
-        case OrderType::ModifyDesc:
-            return msOf(bill.modifyTime);
-        case OrderType::AmountDesc:
-        case OrderType::AmountAsc:
-            break;
-        }
-        // NaN would break the ordering; it sorts as 0 like a missing amount.
-        const double amount = bill.amount.value_or(0.0);
-        return std::isnan(amount) ? 0.0 : amount;
+    // A missing key counts as 0; NaN would break the ordering and counts so too.
+    const auto key = [type](const BillBean &bill) {
+        const double value = sqlKey(type, bill).value_or(0.0);
+        return std::isnan(value) ? 0.0 : value;
     };
     // Bills are large: their keys are sorted, and each bill moves once.
     using Rank = std::tuple<double, qint64, qint64>;
