@@ -140,6 +140,11 @@ QCoro::Task<bool> CashManager::deleteLoan(LoanBean loan) const
     database.changeListener().announce(QStringLiteral("cash"));
     // After the announcements: the lists must not wait for the calendar,
     // which may take its time and never fails the deletion.
-    co_await NotificationHelper::deleteNotification(loan.notify ? loan.notify->notifyId : std::nullopt);
+    // Named before the await: GCC 12 mis-destroys a conditional's temporary
+    // inside a co_await expression.
+    std::optional<QString> notifyId;
+    if (loan.notify)
+        notifyId = loan.notify->notifyId;
+    co_await NotificationHelper::deleteNotification(std::move(notifyId));
     co_return true;
 }

@@ -666,7 +666,9 @@ class GatedRepository : public BillRepository
 {
 public:
     // `gate` outlives the list, so a page can pass after the list is gone.
-    explicit GatedRepository(QTimer *gate)
+    // Its `changed` opens the gate: a plain signal, since awaiting one with a
+    // private-signal tag (QTimer::timeout) binds a null reference in QCoro.
+    explicit GatedRepository(Observable<int> *gate)
         : BillRepository(BillQueryFilter {})
         , gate_(gate)
     {
@@ -675,19 +677,24 @@ public:
     QCoro::Task<QList<BillBean>> query(std::optional<qint64> pageSize, std::optional<qint64> offset) override
     {
         QList<BillBean> page = co_await BillRepository::query(pageSize, offset);
-        co_await qCoro(gate_, &QTimer::timeout);
+        co_await qCoro(static_cast<ObservableBase *>(gate_), &ObservableBase::changed);
         co_return page;
     }
 
 private:
-    QTimer *gate_;
+    Observable<int> *gate_;
 };
+
+// Opens the gate from the event loop, as a timer would.
+void openLater(Observable<int> &gate)
+{
+    QTimer::singleShot(0, &gate, [&gate] { gate.refresh(); });
+}
 
 TEST_F(BillRepositoryTest, AnEventWaitsForTheRunningLoadAndOutlivesTheList)
 {
     const qint64 first = store(expense(monthStart()), false).rid.value();
-    QTimer gate;
-    gate.setSingleShot(true);
+    Observable<int> gate;
     auto repository = std::make_unique<GatedRepository>(&gate);
     repository->init();
     bool reloaded = false;
@@ -701,7 +708,7 @@ TEST_F(BillRepositoryTest, AnEventWaitsForTheRunningLoadAndOutlivesTheList)
     // The creation waits for the page: handled before, it would be lost
     // under the page loaded without it.
     EXPECT_FALSE(reloaded);
-    gate.start(0);
+    openLater(gate);
     ASSERT_TRUE(processEventsUntil([&] { return reloaded; }));
     ASSERT_TRUE(processEventsUntil([&] { return repository->length() == 2; }));
     EXPECT_EQ(rids(repository->billList()), (QList<qint64> {created, first}));
@@ -713,7 +720,7 @@ TEST_F(BillRepositoryTest, AnEventWaitsForTheRunningLoadAndOutlivesTheList)
     store(expense(monthStart().addDays(2)));
     deliverEvents();
     repository.reset();
-    gate.start(0);
+    openLater(gate);
     EXPECT_TRUE(processEventsUntil([&] { return reloaded; }));
     drainEvents();
 }
