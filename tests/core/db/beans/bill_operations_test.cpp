@@ -3,6 +3,7 @@
 #include "common/errors.h"
 #include "core/http/apis.h"
 #include "core/http/http_controller.h"
+#include "support/test_environment.h"
 #include "support/await_task.h"
 #include "support/fake_server.h"
 
@@ -181,7 +182,13 @@ class ExchangeRateTest : public ::testing::Test
 {
 protected:
     void SetUp() override { HttpController::instance().setBaseUrl(server.baseUrl()); }
-    void TearDown() override { HttpController::instance().setTimeout(HttpController::kDefaultTimeout); }
+    void TearDown() override
+    {
+        HttpController::instance().setTimeout(HttpController::kDefaultTimeout);
+        // A timed-out reply is deleted through the event loop; left queued at
+        // exit it would be reported as a leak.
+        drainEvents();
+    }
 
     FakeServer server;
 };
