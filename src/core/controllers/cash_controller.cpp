@@ -474,8 +474,11 @@ QCoro::Task<> CashController::editGroup(QObject *context, QList<CashGroupBean> g
     CashGroupBean edited = group;
     edited.name = entered->name;
     edited.icon = entered->icon;
-    if (isIconUpload(edited) && !co_await uploadGroupIcon(edited))
-        co_return;
+    if (isIconUpload(edited)) {
+        const bool uploaded = co_await uploadGroupIcon(edited);
+        if (!uploaded)
+            co_return;
+    }
     if (shared) {
         QList<CashGroupBean> sent = realGroups(groups);
         for (CashGroupBean &candidate : sent) {
@@ -593,7 +596,9 @@ QCoro::Task<bool> CashController::setCash(CashBean edited, std::optional<CashBea
         edited.lockLimit = stored->lockLimit;
         const double after = shownBalance(edited);
         const double difference = after - before;
-        const bool withBill = !isZero(difference) && co_await askForDifferenceBill();
+        bool withBill = false;
+        if (!isZero(difference))
+            withBill = co_await askForDifferenceBill();
         edited.amount = countedLimit(edited) + after - billTotal - (withBill ? difference : 0.0);
         saved = co_await saveExisting(edited);
         // Only once the account is saved: a difference bill beside an
