@@ -7,6 +7,7 @@
 #include "core/db/sql_connection.h"
 #include "core/managers/book_manager.h"
 #include "core/managers/cash_manager.h"
+#include "core/managers/tag_manager.h"
 #include "support/await_task.h"
 #include "support/bill_rows.h"
 #include "support/cash_fixture.h"
@@ -97,6 +98,17 @@ protected:
             std::optional<CashGroupBean> target = targetGroup;
             co_return target;
         };
+        screens.chooseGroup = [this](QObject *, CashGroupBean,
+                                     std::optional<BillBookBean>) -> QCoro::Task<std::optional<CashGroupBean>> {
+            std::optional<CashGroupBean> target = targetGroup;
+            co_return target;
+        };
+        screens.editCash
+            = [this](QObject *, std::optional<CashBean> start, bool asPage) -> QCoro::Task<std::optional<CashBean>> {
+            editorStarts.append(start);
+            editorAsPage.append(asPage);
+            co_return std::nullopt;
+        };
         screens.moveCashBills = [this](CashBean) -> QCoro::Task<std::optional<bool>> {
             ++moveBillsCalls;
             std::optional<bool> answer = moveBillsAnswer;
@@ -184,6 +196,8 @@ protected:
     QStringList sentBillIds;
     QList<CashGroupBean> sentGroups;
     int syncs = 0;
+    QList<std::optional<CashBean>> editorStarts;
+    QList<bool> editorAsPage;
 };
 
 // ---- lists ----
@@ -291,6 +305,89 @@ TEST_F(CashControllerTest, CashesOfGroupAndHiddenAccounts)
     EXPECT_EQ(idsOf(shared.cashesOfGroup(sharedGroups[0])), (QList<qint64> {6}));
     EXPECT_EQ(idsOf(shared.cashesOfGroup(sharedGroups[1])), (QList<qint64> {5}));
     EXPECT_FALSE(shared.hasHideCashes());
+}
+
+TEST_F(CashControllerTest, TagsOfTheBookKind)
+{
+    BookManager::instance().setBookListForTest({makeBook(1), makeBook(3, QStringLiteral("S3"))});
+    TagBean local;
+    local.tagId = 1;
+    local.name = QStringLiteral("local");
+    TagBean shared = local;
+    shared.tagId = 2;
+    shared.name = QStringLiteral("shared");
+    shared.sBid = QStringLiteral("S3");
+    TagBean other = shared;
+    other.tagId = 3;
+    other.sBid = QStringLiteral("S9");
+    TagManager::instance().setTags({local, shared, other});
+    const auto names = [](const QList<TagBean> &tags) {
+        QStringList result;
+        for (const TagBean &tag : tags)
+            result.append(tag.name);
+        return result;
+    };
+    EXPECT_EQ(names(CashController(1).tags()), QStringList {"local"});
+    EXPECT_EQ(names(CashController(3).tags()), QStringList {"shared"});
+}
+
+TEST_F(CashControllerTest, AddCashStartsFromTheBooksRecord)
+{
+    BookManager::instance().setBookListForTest({makeBook(1), makeBook(2), makeBook(3, QStringLiteral("S3"))});
+    CashManager::instance().setCashGroups(
+        {group(3, QStringLiteral("s3"), QStringLiteral("sg3"), QStringLiteral("S3"))});
+    CashManager::instance().setCashes({cash(1, 3, 3, QStringLiteral("S3"), QStringLiteral("sg3")), cash(2, 1, 0)});
+    QObject window;
+
+    awaitTask(CashController(3).addCash(std::nullopt, true, &window));
+    awaitTask(CashController(1).addCash(group(1, QStringLiteral("g1")), true, nullptr));
+    awaitTask(CashController(0).addCash());
+    ASSERT_EQ(editorStarts.size(), 3);
+    ASSERT_TRUE(editorStarts[0] && editorStarts[1]);
+    // Shared: the first group of the book, the book's ids.
+    EXPECT_EQ(editorStarts[0]->ctid, 3);
+    EXPECT_EQ(editorStarts[0]->sCgid, QStringLiteral("sg3"));
+    EXPECT_EQ(editorStarts[0]->bid, 3);
+    EXPECT_EQ(editorStarts[0]->sBid, QStringLiteral("S3"));
+    EXPECT_FALSE(editorStarts[0]->cid);
+    // Local: the given group; not bound while the local accounts lie in one book.
+    EXPECT_EQ(editorStarts[1]->ctid, 1);
+    EXPECT_FALSE(editorStarts[1]->bid);
+    EXPECT_FALSE(editorStarts[1]->sBid);
+    EXPECT_FALSE(editorStarts[2]);
+    // A page only where there is a window to push it in.
+    EXPECT_EQ(editorAsPage, (QList<bool> {true, false, false}));
+}
+
+TEST_F(CashControllerTest, MoveAccountToAnotherGroup)
+{
+    BookManager::instance().setBookListForTest({makeBook(1), makeBook(3, QStringLiteral("S3"))});
+    CashGroupBean from;
+    from.name = QStringLiteral("from");
+    from = CashManager::instance().updateCashGroup(from);
+    CashGroupBean to;
+    to.name = QStringLiteral("to");
+    to = CashManager::instance().updateCashGroup(to);
+    CashBean moved = account(800, 0);
+    moved.ctid = *from.cgid;
+    addAccount(moved);
+
+    // Choosing the current group changes nothing.
+    sheetAnswers = {1};
+    targetGroup = from;
+    awaitTask(CashController(1).showCashAction(nullptr, from, moved));
+    sheetAnswers = {1};
+    targetGroup = to;
+    awaitTask(CashController(1).showCashAction(nullptr, from, moved));
+    EXPECT_EQ(integers(QStringLiteral("SELECT ctid FROM cash WHERE cid = 800")), QList<qint64> {*to.cgid});
+    EXPECT_EQ(sheets.last(), QStringLiteral("from · a800"));
+
+    // A shared account the book does not know cannot be moved.
+    CashBean stranger = cash(801, 3, 0, QStringLiteral("S3"));
+    CashManager::instance().setCashes({});
+    sheetAnswers = {1};
+    awaitTask(CashController(3).showCashAction(nullptr, from, stranger));
+    EXPECT_TRUE(toasts.messages.contains(QStringLiteral("移动账户失败")));
 }
 
 // ---- group order ----
