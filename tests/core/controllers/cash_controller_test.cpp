@@ -654,7 +654,8 @@ TEST_F(CashControllerTest, UploadedIconDeletesOnlyTheApplicationsTemporaryCopy)
 {
     QDir().mkpath(appTemporaryPath());
     QTemporaryDir userFolder;
-    ASSERT_TRUE(userFolder.isValid());
+    QTemporaryDir appCopies(QDir(appTemporaryPath()).filePath(QStringLiteral("icons-XXXXXX")));
+    ASSERT_TRUE(userFolder.isValid() && appCopies.isValid());
     const IconCase cases[] = {
         {"temporary copy is removed after the upload", true, false, "https://img/a.png", false, "https://"},
         {"the user's own picture stays", false, false, "https://img/a.png", true, "https://"},
@@ -667,7 +668,7 @@ TEST_F(CashControllerTest, UploadedIconDeletesOnlyTheApplicationsTemporaryCopy)
         SCOPED_TRACE(c.name);
         const QString fileName = QStringLiteral("icon%1.png").arg(++index);
         const QString userFile = QDir(userFolder.path()).filePath(fileName);
-        QString picked = c.inTemporaryFolder ? QDir(appTemporaryPath()).filePath(fileName) : userFile;
+        QString picked = c.inTemporaryFolder ? QDir(appCopies.path()).filePath(fileName) : userFile;
         const QString target = c.throughLink ? userFile : picked;
         {
             QFile file(target);
