@@ -156,6 +156,21 @@ protected:
         setShareBookCashCalls(calls);
     }
 
+    // A stored group of that name, and an account `cid` stored in the first.
+    static std::pair<CashGroupBean, CashGroupBean> storedGroupsWithAccount(const QString &first, const QString &second,
+                                                                           qint64 cid)
+    {
+        CashGroupBean made;
+        made.name = first;
+        const CashGroupBean firstGroup = CashManager::instance().updateCashGroup(made);
+        made.name = second;
+        const CashGroupBean secondGroup = CashManager::instance().updateCashGroup(made);
+        CashBean member = account(cid, 0);
+        member.ctid = *firstGroup.cgid;
+        addAccount(member);
+        return {firstGroup, secondGroup};
+    }
+
     static double storedAmount(qint64 cid)
     {
         return text(QStringLiteral("SELECT CAST(amount AS TEXT) FROM cash WHERE cid = ?"), {cid})
@@ -362,15 +377,9 @@ TEST_F(CashControllerTest, AddCashStartsFromTheBooksRecord)
 TEST_F(CashControllerTest, MoveAccountToAnotherGroup)
 {
     BookManager::instance().setBookListForTest({makeBook(1), makeBook(3, QStringLiteral("S3"))});
-    CashGroupBean from;
-    from.name = QStringLiteral("from");
-    from = CashManager::instance().updateCashGroup(from);
-    CashGroupBean to;
-    to.name = QStringLiteral("to");
-    to = CashManager::instance().updateCashGroup(to);
+    const auto [from, to] = storedGroupsWithAccount(QStringLiteral("from"), QStringLiteral("to"), 800);
     CashBean moved = account(800, 0);
     moved.ctid = *from.cgid;
-    addAccount(moved);
 
     // Choosing the current group changes nothing.
     sheetAnswers = {1};
@@ -724,15 +733,9 @@ TEST_F(CashControllerTest, EditGroupWithFailedUploadSavesNothing)
 
 TEST_F(CashControllerTest, DeleteGroupMovesItsAccountsFirst)
 {
-    CashGroupBean doomed;
-    doomed.name = QStringLiteral("doomed");
-    doomed = CashManager::instance().updateCashGroup(doomed);
-    CashGroupBean target;
-    target.name = QStringLiteral("target");
-    target = CashManager::instance().updateCashGroup(target);
+    const auto [doomed, target] = storedGroupsWithAccount(QStringLiteral("doomed"), QStringLiteral("target"), 700);
     CashBean member = account(700, 0);
     member.ctid = *doomed.cgid;
-    addAccount(member);
     CashManager::instance().setCashGroups({doomed, target});
     CashManager::instance().setCashes({member});
 
