@@ -1,8 +1,19 @@
 #include "core/managers/common_group_manager.h"
 
+#include "common/action_sheet_dialog.h"
+#include "common/confirm_dialog.h"
+#include "common/file_logger.h"
+#include "common/toast.h"
+#include "common/translation_service.h"
 #include "core/db/app_database.h"
+#include "core/db/change_stream.h"
 #include "core/db/daos/common_group_dao.h"
+#include "core/db/daos/loan_dao.h"
 #include "core/db/db.h"
+#include "core/db/sql_connection.h"
+#include "core/managers/bill_controller.h"
+#include "core/managers/cash_manager.h"
+#include "core/managers/contact_chooser.h"
 
 #include <QDateTime>
 
@@ -18,6 +29,52 @@ constexpr qint64 kMerchant = 4;
 const CommonGroupDao &groupDao()
 {
     return dbInstance().dao<CommonGroupDao>();
+}
+
+constexpr int kMoveToOtherContact = 1;
+
+QCoro::Task<bool> confirmed(QString message)
+{
+    // Named first: GCC 12 cannot keep string literals of a co_await
+    // expression in the coroutine frame.
+    const QString title = translate(QStringLiteral("提示"));
+    const QString ok = translate(QStringLiteral("确定"));
+    const QString cancel = translate(QStringLiteral("取消"));
+    const std::optional<bool> answer = co_await showConfirmDialog(title, translate(message), ok, cancel);
+    co_return answer == true;
+}
+
+bool cancelled()
+{
+    showToast(translate(QStringLiteral("操作已取消")));
+    return false;
+}
+
+// Moves the loans and bills of contact `from` to contact `to` in one
+// transaction; raises and leaves everything as it was when any part fails.
+void moveContactData(QList<LoanBean> loans, bool hasBills, qint64 from, qint64 to)
+{
+    AppDatabase &database = dbInstance();
+    const QString fromText = QString::number(from);
+    const QString toText = QString::number(to);
+    database.database().transaction([&] {
+        if (!loans.isEmpty()) {
+            for (LoanBean &loan : loans)
+                loan.name = toText;
+            database.dao<LoanDao>().updatesFn(loans);
+        }
+        SqlBatch batch = database.database().batch();
+        if (!loans.isEmpty())
+            batch.execute(QStringLiteral("UPDATE loan SET name = ? WHERE name = ?"), {toText, fromText});
+        if (hasBills)
+            batch.execute(QStringLiteral("UPDATE bill_record SET contact = ? WHERE contact = ?"), {to, from});
+        batch.commit();
+    });
+    // The batch's statements announce nothing of their own.
+    if (!loans.isEmpty())
+        database.changeListener().announce(QStringLiteral("loan"));
+    if (hasBills)
+        database.changeListener().announce(QStringLiteral("bill_record"));
 }
 
 } // namespace
@@ -198,4 +255,52 @@ void CommonGroupManager::deleteGroup(const CommonGroupBean &group)
 {
     if (group.cmgid)
         groupDao().deleteFn(group);
+}
+
+QCoro::Task<bool> CommonGroupManager::deleteMerchant(CommonGroupBean merchant)
+{
+    if (!merchant.cmgid)
+        co_return false;
+    const QString question = QStringLiteral("确定要删除该商家吗？");
+    if (!co_await confirmed(question))
+        co_return cancelled();
+    deleteGroup(merchant);
+    showToast(translate(QStringLiteral("删除成功")));
+    co_return true;
+}
+
+QCoro::Task<bool> CommonGroupManager::deleteContact(Contact contact)
+{
+    const QString question = QStringLiteral("确定要删除该联系人吗？");
+    if (!co_await confirmed(question))
+        co_return cancelled();
+
+    const qint64 cmgid = contact.group().cmgid.value_or(0);
+    const QList<LoanBean> loans = CashManager::instance().getLoansByContact(cmgid);
+    BillQuery query;
+    query.where.contactIds.append(cmgid);
+    const bool hasBills = !BillController::instance().queryBills(query).isEmpty();
+
+    if (!loans.isEmpty() || hasBills) {
+        QList<ActionSheetItem> items;
+        items.append({translate(QStringLiteral("移至其他联系人")), kMoveToOtherContact});
+        const QString title = translate(QStringLiteral("联系人的关联数据处理"));
+        const std::optional<int> choice = co_await showActionSheetDialog(title, items);
+        if (choice != kMoveToOtherContact)
+            co_return cancelled();
+        const std::optional<Contact> target = co_await chooseContact(true, query.where.contactIds);
+        if (!target || !target->group().cmgid || *target->group().cmgid == cmgid)
+            co_return cancelled();
+        try {
+            moveContactData(loans, hasBills, cmgid, *target->group().cmgid);
+        } catch (const std::exception &error) {
+            logError(QStringLiteral("moving the data of contact %1 failed").arg(cmgid), error);
+            showToast(translate(QStringLiteral("操作失败")));
+            co_return false;
+        }
+    }
+
+    deleteGroup(contact.group());
+    showToast(translate(QStringLiteral("删除成功")));
+    co_return true;
 }

@@ -64,6 +64,15 @@ public:
     // Rows pointing at it from other tables are left alone.
     void deleteGroup(const CommonGroupBean &group);
 
+    // Asks first; true when the merchant row was deleted. Its bills keep its
+    // id. A row without key gives false without asking.
+    QCoro::Task<bool> deleteMerchant(CommonGroupBean merchant);
+    // Asks first; a contact still named by loans or bills is deleted only
+    // after they were moved to another contact the user chooses. The move is
+    // one transaction: a failure (toast "操作失败", false) leaves every loan
+    // and bill with the old contact and the contact in place.
+    QCoro::Task<bool> deleteContact(Contact contact);
+
 private:
     CommonGroupManager() = default;
     QList<CommonGroupBean> groupsWhere(qint64 type, std::optional<bool> archived) const;
