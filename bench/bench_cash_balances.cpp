@@ -1,10 +1,12 @@
 // The account balances on the generated 100,000-bill database, made richer
 // with every kind of bill the balance counts (loans, settlements, fees,
 // pending pay-later bills, transfers to the same account, two accounts in
-// dollars with their own amounts): the whole statistics pass beside one
-// grouped statement giving every balance, a saved bill followed by the pass,
-// and the pass beside the ledger program over the same bills written as a
-// journal, whose balances must agree with the pass's.
+// dollars with their own amounts): the whole statistics pass, which reads
+// every bill, beside one grouped statement giving every balance; a saved bill
+// followed by the pass its event schedules, which re-reads that bill only,
+// and that pass alone; and the whole pass beside the ledger program over the
+// same bills written as a journal, whose balances must agree with the
+// pass's.
 #include "support/bench_main.h"
 #include "support/data_generator.h"
 #include "support/db_bench_data.h"
@@ -240,26 +242,66 @@ void BM_AllBalancesOneGroupedStatement(benchmark::State &state)
 }
 BENCHMARK(BM_AllBalancesOneGroupedStatement)->Unit(benchmark::kMillisecond);
 
-void BM_SaveBillThenPass(benchmark::State &state)
+// Saves one bill as the bill editor does, which posts the bill event naming
+// it, and delivers that event, which schedules the debounced pass.
+void saveOneBill(double amount)
 {
     const BalanceData &data = balanceData();
-    const BillController &controller = BillController::instance();
     BillBean bill;
     bill.bid = data.filled.bids.first();
     bill.cid = data.filled.cids.first();
     bill.income = 2;
     bill.tid = 1;
     bill.billTime = QDateTime::currentDateTime();
+    bill.amount = amount;
+    BillController::instance().createOrUpdateBill(bill);
+    while (!KeyedTimers::isPending(QStringLiteral("loadCashs")))
+        QCoreApplication::processEvents();
+}
+
+// Runs the pass the bill event scheduled at once, without its 300 ms wait,
+// and waits until it published.
+void runScheduledPass()
+{
+    CashManager &manager = CashManager::instance();
+    bool published = false;
+    QObject context;
+    manager.statistics().listen(&context, [&](const CashStatistics &) { published = true; });
+    manager.loadPendingNow();
+    while (!published)
+        QCoreApplication::processEvents();
+}
+
+// The path the application takes after a save: the save, its event, and the
+// pass that re-reads only the saved bill.
+void BM_SaveBillThenPass(benchmark::State &state)
+{
+    balanceData();
+    runPass();
     double amount = 1;
     for (auto _ : state) {
-        BillBean fresh = bill;
         amount += 0.01;
-        fresh.amount = amount;
-        controller.createOrUpdateBill(fresh);
-        runPass();
+        saveOneBill(amount);
+        runScheduledPass();
     }
 }
-BENCHMARK(BM_SaveBillThenPass)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveBillThenPass)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// That pass alone.
+void BM_PassAfterSave(benchmark::State &state)
+{
+    balanceData();
+    runPass();
+    double amount = 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        amount += 0.01;
+        saveOneBill(amount);
+        state.ResumeTiming();
+        runScheduledPass();
+    }
+}
+BENCHMARK(BM_PassAfterSave)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The balances ledger prints: "<amount> <commodity>  A<cid>"; an account
 // whose balance is zero is left out.

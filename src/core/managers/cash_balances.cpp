@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -168,10 +169,37 @@ QCoro::Task<> fetchGoldPrice(CashManager *manager)
 
 void CashManager::debounceLoad()
 {
-    KeyedTimers::debounce(QStringLiteral("loadCashs"), std::chrono::milliseconds(300), [this] { loadCashs(); });
+    readAllBills_ = true;
+    KeyedTimers::debounce(QStringLiteral("loadCashs"), std::chrono::milliseconds(300), [this] { queuePass(); });
+}
+
+void CashManager::onBillEvent(const EventBill &event)
+{
+    if (event.isBroad() || event.rids.isEmpty()) {
+        debounceLoad();
+        return;
+    }
+    for (const qint64 rid : event.rids)
+        changedRids_.insert(rid);
+    KeyedTimers::debounce(QStringLiteral("loadCashs"), std::chrono::milliseconds(300), [this] { queuePass(); });
 }
 
 void CashManager::loadCashs()
+{
+    readAllBills_ = true;
+    queuePass();
+}
+
+bool CashManager::loadPendingNow()
+{
+    if (!KeyedTimers::isPending(QStringLiteral("loadCashs")))
+        return false;
+    KeyedTimers::cancel(QStringLiteral("loadCashs"));
+    queuePass();
+    return true;
+}
+
+void CashManager::queuePass()
 {
     runQueuedPass();
     AppEventBus::instance().post(EventCashLoaded {});
@@ -183,9 +211,25 @@ QCoro::Task<> CashManager::runQueuedPass()
     try {
         co_await runStatisticsPass();
     } catch (const std::exception &error) {
-        // The pass ends without publishing; the next change schedules another.
+        // The pass ends without publishing; the next change schedules another,
+        // which reads every bill again.
+        billTotals_.clear();
         logError(QStringLiteral("loadCashs"), error);
     }
+}
+
+void CashManager::refreshBillTotals()
+{
+    // Taken before the bills are read: whatever is named from here on is
+    // read by the next pass.
+    const bool readAll = readAllBills_ || !billTotals_.isComplete();
+    const QSet<qint64> changed = std::exchange(changedRids_, {});
+    readAllBills_ = false;
+    const QueryAdapter &queries = dbInstance().dao<BillDao>().queryAdapter();
+    if (readAll)
+        billTotals_.capture(queries);
+    else
+        billTotals_.update(queries, changed);
 }
 
 double CashManager::excuteAmountSql(const QString &sql) const
@@ -194,24 +238,11 @@ double CashManager::excuteAmountSql(const QString &sql) const
     return row ? row->optReal(QStringLiteral("total")).value_or(0.0) : 0.0;
 }
 
-namespace {
-
-// The terms of a bill's net effect on an account that do not depend on which
-// account it is: loans, expenses, incomes and the repayment settlement.
-const QString kAccountFreeTerms = QStringLiteral(R"(
-    when A.income = 4 and A.tid in (501, 508) then IFNULL(A.payAmount, A.amount)
-    when A.income = 4 and A.tid in (502, 509) then -IFNULL(A.payAmount, A.amount)
-    when A.income = 2 then -IFNULL(A.payAmount, A.amount)
-    when A.income = 1 then IFNULL(A.payAmount, A.amount)
-    when A.income = 5 and A.tid = 498 then IFNULL(A.payAmount, A.amount))");
-
-} // namespace
-
 double CashManager::billAmount(std::optional<qint64> cid) const
 {
     if (!cid)
         return 0.0;
-    return excuteAmountSql(QStringLiteral("select total(\n  case") + kAccountFreeTerms
+    return excuteAmountSql(QStringLiteral("select total(\n  case") + CashBillTotals::accountFreeTerms()
                            + QStringLiteral(R"(
     when A.income = 3 and A.cid=%1 and (A.toCid IS NULL OR A.toCid!=%1) then -IFNULL(A.payAmount, A.amount)
     when A.income = 3 and (A.cid IS NULL OR A.cid!=%1) and A.toCid=%1 then IFNULL(A.currencyAmount, A.amount)
@@ -220,30 +251,6 @@ double CashManager::billAmount(std::optional<qint64> cid) const
 ) as total from bill_record as A
  where A.cid = %1 or A.toCid = %1;)")
                                  .arg(*cid));
-}
-
-QHash<qint64, double> CashManager::billAmounts() const
-{
-    // The terms of billAmount, once with each bill's own account in the place
-    // of the account asked for, once with its target account when that is
-    // another one: each bill counts for exactly the accounts billAmount
-    // would count it for. Both halves are read from their covering indexes.
-    const QString sql = QStringLiteral("SELECT k AS cid, TOTAL(t) AS total FROM (\n  SELECT A.cid AS k, total(case")
-        + kAccountFreeTerms + QStringLiteral(R"(
-    when A.income = 3 and (A.toCid IS NULL OR A.toCid!=A.cid) then -IFNULL(A.payAmount, A.amount)
-    else 0
-  end) AS t FROM bill_record AS A WHERE A.cid IS NOT NULL GROUP BY A.cid
-  UNION ALL
-  SELECT A.toCid AS k, total(case)")
-        + kAccountFreeTerms + QStringLiteral(R"(
-    when A.income = 3 then IFNULL(A.currencyAmount, A.amount)
-    else 0
-  end) AS t FROM bill_record AS A WHERE A.toCid IS NOT NULL AND (A.cid IS NULL OR A.cid!=A.toCid) GROUP BY A.toCid
-) GROUP BY k)");
-    QHash<qint64, double> totals;
-    for (const SqlRow &row : dbInstance().dao<BillDao>().queryAdapter().queryRows(sql))
-        totals.insert(row.integer(QStringLiteral("cid")), row.optReal(QStringLiteral("total")).value_or(0.0));
-    return totals;
 }
 
 QCoro::Task<CashStatistics> CashManager::loadHideCashs(int state)
@@ -300,13 +307,13 @@ QCoro::Task<> CashManager::runStatisticsPass()
     QMap<qint64, CashStatistics> books;
     QList<qint64> bookOrder;
     const QList<InstallmentBean> plans = RecycleController::instance().installmentsOfState(0);
-    // One statement for all accounts instead of one per account: the same
-    // totals at the cost of a single pass over the bills.
-    const QHash<qint64, double> billTotals = billAmounts();
+    // Every bill total, the loan totals and the pending pay-later bills from
+    // one reading of the bills, before anything is awaited.
+    refreshBillTotals();
 
     // 2. Each account's bill total, held credit and balance.
     for (CashBean &cash : snapshot) {
-        cash.billTotal = cash.cid ? billTotals.value(*cash.cid, 0.0) : 0.0;
+        cash.billTotal = cash.cid ? billTotals_.billTotal(*cash.cid) : 0.0;
         const qint64 key = bookKey(cash.bid);
         double installmentDebt = 0;
         cash.lockLimit = 0;
@@ -368,12 +375,10 @@ QCoro::Task<> CashManager::runStatisticsPass()
             const QList<qint64> &lids = lidsOf[key];
             if (lids.isEmpty())
                 continue;
-            const QList<double> amounts = loanAmountNow(lids);
-            if (amounts.size() < 2)
-                continue;
+            const auto [loanIn, loanOut] = billTotals_.loanTotals(lids);
             CashStatistics &entry = entryOrBookZero(books, key);
-            entry.loanIn += amounts.at(0);
-            entry.loanOut += amounts.at(1);
+            entry.loanIn += loanIn;
+            entry.loanOut += loanOut;
         }
     }
 

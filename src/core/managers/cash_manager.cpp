@@ -149,7 +149,7 @@ QCoro::Task<> CashManager::init()
         debounceLoad();
     });
     billEventSubscription_
-        = AppEventBus::instance().listen<EventBill>(nullptr, [this](const EventBill &) { debounceLoad(); });
+        = AppEventBus::instance().listen<EventBill>(nullptr, [this](const EventBill &event) { onBillEvent(event); });
     tableChangeConnection_
         = QObject::connect(&database.changeListener(), &ChangeStream::tableChanged, [this](const QString &table) {
               logInfo(table, QStringLiteral("backup_sync"));

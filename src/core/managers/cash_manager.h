@@ -8,6 +8,7 @@
 #include "core/db/beans/loan_bean.h"
 #include "core/db/beans/recycle_bill_bean.h"
 #include "core/db/query_subscription.h"
+#include "core/managers/cash_bill_totals.h"
 #include "core/managers/cash_statistics.h"
 
 #include <QCoro/QCoroTask>
@@ -15,10 +16,13 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
+#include <QSet>
 
 #include <functional>
 #include <memory>
 #include <optional>
+
+struct EventBill;
 
 // The process-wide owner of the money containers in memory: accounts,
 // account groups, loans and fixed deposits, each mirroring its table through
@@ -44,11 +48,15 @@ public:
 
     // ---- balances ----
 
-    // Schedules loadCashs 300 ms after the last call (key "loadCashs").
+    // Schedules a pass that reads every bill 300 ms after the last call (key
+    // "loadCashs").
     void debounceLoad();
-    // Queues one statistics pass behind those queued before, and posts
-    // EventCashLoaded at once, without waiting for it.
+    // Queues one statistics pass, reading every bill, behind those queued
+    // before, and posts EventCashLoaded at once, without waiting for it.
     void loadCashs();
+    // Runs the pass that waits for its debounce at once; false when none
+    // waits. For tests and benchmarks, which cannot wait 300 ms a step.
+    bool loadPendingNow();
     // The net effect of all bills on the account; 0 for none.
     double billAmount(std::optional<qint64> cid) const;
     // The totals of the accounts in one state (1 archived, 2 hidden);
@@ -196,12 +204,19 @@ private:
     QCoro::Task<> runStatisticsPass();
     // The pass behind those queued before; its failure is logged.
     QCoro::Task<> runQueuedPass();
+    // Queues a pass and posts EventCashLoaded; the pass reads only the bills
+    // named since the last one when nothing else asked for it.
+    void queuePass();
+    // A bill event that names its bills asks for a pass that reads only
+    // those; any other asks for one that reads every bill.
+    void onBillEvent(const EventBill &event);
+    // Brings billTotals_ up to date with the bills: all of them, or only
+    // those named since the last pass when that is known to be enough.
+    void refreshBillTotals();
     // Adds the pending pay-later bills to the books' `bnplAmount`.
     void loadBnplPendingStats(QMap<qint64, CashStatistics> &books) const;
     // The column "total" of the statement's first row; 0 for none or NULL.
     double excuteAmountSql(const QString &sql) const;
-    // billAmount of every account that has bills, by cid, in one statement.
-    QHash<qint64, double> billAmounts() const;
     // Follows one counting switch of the key-value table into its mirror.
     static void followSwitch(QuerySubscription &subscription, Observable<bool> &mirror, const QString &key);
     // Replaces `cashs` by fresh rows, each keeping the bill total its
@@ -216,6 +231,13 @@ private:
     Observable<bool> unbaoxiaoReckonToCash_ {true};
     Observable<double> goldPrice_ {0.0};
     AsyncMutex lock_;
+    // Each bill's share in the totals, kept between passes; a pass after
+    // bill events that named their bills re-reads only those bills.
+    CashBillTotals billTotals_;
+    QSet<qint64> changedRids_;
+    // Something other than a bill event naming its bills asked for a pass:
+    // bills may have changed that no event named.
+    bool readAllBills_ = true;
     quint64 billEventSubscription_ = 0;
     QMetaObject::Connection tableChangeConnection_;
     QuerySubscription goldSwitchSubscription_;

@@ -372,23 +372,10 @@ qint64 CashManager::billCount(std::optional<qint64> cid) const
 
 void CashManager::loadBnplPendingStats(QMap<qint64, CashStatistics> &books) const
 {
-    // Of each pending bill only what its base amount and its book need: the
-    // parts of a combined payment and the refunds are loaded for the few
-    // bills that have them, nothing of the tags and labels of a full load.
-    const QList<SqlRow> rows = billQueries().queryRows(QStringLiteral(
-        "SELECT rid, bid, tid, amount, combine, extend2, bnplPreCid FROM bill_record WHERE payState = 1"));
-    for (const SqlRow &row : rows) {
-        BillBean bill;
-        bill.rid = row.optInteger(QStringLiteral("rid"));
-        bill.bid = row.optInteger(QStringLiteral("bid"));
-        bill.tid = row.optInteger(QStringLiteral("tid"));
-        bill.amount = row.optReal(QStringLiteral("amount"));
-        bill.combine = row.optText(QStringLiteral("combine"));
-        bill.extend2 = row.optText(QStringLiteral("extend2"));
-        bill.bnplPreCid = row.optInteger(QStringLiteral("bnplPreCid"));
-        bill.loadRelateBills();
-        bill.loadCommbines();
-        const double amount = bill.realBaseAmount();
+    // The pending bills as the pass last read them, in rid order: the same
+    // sums whether they were read all at once or some of them since.
+    for (const auto &[rid, bill] : billTotals_.pendingBills()) {
+        const double amount = bill.amount;
         if (amount <= 0 || amount < 1e-10)
             continue;
         const std::optional<CashBean> payer = cashOfOrNull(bill.bnplPreCid);

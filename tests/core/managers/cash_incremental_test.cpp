@@ -1,0 +1,281 @@
+// The pass after saved bills that named themselves re-reads only those
+// bills; whatever it publishes must be what a pass reading every bill
+// publishes.
+#include "common/app_event_bus.h"
+#include "common/app_events.h"
+#include "common/keyed_timers.h"
+#include "core/db/db.h"
+#include "core/db/sql_connection.h"
+#include "core/managers/bill_controller.h"
+#include "core/managers/cash_manager.h"
+
+#include "support/bill_fixture.h"
+#include "support/cash_fixture.h"
+#include "support/test_environment.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+// Everything a pass publishes, as plain values compared exactly.
+struct Published
+{
+    CashStatistics overall;
+    QMap<qint64, CashStatistics> books;
+    QList<CashBean> cashes;
+};
+
+void expectSameStatistics(const CashStatistics &actual, const CashStatistics &expected, const QString &what)
+{
+    SCOPED_TRACE(what.toStdString());
+    EXPECT_EQ(actual.posAmount, expected.posAmount);
+    EXPECT_EQ(actual.negAmount, expected.negAmount);
+    EXPECT_EQ(actual.installmentAmount, expected.installmentAmount);
+    EXPECT_EQ(actual.bnplAmount, expected.bnplAmount);
+    EXPECT_EQ(actual.loanIn, expected.loanIn);
+    EXPECT_EQ(actual.loanOut, expected.loanOut);
+    EXPECT_EQ(actual.initAmount, expected.initAmount);
+    EXPECT_EQ(actual.hasArchiveCash, expected.hasArchiveCash);
+    EXPECT_EQ(actual.hasHideCash, expected.hasHideCash);
+    EXPECT_EQ(actual.reimbursed, expected.reimbursed);
+    EXPECT_EQ(actual.unreimbursed, expected.unreimbursed);
+    EXPECT_EQ(actual.goldQuantity, expected.goldQuantity);
+    EXPECT_EQ(actual.goldAmount, expected.goldAmount);
+    EXPECT_EQ(actual.fixedDeposit, expected.fixedDeposit);
+    EXPECT_EQ(actual.fixedDepositUpcoming, expected.fixedDepositUpcoming);
+    ASSERT_EQ(actual.cashs.size(), expected.cashs.size());
+    for (qsizetype i = 0; i < actual.cashs.size(); ++i) {
+        EXPECT_EQ(actual.cashs[i].cid, expected.cashs[i].cid);
+        EXPECT_EQ(actual.cashs[i].billTotal, expected.cashs[i].billTotal) << "account " << i;
+        EXPECT_EQ(actual.cashs[i].lockLimit, expected.cashs[i].lockLimit) << "account " << i;
+    }
+}
+
+void expectSamePublished(const Published &actual, const Published &expected)
+{
+    expectSameStatistics(actual.overall, expected.overall, QStringLiteral("overall"));
+    ASSERT_EQ(actual.books.keys(), expected.books.keys());
+    for (auto it = expected.books.cbegin(); it != expected.books.cend(); ++it)
+        expectSameStatistics(actual.books.value(it.key()), *it, QStringLiteral("book %1").arg(it.key()));
+    ASSERT_EQ(actual.cashes.size(), expected.cashes.size());
+    for (qsizetype i = 0; i < actual.cashes.size(); ++i)
+        EXPECT_EQ(actual.cashes[i].billTotal, expected.cashes[i].billTotal) << "cid " << *actual.cashes[i].cid;
+}
+
+class CashIncrementalTest : public CashPassTest
+{
+protected:
+    Published published() const
+    {
+        return {manager().statistics().get(), manager().bookStatistics().get(), manager().cashes()};
+    }
+
+    // Delivers the bill events and runs the pass they scheduled at once;
+    // false when they scheduled none or it published nothing.
+    bool runScheduledPass()
+    {
+        drainEvents();
+        const int before = publishedPasses();
+        if (!manager().loadPendingNow())
+            return false;
+        return processEventsUntil([&] { return publishedPasses() > before; });
+    }
+
+    // Four accounts over two books, one of them a credit account, one not
+    // counted; a counted and a not counted loan.
+    void arrange()
+    {
+        addAccount(account(1, 100));
+        addAccount(account(2, 50, 2));
+        CashBean credit = account(3, 5000);
+        credit.isCredit = true;
+        credit.creditLimit = 5000;
+        addAccount(credit);
+        CashBean uncounted = account(4, 10);
+        uncounted.reckon = false;
+        addAccount(uncounted);
+        sql().execute(QStringLiteral("INSERT INTO loan (lid, name, loanType, amount, reckon, date) VALUES "
+                                     "(1, '1', 1, 0, 1, 0), (2, '2', 2, 0, 0, 0)"));
+    }
+};
+
+// One random bill of any kind the totals count: incomes, expenses (some
+// reimbursable, some pending pay-later), transfers (some to the same
+// account, some with a credited amount), loan bills, settlements.
+BillBean randomBill(std::mt19937 &random)
+{
+    const auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    const std::optional<qint64> accounts[] = {1, 2, 3, 4, std::nullopt};
+    BillBean bill;
+    bill.bid = 1 + pick(2);
+    bill.cid = accounts[pick(5)];
+    bill.amount = (1 + pick(100000)) / 100.0;
+    bill.billTime = QDateTime::fromMSecsSinceEpoch(1700000000000 + pick(1000) * 60000);
+    switch (pick(5)) {
+    case 0:
+        bill.income = 1;
+        bill.tid = 1;
+        break;
+    case 1:
+        bill.income = 2;
+        bill.tid = 2;
+        if (pick(3) == 0)
+            bill.canReimbursement = true;
+        if (pick(3) == 0) {
+            bill.payState = 1;
+            bill.bnplPreCid = accounts[pick(5)];
+        }
+        break;
+    case 2:
+        bill.income = 3;
+        bill.tid = 497;
+        bill.toCid = accounts[pick(5)];
+        if (pick(2) == 0)
+            bill.currencyAmount = *bill.amount * 2;
+        break;
+    case 3: {
+        const qint64 tids[] = {501, 502, 508, 509};
+        bill.income = 4;
+        bill.tid = tids[pick(4)];
+        bill.extend3 = QString::number(1 + pick(3)); // loan 3 does not exist
+        break;
+    }
+    default:
+        bill.income = 5;
+        bill.tid = pick(2) == 0 ? 498 : 499;
+        break;
+    }
+    if (pick(4) == 0)
+        bill.payAmount = *bill.amount / 2;
+    return bill;
+}
+
+TEST_F(CashIncrementalTest, APassAfterNamedSavesPublishesWhatAFullPassDoes)
+{
+    arrange();
+    const std::uint32_t seed = 20261215;
+    std::mt19937 random(seed);
+    const auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    for (int i = 0; i < 40; ++i)
+        saveBill(randomBill(random));
+    startManager();
+
+    const BillController &bills = BillController::instance();
+    const auto someBill = [&]() -> std::optional<BillBean> {
+        const QList<SqlRow> rows = sql().rawQuery(QStringLiteral("SELECT rid FROM bill_record ORDER BY rid"));
+        if (rows.isEmpty())
+            return std::nullopt;
+        return bills.billOf(rows.at(pick(int(rows.size()))).integer(QStringLiteral("rid")));
+    };
+
+    for (int step = 0; step < 60; ++step) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed << ", step " << step);
+        const int operation = pick(6);
+        if (operation == 0) {
+            bills.createOrUpdateBill(randomBill(random));
+        } else if (operation == 1 || operation == 2) {
+            std::optional<BillBean> bill = someBill();
+            ASSERT_TRUE(bill);
+            // Another kind, account, amount, pay state or target, keeping
+            // its id.
+            BillBean changed = randomBill(random);
+            changed.rid = bill->rid;
+            changed.extend2 = bill->extend2;
+            bills.createOrUpdateBill(changed);
+        } else if (operation == 3) {
+            if (std::optional<BillBean> bill = someBill())
+                bills.deleteBill(*bill);
+        } else if (operation == 4) {
+            QList<BillBean> inserted;
+            for (int n = 1 + pick(4); n > 0; --n)
+                inserted.append(randomBill(random));
+            bills.insertBills(inserted);
+        } else {
+            // A refund of a pending bill: the pending amount shrinks by it.
+            BillBean pending = randomBill(random);
+            pending.income = 2;
+            pending.tid = 2;
+            pending.payState = 1;
+            pending = bills.createOrUpdateBill(pending);
+            BillBean refund = randomBill(random);
+            refund.income = 1;
+            refund.tid = 506;
+            refund.payState.reset();
+            refund.amount = *pending.amount / 4;
+            refund.extend2 = QString::number(*pending.rid);
+            refund = bills.createOrUpdateBill(refund);
+            pending.extend2 = QString::number(*refund.rid);
+            bills.createOrUpdateBill(pending);
+        }
+        ASSERT_TRUE(runScheduledPass());
+        const Published incremental = published();
+        ASSERT_TRUE(runPass());
+        expectSamePublished(incremental, published());
+        if (HasFailure())
+            return;
+    }
+}
+
+TEST_F(CashIncrementalTest, ABroadEventReadsEveryBillAndANamedOneOnlyItsOwn)
+{
+    addAccount(account(1, 100));
+    startManager();
+    const BillController &bills = BillController::instance();
+
+    // Written without an event: no pass knows of it yet.
+    saveBill(bill(1, 2, 1, 30));
+    // A named save reads only the bill it names.
+    bills.createOrUpdateBill(bill(1, 1, 1, 5));
+    ASSERT_TRUE(runScheduledPass());
+    EXPECT_DOUBLE_EQ(manager().cashes().first().billTotal, 5);
+
+    const struct
+    {
+        const char *name;
+        EventBill event;
+    } broad[] = {
+        {"broad", EventBill {BillChange::broad, {}}},
+        {"created without ids", EventBill {BillChange::created, {}}},
+        {"bulk insert without ids", EventBill {BillChange::insertedBulk, {}}},
+    };
+    double expected = 5 - 30;
+    for (const auto &c : broad) {
+        SCOPED_TRACE(c.name);
+        saveBill(bill(1, 2, 1, 1));
+        expected -= 1;
+        AppEventBus::instance().post(c.event);
+        ASSERT_TRUE(runScheduledPass());
+        EXPECT_DOUBLE_EQ(manager().cashes().first().billTotal, expected);
+    }
+
+    // Anything else that schedules a pass (here an account change) reads
+    // every bill too.
+    saveBill(bill(1, 2, 1, 2));
+    CashBean changed = manager().cashes().first();
+    changed.name = QStringLiteral("renamed");
+    manager().updateCash(changed);
+    ASSERT_TRUE(processEventsUntil([&] { return manager().cashes().first().name == QStringLiteral("renamed"); }));
+    ASSERT_TRUE(runScheduledPass());
+    EXPECT_DOUBLE_EQ(manager().cashes().first().billTotal, expected - 2);
+}
+
+TEST_F(CashIncrementalTest, AFailedPassLeavesTheNextToReadEveryBill)
+{
+    addAccount(account(1, 100));
+    startManager();
+    saveBill(bill(1, 2, 1, 30)); // no event
+    sql().execute(QStringLiteral("ALTER TABLE installment RENAME TO installment_away"));
+    BillController::instance().createOrUpdateBill(bill(1, 1, 1, 5));
+    drainEvents();
+    ASSERT_TRUE(manager().loadPendingNow());
+    ASSERT_TRUE(processEventsUntil([] { return loggedText().contains(QStringLiteral("loadCashs")); }));
+    sql().execute(QStringLiteral("ALTER TABLE installment_away RENAME TO installment"));
+
+    BillController::instance().createOrUpdateBill(bill(1, 1, 1, 7));
+    ASSERT_TRUE(runScheduledPass());
+    EXPECT_DOUBLE_EQ(manager().cashes().first().billTotal, 7 + 5 - 30);
+}
+
+} // namespace
