@@ -65,6 +65,10 @@ std::unique_ptr<AppDatabase> AppDatabase::open(const QString &path, const QList<
         if (!existed)
             QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         connection.execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+        // The balance pass reads every bill's terms through two indexes; with
+        // SQLite's default 2 MiB page cache each pass fetched the pages from
+        // the system again. A per-connection setting: the file is unchanged.
+        connection.execute(QStringLiteral("PRAGMA cache_size = -32768"));
         const int version = connection.userVersion();
         if (version > kSchemaVersion)
             throw StateError(QStringLiteral("The database file '%1' has schema version %2, newer than version %3 "

@@ -6,7 +6,10 @@
 #include <SQLiteCpp/Database.h>
 #include <sqlite3.h>
 
+#include <vector>
+
 #include <QDir>
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -252,6 +255,38 @@ QList<SqlRow> SqlConnection::rawQuery(const QString &sql, const SqlArgs &args)
     if (result != SQLITE_DONE)
         fail(sql, result);
     return rows;
+}
+
+void SqlConnection::rawQueryNumbers(const QString &sql, const SqlArgs &args, const NumericRowVisitor &visit)
+{
+    Statement &statement = prepare(sql);
+    ResetOnExit reset {statement.handle.get()};
+    bindAll(statement, args);
+    sqlite3_stmt *handle = statement.handle.get();
+    const int count = int(statement.columns->names.size());
+    std::vector<qint64> integers(std::size_t(count), 0);
+    std::vector<double> reals(std::size_t(count), 0.0);
+    int result;
+    while ((result = sqlite3_step(handle)) == SQLITE_ROW) {
+        for (int i = 0; i < count; ++i) {
+            switch (sqlite3_column_type(handle, i)) {
+            case SQLITE_INTEGER:
+                integers[std::size_t(i)] = qint64(sqlite3_column_int64(handle, i));
+                reals[std::size_t(i)] = double(integers[std::size_t(i)]);
+                break;
+            case SQLITE_FLOAT:
+                reals[std::size_t(i)] = sqlite3_column_double(handle, i);
+                integers[std::size_t(i)] = qint64(reals[std::size_t(i)]);
+                break;
+            default:
+                integers[std::size_t(i)] = 0;
+                reals[std::size_t(i)] = 0.0;
+            }
+        }
+        visit(integers.data(), reals.data());
+    }
+    if (result != SQLITE_DONE)
+        fail(sql, result);
 }
 
 qint64 SqlConnection::rawInsert(const QString &sql, const SqlArgs &args)

@@ -57,6 +57,12 @@ public:
     // Runs any statement; returns the number of rows it changed.
     qint64 execute(const QString &sql, const SqlArgs &args = {});
     QList<SqlRow> rawQuery(const QString &sql, const SqlArgs &args = {});
+    // Hands every row of a statement of numbers to `visit` as it is read,
+    // without building rows: for reads that go through a whole table.
+    // `integers[i]` is column i as an integer, `reals[i]` as a number (NULL
+    // and text read 0 in both).
+    using NumericRowVisitor = std::function<void(const qint64 *integers, const double *reals)>;
+    void rawQueryNumbers(const QString &sql, const SqlArgs &args, const NumericRowVisitor &visit);
     // Runs an INSERT; returns the new row id, or 0 when no row was inserted.
     qint64 rawInsert(const QString &sql, const SqlArgs &args = {});
     qint64 rawUpdate(const QString &sql, const SqlArgs &args = {}) { return execute(sql, args); }

@@ -136,19 +136,6 @@ const QString kPendingBills
 
 const QString kAmongRids = QStringLiteral(" AND A.rid IN (SELECT value FROM json_each(?1))");
 
-qint64 integerAt(const SqlRow &row, int column)
-{
-    const qint64 *value = row.at(column).integer();
-    return value ? *value : 0;
-}
-
-// A NULL term (no amount at all) counts nothing, as in TOTAL.
-double realAt(const SqlRow &row, int column)
-{
-    const double *value = row.at(column).real();
-    return value ? *value : 0.0;
-}
-
 } // namespace
 
 QString CashBillTotals::accountFreeTerms()
@@ -174,7 +161,13 @@ void CashBillTotals::clear()
 
 void CashBillTotals::capture(const QueryAdapter &queries)
 {
+    // Room for as many shares as the last reading held, so a full reading
+    // does not grow the tables step by step.
+    const qsizetype sources = sourceShares_.size();
+    const qsizetype targets = targetShares_.size();
     clear();
+    sourceShares_.reserve(sources);
+    targetShares_.reserve(targets);
     readShares(queries, QString(), {});
     readPending(queries, QString(), {});
     complete_ = true;
@@ -235,30 +228,30 @@ void CashBillTotals::readShares(const QueryAdapter &queries, const QString &wher
     // full read goes through every bill.
     const SqlArgs args = rids.isEmpty() ? SqlArgs() : SqlArgs {idListJson(rids)};
     const auto readInto = [&](const QString &sql, QHash<qint64, Share> &shares) {
-        const QList<SqlRow> rows = queries.queryRows(sql + where, args);
-        shares.reserve(shares.size() + rows.size());
         qint64 lastAccount = 0;
         ExactSum *total = nullptr;
-        for (const SqlRow &row : rows) {
-            const Share share {integerAt(row, 1), realAt(row, 2)};
-            shares.insert(integerAt(row, 0), share);
+        // Streamed: a full read goes through every bill, and building a row
+        // object for each would cost more than SQLite's own work.
+        queries.queryNumbers(sql + where, args, [&](const qint64 *integers, const double *reals) {
+            const Share share {integers[1], reals[2]};
+            shares.insert(integers[0], share);
             // The bills come by account: one lookup per account, not per bill.
             if (!total || share.account != lastAccount) {
                 total = &accountTotals_[share.account];
                 lastAccount = share.account;
             }
             total->add(share.amount);
-        }
+        });
     };
     readInto(kSourceShares, sourceShares_);
     readInto(kTargetShares, targetShares_);
-    for (const SqlRow &row : queries.queryRows(kLoanShares + where, args)) {
-        const LoanShare share {integerAt(row, 1), realAt(row, 2), realAt(row, 3)};
-        loanShares_.insert(integerAt(row, 0), share);
+    queries.queryNumbers(kLoanShares + where, args, [&](const qint64 *integers, const double *reals) {
+        const LoanShare share {integers[1], reals[2], reals[3]};
+        loanShares_.insert(integers[0], share);
         LoanSums &sums = loanTotals_[share.lid];
         sums.loanIn.add(share.loanIn);
         sums.loanOut.add(share.loanOut);
-    }
+    });
 }
 
 void CashBillTotals::readPending(const QueryAdapter &queries, const QString &where, const QList<qint64> &rids)

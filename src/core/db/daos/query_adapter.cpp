@@ -4,7 +4,6 @@
 #include "core/db/change_stream.h"
 #include "core/db/sql_connection.h"
 
-
 QueryAdapter::QueryAdapter(SqlConnection &connection, ChangeStream *changeListener)
     : connection_(connection)
     , changeListener_(changeListener)
@@ -97,6 +96,14 @@ QList<SqlRow> QueryAdapter::queryRows(const QString &sql, const SqlArgs &args) c
     if (!isSelect(sql))
         throw StateError(QStringLiteral("Only a SELECT statement can give a list of rows: '") + sql + u'\'');
     return connection_.rawQuery(sql, args);
+}
+
+void QueryAdapter::queryNumbers(const QString &sql, const SqlArgs &args,
+                                const std::function<void(const qint64 *, const double *)> &visit) const
+{
+    if (!isSelect(sql))
+        throw StateError(QStringLiteral("Only a SELECT statement can give a list of rows: '") + sql + u'\'');
+    connection_.rawQueryNumbers(sql, args, visit);
 }
 
 qint64 QueryAdapter::execute(const QString &sql, const SqlArgs &args) const

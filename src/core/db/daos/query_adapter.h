@@ -3,6 +3,7 @@
 #include "core/db/sql_value.h"
 #include "core/db/watched_query.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -23,6 +24,10 @@ public:
     std::optional<SqlRow> queryRow(const QString &sql, const SqlArgs &args = {}) const;
     // Raises a StateError for anything but a SELECT.
     QList<SqlRow> queryRows(const QString &sql, const SqlArgs &args = {}) const;
+    // Raises a StateError for anything but a SELECT; see
+    // SqlConnection::rawQueryNumbers.
+    void queryNumbers(const QString &sql, const SqlArgs &args,
+                      const std::function<void(const qint64 *, const double *)> &visit) const;
     // An UPDATE, INSERT or DELETE: returns the changed-row count (for an
     // INSERT the new row id) and, when that is above 0, announces the table
     // the statement names.
