@@ -6,8 +6,6 @@
 #include <SQLiteCpp/Database.h>
 #include <sqlite3.h>
 
-#include <vector>
-
 #include <QDir>
 
 #include <QFile>
@@ -257,34 +255,26 @@ QList<SqlRow> SqlConnection::rawQuery(const QString &sql, const SqlArgs &args)
     return rows;
 }
 
+qint64 SqlNumericRow::integer(int column) const
+{
+    return qint64(sqlite3_column_int64(static_cast<sqlite3_stmt *>(statement_), column));
+}
+
+double SqlNumericRow::real(int column) const
+{
+    return sqlite3_column_double(static_cast<sqlite3_stmt *>(statement_), column);
+}
+
 void SqlConnection::rawQueryNumbers(const QString &sql, const SqlArgs &args, const NumericRowVisitor &visit)
 {
     Statement &statement = prepare(sql);
     ResetOnExit reset {statement.handle.get()};
     bindAll(statement, args);
     sqlite3_stmt *handle = statement.handle.get();
-    const int count = int(statement.columns->names.size());
-    std::vector<qint64> integers(std::size_t(count), 0);
-    std::vector<double> reals(std::size_t(count), 0.0);
+    const SqlNumericRow row(handle);
     int result;
-    while ((result = sqlite3_step(handle)) == SQLITE_ROW) {
-        for (int i = 0; i < count; ++i) {
-            switch (sqlite3_column_type(handle, i)) {
-            case SQLITE_INTEGER:
-                integers[std::size_t(i)] = qint64(sqlite3_column_int64(handle, i));
-                reals[std::size_t(i)] = double(integers[std::size_t(i)]);
-                break;
-            case SQLITE_FLOAT:
-                reals[std::size_t(i)] = sqlite3_column_double(handle, i);
-                integers[std::size_t(i)] = qint64(reals[std::size_t(i)]);
-                break;
-            default:
-                integers[std::size_t(i)] = 0;
-                reals[std::size_t(i)] = 0.0;
-            }
-        }
-        visit(integers.data(), reals.data());
-    }
+    while ((result = sqlite3_step(handle)) == SQLITE_ROW)
+        visit(row);
     if (result != SQLITE_DONE)
         fail(sql, result);
 }

@@ -36,6 +36,23 @@ void removeDatabaseFile(const QString &path);
 // One SQLite connection. Every statement runs synchronously on the calling
 // thread; values are always bound, never spliced into the text. Statements
 // are prepared once and kept for reuse.
+// The row a statement of numbers stands on, read column by column straight
+// from SQLite. NULL reads 0.
+class SqlNumericRow
+{
+public:
+    qint64 integer(int column) const;
+    double real(int column) const;
+
+private:
+    friend class SqlConnection;
+    explicit SqlNumericRow(void *statement)
+        : statement_(statement)
+    {
+    }
+    void *statement_;
+};
+
 class SqlConnection
 {
 public:
@@ -59,9 +76,7 @@ public:
     QList<SqlRow> rawQuery(const QString &sql, const SqlArgs &args = {});
     // Hands every row of a statement of numbers to `visit` as it is read,
     // without building rows: for reads that go through a whole table.
-    // `integers[i]` is column i as an integer, `reals[i]` as a number (NULL
-    // and text read 0 in both).
-    using NumericRowVisitor = std::function<void(const qint64 *integers, const double *reals)>;
+    using NumericRowVisitor = std::function<void(const SqlNumericRow &row)>;
     void rawQueryNumbers(const QString &sql, const SqlArgs &args, const NumericRowVisitor &visit);
     // Runs an INSERT; returns the new row id, or 0 when no row was inserted.
     qint64 rawInsert(const QString &sql, const SqlArgs &args = {});

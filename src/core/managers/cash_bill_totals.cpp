@@ -1,5 +1,7 @@
 #include "core/managers/cash_bill_totals.h"
 
+#include "core/db/sql_connection.h"
+
 #include "core/db/beans/bill_bean.h"
 #include "core/db/beans/json_kinds.h"
 #include "core/db/daos/placeholders.h"
@@ -232,9 +234,9 @@ void CashBillTotals::readShares(const QueryAdapter &queries, const QString &wher
         ExactSum *total = nullptr;
         // Streamed: a full read goes through every bill, and building a row
         // object for each would cost more than SQLite's own work.
-        queries.queryNumbers(sql + where, args, [&](const qint64 *integers, const double *reals) {
-            const Share share {integers[1], reals[2]};
-            shares.insert(integers[0], share);
+        queries.queryNumbers(sql + where, args, [&](const SqlNumericRow &row) {
+            const Share share {row.integer(1), row.real(2)};
+            shares.insert(row.integer(0), share);
             // The bills come by account: one lookup per account, not per bill.
             if (!total || share.account != lastAccount) {
                 total = &accountTotals_[share.account];
@@ -245,9 +247,9 @@ void CashBillTotals::readShares(const QueryAdapter &queries, const QString &wher
     };
     readInto(kSourceShares, sourceShares_);
     readInto(kTargetShares, targetShares_);
-    queries.queryNumbers(kLoanShares + where, args, [&](const qint64 *integers, const double *reals) {
-        const LoanShare share {integers[1], reals[2], reals[3]};
-        loanShares_.insert(integers[0], share);
+    queries.queryNumbers(kLoanShares + where, args, [&](const SqlNumericRow &row) {
+        const LoanShare share {row.integer(1), row.real(2), row.real(3)};
+        loanShares_.insert(row.integer(0), share);
         LoanSums &sums = loanTotals_[share.lid];
         sums.loanIn.add(share.loanIn);
         sums.loanOut.add(share.loanOut);

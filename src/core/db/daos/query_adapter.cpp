@@ -99,7 +99,7 @@ QList<SqlRow> QueryAdapter::queryRows(const QString &sql, const SqlArgs &args) c
 }
 
 void QueryAdapter::queryNumbers(const QString &sql, const SqlArgs &args,
-                                const std::function<void(const qint64 *, const double *)> &visit) const
+                                const std::function<void(const SqlNumericRow &)> &visit) const
 {
     if (!isSelect(sql))
         throw StateError(QStringLiteral("Only a SELECT statement can give a list of rows: '") + sql + u'\'');

@@ -10,6 +10,7 @@
 
 class ChangeStream;
 class SqlConnection;
+class SqlNumericRow;
 
 // The query forms every DAO uses. The SQL is fixed text with positional
 // parameters ("?1", "?2", ...) bound to the arguments in order; a mapper
@@ -27,7 +28,7 @@ public:
     // Raises a StateError for anything but a SELECT; see
     // SqlConnection::rawQueryNumbers.
     void queryNumbers(const QString &sql, const SqlArgs &args,
-                      const std::function<void(const qint64 *, const double *)> &visit) const;
+                      const std::function<void(const SqlNumericRow &)> &visit) const;
     // An UPDATE, INSERT or DELETE: returns the changed-row count (for an
     // INSERT the new row id) and, when that is above 0, announces the table
     // the statement names.
