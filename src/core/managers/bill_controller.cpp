@@ -156,14 +156,6 @@ qint64 countOf(const QString &sql)
     return row ? row->optInteger(QStringLiteral("count")).value_or(0) : 0;
 }
 
-QString idsText(const QList<qint64> &ids)
-{
-    QStringList texts;
-    for (const qint64 id : ids)
-        texts.append(QString::number(id));
-    return texts.join(QLatin1Char(','));
-}
-
 } // namespace
 
 qint64 BillController::totalBillCount() const
@@ -180,8 +172,9 @@ QList<BillBean> BillController::billsOfTid(const QList<qint64> &tids) const
 {
     if (tids.isEmpty())
         return {};
-    return adapter().queryList(QStringLiteral("SELECT * FROM bill_record WHERE tid in (%1)").arg(idsText(tids)), {},
-                               &BillDao::fromRow);
+    return adapter().queryList(
+        QStringLiteral("SELECT * FROM bill_record WHERE tid in (%1)").arg(JsonKinds::idListText(tids)), {},
+        &BillDao::fromRow);
 }
 
 bool BillController::hasBillOfTid(const QList<qint64> &tids) const
@@ -189,7 +182,8 @@ bool BillController::hasBillOfTid(const QList<qint64> &tids) const
     if (tids.isEmpty())
         return false;
     return !adapter()
-                .queryRows(QStringLiteral("SELECT 1 FROM bill_record WHERE tid in (%1) LIMIT 1").arg(idsText(tids)))
+                .queryRows(QStringLiteral("SELECT 1 FROM bill_record WHERE tid in (%1) LIMIT 1")
+                               .arg(JsonKinds::idListText(tids)))
                 .isEmpty();
 }
 
@@ -560,7 +554,7 @@ void BillController::deleteBillsDB(const QList<qint64> &rids) const
     sql.transaction([&] {
         // The bills, and the fee, refund and reimbursement bills whose link
         // names one of them; never the origin that a deleted child names.
-        const QString ids = idsText(rids);
+        const QString ids = JsonKinds::idListText(rids);
         const QList<SqlRow> rows = sql.rawQuery(
             QStringLiteral("SELECT rid FROM bill_record WHERE rid in (%1) OR (tid = 505 AND extend1 in (%1)) OR "
                            "(tid in (506, 507) AND extend2 in (%1))")

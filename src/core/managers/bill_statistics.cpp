@@ -1,6 +1,7 @@
 // The live totals, bill lists and breakdowns of the bill engine. Every query
 // here names the bill row A; a member's split row is BMR.
 
+#include "core/db/beans/json_kinds.h"
 #include "core/managers/bill_controller.h"
 
 #include "core/db/app_database.h"
@@ -96,14 +97,6 @@ QString memberExpenseCount()
 }
 
 // ---- helpers ----
-
-QString idsText(const QList<qint64> &ids)
-{
-    QStringList texts;
-    for (const qint64 id : ids)
-        texts.append(QString::number(id));
-    return texts.join(QLatin1Char(','));
-}
 
 template<class Mapper> auto watchList(const QString &sql, const SqlArgs &args, Mapper mapper)
 {
@@ -223,7 +216,8 @@ SqlCondition BillController::incomeStatement(const IncomeQuery &query)
     } else if (withoutMembers) {
         // Bills without a split count whole; split bills by the shares of
         // the members asked for.
-        condition.text += QStringLiteral(" and (BMR.memberId is NULL or BMR.memberId in (%1))").arg(idsText(others));
+        condition.text
+            += QStringLiteral(" and (BMR.memberId is NULL or BMR.memberId in (%1))").arg(JsonKinds::idListText(others));
         join = QStringLiteral("LEFT JOIN bill_member_rel as BMR on BMR.billId = A.rid");
         const auto share = [](int kind) {
             return QStringLiteral("TOTAL(CASE WHEN A.income=%1 AND BMR.billId IS NOT NULL THEN BMR.amount WHEN "
@@ -235,7 +229,7 @@ SqlCondition BillController::incomeStatement(const IncomeQuery &query)
         payout = share(2) + QStringLiteral(" as payout");
         count = QStringLiteral("count(DISTINCT A.rid) AS count");
     } else {
-        condition.text += QStringLiteral(" and BMR.memberId in (%1)").arg(idsText(memberIds));
+        condition.text += QStringLiteral(" and BMR.memberId in (%1)").arg(JsonKinds::idListText(memberIds));
         join = QStringLiteral("INNER JOIN bill_member_rel as BMR on BMR.billId = A.rid");
         income = memberIncome() + QStringLiteral(" AS income");
         payout = memberPayout() + QStringLiteral(" AS payout");

@@ -2,6 +2,7 @@
 
 #include "common/pinyin.h"
 #include "core/db/beans/bill_bean.h"
+#include "core/db/beans/json_kinds.h"
 #include "core/managers/bill_controller.h"
 #include "core/managers/bill_type_manager.h"
 #include "core/managers/book_manager.h"
@@ -46,23 +47,14 @@ QString localDateSql(const QString &column, GroupUnit unit, int shiftDays)
     // 'localtime' converts each row with the offset in force at its own
     // moment, so bills on either side of a daylight-saving change land in
     // their own local day.
-    QString sql = QStringLiteral("strftime('%1', datetime(COALESCE(%2, 0)/1000, 'unixepoch', 'localtime'")
-                      .arg(pattern, column);
+    QString sql
+        = QStringLiteral("strftime('%1', datetime(COALESCE(%2, 0)/1000, 'unixepoch', 'localtime'").arg(pattern, column);
     if (shiftDays != 0)
         sql += QStringLiteral(", '%1 days'").arg(-shiftDays);
     return sql + QStringLiteral("))");
 }
 
 namespace {
-
-QString joined(const QList<qint64> &ids)
-{
-    QStringList texts;
-    texts.reserve(ids.size());
-    for (const qint64 id : ids)
-        texts.append(QString::number(id));
-    return texts.join(QLatin1Char(','));
-}
 
 QList<qint64> positive(const QList<qint64> &ids)
 {
@@ -92,7 +84,7 @@ QString orGroup(const QStringList &texts)
 QString existsIn(const char *table, const char *column, const QList<qint64> &ids)
 {
     return QStringLiteral("EXISTS (SELECT 1 FROM %1 WHERE %2 IN (%3) AND billId=rid)")
-        .arg(QLatin1String(table), QLatin1String(column), joined(ids));
+        .arg(QLatin1String(table), QLatin1String(column), JsonKinds::idListText(ids));
 }
 
 QString accountCondition(const BillWhereFilter &filter, const QString &p)
@@ -103,7 +95,7 @@ QString accountCondition(const BillWhereFilter &filter, const QString &p)
             return QString();
         if (ids.size() == 1)
             return QStringLiteral(" or (%1payState = 1 and %1bnplPreCid = %2)").arg(p).arg(ids.first());
-        return QStringLiteral(" or (%1payState = 1 and %1bnplPreCid in (%2))").arg(p, joined(ids));
+        return QStringLiteral(" or (%1payState = 1 and %1bnplPreCid in (%2))").arg(p, JsonKinds::idListText(ids));
     };
     if (cids.size() == 1) {
         const qint64 id = cids.first();
@@ -123,15 +115,16 @@ QString accountCondition(const BillWhereFilter &filter, const QString &p)
             return nonZero;
         }();
         if (!positive(ids).isEmpty()) {
-            const QString list = joined(positive(ids));
+            const QString list = JsonKinds::idListText(positive(ids));
             return QStringLiteral("((%1income=3 and (%1cid is NULL or %1toCid is NULL or %1cid in (%2) or %1toCid in "
                                   "(%2))) or (%1income!=3 and (%1cid is NULL or %1cid in (%2)%3)))")
                 .arg(p, list, payLater(positive(ids)));
         }
-        return QStringLiteral("((%1income=3 and (%1cid is NULL or %1toCid is NULL)) or (%1income!=3 and %1cid is NULL))")
+        return QStringLiteral(
+                   "((%1income=3 and (%1cid is NULL or %1toCid is NULL)) or (%1income!=3 and %1cid is NULL))")
             .arg(p);
     }
-    const QString list = joined(cids);
+    const QString list = JsonKinds::idListText(cids);
     return QStringLiteral("((%1income=3 and (%1cid in (%2) or %1toCid in (%2))) or (%1income!=3 and (%1cid in "
                           "(%2)%3)))")
         .arg(p, list, payLater(cids));
@@ -163,16 +156,18 @@ SqlCondition BillController::generateWhereSql(const BillWhereFilter &filter)
 {
     const QString p = filter.prefix == BillAlias::a ? QStringLiteral("A.") : QString();
     QList<SqlCondition> parts;
-    const auto add = [&](QString text, SqlArgs args = {}) { parts.append(SqlCondition {std::move(text), std::move(args)}); };
+    const auto add = [&](QString text, SqlArgs args = {}) {
+        parts.append(SqlCondition {std::move(text), std::move(args)});
+    };
 
     // 1. books
     if (!filter.bids.isEmpty()) {
         if (filter.bids.size() == 1 && filter.bids.first() > 0)
             add(QStringLiteral("bid = %1").arg(filter.bids.first()));
         else if (filter.bids.size() == 1)
-            add(QStringLiteral("bid in (%1)").arg(joined(BookManager::instance().availableBids())));
+            add(QStringLiteral("bid in (%1)").arg(JsonKinds::idListText(BookManager::instance().availableBids())));
         else
-            add(QStringLiteral("bid in (%1)").arg(joined(filter.bids)));
+            add(QStringLiteral("bid in (%1)").arg(JsonKinds::idListText(filter.bids)));
     }
     // 2. income kind
     if (filter.income)
@@ -193,7 +188,7 @@ SqlCondition BillController::generateWhereSql(const BillWhereFilter &filter)
     }
     // 4. bill ids
     if (!filter.rids.isEmpty())
-        add(QStringLiteral("rid in (%1)").arg(joined(filter.rids)));
+        add(QStringLiteral("rid in (%1)").arg(JsonKinds::idListText(filter.rids)));
     // 5, 6. bill time
     const QString timeColumn = filter.timeSql ? filter.timeSql->text() : p + QStringLiteral("billTime");
     const SqlArgs timeArgs = filter.timeSql ? filter.timeSql->args() : SqlArgs();
@@ -229,11 +224,11 @@ SqlCondition BillController::generateWhereSql(const BillWhereFilter &filter)
         if (tids.size() == 1)
             add(p + QStringLiteral("tid = %1").arg(tids.first()));
         else
-            add(p + QStringLiteral("tid in (%1)").arg(joined(tids)));
+            add(p + QStringLiteral("tid in (%1)").arg(JsonKinds::idListText(tids)));
     }
     // 14. loans
     if (const QList<qint64> lids = positive(filter.lids); !lids.isEmpty())
-        add(QStringLiteral("extend3 in (%1)").arg(joined(lids)));
+        add(QStringLiteral("extend3 in (%1)").arg(JsonKinds::idListText(lids)));
     // 15. members and payers, one group
     {
         QStringList group;
@@ -249,7 +244,7 @@ SqlCondition BillController::generateWhereSql(const BillWhereFilter &filter)
         }
         if (!filter.payerMids.isEmpty()) {
             const QList<qint64> ids = positive(filter.payerMids);
-            const QString payerIn = QStringLiteral("payer in (%1)").arg(joined(ids));
+            const QString payerIn = QStringLiteral("payer in (%1)").arg(JsonKinds::idListText(ids));
             if (!filter.payerMids.contains(0)) {
                 group.append(payerIn);
             } else {
@@ -267,7 +262,7 @@ SqlCondition BillController::generateWhereSql(const BillWhereFilter &filter)
         if (filter.contactIds.contains(0))
             group.append(QStringLiteral("contact IS NULL"));
         if (const QList<qint64> ids = positive(filter.contactIds); !ids.isEmpty())
-            group.append(QStringLiteral("contact in (%1)").arg(joined(ids)));
+            group.append(QStringLiteral("contact in (%1)").arg(JsonKinds::idListText(ids)));
         if (!group.isEmpty())
             add(orGroup(group));
     }
@@ -282,7 +277,7 @@ SqlCondition BillController::generateWhereSql(const BillWhereFilter &filter)
         if (states.size() == 1)
             add(p + QStringLiteral("payState = %1").arg(states.first()));
         else
-            add(p + QStringLiteral("payState in (%1)").arg(joined(states)));
+            add(p + QStringLiteral("payState in (%1)").arg(JsonKinds::idListText(states)));
     }
     // 20. reimbursement
     if (filter.reimursed)
@@ -310,7 +305,7 @@ SqlCondition BillController::generateWhereSql(const BillWhereFilter &filter)
             if (merchants.contains(0))
                 group.append(p + QStringLiteral("merchantId IS NULL"));
             if (const QList<qint64> ids = positive(merchants); !ids.isEmpty())
-                group.append(p + QStringLiteral("merchantId in (%1)").arg(joined(ids)));
+                group.append(p + QStringLiteral("merchantId in (%1)").arg(JsonKinds::idListText(ids)));
             if (!group.isEmpty())
                 add(orGroup(group));
         }
@@ -374,7 +369,7 @@ SqlCondition BillController::generateSearchWhereSql(const QString &text)
         if (!tagIds.isEmpty())
             tagClause = QStringLiteral("EXISTS (SELECT 1 FROM bill_tag_rel WHERE bill_tag_rel.billId=A.rid AND "
                                        "bill_tag_rel.tagId IN (%1))")
-                            .arg(joined(tagIds));
+                            .arg(JsonKinds::idListText(tagIds));
 
         for (const CashBean &cash : CashManager::instance().cashes()) {
             if (containsFolded(cash.name, folded))

@@ -2,6 +2,7 @@
 // bills, contacts, a credit account's statement cycle and an account's bill
 // count. Every figure comes from SQL over bill_record.
 
+#include "core/db/beans/json_kinds.h"
 #include "core/managers/cash_manager.h"
 
 #include "common/file_logger.h"
@@ -174,10 +175,7 @@ QString loanAmountSql(const std::optional<QList<qint64>> &lids)
 {
     QString lidCondition;
     if (lids && !lids->isEmpty()) {
-        QStringList ids;
-        for (const qint64 lid : *lids)
-            ids.append(QString::number(lid));
-        lidCondition = QStringLiteral("L.lid IN (") + ids.join(u',') + QStringLiteral(") and ");
+        lidCondition = QStringLiteral("L.lid IN (") + JsonKinds::idListText(*lids) + QStringLiteral(") and ");
     }
     return QStringLiteral(R"(SELECT
   TOTAL(
