@@ -1,8 +1,9 @@
 # The application's bundled assets, compiled into `target` as Qt resources
 # under ":/assets/": the record sounds (made by scripts/make_sounds.py and kept
 # in the tree) and the number font "num", copied at build time from Debian's
-# fonts-quicksand (OFL-1.1, licence in resources/assets/fonts/) so that no font
-# binary lives in git.
+# fonts-quicksand (OFL-1.1, licence in resources/assets/fonts/), and the icon
+# font, copied from Debian's fonts-material-design-icons-iconfont (Apache-2.0),
+# so that no font binary lives in git.
 function(pimo_add_assets target)
   set(sources_dir ${CMAKE_CURRENT_SOURCE_DIR}/resources/assets)
   set(generated_dir ${CMAKE_CURRENT_BINARY_DIR}/assets)
@@ -10,6 +11,9 @@ function(pimo_add_assets target)
   find_file(PIMO_NUM_FONT_REGULAR Quicksand-Regular.ttf PATHS /usr/share/fonts/truetype/quicksand NO_DEFAULT_PATH
             REQUIRED)
   find_file(PIMO_NUM_FONT_BOLD Quicksand-Bold.ttf PATHS /usr/share/fonts/truetype/quicksand NO_DEFAULT_PATH REQUIRED)
+  find_file(PIMO_ICON_FONT MaterialIcons-Regular.ttf PATHS /usr/share/fonts/truetype/material-design-icons-iconfont
+            NO_DEFAULT_PATH REQUIRED)
+  configure_file(${PIMO_ICON_FONT} ${generated_dir}/fonts/material-icons.ttf COPYONLY)
   configure_file(${PIMO_NUM_FONT_REGULAR} ${generated_dir}/fonts/num-regular.ttf COPYONLY)
   configure_file(${PIMO_NUM_FONT_BOLD} ${generated_dir}/fonts/num-bold.ttf COPYONLY)
 
@@ -21,5 +25,6 @@ function(pimo_add_assets target)
   qt_add_resources(${target} pimo_fonts
     PREFIX /assets
     BASE ${generated_dir}
-    FILES ${generated_dir}/fonts/num-regular.ttf ${generated_dir}/fonts/num-bold.ttf)
+    FILES ${generated_dir}/fonts/num-regular.ttf ${generated_dir}/fonts/num-bold.ttf
+          ${generated_dir}/fonts/material-icons.ttf)
 endfunction()

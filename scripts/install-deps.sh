@@ -29,7 +29,7 @@ packages=(
   # running the window without a display, fonts for Chinese text
   xvfb xauth x11-apps fonts-noto-cjk fonts-noto-color-emoji
   # the bundled number font "num", copied into the resources at build time
-  fonts-quicksand
+  fonts-quicksand fonts-material-design-icons-iconfont
   # build-time text conversion
   opencc
 )

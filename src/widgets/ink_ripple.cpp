@@ -1,0 +1,184 @@
+#include "widgets/ink_ripple.h"
+
+#include "app/zy_context_extensions.h"
+
+#include <QEasingCurve>
+#include <QPainter>
+#include <QPainterPath>
+#include <QWidget>
+
+#include <cmath>
+
+namespace {
+
+// The splash spreads over 300 ms and fades over 200 ms after the release;
+// the held-down highlight comes and goes over 150 ms.
+constexpr int kSpreadMs = 300;
+constexpr int kFadeMs = 200;
+constexpr int kHighlightMs = 150;
+
+double farthestCornerDistance(const QRectF &rect, const QPointF &from)
+{
+    double farthest = 0;
+    for (const QPointF &corner : {rect.topLeft(), rect.topRight(), rect.bottomLeft(), rect.bottomRight()})
+        farthest = std::max(farthest, std::hypot(corner.x() - from.x(), corner.y() - from.y()));
+    return farthest;
+}
+
+QColor withOpacity(QColor color, double opacity)
+{
+    color.setAlphaF(float(std::clamp(color.alphaF() * opacity, 0.0, 1.0)));
+    return color;
+}
+
+} // namespace
+
+InkRipple::InkRipple(QWidget *host)
+    : QObject(host)
+    , host_(host)
+{
+    // One frame at 60 Hz; the timer runs only while something animates.
+    timer_.setInterval(16);
+    connect(&timer_, &QTimer::timeout, this, &InkRipple::tick);
+}
+
+InkRipple::Colors InkRipple::standardColors(const QWidget *place)
+{
+    const bool dark = ZyContextExtensions::isDarkAt(place);
+    const QColor ink = dark ? QColor(255, 255, 255) : QColor(0, 0, 0);
+    Colors colors;
+    colors.splash = withOpacity(ink, dark ? 0.16 : 0.10);
+    colors.highlight = withOpacity(ink, dark ? 0.12 : 0.08);
+    colors.hover = withOpacity(ink, dark ? 0.08 : 0.04);
+    colors.focus = withOpacity(ink, dark ? 0.12 : 0.10);
+    return colors;
+}
+
+InkRipple::Colors InkRipple::uniformColors(const QColor &color)
+{
+    return {color, color, withOpacity(color, 0.5), withOpacity(color, 0.5)};
+}
+
+void InkRipple::press(const QPointF &position)
+{
+    frozenProgress_ = -1;
+    origin_ = position;
+    pressed_ = true;
+    splashing_ = true;
+    sincePress_.start();
+    sinceRelease_.invalidate();
+    timer_.start();
+    host_->update();
+}
+
+void InkRipple::release()
+{
+    if (!pressed_)
+        return;
+    pressed_ = false;
+    sinceRelease_.start();
+    timer_.start();
+    host_->update();
+}
+
+void InkRipple::cancel()
+{
+    release();
+}
+
+void InkRipple::setHovered(bool hovered)
+{
+    if (hovered_ == hovered)
+        return;
+    hovered_ = hovered;
+    host_->update();
+}
+
+void InkRipple::setFocused(bool focused)
+{
+    if (focused_ == focused)
+        return;
+    focused_ = focused;
+    host_->update();
+}
+
+void InkRipple::showPressedForPreview(const QPointF &position)
+{
+    timer_.stop();
+    origin_ = position;
+    pressed_ = true;
+    splashing_ = true;
+    frozenProgress_ = 0.5;
+    host_->update();
+}
+
+void InkRipple::tick()
+{
+    const bool spreading = sincePress_.isValid() && sincePress_.elapsed() < kSpreadMs;
+    const bool fading = !pressed_ && sinceRelease_.isValid() && sinceRelease_.elapsed() < kSpreadMs + kFadeMs;
+    if (!spreading && !fading) {
+        timer_.stop();
+        if (!pressed_)
+            splashing_ = false;
+    }
+    host_->update();
+}
+
+double InkRipple::splashRadiusNow() const
+{
+    const double full = farthestCornerDistance(QRectF(host_->rect()), origin_);
+    const double progress
+        = frozenProgress_ >= 0 ? frozenProgress_ : std::min(1.0, double(sincePress_.elapsed()) / kSpreadMs);
+    // The splash starts at a small dot, not at nothing, so a quick tap shows.
+    const double eased = QEasingCurve(QEasingCurve::OutCubic).valueForProgress(progress);
+    return full * (0.1 + 0.9 * eased);
+}
+
+double InkRipple::splashOpacityNow() const
+{
+    if (!splashing_)
+        return 0;
+    if (pressed_ || !sinceRelease_.isValid())
+        return 1;
+    // The splash fades once it has spread, and never before the release.
+    const qint64 spreadLeft = std::max<qint64>(0, kSpreadMs - sincePress_.elapsed());
+    const qint64 fadingFor = sinceRelease_.elapsed() - std::min<qint64>(spreadLeft, sinceRelease_.elapsed());
+    return std::max(0.0, 1.0 - double(fadingFor) / kFadeMs);
+}
+
+double InkRipple::highlightOpacityNow() const
+{
+    if (frozenProgress_ >= 0)
+        return 1;
+    if (pressed_)
+        return std::min(1.0, double(sincePress_.elapsed()) / kHighlightMs);
+    if (!sinceRelease_.isValid())
+        return 0;
+    return std::max(0.0, 1.0 - double(sinceRelease_.elapsed()) / kHighlightMs);
+}
+
+void InkRipple::paint(QPainter &painter, const QPainterPath &clip, const Colors &colors) const
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    if (focused_) {
+        painter.setBrush(colors.focus);
+        painter.drawPath(clip);
+    } else if (hovered_) {
+        painter.setBrush(colors.hover);
+        painter.drawPath(clip);
+    }
+    if (const double highlight = highlightOpacityNow(); highlight > 0) {
+        painter.setBrush(withOpacity(colors.highlight, highlight));
+        painter.drawPath(clip);
+    }
+    if (const double splash = splashOpacityNow(); splash > 0) {
+        const double radius = splashRadiusNow();
+        QPainterPath circle;
+        circle.addEllipse(origin_, radius, radius);
+        painter.setBrush(withOpacity(colors.splash, splash));
+        painter.drawPath(clip.intersected(circle));
+    }
+    painter.restore();
+}

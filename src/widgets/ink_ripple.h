@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QColor>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointF>
+#include <QTimer>
+
+class QPainter;
+class QPainterPath;
+class QWidget;
+
+// The ink of a tappable surface: a splash that spreads from the pressed
+// point until it covers the surface and then fades, a highlight while the
+// surface is held down, and the lighter hover and focus washes. The owner
+// feeds it its pointer events and paints it inside its own clip shape.
+class InkRipple : public QObject
+{
+    Q_OBJECT
+public:
+    struct Colors
+    {
+        QColor splash;
+        QColor highlight;
+        QColor hover;
+        QColor focus;
+    };
+
+    explicit InkRipple(QWidget *host);
+
+    // The standard colours of ink over `place`: the splash and highlight
+    // wash the text colour at low alpha, lighter still on hover and focus.
+    static Colors standardColors(const QWidget *place);
+    // Ink whose every state is `color` (hover and focus at half its alpha).
+    static Colors uniformColors(const QColor &color);
+
+    void press(const QPointF &position);
+    // The press ends: the splash finishes spreading, then fades.
+    void release();
+    // The press moved off the surface or was taken away: everything fades.
+    void cancel();
+    void setHovered(bool hovered);
+    void setFocused(bool focused);
+
+    bool isPressed() const { return pressed_; }
+    bool isHovered() const { return hovered_; }
+    bool isFocused() const { return focused_; }
+    bool isAnimating() const { return timer_.isActive(); }
+
+    // Pictures of the gallery: the surface held down with its splash spread
+    // halfway from `position`, without animating.
+    void showPressedForPreview(const QPointF &position);
+
+    void paint(QPainter &painter, const QPainterPath &clip, const Colors &colors) const;
+
+private:
+    void tick();
+    double splashRadiusNow() const;
+    double splashOpacityNow() const;
+    double highlightOpacityNow() const;
+
+    QWidget *host_;
+    QTimer timer_;
+    QElapsedTimer sincePress_;
+    QElapsedTimer sinceRelease_;
+    QPointF origin_;
+    bool pressed_ = false;
+    bool splashing_ = false;
+    bool hovered_ = false;
+    bool focused_ = false;
+    double frozenProgress_ = -1;
+};

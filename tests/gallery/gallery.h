@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+// One picture of the widget gallery: a panel that shows one widget in its
+// states, built afresh for every theme. Sheets group the panels of one
+// family of widgets; each sheet is saved in light and dark, at 1x and 2x.
+struct GallerySample
+{
+    QString sheet;
+    QString title;
+    std::function<QWidget *()> build;
+};
+
+// Registers a sample at start-up; one static instance per sample.
+struct GalleryRegistration
+{
+    GalleryRegistration(const QString &sheet, const QString &title, std::function<QWidget *()> build);
+};
+
+const QList<GallerySample> &gallerySamples();
+
+// A row of widgets side by side with a caption under each, for showing one
+// widget's states (normal, hovered, pressed, focused, disabled).
+QWidget *galleryRow(const QList<QPair<QString, QWidget *>> &captioned);

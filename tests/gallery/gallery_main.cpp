@@ -1,0 +1,167 @@
+// The widget gallery: renders every shared widget in the light and the dark
+// theme at 1x and 2x into PNG files, so that they can be looked at beside
+// their intended sizes and colours.
+//
+//   pimo_gallery OUTPUT_FOLDER [SHEET...]
+#include "gallery.h"
+
+#include "app/app_theme.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+#include <cstdio>
+
+namespace {
+
+QList<GallerySample> &registry()
+{
+    static QList<GallerySample> samples;
+    return samples;
+}
+
+void useAppearance(bool dark)
+{
+    AppTheme::instance().setInputsProvider([dark] {
+        ThemeInputs inputs;
+        inputs.appearance = dark ? ThemeInputs::Appearance::dark : ThemeInputs::Appearance::light;
+        return inputs;
+    });
+    AppTheme::instance().refreshThemeForAppSettingMode();
+}
+
+QLabel *caption(const QString &text, bool title)
+{
+    auto *label = new QLabel(text);
+    QFont font = label->font();
+    font.setPixelSize(title ? 13 : 10);
+    font.setWeight(title ? QFont::DemiBold : QFont::Normal);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    const QColor ink = AppTheme::instance().installed().dark ? QColor(255, 255, 255, 150) : QColor(0, 0, 0, 150);
+    palette.setColor(QPalette::WindowText, ink);
+    label->setPalette(palette);
+    return label;
+}
+
+QWidget *buildSheet(const QString &sheet)
+{
+    auto *page = new QWidget;
+    page->setAutoFillBackground(true);
+    QPalette palette = page->palette();
+    palette.setColor(QPalette::Window, AppTheme::instance().installed().pageBackground);
+    page->setPalette(palette);
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(8);
+    for (const GallerySample &sample : registry()) {
+        if (sample.sheet != sheet)
+            continue;
+        column->addWidget(caption(sample.title, true));
+        column->addWidget(sample.build(), 0, Qt::AlignLeft);
+        column->addSpacing(8);
+    }
+    column->addStretch();
+    return page;
+}
+
+bool renderSheet(const QString &sheet, const QString &folder)
+{
+    for (const bool dark : {false, true}) {
+        useAppearance(dark);
+        QWidget *page = buildSheet(sheet);
+        page->setAttribute(Qt::WA_DontShowOnScreen);
+        page->show();
+        page->adjustSize();
+        QApplication::processEvents();
+        for (const int scale : {1, 2}) {
+            QImage picture(page->size() * scale, QImage::Format_ARGB32_Premultiplied);
+            picture.setDevicePixelRatio(scale);
+            picture.fill(Qt::transparent);
+            page->render(&picture);
+            const QString file = QStringLiteral("%1/%2-%3@%4x.png")
+                                     .arg(folder, sheet, dark ? QStringLiteral("dark") : QStringLiteral("light"))
+                                     .arg(scale);
+            if (!picture.save(file)) {
+                std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+                return false;
+            }
+        }
+        delete page;
+    }
+    return true;
+}
+
+} // namespace
+
+GalleryRegistration::GalleryRegistration(const QString &sheet, const QString &title, std::function<QWidget *()> build)
+{
+    registry().append({sheet, title, std::move(build)});
+}
+
+const QList<GallerySample> &gallerySamples()
+{
+    return registry();
+}
+
+QWidget *galleryRow(const QList<QPair<QString, QWidget *>> &captioned)
+{
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(16);
+    for (const auto &[text, widget] : captioned) {
+        auto *cell = new QVBoxLayout;
+        cell->setSpacing(4);
+        cell->addWidget(widget, 0, Qt::AlignLeft);
+        cell->addWidget(caption(text, false), 0, Qt::AlignLeft);
+        layout->addLayout(cell);
+    }
+    layout->addStretch();
+    return row;
+}
+
+int main(int argc, char **argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER [SHEET...]\n", argv[0]);
+        return 2;
+    }
+    // A private home, so that the widgets' managers touch no real data.
+    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/pimo-gallery-XXXXXX"));
+    if (!home.isValid())
+        return 2;
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toLocal8Bit());
+    qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/cache")).toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toLocal8Bit());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("PimoDesktop"));
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    if (!QDir().mkpath(folder))
+        return 2;
+
+    QStringList sheets;
+    for (int index = 2; index < argc; ++index)
+        sheets.append(QString::fromLocal8Bit(argv[index]));
+    if (sheets.isEmpty()) {
+        for (const GallerySample &sample : registry()) {
+            if (!sheets.contains(sample.sheet))
+                sheets.append(sample.sheet);
+        }
+    }
+    for (const QString &sheet : sheets) {
+        if (!renderSheet(sheet, folder))
+            return 1;
+        std::printf("%s\n", qPrintable(sheet));
+    }
+    return 0;
+}
