@@ -18,6 +18,14 @@ function(pimo_add_assets target)
   configure_file(${PIMO_NUM_FONT_BOLD} ${generated_dir}/fonts/num-bold.ttf COPYONLY)
 
   file(GLOB sounds CONFIGURE_DEPENDS ${sources_dir}/audio/*.wav)
+  # Pictures drawn for this project (SVG), under the names records use.
+  file(GLOB pictures CONFIGURE_DEPENDS ${sources_dir}/images/*.svg)
+  if(pictures)
+    qt_add_resources(${target} pimo_pictures
+      PREFIX /assets
+      BASE ${sources_dir}
+      FILES ${pictures})
+  endif()
   qt_add_resources(${target} pimo_sounds
     PREFIX /assets
     BASE ${sources_dir}

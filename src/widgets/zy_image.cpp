@@ -40,16 +40,6 @@ QPainterPath clipPath(const QRectF &rect, const std::optional<double> &radius)
     return path;
 }
 
-QRectF targetRect(const QRectF &box, const QSize &pictureSize, ImageFit fit)
-{
-    if (fit == ImageFit::fill || pictureSize.isEmpty())
-        return box;
-    QSizeF scaled = QSizeF(pictureSize);
-    scaled.scale(box.size(), fit == ImageFit::cover ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio);
-    return QRectF(box.center().x() - scaled.width() / 2, box.center().y() - scaled.height() / 2, scaled.width(),
-                  scaled.height());
-}
-
 } // namespace
 
 ZyImage::ZyImage(const ZyImageOptions &options, int width, int height, QWidget *parent)
@@ -101,7 +91,7 @@ void ZyImage::paint(QPainter &painter, const QRectF &rect, const ZyImageOptions 
     switch (shown) {
     case Shown::picture:
     case Shown::placeholder:
-        painter.drawImage(targetRect(rect, picture.size(), options.fit), picture);
+        painter.drawImage(fittedRect(rect, QSizeF(picture.size()), options.fit), picture);
         break;
     case Shown::letter: {
         const QString text = options.fallbackText.trimmed();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/image_fit.h"
+
 #include <QImage>
 #include <QString>
 #include <QWidget>
@@ -7,9 +9,6 @@
 #include <optional>
 
 class QPainter;
-
-// How a picture fills its box.
-enum class ImageFit { cover, contain, fill };
 
 // What an image view shows, and from what.
 struct ZyImageOptions
