@@ -1,8 +1,8 @@
 #include "common/base64_image.h"
 #include "common/errors.h"
 #include "common/file_util_fixture.h"
-#include "widgets/gallery_save_util.h"
 #include "support/fake_server.h"
+#include "widgets/gallery_save_util.h"
 
 #include <QDir>
 #include <QFile>
