@@ -69,6 +69,12 @@ std::unique_ptr<AppDatabase> AppDatabase::open(const QString &path, const QList<
         // SQLite's default 2 MiB page cache each pass fetched the pages from
         // the system again. A per-connection setting: the file is unchanged.
         connection.execute(QStringLiteral("PRAGMA cache_size = -32768"));
+        // The rollback journal is cut to nothing at each commit instead of
+        // being made and deleted for every saved bill (a change of the
+        // folder and its sync each time). Not kept whole (PERSIST): it would
+        // hold the old pages, secrets that were just removed among them.
+        // Also a per-connection setting: the file alone is the whole database.
+        connection.rawQuery(QStringLiteral("PRAGMA journal_mode = TRUNCATE"));
         const int version = connection.userVersion();
         if (version > kSchemaVersion)
             throw StateError(QStringLiteral("The database file '%1' has schema version %2, newer than version %3 "

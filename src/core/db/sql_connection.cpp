@@ -122,8 +122,10 @@ SqlConnection::SqlConnection(const QString &path)
     if (info.exists() && !(info.permissions() & QFileDevice::WriteOwner))
         throw readOnly();
     try {
-        impl_->database
-            = std::make_unique<SQLite::Database>(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        // A connection belongs to the thread that opened it, so SQLite need
+        // not lock it around every call (every column read of a long scan).
+        impl_->database = std::make_unique<SQLite::Database>(
+            path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOMUTEX);
         // Another process (a second instance, a backup tool) may hold the
         // lock for a moment; waiting a few seconds beats failing at once.
         impl_->database->setBusyTimeout(kBusyTimeoutMs);

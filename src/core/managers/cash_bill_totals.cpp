@@ -32,8 +32,8 @@ void ExactSum::add(double value)
     // Shewchuk's algorithm: the partials stay exact, non-overlapping and in
     // increasing magnitude.
     double x = value;
-    qsizetype kept = 0;
-    for (qsizetype j = 0; j < partials_.size(); ++j) {
+    std::size_t kept = 0;
+    for (std::size_t j = 0; j < partials_.size(); ++j) {
         double y = partials_[j];
         if (std::abs(x) < std::abs(y))
             std::swap(x, y);
@@ -45,7 +45,7 @@ void ExactSum::add(double value)
     }
     partials_.resize(kept);
     if (x != 0.0)
-        partials_.append(x);
+        partials_.push_back(x);
 }
 
 void ExactSum::subtract(double value)
@@ -73,7 +73,7 @@ double ExactSum::value() const
         return std::numeric_limits<double>::infinity();
     if (negativeInfinities_ > 0)
         return -std::numeric_limits<double>::infinity();
-    qsizetype n = partials_.size();
+    std::size_t n = partials_.size();
     if (n == 0)
         return 0.0;
     double hi = partials_[--n];
@@ -165,8 +165,8 @@ void CashBillTotals::capture(const QueryAdapter &queries)
 {
     // Room for as many shares as the last reading held, so a full reading
     // does not grow the tables step by step.
-    const qsizetype sources = sourceShares_.size();
-    const qsizetype targets = targetShares_.size();
+    const std::size_t sources = sourceShares_.size();
+    const std::size_t targets = targetShares_.size();
     clear();
     sourceShares_.reserve(sources);
     targetShares_.reserve(targets);
@@ -208,19 +208,19 @@ void CashBillTotals::update(const QueryAdapter &queries, const QSet<qint64> &nam
 
 void CashBillTotals::dropShares(qint64 rid)
 {
-    if (const auto source = sourceShares_.constFind(rid); source != sourceShares_.cend()) {
+    if (const Share *source = sourceShares_.find(rid)) {
         accountTotals_[source->account].subtract(source->amount);
-        sourceShares_.erase(source);
+        sourceShares_.erase(rid);
     }
-    if (const auto target = targetShares_.constFind(rid); target != targetShares_.cend()) {
+    if (const Share *target = targetShares_.find(rid)) {
         accountTotals_[target->account].subtract(target->amount);
-        targetShares_.erase(target);
+        targetShares_.erase(rid);
     }
-    if (const auto loan = loanShares_.constFind(rid); loan != loanShares_.cend()) {
+    if (const LoanShare *loan = loanShares_.find(rid)) {
         LoanSums &sums = loanTotals_[loan->lid];
         sums.loanIn.subtract(loan->loanIn);
         sums.loanOut.subtract(loan->loanOut);
-        loanShares_.erase(loan);
+        loanShares_.erase(rid);
     }
 }
 
@@ -229,14 +229,19 @@ void CashBillTotals::readShares(const QueryAdapter &queries, const QString &wher
     // Columns by position: these are the statements' own columns, and a
     // full read goes through every bill.
     const SqlArgs args = rids.isEmpty() ? SqlArgs() : SqlArgs {idListJson(rids)};
-    const auto readInto = [&](const QString &sql, QHash<qint64, Share> &shares) {
+    // A reading of every bill fills the emptied tables in bulk.
+    const bool bulk = rids.isEmpty();
+    const auto readInto = [&](const QString &sql, RidTable<Share> &shares) {
         qint64 lastAccount = 0;
         ExactSum *total = nullptr;
         // Streamed: a full read goes through every bill, and building a row
         // object for each would cost more than SQLite's own work.
         queries.queryNumbers(sql + where, args, [&](const SqlNumericRow &row) {
             const Share share {row.integer(1), row.real(2)};
-            shares.insert(row.integer(0), share);
+            if (bulk)
+                shares.append(row.integer(0), share);
+            else
+                shares.insertOrAssign(row.integer(0), share);
             // The bills come by account: one lookup per account, not per bill.
             if (!total || share.account != lastAccount) {
                 total = &accountTotals_[share.account];
@@ -249,7 +254,10 @@ void CashBillTotals::readShares(const QueryAdapter &queries, const QString &wher
     readInto(kTargetShares, targetShares_);
     queries.queryNumbers(kLoanShares + where, args, [&](const SqlNumericRow &row) {
         const LoanShare share {row.integer(1), row.real(2), row.real(3)};
-        loanShares_.insert(row.integer(0), share);
+        if (bulk)
+            loanShares_.append(row.integer(0), share);
+        else
+            loanShares_.insertOrAssign(row.integer(0), share);
         LoanSums &sums = loanTotals_[share.lid];
         sums.loanIn.add(share.loanIn);
         sums.loanOut.add(share.loanOut);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/managers/rid_table.h"
+
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -8,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <utility>
+#include <vector>
 
 class QueryAdapter;
 
@@ -24,7 +27,7 @@ public:
     double value() const;
 
 private:
-    QList<double> partials_;
+    std::vector<double> partials_;
     // Infinite and NaN values, counted apart: they cannot be taken out of a
     // rounded sum again.
     int positiveInfinities_ = 0;
@@ -94,9 +97,9 @@ private:
 
     bool complete_ = false;
     // By rid: the share in its own account, in its target account, in its loan.
-    QHash<qint64, Share> sourceShares_;
-    QHash<qint64, Share> targetShares_;
-    QHash<qint64, LoanShare> loanShares_;
+    RidTable<Share> sourceShares_;
+    RidTable<Share> targetShares_;
+    RidTable<LoanShare> loanShares_;
     QHash<qint64, ExactSum> accountTotals_;
     QHash<qint64, LoanSums> loanTotals_;
     std::map<qint64, PendingBill> pending_;

@@ -98,6 +98,8 @@ bool switchValue(const std::optional<QString> &stored)
 
 CashManager::CashManager()
 {
+    // Listened to directly: the shared records never outlive the list.
+    cashes_.listen(&cashes_, [this](const QList<CashBean> &) { sharedCashes_.clear(); });
     if (coreSettings().currencyEnable())
         warmCurrencyList(this);
     removeLegacyEntries();
@@ -232,6 +234,14 @@ CashBean CashManager::cashOf(qint64 cid, std::optional<CashBean> orElse) const
     placeholder.ctid = 1;
     placeholder.excludeBudget = false;
     return placeholder;
+}
+
+std::shared_ptr<const CashBean> CashManager::sharedCashOf(qint64 cid) const
+{
+    auto found = sharedCashes_.constFind(cid);
+    if (found == sharedCashes_.cend())
+        found = sharedCashes_.insert(cid, std::make_shared<const CashBean>(cashOf(cid)));
+    return *found;
 }
 
 std::optional<LoanBean> CashManager::loanOf(qint64 lid) const

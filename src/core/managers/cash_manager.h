@@ -162,6 +162,9 @@ public:
     // without id.
     CashBean cashOf(qint64 cid, std::optional<CashBean> orElse = std::nullopt) const;
     std::optional<CashBean> cashOfOrNull(std::optional<qint64> cid) const;
+    // As cashOf, one shared record per account until the list changes: bill
+    // lists attach the same account to many bills without copying it.
+    std::shared_ptr<const CashBean> sharedCashOf(qint64 cid) const;
     std::optional<CashBean> cashOfSCid(const QString &sCid) const;
     // Accounts belong to books once there are two local books and some
     // account is bound to one, or as soon as any book is shared.
@@ -254,6 +257,8 @@ private:
     QMap<QString, QString> currencyUnits_;
 
     Observable<QList<CashBean>> cashes_;
+    // The records sharedCashOf hands out; emptied whenever the list changes.
+    mutable QHash<qint64, std::shared_ptr<const CashBean>> sharedCashes_;
     Observable<QList<CashGroupBean>> groups_;
     Observable<QList<LoanBean>> loans_;
     Observable<QList<RecycleBillBean>> fixedDeposits_;

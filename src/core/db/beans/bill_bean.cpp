@@ -1,10 +1,12 @@
 #include "core/db/beans/bill_bean.h"
 
-#include "core/core_settings.h"
-#include "common/translation_service.h"
 #include "common/bounded_json.h"
 #include "common/errors.h"
 #include "common/num_extension.h"
+#include "common/translation_service.h"
+#include "core/controllers/invoice_controller.h"
+#include "core/controllers/recycle_controller.h"
+#include "core/core_settings.h"
 #include "core/db/app_database.h"
 #include "core/db/beans/bill_operations.h"
 #include "core/db/beans/json_kinds.h"
@@ -17,9 +19,7 @@
 #include "core/managers/book_manager.h"
 #include "core/managers/cash_manager.h"
 #include "core/managers/common_group_manager.h"
-#include "core/controllers/recycle_controller.h"
 #include "core/managers/tag_manager.h"
-#include "core/controllers/invoice_controller.h"
 
 #include <nlohmann/json.hpp>
 
@@ -684,9 +684,9 @@ BillBean &BillBean::loadAll(const BillLoadOptions &options)
 {
     const CashManager &cashes = CashManager::instance();
     if (toCid)
-        toCash = std::make_shared<const CashBean>(cashes.cashOf(*toCid));
+        toCash = cashes.sharedCashOf(*toCid);
     if (cid)
-        cash = std::make_shared<const CashBean>(cashes.cashOf(*cid));
+        cash = cashes.sharedCashOf(*cid);
     if (SystemTid::isLoanMovement(tid) && isSetText(extend3)) {
         const std::optional<LoanBean> found = cashes.loanOf(idOf(*extend3));
         loan = found ? std::make_shared<const LoanBean>(*found) : nullptr;

@@ -5,6 +5,7 @@
 #include "core/db/sql_connection.h"
 
 #include <algorithm>
+#include <bit>
 
 EntityWriter::EntityWriter(SqlConnection &connection, ChangeStream *changeListener, QString table,
                            QStringList primaryKey)
@@ -44,6 +45,17 @@ QString EntityWriter::keyCondition() const
 
 namespace {
 
+// Whether writing `written` leaves `stored` as it is: the same kind and the
+// same value, reals bit for bit. Anything less certain is written.
+bool sameStoredValue(const SqlValue &stored, const SqlValue &written)
+{
+    if (stored.kind() != written.kind())
+        return false;
+    if (const double *real = stored.real())
+        return std::bit_cast<quint64>(*real) == std::bit_cast<quint64>(*written.real());
+    return stored == written;
+}
+
 bool sameColumns(const SqlRecord &a, const SqlRecord &b)
 {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(),
@@ -82,13 +94,30 @@ qint64 EntityWriter::runUpdate(const SqlRecord &row) const
     return runUpdate(row, text);
 }
 
-qint64 EntityWriter::runUpdate(const SqlRecord &row, StatementText &text) const
+qint64 EntityWriter::runUpdate(const SqlRecord &row, StatementText &) const
 {
-    const QString &sql = text.forRow(row, [&] {
-        return updateStatement(QStringLiteral("UPDATE OR ABORT"), table_, row) + QStringLiteral(" WHERE ")
-            + keyCondition();
-    });
-    return connection_.execute(sql, recordValues(row) + keyValues(row));
+    // Only the columns whose stored value differs are written: SQLite
+    // rewrites the entries of every index that holds a written column,
+    // changed or not, so writing a whole bill to change its amount would
+    // rewrite every index of the bills.
+    const SqlArgs key = keyValues(row);
+    const QList<SqlRow> stored = connection_.rawQuery(
+        QStringLiteral("SELECT * FROM %1 WHERE %2").arg(quotedIdentifier(table_), keyCondition()), key);
+    if (stored.isEmpty())
+        return 0;
+    const SqlRow &current = stored.first();
+    SqlRecord changed;
+    for (const SqlField &field : row) {
+        if (!current.hasColumn(field.column) || !sameStoredValue(current.value(field.column), field.value))
+            changed.append(field);
+    }
+    // The row holds these values already: as an update of them would, it
+    // counts as the one row matched.
+    if (changed.isEmpty())
+        return 1;
+    const QString sql = updateStatement(QStringLiteral("UPDATE OR ABORT"), table_, changed) + QStringLiteral(" WHERE ")
+        + keyCondition();
+    return connection_.execute(sql, recordValues(changed) + key);
 }
 
 qint64 EntityWriter::runRemove(const SqlRecord &row, StatementText &) const
