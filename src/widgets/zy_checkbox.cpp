@@ -3,10 +3,9 @@
 #include "app/zy_context_extensions.h"
 #include "common/color_ext.h"
 #include "widgets/app_icons.h"
-#include "widgets/decorated_box.h"
 #include "widgets/focus_ring.h"
-#include "widgets/ink_ripple.h"
 #include "widgets/press_feedback.h"
+#include "widgets/soft_shadow.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -106,21 +105,8 @@ void ZyCheckbox::paint(QPainter &painter, const QRectF &rect, bool ticked, doubl
     const QRectF disc = discIn(rect, size);
     if (ticked) {
         const QColor active = colors.active.value_or(ZyContextExtensions::foregroundColor(context));
-        // A coloured glow below and a faint light edge above lift the disc.
-        BoxDecoration glow;
-        glow.fill = Qt::transparent;
-        glow.radius = size / 2;
-        glow.shadowColor = ColorExt::withSafeOpacity(active, 0.4);
-        glow.shadowOffset = QPointF(0, 2);
-        glow.shadowBlur = 4;
-        glow.shadowSpread = 0;
-        DecoratedBox::paintDecoration(painter, disc, glow);
-        BoxDecoration rim = glow;
-        rim.shadowColor = ColorExt::withSafeOpacity(Qt::white, 0.3);
-        rim.shadowOffset = QPointF(0, -1);
-        rim.shadowBlur = 2;
-        rim.shadowSpread = -1;
-        DecoratedBox::paintDecoration(painter, disc, rim);
+        paintSoftShadow(painter, disc, size / 2, ColorExt::withSafeOpacity(active, 0.4), QPointF(0, 2), 2);
+        paintSoftShadow(painter, disc, size / 2, ColorExt::withSafeOpacity(Qt::white, 0.3), QPointF(0, -1), 1, -1);
 
         QLinearGradient fill(disc.topLeft(), disc.bottomRight());
         fill.setColorAt(0, active);
@@ -145,7 +131,10 @@ void ZyCheckbox::paintEvent(QPaintEvent *)
         const QRectF wash = discIn(inside, boxSize_ + 2 * std::max(0.0, reach));
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(InkRipple::standardColors(this).hover);
+        // The wash takes the checked colour, so the pointer shows what a
+        // click will do.
+        const QColor active = colors_.active.value_or(ZyContextExtensions::foregroundColor(this));
+        painter.setBrush(ColorExt::withSafeOpacity(active, 0.16));
         painter.drawEllipse(wash);
     }
     paint(painter, inside, value_, boxSize_, colors_, this);

@@ -1,9 +1,9 @@
 #include "widgets/zy_cupertino_switch.h"
 
 #include "app/zy_context_extensions.h"
-#include "widgets/decorated_box.h"
 #include "widgets/focus_ring.h"
 #include "widgets/press_feedback.h"
+#include "widgets/soft_shadow.h"
 
 #include <QEasingCurve>
 #include <QFocusEvent>
@@ -169,18 +169,11 @@ void ZyCupertinoSwitch::paintEvent(QPaintEvent *)
     const double centre = track.left() + kThumbStart + position_ * kThumbTravel;
     const QRectF thumb(centre - kThumbRadius - stretch * position_, track.center().y() - kThumbRadius,
                        2 * kThumbRadius + stretch, 2 * kThumbRadius);
-    BoxDecoration shadow;
-    shadow.fill = Qt::white;
-    shadow.radius = kThumbRadius;
-    shadow.shadowColor = QColor(0, 0, 0, 0x26);
-    shadow.shadowOffset = QPointF(0, 3);
-    shadow.shadowBlur = 4;
-    shadow.shadowSpread = 0;
-    DecoratedBox::paintDecoration(painter, thumb, shadow);
-    BoxDecoration contact = shadow;
-    contact.shadowColor = QColor(0, 0, 0, 0x0F);
-    contact.shadowBlur = 1;
-    DecoratedBox::paintDecoration(painter, thumb, contact);
+    // The platform's two thumb shadows: a wide soft one and a close one.
+    paintSoftShadow(painter, thumb, kThumbRadius, QColor(0, 0, 0, 0x26), QPointF(0, 3), 4);
+    paintSoftShadow(painter, thumb, kThumbRadius, QColor(0, 0, 0, 0x0F), QPointF(0, 3), 0.5);
+    painter.setBrush(Qt::white);
+    painter.drawRoundedRect(thumb, kThumbRadius, kThumbRadius);
 
     if ((keyboardFocus_ && hasFocus()) || previewFocus_) {
         painter.setOpacity(1);

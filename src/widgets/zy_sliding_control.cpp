@@ -3,10 +3,10 @@
 #include "app/app_theme.h"
 #include "app/zy_context_extensions.h"
 #include "widgets/auto_size_label.h"
-#include "widgets/decorated_box.h"
 #include "widgets/focus_ring.h"
 #include "widgets/place_theme.h"
 #include "widgets/press_feedback.h"
+#include "widgets/soft_shadow.h"
 
 #include <QEasingCurve>
 #include <QFocusEvent>
@@ -198,14 +198,12 @@ void ZySlidingControl::paintEvent(QPaintEvent *)
         painter.drawRoundedRect(segmentRect(hovered_), kRadius, kRadius);
     }
     if (thumbPosition_ >= 0) {
-        BoxDecoration thumb;
-        thumb.fill = theme.card;
-        thumb.radius = kRadius;
-        thumb.shadowColor = dark ? QColor(Qt::transparent) : QColor(0, 0, 0, 20);
-        thumb.shadowSpread = 0;
-        thumb.shadowBlur = 2;
-        thumb.shadowOffset = QPointF(0, 1);
-        DecoratedBox::paintDecoration(painter, segmentRect(thumbPosition_), thumb);
+        const QRectF thumb = segmentRect(thumbPosition_);
+        // The platform's thumb lifts off the track on a faint shadow.
+        if (!dark)
+            paintSoftShadow(painter, thumb, kRadius, QColor(0, 0, 0, 0x1F), QPointF(0, 2), 3);
+        painter.setBrush(theme.card);
+        painter.drawRoundedRect(thumb, kRadius, kRadius);
     }
 
     for (int index = 0; index < items_.size(); ++index) {

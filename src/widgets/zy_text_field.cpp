@@ -21,6 +21,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -924,7 +925,22 @@ int ZyTextField::textEditHeight() const
     const QMargins content = effectiveContentPadding();
     const double line = lineHeightOf(textFont());
     const int fewest = std::clamp(minLines_.value_or(1), 1, maxLines_);
-    const double shown = std::clamp(multi->document()->size().height(), fewest * line, maxLines_ * line);
+    double laidOut = multi->document()->size().height();
+    if (!multi->isVisible() || laidOut <= 0) {
+        // The editor lays its text out only once it is shown; until then the
+        // lines are counted at the width the row will give it, so that the
+        // first layout already has the right height.
+        const QMargins row = row_->contentsMargins();
+        double width = this->width() - row.left() - row.right() - content.left() - content.right();
+        if (!prefixSlot_->isHidden())
+            width -= prefixSlot_->sizeHint().width();
+        if (!suffixSlot_->isHidden())
+            width -= suffixSlot_->sizeHint().width();
+        const std::unique_ptr<QTextDocument> probe(multi->document()->clone());
+        probe->setTextWidth(std::max(1.0, width));
+        laidOut = probe->size().height();
+    }
+    const double shown = std::clamp(laidOut, fewest * line, maxLines_ * line);
     return int(std::ceil(shown)) + content.top() + content.bottom();
 }
 

@@ -6,6 +6,7 @@
 #include "app/zy_context_extensions.h"
 #include "widgets/app_icons.h"
 #include "widgets/checkbox/zy_checkbox_v2.h"
+#include "widgets/decorated_box.h"
 #include "widgets/text_controller.h"
 #include "widgets/zy_checkbox.h"
 #include "widgets/zy_cupertino_switch.h"
@@ -75,6 +76,21 @@ ZyTextField *rowField(const QString &text, const QString &hint)
     ZyTextField *input = field(text, hint);
     input->setPadding(QMargins(14, 0, 4, 0));
     return input;
+}
+
+// Round checkboxes sit in list rows on cards; their unticked disc is drawn
+// for that ground.
+QWidget *onCard(QWidget *content)
+{
+    return new DecoratedBox(
+        content,
+        [](const QWidget *) {
+            BoxDecoration card;
+            card.fill = AppTheme::instance().installed().card;
+            card.shadowColor = Qt::transparent;
+            return card;
+        },
+        {}, QMargins(8, 4, 16, 4));
 }
 
 void hover(QWidget *widget)
@@ -165,7 +181,9 @@ QList<ZySlidingControl::Segment> segments(const QStringList &labels)
 
 const GalleryRegistration sliding(QStringLiteral("inputs"), QStringLiteral("Sliding control"), [] {
     const auto noop = [](const QVariant &) {};
-    auto *two = new ZySlidingControl(0, noop, segments({QStringLiteral("Expense"), QStringLiteral("Income")}));
+    ZySlidingControl::Options wide;
+    wide.fixedWidth = 72;
+    auto *two = new ZySlidingControl(0, noop, segments({QStringLiteral("Expense"), QStringLiteral("Income")}), wide);
     auto *three = new ZySlidingControl(
         1, noop, segments({QStringLiteral("Day"), QStringLiteral("Month"), QStringLiteral("Year")}));
     three->showHoverForPreview(2);
@@ -215,12 +233,12 @@ const GalleryRegistration checkboxes(QStringLiteral("inputs"), QStringLiteral("C
     auto *layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
-    layout->addWidget(galleryRow({{QStringLiteral("checked 18"), roundBox(true, true)},
-                                  {QStringLiteral("unchecked"), roundBox(false, true)},
-                                  {QStringLiteral("hover"), hovered},
-                                  {QStringLiteral("focus"), focused},
-                                  {QStringLiteral("checked 16"), small},
-                                  {QStringLiteral("no callback"), roundBox(true, false)}}));
+    layout->addWidget(onCard(galleryRow({{QStringLiteral("checked 18"), roundBox(true, true)},
+                                         {QStringLiteral("unchecked"), roundBox(false, true)},
+                                         {QStringLiteral("hover"), hovered},
+                                         {QStringLiteral("focus"), focused},
+                                         {QStringLiteral("checked 16"), small},
+                                         {QStringLiteral("no callback"), roundBox(true, false)}})));
     layout->addWidget(galleryRow({{QStringLiteral("V2 checked"), v2On},
                                   {QStringLiteral("V2 unchecked"), v2Off},
                                   {QStringLiteral("V2 hover"), v2Over},
