@@ -728,6 +728,7 @@ void ZyTextField::buildEditor()
     // A layout shows a child added to a visible parent only later; the
     // focus may have to move in at once.
     editor_->show();
+    setFocusProxy(editor_);
     applyEditorLook();
     applyEditorBehaviour();
     syncEditorText();

@@ -1,28 +1,14 @@
 #include "support/click_sound_counter.h"
+#include "support/press_counter.h"
 #include "support/test_environment.h"
 #include "widgets/zy_checkbox.h"
 
 #include <gtest/gtest.h>
 
-#include <QMouseEvent>
 #include <QTest>
 #include <QVBoxLayout>
 
 namespace {
-
-// A view behind the checkbox that counts the presses reaching it.
-class PressCounter : public QWidget
-{
-public:
-    int presses = 0;
-
-protected:
-    void mousePressEvent(QMouseEvent *event) override
-    {
-        ++presses;
-        event->accept();
-    }
-};
 
 TEST(ZyCheckbox, AsksTheOwnerForTheOppositeAfterTheClickSoundMarginIncluded)
 {

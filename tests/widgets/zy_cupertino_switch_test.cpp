@@ -1,28 +1,15 @@
 #include "support/click_sound_counter.h"
+#include "support/press_counter.h"
 #include "support/test_environment.h"
 #include "widgets/zy_cupertino_switch.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QMouseEvent>
 #include <QTest>
 #include <QVBoxLayout>
 
 namespace {
-
-class PressCounter : public QWidget
-{
-public:
-    int presses = 0;
-
-protected:
-    void mousePressEvent(QMouseEvent *event) override
-    {
-        ++presses;
-        event->accept();
-    }
-};
 
 const QColor kActive(0, 120, 255);
 

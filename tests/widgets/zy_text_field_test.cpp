@@ -410,12 +410,20 @@ TEST(ZyTextField, DrawsItsCursorInTheCursorColour)
     view.focusField();
     const QImage picture = view.field->editor()->grab().toImage();
     int redPixels = 0;
+    int redColumns = 0;
     for (int y = 0; y < picture.height(); ++y) {
-        for (int x = 0; x < picture.width(); ++x)
-            redPixels += picture.pixelColor(x, y) == red;
+        for (int x = 0; x < picture.width(); ++x) {
+            if (picture.pixelColor(x, y) == red) {
+                ++redPixels;
+                redColumns += x;
+            }
+        }
     }
-    // A 2-point bar about one line high.
-    EXPECT_GE(redPixels, 20);
+    // A 2-point bar about one line high, right after the text (the line
+    // edit keeps 2 pixels before its text).
+    ASSERT_GE(redPixels, 20);
+    const double textEnd = 2 + QFontMetricsF(view.field->editor()->font()).horizontalAdvance(QStringLiteral("ab"));
+    EXPECT_NEAR(double(redColumns) / redPixels, textEnd, 1.5);
 }
 
 } // namespace
