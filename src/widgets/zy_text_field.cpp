@@ -437,7 +437,9 @@ void ZyTextField::setController(TextController *controller)
 
 void ZyTextField::setFocusNode(FocusNode *focusNode)
 {
-    if (focusNode == configuredFocusNode_)
+    // The node in use handed back (the field's own one included) changes
+    // nothing; deleting it here would leave the owner a dangling pointer.
+    if (focusNode == configuredFocusNode_ || (focusNode && focusNode == focusNode_))
         return;
     stopListeningToFocusNode();
     // Only a node the field made is the field's to delete.

@@ -178,6 +178,10 @@ TEST(ZyTextField, DisposesOnlyTheFocusNodeItMade)
     FocusNode owners;
     field = std::make_unique<ZyTextField>(&controller);
     made = field->focusNode();
+    // Handing the field its own node back keeps it.
+    field->setFocusNode(made);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(field->focusNode(), made);
     field->setFocusNode(&owners);
     // Taking the owner's node disposes the one the field had made.
     EXPECT_FALSE(made);
