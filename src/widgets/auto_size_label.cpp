@@ -36,11 +36,19 @@ QFont AutoSizeLabel::fontAt(int pixelSize) const
 
 int AutoSizeLabel::currentPixelSize() const
 {
-    for (int size = maxPixelSize_; size > minPixelSize_; --size) {
-        if (QFontMetricsF(fontAt(size)).horizontalAdvance(text_) <= width())
+    return fittingPixelSize(text_, font_, maxPixelSize_, minPixelSize_, width());
+}
+
+int AutoSizeLabel::fittingPixelSize(const QString &text, const QFont &font, int maxPixelSize, int minPixelSize,
+                                    double width)
+{
+    QFont sized = font;
+    for (int size = maxPixelSize; size > minPixelSize; --size) {
+        sized.setPixelSize(size);
+        if (QFontMetricsF(sized).horizontalAdvance(text) <= width)
             return size;
     }
-    return minPixelSize_;
+    return minPixelSize;
 }
 
 QSize AutoSizeLabel::sizeHint() const

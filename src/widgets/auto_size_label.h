@@ -17,6 +17,11 @@ public:
     void setColor(const QColor &color);
     // The size the text is drawn at for the current width.
     int currentPixelSize() const;
+    // The largest size from `maxPixelSize` down to `minPixelSize`, a pixel at
+    // a time, at which `text` in `font` fits `width`; the smallest when none
+    // does. Shared with views that paint shrinking labels themselves.
+    static int fittingPixelSize(const QString &text, const QFont &font, int maxPixelSize, int minPixelSize,
+                                double width);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

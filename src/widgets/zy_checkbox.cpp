@@ -1,17 +1,40 @@
 #include "widgets/zy_checkbox.h"
 
 #include "app/zy_context_extensions.h"
+#include "common/color_ext.h"
+#include "widgets/app_icons.h"
+#include "widgets/focus_ring.h"
+#include "widgets/press_feedback.h"
+#include "widgets/soft_shadow.h"
 
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <cmath>
+
+namespace {
+
+constexpr double kTickScale = 0.78;
+// The hover wash reaches this far around the disc, as far as the margin allows.
+constexpr double kHoverReach = 5;
+constexpr double kFocusGap = 2.5;
+
+QRectF discIn(const QRectF &rect, double size)
+{
+    return QRectF(rect.center().x() - size / 2, rect.center().y() - size / 2, size, size);
+}
+
+} // namespace
 
 ZyCheckbox::ZyCheckbox(bool value, std::function<void(bool)> onChanged, QWidget *parent)
     : QWidget(parent)
     , value_(value)
 {
-    setOnChanged(std::move(onChanged));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setOnChanged(std::move(onChanged));
 }
 
 void ZyCheckbox::setValue(bool value)
@@ -25,10 +48,14 @@ void ZyCheckbox::setValue(bool value)
 void ZyCheckbox::setOnChanged(std::function<void(bool)> onChanged)
 {
     onChanged_ = std::move(onChanged);
-    if (onChanged_)
+    if (onChanged_) {
         setCursor(Qt::PointingHandCursor);
-    else
+        setFocusPolicy(Qt::StrongFocus);
+    } else {
         unsetCursor();
+        setFocusPolicy(Qt::NoFocus);
+    }
+    update();
 }
 
 void ZyCheckbox::setColors(const Colors &colors)
@@ -37,23 +64,36 @@ void ZyCheckbox::setColors(const Colors &colors)
     update();
 }
 
-void ZyCheckbox::setBoxSize(int size)
+void ZyCheckbox::setBoxSize(double size)
 {
     boxSize_ = size;
     updateGeometry();
     update();
 }
 
-void ZyCheckbox::setPadding(int padding)
+void ZyCheckbox::setMargin(const QMargins &margin)
 {
-    padding_ = padding;
+    margin_ = margin;
     updateGeometry();
+    update();
+}
+
+void ZyCheckbox::showFocusForPreview()
+{
+    previewFocus_ = true;
+    update();
+}
+
+void ZyCheckbox::showHoverForPreview()
+{
+    hovered_ = true;
     update();
 }
 
 QSize ZyCheckbox::sizeHint() const
 {
-    return QSize(boxSize_ + 2 * padding_, boxSize_ + 2 * padding_);
+    const int side = int(std::ceil(boxSize_));
+    return QSize(side + margin_.left() + margin_.right(), side + margin_.top() + margin_.bottom());
 }
 
 void ZyCheckbox::paint(QPainter &painter, const QRectF &rect, bool ticked, double size, const Colors &colors,
@@ -61,26 +101,22 @@ void ZyCheckbox::paint(QPainter &painter, const QRectF &rect, bool ticked, doubl
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box(rect.center().x() - size / 2, rect.center().y() - size / 2, size, size);
+    painter.setPen(Qt::NoPen);
+    const QRectF disc = discIn(rect, size);
     if (ticked) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(colors.active.value_or(ZyContextExtensions::tintColor(context)));
-        painter.drawEllipse(box);
-        QPainterPath tick;
-        tick.moveTo(box.left() + size * 0.27, box.top() + size * 0.52);
-        tick.lineTo(box.left() + size * 0.44, box.top() + size * 0.68);
-        tick.lineTo(box.left() + size * 0.74, box.top() + size * 0.36);
-        QPen pen(colors.check.value_or(Qt::white), std::max(1.2, size / 10));
-        pen.setCapStyle(Qt::RoundCap);
-        pen.setJoinStyle(Qt::RoundJoin);
-        painter.setPen(pen);
-        painter.setBrush(Qt::NoBrush);
-        painter.drawPath(tick);
+        const QColor active = colors.active.value_or(ZyContextExtensions::foregroundColor(context));
+        paintSoftShadow(painter, disc, size / 2, ColorExt::withSafeOpacity(active, 0.4), QPointF(0, 2), 2);
+        paintSoftShadow(painter, disc, size / 2, ColorExt::withSafeOpacity(Qt::white, 0.3), QPointF(0, -1), 1, -1);
+
+        QLinearGradient fill(disc.topLeft(), disc.bottomRight());
+        fill.setColorAt(0, active);
+        fill.setColorAt(1, ColorExt::withSafeOpacity(active, 0.85));
+        painter.setBrush(fill);
+        painter.drawEllipse(disc);
+        AppIcons::paint(painter, disc, AppIcon::check, colors.check.value_or(Qt::white), size * kTickScale);
     } else {
-        const double stroke = std::max(1.0, size / 12);
-        painter.setPen(QPen(colors.border.value_or(ZyContextExtensions::color38(context)), stroke));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawEllipse(box.adjusted(stroke / 2, stroke / 2, -stroke / 2, -stroke / 2));
+        painter.setBrush(colors.inactive.value_or(ZyContextExtensions::color12(context)));
+        painter.drawEllipse(disc);
     }
     painter.restore();
 }
@@ -88,23 +124,95 @@ void ZyCheckbox::paint(QPainter &painter, const QRectF &rect, bool ticked, doubl
 void ZyCheckbox::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    paint(painter, QRectF(rect()), value_, boxSize_, colors_, this);
+    const QRectF inside = QRectF(rect()).marginsRemoved(QMarginsF(margin_));
+    if (hovered_ && onChanged_) {
+        const double reach = std::min<double>(
+            kHoverReach, std::min({margin_.left(), margin_.top(), margin_.right(), margin_.bottom()}));
+        const QRectF wash = discIn(inside, boxSize_ + 2 * std::max(0.0, reach));
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        // The wash takes the checked colour, so the pointer shows what a
+        // click will do.
+        const QColor active = colors_.active.value_or(ZyContextExtensions::foregroundColor(this));
+        painter.setBrush(ColorExt::withSafeOpacity(active, 0.16));
+        painter.drawEllipse(wash);
+    }
+    paint(painter, inside, value_, boxSize_, colors_, this);
+    if ((keyboardFocus_ && hasFocus()) || previewFocus_) {
+        QPainterPath ring;
+        ring.addEllipse(discIn(inside, boxSize_ + 2 * kFocusGap));
+        FocusRing::paint(painter, ring, this);
+    }
 }
 
 void ZyCheckbox::mousePressEvent(QMouseEvent *event)
 {
-    if (onChanged_ && event->button() == Qt::LeftButton)
-        event->accept();
-    else
+    if (event->button() != Qt::LeftButton) {
         event->ignore();
+        return;
+    }
+    // Taken with or without a callback: the box covers what lies behind it.
+    pressed_ = true;
+    event->accept();
 }
 
 void ZyCheckbox::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (!onChanged_ || event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint())) {
+    if (event->button() != Qt::LeftButton) {
         event->ignore();
         return;
     }
     event->accept();
-    onChanged_(!value_);
+    const bool tapped = pressed_ && rect().contains(event->position().toPoint());
+    pressed_ = false;
+    if (tapped)
+        toggle();
+}
+
+void ZyCheckbox::keyPressEvent(QKeyEvent *event)
+{
+    if (onChanged_
+        && (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        event->accept();
+        toggle();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void ZyCheckbox::focusInEvent(QFocusEvent *event)
+{
+    keyboardFocus_ = FocusRing::isKeyboardReason(event->reason());
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void ZyCheckbox::focusOutEvent(QFocusEvent *event)
+{
+    keyboardFocus_ = false;
+    update();
+    QWidget::focusOutEvent(event);
+}
+
+void ZyCheckbox::enterEvent(QEnterEvent *event)
+{
+    hovered_ = true;
+    update();
+    QWidget::enterEvent(event);
+}
+
+void ZyCheckbox::leaveEvent(QEvent *event)
+{
+    hovered_ = false;
+    update();
+    QWidget::leaveEvent(event);
+}
+
+void ZyCheckbox::toggle()
+{
+    if (!onChanged_)
+        return;
+    const auto report = onChanged_;
+    const bool next = !value_;
+    PressFeedback::tap([&report, next] { report(next); });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QMargins>
 #include <QWidget>
 
 #include <functional>
@@ -8,20 +9,22 @@
 
 class QPainter;
 
-// The circular checkbox. It shows the value it is given; a click asks the
-// owner to change it through the callback, and without one it is inert.
+// The round checkbox. It shows the value it is given; a click anywhere on it,
+// its margin included, asks the owner to change it through the callback.
+// Without a callback it still takes the clicks, so that they do not reach
+// the view behind it, and does nothing with them.
 class ZyCheckbox : public QWidget
 {
     Q_OBJECT
 public:
     struct Colors
     {
-        // The ticked disc; the theme tint when absent.
+        // The ticked disc; the accent foreground colour when absent.
         std::optional<QColor> active;
-        // The tick mark; white when absent.
+        // The tick; white when absent.
         std::optional<QColor> check;
-        // The ring of an unticked box; the theme's muted line when absent.
-        std::optional<QColor> border;
+        // The disc of an unticked box; the light line colour when absent.
+        std::optional<QColor> inactive;
     };
 
     explicit ZyCheckbox(bool value, std::function<void(bool)> onChanged = {}, QWidget *parent = nullptr);
@@ -31,11 +34,19 @@ public:
     void setOnChanged(std::function<void(bool)> onChanged);
     bool isInert() const { return !onChanged_; }
     void setColors(const Colors &colors);
-    void setBoxSize(int size);
-    int boxSize() const { return boxSize_; }
-    void setPadding(int padding);
+    // The diameter of the disc.
+    void setBoxSize(double size);
+    double boxSize() const { return boxSize_; }
+    // Space around the disc that answers clicks too.
+    void setMargin(const QMargins &margin);
+    QMargins margin() const { return margin_; }
+
+    // Gallery pictures: the ring of keyboard focus, the pointer over the box.
+    void showFocusForPreview();
+    void showHoverForPreview();
 
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
 
     // Paints one box into `rect` (centred, `size` across); shared with views
     // that paint their boxes without a widget per row.
@@ -46,11 +57,22 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
 
 private:
+    void toggle();
+
     bool value_;
     std::function<void(bool)> onChanged_;
     Colors colors_;
-    int boxSize_ = 16;
-    int padding_ = 0;
+    double boxSize_ = 16;
+    QMargins margin_;
+    bool pressed_ = false;
+    bool hovered_ = false;
+    bool keyboardFocus_ = false;
+    bool previewFocus_ = false;
 };

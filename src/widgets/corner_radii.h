@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QRectF>
+#include <QSizeF>
+#include <Qt>
+
+class QPainterPath;
+
+// The radii of a box's four corners, each the radius of a circle.
+struct CornerRadii
+{
+    double topLeft = 0;
+    double topRight = 0;
+    double bottomRight = 0;
+    double bottomLeft = 0;
+
+    static constexpr CornerRadii all(double radius) { return {radius, radius, radius, radius}; }
+
+    bool isSquare() const { return topLeft <= 0 && topRight <= 0 && bottomRight <= 0 && bottomLeft <= 0; }
+    // Radii too large for `size` shrink together by one factor, so that a
+    // radius of 100 on a 44-high box draws a capsule, not a distorted blob.
+    CornerRadii fittedTo(const QSizeF &size) const;
+    // The outline of `rect` with these corners (fitted to it).
+    QPainterPath path(const QRectF &rect) const;
+
+    bool operator==(const CornerRadii &) const = default;
+};
+
+// Radii named after the reading direction: "start" is the left in
+// left-to-right text and the right in right-to-left text.
+struct DirectionalCornerRadii
+{
+    double topStart = 0;
+    double topEnd = 0;
+    double bottomEnd = 0;
+    double bottomStart = 0;
+
+    CornerRadii resolve(Qt::LayoutDirection direction) const;
+
+    bool operator==(const DirectionalCornerRadii &) const = default;
+};
