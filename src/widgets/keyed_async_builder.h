@@ -61,10 +61,11 @@ template<class T> struct AsyncSnapshot
 // deeply with new ones, and the child that the builder made.
 //
 // Keys are a QVariantList of numbers, texts, nested QVariantLists, KeySets,
-// QVariantMaps and invalid QVariants (nothing). Only the list is copied: an
-// element that refers to something (a QObject pointer, a pointer to a
-// record) is kept as that reference, so a change made inside the referred
-// object goes unnoticed, while a new element in the list is noticed.
+// QVariantMaps or QVariantHashes and invalid QVariants (nothing). Only the
+// list is copied: an element that refers to something (a QObject pointer, a
+// pointer to a record) is kept as that reference, so a change made inside
+// the referred object goes unnoticed, while a new element in the list is
+// noticed.
 class KeyedAsyncView : public QWidget
 {
 public:
@@ -92,24 +93,13 @@ private:
     QPointer<QWidget> child_;
 };
 
-// Shows the result of a query (a task) that is made once and made again only
-// when the keys change: rebuilding the view with equal keys keeps the
-// running or finished query. The result of a query that was replaced is
-// ignored.
-template<class T> class KeyedFutureBuilder : public KeyedAsyncView
+// The parameters and the snapshot that both keyed views keep; `Query` is
+// what `create` makes.
+template<class T, class Query> class KeyedBuilder : public KeyedAsyncView
 {
 public:
-    using Create = std::function<QCoro::Task<T>()>;
+    using Create = std::function<Query()>;
     using Builder = std::function<QWidget *(QWidget *context, const AsyncSnapshot<T> &snapshot)>;
-
-    KeyedFutureBuilder(const QVariantList &keys, Create create, Builder builder,
-                       std::optional<T> initialData = std::nullopt, QWidget *parent = nullptr)
-        : KeyedAsyncView(parent)
-        , builder_(std::move(builder))
-    {
-        snapshot_.data = std::move(initialData);
-        rebuild(keys, create);
-    }
 
     // The page rebuilt the view with these parameters.
     void rebuild(const QVariantList &keys, const Create &create)
@@ -125,12 +115,48 @@ public:
 
     const AsyncSnapshot<T> &snapshot() const { return snapshot_; }
 
-private:
-    void subscribe(const Create &create)
+protected:
+    KeyedBuilder(Builder builder, std::optional<T> initialData, QWidget *parent)
+        : KeyedAsyncView(parent)
+        , builder_(std::move(builder))
     {
-        const quint64 query = currentQuery();
-        snapshot_.connectionState = ConnectionState::waiting;
-        refresh();
+        snapshot_.data = std::move(initialData);
+    }
+
+    virtual void subscribe(const Create &create) = 0;
+    void refresh() { showChild(builder_ ? builder_(this, snapshot_) : nullptr); }
+
+    AsyncSnapshot<T> snapshot_;
+
+private:
+    Builder builder_;
+};
+
+// Shows the result of a query (a task) that is made once and made again only
+// when the keys change: rebuilding the view with equal keys keeps the
+// running or finished query. The result of a query that was replaced is
+// ignored.
+template<class T> class KeyedFutureBuilder : public KeyedBuilder<T, QCoro::Task<T>>
+{
+    using Base = KeyedBuilder<T, QCoro::Task<T>>;
+
+public:
+    using typename Base::Builder;
+    using typename Base::Create;
+
+    KeyedFutureBuilder(const QVariantList &keys, const Create &create, Builder builder,
+                       std::optional<T> initialData = std::nullopt, QWidget *parent = nullptr)
+        : Base(std::move(builder), std::move(initialData), parent)
+    {
+        this->rebuild(keys, create);
+    }
+
+private:
+    void subscribe(const Create &create) override
+    {
+        const quint64 query = this->currentQuery();
+        this->snapshot_.connectionState = ConnectionState::waiting;
+        this->refresh();
         std::optional<QCoro::Task<T>> task;
         try {
             task.emplace(create());
@@ -160,54 +186,37 @@ private:
 
     void finish(quint64 query, std::optional<T> value, std::optional<QString> error)
     {
-        if (query != currentQuery())
+        if (query != this->currentQuery())
             return;
-        snapshot_.connectionState = ConnectionState::done;
-        snapshot_.data = std::move(value);
-        snapshot_.error = std::move(error);
-        refresh();
+        this->snapshot_.connectionState = ConnectionState::done;
+        this->snapshot_.data = std::move(value);
+        this->snapshot_.error = std::move(error);
+        this->refresh();
     }
-
-    void refresh() { showChild(builder_ ? builder_(this, snapshot_) : nullptr); }
-
-    Builder builder_;
-    AsyncSnapshot<T> snapshot_;
 };
 
 // Shows the results of a live query (a watched query, which delivers a fresh
 // result after every change of its table). The query is made once and made
 // again only when the keys change; the replaced one stops delivering at once.
-template<class T> class KeyedStreamBuilder : public KeyedAsyncView
+template<class T> class KeyedStreamBuilder : public KeyedBuilder<T, std::unique_ptr<WatchedQuery<T>>>
 {
+    using Base = KeyedBuilder<T, std::unique_ptr<WatchedQuery<T>>>;
+
 public:
-    using Create = std::function<std::unique_ptr<WatchedQuery<T>>()>;
-    using Builder = std::function<QWidget *(QWidget *context, const AsyncSnapshot<T> &snapshot)>;
+    using typename Base::Builder;
+    using typename Base::Create;
 
-    KeyedStreamBuilder(const QVariantList &keys, Create create, Builder builder,
+    KeyedStreamBuilder(const QVariantList &keys, const Create &create, Builder builder,
                        std::optional<T> initialData = std::nullopt, QWidget *parent = nullptr)
-        : KeyedAsyncView(parent)
-        , builder_(std::move(builder))
+        : Base(std::move(builder), std::move(initialData), parent)
     {
-        snapshot_.data = std::move(initialData);
-        rebuild(keys, create);
+        this->rebuild(keys, create);
     }
 
-    void rebuild(const QVariantList &keys, const Create &create)
-    {
-        if (takeKeys(keys))
-            subscribe(create);
-    }
-    void setBuilder(Builder builder)
-    {
-        builder_ = std::move(builder);
-        refresh();
-    }
-
-    const AsyncSnapshot<T> &snapshot() const { return snapshot_; }
     const WatchedQuery<T> *stream() const { return stream_.get(); }
 
 private:
-    void subscribe(const Create &create)
+    void subscribe(const Create &create) override
     {
         // Ends the listening to the old query before it goes.
         listening_ = std::make_unique<QObject>();
@@ -219,44 +228,40 @@ private:
             failure = QString::fromUtf8(error.what());
         }
         if (failure) {
-            snapshot_.connectionState = ConnectionState::done;
-            snapshot_.data.reset();
-            snapshot_.error = failure;
-            refresh();
+            this->snapshot_.connectionState = ConnectionState::done;
+            this->snapshot_.data.reset();
+            this->snapshot_.error = failure;
+            this->refresh();
             return;
         }
         if (!stream_ || stream_->isClosed()) {
-            snapshot_.connectionState = stream_ ? ConnectionState::done : ConnectionState::none;
-            refresh();
+            this->snapshot_.connectionState = stream_ ? ConnectionState::done : ConnectionState::none;
+            this->refresh();
             return;
         }
-        snapshot_.connectionState = ConnectionState::waiting;
+        this->snapshot_.connectionState = ConnectionState::waiting;
         QObject *context = listening_.get();
         QObject::connect(stream_.get(), &WatchedQueryBase::closed, context, [this] {
-            snapshot_.connectionState = ConnectionState::done;
-            refresh();
+            this->snapshot_.connectionState = ConnectionState::done;
+            this->refresh();
         });
         stream_->listen(
             context,
             [this](const T &value) {
-                snapshot_.connectionState = ConnectionState::active;
-                snapshot_.data = value;
-                snapshot_.error.reset();
-                refresh();
+                this->snapshot_.connectionState = ConnectionState::active;
+                this->snapshot_.data = value;
+                this->snapshot_.error.reset();
+                this->refresh();
             },
             [this](const std::exception &error) {
-                snapshot_.connectionState = ConnectionState::active;
-                snapshot_.data.reset();
-                snapshot_.error = QString::fromUtf8(error.what());
-                refresh();
+                this->snapshot_.connectionState = ConnectionState::active;
+                this->snapshot_.data.reset();
+                this->snapshot_.error = QString::fromUtf8(error.what());
+                this->refresh();
             });
-        refresh();
+        this->refresh();
     }
 
-    void refresh() { showChild(builder_ ? builder_(this, snapshot_) : nullptr); }
-
-    Builder builder_;
-    AsyncSnapshot<T> snapshot_;
     std::unique_ptr<QObject> listening_;
     std::unique_ptr<WatchedQuery<T>> stream_;
 };
