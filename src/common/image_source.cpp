@@ -2,8 +2,6 @@
 
 #include "common/file_util.h"
 
-#include <QFileInfo>
-
 ImageSource getImageProvider(const QString &reference, const std::optional<QString> &defAsset)
 {
     if (reference.startsWith(QLatin1String("http")))
@@ -12,12 +10,10 @@ ImageSource getImageProvider(const QString &reference, const std::optional<QStri
         return {ImageSource::Kind::asset, reference};
     if (reference.startsWith(QLatin1String("webdav://")))
         return {ImageSource::Kind::webDav, reference.mid(9)};
-    if (reference.startsWith(QLatin1String(FileUtil::kLocalImagePrefix))) {
-        // "file:" names a picture in the store and nothing else.
-        if (const std::optional<QString> file = FileUtil::localImageFile(reference))
-            return {ImageSource::Kind::file, *file};
-    } else if (!reference.isEmpty() && QFileInfo(reference).isFile()) {
-        return {ImageSource::Kind::file, reference};
-    }
+    // References arrive from the server, shared books, themes and backups:
+    // only "file:" names a local picture, and only one inside the store. A
+    // bare path is data, whatever file happens to sit there.
+    if (const std::optional<QString> file = FileUtil::localImageFile(reference))
+        return {ImageSource::Kind::file, *file};
     return {ImageSource::Kind::asset, defAsset.value_or(QLatin1String(kDefaultImageAsset))};
 }

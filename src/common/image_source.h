@@ -23,7 +23,21 @@ struct ImageSource
 
 inline constexpr const char *kDefaultImageAsset = "assets/images/empty.png";
 
+// The web pictures of account, bank and other catalogue icons: drawn at scale
+// 1 (one picture pixel per point), kept in the image loader's disk cache,
+// requested once per address at a time and tried up to `retries` times, 100 ms
+// times the tries made apart. An address that stays unreachable is
+// remembered as failed until the loader is cleared.
+struct AppNetworkImageProvider
+{
+    static ImageSource source(const QString &url, int retries)
+    {
+        return {ImageSource::Kind::network, url, retries};
+    }
+};
+
 // The source for an image reference; the default asset (`defAsset` or
 // "assets/images/empty.png") for references that name nothing loadable.
-// "file:" references load only from inside the local picture store.
+// "file:" references load only from inside the local picture store; any
+// other text, a bare path to an existing file included, names no file.
 ImageSource getImageProvider(const QString &reference, const std::optional<QString> &defAsset = std::nullopt);

@@ -4,7 +4,7 @@
 #include <QSizeF>
 #include <Qt>
 
-class QPainterPath;
+#include <QPainterPath>
 
 // The radii of a box's four corners, each the radius of a circle.
 struct CornerRadii

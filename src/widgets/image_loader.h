@@ -1,6 +1,8 @@
 #pragma once
 
 #include "common/image_source.h"
+#include "widgets/image_fit.h"
+#include "widgets/image_load_state.h"
 
 #include <QCache>
 #include <QImage>
@@ -9,11 +11,17 @@
 #include <QString>
 
 class QNetworkAccessManager;
+class QNetworkDiskCache;
+class QPainter;
+class QRectF;
+class QUrl;
 
-// Pictures for the image views, decoded once and kept by source. Local
-// pictures (packaged assets, files of the picture store, inline base64)
-// decode on first use; web pictures load in the background and announce
-// themselves with `imageReady` when they arrive.
+// Pictures for the image views, decoded once and kept by source. Packaged
+// pictures are drawn straight from their vectors at the painted size; files
+// of the picture store and inline base64 pictures decode on first use; web
+// pictures (http and https only) load in the background through a disk
+// cache in the private temporary folder, one request per address at a time,
+// and announce themselves with `imageReady` when they arrive or fail.
 class ImageLoader : public QObject
 {
     Q_OBJECT
@@ -21,23 +29,37 @@ public:
     static ImageLoader &instance();
 
     // The picture, or a null image while a web picture is on its way or when
-    // the source cannot be loaded.
+    // the source cannot be loaded. Asking starts the load of a web picture.
     QImage image(const ImageSource &source);
-    // As above for an image reference: a base64 "data:" reference, or any
-    // form `getImageProvider` reads except a bare local path. `defAsset` is
-    // what a reference that names nothing loadable falls back to; none makes
-    // it a null image.
-    QImage imageForReference(const QString &reference, const std::optional<QString> &defAsset = std::nullopt);
-    bool hasFailed(const ImageSource &source) const;
+    // Where the source stands; asking starts nothing.
+    ImageLoadState state(const ImageSource &source) const;
+    // The picture of the base64 text (what follows the "," of a
+    // "data:image/png;base64," reference); null when it is no picture.
+    QImage base64Image(const QString &base64);
+
+    // Paints the source into `box` with `fit`, clipped to the box: packaged
+    // pictures from their vectors, the rest from the decoded picture. False,
+    // painting nothing, while the picture is not there (loading or failed).
+    bool paint(QPainter &painter, const QRectF &box, const ImageSource &source, ImageFit fit);
+    // The same for a decoded picture.
+    static void paintImage(QPainter &painter, const QRectF &box, const QImage &picture, ImageFit fit);
+
+    // Forgets every decoded picture and every failure, so that the next
+    // paint reads them afresh: after a restore replaced the picture store,
+    // or once the network is back. The disk cache stays.
+    void clear();
 
     static QString keyOf(const ImageSource &source);
 
 Q_SIGNALS:
+    // A web picture arrived or failed for good.
     void imageReady(const QString &key);
 
 private:
     ImageLoader();
     void fetch(const ImageSource &source, int attempt);
+    void keepOnDisk(const QUrl &url, bool isPicture);
+    QNetworkAccessManager &network();
     QImage decodeLocal(const ImageSource &source) const;
     // The cached picture, a null image for a source known to fail, or none
     // when the source was never decoded.
@@ -49,4 +71,5 @@ private:
     QSet<QString> failed_;
     QSet<QString> inFlight_;
     QNetworkAccessManager *network_ = nullptr;
+    QNetworkDiskCache *diskCache_ = nullptr;
 };

@@ -1,113 +1,203 @@
 #include "widgets/zy_image.h"
 
-#include "app/zy_context_extensions.h"
+#include "common/file_util.h"
+#include "widgets/asset_picture.h"
+#include "widgets/color_palette.h"
+#include "widgets/emoji_painter.h"
 #include "widgets/image_loader.h"
+#include "widgets/random_avatar.h"
 
 #include <QPainter>
-#include <QPainterPath>
 
 namespace {
 
-const QString kRandomPrefix = QStringLiteral("random://");
-
-// A colour of its own for every text, light enough for a white letter.
-QColor colorFor(const QString &text)
+// What the `image` text names.
+struct Picture
 {
-    const size_t hash = qHash(text);
-    return QColor::fromHsl(int(hash % 360), 140, 150);
+    enum class Kind { none, web, base64, generated, asset, file };
+    Kind kind = Kind::none;
+    // The web address, the base64 text, the seed, the asset or the file.
+    QString location;
+
+    ImageSource source() const
+    {
+        switch (kind) {
+        case Kind::web:
+            return {ImageSource::Kind::network, location};
+        case Kind::file:
+            return {ImageSource::Kind::file, location};
+        default:
+            return {ImageSource::Kind::asset, location};
+        }
+    }
+};
+
+const QString kBase64Prefix = QStringLiteral("data:image/png;base64,");
+
+// The prefixes are matched as they are written: "HTTPS://…" is no web
+// address here, and like every other text it names no local file either.
+Picture pictureOf(const std::optional<QString> &image)
+{
+    if (!image)
+        return {};
+    const QString &text = *image;
+    if (text.startsWith(QLatin1String("http://")) || text.startsWith(QLatin1String("https:/")))
+        return {Picture::Kind::web, text};
+    if (text.startsWith(kBase64Prefix))
+        return {Picture::Kind::base64, text.mid(kBase64Prefix.size())};
+    if (text.startsWith(QLatin1String("random://")))
+        return {Picture::Kind::generated, text};
+    if (text.startsWith(QLatin1String("assets/")))
+        return {Picture::Kind::asset, text};
+    // Image texts arrive from the server, shared books, themes and backups:
+    // only a "file:" reference that stays inside the picture store is read.
+    if (const std::optional<QString> file = FileUtil::localImageFile(text))
+        return {Picture::Kind::file, *file};
+    return {};
 }
 
-// "random://" pictures are patterns drawn from the reference itself, so the
-// same reference always looks the same.
-QImage randomPicture(const QString &reference)
+ZyImage::Shown defaultShown(const ZyImageOptions &options)
 {
-    QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&image);
-    QLinearGradient gradient(0, 0, 64, 64);
-    gradient.setColorAt(0, colorFor(reference));
-    gradient.setColorAt(1, colorFor(reference + QStringLiteral("#")));
-    painter.fillRect(image.rect(), gradient);
-    return image;
+    return options.defaultImage ? ZyImage::Shown::defaultImage : ZyImage::Shown::empty;
 }
 
-QPainterPath clipPath(const QRectF &rect, const std::optional<double> &radius)
+// Loads what the picture needs (starting a web fetch) and says where it stands.
+ImageLoadState loadState(const Picture &picture, QImage *decoded)
 {
-    QPainterPath path;
-    if (radius)
-        path.addRoundedRect(rect, *radius, *radius);
-    else
-        path.addEllipse(rect);
-    return path;
+    ImageLoader &loader = ImageLoader::instance();
+    switch (picture.kind) {
+    case Picture::Kind::none:
+        return ImageLoadState::failed;
+    case Picture::Kind::generated:
+        return ImageLoadState::loaded;
+    case Picture::Kind::asset:
+        return loader.state(picture.source());
+    case Picture::Kind::base64: {
+        const QImage image = loader.base64Image(picture.location);
+        if (decoded)
+            *decoded = image;
+        return image.isNull() ? ImageLoadState::failed : ImageLoadState::loaded;
+    }
+    case Picture::Kind::web:
+    case Picture::Kind::file: {
+        const ImageSource source = picture.source();
+        const QImage image = loader.image(source);
+        if (decoded)
+            *decoded = image;
+        return image.isNull() ? loader.state(source) : ImageLoadState::loaded;
+    }
+    }
+    return ImageLoadState::failed;
+}
+
+ZyImage::Shown resolveWith(const ZyImageOptions &options, const Picture &picture, QImage *decoded)
+{
+    if (picture.kind == Picture::Kind::none) {
+        // The letter stands in only when the text names no picture at all;
+        // a picture that fails shows the default one.
+        if (!options.defaultImage && options.text && !options.text->isEmpty())
+            return ZyImage::Shown::letter;
+        return defaultShown(options);
+    }
+    return ZyImage::onLoadStateChanged(options, loadState(picture, decoded));
+}
+
+void paintLetter(QPainter &painter, const QRectF &box, const ZyImageOptions &options)
+{
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(options.textBackgroundColor.value_or(ColorPalette::staticColorWithId(0)));
+    painter.drawEllipse(box);
+    const QRectF canvas(box.center() - QPointF(box.width() / 4, box.height() / 4), box.size() / 2);
+    EmojiPainter::paint(painter, canvas, EmojiPainter::firstGrapheme(*options.text), Qt::white, 700);
 }
 
 } // namespace
 
-ZyImage::ZyImage(const ZyImageOptions &options, int width, int height, QWidget *parent)
+ZyImage::ZyImage(const ZyImageOptions &options, QWidget *parent)
     : QWidget(parent)
     , options_(options)
-    , size_(width, height)
 {
-    setFixedSize(size_);
-    connect(&ImageLoader::instance(), &ImageLoader::imageReady, this, [this] { update(); });
+    applyOptions();
+    connect(&ImageLoader::instance(), &ImageLoader::imageReady, this, [this](const QString &key) {
+        if (key == webKey_)
+            update();
+    });
 }
 
 void ZyImage::setOptions(const ZyImageOptions &options)
 {
     options_ = options;
+    applyOptions();
     update();
 }
 
-ZyImage::Shown ZyImage::shown() const
+void ZyImage::applyOptions()
 {
-    return resolve(options_, nullptr);
+    const Picture picture = pictureOf(options_.image);
+    webKey_ = picture.kind == Picture::Kind::web ? ImageLoader::keyOf(picture.source()) : QString();
+    // A given side is fixed; a missing one takes the parent's.
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    if (options_.width)
+        setFixedWidth(qRound(*options_.width));
+    if (options_.height)
+        setFixedHeight(qRound(*options_.height));
+    setSizePolicy(options_.width ? QSizePolicy::Fixed : QSizePolicy::Expanding,
+                  options_.height ? QSizePolicy::Fixed : QSizePolicy::Expanding);
+    updateGeometry();
 }
 
-ZyImage::Shown ZyImage::resolve(const ZyImageOptions &options, QImage *picture)
+QSize ZyImage::sizeHint() const
 {
-    QImage found;
-    if (options.source.startsWith(kRandomPrefix))
-        found = randomPicture(options.source);
-    else if (!options.source.isEmpty())
-        found = ImageLoader::instance().imageForReference(options.source);
-    Shown shown = Shown::picture;
-    if (found.isNull() && options.placeholder && !options.placeholder->isEmpty()) {
-        found = ImageLoader::instance().imageForReference(*options.placeholder);
-        shown = Shown::placeholder;
-    }
-    if (found.isNull())
-        shown = options.fallbackText.trimmed().isEmpty() ? Shown::empty : Shown::letter;
-    if (picture)
-        *picture = found;
-    return shown;
+    return QSize(options_.width ? qRound(*options_.width) : 0, options_.height ? qRound(*options_.height) : 0);
 }
 
-void ZyImage::paint(QPainter &painter, const QRectF &rect, const ZyImageOptions &options, const QWidget *context)
+ZyImage *ZyImage::defW(QWidget *parent) const
 {
-    QImage picture;
-    const Shown shown = resolve(options, &picture);
+    ZyImageOptions options;
+    options.width = options_.width;
+    options.height = options_.height;
+    options.defaultImage = options_.defaultImage;
+    options.borderRadius = CornerRadii {};
+    return new ZyImage(options, parent);
+}
+
+ZyImage::Shown ZyImage::onLoadStateChanged(const ZyImageOptions &options, ImageLoadState state)
+{
+    return state == ImageLoadState::loaded ? Shown::picture : defaultShown(options);
+}
+
+ZyImage::Shown ZyImage::resolve(const ZyImageOptions &options)
+{
+    return resolveWith(options, pictureOf(options.image), nullptr);
+}
+
+void ZyImage::paint(QPainter &painter, const QRectF &rect, const ZyImageOptions &options)
+{
+    const Picture picture = pictureOf(options.image);
+    QImage decoded;
+    const Shown shown = resolveWith(options, picture, &decoded);
+    if (shown == Shown::empty)
+        return;
     painter.save();
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-    painter.setClipPath(clipPath(rect, options.radius), Qt::IntersectClip);
+    painter.setClipPath(options.borderRadius.value_or(CornerRadii::all(kDefaultRadius)).path(rect), Qt::IntersectClip);
     switch (shown) {
     case Shown::picture:
-    case Shown::placeholder:
-        painter.drawImage(fittedRect(rect, QSizeF(picture.size()), options.fit), picture);
+        if (picture.kind == Picture::Kind::generated)
+            RandomAvatar::paint(painter, rect, picture.location);
+        else if (picture.kind == Picture::Kind::asset)
+            AssetPicture::paint(painter, rect, picture.location, ImageFit::contain);
+        else
+            ImageLoader::paintImage(painter, rect, decoded, ImageFit::cover);
         break;
-    case Shown::letter: {
-        const QString text = options.fallbackText.trimmed();
-        painter.fillRect(rect, colorFor(text));
-        QFont font = painter.font();
-        font.setPixelSize(std::max(6, int(std::min(rect.width(), rect.height()) * 0.5)));
-        font.setWeight(QFont::DemiBold);
-        painter.setFont(font);
-        painter.setPen(Qt::white);
-        // One whole character, also when it lies outside the basic plane.
-        const QString letter = text.left(text.at(0).isHighSurrogate() ? 2 : 1).toUpper();
-        painter.drawText(rect, Qt::AlignCenter, letter);
+    case Shown::letter:
+        paintLetter(painter, rect, options);
         break;
-    }
+    case Shown::defaultImage:
+        AssetPicture::paint(painter, rect, *options.defaultImage, ImageFit::cover);
+        break;
     case Shown::empty:
-        painter.fillRect(rect, ZyContextExtensions::color12(context));
         break;
     }
     painter.restore();
@@ -116,5 +206,5 @@ void ZyImage::paint(QPainter &painter, const QRectF &rect, const ZyImageOptions 
 void ZyImage::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    paint(painter, QRectF(rect()), options_, this);
+    paint(painter, QRectF(rect()), options_);
 }

@@ -33,7 +33,9 @@ TEST(ImageSourceTest, ImageProviderChoosesTheSource)
         {QStringLiteral("file:secret.png"), {Kind::asset, QLatin1String(kDefaultImageAsset)}},
         {QStringLiteral("data:image/png;base64,iVBORw0KGgo="), {Kind::asset, QLatin1String(kDefaultImageAsset)}},
         {QStringLiteral("random://3"), {Kind::asset, QLatin1String(kDefaultImageAsset)}},
-        {picture.fileName(), {Kind::file, picture.fileName()}},
+        // A bare path is data, never a local file, even when the file is there.
+        {picture.fileName(), {Kind::asset, QLatin1String(kDefaultImageAsset)}},
+        {secret.fileName(), {Kind::asset, QLatin1String(kDefaultImageAsset)}},
     };
     for (const auto &[reference, expected] : cases) {
         const ImageSource source = getImageProvider(reference);

@@ -16,7 +16,7 @@ ImageSource imageOf(const QString &reference, const QString &fallback)
     if (reference.startsWith(QLatin1String("file:")))
         return getImageProvider(reference, fallback);
     if (reference.startsWith(QLatin1String("http")))
-        return ImageSource {ImageSource::Kind::network, reference, 5};
+        return AppNetworkImageProvider::source(reference, 5);
     return ImageSource {ImageSource::Kind::asset, fallback};
 }
 

@@ -442,11 +442,10 @@ void AccountCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
         if (!cash && columnId == kToAccount && text == QStringLiteral("/")) {
             drawLine(*painter, area, fitLine(text, {}, font, area.width()), font, muted);
         } else {
-            const QWidget *widget = option.widget;
             drawLeadingPicture(
                 *painter, area, kIconSize,
-                [painter, &cash, widget](const QRectF &box) { CashIcon::paint(*painter, box, cash, widget); }, text,
-                font, primary, 2);
+                [painter, &cash](const QRectF &box) { CashIcon::paint(*painter, box, CashIconOptions {.cash = cash}); },
+                text, font, primary, 2);
         }
     } else if ((columnId == kMember || columnId == kPayer) && bill) {
         const std::optional<MemberBean> member = memberShown(*bill, columnId);
@@ -456,12 +455,10 @@ void AccountCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
         } else {
             ZyImageOptions avatar;
             if (member)
-                avatar.source = member->image.value_or(member->sImage.value_or(QString()));
-            avatar.placeholder = QStringLiteral("assets/images/def_user.png");
-            avatar.fallbackText = name;
-            const QWidget *widget = option.widget;
-            const auto drawAvatar
-                = [painter, &avatar, widget](const QRectF &box) { ZyImage::paint(*painter, box, avatar, widget); };
+                avatar.image = member->image ? member->image : member->sImage;
+            avatar.defaultImage = QStringLiteral("assets/images/def_user.png");
+            avatar.text = name;
+            const auto drawAvatar = [painter, &avatar](const QRectF &box) { ZyImage::paint(*painter, box, avatar); };
             const bool isMember = columnId == kMember;
             std::optional<Line> highlighted;
             if (isMember)
