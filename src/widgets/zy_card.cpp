@@ -58,7 +58,7 @@ protected:
             mask.setPen(Qt::NoPen);
             mask.setBrush(Qt::black);
             mask.setTransform(toDevice * QTransform::fromTranslate(-offset.x(), -offset.y()));
-            mask.drawPath(card_->clipPath().translated(-QPointF(child_->pos())));
+            mask.drawPath(shape().translated(-QPointF(child_->pos())));
             mask.resetTransform();
             mask.setCompositionMode(QPainter::CompositionMode_SourceIn);
             mask.drawPixmap(0, 0, source);
@@ -70,6 +70,18 @@ protected:
     }
 
 private:
+    // The card's shape, inside its outline where it has one: the outline
+    // frames the content and is never painted over.
+    QPainterPath shape() const
+    {
+        const BoxDecoration decoration = card_->decoration();
+        if (!decoration.border.isValid() || decoration.border.alpha() == 0)
+            return card_->clipPath();
+        const double width = decoration.borderWidth;
+        return decoration.cornerRadii().grown(-width).path(
+            QRectF(card_->cardRect()).adjusted(width, width, -width, -width));
+    }
+
     bool reachesCorners() const
     {
         const CornerRadii radii = card_->options().borderRadius.value_or(CornerRadii::all(ZyCard::kDefaultRadius));
@@ -78,16 +90,16 @@ private:
         const QRectF corners[] = {
             {card.left(), card.top(), radii.topLeft, radii.topLeft},
             {card.right() - radii.topRight, card.top(), radii.topRight, radii.topRight},
-            {card.right() - radii.bottomRight, card.bottom() - radii.bottomRight, radii.bottomRight,
-             radii.bottomRight},
+            {card.right() - radii.bottomRight, card.bottom() - radii.bottomRight, radii.bottomRight, radii.bottomRight},
             {card.left(), card.bottom() - radii.bottomLeft, radii.bottomLeft, radii.bottomLeft},
         };
         for (const QRectF &corner : corners) {
             if (!corner.isEmpty() && corner.intersects(child))
                 return true;
         }
-        // The child may also paint past the card itself.
-        return !card.contains(child);
+        // The child may also paint past the card itself, or over its outline.
+        const double outline = card_->decoration().border.isValid() ? card_->decoration().borderWidth : 0;
+        return !card.adjusted(outline, outline, -outline, -outline).contains(child);
     }
 
     QPointer<ZyCard> card_;

@@ -18,7 +18,10 @@
 
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace {
 
@@ -37,8 +40,8 @@ public:
     }
     QSize sizeHint() const override
     {
-        const QFontMetrics metrics(font_);
-        return QSize(metrics.horizontalAdvance(text_), metrics.height());
+        const QFontMetricsF metrics(font_);
+        return QSize(int(std::ceil(metrics.horizontalAdvance(text_))), int(std::ceil(metrics.height())));
     }
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -374,7 +377,8 @@ const GalleryRegistration grids(QStringLiteral("containers"), QStringLiteral("Gr
     auto *scrolling = new ZyDynamicSizeGridView(&gridCell, 40, 60, {.crossAxisSpacing = 6, .mainAxisSpacing = 6});
     auto *configured = new ZyScrollConfiguration(scrolling);
     configured->setFixedSize(260, 180);
-    scrolling->verticalScrollBar()->setValue(60);
+    // Scrolled once it is laid out and has something to scroll.
+    QTimer::singleShot(0, scrolling, [scrolling] { scrolling->verticalScrollBar()->setValue(60); });
     configured->showBarForPreview();
     return galleryRow({{QStringLiteral("360 wide, item 80: 4 columns, shrink-wrapped"), grid},
                        {QStringLiteral("fixed height 40: 3 columns"), fixed},

@@ -36,11 +36,11 @@ QImage renderAt(QWidget &widget, double ratio)
 // A slot of fixed size holding one card, as a page's column holds it.
 struct CardSlot
 {
-    explicit CardSlot(ZyCard::Options options = {})
+    explicit CardSlot(ZyCard::Options options = {}, QColor content = Qt::transparent)
     {
         auto *layout = new QVBoxLayout(&slot);
         layout->setContentsMargins(0, 0, 0, 0);
-        card = new ZyCard(new Fill(Qt::transparent), options);
+        card = new ZyCard(new Fill(content), options);
         layout->addWidget(card);
         slot.resize(200, 100);
         slot.show();
@@ -71,6 +71,12 @@ TEST(ZyCard, DarkCardStandsInOnePointAndIsOutlinedInTheDividerColour)
     const int expected = qRound(theme.divider.alphaF() * 255);
     EXPECT_NEAR(edge.red(), expected, 2);
     EXPECT_NEAR(edge.green(), expected, 2);
+
+    // The outline frames a child that fills the card, over the child.
+    CardSlot filled({}, Qt::red);
+    const QImage framed = filled.card->grab().toImage();
+    EXPECT_EQ(framed.pixelColor(100, 50), QColor(Qt::red));
+    EXPECT_GT(framed.pixelColor(1, 50).green(), 10);
 
     ZyCard given(nullptr, {.margin = QMargins(8, 4, 8, 4)});
     EXPECT_EQ(given.margin(), QMargins(9, 5, 9, 5));
