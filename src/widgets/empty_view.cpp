@@ -4,6 +4,7 @@
 #include "common/translation_service.h"
 #include "widgets/asset_picture.h"
 #include "widgets/part_size.h"
+#include "widgets/styled_font.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -111,9 +112,7 @@ TextStyleData EmptyView::titleStyle() const
 QFont EmptyView::titleFont() const
 {
     const TextStyleData style = titleStyle();
-    QFont title = style.family.isEmpty() ? font() : style.font();
-    title.setPixelSize(style.size);
-    title.setWeight(QFont::Weight(style.weight));
+    QFont title = styledFont(style.family.isEmpty() ? font() : style.font(), style.size, QFont::Weight(style.weight));
     title.setLetterSpacing(QFont::AbsoluteSpacing, style.letterSpacing);
     return title;
 }

@@ -4,6 +4,7 @@
 #include "app/zy_context_extensions.h"
 #include "common/color_ext.h"
 #include "widgets/app_icons.h"
+#include "widgets/styled_font.h"
 #include "widgets/zy_card.h"
 
 #include <QMouseEvent>
@@ -118,10 +119,7 @@ QColor LockContainer::badgeColor() const
 
 QFont LockContainer::textFont() const
 {
-    QFont text = font();
-    text.setPixelSize(12);
-    text.setWeight(QFont::DemiBold);
-    return text;
+    return styledFont(font(), 12, QFont::DemiBold);
 }
 
 QRectF LockContainer::textBounds(double maxWidth) const

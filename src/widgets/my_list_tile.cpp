@@ -6,6 +6,7 @@
 #include "widgets/ink_ripple.h"
 #include "widgets/part_size.h"
 #include "widgets/press_feedback.h"
+#include "widgets/styled_font.h"
 #include "widgets/zy_card.h"
 
 #include <QKeyEvent>
@@ -102,17 +103,12 @@ QColor MyListTile::titleColor() const
 
 QFont MyListTile::titleFont() const
 {
-    QFont title = font();
-    title.setPixelSize(15);
-    title.setWeight(QFont::Medium);
-    return title;
+    return styledFont(font(), 15, QFont::Medium);
 }
 
 QFont MyListTile::subtitleFont() const
 {
-    QFont subtitle = font();
-    subtitle.setPixelSize(10);
-    return subtitle;
+    return styledFont(font(), 10);
 }
 
 MyListTile::Metrics MyListTile::metrics() const

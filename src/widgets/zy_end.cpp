@@ -1,6 +1,7 @@
 #include "widgets/zy_end.h"
 
 #include "app/zy_context_extensions.h"
+#include "widgets/styled_font.h"
 
 #include <QPainter>
 
@@ -17,10 +18,7 @@ QString ZyEnd::text()
 
 QFont ZyEnd::textFont() const
 {
-    QFont mark = font();
-    mark.setPixelSize(10);
-    mark.setWeight(QFont::DemiBold);
-    return mark;
+    return styledFont(font(), 10, QFont::DemiBold);
 }
 
 QSize ZyEnd::sizeHint() const

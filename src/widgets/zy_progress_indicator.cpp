@@ -3,6 +3,7 @@
 #include "app/zy_context_extensions.h"
 #include "common/translation_service.h"
 #include "widgets/asset_picture.h"
+#include "widgets/styled_font.h"
 
 #include <QEasingCurve>
 #include <QPainter>
@@ -67,10 +68,7 @@ QString ZyProgressIndicator::shownText() const
 
 QFont ZyProgressIndicator::captionFont() const
 {
-    QFont caption = font();
-    caption.setPixelSize(12);
-    caption.setWeight(QFont::DemiBold);
-    return caption;
+    return styledFont(font(), 12, QFont::DemiBold);
 }
 
 QSize ZyProgressIndicator::columnSize() const

@@ -1,3 +1,4 @@
+#include "support/sized_widget.h"
 #include "support/test_environment.h"
 #include "support/theme_appearance.h"
 #include "widgets/custom_cupertino_page_bar.h"
@@ -8,27 +9,14 @@
 
 namespace {
 
-class Part : public QWidget
-{
-public:
-    explicit Part(QSize size)
-        : size_(size)
-    {
-    }
-    QSize sizeHint() const override { return size_; }
-
-private:
-    QSize size_;
-};
-
 TEST(CustomCupertinoPageBar, AsksForFiftyWhateverItsHeight)
 {
     QWidget page;
     auto *layout = new QVBoxLayout(&page);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto *leading = new Part(QSize(30, 20));
-    auto *trailing = new Part(QSize(40, 24));
-    auto *middle = new Part(QSize(100, 30));
+    auto *leading = new SizedWidget(QSize(30, 20));
+    auto *trailing = new SizedWidget(QSize(40, 24));
+    auto *middle = new SizedWidget(QSize(100, 30));
     auto *bar = new CustomCupertinoPageBar(
         {.title = QStringLiteral("设置"), .middle = middle, .leading = leading, .trailing = trailing, .height = 80});
     layout->addWidget(bar);

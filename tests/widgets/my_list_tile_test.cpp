@@ -1,5 +1,6 @@
 #include "app/zy_context_extensions.h"
 #include "common/color_ext.h"
+#include "support/sized_widget.h"
 #include "support/test_environment.h"
 #include "support/theme_appearance.h"
 #include "widgets/ink_ripple.h"
@@ -11,19 +12,6 @@
 #include <QTest>
 
 namespace {
-
-class Part : public QWidget
-{
-public:
-    explicit Part(QSize size)
-        : size_(size)
-    {
-    }
-    QSize sizeHint() const override { return size_; }
-
-private:
-    QSize size_;
-};
 
 // Counts the click sounds the rows start, and stops counting at the end.
 struct SoundCounter
@@ -168,8 +156,8 @@ TEST(MyListTile, LongPressRunsInsteadOfTheTap)
 TEST(MyListTile, PartsLieInTheirOrderWithTheirGaps)
 {
     useDarkAppearance(false);
-    auto *leading = new Part(QSize(20, 20));
-    auto *trailing = new Part(QSize(40, 20));
+    auto *leading = new SizedWidget(QSize(20, 20));
+    auto *trailing = new SizedWidget(QSize(40, 20));
     MyListTile tile({.title = QStringLiteral("一个很长很长很长很长很长很长的标题"),
                      .leading = leading,
                      .icon = AppIcon::backup,
@@ -188,7 +176,7 @@ TEST(MyListTile, PartsLieInTheirOrderWithTheirGaps)
 
     // With expandTrailing the title keeps its own width and the trailing view
     // takes what is left.
-    auto *wide = new Part(QSize(40, 20));
+    auto *wide = new SizedWidget(QSize(40, 20));
     MyListTile expanded({.title = QStringLiteral("备注"), .trailing = wide, .expandTrailing = true});
     expanded.resize(300, 50);
     expanded.show();
