@@ -64,6 +64,12 @@ MyListTile::MyListTile(Options options, QWidget *parent)
     if (options_.onTap || options_.onLongPress)
         setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // The dark card's extra margin comes and goes with the appearance.
+    connect(&AppTheme::instance(), &AppTheme::themeChanged, this, [this] {
+        updateGeometry();
+        layoutRow();
+        update();
+    });
     layoutRow();
 }
 
