@@ -4,6 +4,8 @@
 #include <QSizeF>
 #include <Qt>
 
+#include <algorithm>
+
 #include <QPainterPath>
 
 // The radii of a box's four corners, each the radius of a circle.
@@ -17,6 +19,15 @@ struct CornerRadii
     static constexpr CornerRadii all(double radius) { return {radius, radius, radius, radius}; }
 
     bool isSquare() const { return topLeft <= 0 && topRight <= 0 && bottomRight <= 0 && bottomLeft <= 0; }
+    bool isZero() const { return isSquare(); }
+    bool isUniform() const { return topLeft == topRight && topRight == bottomRight && bottomRight == bottomLeft; }
+    // Every radius grown by `delta` (never below 0), for outlines and
+    // shadows that lie outside or inside the box.
+    CornerRadii grown(double delta) const
+    {
+        const auto grow = [delta](double radius) { return std::max(0.0, radius + delta); };
+        return {grow(topLeft), grow(topRight), grow(bottomRight), grow(bottomLeft)};
+    }
     // Radii too large for `size` shrink together by one factor, so that a
     // radius of 100 on a 44-high box draws a capsule, not a distorted blob.
     CornerRadii fittedTo(const QSizeF &size) const;

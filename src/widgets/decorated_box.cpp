@@ -55,6 +55,7 @@ void DecoratedBox::paintDecoration(QPainter &painter, const QRectF &rect, const 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
+    const CornerRadii radii = decoration.cornerRadii();
     if (decoration.shadowColor.alpha() > 0) {
         // A blurred shadow fades out over its blur radius: a few widening
         // rings, each fainter, approximate it without an offscreen pass.
@@ -67,14 +68,19 @@ void DecoratedBox::paintDecoration(QPainter &painter, const QRectF &rect, const 
             QColor ring = decoration.shadowColor;
             ring.setAlphaF(decoration.shadowColor.alphaF() / (steps + 1));
             painter.setBrush(ring);
-            painter.drawRoundedRect(shadow.adjusted(-grow, -grow, grow, grow), decoration.radius + grow,
-                                    decoration.radius + grow);
+            painter.drawPath(radii.grown(grow).path(shadow.adjusted(-grow, -grow, grow, grow)));
         }
         painter.setBrush(decoration.shadowColor);
-        painter.drawRoundedRect(shadow, decoration.radius, decoration.radius);
+        painter.drawPath(radii.path(shadow));
     }
     painter.setBrush(decoration.fill);
-    painter.drawRoundedRect(rect, decoration.radius, decoration.radius);
+    painter.drawPath(radii.path(rect));
+    if (decoration.border.isValid() && decoration.border.alpha() > 0 && decoration.borderWidth > 0) {
+        const double inset = decoration.borderWidth / 2;
+        painter.setPen(QPen(decoration.border, decoration.borderWidth));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(radii.grown(-inset).path(rect.adjusted(inset, inset, -inset, -inset)));
+    }
     painter.restore();
 }
 

@@ -1,21 +1,32 @@
 #pragma once
 
+#include "widgets/corner_radii.h"
+
 #include <QColor>
 #include <QMargins>
 #include <QPointF>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
-// How a rounded card is painted: its fill, corners and one soft shadow.
+// How a rounded card is painted: its fill, corners, outline and one soft
+// shadow.
 struct BoxDecoration
 {
     QColor fill;
     double radius = 8;
+    // Corners that differ from one another; takes the place of `radius`.
+    std::optional<CornerRadii> corners;
+    // An outline drawn just inside the edge; none while transparent.
+    QColor border;
+    double borderWidth = 1;
     QColor shadowColor;
     double shadowSpread = 1;
     double shadowBlur = 1;
     QPointF shadowOffset {1, 1};
+
+    CornerRadii cornerRadii() const { return corners.value_or(CornerRadii::all(radius)); }
 };
 
 // A rounded card around one child. The decoration is asked for at every
