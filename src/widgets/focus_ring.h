@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+class QPainter;
+class QPainterPath;
+
+// The keyboard focus mark of the common controls: an accent ring along the
+// control's outline with a thin light line inside it, so it reads on filled
+// and on transparent controls alike.
+namespace FocusRing {
+
+void paint(QPainter &painter, const QPainterPath &outline, const QWidget *place);
+
+} // namespace FocusRing
+
+// Draws the focus ring of a wrapper above the wrapper's own children (a
+// wrapper paints below them). It covers its host, follows its size and lets
+// every pointer event through.
+class FocusRingOverlay : public QWidget
+{
+    Q_OBJECT
+public:
+    // `showsFocus` tells whether the host shows its focus now.
+    FocusRingOverlay(QWidget *host, std::function<bool()> showsFocus, double radius = 4);
+
+    void setRadius(double radius);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *host_;
+    std::function<bool()> showsFocus_;
+    double radius_;
+};
