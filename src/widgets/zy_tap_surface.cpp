@@ -290,8 +290,22 @@ void ZyTapSurface::leaveEvent(QEvent *event)
 void ZyTapSurface::focusInEvent(QFocusEvent *event)
 {
     QWidget::focusInEvent(event);
+    switch (event->reason()) {
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::ShortcutFocusReason:
+        focusVisible_ = true;
+        break;
+    case Qt::ActiveWindowFocusReason:
+    case Qt::PopupFocusReason:
+        // Focus coming back to the window shows as it showed before.
+        break;
+    default:
+        focusVisible_ = false;
+        break;
+    }
     if (ink_ && inkShowsFocus_)
-        ink_->setFocused(true);
+        ink_->setFocused(showsFocus());
     statesChanged();
 }
 
@@ -302,6 +316,8 @@ void ZyTapSurface::focusOutEvent(QFocusEvent *event)
         endPress(false);
     if (ink_)
         ink_->setFocused(previewFocused_ && inkShowsFocus_);
+    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
+        focusVisible_ = false;
     statesChanged();
 }
 

@@ -41,8 +41,10 @@ public:
     bool isHovered() const { return hovered_; }
     // Held down with the pointer (still over the control) or the Space key.
     bool isPressed() const { return pressed_ && pressInside_; }
-    // Keyboard focus, shown as the control's focus state.
-    bool showsFocus() const { return hasFocus() || previewFocused_; }
+    // Keyboard focus shown as the control's focus state: only focus that
+    // came from the keyboard shows, not the focus a window hands its first
+    // control when it opens.
+    bool showsFocus() const { return (hasFocus() && focusVisible_) || previewFocused_; }
 
     // Pictures of the gallery: the control held in one state without any
     // pointer or keyboard.
@@ -110,4 +112,5 @@ private:
     bool pressedByKey_ = false;
     bool longPressFired_ = false;
     bool previewFocused_ = false;
+    bool focusVisible_ = false;
 };
