@@ -104,15 +104,8 @@ EnhancedButton::EnhancedButton(QWidget *child, std::function<void()> onPressed, 
         progress_ = value.toDouble();
         update();
     });
-    connect(&AppTheme::instance(), &AppTheme::themeChanged, this, [this] {
-        to_ = decorationFor(states());
-        from_ = to_;
-        refreshColors();
-    });
     setOnTap(std::move(onPressed));
     shownStates_ = states();
-    to_ = decorationFor(shownStates_);
-    from_ = to_;
     refreshColors();
 }
 
@@ -247,12 +240,12 @@ void EnhancedButton::placeChild()
 
 void EnhancedButton::refreshColors()
 {
-    QPalette colors = palette();
+    // The decoration is read from the theme too: it jumps to the new one.
+    to_ = decorationFor(states());
+    from_ = to_;
     const QColor foreground = foregroundFor(states());
-    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-            colors.setColor(group, role, foreground);
-    setPalette(colors);
+    setTextColors(this, foreground, foreground);
+    update();
 }
 
 void EnhancedButton::statesChanged()
@@ -264,7 +257,8 @@ void EnhancedButton::statesChanged()
     shownStates_ = current;
     from_ = decorationNow();
     to_ = decorationFor(current);
-    refreshColors();
+    const QColor foreground = foregroundFor(current);
+    setTextColors(this, foreground, foreground);
     motion_->stop();
     if (!isVisible()) {
         progress_ = 1;

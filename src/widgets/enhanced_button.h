@@ -111,7 +111,7 @@ protected:
 private:
     QColor foregroundFor(ButtonStates states) const;
     QMargins overflowRoom(double boxWidth) const;
-    void refreshColors();
+    void refreshColors() override;
     void placeChild();
 
     QWidget *child_;

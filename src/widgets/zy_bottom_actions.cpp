@@ -12,15 +12,6 @@ namespace {
 
 constexpr int kGap = 8;
 
-void setTextColors(QLabel *label, const QColor &rest, const QColor &disabled)
-{
-    QPalette colors = label->palette();
-    colors.setColor(QPalette::Active, QPalette::WindowText, rest);
-    colors.setColor(QPalette::Inactive, QPalette::WindowText, rest);
-    colors.setColor(QPalette::Disabled, QPalette::WindowText, disabled);
-    label->setPalette(colors);
-}
-
 } // namespace
 
 ZyBottomActions::ZyBottomActions(const QString &confirmText, std::function<void()> onConfirm, Options options,
@@ -87,10 +78,10 @@ void ZyBottomActions::refreshColors()
     const QColor confirmText = options_.confirmTextStyle && options_.confirmTextStyle->color.isValid()
         ? options_.confirmTextStyle->color
         : ZyContextExtensions::blackOrWhiteOnTintColor(this);
-    setTextColors(confirmLabel_, confirmText, disabled);
+    ZyTapSurface::setTextColors(confirmLabel_, confirmText, disabled);
     if (cancel_) {
         cancel_->setColor(ZyContextExtensions::buttonBackground(this));
-        setTextColors(cancelLabel_, ZyContextExtensions::color54(this), disabled);
+        ZyTapSurface::setTextColors(cancelLabel_, ZyContextExtensions::color54(this), disabled);
     }
     update();
 }

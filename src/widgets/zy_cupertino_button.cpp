@@ -25,20 +25,32 @@ constexpr int kDialogInset = 20;
 
 } // namespace
 
+namespace {
+
+QFont cupertinoFont()
+{
+    QFont font;
+    font.setPixelSize(AppTheme::instance().installed().iosBodySize);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, -0.41);
+    return font;
+}
+
+QMargins paddingOf(const ZyCupertinoButton::Options &options)
+{
+    // Filled buttons are wide and low, plain ones even all round.
+    const QMargins filled(64, 14, 64, 14);
+    const QMargins plain(16, 16, 16, 16);
+    return options.padding.value_or(options.color ? filled : plain);
+}
+
+} // namespace
+
 ZyCupertinoButton::ZyCupertinoButton(QWidget *child, std::function<void()> onPressed, Options options, QWidget *parent)
-    : ZyTapSurface(WithoutAction::disabled, parent)
-    , child_(child)
+    : ZyLabelButton(child, paddingOf(options), QSize(kMinimumSize, kMinimumSize), cupertinoFont(), parent)
     , options_(std::move(options))
     , fade_(new QVariantAnimation(this))
     , dimming_(new QGraphicsOpacityEffect(this))
 {
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    const StandardThemeData &theme = AppTheme::instance().installed();
-    QFont labelFont;
-    labelFont.setPixelSize(theme.iosBodySize);
-    labelFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.41);
-    setFont(labelFont);
-
     dimming_->setOpacity(1);
     dimming_->setEnabled(false);
     setGraphicsEffect(dimming_);
@@ -48,16 +60,8 @@ ZyCupertinoButton::ZyCupertinoButton(QWidget *child, std::function<void()> onPre
         dimming_->setOpacity(opacity_);
         dimming_->setEnabled(opacity_ < 1);
     });
-
-    const QMargins filledPadding(64, 14, 64, 14);
-    const QMargins plainPadding(16, 16, 16, 16);
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(options_.padding.value_or(options_.color ? filledPadding : plainPadding));
-    layout->setSpacing(0);
-    if (child_)
-        layout->addWidget(child_, 0, Qt::AlignCenter);
-    connect(&AppTheme::instance(), &AppTheme::themeChanged, this, &ZyCupertinoButton::refreshColors);
     setOnTap(std::move(onPressed));
+    refreshColors();
 }
 
 QColor ZyCupertinoButton::defaultDisabledColor(const QWidget *place)
@@ -83,16 +87,6 @@ QPainterPath ZyCupertinoButton::shapePath() const
     return options_.borderRadius.path(QRectF(rect()));
 }
 
-QSize ZyCupertinoButton::sizeHint() const
-{
-    return QWidget::sizeHint().expandedTo(QSize(kMinimumSize, kMinimumSize));
-}
-
-QSize ZyCupertinoButton::minimumSizeHint() const
-{
-    return QWidget::minimumSizeHint().expandedTo(QSize(kMinimumSize, kMinimumSize));
-}
-
 QColor ZyCupertinoButton::restForeground() const
 {
     if (options_.color)
@@ -100,18 +94,9 @@ QColor ZyCupertinoButton::restForeground() const
     return AppTheme::instance().installed().iosPrimary;
 }
 
-void ZyCupertinoButton::refreshColors()
+QColor ZyCupertinoButton::disabledForeground() const
 {
-    QPalette colors = palette();
-    const QColor rest = restForeground();
-    const QColor disabled = ZyContextExtensions::placeholderTextColor(this);
-    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
-        colors.setColor(QPalette::Active, role, rest);
-        colors.setColor(QPalette::Inactive, role, rest);
-        colors.setColor(QPalette::Disabled, role, disabled);
-    }
-    setPalette(colors);
-    update();
+    return ZyContextExtensions::placeholderTextColor(this);
 }
 
 void ZyCupertinoButton::fadeTo(double opacity, int durationMs)
@@ -141,18 +126,6 @@ void ZyCupertinoButton::statesChanged()
         fadeTo(kPressedOpacity, kFadeOutMs);
     else
         fadeTo(1, kFadeInMs);
-}
-
-void ZyCupertinoButton::actionsChanged()
-{
-    refreshColors();
-}
-
-bool ZyCupertinoButton::event(QEvent *event)
-{
-    if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show || event->type() == QEvent::Polish)
-        refreshColors();
-    return ZyTapSurface::event(event);
 }
 
 void ZyCupertinoButton::paintEvent(QPaintEvent *)
@@ -209,12 +182,8 @@ void ZyConfirmButton::refresh()
 {
     const QColor fill = options_.color.value_or(ZyContextExtensions::tintColor(this));
     button_->setColor(fill);
-    QPalette colors = label_->palette();
-    const QColor readable = ColorExt::blackOrWhiteOnColor(fill);
-    colors.setColor(QPalette::Active, QPalette::WindowText, readable);
-    colors.setColor(QPalette::Inactive, QPalette::WindowText, readable);
-    colors.setColor(QPalette::Disabled, QPalette::WindowText, ZyContextExtensions::placeholderTextColor(this));
-    label_->setPalette(colors);
+    ZyTapSurface::setTextColors(label_, ColorExt::blackOrWhiteOnColor(fill),
+                                ZyContextExtensions::placeholderTextColor(this));
     // A fixed width is the button's own; otherwise it takes the row, less
     // the dialog's share.
     const int inset = !options_.width && standsInDialog() ? kDialogInset / 2 : 0;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "widgets/corner_radii.h"
-#include "widgets/zy_tap_surface.h"
+#include "widgets/zy_label_button.h"
 
 #include <QColor>
 #include <QMargins>
@@ -28,7 +28,7 @@ struct ZyCupertinoButtonOptions
 // A flat push button, filled or plain, that dims to 40 % while held. Without
 // a tap action it is disabled and filled with the disabled colour. Its label
 // takes the button's text colour and font unless it sets its own.
-class ZyCupertinoButton : public ZyTapSurface
+class ZyCupertinoButton : public ZyLabelButton
 {
     Q_OBJECT
 public:
@@ -43,7 +43,6 @@ public:
     // The quaternary system fill of the theme at `place`.
     static QColor defaultDisabledColor(const QWidget *place);
 
-    QWidget *child() const { return child_; }
     void setColor(std::optional<QColor> color);
     // The fill shown now (transparent for a plain enabled button).
     QColor fillNow() const;
@@ -51,23 +50,16 @@ public:
     double opacityNow() const { return opacity_; }
     QPainterPath shapePath() const;
 
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
 protected:
-    // The label colour while enabled.
-    virtual QColor restForeground() const;
-    void refreshColors();
+    QColor restForeground() const override;
+    QColor disabledForeground() const override;
 
     void statesChanged() override;
-    void actionsChanged() override;
     void paintEvent(QPaintEvent *event) override;
-    bool event(QEvent *event) override;
 
 private:
     void fadeTo(double opacity, int durationMs);
 
-    QWidget *child_;
     Options options_;
     double opacity_ = 1;
     bool shownPressed_ = false;

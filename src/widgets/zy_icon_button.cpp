@@ -18,20 +18,6 @@ namespace {
 // The standard interactive box, before the density tightens it.
 constexpr int kStandardBox = 48;
 
-QPainterPath circleIn(const QRectF &box)
-{
-    QPainterPath circle;
-    circle.addEllipse(box);
-    return circle;
-}
-
-bool insideCircle(const QRectF &circle, const QPoint &position)
-{
-    const QPointF delta = QPointF(position) + QPointF(0.5, 0.5) - circle.center();
-    const double radius = circle.width() / 2;
-    return delta.x() * delta.x() + delta.y() * delta.y() <= radius * radius;
-}
-
 } // namespace
 
 ZyIconButton::ZyIconButton(AppIcon icon, std::function<void()> onPressed, Options options, QWidget *parent)
@@ -188,14 +174,46 @@ void ZyBackButton::paintIcon(QPainter &painter, const QRectF &box, const QColor 
     painter.restore();
 }
 
-ZyCircleButton::ZyCircleButton(AppIcon icon, double size, std::function<void()> onTap, QWidget *parent)
+ZyRoundTapSurface::ZyRoundTapSurface(double diameter, const QMargins &shadowRoom, QWidget *parent)
     : ZyTapSurface(WithoutAction::inert, parent)
-    , icon_(icon)
-    , size_(size)
+    , diameter_(diameter)
+    , shadowRoom_(shadowRoom)
 {
     ink();
-    setPlaysClickSound(false);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QRectF ZyRoundTapSurface::circleRect() const
+{
+    return QRectF(shadowRoom_.left(), shadowRoom_.top(), diameter_, diameter_);
+}
+
+QPainterPath ZyRoundTapSurface::circlePath() const
+{
+    QPainterPath circle;
+    circle.addEllipse(circleRect());
+    return circle;
+}
+
+QSize ZyRoundTapSurface::sizeHint() const
+{
+    const int side = int(std::ceil(diameter_));
+    return QSize(side + shadowRoom_.left() + shadowRoom_.right(), side + shadowRoom_.top() + shadowRoom_.bottom());
+}
+
+bool ZyRoundTapSurface::takesPressAt(const QPoint &position) const
+{
+    const QRectF circle = circleRect();
+    const QPointF delta = QPointF(position) + QPointF(0.5, 0.5) - circle.center();
+    const double radius = circle.width() / 2;
+    return delta.x() * delta.x() + delta.y() * delta.y() <= radius * radius;
+}
+
+ZyCircleButton::ZyCircleButton(AppIcon icon, double size, std::function<void()> onTap, QWidget *parent)
+    : ZyRoundTapSurface(size, BoxShadows::room(shadow()), parent)
+    , icon_(icon)
+{
+    setPlaysClickSound(false);
     setOnTap(std::move(onTap));
 }
 
@@ -204,30 +222,11 @@ BoxShadow ZyCircleButton::shadow()
     return BoxShadow {ColorExt::withSafeOpacity(Qt::black, 0.1), QPointF(0, 2), 8};
 }
 
-QRectF ZyCircleButton::circleRect() const
-{
-    const QMargins room = BoxShadows::room(shadow());
-    return QRectF(room.left(), room.top(), size_, size_);
-}
-
-QSize ZyCircleButton::sizeHint() const
-{
-    const QMargins room = BoxShadows::room(shadow());
-    const int side = int(std::ceil(size_));
-    return QSize(side + room.left() + room.right(), side + room.top() + room.bottom());
-}
-
-bool ZyCircleButton::takesPressAt(const QPoint &position) const
-{
-    return insideCircle(circleRect(), position);
-}
-
 void ZyCircleButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF circle = circleRect();
-    const QPainterPath outline = circleIn(circle);
+    const QPainterPath outline = circlePath();
     BoxShadows::paint(painter, outline, shadow());
     painter.setPen(Qt::NoPen);
     painter.setBrush(AppTheme::instance().installed().card);
@@ -237,47 +236,43 @@ void ZyCircleButton::paintEvent(QPaintEvent *)
         colors.focus = Qt::transparent;
         inkIfAny()->paint(painter, outline, colors);
     }
-    AppIcons::paint(painter, circle, icon_, ZyContextExtensions::color54(this), 20);
+    AppIcons::paint(painter, circleRect(), icon_, ZyContextExtensions::color54(this), 20);
     if (showsFocus())
         FocusRing::paint(painter, outline, this);
 }
 
+namespace {
+
+// The shadow of a floating button at `elevation`; its room does not depend
+// on the colour.
+BoxShadow floatingShadow(double elevation, bool dark)
+{
+    if (elevation <= 0)
+        return {};
+    const QColor color = dark ? ColorExt::withSafeOpacity(Qt::white, 0.14) : ColorExt::withSafeOpacity(Qt::black, 0.26);
+    return BoxShadow {color, QPointF(0, elevation / 2), elevation * 1.5};
+}
+
+// The highest lift, held down; the widget keeps room for it so that it keeps
+// its size in every state.
+constexpr double kPressedElevation = 12;
+constexpr double kHoveredElevation = 8;
+
+} // namespace
+
 ZyFloatingActionButton::ZyFloatingActionButton(AppIcon icon, std::function<void()> onPressed, Options options,
                                                QWidget *parent)
-    : ZyTapSurface(WithoutAction::inert, parent)
+    : ZyRoundTapSurface(kDiameter,
+                        BoxShadows::room(floatingShadow(std::max(options.elevation, kPressedElevation), false)), parent)
     , icon_(icon)
     , options_(options)
 {
-    ink();
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setOnTap(std::move(onPressed));
 }
 
 BoxShadow ZyFloatingActionButton::shadowAt(double elevation) const
 {
-    if (elevation <= 0)
-        return {};
-    const QColor color = ZyContextExtensions::isDarkAt(this) ? ColorExt::withSafeOpacity(Qt::white, 0.14)
-                                                             : ColorExt::withSafeOpacity(Qt::black, 0.26);
-    return BoxShadow {color, QPointF(0, elevation / 2), elevation * 1.5};
-}
-
-QMargins ZyFloatingActionButton::shadowRoom() const
-{
-    // Room for the highest lift, so the button keeps its size while held.
-    return BoxShadows::room(shadowAt(std::max(options_.elevation, 12.0)));
-}
-
-QRectF ZyFloatingActionButton::circleRect() const
-{
-    const QMargins room = shadowRoom();
-    return QRectF(room.left(), room.top(), kDiameter, kDiameter);
-}
-
-QSize ZyFloatingActionButton::sizeHint() const
-{
-    const QMargins room = shadowRoom();
-    return QSize(int(kDiameter) + room.left() + room.right(), int(kDiameter) + room.top() + room.bottom());
+    return floatingShadow(elevation, ZyContextExtensions::isDarkAt(this));
 }
 
 QColor ZyFloatingActionButton::backgroundNow() const
@@ -288,23 +283,17 @@ QColor ZyFloatingActionButton::backgroundNow() const
 double ZyFloatingActionButton::elevationNow() const
 {
     if (isPressed())
-        return 12;
+        return kPressedElevation;
     if (isHovered() || showsFocus())
-        return std::max(options_.elevation, 8.0);
+        return std::max(options_.elevation, kHoveredElevation);
     return options_.elevation;
-}
-
-bool ZyFloatingActionButton::takesPressAt(const QPoint &position) const
-{
-    return insideCircle(circleRect(), position);
 }
 
 void ZyFloatingActionButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF circle = circleRect();
-    const QPainterPath outline = circleIn(circle);
+    const QPainterPath outline = circlePath();
     BoxShadows::paint(painter, outline, shadowAt(elevationNow()));
     const QColor background = backgroundNow();
     painter.setPen(Qt::NoPen);
@@ -313,7 +302,7 @@ void ZyFloatingActionButton::paintEvent(QPaintEvent *)
     const QColor foreground = ColorExt::blackOrWhiteOnColor(background);
     if (reacts())
         inkIfAny()->paint(painter, outline, InkRipple::uniformColors(ColorExt::withSafeOpacity(foreground, 0.16)));
-    AppIcons::paint(painter, circle, icon_, foreground, 24);
+    AppIcons::paint(painter, circleRect(), icon_, foreground, 24);
     if (showsFocus())
         FocusRing::paint(painter, outline, this);
 }

@@ -113,30 +113,45 @@ protected:
     void paintIcon(QPainter &painter, const QRectF &box, const QColor &color) const override;
 };
 
+// A round control that keeps room around its circle for a shadow; only the
+// circle takes presses.
+class ZyRoundTapSurface : public ZyTapSurface
+{
+    Q_OBJECT
+public:
+    double diameter() const { return diameter_; }
+    // Where the circle lies in the widget.
+    QRectF circleRect() const;
+    QPainterPath circlePath() const;
+
+    QSize sizeHint() const override;
+
+protected:
+    ZyRoundTapSurface(double diameter, const QMargins &shadowRoom, QWidget *parent);
+
+    bool takesPressAt(const QPoint &position) const override;
+
+private:
+    double diameter_;
+    QMargins shadowRoom_;
+};
+
 // A round floating icon button of the card colour with a soft shadow, used
 // to close panels and sheets. A tap runs its action at once, without the
-// click sound; without an action it ignores taps. The widget keeps room
-// around the circle for the shadow.
-class ZyCircleButton : public ZyTapSurface
+// click sound; without an action it ignores taps.
+class ZyCircleButton : public ZyRoundTapSurface
 {
     Q_OBJECT
 public:
     ZyCircleButton(AppIcon icon, double size, std::function<void()> onTap = {}, QWidget *parent = nullptr);
 
     static BoxShadow shadow();
-    double diameter() const { return size_; }
-    // Where the circle lies in the widget.
-    QRectF circleRect() const;
-
-    QSize sizeHint() const override;
 
 protected:
-    bool takesPressAt(const QPoint &position) const override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
     AppIcon icon_;
-    double size_;
 };
 
 struct ZyFloatingActionButtonOptions
@@ -148,9 +163,8 @@ struct ZyFloatingActionButtonOptions
 };
 
 // The round floating add button of list pages: 56 across, raised, lifted
-// further while hovered and held. The widget keeps room for the shadow. Its
-// callers always give an action.
-class ZyFloatingActionButton : public ZyTapSurface
+// further while hovered and held. Its callers always give an action.
+class ZyFloatingActionButton : public ZyRoundTapSurface
 {
     Q_OBJECT
 public:
@@ -160,21 +174,15 @@ public:
                            QWidget *parent = nullptr);
 
     static constexpr double kDiameter = 56;
-    QRectF circleRect() const;
     QColor backgroundNow() const;
     double elevationNow() const;
     // The shadow at `elevation` in the theme at this place.
     BoxShadow shadowAt(double elevation) const;
 
-    QSize sizeHint() const override;
-
 protected:
-    bool takesPressAt(const QPoint &position) const override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QMargins shadowRoom() const;
-
     AppIcon icon_;
     Options options_;
 };

@@ -1,5 +1,6 @@
 #include "widgets/zy_tap_surface.h"
 
+#include "app/app_theme.h"
 #include "widgets/ink_ripple.h"
 #include "widgets/press_feedback.h"
 
@@ -20,6 +21,7 @@ ZyTapSurface::ZyTapSurface(WithoutAction withoutAction, QWidget *parent)
 {
     longPressTimer_.setSingleShot(true);
     longPressTimer_.setInterval(kLongPressMs);
+    connect(&AppTheme::instance(), &AppTheme::themeChanged, this, [this] { refreshColors(); });
     connect(&longPressTimer_, &QTimer::timeout, this, [this] {
         if (!pressed_ || !onLongPress_)
             return;
@@ -64,6 +66,24 @@ void ZyTapSurface::updateInteractivity()
             ink_->setHovered(false);
     }
     statesChanged();
+}
+
+void ZyTapSurface::setTextColors(QWidget *widget, const QColor &rest, const QColor &disabled)
+{
+    QPalette colors = widget->palette();
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        colors.setColor(QPalette::Active, role, rest);
+        colors.setColor(QPalette::Inactive, role, rest);
+        colors.setColor(QPalette::Disabled, role, disabled);
+    }
+    widget->setPalette(colors);
+}
+
+bool ZyTapSurface::event(QEvent *event)
+{
+    if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show || event->type() == QEvent::Polish)
+        refreshColors();
+    return QWidget::event(event);
 }
 
 InkRipple *ZyTapSurface::ink()

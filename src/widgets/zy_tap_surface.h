@@ -52,6 +52,10 @@ public:
     void showPressedForPreview();
     void showFocusedForPreview();
 
+    // Gives the labels inside `widget` their text colours: `rest` while
+    // enabled, `disabled` otherwise.
+    static void setTextColors(QWidget *widget, const QColor &rest, const QColor &disabled);
+
 protected:
     ZyTapSurface(WithoutAction withoutAction, QWidget *parent);
 
@@ -77,7 +81,12 @@ protected:
     virtual void statesChanged();
     // The actions changed (and with them whether the control reacts).
     virtual void actionsChanged() { }
+    // Reads the colours of the theme in effect here again: when the theme
+    // changes, and when the control moves or appears, since its place
+    // decides light or dark.
+    virtual void refreshColors() { }
 
+    bool event(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;

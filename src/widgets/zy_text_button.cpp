@@ -9,9 +9,7 @@
 #include "widgets/paint_target.h"
 #include "widgets/title_bar_colors.h"
 
-#include <QEvent>
 #include <QFontMetricsF>
-#include <QHBoxLayout>
 #include <QImage>
 #include <QPainter>
 #include <QTextLayout>
@@ -190,26 +188,32 @@ void paintTintedPicture(QPainter &painter, const QRectF &box, const QString &ass
     painter.drawImage(box.topLeft(), layer);
 }
 
+namespace {
+
+QFont textButtonFont()
+{
+    QFont font;
+    font.setPixelSize(14);
+    font.setWeight(QFont::Medium);
+    return font;
+}
+
+QSize minimumBoxOf(const ZyTextButton::Options &options)
+{
+    return QSize(int(std::ceil(std::max(0.0, options.width))), int(std::ceil(std::max(0.0, options.height))));
+}
+
+} // namespace
+
 ZyTextButton::ZyTextButton(QWidget *child, std::function<void()> onPressed, Options options, QWidget *parent)
-    : ZyTapSurface(WithoutAction::disabled, parent)
-    , child_(child)
+    : ZyLabelButton(child, options.style ? options.style->padding : defaultStyle().padding, minimumBoxOf(options),
+                    textButtonFont(), parent)
     , style_(std::move(options.style))
-    , minimumBox_(int(std::ceil(std::max(0.0, options.width))), int(std::ceil(std::max(0.0, options.height))))
 {
     ink();
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    QFont labelFont;
-    labelFont.setPixelSize(14);
-    labelFont.setWeight(QFont::Medium);
-    setFont(labelFont);
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(style_ ? style_->padding : defaultStyle().padding);
-    layout->setSpacing(0);
-    if (child_)
-        layout->addWidget(child_, 0, Qt::AlignCenter);
-    connect(&AppTheme::instance(), &AppTheme::themeChanged, this, &ZyTextButton::refreshColors);
     setOnLongPress(std::move(options.onLongPress));
     setOnTap(std::move(onPressed));
+    refreshColors();
 }
 
 ZyButtonStyle ZyTextButton::defaultStyle()
@@ -230,7 +234,7 @@ QColor ZyTextButton::restForeground() const
 
 QColor ZyTextButton::foregroundNow() const
 {
-    return isEnabled() ? restForeground() : ZyContextExtensions::color38(this);
+    return isEnabled() ? restForeground() : disabledForeground();
 }
 
 std::optional<QColor> ZyTextButton::backgroundNow() const
@@ -272,42 +276,9 @@ QPainterPath ZyTextButton::shapePath() const
     return outline;
 }
 
-QSize ZyTextButton::sizeHint() const
+QColor ZyTextButton::disabledForeground() const
 {
-    return QWidget::sizeHint().expandedTo(minimumBox_);
-}
-
-QSize ZyTextButton::minimumSizeHint() const
-{
-    return QWidget::minimumSizeHint().expandedTo(minimumBox_);
-}
-
-void ZyTextButton::refreshColors()
-{
-    QPalette colors = palette();
-    const QColor rest = restForeground();
-    const QColor disabled = ZyContextExtensions::color38(this);
-    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
-        colors.setColor(QPalette::Active, role, rest);
-        colors.setColor(QPalette::Inactive, role, rest);
-        colors.setColor(QPalette::Disabled, role, disabled);
-    }
-    setPalette(colors);
-    update();
-}
-
-bool ZyTextButton::event(QEvent *event)
-{
-    // The place decides light or dark: the colours are read again whenever
-    // the button moves or appears.
-    if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show || event->type() == QEvent::Polish)
-        refreshColors();
-    return ZyTapSurface::event(event);
-}
-
-void ZyTextButton::actionsChanged()
-{
-    refreshColors();
+    return ZyContextExtensions::color38(this);
 }
 
 void ZyTextButton::paintEvent(QPaintEvent *)

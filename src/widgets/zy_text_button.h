@@ -2,7 +2,7 @@
 
 #include "app/app_button_style.h"
 #include "widgets/app_icons.h"
-#include "widgets/zy_tap_surface.h"
+#include "widgets/zy_label_button.h"
 
 #include <QPainterPath>
 
@@ -24,7 +24,7 @@ struct ZyTextButtonOptions
 // state (darker in the light theme, lighter in the dark one, more when held
 // than when hovered); without one the button shows ink washes instead.
 // Without a tap action it is disabled.
-class ZyTextButton : public ZyTapSurface
+class ZyTextButton : public ZyLabelButton
 {
     Q_OBJECT
 public:
@@ -37,7 +37,6 @@ public:
     // colour, 8 points of padding, corners of 4 and no background.
     static ZyButtonStyle defaultStyle();
 
-    QWidget *child() const { return child_; }
     const std::optional<ZyButtonStyle> &style() const { return style_; }
     // The background of the state shown now; none without a style
     // background colour.
@@ -47,23 +46,14 @@ public:
     // The outline of the button's shape, which also clips its ink.
     QPainterPath shapePath() const;
 
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
 protected:
-    // The label colour while enabled.
-    virtual QColor restForeground() const;
-    // Re-reads the colours of the theme and hands them to the label.
-    void refreshColors();
+    QColor restForeground() const override;
+    QColor disabledForeground() const override;
 
     void paintEvent(QPaintEvent *event) override;
-    bool event(QEvent *event) override;
-    void actionsChanged() override;
 
 private:
-    QWidget *child_;
     std::optional<ZyButtonStyle> style_;
-    QSize minimumBox_;
 };
 
 struct ZyBottomActionButtonOptions

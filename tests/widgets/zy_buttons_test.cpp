@@ -25,16 +25,6 @@
 
 namespace {
 
-void useAppearance(bool dark)
-{
-    AppTheme::instance().setInputsProvider([dark] {
-        ThemeInputs inputs;
-        inputs.appearance = dark ? ThemeInputs::Appearance::dark : ThemeInputs::Appearance::light;
-        return inputs;
-    });
-    AppTheme::instance().refreshThemeForAppSettingMode();
-}
-
 void hover(QWidget *widget)
 {
     QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
@@ -216,12 +206,16 @@ TEST(ZyButtons, TextButtonShadesAStyleBackgroundByState)
 {
     for (const bool dark : {false, true}) {
         SCOPED_TRACE(dark ? "dark" : "light");
-        useAppearance(dark);
+        // The theme of the button's place decides.
+        QWidget place;
+        ZyContextExtensions::setPlaceDark(&place, dark);
         ZyButtonStyle style;
         style.restFill = dark ? QColor::fromRgba(0xFF303030) : QColor::fromRgba(0xFFE0E0E0);
         style.padding = QMargins(12, 8, 12, 8);
-        ZyTextButton button(new QLabel(QStringLiteral("保存")), [] {}, {{}, style, 30, 0});
-        button.show();
+        ZyTextButton &button = *new ZyTextButton(
+            new QLabel(QStringLiteral("保存")), [] {}, {{}, style, 30, 0}, &place);
+        button.resize(button.sizeHint());
+        place.show();
         // The ripple starts at the press in one corner; the far corner shows
         // the plain state fill.
         const QPoint sample(button.width() - 4, button.height() - 4);
@@ -276,8 +270,8 @@ TEST(ZyButtons, CupertinoButtonDimsWhileHeldAndFillsGreyWhenDisabled)
     EXPECT_GE(button.height(), ZyCupertinoButton::kMinimumSize);
 
     for (const bool dark : {false, true}) {
-        useAppearance(dark);
         QWidget window;
+        ZyContextExtensions::setPlaceDark(&window, dark);
         auto *disabled = new ZyCupertinoButton(new QLabel(QStringLiteral("确定")), {}, look, &window);
         window.show();
         EXPECT_FALSE(disabled->isEnabled());
