@@ -242,6 +242,11 @@ std::optional<QColor> ZyTextButton::backgroundNow() const
     if (!style_ || !style_->restFill.isValid())
         return std::nullopt;
     const QColor base = style_->fillFor(isHovered(), isPressed());
+    if (!isEnabled()) {
+        // The styles have no disabled colour of their own; a faded fill
+        // keeps a disabled filled button from reading as active.
+        return withAlphaF(base, 0.5);
+    }
     const bool dark = ZyContextExtensions::isDarkAt(this);
     if (isPressed())
         return ColorExt::adjustColorLightness(base, dark ? 0.2 : -0.025);

@@ -239,6 +239,12 @@ TEST(ZyButtons, TextButtonShadesAStyleBackgroundByState)
         }
     }
 
+    // Disabled, the fill fades to half its alpha.
+    ZyButtonStyle filled;
+    filled.restFill = Qt::blue;
+    ZyTextButton disabled(new QLabel(QStringLiteral("保存")), {}, {{}, filled, 30, 0});
+    EXPECT_NEAR(disabled.backgroundNow()->alpha(), 128, 1);
+
     // Without a style background no state paints a fill of its own.
     ZyTextButton plain(new QLabel(QStringLiteral("编辑")), [] {});
     plain.showPressedForPreview();
