@@ -17,9 +17,10 @@ enum class HitTestBehavior {
 
 // The common tap wrapper: an invisible area around one child with a tap and
 // a long-press action, both run with the press feedback (a long press adds a
-// light haptic tick). Without actions it reacts to nothing and shows the
-// arrow pointer. With an action it takes keyboard focus, shows a focus ring
-// above its child and acts on Space and Enter.
+// light haptic tick). Without actions it reacts to nothing: an opaque one
+// shows the arrow pointer and keeps presses from what lies behind, the others
+// let both through. With an action it takes keyboard focus, shows a focus
+// ring above its child and acts on Space and Enter.
 class ZyGestureDetector : public ZyTapSurface
 {
     Q_OBJECT

@@ -57,7 +57,14 @@ void ZyTapSurface::updateInteractivity()
     const bool active = reacts();
     if (withoutAction_ == WithoutAction::disabled)
         setEnabled(active);
-    setCursor(active ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    if (active)
+        setCursor(Qt::PointingHandCursor);
+    else if (withoutAction_ == WithoutAction::disabled || blocksPressesWhenInert())
+        setCursor(Qt::ArrowCursor);
+    else
+        // Presses go through to what lies behind, and so does its pointer:
+        // the arrow, or the hand of a tappable area around it.
+        unsetCursor();
     setFocusPolicy(active ? Qt::TabFocus : Qt::NoFocus);
     if (!active) {
         endPress(false);

@@ -10,8 +10,9 @@ class InkRipple;
 
 // What every tappable common control shares: a tap action and a long-press
 // action run with the press feedback (click sound first), hover, press and
-// keyboard focus states, the hand cursor while it reacts and the arrow
-// otherwise, and activation from the keyboard (Space, Enter). Controls
+// keyboard focus states, the hand cursor while it reacts (the arrow, or the
+// pointer of what presses go through to, otherwise), and activation from
+// the keyboard (Space, Enter). Controls
 // derive from it and paint their own look from its states.
 class ZyTapSurface : public QWidget
 {

@@ -75,6 +75,8 @@ TEST(ZyGestureDetector, WithoutActionsItIsInertSilentAndOnlyOpaqueKeepsTapsFromB
     EXPECT_EQ(opaque.outerTaps, 0);
 
     Nested deferring(HitTestBehavior::deferToChild, {});
+    // Taps go through to the outer area, and its hand shows.
+    EXPECT_EQ(deferring.inner->cursor().shape(), Qt::PointingHandCursor);
     QTest::mouseClick(deferring.inner, Qt::LeftButton, {}, deferring.inner->rect().center());
     EXPECT_EQ(deferring.outerTaps, 1);
     // The sound is the outer area's; the inert wrapper gave none.
