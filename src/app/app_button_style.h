@@ -17,7 +17,7 @@ struct ZyButtonStyle
     bool testsPressed = false;
     std::optional<QColor> text; // none: the component set's default
     QMargins padding;
-    enum class Shape { rounded, stadium } shape = Shape::rounded;
+    enum class Shape { rounded, stadium, circle } shape = Shape::rounded;
     int radius = 4;
 
     QColor fillFor(bool hovered, bool pressed) const;

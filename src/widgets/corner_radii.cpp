@@ -56,3 +56,10 @@ CornerRadii DirectionalCornerRadii::resolve(Qt::LayoutDirection direction) const
         return {topEnd, topStart, bottomStart, bottomEnd};
     return {topStart, topEnd, bottomEnd, bottomStart};
 }
+
+CornerRadii CornerRadii::lerp(const CornerRadii &to, double progress) const
+{
+    const auto mix = [progress](double from, double target) { return from + (target - from) * progress; };
+    return {mix(topLeft, to.topLeft), mix(topRight, to.topRight), mix(bottomRight, to.bottomRight),
+            mix(bottomLeft, to.bottomLeft)};
+}

@@ -17,6 +17,7 @@ struct CornerRadii
     double bottomLeft = 0;
 
     static constexpr CornerRadii all(double radius) { return {radius, radius, radius, radius}; }
+    static constexpr CornerRadii circular(double radius) { return all(radius); }
 
     bool isSquare() const { return topLeft <= 0 && topRight <= 0 && bottomRight <= 0 && bottomLeft <= 0; }
     bool isZero() const { return isSquare(); }
@@ -33,6 +34,8 @@ struct CornerRadii
     CornerRadii fittedTo(const QSizeF &size) const;
     // The outline of `rect` with these corners (fitted to it).
     QPainterPath path(const QRectF &rect) const;
+    // Each corner moved `progress` of the way towards `to`.
+    CornerRadii lerp(const CornerRadii &to, double progress) const;
 
     bool operator==(const CornerRadii &) const = default;
 };

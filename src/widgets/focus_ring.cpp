@@ -1,9 +1,19 @@
 #include "widgets/focus_ring.h"
 
+#include "app/app_theme.h"
 #include "app/zy_context_extensions.h"
 
+#include <QChildEvent>
+#include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
+
+namespace {
+
+constexpr double kRingWidth = 2;
+constexpr double kGapWidth = 1;
+
+} // namespace
 
 bool FocusRing::isKeyboardReason(Qt::FocusReason reason)
 {
@@ -12,10 +22,73 @@ bool FocusRing::isKeyboardReason(Qt::FocusReason reason)
 
 void FocusRing::paint(QPainter &painter, const QPainterPath &outline, const QWidget *place)
 {
+    // A control cannot paint beyond its own rectangle, so the ring lies
+    // inside the outline: a pen twice as wide, clipped to the outline, shows
+    // only its inner half.
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.setClipPath(outline, Qt::IntersectClip);
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(ZyContextExtensions::foregroundColor(place), 2));
+    QColor gap = AppTheme::instance().installed().card;
+    gap.setAlphaF(0.9f);
+    painter.setPen(QPen(gap, 2 * (kRingWidth + kGapWidth)));
+    painter.drawPath(outline);
+    painter.setPen(QPen(ZyContextExtensions::foregroundColor(place), 2 * kRingWidth));
     painter.drawPath(outline);
     painter.restore();
+}
+
+FocusRingOverlay::FocusRingOverlay(QWidget *host, std::function<bool()> showsFocus, double radius)
+    : QWidget(host)
+    , host_(host)
+    , showsFocus_(std::move(showsFocus))
+    , radius_(radius)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::NoFocus);
+    setGeometry(host->rect());
+    host->installEventFilter(this);
+    raise();
+}
+
+void FocusRingOverlay::setRadius(double radius)
+{
+    radius_ = radius;
+    update();
+}
+
+bool FocusRingOverlay::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == host_) {
+        switch (event->type()) {
+        case QEvent::Resize:
+            setGeometry(host_->rect());
+            break;
+        case QEvent::ChildAdded:
+            // Children added later would cover the ring.
+            if (static_cast<QChildEvent *>(event)->child() != this)
+                QMetaObject::invokeMethod(this, &QWidget::raise, Qt::QueuedConnection);
+            break;
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+            update();
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void FocusRingOverlay::paintEvent(QPaintEvent *)
+{
+    if (!showsFocus_ || !showsFocus_())
+        return;
+    QPainter painter(this);
+    QPainterPath outline;
+    const QRectF area(rect());
+    const double radius = std::min({radius_, area.width() / 2, area.height() / 2});
+    outline.addRoundedRect(area, radius, radius);
+    FocusRing::paint(painter, outline, host_);
 }

@@ -1,35 +1,31 @@
 #include "widgets/zy_gesture_detector.h"
 
-#include <QMouseEvent>
+#include "widgets/focus_ring.h"
+
 #include <QVBoxLayout>
 
 ZyGestureDetector::ZyGestureDetector(QWidget *child, std::function<void()> onTap, HitTestBehavior behavior,
                                      QWidget *parent)
-    : QWidget(parent)
+    : ZyTapSurface(WithoutAction::inert, parent)
     , child_(child)
     , behavior_(behavior)
 {
+    setLongPressTicks(true);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     if (child_)
         layout->addWidget(child_);
+    focusRing_ = new FocusRingOverlay(this, [this] { return showsFocus(); });
     setOnTap(std::move(onTap));
-}
-
-void ZyGestureDetector::setOnTap(std::function<void()> onTap)
-{
-    onTap_ = std::move(onTap);
-    if (onTap_)
-        setCursor(Qt::PointingHandCursor);
-    else
-        unsetCursor();
 }
 
 bool ZyGestureDetector::takesPressAt(const QPoint &position) const
 {
-    if (behavior_ == HitTestBehavior::opaque)
-        return rect().contains(position);
+    if (!rect().contains(position))
+        return false;
+    if (behavior_ != HitTestBehavior::deferToChild)
+        return true;
     const QWidget *hit = childAt(position);
     if (!hit)
         return false;
@@ -37,25 +33,14 @@ bool ZyGestureDetector::takesPressAt(const QPoint &position) const
     return hit != child_ || child_->findChildren<QWidget *>(Qt::FindDirectChildrenOnly).isEmpty();
 }
 
-void ZyGestureDetector::mousePressEvent(QMouseEvent *event)
+void ZyGestureDetector::setFocusRingRadius(double radius)
 {
-    pressed_ = onTap_ && event->button() == Qt::LeftButton && takesPressAt(event->position().toPoint());
-    if (pressed_)
-        event->accept();
-    else
-        event->ignore();
+    focusRing_->setRadius(radius);
 }
 
-void ZyGestureDetector::mouseReleaseEvent(QMouseEvent *event)
+void ZyGestureDetector::statesChanged()
 {
-    const bool wasPressed = pressed_;
-    pressed_ = false;
-    if (!wasPressed || event->button() != Qt::LeftButton) {
-        event->ignore();
-        return;
-    }
-    event->accept();
-    // A press dragged off the wrapper is no tap.
-    if (rect().contains(event->position().toPoint()) && onTap_)
-        onTap_();
+    ZyTapSurface::statesChanged();
+    if (focusRing_)
+        focusRing_->update();
 }

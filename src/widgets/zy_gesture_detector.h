@@ -1,40 +1,47 @@
 #pragma once
 
-#include <QWidget>
+#include "widgets/zy_tap_surface.h"
 
-#include <functional>
+class FocusRingOverlay;
 
-// Which parts of a tap wrapper answer taps.
+// Which parts of a tap wrapper answer presses.
 enum class HitTestBehavior {
     // Only where a view of the child lies, not its empty layout space.
     deferToChild,
-    // The whole area, empty space included.
+    // The whole area, empty space included; presses stop here, also while
+    // the wrapper has no action.
     opaque,
+    // The whole area, and every press also travels on to the views behind.
+    translucent,
 };
 
-// The common tap wrapper: one child, one tap action. Without an action the
-// wrapper is inert and lets every press through to what lies below it.
-class ZyGestureDetector : public QWidget
+// The common tap wrapper: an invisible area around one child with a tap and
+// a long-press action, both run with the press feedback (a long press adds a
+// light haptic tick). Without actions it reacts to nothing: an opaque one
+// shows the arrow pointer and keeps presses from what lies behind, the others
+// let both through. With an action it takes keyboard focus, shows a focus
+// ring above its child and acts on Space and Enter.
+class ZyGestureDetector : public ZyTapSurface
 {
     Q_OBJECT
 public:
     explicit ZyGestureDetector(QWidget *child, std::function<void()> onTap = {},
-                               HitTestBehavior behavior = HitTestBehavior::deferToChild, QWidget *parent = nullptr);
+                               HitTestBehavior behavior = HitTestBehavior::opaque, QWidget *parent = nullptr);
 
     QWidget *child() const { return child_; }
-    void setOnTap(std::function<void()> onTap);
-    bool isInert() const { return !onTap_; }
+    bool isInert() const { return !reacts(); }
     HitTestBehavior behavior() const { return behavior_; }
+    // The corners of the focus ring, to follow the child's shape.
+    void setFocusRingRadius(double radius);
 
 protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
+    bool takesPressAt(const QPoint &position) const override;
+    bool passesPressesOn() const override { return behavior_ == HitTestBehavior::translucent; }
+    bool blocksPressesWhenInert() const override { return behavior_ == HitTestBehavior::opaque; }
+    void statesChanged() override;
 
 private:
-    bool takesPressAt(const QPoint &position) const;
-
     QWidget *child_;
-    std::function<void()> onTap_;
     HitTestBehavior behavior_;
-    bool pressed_ = false;
+    FocusRingOverlay *focusRing_ = nullptr;
 };
