@@ -137,3 +137,15 @@ QMargins BoxShadows::room(const BoxShadow &shadow)
     return QMargins(side(-shadow.offset.x()), side(-shadow.offset.y()), side(shadow.offset.x()),
                     side(shadow.offset.y()));
 }
+
+void paintSoftShadow(QPainter &painter, const QRectF &rect, double radius, const QColor &color, const QPointF &offset,
+                     double blur, double spread)
+{
+    const QRectF grown = rect.adjusted(-spread, -spread, spread, spread);
+    if (grown.isEmpty())
+        return;
+    QPainterPath shape;
+    const double grownRadius = std::max(0.0, radius + spread);
+    shape.addRoundedRect(grown, grownRadius, grownRadius);
+    BoxShadows::paint(painter, shape, BoxShadow {color, offset, blur});
+}

@@ -29,3 +29,10 @@ void paint(QPainter &painter, const QPainterPath &shape, const BoxShadow &shadow
 QMargins room(const BoxShadow &shadow);
 
 } // namespace BoxShadows
+
+class QRectF;
+
+// The shadow of a rounded rectangle: `rect` with corner `radius`, grown by
+// `spread` (shrunk when negative), moved by `offset` and blurred by `blur`.
+void paintSoftShadow(QPainter &painter, const QRectF &rect, double radius, const QColor &color, const QPointF &offset,
+                     double blur, double spread = 0);

@@ -1,5 +1,7 @@
 #include "widgets/zy_card.h"
 
+#include "widgets/place_theme.h"
+
 #include "app/app_theme.h"
 #include "app/zy_context_extensions.h"
 
@@ -133,11 +135,7 @@ void ZyCard::refreshMargin()
 
 StandardThemeData ZyCard::themeAt(const QWidget *place)
 {
-    const AppTheme &theme = AppTheme::instance();
-    const bool dark = ZyContextExtensions::isDarkAt(place);
-    if (dark == theme.installed().dark)
-        return theme.installed();
-    return dark ? theme.buildMaterialDarkTheme() : theme.buildMaterialLightTheme();
+    return standardThemeAt(place);
 }
 
 QMargins ZyCard::resolvedMargin(const std::optional<QMargins> &margin, const QWidget *place)

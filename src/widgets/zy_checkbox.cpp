@@ -5,7 +5,7 @@
 #include "widgets/app_icons.h"
 #include "widgets/focus_ring.h"
 #include "widgets/press_feedback.h"
-#include "widgets/soft_shadow.h"
+#include "widgets/box_shadow.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>

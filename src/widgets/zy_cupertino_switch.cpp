@@ -3,7 +3,7 @@
 #include "app/zy_context_extensions.h"
 #include "widgets/focus_ring.h"
 #include "widgets/press_feedback.h"
-#include "widgets/soft_shadow.h"
+#include "widgets/box_shadow.h"
 
 #include <QEasingCurve>
 #include <QFocusEvent>

@@ -6,7 +6,7 @@
 #include "widgets/focus_ring.h"
 #include "widgets/place_theme.h"
 #include "widgets/press_feedback.h"
-#include "widgets/soft_shadow.h"
+#include "widgets/box_shadow.h"
 
 #include <QEasingCurve>
 #include <QFocusEvent>

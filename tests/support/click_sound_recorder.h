@@ -11,7 +11,7 @@
 
 // Records, in order, what the common controls do when pressed: each click
 // sound start as "sound" and each haptic tick as "tick", into a log the case
-// also writes its own actions to. Restores the real sound manager at the end.
+// also writes its own actions to. Restores the real sound manager and the desktop's haptics at the end.
 class ClickSoundRecorder
 {
 public:
@@ -22,7 +22,13 @@ public:
         haptics->events = &events;
         PlatformRegistry::instance().registerPlugin(haptics);
     }
-    ~ClickSoundRecorder() { PressFeedback::setClickSoundStarter({}); }
+    ~ClickSoundRecorder()
+    {
+        PressFeedback::setClickSoundStarter({});
+        // The recording facility writes into this recorder: a desktop one
+        // takes its place before the recorder goes.
+        PlatformRegistry::instance().registerPlugin(std::make_shared<UnavailableHaptics>());
+    }
     ClickSoundRecorder(const ClickSoundRecorder &) = delete;
     ClickSoundRecorder &operator=(const ClickSoundRecorder &) = delete;
 

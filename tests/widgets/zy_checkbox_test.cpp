@@ -1,4 +1,4 @@
-#include "support/click_sound_counter.h"
+#include "support/click_sound_recorder.h"
 #include "support/press_counter.h"
 #include "support/test_environment.h"
 #include "widgets/zy_checkbox.h"
@@ -12,12 +12,12 @@ namespace {
 
 TEST(ZyCheckbox, AsksTheOwnerForTheOppositeAfterTheClickSoundMarginIncluded)
 {
-    ClickSoundCounter sounds;
+    ClickSoundRecorder sounds;
     QList<bool> asked;
     QList<int> soundsBefore;
     ZyCheckbox box(false, [&](bool value) {
         asked.append(value);
-        soundsBefore.append(sounds.count);
+        soundsBefore.append(sounds.sounds());
     });
     box.setBoxSize(16);
     box.setMargin(QMargins(12, 12, 12, 12));
@@ -39,12 +39,12 @@ TEST(ZyCheckbox, AsksTheOwnerForTheOppositeAfterTheClickSoundMarginIncluded)
     QTest::keyClick(&box, Qt::Key_Space);
     QTest::keyClick(&box, Qt::Key_Return);
     EXPECT_EQ(asked, (QList<bool> {true, false, false, false}));
-    EXPECT_EQ(sounds.count, 4);
+    EXPECT_EQ(sounds.sounds(), 4);
 }
 
 TEST(ZyCheckbox, WithoutACallbackIgnoresTapsButBlocksThemFromTheViewBehind)
 {
-    ClickSoundCounter sounds;
+    ClickSoundRecorder sounds;
     PressCounter behind;
     auto *layout = new QVBoxLayout(&behind);
     layout->setContentsMargins(20, 20, 20, 20);
@@ -61,9 +61,9 @@ TEST(ZyCheckbox, WithoutACallbackIgnoresTapsButBlocksThemFromTheViewBehind)
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(3, 3));
     EXPECT_EQ(behind.presses, 0);
     EXPECT_TRUE(box->value());
-    EXPECT_EQ(sounds.count, 0);
+    EXPECT_EQ(sounds.sounds(), 0);
     QTest::keyClick(box, Qt::Key_Space);
-    EXPECT_EQ(sounds.count, 0);
+    EXPECT_EQ(sounds.sounds(), 0);
     // Beside the box the view behind still answers.
     QTest::mouseClick(&behind, Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(behind.presses, 1);

@@ -1,4 +1,4 @@
-#include "support/click_sound_counter.h"
+#include "support/click_sound_recorder.h"
 #include "support/press_counter.h"
 #include "support/test_environment.h"
 #include "widgets/zy_cupertino_switch.h"
@@ -15,14 +15,14 @@ const QColor kActive(0, 120, 255);
 
 TEST(ZyCupertinoSwitch, AClickGivesTheClickSoundThenReportsTheNewValue)
 {
-    ClickSoundCounter sounds;
+    ClickSoundRecorder sounds;
     QList<bool> reported;
     int soundsBefore = -1;
     ZyCupertinoSwitch toggle(
         kActive,
         [&](bool value) {
             reported.append(value);
-            soundsBefore = sounds.count;
+            soundsBefore = sounds.sounds();
         },
         std::nullopt, false);
     EXPECT_EQ(toggle.trackRect().size(), QSizeF(51, 31));
@@ -44,7 +44,7 @@ TEST(ZyCupertinoSwitch, AClickGivesTheClickSoundThenReportsTheNewValue)
 
 TEST(ZyCupertinoSwitch, WithoutACallbackItIsDisabledAndLetsPressesThrough)
 {
-    ClickSoundCounter sounds;
+    ClickSoundRecorder sounds;
     PressCounter behind;
     auto *layout = new QVBoxLayout(&behind);
     auto *toggle = new ZyCupertinoSwitch(kActive, nullptr, QColor(200, 200, 200), true);
@@ -59,7 +59,7 @@ TEST(ZyCupertinoSwitch, WithoutACallbackItIsDisabledAndLetsPressesThrough)
     EXPECT_EQ(toggle->cursor().shape(), Qt::ArrowCursor);
     QTest::mouseClick(toggle, Qt::LeftButton, {}, toggle->trackRect().center().toPoint());
     QTest::keyClick(toggle, Qt::Key_Space);
-    EXPECT_EQ(sounds.count, 0);
+    EXPECT_EQ(sounds.sounds(), 0);
     EXPECT_EQ(behind.presses, 1);
     // Drawn faded: the track is lighter than that of an enabled switch.
     const QPoint onTrack(10, 18);

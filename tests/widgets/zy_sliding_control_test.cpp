@@ -1,4 +1,4 @@
-#include "support/click_sound_counter.h"
+#include "support/click_sound_recorder.h"
 #include "support/test_environment.h"
 #include "widgets/zy_sliding_control.h"
 
@@ -20,14 +20,14 @@ QPoint centreOf(int segment, double width = 60)
 
 TEST(ZySlidingControl, ATappedSegmentGivesTheClickSoundThenReportsItsKey)
 {
-    ClickSoundCounter sounds;
+    ClickSoundRecorder sounds;
     QList<QVariant> reported;
     int soundsBefore = -1;
     ZySlidingControl control(
         1,
         [&](const QVariant &key) {
             reported.append(key);
-            soundsBefore = sounds.count;
+            soundsBefore = sounds.sounds();
         },
         threeSegments());
     EXPECT_EQ(control.sizeHint(), QSize(184, 34));
@@ -42,7 +42,7 @@ TEST(ZySlidingControl, ATappedSegmentGivesTheClickSoundThenReportsItsKey)
     // beyond the last segment.
     QTest::mouseClick(&control, Qt::LeftButton, {}, centreOf(0));
     EXPECT_EQ(reported.size(), 1);
-    EXPECT_EQ(sounds.count, 1);
+    EXPECT_EQ(sounds.sounds(), 1);
 }
 
 TEST(ZySlidingControl, ArrowKeysChooseTheNeighbouringSegment)
