@@ -1,18 +1,55 @@
 #include "widgets/zy_pop_route.h"
 
+#include "app/app_navigator.h"
 #include "common/file_logger.h"
+#include "widgets/dialogs/zy_dialog.h"
+#include "widgets/responsive_navigator.h"
 
 #include <QDialog>
 #include <QWidget>
 
+namespace {
+
+// The nearest page stack around `context` other than the root one.
+AppNavigator *nestedNavigatorOf(QWidget *context)
+{
+    for (QWidget *widget = context; widget; widget = widget->parentWidget()) {
+        auto *navigator = qobject_cast<AppNavigator *>(widget);
+        if (navigator && navigator != AppNavigator::global())
+            return navigator;
+    }
+    return nullptr;
+}
+
+bool canGoBack(const AppNavigator *navigator)
+{
+    return navigator && navigator->routeStack().size() > 1;
+}
+
+} // namespace
+
 void zyPopRoute(QWidget *context, std::function<void()> ifCannotPop, const QVariant &result)
 {
-    // For now the only thing a view can be shown in and leave is a dialog
-    // window: it is closed as dismissed, so `result` reaches nobody. Pages
-    // have no stack of their own to go back on yet.
-    Q_UNUSED(result);
+    const std::optional<QVariant> handed = result.isValid() ? std::optional<QVariant>(result) : std::nullopt;
+    // A page of the responsive layout shown as its dialog closes that
+    // dialog. The layout keeps no stack of pushed columns yet, so a page in
+    // it goes on to the stacks around it.
+    if (context && ResponsiveNavigator::maybeRouteIsDialog(context).value_or(false) && closeZyDialog(context, handed))
+        return;
+    // The nearest stack: the dialog that holds the view, else a nested page
+    // stack, else a dialog window of the platform.
+    if (closeZyDialog(context, handed))
+        return;
+    if (AppNavigator *nested = nestedNavigatorOf(context); canGoBack(nested)) {
+        nested->pop();
+        return;
+    }
     if (auto *dialog = context ? qobject_cast<QDialog *>(context->window()) : nullptr) {
         dialog->reject();
+        return;
+    }
+    if (AppNavigator *root = AppNavigator::global(); canGoBack(root)) {
+        root->pop();
         return;
     }
     if (ifCannotPop) {

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "common/observable.h"
+#include "widgets/decorated_box.h"
 
 #include <QColor>
+#include <QFont>
 #include <QList>
+#include <QMargins>
 #include <QPointer>
 #include <QString>
 #include <QVariant>
@@ -11,6 +14,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <functional>
 #include <limits>
 #include <optional>
 
@@ -28,6 +32,49 @@ struct SizeLimits
 
 // The named size rules of dialogs.
 enum class ZyDialogConstraintsType { fixed400x70 };
+
+// A text style of which every unset field keeps what the text had.
+struct DialogTextStyle
+{
+    std::optional<double> size;
+    std::optional<int> weight;
+    std::optional<QColor> color;
+
+    // This style's fields where set, else those of `below`.
+    DialogTextStyle over(const DialogTextStyle &below) const;
+    QFont applied(QFont font) const;
+};
+
+// The look of a dialog box with a title bar, field by field; unset fields
+// keep the value of the layer below.
+struct ZyDialogStyle
+{
+    // Around the title bar and the content together.
+    std::optional<QMargins> padding;
+    // Around the title bar.
+    std::optional<QMargins> titlePadding;
+    // Around the content.
+    std::optional<QMargins> bodyPadding;
+    // Replaces the decoration below it whole.
+    std::optional<BoxDecoration> decoration;
+    std::optional<DialogTextStyle> titleStyle;
+    std::optional<DialogTextStyle> bodyStyle;
+
+    // This style's fields where set, else those of `below`.
+    ZyDialogStyle over(const ZyDialogStyle &below) const;
+};
+
+// Names a view of an open dialog (the box of a dialog with a title bar, the
+// content of a bare box), so that code can find it, its size and its place.
+class ZyDialogKey
+{
+public:
+    QWidget *widget() const { return widget_; }
+
+private:
+    friend class ZyDialogRoute;
+    QPointer<QWidget> widget_;
+};
 
 // How a dialog is shown; every field may stay as it is.
 struct ZyDialogOptions
@@ -55,6 +102,10 @@ struct ZyDialogOptions
     // Extra title-bar actions supplied while the dialog is open, shown before
     // `actions`; must outlive the dialog.
     Observable<QList<QWidget *>> *toolbarActionsNotifier = nullptr;
+    // Receives the named view when the dialog is built; read only then.
+    ZyDialogKey *contentDialogKey = nullptr;
+    // Over the box's own style; the form with a title bar only.
+    std::optional<ZyDialogStyle> contentDialogStyle;
 };
 
 // Shows `content` (the dialog takes it) as a modal dialog over the window
@@ -66,3 +117,29 @@ QCoro::Task<std::optional<QVariant>> showZyDialog(QWidget *context, QWidget *con
 // Closes the dialog that holds `inside` with `result` (none: no result).
 // False when `inside` lies in no open dialog.
 bool closeZyDialog(QWidget *inside, std::optional<QVariant> result = std::nullopt);
+
+// Lets the view `inside` (a dialog's content or a view within it) decide
+// whether its dialog may be dismissed: the close button, Escape and a click
+// outside ask `allowsDismiss` first and close the dialog only on true.
+// Closing with a result (closeZyDialog, zyPopRoute) does not ask.
+void setZyDialogDismissGuard(QWidget *inside, std::function<QCoro::Task<bool>()> allowsDismiss);
+
+// Dismisses the dialog that holds `inside` as its close button does, through
+// its guard. False when `inside` lies in no open dialog.
+bool requestZyDialogDismiss(QWidget *inside);
+
+// Makes `button` the one that Enter presses while its dialog has the
+// keyboard and no other control takes the key.
+void setZyDialogDefaultButton(QWidget *button);
+
+// Whether `inside` lies in a dialog that is open (not closing).
+bool isInZyDialog(const QWidget *inside);
+
+// The size limits in force for the dialog that holds `inside`; none
+// outside an open dialog or for a dialog that covers the window.
+std::optional<SizeLimits> zyDialogLimits(const QWidget *inside);
+
+// The application's root view, where dialogs that take no context open:
+// the root navigator's window, else the window toasts are shown on, else
+// the active window; none before any window exists.
+QWidget *zyRootContext();
