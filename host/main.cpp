@@ -8,6 +8,7 @@
 #include "features/app_routes.h"
 #include "platform/platform_registry.h"
 #include "platform/process_time_zone.h"
+#include "widgets/dialogs/standard_dialogs.h"
 
 #include <QApplication>
 
@@ -27,6 +28,8 @@ int main(int argc, char *argv[])
     registerGeneratedPlugins(PlatformRegistry::instance(), &window);
 
     registerAppRoutes();
+    // Tips, confirmations and choices asked for below the widgets show as dialogs.
+    installStandardDialogPresenters();
     FirstFrameProbe::installIfRequested(&window);
     QCoro::Task<> startup = appMain();
     return QApplication::exec();

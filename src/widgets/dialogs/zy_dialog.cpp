@@ -123,5 +123,12 @@ QWidget *zyRootContext()
         return navigator->window();
     if (QWidget *root = overlayHost())
         return root;
-    return QApplication::activeWindow();
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    // A window that is shown but not in front still takes the dialog.
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && window->windowType() == Qt::Window)
+            return window;
+    }
+    return nullptr;
 }

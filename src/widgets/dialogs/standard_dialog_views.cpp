@@ -1,0 +1,614 @@
+#include "widgets/dialogs/standard_dialog_views.h"
+
+#include "app/app_button_style.h"
+#include "app/app_theme.h"
+#include "app/zy_context_extensions.h"
+#include "common/color_ext.h"
+#include "common/translation_service.h"
+#include "platform/key_value_store.h"
+#include "widgets/app_icons.h"
+#include "widgets/decorated_box.h"
+#include "widgets/dialogs/zy_dialog_route.h"
+#include "widgets/my_list_tile.h"
+#include "widgets/place_theme.h"
+#include "widgets/styled_font.h"
+#include "widgets/zy_card.h"
+#include "widgets/zy_cupertino_switch.h"
+#include "widgets/zy_gesture_detector.h"
+#include "widgets/zy_scroll_configuration.h"
+#include "widgets/zy_text_button.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+// The large and the medium title styles of the dialogs' texts.
+constexpr int kTitleSize = 20;
+constexpr int kMessageSize = 16;
+constexpr int kTitleRowHeight = 56;
+
+QLabel *textLabel(const QString &text, int size, QFont::Weight weight, const QColor &color, Qt::Alignment alignment,
+                  QWidget *parent = nullptr)
+{
+    auto *label = new QLabel(text, parent);
+    label->setFont(styledFont(label->font(), size, weight));
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setAlignment(alignment);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    return label;
+}
+
+// A rounded card of the theme's surface colour around `child`.
+DecoratedBox *surfaceCard(QWidget *child, double radius, const QMargins &margin, const QMargins &padding)
+{
+    return new DecoratedBox(
+        child,
+        [radius](const QWidget *place) {
+            BoxDecoration decoration;
+            decoration.fill = standardThemeAt(place).schemeSurface;
+            decoration.radius = radius;
+            return decoration;
+        },
+        margin, padding);
+}
+
+// The plain filled cancel button of these dialogs: the text in black at
+// 54 % on a light grey.
+ZyCupertinoButton *greyCancelButton(const QString &text, std::function<void()> onPressed, int size)
+{
+    QLabel *label = textLabel(text, size, QFont::Normal, ColorExt::withSafeOpacity(Qt::black, 0.54), Qt::AlignCenter);
+    label->setWordWrap(false);
+    ZyCupertinoButton::Options options;
+    options.padding = QMargins(8, 0, 8, 0);
+    options.color = QColor(227, 227, 227);
+    auto *button = new ZyCupertinoButton(label, std::move(onPressed), options);
+    button->setObjectName(QStringLiteral("DialogCancelButton"));
+    return button;
+}
+
+// Buttons of a row share its width equally.
+QHBoxLayout *buttonRow(const QList<QWidget *> &buttons, int gap)
+{
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(gap);
+    for (QWidget *button : buttons) {
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        row->addWidget(button, 1);
+    }
+    return row;
+}
+
+QVBoxLayout *bareColumn(QWidget *owner)
+{
+    auto *column = new QVBoxLayout(owner);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    return column;
+}
+
+// A message that is as high as its text until its dialog runs out of room,
+// and scrolls from then on.
+class MessageScrollArea : public QScrollArea
+{
+public:
+    explicit MessageScrollArea(QLabel *message)
+    {
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setWidget(message);
+        viewport()->setAutoFillBackground(false);
+        message->setAutoFillBackground(false);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return widget()->heightForWidth(width); }
+    QSize sizeHint() const override
+    {
+        const int width = widget()->sizeHint().width();
+        return QSize(width, heightForWidth(width));
+    }
+    QSize minimumSizeHint() const override { return QSize(0, 0); }
+};
+
+// A picture of the tick box's two states.
+class TickIcon : public QWidget
+{
+public:
+    QSize sizeHint() const override { return QSize(16, 16); }
+
+    void show(bool ticked, const QColor &color)
+    {
+        ticked_ = ticked;
+        color_ = color;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        AppIcons::paint(painter, QRectF(rect()), ticked_ ? AppIcon::checkBox : AppIcon::checkBoxOutlineBlank, color_,
+                        16);
+    }
+
+private:
+    bool ticked_ = false;
+    QColor color_;
+};
+
+class Divider : public QWidget
+{
+public:
+    Divider() { setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed); }
+    QSize sizeHint() const override { return QSize(0, 1); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), standardThemeAt(this).divider);
+    }
+};
+
+} // namespace
+
+AlertConfirmButton::AlertConfirmButton(const QString &text, int seconds, std::function<void()> onPressed,
+                                       QWidget *parent)
+    : ZyCupertinoButton(
+        new QLabel, {},
+        [] {
+            Options options;
+            options.padding = QMargins();
+            const QColor primary = AppTheme::instance().tintColor();
+            options.color = primary;
+            options.disabledColor = ColorExt::withSafeOpacity(primary, 0.5);
+            return options;
+        }(),
+        parent)
+    , text_(text)
+    , onPressed_(std::move(onPressed))
+    , label_(static_cast<QLabel *>(child()))
+{
+    setObjectName(QStringLiteral("DialogConfirmButton"));
+    clock_.setInterval(1000);
+    connect(&clock_, &QTimer::timeout, this, [this] {
+        ++elapsed_;
+        refresh();
+    });
+    setSeconds(seconds);
+}
+
+void AlertConfirmButton::setSeconds(int seconds)
+{
+    seconds_ = seconds;
+    elapsed_ = 0;
+    clock_.stop();
+    if (seconds_ > 0)
+        clock_.start();
+    refresh();
+}
+
+QString AlertConfirmButton::labelText() const
+{
+    if (isCountOver())
+        return text_;
+    return text_ + QStringLiteral(" (") + QString::number(seconds_ - elapsed_) + QLatin1Char(')');
+}
+
+void AlertConfirmButton::refresh()
+{
+    const bool enabled = isCountOver();
+    if (enabled && clock_.isActive())
+        clock_.stop();
+    label_->setText(labelText());
+    QPalette palette = label_->palette();
+    palette.setColor(QPalette::WindowText,
+                     enabled ? ZyContextExtensions::blackOrWhiteOnTintColor(this) : ZyContextExtensions::color54(this));
+    label_->setPalette(palette);
+    // Without an action the button is disabled and takes no press.
+    if (enabled != hasOnTap())
+        setOnTap(enabled ? onPressed_ : std::function<void()>());
+}
+
+HalfSizeSwitch::HalfSizeSwitch(bool value, QWidget *parent)
+    : QWidget(parent)
+    , switch_(std::make_unique<ZyCupertinoSwitch>(
+          AppTheme::instance().tintColor(), [](bool) {}, std::nullopt, value))
+{
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+HalfSizeSwitch::~HalfSizeSwitch() = default;
+
+bool HalfSizeSwitch::value() const
+{
+    return switch_->value();
+}
+
+void HalfSizeSwitch::setValue(bool value)
+{
+    switch_->setValue(value);
+    update();
+}
+
+void HalfSizeSwitch::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QSizeF drawn = QSizeF(switch_->sizeHint()) / 2;
+    painter.translate((width() - drawn.width()) / 2, (height() - drawn.height()) / 2);
+    painter.scale(0.5, 0.5);
+    switch_->resize(switch_->sizeHint());
+    switch_->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+}
+
+AlertDialogView::AlertDialogView(const QString &title, const QString &message, const AlertDialogOptions &options,
+                                 QWidget *parent)
+    : QWidget(parent)
+    , options_(options)
+{
+    setObjectName(QStringLiteral("AlertDialogView"));
+    if (!options_.dialogKey.isEmpty()) {
+        const KeyValueStore::Json stored = KeyValueStore::instance().read(options_.dialogKey);
+        countdownOn_ = stored.is_boolean() ? stored.get<bool>() : true;
+    }
+    auto *body = new QWidget;
+    QVBoxLayout *column = bareColumn(body);
+    if (!title.isEmpty()) {
+        QLabel *heading
+            = textLabel(title, kTitleSize, QFont::Medium, ZyContextExtensions::color87(this), Qt::AlignCenter);
+        heading->setObjectName(QStringLiteral("DialogTitle"));
+        heading->setMinimumHeight(kTitleRowHeight);
+        column->addWidget(heading);
+    }
+    if (!message.isEmpty()) {
+        QLabel *text
+            = textLabel(message, kMessageSize, QFont::Normal, ZyContextExtensions::color87(this), Qt::AlignCenter);
+        text->setObjectName(QStringLiteral("DialogMessage"));
+        text->setContentsMargins(8, 8, 8, 8);
+        column->addWidget(text);
+    }
+    if (options_.tipText && !options_.tipText->isEmpty()) {
+        const QColor warning
+            = ZyContextExtensions::isAppDark() ? ColorExt::withSafeOpacity(Qt::white, 0.7) : AppTheme::googleRed();
+        QLabel *tip = textLabel(*options_.tipText, 12, QFont::Normal, warning, Qt::AlignCenter);
+        tip->setObjectName(QStringLiteral("DialogTip"));
+        column->addWidget(tip);
+    }
+    column->addSpacing(20);
+    if (!options_.dialogKey.isEmpty()) {
+        auto *row = new QWidget;
+        auto *line = new QHBoxLayout(row);
+        line->setContentsMargins(4, 0, 0, 10);
+        line->setSpacing(0);
+        countdownSwitch_ = new HalfSizeSwitch(countdownOn_);
+        countdownLabel_ = textLabel(countdownText(), 12, QFont::Normal, ZyContextExtensions::color54(this),
+                                    Qt::AlignLeft | Qt::AlignVCenter);
+        countdownLabel_->setWordWrap(false);
+        line->addWidget(countdownSwitch_);
+        line->addWidget(countdownLabel_);
+        line->addStretch();
+        countdownRow_ = new ZyGestureDetector(row, [this] { flipCountdown(); });
+        countdownRow_->setObjectName(QStringLiteral("CountdownRow"));
+        column->addWidget(countdownRow_);
+    }
+    const QString cancelText = options_.cancelText.value_or(translate(QStringLiteral("取消")));
+    const QString okText = options_.okText.value_or(translate(QStringLiteral("确定")));
+    QList<QWidget *> buttons;
+    if (!cancelText.isEmpty()) {
+        cancel_ = greyCancelButton(
+            cancelText, [this] { closeZyDialog(this, false); }, 17);
+        buttons.append(cancel_);
+    }
+    ok_ = new AlertConfirmButton(okText, countdownOn_ ? options_.confirmSeconds : 0,
+                                 [this] { closeZyDialog(this, true); });
+    setZyDialogDefaultButton(ok_);
+    buttons.append(ok_);
+    column->addLayout(buttonRow(buttons, 12));
+
+    bareColumn(this)->addWidget(surfaceCard(body, 20, QMargins(25, 0, 25, 0), QMargins(15, 15, 15, 15)));
+}
+
+QString AlertDialogView::countdownText() const
+{
+    return countdownOn_ ? translate(QStringLiteral("关闭倒计时提醒")) : translate(QStringLiteral("恢复倒计时提醒"));
+}
+
+void AlertDialogView::flipCountdown()
+{
+    countdownOn_ = !countdownOn_;
+    KeyValueStore::instance().write(options_.dialogKey, countdownOn_);
+    countdownSwitch_->setValue(countdownOn_);
+    countdownLabel_->setText(countdownText());
+    ok_->setSeconds(countdownOn_ ? options_.confirmSeconds : 0);
+}
+
+TipDialogView::TipDialogView(const QString &title, const QString &message, const TipDialogOptions &options,
+                             QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("TipDialogView"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto *body = new QWidget;
+    QVBoxLayout *column = bareColumn(body);
+    if (!title.isEmpty()) {
+        QLabel *heading = textLabel(title, kTitleSize, QFont::Medium, ZyContextExtensions::color87(this),
+                                    Qt::AlignLeft | Qt::AlignVCenter);
+        heading->setObjectName(QStringLiteral("DialogTitle"));
+        heading->setMinimumHeight(kTitleRowHeight);
+        column->addWidget(heading);
+    }
+    if (!message.isEmpty()) {
+        message_ = textLabel(message, kMessageSize, QFont::Normal, ZyContextExtensions::color87(this),
+                             Qt::AlignLeft | Qt::AlignTop);
+        message_->setObjectName(QStringLiteral("DialogMessage"));
+        if (options.isMdText) {
+            // Links are shown, not followed, and the text is not for picking.
+            message_->setTextFormat(Qt::MarkdownText);
+            message_->setOpenExternalLinks(false);
+            message_->setTextInteractionFlags(Qt::NoTextInteraction);
+        }
+        message_->setContentsMargins(0, 8, 0, 8);
+        column->addWidget(new ZyScrollConfiguration(new MessageScrollArea(message_)), 1);
+    }
+    column->addSpacing(20);
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addStretch();
+    const QColor accent = ZyContextExtensions::foregroundColor(this);
+    const auto textButton = [](const QString &text, const QColor &color, std::function<void()> onPressed) {
+        QLabel *label = textLabel(text, 14, QFont::Medium, color, Qt::AlignCenter);
+        label->setWordWrap(false);
+        return new ZyTextButton(label, std::move(onPressed));
+    };
+    const QString okText = options.okText.value_or(translate(QStringLiteral("知道了")));
+    ok_ = textButton(okText, options.showService ? ZyContextExtensions::color54(this) : accent,
+                     [this] { closeZyDialog(this); });
+    ok_->setObjectName(QStringLiteral("DialogConfirmButton"));
+    setZyDialogDefaultButton(ok_);
+    row->addWidget(ok_);
+    if (options.showService) {
+        service_ = textButton(translate(QStringLiteral("联系客服")), accent, [] { openContactUsPage(); });
+        service_->setObjectName(QStringLiteral("DialogServiceButton"));
+        row->addWidget(service_);
+    }
+    column->addLayout(row);
+
+    DecoratedBox *card = surfaceCard(body, 20, QMargins(25, 0, 25, 0), QMargins(20, 15, 20, 15));
+    if (QWidget *root = zyRootContext())
+        card->setMaximumHeight(int(0.7 * root->height()));
+    bareColumn(this)->addWidget(card);
+}
+
+AlertCheckView::AlertCheckView(const QString &title, const QString &message, const QString &checkText,
+                               const QString &okText, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("AlertCheckView"));
+    const DesktopThemeData desktop = AppTheme::instance().desktopThemeData();
+    auto *box = new QWidget;
+    QVBoxLayout *column = bareColumn(box);
+    QLabel *heading = textLabel(title, desktop.title.size, QFont::Weight(desktop.title.weight),
+                                ZyContextExtensions::color87(this), Qt::AlignCenter);
+    heading->setObjectName(QStringLiteral("DialogTitle"));
+    heading->setContentsMargins(0, 15, 0, 15);
+    column->addWidget(heading);
+
+    auto *body = new QWidget;
+    QVBoxLayout *inner = bareColumn(body);
+    inner->setContentsMargins(15, 10, 15, 10);
+    if (!message.isEmpty()) {
+        QLabel *text
+            = textLabel(message, kMessageSize, QFont::Normal, ZyContextExtensions::color87(this), Qt::AlignCenter);
+        text->setObjectName(QStringLiteral("DialogMessage"));
+        text->setContentsMargins(8, 8, 8, 8);
+        inner->addWidget(text);
+        inner->addSpacing(20);
+    }
+    auto *tick = new QWidget;
+    auto *line = new QHBoxLayout(tick);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(4);
+    auto *icon = new TickIcon;
+    tickIcon_ = icon;
+    tickLabel_
+        = textLabel(checkText, 12, QFont::Normal, ZyContextExtensions::color54(this), Qt::AlignLeft | Qt::AlignVCenter);
+    line->addWidget(icon);
+    line->addWidget(tickLabel_, 1);
+    tickRow_ = new ZyGestureDetector(tick, [this] {
+        *ticked_ = !*ticked_;
+        refreshTick();
+    });
+    tickRow_->setObjectName(QStringLiteral("TickRow"));
+    inner->addWidget(tickRow_);
+    inner->addSpacing(30);
+    cancel_ = greyCancelButton(
+        translate(QStringLiteral("取消")), [this] { closeZyDialog(this, false); }, 12);
+    ok_ = new AlertConfirmButton(okText, 0, [this] { closeZyDialog(this, true); });
+    setZyDialogDefaultButton(ok_);
+    inner->addLayout(buttonRow({cancel_, ok_}, 12));
+    column->addWidget(body);
+    refreshTick();
+
+    auto *card = new DecoratedBox(box, [](const QWidget *) {
+        const DesktopThemeData theme = AppTheme::instance().desktopThemeData();
+        BoxDecoration decoration;
+        decoration.fill = theme.dialogBox;
+        decoration.radius = theme.dialogRadius;
+        return decoration;
+    });
+    card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    bareColumn(this)->addWidget(card);
+}
+
+void AlertCheckView::refreshTick()
+{
+    const QColor color = *ticked_ ? ZyContextExtensions::foregroundColor(this) : ZyContextExtensions::color54(this);
+    static_cast<TickIcon *>(tickIcon_)->show(*ticked_, color);
+    QPalette palette = tickLabel_->palette();
+    palette.setColor(QPalette::WindowText, color);
+    tickLabel_->setPalette(palette);
+}
+
+ActionSheetView::ActionSheetView(const QVariant &title, const QVariantList &items,
+                                 const ActionSheetDialogOptions &options, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("ActionSheetView"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    QVBoxLayout *column = bareColumn(this);
+    if (title.isValid() && !title.isNull()) {
+        QLabel *heading
+            = textLabel(title.toString(), 14, QFont::Normal, ZyContextExtensions::color38(this), Qt::AlignCenter);
+        heading->setObjectName(QStringLiteral("DialogTitle"));
+        heading->setContentsMargins(16, 16, 16, 16);
+        column->addWidget(heading);
+    }
+    const DialogTextStyle merged = options.style.value_or(DialogTextStyle {});
+    const QColor onSurface = standardThemeAt(this).onSurface;
+    for (qsizetype index = 0; index < items.size(); ++index) {
+        const QVariant &item = items.at(index);
+        const bool isMap = item.typeId() == QMetaType::QVariantMap;
+        const QVariantMap map = isMap ? item.toMap() : QVariantMap();
+        const QString text = isMap ? map.value(QStringLiteral("title")).toString() : item.toString();
+        const QVariant colorValue = map.value(QStringLiteral("color"));
+        const DialogTextStyle own {16, std::nullopt, colorValue.isValid() ? colorValue.value<QColor>() : onSurface};
+        const DialogTextStyle label = merged.over(own);
+        auto *face = new QWidget;
+        QVBoxLayout *lines = bareColumn(face);
+        lines->setContentsMargins(0, 14, 0, 14);
+        QLabel *name = textLabel(text, 16, QFont::Normal, *label.color, Qt::AlignCenter);
+        name->setFont(label.applied(name->font()));
+        lines->addWidget(name);
+        const QString tip = map.value(QStringLiteral("tip")).toString();
+        if (!tip.isEmpty())
+            lines->addWidget(textLabel(tip, 10, QFont::Normal, ZyContextExtensions::color54(this), Qt::AlignCenter));
+        // An item that is not a map answers its place, that of the first
+        // equal item when several are equal.
+        std::optional<QVariant> answer;
+        if (!isMap)
+            answer = QVariant(int(items.indexOf(item)));
+        else if (map.contains(QStringLiteral("value")))
+            answer = map.value(QStringLiteral("value"));
+        ZyTextButton::Options look;
+        look.style = AppButtonStyle::instance().blackWhite();
+        auto *button = new ZyTextButton(
+            face, [this, answer] { closeZyDialog(this, answer); }, look);
+        button->setObjectName(QStringLiteral("ActionSheetItem"));
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        buttons_.append(button);
+        column->addWidget(button);
+    }
+    column->addWidget(new Divider);
+    auto *cancelFace = textLabel(options.cancel.value_or(translate(QStringLiteral("取消"))), 14, QFont::Normal,
+                                 AppTheme::googleRed(), Qt::AlignCenter);
+    cancelFace->setContentsMargins(0, 14, 0, 14);
+    ZyTextButton::Options look;
+    look.style = AppButtonStyle::instance().blackWhite();
+    cancel_ = new ZyTextButton(
+        cancelFace, [this] { closeZyDialog(this); }, look);
+    cancel_->setObjectName(QStringLiteral("DialogCancelButton"));
+    cancel_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    column->addWidget(cancel_);
+}
+
+CommonDialogPanel::CommonDialogPanel(QWidget *view, double viewHeight, QWidget *parent)
+    : QWidget(parent)
+    , view_(view)
+    , viewHeight_(viewHeight)
+{
+    setObjectName(QStringLiteral("CommonDialogPanel"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    view_->setParent(this);
+    if (!view_->graphicsEffect()) {
+        auto *clip = new ZyDialogBoxEffect(view_, [this] {
+            QPainterPath outline;
+            outline.addRoundedRect(QRectF(view_->rect()), 8, 8);
+            return outline;
+        });
+        clip->setProgress(1);
+        view_->setGraphicsEffect(clip);
+    }
+}
+
+void CommonDialogPanel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(ZyContextExtensions::barrierColorDarken(this));
+    painter.drawRoundedRect(QRectF(rect()), 8, 8);
+}
+
+void CommonDialogPanel::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const int height = std::min(int(viewHeight_), this->height());
+    view_->setGeometry(0, this->height() - height, width(), height);
+}
+
+void CommonDialogPanel::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+    pressed_ = event->button() == Qt::LeftButton;
+}
+
+void CommonDialogPanel::mouseReleaseEvent(QMouseEvent *event)
+{
+    event->accept();
+    const bool clicked = pressed_ && rect().contains(event->position().toPoint())
+        && !view_->geometry().contains(event->position().toPoint());
+    pressed_ = false;
+    if (clicked)
+        closeZyDialog(this);
+}
+
+BoolDialogView::BoolDialogView(const QString &title, bool initial, QWidget *parent)
+    : QWidget(parent)
+    , value_(initial)
+{
+    setObjectName(QStringLiteral("BoolDialogView"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto *body = new QWidget;
+    QVBoxLayout *column = bareColumn(body);
+    switch_ = new ZyCupertinoSwitch(
+        ZyContextExtensions::tintColor(this),
+        [this](bool value) {
+            value_ = value;
+            switch_->setValue(value);
+        },
+        ZyContextExtensions::switchTrackColor(this), value_);
+    MyListTile::Options row;
+    row.title = title;
+    row.trailing = switch_;
+    row.playSound = false;
+    ZyCard::Options card;
+    card.margin = QMargins(0, 20, 0, 30);
+    column->addWidget(new ZyCard(new MyListTile(row), card));
+    cancel_ = greyCancelButton(
+        translate(QStringLiteral("取消")), [this] { closeZyDialog(this); }, 17);
+    QLabel *okLabel = textLabel(translate(QStringLiteral("确定")), 17, QFont::Normal,
+                                ZyContextExtensions::blackOrWhiteOnTintColor(this), Qt::AlignCenter);
+    okLabel->setWordWrap(false);
+    ZyCupertinoButton::Options filled;
+    filled.padding = QMargins(8, 0, 8, 0);
+    filled.color = ZyContextExtensions::tintColor(this);
+    ok_ = new ZyCupertinoButton(
+        okLabel, [this] { closeZyDialog(this, value_); }, filled);
+    ok_->setObjectName(QStringLiteral("DialogConfirmButton"));
+    setZyDialogDefaultButton(ok_);
+    column->addLayout(buttonRow({cancel_, ok_}, 8));
+    bareColumn(this)->addWidget(surfaceCard(body, 20, QMargins(10, 10, 10, 10), QMargins(20, 20, 20, 20)));
+}
