@@ -55,6 +55,7 @@ DecoratedBox *surfaceCard(QWidget *child, double radius, const QMargins &margin,
             BoxDecoration decoration;
             decoration.fill = standardThemeAt(place).schemeSurface;
             decoration.radius = radius;
+            decoration.shadowColor = Qt::transparent;
             return decoration;
         },
         margin, padding);
@@ -361,7 +362,8 @@ TipDialogView::TipDialogView(const QString &title, const QString &message, const
             message_->setTextInteractionFlags(Qt::NoTextInteraction);
         }
         message_->setContentsMargins(0, 8, 0, 8);
-        column->addWidget(new ZyScrollConfiguration(new MessageScrollArea(message_)), 1);
+        // No stretch: that would make the notice as high as it may be.
+        column->addWidget(new ZyScrollConfiguration(new MessageScrollArea(message_)));
     }
     column->addSpacing(20);
     auto *row = new QHBoxLayout;
@@ -447,6 +449,7 @@ AlertCheckView::AlertCheckView(const QString &title, const QString &message, con
         BoxDecoration decoration;
         decoration.fill = theme.dialogBox;
         decoration.radius = theme.dialogRadius;
+        decoration.shadowColor = Qt::transparent;
         return decoration;
     });
     card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);

@@ -745,6 +745,14 @@ void ZyDialogRoute::takeFocus()
     setFocus(Qt::OtherFocusReason);
 }
 
+void ZyDialogRoute::settleForPreview()
+{
+    motion_->stop();
+    progress_ = 1;
+    effect_->setProgress(1);
+    update();
+}
+
 void ZyDialogRoute::animateTo(double progress)
 {
     motion_->stop();

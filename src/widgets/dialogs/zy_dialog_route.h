@@ -205,6 +205,8 @@ public:
 
     // Gives the keyboard to the dialog when nothing in it has it yet.
     void takeFocus();
+    // Pictures of the gallery: the dialog as it stands once it has opened.
+    void settleForPreview();
 
 protected:
     void paintEvent(QPaintEvent *event) override;

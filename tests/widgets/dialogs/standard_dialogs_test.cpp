@@ -8,6 +8,7 @@
 #include "common/tip_dialog.h"
 #include "platform/key_value_store.h"
 #include "support/click_sound_recorder.h"
+#include "support/widget_pixels.h"
 #include "widgets/dialogs/standard_dialog_views.h"
 #include "widgets/zy_cupertino_switch.h"
 #include "widgets/zy_gesture_detector.h"
@@ -139,6 +140,9 @@ TEST_F(StandardDialogs, TipHasItsLimitsScrollsALongMessageAndClosesByItsButtonOr
     auto *view = viewOf<TipDialogView>(window);
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(zyDialogLimits(view), (SizeLimits {0, 350, 0, 260}));
+    // A short notice is only as high as its texts and buttons.
+    EXPECT_EQ(window.top()->frame()->width(), 350);
+    EXPECT_LT(window.top()->frame()->height(), 220);
     EXPECT_EQ(view->okButton()->findChild<QLabel *>()->text(), QStringLiteral("知道了"));
     EXPECT_EQ(view->serviceButton(), nullptr);
     window.clickBarrier();
@@ -262,6 +266,22 @@ TEST_F(StandardDialogs, CommonDialogShowsTheViewAtTheBottomOfAPanelThatClosesOnA
     ASSERT_EQ(window.routes().size(), 1);
     QTest::mouseClick(panel, Qt::LeftButton, {}, QPoint(200, 20));
     EXPECT_EQ(awaitTask(std::move(shown)), std::nullopt);
+
+    // The view is clipped to corners of 8.
+    auto *red = new FixedContent({100, 100});
+    red->setAutoFillBackground(true);
+    QPalette palette = red->palette();
+    palette.setColor(QPalette::Window, QColor(255, 0, 0));
+    red->setPalette(palette);
+    QCoro::Task<std::optional<QVariant>> clipped = showCommonDialog(red, window.get());
+    ZyDialogRoute *route = window.settledTop();
+    const QImage picture = paintedAlone(*route, 2);
+    const QRect sheetArea(red->mapTo(route, QPoint()), red->size());
+    EXPECT_NE(picture.pixelColor(sheetArea.topLeft() * 2), QColor(255, 0, 0));
+    EXPECT_NE(picture.pixelColor(sheetArea.bottomRight() * 2), QColor(255, 0, 0));
+    EXPECT_EQ(picture.pixelColor(sheetArea.center() * 2), QColor(255, 0, 0));
+    closeZyDialog(red);
+    awaitTask(std::move(clipped));
 
     auto *answering = new FixedContent({100, 100});
     QCoro::Task<std::optional<QVariant>> answered = showCommonDialog(answering, window.get());

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoro/QCoroSignal>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPushButton>
 
@@ -450,6 +451,68 @@ TEST(ZyDialog, TitleBarShowsTitleLeadingAndNotifiedActionsBeforeTheFixedOnes)
     EXPECT_EQ(content->geometry().bottom(), route->frame()->height() - 1);
     closeZyDialog(content);
     awaitTask(std::move(shown));
+}
+
+TEST(ZyDialog, ContentStyleLaysItsFieldsOverTheTitledBoxAndLeavesTheBareBoxAlone)
+{
+    DialogTestWindow window;
+    ZyDialogStyle style;
+    style.padding = QMargins(10, 10, 10, 10);
+    style.bodyPadding = QMargins(4, 4, 4, 4);
+    style.decoration = BoxDecoration {};
+    style.decoration->fill = QColor(200, 0, 0);
+    style.decoration->radius = 8;
+    for (const bool header : {true, false}) {
+        SCOPED_TRACE(header);
+        ZyDialogOptions options;
+        options.showHeader = header;
+        options.contentDialogStyle = style;
+        auto *content = new FixedContent({200, 100});
+        QCoro::Task<std::optional<QVariant>> shown = showZyDialog(window.get(), content, options);
+        ZyDialogRoute *route = window.settledTop();
+        auto *box = static_cast<ZyDialogBox *>(route->frame());
+        if (header) {
+            EXPECT_EQ(content->geometry(), QRect(14, 10 + ZyDialogTitleBar::kHeight + 4, 200, 100));
+            EXPECT_EQ(box->size(), QSize(228, 10 + ZyDialogTitleBar::kHeight + 4 + 100 + 4 + 10));
+            EXPECT_EQ(box->decoration().fill, QColor(200, 0, 0));
+        } else {
+            EXPECT_EQ(content->geometry(), QRect(QPoint(0, 0), QSize(200, 100)));
+            EXPECT_EQ(box->decoration().fill, ZyContextExtensions::backgroundColor());
+            EXPECT_EQ(box->decoration().radius, 10);
+        }
+        closeZyDialog(content);
+        awaitTask(std::move(shown));
+    }
+}
+
+TEST(ZyDialog, ContentIsClippedToTheCornersOfItsBox)
+{
+    DialogTestWindow window;
+    for (const bool header : {true, false}) {
+        SCOPED_TRACE(header);
+        ZyDialogOptions options;
+        options.showHeader = header;
+        auto *content = new FixedContent({300, 200});
+        content->setAutoFillBackground(true);
+        QPalette palette = content->palette();
+        palette.setColor(QPalette::Window, QColor(255, 0, 0));
+        content->setPalette(palette);
+        // A control with its own effect does not undo the clip.
+        auto *dimmed = new QWidget(content);
+        dimmed->setGeometry(100, 100, 20, 20);
+        dimmed->setGraphicsEffect(new QGraphicsOpacityEffect(dimmed));
+        QCoro::Task<std::optional<QVariant>> shown = showZyDialog(window.get(), content, options);
+        ZyDialogRoute *route = window.settledTop();
+        for (const qreal scale : {1.0, 2.0}) {
+            const QImage picture = paintedAlone(*route, scale);
+            const QRect box = route->frame()->geometry();
+            const QPoint inside = box.bottomLeft() + QPoint(1, -1);
+            EXPECT_NE(picture.pixelColor(inside * scale), QColor(255, 0, 0)) << scale;
+            EXPECT_EQ(picture.pixelColor((box.bottomLeft() + QPoint(20, -20)) * scale), QColor(255, 0, 0)) << scale;
+        }
+        closeZyDialog(content);
+        awaitTask(std::move(shown));
+    }
 }
 
 TEST(ZyDialog, BarrierAndBoxArePaintedInTheirColoursWithRoundedCorners)

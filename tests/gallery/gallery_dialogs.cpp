@@ -1,0 +1,230 @@
+// Dialogs over a small window: each form and size rule of the modal dialog,
+// the standard dialogs and the bottom sheet, as they stand once opened.
+#include "gallery.h"
+
+#include "app/app_theme.h"
+#include "app/toast_overlay.h"
+#include "app/zy_context_extensions.h"
+#include "widgets/dialogs/standard_dialogs.h"
+#include "widgets/dialogs/zy_dialog_route.h"
+#include "widgets/my_list_tile.h"
+#include "widgets/zy_bottom_sheet.h"
+#include "widgets/zy_text_button.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <functional>
+
+namespace {
+
+constexpr QSize kWindowSize(540, 480);
+
+// A page of the window behind the dialog: a title bar and a few rows.
+class SamplePage : public QWidget
+{
+public:
+    SamplePage() { setFixedSize(kWindowSize); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillRect(rect(), ZyContextExtensions::pageBackgroundColor());
+        QFont font = this->font();
+        font.setPixelSize(17);
+        font.setWeight(QFont::DemiBold);
+        painter.setFont(font);
+        painter.setPen(ZyContextExtensions::color87(this));
+        painter.drawText(QRect(0, 0, width(), 48), Qt::AlignCenter, QStringLiteral("账户"));
+        const QColor card = AppTheme::instance().installed().cardFill;
+        for (int row = 0; row < 6; ++row) {
+            const QRectF box(16, 60 + row * 58, width() - 32, 50);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(card);
+            painter.drawRoundedRect(box, 8, 8);
+            painter.setBrush(ZyContextExtensions::color12(this));
+            painter.drawRoundedRect(QRectF(box.left() + 12, box.top() + 13, 24, 24), 12, 12);
+            painter.drawRoundedRect(QRectF(box.left() + 48, box.top() + 19, 120, 12), 6, 6);
+        }
+    }
+};
+
+QLabel *text(const QString &value, int size = 14)
+{
+    auto *label = new QLabel(value);
+    QFont font = label->font();
+    font.setPixelSize(size);
+    label->setFont(font);
+    label->setWordWrap(true);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, ZyContextExtensions::color87(nullptr));
+    label->setPalette(palette);
+    return label;
+}
+
+// Rows of a form; `fill` lets them sit at the top of a page that is higher.
+QWidget *rows(const QList<QPair<QString, QString>> &entries, bool expanding = true, bool fill = false)
+{
+    auto *column = new QWidget;
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(12, 0, 12, 0);
+    layout->setSpacing(8);
+    for (const auto &[title, value] : entries) {
+        MyListTile::Options row;
+        row.title = title;
+        row.trailing = text(value);
+        layout->addWidget(new MyListTile(row));
+    }
+    if (fill)
+        layout->addStretch();
+    if (expanding)
+        column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    return column;
+}
+
+// The window with the dialogs that `open` opens over it, at rest.
+QWidget *windowWith(const std::function<void(QWidget *)> &open)
+{
+    auto *window = new SamplePage;
+    setOverlayHost(window);
+    open(window);
+    setOverlayHost(nullptr);
+    if (ZyDialogHost *host = ZyDialogHost::of(window, false)) {
+        for (ZyDialogRoute *route : host->routes())
+            route->settleForPreview();
+    }
+    return window;
+}
+
+// The tasks of the pictured dialogs are never awaited: the dialogs close
+// with their windows.
+template<class Task> void leaveOpen(Task &&task)
+{
+    Q_UNUSED(task);
+}
+
+void row(const QString &title, const QString &leftCaption, const std::function<void(QWidget *)> &left,
+         const QString &rightCaption, const std::function<void(QWidget *)> &right)
+{
+    GalleryRegistration(QStringLiteral("dialogs"), title, [=] {
+        return galleryRow({{leftCaption, windowWith(left)}, {rightCaption, windowWith(right)}});
+    });
+}
+
+const bool registered = [] {
+    row(
+        QStringLiteral("Title bar: default rule and fixed400x70"), QStringLiteral("title, close button, one action"),
+        [](QWidget *window) {
+            ZyDialogOptions options;
+            options.title = QStringLiteral("编辑账户");
+            options.actions = {new ZyAppbarTextButton(text(QStringLiteral("保存"), 15), [] {})};
+            leaveOpen(showZyDialog(window,
+                                   rows({{QStringLiteral("名称"), QStringLiteral("现金")},
+                                         {QStringLiteral("余额"), QStringLiteral("1,200.00")},
+                                         {QStringLiteral("币种"), QStringLiteral("CNY")}}),
+                                   options));
+        },
+        QStringLiteral("fixed400x70 with short content"),
+        [](QWidget *window) {
+            ZyDialogOptions options;
+            options.title = QStringLiteral("选择周期");
+            options.constraintsType = ZyDialogConstraintsType::fixed400x70;
+            leaveOpen(showZyDialog(window, rows({{QStringLiteral("每月"), QStringLiteral("1 日")}}, false), options));
+        });
+    row(
+        QStringLiteral("Bare box and full-window page"), QStringLiteral("bare box, corners 10"),
+        [](QWidget *window) {
+            ZyDialogOptions options;
+            options.showHeader = false;
+            auto *content = text(QStringLiteral("没有标题栏的对话框：内容直接贴着圆角为 10 的框。"), 15);
+            content->setContentsMargins(20, 20, 20, 20);
+            leaveOpen(showZyDialog(window, content, options));
+        },
+        QStringLiteral("fullscreen with its title bar"),
+        [](QWidget *window) {
+            ZyDialogOptions options;
+            options.fullscreen = true;
+            options.title = QStringLiteral("账单详情");
+            leaveOpen(showZyDialog(window,
+                                   rows({{QStringLiteral("金额"), QStringLiteral("-36.50")},
+                                         {QStringLiteral("分类"), QStringLiteral("餐饮")},
+                                         {QStringLiteral("账户"), QStringLiteral("现金")}},
+                                        true, true),
+                                   options));
+        });
+    row(
+        QStringLiteral("Alert and tip"), QStringLiteral("alert with tip line and countdown switch"),
+        [](QWidget *) {
+            AlertDialogOptions options;
+            options.tipText = QStringLiteral("账本中的账单会一并删除");
+            options.confirmSeconds = 5;
+            options.dialogKey = QStringLiteral("gallery_alert_countdown");
+            leaveOpen(
+                showAlertDialog(QStringLiteral("删除账本"), QStringLiteral("删除后无法恢复，确定删除吗？"), options));
+        },
+        QStringLiteral("tip with the service button"),
+        [](QWidget *) {
+            TipDialogOptions options;
+            options.showService = true;
+            leaveOpen(showTipDialog(QStringLiteral("提示"), QStringLiteral("缺少访问存储权限，请前往设置开启后重试"),
+                                    options));
+        });
+    row(
+        QStringLiteral("Alert with tick box and action sheet"),
+        QStringLiteral("alert with tick box, confirm button focused"),
+        [](QWidget *window) {
+            leaveOpen(showAlertCheckDialog(QStringLiteral("删除分类"), QStringLiteral("确定删除该分类吗？"),
+                                           QStringLiteral("同时删除该分类下的账单")));
+            // The confirm button as the keyboard shows it.
+            if (auto *confirm = window->findChild<ZyTapSurface *>(QStringLiteral("DialogConfirmButton")))
+                confirm->showFocusedForPreview();
+        },
+        QStringLiteral("action sheet"),
+        [](QWidget *window) {
+            const QVariantMap destructive {{QStringLiteral("title"), QStringLiteral("删除")},
+                                           {QStringLiteral("color"), AppTheme::googleRed()},
+                                           {QStringLiteral("tip"), QStringLiteral("删除后不可恢复")},
+                                           {QStringLiteral("value"), 2}};
+            leaveOpen(showActionSheetDialog(window, QStringLiteral("更多操作"),
+                                            {QStringLiteral("编辑"), QStringLiteral("复制"), destructive}));
+        });
+    row(
+        QStringLiteral("Yes/no setting and bottom sheet"), QStringLiteral("bool dialog"),
+        [](QWidget *) { leaveOpen(showBoolDialog(QStringLiteral("隐藏金额"), true)); },
+        QStringLiteral("bottom sheet, at most 70 % high"),
+        [](QWidget *) {
+            leaveOpen(showZyBottomSheet([](QWidget *) -> QWidget * {
+                return rows({{QStringLiteral("人民币"), QStringLiteral("CNY")},
+                             {QStringLiteral("美元"), QStringLiteral("USD")},
+                             {QStringLiteral("欧元"), QStringLiteral("EUR")},
+                             {QStringLiteral("日元"), QStringLiteral("JPY")},
+                             {QStringLiteral("英镑"), QStringLiteral("GBP")}});
+            }));
+        });
+    row(
+        QStringLiteral("Common dialog and two stacked dialogs"), QStringLiteral("common dialog"),
+        [](QWidget *window) {
+            QWidget *sheet = rows(
+                {{QStringLiteral("标签"), QStringLiteral("旅行")}, {QStringLiteral("成员"), QStringLiteral("自己")}},
+                true, true);
+            sheet->setContentsMargins(0, 12, 0, 0);
+            sheet->setAutoFillBackground(true);
+            QPalette palette = sheet->palette();
+            palette.setColor(QPalette::Window, ZyContextExtensions::popupBackgroundColor(nullptr));
+            sheet->setPalette(palette);
+            leaveOpen(showCommonDialog(sheet, window));
+        },
+        QStringLiteral("a confirmation over a dialog"),
+        [](QWidget *window) {
+            ZyDialogOptions options;
+            options.title = QStringLiteral("编辑分类");
+            leaveOpen(showZyDialog(window, rows({{QStringLiteral("名称"), QStringLiteral("餐饮")}}), options));
+            leaveOpen(showAlertDialog(QStringLiteral("放弃修改？"), QStringLiteral("修改尚未保存")));
+        });
+    return true;
+}();
+
+} // namespace
