@@ -1,5 +1,6 @@
 #include "widgets/zy_card.h"
 
+#include "widgets/device_clip.h"
 #include "widgets/place_theme.h"
 
 #include "app/app_theme.h"
@@ -50,21 +51,8 @@ protected:
         const QPixmap source = sourcePixmap(Qt::DeviceCoordinates, &offset, QGraphicsEffect::NoPad);
         if (source.isNull() || !card_ || !child_)
             return;
-        const QTransform toDevice = painter->worldTransform();
-        QImage clipped(source.size(), QImage::Format_ARGB32_Premultiplied);
-        clipped.setDevicePixelRatio(source.devicePixelRatio());
-        clipped.fill(Qt::transparent);
-        {
-            QPainter mask(&clipped);
-            mask.setRenderHint(QPainter::Antialiasing);
-            mask.setPen(Qt::NoPen);
-            mask.setBrush(Qt::black);
-            mask.setTransform(toDevice * QTransform::fromTranslate(-offset.x(), -offset.y()));
-            mask.drawPath(shape().translated(-QPointF(child_->pos())));
-            mask.resetTransform();
-            mask.setCompositionMode(QPainter::CompositionMode_SourceIn);
-            mask.drawPixmap(0, 0, source);
-        }
+        const QImage clipped
+            = clippedToShape(source, offset, painter->worldTransform(), shape().translated(-QPointF(child_->pos())));
         painter->save();
         painter->setWorldTransform(QTransform());
         painter->drawImage(offset, clipped);

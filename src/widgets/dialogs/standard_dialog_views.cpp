@@ -46,6 +46,16 @@ QLabel *textLabel(const QString &text, int size, QFont::Weight weight, const QCo
     return label;
 }
 
+// The message of a confirmation: centred, with 8 all round.
+QLabel *centredMessage(const QString &message)
+{
+    QLabel *text
+        = textLabel(message, kMessageSize, QFont::Normal, ZyContextExtensions::color87(nullptr), Qt::AlignCenter);
+    text->setObjectName(QStringLiteral("DialogMessage"));
+    text->setContentsMargins(8, 8, 8, 8);
+    return text;
+}
+
 // A rounded card of the theme's surface colour around `child`.
 DecoratedBox *surfaceCard(QWidget *child, double radius, const QMargins &margin, const QMargins &padding)
 {
@@ -274,13 +284,8 @@ AlertDialogView::AlertDialogView(const QString &title, const QString &message, c
         heading->setMinimumHeight(kTitleRowHeight);
         column->addWidget(heading);
     }
-    if (!message.isEmpty()) {
-        QLabel *text
-            = textLabel(message, kMessageSize, QFont::Normal, ZyContextExtensions::color87(this), Qt::AlignCenter);
-        text->setObjectName(QStringLiteral("DialogMessage"));
-        text->setContentsMargins(8, 8, 8, 8);
-        column->addWidget(text);
-    }
+    if (!message.isEmpty())
+        column->addWidget(centredMessage(message));
     if (options_.tipText && !options_.tipText->isEmpty()) {
         const QColor warning
             = ZyContextExtensions::isAppDark() ? ColorExt::withSafeOpacity(Qt::white, 0.7) : AppTheme::googleRed();
@@ -412,11 +417,7 @@ AlertCheckView::AlertCheckView(const QString &title, const QString &message, con
     QVBoxLayout *inner = bareColumn(body);
     inner->setContentsMargins(15, 10, 15, 10);
     if (!message.isEmpty()) {
-        QLabel *text
-            = textLabel(message, kMessageSize, QFont::Normal, ZyContextExtensions::color87(this), Qt::AlignCenter);
-        text->setObjectName(QStringLiteral("DialogMessage"));
-        text->setContentsMargins(8, 8, 8, 8);
-        inner->addWidget(text);
+        inner->addWidget(centredMessage(message));
         inner->addSpacing(20);
     }
     auto *tick = new QWidget;

@@ -5,6 +5,7 @@
 #include "app/zy_context_extensions.h"
 #include "common/file_logger.h"
 #include "widgets/box_shadow.h"
+#include "widgets/device_clip.h"
 #include "widgets/place_theme.h"
 #include "widgets/zy_icon_button.h"
 
@@ -139,22 +140,7 @@ void ZyDialogBoxEffect::draw(QPainter *painter)
     if (source.isNull())
         return;
     const QTransform toDevice = painter->worldTransform();
-    QImage layer(source.size(), QImage::Format_ARGB32_Premultiplied);
-    layer.setDevicePixelRatio(source.devicePixelRatio());
-    layer.fill(Qt::transparent);
-    {
-        QPainter clip(&layer);
-        if (outline_) {
-            clip.setRenderHint(QPainter::Antialiasing);
-            clip.setPen(Qt::NoPen);
-            clip.setBrush(Qt::black);
-            clip.setTransform(toDevice * QTransform::fromTranslate(-offset.x(), -offset.y()));
-            clip.drawPath(outline_());
-            clip.resetTransform();
-            clip.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        }
-        clip.drawPixmap(0, 0, source);
-    }
+    const QImage layer = outline_ ? clippedToShape(source, offset, toDevice, outline_()) : source.toImage();
     painter->save();
     QTransform motion;
     if (progress_ < 1) {
