@@ -535,7 +535,7 @@ CommonDialogPanel::CommonDialogPanel(QWidget *view, double viewHeight, QWidget *
 {
     setObjectName(QStringLiteral("CommonDialogPanel"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    view_->setParent(this);
+    adoptChild(view_, this);
     if (!view_->graphicsEffect()) {
         auto *clip = new ZyDialogBoxEffect(view_, [this] {
             QPainterPath outline;

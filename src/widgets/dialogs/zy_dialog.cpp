@@ -64,7 +64,7 @@ QCoro::Task<std::optional<QVariant>> showZyDialog(QWidget *context, QWidget *con
         co_return std::nullopt;
     }
     ZyDialogCompletion completion;
-    new ZyDialogRoute(host, content, std::move(options), &completion);
+    new ZyDialogRoute(host, context, content, std::move(options), &completion);
     if (!completion.isDelivered())
         co_await qCoro(&completion, &ZyDialogCompletion::finished);
     co_return completion.result();

@@ -156,6 +156,14 @@ void ZyDialogBoxEffect::draw(QPainter *painter)
     painter->restore();
 }
 
+void adoptChild(QWidget *child, QWidget *parent)
+{
+    const bool hiddenOnPurpose = child->isHidden() && child->testAttribute(Qt::WA_WState_ExplicitShowHide);
+    child->setParent(parent);
+    if (!hiddenOnPurpose)
+        child->show();
+}
+
 SizeLimits resolveConstraints(const std::optional<SizeLimits> &candidate,
                               std::optional<ZyDialogConstraintsType> constraintsType, double windowHeight)
 {
@@ -194,7 +202,7 @@ ZyDialogTitleBar::ZyDialogTitleBar(QWidget *leading, double leadingWidth, QWidge
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     for (QWidget *part : QList<QWidget *> {leading_, title_} + fixedActions_) {
         if (part)
-            part->setParent(this);
+            adoptChild(part, this);
     }
 }
 
@@ -281,8 +289,8 @@ ZyDialogBox::ZyDialogBox(ZyDialogTitleBar *titleBar, QWidget *content, const ZyD
 {
     setObjectName(QStringLiteral("ZyDialogBox"));
     if (titleBar_)
-        titleBar_->setParent(this);
-    content_->setParent(this);
+        adoptChild(titleBar_, this);
+    adoptChild(content_, this);
     if (style_.bodyStyle)
         content_->setFont(style_.bodyStyle->applied(content_->font()));
     if (style_.bodyStyle && style_.bodyStyle->color)
@@ -324,6 +332,8 @@ int ZyDialogBox::titleHeight() const
 
 int ZyDialogBox::contentHeightFor(int width) const
 {
+    if (!content_)
+        return 0;
     const QWidgetItem item(content_);
     if (item.hasHeightForWidth())
         return item.heightForWidth(width);
@@ -332,6 +342,8 @@ int ZyDialogBox::contentHeightFor(int width) const
 
 QSize ZyDialogBox::sizeWithin(const SizeLimits &limits) const
 {
+    if (!content_)
+        return size();
     const QMargins outer = padding();
     const QMargins title = titlePadding();
     const QMargins body = bodyPadding();
@@ -383,9 +395,10 @@ void ZyDialogBox::resizeEvent(QResizeEvent *event)
         top += titleHeight();
     }
     const QMargins body = bodyPadding();
-    content_->setGeometry(inner.left() + body.left(), top + body.top(),
-                          std::max(0, inner.width() - body.left() - body.right()),
-                          std::max(0, inner.bottom() + 1 - top - body.top() - body.bottom()));
+    if (content_)
+        content_->setGeometry(inner.left() + body.left(), top + body.top(),
+                              std::max(0, inner.width() - body.left() - body.right()),
+                              std::max(0, inner.bottom() + 1 - top - body.top() - body.bottom()));
 }
 
 ZyDialogHost::ZyDialogHost(QWidget *parent)
@@ -449,6 +462,14 @@ void ZyDialogHost::add(ZyDialogRoute *route)
     route->raise();
 }
 
+void ZyDialogHost::forget(ZyDialogRoute *route)
+{
+    if (isDestroying_)
+        return;
+    routes_.removeIf([route](const QPointer<ZyDialogRoute> &open) { return !open || open.data() == route; });
+    refresh();
+}
+
 void ZyDialogHost::refresh()
 {
     if (isDestroying_)
@@ -492,7 +513,7 @@ void ZyDialogHost::keepFocusInside(QWidget *now)
         route->takeFocus();
 }
 
-ZyDialogRoute::ZyDialogRoute(ZyDialogHost *host, QWidget *content, ZyDialogOptions options,
+ZyDialogRoute::ZyDialogRoute(ZyDialogHost *host, const QWidget *context, QWidget *content, ZyDialogOptions options,
                              ZyDialogCompletion *completion)
     : QWidget(host)
     , options_(std::move(options))
@@ -503,8 +524,13 @@ ZyDialogRoute::ZyDialogRoute(ZyDialogHost *host, QWidget *content, ZyDialogOptio
     setObjectName(QStringLiteral("ZyDialogRoute"));
     QWidget *root = host->parentWidget();
     focusBefore_ = root->window()->focusWidget();
+    // The dialog keeps the appearance its caller's place has, also where
+    // that place forces one of its own.
+    const QWidget *place = context ? context : root;
+    if (ZyContextExtensions::isDarkAt(place) != ZyContextExtensions::isDarkAt(root))
+        ZyContextExtensions::setPlaceDark(this, ZyContextExtensions::isDarkAt(place));
     form_ = options_.fullscreen ? Form::fullscreen : options_.showHeader ? Form::titled : Form::bare;
-    barrierColor_ = options_.barrierColor.value_or(ZyContextExtensions::barrierColor(root));
+    barrierColor_ = options_.barrierColor.value_or(ZyContextExtensions::barrierColor(place));
 
     if (form_ == Form::fullscreen) {
         const bool hasHeader = options_.showHeader && options_.showFullscreenDialogHeader;
@@ -518,7 +544,7 @@ ZyDialogRoute::ZyDialogRoute(ZyDialogHost *host, QWidget *content, ZyDialogOptio
         frame_ = box;
         effect_ = new ZyDialogBoxEffect(box, [box] { return box->outline(); });
         if (options_.contentDialogKey)
-            options_.contentDialogKey->widget_ = form_ == Form::titled ? static_cast<QWidget *>(box) : content_;
+            options_.contentDialogKey->widget_ = form_ == Form::titled ? static_cast<QWidget *>(box) : content_.data();
     }
     if (!titleBar_) {
         // Views of a title bar the dialog does not show.
@@ -551,6 +577,8 @@ ZyDialogRoute::ZyDialogRoute(ZyDialogHost *host, QWidget *content, ZyDialogOptio
     }
     content_->installEventFilter(this);
     frame_->installEventFilter(this);
+    // Content its caller destroys takes the dialog with it.
+    connect(content_, &QObject::destroyed, this, [this] { close(std::nullopt); });
 
     motion_->setEasingCurve(QEasingCurve::OutCubic);
     connect(motion_, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
@@ -571,12 +599,13 @@ ZyDialogRoute::ZyDialogRoute(ZyDialogHost *host, QWidget *content, ZyDialogOptio
 
 ZyDialogRoute::~ZyDialogRoute()
 {
+    // The content goes with this route's children, after this part of it.
+    if (content_)
+        disconnect(content_, &QObject::destroyed, this, nullptr);
     if (!isClosing_ && completion_)
         completion_->finish(std::nullopt);
-    if (auto *host = qobject_cast<ZyDialogHost *>(parentWidget())) {
-        setParent(nullptr);
-        host->refresh();
-    }
+    if (auto *host = qobject_cast<ZyDialogHost *>(parentWidget()))
+        host->forget(this);
 }
 
 ZyDialogRoute *ZyDialogRoute::containing(const QWidget *inside)
@@ -695,7 +724,7 @@ void ZyDialogRoute::requestDismiss()
 {
     if (isClosing_ || isAsking_)
         return;
-    const auto *guard = content_->findChild<ZyDialogDismissGuardHolder *>();
+    const auto *guard = content_ ? content_->findChild<ZyDialogDismissGuardHolder *>() : nullptr;
     if (!guard || !guard->allowsDismiss) {
         close(std::nullopt);
         return;

@@ -41,6 +41,9 @@ private:
     double progress_ = 0;
 };
 
+// Moves `child` into `parent`, shown with it unless it was hidden on purpose.
+void adoptChild(QWidget *child, QWidget *parent);
+
 // The property that marks a dialog's default button.
 const char *zyDialogDefaultButtonProperty();
 
@@ -139,7 +142,8 @@ private:
     int contentHeightFor(int width) const;
 
     ZyDialogTitleBar *titleBar_;
-    QWidget *content_;
+    // The caller may destroy the content while it is shown.
+    QPointer<QWidget> content_;
     ZyDialogStyle style_;
 };
 
@@ -157,6 +161,8 @@ public:
     ZyDialogRoute *top() const;
 
     void add(ZyDialogRoute *route);
+    // A route goes before its pointer clears.
+    void forget(ZyDialogRoute *route);
     // A route closed or went; the host stands aside once none is open.
     void refresh();
 
@@ -181,7 +187,9 @@ class ZyDialogRoute : public QWidget
 public:
     enum class Form { titled, bare, fullscreen };
 
-    ZyDialogRoute(ZyDialogHost *host, QWidget *content, ZyDialogOptions options, ZyDialogCompletion *completion);
+    // `context` (may be none) lends the dialog its appearance.
+    ZyDialogRoute(ZyDialogHost *host, const QWidget *context, QWidget *content, ZyDialogOptions options,
+                  ZyDialogCompletion *completion);
     ~ZyDialogRoute() override;
 
     // The open route that holds `inside`, none outside any.
@@ -230,7 +238,7 @@ private:
     ZyDialogOptions options_;
     QPointer<ZyDialogCompletion> completion_;
     Form form_;
-    QWidget *content_;
+    QPointer<QWidget> content_;
     QWidget *frame_ = nullptr;
     ZyDialogTitleBar *titleBar_ = nullptr;
     SizeLimits limits_;

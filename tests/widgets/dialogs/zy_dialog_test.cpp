@@ -254,6 +254,54 @@ TEST(ZyDialog, AWindowDestroyedWhileAwaitedCompletesWithNone)
     EXPECT_EQ(result, std::nullopt);
 }
 
+TEST(ZyDialog, ContentDestroyedByItsCallerClosesTheDialogWithNone)
+{
+    DialogTestWindow window;
+    auto *content = new FixedContent({200, 80});
+    QCoro::Task<std::optional<QVariant>> shown = showZyDialog(window.get(), content);
+    ZyDialogRoute *route = window.settledTop();
+    delete content;
+    EXPECT_TRUE(route->isClosing());
+    window.get()->resize(700, 700);
+    QApplication::processEvents();
+    EXPECT_EQ(awaitTask(std::move(shown)), std::nullopt);
+    window.waitUntilClear();
+}
+
+TEST(ZyDialog, ShownViewsHandedToTheDialogAreShownInIt)
+{
+    DialogTestWindow window;
+    auto *content = new FixedContent({200, 80});
+    content->show();
+    ZyDialogOptions options;
+    options.title = QStringLiteral("标题");
+    auto *action = new FixedContent({20, 20});
+    action->show();
+    options.actions = {action};
+    QCoro::Task<std::optional<QVariant>> shown = showZyDialog(window.get(), content, options);
+    window.settledTop();
+    EXPECT_TRUE(content->isVisible());
+    EXPECT_TRUE(action->isVisible());
+    closeZyDialog(content);
+    awaitTask(std::move(shown));
+}
+
+TEST(ZyDialog, ADialogKeepsTheAppearanceItsCallerPlaceForces)
+{
+    useDarkAppearance(false);
+    DialogTestWindow window;
+    auto *darkPanel = new QWidget(window.get());
+    ZyContextExtensions::setPlaceDark(darkPanel, true);
+    auto *content = new FixedContent({200, 80});
+    QCoro::Task<std::optional<QVariant>> shown = showZyDialog(darkPanel, content);
+    ZyDialogRoute *route = window.settledTop();
+    EXPECT_TRUE(ZyContextExtensions::isDarkAt(content));
+    EXPECT_EQ(route->barrierColor(), ZyContextExtensions::barrierColor(darkPanel));
+    EXPECT_NE(route->barrierColor(), ZyContextExtensions::barrierColor(window.get()));
+    closeZyDialog(content);
+    awaitTask(std::move(shown));
+}
+
 TEST(ZyDialog, WithoutAWindowTheDialogCompletesAtOnceAndDropsItsViews)
 {
     QPointer<QWidget> content(new QWidget);
