@@ -120,8 +120,9 @@ bool closeZyDialog(QWidget *inside, std::optional<QVariant> result = std::nullop
 
 // Lets the view `inside` (a dialog's content or a view within it) decide
 // whether its dialog may be dismissed: the close button, Escape and a click
-// outside ask `allowsDismiss` first and close the dialog only on true.
-// Closing with a result (closeZyDialog, zyPopRoute) does not ask.
+// outside ask `allowsDismiss` (of the first view in the content that has
+// one) and close the dialog only on true. The content closing its own
+// dialog (closeZyDialog, zyPopRoute) is not asked about.
 void setZyDialogDismissGuard(QWidget *inside, std::function<QCoro::Task<bool>()> allowsDismiss);
 
 // Dismisses the dialog that holds `inside` as its close button does, through
@@ -141,5 +142,5 @@ std::optional<SizeLimits> zyDialogLimits(const QWidget *inside);
 
 // The application's root view, where dialogs that take no context open:
 // the root navigator's window, else the window toasts are shown on, else
-// the active window; none before any window exists.
+// the active window, else a shown window; none before any window is shown.
 QWidget *zyRootContext();

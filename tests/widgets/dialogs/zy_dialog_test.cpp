@@ -158,7 +158,10 @@ TEST(ZyDialog, ContentClosesWithItsValueAndNothingIsLeftAfterwards)
     QPointer<QWidget> watched(content);
     QCoro::Task<std::optional<QVariant>> shown = showZyDialog(window.get(), content);
     window.settledTop();
+    EXPECT_TRUE(isInZyDialog(save));
+    EXPECT_FALSE(isInZyDialog(window.pageField));
     QTest::mouseClick(save, Qt::LeftButton);
+    EXPECT_FALSE(isInZyDialog(save));
     EXPECT_EQ(awaitTask(std::move(shown)), std::optional<QVariant>(42));
     window.waitUntilClear();
     EXPECT_TRUE(watched.isNull());
