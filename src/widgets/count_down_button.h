@@ -43,8 +43,8 @@ public:
     bool isCounting() const { return timer_.isActive(); }
     QLabel *labelView() const { return label_; }
 
-    // The length of one step of the count, for every button made from now
-    // on; none restores the second. Tests shorten it.
+    // The length of one step, for every count started from now on; none
+    // restores the second. Tests shorten it.
     static void setTickOverride(std::optional<std::chrono::milliseconds> tick);
 
 protected:

@@ -1,3 +1,4 @@
+#include "app/app_theme.h"
 #include "app/zy_context_extensions.h"
 #include "common/color_ext.h"
 #include "support/click_sound_recorder.h"
@@ -137,6 +138,19 @@ TEST(CountDownButton, HalfStrengthAndGreyLabelWhileCounting)
     const QPalette ready = button.labelView()->palette();
     EXPECT_EQ(ready.color(QPalette::Active, QPalette::WindowText),
               ZyContextExtensions::blackOrWhiteOnTintColor(&button));
+}
+
+TEST(CountDownButton, FollowsANewTint)
+{
+    CountDownButton counting(
+        kOk, [] {}, 5);
+    CountDownButton ready(kOk, [] {});
+    const QColor blue = AppTheme::googleBlue();
+    AppTheme::instance().changeThemeColor(blue);
+    EXPECT_EQ(counting.fillNow(), ColorExt::withSafeOpacity(blue, 0.5));
+    EXPECT_EQ(ready.fillNow(), blue);
+    EXPECT_EQ(ready.labelView()->palette().color(QPalette::Active, QPalette::WindowText),
+              ZyContextExtensions::blackOrWhiteOnTintColor(&ready));
 }
 
 TEST(CountDownButton, ANewCountStartsOverAndTheSameCountKeepsRunning)
