@@ -1,0 +1,92 @@
+#include "widgets/response_layouts/hard_edge_clip.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRegion>
+#include <QVariantAnimation>
+
+HardEdgeClip::HardEdgeClip(QWidget *child, CornerRadii corners, QWidget *parent)
+    : QWidget(parent)
+    , child_(child)
+    , corners_(corners)
+    , fade_(new QVariantAnimation(this))
+{
+    fade_->setDuration(kFadeMs);
+    connect(fade_, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        shown_ = value.value<QColor>();
+        update();
+    });
+    if (child_) {
+        child_->setParent(this);
+        child_->show();
+    }
+    setSizePolicy(child_ ? child_->sizePolicy() : QSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred));
+}
+
+QWidget *HardEdgeClip::release(QWidget *newParent)
+{
+    QWidget *child = child_;
+    child_ = nullptr;
+    if (child)
+        child->setParent(newParent);
+    return child;
+}
+
+void HardEdgeClip::setSurfaceColor(std::optional<QColor> color, bool fade)
+{
+    fade_->stop();
+    if (!color || !shown_ || !fade || !isVisible()) {
+        shown_ = color;
+        update();
+        return;
+    }
+    if (*color == *shown_)
+        return;
+    fade_->setStartValue(*shown_);
+    fade_->setEndValue(*color);
+    fade_->start();
+}
+
+QSize HardEdgeClip::sizeHint() const
+{
+    return child_ ? child_->sizeHint() : QSize();
+}
+
+QSize HardEdgeClip::minimumSizeHint() const
+{
+    return child_ ? child_->minimumSizeHint() : QSize();
+}
+
+void HardEdgeClip::paintEvent(QPaintEvent *)
+{
+    if (!shown_ || shown_->alpha() == 0)
+        return;
+    QPainter painter(this);
+    painter.fillRect(rect(), *shown_);
+}
+
+void HardEdgeClip::resizeEvent(QResizeEvent *)
+{
+    if (child_)
+        child_->setGeometry(rect());
+    updateMask();
+}
+
+bool HardEdgeClip::event(QEvent *event)
+{
+    // The child's wishes are the clip's own.
+    if (event->type() == QEvent::LayoutRequest)
+        updateGeometry();
+    return QWidget::event(event);
+}
+
+void HardEdgeClip::updateMask()
+{
+    if (corners_.isSquare() || size().isEmpty()) {
+        clearMask();
+        return;
+    }
+    const QPolygon outline = corners_.path(QRectF(rect())).toFillPolygon().toPolygon();
+    setMask(QRegion(outline));
+}

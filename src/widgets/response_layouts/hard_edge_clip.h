@@ -1,0 +1,48 @@
+#pragma once
+
+#include "widgets/corner_radii.h"
+
+#include <QColor>
+#include <QWidget>
+
+#include <optional>
+
+class QVariantAnimation;
+
+// Holds one child that fills it, cut to rounded corners without smoothing
+// (a widget mask, so native children and the child's own painting are cut
+// alike), optionally on a surface of its own colour whose changes fade over
+// 200 ms.
+class HardEdgeClip : public QWidget
+{
+    Q_OBJECT
+public:
+    HardEdgeClip(QWidget *child, CornerRadii corners, QWidget *parent = nullptr);
+
+    static constexpr int kFadeMs = 200;
+
+    QWidget *child() const { return child_; }
+    // Takes the child out (to `newParent`) and leaves the clip empty.
+    QWidget *release(QWidget *newParent);
+
+    CornerRadii corners() const { return corners_; }
+    // None: no surface, the child shows on what lies behind.
+    void setSurfaceColor(std::optional<QColor> color, bool fade = true);
+    std::optional<QColor> surfaceColorNow() const { return shown_; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    void updateMask();
+
+    QWidget *child_;
+    CornerRadii corners_;
+    std::optional<QColor> shown_;
+    QVariantAnimation *fade_;
+};
