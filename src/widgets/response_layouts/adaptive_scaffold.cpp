@@ -354,6 +354,8 @@ void AdaptiveScaffold::applyShell()
         // Same shell: only the colours follow the theme.
         if (auto *surface = qobject_cast<HardEdgeClip *>(shellWidget_); surface && next != Shell::windowColumn)
             surface->setSurfaceColor(materialSurfaceColor(), fade);
+        else if (surface)
+            surface->setSurfaceColor(windowBackgroundColor(), false);
         else
             frame_->setFill(windowBackgroundColor());
         update();
@@ -399,6 +401,11 @@ void AdaptiveScaffold::applyShell()
         frame_->setParent(this);
         shellWidget_ = ResponsiveNavigator::clipMaterialDarkTopRadiusChrome(this, frame_, appBar_ != nullptr);
         shellWidget_->setParent(this);
+        if (auto *surface = qobject_cast<HardEdgeClip *>(shellWidget_)) {
+            // The clip draws the background, with smooth corners.
+            frame_->setFill(std::nullopt);
+            surface->setSurfaceColor(windowBackgroundColor(), false);
+        }
         break;
     }
     frame_->show();

@@ -63,7 +63,16 @@ void HardEdgeClip::paintEvent(QPaintEvent *)
     if (!shown_ || shown_->alpha() == 0)
         return;
     QPainter painter(this);
-    painter.fillRect(rect(), *shown_);
+    if (corners_.isSquare()) {
+        painter.fillRect(rect(), *shown_);
+        return;
+    }
+    // The surface's own corners are smooth; the mask around them is a
+    // little larger, so that it only cuts what the children paint.
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(*shown_);
+    painter.drawPath(corners_.path(QRectF(rect())));
 }
 
 void HardEdgeClip::resizeEvent(QResizeEvent *)
@@ -87,6 +96,8 @@ void HardEdgeClip::updateMask()
         clearMask();
         return;
     }
-    const QPolygon outline = corners_.path(QRectF(rect())).toFillPolygon().toPolygon();
+    // A mask has whole logical pixels: drawn at the true radius its steps
+    // would bite into the smooth edge of the surface at scale 2.
+    const QPolygon outline = corners_.grown(-kMaskInset).path(QRectF(rect())).toFillPolygon().toPolygon();
     setMask(QRegion(outline));
 }

@@ -11,8 +11,8 @@ class QVariantAnimation;
 
 // Holds one child that fills it, cut to rounded corners without smoothing
 // (a widget mask, so native children and the child's own painting are cut
-// alike), optionally on a surface of its own colour whose changes fade over
-// 200 ms.
+// alike), optionally on a surface of its own colour, drawn smooth, whose
+// changes fade over 200 ms.
 class HardEdgeClip : public QWidget
 {
     Q_OBJECT
@@ -20,6 +20,8 @@ public:
     HardEdgeClip(QWidget *child, CornerRadii corners, QWidget *parent = nullptr);
 
     static constexpr int kFadeMs = 200;
+    // How much smaller than the corners the mask's radii are.
+    static constexpr double kMaskInset = 2;
 
     QWidget *child() const { return child_; }
     // Takes the child out (to `newParent`) and leaves the clip empty.

@@ -429,10 +429,13 @@ void ResponsiveLayoutScopeState::dispose()
         answers.append({entry.completer, std::nullopt});
     }
     disposed_ = true;
-    if (dialogOpen_ && dialogContent_)
-        closeResponsiveDialog(dialogContent_);
+    // Taken as closed before asking: the dialog may answer at once.
+    const QPointer<ResponsiveDialogContent> content = dialogOpen_ ? dialogContent_ : nullptr;
     dialogOpen_ = false;
     dialogContent_ = nullptr;
+    ++dialogGeneration_;
+    if (content)
+        closeResponsiveDialog(content);
     // Their callers would otherwise wait for ever.
     answer(answers);
 }
