@@ -9,7 +9,7 @@
 
 ResponsiveNavigatorScope::ResponsiveNavigatorScope(ResponsiveLayoutScopeState *state, ResponsivePlace place,
                                                    QWidget *parent)
-    : QWidget(parent)
+    : PageHolder(parent)
     , state_(state)
     , place_(place)
 {
@@ -33,44 +33,6 @@ void ResponsiveNavigatorScope::setRouteIsDialog(bool isDialog)
     ResponsivePlace place = place_;
     place.routeIsDialog = isDialog;
     setPlace(place);
-}
-
-void ResponsiveNavigatorScope::setPage(QWidget *page)
-{
-    if (page_ == page)
-        return;
-    if (page_)
-        page_->deleteLater();
-    page_ = page;
-    if (!page)
-        return;
-    page->setParent(this);
-    page->setGeometry(rect());
-    page->show();
-    updateGeometry();
-}
-
-QSize ResponsiveNavigatorScope::sizeHint() const
-{
-    return page_ ? page_->sizeHint() : QSize(0, 0);
-}
-
-QSize ResponsiveNavigatorScope::minimumSizeHint() const
-{
-    return page_ ? page_->minimumSizeHint() : QSize(0, 0);
-}
-
-void ResponsiveNavigatorScope::resizeEvent(QResizeEvent *)
-{
-    if (page_)
-        page_->setGeometry(rect());
-}
-
-bool ResponsiveNavigatorScope::event(QEvent *event)
-{
-    if (event->type() == QEvent::LayoutRequest)
-        updateGeometry();
-    return QWidget::event(event);
 }
 
 namespace {
@@ -118,11 +80,7 @@ private:
 
 ResponsiveNavigatorScope *ResponsiveNavigator::scopeAt(const QWidget *context)
 {
-    for (QWidget *widget = const_cast<QWidget *>(context); widget; widget = widget->parentWidget()) {
-        if (auto *frame = qobject_cast<ResponsiveNavigatorScope *>(widget))
-            return frame;
-    }
-    return nullptr;
+    return nearestOfType<ResponsiveNavigatorScope>(context);
 }
 
 ResponsiveLayoutScopeState &ResponsiveNavigator::of(const QWidget *context)

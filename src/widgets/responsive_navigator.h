@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/response_layouts/page_holder.h"
+
 #include <QPointer>
 #include <QVariant>
 #include <QWidget>
@@ -25,7 +27,7 @@ struct ResponsivePlace
 // The frame around every page a responsive layout scope shows: it tells the
 // page which scope it belongs to and where it stands. It travels with the
 // page when the page moves between a column and the dialog.
-class ResponsiveNavigatorScope : public QWidget
+class ResponsiveNavigatorScope : public PageHolder
 {
     Q_OBJECT
 public:
@@ -40,24 +42,12 @@ public:
     bool routeIsDialog() const { return place_.routeIsDialog; }
     void setRouteIsDialog(bool isDialog);
 
-    QWidget *page() const { return page_; }
-    // The frame takes the page and lets it fill the frame.
-    void setPage(QWidget *page);
-
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
 Q_SIGNALS:
     void placeChanged();
-
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-    bool event(QEvent *event) override;
 
 private:
     QPointer<ResponsiveLayoutScopeState> state_;
     ResponsivePlace place_;
-    QPointer<QWidget> page_;
 };
 
 // What a page finds out about where it stands, from any view inside it.

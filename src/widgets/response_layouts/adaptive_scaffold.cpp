@@ -367,7 +367,7 @@ void AdaptiveScaffold::applyShell()
         return std::nullopt;
     }();
     if (auto *surface = qobject_cast<HardEdgeClip *>(shellWidget_)) {
-        surface->release(this);
+        surface->releasePage(this);
         surface->deleteLater();
         surface->hide();
     }

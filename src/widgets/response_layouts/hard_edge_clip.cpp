@@ -1,14 +1,12 @@
 #include "widgets/response_layouts/hard_edge_clip.h"
 
-#include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegion>
 #include <QVariantAnimation>
 
 HardEdgeClip::HardEdgeClip(QWidget *child, CornerRadii corners, QWidget *parent)
-    : QWidget(parent)
-    , child_(child)
+    : PageHolder(parent)
     , corners_(corners)
     , fade_(new QVariantAnimation(this))
 {
@@ -17,20 +15,7 @@ HardEdgeClip::HardEdgeClip(QWidget *child, CornerRadii corners, QWidget *parent)
         shown_ = value.value<QColor>();
         update();
     });
-    if (child_) {
-        child_->setParent(this);
-        child_->show();
-    }
-    setSizePolicy(child_ ? child_->sizePolicy() : QSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred));
-}
-
-QWidget *HardEdgeClip::release(QWidget *newParent)
-{
-    QWidget *child = child_;
-    child_ = nullptr;
-    if (child)
-        child->setParent(newParent);
-    return child;
+    setPage(child);
 }
 
 void HardEdgeClip::setSurfaceColor(std::optional<QColor> color, bool fade)
@@ -46,16 +31,6 @@ void HardEdgeClip::setSurfaceColor(std::optional<QColor> color, bool fade)
     fade_->setStartValue(*shown_);
     fade_->setEndValue(*color);
     fade_->start();
-}
-
-QSize HardEdgeClip::sizeHint() const
-{
-    return child_ ? child_->sizeHint() : QSize();
-}
-
-QSize HardEdgeClip::minimumSizeHint() const
-{
-    return child_ ? child_->minimumSizeHint() : QSize();
 }
 
 void HardEdgeClip::paintEvent(QPaintEvent *)
@@ -75,19 +50,10 @@ void HardEdgeClip::paintEvent(QPaintEvent *)
     painter.drawPath(corners_.path(QRectF(rect())));
 }
 
-void HardEdgeClip::resizeEvent(QResizeEvent *)
+void HardEdgeClip::resizeEvent(QResizeEvent *event)
 {
-    if (child_)
-        child_->setGeometry(rect());
+    PageHolder::resizeEvent(event);
     updateMask();
-}
-
-bool HardEdgeClip::event(QEvent *event)
-{
-    // The child's wishes are the clip's own.
-    if (event->type() == QEvent::LayoutRequest)
-        updateGeometry();
-    return QWidget::event(event);
 }
 
 void HardEdgeClip::updateMask()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "widgets/corner_radii.h"
+#include "widgets/response_layouts/page_holder.h"
 
 #include <QColor>
 #include <QWidget>
@@ -13,7 +14,7 @@ class QVariantAnimation;
 // (a widget mask, so native children and the child's own painting are cut
 // alike), optionally on a surface of its own colour, drawn smooth, whose
 // changes fade over 200 ms.
-class HardEdgeClip : public QWidget
+class HardEdgeClip : public PageHolder
 {
     Q_OBJECT
 public:
@@ -23,27 +24,18 @@ public:
     // How much smaller than the corners the mask's radii are.
     static constexpr double kMaskInset = 2;
 
-    QWidget *child() const { return child_; }
-    // Takes the child out (to `newParent`) and leaves the clip empty.
-    QWidget *release(QWidget *newParent);
-
     CornerRadii corners() const { return corners_; }
     // None: no surface, the child shows on what lies behind.
     void setSurfaceColor(std::optional<QColor> color, bool fade = true);
     std::optional<QColor> surfaceColorNow() const { return shown_; }
 
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    bool event(QEvent *event) override;
 
 private:
     void updateMask();
 
-    QWidget *child_;
     CornerRadii corners_;
     std::optional<QColor> shown_;
     QVariantAnimation *fade_;

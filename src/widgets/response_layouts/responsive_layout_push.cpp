@@ -2,7 +2,6 @@
 
 #include "widgets/response_layouts/responsive_dialog_opener.h"
 
-#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -82,55 +81,19 @@ void ResponsiveLayoutPush::popReturnAtNominalLevel(QWidget *context, int level, 
 ResponsiveFallbackDialogChrome::ResponsiveFallbackDialogChrome(QWidget *page,
                                                                std::shared_ptr<ToolbarActions> toolbarActions,
                                                                QWidget *parent)
-    : QWidget(parent)
-    , page_(page)
+    : PageHolder(parent)
     , toolbarActions_(std::move(toolbarActions))
 {
-    if (page) {
-        page->setParent(this);
-        page->show();
-    }
-}
-
-ResponsiveFallbackDialogChrome *ResponsiveFallbackDialogChrome::around(const QWidget *context)
-{
-    for (QWidget *widget = const_cast<QWidget *>(context); widget; widget = widget->parentWidget()) {
-        if (auto *chrome = qobject_cast<ResponsiveFallbackDialogChrome *>(widget))
-            return chrome;
-    }
-    return nullptr;
+    setPage(page);
 }
 
 bool ResponsiveFallbackDialogChrome::usesOuterDialogTitleBar(const QWidget *context)
 {
-    return around(context) != nullptr;
+    return nearestOfType<ResponsiveFallbackDialogChrome>(context) != nullptr;
 }
 
 ResponsiveFallbackDialogChrome::ToolbarActions *ResponsiveFallbackDialogChrome::toolbarNotifier(const QWidget *context)
 {
-    const ResponsiveFallbackDialogChrome *chrome = around(context);
+    const ResponsiveFallbackDialogChrome *chrome = nearestOfType<ResponsiveFallbackDialogChrome>(context);
     return chrome ? chrome->toolbarActions_.get() : nullptr;
-}
-
-QSize ResponsiveFallbackDialogChrome::sizeHint() const
-{
-    return page_ ? page_->sizeHint() : QSize(0, 0);
-}
-
-QSize ResponsiveFallbackDialogChrome::minimumSizeHint() const
-{
-    return page_ ? page_->minimumSizeHint() : QSize(0, 0);
-}
-
-void ResponsiveFallbackDialogChrome::resizeEvent(QResizeEvent *)
-{
-    if (page_)
-        page_->setGeometry(rect());
-}
-
-bool ResponsiveFallbackDialogChrome::event(QEvent *event)
-{
-    if (event->type() == QEvent::LayoutRequest)
-        updateGeometry();
-    return QWidget::event(event);
 }

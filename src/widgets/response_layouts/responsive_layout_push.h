@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/observable.h"
+#include "widgets/response_layouts/page_holder.h"
 #include "widgets/response_layouts/responsive_layout_scope.h"
 
 #include <QString>
@@ -65,7 +66,7 @@ public:
 
 // The frame around a page shown in a fallback dialog with a title: the
 // dialog's title bar is the page's, and takes the page's toolbar actions.
-class ResponsiveFallbackDialogChrome : public QWidget
+class ResponsiveFallbackDialogChrome : public PageHolder
 {
     Q_OBJECT
 public:
@@ -74,8 +75,6 @@ public:
     ResponsiveFallbackDialogChrome(QWidget *page, std::shared_ptr<ToolbarActions> toolbarActions,
                                    QWidget *parent = nullptr);
 
-    QWidget *page() const { return page_; }
-
     // Whether `context` stands in such a frame, so that its page shows no
     // title bar of its own.
     static bool usesOuterDialogTitleBar(const QWidget *context);
@@ -83,16 +82,6 @@ public:
     // outside one.
     static ToolbarActions *toolbarNotifier(const QWidget *context);
 
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-    bool event(QEvent *event) override;
-
 private:
-    static ResponsiveFallbackDialogChrome *around(const QWidget *context);
-
-    QPointer<QWidget> page_;
     std::shared_ptr<ToolbarActions> toolbarActions_;
 };

@@ -52,6 +52,19 @@ std::shared_ptr<PageAnswer> open(QWidget *from, std::shared_ptr<BuiltPage> built
     return watchAnswer(ResponsiveLayoutPush::pushOrShow<QVariant>(from, recordingBuilder(built), std::move(options)));
 }
 
+// A scope with a root and two pages opened one from the other.
+class ResponsiveTwoPagesOpen : public ::testing::Test
+{
+protected:
+    FakeResponsiveDialogs dialogs;
+    std::unique_ptr<ResponsiveLayoutScope> scope = scopeOfWidth(4000);
+    ResponsiveLayoutScopeState &state = scope->state();
+    std::shared_ptr<BuiltPage> first = std::make_shared<BuiltPage>();
+    std::shared_ptr<BuiltPage> second = std::make_shared<BuiltPage>();
+    std::shared_ptr<PageAnswer> firstAnswer = open(scope->rootPage(0), first);
+    std::shared_ptr<PageAnswer> secondAnswer = open(first->page, second);
+};
+
 TEST(ResponsiveLayoutPush, OpensFromAPageClosingEveryPageToItsRight)
 {
     FakeResponsiveDialogs dialogs;
@@ -95,15 +108,8 @@ TEST(ResponsiveLayoutPush, OpensFromAPageClosingEveryPageToItsRight)
     EXPECT_EQ(dialogs.dialogs.size(), 0);
 }
 
-TEST(ResponsiveLayoutPush, ClosingAPageRemovesItAndThoseToItsRightOnce)
+TEST_F(ResponsiveTwoPagesOpen, ClosingAPageRemovesItAndThoseToItsRightOnce)
 {
-    FakeResponsiveDialogs dialogs;
-    auto scope = scopeOfWidth(4000);
-    ResponsiveLayoutScopeState &state = scope->state();
-    auto first = std::make_shared<BuiltPage>();
-    auto second = std::make_shared<BuiltPage>();
-    auto firstAnswer = open(scope->rootPage(0), first);
-    auto secondAnswer = open(first->page, second);
 
     first->close();
     settleEvents();
@@ -224,15 +230,8 @@ TEST(ResponsiveLayoutPush, OutsideAScopeThePageShowsInADialog)
     EXPECT_EQ(ResponsiveFallbackDialogChrome::toolbarNotifier(caller), nullptr);
 }
 
-TEST(ResponsiveLayoutPush, PopReturnAtNominalLevelHandsTheResultToTheTopPage)
+TEST_F(ResponsiveTwoPagesOpen, PopReturnAtNominalLevelHandsTheResultToTheTopPage)
 {
-    FakeResponsiveDialogs dialogs;
-    auto scope = scopeOfWidth(4000);
-    ResponsiveLayoutScopeState &state = scope->state();
-    auto first = std::make_shared<BuiltPage>();
-    auto second = std::make_shared<BuiltPage>();
-    auto firstAnswer = open(scope->rootPage(0), first);
-    auto secondAnswer = open(first->page, second);
 
     ResponsiveLayoutPush::popReturnAtNominalLevel(second->page, 1, QVariant(QStringLiteral("picked")));
     settleEvents();
@@ -301,15 +300,8 @@ TEST(ResponsiveNavigator, ClipsOnlyInTheDarkThemeWhenAsked)
     EXPECT_TRUE(mask.contains(QPoint(50, 30)));
 }
 
-TEST(ZyPopRoute, LeavesThePageInsideAScopeWithItsResult)
+TEST_F(ResponsiveTwoPagesOpen, ZyPopRouteLeavesThePageInsideAScopeWithItsResult)
 {
-    FakeResponsiveDialogs dialogs;
-    auto scope = scopeOfWidth(4000);
-    ResponsiveLayoutScopeState &state = scope->state();
-    auto first = std::make_shared<BuiltPage>();
-    auto second = std::make_shared<BuiltPage>();
-    auto firstAnswer = open(scope->rootPage(0), first);
-    auto secondAnswer = open(first->page, second);
 
     // From a column with pages to its right: the page itself is answered.
     int fallbacks = 0;
