@@ -142,28 +142,30 @@ TEST_F(ResponsiveTwoPagesOpen, ClosingAPageRemovesItAndThoseToItsRightOnce)
 
 TEST(ResponsiveLayoutPush, OutsideAScopeTheFallbackOpensThePage)
 {
+    // Shared with the tasks, which may end after the case's locals.
+    const auto result = std::make_shared<std::optional<int>>();
+    const auto inside = std::make_shared<std::optional<int>>();
     FakeResponsiveDialogs dialogs;
     QWidget outside;
     auto built = std::make_shared<BuiltPage>();
     ResponsivePushOptions<int> options;
     options.fallback = []() -> QCoro::Task<std::optional<int>> { co_return 42; };
-    std::optional<int> result;
     auto run = [](QWidget *from, ResponsivePushPageBuilder builder, ResponsivePushOptions<int> options,
-                  std::optional<int> *into) -> QCoro::Task<> {
+                  std::shared_ptr<std::optional<int>> into) -> QCoro::Task<> {
         *into = co_await ResponsiveLayoutPush::pushOrShow<int>(from, std::move(builder), std::move(options));
     };
-    run(&outside, recordingBuilder(built), options, &result);
+    run(&outside, recordingBuilder(built), options, result);
     settleEvents();
-    EXPECT_EQ(result, 42);
+    EXPECT_EQ(*result, 42);
     EXPECT_EQ(built->level, -1);
     EXPECT_EQ(dialogs.dialogs.size(), 0);
 
     // Inside a scope the fallback is not asked.
-    std::optional<int> inside;
     auto scope = scopeOfWidth(4000);
-    run(scope->rootPage(0), recordingBuilder(built), options, &inside);
+    run(scope->rootPage(0), recordingBuilder(built), options, inside);
     EXPECT_EQ(built->level, 1);
     EXPECT_EQ(scope->state().entryCount(), 1);
+    EXPECT_FALSE(inside->has_value());
 }
 
 TEST(ResponsiveLayoutPush, OutsideAScopeThePageShowsInADialog)
