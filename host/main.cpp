@@ -8,6 +8,7 @@
 #include "features/app_routes.h"
 #include "platform/platform_registry.h"
 #include "platform/process_time_zone.h"
+#include "widgets/response_layouts/responsive_dialog_opener.h"
 
 #include <QApplication>
 
@@ -27,6 +28,7 @@ int main(int argc, char *argv[])
     registerGeneratedPlugins(PlatformRegistry::instance(), &window);
 
     registerAppRoutes();
+    installResponsiveDialogOpener();
     FirstFrameProbe::installIfRequested(&window);
     QCoro::Task<> startup = appMain();
     return QApplication::exec();

@@ -1,16 +1,21 @@
 #include "widgets/zy_pop_route.h"
 
 #include "common/file_logger.h"
+#include "widgets/response_layouts/responsive_dialog_opener.h"
+#include "widgets/responsive_navigator.h"
 
 #include <QDialog>
 #include <QWidget>
 
 void zyPopRoute(QWidget *context, std::function<void()> ifCannotPop, const QVariant &result)
 {
-    // For now the only thing a view can be shown in and leave is a dialog
-    // window: it is closed as dismissed, so `result` reaches nobody. Pages
-    // have no stack of their own to go back on yet.
-    Q_UNUSED(result);
+    const std::optional<QVariant> given = result.isValid() ? std::optional<QVariant>(result) : std::nullopt;
+    if (ResponsiveNavigator::popRoute(context, given))
+        return;
+    if (context && closeResponsiveDialog(context, given))
+        return;
+    // A dialog window of its own is closed as dismissed: `result` reaches
+    // nobody there.
     if (auto *dialog = context ? qobject_cast<QDialog *>(context->window()) : nullptr) {
         dialog->reject();
         return;
