@@ -9,6 +9,7 @@
 #include "platform/platform_registry.h"
 #include "platform/process_time_zone.h"
 #include "widgets/dialogs/standard_dialogs.h"
+#include "widgets/response_layouts/responsive_dialog_opener.h"
 
 #include <QApplication>
 
@@ -28,6 +29,7 @@ int main(int argc, char *argv[])
     registerGeneratedPlugins(PlatformRegistry::instance(), &window);
 
     registerAppRoutes();
+    installResponsiveDialogOpener();
     // Tips, confirmations and choices asked for below the widgets show as dialogs.
     installStandardDialogPresenters();
     FirstFrameProbe::installIfRequested(&window);

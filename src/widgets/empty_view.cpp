@@ -4,7 +4,7 @@
 #include "common/translation_service.h"
 #include "widgets/asset_picture.h"
 #include "widgets/part_size.h"
-#include "widgets/styled_font.h"
+#include "widgets/text_styles.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -99,22 +99,12 @@ QMargins EmptyView::padding() const
 
 TextStyleData EmptyView::titleStyle() const
 {
-    if (options_.titleStyle)
-        return *options_.titleStyle;
-    TextStyleData small;
-    small.size = 12;
-    small.weight = 400;
-    small.color
-        = ZyContextExtensions::isDarkAt(this) ? ZyContextExtensions::color70(this) : ZyContextExtensions::color54(this);
-    return small;
+    return options_.titleStyle.value_or(smallBodyStyle(this));
 }
 
 QFont EmptyView::titleFont() const
 {
-    const TextStyleData style = titleStyle();
-    QFont title = styledFont(style.family.isEmpty() ? font() : style.font(), style.size, QFont::Weight(style.weight));
-    title.setLetterSpacing(QFont::AbsoluteSpacing, style.letterSpacing);
-    return title;
+    return fontOfStyle(titleStyle(), font());
 }
 
 QSizeF EmptyView::pictureSize() const

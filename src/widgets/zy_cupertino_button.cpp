@@ -75,6 +75,12 @@ void ZyCupertinoButton::setColor(std::optional<QColor> color)
     refreshColors();
 }
 
+void ZyCupertinoButton::setDisabledColor(std::optional<QColor> color)
+{
+    options_.disabledColor = color;
+    update();
+}
+
 QColor ZyCupertinoButton::fillNow() const
 {
     if (!isEnabled())

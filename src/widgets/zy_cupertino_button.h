@@ -44,6 +44,7 @@ public:
     static QColor defaultDisabledColor(const QWidget *place);
 
     void setColor(std::optional<QColor> color);
+    void setDisabledColor(std::optional<QColor> color);
     // The fill shown now (transparent for a plain enabled button).
     QColor fillNow() const;
     // The opacity the whole button is drawn with now.

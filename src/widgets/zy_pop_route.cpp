@@ -3,6 +3,7 @@
 #include "app/app_navigator.h"
 #include "common/file_logger.h"
 #include "widgets/dialogs/zy_dialog.h"
+#include "widgets/response_layouts/responsive_dialog_opener.h"
 #include "widgets/responsive_navigator.h"
 
 #include <QDialog>
@@ -30,20 +31,22 @@ bool canGoBack(const AppNavigator *navigator)
 
 void zyPopRoute(QWidget *context, std::function<void()> ifCannotPop, const QVariant &result)
 {
-    const std::optional<QVariant> handed = result.isValid() ? std::optional<QVariant>(result) : std::nullopt;
-    // A page of the responsive layout shown as its dialog closes that
-    // dialog. The layout keeps no stack of pushed columns yet, so a page in
-    // it goes on to the stacks around it.
-    if (context && ResponsiveNavigator::maybeRouteIsDialog(context).value_or(false) && closeZyDialog(context, handed))
+    const std::optional<QVariant> given = result.isValid() ? std::optional<QVariant>(result) : std::nullopt;
+    if (ResponsiveNavigator::popRoute(context, given))
         return;
-    // The nearest stack: the dialog that holds the view, else a nested page
+    // The nearest stack: the dialog that holds the view (through the
+    // responsive pages' opener where one is installed), else a nested page
     // stack, else a dialog window of the platform.
-    if (closeZyDialog(context, handed))
+    if (context && closeResponsiveDialog(context, given))
+        return;
+    if (closeZyDialog(context, given))
         return;
     if (AppNavigator *nested = nestedNavigatorOf(context); canGoBack(nested)) {
         nested->pop();
         return;
     }
+    // A dialog window of its own is closed as dismissed: `result` reaches
+    // nobody there.
     if (auto *dialog = context ? qobject_cast<QDialog *>(context->window()) : nullptr) {
         dialog->reject();
         return;

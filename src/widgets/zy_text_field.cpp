@@ -722,7 +722,8 @@ void ZyTextField::buildEditor()
         editor_ = line;
     }
     if (old) {
-        row_->replaceWidget(old, editor_);
+        // The layout hands back the item it held the old editor in.
+        delete row_->replaceWidget(old, editor_);
         delete old;
     } else {
         row_->insertWidget(1, editor_, 1);

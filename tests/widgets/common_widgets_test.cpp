@@ -17,7 +17,7 @@ TEST(SharedAnalyseBase, MarginFollowsTheResponsiveScope)
     EXPECT_EQ(CommonMixin::AnalyseBase::marginForAnalyseBox(&outside), QMargins(8, 10, 8, 0));
     EXPECT_FALSE(ResponsiveNavigator::maybeRouteIsDialog(&outside).has_value());
 
-    ResponsiveNavigator navigator;
+    ResponsiveNavigatorScope navigator(nullptr);
     auto *page = new QWidget(&navigator);
     DecoratedBox *box = CommonMixin::AnalyseBase::buildBox(new QLabel(QStringLiteral("content")));
     box->setParent(page);

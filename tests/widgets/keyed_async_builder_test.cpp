@@ -60,6 +60,9 @@ struct Queries
     {
         for (const std::unique_ptr<Answer> &answer : answers)
             answer->give(0);
+        // The answers reach their queries through the event loop, before
+        // the answers themselves go.
+        drainEvents();
     }
 
     KeyedFutureBuilder<int>::Create create()

@@ -303,11 +303,10 @@ TEST(ZyButtons, ConfirmButtonFillsTheRowLessTwentyInADialog)
         QApplication::processEvents();
         return confirm->button()->width();
     };
-    ResponsiveNavigator dialogRoute;
-    dialogRoute.setRouteIsDialog(true);
+    ResponsiveNavigatorScope dialogRoute(nullptr, {.routeIsDialog = true});
     EXPECT_EQ(widthIn(dialogRoute, new ZyConfirmButton(QStringLiteral("确定"), [] {})), 380);
 
-    ResponsiveNavigator pageRoute;
+    ResponsiveNavigatorScope pageRoute(nullptr);
     EXPECT_EQ(widthIn(pageRoute, new ZyConfirmButton(QStringLiteral("确定"), [] {})), 400);
 
     QWidget outsideAnyScope;

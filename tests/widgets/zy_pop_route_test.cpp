@@ -20,8 +20,7 @@ TEST(ZyPopRoute, ClosesTheDialogThatHoldsTheViewWithTheResult)
 {
     DialogTestWindow window;
     // A page of the responsive layout that shows as its dialog.
-    auto *content = new ResponsiveNavigator;
-    content->setRouteIsDialog(true);
+    auto *content = new ResponsiveNavigatorScope(nullptr, {.routeIsDialog = true});
     auto *save = new QWidget(content);
     QCoro::Task<std::optional<QVariant>> shown = showZyDialog(window.get(), content);
     window.settledTop();

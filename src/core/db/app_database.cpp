@@ -95,6 +95,8 @@ std::unique_ptr<AppDatabase> AppDatabase::open(const QString &path, const QList<
                          .isEmpty())
                     connection.execute(index.createSql);
             }
+            for (const QString &retired : retiredIndexNames())
+                connection.execute(QStringLiteral("DROP INDEX IF EXISTS %1").arg(quotedIdentifier(retired)));
         });
     } catch (const SqlError &error) {
         // A file that could not be opened at all already says so by name.

@@ -129,12 +129,22 @@ const QList<TableDefinition> &tableDefinitions()
     return definitions;
 }
 
+const QStringList &retiredIndexNames()
+{
+    // The narrow book and time index, which the totals index above replaces.
+    static const QStringList names {QStringLiteral("index_bill_record_bid_billTime")};
+    return names;
+}
+
 const QList<IndexDefinition> &indexDefinitions()
 {
     static const QList<IndexDefinition> definitions {
         // A book's bills in time order: every bill list, total and chart.
+        // It also holds what the month totals, daily totals and breakdowns
+        // add up, so those read the index alone instead of each bill's row.
         {QStringLiteral("bill_record"),
-         QStringLiteral("CREATE INDEX IF NOT EXISTS `index_bill_record_bid_billTime` ON `bill_record` (`bid`, `billTime`)")},
+         QStringLiteral("CREATE INDEX IF NOT EXISTS `index_bill_record_bid_billTime_totals` ON `bill_record` (`bid`, "
+                        "`billTime`, `income`, `tid`, `amount`, `refundAmount`, `discount`, `extend2`, `combine`)")},
         // All books over a time range, and the duplicate check.
         {QStringLiteral("bill_record"),
          QStringLiteral("CREATE INDEX IF NOT EXISTS `index_bill_record_billTime` ON `bill_record` (`billTime`)")},
@@ -178,7 +188,8 @@ const QList<IndexDefinition> &indexDefinitions()
         {QStringLiteral("bill_tag_rel"),
          QStringLiteral("CREATE INDEX IF NOT EXISTS `index_bill_tag_rel_tagId` ON `bill_tag_rel` (`tagId`)")},
         {QStringLiteral("bill_member_rel"),
-         QStringLiteral("CREATE INDEX IF NOT EXISTS `index_bill_member_rel_memberId` ON `bill_member_rel` (`memberId`)")},
+         QStringLiteral(
+             "CREATE INDEX IF NOT EXISTS `index_bill_member_rel_memberId` ON `bill_member_rel` (`memberId`)")},
     };
     return definitions;
 }

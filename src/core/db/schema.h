@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // The schema version a newly created file is written at and every older file
 // is brought to.
@@ -27,3 +28,5 @@ struct IndexDefinition
     QString createSql;
 };
 const QList<IndexDefinition> &indexDefinitions();
+// Indexes that earlier versions made and that are dropped at every open.
+const QStringList &retiredIndexNames();

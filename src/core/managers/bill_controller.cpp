@@ -117,8 +117,19 @@ QList<BillBean> BillController::queryBills(const BillQuery &query) const
     QList<BillBean> bills
         = database.dao<BillDao>().queryAdapter().queryList(statement.text, statement.args, &BillDao::fromRow);
     if (query.loadAll) {
+        // The refunds of the whole list in one reading rather than one per bill.
+        QList<qint64> refundIds;
+        for (const BillBean &bill : std::as_const(bills)) {
+            refundIds += bill.refundRids();
+        }
+        QHash<qint64, BillBean> refunds;
+        if (!refundIds.isEmpty()) {
+            for (BillBean &refund : queryBills(BillQuery {.where = {.rids = refundIds}}))
+                refunds.insert(refund.rid.value_or(0), std::move(refund));
+        }
+        const BillLoadOptions options {.refunds = refundIds.isEmpty() ? nullptr : &refunds};
         for (BillBean &bill : bills)
-            bill.loadAll();
+            bill.loadAll(options);
     }
     return bills;
 }

@@ -174,64 +174,6 @@ protected:
 
 } // namespace
 
-AlertConfirmButton::AlertConfirmButton(const QString &text, int seconds, std::function<void()> onPressed,
-                                       QWidget *parent)
-    : ZyCupertinoButton(
-        new QLabel, {},
-        [] {
-            Options options;
-            options.padding = QMargins();
-            const QColor primary = AppTheme::instance().tintColor();
-            options.color = primary;
-            options.disabledColor = ColorExt::withSafeOpacity(primary, 0.5);
-            return options;
-        }(),
-        parent)
-    , text_(text)
-    , onPressed_(std::move(onPressed))
-    , label_(static_cast<QLabel *>(child()))
-{
-    setObjectName(QStringLiteral("DialogConfirmButton"));
-    clock_.setInterval(1000);
-    connect(&clock_, &QTimer::timeout, this, [this] {
-        ++elapsed_;
-        refresh();
-    });
-    setSeconds(seconds);
-}
-
-void AlertConfirmButton::setSeconds(int seconds)
-{
-    seconds_ = seconds;
-    elapsed_ = 0;
-    clock_.stop();
-    if (seconds_ > 0)
-        clock_.start();
-    refresh();
-}
-
-QString AlertConfirmButton::labelText() const
-{
-    if (isCountOver())
-        return text_;
-    return text_ + QStringLiteral(" (") + QString::number(seconds_ - elapsed_) + QLatin1Char(')');
-}
-
-void AlertConfirmButton::refresh()
-{
-    const bool enabled = isCountOver();
-    if (enabled && clock_.isActive())
-        clock_.stop();
-    label_->setText(labelText());
-    QPalette palette = label_->palette();
-    palette.setColor(QPalette::WindowText,
-                     enabled ? ZyContextExtensions::blackOrWhiteOnTintColor(this) : ZyContextExtensions::color54(this));
-    label_->setPalette(palette);
-    // Without an action the button is disabled and takes no press.
-    if (enabled != hasOnTap())
-        setOnTap(enabled ? onPressed_ : std::function<void()>());
-}
-
 HalfSizeSwitch::HalfSizeSwitch(bool value, QWidget *parent)
     : QWidget(parent)
     , switch_(std::make_unique<ZyCupertinoSwitch>(
@@ -318,8 +260,9 @@ AlertDialogView::AlertDialogView(const QString &title, const QString &message, c
             cancelText, [this] { closeZyDialog(this, false); }, 17);
         buttons.append(cancel_);
     }
-    ok_ = new AlertConfirmButton(okText, countdownOn_ ? options_.confirmSeconds : 0,
-                                 [this] { closeZyDialog(this, true); });
+    ok_ = new CountDownButton(
+        okText, [this] { closeZyDialog(this, true); }, countdownOn_ ? options_.confirmSeconds : 0);
+    ok_->setObjectName(QStringLiteral("DialogConfirmButton"));
     setZyDialogDefaultButton(ok_);
     buttons.append(ok_);
     column->addLayout(buttonRow(buttons, 12));
@@ -439,7 +382,8 @@ AlertCheckView::AlertCheckView(const QString &title, const QString &message, con
     inner->addSpacing(30);
     cancel_ = greyCancelButton(
         translate(QStringLiteral("取消")), [this] { closeZyDialog(this, false); }, 12);
-    ok_ = new AlertConfirmButton(okText, 0, [this] { closeZyDialog(this, true); });
+    ok_ = new CountDownButton(okText, [this] { closeZyDialog(this, true); });
+    ok_->setObjectName(QStringLiteral("DialogConfirmButton"));
     setZyDialogDefaultButton(ok_);
     inner->addLayout(buttonRow({cancel_, ok_}, 12));
     column->addWidget(body);

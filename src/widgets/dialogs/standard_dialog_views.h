@@ -3,10 +3,9 @@
 // The views of the standard dialogs, each closing its dialog with its
 // answer.
 
+#include "widgets/count_down_button.h"
 #include "widgets/dialogs/standard_dialogs.h"
-#include "widgets/zy_cupertino_button.h"
 
-#include <QTimer>
 #include <QWidget>
 
 #include <memory>
@@ -18,30 +17,6 @@ class ZyTextButton;
 
 // Opens the customer-service page through the installed opener.
 void openContactUsPage();
-
-// The confirm button of the warning dialogs: disabled while its count of
-// seconds runs, showing the seconds left after its text.
-class AlertConfirmButton : public ZyCupertinoButton
-{
-    Q_OBJECT
-public:
-    AlertConfirmButton(const QString &text, int seconds, std::function<void()> onPressed, QWidget *parent = nullptr);
-
-    // Starts the count again with `seconds` (0 or less: none).
-    void setSeconds(int seconds);
-    bool isCountOver() const { return seconds_ <= 0 || elapsed_ >= seconds_; }
-    QString labelText() const;
-
-private:
-    void refresh();
-
-    QString text_;
-    int seconds_ = 0;
-    int elapsed_ = 0;
-    std::function<void()> onPressed_;
-    QLabel *label_;
-    QTimer clock_;
-};
 
 // A switch drawn at half its size; the row around it takes the clicks.
 class HalfSizeSwitch : public QWidget
@@ -71,7 +46,7 @@ public:
                     QWidget *parent = nullptr);
 
     ZyCupertinoButton *cancelButton() const { return cancel_; }
-    AlertConfirmButton *okButton() const { return ok_; }
+    CountDownButton *okButton() const { return ok_; }
     // The row that turns the countdown off and on; none without a key.
     ZyGestureDetector *countdownRow() const { return countdownRow_; }
     bool countdownOn() const { return countdownOn_; }
@@ -83,7 +58,7 @@ private:
     AlertDialogOptions options_;
     bool countdownOn_ = true;
     ZyCupertinoButton *cancel_ = nullptr;
-    AlertConfirmButton *ok_ = nullptr;
+    CountDownButton *ok_ = nullptr;
     ZyGestureDetector *countdownRow_ = nullptr;
     HalfSizeSwitch *countdownSwitch_ = nullptr;
     QLabel *countdownLabel_ = nullptr;
@@ -118,7 +93,7 @@ public:
     std::shared_ptr<const bool> tickState() const { return ticked_; }
     ZyGestureDetector *tickRow() const { return tickRow_; }
     ZyCupertinoButton *cancelButton() const { return cancel_; }
-    AlertConfirmButton *okButton() const { return ok_; }
+    CountDownButton *okButton() const { return ok_; }
 
 private:
     void refreshTick();
@@ -128,7 +103,7 @@ private:
     QWidget *tickIcon_ = nullptr;
     QLabel *tickLabel_ = nullptr;
     ZyCupertinoButton *cancel_ = nullptr;
-    AlertConfirmButton *ok_ = nullptr;
+    CountDownButton *ok_ = nullptr;
 };
 
 class ActionSheetView : public QWidget

@@ -171,8 +171,8 @@ TEST_F(SchemaTest, TheBillIndexesAreMadeAtEveryOpen)
 {
     const auto indexes = [this] {
         QStringList names;
-        for (const SqlRow &row : sql().rawQuery(
-                 QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL ORDER BY name")))
+        for (const SqlRow &row : sql().rawQuery(QStringLiteral(
+                 "SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL ORDER BY name")))
             names.append(row.text(QStringLiteral("name")));
         return names;
     };
@@ -182,18 +182,29 @@ TEST_F(SchemaTest, TheBillIndexesAreMadeAtEveryOpen)
     defined.sort();
     EXPECT_EQ(indexes(), defined);
 
-    sql().execute(QStringLiteral("DROP INDEX `index_bill_record_bid_billTime`"));
+    // A dropped index comes back; an index that earlier versions made goes.
+    sql().execute(QStringLiteral("DROP INDEX `index_bill_record_bid_billTime_totals`"));
+    sql().execute(QStringLiteral("CREATE INDEX `index_bill_record_bid_billTime` ON `bill_record` (`bid`, `billTime`)"));
     DB::instance().close();
     DB::instance().ensureInitialized();
     EXPECT_EQ(indexes(), defined);
     EXPECT_EQ(sql().userVersion(), kSchemaVersion);
-    // The month list of a book reads through the book and time index.
+    // The month list of a book reads through the book and time index, and
+    // its totals read that index alone.
     const QString plan = sql()
                              .rawQuery(QStringLiteral("EXPLAIN QUERY PLAN SELECT * FROM bill_record WHERE bid = 1 AND "
                                                       "billTime >= 0 AND billTime < 10"))
                              .first()
                              .text(QStringLiteral("detail"));
-    EXPECT_TRUE(plan.contains(QStringLiteral("index_bill_record_bid_billTime"))) << plan.toStdString();
+    EXPECT_TRUE(plan.contains(QStringLiteral("index_bill_record_bid_billTime_totals"))) << plan.toStdString();
+    const QString totalsPlan = sql()
+                                   .rawQuery(QStringLiteral("EXPLAIN QUERY PLAN SELECT TOTAL(amount), TOTAL(discount) "
+                                                            "FROM bill_record WHERE bid = 1 AND billTime >= 0 AND "
+                                                            "billTime < 10 AND income = 2 AND tid != 506"))
+                                   .first()
+                                   .text(QStringLiteral("detail"));
+    EXPECT_TRUE(totalsPlan.contains(QStringLiteral("COVERING INDEX index_bill_record_bid_billTime_totals")))
+        << totalsPlan.toStdString();
 }
 
 TEST_F(SchemaTest, KeysAndNotNullMarksHold)

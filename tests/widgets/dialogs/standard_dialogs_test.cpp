@@ -99,13 +99,13 @@ TEST_F(StandardDialogs, AlertCountdownFollowsTheStoredSwitchAndStoresEachFlip)
     ASSERT_NE(view, nullptr);
     ASSERT_NE(view->countdownRow(), nullptr);
     EXPECT_TRUE(view->okButton()->isEnabled());
-    EXPECT_EQ(view->okButton()->labelText(), QStringLiteral("继续"));
+    EXPECT_EQ(view->okButton()->label(), QStringLiteral("继续"));
     EXPECT_EQ(view->countdownText(), QStringLiteral("恢复倒计时提醒"));
 
     click(view->countdownRow());
     EXPECT_EQ(KeyValueStore::instance().read(key), KeyValueStore::Json(true));
     EXPECT_FALSE(view->okButton()->isEnabled());
-    EXPECT_EQ(view->okButton()->labelText(), QStringLiteral("继续 (5)"));
+    EXPECT_EQ(view->okButton()->label(), QStringLiteral("继续 (5)"));
     EXPECT_EQ(view->countdownText(), QStringLiteral("关闭倒计时提醒"));
     click(view->okButton());
     QApplication::processEvents();
@@ -119,17 +119,18 @@ TEST_F(StandardDialogs, AlertCountdownFollowsTheStoredSwitchAndStoresEachFlip)
 
 TEST_F(StandardDialogs, AlertCountdownWithoutKeyAlwaysRunsAndCountsDown)
 {
+    ScopedCountDownTick quick(std::chrono::milliseconds(300));
     AlertDialogOptions options;
     options.confirmSeconds = 2;
     QCoro::Task<std::optional<bool>> asked = showAlertDialog(QStringLiteral("删除"), QString(), options);
     auto *view = viewOf<AlertDialogView>(window);
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->countdownRow(), nullptr);
-    EXPECT_EQ(view->okButton()->labelText(), QStringLiteral("确定 (2)"));
-    EXPECT_TRUE(processEventsUntil([&] { return view->okButton()->labelText() == QStringLiteral("确定 (1)"); }));
+    EXPECT_EQ(view->okButton()->label(), QStringLiteral("确定 (2)"));
+    EXPECT_TRUE(processEventsUntil([&] { return view->okButton()->label() == QStringLiteral("确定 (1)"); }));
     EXPECT_FALSE(view->okButton()->isEnabled());
     EXPECT_TRUE(processEventsUntil([&] { return view->okButton()->isEnabled(); }));
-    EXPECT_EQ(view->okButton()->labelText(), QStringLiteral("确定"));
+    EXPECT_EQ(view->okButton()->label(), QStringLiteral("确定"));
     click(view->cancelButton());
     EXPECT_EQ(awaitTask(std::move(asked)), std::optional<bool>(false));
 }
@@ -344,7 +345,7 @@ TEST_F(StandardDialogs, InstalledPresentersShowTheQuestionsOfTheLowerLayers)
                                                                  QStringLiteral("创建"), QStringLiteral("跳过"));
     auto *alert = viewOf<AlertDialogView>(window);
     ASSERT_NE(alert, nullptr);
-    EXPECT_EQ(alert->okButton()->labelText(), QStringLiteral("创建"));
+    EXPECT_EQ(alert->okButton()->label(), QStringLiteral("创建"));
     click(alert->cancelButton());
     EXPECT_EQ(awaitTask(std::move(confirm)), std::optional<bool>(false));
 

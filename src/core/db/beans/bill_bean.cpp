@@ -607,7 +607,7 @@ bool BillBean::isSubCombineBill() const
     return combine && !combine->contains(QLatin1Char(','));
 }
 
-void BillBean::loadRelateBills()
+void BillBean::loadRelateBills(const QHash<qint64, BillBean> *refunds)
 {
     const BillController &controller = BillController::instance();
     if (isSetText(extend1)) {
@@ -617,7 +617,27 @@ void BillBean::loadRelateBills()
     if (isSetText(extend2)) {
         // An empty id list would filter nothing.
         const QList<qint64> rids = refundRids();
-        refundBills = rids.isEmpty() ? QList<BillBean>() : controller.queryBills(BillQuery {.where = {.rids = rids}});
+        if (refunds) {
+            // The ones that exist, newest first, as the query would list them.
+            QList<BillBean> found;
+            for (const qint64 id : rids) {
+                if (const auto known = refunds->constFind(id); known != refunds->cend())
+                    found.append(*known);
+            }
+            std::sort(found.begin(), found.end(), [](const BillBean &a, const BillBean &b) {
+                // SQLite puts bills without a time last when sorting newest first.
+                if (a.billTime != b.billTime)
+                    return b.billTime < a.billTime;
+                return b.rid < a.rid;
+            });
+            found.erase(std::unique(found.begin(), found.end(),
+                                    [](const BillBean &a, const BillBean &b) { return a.rid == b.rid; }),
+                        found.end());
+            refundBills = std::move(found);
+        } else {
+            refundBills
+                = rids.isEmpty() ? QList<BillBean>() : controller.queryBills(BillQuery {.where = {.rids = rids}});
+        }
     }
 }
 
@@ -691,7 +711,7 @@ BillBean &BillBean::loadAll(const BillLoadOptions &options)
         const std::optional<LoanBean> found = cashes.loanOf(idOf(*extend3));
         loan = found ? std::make_shared<const LoanBean>(*found) : nullptr;
     }
-    loadRelateBills();
+    loadRelateBills(options.refunds);
     loadCommbines();
     if (options.includeSplitRelation)
         loadSplitRelation();

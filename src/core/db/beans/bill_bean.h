@@ -72,12 +72,17 @@ struct BillAmountEnvironment
 // account's list, where each bill of a combined payment stands alone.
 // `mergeSplit`: the bill shows for its whole split, so a split bill's labels
 // take in those of its parts. `onlyTag`: the user's tags alone.
+struct BillBean;
+
 struct BillLoadOptions
 {
     bool inCash = false;
     bool includeSplitRelation = true;
     bool mergeSplit = false;
     bool onlyTag = false;
+    // Bills read ahead by rid for the refund lists of a whole list of bills;
+    // none: each bill reads its own.
+    const QHash<qint64, BillBean> *refunds = nullptr;
 };
 
 struct BillTagOptions
@@ -214,7 +219,8 @@ struct BillBean
     bool isSubCombineBill() const;
 
     // The refund links of this row: the bill it refunds (extend1) and its refunds (extend2).
-    void loadRelateBills();
+    // `refunds`: every refund of this bill read ahead, by rid.
+    void loadRelateBills(const QHash<qint64, BillBean> *refunds = nullptr);
     // The other parts of a combined payment; a one-id link borrows the first part's remark and photos instead.
     void loadCommbines();
     // The split: its parts, each fully loaded, and the parent of a part.
