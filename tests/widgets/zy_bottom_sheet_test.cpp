@@ -1,6 +1,6 @@
 #include "widgets/zy_bottom_sheet.h"
 
-#include "dialogs/dialog_test_window.h"
+#include "support/dialog_test_window.h"
 
 #include "app/zy_context_extensions.h"
 #include "support/theme_appearance.h"

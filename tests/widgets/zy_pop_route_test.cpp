@@ -1,6 +1,6 @@
 #include "widgets/zy_pop_route.h"
 
-#include "dialogs/dialog_test_window.h"
+#include "support/dialog_test_window.h"
 
 #include "app/app_navigator.h"
 #include "widgets/dialogs/zy_dialog.h"

@@ -1,6 +1,6 @@
 #include "widgets/dialogs/standard_dialogs.h"
 
-#include "dialog_test_window.h"
+#include "support/dialog_test_window.h"
 
 #include "app/app_theme.h"
 #include "common/action_sheet_dialog.h"

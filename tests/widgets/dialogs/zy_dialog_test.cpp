@@ -1,6 +1,6 @@
 #include "widgets/dialogs/zy_dialog.h"
 
-#include "dialog_test_window.h"
+#include "support/dialog_test_window.h"
 
 #include "app/zy_context_extensions.h"
 #include "support/click_sound_recorder.h"
