@@ -1,5 +1,7 @@
 #include "widgets/my_list_tile.h"
 
+#include "widgets/focus_ring.h"
+
 #include "app/app_theme.h"
 #include "app/zy_context_extensions.h"
 #include "common/color_ext.h"
@@ -363,8 +365,7 @@ void MyListTile::focusInEvent(QFocusEvent *event)
     QWidget::focusInEvent(event);
     // Only a focus that arrived from the keyboard is shown; a click gives
     // focus too, and would leave the row washed.
-    keyboardFocus_ = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason
-        || event->reason() == Qt::ShortcutFocusReason;
+    keyboardFocus_ = FocusRing::isKeyboardReason(event->reason());
     ink_->setFocused(keyboardFocus_);
     update();
 }

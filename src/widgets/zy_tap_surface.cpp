@@ -1,5 +1,7 @@
 #include "widgets/zy_tap_surface.h"
 
+#include "widgets/focus_ring.h"
+
 #include "app/app_theme.h"
 #include "widgets/ink_ripple.h"
 #include "widgets/press_feedback.h"
@@ -317,20 +319,10 @@ void ZyTapSurface::leaveEvent(QEvent *event)
 void ZyTapSurface::focusInEvent(QFocusEvent *event)
 {
     QWidget::focusInEvent(event);
-    switch (event->reason()) {
-    case Qt::TabFocusReason:
-    case Qt::BacktabFocusReason:
-    case Qt::ShortcutFocusReason:
-        focusVisible_ = true;
-        break;
-    case Qt::ActiveWindowFocusReason:
-    case Qt::PopupFocusReason:
-        // Focus coming back to the window shows as it showed before.
-        break;
-    default:
-        focusVisible_ = false;
-        break;
-    }
+    // Focus coming back to the window shows as it showed before.
+    const Qt::FocusReason reason = event->reason();
+    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+        focusVisible_ = FocusRing::isKeyboardReason(reason);
     if (ink_ && inkShowsFocus_)
         ink_->setFocused(showsFocus());
     statesChanged();
