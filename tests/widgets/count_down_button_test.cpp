@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCursor>
+#include <QEvent>
+
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
@@ -123,7 +126,11 @@ TEST(CountDownButton, HalfStrengthAndGreyLabelWhileCounting)
     CountDownButton button(
         kOk, [] {}, 1);
     button.resize(120, 44);
+    // The fill is read without the hover wash, wherever the pointer is.
+    QCursor::setPos(-1000, -1000);
     button.show();
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&button, &leave);
     const QColor tint = ZyContextExtensions::tintColor(&button);
     const auto fillAtEdge = [&] { return paintedAlone(button).pixelColor(3, button.height() / 2); };
 
