@@ -4,7 +4,7 @@
 #include "common/file_logger.h"
 #include "common/num_extension.h"
 #include "widgets/corner_radii.h"
-#include "widgets/number_dialog.h"
+#include "widgets/dialogs/number_dialog.h"
 #include "widgets/zy_gesture_detector.h"
 #include "widgets/zy_icon_view.h"
 #include "widgets/zy_ink_well.h"
@@ -162,11 +162,11 @@ QCoro::Task<> ZyNumberInput::askForNumber()
     QPointer<ZyNumberInput> self(this);
     NumberDialogRequest request;
     request.title = options_.title;
-    request.subtitle = options_.subtitle;
+    request.placeholder = options_.subtitle;
     if (value_ != 0)
         request.def = value_;
-    request.calculator = options_.calculator;
-    request.digits = options_.decimals;
+    request.calcutelate = options_.calculator;
+    request.digit = options_.decimals;
     const std::optional<double> entered = co_await showNumberDialog(request);
     if (!self || !entered)
         co_return;

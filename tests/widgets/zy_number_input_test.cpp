@@ -2,7 +2,7 @@
 #include "support/await_task.h"
 #include "support/click_sound_recorder.h"
 #include "support/test_environment.h"
-#include "widgets/number_dialog.h"
+#include "widgets/dialogs/number_dialog.h"
 #include "widgets/zy_gesture_detector.h"
 #include "widgets/zy_ink_well.h"
 #include "widgets/zy_number_input.h"
@@ -163,9 +163,9 @@ TEST(ZyNumberInput, TheDialogAnswerIsReportedAsTyped)
         ASSERT_EQ(dialog.requests.size(), 1);
         const NumberDialogRequest &request = dialog.requests.first();
         EXPECT_EQ(request.title, options.title);
-        EXPECT_EQ(request.subtitle, options.subtitle);
-        EXPECT_TRUE(request.calculator);
-        EXPECT_EQ(request.digits, 6);
+        EXPECT_EQ(request.placeholder, options.subtitle);
+        EXPECT_TRUE(request.calcutelate);
+        EXPECT_EQ(request.digit, 6);
         EXPECT_EQ(request.def, test.startValue);
         if (test.reported)
             EXPECT_EQ(reports.values, QList<double>({*test.reported}));

@@ -1,4 +1,4 @@
-#include "widgets/number_dialog.h"
+#include "widgets/dialogs/number_dialog.h"
 
 #include "common/file_logger.h"
 
@@ -22,6 +22,6 @@ QCoro::Task<std::optional<double>> showNumberDialog(NumberDialogRequest request)
     // A copy: the presenter may be replaced while the dialog is open.
     if (const NumberDialogPresenter current = presenter())
         co_return co_await current(request);
-    logInfo(request.title + QStringLiteral(": ") + request.subtitle, QStringLiteral("numberDialog"));
+    logInfo(request.title + QStringLiteral(": ") + request.placeholder, QStringLiteral("numberDialog"));
     co_return std::nullopt;
 }

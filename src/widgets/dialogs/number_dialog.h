@@ -9,23 +9,23 @@
 // What the number keypad dialog is opened with.
 struct NumberDialogRequest
 {
+    // Empty: no heading.
     QString title;
-    // The second line under the title.
-    QString subtitle;
-    // The start value; none: the field starts empty.
+    // Shown while nothing is entered.
+    QString placeholder;
+    // The start value; none: the entry starts empty.
     std::optional<double> def;
-    // Whether arithmetic may be typed.
-    bool calculator = false;
-    // Decimal places accepted.
-    int digits = 2;
+    // Calculator mode: the four operator keys and a live result.
+    bool calcutelate = false;
+    // Decimal places `def` is written with; what is typed is not cut.
+    int digit = 2;
 };
 
 // Asks for a number with the keypad dialog: the entered number, or none when
 // the dialog was dismissed.
 QCoro::Task<std::optional<double>> showNumberDialog(NumberDialogRequest request);
 
-// Who shows the dialog. Until the dialog framework installs its presenter
-// the request is written to the log and answered with none, so nothing
-// changes on an answer nobody gave.
+// Replaces the dialog, for tests that answer in its place; an empty
+// presenter restores the dialog.
 using NumberDialogPresenter = std::function<QCoro::Task<std::optional<double>>(NumberDialogRequest)>;
 void setNumberDialogPresenter(NumberDialogPresenter presenter);
