@@ -8,6 +8,7 @@
 #include "platform/key_value_store.h"
 #include "widgets/app_icons.h"
 #include "widgets/decorated_box.h"
+#include "widgets/dialogs/dialog_parts.h"
 #include "widgets/dialogs/zy_dialog_route.h"
 #include "widgets/my_list_tile.h"
 #include "widgets/place_theme.h"
@@ -32,20 +33,6 @@ constexpr int kTitleSize = 20;
 constexpr int kMessageSize = 16;
 constexpr int kTitleRowHeight = 56;
 
-QLabel *textLabel(const QString &text, int size, QFont::Weight weight, const QColor &color, Qt::Alignment alignment,
-                  QWidget *parent = nullptr)
-{
-    auto *label = new QLabel(text, parent);
-    label->setFont(styledFont(label->font(), size, weight));
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setAlignment(alignment);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
-
 // The message of a confirmation: centred, with 8 all round.
 QLabel *centredMessage(const QString &message)
 {
@@ -54,56 +41,6 @@ QLabel *centredMessage(const QString &message)
     text->setObjectName(QStringLiteral("DialogMessage"));
     text->setContentsMargins(8, 8, 8, 8);
     return text;
-}
-
-// A rounded card of the theme's surface colour around `child`.
-DecoratedBox *surfaceCard(QWidget *child, double radius, const QMargins &margin, const QMargins &padding)
-{
-    return new DecoratedBox(
-        child,
-        [radius](const QWidget *place) {
-            BoxDecoration decoration;
-            decoration.fill = standardThemeAt(place).schemeSurface;
-            decoration.radius = radius;
-            decoration.shadowColor = Qt::transparent;
-            return decoration;
-        },
-        margin, padding);
-}
-
-// The plain filled cancel button of these dialogs: the text in black at
-// 54 % on a light grey.
-ZyCupertinoButton *greyCancelButton(const QString &text, std::function<void()> onPressed, int size)
-{
-    QLabel *label = textLabel(text, size, QFont::Normal, ColorExt::withSafeOpacity(Qt::black, 0.54), Qt::AlignCenter);
-    label->setWordWrap(false);
-    ZyCupertinoButton::Options options;
-    options.padding = QMargins(8, 0, 8, 0);
-    options.color = QColor(227, 227, 227);
-    auto *button = new ZyCupertinoButton(label, std::move(onPressed), options);
-    button->setObjectName(QStringLiteral("DialogCancelButton"));
-    return button;
-}
-
-// Buttons of a row share its width equally.
-QHBoxLayout *buttonRow(const QList<QWidget *> &buttons, int gap)
-{
-    auto *row = new QHBoxLayout;
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(gap);
-    for (QWidget *button : buttons) {
-        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        row->addWidget(button, 1);
-    }
-    return row;
-}
-
-QVBoxLayout *bareColumn(QWidget *owner)
-{
-    auto *column = new QVBoxLayout(owner);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    return column;
 }
 
 // A message that is as high as its text until its dialog runs out of room,
@@ -156,20 +93,6 @@ protected:
 private:
     bool ticked_ = false;
     QColor color_;
-};
-
-class Divider : public QWidget
-{
-public:
-    Divider() { setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed); }
-    QSize sizeHint() const override { return QSize(0, 1); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), standardThemeAt(this).divider);
-    }
 };
 
 } // namespace
@@ -459,7 +382,7 @@ ActionSheetView::ActionSheetView(const QVariant &title, const QVariantList &item
         buttons_.append(button);
         column->addWidget(button);
     }
-    column->addWidget(new Divider);
+    column->addWidget(new DialogDivider);
     auto *cancelFace = textLabel(options.cancel.value_or(translate(QStringLiteral("取消"))), 14, QFont::Normal,
                                  AppTheme::googleRed(), Qt::AlignCenter);
     cancelFace->setContentsMargins(0, 14, 0, 14);

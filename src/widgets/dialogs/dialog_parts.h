@@ -1,0 +1,47 @@
+#pragma once
+
+// Pieces the dialogs' views are put together from.
+
+#include "widgets/decorated_box.h"
+#include "widgets/zy_cupertino_button.h"
+
+#include <QColor>
+#include <QFont>
+#include <QList>
+#include <QMargins>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QHBoxLayout;
+class QLabel;
+class QVBoxLayout;
+
+// A wrapping plain-text label in the given size, weight and colour.
+QLabel *textLabel(const QString &text, int size, QFont::Weight weight, const QColor &color, Qt::Alignment alignment,
+                  QWidget *parent = nullptr);
+
+// A rounded card of the theme's surface colour around `child`.
+DecoratedBox *surfaceCard(QWidget *child, double radius, const QMargins &margin, const QMargins &padding);
+
+// The plain filled cancel button of the dialogs: the text in black at 54 %
+// on a light grey.
+ZyCupertinoButton *greyCancelButton(const QString &text, std::function<void()> onPressed, int size);
+
+// Buttons of a row share its width equally.
+QHBoxLayout *buttonRow(const QList<QWidget *> &buttons, int gap);
+
+// A column without margins or spacing, laid over `owner`.
+QVBoxLayout *bareColumn(QWidget *owner);
+
+// A line one point high in the theme's divider colour, as wide as it is let.
+class DialogDivider : public QWidget
+{
+public:
+    explicit DialogDivider(QWidget *parent = nullptr);
+    QSize sizeHint() const override { return QSize(0, 1); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
