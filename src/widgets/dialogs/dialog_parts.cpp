@@ -1,6 +1,7 @@
 #include "widgets/dialogs/dialog_parts.h"
 
 #include "app/app_theme.h"
+#include "app/zy_context_extensions.h"
 #include "common/color_ext.h"
 #include "widgets/place_theme.h"
 #include "widgets/styled_font.h"
@@ -9,6 +10,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 QLabel *textLabel(const QString &text, int size, QFont::Weight weight, const QColor &color, Qt::Alignment alignment,
                   QWidget *parent)
@@ -84,4 +87,67 @@ void DialogDivider::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), standardThemeAt(this).divider);
+}
+
+namespace {
+
+ZyIconButton::Options roundOptions(double diameter, double iconSize)
+{
+    ZyIconButton::Options options;
+    options.iconSize = iconSize;
+    const int inset = int(std::round((diameter - iconSize) / 2));
+    options.padding = QMargins(inset, inset, inset, inset);
+    options.constraints = QSize(int(std::round(diameter)), int(std::round(diameter)));
+    options.visualDensity = {};
+    options.radius = diameter / 2;
+    return options;
+}
+
+} // namespace
+
+RoundIconButton::RoundIconButton(AppIcon icon, double diameter, double iconSize, std::function<void()> onPressed,
+                                 QWidget *parent)
+    : ZyIconButton(icon, std::move(onPressed), roundOptions(diameter, iconSize), parent)
+{
+    setFixedSize(options().constraints.value());
+}
+
+QColor RoundIconButton::restColor() const
+{
+    return ZyContextExtensions::color87(this);
+}
+
+void RoundIconButton::paintEvent(QPaintEvent *event)
+{
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(standardThemeAt(this).pageBackground);
+        painter.drawEllipse(QRectF(rect()));
+    }
+    ZyIconButton::paintEvent(event);
+}
+
+FittedScrollArea::FittedScrollArea(QWidget *content, QWidget *parent)
+    : QScrollArea(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setWidget(content);
+    viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+}
+
+int FittedScrollArea::heightForWidth(int width) const
+{
+    const int wanted = widget()->heightForWidth(width);
+    return wanted >= 0 ? wanted : widget()->sizeHint().height();
+}
+
+QSize FittedScrollArea::sizeHint() const
+{
+    const int width = widget()->sizeHint().width();
+    return QSize(width, heightForWidth(width));
 }

@@ -4,6 +4,7 @@
 
 #include "widgets/decorated_box.h"
 #include "widgets/zy_cupertino_button.h"
+#include "widgets/zy_icon_button.h"
 
 #include <QColor>
 #include <QFont>
@@ -13,6 +14,8 @@
 #include <QWidget>
 
 #include <functional>
+
+#include <QScrollArea>
 
 class QHBoxLayout;
 class QLabel;
@@ -44,4 +47,31 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+};
+
+// A round button of `diameter` filled with the page background, its icon of
+// `iconSize` in the 87 % text colour.
+class RoundIconButton : public ZyIconButton
+{
+    Q_OBJECT
+public:
+    RoundIconButton(AppIcon icon, double diameter, double iconSize, std::function<void()> onPressed,
+                    QWidget *parent = nullptr);
+
+protected:
+    QColor restColor() const override;
+    void paintEvent(QPaintEvent *event) override;
+};
+
+// Shows `content` as high as it is until the dialog runs out of room, and
+// scrolls it from then on.
+class FittedScrollArea : public QScrollArea
+{
+public:
+    explicit FittedScrollArea(QWidget *content, QWidget *parent = nullptr);
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return QSize(0, 0); }
 };

@@ -43,31 +43,6 @@ QLabel *centredMessage(const QString &message)
     return text;
 }
 
-// A message that is as high as its text until its dialog runs out of room,
-// and scrolls from then on.
-class MessageScrollArea : public QScrollArea
-{
-public:
-    explicit MessageScrollArea(QLabel *message)
-    {
-        setFrameShape(QFrame::NoFrame);
-        setWidgetResizable(true);
-        setWidget(message);
-        viewport()->setAutoFillBackground(false);
-        message->setAutoFillBackground(false);
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    }
-
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return widget()->heightForWidth(width); }
-    QSize sizeHint() const override
-    {
-        const int width = widget()->sizeHint().width();
-        return QSize(width, heightForWidth(width));
-    }
-    QSize minimumSizeHint() const override { return QSize(0, 0); }
-};
-
 // A picture of the tick box's two states.
 class TickIcon : public QWidget
 {
@@ -234,7 +209,7 @@ TipDialogView::TipDialogView(const QString &title, const QString &message, const
         }
         message_->setContentsMargins(0, 8, 0, 8);
         // No stretch: that would make the notice as high as it may be.
-        column->addWidget(new ZyScrollConfiguration(new MessageScrollArea(message_)));
+        column->addWidget(new ZyScrollConfiguration(new FittedScrollArea(message_)));
     }
     column->addSpacing(20);
     auto *row = new QHBoxLayout;
