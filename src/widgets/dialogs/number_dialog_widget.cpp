@@ -52,9 +52,14 @@ const QString kBackspaceLabel = QStringLiteral("⌫");
 
 using ColorAt = std::function<QColor(const QWidget *)>;
 
-QColor pageBackgroundAt(const QWidget *place)
+// The fill of the keys and of the display: the page background, which sets
+// them off from the card, or the platform's button grey where the page and
+// the card are of one colour (the dark theme's black), as the keys would
+// vanish otherwise.
+QColor keyFillAt(const QWidget *place)
 {
-    return standardThemeAt(place).pageBackground;
+    const StandardThemeData theme = standardThemeAt(place);
+    return theme.pageBackground == theme.cardFill ? ZyContextExtensions::buttonBackground(place) : theme.pageBackground;
 }
 
 // The platform's plain grey and its secondary fill, the look of a cancel
@@ -149,9 +154,10 @@ private:
     QString text_;
 };
 
-// The display: the entry (or the placeholder while it is empty) and, for a
-// calculator, the live result in its lower right corner. A long entry wraps
-// and the display grows with it.
+// The display: the entry (or the placeholder while it is empty) centred and,
+// for a calculator, the live result in its lower right corner. A long entry
+// wraps and the display grows with it; an entry that would run into the
+// result moves above it.
 class EntryDisplay : public QWidget
 {
 public:
@@ -163,14 +169,7 @@ public:
     }
 
     bool hasHeightForWidth() const override { return true; }
-
-    int heightForWidth(int width) const override
-    {
-        const auto [font, text] = shown();
-        const int textWidth = std::max(1, width - 2 * kDisplayPadding);
-        const QRect bounds = QFontMetrics(font).boundingRect(QRect(0, 0, textWidth, 100000), flags(), text);
-        return std::max(kDisplayMinimumHeight, bounds.height() + 2 * kDisplayPadding);
-    }
+    int heightForWidth(int width) const override { return layoutFor(width).height; }
 
     QSize sizeHint() const override
     {
@@ -191,34 +190,70 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(pageBackgroundAt(this));
+        painter.setBrush(keyFillAt(this));
         painter.drawRoundedRect(QRectF(rect()), kDisplayRadius, kDisplayRadius);
 
-        const auto [font, text] = shown();
-        painter.setFont(font);
+        const Layout layout = layoutFor(width());
+        painter.setFont(layout.font);
         painter.setPen(owner_->entry().get().isEmpty() ? ZyContextExtensions::placeholderTextColor(this)
                                                        : ZyContextExtensions::color87(this));
-        const QRect inner = rect().adjusted(kDisplayPadding, kDisplayPadding, -kDisplayPadding, -kDisplayPadding);
-        painter.drawText(inner, flags(), text);
-
-        const QString result = owner_->liveResult();
-        if (result.isEmpty())
+        painter.drawText(layout.text, kTextFlags, layout.shown);
+        if (layout.result.isEmpty())
             return;
-        painter.setFont(styledFont(this->font(), kResultSize));
+        painter.setFont(resultFont());
         painter.setPen(ZyContextExtensions::color54(this));
-        painter.drawText(QRectF(rect()).adjusted(kResultRight, 0, -kResultRight, -kResultBottom),
-                         Qt::AlignRight | Qt::AlignBottom, result);
+        painter.drawText(layout.resultBox, Qt::AlignRight | Qt::AlignBottom, layout.result);
     }
 
 private:
-    static int flags() { return Qt::AlignCenter | Qt::TextWrapAnywhere; }
+    static constexpr int kTextFlags = Qt::AlignCenter | Qt::TextWrapAnywhere;
+    // Between an entry moved up and the result under it.
+    static constexpr int kResultGap = 4;
 
-    std::pair<QFont, QString> shown() const
+    struct Layout
     {
+        QFont font;
+        QString shown;
+        QRect text;
+        QString result;
+        QRect resultBox;
+        int height = kDisplayMinimumHeight;
+    };
+
+    QFont resultFont() const { return styledFont(font(), kResultSize); }
+
+    Layout layoutFor(int width) const
+    {
+        Layout layout;
         const QString &entry = owner_->entry().get();
-        if (entry.isEmpty())
-            return {styledFont(font(), kPlaceholderSize), placeholder_};
-        return {styledFont(font(), kEntrySize, QFont::Bold), entry};
+        layout.font
+            = entry.isEmpty() ? styledFont(font(), kPlaceholderSize) : styledFont(font(), kEntrySize, QFont::Bold);
+        layout.shown = entry.isEmpty() ? placeholder_ : entry;
+        const int textWidth = std::max(1, width - 2 * kDisplayPadding);
+        const QRect block
+            = QFontMetrics(layout.font).boundingRect(QRect(0, 0, textWidth, 100000), kTextFlags, layout.shown);
+        layout.height = std::max(kDisplayMinimumHeight, block.height() + 2 * kDisplayPadding);
+        layout.text = QRect(kDisplayPadding, kDisplayPadding, textWidth, layout.height - 2 * kDisplayPadding);
+        layout.result = owner_->liveResult();
+        if (layout.result.isEmpty())
+            return layout;
+
+        const QFontMetrics resultMetrics(resultFont());
+        const QSize resultSize(resultMetrics.horizontalAdvance(layout.result), resultMetrics.height());
+        const auto resultAt = [&](int height) {
+            return QRect(
+                QPoint(width - kResultRight - resultSize.width(), height - kResultBottom - resultSize.height()),
+                resultSize);
+        };
+        const QRect centred(QPoint((width - block.width()) / 2, (layout.height - block.height()) / 2), block.size());
+        if (centred.intersects(resultAt(layout.height))) {
+            layout.height
+                = std::max(kDisplayMinimumHeight,
+                           kDisplayPadding + block.height() + kResultGap + resultSize.height() + kResultBottom);
+            layout.text = QRect(kDisplayPadding, kDisplayPadding, textWidth, block.height());
+        }
+        layout.resultBox = resultAt(layout.height);
+        return layout;
     }
 
     const NumberDialogWidget *owner_;
@@ -325,7 +360,10 @@ void NumberDialogWidget::buildKeypad(QWidget *keypad)
         for (int column = 0; column < columns; ++column) {
             const QString label = rows[row].at(column);
             const bool isBackspace = label == kBackspaceLabel;
-            auto *face = new ButtonFace(label, isBackspace ? std::optional(AppIcon::backspace) : std::nullopt, keyFont,
+            // The minus key shows the minus sign, as wide as its neighbours'
+            // signs; it types the hyphen the expression reads.
+            const QString shown = label == QStringLiteral("-") ? QStringLiteral("−") : label;
+            auto *face = new ButtonFace(shown, isBackspace ? std::optional(AppIcon::backspace) : std::nullopt, keyFont,
                                         keyText);
             // The keypad types the operators as the expression writes them.
             const QChar typed = label == QStringLiteral("÷") ? u'/'
@@ -449,7 +487,7 @@ bool NumberDialogWidget::event(QEvent *event)
 void NumberDialogWidget::refreshColors()
 {
     for (const Key &key : std::as_const(keys_))
-        key.button->setColor(pageBackgroundAt(this));
+        key.button->setColor(keyFillAt(this));
     cancel_->setColor(secondarySystemFill(this));
     ok_->setColor(ZyContextExtensions::foregroundColor(this));
 }

@@ -339,12 +339,16 @@ TEST_F(NumberDialogKeypad, KeysAndButtonsAreFilledAsTheirRolesSay)
         keypad.show();
         QApplication::processEvents();
         const QImage picture = paintedAlone(keypad);
-        // Away from the labels, at each button's left edge.
-        const auto fillOf = [&](QWidget *button) {
-            const QPoint at = button->mapTo(&keypad, QPoint(6, button->height() / 2));
-            return picture.pixelColor(at);
-        };
-        EXPECT_EQ(fillOf(keypad.key(QStringLiteral("7"))), standardThemeAt(&keypad).pageBackground) << dark;
+        // Away from the labels, at the left edge.
+        const auto fillOf
+            = [&](QWidget *part) { return picture.pixelColor(part->mapTo(&keypad, QPoint(6, part->height() / 2))); };
+        // The keys stand apart from the card: on the page colour, or on the
+        // button grey where the dark page and card are both black.
+        const QColor keyFill
+            = dark ? ZyContextExtensions::buttonBackground(&keypad) : standardThemeAt(&keypad).pageBackground;
+        EXPECT_NE(keyFill, standardThemeAt(&keypad).cardFill) << dark;
+        EXPECT_EQ(fillOf(keypad.key(QStringLiteral("7"))), keyFill) << dark;
+        EXPECT_EQ(fillOf(keypad.findChild<QWidget *>(QStringLiteral("NumberDisplay"))), keyFill) << dark;
         EXPECT_EQ(fillOf(keypad.okButton()), ZyContextExtensions::foregroundColor(&keypad)) << dark;
         EXPECT_EQ(keypad.findChild<QWidget *>(QStringLiteral("NumberDialogCard"))->width(),
                   NumberDialogWidget::kCardWidth);
