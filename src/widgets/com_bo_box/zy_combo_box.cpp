@@ -573,6 +573,8 @@ ComboBoxMenu::ComboBoxMenu(ComboBoxRoute *route, ZyPopupLayer *layer, QImage bac
     auto *scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("ComboBoxList"));
     scroll->setFrameShape(QFrame::NoFrame);
+    // The keyboard walks the rows, not the list around them.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidgetResizable(false);

@@ -187,6 +187,8 @@ UnitSheetView::UnitSheetView(std::optional<QString> currentUnit, int listHeight,
     scrollArea_ = new QScrollArea;
     scrollArea_->setObjectName(QStringLiteral("UnitSheetScroll"));
     scrollArea_->setFrameShape(QFrame::NoFrame);
+    // The keyboard walks the chips, not the list around them.
+    scrollArea_->setFocusPolicy(Qt::NoFocus);
     scrollArea_->setWidgetResizable(true);
     scrollArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scrollArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -280,7 +282,7 @@ QCoro::Task<std::optional<QString>> showUnitSheet(QWidget *context, std::optiona
     options.barrierColor = dark ? QColor(255, 255, 255, 0x3D) : QColor(0, 0, 0, 0x42);
     const double windowHeight = place->window()->height();
     const double listHeight = std::min(kListHeightFactor * windowHeight, std::max(0.0, windowHeight - 100));
-    auto *view = new UnitSheetView(std::move(currentUnit), int(std::floor(listHeight)));
+    auto *view = new UnitSheetView(std::move(currentUnit), int(std::lround(listHeight)));
     QObject::connect(view, &UnitSheetView::chosen, view, [view](const QString &unit) { closeZyDialog(view, unit); });
     QCoro::Task<std::optional<QVariant>> shown = showZyDialog(place, view, std::move(options));
     const std::optional<QVariant> chosen = co_await shown;

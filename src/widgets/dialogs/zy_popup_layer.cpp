@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QVariantAnimation>
 
 #include <cmath>
@@ -53,7 +54,7 @@ ZyPopupLayer::ZyPopupLayer(const QWidget *context, Options options)
     });
     connect(motion_, &QVariantAnimation::finished, this, [this] {
         if (isClosing_)
-            deleteLater();
+            leave();
     });
 
     root->installEventFilter(this);
@@ -122,9 +123,15 @@ void ZyPopupLayer::close(bool animated)
         animateTo(0);
     } else {
         motion_->stop();
-        hide();
-        deleteLater();
+        leave();
     }
+}
+
+void ZyPopupLayer::leave()
+{
+    hide();
+    // Deleted from the event loop's next turn, wherever the close came from.
+    QTimer::singleShot(0, this, &QObject::deleteLater);
 }
 
 void ZyPopupLayer::restoreFocus()
@@ -139,7 +146,7 @@ void ZyPopupLayer::restoreFocus()
     // The focus comes back as it showed before: a control that the keyboard
     // had reached shows its focus again, one that was clicked does not.
     if (focusBefore_ && focusBefore_->isVisible() && focusBefore_->isEnabled())
-        focusBefore_->setFocus(Qt::PopupFocusReason);
+        focusBefore_->setFocus(openedByKeyboard_ ? Qt::TabFocusReason : Qt::PopupFocusReason);
 }
 
 void ZyPopupLayer::takeFocus(QWidget *widget, Qt::FocusReason reason)
@@ -176,10 +183,8 @@ void ZyPopupLayer::animateTo(double transition)
         transition_ = transition;
         update();
         Q_EMIT transitionChanged(transition_);
-        if (isClosing_) {
-            hide();
-            deleteLater();
-        }
+        if (isClosing_)
+            leave();
         return;
     }
     motion_->setStartValue(transition_);

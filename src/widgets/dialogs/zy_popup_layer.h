@@ -86,6 +86,7 @@ protected:
 
 private:
     void animateTo(double transition);
+    void leave();
     void stepFocus(bool forward, Qt::FocusReason reason);
     void restoreFocus();
     bool isOwnWidget(const QObject *object) const;
