@@ -3,12 +3,11 @@
 #include "app/app_theme.h"
 #include "app/zy_context_extensions.h"
 #include "widgets/box_shadow.h"
-#include "widgets/dialogs/zy_dialog_route.h"
 #include "widgets/dialogs/zy_popup_layer.h"
 
+#include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QVBoxLayout>
 #include <QWidgetItem>
 
 #include <algorithm>
@@ -25,67 +24,6 @@ BoxShadow raisedShadow(double elevation, QColor color)
     return BoxShadow {color, QPointF(0, elevation / 1.8), elevation * 1.5};
 }
 
-// The card: the outline's fill around the content, which is clipped to the
-// outline. A click on the card where no control takes it closes the card.
-class PopupMenuCard : public QWidget
-{
-public:
-    PopupMenuCard(const QColor &color, std::function<void()> dismiss, QWidget *parent)
-        : QWidget(parent)
-        , color_(color)
-        , dismiss_(std::move(dismiss))
-    {
-        setObjectName(QStringLiteral("PopupMenuCard"));
-        auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(0);
-        layout->setSizeConstraint(QLayout::SetNoConstraint);
-        auto *clip = new ZyDialogBoxEffect(this, [this] { return outline(); });
-        clip->setProgress(1);
-        setGraphicsEffect(clip);
-    }
-
-    // The content keeps clear of the tab's side.
-    void setClipper(const PopupMenuClipper &clipper)
-    {
-        clipper_ = clipper;
-        const int room = int(PopupWidget::kTabRoom);
-        layout()->setContentsMargins(0, clipper.isAbove() ? 0 : room, 0, clipper.isAbove() ? room : 0);
-        update();
-    }
-
-    QPainterPath outline() const { return clipper_.getClip(QSizeF(size())); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(color_);
-        painter.drawPath(outline());
-    }
-    void mousePressEvent(QMouseEvent *event) override
-    {
-        event->accept();
-        pressed_ = true;
-    }
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        event->accept();
-        const bool wasClick = pressed_ && rect().contains(event->position().toPoint());
-        pressed_ = false;
-        if (wasClick && dismiss_)
-            dismiss_();
-    }
-
-private:
-    PopupMenuClipper clipper_ {false, 0};
-    QColor color_;
-    std::function<void()> dismiss_;
-    bool pressed_ = false;
-};
-
 // Covers the layer and paints the card's shadow beneath the card; presses
 // beside the card go on to the layer, which closes.
 class PopupMenuSurface : public QWidget
@@ -99,7 +37,7 @@ public:
         setGeometry(layer->rect());
     }
 
-    void setCard(PopupMenuCard *card) { card_ = card; }
+    void setCard(ZyPopupCard *card) { card_ = card; }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -113,7 +51,7 @@ protected:
 
 private:
     BoxShadow shadow_;
-    PopupMenuCard *card_ = nullptr;
+    ZyPopupCard *card_ = nullptr;
 };
 
 } // namespace
@@ -215,10 +153,15 @@ void PopupWidget::show(QWidget *anchor)
 
     QColor shadowColor = shadowColor_.value_or(AppTheme::instance().installed().shadow);
     auto *surface = new PopupMenuSurface(layer, raisedShadow(elevation_, shadowColor));
-    auto *card = new PopupMenuCard(
-        background(), [this] { dismiss(); }, surface);
-    card->setClipper(
-        PopupMenuClipper(placed.isAbove, placed.width / 2 + placed.position.x() - anchorRect.center().x()));
+    const PopupMenuClipper clipper(placed.isAbove, placed.width / 2 + placed.position.x() - anchorRect.center().x());
+    auto *card = new ZyPopupCard(
+        background(), [clipper](const QSizeF &cardSize) { return clipper.getClip(cardSize); }, surface);
+    card->setObjectName(QStringLiteral("PopupMenuCard"));
+    // The content keeps clear of the tab's side.
+    const int room = int(kTabRoom);
+    card->layout()->setContentsMargins(0, placed.isAbove ? 0 : room, 0, placed.isAbove ? room : 0);
+    // A click on the card where no control takes it closes the card.
+    card->setOnEmptyClick([this] { dismiss(); });
     surface->setCard(card);
     card_ = card;
     QWidget *content = builder_ ? builder_(card, [this] { dismiss(); }) : nullptr;

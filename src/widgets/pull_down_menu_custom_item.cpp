@@ -3,13 +3,13 @@
 #include "app/app_theme.h"
 #include "app/zy_context_extensions.h"
 #include "widgets/ink_ripple.h"
+#include "widgets/text_lines.h"
 #include "widgets/zy_icon_view.h"
 #include "widgets/zy_tap_surface.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -20,32 +20,6 @@ constexpr int kTitleSize = 14;
 constexpr int kSubtitleSize = 12;
 // The widest a row's text asks to be before it wraps.
 constexpr int kNaturalTextWidth = 240;
-
-// `text` broken into at most `maxLines` lines of `width`, the last one cut
-// with an ellipsis when text remains.
-QStringList wrappedLines(const QString &text, const QFont &font, double width, int maxLines)
-{
-    QStringList lines;
-    if (text.isEmpty() || width <= 0)
-        return lines;
-    QTextLayout layout(text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        if (lines.size() == maxLines - 1) {
-            QString rest = text.mid(line.textStart());
-            rest.replace(QLatin1Char('\n'), QLatin1Char(' '));
-            lines.append(QFontMetricsF(font).elidedText(rest, Qt::ElideRight, width));
-            break;
-        }
-        lines.append(text.mid(line.textStart(), line.textLength()).trimmed());
-    }
-    layout.endLayout();
-    return lines;
-}
 
 // The row's title and subtitle, each of up to two lines, centred together.
 class MenuItemText : public QWidget
@@ -69,13 +43,13 @@ public:
 
     QStringList titleLines(double width) const
     {
-        return wrappedLines(title_, titleFont(), width, PullDownMenuCustomItem::kMaxLines);
+        return brokenLines(title_, titleFont(), width, PullDownMenuCustomItem::kMaxLines);
     }
     QStringList subtitleLines(double width) const
     {
         if (!subtitle_)
             return {};
-        return wrappedLines(*subtitle_, subtitleFont(), width, PullDownMenuCustomItem::kMaxLines);
+        return brokenLines(*subtitle_, subtitleFont(), width, PullDownMenuCustomItem::kMaxLines);
     }
 
     bool hasHeightForWidth() const override { return true; }

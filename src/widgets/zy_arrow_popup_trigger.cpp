@@ -1,7 +1,6 @@
 #include "widgets/zy_arrow_popup_trigger.h"
 
 #include "app/zy_context_extensions.h"
-#include "widgets/dialogs/zy_dialog_route.h"
 #include "widgets/dialogs/zy_popup_layer.h"
 
 #include <QEvent>
@@ -23,48 +22,6 @@ double blurRadiusForSigma(double sigma)
 {
     return std::max(0.0, (sigma - 0.5) / 0.57735);
 }
-
-// The card of an arrow pop-up: its colour and corners around the content,
-// which is clipped to the same corners. Presses on it stay on it.
-class ArrowPopupCard : public QWidget
-{
-public:
-    ArrowPopupCard(const QColor &color, const QMargins &padding, QWidget *parent)
-        : QWidget(parent)
-        , color_(color)
-    {
-        setObjectName(QStringLiteral("ZyArrowPopupCard"));
-        auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins(padding);
-        layout->setSpacing(0);
-        layout->setSizeConstraint(QLayout::SetNoConstraint);
-        auto *clip = new ZyDialogBoxEffect(this, [this] { return outline(); });
-        clip->setProgress(1);
-        setGraphicsEffect(clip);
-    }
-
-    QPainterPath outline() const
-    {
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()), ZyArrowPopupTrigger::kRadius, ZyArrowPopupTrigger::kRadius);
-        return path;
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(color_);
-        painter.drawPath(outline());
-    }
-    void mousePressEvent(QMouseEvent *event) override { event->accept(); }
-    void mouseReleaseEvent(QMouseEvent *event) override { event->accept(); }
-
-private:
-    QColor color_;
-};
 
 } // namespace
 
@@ -246,7 +203,17 @@ ZyArrowPopupOverlay::ZyArrowPopupOverlay(ZyPopupLayer *layer, QWidget *control,
 {
     setObjectName(QStringLiteral("ZyArrowPopupOverlay"));
     setGeometry(layer->rect());
-    card_ = new ArrowPopupCard(look_.color, look_.padding, this);
+    auto *card = new ZyPopupCard(
+        look_.color,
+        [](const QSizeF &size) {
+            QPainterPath path;
+            path.addRoundedRect(QRectF(QPointF(), size), ZyArrowPopupTrigger::kRadius, ZyArrowPopupTrigger::kRadius);
+            return path;
+        },
+        this);
+    card->setObjectName(QStringLiteral("ZyArrowPopupCard"));
+    card->layout()->setContentsMargins(look_.padding);
+    card_ = card;
     if (builder) {
         content_ = builder(card_, std::move(dismiss));
         if (content_)

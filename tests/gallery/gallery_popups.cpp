@@ -2,6 +2,7 @@
 // of their control, a menu card with its rows, and the combo box closed in
 // its states and open, as they stand once opened.
 #include "gallery.h"
+#include "gallery_sample_page.h"
 
 #include "app/app_button_style.h"
 #include "app/app_theme.h"
@@ -30,34 +31,13 @@ namespace {
 
 constexpr QSize kWindowSize(420, 360);
 
-// A page of the window behind the pop-ups: a title and a few rows.
-class SamplePage : public QWidget
+// The page of the window behind the pop-ups: a title and rows to its bottom.
+class SamplePage : public GallerySamplePage
 {
 public:
-    explicit SamplePage(QSize size = kWindowSize) { setFixedSize(size); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
+    explicit SamplePage(QSize size = kWindowSize)
+        : GallerySamplePage(size, {QStringLiteral("账单"), 44, 12, 52, 54, 46, -1})
     {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.fillRect(rect(), ZyContextExtensions::pageBackgroundColor());
-        QFont font = this->font();
-        font.setPixelSize(17);
-        font.setWeight(QFont::DemiBold);
-        painter.setFont(font);
-        painter.setPen(ZyContextExtensions::color87(this));
-        painter.drawText(QRect(0, 0, width(), 44), Qt::AlignCenter, QStringLiteral("账单"));
-        const QColor card = AppTheme::instance().installed().cardFill;
-        for (int row = 0; 52 + row * 54 + 46 < height(); ++row) {
-            const QRectF box(12, 52 + row * 54, width() - 24, 46);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(card);
-            painter.drawRoundedRect(box, 8, 8);
-            painter.setBrush(ZyContextExtensions::color12(this));
-            painter.drawRoundedRect(QRectF(box.left() + 12, box.top() + 11, 24, 24), 12, 12);
-            painter.drawRoundedRect(QRectF(box.left() + 48, box.top() + 17, 110, 12), 6, 6);
-        }
     }
 };
 

@@ -1,5 +1,7 @@
 #include "widgets/dialogs/zy_popup_layer.h"
 
+#include "widgets/dialogs/zy_dialog_route.h"
+
 #include "app/toast_overlay.h"
 #include "app/zy_context_extensions.h"
 #include "widgets/zy_tap_surface.h"
@@ -8,7 +10,9 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QVariantAnimation>
 
 #include <cmath>
@@ -30,6 +34,55 @@ bool isPlainKey(const QKeyEvent *event)
 }
 
 } // namespace
+
+ZyPopupCard::ZyPopupCard(const QColor &color, Outline outline, QWidget *parent)
+    : QWidget(parent)
+    , color_(color)
+    , outline_(std::move(outline))
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
+    auto *clip = new ZyDialogBoxEffect(this, [this] { return this->outline(); });
+    clip->setProgress(1);
+    setGraphicsEffect(clip);
+}
+
+QPainterPath ZyPopupCard::outline() const
+{
+    return outline_ ? outline_(QSizeF(size())) : QPainterPath();
+}
+
+void ZyPopupCard::setOutline(Outline outline)
+{
+    outline_ = std::move(outline);
+    update();
+}
+
+void ZyPopupCard::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color_);
+    painter.drawPath(outline());
+}
+
+void ZyPopupCard::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+    pressed_ = true;
+}
+
+void ZyPopupCard::mouseReleaseEvent(QMouseEvent *event)
+{
+    event->accept();
+    const bool wasClick = pressed_ && rect().contains(event->position().toPoint());
+    pressed_ = false;
+    if (wasClick && onEmptyClick_)
+        onEmptyClick_();
+}
 
 ZyPopupLayer::ZyPopupLayer(const QWidget *context, Options options)
     : QWidget(layerParent(context))
@@ -195,28 +248,12 @@ void ZyPopupLayer::animateTo(double transition)
 
 QList<QWidget *> ZyPopupLayer::focusableControls() const
 {
-    QList<QWidget *> controls;
-    for (QWidget *widget = nextInFocusChain(); widget && widget != this; widget = widget->nextInFocusChain()) {
-        if (isAncestorOf(widget) && widget->isVisibleTo(this) && widget->isEnabled()
-            && (widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy())
-            controls.append(widget);
-    }
-    return controls;
+    return tabChainInside(this);
 }
 
 void ZyPopupLayer::stepFocus(bool forward, Qt::FocusReason reason)
 {
-    const QList<QWidget *> controls = focusableControls();
-    if (controls.isEmpty())
-        return;
-    const qsizetype count = controls.size();
-    const qsizetype current = controls.indexOf(window()->focusWidget());
-    qsizetype target = 0;
-    if (current < 0)
-        target = forward ? 0 : count - 1;
-    else
-        target = (current + (forward ? 1 : count - 1)) % count;
-    controls.at(target)->setFocus(reason);
+    focusAround(focusableControls(), forward, reason);
 }
 
 bool ZyPopupLayer::isOwnWidget(const QObject *object) const

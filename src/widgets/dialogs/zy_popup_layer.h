@@ -5,8 +5,11 @@
 // above its dialogs, holding the pop-up's own views.
 
 #include <QColor>
+#include <QPainterPath>
 #include <QPointer>
 #include <QWidget>
+
+#include <functional>
 
 class QVariantAnimation;
 
@@ -18,6 +21,34 @@ struct ZyPopupLayerOptions
     bool closesOnDrag = false;
     // How long opening and closing take; 0: the pop-up shows and goes at once.
     int transitionMs = 0;
+};
+
+// The surface of a pop-up: its colour inside its outline, with the content
+// (laid out in its column) clipped to the same outline. Presses on it stay
+// on it; a click where no control inside takes it runs `onEmptyClick`.
+class ZyPopupCard : public QWidget
+{
+    Q_OBJECT
+public:
+    // The outline for the card's size.
+    using Outline = std::function<QPainterPath(const QSizeF &size)>;
+
+    ZyPopupCard(const QColor &color, Outline outline, QWidget *parent = nullptr);
+
+    QPainterPath outline() const;
+    void setOutline(Outline outline);
+    void setOnEmptyClick(std::function<void()> onEmptyClick) { onEmptyClick_ = std::move(onEmptyClick); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    QColor color_;
+    Outline outline_;
+    std::function<void()> onEmptyClick_;
+    bool pressed_ = false;
 };
 
 // One open pop-up. A click on the layer beside the pop-up's views closes it
