@@ -24,7 +24,6 @@ struct ZyComboBoxItem
     QString child;
     // None (an invalid variant) is a value like any other.
     QVariant value;
-    bool enabled = true;
 };
 
 // Where a combo box's list goes: the list's top edge and how far it starts
