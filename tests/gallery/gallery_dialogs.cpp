@@ -1,6 +1,7 @@
 // Dialogs over a small window: each form and size rule of the modal dialog,
 // the standard dialogs and the bottom sheet, as they stand once opened.
 #include "gallery.h"
+#include "gallery_sample_page.h"
 
 #include "app/app_theme.h"
 #include "app/toast_overlay.h"
@@ -26,34 +27,13 @@ namespace {
 
 constexpr QSize kWindowSize(540, 480);
 
-// A page of the window behind the dialog: a title bar and a few rows.
-class SamplePage : public QWidget
+// The page of the window behind the dialog: a title bar and six rows.
+class SamplePage : public GallerySamplePage
 {
 public:
-    SamplePage() { setFixedSize(kWindowSize); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
+    SamplePage()
+        : GallerySamplePage(kWindowSize, {QStringLiteral("账户"), 48, 16, 60, 58, 50, 6})
     {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.fillRect(rect(), ZyContextExtensions::pageBackgroundColor());
-        QFont font = this->font();
-        font.setPixelSize(17);
-        font.setWeight(QFont::DemiBold);
-        painter.setFont(font);
-        painter.setPen(ZyContextExtensions::color87(this));
-        painter.drawText(QRect(0, 0, width(), 48), Qt::AlignCenter, QStringLiteral("账户"));
-        const QColor card = AppTheme::instance().installed().cardFill;
-        for (int row = 0; row < 6; ++row) {
-            const QRectF box(16, 60 + row * 58, width() - 32, 50);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(card);
-            painter.drawRoundedRect(box, 8, 8);
-            painter.setBrush(ZyContextExtensions::color12(this));
-            painter.drawRoundedRect(QRectF(box.left() + 12, box.top() + 13, 24, 24), 12, 12);
-            painter.drawRoundedRect(QRectF(box.left() + 48, box.top() + 19, 120, 12), 6, 6);
-        }
     }
 };
 

@@ -835,31 +835,35 @@ void ZyDialogRoute::resizeEvent(QResizeEvent *event)
     placeFrame();
 }
 
-QList<QWidget *> ZyDialogRoute::tabChain() const
+QList<QWidget *> tabChainInside(const QWidget *scope)
 {
     QList<QWidget *> chain;
-    for (QWidget *widget = nextInFocusChain(); widget && widget != this; widget = widget->nextInFocusChain()) {
-        if (isAncestorOf(widget) && widget->isVisible() && widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus)
-            && !widget->focusProxy())
+    for (QWidget *widget = scope->nextInFocusChain(); widget && widget != scope; widget = widget->nextInFocusChain()) {
+        if (scope->isAncestorOf(widget) && widget->isVisibleTo(scope) && widget->isEnabled()
+            && (widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy())
             chain.append(widget);
     }
     return chain;
 }
 
+void focusAround(const QList<QWidget *> &chain, bool forward, Qt::FocusReason reason)
+{
+    if (chain.isEmpty())
+        return;
+    const qsizetype count = chain.size();
+    const qsizetype current = chain.indexOf(chain.first()->window()->focusWidget());
+    qsizetype target = 0;
+    if (current < 0)
+        target = forward ? 0 : count - 1;
+    else
+        target = (current + (forward ? 1 : count - 1)) % count;
+    chain.at(target)->setFocus(reason);
+}
+
 bool ZyDialogRoute::focusNextPrevChild(bool next)
 {
     // Tab goes round the dialog's own controls, never to the page behind.
-    const QList<QWidget *> chain = tabChain();
-    if (chain.isEmpty())
-        return true;
-    const qsizetype count = chain.size();
-    const qsizetype current = chain.indexOf(window()->focusWidget());
-    qsizetype target = 0;
-    if (current < 0)
-        target = next ? 0 : count - 1;
-    else
-        target = (current + (next ? 1 : count - 1)) % count;
-    chain.at(target)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    focusAround(tabChainInside(this), next, next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     return true;
 }
 

@@ -41,6 +41,14 @@ private:
     double progress_ = 0;
 };
 
+// The controls inside `scope` that Tab reaches, in the order of the focus
+// chain.
+QList<QWidget *> tabChainInside(const QWidget *scope);
+// Gives the keyboard, for `reason`, to the control after (or before) the one
+// in `chain` that has it, round from the last to the first; to the first (or
+// the last) when none has it.
+void focusAround(const QList<QWidget *> &chain, bool forward, Qt::FocusReason reason);
+
 // Moves `child` into `parent`, shown with it unless it was hidden on purpose.
 void adoptChild(QWidget *child, QWidget *parent);
 
@@ -230,7 +238,6 @@ private:
     ZyDialogStyle boxStyle() const;
     void applyLimits(const std::optional<SizeLimits> &candidate);
     void placeFrame();
-    QList<QWidget *> tabChain() const;
     bool pressDefaultButton();
     void animateTo(double progress);
     QCoro::Task<> dismissThroughGuard(std::function<QCoro::Task<bool>()> guard);
