@@ -9,6 +9,7 @@
 #include "widgets/app_icons.h"
 #include "widgets/decorated_box.h"
 #include "widgets/dialogs/zy_dialog_route.h"
+#include "widgets/horizontal_divider.h"
 #include "widgets/my_list_tile.h"
 #include "widgets/place_theme.h"
 #include "widgets/styled_font.h"
@@ -156,20 +157,6 @@ protected:
 private:
     bool ticked_ = false;
     QColor color_;
-};
-
-class Divider : public QWidget
-{
-public:
-    Divider() { setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed); }
-    QSize sizeHint() const override { return QSize(0, 1); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), standardThemeAt(this).divider);
-    }
 };
 
 } // namespace
@@ -459,7 +446,7 @@ ActionSheetView::ActionSheetView(const QVariant &title, const QVariantList &item
         buttons_.append(button);
         column->addWidget(button);
     }
-    column->addWidget(new Divider);
+    column->addWidget(new HorizontalDivider);
     auto *cancelFace = textLabel(options.cancel.value_or(translate(QStringLiteral("取消"))), 14, QFont::Normal,
                                  AppTheme::googleRed(), Qt::AlignCenter);
     cancelFace->setContentsMargins(0, 14, 0, 14);
