@@ -32,12 +32,11 @@ CurrencyFlag::CurrencyFlag(const CurrencyBean &currency, double emojiSize, QSize
 
 QSize CurrencyFlag::sizeHint() const
 {
-    if (showsEmoji()) {
-        // An emoji is about as wide as it is high, and a flag a little wider.
-        const int side = int(std::ceil(emojiSize_ * 1.25));
-        return QSize(side, side);
-    }
-    return iconSize_.toSize();
+    // A flag is a little wider than the emoji size; both kinds take the same
+    // width, so that the names beside them line up.
+    const int side = int(std::ceil(emojiSize_ * 1.25));
+    const QSize icon = iconSize_.toSize();
+    return showsEmoji() ? QSize(std::max(side, icon.width()), std::max(side, icon.height())) : icon;
 }
 
 void CurrencyFlag::paintEvent(QPaintEvent *)

@@ -171,6 +171,12 @@ bool NumberCustomInput::plusEnabled() const
     return !options_.upperBound || valueOf(text()) < *options_.upperBound;
 }
 
+void NumberCustomInput::showFocusForPreview()
+{
+    hasFocus_ = true;
+    rebuild();
+}
+
 QSize NumberCustomInput::sizeHint() const
 {
     const int side = int(std::round(options_.height));

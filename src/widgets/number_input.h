@@ -2,6 +2,7 @@
 
 #include "common/observable.h"
 #include "widgets/decorated_box.h"
+#include "widgets/focus_node.h"
 
 #include <QPointer>
 #include <QString>
@@ -11,7 +12,6 @@
 #include <memory>
 #include <optional>
 
-class FocusNode;
 class QKeyEvent;
 class ZyIconButton;
 
@@ -75,6 +75,8 @@ public:
     ZyIconButton *plusButton() const { return plus_; }
     bool minusEnabled() const;
     bool plusEnabled() const;
+    // Pictures of the gallery: the field as it shows the focus.
+    void showFocusForPreview();
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }

@@ -89,6 +89,12 @@ bool NumberWheel::isMoving() const
     return motion_->state() == QAbstractAnimation::Running || pressed_;
 }
 
+void NumberWheel::showFocusForPreview()
+{
+    previewFocused_ = true;
+    update();
+}
+
 void NumberWheel::setValue(int value, bool animated)
 {
     selectIndex(indexOf(value), animated);
@@ -168,7 +174,7 @@ void NumberWheel::paintEvent(QPaintEvent *)
         const QRectF box(0, middle + (row - position_) * kRowHeight - kRowHeight / 2.0, width(), kRowHeight);
         painter.drawText(box, Qt::AlignCenter, textOf(valueOfIndex(row)));
     }
-    if (keyboardFocus_ && hasFocus()) {
+    if ((keyboardFocus_ && hasFocus()) || previewFocused_) {
         QPainterPath outline;
         outline.addRoundedRect(band, kBandRadius, kBandRadius);
         FocusRing::paint(painter, outline, this);

@@ -44,6 +44,8 @@ public:
     int valueAt(const QPoint &position) const;
     // Whether the wheel is still turning to its value.
     bool isMoving() const;
+    // Pictures of the gallery: the wheel as keyboard focus shows it.
+    void showFocusForPreview();
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -81,4 +83,5 @@ private:
     bool dragged_ = false;
     int wheelRemainder_ = 0;
     bool keyboardFocus_ = false;
+    bool previewFocused_ = false;
 };

@@ -164,7 +164,7 @@ PinCodeConfirmDialog::PinCodeConfirmDialog(const QString &title, const QString &
         body,
         [](const QWidget *place) {
             BoxDecoration decoration;
-            decoration.fill = standardThemeAt(place).cardFill;
+            decoration.fill = standardThemeAt(place).card;
             decoration.radius = kRadius;
             decoration.shadowColor = Qt::transparent;
             return decoration;

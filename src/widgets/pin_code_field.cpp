@@ -58,7 +58,14 @@ PinCodeField::PinCodeField(int length, QWidget *parent)
 
 void PinCodeField::setText(const QString &text)
 {
-    changeText(digitsOf(text).left(length_));
+    // Only typed digits grow into their cells.
+    changeText(digitsOf(text).left(length_), false);
+}
+
+void PinCodeField::showFocusForPreview()
+{
+    previewFocused_ = true;
+    update();
 }
 
 void PinCodeField::setErrorText(const QString &error)
@@ -100,7 +107,7 @@ QColor PinCodeField::cellFill(int index) const
 {
     if (hasError())
         return ColorExt::withSafeOpacity(AppTheme::googleRed(), 0.1);
-    if (hasFocus() && index == text_.size())
+    if (showsFocus() && index == text_.size())
         return ColorExt::withSafeOpacity(ZyContextExtensions::tintColor(this), 0.2);
     return Qt::transparent;
 }
@@ -109,7 +116,7 @@ QColor PinCodeField::barColor(int index) const
 {
     if (index < text_.size())
         return QColor();
-    if (hasFocus() && index == text_.size())
+    if (showsFocus() && index == text_.size())
         return ZyContextExtensions::foregroundColor(this);
     return ZyContextExtensions::color54(this);
 }
@@ -161,23 +168,25 @@ bool PinCodeField::append(const QString &typed)
     const QString digits = digitsOf(typed).left(length_ - text_.size());
     if (digits.isEmpty())
         return false;
-    changeText(text_ + digits);
+    changeText(text_ + digits, true);
     return true;
 }
 
-void PinCodeField::changeText(const QString &text)
+void PinCodeField::changeText(const QString &text, bool animated)
 {
     if (text == text_)
         return;
     const qsizetype before = text_.size();
     text_ = text;
-    if (text_.size() > before) {
+    if (animated && text_.size() > before) {
         growing_ = int(text_.size() - 1);
         grow_->stop();
         growth_ = 0;
         grow_->start();
-    } else if (growing_ >= text_.size()) {
+    } else {
         grow_->stop();
+        growing_ = -1;
+        growth_ = 1;
     }
     update();
     Q_EMIT textChanged(text_);
@@ -193,7 +202,7 @@ void PinCodeField::keyPressEvent(QKeyEvent *event)
     }
     if (event->key() == Qt::Key_Backspace) {
         if (!text_.isEmpty())
-            changeText(text_.chopped(1));
+            changeText(text_.chopped(1), false);
         event->accept();
         return;
     }

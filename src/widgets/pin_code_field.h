@@ -43,6 +43,11 @@ public:
     // The bar under an empty cell; none (invalid) for a filled one.
     QColor barColor(int index) const;
 
+    // Whether the cursor shows: the field has the focus.
+    bool showsFocus() const { return hasFocus() || previewFocused_; }
+    // Pictures of the gallery: the field as it shows the focus.
+    void showFocusForPreview();
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -61,7 +66,7 @@ protected:
 private:
     // Adds the digits of `typed` that still fit; false when none did.
     bool append(const QString &typed);
-    void changeText(const QString &text);
+    void changeText(const QString &text, bool animated);
     QFont digitFont() const;
     QFont errorFont() const;
 
@@ -69,6 +74,7 @@ private:
     QString text_;
     QString errorText_;
     // The cell whose digit is growing, and how far.
+    bool previewFocused_ = false;
     int growing_ = -1;
     double growth_ = 1;
     QVariantAnimation *grow_;

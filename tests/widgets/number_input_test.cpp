@@ -184,7 +184,7 @@ TEST_F(NumberInputPage, ButtonsFollowTheBoundsByTheValueOfTheText)
         bool minus;
         bool plus;
     } cases[] = {
-        {"1", false, true}, {"", false, true}, {"abc", false, true}, {"1.2.3", false, true},
+        {"1", false, true}, {"", false, true},  {"abc", false, true}, {"1.2.3", false, true},
         {"3", true, true},  {"5", true, false}, {"7", true, false},
     };
     for (const auto &testCase : cases) {

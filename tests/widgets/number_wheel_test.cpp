@@ -57,8 +57,8 @@ TEST(NumberWheel, KeysStepWithinTheBoundsWithoutWrapping)
         int key;
         int expected;
     } steps[] = {
-        {Qt::Key_Down, 28}, {Qt::Key_Up, 27},   {Qt::Key_PageUp, 22}, {Qt::Key_Home, 1},
-        {Qt::Key_Up, 1},    {Qt::Key_Down, 2},  {Qt::Key_PageDown, 7}, {Qt::Key_End, 28},
+        {Qt::Key_Down, 28}, {Qt::Key_Up, 27},  {Qt::Key_PageUp, 22},  {Qt::Key_Home, 1},
+        {Qt::Key_Up, 1},    {Qt::Key_Down, 2}, {Qt::Key_PageDown, 7}, {Qt::Key_End, 28},
     };
     for (const auto &step : steps) {
         QTest::keyClick(&shown.wheel, Qt::Key(step.key));

@@ -150,7 +150,8 @@ TEST(PinCodeConfirmTexts, CodesArePaddedAndLongTextsMayBreakBetweenAnyTwoCharact
     EXPECT_EQ(PinCodeConfirmDialog::breakAnywhere(QStringLiteral("abc")),
               QStringLiteral("a") + gap + QStringLiteral("b") + gap + QStringLiteral("c"));
     // An emoji with its skin tone stays one piece.
-    EXPECT_EQ(PinCodeConfirmDialog::breakAnywhere(QStringLiteral("👍🏽x")), QStringLiteral("👍🏽") + gap + QStringLiteral("x"));
+    EXPECT_EQ(PinCodeConfirmDialog::breakAnywhere(QStringLiteral("👍🏽x")),
+              QStringLiteral("👍🏽") + gap + QStringLiteral("x"));
     EXPECT_EQ(PinCodeConfirmDialog::breakAnywhere(QString()), QString());
 }
 

@@ -80,7 +80,7 @@ ExchangeRateDialog::ExchangeRateDialog(CurrencyBean from, CurrencyBean to, std::
     currencies->setContentsMargins(kInset, 0, kInset, 0);
     currencies->setSpacing(8);
     currencies->addWidget(currencyColumn(from_), 0, Qt::AlignTop);
-    currencies->addWidget(amountColumn(), 1);
+    currencies->addWidget(amountColumn(), 1, Qt::AlignVCenter);
     currencies->addWidget(currencyColumn(to_), 0, Qt::AlignTop);
     column->addLayout(currencies);
     column->addSpacing(kInset);
@@ -170,19 +170,19 @@ QWidget *ExchangeRateDialog::currencyColumn(const CurrencyBean &currency)
 
 QWidget *ExchangeRateDialog::amountColumn()
 {
+    // No stretch here: a content that stretches would make its dialog as
+    // tall as the window.
     auto *holder = new QWidget;
     auto *stack = new QVBoxLayout(holder);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(2);
-    stack->addStretch();
+    stack->setAlignment(Qt::AlignVCenter);
     QLabel *amount = label(from_.unit + NumExtension::formatCurrency(amount_), 18, QFont::DemiBold,
                            ZyContextExtensions::color87(this));
     amount->setObjectName(QStringLiteral("AmountText"));
-    amount->setWordWrap(true);
     stack->addWidget(amount);
     stack->addWidget(new ZyIconView(AppIcon::arrowForward, 24, ZyContextExtensions::color54(this)), 0,
                      Qt::AlignHCenter);
-    stack->addStretch();
     return holder;
 }
 

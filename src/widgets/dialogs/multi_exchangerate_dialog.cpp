@@ -60,6 +60,8 @@ public:
         setFrameShape(QFrame::NoFrame);
         setWidgetResizable(true);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        // As tall as it asks, so that its dialog is no taller than its rows.
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         setWidget(list);
         viewport()->setAutoFillBackground(false);
         list->setAutoFillBackground(false);

@@ -57,10 +57,10 @@ protected:
 
     QCoro::Task<std::optional<double>> open(std::optional<double> rate, double amount = 100)
     {
-        QCoro::Task<std::optional<double>> shown
-            = ExchangeRateDialog::show(makeCurrency(QStringLiteral("USD"), 1, QStringLiteral("美元"), QStringLiteral("$")),
-                                       makeCurrency(QStringLiteral("CNY"), 1, QStringLiteral("人民币")),
-                                       rate, QStringLiteral("本位币金额"), amount);
+        QCoro::Task<std::optional<double>> shown = ExchangeRateDialog::show(
+            makeCurrency(QStringLiteral("USD"), 1, QStringLiteral("美元"), QStringLiteral("$")),
+            makeCurrency(QStringLiteral("CNY"), 1, QStringLiteral("人民币")), rate, QStringLiteral("本位币金额"),
+            amount);
         ZyDialogRoute *route = window.settledTop();
         dialog = route ? qobject_cast<ExchangeRateDialog *>(route->content()) : nullptr;
         return shown;
@@ -150,13 +150,20 @@ TEST_F(ExchangeRateDialogTest, AFailedRequestIsToldLeavesTheRateEmptyAndCannotBe
         {"no rate in the answer",
          [](FakeServer &fake) { fake.replyEnvelope(kGet, kPath, QStringLiteral("ok"), Json::object()); },
          "汇率获取失败"},
-        {"a rate of 0", [](FakeServer &fake) { fake.replyEnvelope(kGet, kPath, QStringLiteral("ok"), Json {{"r", 0.0}}); },
+        {"a rate of 0",
+         [](FakeServer &fake) {
+             fake.replyEnvelope(kGet, kPath, QStringLiteral("ok"), Json {{"r", 0.0}});
+         },
          "汇率获取失败"},
         {"not the envelope",
-         [](FakeServer &fake) { fake.reply(kGet, kPath, FakeResponse {200, "<html>busy</html>", "text/html"}); },
+         [](FakeServer &fake) {
+             fake.reply(kGet, kPath, FakeResponse {200, "<html>busy</html>", "text/html"});
+         },
          "数据解析失败"},
         {"server error",
-         [](FakeServer &fake) { fake.reply(kGet, kPath, FakeResponse {500, "oops", "text/plain"}); },
+         [](FakeServer &fake) {
+             fake.reply(kGet, kPath, FakeResponse {500, "oops", "text/plain"});
+         },
          "网络连接失败"},
         {"no answer", [hang](FakeServer &fake) { fake.reply(kGet, kPath, hang); }, "网络连接失败"},
     };

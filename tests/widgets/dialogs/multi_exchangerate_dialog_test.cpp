@@ -35,8 +35,9 @@ protected:
         CurrencyBean list = makeCurrency(QStringLiteral("CNY"), 1, QStringLiteral("人民币"));
         CurrencyBean dollar = makeCurrency(QStringLiteral("USD"), 0.14, QStringLiteral("美元"));
         dollar.emoji = QStringLiteral("🇺🇸");
-        list.rates = {dollar, makeCurrency(QStringLiteral("JPY"), 20.5, QStringLiteral("日元"), QString(),
-                                           QStringLiteral("http://127.0.0.1:1/jpy.png"))};
+        list.rates = {dollar,
+                      makeCurrency(QStringLiteral("JPY"), 20.5, QStringLiteral("日元"), QString(),
+                                   QStringLiteral("http://127.0.0.1:1/jpy.png"))};
         KeyValueStore::instance().write(QStringLiteral("kStorageCurrencyCNY"), list.toJson());
         setToastPresenter(&toasts);
         setNumberDialogPresenter([this](NumberDialogRequest request) -> QCoro::Task<std::optional<double>> {
@@ -73,7 +74,8 @@ protected:
     MultiExchangerateDialog *dialog = nullptr;
 };
 
-const CurrencyRates kRates {{QStringLiteral("USD"), 0.92}, {QStringLiteral("XYZ"), 3.0}, {QStringLiteral("JPY"), 161.25}};
+const CurrencyRates kRates {
+    {QStringLiteral("USD"), 0.92}, {QStringLiteral("XYZ"), 3.0}, {QStringLiteral("JPY"), 161.25}};
 
 TEST_F(MultiExchangerateDialogTest, ListsEveryCurrencyInOrderWithWhatTheListsKnowOfIt)
 {
