@@ -8,10 +8,12 @@
 #include "common/translation_service.h"
 #include "platform/haptics.h"
 #include "widgets/decorated_box.h"
+#include "widgets/dialogs/dialog_card.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/pin_code_field.h"
 #include "widgets/place_theme.h"
 #include "widgets/styled_font.h"
+#include "widgets/styled_label.h"
 #include "widgets/zy_cupertino_button.h"
 
 #include <QLabel>
@@ -40,19 +42,6 @@ int drawCode()
     if (const std::function<int()> source = codeSource())
         return source();
     return int(QRandomGenerator::global()->bounded(10000));
-}
-
-QLabel *plainLabel(const QString &text, int size, QFont::Weight weight, const QColor &color, Qt::Alignment alignment)
-{
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(styledFont(label->font(), size, weight));
-    label->setWordWrap(true);
-    label->setAlignment(alignment);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
 }
 
 // The desktop settings' text scale; 1 without desktop settings.
@@ -102,7 +91,7 @@ PinCodeConfirmDialog::PinCodeConfirmDialog(const QString &title, const QString &
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    QLabel *heading = plainLabel(title, kTitleSize, QFont::Medium, text87, Qt::AlignLeft | Qt::AlignVCenter);
+    QLabel *heading = styledLabel(title, kTitleSize, QFont::Medium, text87, Qt::AlignLeft | Qt::AlignVCenter);
     heading->setObjectName(QStringLiteral("DialogTitle"));
     heading->setWordWrap(false);
     heading->setMinimumHeight(kTitleBarHeight);
@@ -113,13 +102,13 @@ PinCodeConfirmDialog::PinCodeConfirmDialog(const QString &title, const QString &
     inner->setContentsMargins(8, 0, 8, 0);
     inner->setSpacing(0);
     QLabel *message
-        = plainLabel(breakAnywhere(content), kContentSize, QFont::Normal, text87, Qt::AlignLeft | Qt::AlignTop);
+        = styledLabel(breakAnywhere(content), kContentSize, QFont::Normal, text87, Qt::AlignLeft | Qt::AlignTop);
     message->setObjectName(QStringLiteral("DialogMessage"));
     inner->addWidget(message);
     if (tip && !tip->isEmpty()) {
         const QColor warning
             = ZyContextExtensions::isAppDark() ? ColorExt::withSafeOpacity(Qt::white, 0.7) : AppTheme::googleRed();
-        QLabel *tipLine = plainLabel(*tip, 12, QFont::Normal, warning, Qt::AlignCenter);
+        QLabel *tipLine = styledLabel(*tip, 12, QFont::Normal, warning, Qt::AlignCenter);
         tipLine->setObjectName(QStringLiteral("DialogTip"));
         inner->addWidget(tipLine);
     }
@@ -160,16 +149,7 @@ PinCodeConfirmDialog::PinCodeConfirmDialog(const QString &title, const QString &
     inner->addSpacing(8);
     column->addLayout(inner);
 
-    auto *card = new DecoratedBox(
-        body,
-        [](const QWidget *place) {
-            BoxDecoration decoration;
-            decoration.fill = standardThemeAt(place).card;
-            decoration.radius = kRadius;
-            decoration.shadowColor = Qt::transparent;
-            return decoration;
-        },
-        QMargins(kSideMargin, 0, kSideMargin, 0));
+    DecoratedBox *card = dialogCard(body, &StandardThemeData::card, kRadius, QMargins(kSideMargin, 0, kSideMargin, 0));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(card);
@@ -210,11 +190,7 @@ QCoro::Task<std::optional<bool>> PinCodeConfirmDialog::show(QString title, QStri
         logInfo(title + QStringLiteral(": ") + content, QStringLiteral("pinCodeConfirm"));
         co_return std::nullopt;
     }
-    ZyDialogOptions options;
-    options.showHeader = false;
-    options.backgroundColor = QColor(Qt::transparent);
-    options.constraints
-        = SizeLimits {0, double(kMaxWidth + 2 * kSideMargin), 0, std::numeric_limits<double>::infinity()};
+    ZyDialogOptions options = cardDialogOptions(kMaxWidth + 2 * kSideMargin);
     QCoro::Task<std::optional<QVariant>> shown
         = showZyDialog(context, new PinCodeConfirmDialog(title, content, tip, cancelText), std::move(options));
     const std::optional<QVariant> answer = co_await shown;

@@ -1,6 +1,7 @@
 // Dialogs over a small window: each form and size rule of the modal dialog,
 // the standard dialogs and the bottom sheet, as they stand once opened.
 #include "gallery.h"
+#include "gallery_dialog_window.h"
 
 #include "app/app_theme.h"
 #include "app/toast_overlay.h"
@@ -18,39 +19,6 @@
 #include <functional>
 
 namespace {
-
-constexpr QSize kWindowSize(540, 480);
-
-// A page of the window behind the dialog: a title bar and a few rows.
-class SamplePage : public QWidget
-{
-public:
-    SamplePage() { setFixedSize(kWindowSize); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.fillRect(rect(), ZyContextExtensions::pageBackgroundColor());
-        QFont font = this->font();
-        font.setPixelSize(17);
-        font.setWeight(QFont::DemiBold);
-        painter.setFont(font);
-        painter.setPen(ZyContextExtensions::color87(this));
-        painter.drawText(QRect(0, 0, width(), 48), Qt::AlignCenter, QStringLiteral("账户"));
-        const QColor card = AppTheme::instance().installed().cardFill;
-        for (int row = 0; row < 6; ++row) {
-            const QRectF box(16, 60 + row * 58, width() - 32, 50);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(card);
-            painter.drawRoundedRect(box, 8, 8);
-            painter.setBrush(ZyContextExtensions::color12(this));
-            painter.drawRoundedRect(QRectF(box.left() + 12, box.top() + 13, 24, 24), 12, 12);
-            painter.drawRoundedRect(QRectF(box.left() + 48, box.top() + 19, 120, 12), 6, 6);
-        }
-    }
-};
 
 QLabel *text(const QString &value, int size = 14)
 {
@@ -85,32 +53,11 @@ QWidget *rows(const QList<QPair<QString, QString>> &entries, bool expanding = tr
     return column;
 }
 
-// The window with the dialogs that `open` opens over it, at rest.
-QWidget *windowWith(const std::function<void(QWidget *)> &open)
-{
-    auto *window = new SamplePage;
-    setOverlayHost(window);
-    open(window);
-    setOverlayHost(nullptr);
-    if (ZyDialogHost *host = ZyDialogHost::of(window, false)) {
-        for (ZyDialogRoute *route : host->routes())
-            route->settleForPreview();
-    }
-    return window;
-}
-
-// The tasks of the pictured dialogs are never awaited: the dialogs close
-// with their windows.
-template<class Task> void leaveOpen(Task &&task)
-{
-    Q_UNUSED(task);
-}
-
 void row(const QString &title, const QString &leftCaption, const std::function<void(QWidget *)> &left,
          const QString &rightCaption, const std::function<void(QWidget *)> &right)
 {
     GalleryRegistration(QStringLiteral("dialogs"), title, [=] {
-        return galleryRow({{leftCaption, windowWith(left)}, {rightCaption, windowWith(right)}});
+        return galleryRow({{leftCaption, galleryWindowWith(left)}, {rightCaption, galleryWindowWith(right)}});
     });
 }
 

@@ -1,6 +1,7 @@
 // The exchange-rate dialogs, the number stepper and picker, the
 // confirmation-code dialog and the decorative shapes, each in its states.
 #include "gallery.h"
+#include "gallery_dialog_window.h"
 
 #include "app/app_theme.h"
 #include "app/toast_overlay.h"
@@ -28,54 +29,6 @@
 #include <functional>
 
 namespace {
-
-constexpr QSize kWindowSize(520, 520);
-
-// The page behind the dialogs: a title and a few placeholder rows.
-class SamplePage : public QWidget
-{
-public:
-    SamplePage() { setFixedSize(kWindowSize); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.fillRect(rect(), ZyContextExtensions::pageBackgroundColor());
-        const QColor card = AppTheme::instance().installed().card;
-        for (int row = 0; row < 8; ++row) {
-            const QRectF box(16, 16 + row * 62, width() - 32, 52);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(card);
-            painter.drawRoundedRect(box, 8, 8);
-            painter.setBrush(ZyContextExtensions::color12(this));
-            painter.drawRoundedRect(QRectF(box.left() + 12, box.top() + 14, 24, 24), 12, 12);
-            painter.drawRoundedRect(QRectF(box.left() + 48, box.top() + 20, 120, 12), 6, 6);
-        }
-    }
-};
-
-// The tasks of the pictured dialogs are never awaited: the dialogs close
-// with their windows.
-template<class Task> void leaveOpen(Task &&task)
-{
-    Q_UNUSED(task);
-}
-
-// The window with what `open` opens over it, at rest.
-QWidget *windowWith(const std::function<void(QWidget *)> &open)
-{
-    auto *window = new SamplePage;
-    setOverlayHost(window);
-    open(window);
-    setOverlayHost(nullptr);
-    if (ZyDialogHost *host = ZyDialogHost::of(window, false)) {
-        for (ZyDialogRoute *route : host->routes())
-            route->settleForPreview();
-    }
-    return window;
-}
 
 template<class View> View *openView(QWidget *window)
 {
@@ -235,10 +188,10 @@ const bool registered = [] {
     GalleryRegistration(
         QStringLiteral("inputs2"), QStringLiteral("Exchange-rate dialog (fixed rate, no network)"), [=] {
             return galleryRow(
-                {{QStringLiteral("rate given: 7.1, amount 1,280"), windowWith([=](QWidget *) {
+                {{QStringLiteral("rate given: 7.1, amount 1,280"), galleryWindowWith([=](QWidget *) {
                       leaveOpen(ExchangeRateDialog::show(dollar, yuan, 7.1, QStringLiteral("本位币金额"), 1280));
                   })},
-                 {QStringLiteral("rate row with keyboard focus"), windowWith([=](QWidget *window) {
+                 {QStringLiteral("rate row with keyboard focus"), galleryWindowWith([=](QWidget *window) {
                       leaveOpen(ExchangeRateDialog::show(yuan, dollar, 0.140845, QStringLiteral("转出金额"), 99.5));
                       if (auto *view = openView<ExchangeRateDialog>(window))
                           view->rateRow()->showFocusForPreview();
@@ -249,17 +202,18 @@ const bool registered = [] {
         seedCurrencyList();
         const CurrencyBean euro
             = currency(QStringLiteral("EUR"), QStringLiteral("欧元"), QStringLiteral("€"), QStringLiteral("🇪🇺"));
-        return galleryRow({{QStringLiteral("switching to EUR; XYZ is unknown"), windowWith([=](QWidget *) {
-                                leaveOpen(MultiExchangerateDialog::show({{QStringLiteral("USD"), 0.92},
-                                                                         {QStringLiteral("CNY"), 7.8125},
-                                                                         {QStringLiteral("JPY"), 161.2534},
-                                                                         {QStringLiteral("XYZ"), 3.0}},
-                                                                        euro));
-                            })},
-                           {QStringLiteral("a rate of 0: confirm waits for a typed one"), windowWith([=](QWidget *) {
-                                leaveOpen(MultiExchangerateDialog::show(
-                                    {{QStringLiteral("USD"), 0.0}, {QStringLiteral("HKD"), 8.4521}}, euro));
-                            })}});
+        return galleryRow(
+            {{QStringLiteral("switching to EUR; XYZ is unknown"), galleryWindowWith([=](QWidget *) {
+                  leaveOpen(MultiExchangerateDialog::show({{QStringLiteral("USD"), 0.92},
+                                                           {QStringLiteral("CNY"), 7.8125},
+                                                           {QStringLiteral("JPY"), 161.2534},
+                                                           {QStringLiteral("XYZ"), 3.0}},
+                                                          euro));
+              })},
+             {QStringLiteral("a rate of 0: confirm waits for a typed one"), galleryWindowWith([=](QWidget *) {
+                  leaveOpen(MultiExchangerateDialog::show(
+                      {{QStringLiteral("USD"), 0.0}, {QStringLiteral("HKD"), 8.4521}}, euro));
+              })}});
     });
 
     GalleryRegistration(QStringLiteral("inputs2"), QStringLiteral("Number stepper"), [] {
@@ -297,8 +251,8 @@ const bool registered = [] {
                 leaveOpen(showZyDialog(window, picker, options));
             };
         };
-        return galleryRow({{QStringLiteral("opened on 28"), windowWith(open(28, false))},
-                           {QStringLiteral("on 10, keyboard focus"), windowWith(open(10, true))}});
+        return galleryRow({{QStringLiteral("opened on 28"), galleryWindowWith(open(28, false))},
+                           {QStringLiteral("on 10, keyboard focus"), galleryWindowWith(open(10, true))}});
     });
 
     GalleryRegistration(QStringLiteral("inputs2"), QStringLiteral("Confirmation-code dialog"), [] {
@@ -317,8 +271,9 @@ const bool registered = [] {
             };
         };
         return galleryRow(
-            {{QStringLiteral("code 0042, two digits typed"), windowWith(open(QStringLiteral("00")))},
-             {QStringLiteral("a wrong code: red cells and the error"), windowWith(open(QStringLiteral("0041")))}});
+            {{QStringLiteral("code 0042, two digits typed"), galleryWindowWith(open(QStringLiteral("00")))},
+             {QStringLiteral("a wrong code: red cells and the error"),
+              galleryWindowWith(open(QStringLiteral("0041")))}});
     });
 
     GalleryRegistration(QStringLiteral("inputs2"), QStringLiteral("Decorative shapes"), [] {

@@ -13,7 +13,7 @@
 #include "widgets/dialogs/number_dialog.h"
 #include "widgets/horizontal_divider.h"
 #include "widgets/my_list_tile.h"
-#include "widgets/styled_font.h"
+#include "widgets/styled_label.h"
 #include "widgets/zy_card.h"
 #include "widgets/zy_cupertino_button.h"
 #include "widgets/zy_icon_button.h"
@@ -33,19 +33,6 @@ constexpr int kValueWidth = 120;
 constexpr double kFlagEmojiSize = 48;
 constexpr QSizeF kFlagIconSize(72, 48);
 constexpr int kIconRetries = 5;
-
-QLabel *label(const QString &text, int size, QFont::Weight weight, const QColor &color,
-              Qt::Alignment alignment = Qt::AlignCenter)
-{
-    auto *shown = new QLabel(text);
-    shown->setTextFormat(Qt::PlainText);
-    shown->setFont(styledFont(shown->font(), size, weight));
-    shown->setAlignment(alignment);
-    QPalette palette = shown->palette();
-    palette.setColor(QPalette::WindowText, color);
-    shown->setPalette(palette);
-    return shown;
-}
 
 bool isUsableRate(double rate)
 {
@@ -85,7 +72,6 @@ ExchangeRateDialog::ExchangeRateDialog(CurrencyBean from, CurrencyBean to, std::
     column->addLayout(currencies);
     column->addSpacing(kInset);
 
-    const QColor primary = ZyContextExtensions::tintColor(this);
     auto *rateTrailing = new QWidget;
     auto *rateLine = new QHBoxLayout(rateTrailing);
     rateLine->setContentsMargins(0, 0, 0, 0);
@@ -93,11 +79,7 @@ ExchangeRateDialog::ExchangeRateDialog(CurrencyBean from, CurrencyBean to, std::
     rateLabel_ = valueLabel();
     rateLabel_->setObjectName(QStringLiteral("RateValue"));
     rateLine->addWidget(rateLabel_);
-    ZyIconButtonOptions refreshLook;
-    refreshLook.color = primary;
-    refreshLook.iconSize = 20;
-    refresh_ = new ZyIconButton(
-        AppIcon::refresh, [this] { reqExchangerate(); }, refreshLook);
+    refresh_ = rateRefreshButton([this] { reqExchangerate(); });
     refresh_->setObjectName(QStringLiteral("RateRefresh"));
     rateLine->addWidget(refresh_);
     MyListTileOptions rateRow;
@@ -132,11 +114,7 @@ ExchangeRateDialog::ExchangeRateDialog(CurrencyBean from, CurrencyBean to, std::
     column->addWidget(new ZyCard(rows, card));
     column->addSpacing(kInset);
 
-    ZyConfirmButtonOptions confirm;
-    confirm.margin = QMargins(kInset, 0, kInset, 0);
-    confirm.height = 44;
-    confirm.inDialog = false;
-    confirm_ = new ZyConfirmButton(translate(QStringLiteral("确 定")), {}, confirm);
+    confirm_ = rateConfirmButton(translate(QStringLiteral("确 定")));
     confirm_->setObjectName(QStringLiteral("ExchangeRateConfirm"));
     setZyDialogDefaultButton(confirm_->button());
     column->addWidget(confirm_);
@@ -162,7 +140,8 @@ QWidget *ExchangeRateDialog::currencyColumn(const CurrencyBean &currency)
     stack->setSpacing(4);
     auto *flag = new CurrencyFlag(currency, kFlagEmojiSize, kFlagIconSize, kIconRetries);
     stack->addWidget(flag, 0, Qt::AlignHCenter);
-    QLabel *name = label(currency.name, 14, QFont::Normal, ZyContextExtensions::color87(this));
+    QLabel *name
+        = styledLabel(currency.name, 14, QFont::Normal, ZyContextExtensions::color87(this), Qt::AlignCenter, false);
     name->setMinimumWidth(int(kFlagIconSize.width()));
     stack->addWidget(name);
     return holder;
@@ -177,8 +156,8 @@ QWidget *ExchangeRateDialog::amountColumn()
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(2);
     stack->setAlignment(Qt::AlignVCenter);
-    QLabel *amount = label(from_.unit + NumExtension::formatCurrency(amount_), 18, QFont::DemiBold,
-                           ZyContextExtensions::color87(this));
+    QLabel *amount = styledLabel(from_.unit + NumExtension::formatCurrency(amount_), 18, QFont::DemiBold,
+                                 ZyContextExtensions::color87(this), Qt::AlignCenter, false);
     amount->setObjectName(QStringLiteral("AmountText"));
     stack->addWidget(amount);
     stack->addWidget(new ZyIconView(AppIcon::arrowForward, 24, ZyContextExtensions::color54(this)), 0,
@@ -188,8 +167,8 @@ QWidget *ExchangeRateDialog::amountColumn()
 
 QLabel *ExchangeRateDialog::valueLabel()
 {
-    QLabel *value
-        = label(QString(), 15, QFont::Medium, ZyContextExtensions::tintColor(this), Qt::AlignRight | Qt::AlignVCenter);
+    QLabel *value = styledLabel(QString(), 15, QFont::Medium, ZyContextExtensions::tintColor(this),
+                                Qt::AlignRight | Qt::AlignVCenter, false);
     value->setFixedWidth(kValueWidth);
     return value;
 }

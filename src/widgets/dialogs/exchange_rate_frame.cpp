@@ -1,38 +1,42 @@
 #include "widgets/dialogs/exchange_rate_frame.h"
 
-#include "app/app_theme.h"
-#include "widgets/decorated_box.h"
-#include "widgets/place_theme.h"
-
-#include <limits>
+#include "app/zy_context_extensions.h"
+#include "widgets/dialogs/dialog_card.h"
+#include "widgets/zy_cupertino_button.h"
+#include "widgets/zy_icon_button.h"
 
 namespace {
 
 constexpr double kRadius = 20;
 constexpr int kSideMargin = 25;
 constexpr double kMaxCardWidth = 400;
+constexpr int kInset = 15;
 
 } // namespace
 
 DecoratedBox *exchangeRateCard(QWidget *body)
 {
-    return new DecoratedBox(
-        body,
-        [](const QWidget *place) {
-            BoxDecoration decoration;
-            decoration.fill = standardThemeAt(place).canvas;
-            decoration.radius = kRadius;
-            decoration.shadowColor = Qt::transparent;
-            return decoration;
-        },
-        QMargins(kSideMargin, 0, kSideMargin, 0));
+    return dialogCard(body, &StandardThemeData::canvas, kRadius, QMargins(kSideMargin, 0, kSideMargin, 0));
 }
 
 ZyDialogOptions exchangeRateDialogOptions()
 {
-    ZyDialogOptions options;
-    options.showHeader = false;
-    options.backgroundColor = QColor(Qt::transparent);
-    options.constraints = SizeLimits {0, kMaxCardWidth + 2 * kSideMargin, 0, std::numeric_limits<double>::infinity()};
-    return options;
+    return cardDialogOptions(kMaxCardWidth + 2 * kSideMargin);
+}
+
+ZyIconButton *rateRefreshButton(std::function<void()> onPressed)
+{
+    ZyIconButtonOptions look;
+    look.color = ZyContextExtensions::tintColor(nullptr);
+    look.iconSize = 20;
+    return new ZyIconButton(AppIcon::refresh, std::move(onPressed), look);
+}
+
+ZyConfirmButton *rateConfirmButton(const QString &text)
+{
+    ZyConfirmButtonOptions options;
+    options.margin = QMargins(kInset, 0, kInset, 0);
+    options.height = 44;
+    options.inDialog = false;
+    return new ZyConfirmButton(text, {}, options);
 }

@@ -14,7 +14,7 @@
 #include "widgets/horizontal_divider.h"
 #include "widgets/my_list_tile.h"
 #include "widgets/place_theme.h"
-#include "widgets/styled_font.h"
+#include "widgets/styled_label.h"
 #include "widgets/tip_view.h"
 #include "widgets/zy_card.h"
 #include "widgets/zy_cupertino_button.h"
@@ -93,19 +93,11 @@ MultiExchangerateDialog::MultiExchangerateDialog(CurrencyRates rates, CurrencyBe
 
     auto *titleBar = new QHBoxLayout;
     titleBar->setContentsMargins(kInset, 6, 6, 6);
-    auto *title = new QLabel(target_.name + kRateSuffix);
+    QLabel *title = styledLabel(target_.name + kRateSuffix, 17, QFont::DemiBold, standardThemeAt(this).onSurface,
+                                Qt::AlignLeft | Qt::AlignVCenter, false);
     title->setObjectName(QStringLiteral("DialogTitle"));
-    title->setTextFormat(Qt::PlainText);
-    title->setFont(styledFont(title->font(), 17, QFont::DemiBold));
-    QPalette palette = title->palette();
-    palette.setColor(QPalette::WindowText, standardThemeAt(this).onSurface);
-    title->setPalette(palette);
     titleBar->addWidget(title, 1);
-    ZyIconButtonOptions refreshLook;
-    refreshLook.color = ZyContextExtensions::tintColor(this);
-    refreshLook.iconSize = 20;
-    refresh_ = new ZyIconButton(
-        AppIcon::refresh, [this] { reload(); }, refreshLook);
+    refresh_ = rateRefreshButton([this] { reload(); });
     refresh_->setObjectName(QStringLiteral("RatesReload"));
     titleBar->addWidget(refresh_);
     column->addLayout(titleBar);
@@ -127,11 +119,7 @@ MultiExchangerateDialog::MultiExchangerateDialog(CurrencyRates rates, CurrencyBe
     column->addWidget(new ZyCard(new ZyScrollConfiguration(new RateListArea(list_)), listCard));
     column->addSpacing(20);
 
-    ZyConfirmButtonOptions confirm;
-    confirm.margin = QMargins(kInset, 0, kInset, 0);
-    confirm.height = 44;
-    confirm.inDialog = false;
-    confirm_ = new ZyConfirmButton(kConfirm, {}, confirm);
+    confirm_ = rateConfirmButton(kConfirm);
     confirm_->setObjectName(QStringLiteral("RatesConfirm"));
     setZyDialogDefaultButton(confirm_->button());
     column->addWidget(confirm_);
@@ -174,13 +162,9 @@ void MultiExchangerateDialog::rebuildRows()
         if (index > 0)
             listColumn_->addWidget(new HorizontalDivider);
         const CurrencyBean &currency = currencies_.at(index);
-        auto *caption = new QLabel(rateCaption(index));
+        QLabel *caption = styledLabel(rateCaption(index), 12, QFont::Normal, ZyContextExtensions::color54(this),
+                                      Qt::AlignRight | Qt::AlignVCenter, false);
         caption->setObjectName(QStringLiteral("RateCaption"));
-        caption->setTextFormat(Qt::PlainText);
-        caption->setFont(styledFont(caption->font(), 12));
-        QPalette palette = caption->palette();
-        palette.setColor(QPalette::WindowText, ZyContextExtensions::color54(this));
-        caption->setPalette(palette);
         MyListTileOptions row;
         row.leading = new CurrencyFlag(currency, kFlagEmojiSize, kFlagIconSize, kIconRetries);
         row.title = currency.name;

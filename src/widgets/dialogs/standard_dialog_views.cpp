@@ -8,11 +8,13 @@
 #include "platform/key_value_store.h"
 #include "widgets/app_icons.h"
 #include "widgets/decorated_box.h"
+#include "widgets/dialogs/dialog_card.h"
 #include "widgets/dialogs/zy_dialog_route.h"
 #include "widgets/horizontal_divider.h"
 #include "widgets/my_list_tile.h"
 #include "widgets/place_theme.h"
 #include "widgets/styled_font.h"
+#include "widgets/styled_label.h"
 #include "widgets/zy_card.h"
 #include "widgets/zy_cupertino_switch.h"
 #include "widgets/zy_gesture_detector.h"
@@ -33,25 +35,11 @@ constexpr int kTitleSize = 20;
 constexpr int kMessageSize = 16;
 constexpr int kTitleRowHeight = 56;
 
-QLabel *textLabel(const QString &text, int size, QFont::Weight weight, const QColor &color, Qt::Alignment alignment,
-                  QWidget *parent = nullptr)
-{
-    auto *label = new QLabel(text, parent);
-    label->setFont(styledFont(label->font(), size, weight));
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setAlignment(alignment);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
-
 // The message of a confirmation: centred, with 8 all round.
 QLabel *centredMessage(const QString &message)
 {
     QLabel *text
-        = textLabel(message, kMessageSize, QFont::Normal, ZyContextExtensions::color87(nullptr), Qt::AlignCenter);
+        = styledLabel(message, kMessageSize, QFont::Normal, ZyContextExtensions::color87(nullptr), Qt::AlignCenter);
     text->setObjectName(QStringLiteral("DialogMessage"));
     text->setContentsMargins(8, 8, 8, 8);
     return text;
@@ -60,23 +48,14 @@ QLabel *centredMessage(const QString &message)
 // A rounded card of the theme's surface colour around `child`.
 DecoratedBox *surfaceCard(QWidget *child, double radius, const QMargins &margin, const QMargins &padding)
 {
-    return new DecoratedBox(
-        child,
-        [radius](const QWidget *place) {
-            BoxDecoration decoration;
-            decoration.fill = standardThemeAt(place).schemeSurface;
-            decoration.radius = radius;
-            decoration.shadowColor = Qt::transparent;
-            return decoration;
-        },
-        margin, padding);
+    return dialogCard(child, &StandardThemeData::schemeSurface, radius, margin, padding);
 }
 
 // The plain filled cancel button of these dialogs: the text in black at
 // 54 % on a light grey.
 ZyCupertinoButton *greyCancelButton(const QString &text, std::function<void()> onPressed, int size)
 {
-    QLabel *label = textLabel(text, size, QFont::Normal, ColorExt::withSafeOpacity(Qt::black, 0.54), Qt::AlignCenter);
+    QLabel *label = styledLabel(text, size, QFont::Normal, ColorExt::withSafeOpacity(Qt::black, 0.54), Qt::AlignCenter);
     label->setWordWrap(false);
     ZyCupertinoButton::Options options;
     options.padding = QMargins(8, 0, 8, 0);
@@ -208,7 +187,7 @@ AlertDialogView::AlertDialogView(const QString &title, const QString &message, c
     QVBoxLayout *column = bareColumn(body);
     if (!title.isEmpty()) {
         QLabel *heading
-            = textLabel(title, kTitleSize, QFont::Medium, ZyContextExtensions::color87(this), Qt::AlignCenter);
+            = styledLabel(title, kTitleSize, QFont::Medium, ZyContextExtensions::color87(this), Qt::AlignCenter);
         heading->setObjectName(QStringLiteral("DialogTitle"));
         heading->setMinimumHeight(kTitleRowHeight);
         column->addWidget(heading);
@@ -218,7 +197,7 @@ AlertDialogView::AlertDialogView(const QString &title, const QString &message, c
     if (options_.tipText && !options_.tipText->isEmpty()) {
         const QColor warning
             = ZyContextExtensions::isAppDark() ? ColorExt::withSafeOpacity(Qt::white, 0.7) : AppTheme::googleRed();
-        QLabel *tip = textLabel(*options_.tipText, 12, QFont::Normal, warning, Qt::AlignCenter);
+        QLabel *tip = styledLabel(*options_.tipText, 12, QFont::Normal, warning, Qt::AlignCenter);
         tip->setObjectName(QStringLiteral("DialogTip"));
         column->addWidget(tip);
     }
@@ -229,8 +208,8 @@ AlertDialogView::AlertDialogView(const QString &title, const QString &message, c
         line->setContentsMargins(4, 0, 0, 10);
         line->setSpacing(0);
         countdownSwitch_ = new HalfSizeSwitch(countdownOn_);
-        countdownLabel_ = textLabel(countdownText(), 12, QFont::Normal, ZyContextExtensions::color54(this),
-                                    Qt::AlignLeft | Qt::AlignVCenter);
+        countdownLabel_ = styledLabel(countdownText(), 12, QFont::Normal, ZyContextExtensions::color54(this),
+                                      Qt::AlignLeft | Qt::AlignVCenter);
         countdownLabel_->setWordWrap(false);
         line->addWidget(countdownSwitch_);
         line->addWidget(countdownLabel_);
@@ -280,15 +259,15 @@ TipDialogView::TipDialogView(const QString &title, const QString &message, const
     auto *body = new QWidget;
     QVBoxLayout *column = bareColumn(body);
     if (!title.isEmpty()) {
-        QLabel *heading = textLabel(title, kTitleSize, QFont::Medium, ZyContextExtensions::color87(this),
-                                    Qt::AlignLeft | Qt::AlignVCenter);
+        QLabel *heading = styledLabel(title, kTitleSize, QFont::Medium, ZyContextExtensions::color87(this),
+                                      Qt::AlignLeft | Qt::AlignVCenter);
         heading->setObjectName(QStringLiteral("DialogTitle"));
         heading->setMinimumHeight(kTitleRowHeight);
         column->addWidget(heading);
     }
     if (!message.isEmpty()) {
-        message_ = textLabel(message, kMessageSize, QFont::Normal, ZyContextExtensions::color87(this),
-                             Qt::AlignLeft | Qt::AlignTop);
+        message_ = styledLabel(message, kMessageSize, QFont::Normal, ZyContextExtensions::color87(this),
+                               Qt::AlignLeft | Qt::AlignTop);
         message_->setObjectName(QStringLiteral("DialogMessage"));
         if (options.isMdText) {
             // Links are shown, not followed, and the text is not for picking.
@@ -306,7 +285,7 @@ TipDialogView::TipDialogView(const QString &title, const QString &message, const
     row->addStretch();
     const QColor accent = ZyContextExtensions::foregroundColor(this);
     const auto textButton = [](const QString &text, const QColor &color, std::function<void()> onPressed) {
-        QLabel *label = textLabel(text, 14, QFont::Medium, color, Qt::AlignCenter);
+        QLabel *label = styledLabel(text, 14, QFont::Medium, color, Qt::AlignCenter);
         label->setWordWrap(false);
         return new ZyTextButton(label, std::move(onPressed));
     };
@@ -337,8 +316,8 @@ AlertCheckView::AlertCheckView(const QString &title, const QString &message, con
     const DesktopThemeData desktop = AppTheme::instance().desktopThemeData();
     auto *box = new QWidget;
     QVBoxLayout *column = bareColumn(box);
-    QLabel *heading = textLabel(title, desktop.title.size, QFont::Weight(desktop.title.weight),
-                                ZyContextExtensions::color87(this), Qt::AlignCenter);
+    QLabel *heading = styledLabel(title, desktop.title.size, QFont::Weight(desktop.title.weight),
+                                  ZyContextExtensions::color87(this), Qt::AlignCenter);
     heading->setObjectName(QStringLiteral("DialogTitle"));
     heading->setContentsMargins(0, 15, 0, 15);
     column->addWidget(heading);
@@ -356,8 +335,8 @@ AlertCheckView::AlertCheckView(const QString &title, const QString &message, con
     line->setSpacing(4);
     auto *icon = new TickIcon;
     tickIcon_ = icon;
-    tickLabel_
-        = textLabel(checkText, 12, QFont::Normal, ZyContextExtensions::color54(this), Qt::AlignLeft | Qt::AlignVCenter);
+    tickLabel_ = styledLabel(checkText, 12, QFont::Normal, ZyContextExtensions::color54(this),
+                             Qt::AlignLeft | Qt::AlignVCenter);
     line->addWidget(icon);
     line->addWidget(tickLabel_, 1);
     tickRow_ = new ZyGestureDetector(tick, [this] {
@@ -406,7 +385,7 @@ ActionSheetView::ActionSheetView(const QVariant &title, const QVariantList &item
     QVBoxLayout *column = bareColumn(this);
     if (title.isValid() && !title.isNull()) {
         QLabel *heading
-            = textLabel(title.toString(), 14, QFont::Normal, ZyContextExtensions::color38(this), Qt::AlignCenter);
+            = styledLabel(title.toString(), 14, QFont::Normal, ZyContextExtensions::color38(this), Qt::AlignCenter);
         heading->setObjectName(QStringLiteral("DialogTitle"));
         heading->setContentsMargins(16, 16, 16, 16);
         column->addWidget(heading);
@@ -424,12 +403,12 @@ ActionSheetView::ActionSheetView(const QVariant &title, const QVariantList &item
         auto *face = new QWidget;
         QVBoxLayout *lines = bareColumn(face);
         lines->setContentsMargins(0, 14, 0, 14);
-        QLabel *name = textLabel(text, 16, QFont::Normal, *label.color, Qt::AlignCenter);
+        QLabel *name = styledLabel(text, 16, QFont::Normal, *label.color, Qt::AlignCenter);
         name->setFont(label.applied(name->font()));
         lines->addWidget(name);
         const QString tip = map.value(QStringLiteral("tip")).toString();
         if (!tip.isEmpty())
-            lines->addWidget(textLabel(tip, 10, QFont::Normal, ZyContextExtensions::color54(this), Qt::AlignCenter));
+            lines->addWidget(styledLabel(tip, 10, QFont::Normal, ZyContextExtensions::color54(this), Qt::AlignCenter));
         // An item that is not a map answers its place, that of the first
         // equal item when several are equal.
         std::optional<QVariant> answer;
@@ -447,8 +426,8 @@ ActionSheetView::ActionSheetView(const QVariant &title, const QVariantList &item
         column->addWidget(button);
     }
     column->addWidget(new HorizontalDivider);
-    auto *cancelFace = textLabel(options.cancel.value_or(translate(QStringLiteral("取消"))), 14, QFont::Normal,
-                                 AppTheme::googleRed(), Qt::AlignCenter);
+    auto *cancelFace = styledLabel(options.cancel.value_or(translate(QStringLiteral("取消"))), 14, QFont::Normal,
+                                   AppTheme::googleRed(), Qt::AlignCenter);
     cancelFace->setContentsMargins(0, 14, 0, 14);
     ZyTextButton::Options look;
     look.style = AppButtonStyle::instance().blackWhite();
@@ -534,8 +513,8 @@ BoolDialogView::BoolDialogView(const QString &title, bool initial, QWidget *pare
     column->addWidget(new ZyCard(new MyListTile(row), card));
     cancel_ = greyCancelButton(
         translate(QStringLiteral("取消")), [this] { closeZyDialog(this); }, 17);
-    QLabel *okLabel = textLabel(translate(QStringLiteral("确定")), 17, QFont::Normal,
-                                ZyContextExtensions::blackOrWhiteOnTintColor(this), Qt::AlignCenter);
+    QLabel *okLabel = styledLabel(translate(QStringLiteral("确定")), 17, QFont::Normal,
+                                  ZyContextExtensions::blackOrWhiteOnTintColor(this), Qt::AlignCenter);
     okLabel->setWordWrap(false);
     ZyCupertinoButton::Options filled;
     filled.padding = QMargins(8, 0, 8, 0);

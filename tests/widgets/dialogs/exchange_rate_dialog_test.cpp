@@ -6,8 +6,8 @@
 #include "support/click_sound_recorder.h"
 #include "support/currency_builders.h"
 #include "support/fake_server.h"
+#include "support/queued_number_dialog.h"
 #include "support/recording_toasts.h"
-#include "widgets/dialogs/number_dialog.h"
 #include "widgets/my_list_tile.h"
 #include "widgets/zy_cupertino_button.h"
 #include "widgets/zy_icon_button.h"
@@ -37,18 +37,10 @@ protected:
         HttpController::instance().setBaseUrl(server.baseUrl());
         HttpController::instance().setTimeout(std::chrono::milliseconds(400));
         setToastPresenter(&toasts);
-        setNumberDialogPresenter([this](NumberDialogRequest request) -> QCoro::Task<std::optional<double>> {
-            requests.append(request);
-            std::optional<double> answer;
-            if (!answers.isEmpty())
-                answer = answers.takeFirst();
-            co_return answer;
-        });
     }
     void TearDown() override
     {
         window.waitUntilClear();
-        setNumberDialogPresenter({});
         setToastPresenter(nullptr);
         HttpController::instance().setTimeout(HttpController::kDefaultTimeout);
         // A timed-out reply is deleted through the event loop.
@@ -77,8 +69,9 @@ protected:
     FakeServer server;
     RecordingToasts toasts;
     DialogTestWindow window;
-    QList<NumberDialogRequest> requests;
-    QList<double> answers;
+    QueuedNumberDialog keypad;
+    QList<NumberDialogRequest> &requests = keypad.requests;
+    QList<double> &answers = keypad.answers;
     ExchangeRateDialog *dialog = nullptr;
 };
 

@@ -4,10 +4,10 @@
 
 #include "platform/key_value_store.h"
 #include "support/currency_builders.h"
+#include "support/queued_number_dialog.h"
 #include "support/recording_toasts.h"
 #include "support/test_database.h"
 #include "widgets/currency_flag.h"
-#include "widgets/dialogs/number_dialog.h"
 #include "widgets/my_list_tile.h"
 #include "widgets/tip_view.h"
 #include "widgets/zy_cupertino_button.h"
@@ -40,18 +40,10 @@ protected:
                                    QStringLiteral("http://127.0.0.1:1/jpy.png"))};
         KeyValueStore::instance().write(QStringLiteral("kStorageCurrencyCNY"), list.toJson());
         setToastPresenter(&toasts);
-        setNumberDialogPresenter([this](NumberDialogRequest request) -> QCoro::Task<std::optional<double>> {
-            requests.append(request);
-            std::optional<double> answer;
-            if (!answers.isEmpty())
-                answer = answers.takeFirst();
-            co_return answer;
-        });
     }
     void TearDown() override
     {
         window.reset();
-        setNumberDialogPresenter({});
         setToastPresenter(nullptr);
         KeyValueStore::instance().remove(QStringLiteral("kStorageCurrencyCNY"));
         FreshDatabaseTest::TearDown();
@@ -69,8 +61,9 @@ protected:
 
     RecordingToasts toasts;
     std::unique_ptr<DialogTestWindow> window;
-    QList<NumberDialogRequest> requests;
-    QList<double> answers;
+    QueuedNumberDialog keypad;
+    QList<NumberDialogRequest> &requests = keypad.requests;
+    QList<double> &answers = keypad.answers;
     MultiExchangerateDialog *dialog = nullptr;
 };
 
