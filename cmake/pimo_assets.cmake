@@ -19,7 +19,7 @@ function(pimo_add_assets target)
 
   file(GLOB sounds CONFIGURE_DEPENDS ${sources_dir}/audio/*.wav)
   # Pictures drawn for this project (SVG), under the names records use.
-  file(GLOB pictures CONFIGURE_DEPENDS ${sources_dir}/images/*.svg)
+  file(GLOB pictures CONFIGURE_DEPENDS ${sources_dir}/images/*.svg ${sources_dir}/nav/*.svg)
   if(pictures)
     qt_add_resources(${target} pimo_pictures
       PREFIX /assets

@@ -5,7 +5,9 @@
 
 #include "app/app_main.h"
 #include "common/private_files.h"
+#include "app/managers_rebinder.h"
 #include "features/app_routes.h"
+#include "features/home/home_shell_controller.h"
 #include "platform/platform_registry.h"
 #include "platform/process_time_zone.h"
 #include "widgets/dialogs/standard_dialogs.h"
@@ -29,6 +31,8 @@ int main(int argc, char *argv[])
     registerGeneratedPlugins(PlatformRegistry::instance(), &window);
 
     registerAppRoutes();
+    // A restored database file restarts the managers the main window's way.
+    setManagersStarter(&HomeShellController::rebindManagersAfterDatabaseReplace);
     installResponsiveDialogOpener();
     // Tips, confirmations and choices asked for below the widgets show as dialogs.
     installStandardDialogPresenters();

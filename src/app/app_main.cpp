@@ -69,7 +69,7 @@ QCoro::Task<QString> prepareStartup()
     if (!KeyValueStore::instance().readBool(QStringLiteral("launch_completed")))
         co_return QStringLiteral("/welcome");
     co_await DataCenter::instance().initialize();
-    co_await initManagers();
+    // The managers start with the main window, in its order.
     applyLocale(
         AppLocale::fromLanguage(DataCenter::instance().profile().get().app_setting.language.value_or(QString())));
     co_return QStringLiteral("/home");

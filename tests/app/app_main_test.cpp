@@ -77,9 +77,9 @@ TEST_F(AppMainTest, ReturningUserOpensTheDatabaseAndStartsAtHomeWithOneControlle
     EXPECT_TRUE(QFile::exists(databasePath()));
     EXPECT_EQ(HomeShellController::createdCount(), createdBefore + 1);
     // The seeded book, system bill types and account groups are cached by
-    // the start itself, not by whoever asks first.
-    EXPECT_FALSE(BookManager::instance().books().isEmpty());
-    EXPECT_FALSE(BillTypeManager::instance().types().isEmpty());
+    // the main window's start of the managers, not by whoever asks first.
+    EXPECT_TRUE(processEventsUntil([] { return !BookManager::instance().books().isEmpty(); }));
+    EXPECT_TRUE(processEventsUntil([] { return !BillTypeManager::instance().types().isEmpty(); }));
     EXPECT_TRUE(processEventsUntil([] { return !CashManager::instance().cashGroups().isEmpty(); }));
 
     AppNavigator::global()->pushNamed(QStringLiteral("/home"));

@@ -6,9 +6,14 @@
 #include "app/app_theme.h"
 #include "app/toast_overlay.h"
 #include "app/zy_context_extensions.h"
+#include "widgets/dialogs/full_screen_input_dialog.h"
+#include "widgets/dialogs/important_reminder_dialog.h"
+#include "widgets/dialogs/reorder_dialog.h"
 #include "widgets/dialogs/standard_dialogs.h"
+#include "widgets/dialogs/text_field_dialog.h"
 #include "widgets/dialogs/zy_dialog_route.h"
 #include "widgets/my_list_tile.h"
+#include "widgets/text_controller.h"
 #include "widgets/zy_bottom_sheet.h"
 #include "widgets/zy_text_button.h"
 
@@ -170,6 +175,47 @@ const bool registered = [] {
             options.title = QStringLiteral("编辑分类");
             leaveOpen(showZyDialog(window, rows({{QStringLiteral("名称"), QStringLiteral("餐饮")}}), options));
             leaveOpen(showAlertDialog(QStringLiteral("放弃修改？"), QStringLiteral("修改尚未保存")));
+        });
+    row(
+        QStringLiteral("Text-field dialog"), QStringLiteral("one line, expand button"),
+        [](QWidget *) {
+            TextFieldDialogOptions options;
+            options.defaultText = QStringLiteral("午餐");
+            options.showExpandButton = true;
+            leaveOpen(showTextFieldDialog(QStringLiteral("备注"), QStringLiteral("点击输入备注..."), options));
+        },
+        QStringLiteral("three lines, empty with its placeholder"),
+        [](QWidget *) {
+            TextFieldDialogOptions options;
+            options.maxLines = 3;
+            leaveOpen(showTextFieldDialog(QStringLiteral("重命名"), QStringLiteral("请输入名称"), options));
+        });
+    row(
+        QStringLiteral("Retype-to-confirm and reorder"), QStringLiteral("retype-to-confirm, half typed"),
+        [](QWidget *window) {
+            leaveOpen(ImportantReminderDialog::show(QStringLiteral("注销后，账号中的所有数据将被永久删除且无法恢复。"),
+                                                    QStringLiteral("我确认注销账号"), QStringLiteral("注销账号")));
+            if (auto *view = window->findChild<ImportantReminderDialog *>())
+                view->controller()->setText(QStringLiteral("我确认"));
+        },
+        QStringLiteral("reorder, the second row lifted"),
+        [](QWidget *window) {
+            const QStringList books {QStringLiteral("日常账本"), QStringLiteral("旅行"), QStringLiteral("装修"),
+                                     QStringLiteral("宝宝")};
+            leaveOpen(ReorderDialog<QString>::show(window, books,
+                                                   [](QWidget *, const QString &name, int) { return text(name, 15); }));
+            if (auto *list = window->findChild<ReorderListView *>())
+                list->row(1)->setLifted(true);
+        });
+    row(
+        QStringLiteral("Large remark editor"), QStringLiteral("empty, with its hint"),
+        [](QWidget *window) {
+            leaveOpen(FullscreenInputDialog::show(window, QString(), QStringLiteral("点击输入备注...")));
+        },
+        QStringLiteral("with a remark"),
+        [](QWidget *window) {
+            leaveOpen(FullscreenInputDialog::show(window, QStringLiteral("周末和朋友聚餐，AA 制。\n下次记得带优惠券。"),
+                                                  QStringLiteral("点击输入备注...")));
         });
     return true;
 }();

@@ -4,6 +4,8 @@
 #include "support/test_environment.h"
 #include "widgets/dialogs/zy_dialog_route.h"
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
@@ -46,6 +48,14 @@ public:
         return top();
     }
 
+    // The content of the top dialog, once settled, as a `View`; none when the
+    // top dialog shows another kind.
+    template<class View> View *settledView() const
+    {
+        ZyDialogRoute *route = settledTop();
+        return route ? qobject_cast<View *>(route->content()) : nullptr;
+    }
+
     // Runs the event loop until no dialog is open or closing.
     void waitUntilClear() const
     {
@@ -68,6 +78,13 @@ public:
     std::unique_ptr<QWidget> window;
     QLineEdit *pageField = nullptr;
 };
+
+// A left click in the middle of `widget`.
+inline void clickCentre(QWidget *widget)
+{
+    ASSERT_NE(widget, nullptr);
+    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+}
 
 // A view that asks for a fixed size and does not grow.
 class FixedContent : public QWidget

@@ -3,6 +3,7 @@
 #include "support/click_sound_recorder.h"
 #include "support/test_environment.h"
 #include "widgets/dialogs/number_dialog.h"
+#include "widgets/dialogs/zy_dialog.h"
 #include "widgets/zy_gesture_detector.h"
 #include "widgets/zy_ink_well.h"
 #include "widgets/zy_number_input.h"
@@ -194,8 +195,10 @@ TEST(ZyNumberInput, AnAnswerForAStepperGoneIsDropped)
     setNumberDialogPresenter({});
 }
 
-TEST(NumberDialog, WithoutAPresenterItLogsAndAnswersNothing)
+TEST(NumberDialog, WithoutAPresenterOrAWindowItLogsAndAnswersNothing)
 {
+    // With no window shown there is nothing to open the keypad over.
+    ASSERT_EQ(zyRootContext(), nullptr);
     NumberDialogRequest request;
     request.title = QStringLiteral("字体大小");
     EXPECT_FALSE(awaitTask(showNumberDialog(request)).has_value());

@@ -21,8 +21,9 @@ struct NumberDialogRequest
     int digit = 2;
 };
 
-// Asks for a number with the keypad dialog: the entered number, or none when
-// the dialog was dismissed.
+// Asks for a number with the keypad dialog over the application's root view:
+// the entered number, or none when the dialog was dismissed (or when no
+// window is shown to open it over).
 QCoro::Task<std::optional<double>> showNumberDialog(NumberDialogRequest request);
 
 // Replaces the dialog, for tests that answer in its place; an empty

@@ -8,13 +8,11 @@
 #include "platform/key_value_store.h"
 #include "widgets/app_icons.h"
 #include "widgets/decorated_box.h"
-#include "widgets/dialogs/dialog_card.h"
+#include "widgets/dialogs/dialog_parts.h"
 #include "widgets/dialogs/zy_dialog_route.h"
-#include "widgets/horizontal_divider.h"
 #include "widgets/my_list_tile.h"
 #include "widgets/place_theme.h"
 #include "widgets/styled_font.h"
-#include "widgets/styled_label.h"
 #include "widgets/zy_card.h"
 #include "widgets/zy_cupertino_switch.h"
 #include "widgets/zy_gesture_detector.h"
@@ -39,77 +37,11 @@ constexpr int kTitleRowHeight = 56;
 QLabel *centredMessage(const QString &message)
 {
     QLabel *text
-        = styledLabel(message, kMessageSize, QFont::Normal, ZyContextExtensions::color87(nullptr), Qt::AlignCenter);
+        = textLabel(message, kMessageSize, QFont::Normal, ZyContextExtensions::color87(nullptr), Qt::AlignCenter);
     text->setObjectName(QStringLiteral("DialogMessage"));
     text->setContentsMargins(8, 8, 8, 8);
     return text;
 }
-
-// A rounded card of the theme's surface colour around `child`.
-DecoratedBox *surfaceCard(QWidget *child, double radius, const QMargins &margin, const QMargins &padding)
-{
-    return dialogCard(child, &StandardThemeData::schemeSurface, radius, margin, padding);
-}
-
-// The plain filled cancel button of these dialogs: the text in black at
-// 54 % on a light grey.
-ZyCupertinoButton *greyCancelButton(const QString &text, std::function<void()> onPressed, int size)
-{
-    QLabel *label = styledLabel(text, size, QFont::Normal, ColorExt::withSafeOpacity(Qt::black, 0.54), Qt::AlignCenter);
-    label->setWordWrap(false);
-    ZyCupertinoButton::Options options;
-    options.padding = QMargins(8, 0, 8, 0);
-    options.color = QColor(227, 227, 227);
-    auto *button = new ZyCupertinoButton(label, std::move(onPressed), options);
-    button->setObjectName(QStringLiteral("DialogCancelButton"));
-    return button;
-}
-
-// Buttons of a row share its width equally.
-QHBoxLayout *buttonRow(const QList<QWidget *> &buttons, int gap)
-{
-    auto *row = new QHBoxLayout;
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(gap);
-    for (QWidget *button : buttons) {
-        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        row->addWidget(button, 1);
-    }
-    return row;
-}
-
-QVBoxLayout *bareColumn(QWidget *owner)
-{
-    auto *column = new QVBoxLayout(owner);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    return column;
-}
-
-// A message that is as high as its text until its dialog runs out of room,
-// and scrolls from then on.
-class MessageScrollArea : public QScrollArea
-{
-public:
-    explicit MessageScrollArea(QLabel *message)
-    {
-        setFrameShape(QFrame::NoFrame);
-        setWidgetResizable(true);
-        setWidget(message);
-        viewport()->setAutoFillBackground(false);
-        message->setAutoFillBackground(false);
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    }
-
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return widget()->heightForWidth(width); }
-    QSize sizeHint() const override
-    {
-        const int width = widget()->sizeHint().width();
-        return QSize(width, heightForWidth(width));
-    }
-    QSize minimumSizeHint() const override { return QSize(0, 0); }
-};
 
 // A picture of the tick box's two states.
 class TickIcon : public QWidget
@@ -187,7 +119,7 @@ AlertDialogView::AlertDialogView(const QString &title, const QString &message, c
     QVBoxLayout *column = bareColumn(body);
     if (!title.isEmpty()) {
         QLabel *heading
-            = styledLabel(title, kTitleSize, QFont::Medium, ZyContextExtensions::color87(this), Qt::AlignCenter);
+            = textLabel(title, kTitleSize, QFont::Medium, ZyContextExtensions::color87(this), Qt::AlignCenter);
         heading->setObjectName(QStringLiteral("DialogTitle"));
         heading->setMinimumHeight(kTitleRowHeight);
         column->addWidget(heading);
@@ -197,7 +129,7 @@ AlertDialogView::AlertDialogView(const QString &title, const QString &message, c
     if (options_.tipText && !options_.tipText->isEmpty()) {
         const QColor warning
             = ZyContextExtensions::isAppDark() ? ColorExt::withSafeOpacity(Qt::white, 0.7) : AppTheme::googleRed();
-        QLabel *tip = styledLabel(*options_.tipText, 12, QFont::Normal, warning, Qt::AlignCenter);
+        QLabel *tip = textLabel(*options_.tipText, 12, QFont::Normal, warning, Qt::AlignCenter);
         tip->setObjectName(QStringLiteral("DialogTip"));
         column->addWidget(tip);
     }
@@ -208,8 +140,8 @@ AlertDialogView::AlertDialogView(const QString &title, const QString &message, c
         line->setContentsMargins(4, 0, 0, 10);
         line->setSpacing(0);
         countdownSwitch_ = new HalfSizeSwitch(countdownOn_);
-        countdownLabel_ = styledLabel(countdownText(), 12, QFont::Normal, ZyContextExtensions::color54(this),
-                                      Qt::AlignLeft | Qt::AlignVCenter);
+        countdownLabel_ = textLabel(countdownText(), 12, QFont::Normal, ZyContextExtensions::color54(this),
+                                    Qt::AlignLeft | Qt::AlignVCenter);
         countdownLabel_->setWordWrap(false);
         line->addWidget(countdownSwitch_);
         line->addWidget(countdownLabel_);
@@ -259,15 +191,15 @@ TipDialogView::TipDialogView(const QString &title, const QString &message, const
     auto *body = new QWidget;
     QVBoxLayout *column = bareColumn(body);
     if (!title.isEmpty()) {
-        QLabel *heading = styledLabel(title, kTitleSize, QFont::Medium, ZyContextExtensions::color87(this),
-                                      Qt::AlignLeft | Qt::AlignVCenter);
+        QLabel *heading = textLabel(title, kTitleSize, QFont::Medium, ZyContextExtensions::color87(this),
+                                    Qt::AlignLeft | Qt::AlignVCenter);
         heading->setObjectName(QStringLiteral("DialogTitle"));
         heading->setMinimumHeight(kTitleRowHeight);
         column->addWidget(heading);
     }
     if (!message.isEmpty()) {
-        message_ = styledLabel(message, kMessageSize, QFont::Normal, ZyContextExtensions::color87(this),
-                               Qt::AlignLeft | Qt::AlignTop);
+        message_ = textLabel(message, kMessageSize, QFont::Normal, ZyContextExtensions::color87(this),
+                             Qt::AlignLeft | Qt::AlignTop);
         message_->setObjectName(QStringLiteral("DialogMessage"));
         if (options.isMdText) {
             // Links are shown, not followed, and the text is not for picking.
@@ -277,7 +209,7 @@ TipDialogView::TipDialogView(const QString &title, const QString &message, const
         }
         message_->setContentsMargins(0, 8, 0, 8);
         // No stretch: that would make the notice as high as it may be.
-        column->addWidget(new ZyScrollConfiguration(new MessageScrollArea(message_)));
+        column->addWidget(new ZyScrollConfiguration(new FittedScrollArea(message_)));
     }
     column->addSpacing(20);
     auto *row = new QHBoxLayout;
@@ -285,7 +217,7 @@ TipDialogView::TipDialogView(const QString &title, const QString &message, const
     row->addStretch();
     const QColor accent = ZyContextExtensions::foregroundColor(this);
     const auto textButton = [](const QString &text, const QColor &color, std::function<void()> onPressed) {
-        QLabel *label = styledLabel(text, 14, QFont::Medium, color, Qt::AlignCenter);
+        QLabel *label = textLabel(text, 14, QFont::Medium, color, Qt::AlignCenter);
         label->setWordWrap(false);
         return new ZyTextButton(label, std::move(onPressed));
     };
@@ -316,8 +248,8 @@ AlertCheckView::AlertCheckView(const QString &title, const QString &message, con
     const DesktopThemeData desktop = AppTheme::instance().desktopThemeData();
     auto *box = new QWidget;
     QVBoxLayout *column = bareColumn(box);
-    QLabel *heading = styledLabel(title, desktop.title.size, QFont::Weight(desktop.title.weight),
-                                  ZyContextExtensions::color87(this), Qt::AlignCenter);
+    QLabel *heading = textLabel(title, desktop.title.size, QFont::Weight(desktop.title.weight),
+                                ZyContextExtensions::color87(this), Qt::AlignCenter);
     heading->setObjectName(QStringLiteral("DialogTitle"));
     heading->setContentsMargins(0, 15, 0, 15);
     column->addWidget(heading);
@@ -335,8 +267,8 @@ AlertCheckView::AlertCheckView(const QString &title, const QString &message, con
     line->setSpacing(4);
     auto *icon = new TickIcon;
     tickIcon_ = icon;
-    tickLabel_ = styledLabel(checkText, 12, QFont::Normal, ZyContextExtensions::color54(this),
-                             Qt::AlignLeft | Qt::AlignVCenter);
+    tickLabel_
+        = textLabel(checkText, 12, QFont::Normal, ZyContextExtensions::color54(this), Qt::AlignLeft | Qt::AlignVCenter);
     line->addWidget(icon);
     line->addWidget(tickLabel_, 1);
     tickRow_ = new ZyGestureDetector(tick, [this] {
@@ -385,7 +317,7 @@ ActionSheetView::ActionSheetView(const QVariant &title, const QVariantList &item
     QVBoxLayout *column = bareColumn(this);
     if (title.isValid() && !title.isNull()) {
         QLabel *heading
-            = styledLabel(title.toString(), 14, QFont::Normal, ZyContextExtensions::color38(this), Qt::AlignCenter);
+            = textLabel(title.toString(), 14, QFont::Normal, ZyContextExtensions::color38(this), Qt::AlignCenter);
         heading->setObjectName(QStringLiteral("DialogTitle"));
         heading->setContentsMargins(16, 16, 16, 16);
         column->addWidget(heading);
@@ -403,12 +335,12 @@ ActionSheetView::ActionSheetView(const QVariant &title, const QVariantList &item
         auto *face = new QWidget;
         QVBoxLayout *lines = bareColumn(face);
         lines->setContentsMargins(0, 14, 0, 14);
-        QLabel *name = styledLabel(text, 16, QFont::Normal, *label.color, Qt::AlignCenter);
+        QLabel *name = textLabel(text, 16, QFont::Normal, *label.color, Qt::AlignCenter);
         name->setFont(label.applied(name->font()));
         lines->addWidget(name);
         const QString tip = map.value(QStringLiteral("tip")).toString();
         if (!tip.isEmpty())
-            lines->addWidget(styledLabel(tip, 10, QFont::Normal, ZyContextExtensions::color54(this), Qt::AlignCenter));
+            lines->addWidget(textLabel(tip, 10, QFont::Normal, ZyContextExtensions::color54(this), Qt::AlignCenter));
         // An item that is not a map answers its place, that of the first
         // equal item when several are equal.
         std::optional<QVariant> answer;
@@ -425,9 +357,9 @@ ActionSheetView::ActionSheetView(const QVariant &title, const QVariantList &item
         buttons_.append(button);
         column->addWidget(button);
     }
-    column->addWidget(new HorizontalDivider);
-    auto *cancelFace = styledLabel(options.cancel.value_or(translate(QStringLiteral("取消"))), 14, QFont::Normal,
-                                   AppTheme::googleRed(), Qt::AlignCenter);
+    column->addWidget(new DialogDivider);
+    auto *cancelFace = textLabel(options.cancel.value_or(translate(QStringLiteral("取消"))), 14, QFont::Normal,
+                                 AppTheme::googleRed(), Qt::AlignCenter);
     cancelFace->setContentsMargins(0, 14, 0, 14);
     ZyTextButton::Options look;
     look.style = AppButtonStyle::instance().blackWhite();
@@ -513,8 +445,8 @@ BoolDialogView::BoolDialogView(const QString &title, bool initial, QWidget *pare
     column->addWidget(new ZyCard(new MyListTile(row), card));
     cancel_ = greyCancelButton(
         translate(QStringLiteral("取消")), [this] { closeZyDialog(this); }, 17);
-    QLabel *okLabel = styledLabel(translate(QStringLiteral("确定")), 17, QFont::Normal,
-                                  ZyContextExtensions::blackOrWhiteOnTintColor(this), Qt::AlignCenter);
+    QLabel *okLabel = textLabel(translate(QStringLiteral("确定")), 17, QFont::Normal,
+                                ZyContextExtensions::blackOrWhiteOnTintColor(this), Qt::AlignCenter);
     okLabel->setWordWrap(false);
     ZyCupertinoButton::Options filled;
     filled.padding = QMargins(8, 0, 8, 0);

@@ -115,9 +115,9 @@ QCoro::Task<> showTipDialog(QString title, QString message, TipDialogOptions opt
     limits.minHeight = 0;
     limits.maxHeight = options.maxDialogHeight.value_or(260);
     limits.maxWidth = options.maxDialogWidth.value_or(350);
-    ZyDialogOptions dialog;
-    dialog.showHeader = false;
-    dialog.constraints = limits;
+    // The view draws its own card, inset from the box: a box of the plain
+    // background would show as a frame around it.
+    ZyDialogOptions dialog = cardDialog(limits);
     dialog.barrierDismissible = false;
     QCoro::Task<std::optional<QVariant>> shown
         = showZyDialog(context, new TipDialogView(title, message, options), std::move(dialog));

@@ -22,18 +22,6 @@
 
 namespace {
 
-void click(QWidget *widget)
-{
-    ASSERT_NE(widget, nullptr);
-    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
-}
-
-template<class View> View *viewOf(const DialogTestWindow &window)
-{
-    ZyDialogRoute *route = window.settledTop();
-    return route ? qobject_cast<View *>(route->content()) : nullptr;
-}
-
 QStringList labelTexts(QWidget *view)
 {
     QStringList texts;
@@ -53,7 +41,7 @@ TEST_F(StandardDialogs, AlertAnswersTrueForOkAndFalseForCancelAndIgnoresBarrierA
 {
     for (const bool confirm : {true, false}) {
         QCoro::Task<std::optional<bool>> asked = showAlertDialog(QStringLiteral("删除"), QStringLiteral("确定删除？"));
-        auto *view = viewOf<AlertDialogView>(window);
+        auto *view = window.settledView<AlertDialogView>();
         ASSERT_NE(view, nullptr);
         EXPECT_EQ(window.top()->frame()->width(), 400);
         EXPECT_EQ(view->cancelButton()->width(), view->okButton()->width());
@@ -62,7 +50,7 @@ TEST_F(StandardDialogs, AlertAnswersTrueForOkAndFalseForCancelAndIgnoresBarrierA
         QApplication::processEvents();
         ASSERT_EQ(window.routes().size(), 1);
         EXPECT_TRUE(labelTexts(view).contains(QStringLiteral("确定删除？")));
-        click(confirm ? static_cast<QWidget *>(view->okButton()) : view->cancelButton());
+        clickCentre(confirm ? static_cast<QWidget *>(view->okButton()) : view->cancelButton());
         EXPECT_EQ(awaitTask(std::move(asked)), std::optional<bool>(confirm));
     }
 }
@@ -73,7 +61,7 @@ TEST_F(StandardDialogs, AlertWithoutCancelTextOrTextsShowsOnlyWhatItIsGiven)
     options.cancelText = QString();
     options.tipText = QStringLiteral("不可恢复");
     QCoro::Task<std::optional<bool>> asked = showAlertDialog(QString(), QString(), options);
-    auto *view = viewOf<AlertDialogView>(window);
+    auto *view = window.settledView<AlertDialogView>();
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->cancelButton(), nullptr);
     EXPECT_EQ(view->findChild<QLabel *>(QStringLiteral("DialogTitle")), nullptr);
@@ -95,25 +83,25 @@ TEST_F(StandardDialogs, AlertCountdownFollowsTheStoredSwitchAndStoresEachFlip)
     options.dialogKey = key;
     options.okText = QStringLiteral("继续");
     QCoro::Task<std::optional<bool>> asked = showAlertDialog(QStringLiteral("备份"), QString(), options);
-    auto *view = viewOf<AlertDialogView>(window);
+    auto *view = window.settledView<AlertDialogView>();
     ASSERT_NE(view, nullptr);
     ASSERT_NE(view->countdownRow(), nullptr);
     EXPECT_TRUE(view->okButton()->isEnabled());
     EXPECT_EQ(view->okButton()->label(), QStringLiteral("继续"));
     EXPECT_EQ(view->countdownText(), QStringLiteral("恢复倒计时提醒"));
 
-    click(view->countdownRow());
+    clickCentre(view->countdownRow());
     EXPECT_EQ(KeyValueStore::instance().read(key), KeyValueStore::Json(true));
     EXPECT_FALSE(view->okButton()->isEnabled());
     EXPECT_EQ(view->okButton()->label(), QStringLiteral("继续 (5)"));
     EXPECT_EQ(view->countdownText(), QStringLiteral("关闭倒计时提醒"));
-    click(view->okButton());
+    clickCentre(view->okButton());
     QApplication::processEvents();
     EXPECT_EQ(window.routes().size(), 1);
 
-    click(view->countdownRow());
+    clickCentre(view->countdownRow());
     EXPECT_EQ(KeyValueStore::instance().read(key), KeyValueStore::Json(false));
-    click(view->okButton());
+    clickCentre(view->okButton());
     EXPECT_EQ(awaitTask(std::move(asked)), std::optional<bool>(true));
 }
 
@@ -123,7 +111,7 @@ TEST_F(StandardDialogs, AlertCountdownWithoutKeyAlwaysRunsAndCountsDown)
     AlertDialogOptions options;
     options.confirmSeconds = 2;
     QCoro::Task<std::optional<bool>> asked = showAlertDialog(QStringLiteral("删除"), QString(), options);
-    auto *view = viewOf<AlertDialogView>(window);
+    auto *view = window.settledView<AlertDialogView>();
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->countdownRow(), nullptr);
     EXPECT_EQ(view->okButton()->label(), QStringLiteral("确定 (2)"));
@@ -131,14 +119,14 @@ TEST_F(StandardDialogs, AlertCountdownWithoutKeyAlwaysRunsAndCountsDown)
     EXPECT_FALSE(view->okButton()->isEnabled());
     EXPECT_TRUE(processEventsUntil([&] { return view->okButton()->isEnabled(); }));
     EXPECT_EQ(view->okButton()->label(), QStringLiteral("确定"));
-    click(view->cancelButton());
+    clickCentre(view->cancelButton());
     EXPECT_EQ(awaitTask(std::move(asked)), std::optional<bool>(false));
 }
 
 TEST_F(StandardDialogs, TipHasItsLimitsScrollsALongMessageAndClosesByItsButtonOrEscape)
 {
     QCoro::Task<> shown = showTipDialog(QStringLiteral("提示"), QStringLiteral("已保存"), TipDialogOptions {});
-    auto *view = viewOf<TipDialogView>(window);
+    auto *view = window.settledView<TipDialogView>();
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(zyDialogLimits(view), (SizeLimits {0, 350, 0, 260}));
     // A short notice is only as high as its texts and buttons.
@@ -149,7 +137,7 @@ TEST_F(StandardDialogs, TipHasItsLimitsScrollsALongMessageAndClosesByItsButtonOr
     window.clickBarrier();
     QApplication::processEvents();
     ASSERT_EQ(window.routes().size(), 1);
-    click(view->okButton());
+    clickCentre(view->okButton());
     awaitTask(std::move(shown));
 
     TipDialogOptions large;
@@ -157,7 +145,7 @@ TEST_F(StandardDialogs, TipHasItsLimitsScrollsALongMessageAndClosesByItsButtonOr
     large.maxDialogWidth = 500;
     const QString longText = QStringList(60, QStringLiteral("这是一条很长的说明文字。")).join(QLatin1Char('\n'));
     QCoro::Task<> scrolled = showTipDialog(QStringLiteral("说明"), longText, large);
-    view = viewOf<TipDialogView>(window);
+    view = window.settledView<TipDialogView>();
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(zyDialogLimits(view), (SizeLimits {0, 500, 0, 500}));
     EXPECT_EQ(window.top()->frame()->size(), QSize(500, 500));
@@ -176,14 +164,14 @@ TEST_F(StandardDialogs, TipServiceButtonOpensTheContactPageAndTheNoticeStays)
     options.showService = true;
     options.isMdText = true;
     QCoro::Task<> shown = showTipDialog(QStringLiteral("失败"), QStringLiteral("**请重试**"), options);
-    auto *view = viewOf<TipDialogView>(window);
+    auto *view = window.settledView<TipDialogView>();
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->messageLabel()->textFormat(), Qt::MarkdownText);
     EXPECT_EQ(view->messageLabel()->textInteractionFlags(), Qt::NoTextInteraction);
-    click(view->serviceButton());
+    clickCentre(view->serviceButton());
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(window.routes().size(), 1);
-    click(view->okButton());
+    clickCentre(view->okButton());
     awaitTask(std::move(shown));
     setContactUsOpener({});
 }
@@ -198,16 +186,16 @@ TEST_F(StandardDialogs, AlertCheckAnswersConfirmationAndTick)
     for (const Case &answer : {Case {true, false}, Case {false, true}, Case {true, true}}) {
         QCoro::Task<QList<bool>> asked = showAlertCheckDialog(QStringLiteral("删除账本"), QStringLiteral("确定？"),
                                                               QStringLiteral("同时删除账单"));
-        auto *view = viewOf<AlertCheckView>(window);
+        auto *view = window.settledView<AlertCheckView>();
         ASSERT_NE(view, nullptr);
         EXPECT_EQ(window.top()->frame()->width(), 368);
         window.clickBarrier();
         window.pressEscape();
         if (answer.tick)
-            click(view->tickRow());
+            clickCentre(view->tickRow());
         EXPECT_EQ(view->isTicked(), answer.tick);
         ASSERT_EQ(window.routes().size(), 1);
-        click(answer.confirm ? static_cast<QWidget *>(view->okButton()) : view->cancelButton());
+        clickCentre(answer.confirm ? static_cast<QWidget *>(view->okButton()) : view->cancelButton());
         EXPECT_EQ(awaitTask(std::move(asked)), (QList<bool> {answer.confirm, answer.tick}));
     }
 }
@@ -233,15 +221,15 @@ TEST_F(StandardDialogs, ActionSheetAnswersPositionsValuesOrNone)
     for (const Case &choice : cases) {
         SCOPED_TRACE(choice.press);
         QCoro::Task<std::optional<QVariant>> asked = showActionSheetDialog(window.get(), QStringLiteral("操作"), items);
-        auto *view = viewOf<ActionSheetView>(window);
+        auto *view = window.settledView<ActionSheetView>();
         ASSERT_NE(view, nullptr);
         ASSERT_EQ(view->itemButtons().size(), 5);
         EXPECT_TRUE(labelTexts(view).contains(QStringLiteral("修改名称")));
         EXPECT_EQ(window.top()->frame()->width(), 400);
         if (choice.press >= 0)
-            click(view->itemButtons().at(choice.press));
+            clickCentre(view->itemButtons().at(choice.press));
         else if (choice.press == -1)
-            click(view->cancelButton());
+            clickCentre(view->cancelButton());
         else if (choice.press == -2)
             window.clickBarrier();
         else
@@ -254,7 +242,7 @@ TEST_F(StandardDialogs, CommonDialogShowsTheViewAtTheBottomOfAPanelThatClosesOnA
 {
     auto *sheet = new FixedContent({100, 100});
     QCoro::Task<std::optional<QVariant>> shown = showCommonDialog(sheet, window.get());
-    auto *panel = viewOf<CommonDialogPanel>(window);
+    auto *panel = window.settledView<CommonDialogPanel>();
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(window.top()->frame()->size(), QSize(400, 700));
     EXPECT_EQ(sheet->geometry(), QRect(0, 700 - 480, 400, 480));
@@ -262,7 +250,7 @@ TEST_F(StandardDialogs, CommonDialogShowsTheViewAtTheBottomOfAPanelThatClosesOnA
     QApplication::processEvents();
     ASSERT_EQ(window.routes().size(), 1);
     // The view's own clicks stay its own.
-    click(sheet);
+    clickCentre(sheet);
     QApplication::processEvents();
     ASSERT_EQ(window.routes().size(), 1);
     QTest::mouseClick(panel, Qt::LeftButton, {}, QPoint(200, 20));
@@ -308,14 +296,14 @@ TEST_F(StandardDialogs, BoolDialogAnswersTheChosenFlagOnlyThroughOk)
     };
     for (const Case &choice : cases) {
         QCoro::Task<std::optional<bool>> asked = showBoolDialog(QStringLiteral("显示余额"), choice.initial);
-        auto *view = viewOf<BoolDialogView>(window);
+        auto *view = window.settledView<BoolDialogView>();
         ASSERT_NE(view, nullptr);
         EXPECT_EQ(zyDialogLimits(view), (SizeLimits {0, 400, 0, 0.85 * 800}));
         EXPECT_EQ(view->valueSwitch()->value(), choice.initial.value_or(false));
         if (choice.flip)
-            click(view->valueSwitch());
+            clickCentre(view->valueSwitch());
         if (choice.confirm)
-            click(view->okButton());
+            clickCentre(view->okButton());
         else
             window.clickBarrier();
         EXPECT_EQ(awaitTask(std::move(asked)), choice.answer);
@@ -335,28 +323,28 @@ TEST_F(StandardDialogs, InstalledPresentersShowTheQuestionsOfTheLowerLayers)
     installStandardDialogPresenters();
 
     QCoro::Task<> tip = showTipDialog(QStringLiteral("提示"), QStringLiteral("初始化数据库失败，请重新打开App"));
-    auto *notice = viewOf<TipDialogView>(window);
+    auto *notice = window.settledView<TipDialogView>();
     ASSERT_NE(notice, nullptr);
     EXPECT_TRUE(labelTexts(notice).contains(QStringLiteral("初始化数据库失败，请重新打开App")));
-    click(notice->okButton());
+    clickCentre(notice->okButton());
     awaitTask(std::move(tip));
 
     QCoro::Task<std::optional<bool>> confirm = showConfirmDialog(QStringLiteral("温馨提示"), QStringLiteral("创建？"),
                                                                  QStringLiteral("创建"), QStringLiteral("跳过"));
-    auto *alert = viewOf<AlertDialogView>(window);
+    auto *alert = window.settledView<AlertDialogView>();
     ASSERT_NE(alert, nullptr);
     EXPECT_EQ(alert->okButton()->label(), QStringLiteral("创建"));
-    click(alert->cancelButton());
+    clickCentre(alert->cancelButton());
     EXPECT_EQ(awaitTask(std::move(confirm)), std::optional<bool>(false));
 
     QCoro::Task<std::optional<int>> choice = showActionSheetDialog(
         QStringLiteral("删除"),
         QList<ActionSheetItem> {{QStringLiteral("仅删除"), 3, false}, {QStringLiteral("全部删除"), 9, true}});
-    auto *sheet = viewOf<ActionSheetView>(window);
+    auto *sheet = window.settledView<ActionSheetView>();
     ASSERT_NE(sheet, nullptr);
     auto *destructive = sheet->itemButtons().at(1)->findChild<QLabel *>();
     EXPECT_EQ(destructive->palette().color(QPalette::WindowText), AppTheme::googleRed());
-    click(sheet->itemButtons().at(1));
+    clickCentre(sheet->itemButtons().at(1));
     EXPECT_EQ(awaitTask(std::move(choice)), std::optional<int>(9));
 
     setTipDialogPresenter({});

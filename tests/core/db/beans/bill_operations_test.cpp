@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+
 using Json = nlohmann::ordered_json;
 
 namespace {
@@ -185,8 +188,11 @@ protected:
     void TearDown() override
     {
         HttpController::instance().setTimeout(HttpController::kDefaultTimeout);
-        // A timed-out reply is deleted through the event loop; left queued at
-        // exit it would be reported as a leak.
+        // A timed-out reply is deleted through the event loop once the
+        // network thread has let go of it, which under load takes a while;
+        // left behind at exit it would be reported as a leak.
+        QNetworkAccessManager &network = HttpController::instance().network();
+        processEventsUntil([&] { return network.findChildren<QNetworkReply *>().isEmpty(); });
         drainEvents();
     }
 

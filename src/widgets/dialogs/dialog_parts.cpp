@@ -1,0 +1,153 @@
+#include "widgets/dialogs/dialog_parts.h"
+
+#include "app/app_theme.h"
+#include "app/zy_context_extensions.h"
+#include "common/color_ext.h"
+#include "widgets/place_theme.h"
+#include "widgets/styled_font.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+QLabel *textLabel(const QString &text, int size, QFont::Weight weight, const QColor &color, Qt::Alignment alignment,
+                  QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setFont(styledFont(label->font(), size, weight));
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setAlignment(alignment);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    return label;
+}
+
+// A rounded card of the theme's surface colour around `child`.
+DecoratedBox *surfaceCard(QWidget *child, double radius, const QMargins &margin, const QMargins &padding)
+{
+    return new DecoratedBox(
+        child,
+        [radius](const QWidget *place) {
+            BoxDecoration decoration;
+            decoration.fill = standardThemeAt(place).schemeSurface;
+            decoration.radius = radius;
+            decoration.shadowColor = Qt::transparent;
+            return decoration;
+        },
+        margin, padding);
+}
+
+// The plain filled cancel button of these dialogs: the text in black at
+// 54 % on a light grey.
+ZyCupertinoButton *greyCancelButton(const QString &text, std::function<void()> onPressed, int size)
+{
+    QLabel *label = textLabel(text, size, QFont::Normal, ColorExt::withSafeOpacity(Qt::black, 0.54), Qt::AlignCenter);
+    label->setWordWrap(false);
+    ZyCupertinoButton::Options options;
+    options.padding = QMargins(8, 0, 8, 0);
+    options.color = QColor(227, 227, 227);
+    auto *button = new ZyCupertinoButton(label, std::move(onPressed), options);
+    button->setObjectName(QStringLiteral("DialogCancelButton"));
+    return button;
+}
+
+// Buttons of a row share its width equally.
+QHBoxLayout *buttonRow(const QList<QWidget *> &buttons, int gap)
+{
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(gap);
+    for (QWidget *button : buttons) {
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        row->addWidget(button, 1);
+    }
+    return row;
+}
+
+QVBoxLayout *bareColumn(QWidget *owner)
+{
+    auto *column = new QVBoxLayout(owner);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    return column;
+}
+
+DialogDivider::DialogDivider(QWidget *parent)
+    : QWidget(parent)
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void DialogDivider::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), standardThemeAt(this).divider);
+}
+
+namespace {
+
+ZyIconButton::Options roundOptions(double diameter, double iconSize)
+{
+    ZyIconButton::Options options;
+    options.iconSize = iconSize;
+    const int inset = int(std::round((diameter - iconSize) / 2));
+    options.padding = QMargins(inset, inset, inset, inset);
+    options.constraints = QSize(int(std::round(diameter)), int(std::round(diameter)));
+    options.visualDensity = {};
+    options.radius = diameter / 2;
+    return options;
+}
+
+} // namespace
+
+RoundIconButton::RoundIconButton(AppIcon icon, double diameter, double iconSize, std::function<void()> onPressed,
+                                 QWidget *parent)
+    : ZyIconButton(icon, std::move(onPressed), roundOptions(diameter, iconSize), parent)
+{
+    setFixedSize(options().constraints.value());
+}
+
+QColor RoundIconButton::restColor() const
+{
+    return ZyContextExtensions::color87(this);
+}
+
+void RoundIconButton::paintEvent(QPaintEvent *event)
+{
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(standardThemeAt(this).pageBackground);
+        painter.drawEllipse(QRectF(rect()));
+    }
+    ZyIconButton::paintEvent(event);
+}
+
+FittedScrollArea::FittedScrollArea(QWidget *content, QWidget *parent)
+    : QScrollArea(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setWidget(content);
+    viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+}
+
+int FittedScrollArea::heightForWidth(int width) const
+{
+    const int wanted = widget()->heightForWidth(width);
+    return wanted >= 0 ? wanted : widget()->sizeHint().height();
+}
+
+QSize FittedScrollArea::sizeHint() const
+{
+    const int width = widget()->sizeHint().width();
+    return QSize(width, heightForWidth(width));
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+// Pieces the dialogs' views are put together from.
+
+#include "widgets/decorated_box.h"
+#include "widgets/zy_cupertino_button.h"
+#include "widgets/zy_icon_button.h"
+
+#include <QColor>
+#include <QFont>
+#include <QList>
+#include <QMargins>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+#include <QScrollArea>
+
+class QHBoxLayout;
+class QLabel;
+class QVBoxLayout;
+
+// A wrapping plain-text label in the given size, weight and colour.
+QLabel *textLabel(const QString &text, int size, QFont::Weight weight, const QColor &color, Qt::Alignment alignment,
+                  QWidget *parent = nullptr);
+
+// A rounded card of the theme's surface colour around `child`.
+DecoratedBox *surfaceCard(QWidget *child, double radius, const QMargins &margin, const QMargins &padding);
+
+// The plain filled cancel button of the dialogs: the text in black at 54 %
+// on a light grey.
+ZyCupertinoButton *greyCancelButton(const QString &text, std::function<void()> onPressed, int size);
+
+// Buttons of a row share its width equally.
+QHBoxLayout *buttonRow(const QList<QWidget *> &buttons, int gap);
+
+// A column without margins or spacing, laid over `owner`.
+QVBoxLayout *bareColumn(QWidget *owner);
+
+// A line one point high in the theme's divider colour, as wide as it is let.
+class DialogDivider : public QWidget
+{
+public:
+    explicit DialogDivider(QWidget *parent = nullptr);
+    QSize sizeHint() const override { return QSize(0, 1); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+// A round button of `diameter` filled with the page background, its icon of
+// `iconSize` in the 87 % text colour.
+class RoundIconButton : public ZyIconButton
+{
+    Q_OBJECT
+public:
+    RoundIconButton(AppIcon icon, double diameter, double iconSize, std::function<void()> onPressed,
+                    QWidget *parent = nullptr);
+
+protected:
+    QColor restColor() const override;
+    void paintEvent(QPaintEvent *event) override;
+};
+
+// Shows `content` as high as it is until the dialog runs out of room, and
+// scrolls it from then on.
+class FittedScrollArea : public QScrollArea
+{
+public:
+    explicit FittedScrollArea(QWidget *content, QWidget *parent = nullptr);
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return QSize(0, 0); }
+};

@@ -1,0 +1,461 @@
+#include "widgets/dialogs/reorder_dialog.h"
+
+#include "app/app_theme.h"
+#include "app/zy_context_extensions.h"
+#include "common/translation_service.h"
+#include "widgets/app_icons.h"
+#include "widgets/box_shadow.h"
+#include "widgets/dialogs/dialog_parts.h"
+#include "widgets/dialogs/zy_dialog.h"
+#include "widgets/focus_ring.h"
+#include "widgets/place_theme.h"
+#include "widgets/styled_font.h"
+#include "widgets/zy_card.h"
+#include "widgets/zy_scroll_configuration.h"
+#include "widgets/zy_text_button.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kHandleSize = 24;
+// Rows are no shorter than a list row of the desktop.
+constexpr int kRowMinHeight = 44;
+// How near the list's visible edge a drag scrolls it, and how far each move.
+constexpr int kAutoScrollZone = 24;
+constexpr int kAutoScrollStep = 12;
+
+ReorderListView *listOf(const QWidget *row)
+{
+    for (QWidget *up = row ? row->parentWidget() : nullptr; up; up = up->parentWidget()) {
+        if (auto *list = qobject_cast<ReorderListView *>(up))
+            return list;
+    }
+    return nullptr;
+}
+
+// The grip a row is moved by: dragged with the pointer, or stepped with the
+// arrow keys while it has the keyboard.
+class DragHandle : public QWidget
+{
+public:
+    explicit DragHandle(ReorderRow *row)
+        : QWidget(row)
+        , row_(row)
+    {
+        setObjectName(QStringLiteral("ReorderHandle"));
+        setFixedSize(kHandleSize, kHandleSize);
+        setCursor(Qt::OpenHandCursor);
+        setFocusPolicy(Qt::TabFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        AppIcons::paint(painter, QRectF(rect()), AppIcon::dragHandle, ZyContextExtensions::color54(this), kHandleSize);
+        if (focusVisible_ && hasFocus()) {
+            QPainterPath outline;
+            outline.addRoundedRect(QRectF(rect()), 4, 4);
+            FocusRing::paint(painter, outline, this);
+        }
+    }
+
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        ReorderListView *list = listOf(row_);
+        if (event->button() != Qt::LeftButton || !list) {
+            QWidget::mousePressEvent(event);
+            return;
+        }
+        setCursor(Qt::ClosedHandCursor);
+        list->beginDrag(row_, yInList(event));
+    }
+
+    void mouseMoveEvent(QMouseEvent *event) override
+    {
+        if (ReorderListView *list = listOf(row_); list && list->isDragging())
+            list->dragTo(yInList(event));
+    }
+
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        setCursor(Qt::OpenHandCursor);
+        if (ReorderListView *list = listOf(row_); list && list->isDragging() && event->button() == Qt::LeftButton)
+            list->endDrag();
+    }
+
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const int step = event->key() == Qt::Key_Up ? -1 : event->key() == Qt::Key_Down ? 1 : 0;
+        ReorderListView *list = listOf(row_);
+        if (step == 0 || !list) {
+            QWidget::keyPressEvent(event);
+            return;
+        }
+        list->moveByKey(row_, step);
+    }
+
+    void focusInEvent(QFocusEvent *event) override
+    {
+        focusVisible_ = FocusRing::isKeyboardReason(event->reason()) || event->reason() == Qt::OtherFocusReason;
+        update();
+        QWidget::focusInEvent(event);
+    }
+
+    void focusOutEvent(QFocusEvent *event) override
+    {
+        update();
+        QWidget::focusOutEvent(event);
+    }
+
+private:
+    int yInList(const QMouseEvent *event) const
+    {
+        ReorderListView *list = listOf(row_);
+        return mapTo(list, event->position().toPoint()).y();
+    }
+
+    ReorderRow *row_;
+    bool focusVisible_ = false;
+};
+
+// What marks the row in the hand: a wash and an outline of the accent
+// colour over it.
+class LiftMark : public QWidget
+{
+public:
+    explicit LiftMark(QWidget *row)
+        : QWidget(row)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QColor accent = ZyContextExtensions::foregroundColor(this);
+        QColor wash = accent;
+        wash.setAlphaF(0.08);
+        painter.fillRect(rect(), wash);
+        painter.setPen(QPen(accent, 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+    }
+};
+
+} // namespace
+
+ReorderRow::ReorderRow(QWidget *view, int position, QWidget *parent)
+    : QWidget(parent)
+    , view_(view)
+    , position_(position)
+{
+    setObjectName(QStringLiteral("ReorderRow%1").arg(position));
+    auto *content = new QWidget;
+    auto *line = new QHBoxLayout(content);
+    line->setContentsMargins(8, 0, 8, 0);
+    line->setSpacing(0);
+    if (view_)
+        line->addWidget(view_, 1);
+    else
+        line->addStretch(1);
+    handle_ = new DragHandle(this);
+    line->addWidget(handle_, 0, Qt::AlignVCenter);
+    ZyCard::Options look;
+    look.margin = QMargins();
+    look.shadow = false;
+    look.borderRadius = CornerRadii::all(0);
+    content->setMinimumHeight(kRowMinHeight);
+    QVBoxLayout *column = bareColumn(this);
+    column->addWidget(new ZyCard(content, look));
+    column->addWidget(new DialogDivider);
+    liftMark_ = new LiftMark(this);
+    liftMark_->hide();
+}
+
+void ReorderRow::setLifted(bool lifted)
+{
+    if (lifted_ == lifted)
+        return;
+    lifted_ = lifted;
+    if (lifted) {
+        raise();
+        liftMark_->setGeometry(rect());
+        liftMark_->raise();
+    }
+    liftMark_->setVisible(lifted);
+}
+
+void ReorderRow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    liftMark_->setGeometry(rect());
+}
+
+ReorderListView::ReorderListView(int count, RowBuilder builder, MoveHandler onMove, QWidget *parent)
+    : QWidget(parent)
+    , builder_(std::move(builder))
+    , onMove_(std::move(onMove))
+{
+    setObjectName(QStringLiteral("ReorderList"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    rows_.reserve(count);
+    for (int position = 0; position < count; ++position)
+        rows_.append(nullptr);
+    rebuild();
+}
+
+void ReorderListView::rebuild()
+{
+    QWidget *window = this->window();
+    for (int position = 0; position < rows_.size(); ++position) {
+        if (ReorderRow *old = rows_[position]) {
+            // The row may be the one whose handle is delivering this very
+            // event, so it goes once the event is over.
+            old->hide();
+            old->deleteLater();
+        }
+        auto *row = new ReorderRow(builder_ ? builder_(window, position) : nullptr, position, this);
+        row->show();
+        rows_[position] = row;
+    }
+    layoutRows();
+    updateGeometry();
+}
+
+int ReorderListView::heightForWidth(int width) const
+{
+    int total = 0;
+    for (const ReorderRow *row : rows_) {
+        const int wanted = row->heightForWidth(width);
+        total += wanted >= 0 ? wanted : row->sizeHint().height();
+    }
+    return total;
+}
+
+QSize ReorderListView::sizeHint() const
+{
+    int width = 0;
+    for (const ReorderRow *row : rows_)
+        width = std::max(width, row->sizeHint().width());
+    return QSize(width, heightForWidth(std::max(width, this->width())));
+}
+
+QSize ReorderListView::minimumSizeHint() const
+{
+    // As tall as its rows, so that a scroll area around it scrolls them.
+    return QSize(0, heightForWidth(width()));
+}
+
+void ReorderListView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layoutRows();
+}
+
+int ReorderListView::rowTop(int position) const
+{
+    int top = 0;
+    for (int before = 0; before < position; ++before)
+        top += rows_[before]->height();
+    return top;
+}
+
+void ReorderListView::layoutRows()
+{
+    for (ReorderRow *row : rows_) {
+        const int wanted = row->heightForWidth(width());
+        row->resize(width(), wanted >= 0 ? wanted : row->sizeHint().height());
+    }
+    const int liftedHeight = dragged_ ? dragged_->height() : 0;
+    for (int position = 0; position < rows_.size(); ++position) {
+        ReorderRow *row = rows_[position];
+        if (row == dragged_) {
+            row->move(0, dragTop_);
+            continue;
+        }
+        int top = rowTop(position);
+        // The rows between the dragged row's place and where it would land
+        // make room for it.
+        if (dragged_ && target_ > draggedFrom_ && position > draggedFrom_ && position < target_)
+            top -= liftedHeight;
+        else if (dragged_ && target_ < draggedFrom_ && position >= target_ && position < draggedFrom_)
+            top += liftedHeight;
+        row->move(0, top);
+    }
+}
+
+int ReorderListView::targetFor(int centre) const
+{
+    int target = draggedFrom_;
+    for (int position = draggedFrom_ + 1; position < rows_.size(); ++position) {
+        if (rowTop(position) + rows_[position]->height() / 2 <= centre)
+            target = position + 1;
+    }
+    if (target != draggedFrom_)
+        return target;
+    for (int position = draggedFrom_ - 1; position >= 0; --position) {
+        if (rowTop(position) + rows_[position]->height() / 2 >= centre)
+            target = position;
+    }
+    return target;
+}
+
+void ReorderListView::beginDrag(ReorderRow *row, int y)
+{
+    if (!rows_.contains(row))
+        return;
+    dragged_ = row;
+    draggedFrom_ = int(rows_.indexOf(row));
+    grabOffset_ = y - row->y();
+    dragTop_ = row->y();
+    target_ = draggedFrom_;
+    row->setLifted(true);
+}
+
+void ReorderListView::dragTo(int y)
+{
+    if (!dragged_)
+        return;
+    const int lowest = std::max(0, height() - dragged_->height());
+    dragTop_ = std::clamp(y - grabOffset_, 0, lowest);
+    target_ = targetFor(dragTop_ + dragged_->height() / 2);
+    layoutRows();
+    // Near the visible edge of a scrolled list the list follows the row.
+    for (QWidget *up = parentWidget(); up; up = up->parentWidget()) {
+        auto *scroll = qobject_cast<QScrollArea *>(up);
+        if (!scroll)
+            continue;
+        const int inView = mapTo(scroll->viewport(), QPoint(0, y)).y();
+        QScrollBar *bar = scroll->verticalScrollBar();
+        if (inView < kAutoScrollZone)
+            bar->setValue(bar->value() - kAutoScrollStep);
+        else if (inView > scroll->viewport()->height() - kAutoScrollZone)
+            bar->setValue(bar->value() + kAutoScrollStep);
+        break;
+    }
+}
+
+void ReorderListView::endDrag()
+{
+    if (!dragged_)
+        return;
+    const int from = draggedFrom_;
+    const int to = target_;
+    dragged_->setLifted(false);
+    dragged_ = nullptr;
+    draggedFrom_ = -1;
+    target_ = -1;
+    if (to != from && to != from + 1) {
+        if (onMove_)
+            onMove_(from, to);
+        rebuild();
+    } else {
+        layoutRows();
+    }
+}
+
+void ReorderListView::moveByKey(ReorderRow *row, int step)
+{
+    const int from = int(rows_.indexOf(row));
+    if (from < 0 || dragged_)
+        return;
+    // One place down lands before the row after next.
+    const int to = step > 0 ? from + 2 : from - 1;
+    if (to < 0 || to > rows_.size())
+        return;
+    if (onMove_)
+        onMove_(from, to);
+    rebuild();
+    const int landed = step > 0 ? from + 1 : from - 1;
+    rows_[landed]->handle()->setFocus(Qt::OtherFocusReason);
+    for (QWidget *up = parentWidget(); up; up = up->parentWidget()) {
+        if (auto *scroll = qobject_cast<QScrollArea *>(up)) {
+            scroll->ensureWidgetVisible(rows_[landed], 0, 0);
+            break;
+        }
+    }
+}
+
+ReorderDialogView::ReorderDialogView(int count, RowBuilder builder, std::function<void(int from, int to)> onMove,
+                                     QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("ReorderDialogView"));
+    // As wide as the dialog lets it, as high as its rows.
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
+    QVBoxLayout *column = bareColumn(this);
+
+    auto *header = new QHBoxLayout;
+    header->setContentsMargins(15, 12, 15, 12);
+    header->setSpacing(0);
+    auto *heading = textLabel(translate(QStringLiteral("排序")), 16, QFont::DemiBold,
+                              ZyContextExtensions::color87(this), Qt::AlignLeft | Qt::AlignVCenter);
+    heading->setWordWrap(false);
+    header->addWidget(heading, 1);
+    done_ = new ZyTextButton(new QLabel(translate(QStringLiteral("完成"))), [this] { closeZyDialog(this, true); });
+    done_->setObjectName(QStringLiteral("ReorderDone"));
+    setZyDialogDefaultButton(done_);
+    header->addWidget(done_);
+    column->addLayout(header);
+    column->addWidget(new DialogDivider);
+
+    list_ = new ReorderListView(count, std::move(builder), std::move(onMove));
+    scroll_ = new FittedScrollArea(list_);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    column->addWidget(new ZyScrollConfiguration(scroll_), 1);
+    column->addSpacing(10);
+}
+
+int ReorderDialogView::heightForWidth(int width) const
+{
+    int chrome = 0;
+    for (int item = 0; item < layout()->count(); ++item) {
+        QLayoutItem *part = layout()->itemAt(item);
+        if (!part->widget() || !part->widget()->isAncestorOf(scroll_))
+            chrome += part->sizeHint().height();
+    }
+    return chrome + scroll_->heightForWidth(width);
+}
+
+QSize ReorderDialogView::sizeHint() const
+{
+    return QSize(kMaxWidth, heightForWidth(kMaxWidth));
+}
+
+void ReorderDialogView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(standardThemeAt(this).card);
+    painter.drawRoundedRect(QRectF(rect()), 10, 10);
+}
+
+QCoro::Task<std::optional<QVariant>> showReorderDialogView(QWidget *context, ReorderDialogView *view)
+{
+    const double windowHeight = context ? context->window()->height() : 0;
+    ZyDialogOptions options;
+    options.showHeader = false;
+    options.backgroundColor = QColor(Qt::transparent);
+    options.constraints
+        = SizeLimits {0, double(ReorderDialogView::kMaxWidth), 0, ReorderDialogView::kMaxHeightShare * windowHeight};
+    QCoro::Task<std::optional<QVariant>> shown = showZyDialog(context, view, std::move(options));
+    co_return co_await shown;
+}

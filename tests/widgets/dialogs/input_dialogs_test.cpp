@@ -1,0 +1,457 @@
+#include "widgets/dialogs/full_screen_input_dialog.h"
+#include "widgets/dialogs/important_reminder_dialog.h"
+#include "widgets/dialogs/reorder_dialog.h"
+#include "widgets/dialogs/text_field_dialog.h"
+
+#include "support/click_sound_recorder.h"
+#include "support/dialog_test_window.h"
+#include "support/recording_toasts.h"
+
+#include "widgets/custom_cupertino_page_bar.h"
+#include "widgets/dialogs/dialog_parts.h"
+#include "widgets/focus_node.h"
+#include "widgets/text_controller.h"
+#include "widgets/zy_cupertino_button.h"
+#include "widgets/zy_text_button.h"
+#include "widgets/zy_text_field.h"
+
+#include <gtest/gtest.h>
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+#include <memory>
+
+namespace {
+
+// Types into whatever editor the field shows, a character at a time, also
+// characters no key of the test keyboard has.
+void typeInto(ZyTextField *field, const QString &text)
+{
+    for (const QChar character : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(character));
+        QApplication::sendEvent(field->editor(), &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(character));
+        QApplication::sendEvent(field->editor(), &release);
+    }
+}
+
+class InputDialogs : public ::testing::Test
+{
+protected:
+    InputDialogs() { setToastPresenter(&toasts); }
+    ~InputDialogs() override { setToastPresenter(nullptr); }
+
+    ClickSoundRecorder sounds;
+    RecordingToasts toasts;
+    DialogTestWindow window;
+};
+
+// Text-field dialog
+
+TEST_F(InputDialogs, TextFieldOkAnswersTheTextAsItStandsEvenWhenEmptied)
+{
+    struct Case
+    {
+        const char *name;
+        bool clear;
+        QString typed;
+        QString expected;
+    };
+    const QList<Case> cases {
+        {"untouched", false, {}, QStringLiteral("旧名")},
+        {"emptied", true, {}, QString()},
+        {"appended", false, QStringLiteral("字"), QStringLiteral("旧名字")},
+    };
+    for (const Case &item : cases) {
+        SCOPED_TRACE(item.name);
+        TextFieldDialogOptions options;
+        options.defaultText = QStringLiteral("旧名");
+        QCoro::Task<std::optional<QString>> asked
+            = showTextFieldDialog(QStringLiteral("重命名"), QStringLiteral("请输入名称"), options);
+        auto *view = window.settledView<TextFieldDialogContent>();
+        ASSERT_NE(view, nullptr);
+        EXPECT_LE(window.top()->frame()->width(), 400);
+        // The field takes the keyboard once the box is up.
+        ASSERT_TRUE(processEventsUntil([&] { return view->focusNode()->hasFocus(); }));
+        EXPECT_EQ(view->expandButton(), nullptr);
+        if (item.clear)
+            view->field()->controller()->clear();
+        typeInto(view->field(), item.typed);
+        clickCentre(view->okButton());
+        const std::optional<QString> answer = awaitTask(std::move(asked));
+        ASSERT_TRUE(answer.has_value());
+        EXPECT_EQ(*answer, item.expected);
+        window.waitUntilClear();
+    }
+}
+
+TEST_F(InputDialogs, TextFieldClosedAnyOtherWayAnswersNothingAndEnterDoesNotConfirm)
+{
+    for (const char *way : {"barrier", "escape", "cancel"}) {
+        SCOPED_TRACE(way);
+        QCoro::Task<std::optional<QString>> asked = showTextFieldDialog(std::nullopt, QStringLiteral("备注"));
+        auto *view = window.settledView<TextFieldDialogContent>();
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(processEventsUntil([&] { return view->focusNode()->hasFocus(); }));
+        typeInto(view->field(), QStringLiteral("abc"));
+        QTest::keyClick(view->field()->editor(), Qt::Key_Return);
+        QApplication::processEvents();
+        ASSERT_EQ(window.routes().size(), 1);
+        EXPECT_EQ(view->text(), QStringLiteral("abc"));
+        if (QByteArray(way) == "barrier")
+            window.clickBarrier();
+        else if (QByteArray(way) == "escape")
+            QTest::keyClick(view->field()->editor(), Qt::Key_Escape);
+        else
+            clickCentre(view->cancelButton());
+        EXPECT_EQ(awaitTask(std::move(asked)), std::nullopt);
+        window.waitUntilClear();
+    }
+}
+
+TEST_F(InputDialogs, TextFieldOfThreeLinesMakesTheBoxTaller)
+{
+    QList<int> heights;
+    for (const int lines : {1, 3}) {
+        TextFieldDialogOptions options;
+        options.maxLines = lines;
+        QCoro::Task<std::optional<QString>> asked = showTextFieldDialog(QStringLiteral("备注"), QString(), options);
+        auto *view = window.settledView<TextFieldDialogContent>();
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->field()->editor()->inherits("QLineEdit"), lines == 1);
+        heights.append(view->height());
+        clickCentre(view->cancelButton());
+        awaitTask(std::move(asked));
+        window.waitUntilClear();
+    }
+    EXPECT_GT(heights[1], heights[0] + 10);
+}
+
+TEST_F(InputDialogs, TextFieldClickBesideTheFieldTakesTheKeyboardAway)
+{
+    QCoro::Task<std::optional<QString>> asked = showTextFieldDialog(QStringLiteral("备注"), QString());
+    auto *view = window.settledView<TextFieldDialogContent>();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(processEventsUntil([&] { return view->focusNode()->hasFocus(); }));
+    // The band between the field and the buttons belongs to neither.
+    QTest::mouseClick(view, Qt::LeftButton, {},
+                      QPoint(view->width() / 2, view->okButton()->mapTo(view, QPoint()).y() - 10));
+    EXPECT_FALSE(view->focusNode()->hasFocus());
+    ASSERT_EQ(window.routes().size(), 1);
+    clickCentre(view->cancelButton());
+    awaitTask(std::move(asked));
+}
+
+TEST_F(InputDialogs, TextFieldExpandHandsTheTextToTheLargeEditorAndTakesBackOnlyAnAnswer)
+{
+    TextFieldDialogOptions options;
+    options.defaultText = QStringLiteral("短备注");
+    options.showExpandButton = true;
+    QCoro::Task<std::optional<QString>> asked
+        = showTextFieldDialog(QStringLiteral("备注"), QStringLiteral("点击输入备注..."), options);
+    auto *small = window.settledView<TextFieldDialogContent>();
+    ASSERT_NE(small, nullptr);
+    ASSERT_NE(small->expandButton(), nullptr);
+    EXPECT_TRUE(small->titleBar()->isAncestorOf(small->expandButton()));
+
+    for (const bool confirm : {false, true}) {
+        SCOPED_TRACE(confirm);
+        clickCentre(small->expandButton());
+        EXPECT_FALSE(small->focusNode()->hasFocus());
+        ASSERT_TRUE(processEventsUntil([&] { return window.routes().size() == 2; }));
+        auto *large = window.settledView<FullscreenInputDialog>();
+        ASSERT_NE(large, nullptr);
+        EXPECT_EQ(large->text(), QStringLiteral("短备注"));
+        large->field()->controller()->setText(QStringLiteral("一段很长的备注"));
+        if (confirm)
+            clickCentre(large->okButton());
+        else
+            window.pressEscape();
+        ASSERT_TRUE(processEventsUntil([&] { return window.routes().size() == 1 && window.top()->isSettled(); }));
+        // The answer arrives a turn of the event loop after the editor closed.
+        const QString expected = confirm ? QStringLiteral("一段很长的备注") : QStringLiteral("短备注");
+        processEventsUntil([&] { return small->text() == expected; }, std::chrono::milliseconds(500));
+        EXPECT_EQ(small->text(), expected);
+    }
+    clickCentre(small->okButton());
+    EXPECT_EQ(awaitTask(std::move(asked)), std::optional<QString>(QStringLiteral("一段很长的备注")));
+}
+
+// Retype-to-confirm
+
+TEST_F(InputDialogs, ReminderConfirmsTheSentenceWhateverTheWhiteSpaceAround)
+{
+    const QString sentence = QStringLiteral("我确认注销账号");
+    for (const QString &typed :
+         {sentence, sentence + QStringLiteral(" "), sentence + QStringLiteral("\n"), QStringLiteral("  ") + sentence}) {
+        SCOPED_TRACE(typed.toStdString());
+        QCoro::Task<bool> asked
+            = ImportantReminderDialog::show(QStringLiteral("注销后数据无法恢复"), sentence, QStringLiteral("注销账号"));
+        auto *view = window.settledView<ImportantReminderDialog>();
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(window.top()->frame()->width(), 400);
+        view->controller()->setText(typed);
+        clickCentre(view->confirmButton());
+        EXPECT_TRUE(awaitTask(std::move(asked)));
+        window.waitUntilClear();
+    }
+    EXPECT_TRUE(toasts.messages.isEmpty());
+}
+
+TEST_F(InputDialogs, ReminderRefusesAWrongSentenceUntilFilledInAndOnlyItsButtonsClose)
+{
+    const QString sentence = QStringLiteral("确认重置全部个性化设置");
+    QCoro::Task<bool> asked
+        = ImportantReminderDialog::show(QStringLiteral("所有个性化设置将恢复默认"), sentence, QStringLiteral("重置"));
+    auto *view = window.settledView<ImportantReminderDialog>();
+    ASSERT_NE(view, nullptr);
+    typeInto(view->field(), QStringLiteral("确认重置"));
+    clickCentre(view->confirmButton());
+    QApplication::processEvents();
+    EXPECT_EQ(toasts.messages, QStringList {QStringLiteral("抄写内容有误，可点击一键输入矫正")});
+    EXPECT_EQ(view->controller()->text(), QStringLiteral("确认重置"));
+    // A click outside and a request to go back leave it open.
+    window.clickBarrier();
+    window.pressEscape();
+    QApplication::processEvents();
+    ASSERT_EQ(window.routes().size(), 1);
+
+    clickCentre(view->fillInButton());
+    EXPECT_EQ(view->controller()->text(), sentence);
+    // The keyboard's action key submits the field.
+    view->field()->editor()->setFocus();
+    QTest::keyClick(view->field()->editor(), Qt::Key_Return);
+    EXPECT_TRUE(awaitTask(std::move(asked)));
+}
+
+TEST_F(InputDialogs, ReminderCancelledOrClosedAnswersFalse)
+{
+    for (const char *way : {"cancel", "close"}) {
+        SCOPED_TRACE(way);
+        QCoro::Task<bool> asked = ImportantReminderDialog::show(
+            QStringLiteral("注销"), QStringLiteral("我确认注销账号"), QStringLiteral("注销账号"));
+        auto *view = window.settledView<ImportantReminderDialog>();
+        ASSERT_NE(view, nullptr);
+        view->controller()->setText(QStringLiteral("我确认注销账号"));
+        if (QByteArray(way) == "cancel")
+            clickCentre(view->cancelButton());
+        else
+            ASSERT_TRUE(requestZyDialogDismiss(view));
+        EXPECT_FALSE(awaitTask(std::move(asked)));
+        window.waitUntilClear();
+    }
+}
+
+TEST(ImportantReminderDialogAlone, WithoutAWindowAnswersFalseAndShowsNothing)
+{
+    EXPECT_FALSE(awaitTask(ImportantReminderDialog::show(QStringLiteral("注销"), QStringLiteral("我确认注销账号"),
+                                                         QStringLiteral("注销账号"))));
+}
+
+// Reorder
+
+TEST(ReorderStep, MovesTheItemBeforeThePlaceCountedWithItStillThere)
+{
+    struct Case
+    {
+        int from;
+        int to;
+        QStringList expected;
+    };
+    const QStringList start {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
+    const QList<Case> cases {
+        {0, 3, {QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("a")}},
+        {0, 2, {QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("c")}},
+        {2, 0, {QStringLiteral("c"), QStringLiteral("a"), QStringLiteral("b")}},
+        {2, 1, {QStringLiteral("a"), QStringLiteral("c"), QStringLiteral("b")}},
+        {1, 1, start},
+        {1, 2, start},
+        {-1, 2, start},
+        {0, 4, start},
+    };
+    for (const Case &item : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 -> %2").arg(item.from).arg(item.to).toStdString());
+        QStringList list = start;
+        applyReorderStep(list, item.from, item.to);
+        EXPECT_EQ(list, item.expected);
+    }
+}
+
+struct Record
+{
+    QString name;
+};
+using RecordPtr = std::shared_ptr<Record>;
+
+QWidget *recordRow(QWidget *, const RecordPtr &record, int index)
+{
+    auto *label = new QLabel(QStringLiteral("%1 %2").arg(index).arg(record->name));
+    label->setObjectName(QStringLiteral("RecordLabel"));
+    label->setMinimumHeight(40);
+    return label;
+}
+
+QStringList shownRows(ReorderListView *list)
+{
+    QStringList shown;
+    for (int position = 0; position < list->count(); ++position)
+        shown.append(list->row(position)->view()->property("text").toString());
+    return shown;
+}
+
+void dragHandle(ReorderListView *list, int from, int toY)
+{
+    QWidget *handle = list->row(from)->handle();
+    const QPoint grip = handle->rect().center();
+    QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+    // In steps, as a hand would.
+    const QPoint start = handle->mapTo(list, grip);
+    for (int step = 1; step <= 4; ++step) {
+        const int y = start.y() + (toY - start.y()) * step / 4;
+        QTest::mouseMove(handle, handle->mapFrom(list, QPoint(start.x(), y)));
+    }
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, handle->mapFrom(list, QPoint(start.x(), toY)));
+    QApplication::processEvents();
+}
+
+class ReorderDialogTest : public InputDialogs
+{
+protected:
+    QList<RecordPtr> records {std::make_shared<Record>(Record {QStringLiteral("甲")}),
+                              std::make_shared<Record>(Record {QStringLiteral("乙")}),
+                              std::make_shared<Record>(Record {QStringLiteral("丙")})};
+};
+
+TEST_F(ReorderDialogTest, DraggingTheFirstRowToTheEndAnswersTheNewOrderAndLeavesTheCallersList)
+{
+    const QList<RecordPtr> before = records;
+    QCoro::Task<std::optional<QList<RecordPtr>>> asked
+        = ReorderDialog<RecordPtr>::show(window.get(), records, recordRow);
+    auto *view = window.settledView<ReorderDialogView>();
+    ASSERT_NE(view, nullptr);
+    ReorderListView *list = view->list();
+    EXPECT_LE(window.top()->frame()->width(), ReorderDialogView::kMaxWidth);
+    EXPECT_EQ(shownRows(list), (QStringList {QStringLiteral("0 甲"), QStringLiteral("1 乙"), QStringLiteral("2 丙")}));
+    EXPECT_EQ(list->row(0)->handle()->cursor().shape(), Qt::OpenHandCursor);
+
+    // Pressing the row itself drags nothing.
+    QTest::mousePress(list->row(0)->view(), Qt::LeftButton);
+    EXPECT_FALSE(list->isDragging());
+    QTest::mouseRelease(list->row(0)->view(), Qt::LeftButton);
+
+    dragHandle(list, 0, list->height() - 2);
+    EXPECT_FALSE(list->isDragging());
+    EXPECT_EQ(shownRows(list), (QStringList {QStringLiteral("0 乙"), QStringLiteral("1 丙"), QStringLiteral("2 甲")}));
+
+    clickCentre(view->doneButton());
+    const std::optional<QList<RecordPtr>> answer = awaitTask(std::move(asked));
+    ASSERT_TRUE(answer.has_value());
+    // The same records, moved.
+    EXPECT_EQ(*answer, (QList<RecordPtr> {before[1], before[2], before[0]}));
+    EXPECT_EQ(records, before);
+}
+
+TEST_F(ReorderDialogTest, DraggingUpUsesThePlaceAsItIsAndADropInPlaceMovesNothing)
+{
+    QCoro::Task<std::optional<QList<RecordPtr>>> asked
+        = ReorderDialog<RecordPtr>::show(window.get(), records, recordRow);
+    auto *view = window.settledView<ReorderDialogView>();
+    ASSERT_NE(view, nullptr);
+    ReorderListView *list = view->list();
+    dragHandle(list, 2, 2);
+    EXPECT_EQ(shownRows(list), (QStringList {QStringLiteral("0 丙"), QStringLiteral("1 甲"), QStringLiteral("2 乙")}));
+    dragHandle(list, 1, list->row(1)->y() + list->row(1)->height() / 2 + 3);
+    EXPECT_EQ(shownRows(list), (QStringList {QStringLiteral("0 丙"), QStringLiteral("1 甲"), QStringLiteral("2 乙")}));
+    clickCentre(view->doneButton());
+    const std::optional<QList<RecordPtr>> answer = awaitTask(std::move(asked));
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(*answer, (QList<RecordPtr> {records[2], records[0], records[1]}));
+}
+
+TEST_F(ReorderDialogTest, ArrowKeysOnAHandleMoveItsRowAndKeepTheKeyboardOnIt)
+{
+    QCoro::Task<std::optional<QList<RecordPtr>>> asked
+        = ReorderDialog<RecordPtr>::show(window.get(), records, recordRow);
+    auto *view = window.settledView<ReorderDialogView>();
+    ASSERT_NE(view, nullptr);
+    ReorderListView *list = view->list();
+    list->row(0)->handle()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(list->row(0)->handle(), Qt::Key_Down);
+    EXPECT_EQ(shownRows(list), (QStringList {QStringLiteral("0 乙"), QStringLiteral("1 甲"), QStringLiteral("2 丙")}));
+    ASSERT_TRUE(list->row(1)->handle()->hasFocus());
+    QTest::keyClick(list->row(1)->handle(), Qt::Key_Down);
+    QTest::keyClick(list->row(2)->handle(), Qt::Key_Down);
+    EXPECT_EQ(shownRows(list), (QStringList {QStringLiteral("0 乙"), QStringLiteral("1 丙"), QStringLiteral("2 甲")}));
+    QTest::keyClick(list->row(2)->handle(), Qt::Key_Up);
+    EXPECT_EQ(shownRows(list), (QStringList {QStringLiteral("0 乙"), QStringLiteral("1 甲"), QStringLiteral("2 丙")}));
+    window.pressEscape();
+    EXPECT_EQ(awaitTask(std::move(asked)), std::nullopt);
+}
+
+TEST_F(ReorderDialogTest, ClosedWithoutDoneAnswersNothing)
+{
+    QCoro::Task<std::optional<QList<RecordPtr>>> asked
+        = ReorderDialog<RecordPtr>::show(window.get(), records, recordRow);
+    auto *view = window.settledView<ReorderDialogView>();
+    ASSERT_NE(view, nullptr);
+    dragHandle(view->list(), 0, view->list()->height() - 2);
+    window.clickBarrier();
+    EXPECT_EQ(awaitTask(std::move(asked)), std::nullopt);
+}
+
+TEST_F(ReorderDialogTest, ALongListScrollsWithinSevenTenthsOfTheWindow)
+{
+    QList<RecordPtr> many;
+    for (int index = 0; index < 40; ++index)
+        many.append(std::make_shared<Record>(Record {QString::number(index)}));
+    QCoro::Task<std::optional<QList<RecordPtr>>> asked = ReorderDialog<RecordPtr>::show(window.get(), many, recordRow);
+    auto *view = window.settledView<ReorderDialogView>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_LE(window.top()->frame()->height(), int(0.7 * window.get()->height()) + 1);
+    EXPECT_GT(view->list()->height(), view->height());
+    window.pressEscape();
+    awaitTask(std::move(asked));
+}
+
+// Large remark editor
+
+TEST_F(InputDialogs, LargeEditorAnswersItsTextByEitherButtonAndNothingByEscape)
+{
+    for (const char *way : {"arrow", "ok", "escape", "barrier"}) {
+        SCOPED_TRACE(way);
+        QCoro::Task<std::optional<QString>> asked
+            = FullscreenInputDialog::show(window.get(), QString(), QStringLiteral("点击输入备注..."));
+        auto *view = window.settledView<FullscreenInputDialog>();
+        ASSERT_NE(view, nullptr);
+        EXPECT_FALSE(view->field()->isFocused());
+        const QFontMetricsF metrics(view->field()->editor()->font());
+        EXPECT_GE(view->field()->height(), int(FullscreenInputDialog::kMinLines * metrics.lineSpacing()));
+        const QByteArray how(way);
+        if (how == "arrow") {
+            clickCentre(view->closeButton());
+        } else if (how == "ok") {
+            view->field()->controller()->setText(QStringLiteral("第一行\n第二行"));
+            clickCentre(view->okButton());
+        } else if (how == "escape") {
+            window.pressEscape();
+        } else {
+            window.clickBarrier();
+            QApplication::processEvents();
+            ASSERT_EQ(window.routes().size(), 1);
+            clickCentre(view->okButton());
+        }
+        const std::optional<QString> answer = awaitTask(std::move(asked));
+        if (how == "escape") {
+            EXPECT_EQ(answer, std::nullopt);
+        } else {
+            ASSERT_TRUE(answer.has_value());
+            EXPECT_EQ(*answer, how == "ok" ? QStringLiteral("第一行\n第二行") : QString());
+        }
+        window.waitUntilClear();
+    }
+}
+
+} // namespace
