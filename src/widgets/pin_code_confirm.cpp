@@ -8,12 +8,11 @@
 #include "common/translation_service.h"
 #include "platform/haptics.h"
 #include "widgets/decorated_box.h"
-#include "widgets/dialogs/dialog_card.h"
+#include "widgets/dialogs/dialog_parts.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/pin_code_field.h"
 #include "widgets/place_theme.h"
 #include "widgets/styled_font.h"
-#include "widgets/styled_label.h"
 #include "widgets/zy_cupertino_button.h"
 
 #include <QLabel>
@@ -91,7 +90,7 @@ PinCodeConfirmDialog::PinCodeConfirmDialog(const QString &title, const QString &
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    QLabel *heading = styledLabel(title, kTitleSize, QFont::Medium, text87, Qt::AlignLeft | Qt::AlignVCenter);
+    QLabel *heading = textLabel(title, kTitleSize, QFont::Medium, text87, Qt::AlignLeft | Qt::AlignVCenter);
     heading->setObjectName(QStringLiteral("DialogTitle"));
     heading->setWordWrap(false);
     heading->setMinimumHeight(kTitleBarHeight);
@@ -102,13 +101,13 @@ PinCodeConfirmDialog::PinCodeConfirmDialog(const QString &title, const QString &
     inner->setContentsMargins(8, 0, 8, 0);
     inner->setSpacing(0);
     QLabel *message
-        = styledLabel(breakAnywhere(content), kContentSize, QFont::Normal, text87, Qt::AlignLeft | Qt::AlignTop);
+        = textLabel(breakAnywhere(content), kContentSize, QFont::Normal, text87, Qt::AlignLeft | Qt::AlignTop);
     message->setObjectName(QStringLiteral("DialogMessage"));
     inner->addWidget(message);
     if (tip && !tip->isEmpty()) {
         const QColor warning
             = ZyContextExtensions::isAppDark() ? ColorExt::withSafeOpacity(Qt::white, 0.7) : AppTheme::googleRed();
-        QLabel *tipLine = styledLabel(*tip, 12, QFont::Normal, warning, Qt::AlignCenter);
+        QLabel *tipLine = textLabel(*tip, 12, QFont::Normal, warning, Qt::AlignCenter);
         tipLine->setObjectName(QStringLiteral("DialogTip"));
         inner->addWidget(tipLine);
     }
@@ -132,18 +131,9 @@ PinCodeConfirmDialog::PinCodeConfirmDialog(const QString &title, const QString &
     inner->addWidget(field_);
     connect(field_, &PinCodeField::textChanged, this, &PinCodeConfirmDialog::check);
 
-    auto *cancelLabel = new QLabel(cancelText.value_or(translate(QStringLiteral("取消"))));
-    cancelLabel->setAlignment(Qt::AlignCenter);
-    cancelLabel->setFont(styledFont(cancelLabel->font(), 16));
-    ZyCupertinoButtonOptions look;
-    look.color = QColor(227, 227, 227);
-    look.padding = QMargins(8, 12, 8, 12);
-    cancel_ = new ZyCupertinoButton(
-        cancelLabel, [this] { closeZyDialog(this, false); }, look);
-    cancel_->setObjectName(QStringLiteral("DialogCancelButton"));
+    cancel_ = greyCancelButton(
+        cancelText.value_or(translate(QStringLiteral("取消"))), [this] { closeZyDialog(this, false); }, 16);
     cancel_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    ZyTapSurface::setTextColors(cancelLabel, ColorExt::withSafeOpacity(Qt::black, 0.54),
-                                ColorExt::withSafeOpacity(Qt::black, 0.38));
     inner->addSpacing(20);
     inner->addWidget(cancel_);
     inner->addSpacing(8);

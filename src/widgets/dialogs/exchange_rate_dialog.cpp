@@ -9,11 +9,10 @@
 #include "widgets/app_icons.h"
 #include "widgets/currency_flag.h"
 #include "widgets/decorated_box.h"
+#include "widgets/dialogs/dialog_parts.h"
 #include "widgets/dialogs/exchange_rate_frame.h"
 #include "widgets/dialogs/number_dialog.h"
-#include "widgets/horizontal_divider.h"
 #include "widgets/my_list_tile.h"
-#include "widgets/styled_label.h"
 #include "widgets/zy_card.h"
 #include "widgets/zy_cupertino_button.h"
 #include "widgets/zy_icon_button.h"
@@ -107,7 +106,7 @@ ExchangeRateDialog::ExchangeRateDialog(CurrencyBean from, CurrencyBean to, std::
     rowColumn->setContentsMargins(0, 0, 0, 0);
     rowColumn->setSpacing(0);
     rowColumn->addWidget(rateRow_);
-    rowColumn->addWidget(new HorizontalDivider);
+    rowColumn->addWidget(new DialogDivider);
     rowColumn->addWidget(convertedRow_);
     ZyCardOptions card;
     card.margin = QMargins(kInset, 0, kInset, 0);
@@ -140,8 +139,8 @@ QWidget *ExchangeRateDialog::currencyColumn(const CurrencyBean &currency)
     stack->setSpacing(4);
     auto *flag = new CurrencyFlag(currency, kFlagEmojiSize, kFlagIconSize, kIconRetries);
     stack->addWidget(flag, 0, Qt::AlignHCenter);
-    QLabel *name
-        = styledLabel(currency.name, 14, QFont::Normal, ZyContextExtensions::color87(this), Qt::AlignCenter, false);
+    QLabel *name = textLabel(currency.name, 14, QFont::Normal, ZyContextExtensions::color87(this), Qt::AlignCenter);
+    name->setWordWrap(false);
     name->setMinimumWidth(int(kFlagIconSize.width()));
     stack->addWidget(name);
     return holder;
@@ -156,8 +155,9 @@ QWidget *ExchangeRateDialog::amountColumn()
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(2);
     stack->setAlignment(Qt::AlignVCenter);
-    QLabel *amount = styledLabel(from_.unit + NumExtension::formatCurrency(amount_), 18, QFont::DemiBold,
-                                 ZyContextExtensions::color87(this), Qt::AlignCenter, false);
+    QLabel *amount = textLabel(from_.unit + NumExtension::formatCurrency(amount_), 18, QFont::DemiBold,
+                               ZyContextExtensions::color87(this), Qt::AlignCenter);
+    amount->setWordWrap(false);
     amount->setObjectName(QStringLiteral("AmountText"));
     stack->addWidget(amount);
     stack->addWidget(new ZyIconView(AppIcon::arrowForward, 24, ZyContextExtensions::color54(this)), 0,
@@ -167,8 +167,9 @@ QWidget *ExchangeRateDialog::amountColumn()
 
 QLabel *ExchangeRateDialog::valueLabel()
 {
-    QLabel *value = styledLabel(QString(), 15, QFont::Medium, ZyContextExtensions::tintColor(this),
-                                Qt::AlignRight | Qt::AlignVCenter, false);
+    QLabel *value = textLabel(QString(), 15, QFont::Medium, ZyContextExtensions::tintColor(this),
+                              Qt::AlignRight | Qt::AlignVCenter);
+    value->setWordWrap(false);
     value->setFixedWidth(kValueWidth);
     return value;
 }

@@ -1,7 +1,8 @@
 #include "widgets/dialogs/exchange_rate_frame.h"
 
+#include "app/app_theme.h"
 #include "app/zy_context_extensions.h"
-#include "widgets/dialogs/dialog_card.h"
+#include "widgets/dialogs/dialog_parts.h"
 #include "widgets/zy_cupertino_button.h"
 #include "widgets/zy_icon_button.h"
 

@@ -9,12 +9,11 @@
 #include "core/managers/cash_manager.h"
 #include "widgets/currency_flag.h"
 #include "widgets/decorated_box.h"
+#include "widgets/dialogs/dialog_parts.h"
 #include "widgets/dialogs/exchange_rate_frame.h"
 #include "widgets/dialogs/number_dialog.h"
-#include "widgets/horizontal_divider.h"
 #include "widgets/my_list_tile.h"
 #include "widgets/place_theme.h"
-#include "widgets/styled_label.h"
 #include "widgets/tip_view.h"
 #include "widgets/zy_card.h"
 #include "widgets/zy_cupertino_button.h"
@@ -93,8 +92,9 @@ MultiExchangerateDialog::MultiExchangerateDialog(CurrencyRates rates, CurrencyBe
 
     auto *titleBar = new QHBoxLayout;
     titleBar->setContentsMargins(kInset, 6, 6, 6);
-    QLabel *title = styledLabel(target_.name + kRateSuffix, 17, QFont::DemiBold, standardThemeAt(this).onSurface,
-                                Qt::AlignLeft | Qt::AlignVCenter, false);
+    QLabel *title = textLabel(target_.name + kRateSuffix, 17, QFont::DemiBold, standardThemeAt(this).onSurface,
+                              Qt::AlignLeft | Qt::AlignVCenter);
+    title->setWordWrap(false);
     title->setObjectName(QStringLiteral("DialogTitle"));
     titleBar->addWidget(title, 1);
     refresh_ = rateRefreshButton([this] { reload(); });
@@ -160,10 +160,11 @@ void MultiExchangerateDialog::rebuildRows()
     }
     for (int index = 0; index < currencies_.size(); ++index) {
         if (index > 0)
-            listColumn_->addWidget(new HorizontalDivider);
+            listColumn_->addWidget(new DialogDivider);
         const CurrencyBean &currency = currencies_.at(index);
-        QLabel *caption = styledLabel(rateCaption(index), 12, QFont::Normal, ZyContextExtensions::color54(this),
-                                      Qt::AlignRight | Qt::AlignVCenter, false);
+        QLabel *caption = textLabel(rateCaption(index), 12, QFont::Normal, ZyContextExtensions::color54(this),
+                                    Qt::AlignRight | Qt::AlignVCenter);
+        caption->setWordWrap(false);
         caption->setObjectName(QStringLiteral("RateCaption"));
         MyListTileOptions row;
         row.leading = new CurrencyFlag(currency, kFlagEmojiSize, kFlagIconSize, kIconRetries);
