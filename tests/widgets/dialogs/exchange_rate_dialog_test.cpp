@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 
 namespace {
 
@@ -43,7 +45,11 @@ protected:
         window.waitUntilClear();
         setToastPresenter(nullptr);
         HttpController::instance().setTimeout(HttpController::kDefaultTimeout);
-        // A timed-out reply is deleted through the event loop.
+        // A timed-out reply is deleted through the event loop once the
+        // network thread has let go of it; left behind at exit it would be
+        // reported as a leak.
+        QNetworkAccessManager &network = HttpController::instance().network();
+        processEventsUntil([&] { return network.findChildren<QNetworkReply *>().isEmpty(); });
         drainEvents();
     }
 
