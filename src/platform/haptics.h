@@ -2,13 +2,15 @@
 
 #include "platform/platform_plugin.h"
 
-// Haptic feedback: the short tick that a long press gives.
+// Haptic feedback: the short tick that a long press gives, and the firmer
+// knock that a completed code entry gives.
 class Haptics : public PlatformPlugin
 {
 public:
     QString registrationKey() const override { return QStringLiteral("haptics"); }
 
     virtual void lightImpact() = 0;
+    virtual void mediumImpact() = 0;
 
     // The facility in use: the registered one, else the desktop's.
     static Haptics &current();
@@ -21,4 +23,5 @@ class UnavailableHaptics : public Haptics
 public:
     bool isAvailable() const override { return false; }
     void lightImpact() override { }
+    void mediumImpact() override { }
 };

@@ -1,7 +1,7 @@
 // Dialogs over a small window: each form and size rule of the modal dialog,
 // the standard dialogs and the bottom sheet, as they stand once opened.
 #include "gallery.h"
-#include "gallery_sample_page.h"
+#include "gallery_dialog_window.h"
 
 #include "app/app_theme.h"
 #include "app/toast_overlay.h"
@@ -24,18 +24,6 @@
 #include <functional>
 
 namespace {
-
-constexpr QSize kWindowSize(540, 480);
-
-// The page of the window behind the dialog: a title bar and six rows.
-class SamplePage : public GallerySamplePage
-{
-public:
-    SamplePage()
-        : GallerySamplePage(kWindowSize, {QStringLiteral("账户"), 48, 16, 60, 58, 50, 6})
-    {
-    }
-};
 
 QLabel *text(const QString &value, int size = 14)
 {
@@ -70,32 +58,11 @@ QWidget *rows(const QList<QPair<QString, QString>> &entries, bool expanding = tr
     return column;
 }
 
-// The window with the dialogs that `open` opens over it, at rest.
-QWidget *windowWith(const std::function<void(QWidget *)> &open)
-{
-    auto *window = new SamplePage;
-    setOverlayHost(window);
-    open(window);
-    setOverlayHost(nullptr);
-    if (ZyDialogHost *host = ZyDialogHost::of(window, false)) {
-        for (ZyDialogRoute *route : host->routes())
-            route->settleForPreview();
-    }
-    return window;
-}
-
-// The tasks of the pictured dialogs are never awaited: the dialogs close
-// with their windows.
-template<class Task> void leaveOpen(Task &&task)
-{
-    Q_UNUSED(task);
-}
-
 void row(const QString &title, const QString &leftCaption, const std::function<void(QWidget *)> &left,
          const QString &rightCaption, const std::function<void(QWidget *)> &right)
 {
     GalleryRegistration(QStringLiteral("dialogs"), title, [=] {
-        return galleryRow({{leftCaption, windowWith(left)}, {rightCaption, windowWith(right)}});
+        return galleryRow({{leftCaption, galleryWindowWith(left)}, {rightCaption, galleryWindowWith(right)}});
     });
 }
 

@@ -10,7 +10,8 @@
 #include <memory>
 
 // Records, in order, what the common controls do when pressed: each click
-// sound start as "sound" and each haptic tick as "tick", into a log the case
+// sound start as "sound", each haptic tick as "tick" and each firmer knock as
+// "impact", into a log the case
 // also writes its own actions to. Restores the real sound manager and the desktop's haptics at the end.
 class ClickSoundRecorder
 {
@@ -42,6 +43,7 @@ private:
     {
     public:
         void lightImpact() override { events->append(QStringLiteral("tick")); }
+        void mediumImpact() override { events->append(QStringLiteral("impact")); }
         QStringList *events = nullptr;
     };
 };

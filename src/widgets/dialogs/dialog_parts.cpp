@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <limits>
 
 QLabel *textLabel(const QString &text, int size, QFont::Weight weight, const QColor &color, Qt::Alignment alignment,
                   QWidget *parent)
@@ -27,19 +28,33 @@ QLabel *textLabel(const QString &text, int size, QFont::Weight weight, const QCo
     return label;
 }
 
-// A rounded card of the theme's surface colour around `child`.
 DecoratedBox *surfaceCard(QWidget *child, double radius, const QMargins &margin, const QMargins &padding)
+{
+    return dialogCard(child, &StandardThemeData::schemeSurface, radius, margin, padding);
+}
+
+DecoratedBox *dialogCard(QWidget *child, QColor StandardThemeData::*fill, double radius, const QMargins &margin,
+                         const QMargins &padding)
 {
     return new DecoratedBox(
         child,
-        [radius](const QWidget *place) {
+        [fill, radius](const QWidget *place) {
             BoxDecoration decoration;
-            decoration.fill = standardThemeAt(place).schemeSurface;
+            decoration.fill = standardThemeAt(place).*fill;
             decoration.radius = radius;
             decoration.shadowColor = Qt::transparent;
             return decoration;
         },
         margin, padding);
+}
+
+ZyDialogOptions cardDialogOptions(double maxWidth)
+{
+    ZyDialogOptions options;
+    options.showHeader = false;
+    options.backgroundColor = QColor(Qt::transparent);
+    options.constraints = SizeLimits {0, maxWidth, 0, std::numeric_limits<double>::infinity()};
+    return options;
 }
 
 // The plain filled cancel button of these dialogs: the text in black at

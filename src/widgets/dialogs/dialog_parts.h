@@ -3,6 +3,7 @@
 // Pieces the dialogs' views are put together from.
 
 #include "widgets/decorated_box.h"
+#include "widgets/dialogs/zy_dialog.h"
 #include "widgets/zy_cupertino_button.h"
 #include "widgets/zy_icon_button.h"
 
@@ -20,6 +21,7 @@
 class QHBoxLayout;
 class QLabel;
 class QVBoxLayout;
+struct StandardThemeData;
 
 // A wrapping plain-text label in the given size, weight and colour.
 QLabel *textLabel(const QString &text, int size, QFont::Weight weight, const QColor &color, Qt::Alignment alignment,
@@ -27,6 +29,14 @@ QLabel *textLabel(const QString &text, int size, QFont::Weight weight, const QCo
 
 // A rounded card of the theme's surface colour around `child`.
 DecoratedBox *surfaceCard(QWidget *child, double radius, const QMargins &margin, const QMargins &padding);
+
+// A rounded card around `child` filled with the theme's `fill` at its place.
+DecoratedBox *dialogCard(QWidget *child, QColor StandardThemeData::*fill, double radius, const QMargins &margin,
+                         const QMargins &padding = {});
+
+// A dialog without title bar or box of its own, whose view draws its card:
+// at most `maxWidth` wide (the card and its margins), as high as it asks.
+ZyDialogOptions cardDialogOptions(double maxWidth);
 
 // The plain filled cancel button of the dialogs: the text in black at 54 %
 // on a light grey.

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+class QVariantAnimation;
+
+struct NumberWheelOptions
+{
+    int minimum = 0;
+    int maximum = 100;
+    int step = 1;
+    // None: the plain number.
+    std::function<QString(int value)> textMapper;
+    // Past the last value comes the first again.
+    bool wrapAround = false;
+    // Numbers padded with "0" to the width of the largest; only without a
+    // text mapper.
+    bool zeroPad = false;
+};
+
+// A vertical wheel of whole numbers: the chosen one in the middle on a
+// highlight band, its neighbours fading above and below. It turns with the
+// mouse wheel, by dragging, by a click on a neighbour, and with the arrow,
+// Page Up/Down, Home and End keys; it always comes to rest on a value.
+class NumberWheel : public QWidget
+{
+    Q_OBJECT
+public:
+    using Options = NumberWheelOptions;
+
+    explicit NumberWheel(int value, Options options = {}, QWidget *parent = nullptr);
+
+    static constexpr int kRowHeight = 40;
+    static constexpr int kVisibleRows = 5;
+
+    int value() const;
+    // Snaps to the nearest step within the bounds.
+    void setValue(int value, bool animated = false);
+    int count() const;
+    QString textOf(int value) const;
+    // The value of the row at `position` (the middle row: the value itself).
+    int valueAt(const QPoint &position) const;
+    // Whether the wheel is still turning to its value.
+    bool isMoving() const;
+    // Pictures of the gallery: the wheel as keyboard focus shows it.
+    void showFocusForPreview();
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+Q_SIGNALS:
+    void valueChanged(int value);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    int indexOf(int value) const;
+    int valueOfIndex(int index) const;
+    // The index `rows` away from the chosen one, within the wheel (or round
+    // it when it wraps).
+    int movedIndex(int rows) const;
+    void selectIndex(int index, bool animated);
+    void setPosition(double position);
+
+    Options options_;
+    // The fractional row index in the middle; a whole number at rest.
+    double position_ = 0;
+    int index_ = 0;
+    QVariantAnimation *motion_;
+    double dragStartPosition_ = 0;
+    int dragStartY_ = 0;
+    bool pressed_ = false;
+    bool dragged_ = false;
+    int wheelRemainder_ = 0;
+    bool keyboardFocus_ = false;
+    bool previewFocused_ = false;
+};
