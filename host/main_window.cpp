@@ -41,12 +41,8 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
     if (press->button() != Qt::LeftButton || !windowHandle())
         return false;
     const QPoint pos = mapFromGlobal(press->globalPosition().toPoint());
+    // Moving the window is the title bar's: its empty stretch drags it.
     if (const Qt::Edges edges = edgesAt(pos); edges != Qt::Edges())
         return windowHandle()->startSystemResize(edges);
-    // Only the window itself and plain containers in the top strip move it;
-    // buttons and fields there keep their clicks.
-    const bool isPlainArea = widget == this || widget->metaObject() == &QWidget::staticMetaObject;
-    if (pos.y() < kDragStripHeight && isPlainArea)
-        return windowHandle()->startSystemMove();
     return false;
 }

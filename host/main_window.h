@@ -2,15 +2,14 @@
 
 #include <QWidget>
 
-// The host's one top-level window. It has no title bar of its own, so it lets
-// the user move it by dragging its top strip and resize it from its edges.
+// The host's one top-level window. It has no title bar of its own: the main
+// window's title bar moves it, and it resizes from its edges.
 class MainWindow : public QWidget
 {
     Q_OBJECT
 public:
     explicit MainWindow(QWidget *parent = nullptr);
 
-    static constexpr int kDragStripHeight = 36;
     static constexpr int kResizeMargin = 6;
 
 protected:

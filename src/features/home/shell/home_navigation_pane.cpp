@@ -47,8 +47,7 @@ void NavigationPaneButton::setItem(NavigationPaneItem item)
     item_ = std::move(item);
     setObjectName(item_.key);
     setOnTap(item_.onTap);
-    setToolTip(item_.shortcut.isEmpty() ? item_.title
-                                        : QStringLiteral("%1 (%2)").arg(item_.title, item_.shortcut));
+    setToolTip(item_.shortcut.isEmpty() ? item_.title : QStringLiteral("%1 (%2)").arg(item_.title, item_.shortcut));
     setAccessibleName(item_.title);
     update();
 }

@@ -17,10 +17,9 @@ constexpr double kKnob = 22;
 
 QColor mix(const QColor &from, const QColor &to, double t)
 {
-    return QColor::fromRgbF(from.redF() + (to.redF() - from.redF()) * t,
-                            from.greenF() + (to.greenF() - from.greenF()) * t,
-                            from.blueF() + (to.blueF() - from.blueF()) * t,
-                            from.alphaF() + (to.alphaF() - from.alphaF()) * t);
+    return QColor::fromRgbF(
+        from.redF() + (to.redF() - from.redF()) * t, from.greenF() + (to.greenF() - from.greenF()) * t,
+        from.blueF() + (to.blueF() - from.blueF()) * t, from.alphaF() + (to.alphaF() - from.alphaF()) * t);
 }
 
 } // namespace
@@ -106,8 +105,8 @@ void ThemeToggleButton::paintEvent(QPaintEvent *)
     painter.setOpacity(iconProgress_);
     painter.translate(knob.center());
     painter.scale(scale, scale);
-    AppIcons::paint(painter, QRectF(-kKnob / 2, -kKnob / 2, kKnob, kKnob), dark_ ? AppIcon::darkMode : AppIcon::lightMode,
-                    iconColor, 11);
+    AppIcons::paint(painter, QRectF(-kKnob / 2, -kKnob / 2, kKnob, kKnob),
+                    dark_ ? AppIcon::darkMode : AppIcon::lightMode, iconColor, 11);
     painter.restore();
     if (showsFocus()) {
         QPainterPath outline;
