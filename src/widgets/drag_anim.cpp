@@ -42,19 +42,27 @@ bool hasFocusableDescendant(const QWidget *content)
 }
 
 // The default drag image: the content as it looked when it was lifted, on a
-// soft shadow.
+// soft shadow. It is taken at twice the resolution at least, so that it stays
+// sharp on high-density screens.
 class SnapshotFeedback : public QWidget
 {
 public:
     explicit SnapshotFeedback(QWidget *content)
-        : picture_(content->grab())
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setAttribute(Qt::WA_NoSystemBackground);
-        resize(content->size() + QSize(2 * kShadow, 2 * kShadow));
+        const QSize body = content->size();
+        const double ratio = std::max(2.0, content->devicePixelRatioF());
+        picture_ = QPixmap(body * ratio);
+        picture_.setDevicePixelRatio(ratio);
+        picture_.fill(Qt::transparent);
+        content->render(&picture_, QPoint(), QRegion(), QWidget::DrawChildren);
+        resize(body + QSize(2 * kShadow, 2 * kShadow));
     }
 
     static constexpr int kShadow = 6;
+
+    QSize sizeHint() const override { return size(); }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -62,14 +70,12 @@ protected:
         QPainter painter(this);
         painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
         const QRectF body = QRectF(rect()).adjusted(kShadow, kShadow, -kShadow, -kShadow);
+        painter.setPen(Qt::NoPen);
         for (int ring = kShadow; ring > 0; --ring) {
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(QColor(0, 0, 0, 6));
-            painter.drawRoundedRect(body.adjusted(-ring, -ring + 2, ring, ring + 2), 8 + ring, 8 + ring);
+            painter.setBrush(QColor(0, 0, 0, 5));
+            painter.drawRoundedRect(body.adjusted(-ring + 1, -ring + 3, ring - 1, ring + 1), 8 + ring, 8 + ring);
         }
-        painter.setOpacity(0.92);
-        painter.drawPixmap(body, picture_,
-                           QRectF(QPointF(), picture_.deviceIndependentSize() * picture_.devicePixelRatio()));
+        painter.drawPixmap(body.topLeft(), picture_);
     }
 
 private:

@@ -69,11 +69,6 @@ NumericKeyboard::NumericKeyboard(Observable<QString> &value, Options options, QW
     focusRing_ = new FocusRingOverlay(
         this, [this] { return hasFocus() && focusVisible_; }, kKeyRadius);
     buildKeys();
-    // The key order follows the bill settings as they are now.
-    DataCenter::instance().profile().listen(this, [this](const ProfileBean &profile) {
-        if (layoutText(profile.bill_setting.dialpad, options_.hideDot) != layout_)
-            buildKeys();
-    });
     connect(&AppTheme::instance(), &AppTheme::themeChanged, this, [this] { buildKeys(); });
 }
 
@@ -103,6 +98,7 @@ QSize NumericKeyboard::minimumSizeHint() const
 
 void NumericKeyboard::buildKeys()
 {
+    // The key order is the bill settings' at the time the keys are built.
     layout_ = layoutText(DataCenter::instance().profile().get().bill_setting.dialpad, options_.hideDot);
     const QList<QWidget *> old = keys_->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
     for (QWidget *child : old)

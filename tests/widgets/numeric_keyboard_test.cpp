@@ -72,14 +72,6 @@ TEST(NumericKeyboard, TheKeyOrderFollowsTheDialpadSetting)
         EXPECT_EQ(first->geometry().topLeft(), QPoint(6, 6)) << dialpad;
         EXPECT_EQ(first->height(), 56);
     }
-
-    // A change of the setting shows without building the keypad again.
-    BillSettingsScope settings(1, false);
-    Keypad keypad;
-    ProfileBean profile = DataCenter::instance().profile().get();
-    profile.bill_setting.dialpad = 2;
-    DataCenter::instance().profile().replace(profile);
-    EXPECT_EQ(keypad.keyboard->shownLayout(), QStringLiteral("789456123.0C"));
 }
 
 TEST(NumericKeyboard, KeysAppendAndCTakesTheLastCharacterAway)
