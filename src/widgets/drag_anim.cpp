@@ -399,8 +399,16 @@ void DragAnimState::arrange(const QList<QWidget *> &views, const QList<DragAnimS
         view->show();
     // Below the frames, which paint the items over it.
     arrangement->lower();
-    for (DragAnimSlot *slot : slots_)
+    QWidget *previous = nullptr;
+    for (DragAnimSlot *slot : slots_) {
         slot->frame()->setDimmed(isDragStart_ && slot == dragged_);
+        // The keyboard goes through the items in the list's order.
+        if (slot->frame()->focusPolicy() & Qt::TabFocus) {
+            if (previous)
+                QWidget::setTabOrder(previous, slot->frame());
+            previous = slot->frame();
+        }
+    }
     scheduleSync();
 }
 

@@ -12,6 +12,7 @@
 #include "widgets/decorated_box.h"
 #include "widgets/expandable_controller.h"
 #include "widgets/image_loader.h"
+#include "widgets/ink_ripple.h"
 #include "widgets/multi_image.h"
 #include "widgets/my_list_tile.h"
 #include "widgets/styled_font.h"
@@ -24,6 +25,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPainterPath>
 #include <QTextLayout>
 #include <QVBoxLayout>
 
@@ -328,6 +330,9 @@ void MemberTile::rebuild()
     header_ = new ZyGestureDetector(
         headerContent, [this] { controller()->toggle(); }, HitTestBehavior::opaque);
     header_->setFocusRingRadius(ZyCard::kDefaultRadius);
+    // The wrapper paints nothing: the panel washes the header while it is
+    // hovered or held.
+    header_->installEventFilter(this);
     column->addWidget(header_);
 
     lines_ = new QWidget;
@@ -385,6 +390,24 @@ QCoro::Task<> MemberTile::onEdit()
         onChanged(*chosen);
 }
 
+bool MemberTile::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == header_) {
+        switch (event->type()) {
+        case QEvent::Enter:
+        case QEvent::Leave:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+            // The wrapper takes its new state while it handles the event.
+            QMetaObject::invokeMethod(this, qOverload<>(&QWidget::update), Qt::QueuedConnection);
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void MemberTile::paintEvent(QPaintEvent *)
 {
     if (!isPanel())
@@ -394,5 +417,14 @@ void MemberTile::paintEvent(QPaintEvent *)
     ZyCard::Options card;
     card.color = ZyCard::themeAt(this).cardFill;
     card.shadow = false;
-    DecoratedBox::paintDecoration(painter, QRectF(rect()), ZyCard::resolvedDecoration(card, this));
+    const QRectF surface(rect());
+    DecoratedBox::paintDecoration(painter, surface, ZyCard::resolvedDecoration(card, this));
+    if (header_ && (header_->isHovered() || header_->isPressed())) {
+        const InkRipple::Colors ink = InkRipple::standardColors(this);
+        QPainterPath shape;
+        shape.addRoundedRect(surface, ZyCard::kDefaultRadius, ZyCard::kDefaultRadius);
+        QPainterPath band;
+        band.addRect(QRectF(header_->geometry()));
+        painter.fillPath(shape.intersected(band), header_->isPressed() ? ink.highlight : ink.hover);
+    }
 }

@@ -90,6 +90,7 @@ public:
     static QColor amountColor(int income);
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:

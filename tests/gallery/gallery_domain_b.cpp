@@ -211,7 +211,10 @@ const bool registered = [] {
             = new MemberTile({.members = split(1, {{1, 1}, {2, 1}, {3, 1}}), .expandable = true, .editable = true});
         editFocus->editButton()->showFocusedForPreview();
         auto *readOnly = new MemberTile({.members = split(1, {{1, 1}, {2, 1}}), .expandable = true});
+        auto *hovered = new MemberTile({.members = split(1, {{1, 1}, {2, 1}}), .expandable = true});
+        hovered->header()->showHoveredForPreview();
         return galleryRow({{QStringLiteral("editable"), sized(plain, 320)},
+                           {QStringLiteral("header hovered"), sized(hovered, 320)},
                            {QStringLiteral("header focused"), sized(focused, 320)},
                            {QStringLiteral("edit glyph focused"), sized(editFocus, 320)},
                            {QStringLiteral("read only: no glyph"), sized(readOnly, 320)}});

@@ -352,6 +352,8 @@ TEST(DragAnim, CtrlWithAnArrowMovesTheFocusedItem)
     QTest::keyClick(b, Qt::Key_Left, Qt::ControlModifier);
     EXPECT_EQ(grid.items.get(), QList<QString>({QStringLiteral("B"), QStringLiteral("A"), QStringLiteral("C")}));
     EXPECT_TRUE(b->hasFocus());
+    // Tab follows the new order.
+    EXPECT_EQ(b->nextInFocusChain(), grid.frame(QStringLiteral("A")));
     // Without Ctrl the arrows are left to the focus chain.
     QTest::keyClick(b, Qt::Key_Right);
     EXPECT_EQ(grid.items.get(), QList<QString>({QStringLiteral("B"), QStringLiteral("A"), QStringLiteral("C")}));

@@ -9,11 +9,13 @@
 #include "widgets/member_tile.h"
 #include "widgets/multi_image.h"
 #include "widgets/my_list_tile.h"
+#include "widgets/zy_card.h"
 #include "widgets/zy_gesture_detector.h"
 
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -124,6 +126,31 @@ TEST_F(MemberTileTest, TwoMembersOpenIntoOneLineEachFromTheHeaderOrTheController
     EXPECT_FALSE(tile.memberLines()->isVisible());
     QTest::keyClick(tile.header(), Qt::Key_Space);
     EXPECT_TRUE(controller.isExpanded());
+}
+
+TEST_F(MemberTileTest, TheHeaderShowsWhenThePointerIsOverIt)
+{
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    auto *tile = new MemberTile({.members = splitOf(2, {{1, 0}, {2, 0}}), .expandable = true});
+    column->addWidget(tile);
+    // Where the pointer starts, away from the row.
+    auto *below = new QWidget;
+    below->setFixedHeight(60);
+    column->addWidget(below);
+    window.resize(360, 140);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::mouseMove(window.windowHandle(), below->mapTo(&window, below->rect().center()));
+    ASSERT_TRUE(processEventsUntil([&] { return !tile->header()->isHovered(); }));
+    drainEvents();
+    const QPoint blank(120, tile->header()->height() / 2);
+    const QColor rest = tile->grab().toImage().pixelColor(blank);
+    EXPECT_EQ(rest, ZyCard::themeAt(tile).cardFill);
+    QTest::mouseMove(window.windowHandle(), tile->mapTo(&window, blank));
+    ASSERT_TRUE(processEventsUntil([&] { return tile->header()->isHovered(); }));
+    drainEvents();
+    EXPECT_NE(tile->grab().toImage().pixelColor(blank), rest);
 }
 
 TEST_F(MemberTileTest, ShareTextsFollowTheSplitKind)
