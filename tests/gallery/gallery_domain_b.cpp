@@ -251,9 +251,12 @@ const bool registered = [] {
                            {QStringLiteral("with a header strip: 268 high"), keypad(QString(), {.header = header})}});
     });
     GalleryRegistration(kSheet, QStringLiteral("Numeric keypad: calculator order"), [] {
-        // The keypad takes the order the profile has when it is built.
+        // The keypad takes the order the profile has when it is built; the
+        // sheets after this one get the telephone order back.
         setDialpad(2);
-        return galleryRow({{QStringLiteral("dialpad 2: 7 8 9 on top"), keypad(QStringLiteral("7"))}});
+        NumericKeyboard *calculator = keypad(QStringLiteral("7"));
+        setDialpad(1);
+        return galleryRow({{QStringLiteral("dialpad 2: 7 8 9 on top"), calculator}});
     });
 
     GalleryRegistration(kSheet, QStringLiteral("Reordering grid"), [] {
