@@ -6,6 +6,7 @@
 #include "widgets/asset_picture.h"
 #include "widgets/box_shadow.h"
 #include "widgets/corner_radii.h"
+#include "widgets/field_clear_button.h"
 #include "widgets/focus_node.h"
 #include "widgets/text_controller.h"
 #include "widgets/text_styles.h"
@@ -94,68 +95,6 @@ protected:
 
 } // namespace
 
-class SearchBarWidget::ClearButton : public QWidget
-{
-public:
-    ClearButton(std::function<void()> onTap, QWidget *parent)
-        : QWidget(parent)
-        , onTap_(std::move(onTap))
-    {
-        setObjectName(QStringLiteral("clearButton"));
-        setFixedSize(kClearWidth, kClearHeight);
-        setCursor(Qt::PointingHandCursor);
-        // The focus stays in the editor: Escape clears from the keyboard.
-        setFocusPolicy(Qt::NoFocus);
-    }
-
-    bool previewHovered = false;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const bool lit = hovered_ || pressed_ || previewHovered;
-        const QColor color = lit ? ZyContextExtensions::color87(this) : ZyContextExtensions::color54(this);
-        AppIcons::paint(painter, QRectF(rect()), AppIcon::close, color, kClearIconSize);
-    }
-
-    void mousePressEvent(QMouseEvent *event) override
-    {
-        pressed_ = event->button() == Qt::LeftButton;
-        update();
-        event->accept();
-    }
-
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        const bool tapped
-            = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
-        pressed_ = false;
-        update();
-        event->accept();
-        if (tapped && onTap_)
-            onTap_();
-    }
-
-    void enterEvent(QEnterEvent *) override
-    {
-        hovered_ = true;
-        update();
-    }
-
-    void leaveEvent(QEvent *) override
-    {
-        hovered_ = false;
-        update();
-    }
-
-private:
-    std::function<void()> onTap_;
-    bool pressed_ = false;
-    bool hovered_ = false;
-};
-
 SearchBarWidget::SearchBarWidget(Options options, QWidget *parent)
     : QWidget(parent)
     , options_(std::move(options))
@@ -182,7 +121,14 @@ SearchBarWidget::SearchBarWidget(Options options, QWidget *parent)
         options_.focusNode->attach(editor_);
     setFocusProxy(editor_);
 
-    clearButton_ = new ClearButton([this] { pressClear(); }, this);
+    FieldClearButton::Look clearLook;
+    clearLook.icon = AppIcon::close;
+    clearLook.iconSize = kClearIconSize;
+    clearLook.color = [](const QWidget *place, bool lit) {
+        return lit ? ZyContextExtensions::color87(place) : ZyContextExtensions::color54(place);
+    };
+    // The focus stays in the editor: Escape clears from the keyboard.
+    clearButton_ = new FieldClearButton([this] { pressClear(); }, QSize(kClearWidth, kClearHeight), clearLook, this);
     connect(&AppTheme::instance(), &AppTheme::themeChanged, this, [this] {
         applyLook();
         update();
@@ -304,8 +250,7 @@ void SearchBarWidget::showFocusedForPreview()
 
 void SearchBarWidget::showClearHoveredForPreview()
 {
-    clearButton_->previewHovered = true;
-    clearButton_->update();
+    clearButton_->showHoveredForPreview();
 }
 
 QSize SearchBarWidget::sizeHint() const

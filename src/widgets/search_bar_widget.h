@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class FieldClearButton;
 class FocusNode;
 class QLineEdit;
 class TextController;
@@ -63,8 +64,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    class ClearButton;
-
     void edited(const QString &text);
     void pressClear();
     void syncFromController();
@@ -79,7 +78,7 @@ private:
     TextController *ownController_ = nullptr;
     FocusNode *ownFocusNode_ = nullptr;
     QLineEdit *editor_ = nullptr;
-    ClearButton *clearButton_ = nullptr;
+    FieldClearButton *clearButton_ = nullptr;
     bool showClose_ = false;
     bool syncing_ = false;
 };
