@@ -1,8 +1,8 @@
 #include "widgets/rotated_corner_decoration.h"
 
 #include "widgets/box_shadow.h"
+#include "widgets/host_overlay.h"
 
-#include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPolygonF>
@@ -13,21 +13,14 @@
 
 namespace {
 
-// Follows its host's size and paints the badge over the host's children;
-// presses go through to them.
-class BadgeOverlay : public QWidget
+// Paints the badge over its host's children.
+class BadgeOverlay : public HostOverlay
 {
 public:
     BadgeOverlay(QWidget *host, const RotatedCornerDecoration &decoration)
-        : QWidget(host)
+        : HostOverlay(host)
         , decoration_(decoration)
     {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setAttribute(Qt::WA_NoSystemBackground);
-        setFocusPolicy(Qt::NoFocus);
-        setGeometry(host->rect());
-        host->installEventFilter(this);
-        raise();
     }
 
 protected:
@@ -35,17 +28,6 @@ protected:
     {
         QPainter painter(this);
         decoration_.createBoxPainter().paint(painter, QPointF(0, 0), QSizeF(size()));
-    }
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == parent()) {
-            if (event->type() == QEvent::Resize)
-                setGeometry(parentWidget()->rect());
-            else if (event->type() == QEvent::ChildAdded)
-                raise();
-        }
-        return QWidget::eventFilter(watched, event);
     }
 
 private:

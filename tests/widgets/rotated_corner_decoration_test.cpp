@@ -1,27 +1,16 @@
+#include "support/path_points.h"
+#include "support/widget_pixels.h"
 #include "widgets/rotated_corner_decoration.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
 #include <QPainter>
 
 #include <cmath>
 
 namespace {
-
-QList<QPointF> pointsOf(const QPainterPath &path)
-{
-    QList<QPointF> points;
-    for (int index = 0; index < path.elementCount(); ++index) {
-        const QPainterPath::Element element = path.elementAt(index);
-        const QPointF point(element.x, element.y);
-        if (points.isEmpty() || points.last() != point)
-            points.append(point);
-    }
-    if (points.size() > 1 && points.first() == points.last())
-        points.removeLast();
-    return points;
-}
 
 RotatedCornerDecoration badge(BadgeGeometry geometry, const QString &label = QStringLiteral("已归档"),
                               LabelInsets insets = {}, std::optional<BadgeShadow> shadow = std::nullopt,
@@ -118,7 +107,7 @@ TEST(RotatedCornerDecoration, BadgeShapeForEveryCorner)
             if (!distinct.contains(point))
                 distinct.append(point);
         }
-        EXPECT_EQ(pointsOf(path), distinct);
+        EXPECT_EQ(pathCorners(path), distinct);
         const double left
             = c.alignment == BadgeAlignment::topLeft || c.alignment == BadgeAlignment::bottomLeft ? 0 : 56;
         const double top = c.alignment == BadgeAlignment::topLeft || c.alignment == BadgeAlignment::topRight ? 0 : 36;
@@ -231,6 +220,36 @@ TEST(RotatedCornerDecoration, LabelWiderThanTheDiagonalWraps)
     const BadgePainter oneWord = badge(small, QStringLiteral("ok")).createBoxPainter();
     const BadgePainter long_ = badge(small, QStringLiteral("archived items here")).createBoxPainter();
     EXPECT_GT(long_.labelHeight(), 1.5 * oneWord.labelHeight());
+}
+
+} // namespace
+
+namespace {
+
+TEST(RotatedCornerDecoration, AttachedBadgeLiesOverTheContentAndLetsPressesThrough)
+{
+    QWidget host;
+    host.resize(120, 60);
+    auto *content = new QWidget(&host);
+    content->setAutoFillBackground(true);
+    QPalette palette = content->palette();
+    palette.setColor(QPalette::Window, Qt::red);
+    content->setPalette(palette);
+    content->setGeometry(host.rect());
+    badge({44, 44, 0, 0, 4, BadgeAlignment::topRight}, QString()).attachAsForeground(&host);
+    // A view added later still lies under the badge.
+    auto *later = new QWidget(&host);
+    later->setAutoFillBackground(true);
+    later->setPalette(palette);
+    later->setGeometry(60, 0, 60, 60);
+    host.show();
+    QApplication::processEvents();
+    const QImage painted = paintedAlone(host);
+    EXPECT_EQ(painted.pixelColor(115, 8), QColor(Qt::blue));
+    EXPECT_EQ(painted.pixelColor(20, 40), QColor(Qt::red));
+    // Presses find the content under the badge.
+    EXPECT_EQ(host.childAt(QPoint(115, 8)), later);
+    EXPECT_EQ(host.childAt(QPoint(30, 30)), content);
 }
 
 } // namespace
