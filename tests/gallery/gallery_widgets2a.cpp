@@ -46,6 +46,19 @@ QLabel *text(const QString &value, int size = 13, std::optional<QColor> color = 
     return label;
 }
 
+// Views one after another, down or across.
+QWidget *lineUp(const QList<QWidget *> &views, Qt::Orientation orientation = Qt::Vertical, const QMargins &margins = {},
+                int spacing = 10)
+{
+    auto *box = new QWidget;
+    auto *layout = new QBoxLayout(orientation == Qt::Vertical ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight, box);
+    layout->setContentsMargins(margins);
+    layout->setSpacing(spacing);
+    for (QWidget *view : views)
+        layout->addWidget(view);
+    return box;
+}
+
 // A strip in a given colour around `content`, as the widget sits on its
 // page or bar.
 QWidget *onGround(QWidget *content, const QColor &ground, const QMargins &margins = QMargins(12, 10, 12, 10))
@@ -85,10 +98,6 @@ SearchBarWidget *searchBar(const QString &placeholder, QSize size, const QString
 }
 
 const GalleryRegistration searchBars(QStringLiteral("widgets2a"), QStringLiteral("Search field"), [] {
-    auto *column = new QWidget;
-    auto *layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(10);
     auto *typed = searchBar(kBillSearchHint, QSize(250, 32), QStringLiteral("午餐"));
     auto *hovered = searchBar(kBillSearchHint, QSize(250, 32), QStringLiteral("午餐"));
     hovered->showClearHoveredForPreview();
@@ -96,25 +105,25 @@ const GalleryRegistration searchBars(QStringLiteral("widgets2a"), QStringLiteral
     focused->showFocusedForPreview();
     auto *typedFocused = searchBar(kBillSearchHint, QSize(250, 32), QStringLiteral("打车"));
     typedFocused->showFocusedForPreview();
-    layout->addWidget(galleryRow({
+    QWidget *first = galleryRow({
         {QStringLiteral("title bar, 250 × 32, placeholder"),
          onGround(searchBar(kBillSearchHint, QSize(250, 32)), pageGround())},
         {QStringLiteral("with text: clear button"), onGround(typed, pageGround())},
-    }));
-    layout->addWidget(galleryRow({
+    });
+    QWidget *second = galleryRow({
         {QStringLiteral("clear button hovered"), onGround(hovered, pageGround())},
         {QStringLiteral("focused, empty (caret)"), onGround(focused, pageGround())},
         {QStringLiteral("focused with text"), onGround(typedFocused, pageGround())},
-    }));
+    });
     auto *choice = searchBar(QStringLiteral("查询"), QSize(200, 30));
     auto *disabled = searchBar(QStringLiteral("查询"), QSize(200, 30), QStringLiteral("餐饮"));
     disabled->setEnabled(false);
-    layout->addWidget(galleryRow({
+    QWidget *third = galleryRow({
         {QStringLiteral("filter bar, 380 × 30"), onGround(searchBar(kBillSearchHint, QSize(380, 30)), pageGround())},
         {QStringLiteral("choice panel, 200 × 30, \"查询\""), onGround(choice, pageGround())},
         {QStringLiteral("disabled"), onGround(disabled, pageGround())},
-    }));
-    return column;
+    });
+    return lineUp({first, second, third});
 });
 
 SearchHighlightText *highlighted(const QString &value, int size = 14, std::optional<int> maxLines = 1)
@@ -126,12 +135,7 @@ SearchHighlightText *highlighted(const QString &value, int size = 14, std::optio
 
 QWidget *scoped(const QString &search, const QList<SearchHighlightText *> &texts, int width)
 {
-    auto *list = new QWidget;
-    auto *layout = new QVBoxLayout(list);
-    layout->setContentsMargins(10, 8, 10, 8);
-    layout->setSpacing(6);
-    for (SearchHighlightText *line : texts)
-        layout->addWidget(line);
+    QWidget *list = lineUp({texts.begin(), texts.end()}, Qt::Vertical, QMargins(10, 8, 10, 8), 6);
     auto *scope = new SearchTextInheritedWidget(list, search);
     scope->setFixedWidth(width);
     return onGround(scope, AppTheme::instance().installed().card, {});
@@ -267,13 +271,9 @@ RotatedCornerDecoration cornerBadge(BadgeGeometry geometry, const QString &label
 }
 
 const GalleryRegistration badges(QStringLiteral("widgets2a"), QStringLiteral("Corner badges"), [] {
-    auto *column = new QWidget;
-    auto *layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(10);
     const QColor grey = QColor::fromRgba(0xFF9E9E9E);
     const QColor foreground = ZyContextExtensions::foregroundColor(nullptr);
-    layout->addWidget(galleryRow({
+    QWidget *ribbons = galleryRow({
         {QStringLiteral("account row, 44 × 44, cuts 22, gap 0"),
          new BadgedCard(
              QSize(220, 56), QStringLiteral("招商银行"),
@@ -286,8 +286,8 @@ const GalleryRegistration badges(QStringLiteral("widgets2a"), QStringLiteral("Co
          new BadgedCard(QSize(220, 80), QStringLiteral("房贷"),
                         cornerBadge({60, 60, 30, 30, 4, BadgeAlignment::topRight}, QStringLiteral("生效中"),
                                     QColor(0xFF, 0x98, 0x00), {1}, BadgeShadow {}))},
-    }));
-    layout->addWidget(galleryRow({
+    });
+    QWidget *corners = galleryRow({
         {QStringLiteral("top left, 60 × 60 triangle"),
          new BadgedCard(QSize(160, 80), QString(),
                         cornerBadge({60, 60, 0, 0, 4, BadgeAlignment::topLeft}, QStringLiteral("动态"), foreground))},
@@ -304,8 +304,8 @@ const GalleryRegistration badges(QStringLiteral("widgets2a"), QStringLiteral("Co
         {QStringLiteral("box smaller than the badge"),
          new BadgedCard(QSize(40, 30), QString(),
                         cornerBadge({60, 60, 30, 30, 4, BadgeAlignment::topRight}, QStringLiteral("已归档"), grey))},
-    }));
-    return column;
+    });
+    return lineUp({ribbons, corners});
 });
 
 // A clipped box holding a label, as a pop-up panel.
@@ -364,13 +364,11 @@ const GalleryRegistration clips(QStringLiteral("widgets2a"), QStringLiteral("Cli
 
 AsideScrollAreaItem *asideRow(const QString &month, AsideScrollAreaItem::Options options)
 {
-    auto *content = new QWidget;
-    auto *layout = new QVBoxLayout(content);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
-    layout->addWidget(text(month, 14, std::nullopt, 600), 0, Qt::AlignHCenter);
-    layout->addWidget(text(QStringLiteral("-1,286.40"), 11, ZyContextExtensions::color54(nullptr)), 0,
-                      Qt::AlignHCenter);
+    QLabel *title = text(month, 14, std::nullopt, 600);
+    QLabel *amount = text(QStringLiteral("-1,286.40"), 11, ZyContextExtensions::color54(nullptr));
+    title->setAlignment(Qt::AlignHCenter);
+    amount->setAlignment(Qt::AlignHCenter);
+    QWidget *content = lineUp({title, amount}, Qt::Vertical, {}, 2);
     auto *item = new AsideScrollAreaItem(
         content, [] {}, options);
     item->setFixedWidth(110);
@@ -378,20 +376,15 @@ AsideScrollAreaItem *asideRow(const QString &month, AsideScrollAreaItem::Options
 }
 
 const GalleryRegistration asides(QStringLiteral("widgets2a"), QStringLiteral("Side-list rows, 70 high"), [] {
-    auto *list = new QWidget;
-    auto *layout = new QVBoxLayout(list);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
     AsideScrollAreaItem::Options plain;
     plain.height = 70;
     AsideScrollAreaItem::Options selected = plain;
     selected.selected = true;
     AsideScrollAreaItem::Options dimmed = plain;
     dimmed.dimmed = true;
-    layout->addWidget(asideRow(QStringLiteral("1月"), plain));
-    layout->addWidget(asideRow(QStringLiteral("2月"), selected));
-    layout->addWidget(asideRow(QStringLiteral("3月"), plain));
-    layout->addWidget(asideRow(QStringLiteral("4月"), dimmed));
+    QWidget *list = lineUp({asideRow(QStringLiteral("1月"), plain), asideRow(QStringLiteral("2月"), selected),
+                            asideRow(QStringLiteral("3月"), plain), asideRow(QStringLiteral("4月"), dimmed)},
+                           Qt::Vertical, {}, 0);
 
     const auto single
         = [](const QString &month, AsideScrollAreaItem::Options options, void (AsideScrollAreaItem::*state)()) {
@@ -407,12 +400,7 @@ const GalleryRegistration asides(QStringLiteral("widgets2a"), QStringLiteral("Si
     QPalette palette = pane->palette();
     palette.setColor(QPalette::Window, ZyContextExtensions::backgroundColor());
     pane->setPalette(palette);
-    auto *withPane = new QWidget;
-    auto *side = new QHBoxLayout(withPane);
-    side->setContentsMargins(0, 0, 0, 0);
-    side->setSpacing(0);
-    side->addWidget(list);
-    side->addWidget(pane);
+    QWidget *withPane = lineUp({list, pane}, Qt::Horizontal, {}, 0);
     return galleryRow({
         {QStringLiteral("list beside its pane: plain, selected, plain, dimmed"), withPane},
         {QStringLiteral("hovered"), single(QStringLiteral("5月"), plain, &ZyTapSurface::showHoveredForPreview)},
@@ -426,12 +414,7 @@ const GalleryRegistration asides(QStringLiteral("widgets2a"), QStringLiteral("Si
 
 QWidget *actionBar(const QList<MenuItem *> &items, int width)
 {
-    auto *bar = new QWidget;
-    auto *row = new QHBoxLayout(bar);
-    row->setContentsMargins(8, 8, 8, 8);
-    row->setSpacing(8);
-    for (MenuItem *item : items)
-        row->addWidget(item);
+    QWidget *bar = lineUp({items.begin(), items.end()}, Qt::Horizontal, QMargins(8, 8, 8, 8), 8);
     bar->setFixedWidth(width);
     return onGround(bar, pageGround(), {});
 }
@@ -536,10 +519,6 @@ QWidget *openMenu(PullDownMenuItemsOrder order, QPoint at, QSize ground, bool ho
 }
 
 const GalleryRegistration menus(QStringLiteral("widgets2a"), QStringLiteral("Menu entries"), [] {
-    auto *column = new QWidget;
-    auto *layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(10);
     const QColor blueGrey(0x54, 0x6E, 0x7A);
     const QColor orange(0xFB, 0x8C, 0x00);
     const QColor grey(0x75, 0x75, 0x75);
@@ -552,7 +531,7 @@ const GalleryRegistration menus(QStringLiteral("widgets2a"), QStringLiteral("Men
     auto *focused = new MenuItem(
         QStringLiteral("更多"), AppIcon::moreHoriz, [] {}, grey);
     focused->showFocusedForPreview();
-    layout->addWidget(galleryRow({
+    QWidget *tiles = galleryRow({
         {QStringLiteral("bill detail bar: copy, reimburse, more"),
          actionBar({new MenuItem(
                         QStringLiteral("复制"), AppIcon::contentCopy, [] {}, blueGrey),
@@ -566,25 +545,23 @@ const GalleryRegistration menus(QStringLiteral("widgets2a"), QStringLiteral("Men
          actionBar({new MenuItem(
                        QStringLiteral("转为分期账单并设置提醒"), AppIcon::schedule, [] {}, blueGrey)},
                    110)},
-    }));
-    layout->addWidget(galleryRow({
+    });
+    QWidget *pullDowns = galleryRow({
         {QStringLiteral("pull-down menu: rows and a custom entry"),
          openMenu(PullDownMenuItemsOrder::downwards, QPoint(16, 8), QSize(260, 220), false)},
         {QStringLiteral("first row hovered, a chip focused"),
          openMenu(PullDownMenuItemsOrder::downwards, QPoint(16, 8), QSize(260, 220), true, true)},
         {QStringLiteral("near the bottom: above, listed upwards"),
          openMenu(PullDownMenuItemsOrder::automatic, QPoint(200, 172), QSize(260, 220), false)},
-    }));
-    return column;
+    });
+    return lineUp({tiles, pullDowns});
 });
 
 const GalleryRegistration captures(QStringLiteral("widgets2a"), QStringLiteral("Capture boundary"), [] {
     static CaptureController controller;
-    auto *preview = new QWidget;
-    auto *layout = new QVBoxLayout(preview);
-    layout->setContentsMargins(12, 12, 12, 12);
-    layout->addWidget(text(QStringLiteral("本月支出"), 12, ZyContextExtensions::color54(nullptr)));
-    layout->addWidget(text(QStringLiteral("¥3,286.40"), 20, std::nullopt, 600));
+    QWidget *preview = lineUp({text(QStringLiteral("本月支出"), 12, ZyContextExtensions::color54(nullptr)),
+                               text(QStringLiteral("¥3,286.40"), 20, std::nullopt, 600)},
+                              Qt::Vertical, QMargins(12, 12, 12, 12), 4);
     auto *boundary = new CaptureWidget(onGround(preview, AppTheme::instance().installed().card, {}), &controller);
     boundary->setFixedSize(160, 80);
     // Captured while shown in a holder of its own; the row then takes it.

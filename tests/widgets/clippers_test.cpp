@@ -1,3 +1,4 @@
+#include "support/path_points.h"
 #include "support/widget_pixels.h"
 #include "widgets/bill_arrow_clipper.h"
 #include "widgets/triangle_clipper.h"
@@ -9,19 +10,6 @@
 #include <memory>
 
 namespace {
-
-// The corner points of a path with no curves, in drawing order.
-QList<QPointF> pointsOf(const QPainterPath &path)
-{
-    QList<QPointF> points;
-    for (int index = 0; index < path.elementCount(); ++index) {
-        const QPainterPath::Element element = path.elementAt(index);
-        const QPointF point(element.x, element.y);
-        if (points.isEmpty() || points.last() != point)
-            points.append(point);
-    }
-    return points;
-}
 
 struct ArrowCase
 {
@@ -67,7 +55,7 @@ TEST(BillArrowClipper, RoundedBodyUnderAnArrowCutAtTheBoxEdges)
         EXPECT_FALSE(clip.contains(QPointF(0.5, c.box.height() - 0.5)));
         EXPECT_TRUE(clip.contains(QPointF(c.radius, c.box.height() - c.radius)));
         // The arrow's corners: its tip and the ends of its base over the box.
-        const QList<QPointF> points = pointsOf(clip);
+        const QList<QPointF> points = pathCorners(clip);
         EXPECT_TRUE(points.contains(QPointF(c.arrowX, 0)));
         EXPECT_TRUE(points.contains(QPointF(c.arrowLeft, 6)));
         EXPECT_TRUE(points.contains(QPointF(c.arrowRight, 6)));
@@ -96,10 +84,7 @@ TEST(TriangleClipper, RightAngleInTheGivenCorner)
         SCOPED_TRACE(int(c.alignment));
         const QPainterPath clip = TriangleClipper(c.alignment).getClip(box);
         EXPECT_EQ(clip.boundingRect(), QRectF(QPointF(0, 0), box));
-        QList<QPointF> points = pointsOf(clip);
-        if (points.size() > 1 && points.first() == points.last())
-            points.removeLast();
-        EXPECT_EQ(points, c.corners);
+        EXPECT_EQ(pathCorners(clip), c.corners);
         EXPECT_TRUE(clip.contains(c.inside));
         EXPECT_FALSE(clip.contains(c.outside));
     }

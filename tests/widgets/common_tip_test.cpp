@@ -1,6 +1,8 @@
 #include "support/click_sound_recorder.h"
 #include "support/press_counter.h"
 #include "support/test_environment.h"
+#include "support/theme_appearance.h"
+#include "support/widget_pixels.h"
 #include "widgets/common_tip.h"
 #include "widgets/popup_layer.h"
 
@@ -106,6 +108,36 @@ TEST(CommonTip, LongValueWrapsAndTheRowGrows)
     longValue.tip->showTip();
     EXPECT_EQ(longValue.bubbleRect().width(), shortValue.bubbleRect().width());
     EXPECT_GT(longValue.bubbleRect().height(), shortValue.bubbleRect().height() + 10);
+}
+
+TEST(CommonTip, ValueTakesTheRowColourElseTheTextColour)
+{
+    useDarkAppearance(false);
+    // Which colours the value part (right half) of the bubble shows.
+    const auto valueInk = [](const QColor &rowColour) {
+        Page page({{QStringLiteral("存入"), QStringLiteral("888.88"),
+                    rowColour.isValid() ? std::optional<QColor>(rowColour) : std::nullopt}});
+        page.tip->showTip();
+        const QImage painted = paintedAlone(*page.tip->bubble());
+        int red = 0;
+        int dark = 0;
+        for (int x = painted.width() / 2; x < painted.width() - 12; ++x) {
+            for (int y = 12; y < painted.height() - 12; ++y) {
+                const QColor pixel = painted.pixelColor(x, y);
+                if (pixel.alpha() < 200)
+                    continue;
+                red += pixel.red() > 180 && pixel.green() < 90 && pixel.blue() < 90;
+                dark += pixel.red() < 90 && pixel.green() < 90 && pixel.blue() < 90;
+            }
+        }
+        return std::pair {red, dark};
+    };
+    const auto [redWhenRed, darkWhenRed] = valueInk(Qt::red);
+    EXPECT_GT(redWhenRed, 10);
+    EXPECT_EQ(darkWhenRed, 0);
+    const auto [redWhenPlain, darkWhenPlain] = valueInk(QColor());
+    EXPECT_EQ(redWhenPlain, 0);
+    EXPECT_GT(darkWhenPlain, 10);
 }
 
 TEST(CommonTip, OpensAboveWhenAskedAndClosesOnBarrierBubbleOrEscape)
