@@ -19,6 +19,12 @@ PullDownButton::PullDownButton(ItemBuilder itemBuilder, ButtonBuilder buttonBuil
     setCursor(Qt::PointingHandCursor);
 }
 
+PullDownButton::~PullDownButton()
+{
+    if (menu_)
+        menu_->close();
+}
+
 void PullDownButton::showMenu()
 {
     if (menu_ && !menu_->isClosing())

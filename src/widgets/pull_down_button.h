@@ -28,6 +28,8 @@ public:
     };
 
     PullDownButton(ItemBuilder itemBuilder, ButtonBuilder buttonBuilder, Options options, QWidget *parent = nullptr);
+    // An open menu closes with its button.
+    ~PullDownButton() override;
 
     QWidget *button() const { return button_; }
     // The menu while it is open.

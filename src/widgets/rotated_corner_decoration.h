@@ -7,12 +7,12 @@
 #include <QPointF>
 #include <QRectF>
 #include <QString>
-#include <QWidget>
 
 #include <memory>
 #include <optional>
 
 class QTextLayout;
+class QWidget;
 
 // The corner of a box a badge sits in.
 enum class BadgeAlignment { topLeft, topRight, bottomLeft, bottomRight };

@@ -102,10 +102,8 @@ SearchBarWidget::SearchBarWidget(Options options, QWidget *parent)
 {
     setCursor(Qt::IBeamCursor);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    if (!controller_) {
-        ownController_ = new TextController(QString(), this);
-        controller_ = ownController_;
-    }
+    if (!controller_)
+        controller_ = new TextController(QString(), this);
     // Only an owner's controller that already holds text lets the clear
     // button show before the first edit.
     showClose_ = controllerHoldsText();

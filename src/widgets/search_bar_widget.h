@@ -75,8 +75,6 @@ private:
     Options options_;
     // The field's text: the owner's controller, else one of its own.
     QPointer<TextController> controller_;
-    TextController *ownController_ = nullptr;
-    FocusNode *ownFocusNode_ = nullptr;
     QLineEdit *editor_ = nullptr;
     FieldClearButton *clearButton_ = nullptr;
     bool showClose_ = false;

@@ -181,6 +181,13 @@ TEST(PullDownButton, OrderAndPressesBesideTheMenu)
     EXPECT_LT(low.menuRect().bottom(), low.buttonRect().top());
     const QList<QWidget *> lowEntries = low.button->menu()->entries();
     EXPECT_GT(lowEntries.at(0)->y(), lowEntries.at(2)->y());
+
+    // A button that goes away with its page takes its open menu along.
+    delete low.button;
+    auto *leftOver = low.root->findChild<PopupLayer *>();
+    ASSERT_NE(leftOver, nullptr);
+    EXPECT_TRUE(leftOver->isClosing());
+    low.waitUntilGone();
 }
 
 } // namespace
