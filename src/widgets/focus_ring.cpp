@@ -3,7 +3,6 @@
 #include "app/app_theme.h"
 #include "app/zy_context_extensions.h"
 
-#include <QChildEvent>
 #include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -39,17 +38,10 @@ void FocusRing::paint(QPainter &painter, const QPainterPath &outline, const QWid
 }
 
 FocusRingOverlay::FocusRingOverlay(QWidget *host, std::function<bool()> showsFocus, double radius)
-    : QWidget(host)
-    , host_(host)
+    : HostOverlay(host)
     , showsFocus_(std::move(showsFocus))
     , radius_(radius)
 {
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setAttribute(Qt::WA_NoSystemBackground);
-    setFocusPolicy(Qt::NoFocus);
-    setGeometry(host->rect());
-    host->installEventFilter(this);
-    raise();
 }
 
 void FocusRingOverlay::setRadius(double radius)
@@ -60,25 +52,9 @@ void FocusRingOverlay::setRadius(double radius)
 
 bool FocusRingOverlay::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == host_) {
-        switch (event->type()) {
-        case QEvent::Resize:
-            setGeometry(host_->rect());
-            break;
-        case QEvent::ChildAdded:
-            // Children added later would cover the ring.
-            if (static_cast<QChildEvent *>(event)->child() != this)
-                QMetaObject::invokeMethod(this, &QWidget::raise, Qt::QueuedConnection);
-            break;
-        case QEvent::FocusIn:
-        case QEvent::FocusOut:
-            update();
-            break;
-        default:
-            break;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
+    if (watched == host() && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        update();
+    return HostOverlay::eventFilter(watched, event);
 }
 
 void FocusRingOverlay::paintEvent(QPaintEvent *)
@@ -90,5 +66,5 @@ void FocusRingOverlay::paintEvent(QPaintEvent *)
     const QRectF area(rect());
     const double radius = std::min({radius_, area.width() / 2, area.height() / 2});
     outline.addRoundedRect(area, radius, radius);
-    FocusRing::paint(painter, outline, host_);
+    FocusRing::paint(painter, outline, host());
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include "widgets/host_overlay.h"
 
 #include <functional>
 
@@ -20,9 +20,8 @@ void paint(QPainter &painter, const QPainterPath &outline, const QWidget *place)
 } // namespace FocusRing
 
 // Draws the focus ring of a wrapper above the wrapper's own children (a
-// wrapper paints below them). It covers its host, follows its size and lets
-// every pointer event through.
-class FocusRingOverlay : public QWidget
+// wrapper paints below them).
+class FocusRingOverlay : public HostOverlay
 {
     Q_OBJECT
 public:
@@ -36,7 +35,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QWidget *host_;
     std::function<bool()> showsFocus_;
     double radius_;
 };

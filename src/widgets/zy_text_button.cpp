@@ -32,68 +32,6 @@ QFont captionFont(const QWidget *owner)
     return font;
 }
 
-// The label of a bottom action button: icon over caption, in the button's
-// foreground colour.
-class IconOverLabel : public QWidget
-{
-public:
-    IconOverLabel(AppIcon icon, QString label)
-        : icon_(icon)
-        , label_(std::move(label))
-    {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-        policy.setHeightForWidth(true);
-        setSizePolicy(policy);
-    }
-
-    QSize sizeHint() const override
-    {
-        // A point to spare: a line exactly as wide as its text may still break.
-        const double textWidth = QFontMetricsF(captionFont(this)).horizontalAdvance(label_) + 1;
-        return QSize(int(std::ceil(std::max(kIconSize, textWidth))), heightForLines(label_.isEmpty() ? 0 : 1));
-    }
-
-    bool hasHeightForWidth() const override { return true; }
-
-    int heightForWidth(int width) const override
-    {
-        return heightForLines(int(brokenLines(label_, captionFont(this), width, 2).size()));
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QColor color = palette().color(QPalette::WindowText);
-        AppIcons::paint(painter, QRectF((width() - kIconSize) / 2, 0, kIconSize, kIconSize), icon_, color, kIconSize);
-        const QFont font = captionFont(this);
-        const QFontMetricsF metrics(font);
-        painter.setFont(font);
-        painter.setPen(color);
-        double top = kIconSize + kGap;
-        for (const QString &line : brokenLines(label_, font, width(), 2)) {
-            painter.drawText(QRectF(0, top, width(), metrics.height()), Qt::AlignHCenter | Qt::AlignTop, line);
-            top += metrics.height();
-        }
-    }
-
-private:
-    static constexpr double kIconSize = 20;
-    static constexpr double kGap = 4;
-
-    int heightForLines(int lines) const
-    {
-        if (lines == 0)
-            return int(kIconSize);
-        return int(std::ceil(kIconSize + kGap + lines * QFontMetricsF(captionFont(this)).height()));
-    }
-
-    AppIcon icon_;
-    QString label_;
-};
-
 // The label of a colourful title-bar button: the tinted picture over its
 // caption.
 class PictureOverCaption : public QWidget
@@ -162,6 +100,69 @@ void paintTintedPicture(QPainter &painter, const QRectF &box, const QString &ass
         picture.fillRect(area, color);
     }
     painter.drawImage(box.topLeft(), layer);
+}
+
+IconOverLabel::IconOverLabel(AppIcon icon, QString label, int captionSize, int captionWeight, int maxLines,
+                             QWidget *parent)
+    : QWidget(parent)
+    , icon_(icon)
+    , label_(std::move(label))
+    , captionSize_(captionSize)
+    , captionWeight_(captionWeight)
+    , maxLines_(std::max(1, maxLines))
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+QFont IconOverLabel::labelFont() const
+{
+    QFont font = this->font();
+    font.setPixelSize(captionSize_);
+    font.setWeight(QFont::Weight(captionWeight_));
+    return font;
+}
+
+QSize IconOverLabel::sizeHint() const
+{
+    // A point to spare: a line exactly as wide as its text may still break.
+    const double textWidth = QFontMetricsF(labelFont()).horizontalAdvance(label_) + 1;
+    return QSize(int(std::ceil(std::max(kIconSize, textWidth))), heightForLines(label_.isEmpty() ? 0 : 1));
+}
+
+int IconOverLabel::heightForWidth(int width) const
+{
+    // Asked with no width yet (a label that takes its width from its
+    // button), the caption counts on one line.
+    if (width <= 0)
+        return sizeHint().height();
+    return heightForLines(int(brokenLines(label_, labelFont(), width, maxLines_).size()));
+}
+
+int IconOverLabel::heightForLines(int lines) const
+{
+    if (lines == 0)
+        return int(kIconSize);
+    return int(std::ceil(kIconSize + kGap + lines * QFontMetricsF(labelFont()).height()));
+}
+
+void IconOverLabel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor color = palette().color(QPalette::WindowText);
+    AppIcons::paint(painter, QRectF((width() - kIconSize) / 2, 0, kIconSize, kIconSize), icon_, color, kIconSize);
+    const QFont font = labelFont();
+    const QFontMetricsF metrics(font);
+    painter.setFont(font);
+    painter.setPen(color);
+    double top = kIconSize + kGap;
+    for (const QString &line : brokenLines(label_, font, width(), maxLines_)) {
+        painter.drawText(QRectF(0, top, width(), metrics.height()), Qt::AlignHCenter | Qt::AlignTop, line);
+        top += metrics.height();
+    }
 }
 
 namespace {
@@ -298,7 +299,7 @@ void ZyTextButton::paintEvent(QPaintEvent *)
 ZyBottomActionButton::ZyBottomActionButton(AppIcon icon, const QString &label, std::function<void()> onTap,
                                            Options options, QWidget *parent)
     : ZyTextButton(
-        new IconOverLabel(icon, label), std::move(onTap),
+        new IconOverLabel(icon, label, 10, QFont::DemiBold, 2), std::move(onTap),
         ZyTextButton::Options {{}, defaultStyle(), double(options.size.height()), double(options.size.width())}, parent)
     , color_(options.color)
 {

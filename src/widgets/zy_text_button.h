@@ -56,6 +56,37 @@ private:
     std::optional<ZyButtonStyle> style_;
 };
 
+// The label of the action-bar buttons: an icon of 20 over a caption 4
+// under it of at most `maxLines` lines, the last cut with an ellipsis, both
+// in the label colour of the button that holds it.
+class IconOverLabel : public QWidget
+{
+    Q_OBJECT
+public:
+    IconOverLabel(AppIcon icon, QString label, int captionSize, int captionWeight, int maxLines,
+                  QWidget *parent = nullptr);
+
+    QSize sizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    static constexpr double kIconSize = 20;
+    static constexpr double kGap = 4;
+
+    QFont labelFont() const;
+    int heightForLines(int lines) const;
+
+    AppIcon icon_;
+    QString label_;
+    int captionSize_;
+    int captionWeight_;
+    int maxLines_;
+};
+
 struct ZyBottomActionButtonOptions
 {
     // Minimum width and height.

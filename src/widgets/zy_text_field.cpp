@@ -2,6 +2,7 @@
 
 #include "app/zy_context_extensions.h"
 #include "widgets/app_icons.h"
+#include "widgets/field_clear_button.h"
 #include "widgets/focus_node.h"
 #include "widgets/place_theme.h"
 #include "widgets/text_controller.h"
@@ -310,65 +311,6 @@ double lineHeightOf(const QFont &font)
 
 } // namespace
 
-class ZyTextField::ClearButton : public QWidget
-{
-public:
-    ClearButton(std::function<void()> onTap, QWidget *parent)
-        : QWidget(parent)
-        , onTap_(std::move(onTap))
-    {
-        setObjectName(QStringLiteral("clearButton"));
-        setFixedSize(kClearWidth, kClearHeight);
-        setCursor(Qt::PointingHandCursor);
-        // A press here must leave the focus in the editor, or the button
-        // would vanish under the pointer before the release.
-        setFocusPolicy(Qt::NoFocus);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        QColor grey = kClearGrey;
-        if (hovered_)
-            grey = ZyContextExtensions::isDarkAt(this) ? grey.lighter(125) : grey.darker(125);
-        AppIcons::paint(painter, QRectF(rect()), AppIcon::cancel, grey, kClearIconSize);
-    }
-
-    void mousePressEvent(QMouseEvent *event) override
-    {
-        pressed_ = event->button() == Qt::LeftButton;
-        event->accept();
-    }
-
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        const bool tapped
-            = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
-        pressed_ = false;
-        event->accept();
-        if (tapped && onTap_)
-            onTap_();
-    }
-
-    void enterEvent(QEnterEvent *) override
-    {
-        hovered_ = true;
-        update();
-    }
-
-    void leaveEvent(QEvent *) override
-    {
-        hovered_ = false;
-        update();
-    }
-
-private:
-    std::function<void()> onTap_;
-    bool pressed_ = false;
-    bool hovered_ = false;
-};
-
 ZyTextField::ZyTextField(TextController *controller, QWidget *parent)
     : QWidget(parent)
     , controller_(controller)
@@ -391,7 +333,15 @@ ZyTextField::ZyTextField(TextController *controller, QWidget *parent)
     };
     prefixSlot_ = makeSlot();
     suffixSlot_ = makeSlot();
-    clearButton_ = new ClearButton([this] { clear(); }, suffixSlot_);
+    FieldClearButton::Look clearLook;
+    clearLook.icon = AppIcon::cancel;
+    clearLook.iconSize = kClearIconSize;
+    clearLook.color = [](const QWidget *place, bool lit) {
+        if (!lit)
+            return kClearGrey;
+        return ZyContextExtensions::isDarkAt(place) ? kClearGrey.lighter(125) : kClearGrey.darker(125);
+    };
+    clearButton_ = new FieldClearButton([this] { clear(); }, QSize(kClearWidth, kClearHeight), clearLook, suffixSlot_);
     suffixSlot_->layout()->addWidget(clearButton_);
     row_->addWidget(prefixSlot_, 0, Qt::AlignVCenter);
     row_->addWidget(suffixSlot_, 0, Qt::AlignVCenter);

@@ -14,6 +14,7 @@
 #include <optional>
 #include <variant>
 
+class FieldClearButton;
 class FocusNode;
 class QHBoxLayout;
 class QValidator;
@@ -102,8 +103,6 @@ protected:
     bool event(QEvent *event) override;
 
 private:
-    class ClearButton;
-
     bool isMultiLine() const { return maxLines_ > 1; }
     QColor backgroundColor() const;
     CornerRadii borderRadius() const;
@@ -167,7 +166,7 @@ private:
     QWidget *suffixSlot_ = nullptr;
     QPointer<QWidget> prefix_;
     QPointer<QWidget> suffix_;
-    ClearButton *clearButton_ = nullptr;
+    FieldClearButton *clearButton_ = nullptr;
     QValidator *filter_ = nullptr;
     QString lastAcceptedText_;
 };

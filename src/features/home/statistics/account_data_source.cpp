@@ -1,9 +1,10 @@
 #include "features/home/statistics/account_data_source.h"
 
 #include "app/app_theme.h"
-#include "common/translation_service.h"
 #include "common/color_ext.h"
+#include "common/highlight_spans.h"
 #include "common/num_extension.h"
+#include "common/translation_service.h"
 #include "core/managers/bill_type_manager.h"
 #include "core/managers/book_manager.h"
 #include "core/managers/cash_manager.h"
@@ -346,24 +347,6 @@ bool AccountDataSource::containsKeyword(const QString &text, const QString &keyw
     return text.toLower().contains(k);
 }
 
-QList<QPoint> AccountDataSource::highlightSpans(const QString &text, const QString &keyword)
-{
-    QList<QPoint> spans;
-    const QString k = keyword.trimmed().toLower();
-    if (k.isEmpty() || text.isEmpty())
-        return spans;
-    const QString lower = text.toLower();
-    qsizetype from = 0;
-    while (true) {
-        const qsizetype at = lower.indexOf(k, from);
-        if (at < 0)
-            break;
-        spans.append(QPoint(int(at), int(k.size())));
-        from = at + k.size();
-    }
-    return spans;
-}
-
 double AccountDataSource::estimateTagChipWidth(const TagBean &tag, const QFontMetricsF &chipFont)
 {
     return 12 + (tag.tagId ? 12 : 0) + chipFont.horizontalAdvance(tag.name);
@@ -604,7 +587,7 @@ QVariant AccountDataSource::data(const QModelIndex &index, int role) const
     case HighlightSpansRole: {
         QVariantList spans;
         if (isFramed(columnId) && !isMemberPlaceholder(billIndex, columnId)) {
-            for (const QPoint &span : highlightSpans(shownText(billIndex, columnId), keyword_))
+            for (const QPoint &span : highlightSpans(shownText(billIndex, columnId), keyword_.trimmed()))
                 spans.append(span);
         }
         return spans;

@@ -85,7 +85,6 @@ public:
     static QString displayAmount(const BillBean &bill);
     static double sortAmountValue(const BillBean &bill);
     static bool containsKeyword(const QString &text, const QString &keyword);
-    static QList<QPoint> highlightSpans(const QString &text, const QString &keyword);
     static QString kindName(int income);
     // How many of the chips fit in `width`, leaving room for the ellipsis
     // when more follow; 0 means the names show as one joined text.

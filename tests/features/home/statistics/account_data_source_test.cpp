@@ -198,20 +198,17 @@ TEST(AccountDataSource, CellValuesWithFallbacks)
 
 TEST(AccountDataSource, KeywordSpansAndFrames)
 {
-    EXPECT_EQ(AccountDataSource::highlightSpans(QStringLiteral("xAbyab"), QStringLiteral("  AB ")),
-              (QList<QPoint> {QPoint(1, 2), QPoint(4, 2)}));
-    EXPECT_EQ(AccountDataSource::highlightSpans(QStringLiteral("aaaa"), QStringLiteral("aa")),
-              (QList<QPoint> {QPoint(0, 2), QPoint(2, 2)}));
-    EXPECT_TRUE(AccountDataSource::highlightSpans(QStringLiteral("ab"), QStringLiteral("  ")).isEmpty());
     EXPECT_TRUE(AccountDataSource::containsKeyword(QStringLiteral("TAXI fare"), QStringLiteral(" taxi")));
     EXPECT_FALSE(AccountDataSource::containsKeyword(QStringLiteral("a.b"), QStringLiteral(".*")));
 
     BillBean taxi = bill(2, 1, 0);
     taxi.remark = QStringLiteral("Taxi\nhome");
     AccountDataSource source({taxi}, {QStringLiteral("remark"), QStringLiteral("time")});
-    source.updateData({taxi}, QStringLiteral("TAXI"), {});
+    // The table's search box keyword counts without its surrounding spaces.
+    source.updateData({taxi}, QStringLiteral(" TAXI "), {});
     EXPECT_TRUE(source.data(source.index(0, 0), AccountDataSource::KeywordMatchedRole).toBool());
-    EXPECT_EQ(source.data(source.index(0, 0), AccountDataSource::HighlightSpansRole).toList().size(), 1);
+    EXPECT_EQ(source.data(source.index(0, 0), AccountDataSource::HighlightSpansRole).toList(),
+              (QVariantList {QPoint(0, 4)}));
     EXPECT_EQ(source.data(source.index(0, 0), Qt::ToolTipRole).toString(), QStringLiteral("Taxi\nhome"));
     EXPECT_FALSE(source.data(source.index(0, 1), AccountDataSource::KeywordMatchedRole).toBool());
 }

@@ -1,0 +1,36 @@
+#include "widgets/capture_widget.h"
+
+#include "common/errors.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QVBoxLayout>
+
+QByteArray CaptureController::capture() const
+{
+    if (!boundary_ || !boundary_->isVisible())
+        throw StateError(QStringLiteral("No capture boundary is shown for this key"));
+    QImage picture(boundary_->size(), QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(1);
+    picture.fill(Qt::transparent);
+    boundary_->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return bytes;
+}
+
+CaptureWidget::CaptureWidget(QWidget *child, CaptureController *controller, QWidget *parent)
+    : QWidget(parent)
+    , child_(child)
+    , controller_(controller)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    if (child_)
+        layout->addWidget(child_);
+    if (controller_)
+        controller_->boundary_ = this;
+}
