@@ -127,7 +127,8 @@ constexpr IconRow kIcons[] = {{AppIcon::add, 0xe145, "add"},
                               {AppIcon::visibility, 0xe8f4, "visibility"},
                               {AppIcon::visibilityOff, 0xe8f5, "visibility_off"},
                               {AppIcon::volumeUp, 0xe050, "volume_up"},
-                              {AppIcon::warning, 0xe002, "warning"}};
+                              {AppIcon::warning, 0xe002, "warning"},
+                              {AppIcon::touchApp, 0xe913, "touch_app"}};
 
 constexpr bool tableInOrder()
 {

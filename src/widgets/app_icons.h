@@ -128,7 +128,8 @@ enum class AppIcon {
     visibility,
     visibilityOff,
     volumeUp,
-    warning
+    warning,
+    touchApp
 };
 
 namespace AppIcons {

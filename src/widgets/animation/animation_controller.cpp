@@ -78,7 +78,11 @@ void AnimationController::run(double target)
 
 void AnimationController::scheduleFrame()
 {
-    frame_ = source_->start(std::chrono::milliseconds(kFrameMs), this, [this] {
+    // The last frame falls on the end of the run, not on the frame after it.
+    const double runMs = std::abs(target_ - startValue_) * double(duration_.count());
+    const double leftMs = runMs - double(source_->elapsedMs() - startMs_);
+    const int delay = std::clamp(int(std::ceil(leftMs)), 1, kFrameMs);
+    frame_ = source_->start(std::chrono::milliseconds(delay), this, [this] {
         frame_ = 0;
         onFrame();
     });
