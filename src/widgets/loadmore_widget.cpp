@@ -136,6 +136,7 @@ DefaultLoadMoreView::DefaultLoadMoreView(const LoadMoreDelegate *delegate, std::
     // The footer is a plain tap area of the list, not a button.
     setPlaysClickSound(false);
     setInkShowsFocus(false);
+    ink();
 }
 
 double DefaultLoadMoreView::footerHeight() const
@@ -611,6 +612,16 @@ void LoadMore::storeStatus(LoadMoreStatus status)
     status_ = status;
     Q_EMIT statusChanged(status_);
     rebuild();
+}
+
+void LoadMore::showStatusForPreview(LoadMoreStatus status)
+{
+    status_ = status;
+    rebuild();
+    if (!footer_) {
+        ensureFooterView();
+        footer_->build(status_);
+    }
 }
 
 void LoadMore::showEvent(QShowEvent *event)

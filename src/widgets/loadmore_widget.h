@@ -155,6 +155,9 @@ public:
     // Starts one request.
     void loadMore();
 
+    // Pictures of the gallery: the list built at once with `status`.
+    void showStatusForPreview(LoadMoreStatus status);
+
 Q_SIGNALS:
     void statusChanged(LoadMoreStatus status);
 

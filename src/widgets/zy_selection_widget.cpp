@@ -32,8 +32,9 @@ public:
     static constexpr int kRadius = 8;
     static constexpr int kListPadding = 8;
 
-    SelectionPopup(ZySelectionBase *owner, const QList<ZySelectionBase::Entry> &entries, int current)
-        : QWidget(owner, Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint)
+    SelectionPopup(ZySelectionBase *owner, const QList<ZySelectionBase::Entry> &entries, int current, QWidget *parent,
+                   Qt::WindowFlags flags)
+        : QWidget(parent, flags)
         , owner_(owner)
         , entries_(entries)
         , current_(current)
@@ -224,6 +225,7 @@ ZySelectionBase::ZySelectionBase(Type type, std::optional<int> value, QWidget *p
     }
     // A chooser, not a button: no click sound.
     setPlaysClickSound(false);
+    ink();
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setOnTap([this] { openPopup(); });
 }
@@ -272,7 +274,8 @@ void ZySelectionBase::openPopup()
 {
     if (popup_)
         return;
-    auto *list = new SelectionPopup(this, entries_, currentIndex_);
+    auto *list = new SelectionPopup(this, entries_, currentIndex_, this,
+                                    Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
     const QSize size = list->sizeHint();
     // The current entry lies over the selector, the list's text in line with
     // the selector's right edge.
@@ -291,6 +294,14 @@ void ZySelectionBase::openPopup()
     popup_ = list;
     list->show();
     list->setFocus(Qt::PopupFocusReason);
+}
+
+QWidget *ZySelectionBase::createListForPreview(QWidget *parent)
+{
+    auto *list = new SelectionPopup(this, entries_, currentIndex_, parent, {});
+    list->setAttribute(Qt::WA_DeleteOnClose, false);
+    list->setFixedSize(list->sizeHint());
+    return list;
 }
 
 void ZySelectionBase::choose(int index)

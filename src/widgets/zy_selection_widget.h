@@ -54,6 +54,9 @@ public:
     // A choice in the list: closes it and reports the entry's value, also
     // when it is the current one.
     void choose(int index);
+    // Pictures of the gallery: the list as it opens, as a plain child of
+    // `parent`.
+    QWidget *createListForPreview(QWidget *parent);
 
     QSize sizeHint() const override;
 

@@ -36,6 +36,7 @@ AnimatedQuickUseButton::AnimatedQuickUseButton(std::function<void()> onTap, cons
     , scaleController_(new AnimationController(std::chrono::milliseconds(kPressMs), this))
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    ink();
     connect(pulseController_, &AnimationController::valueChanged, this, qOverload<>(&QWidget::update));
     connect(scaleController_, &AnimationController::valueChanged, this, qOverload<>(&QWidget::update));
     // Pressed down all the way, it springs back.

@@ -19,6 +19,7 @@ BubbleMenu::BubbleMenu(const Bubble &bubble, QWidget *parent)
     , bubble_(bubble)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    ink();
     if (bubble_.onPress)
         setOnTap(bubble_.onPress);
 }

@@ -62,10 +62,16 @@ void ScanningEffect::resizeEvent(QResizeEvent *)
     scanner_->setGeometry(rect());
 }
 
+void ScanningEffect::showFrameForPreview(double v)
+{
+    frozen_ = true;
+    controller_->setValue(v);
+}
+
 void ScanningEffect::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (!controller_->isAnimating() && !pendingSweep_)
+    if (!frozen_ && !controller_->isAnimating() && !pendingSweep_)
         controller_->forward(0.0);
 }
 

@@ -44,6 +44,8 @@ public:
     QColor scanningColor() const;
     AnimationController *controller() const { return controller_; }
     ScannerAnimation *scanner() const { return scanner_; }
+    // Pictures of the gallery: the sweep held at `v`, still.
+    void showFrameForPreview(double v);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -61,6 +63,7 @@ private:
     ScannerAnimation *scanner_;
     TimerSource *timers_;
     TimerSource::Id pendingSweep_ = 0;
+    bool frozen_ = false;
 };
 
 // The band over the picture, drawn for the sweep's value; lets every press

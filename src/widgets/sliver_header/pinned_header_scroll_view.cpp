@@ -46,6 +46,10 @@ PinnedHeaderScrollView::PinnedHeaderScrollView(PinnedHeader *header, QWidget *co
     , content_(content)
 {
     setFrameShape(QFrame::NoFrame);
+    // The page shows through, and the content keeps the window role its
+    // background was made for (a viewport would hand it the text-field role).
+    viewport()->setBackgroundRole(QPalette::Window);
+    viewport()->setAutoFillBackground(false);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     content_->setParent(viewport());
     header_->setParent(viewport());

@@ -217,4 +217,20 @@ TEST(PinnedHeaderScrollView, FixedHeaderKeepsItsChildsHeight)
     EXPECT_EQ(view.scrollOffset(), 44 + 3000 - 500);
 }
 
+TEST(PinnedHeaderScrollView, ContentPaintsUnderTheHeader)
+{
+    auto *content = new SizedWidget(QSize(300, 600));
+    content->setAutoFillBackground(true);
+    QPalette blue = content->palette();
+    blue.setColor(QPalette::Window, Qt::blue);
+    content->setPalette(blue);
+    PinnedHeaderScrollView view(new MySliverHeaderDelegate(new SizedWidget(QSize(300, 44))), content);
+    view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.resize(300, 200);
+    view.show();
+    view.setScrollOffset(100);
+    EXPECT_EQ(content->geometry(), QRect(0, 44 - 100, 300, 600));
+    EXPECT_EQ(view.grab().toImage().pixelColor(150, 120), QColor(Qt::blue));
+}
+
 } // namespace
