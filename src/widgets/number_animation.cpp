@@ -32,9 +32,16 @@ NumberAnimation::NumberAnimation(std::chrono::milliseconds duration, const TextS
         updateGeometry();
         update();
     });
-    begin_ = 0;
-    controller_->forward();
+}
+
+void NumberAnimation::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The first count runs when the number is first seen, not when it is made.
+    if (started_ || frozen_)
+        return;
     started_ = true;
+    controller_->forward();
 }
 
 std::chrono::milliseconds NumberAnimation::duration() const
@@ -48,8 +55,10 @@ void NumberAnimation::setValue(double value)
         return;
     begin_ = shownNumber();
     end_ = value;
-    controller_->reset();
-    controller_->forward();
+    if (started_) {
+        controller_->reset();
+        controller_->forward();
+    }
     updateGeometry();
     update();
 }
@@ -83,6 +92,7 @@ QString NumberAnimation::text() const
 
 void NumberAnimation::showFrameForPreview(double t)
 {
+    frozen_ = true;
     controller_->setValue(t);
     update();
 }

@@ -50,6 +50,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     QFont textFont() const;
@@ -60,4 +61,5 @@ private:
     double begin_ = 0;
     double end_ = 0;
     bool started_ = false;
+    bool frozen_ = false;
 };

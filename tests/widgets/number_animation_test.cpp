@@ -19,7 +19,10 @@ TEST(NumberAnimation, FirstCountRunsFromZeroFastThenSlow)
 {
     ScopedManualTimers timers;
     NumberAnimation number(std::chrono::milliseconds(500), {}, 1234.5);
+    // Nothing counts before the number is on screen.
+    timers.advance(1000);
     EXPECT_EQ(number.shownNumber(), 0);
+    number.show();
     timers.advance(256);
     // Past half the way in half the time: the count slows towards its end.
     EXPECT_GT(number.shownNumber(), 1234.5 / 2 + 200);
@@ -33,6 +36,7 @@ TEST(NumberAnimation, SameValueKeepsTheCountAndNewValueStartsFromTheShownNumber)
 {
     ScopedManualTimers timers;
     NumberAnimation number(std::chrono::milliseconds(500), {}, 100, plain());
+    number.show();
     timers.advance(512);
     number.setValue(100);
     EXPECT_EQ(number.shownNumber(), 100);

@@ -13,14 +13,11 @@
 
 namespace {
 
-double lerp(double from, double to, double t)
-{
-    return from + (to - from) * t;
-}
+using std::lerp;
 
 QPointF lerp(const QPointF &from, const QPointF &to, double t)
 {
-    return QPointF(lerp(from.x(), to.x(), t), lerp(from.y(), to.y(), t));
+    return QPointF(std::lerp(from.x(), to.x(), t), std::lerp(from.y(), to.y(), t));
 }
 
 // The header's own text before any item style applies.
@@ -71,7 +68,7 @@ void MutableBackgroundWidget::setProgress(double progress)
 
 double MutableBackgroundWidget::collapsedOpacity() const
 {
-    return lerp(from_, to_, controller_->value() >= 1 || from_ == to_ ? 1.0 : controller_->value());
+    return lerp(from_, to_, controller_->value());
 }
 
 double MutableBackgroundWidget::expandedOpacity() const
@@ -153,7 +150,7 @@ TextStyleData FlexibleTextItemWidget::styleNow() const
     // the colour comes in as the item's colour growing from clear.
     style.size = t < 0.5 ? kBaseTextSize : target.size;
     style.family = t < 0.5 ? QString() : target.family;
-    style.weight = int(std::lround(lerp(kBaseTextWeight, target.weight, t) / 100.0)) * 100;
+    style.weight = int(std::lround(std::lerp(double(kBaseTextWeight), double(target.weight), t) / 100.0)) * 100;
     style.letterSpacing = target.letterSpacing * t;
     if (target.color.isValid()) {
         style.color = target.color;
