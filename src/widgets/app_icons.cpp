@@ -128,7 +128,8 @@ constexpr IconRow kIcons[] = {{AppIcon::add, 0xe145, "add"},
                               {AppIcon::visibilityOff, 0xe8f5, "visibility_off"},
                               {AppIcon::volumeUp, 0xe050, "volume_up"},
                               {AppIcon::warning, 0xe002, "warning"},
-                              {AppIcon::arrowForward, 0xe5c8, "arrow_forward"}};
+                              {AppIcon::arrowForward, 0xe5c8, "arrow_forward"},
+                              {AppIcon::touchApp, 0xe913, "touch_app"}};
 
 constexpr bool tableInOrder()
 {

@@ -129,7 +129,8 @@ enum class AppIcon {
     visibilityOff,
     volumeUp,
     warning,
-    arrowForward
+    arrowForward,
+    touchApp
 };
 
 namespace AppIcons {

@@ -299,7 +299,7 @@ void ZyFloatingActionButton::paintEvent(QPaintEvent *)
     painter.setPen(Qt::NoPen);
     painter.setBrush(background);
     painter.drawPath(outline);
-    const QColor foreground = ColorExt::blackOrWhiteOnColor(background);
+    const QColor foreground = options_.iconColor.value_or(ColorExt::blackOrWhiteOnColor(background));
     if (reacts())
         inkIfAny()->paint(painter, outline, InkRipple::uniformColors(ColorExt::withSafeOpacity(foreground, 0.16)));
     AppIcons::paint(painter, circleRect(), icon_, foreground, 24);

@@ -158,6 +158,8 @@ struct ZyFloatingActionButtonOptions
 {
     // None: the theme's tint.
     std::optional<QColor> backgroundColor;
+    // None: black or white, whichever reads on the background.
+    std::optional<QColor> iconColor;
     // Resting elevation.
     double elevation = 6;
 };
