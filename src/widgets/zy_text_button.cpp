@@ -7,12 +7,12 @@
 #include "widgets/focus_ring.h"
 #include "widgets/ink_ripple.h"
 #include "widgets/paint_target.h"
+#include "widgets/text_lines.h"
 #include "widgets/title_bar_colors.h"
 
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
-#include <QTextLayout>
 
 #include <cmath>
 
@@ -22,30 +22,6 @@ QColor withAlphaF(QColor color, double alpha)
 {
     color.setAlphaF(float(std::clamp(color.alphaF() * alpha, 0.0, 1.0)));
     return color;
-}
-
-// The lines of `text` broken to `width`, at most `maxLines`; the last one
-// ends in an ellipsis when the text goes on.
-QStringList brokenLines(const QString &text, const QFont &font, double width, int maxLines)
-{
-    QStringList lines;
-    if (text.isEmpty() || width <= 0)
-        return lines;
-    QTextLayout layout(text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        if (lines.size() == maxLines - 1) {
-            lines.append(QFontMetricsF(font).elidedText(text.mid(line.textStart()), Qt::ElideRight, width));
-            break;
-        }
-        lines.append(text.mid(line.textStart(), line.textLength()).trimmed());
-    }
-    layout.endLayout();
-    return lines;
 }
 
 QFont captionFont(const QWidget *owner)
