@@ -19,6 +19,7 @@
 #include "support/await_task.h"
 #include "support/bill_fixture.h"
 #include "support/dictionary_builders.h"
+#include "support/local_times.h"
 #include "support/manager_test_support.h"
 #include "support/recording_toasts.h"
 #include "widgets/dialogs/number_dialog.h"
@@ -34,16 +35,6 @@
 namespace {
 
 using namespace DictionaryBuilders;
-
-QDateTime at(int year, int month, int day, int hour = 12)
-{
-    return QDateTime(QDate(year, month, day), QTime(hour, 0));
-}
-
-QDateTime midnight(int year, int month, int day)
-{
-    return QDateTime(QDate(year, month, day), QTime(0, 0));
-}
 
 QString money(double value)
 {

@@ -15,6 +15,7 @@
 #include "support/await_task.h"
 #include "support/bill_fixture.h"
 #include "support/dictionary_builders.h"
+#include "support/local_times.h"
 #include "support/manager_test_support.h"
 
 #include <gtest/gtest.h>
@@ -32,16 +33,6 @@ static void PrintTo(const BudgetStatistics &figures, std::ostream *out)
 namespace {
 
 using namespace DictionaryBuilders;
-
-QDateTime at(int year, int month, int day, int hour = 12)
-{
-    return QDateTime(QDate(year, month, day), QTime(hour, 0));
-}
-
-QDateTime midnight(int year, int month, int day)
-{
-    return QDateTime(QDate(year, month, day), QTime(0, 0));
-}
 
 BudgetStatistics figures(double amount, double payout, double income, qint64 count, double carry = 0, double deduct = 0)
 {
