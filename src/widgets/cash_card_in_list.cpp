@@ -36,11 +36,6 @@ constexpr double kAvailableShare = 0.6;
 
 const QString kMaskedAmount = QStringLiteral("＊＊＊＊");
 
-double lineHeight(const QFont &font)
-{
-    return std::ceil(QFontMetricsF(font).height());
-}
-
 double textWidth(const QFont &font, const QString &text)
 {
     return QFontMetricsF(font).horizontalAdvance(text);

@@ -36,10 +36,7 @@ public:
         setOnTap(item_.onTap);
     }
 
-    double captionHeight() const
-    {
-        return std::max<double>(InfoGridCard::kIconSize, std::ceil(QFontMetricsF(titleFont()).height()));
-    }
+    double captionHeight() const { return std::max<double>(InfoGridCard::kIconSize, lineHeight(titleFont())); }
 
     QStringList valueLines(double width) const { return brokenLines(item_.value, valueFont(), width, 2); }
 
@@ -49,7 +46,7 @@ public:
         if (QWidget *view = item_.valueView)
             value = view->hasHeightForWidth() ? view->heightForWidth(width) : view->sizeHint().height();
         else
-            value = std::max<qsizetype>(1, valueLines(width).size()) * std::ceil(QFontMetricsF(valueFont()).height());
+            value = std::max<qsizetype>(1, valueLines(width).size()) * lineHeight(valueFont());
         return int(std::ceil(captionHeight() + InfoGridCard::kValueGap + value));
     }
 
@@ -102,7 +99,7 @@ protected:
             return;
         painter.setFont(valueFont());
         painter.setPen(item_.valueColor.value_or(ZyContextExtensions::color87(this)));
-        const double line = std::ceil(QFontMetricsF(valueFont()).height());
+        const double line = lineHeight(valueFont());
         double top = std::ceil(caption) + InfoGridCard::kValueGap;
         for (const QString &text : valueLines(width())) {
             painter.drawText(QRectF(0, top, width(), line), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,

@@ -49,11 +49,6 @@ ThemeShareUserShareCard::BillTypeIconPainter &iconPainter()
     return painter;
 }
 
-double lineHeight(const QFont &font)
-{
-    return std::ceil(QFontMetricsF(font).height());
-}
-
 // The heart and the count, in the colour of the like state.
 class LikesView : public QWidget
 {
