@@ -3,6 +3,8 @@
 #include <QFontMetricsF>
 #include <QTextLayout>
 
+#include <cmath>
+
 QStringList brokenLines(const QString &text, const QFont &font, double width, int maxLines)
 {
     QStringList lines;
@@ -26,4 +28,9 @@ QStringList brokenLines(const QString &text, const QFont &font, double width, in
     }
     layout.endLayout();
     return lines;
+}
+
+double lineHeight(const QFont &font)
+{
+    return std::ceil(QFontMetricsF(font).height());
 }

@@ -285,16 +285,8 @@ void CashManager::refreshGoldPrice()
 
 double CashManager::netAssetsWithSwitches(const CashStatistics &totals) const
 {
-    double result = totals.netAssets();
-    if (loanReckon_.get())
-        result += totals.loanOut - totals.loanIn;
-    if (unbaoxiaoReckonToCash_.get())
-        result += totals.unreimbursed;
-    if (goldStat_.get())
-        result += totals.goldAmount;
-    if (fixedDepositReckon_.get())
-        result += totals.fixedDeposit;
-    return result;
+    return totals.netAssetsWith(loanReckon_.get(), unbaoxiaoReckonToCash_.get(), goldStat_.get(),
+                                fixedDepositReckon_.get());
 }
 
 QCoro::Task<> CashManager::runStatisticsPass()

@@ -42,6 +42,21 @@ struct CashStatistics
     QList<CashBean> cashs;
 
     double netAssets() const { return posAmount - (negAmount + installmentAmount + bnplAmount); }
+    // netAssets with what the accounts page adds where its blocks are shown:
+    // lent less borrowed, unreimbursed spending, gold, fixed deposits.
+    double netAssetsWith(bool loans, bool reimbursements, bool gold, bool fixedDeposits) const
+    {
+        double result = netAssets();
+        if (loans)
+            result += loanOut - loanIn;
+        if (reimbursements)
+            result += unreimbursed;
+        if (gold)
+            result += goldAmount;
+        if (fixedDeposits)
+            result += fixedDeposit;
+        return result;
+    }
 };
 
 // The totals of one loan's bills.
