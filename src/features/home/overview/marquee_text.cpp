@@ -6,11 +6,28 @@
 
 #include <cmath>
 
+namespace {
+
+QString oneLine(const QString &text)
+{
+    QString line = text;
+    for (QChar &character : line) {
+        if (character == u'\n' || character == u'\r' || character == QChar::LineSeparator
+            || character == QChar::ParagraphSeparator)
+            character = u' ';
+    }
+    return line;
+}
+
+} // namespace
+
 MarqueeText::MarqueeText(const QString &text, QWidget *parent)
     : QWidget(parent)
-    , text_(text)
+    , text_(oneLine(text))
     , color_(palette().color(QPalette::WindowText))
 {
+    line_.setTextFormat(Qt::PlainText);
+    relayOut();
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     clock_.start();
     frames_.setInterval(kFrameMs);
@@ -20,11 +37,20 @@ MarqueeText::MarqueeText(const QString &text, QWidget *parent)
 
 void MarqueeText::setText(const QString &text)
 {
-    if (text == text_)
+    const QString line = oneLine(text);
+    if (line == text_)
         return;
-    text_ = text;
+    text_ = line;
+    relayOut();
     updateGeometry();
     update();
+}
+
+void MarqueeText::relayOut()
+{
+    line_.setText(text_);
+    line_.prepare(QTransform(), font());
+    copyWidth_ = text_.isEmpty() ? 0 : QFontMetricsF(font()).horizontalAdvance(text_);
 }
 
 void MarqueeText::setColor(const QColor &color)
@@ -58,11 +84,6 @@ double MarqueeText::offsetAt(qint64 elapsedMs, double copyWidth)
     return phase < passMs ? phase * kPointsPerSecond / 1000 : 0;
 }
 
-double MarqueeText::textWidth() const
-{
-    return QFontMetricsF(font()).horizontalAdvance(text_);
-}
-
 QSize MarqueeText::sizeHint() const
 {
     return QSize(int(std::ceil(textWidth())), int(std::ceil(QFontMetricsF(font()).height())));
@@ -86,9 +107,10 @@ void MarqueeText::paintEvent(QPaintEvent *)
     const double offset = offsetAt(elapsedMs(), copyWidth);
     paintedOffset_ = offset;
     const double pass = copyWidth + kBlankSpace;
+    const double top = (height() - line_.size().height()) / 2;
     // As many copies as reach into the box: a short text repeats across it.
     for (double left = -offset; left < width(); left += pass)
-        painter.drawText(QRectF(left, 0, copyWidth + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, text_);
+        painter.drawStaticText(QPointF(left, top), line_);
 }
 
 void MarqueeText::nextFrame()
@@ -114,6 +136,7 @@ void MarqueeText::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
+        relayOut();
         updateGeometry();
         update();
     }

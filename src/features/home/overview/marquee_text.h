@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QElapsedTimer>
+#include <QStaticText>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -23,6 +24,7 @@ public:
     // Repaints while running, about sixty times a second.
     static constexpr int kFrameMs = 16;
 
+    // Line breaks in `text` run on as blanks: the line is one line.
     explicit MarqueeText(const QString &text = {}, QWidget *parent = nullptr);
 
     QString text() const { return text_; }
@@ -40,7 +42,7 @@ public:
     // its start.
     static double offsetAt(qint64 elapsedMs, double copyWidth);
     // The width of one copy of the text in the widget's font.
-    double textWidth() const;
+    double textWidth() const { return copyWidth_; }
     double currentOffset() const { return offsetAt(elapsedMs(), textWidth()); }
     bool isRunning() const { return frames_.isActive(); }
 
@@ -55,8 +57,12 @@ protected:
 
 private:
     void nextFrame();
+    // Lays the line out once for all the frames that show it.
+    void relayOut();
 
     QString text_;
+    QStaticText line_;
+    double copyWidth_ = 0;
     QColor color_;
     TimeSource timeSource_;
     QElapsedTimer clock_;

@@ -22,7 +22,9 @@ struct OverviewHooks
     // loads the rest.
     std::function<void(const QString &announceId)> openAnnouncement;
     // Opens the in-app web page on `address` under `title`. It is only ever
-    // handed https addresses: anything else goes to the system browser.
+    // handed https addresses (anything else goes to the system browser), and
+    // the page it shows gets no channel into the application: the address
+    // comes from the server and the page is not ours.
     std::function<void(const QUrl &address, const QString &title)> openWebPage;
 };
 OverviewHooks &overviewHooks();

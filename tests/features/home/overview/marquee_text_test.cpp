@@ -84,6 +84,9 @@ TEST(MarqueeText, RunsOnlyWhileShown)
     EXPECT_FALSE(text->isRunning());
     // It can shrink to nothing sideways: the text runs through what it gets.
     EXPECT_EQ(text->minimumSizeHint().width(), 0);
+    // One line, whatever breaks the text holds.
+    text->setText(QStringLiteral("第一行\n第二行\r\n第三行"));
+    EXPECT_EQ(text->text(), QStringLiteral("第一行 第二行  第三行"));
 }
 
 } // namespace
