@@ -13,6 +13,7 @@
 #include "core/managers/book_manager.h"
 #include "features/home/home_shell_checks.h"
 #include "features/home/home_shell_controller.h"
+#include "features/home/overview/overview_page.h"
 #include "features/home/shell/home_navigation_pane.h"
 #include "features/home/shell/home_title_bar.h"
 #include "features/home/shell/theme_toggle_button.h"
@@ -271,6 +272,8 @@ void HomeShell::showSelectedPage()
         view = pageView(pageKey(page), [page]() -> QWidget * {
             if (const HomeShellPages::Builder build = pageBuilders().value(int(page)))
                 return build();
+            if (page == Shell::AppPage::overview)
+                return new OverviewPage;
             if (page == Shell::AppPage::statistics)
                 return new StatisticsPage;
             return placeholder(Shell::pageTitle(page));
