@@ -23,7 +23,7 @@ struct SearchBarWidgetOptions
     QSize size {250, 32};
     // None: the field keeps its own text (and never shows the clear button).
     TextController *controller = nullptr;
-    // None: the field's own focus.
+    // None: the field's own focus. An owner's node must outlive the field.
     FocusNode *focusNode = nullptr;
 };
 

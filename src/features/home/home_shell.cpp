@@ -23,8 +23,8 @@
 #include "platform/window_manager.h"
 #include "widgets/empty_view.h"
 #include "widgets/focus_node.h"
+#include "widgets/search_bar_widget.h"
 #include "widgets/zy_text_button.h"
-#include "widgets/zy_text_field.h"
 
 #include <QHBoxLayout>
 #include <QKeySequence>
@@ -311,7 +311,7 @@ void HomeShell::installShortcuts()
     auto *search = new QShortcut(QKeySequence::Find, this);
     connect(search, &QShortcut::activated, this, [this] {
         if (titleBar_->searchField()->isVisible())
-            titleBar_->searchField()->focusNode()->requestFocus();
+            titleBar_->searchFocus()->requestFocus();
     });
 }
 

@@ -7,7 +7,6 @@
 #include "app/app_navigator.h"
 #include "app/app_theme.h"
 #include "app/data_center.h"
-#include "widgets/zy_text_button.h"
 #include "core/managers/book_manager.h"
 #include "features/home/home_shell_controller.h"
 #include "features/home/shell/home_navigation_pane.h"
@@ -15,7 +14,9 @@
 #include "features/home/shell/theme_toggle_button.h"
 #include "features/home/statistics/statistics_controller.h"
 #include "features/home/statistics/statistics_page.h"
-#include "widgets/zy_text_field.h"
+#include "widgets/search_bar_widget.h"
+#include "widgets/text_controller.h"
+#include "widgets/zy_text_button.h"
 
 #include <gtest/gtest.h>
 
@@ -132,8 +133,8 @@ TEST_F(HomeShellTest, PaneEntriesAndShortcutsSwitchThePageAndTheStatisticsPageHi
 
 TEST_F(HomeShellTest, ASubmittedSearchOpensTheStatisticsPageWithTheText)
 {
-    ZyTextField *search = shell->titleBar()->searchField();
-    search->controller()->setText(QStringLiteral("午餐"));
+    SearchBarWidget *search = shell->titleBar()->searchField();
+    shell->titleBar()->searchText()->setText(QStringLiteral("午餐"));
     search->editor()->setFocus();
     QTest::keyClick(search->editor(), Qt::Key_Return);
     EXPECT_EQ(controller().currentPage.get(), Shell::AppPage::statistics);
@@ -159,9 +160,9 @@ TEST_F(HomeShellTest, TheLightDarkSwitchStoresTheOtherModeAndItsKnobFollows)
     theme.setInputsProvider([] {
         ThemeInputs inputs;
         const ThemeMode mode = DataCenter::instance().profile().get().app_setting.themeMode;
-        inputs.appearance = mode == ThemeMode::dark    ? ThemeInputs::Appearance::dark
-                            : mode == ThemeMode::light ? ThemeInputs::Appearance::light
-                                                       : ThemeInputs::Appearance::system;
+        inputs.appearance = mode == ThemeMode::dark ? ThemeInputs::Appearance::dark
+            : mode == ThemeMode::light              ? ThemeInputs::Appearance::light
+                                                    : ThemeInputs::Appearance::system;
         return inputs;
     });
     const ProfileBean before = DataCenter::instance().profile().get();

@@ -13,18 +13,19 @@
 #include "widgets/asset_picture.h"
 #include "widgets/dialogs/dialog_parts.h"
 #include "widgets/dialogs/standard_dialogs.h"
+#include "widgets/dialogs/zy_popup_layer.h"
+#include "widgets/focus_node.h"
 #include "widgets/my_list_tile.h"
 #include "widgets/popup_widget.h"
+#include "widgets/search_bar_widget.h"
 #include "widgets/styled_font.h"
 #include "widgets/text_controller.h"
-#include "widgets/dialogs/zy_popup_layer.h"
 #include "widgets/zy_arrow_popup_trigger.h"
 #include "widgets/zy_gesture_detector.h"
 #include "widgets/zy_icon_button.h"
 #include "widgets/zy_icon_view.h"
 #include "widgets/zy_image.h"
 #include "widgets/zy_text_button.h"
-#include "widgets/zy_text_field.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -146,17 +147,20 @@ HomeTitleBar::HomeTitleBar(HomeTitleBarActions actions, QWidget *parent)
     row->addWidget(book_, 0, Qt::AlignVCenter);
 
     searchText_ = new TextController(QString(), this);
-    search_ = new ZyTextField(searchText_);
-    search_->setObjectName(QStringLiteral("TitleBarSearch"));
-    search_->setHint(translate(QStringLiteral("搜索分类、备注、金额、标签、成员、付款人、联系人、项目或商家")));
-    search_->setPrefix(new ZyIconView(AppIcon::search, 16));
-    search_->setTextInputAction(ZyTextField::TextInputAction::search);
-    search_->setOnSubmitted([this](const QString &text) {
+    searchFocus_ = new FocusNode(this);
+    SearchBarWidget::Options searchLook;
+    searchLook.placeholder = translate(QStringLiteral("搜索分类、备注、金额、标签、成员、付款人、联系人、项目或商家"));
+    searchLook.controller = searchText_;
+    searchLook.focusNode = searchFocus_;
+    searchLook.onSubmitted = [this](const QString &text) {
         if (actions_.onSearch)
             actions_.onSearch(text);
-    });
-    search_->setMaximumSize(kSearchWidth, kSearchHeight);
-    search_->setFixedWidth(kSearchWidth);
+    };
+    search_ = new SearchBarWidget(searchLook);
+    // The field lets go of its focus node when it goes, so the node goes
+    // after it.
+    searchFocus_->setParent(search_);
+    search_->setObjectName(QStringLiteral("TitleBarSearch"));
     row->addSpacing(8);
     row->addWidget(search_, 0, Qt::AlignVCenter);
 

@@ -13,7 +13,8 @@ class ThemeToggleButton;
 class WindowButtons;
 class ZyArrowPopupTrigger;
 class ZyTextButton;
-class ZyTextField;
+class FocusNode;
+class SearchBarWidget;
 class TextController;
 
 // What the title bar asks of the window around it.
@@ -56,7 +57,9 @@ public:
     void refreshUser();
 
     ZyTextButton *bookButton() const { return book_; }
-    ZyTextField *searchField() const { return search_; }
+    SearchBarWidget *searchField() const { return search_; }
+    TextController *searchText() const { return searchText_; }
+    FocusNode *searchFocus() const { return searchFocus_; }
     ZyTextButton *recordButton() const { return record_; }
     ThemeToggleButton *themeToggle() const { return theme_; }
     WindowButtons *windowButtons() const { return windowButtons_; }
@@ -77,7 +80,8 @@ private:
     ZyTextButton *book_ = nullptr;
     QLabel *bookName_ = nullptr;
     TextController *searchText_ = nullptr;
-    ZyTextField *search_ = nullptr;
+    FocusNode *searchFocus_ = nullptr;
+    SearchBarWidget *search_ = nullptr;
     QWidget *dragArea_ = nullptr;
     ZyTextButton *record_ = nullptr;
     ThemeToggleButton *theme_ = nullptr;
