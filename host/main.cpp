@@ -14,6 +14,7 @@
 #include "widgets/response_layouts/responsive_dialog_opener.h"
 
 #include <QApplication>
+#include <QIcon>
 
 int main(int argc, char *argv[])
 {
@@ -22,6 +23,9 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("PimoDesktop"));
     QApplication::setApplicationVersion(QStringLiteral(PIMO_VERSION));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/host/pimo-desktop.svg")));
+    // Names the desktop entry the run script installs, so the window takes its icon and name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("pimo-desktop"));
     // Closing the last window quits the program.
     QApplication::setQuitOnLastWindowClosed(true);
 

@@ -9,6 +9,22 @@ bash scripts/install-deps.sh
 # sanitizers, which the application runs without.
 cmake -S . -B build-app -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPIMO_SANITIZE=OFF
 cmake --build build-app --target pimo_desktop
+# The desktop entry and icon, so that the application shows in the desktop's
+# menus and its window carries the icon.
+data_home=${XDG_DATA_HOME:-$HOME/.local/share}
+mkdir -p "$data_home/applications" "$data_home/icons/hicolor/scalable/apps"
+cp host/resources/pimo-desktop.svg "$data_home/icons/hicolor/scalable/apps/pimo-desktop.svg"
+cat > "$data_home/applications/pimo-desktop.desktop" <<ENTRY
+[Desktop Entry]
+Type=Application
+Name=Pimo
+Comment=Personal bookkeeping
+Exec="$top/build-app/host/pimo_desktop"
+Icon=pimo-desktop
+Terminal=false
+Categories=Office;Finance;
+StartupWMClass=pimo_desktop
+ENTRY
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1920x1080x24" build-app/host/pimo_desktop "$@"
 fi
