@@ -13,6 +13,7 @@
 #include "core/managers/book_manager.h"
 #include "features/home/home_shell_checks.h"
 #include "features/home/home_shell_controller.h"
+#include "features/home/more/overview_more.h"
 #include "features/home/overview/overview_page.h"
 #include "features/home/shell/home_navigation_pane.h"
 #include "features/home/shell/home_title_bar.h"
@@ -263,10 +264,10 @@ void HomeShell::showSelectedPage()
     if (page == Shell::AppPage::more) {
         const bool pinnedView = controller_ && !controller_->highlightMorePaneItem.get();
         const QString key = pinnedView ? QStringLiteral("more.pinned") : QStringLiteral("more");
-        view = pageView(key, [pinnedView] {
+        view = pageView(key, [pinnedView]() -> QWidget * {
             if (const auto build = moreBuilder())
                 return build(pinnedView);
-            return placeholder(Shell::pageTitle(Shell::AppPage::more));
+            return new OverviewMore(pinnedView);
         });
     } else {
         view = pageView(pageKey(page), [page]() -> QWidget * {

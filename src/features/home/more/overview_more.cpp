@@ -1,0 +1,306 @@
+#include "features/home/more/overview_more.h"
+
+#include "app/app_navigator.h"
+#include "app/data_center.h"
+#include "app/zy_context_extensions.h"
+#include "features/home/home_shell_controller.h"
+#include "widgets/aside_scroll_area_item.h"
+#include "widgets/asset_picture.h"
+#include "widgets/empty_view.h"
+#include "widgets/response_layouts/responsive_layout_scope.h"
+#include "widgets/styled_font.h"
+#include "widgets/zy_scroll_configuration.h"
+
+#include <QHBoxLayout>
+#include <QHash>
+#include <QPainter>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+QHash<int, MorePages::Builder> &builders()
+{
+    static QHash<int, MorePages::Builder> table;
+    return table;
+}
+
+// The icon and title of one rail entry.
+class RailEntryView : public QWidget
+{
+public:
+    RailEntryView(MoreEntry entry, bool selected)
+        : entry_(entry)
+        , selected_(selected)
+    {
+        setMinimumHeight(30);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QColor color = selected_
+            ? ZyContextExtensions::foregroundColor(this)
+            : (ZyContextExtensions::isDarkAt(this) ? QColor(Qt::white) : QColor::fromRgba(0xFF333333));
+        const double size = entry_ == MoreEntry::member ? 20 : 22;
+        const QRectF icon(0, (height() - size) / 2, size, size);
+        if (const std::optional<QString> picture = MoreEntries::picture(entry_)) {
+            QImage image = AssetPicture::image(*picture, (icon.size() * devicePixelRatioF()).toSize());
+            image.setDevicePixelRatio(devicePixelRatioF());
+            QPainter tint(&image);
+            tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            tint.fillRect(image.rect(), color);
+            tint.end();
+            painter.drawImage(icon, image);
+        } else {
+            AppIcons::paint(painter, icon, MoreEntries::icon(entry_), color, size);
+        }
+        painter.setPen(selected_ ? color : ZyContextExtensions::color87(this));
+        painter.setFont(styledFont(font(), 14, QFont::Medium));
+        const QRectF text(size + 8, 0, width() - size - 8, height());
+        painter.drawText(
+            text, Qt::AlignVCenter | Qt::AlignLeft,
+            painter.fontMetrics().elidedText(MoreEntries::title(entry_), Qt::ElideRight, int(text.width())));
+    }
+
+private:
+    MoreEntry entry_;
+    bool selected_;
+};
+
+QWidget *placeholderFor(MoreEntry entry)
+{
+    EmptyView::Options options;
+    options.title = MoreEntries::title(entry);
+    auto *view = new EmptyView(options);
+    view->setObjectName(QStringLiteral("MorePlaceholder"));
+    return view;
+}
+
+} // namespace
+
+void MorePages::setPageBuilder(MoreEntry entry, Builder builder)
+{
+    builders()[int(entry)] = std::move(builder);
+}
+
+qint64 MorePages::bookOfPayload(const QVariant &payload)
+{
+    if (payload.typeId() == QMetaType::Int || payload.typeId() == QMetaType::LongLong
+        || payload.typeId() == QMetaType::UInt || payload.typeId() == QMetaType::ULongLong)
+        return payload.toLongLong();
+    return DataCenter::instance().currentBookId().get();
+}
+
+const QList<MoreEntry> &OverviewMore::pageOrder()
+{
+    static const QList<MoreEntry> order {
+        MoreEntry::bookManager,  MoreEntry::budgetManager,    MoreEntry::member,       MoreEntry::tag,
+        MoreEntry::merchant,     MoreEntry::invoiceManager,   MoreEntry::itemManager,  MoreEntry::targetDay,
+        MoreEntry::recycleBill,  MoreEntry::savingBank,       MoreEntry::contact,      MoreEntry::goldPrice,
+        MoreEntry::loan,         MoreEntry::reimburse,        MoreEntry::shoppingList, MoreEntry::subscriptionManager,
+        MoreEntry::fixedDeposit, MoreEntry::themeShareMarket,
+    };
+    return order;
+}
+
+int OverviewMore::minColumnsFor(MoreEntry entry, double availableWidth)
+{
+    const int fit = int(std::floor((availableWidth - 8) / 358));
+    return entry != MoreEntry::themeShareMarket && fit > 1 ? 2 : 1;
+}
+
+OverviewMore::OverviewMore(bool pinnedView, QWidget *parent)
+    : QWidget(parent)
+    , pinnedView_(pinnedView)
+{
+    setObjectName(pinnedView ? QStringLiteral("OverviewMorePinned") : QStringLiteral("OverviewMore"));
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, ZyContextExtensions::pageBackgroundColor());
+    setPalette(palette);
+    controller_ = HomeShellController::find();
+    if (!controller_) {
+        if (AppNavigator *navigator = AppNavigator::global()) {
+            navigator->lazyPut<HomeShellController>([] { return std::make_unique<HomeShellController>(); });
+            controller_ = navigator->find<HomeShellController>();
+        }
+    }
+    if (controller_)
+        selected_ = controller_->currentMoreEntry.get();
+
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    if (!pinnedView_) {
+        auto *list = new QWidget;
+        railColumn_ = new QVBoxLayout(list);
+        railColumn_->setContentsMargins(0, 0, 0, 0);
+        railColumn_->setSpacing(0);
+        auto *scroll = new QScrollArea;
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setWidget(list);
+        scroll->viewport()->setAutoFillBackground(false);
+        list->setAutoFillBackground(false);
+        rail_ = new ZyScrollConfiguration(scroll);
+        rail_->setObjectName(QStringLiteral("MoreRail"));
+        rail_->setFixedWidth(kRailWidth);
+        row->addWidget(rail_);
+    }
+    content_ = new QWidget;
+    contentColumn_ = new QVBoxLayout(content_);
+    contentColumn_->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(content_, 1);
+
+    if (controller_) {
+        connect(&controller_->currentMoreEntry, &ObservableBase::changed, this, [this] {
+            if (controller_->currentMoreEntry.get() == selected_)
+                return;
+            select(controller_->currentMoreEntry.get());
+            ensureSelectedEntryVisibleOnInnerRail();
+        });
+        connect(&controller_->moreEntryRequests, &ObservableBase::changed, this, [this] {
+            // The payload may have changed with the request: build the page again.
+            builtMinColumns_ = -1;
+            rebuildContent();
+        });
+        const auto refresh = [this] {
+            ensureSelectedEntryVisibleOnInnerRail();
+            rebuildRail();
+            rebuildContent();
+        };
+        connect(&controller_->sidebarPinnedMoreEntries, &ObservableBase::changed, this, refresh);
+        connect(&controller_->highlightMorePaneItem, &ObservableBase::changed, this, refresh);
+    }
+    rebuildRail();
+    rebuildContent();
+    QTimer::singleShot(0, this, [this] { ensureSelectedEntryVisibleOnInnerRail(); });
+}
+
+OverviewMore::~OverviewMore() = default;
+
+QList<MoreEntry> OverviewMore::innerRailItems() const
+{
+    if (pinnedView_ || !controller_)
+        return pageOrder();
+    QList<MoreEntry> items;
+    const QList<MoreEntry> &pinned = controller_->sidebarPinnedMoreEntries.get();
+    for (const MoreEntry entry : pageOrder()) {
+        if (!pinned.contains(entry))
+            items.append(entry);
+    }
+    return items;
+}
+
+bool OverviewMore::showsInnerRail() const
+{
+    return !pinnedView_ && controller_ && controller_->highlightMorePaneItem.get();
+}
+
+MoreEntry OverviewMore::shownEntry() const
+{
+    QList<MoreEntry> candidates = innerRailItems();
+    if (candidates.isEmpty())
+        candidates = pageOrder();
+    return candidates.contains(selected_) ? selected_ : candidates.first();
+}
+
+void OverviewMore::select(MoreEntry entry)
+{
+    selected_ = entry;
+    rebuildRail();
+    rebuildContent();
+}
+
+void OverviewMore::popToRoots()
+{
+    if (scope_)
+        scope_->state().popToRoots();
+}
+
+void OverviewMore::rebuildRail()
+{
+    if (!railColumn_)
+        return;
+    while (QLayoutItem *item = railColumn_->takeAt(0)) {
+        if (QWidget *widget = item->widget())
+            widget->deleteLater();
+        delete item;
+    }
+    for (const MoreEntry entry : innerRailItems()) {
+        AsideScrollAreaItem::Options look;
+        look.selected = entry == selected_;
+        look.height = kRailItemHeight;
+        look.horizontalPadding = 8;
+        auto *item = new AsideScrollAreaItem(
+            new RailEntryView(entry, look.selected),
+            [this, entry] {
+                popToRoots();
+                select(entry);
+                if (controller_) {
+                    controller_->moreEntryPayload.set(QVariant());
+                    controller_->currentMoreEntry.set(entry);
+                }
+            },
+            look);
+        item->setObjectName(QStringLiteral("rail.") + MoreEntries::name(entry));
+        railColumn_->addWidget(item);
+    }
+    railColumn_->addStretch(1);
+}
+
+void OverviewMore::rebuildContent()
+{
+    const MoreEntry entry = shownEntry();
+    const int minColumns = minColumnsFor(entry, content_->width() > 0 ? content_->width() : width() - kRailWidth);
+    if (scope_ && minColumns == builtMinColumns_ && entry == builtEntry_)
+        return;
+    builtMinColumns_ = minColumns;
+    builtEntry_ = entry;
+    if (scope_) {
+        contentColumn_->removeWidget(scope_);
+        scope_->deleteLater();
+    }
+    const QVariant payload = controller_ ? controller_->moreEntryPayload.get() : QVariant();
+    ResponsiveLayoutScope::Options options;
+    options.columnWidth = 350;
+    options.spacing = 8;
+    options.maxColumns = 3;
+    options.minColumns = minColumns;
+    options.roots = {[entry, payload](QWidget *context) -> QWidget * {
+        if (const MorePages::Builder build = builders().value(int(entry)))
+            return build(context, payload);
+        return placeholderFor(entry);
+    }};
+    scope_ = new ResponsiveLayoutScope(std::move(options));
+    scope_->setObjectName(QStringLiteral("MoreScope"));
+    contentColumn_->addWidget(scope_);
+}
+
+void OverviewMore::ensureSelectedEntryVisibleOnInnerRail()
+{
+    if (!showsInnerRail())
+        return;
+    const QList<MoreEntry> rail = innerRailItems();
+    if (rail.isEmpty() || rail.contains(selected_))
+        return;
+    select(rail.first());
+    if (controller_) {
+        controller_->currentMoreEntry.set(rail.first());
+        controller_->moreEntryPayload.set(QVariant());
+    }
+}
+
+void OverviewMore::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    rebuildContent();
+}
