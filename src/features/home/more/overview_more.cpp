@@ -40,6 +40,8 @@ public:
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     }
 
+    QSize sizeHint() const override { return QSize(OverviewMore::kRailWidth - 16, 30); }
+
 protected:
     void paintEvent(QPaintEvent *) override
     {
