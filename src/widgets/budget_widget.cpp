@@ -534,7 +534,8 @@ void Budget::setBudget(const BudgetBean &budget)
     prepare();
     auto *oldRow = titleRow_;
     buildTitleRow();
-    static_cast<QVBoxLayout *>(layout())->replaceWidget(oldRow, titleRow_);
+    // The layout hands back the item that held the old row; it is ours to delete.
+    delete static_cast<QVBoxLayout *>(layout())->replaceWidget(oldRow, titleRow_);
     oldRow->deleteLater();
     oldRow->hide();
     stream_->rebuild(streamKeys(), [this] { return createStream(); });

@@ -16,16 +16,13 @@
 
 namespace {
 
+// The title of the main window's first page, as its navigation entry names it.
 QString homeTitle(const QWidget &root)
 {
     drainEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    const auto labels = root.findChildren<QLabel *>(QStringLiteral("HomeTitle"));
-    for (const QLabel *label : labels) {
-        if (label->isVisibleTo(&root))
-            return label->text();
-    }
-    return labels.isEmpty() ? QString() : labels.last()->text();
+    const QWidget *entry = root.findChild<QWidget *>(QStringLiteral("page.0"));
+    return entry ? entry->accessibleName() : QString();
 }
 
 } // namespace
@@ -42,7 +39,7 @@ TEST(PimoAppTest, ProfileChangesApplyThemeLanguageAndTextScaleAtOnce)
     PimoApp root(QStringLiteral("/home"));
     root.resize(1237, 800);
     root.show();
-    EXPECT_EQ(homeTitle(root), QStringLiteral("栗朵记账"));
+    EXPECT_EQ(homeTitle(root), QStringLiteral("首页"));
     EXPECT_FALSE(AppTheme::instance().installed().dark);
     const qreal basePointSize = QApplication::font().pointSizeF();
 
@@ -52,7 +49,7 @@ TEST(PimoAppTest, ProfileChangesApplyThemeLanguageAndTextScaleAtOnce)
     desktop.fontScale = 1.5;
     profile.ext_setting.pcSetting = desktop;
     center.profile().set(profile);
-    EXPECT_EQ(homeTitle(root), QStringLiteral("PimoAccounting"));
+    EXPECT_EQ(homeTitle(root), QStringLiteral("Home"));
     EXPECT_TRUE(AppTheme::instance().installed().dark);
     EXPECT_EQ(ColorExt::argb(QApplication::palette().color(QPalette::Window)), 0xFF000000u);
     EXPECT_NEAR(QApplication::font().pointSizeF(), basePointSize * 1.5, 0.01);

@@ -20,6 +20,8 @@ class Pager : public QObject
     Q_OBJECT
 public:
     int requests = 0;
+    // Requests still waiting for their answer.
+    int waiting = 0;
     bool throwsNext = false;
 
     LoadMore::OnLoadMore callback()
@@ -41,7 +43,9 @@ private:
     QCoro::Task<bool> request()
     {
         ++requests;
+        ++waiting;
         const bool loaded = co_await qCoro(this, &Pager::answered);
+        --waiting;
         if (throwsNext)
             throw std::runtime_error("network down");
         co_return loaded;
@@ -87,6 +91,14 @@ protected:
         DefaultLoadMoreView *footer = loadMore->footer();
         ASSERT_NE(footer, nullptr);
         QTest::mouseClick(footer, Qt::LeftButton, {}, footer->rect().center());
+    }
+
+    ~LoadMoreTest() override
+    {
+        // A request left waiting would keep its frame for ever: answer it.
+        loadMore.reset();
+        for (int round = 0; pager.waiting > 0 && round < 10; ++round)
+            pager.answer(false);
     }
 
     ScopedManualTimers timers;
