@@ -89,3 +89,19 @@ QImage AssetPicture::image(const QString &assetPath, const QSize &pixelSize)
     }
     return QImage(resourcePath(assetPath));
 }
+
+bool AssetPicture::paintTinted(QPainter &painter, const QRectF &box, const QString &assetPath, const QColor &color)
+{
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    QImage picture = image(assetPath, (box.size() * ratio).toSize());
+    if (picture.isNull())
+        return false;
+    picture = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(ratio);
+    QPainter tint(&picture);
+    tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    tint.fillRect(picture.rect(), color);
+    tint.end();
+    painter.drawImage(box, picture);
+    return true;
+}

@@ -2,6 +2,7 @@
 
 #include "widgets/image_fit.h"
 
+#include <QColor>
 #include <QImage>
 #include <QString>
 
@@ -20,6 +21,9 @@ bool exists(const QString &assetPath);
 QSizeF naturalSize(const QString &assetPath);
 // Paints the picture into `box`; false when there is no such picture.
 bool paint(QPainter &painter, const QRectF &box, const QString &assetPath, ImageFit fit = ImageFit::contain);
+// Paints a single-colour picture into `box` in `color` (an icon drawn as a
+// picture); false when there is no such picture.
+bool paintTinted(QPainter &painter, const QRectF &box, const QString &assetPath, const QColor &color);
 // The picture rendered to `pixelSize` (vector pictures) or as stored.
 QImage image(const QString &assetPath, const QSize &pixelSize = QSize());
 

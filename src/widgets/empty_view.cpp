@@ -256,3 +256,12 @@ bool EmptyView::eventFilter(QObject *watched, QEvent *event)
     }
     return QWidget::eventFilter(watched, event);
 }
+
+EmptyView *pagePlaceholder(const QString &title)
+{
+    EmptyView::Options options;
+    options.title = title;
+    auto *view = new EmptyView(options);
+    view->setObjectName(QStringLiteral("PagePlaceholder"));
+    return view;
+}

@@ -102,3 +102,7 @@ private:
     Options options_;
     QPointer<QWidget> watchedWindow_;
 };
+
+// The empty view that stands for a page another part of the application has
+// not supplied yet, titled with the page's name.
+EmptyView *pagePlaceholder(const QString &title);

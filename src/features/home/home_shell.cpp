@@ -55,15 +55,6 @@ std::function<void(std::optional<QDateTime>)> &billEditorOpener()
     return opener;
 }
 
-QWidget *placeholder(const QString &title)
-{
-    EmptyView::Options options;
-    options.title = title;
-    auto *view = new EmptyView(options);
-    view->setObjectName(QStringLiteral("PagePlaceholder"));
-    return view;
-}
-
 void openBillEditor()
 {
     if (const auto open = billEditorOpener())
@@ -277,7 +268,7 @@ void HomeShell::showSelectedPage()
                 return new OverviewPage;
             if (page == Shell::AppPage::statistics)
                 return new StatisticsPage;
-            return placeholder(Shell::pageTitle(page));
+            return pagePlaceholder(Shell::pageTitle(page));
         });
     }
     pages_->setCurrentWidget(view);

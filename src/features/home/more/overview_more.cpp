@@ -53,13 +53,7 @@ protected:
         const double size = entry_ == MoreEntry::member ? 20 : 22;
         const QRectF icon(0, (height() - size) / 2, size, size);
         if (const std::optional<QString> picture = MoreEntries::picture(entry_)) {
-            QImage image = AssetPicture::image(*picture, (icon.size() * devicePixelRatioF()).toSize());
-            image.setDevicePixelRatio(devicePixelRatioF());
-            QPainter tint(&image);
-            tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
-            tint.fillRect(image.rect(), color);
-            tint.end();
-            painter.drawImage(icon, image);
+            AssetPicture::paintTinted(painter, icon, *picture, color);
         } else {
             AppIcons::paint(painter, icon, MoreEntries::icon(entry_), color, size);
         }
@@ -75,15 +69,6 @@ private:
     MoreEntry entry_;
     bool selected_;
 };
-
-QWidget *placeholderFor(MoreEntry entry)
-{
-    EmptyView::Options options;
-    options.title = MoreEntries::title(entry);
-    auto *view = new EmptyView(options);
-    view->setObjectName(QStringLiteral("MorePlaceholder"));
-    return view;
-}
 
 } // namespace
 
@@ -280,7 +265,7 @@ void OverviewMore::rebuildContent()
     options.roots = {[entry, payload](QWidget *context) -> QWidget * {
         if (const MorePages::Builder build = builders().value(int(entry)))
             return build(context, payload);
-        return placeholderFor(entry);
+        return pagePlaceholder(MoreEntries::title(entry));
     }};
     scope_ = new ResponsiveLayoutScope(std::move(options));
     scope_->setObjectName(QStringLiteral("MoreScope"));

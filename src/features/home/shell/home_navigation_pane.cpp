@@ -114,14 +114,7 @@ void NavigationPaneButton::paintEvent(QPaintEvent *)
         painter.translate(-iconBox.center());
     }
     if (item_.picture) {
-        // A single-colour picture, drawn in the icon colour.
-        QImage picture = AssetPicture::image(*item_.picture, (iconBox.size() * devicePixelRatioF()).toSize());
-        picture.setDevicePixelRatio(devicePixelRatioF());
-        QPainter tint(&picture);
-        tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        tint.fillRect(picture.rect(), color);
-        tint.end();
-        painter.drawImage(iconBox, picture);
+        AssetPicture::paintTinted(painter, iconBox, *item_.picture, color);
     } else {
         AppIcons::paint(painter, iconBox, item_.icon, color, item_.iconSize);
     }
