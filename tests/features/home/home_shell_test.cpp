@@ -114,6 +114,23 @@ TEST_F(HomeShellTest, PinnedEntriesStandBeforeMoreAndTheirTapOpensThem)
     EXPECT_EQ(shell->pane()->selectedIndex(), 4);
 }
 
+TEST_F(HomeShellTest, APinnedEntryChosenFromTheMorePageStaysChosen)
+{
+    controller().saveSidebarPinnedMoreEntries({MoreEntry::loan});
+    QTest::mouseClick(shell->pane()->button(QStringLiteral("page.5")), Qt::LeftButton);
+    drainEvents();
+    EXPECT_EQ(controller().currentMoreEntry.get(), MoreEntry::bookManager);
+    QTest::mouseClick(shell->pane()->button(QStringLiteral("pinned.loan")), Qt::LeftButton);
+    drainEvents();
+    EXPECT_EQ(controller().currentMoreEntry.get(), MoreEntry::loan);
+    EXPECT_FALSE(controller().highlightMorePaneItem.get());
+    EXPECT_TRUE(shell->pane()->button(QStringLiteral("pinned.loan"))->isSelected());
+    // Back to the More item: its rail has no loan, so its first entry is chosen.
+    QTest::mouseClick(shell->pane()->button(QStringLiteral("page.5")), Qt::LeftButton);
+    drainEvents();
+    EXPECT_EQ(controller().currentMoreEntry.get(), MoreEntry::bookManager);
+}
+
 TEST_F(HomeShellTest, PaneEntriesAndShortcutsSwitchThePageAndTheStatisticsPageHidesTheBookAndSearch)
 {
     QTest::mouseClick(shell->pane()->button(QStringLiteral("page.2")), Qt::LeftButton);

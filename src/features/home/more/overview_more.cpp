@@ -148,24 +148,13 @@ OverviewMore::OverviewMore(bool pinnedView, QWidget *parent)
     row->addWidget(content_, 1);
 
     if (controller_) {
-        connect(&controller_->currentMoreEntry, &ObservableBase::changed, this, [this] {
-            if (controller_->currentMoreEntry.get() == selected_)
-                return;
-            select(controller_->currentMoreEntry.get());
-            ensureSelectedEntryVisibleOnInnerRail();
-        });
-        connect(&controller_->moreEntryRequests, &ObservableBase::changed, this, [this] {
-            // The payload may have changed with the request: build the page again.
-            builtMinColumns_ = -1;
-            rebuildContent();
-        });
-        const auto refresh = [this] {
-            ensureSelectedEntryVisibleOnInnerRail();
-            rebuildRail();
-            rebuildContent();
-        };
-        connect(&controller_->sidebarPinnedMoreEntries, &ObservableBase::changed, this, refresh);
-        connect(&controller_->highlightMorePaneItem, &ObservableBase::changed, this, refresh);
+        // One change of entry sets several fields one after the other: the
+        // page looks at them together once the change is over.
+        for (ObservableBase *field : {static_cast<ObservableBase *>(&controller_->currentMoreEntry),
+                                      static_cast<ObservableBase *>(&controller_->sidebarPinnedMoreEntries),
+                                      static_cast<ObservableBase *>(&controller_->highlightMorePaneItem)})
+            connect(field, &ObservableBase::changed, this, [this] { scheduleSync(false); });
+        connect(&controller_->moreEntryRequests, &ObservableBase::changed, this, [this] { scheduleSync(true); });
     }
     rebuildRail();
     rebuildContent();
@@ -284,6 +273,29 @@ void OverviewMore::ensureSelectedEntryVisibleOnInnerRail()
         controller_->currentMoreEntry.set(rail.first());
         controller_->moreEntryPayload.set(QVariant());
     }
+}
+
+void OverviewMore::scheduleSync(bool backToRoot)
+{
+    freshPage_ = freshPage_ || backToRoot;
+    if (syncQueued_)
+        return;
+    syncQueued_ = true;
+    QTimer::singleShot(0, this, [this] {
+        syncQueued_ = false;
+        if (!controller_)
+            return;
+        if (controller_->currentMoreEntry.get() != selected_)
+            selected_ = controller_->currentMoreEntry.get();
+        ensureSelectedEntryVisibleOnInnerRail();
+        if (freshPage_) {
+            // A new request shows the entry's root page with its payload.
+            freshPage_ = false;
+            builtMinColumns_ = -1;
+        }
+        rebuildRail();
+        rebuildContent();
+    });
 }
 
 void OverviewMore::resizeEvent(QResizeEvent *event)

@@ -60,6 +60,7 @@ private:
     void rebuildContent();
     void ensureSelectedEntryVisibleOnInnerRail();
     void popToRoots();
+    void scheduleSync(bool backToRoot);
     MoreEntry shownEntry() const;
 
     bool pinnedView_;
@@ -72,4 +73,6 @@ private:
     ResponsiveLayoutScope *scope_ = nullptr;
     int builtMinColumns_ = -1;
     MoreEntry builtEntry_ = MoreEntry::bookManager;
+    bool syncQueued_ = false;
+    bool freshPage_ = false;
 };
