@@ -19,3 +19,13 @@ QList<AppRoute> AppPages::routes()
 {
     return registered();
 }
+
+bool AppPages::openLoginUnlessShown()
+{
+    AppNavigator *navigator = AppNavigator::global();
+    if (!navigator || !navigator->hasRoute(kLogin))
+        return false;
+    if (navigator->currentRoute() != kLogin)
+        navigator->pushNamed(kLogin);
+    return true;
+}

@@ -15,4 +15,8 @@ inline const QString kHome = QStringLiteral("/home");
 void setRoutes(QList<AppRoute> routes);
 QList<AppRoute> routes();
 
+// Opens the login page on the global navigator unless it is already the
+// page shown; false without a navigator that has the route.
+bool openLoginUnlessShown();
+
 } // namespace AppPages

@@ -26,3 +26,8 @@ const QList<GallerySample> &gallerySamples();
 // A row of widgets side by side with a caption under each, for showing one
 // widget's states (normal, hovered, pressed, focused, disabled).
 QWidget *galleryRow(const QList<QPair<QString, QWidget *>> &captioned);
+
+// A strip of the page background `width` wide (0: as wide as the content)
+// around `content`, as the view sits on its page, as high as the content
+// needs at that width.
+QWidget *galleryOnPage(QWidget *content, int width = 0, int margin = 0);

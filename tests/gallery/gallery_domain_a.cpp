@@ -34,21 +34,9 @@
 
 namespace {
 
-// A page-coloured strip of a fixed width, as the views sit in their lists.
 QWidget *onPage(QWidget *content, int width)
 {
-    auto *page = new QWidget;
-    page->setAutoFillBackground(true);
-    QPalette palette = page->palette();
-    palette.setColor(QPalette::Window, AppTheme::instance().installed().pageBackground);
-    page->setPalette(palette);
-    auto *layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(content);
-    page->setFixedWidth(width);
-    if (const int height = page->heightForWidth(width); height > 0)
-        page->setFixedHeight(height);
-    return page;
+    return galleryOnPage(content, width);
 }
 
 // On a card of its own, as lists and pages show these views.

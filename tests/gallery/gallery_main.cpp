@@ -165,3 +165,23 @@ int main(int argc, char **argv)
     }
     return 0;
 }
+
+QWidget *galleryOnPage(QWidget *content, int width, int margin)
+{
+    auto *page = new QWidget;
+    page->setAutoFillBackground(true);
+    QPalette palette = page->palette();
+    palette.setColor(QPalette::Window, AppTheme::instance().installed().pageBackground);
+    page->setPalette(palette);
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(margin, margin, margin, margin);
+    layout->addWidget(content);
+    if (width > 0) {
+        // Aligned rows ask their items for a height at the row's width, not
+        // at the item's own: the strip fixes the height its content needs.
+        page->setFixedWidth(width);
+        if (const int height = page->heightForWidth(width); height > 0)
+            page->setFixedHeight(height);
+    }
+    return page;
+}

@@ -173,15 +173,7 @@ ZyComboBox *comboBox(QList<ZyComboBoxItem> items, QVariant value)
 
 QWidget *onPage(QWidget *widget)
 {
-    auto *page = new QWidget;
-    page->setAutoFillBackground(true);
-    QPalette palette = page->palette();
-    palette.setColor(QPalette::Window, ZyContextExtensions::pageBackgroundColor());
-    page->setPalette(palette);
-    auto *layout = new QVBoxLayout(page);
-    layout->setContentsMargins(8, 8, 8, 8);
-    layout->addWidget(widget);
-    return page;
+    return galleryOnPage(widget, 0, 8);
 }
 
 const bool registered = [] {

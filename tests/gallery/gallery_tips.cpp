@@ -18,25 +18,9 @@ namespace {
 
 constexpr int kBandWidth = 420;
 
-// A page-wide strip of the page background, as the band sits under a title
-// bar.
 QWidget *onPage(QWidget *content, int width = kBandWidth)
 {
-    auto *page = new QWidget;
-    page->setAutoFillBackground(true);
-    QPalette palette = page->palette();
-    palette.setColor(QPalette::Window, AppTheme::instance().installed().pageBackground);
-    page->setPalette(palette);
-    auto *layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(content);
-    // The sheet's rows are aligned, and Qt asks aligned items for their
-    // height at the width of the row, not at their own: the strip gives
-    // the height its content needs at its own width.
-    page->setFixedWidth(width);
-    if (const int height = page->heightForWidth(width); height > 0)
-        page->setFixedHeight(height);
-    return page;
+    return galleryOnPage(content, width);
 }
 
 TipView *band(const QString &text, TipView::Options options = {})

@@ -1,5 +1,6 @@
 #include "features/home/app_page.h"
 
+#include "app/zy_context_extensions.h"
 #include "common/translation_service.h"
 
 #include <array>
@@ -138,4 +139,9 @@ std::optional<QString> MoreEntries::picture(MoreEntry entry)
     if (entry == MoreEntry::targetDay)
         return QStringLiteral("assets/nav/target.png");
     return std::nullopt;
+}
+
+QColor Shell::navigationIconColor(const QWidget *place)
+{
+    return ZyContextExtensions::isDarkAt(place) ? QColor(Qt::white) : QColor::fromRgba(0xFF333333);
 }

@@ -2,6 +2,7 @@
 
 #include "widgets/app_icons.h"
 
+#include <QColor>
 #include <QList>
 #include <QString>
 
@@ -43,6 +44,14 @@ inline const QList<AppPage> kAllPages {AppPage::overview, AppPage::cash,  AppPag
 QString pageTitle(AppPage page);
 // The icon of a page in the navigation pane.
 AppIcon pageIcon(AppPage page);
+} // namespace Shell
+
+class QWidget;
+
+namespace Shell {
+// The colour of an entry's icon at rest in the navigation pane and the More
+// rail: white on dark pages, a near-black grey on light ones.
+QColor navigationIconColor(const QWidget *place);
 } // namespace Shell
 
 namespace MoreEntries {

@@ -43,12 +43,6 @@ QHash<int, HomeShellPages::Builder> &pageBuilders()
     return builders;
 }
 
-std::function<QWidget *(bool)> &moreBuilder()
-{
-    static std::function<QWidget *(bool)> builder;
-    return builder;
-}
-
 std::function<void(std::optional<QDateTime>)> &billEditorOpener()
 {
     static std::function<void(std::optional<QDateTime>)> opener;
@@ -83,11 +77,6 @@ QString shortcutFor(Shell::AppPage page)
 void HomeShellPages::setPageBuilder(Shell::AppPage page, Builder builder)
 {
     pageBuilders()[int(page)] = std::move(builder);
-}
-
-void HomeShellPages::setMorePageBuilder(std::function<QWidget *(bool pinnedView)> builder)
-{
-    moreBuilder() = std::move(builder);
 }
 
 void HomeShellPages::setBillEditorOpener(std::function<void(std::optional<QDateTime> day)> opener)
@@ -140,11 +129,7 @@ HomeShell::HomeShell(QWidget *parent)
     actions.onSearch = [this](const QString &text) { initStaticsSearchKey(text); };
     actions.onRecord = [] { openBillEditor(); };
     actions.onToggleTheme = [this] { toggleThemeMode(); };
-    actions.onSignIn = [] {
-        AppNavigator *navigator = AppNavigator::global();
-        if (navigator && navigator->hasRoute(AppPages::kLogin) && navigator->currentRoute() != AppPages::kLogin)
-            navigator->pushNamed(AppPages::kLogin);
-    };
+    actions.onSignIn = [] { AppPages::openLoginUnlessShown(); };
     actions.onBookChosen = [](const BillBookBean &book) {
         DataCenter::instance().currentBookId().set(book.bid.value_or(0));
         AppEventBus::instance().post(book);
@@ -255,11 +240,7 @@ void HomeShell::showSelectedPage()
     if (page == Shell::AppPage::more) {
         const bool pinnedView = controller_ && !controller_->highlightMorePaneItem.get();
         const QString key = pinnedView ? QStringLiteral("more.pinned") : QStringLiteral("more");
-        view = pageView(key, [pinnedView]() -> QWidget * {
-            if (const auto build = moreBuilder())
-                return build(pinnedView);
-            return new OverviewMore(pinnedView);
-        });
+        view = pageView(key, [pinnedView] { return new OverviewMore(pinnedView); });
     } else {
         view = pageView(pageKey(page), [page]() -> QWidget * {
             if (const HomeShellPages::Builder build = pageBuilders().value(int(page)))

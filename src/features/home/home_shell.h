@@ -22,8 +22,6 @@ class QStackedWidget;
 namespace HomeShellPages {
 using Builder = std::function<QWidget *()>;
 void setPageBuilder(Shell::AppPage page, Builder builder);
-// The More page: `pinnedView` shows the selected entry's page alone.
-void setMorePageBuilder(std::function<QWidget *(bool pinnedView)> builder);
 // The bill editor, opened by the record button for `day` (none: today).
 void setBillEditorOpener(std::function<void(std::optional<QDateTime> day)> opener);
 } // namespace HomeShellPages

@@ -49,14 +49,6 @@ QCoro::Task<> runDuty(const char *what, const std::function<QCoro::Task<>()> &du
     }
 }
 
-QCoro::Task<> openLoginUnlessShown()
-{
-    AppNavigator *navigator = AppNavigator::global();
-    if (navigator && navigator->hasRoute(AppPages::kLogin) && navigator->currentRoute() != AppPages::kLogin)
-        navigator->pushNamed(AppPages::kLogin);
-    co_return;
-}
-
 // The server no longer takes the token: sign out (keeping the data) and put
 // the login page directly on the main window.
 QCoro::Task<> signInAgainOverTheMainWindow()
@@ -68,8 +60,7 @@ QCoro::Task<> signInAgainOverTheMainWindow()
         while (navigator->routeStack().size() > 1 && navigator->currentRoute() != AppPages::kHome)
             navigator->pop();
     }
-    QCoro::Task<> login = openLoginUnlessShown();
-    co_await login;
+    AppPages::openLoginUnlessShown();
 }
 
 } // namespace
@@ -256,10 +247,8 @@ QCoro::Task<> HomeShellChecks::onSyncDataTap()
         QCoro::Task<std::optional<bool>> asking
             = showAlertDialog(translate(QStringLiteral("提示")), translate(QStringLiteral("你还没有登录，请先登录")));
         const std::optional<bool> answer = co_await asking;
-        if (self && answer.value_or(false)) {
-            QCoro::Task<> login = openLoginUnlessShown();
-            co_await login;
-        }
+        if (self && answer.value_or(false))
+            AppPages::openLoginUnlessShown();
         co_return;
     }
     lastSyncTap_ = now;

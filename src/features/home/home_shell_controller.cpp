@@ -43,10 +43,8 @@ QCoro::Task<> openLoginAndWait()
         co_return;
     }
     QPointer<AppNavigator> navigator = AppNavigator::global();
-    if (!navigator || !navigator->hasRoute(AppPages::kLogin))
+    if (!AppPages::openLoginUnlessShown())
         co_return;
-    if (navigator->currentRoute() != AppPages::kLogin)
-        navigator->pushNamed(AppPages::kLogin);
     while (navigator && navigator->routeStack().contains(AppPages::kLogin))
         co_await qCoro(navigator.data(), &AppNavigator::routeChanged);
 }

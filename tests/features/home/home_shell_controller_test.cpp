@@ -281,12 +281,18 @@ TEST(HomeShellController, StatisticsRequestsWaitForTheFrameAndAreDroppedWhenTheP
 TEST(HomeShellController, StaticOperationsWithoutAMainWindowDoNothing)
 {
     AppNavigator::setGlobal(nullptr);
+    // A controller nobody registered is not the main window's.
+    HomeShellController stray(false);
     awaitTask(HomeShellController::goToMore(MoreEntry::loan));
     awaitTask(HomeShellController::goToSettingEntry(SettingEntry::backup));
     HomeShellController::goToTab(Shell::AppPage::chart);
     HomeShellController::openStatisticsWithCashSearch(1);
     drainEvents();
     EXPECT_EQ(HomeShellController::find(), nullptr);
+    EXPECT_EQ(stray.currentPage.get(), Shell::AppPage::overview);
+    EXPECT_EQ(stray.currentMoreEntry.get(), MoreEntry::bookManager);
+    EXPECT_EQ(stray.moreEntryRequests.get(), 0);
+    EXPECT_FALSE(stray.pendingStatisticsIntent.get().has_value());
 }
 
 TEST(HomeShellController, ASharedBookFilterNamesItsLocalBookOnly)

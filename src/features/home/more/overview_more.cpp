@@ -47,9 +47,7 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const QColor color = selected_
-            ? ZyContextExtensions::foregroundColor(this)
-            : (ZyContextExtensions::isDarkAt(this) ? QColor(Qt::white) : QColor::fromRgba(0xFF333333));
+        const QColor color = selected_ ? ZyContextExtensions::foregroundColor(this) : Shell::navigationIconColor(this);
         const double size = entry_ == MoreEntry::member ? 20 : 22;
         const QRectF icon(0, (height() - size) / 2, size, size);
         if (const std::optional<QString> picture = MoreEntries::picture(entry_)) {

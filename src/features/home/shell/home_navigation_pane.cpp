@@ -1,5 +1,7 @@
 #include "features/home/shell/home_navigation_pane.h"
 
+#include "features/home/app_page.h"
+
 #include "app/zy_context_extensions.h"
 #include "common/color_ext.h"
 #include "common/translation_service.h"
@@ -20,11 +22,6 @@ constexpr int kShadeHeight = 3;
 constexpr int kMenuHeight = 44;
 constexpr int kMarkWidth = 3;
 constexpr int kMarkHeight = 16;
-
-QColor iconColorAt(const QWidget *place)
-{
-    return ZyContextExtensions::isDarkAt(place) ? QColor(Qt::white) : QColor::fromRgba(0xFF333333);
-}
 
 } // namespace
 
@@ -104,7 +101,7 @@ void NavigationPaneButton::paintEvent(QPaintEvent *)
             alpha += 10;
         painter.fillPath(outline, dark ? QColor(255, 255, 255, alpha + 6) : QColor(0, 0, 0, alpha));
     }
-    const QColor color = selected_ ? ZyContextExtensions::foregroundColor(this) : iconColorAt(this);
+    const QColor color = selected_ ? ZyContextExtensions::foregroundColor(this) : Shell::navigationIconColor(this);
     const QRectF iconBox(box.left() + (kIconSlot - kSideInset * 2 - item_.iconSize) / 2 + 0.0,
                          box.center().y() - item_.iconSize / 2, item_.iconSize, item_.iconSize);
     painter.save();

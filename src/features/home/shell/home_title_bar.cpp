@@ -215,11 +215,6 @@ void HomeTitleBar::refreshBook()
     bookName_->setText(book.name);
 }
 
-void HomeTitleBar::refreshUser()
-{
-    update();
-}
-
 void HomeTitleBar::openBookMenu()
 {
     const QList<BillBookBean> books = BookManager::instance().allBooks();

@@ -53,8 +53,6 @@ public:
     void setShowsBookAndSearch(bool shows);
     // Shows the current book's name on the switcher.
     void refreshBook();
-    // Shows the signed-in user's picture and card.
-    void refreshUser();
 
     ZyTextButton *bookButton() const { return book_; }
     SearchBarWidget *searchField() const { return search_; }
