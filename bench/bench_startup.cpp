@@ -1,5 +1,7 @@
-// Start-up of a returning user: from launching pimo_desktop to the first
-// painted frame of "/home", on the generated 100,000-bill database.
+// Start-up of a returning user on the generated 100,000-bill database: from
+// launching pimo_desktop until the overview is painted, every manager has
+// started and the first balance pass has published its totals; and the
+// program's resident memory at that moment.
 #include "support/bench_main.h"
 #include "support/data_generator.h"
 
@@ -9,6 +11,8 @@
 
 #include <QDateTime>
 #include <QProcess>
+
+#include <algorithm>
 
 #include <benchmark/benchmark.h>
 
@@ -33,6 +37,7 @@ void prepareReturningUser()
 static void BM_StartupToFirstHomeFrame(benchmark::State &state)
 {
     prepareReturningUser();
+    double residentMib = 0;
     for (auto _ : state) {
         QProcess program;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -45,14 +50,21 @@ static void BM_StartupToFirstHomeFrame(benchmark::State &state)
             state.SkipWithError("pimo_desktop did not show /home");
             return;
         }
-        bool isNumber = false;
-        const qint64 shown = program.readAllStandardOutput().trimmed().toLongLong(&isNumber);
-        if (!isNumber) {
-            state.SkipWithError("pimo_desktop reported no frame");
+        // "<ms since the epoch> <resident KiB>"
+        const QList<QByteArray> report = program.readAllStandardOutput().trimmed().split(' ');
+        bool isTime = false;
+        bool isSize = false;
+        const qint64 shown = report.value(0).toLongLong(&isTime);
+        const qint64 residentKib = report.value(1).toLongLong(&isSize);
+        if (!isTime || !isSize || residentKib <= 0) {
+            state.SkipWithError("pimo_desktop reported no start-up");
             return;
         }
         state.SetIterationTime(double(shown - launched) / 1000.0);
+        residentMib = std::max(residentMib, double(residentKib) / 1024.0);
     }
+    // The largest of the runs.
+    state.counters["resident_mib"] = residentMib;
 }
 BENCHMARK(BM_StartupToFirstHomeFrame)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 

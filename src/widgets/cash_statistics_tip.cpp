@@ -122,6 +122,13 @@ CashStatisticsTip::CashStatisticsTip(QWidget *child, Options options, QWidget *p
     anchor_->setOnTap([this] { open(); });
 }
 
+CashStatisticsTip::~CashStatisticsTip()
+{
+    // The summary points at a figure that is going.
+    if (bubble_)
+        bubble_->close();
+}
+
 void CashStatisticsTip::open()
 {
     if (bubble_ && !bubble_->isClosing())

@@ -45,6 +45,7 @@ public:
 
     // `child` is the figure (taken over).
     CashStatisticsTip(QWidget *child, Options options, QWidget *parent = nullptr);
+    ~CashStatisticsTip() override;
 
     const Options &options() const { return options_; }
     ZyGestureDetector *anchor() const { return anchor_; }

@@ -2,10 +2,7 @@
 
 #include "app/app_theme.h"
 #include "app/zy_context_extensions.h"
-#include "widgets/bill_arrow_clipper.h"
-#include "widgets/box_shadow.h"
-#include "widgets/place_theme.h"
-#include "widgets/popup_layer.h"
+#include "widgets/dialogs/zy_popup_layer.h"
 
 #include <QPainter>
 #include <QTextLayout>
@@ -15,19 +12,8 @@
 
 namespace {
 
-constexpr double kRadius = 6;
-constexpr double kArrowHeight = 6;
-constexpr int kInnerSpacing = 10;
-// Between the anchor and the arrow's tip.
-constexpr int kAnchorGap = 2;
-// The bubble keeps this far inside the window.
-constexpr int kWindowMargin = 8;
 constexpr int kRowGap = 4;
 constexpr int kTextSize = 12;
-constexpr int kFadeInMs = 150;
-constexpr int kFadeOutMs = 100;
-
-const BoxShadow kShadow {QColor(0, 0, 0, 10), QPointF(0, 0), 2};
 
 QFont rowFont(const QWidget *place)
 {
@@ -106,69 +92,6 @@ private:
     TipRowData row_;
 };
 
-// The bubble: a rounded card with an arrow toward the anchor, outlined in
-// the light line colour over a faint shadow; the shadow's room lies inside
-// the view.
-class TipBubble : public QWidget
-{
-public:
-    TipBubble(QWidget *content, CommonTipDirection direction)
-        : direction_(direction)
-    {
-        const QMargins room = BoxShadows::room(kShadow);
-        const int arrow = int(kArrowHeight);
-        auto *layout = new QVBoxLayout(this);
-        layout->setSpacing(0);
-        layout->setContentsMargins(room.left() + kInnerSpacing,
-                                   room.top() + kInnerSpacing + (direction == CommonTipDirection::down ? arrow : 0),
-                                   room.right() + kInnerSpacing,
-                                   room.bottom() + kInnerSpacing + (direction == CommonTipDirection::up ? arrow : 0));
-        layout->setSizeConstraint(QLayout::SetFixedSize);
-        layout->addWidget(content);
-    }
-
-    // Where the arrow's tip lies, from the bubble's left edge.
-    void setArrowX(double arrowX)
-    {
-        arrowX_ = arrowX;
-        update();
-    }
-
-    // The card's outline, the arrow included.
-    QPainterPath outline() const
-    {
-        const QMargins room = BoxShadows::room(kShadow);
-        const QRectF card = QRectF(rect()).marginsRemoved(QMarginsF(room));
-        const BillArrowClipper shape(kRadius, arrowX_ - card.left(), kArrowHeight);
-        QPainterPath path = shape.getClip(card.size());
-        if (direction_ == CommonTipDirection::up)
-            path = QTransform(1, 0, 0, -1, 0, card.height()).map(path);
-        return path.translated(card.topLeft());
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QPainterPath shape = outline();
-        BoxShadows::paint(painter, shape, kShadow);
-        painter.fillPath(shape, standardThemeAt(this).card);
-        // The outline lies just inside the shape, so it is not cut by the
-        // view's edge.
-        painter.save();
-        painter.setClipPath(shape);
-        painter.setPen(QPen(ZyContextExtensions::color12(this), 2));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawPath(shape);
-        painter.restore();
-    }
-
-private:
-    CommonTipDirection direction_;
-    double arrowX_ = 0;
-};
-
 } // namespace
 
 CommonTip::CommonTip(QWidget *child, Options options, QWidget *parent)
@@ -180,8 +103,8 @@ CommonTip::CommonTip(QWidget *child, Options options, QWidget *parent)
 
 CommonTip::~CommonTip()
 {
-    if (layer_)
-        delete layer_.data();
+    if (bubble_)
+        delete bubble_->layer();
 }
 
 QWidget *CommonTip::buildRow(const TipRowData &row) const
@@ -212,52 +135,21 @@ void CommonTip::showTip()
 {
     if (isTipShown())
         return;
-    auto *bubble = new TipBubble(buildContent(), options_.direction);
-    bubble->adjustSize();
-    const CommonTipDirection direction = options_.direction;
-    const QMargins room = BoxShadows::room(kShadow);
-    PopupLayer::Options layerOptions;
-    layerOptions.barrierColor = QColor(0, 0, 0, 3);
-    layerOptions.fadeInMs = kFadeInMs;
-    layerOptions.fadeOutMs = kFadeOutMs;
-    layerOptions.closesOnContentPress = true;
-    const QPointer<CommonTip> self(this);
-    layerOptions.place = [self, bubble, direction, room](const QSize &layerSize) {
-        const QSize size = bubble->sizeHint();
-        if (!self)
-            return QRect(QPoint(0, 0), size);
-        const QRect anchor = PopupLayer::rectIn(bubble->parentWidget(), self);
-        const int centre = anchor.center().x();
-        int left = centre - size.width() / 2;
-        left = std::clamp(
-            left, kWindowMargin - room.left(),
-            std::max(kWindowMargin - room.left(), layerSize.width() - kWindowMargin - size.width() + room.right()));
-        const int top = direction == CommonTipDirection::down
-            ? anchor.bottom() + 1 + kAnchorGap - room.top()
-            : anchor.top() - kAnchorGap - size.height() + room.bottom();
-        // The arrow keeps clear of the rounded corners.
-        const double arrowX = std::clamp(double(centre - left), room.left() + kRadius + kArrowHeight,
-                                         size.width() - room.right() - kRadius - kArrowHeight);
-        bubble->setArrowX(arrowX);
-        return QRect(QPoint(left, top), size);
-    };
-    layer_ = PopupLayer::open(this, bubble, std::move(layerOptions));
+    TipBubbleOptions bubbleOptions;
+    bubbleOptions.direction = options_.direction;
+    bubbleOptions.barrier = QColor(0, 0, 0, 3);
+    bubble_ = TipBubble::open(this, buildContent(), bubbleOptions);
 }
 
 void CommonTip::hideTip()
 {
-    if (layer_)
-        layer_->close();
+    if (bubble_)
+        bubble_->close();
 }
 
 bool CommonTip::isTipShown() const
 {
-    return layer_ && !layer_->isClosing();
-}
-
-QWidget *CommonTip::bubble() const
-{
-    return layer_ ? layer_->content() : nullptr;
+    return bubble_ && !bubble_->isClosing();
 }
 
 CommonTip *CommonTipBuilder::simpleInfo(QWidget *child, const QList<TipRowData> &rows)

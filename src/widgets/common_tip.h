@@ -1,5 +1,6 @@
 #pragma once
 
+#include "widgets/tip_bubble.h"
 #include "widgets/zy_gesture_detector.h"
 
 #include <QColor>
@@ -10,8 +11,6 @@
 
 #include <optional>
 
-class PopupLayer;
-
 // One row of an information bubble: a label and its value, the value in its
 // own colour where one is given.
 struct TipRowData
@@ -21,8 +20,7 @@ struct TipRowData
     std::optional<QColor> color;
 };
 
-// The side of its anchor a bubble opens on.
-enum class CommonTipDirection { up, down };
+using CommonTipDirection = TipBubbleDirection;
 
 struct CommonTipOptions
 {
@@ -53,7 +51,7 @@ public:
     void hideTip();
     bool isTipShown() const;
     // The bubble while it is shown (also while it fades out).
-    QWidget *bubble() const;
+    TipBubble *bubble() const { return bubble_; }
 
 private:
     // The bubble's content: the rows in a column as wide as the options say.
@@ -61,7 +59,7 @@ private:
     QWidget *buildRow(const TipRowData &row) const;
 
     Options options_;
-    QPointer<PopupLayer> layer_;
+    QPointer<TipBubble> bubble_;
 };
 
 namespace CommonTipBuilder {

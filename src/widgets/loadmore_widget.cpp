@@ -351,6 +351,9 @@ LoadMore::LoadMore(QWidget *child, OnLoadMore onLoadMore, Options options, QWidg
     , debounceTag_(QStringLiteral("loadmore_build_%1").arg(nextListIdentity()))
 {
     delegate_ = options_.delegate ? options_.delegate : buildDelegate()();
+    // A list known to be complete shows its end from the first build.
+    if (options_.finished)
+        status_ = LoadMoreStatus::nomore;
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -480,6 +483,11 @@ void LoadMore::rebuild()
         lastFooterHeight_ = height;
         footerDelegate_->announceSizeChange(rows_->footerIndex());
     }
+    // The footer's view is in place before it comes into range: setting a
+    // list's index widget lays out every row again, which here goes with
+    // the layout this change needs anyway instead of costing a frame while
+    // the list scrolls to its end.
+    ensureFooterView();
     if (footerInRange())
         buildFooter();
     else

@@ -3,9 +3,10 @@
 #include "app/zy_context_extensions.h"
 #include "widgets/box_shadow.h"
 #include "widgets/dialogs/zy_dialog_route.h"
-#include "widgets/popup_layer.h"
+#include "widgets/dialogs/zy_popup_layer.h"
 
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -18,6 +19,8 @@ namespace {
 constexpr int kButtonGap = 4;
 // The least the menu keeps from the window's top and bottom edges.
 constexpr int kVerticalMargin = 8;
+constexpr int kFadeInMs = 150;
+constexpr int kFadeOutMs = 100;
 
 const BoxShadow kShadow {QColor(0, 0, 0, 40), QPointF(0, 4), 12};
 
@@ -54,16 +57,19 @@ PullDownMenu *PullDownMenu::open(QWidget *button, const ItemBuilder &itemBuilder
         menu->entries_ = itemBuilder(menu);
     menu->arrange(menu->options_.itemsOrder == PullDownMenuItemsOrder::upwards);
     const QMargins room = BoxShadows::room(kShadow);
-    PopupLayer::Options layerOptions;
+    ZyPopupLayerOptions layerOptions;
+    layerOptions.transitionMs = kFadeInMs;
+    layerOptions.closingTransitionMs = kFadeOutMs;
+    auto *layer = new ZyPopupLayer(button, layerOptions);
     const QPointer<QWidget> anchor(button);
-    layerOptions.place = [menu, anchor, room](const QSize &layerSize) {
+    layer->holdView(menu, [menu, anchor, room, layer](const QSize &layerSize) {
         const int width = int(std::round(menu->options_.routeTheme.width));
         const QLayout *layout = menu->layout();
         const int outerWidth = width + room.left() + room.right();
         const int outerHeight
             = layout->hasHeightForWidth() ? layout->heightForWidth(outerWidth) : layout->sizeHint().height();
         const QSize card(width, outerHeight - room.top() - room.bottom());
-        const QRect buttonRect = anchor ? PopupLayer::rectIn(menu->parentWidget(), anchor) : QRect();
+        const QRect buttonRect = anchor ? layer->rectOf(anchor) : QRect();
         bool above = false;
         const QRect placed = placement(buttonRect, card, layerSize, menu->options_.offset, &above);
         const PullDownMenuItemsOrder order = menu->options_.itemsOrder;
@@ -71,16 +77,18 @@ PullDownMenu *PullDownMenu::open(QWidget *button, const ItemBuilder &itemBuilder
         menu->arrange(order == PullDownMenuItemsOrder::upwards
                       || (order == PullDownMenuItemsOrder::automatic && above));
         return placed.marginsAdded(room);
-    };
-    menu->layer_ = PopupLayer::open(button, menu, std::move(layerOptions));
-    menu->setFocus(Qt::PopupFocusReason);
+    });
+    menu->layer_ = layer;
+    layer->takeFocus(menu, Qt::PopupFocusReason);
     return menu;
 }
 
 PullDownMenu::PullDownMenu(PullDownMenuOptions options)
     : options_(std::move(options))
 {
-    setFocusPolicy(Qt::StrongFocus);
+    // The menu holds the keyboard until an arrow key reaches an entry; the
+    // Tab key goes round the entries alone.
+    setFocusPolicy(Qt::ClickFocus);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(BoxShadows::room(kShadow));
     outer->setSpacing(0);
@@ -208,6 +216,12 @@ bool PullDownMenu::focusNextPrevChild(bool next)
     // The keyboard stays in the menu while it is open.
     focusEntry(next ? 1 : -1);
     return true;
+}
+
+void PullDownMenu::mousePressEvent(QMouseEvent *event)
+{
+    // A press on the menu beside its entries leaves it open.
+    event->accept();
 }
 
 void PullDownMenu::keyPressEvent(QKeyEvent *event)

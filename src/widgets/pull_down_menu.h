@@ -8,7 +8,7 @@
 #include <functional>
 #include <optional>
 
-class PopupLayer;
+class ZyPopupLayer;
 
 // Which way a pull-down menu lists its entries.
 enum class PullDownMenuItemsOrder {
@@ -68,6 +68,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool focusNextPrevChild(bool next) override;
 
@@ -84,6 +85,6 @@ private:
     QWidget *body_ = nullptr;
     std::optional<bool> arrangedUpwards_;
     PullDownMenuOptions options_;
-    QPointer<PopupLayer> layer_;
+    QPointer<ZyPopupLayer> layer_;
     bool above_ = false;
 };

@@ -1,169 +1,194 @@
 #include "widgets/tip_bubble.h"
 
+#include "app/app_theme.h"
 #include "app/zy_context_extensions.h"
+#include "widgets/bill_arrow_clipper.h"
 #include "widgets/box_shadow.h"
+#include "widgets/dialogs/zy_popup_layer.h"
+#include "widgets/place_theme.h"
 
 #include <QEvent>
-#include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
-#include <QVariantAnimation>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
+namespace {
+
+const BoxShadow kShadow {QColor(0, 0, 0, 10), QPointF(0, 0), 2};
+
+} // namespace
+
 TipBubble *TipBubble::open(QWidget *anchor, QWidget *content, Options options)
 {
-    QWidget *window = anchor ? anchor->window() : nullptr;
-    if (!window || !anchor->isVisible()) {
+    if (!anchor || !anchor->window() || !anchor->isVisible()) {
         delete content;
         return nullptr;
     }
-    return new TipBubble(anchor, content, options, window);
+    ZyPopupLayerOptions layerOptions;
+    layerOptions.barrierColor = options.barrier;
+    layerOptions.transitionMs = kFadeInMs;
+    layerOptions.closingTransitionMs = kFadeOutMs;
+    auto *layer = new ZyPopupLayer(anchor, layerOptions);
+    auto *bubble = new TipBubble(anchor, content, options);
+    const QPointer<TipBubble> self(bubble);
+    layer->holdView(bubble, [self](const QSize &area) { return self ? self->place(area) : QRect(); });
+    layer->takeFocus(bubble, Qt::PopupFocusReason);
+    return bubble;
 }
 
-TipBubble::TipBubble(QWidget *anchor, QWidget *content, Options options, QWidget *window)
-    : QWidget(window)
-    , anchor_(anchor)
+TipBubble::TipBubble(QWidget *anchor, QWidget *content, Options options)
+    : anchor_(anchor)
     , content_(content)
     , options_(options)
     , direction_(options.direction)
-    , opacity_(new QGraphicsOpacityEffect(this))
-    , fade_(new QVariantAnimation(this))
 {
-    setAttribute(Qt::WA_DeleteOnClose);
     setFocusPolicy(Qt::StrongFocus);
-    // The bubble takes the appearance of the place it points at.
-    ZyContextExtensions::setPlaceDark(this, ZyContextExtensions::isDarkAt(anchor));
-    content_->setParent(this);
     content_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    setGeometry(window->rect());
-    place();
-    window->installEventFilter(this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setSpacing(0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addWidget(content_);
+    setDirection(direction_);
     anchor->installEventFilter(this);
-
-    opacity_->setOpacity(0);
-    setGraphicsEffect(opacity_);
-    connect(fade_, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant &value) { opacity_->setOpacity(value.toDouble()); });
-    connect(fade_, &QVariantAnimation::finished, this, [this] {
-        if (closing_)
-            deleteLater();
-    });
-    fade_->setDuration(kFadeInMs);
-    fade_->setStartValue(0.0);
-    fade_->setEndValue(1.0);
-    fade_->start();
-
-    show();
-    raise();
-    setFocus(Qt::PopupFocusReason);
 }
 
-void TipBubble::place()
+ZyPopupLayer *TipBubble::layer() const
 {
-    const QSize inner = content_->sizeHint().expandedTo(QSize(0, 0));
-    const QSize box(inner.width() + 2 * kPadding, inner.height() + 2 * kPadding);
-    const QRect anchorRect(anchor_->mapTo(parentWidget(), QPoint(0, 0)), anchor_->size());
-    const int total = box.height() + kArrowHeight + kAnchorGap;
-    const bool roomBelow = anchorRect.bottom() + total <= height() - kWindowMargin;
-    const bool roomAbove = anchorRect.top() - total >= kWindowMargin;
-    direction_ = options_.direction;
-    if (direction_ == Options::Direction::down && !roomBelow && roomAbove)
-        direction_ = Options::Direction::up;
-    else if (direction_ == Options::Direction::up && !roomAbove && roomBelow)
-        direction_ = Options::Direction::down;
+    return qobject_cast<ZyPopupLayer *>(parentWidget());
+}
 
-    arrowX_ = anchorRect.center().x() + 0.5;
-    const int maxLeft = std::max(kWindowMargin, width() - kWindowMargin - box.width());
-    const int left = std::clamp(int(arrowX_ - box.width() / 2.0), kWindowMargin, maxLeft);
-    const int top
-        = direction_ == Options::Direction::down ? anchorRect.bottom() + 1 + kAnchorGap : anchorRect.top() - total;
-    bubbleRect_ = QRect(left, top, box.width(), box.height() + kArrowHeight);
+void TipBubble::setDirection(Options::Direction direction)
+{
+    direction_ = direction;
+    const QMargins room = BoxShadows::room(kShadow);
+    const int arrow = int(kArrowHeight);
+    layout()->setContentsMargins(room.left() + kPadding,
+                                 room.top() + kPadding + (direction == Options::Direction::down ? arrow : 0),
+                                 room.right() + kPadding,
+                                 room.bottom() + kPadding + (direction == Options::Direction::up ? arrow : 0));
+    layout()->activate();
+}
+
+QRect TipBubble::place(const QSize &area)
+{
+    const ZyPopupLayer *layer = this->layer();
+    if (!anchor_ || !layer)
+        return geometry();
+    const QMargins room = BoxShadows::room(kShadow);
+    const QRect anchorRect = layer->rectOf(anchor_);
+    // The card alone, without the shadow's room.
+    const QSize card = sizeHint() - QSize(room.left() + room.right(), room.top() + room.bottom());
+    const int total = card.height() + kAnchorGap;
+    const bool roomBelow = anchorRect.bottom() + 1 + total <= area.height() - kWindowMargin;
+    const bool roomAbove = anchorRect.top() - total >= kWindowMargin;
+    Options::Direction direction = options_.direction;
+    if (direction == Options::Direction::down && !roomBelow && roomAbove)
+        direction = Options::Direction::up;
+    else if (direction == Options::Direction::up && !roomAbove && roomBelow)
+        direction = Options::Direction::down;
+    if (direction != direction_)
+        setDirection(direction);
+
+    const int centre = anchorRect.center().x();
+    const int maxLeft = std::max(kWindowMargin, area.width() - kWindowMargin - card.width());
+    const int left = std::clamp(centre - card.width() / 2, kWindowMargin, maxLeft);
+    const int top = direction == Options::Direction::down ? anchorRect.bottom() + 1 + kAnchorGap
+                                                          : anchorRect.top() - kAnchorGap - card.height();
     // The arrow keeps clear of the rounded corners.
-    arrowX_ = std::clamp(arrowX_, left + kRadius + kArrowWidth / 2.0, left + box.width() - kRadius - kArrowWidth / 2.0);
-    const int boxTop = direction_ == Options::Direction::down ? top + kArrowHeight : top;
-    content_->setGeometry(left + kPadding, boxTop + kPadding, inner.width(), inner.height());
+    arrowX_ = room.left()
+        + std::clamp(double(centre - left) + 0.5, kRadius + kArrowHeight, card.width() - kRadius - kArrowHeight);
     update();
+    return QRect(QPoint(left, top), card).marginsAdded(room);
+}
+
+QPainterPath TipBubble::outline() const
+{
+    const QMargins room = BoxShadows::room(kShadow);
+    const QRectF card = QRectF(rect()).marginsRemoved(QMarginsF(room));
+    const BillArrowClipper shape(kRadius, arrowX_ - card.left(), kArrowHeight);
+    QPainterPath path = shape.getClip(card.size());
+    if (direction_ == Options::Direction::up)
+        path = QTransform(1, 0, 0, -1, 0, card.height()).map(path);
+    return path.translated(card.topLeft());
 }
 
 QPainterPath TipBubble::shapePath() const
 {
-    const bool down = direction_ == Options::Direction::down;
-    const QRectF box = QRectF(bubbleRect_).adjusted(0, down ? kArrowHeight : 0, 0, down ? 0 : -kArrowHeight);
-    QPainterPath path;
-    path.addRoundedRect(box, kRadius, kRadius);
-    QPainterPath arrow;
-    const double edge = down ? box.top() + 0.5 : box.bottom() - 0.5;
-    const double tip = down ? bubbleRect_.top() : bubbleRect_.bottom() + 1;
-    arrow.moveTo(arrowX_ - kArrowWidth / 2.0, edge);
-    arrow.lineTo(arrowX_, tip);
-    arrow.lineTo(arrowX_ + kArrowWidth / 2.0, edge);
-    arrow.closeSubpath();
-    return path.united(arrow);
+    return outline().translated(pos());
+}
+
+QRect TipBubble::bubbleRect() const
+{
+    return geometry().marginsRemoved(BoxShadows::room(kShadow));
+}
+
+bool TipBubble::isClosing() const
+{
+    const ZyPopupLayer *layer = this->layer();
+    return !layer || layer->isClosing();
 }
 
 void TipBubble::close()
 {
-    if (closing_)
-        return;
-    closing_ = true;
-    if (anchor_) {
-        anchor_->removeEventFilter(this);
-        if (hasFocus())
-            anchor_->setFocus(Qt::OtherFocusReason);
-    }
-    fade_->stop();
-    fade_->setDuration(kFadeOutMs);
-    fade_->setStartValue(opacity_->opacity());
-    fade_->setEndValue(0.0);
-    fade_->start();
+    if (ZyPopupLayer *layer = this->layer())
+        layer->close();
 }
 
 void TipBubble::finishFade()
 {
-    fade_->stop();
-    opacity_->setOpacity(closing_ ? 0.0 : 1.0);
-    if (closing_)
-        deleteLater();
+    ZyPopupLayer *layer = this->layer();
+    if (!layer)
+        return;
+    if (layer->isClosing())
+        layer->close(false);
+    else
+        layer->settleForPreview();
 }
 
 void TipBubble::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (options_.barrier.alpha() > 0)
-        painter.fillRect(rect(), options_.barrier);
-    const QPainterPath shape = shapePath();
-    BoxShadows::paint(painter, shape, {QColor(0, 0, 0, 10), QPointF(), 2});
-    painter.setPen(QPen(ZyContextExtensions::color12(this), 1));
-    painter.setBrush(ZyContextExtensions::popupBackgroundColor(this));
+    const QPainterPath shape = outline();
+    BoxShadows::paint(painter, shape, kShadow);
+    painter.fillPath(shape, standardThemeAt(this).card);
+    // The line lies just inside the shape, so the view's edge does not cut
+    // it.
+    painter.setClipPath(shape);
+    painter.setPen(QPen(ZyContextExtensions::color12(this), 2));
+    painter.setBrush(Qt::NoBrush);
     painter.drawPath(shape);
 }
 
 void TipBubble::mousePressEvent(QMouseEvent *event)
 {
-    // A click on the bubble or beside it closes it and goes no further.
+    // A click on the bubble closes it too, and goes no further.
     event->accept();
     close();
 }
 
 void TipBubble::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter
-        || event->key() == Qt::Key_Space) {
+    switch (event->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        event->accept();
         close();
         return;
+    default:
+        QWidget::keyPressEvent(event);
     }
-    QWidget::keyPressEvent(event);
 }
 
 bool TipBubble::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
-    if (watched == parentWidget() && type == QEvent::Resize)
-        close();
-    else if (watched == anchor_ && (type == QEvent::Hide || type == QEvent::Move || type == QEvent::Destroy))
+    if (watched == anchor_ && (type == QEvent::Hide || type == QEvent::Move))
         close();
     return QWidget::eventFilter(watched, event);
 }

@@ -1,16 +1,19 @@
 #pragma once
 
 #include <QColor>
+#include <QPainterPath>
 #include <QPointer>
 #include <QWidget>
 
-class QGraphicsOpacityEffect;
-class QVariantAnimation;
+class ZyPopupLayer;
+
+// The side of its anchor a bubble opens on.
+enum class TipBubbleDirection { up, down };
 
 // How a TipBubble opens.
 struct TipBubbleOptions
 {
-    enum class Direction { down, up };
+    using Direction = TipBubbleDirection;
 
     // The side of the anchor it opens on; the other side when the window
     // has no room there.
@@ -19,11 +22,12 @@ struct TipBubbleOptions
     QColor barrier = Qt::transparent;
 };
 
-// A small information bubble over the window, pointing at an anchor view
-// with an arrow: rounded corners, a light outline, a faint shadow and the
-// caller's content inside. It fades in, and closes (fading out) on a click
-// on it or anywhere outside, on Escape, and when the window resizes or the
-// anchor goes.
+// A small information bubble pointing at an anchor view with an arrow: a
+// rounded card in the card colour, outlined in the light line colour over a
+// faint shadow, with the caller's content inside. It opens in a pop-up layer
+// over the window, fading in, and closes (fading out) on a click on it or
+// anywhere beside it, on Escape, Enter or Space, and when the anchor moves
+// or hides. When the window is resized it follows its anchor.
 class TipBubble : public QWidget
 {
     Q_OBJECT
@@ -32,8 +36,7 @@ public:
 
     static constexpr double kRadius = 6;
     static constexpr int kPadding = 10;
-    static constexpr int kArrowWidth = 12;
-    static constexpr int kArrowHeight = 6;
+    static constexpr double kArrowHeight = 6;
     // Between the arrow's tip and the anchor.
     static constexpr int kAnchorGap = 2;
     // Between the bubble and the window's edges.
@@ -47,17 +50,21 @@ public:
 
     QWidget *content() const { return content_; }
     QWidget *anchor() const { return anchor_; }
-    // The bubble's outline, arrow included, in the overlay's coordinates.
-    QRect bubbleRect() const { return bubbleRect_; }
+    ZyPopupLayer *layer() const;
+    // The card's outline, arrow included, in the layer's coordinates.
+    QRect bubbleRect() const;
     Options::Direction openedDirection() const { return direction_; }
-    bool isClosing() const { return closing_; }
+    bool isClosing() const;
     // Fades out and goes.
     void close();
     // Pictures of the gallery and tests: the fade at its end at once.
     void finishFade();
 
-    // The bubble's shape: the rounded box and the arrow toward the anchor.
+    // The card's shape, the arrow toward the anchor included, in the
+    // layer's coordinates.
     QPainterPath shapePath() const;
+    // The same in the bubble's own coordinates.
+    QPainterPath outline() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -66,17 +73,16 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    TipBubble(QWidget *anchor, QWidget *content, Options options, QWidget *window);
-    void place();
+    TipBubble(QWidget *anchor, QWidget *content, Options options);
+    // The bubble's rectangle in a layer of `layer`, the shadow's room
+    // included; sets the direction and the arrow.
+    QRect place(const QSize &layer);
+    void setDirection(Options::Direction direction);
 
     QPointer<QWidget> anchor_;
     QWidget *content_;
     Options options_;
     Options::Direction direction_;
-    QRect bubbleRect_;
-    // The arrow tip's x in the overlay.
+    // The arrow tip's x from the bubble's left edge.
     double arrowX_ = 0;
-    QGraphicsOpacityEffect *opacity_;
-    QVariantAnimation *fade_;
-    bool closing_ = false;
 };

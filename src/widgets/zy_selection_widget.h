@@ -1,17 +1,17 @@
 #pragma once
 
-#include "widgets/zy_tap_surface.h"
+#include "widgets/com_bo_box/zy_combo_box.h"
 
 #include <QList>
-#include <QPointer>
 #include <QString>
+#include <QWidget>
 
 #include <functional>
 #include <optional>
 
 // What every ZySelectionWidget shares whatever its value type: the table of
-// titled values it offers, the current entry, and the list it opens.
-class ZySelectionBase : public ZyTapSurface
+// titled values it offers and the combo box that shows the current one.
+class ZySelectionBase : public QWidget
 {
     Q_OBJECT
 public:
@@ -28,9 +28,6 @@ public:
     };
 
     static constexpr int kTextSize = 14;
-    static constexpr int kIconSize = 10;
-    static constexpr int kIconGap = 2;
-    static constexpr double kPopupElevation = 1;
 
     static QList<Entry> weekItems();
     static QList<Entry> calendarViewItems();
@@ -42,36 +39,24 @@ public:
     Type type() const { return type_; }
     const QList<Entry> &entries() const { return entries_; }
     // The entry whose value is the current one; -1 when none is.
-    int currentIndex() const { return currentIndex_; }
+    int currentIndex() const;
     QString currentTitle() const;
 
-    // Opens the list of entries over the selector, the current one under
-    // the pointer; the caller's handle for opening it from elsewhere (a tap
-    // anywhere on a menu entry).
+    // The caller's handle: the combo box, whose list it can open from
+    // elsewhere (a tap anywhere on a menu entry).
+    ZyComboBox *comboBox() const { return comboBox_; }
     void openPopup();
     // The open list, if any.
-    QWidget *popup() const { return popup_; }
-    // A choice in the list: closes it and reports the entry's value, also
-    // when it is the current one.
-    void choose(int index);
-    // Pictures of the gallery: the list as it opens, as a plain child of
-    // `parent`.
-    QWidget *createListForPreview(QWidget *parent);
-
-    QSize sizeHint() const override;
+    ComboBoxRoute *popup() const;
 
 protected:
     ZySelectionBase(Type type, std::optional<int> value, QWidget *parent);
     virtual void report(int value) = 0;
-    void paintEvent(QPaintEvent *event) override;
 
 private:
-    QFont textFont() const;
-
     Type type_;
     QList<Entry> entries_;
-    int currentIndex_ = -1;
-    QPointer<QWidget> popup_;
+    ZyComboBox *comboBox_;
 };
 
 // A compact drop-down selector over one of three fixed tables: the first

@@ -11,7 +11,7 @@
 #include "widgets/common_tip.h"
 #include "widgets/focus_ring.h"
 #include "widgets/menu_item.h"
-#include "widgets/popup_layer.h"
+#include "widgets/dialogs/zy_popup_layer.h"
 #include "widgets/pull_down_button.h"
 #include "widgets/rotated_corner_decoration.h"
 #include "widgets/search_bar_widget.h"
@@ -178,7 +178,7 @@ QWidget *popupGround(QSize size, QWidget *content, QPoint at, const std::functio
     if (content->layout())
         content->layout()->setGeometry(content->rect());
     open();
-    for (PopupLayer *layer : ground->findChildren<PopupLayer *>())
+    for (ZyPopupLayer *layer : ground->findChildren<ZyPopupLayer *>())
         layer->settleForPreview();
     return ground;
 }

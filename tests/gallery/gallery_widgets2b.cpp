@@ -406,20 +406,13 @@ QWidget *selectors()
     auto *week = new ZySelectionWidget<Qt::DayOfWeek>(Qt::Sunday, {}, ZySelectionBase::Type::week);
     auto *hovered
         = new ZySelectionWidget<CalendarFormat>(CalendarFormat::twoWeeks, {}, ZySelectionBase::Type::calendarView);
-    hovered->showHoveredForPreview();
+    hovered->comboBox()->showHoveredForPreview();
     auto *focused = new ZySelectionWidget<int>(3, {}, ZySelectionBase::Type::hotMap);
-    focused->showFocusedForPreview();
-    // The list as it opens, drawn in the page; its selector stays unseen.
-    auto *listHolder = new QWidget;
-    auto *opened = new ZySelectionWidget<int>(1, {}, ZySelectionBase::Type::hotMap, listHolder);
-    opened->hide();
-    QWidget *list = opened->createListForPreview(listHolder);
-    listHolder->setFixedSize(list->size());
+    focused->comboBox()->showFocusedForPreview();
     return galleryRow({
         {QStringLiteral("week, Sunday"), week},
         {QStringLiteral("calendar view, hover"), hovered},
         {QStringLiteral("data mode, focus"), focused},
-        {QStringLiteral("data mode, list open"), listHolder},
     });
 }
 

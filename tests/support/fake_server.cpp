@@ -1,9 +1,15 @@
 #include "support/fake_server.h"
 
+#include "support/test_environment.h"
+
+#include <QCoreApplication>
+#include <QEvent>
 #include <QHttpServer>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QMetaEnum>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QTcpSocket>
 
 #include <stdexcept>
@@ -111,4 +117,19 @@ QByteArray FakeServer::envelope(const QString &state, const nlohmann::ordered_js
     json["msg"] = msg.toStdString();
     json["data"] = data;
     return QByteArray::fromStdString(json.dump());
+}
+
+bool releaseNetworkAfterTest(QNetworkAccessManager &network)
+{
+    // Replies go through deleteLater, which the plain event turns of a test
+    // leave waiting: those deletions are run here on purpose.
+    const bool released = processEventsUntil(
+        [&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return network.findChildren<QNetworkReply *>().isEmpty();
+        },
+        std::chrono::seconds(30));
+    network.clearConnectionCache();
+    drainEvents();
+    return released;
 }

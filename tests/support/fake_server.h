@@ -69,3 +69,12 @@ private:
     struct Private;
     std::unique_ptr<Private> d;
 };
+
+class QNetworkAccessManager;
+
+// For the end of a test that let requests time out: waits until the network
+// thread has let go of every reply (deleted through the event loop, which
+// under load takes a while) and drops the cached connections, so nothing of
+// the test's server is left at exit for the leak checker. False when a
+// reply is still alive after half a minute.
+bool releaseNetworkAfterTest(QNetworkAccessManager &network);

@@ -17,6 +17,7 @@
 #include "support/theme_appearance.h"
 #include "support/widget_pixels.h"
 #include "widgets/cash_statistics_tip.h"
+#include "widgets/dialogs/zy_popup_layer.h"
 #include "widgets/progress_ring.h"
 #include "widgets/rotated_corner_decoration.h"
 #include "widgets/tip_bubble.h"
@@ -186,7 +187,7 @@ TEST(CashStatisticsTip, ClickOpensTheSummaryBelowAndAnotherClickClosesIt)
     EXPECT_TRUE(bubble->shapePath().contains(QPointF(anchorRect.center().x(), bubble->bubbleRect().top() + 3)));
 
     // A click outside closes it and reaches nothing behind.
-    QTest::mouseClick(bubble, Qt::LeftButton, {}, below->mapTo(&window, below->rect().center()));
+    QTest::mouseClick(bubble->layer(), Qt::LeftButton, {}, below->mapTo(&window, below->rect().center()));
     EXPECT_TRUE(bubble->isClosing());
     QPointer<TipBubble> closing(bubble);
     EXPECT_TRUE(processEventsUntil([&] { return closing.isNull(); }));

@@ -4,7 +4,7 @@
 #include "support/theme_appearance.h"
 #include "support/widget_pixels.h"
 #include "widgets/common_tip.h"
-#include "widgets/popup_layer.h"
+#include "widgets/dialogs/zy_popup_layer.h"
 
 #include <gtest/gtest.h>
 
@@ -37,12 +37,15 @@ struct Page
         QApplication::processEvents();
     }
 
-    QRect bubbleRect() const { return tip->bubble() ? PopupLayer::rectIn(root.get(), tip->bubble()) : QRect(); }
+    QRect bubbleRect() const
+    {
+        return tip->bubble() ? QRect(tip->bubble()->mapTo(root.get(), QPoint()), tip->bubble()->size()) : QRect();
+    }
     QRect tipRect() const { return tip->geometry(); }
 
     void waitUntilGone() const
     {
-        processEventsUntil([this] { return !root->findChild<PopupLayer *>(); });
+        processEventsUntil([this] { return !root->findChild<ZyPopupLayer *>(); });
     }
 
     std::unique_ptr<PressCounter> root;
@@ -147,7 +150,7 @@ TEST(CommonTip, OpensAboveWhenAskedAndClosesOnBarrierBubbleOrEscape)
     EXPECT_LT(page.bubbleRect().bottom(), page.tipRect().top());
 
     // A press on the barrier closes the tip and goes no further.
-    auto *layer = page.root->findChild<PopupLayer *>();
+    auto *layer = page.root->findChild<ZyPopupLayer *>();
     ASSERT_NE(layer, nullptr);
     QTest::mouseClick(layer, Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_FALSE(page.tip->isTipShown());

@@ -1,6 +1,6 @@
 #include "support/click_sound_recorder.h"
 #include "support/test_environment.h"
-#include "widgets/popup_layer.h"
+#include "widgets/dialogs/zy_popup_layer.h"
 #include "widgets/pull_down_button.h"
 #include "widgets/zy_icon_button.h"
 #include "widgets/zy_text_button.h"
@@ -59,12 +59,12 @@ struct Window
     QRect menuRect() const
     {
         PullDownMenu *menu = button->menu();
-        return menu ? menu->cardRect().translated(PopupLayer::rectIn(root.get(), menu).topLeft()) : QRect();
+        return menu ? menu->cardRect().translated(menu->mapTo(root.get(), QPoint())) : QRect();
     }
     QRect buttonRect() const { return button->geometry(); }
     void waitUntilGone() const
     {
-        processEventsUntil([this] { return !root->findChild<PopupLayer *>(); });
+        processEventsUntil([this] { return !root->findChild<ZyPopupLayer *>(); });
     }
 
     std::unique_ptr<QWidget> root;
@@ -167,7 +167,7 @@ TEST(PullDownButton, OrderAndPressesBesideTheMenu)
     EXPECT_GT(entries.at(1)->y(), entries.at(2)->y());
 
     // A press beside the menu closes it.
-    auto *layer = window.root->findChild<PopupLayer *>();
+    auto *layer = window.root->findChild<ZyPopupLayer *>();
     QTest::mouseClick(layer, Qt::LeftButton, {}, QPoint(480, 380));
     EXPECT_TRUE(menu->isClosing());
     window.waitUntilGone();
@@ -184,7 +184,7 @@ TEST(PullDownButton, OrderAndPressesBesideTheMenu)
 
     // A button that goes away with its page takes its open menu along.
     delete low.button;
-    auto *leftOver = low.root->findChild<PopupLayer *>();
+    auto *leftOver = low.root->findChild<ZyPopupLayer *>();
     ASSERT_NE(leftOver, nullptr);
     EXPECT_TRUE(leftOver->isClosing());
     low.waitUntilGone();

@@ -7,6 +7,7 @@
 #include "widgets/zy_tap_surface.h"
 
 #include <QApplication>
+#include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -103,6 +104,7 @@ ZyPopupLayer::ZyPopupLayer(const QWidget *context, Options options)
     connect(motion_, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
         transition_ = value.toDouble();
         update();
+        fadeHeldView();
         Q_EMIT transitionChanged(transition_);
     });
     connect(motion_, &QVariantAnimation::finished, this, [this] {
@@ -226,15 +228,19 @@ void ZyPopupLayer::settleForPreview()
     motion_->stop();
     transition_ = 1;
     update();
+    fadeHeldView();
     Q_EMIT transitionChanged(transition_);
 }
 
 void ZyPopupLayer::animateTo(double transition)
 {
     motion_->stop();
-    if (options_.transitionMs <= 0) {
+    const int duration
+        = isClosing_ && options_.closingTransitionMs ? *options_.closingTransitionMs : options_.transitionMs;
+    if (duration <= 0) {
         transition_ = transition;
         update();
+        fadeHeldView();
         Q_EMIT transitionChanged(transition_);
         if (isClosing_)
             leave();
@@ -242,8 +248,50 @@ void ZyPopupLayer::animateTo(double transition)
     }
     motion_->setStartValue(transition_);
     motion_->setEndValue(transition);
-    motion_->setDuration(std::max(1, int(std::lround(options_.transitionMs * std::abs(transition - transition_)))));
+    motion_->setDuration(std::max(1, int(std::lround(duration * std::abs(transition - transition_)))));
     motion_->start();
+}
+
+void ZyPopupLayer::holdView(QWidget *view, Placement place)
+{
+    Q_ASSERT(view && !heldView_);
+    heldView_ = view;
+    place_ = std::move(place);
+    view->setParent(this);
+    placeHeldView();
+    view->show();
+    fadeHeldView();
+}
+
+void ZyPopupLayer::placeHeldView()
+{
+    if (heldView_ && place_)
+        heldView_->setGeometry(place_(size()));
+}
+
+QRect ZyPopupLayer::rectOf(const QWidget *widget) const
+{
+    const QWidget *window = this->window();
+    return QRect(widget->mapTo(window, QPoint(0, 0)) - mapTo(window, QPoint(0, 0)), widget->size());
+}
+
+void ZyPopupLayer::fadeHeldView()
+{
+    if (!heldView_)
+        return;
+    // The whole layer fades, barrier and view together, so the view itself
+    // paints as it is. Shown in full it paints directly, not through a
+    // picture of it.
+    if (transition_ >= 1) {
+        if (heldFade_)
+            setGraphicsEffect(nullptr);
+        return;
+    }
+    if (!heldFade_) {
+        heldFade_ = new QGraphicsOpacityEffect(this);
+        setGraphicsEffect(heldFade_);
+    }
+    heldFade_->setOpacity(transition_);
 }
 
 QList<QWidget *> ZyPopupLayer::focusableControls() const
@@ -268,7 +316,9 @@ void ZyPopupLayer::paintEvent(QPaintEvent *)
         return;
     QPainter painter(this);
     QColor barrier = options_.barrierColor;
-    barrier.setAlphaF(barrier.alphaF() * float(transition_));
+    // With a held view the layer's own fade covers the barrier.
+    if (!heldView_)
+        barrier.setAlphaF(barrier.alphaF() * float(transition_));
     painter.fillRect(rect(), barrier);
 }
 
@@ -318,6 +368,7 @@ bool ZyPopupLayer::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Resize:
         if (watched == parent()) {
             setGeometry(parentWidget()->rect());
+            placeHeldView();
             Q_EMIT areaResized();
         }
         break;

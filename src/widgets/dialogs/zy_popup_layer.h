@@ -10,7 +10,9 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
+class QGraphicsOpacityEffect;
 class QVariantAnimation;
 
 struct ZyPopupLayerOptions
@@ -21,6 +23,8 @@ struct ZyPopupLayerOptions
     bool closesOnDrag = false;
     // How long opening and closing take; 0: the pop-up shows and goes at once.
     int transitionMs = 0;
+    // How long closing takes where it differs from opening.
+    std::optional<int> closingTransitionMs;
 };
 
 // The surface of a pop-up: its colour inside its outline, with the content
@@ -99,6 +103,19 @@ public:
     // The controls the keyboard reaches, in the order of the focus chain.
     QList<QWidget *> focusableControls() const;
 
+    // Where a held view goes for the size of the layer.
+    using Placement = std::function<QRect(const QSize &layer)>;
+    // Takes `view` in and keeps it where `place` puts it, asked again
+    // whenever the window's area is resized. The layer then fades in and
+    // out with the pop-up's motion, barrier and view together.
+    void holdView(QWidget *view, Placement place);
+    QWidget *heldView() const { return heldView_; }
+    // Asks the placement again, after the held view changed its size.
+    void placeHeldView();
+    // The rectangle of `widget`, anywhere in the same window, in the
+    // layer's coordinates.
+    QRect rectOf(const QWidget *widget) const;
+
 Q_SIGNALS:
     // Once, when the pop-up closes in any way (also when its window goes).
     void closed();
@@ -121,6 +138,7 @@ private:
     void stepFocus(bool forward, Qt::FocusReason reason);
     void restoreFocus();
     bool isOwnWidget(const QObject *object) const;
+    void fadeHeldView();
 
     Options options_;
     QPointer<QWidget> focusBefore_;
@@ -131,4 +149,7 @@ private:
     bool pressStartedHere_ = false;
     bool dragWatched_ = false;
     QPoint dragOrigin_;
+    QPointer<QWidget> heldView_;
+    Placement place_;
+    QPointer<QGraphicsOpacityEffect> heldFade_;
 };

@@ -18,7 +18,6 @@ protected:
     void SetUp() override
     {
         http.setBaseUrl(server.baseUrl());
-        http.setTimeout(std::chrono::milliseconds(500));
         http.setSignedInUser(0, QString());
     }
     void TearDown() override
@@ -26,6 +25,7 @@ protected:
         http.setTimeout(HttpController::kDefaultTimeout);
         http.setSignedInUser(0, QString());
         Apis::setWebDavDeleter(nullptr);
+        EXPECT_TRUE(releaseNetworkAfterTest(http.network())) << "a reply outlived its test";
     }
 
     FakeServer server;
@@ -67,6 +67,10 @@ TEST_F(HttpControllerTest, FailuresBecomeFailureEnvelopes)
         {"missing", "网络连接失败"}, {"refused", "余额不足"},
     };
     for (const auto &testCase : cases) {
+        // Only the request that is never answered waits for a short time-out:
+        // on a busy machine the others may take longer than that.
+        const bool hangs = qstrcmp(testCase.path, "slow") == 0;
+        http.setTimeout(hangs ? std::chrono::milliseconds(500) : HttpController::kDefaultTimeout);
         const ResponseBean answer = QCoro::waitFor(http.get(QString::fromUtf8(testCase.path)));
         EXPECT_FALSE(answer.isOk()) << testCase.path;
         EXPECT_EQ(answer.msg, QString::fromUtf8(testCase.message)) << testCase.path;

@@ -278,4 +278,37 @@ TEST_F(HomeShellChecksTest, AFailedSyncOpensTheBackupSettings)
     AppNavigator::setGlobal(nullptr);
 }
 
+TEST_F(HomeShellChecksTest, ARefusedTokenSignsOutKeepingTheDataAndPutsTheLoginOnTheMainWindow)
+{
+    const auto page = [] { return new QWidget; };
+    AppNavigator navigator({{QStringLiteral("/home"), page},
+                            {QStringLiteral("/settings"), page},
+                            {QStringLiteral("/detail"), page},
+                            {QStringLiteral("/login"), page}});
+    AppNavigator::setGlobal(&navigator);
+    navigator.offAllNamed(QStringLiteral("/home"));
+    navigator.pushNamed(QStringLiteral("/settings"));
+    navigator.pushNamed(QStringLiteral("/detail"));
+    UserController::instance().uidObservable().set(3);
+    int signOuts = 0;
+    homeShellCheckServices().logoutKeepingData = [&]() -> QCoro::Task<> {
+        ++signOuts;
+        UserController::instance().uidObservable().set(0);
+        co_return;
+    };
+    HomeShellChecks checks(nullptr);
+    AppEventBus::instance().post(EventNeedLogin {});
+    ASSERT_TRUE(processEventsUntil([&] { return navigator.currentRoute() == QStringLiteral("/login"); }));
+    EXPECT_EQ(signOuts, 1);
+    // The pages above the main window went; the login lies right on it.
+    EXPECT_EQ(navigator.routeStack(), (QStringList {QStringLiteral("/home"), QStringLiteral("/login")}));
+
+    // A second refusal while the login is up opens no second login.
+    AppEventBus::instance().post(EventNeedLogin {});
+    drainEvents();
+    EXPECT_EQ(signOuts, 2);
+    EXPECT_EQ(navigator.routeStack(), (QStringList {QStringLiteral("/home"), QStringLiteral("/login")}));
+    AppNavigator::setGlobal(nullptr);
+}
+
 } // namespace

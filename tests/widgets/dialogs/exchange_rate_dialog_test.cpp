@@ -14,9 +14,10 @@
 
 #include <gtest/gtest.h>
 
-#include <QLabel>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+
+#include <QLabel>
 
 namespace {
 
@@ -31,13 +32,19 @@ void click(QWidget *widget)
     QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
 }
 
+// A request that is never answered gives up soon. Only such requests get
+// the short time-out: on a busy machine an answered one may take longer.
+void hangUpAfterShortWait()
+{
+    HttpController::instance().setTimeout(std::chrono::milliseconds(400));
+}
+
 class ExchangeRateDialogTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         HttpController::instance().setBaseUrl(server.baseUrl());
-        HttpController::instance().setTimeout(std::chrono::milliseconds(400));
         setToastPresenter(&toasts);
     }
     void TearDown() override
@@ -45,12 +52,7 @@ protected:
         window.waitUntilClear();
         setToastPresenter(nullptr);
         HttpController::instance().setTimeout(HttpController::kDefaultTimeout);
-        // A timed-out reply is deleted through the event loop once the
-        // network thread has let go of it; left behind at exit it would be
-        // reported as a leak.
-        QNetworkAccessManager &network = HttpController::instance().network();
-        processEventsUntil([&] { return network.findChildren<QNetworkReply *>().isEmpty(); });
-        drainEvents();
+        EXPECT_TRUE(releaseNetworkAfterTest(HttpController::instance().network())) << "a reply outlived its test";
     }
 
     QCoro::Task<std::optional<double>> open(std::optional<double> rate, double amount = 100)
@@ -164,10 +166,16 @@ TEST_F(ExchangeRateDialogTest, AFailedRequestIsToldLeavesTheRateEmptyAndCannotBe
              fake.reply(kGet, kPath, FakeResponse {500, "oops", "text/plain"});
          },
          "网络连接失败"},
-        {"no answer", [hang](FakeServer &fake) { fake.reply(kGet, kPath, hang); }, "网络连接失败"},
+        {"no answer",
+         [hang](FakeServer &fake) {
+             hangUpAfterShortWait();
+             fake.reply(kGet, kPath, hang);
+         },
+         "网络连接失败"},
     };
     for (const auto &testCase : cases) {
         toasts.messages.clear();
+        HttpController::instance().setTimeout(HttpController::kDefaultTimeout);
         testCase.arrange(server);
         QCoro::Task<std::optional<double>> shown = open(std::nullopt);
         ASSERT_NE(dialog, nullptr) << testCase.what;
@@ -269,8 +277,11 @@ TEST_F(ExchangeRateDialogTest, ATypedRateIsNotOverwrittenByAnAnswerStillOnItsWay
     answers = {6.5};
     click(dialog->rateRow());
     EXPECT_EQ(dialog->rateText(), QStringLiteral("6.5"));
-    // The request times out after the rate was typed: its failure is old news.
-    processEventsUntil([] { return false; }, std::chrono::milliseconds(700));
+    // The request fails after the rate was typed: its failure is old news.
+    QNetworkAccessManager &network = HttpController::instance().network();
+    for (QNetworkReply *reply : network.findChildren<QNetworkReply *>())
+        reply->abort();
+    ASSERT_TRUE(releaseNetworkAfterTest(network));
     EXPECT_TRUE(toasts.messages.isEmpty());
     EXPECT_EQ(dialog->rateText(), QStringLiteral("6.5"));
     click(dialog->confirmButton()->button());

@@ -255,9 +255,17 @@ QWidget *HomeTitleBar::buildUserCard(std::function<void()> dismiss)
     auto *header = new QHBoxLayout;
     header->setSpacing(12);
     header->addWidget(avatarImage(48));
+    auto *names = new QVBoxLayout;
+    names->setSpacing(2);
     QLabel *name = textLabel(userName(), 15, QFont::Bold, ZyContextExtensions::color87(card), Qt::AlignLeft);
     name->setObjectName(QStringLiteral("UserName"));
-    header->addWidget(name, 1);
+    names->addWidget(name);
+    QLabel *days = textLabel(translateArgs(QStringLiteral("记账第%s天"),
+                                           {QString::number(UserController::instance().bookingkeepDays())}),
+                             12, QFont::DemiBold, ZyContextExtensions::color54(card), Qt::AlignLeft);
+    days->setObjectName(QStringLiteral("BookkeepingDays"));
+    names->addWidget(days);
+    header->addLayout(names, 1);
     auto *profile = new ZyIconButton(AppIcon::chevronRight, [this, dismiss] {
         dismiss();
         if (actions_.onShowProfile)

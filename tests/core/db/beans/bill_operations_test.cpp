@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
+#include <QTcpServer>
+
 
 using Json = nlohmann::ordered_json;
 
@@ -188,12 +188,7 @@ protected:
     void TearDown() override
     {
         HttpController::instance().setTimeout(HttpController::kDefaultTimeout);
-        // A timed-out reply is deleted through the event loop once the
-        // network thread has let go of it, which under load takes a while;
-        // left behind at exit it would be reported as a leak.
-        QNetworkAccessManager &network = HttpController::instance().network();
-        processEventsUntil([&] { return network.findChildren<QNetworkReply *>().isEmpty(); });
-        drainEvents();
+        EXPECT_TRUE(releaseNetworkAfterTest(HttpController::instance().network())) << "a reply outlived its test";
     }
 
     FakeServer server;
@@ -235,10 +230,12 @@ TEST_F(ExchangeRateTest, FailuresAreReportedNeverRateOne)
     EXPECT_FALSE(answer.isOk());
     EXPECT_EQ(answer.message, QStringLiteral("汇率获取失败"));
 
-    HttpController::instance().setTimeout(std::chrono::milliseconds(200));
-    FakeResponse hang;
-    hang.hang = true;
-    server.reply(get, path, hang);
+    // No server at the address at all: the connection is refused at once.
+    QTcpServer gone;
+    ASSERT_TRUE(gone.listen(QHostAddress::LocalHost, 0));
+    const quint16 closedPort = gone.serverPort();
+    gone.close();
+    HttpController::instance().setBaseUrl(QStringLiteral("http://127.0.0.1:%1").arg(closedPort));
     answer = ask();
     EXPECT_FALSE(answer.isOk());
     EXPECT_EQ(answer.message, QStringLiteral("网络连接失败"));
