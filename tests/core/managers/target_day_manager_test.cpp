@@ -352,6 +352,10 @@ TEST_F(TargetDayManagerTest, ChangesAndNewDaysRecomputeTheDatesAndTheWholeWindow
     awaitTask(manager().deleteTargetDay(manager().targetDayOf(*everyOtherDay.targetId).value()));
     ASSERT_TRUE(processEventsUntil([&] { return manager().dayTargetIds().get().isEmpty(); }));
     EXPECT_TRUE(manager().targetDays().get().isEmpty());
+    // The map empties as the recomputation starts: a load queued behind it
+    // ends after it, so nothing is still running when the test ends.
+    awaitTask(manager().loadDayOfTargets(day(2025, 1, 16)));
+    EXPECT_TRUE(manager().dayTargetIds().get().isEmpty());
 }
 
 TEST_F(TargetDayManagerTest, TheNearestUpcomingDayIsFeaturedElseTheClosestPassedOne)
