@@ -96,6 +96,15 @@ private:
     std::function<void()> onTap_;
 };
 
+void removeLocalIcon(const QString &reference)
+{
+    try {
+        FileUtil::deleteLocalImageIfNeed(reference);
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("BillTypeEditDialog icon file"), error);
+    }
+}
+
 QWidget *divider(QWidget *parent)
 {
     auto *line = new QWidget(parent);
@@ -139,7 +148,7 @@ BillTypeEditDialog::~BillTypeEditDialog()
     // Icon files the chooser made here and that no saved type took are this
     // dialog's leftovers.
     for (const QString &reference : std::as_const(madeIcons_))
-        FileUtil::deleteLocalImageIfNeed(reference);
+        removeLocalIcon(reference);
 }
 
 QString BillTypeEditDialog::dialogTitle(const std::optional<BillTypeBean> &father,
@@ -339,7 +348,7 @@ QCoro::Task<bool> BillTypeEditDialog::uploadMadeIcon(BillTypeBean &type)
         co_return false;
     }
     type.icon = address;
-    FileUtil::deleteLocalImageIfNeed(reference);
+    removeLocalIcon(reference);
     madeIcons_.remove(reference);
     hideLoading();
     co_return true;
