@@ -48,8 +48,6 @@ struct BillTypePageRequest
     Page page = Page::allTypes;
     std::optional<BillBookBean> book;
     qint64 income = 2;
-
-    bool operator==(const BillTypePageRequest &) const = default;
 };
 
 // The picking of a bill's type: the kind's top-level types (with a recent
