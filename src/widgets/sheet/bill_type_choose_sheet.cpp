@@ -186,7 +186,7 @@ QList<BillTypeBean> BillTypeChooseSheet::listedTypes(qint64 income, std::optiona
     }
     if (showSystemTypes) {
         for (const BillTypeBean &type : manager.types()) {
-            if (isSystemTid(type.tid) && type.income == income && !type.del)
+            if (isSystemTid(type.tid) && type.income == income && type.del.value_or(2) == 2)
                 listed.append(type);
         }
     }
