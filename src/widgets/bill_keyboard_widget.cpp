@@ -531,6 +531,16 @@ ZyTextButton *BillKeyboardWidget::key(QChar character) const
     return face_->findChild<ZyTextButton *>(QStringLiteral("key_") + character);
 }
 
+ZyTextButton *BillKeyboardWidget::saveBarSave() const
+{
+    return saveBarSave_;
+}
+
+ZyTextButton *BillKeyboardWidget::saveBarOpen() const
+{
+    return saveBarOpen_;
+}
+
 ZyTextButton *BillKeyboardWidget::splitHalf(QChar sign) const
 {
     if (!face_)

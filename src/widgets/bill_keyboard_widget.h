@@ -80,8 +80,8 @@ public:
     // The key of the face shown now; none when it has no such key.
     ZyTextButton *key(QChar character) const;
     // The save bar's buttons, while collapsed.
-    ZyTextButton *saveBarSave() const { return saveBarSave_; }
-    ZyTextButton *saveBarOpen() const { return saveBarOpen_; }
+    ZyTextButton *saveBarSave() const;
+    ZyTextButton *saveBarOpen() const;
     // The split key's halves, while the pad shows it.
     ZyTextButton *splitHalf(QChar sign) const;
 
