@@ -422,9 +422,9 @@ QWidget *BillKeyboardWidget::buildSplitKey(QWidget *parent)
     return key;
 }
 
-QWidget *BillKeyboardWidget::buildPad()
+QWidget *BillKeyboardWidget::buildFace(const QString &keys, int columns, const QString &sideKeys, bool onCalculator,
+                                       int gridStretch)
 {
-    const bool calc = billSetting().calc;
     auto *face = new QWidget(this);
     auto *row = new QHBoxLayout(face);
     row->setContentsMargins(kGap, kGap, kGap, kGap);
@@ -433,50 +433,36 @@ QWidget *BillKeyboardWidget::buildPad()
     auto *grid = new QGridLayout(gridHost);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(kGap);
-    const QString keys = padKeys(billSetting().dialpad);
     for (int i = 0; i < keys.size(); ++i)
-        grid->addWidget(buildKey(keys[i], gridHost, kKeyHeight - kGap, false), i / 3, i % 3);
+        grid->addWidget(buildKey(keys[i], gridHost, kKeyHeight - kGap, onCalculator), i / columns, i % columns);
     auto *side = new QWidget(face);
     auto *column = new QVBoxLayout(side);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(kGap);
-    for (const QChar character : padSideKeys(calc)) {
+    for (const QChar character : sideKeys) {
         if (character == kSplit)
             column->addWidget(buildSplitKey(side));
         else
-            column->addWidget(buildKey(character, side, character == u'S' ? 2 * kKeyHeight - kGap : kKeyHeight - kGap,
-                                       false));
+            column->addWidget(buildKey(character, side,
+                                       character == u'S' ? 2 * kKeyHeight - kGap : kKeyHeight - kGap, onCalculator));
     }
-    // Four fifths for the digits beside the calculator toggle, three
-    // quarters beside the wider split key.
-    row->addWidget(gridHost, calc ? 4 : 3);
+    row->addWidget(gridHost, gridStretch);
     row->addWidget(side, 1);
     return face;
 }
 
+QWidget *BillKeyboardWidget::buildPad()
+{
+    const bool calc = billSetting().calc;
+    // Four fifths for the digits beside the calculator toggle, three
+    // quarters beside the wider split key.
+    return buildFace(padKeys(billSetting().dialpad), 3, padSideKeys(calc), false, calc ? 4 : 3);
+}
+
 QWidget *BillKeyboardWidget::buildCalculator()
 {
-    auto *face = new QWidget(this);
-    auto *row = new QHBoxLayout(face);
-    row->setContentsMargins(kGap, kGap, kGap, kGap);
-    row->setSpacing(kGap);
-    auto *gridHost = new QWidget(face);
-    auto *grid = new QGridLayout(gridHost);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(kGap);
-    const QString keys = calculatorKeys(billSetting().dialpad);
-    for (int i = 0; i < keys.size(); ++i)
-        grid->addWidget(buildKey(keys[i], gridHost, kKeyHeight - kGap, true), i / 4, i % 4);
-    auto *side = new QWidget(face);
-    auto *column = new QVBoxLayout(side);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(kGap);
-    for (const QChar character : calculatorSideKeys())
-        column->addWidget(buildKey(character, side, kKeyHeight - kGap, true));
     // Four columns in four fifths: the side keys are as wide as the others.
-    row->addWidget(gridHost, 4);
-    row->addWidget(side, 1);
-    return face;
+    return buildFace(calculatorKeys(billSetting().dialpad), 4, calculatorSideKeys(), true, 4);
 }
 
 QWidget *BillKeyboardWidget::buildSaveBar()

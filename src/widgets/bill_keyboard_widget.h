@@ -94,6 +94,7 @@ protected:
 
 private:
     void rebuild();
+    QWidget *buildFace(const QString &keys, int columns, const QString &sideKeys, bool onCalculator, int gridStretch);
     QWidget *buildPad();
     QWidget *buildCalculator();
     QWidget *buildSaveBar();

@@ -10,6 +10,7 @@
 #include "widgets/asset_picture.h"
 #include "widgets/emoji_painter.h"
 #include "widgets/image_loader.h"
+#include "widgets/theme_share_user_share_card.h"
 
 #include <QHash>
 #include <QPaintDevice>
@@ -318,4 +319,18 @@ void BillTypeIcon::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     paint(painter, QRectF(rect()), options_, this);
+}
+
+void installBillTypeIconPainter()
+{
+    ThemeShareUserShareCard::setBillTypeIconPainter(
+        [](QPainter &painter, const QRectF &box, const BillTypeBean &type, const QWidget *place) {
+            BillTypeIconOptions options;
+            options.type = type;
+            options.size = std::min(box.width(), box.height());
+            options.decoration = 0;
+            const QRectF square(box.center().x() - options.size / 2, box.center().y() - options.size / 2,
+                                options.size, options.size);
+            BillTypeIcon::paint(painter, square, options, place);
+        });
 }

@@ -69,3 +69,7 @@ protected:
 private:
     Options options_;
 };
+
+// Lets the views that paint categories without a widget of this kind (the
+// theme-share cards) draw them as this view does.
+void installBillTypeIconPainter();

@@ -227,14 +227,7 @@ void BillTypeEditDialog::buildLayout()
     fieldColumn->addWidget(new MyListTile(nameRow, fields));
     fieldColumn->addWidget(divider(fields));
 
-    useWordSwitch_ = new ZyCupertinoSwitch(
-        ZyContextExtensions::tintColor(this),
-        [this](bool on) {
-            BillTypeBean type = type_.get();
-            TypeRecords::setUseWord(type, on);
-            type_.replace(type);
-        },
-        std::nullopt, type_.get().useWord());
+    useWordSwitch_ = flagSwitch(&TypeRecords::setUseWord, type_.get().useWord());
     MyListTile::Options useWordRow;
     useWordRow.title = translate(QStringLiteral("设首字为图标"));
     useWordRow.subtitle = translate(QStringLiteral("试试分类名输入emoji"));
@@ -246,14 +239,7 @@ void BillTypeEditDialog::buildLayout()
     if (showsNoBudgetRow()) {
         column->addSpacing(10);
         column->addWidget(divider(content));
-        noBudgetSwitch_ = new ZyCupertinoSwitch(
-            ZyContextExtensions::tintColor(this),
-            [this](bool on) {
-                BillTypeBean type = type_.get();
-                TypeRecords::setNoBudget(type, on);
-                type_.replace(type);
-            },
-            std::nullopt, type_.get().noBudget());
+        noBudgetSwitch_ = flagSwitch(&TypeRecords::setNoBudget, type_.get().noBudget());
         MyListTile::Options budgetRow;
         budgetRow.title = translate(QStringLiteral("不计入预算"));
         budgetRow.icon = AppIcon::helpOutline;
@@ -271,6 +257,18 @@ void BillTypeEditDialog::buildLayout()
     outer->addWidget(scroll);
 
     type_.listen(this, [this](const BillTypeBean &) { refreshIconBox(); });
+}
+
+ZyCupertinoSwitch *BillTypeEditDialog::flagSwitch(void (*setFlag)(BillTypeBean &, bool), bool value)
+{
+    return new ZyCupertinoSwitch(
+        ZyContextExtensions::tintColor(this),
+        [this, setFlag](bool on) {
+            BillTypeBean type = type_.get();
+            setFlag(type, on);
+            type_.replace(type);
+        },
+        std::nullopt, value);
 }
 
 void BillTypeEditDialog::refreshIconBox()

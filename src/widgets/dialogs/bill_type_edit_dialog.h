@@ -74,6 +74,8 @@ protected:
 
 private:
     void buildLayout();
+    // A switch that sets one flag of the working copy.
+    ZyCupertinoSwitch *flagSwitch(void (*setFlag)(BillTypeBean &, bool), bool value);
     void refreshIconBox();
     // Uploads the icon file this dialog's chooser made; false, with the
     // toast shown, when it cannot. Any other icon is left as it is.
