@@ -1,6 +1,8 @@
 #include "widgets/bill_edit_type_widget.h"
 
+#include "core/db/db.h"
 #include "core/managers/bill_type_manager.h"
+#include "support/test_database.h"
 #include "support/test_environment.h"
 
 #include <gtest/gtest.h>
@@ -124,6 +126,7 @@ TEST(BillEditTypeWidget, ScaledLabelsAndTheSelectedSubTypeLabel)
 
 TEST(BillEditTypeWidget, TopLevelEntriesKeepOrphansAndAddOwnEntries)
 {
+    openFreshDatabase();
     BillEditTypeOptions options;
     options.types = sampleTypes();
     options.showCustom = true;
@@ -138,6 +141,7 @@ TEST(BillEditTypeWidget, TopLevelEntriesKeepOrphansAndAddOwnEntries)
     grid.grid->setOptions(options);
     EXPECT_TRUE(grid.grid->recentTypes().isEmpty());
     EXPECT_EQ(grid.grid->fatherTypes().first().tid, std::optional<qint64>(3));
+    DB::instance().close();
 }
 
 TEST(BillEditTypeWidget, NormalStyleBubblePicksASubTypeOrTheParent)
