@@ -337,10 +337,9 @@ public:
         const double cellHeight = 4 + 50 + 4 + lineHeight(plain, customFont()) + 4;
         const QList<BillTypeBean> entries = grid_->fatherTypes();
         const std::optional<int> panelAt = panelIndexFor(width);
-        const BillTypeBean selected = selectedType();
+        const int chosen = chosenIndex().value_or(-1);
         int column = 0;
         double top = 0;
-        int chosen = -1;
         const auto addPanel = [&] {
             if (column != 0) {
                 top += cellHeight + kRunSpacing;
@@ -379,7 +378,7 @@ public:
             top = panel.rect.bottom() + kRunSpacing;
         };
         for (int i = 0; i < entries.size(); ++i) {
-            if (panelAt && *panelAt == i)
+            if (panelAt && *panelAt == i && chosen >= 0)
                 addPanel();
             GridItem item;
             item.type = entries[i];
@@ -389,16 +388,12 @@ public:
             item.lines = {entries[i].shortname()};
             item.rect = QRectF(5 + column * columns.cellWidth, top, columns.cellWidth, cellHeight);
             items.push_back(item);
-            if (selected.tid && (tid == options.selectedTid || tid == selected.fatherTid.value_or(0)) && chosen < 0)
-                chosen = i;
-            if (tid == kRecentTypeTid && options.selectedTid == kRecentTypeTid && chosen < 0)
-                chosen = i;
             if (++column == columns.count) {
                 column = 0;
                 top += cellHeight + kRunSpacing;
             }
         }
-        if (panelAt && *panelAt >= entries.size())
+        if (panelAt && *panelAt >= entries.size() && chosen >= 0)
             addPanel();
         return items;
     }
