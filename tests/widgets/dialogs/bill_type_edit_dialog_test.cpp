@@ -145,7 +145,8 @@ TEST_F(BillTypeEditDialogTest, ChecksStopTheSaveAndKeepTheDialogOpen)
     save(dialog);
     dialog.applyChosenIcon(icon(QStringLiteral("canyin")));
     save(dialog); // a live local expense type of that name exists
-    EXPECT_EQ(toasts.messages, (QStringList {QStringLiteral("请选择分类图标"), QStringLiteral("该分类已存在")}));
+    EXPECT_EQ(toasts.messages, (QStringList {QStringLiteral("请选择分类图标"), QStringLiteral("请选择分类图标"),
+                                             QStringLiteral("该分类已存在")}));
     EXPECT_EQ(dialog.result(), std::nullopt);
 
     BillTypeEditDialog noName({std::nullopt, std::nullopt, 2, std::nullopt});
