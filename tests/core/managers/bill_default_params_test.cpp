@@ -62,7 +62,7 @@ protected:
         if (members) {
             for (const BillMember &member : members->members)
                 DB::instance().sql().rawInsert(
-                    QStringLiteral("INSERT INTO bill_member_rel (billId, memberId, amount) VALUES (?1, ?2, ?3)"),
+                    QStringLiteral("INSERT OR REPLACE INTO bill_member_rel (billId, memberId, amount) VALUES (?1, ?2, ?3)"),
                     {SqlValue(rid), SqlValue(member.mid), SqlValue(member.amount)});
         }
         return rid;
