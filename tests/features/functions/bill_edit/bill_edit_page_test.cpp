@@ -30,6 +30,7 @@ std::unique_ptr<BillEditPage> openPage(BillEditPageArgs args)
     auto page = std::make_unique<BillEditPage>(std::move(args));
     page->resize(500, 400);
     page->QWidget::show();
+    QApplication::setActiveWindow(page.get());
     QApplication::processEvents();
     return page;
 }
@@ -72,7 +73,10 @@ TEST(BillEditPage, BuildsOrAdoptsTheOneController)
 
 TEST(BillEditPage, KindTabsAndControllerFollowEachOtherOnce)
 {
-    auto page = openPage({});
+    BillEditPageArgs args;
+    args.bill = expense();
+    auto page = openPage(args);
+    ASSERT_EQ(page->tabController().index(), 0);
     BillEditController &ctl = page->ctl();
     KindTabController &tabs = page->tabController();
     QList<int> kinds;
