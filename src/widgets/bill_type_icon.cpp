@@ -149,6 +149,32 @@ qreal deviceScale(const QPainter &painter)
     return std::max({scale, ratio, 1.0});
 }
 
+// Tints a picture in place: `modulate` multiplies every colour by the tint
+// (the picture's shading stays), otherwise the picture's coverage takes the
+// tint's colour. Transparent pixels stay transparent either way.
+void applyTint(QImage &layer, const QColor &tint, bool modulate)
+{
+    if (layer.format() != QImage::Format_ARGB32_Premultiplied)
+        layer.convertTo(QImage::Format_ARGB32_Premultiplied);
+    const int tr = tint.red(), tg = tint.green(), tb = tint.blue(), ta = tint.alpha();
+    for (int y = 0; y < layer.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(layer.scanLine(y));
+        for (int x = 0; x < layer.width(); ++x) {
+            const QRgb pixel = line[x];
+            const int alpha = qAlpha(pixel);
+            if (alpha == 0)
+                continue;
+            const int outAlpha = alpha * ta / 255;
+            if (modulate) {
+                line[x] = qRgba(qRed(pixel) * tr / 255 * ta / 255, qGreen(pixel) * tg / 255 * ta / 255,
+                                qBlue(pixel) * tb / 255 * ta / 255, outAlpha);
+            } else {
+                line[x] = qRgba(tr * outAlpha / 255, tg * outAlpha / 255, tb * outAlpha / 255, outAlpha);
+            }
+        }
+    }
+}
+
 // Paints the picture of `source`; false when it is not there (yet).
 bool paintPicture(QPainter &painter, const QRectF &box, const IconSource &source)
 {
@@ -297,21 +323,9 @@ void BillTypeIcon::paintIcon(QPainter &painter, const QRectF &iconBox, const Opt
         onLayer.setClipPath(rounded);
         if (!paintPicture(onLayer, local, source))
             return;
-        if (tint) {
-            if (mode == QPainter::CompositionMode_Multiply) {
-                // Multiplying keeps the picture's shading; its own coverage
-                // then cuts away what the fill added around it.
-                const QImage picture = layer.copy();
-                onLayer.setCompositionMode(QPainter::CompositionMode_Multiply);
-                onLayer.fillRect(local, *tint);
-                onLayer.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-                onLayer.drawImage(local, picture);
-            } else {
-                onLayer.setCompositionMode(mode);
-                onLayer.fillRect(local, *tint);
-            }
-        }
     }
+    if (tint)
+        applyTint(layer, *tint, mode == QPainter::CompositionMode_Multiply);
     painter.drawImage(iconBox, layer);
 }
 

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 
 namespace {
@@ -90,10 +91,13 @@ protected:
 
     void save(BillTypeEditDialog &dialog) { awaitTask(dialog.onSaveBtn()); }
 
+    // Typed as an input method commits it, which Chinese text needs.
     static void typeName(BillTypeEditDialog &dialog, const QString &name)
     {
-        dialog.nameField()->clear();
-        QTest::keyClicks(dialog.nameField(), name);
+        dialog.nameField()->selectAll();
+        QInputMethodEvent typing;
+        typing.setCommitString(name);
+        QApplication::sendEvent(dialog.nameField(), &typing);
     }
 
     static QVariantMap icon(const QString &reference, const QString &name = {}, bool useWord = false)
