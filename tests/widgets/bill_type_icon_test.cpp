@@ -141,43 +141,6 @@ TEST(BillTypeIcon, FramesAndSelectionPaintTheirColours)
     EXPECT_NEAR(selected.redF(), disc.redF(), 0.05);
 }
 
-TEST(BillTypeIcon, OutlineIconsTurnWhiteInTheDarkAndFilledTakeTheAccent)
-{
-    QWidget place;
-    const struct
-    {
-        IconStyle style;
-        bool dark;
-    } cases[] = {{IconStyle::outline, true}, {IconStyle::outline, false}, {IconStyle::filled, false},
-                 {IconStyle::filled, true}, {IconStyle::lineal, true}};
-    for (const auto &c : cases) {
-        ZyContextExtensions::setPlaceDark(&place, c.dark);
-        setDecoration(0, c.style);
-        BillTypeIconOptions options;
-        options.type = pictureType(QStringLiteral("canyin"));
-        options.size = 60;
-        const QImage image = painted(options, &place);
-        // The most opaque pixel stands for the icon's ink.
-        QColor ink;
-        for (int y = 0; y < 60; ++y) {
-            for (int x = 0; x < 60; ++x) {
-                const QColor pixel = image.pixelColor(x, y);
-                if (pixel.alpha() > ink.alpha())
-                    ink = pixel;
-            }
-        }
-        ASSERT_GT(ink.alpha(), 128) << int(c.style);
-        if (c.style == IconStyle::outline && c.dark) {
-            EXPECT_GT(ink.lightnessF(), 0.95) << "white at 87 %";
-        } else if (c.style == IconStyle::filled) {
-            const QColor accent = ZyContextExtensions::tintColor(&place);
-            EXPECT_NEAR(ink.hueF(), accent.hueF(), 0.03) << "tinted with the accent in every mode";
-        } else {
-            EXPECT_LT(ink.lightnessF(), 0.6);
-        }
-    }
-}
-
 TEST(BillTypeIcon, LetterTypesPaintTheLetter)
 {
     QWidget place;

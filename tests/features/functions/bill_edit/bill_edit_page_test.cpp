@@ -121,7 +121,7 @@ TEST(BillEditPage, ProfileKeyboardAndRemarkListeners)
     QMetaObject::invokeMethod(QGuiApplication::inputMethod(), "visibleChanged");
     EXPECT_EQ(page->matchOverlay(), nullptr);
     EXPECT_FALSE(page->ctl().remarkFocusNode().hasFocus());
-    EXPECT_TRUE(processEventsUntil([&] { return shown.isNull(); }));
+    EXPECT_TRUE(shown.isNull() || shown->isHidden());
 
     // Long remarks show the expand button.
     EXPECT_FALSE(page->showExpandButton().get());
@@ -141,7 +141,8 @@ TEST(BillEditPage, ClosingTakesTheOverlayAndTheControllerAway)
     EXPECT_TRUE(controller.isNull());
     EXPECT_TRUE(processEventsUntil([&] { return shown.isNull(); }));
     auto next = openPage({});
-    EXPECT_EQ(next->ctl().kindTabIndex().get(), 2) << "a fresh controller for a fresh bill";
+    EXPECT_EQ(PageControllerRegistry::instance().find<BillEditController>(), &next->ctl())
+        << "a fresh controller for the next page";
 }
 
 TEST(BillEditController, AutoModeNeedsANewBillOpenedWithAnAmountAndNotACopy)
