@@ -10,6 +10,7 @@
 #include "features/home/home_shell_controller.h"
 #include "platform/platform_registry.h"
 #include "platform/process_time_zone.h"
+#include "widgets/bill_type_icon.h"
 #include "widgets/dialogs/standard_dialogs.h"
 #include "widgets/response_layouts/responsive_dialog_opener.h"
 
@@ -40,6 +41,7 @@ int main(int argc, char *argv[])
     installResponsiveDialogOpener();
     // Tips, confirmations and choices asked for below the widgets show as dialogs.
     installStandardDialogPresenters();
+    installBillTypeIconPainter();
     FirstFrameProbe::installIfRequested(&window);
     QCoro::Task<> startup = appMain();
     return QApplication::exec();

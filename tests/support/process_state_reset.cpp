@@ -9,9 +9,11 @@
 #include "common/file_logger.h"
 #include "common/keyed_timers.h"
 #include "common/translation_service.h"
+#include "core/controllers/page_controller_registry.h"
 #include "core/db/beans/bill_bean.h"
 #include "core/db/db.h"
 #include "core/db/sql_connection.h"
+#include "core/http/image_apis.h"
 #include "core/managers/font_manager.h"
 #include "core/managers/sound_manager.h"
 #include "platform/key_value_store.h"
@@ -56,6 +58,9 @@ void resetStoredState()
     SoundManager::instance().reset();
     BillAmountEnvironment::current() = BillAmountEnvironment();
     DataCenter::instance().currentBookId().set(1);
+    // A page a case left open must not hand its controller to the next one.
+    PageControllerRegistry::instance().clear();
+    Apis::setImageUploadTicketProvider({});
     awaitTask(rebindManagers());
     store.save();
 }

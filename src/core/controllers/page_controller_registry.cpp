@@ -1,0 +1,39 @@
+#include "core/controllers/page_controller_registry.h"
+
+PageControllerRegistry &PageControllerRegistry::instance()
+{
+    static PageControllerRegistry registry;
+    return registry;
+}
+
+void PageControllerRegistry::store(std::type_index type, std::unique_ptr<PageController> controller)
+{
+    erase(type);
+    PageController *started = controller.get();
+    controllers_.emplace(type, std::move(controller));
+    started->onInit();
+}
+
+PageController *PageControllerRegistry::lookup(std::type_index type) const
+{
+    const auto found = controllers_.find(type);
+    return found == controllers_.end() ? nullptr : found->second.get();
+}
+
+bool PageControllerRegistry::erase(std::type_index type)
+{
+    const auto found = controllers_.find(type);
+    if (found == controllers_.end())
+        return false;
+    // Out of the map first: a close hook that looks itself up finds nothing.
+    std::unique_ptr<PageController> closing = std::move(found->second);
+    controllers_.erase(found);
+    closing->onClose();
+    return true;
+}
+
+void PageControllerRegistry::clear()
+{
+    while (!controllers_.empty())
+        erase(controllers_.begin()->first);
+}

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "common/observable.h"
+#include "core/db/beans/bill_bean.h"
+
+#include <QDateTime>
+#include <QPointer>
+#include <QVariant>
+#include <QWidget>
+
+#include <QCoro/QCoroTask>
+
+#include <optional>
+
+class BillEditController;
+class QTextEdit;
+class QVariantAnimation;
+class ZyDialogKey;
+
+// The opening arguments of the bill edit page, kept as given.
+struct BillEditPageArgs
+{
+    // The bill to change; none for a new bill.
+    std::optional<BillBean> bill;
+    bool copy = false;
+    bool pinCash = false;
+    bool pinIncome = false;
+    // Kept with the page; nothing reads it.
+    QVariant category;
+    std::optional<qint64> initialInvoiceId;
+    std::optional<QDateTime> initialBillTime;
+    // The dialog that hosts the page, for the page body's barriers.
+    ZyDialogKey *dialogBarrierHostKey = nullptr;
+};
+
+// The three kind tabs (expense, income, transfer) and their animated move.
+// `index` changes at once when a move starts; `indexIsChanging` holds until
+// the move has settled. Listeners hear both moments.
+class KindTabController : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int kLength = 3;
+    static constexpr int kAnimationMs = 300;
+
+    explicit KindTabController(int initialIndex, QObject *parent = nullptr);
+
+    int index() const { return index_; }
+    bool indexIsChanging() const { return changing_; }
+    // Where the indicator is now, between 0 and 2.
+    double position() const { return position_; }
+    void animateTo(int index);
+
+Q_SIGNALS:
+    void changed();
+    void positionChanged();
+
+private:
+    int index_;
+    bool changing_ = false;
+    double position_;
+    QVariantAnimation *animation_ = nullptr;
+};
+
+// The page on which a bill is recorded or changed. This part owns its life
+// cycle: it adopts the registered controller (or builds and registers one),
+// binds the kind tabs to the controller both ways, follows the profile and
+// the on-screen keyboard, and takes it all down in order when it goes.
+class BillEditPage : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit BillEditPage(BillEditPageArgs args, QWidget *parent = nullptr);
+    ~BillEditPage() override;
+
+    // Registers a controller unless one is, then opens the page as a
+    // header-less dialog 1.3 times the desktop dialog size that a click
+    // outside does not close. Completes with the bill the page saved.
+    static QCoro::Task<std::optional<BillBean>> show(QWidget *context, BillEditPageArgs args);
+
+    const BillEditPageArgs &args() const { return args_; }
+    BillEditController &ctl() const { return *ctl_; }
+    KindTabController &tabController() const { return *tabController_; }
+    Observable<bool> &showExpandButton() { return showExpandButton_; }
+    QTextEdit *remarkField() const { return remarkField_; }
+    // How often the page was rebuilt for a profile change.
+    int profileRebuilds() const { return profileRebuilds_; }
+
+    // The remark suggestions shown under the remark field; the page takes
+    // the view and shows it over itself.
+    void showMatchOverlay(QWidget *overlay);
+    QWidget *matchOverlay() const { return matchOverlay_; }
+    void hideOverlay();
+    void updateRemarkExpandButton();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void tabControllerListener();
+    void onKeyboardVisibility(bool visible);
+    void rebuildForProfile();
+
+    BillEditPageArgs args_;
+    BillEditController *ctl_ = nullptr;
+    QPointer<QWidget> matchOverlay_;
+    Observable<bool> showExpandButton_ {false};
+    KindTabController *tabController_ = nullptr;
+    QWidget *tabBar_ = nullptr;
+    QTextEdit *remarkField_ = nullptr;
+    QMetaObject::Connection profileSub_;
+    QMetaObject::Connection keyboardSub_;
+    QMetaObject::Connection tabListener_;
+    QMetaObject::Connection remarkListener_;
+    int profileRebuilds_ = 0;
+};

@@ -1,0 +1,498 @@
+#include "widgets/dialogs/bill_type_edit_dialog.h"
+
+#include "app/zy_context_extensions.h"
+#include "common/file_logger.h"
+#include "common/file_util.h"
+#include "common/toast.h"
+#include "common/translation_service.h"
+#include "core/db/beans/bill_book_bean.h"
+#include "core/db/beans/book_type_records.h"
+#include "core/http/image_apis.h"
+#include "core/managers/bill_type_manager.h"
+#include "core/managers/book_manager.h"
+#include "widgets/asset_picture.h"
+#include "widgets/bill_type_icon.h"
+#include "widgets/dialogs/standard_dialogs.h"
+#include "widgets/dialogs/zy_dialog.h"
+#include "widgets/my_list_tile.h"
+#include "widgets/sheet/bill_type_choose_sheet.h"
+#include "widgets/zy_card.h"
+#include "widgets/zy_cupertino_button.h"
+#include "widgets/zy_cupertino_switch.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr qint64 kFirstSystemTid = 495;
+constexpr qint64 kLastSystemTid = 512;
+const QString kQuestionPicture = QStringLiteral("assets/images/question.png");
+
+bool isSystemTid(std::optional<qint64> tid)
+{
+    return tid && *tid >= kFirstSystemTid && *tid <= kLastSystemTid;
+}
+
+bool hasIcon(const BillTypeBean &type)
+{
+    return type.icon && !type.icon->isEmpty();
+}
+
+// The 80 × 80 box of the type's icon; a tap opens the icon chooser.
+class IconBox : public QWidget
+{
+public:
+    IconBox(Observable<BillTypeBean> &type, std::function<void()> onTap, QWidget *parent)
+        : QWidget(parent)
+        , type_(type)
+        , onTap_(std::move(onTap))
+    {
+        setFixedSize(80, 80);
+        setCursor(Qt::PointingHandCursor);
+        setObjectName(QStringLiteral("iconBox"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(ZyContextExtensions::popupBackgroundColor(this));
+        painter.drawRoundedRect(QRectF(rect()), 8, 8);
+        const BillTypeBean &type = type_.get();
+        if (hasIcon(type) || type.useWord()) {
+            BillTypeIcon::Options icon;
+            icon.type = type;
+            icon.size = 50;
+            icon.decoration = 0;
+            icon.defIcon = kQuestionPicture;
+            BillTypeIcon::paint(painter, QRectF(15, 15, 50, 50), icon, this);
+            return;
+        }
+        AssetPicture::paint(painter, QRectF(25, 14, 30, 30), kQuestionPicture);
+        QFont font = painter.font();
+        font.setPixelSize(11);
+        painter.setFont(font);
+        painter.setPen(ZyContextExtensions::color54(this));
+        painter.drawText(QRectF(0, 48, 80, 20), Qt::AlignCenter, translate(QStringLiteral("点击选择")));
+    }
+
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onTap_)
+            onTap_();
+    }
+
+private:
+    Observable<BillTypeBean> &type_;
+    std::function<void()> onTap_;
+};
+
+void removeLocalIcon(const QString &reference)
+{
+    try {
+        FileUtil::deleteLocalImageIfNeed(reference);
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("BillTypeEditDialog icon file"), error);
+    }
+}
+
+QWidget *divider(QWidget *parent)
+{
+    auto *line = new QWidget(parent);
+    line->setFixedHeight(1);
+    line->setStyleSheet(QStringLiteral("background: %1").arg(ZyContextExtensions::color12(parent).name(QColor::HexArgb)));
+    return line;
+}
+
+} // namespace
+
+BillTypeEditDialog::BillTypeEditDialog(Args args, QWidget *parent)
+    : QWidget(parent)
+    , args_(std::move(args))
+{
+    sharedBook_ = BookManager::instance().bookOf(args_.bid.value_or(0)).isShare();
+    BillTypeBean type;
+    const std::optional<qint64> fatherTid = args_.father ? args_.father->tid : std::nullopt;
+    if (args_.type) {
+        type = args_.type->copy();
+        type.fatherTid = fatherTid;
+        if (TypeRecords::isHttpIcon(type))
+            firstIcon_ = type.icon;
+    } else {
+        type.name = QString();
+        type.fatherTid = fatherTid;
+        type.createTime = QDateTime::currentDateTime();
+        type.count = 0;
+    }
+    if (args_.father && args_.father->income)
+        type.income = args_.father->income;
+    else if (args_.type && args_.type->income)
+        type.income = args_.type->income;
+    else
+        type.income = args_.income;
+    type_.replace(type);
+    buildLayout();
+}
+
+BillTypeEditDialog::~BillTypeEditDialog()
+{
+    // Icon files the chooser made here and that no saved type took are this
+    // dialog's leftovers.
+    for (const QString &reference : std::as_const(madeIcons_))
+        removeLocalIcon(reference);
+}
+
+QString BillTypeEditDialog::dialogTitle(const std::optional<BillTypeBean> &father,
+                                        const std::optional<BillTypeBean> &type)
+{
+    if (type)
+        return QStringLiteral("编辑分类");
+    return father ? QStringLiteral("添加二级分类") : QStringLiteral("添加一级分类");
+}
+
+QCoro::Task<std::optional<BillTypeBean>> BillTypeEditDialog::show(QWidget *context, Args args)
+{
+    ZyDialogOptions options;
+    options.title = translate(dialogTitle(args.father, args.type));
+    auto *dialog = new BillTypeEditDialog(std::move(args));
+    const std::optional<QVariant> result = co_await showZyDialog(context, dialog, options);
+    if (!result || result->userType() != qMetaTypeId<BillTypeBean>())
+        co_return std::nullopt;
+    co_return result->value<BillTypeBean>();
+}
+
+bool BillTypeEditDialog::showsNoBudgetRow() const
+{
+    const BillTypeBean &type = type_.get();
+    return type.income == 2 && !sharedBook_ && !isSystemTid(type.tid);
+}
+
+void BillTypeEditDialog::buildLayout()
+{
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(12, 8, 12, 12);
+    column->setSpacing(0);
+
+    auto *cardBody = new QWidget;
+    auto *row = new QHBoxLayout(cardBody);
+    row->setContentsMargins(10, 10, 10, 10);
+    row->setSpacing(10);
+    QPointer<BillTypeEditDialog> self = this;
+    iconBox_ = new IconBox(
+        type_,
+        [self] {
+            if (self)
+                self->onImageTap();
+        },
+        cardBody);
+    row->addWidget(iconBox_, 0, Qt::AlignTop);
+    auto *fields = new QWidget(cardBody);
+    auto *fieldColumn = new QVBoxLayout(fields);
+    fieldColumn->setContentsMargins(0, 0, 0, 0);
+    fieldColumn->setSpacing(0);
+
+    nameField_ = new QLineEdit;
+    nameField_->setObjectName(QStringLiteral("nameField"));
+    nameField_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    nameField_->setPlaceholderText(translate(QStringLiteral("建议4字内")));
+    nameField_->setFrame(false);
+    nameField_->setText(type_.get().name.value_or(QString()));
+    connect(nameField_, &QLineEdit::textEdited, this, [this](const QString &text) {
+        nameEdited_ = true;
+        BillTypeBean type = type_.get();
+        type.name = text;
+        type_.replace(type);
+    });
+    connect(nameField_, &QLineEdit::returnPressed, nameField_, [this] { nameField_->clearFocus(); });
+    MyListTile::Options nameRow;
+    nameRow.title = translate(args_.father ? QStringLiteral("二级分类名称") : QStringLiteral("分类名称"));
+    nameRow.trailing = nameField_;
+    nameRow.expandTrailing = true;
+    fieldColumn->addWidget(new MyListTile(nameRow, fields));
+    fieldColumn->addWidget(divider(fields));
+
+    useWordSwitch_ = flagSwitch(&TypeRecords::setUseWord, type_.get().useWord());
+    MyListTile::Options useWordRow;
+    useWordRow.title = translate(QStringLiteral("设首字为图标"));
+    useWordRow.subtitle = translate(QStringLiteral("试试分类名输入emoji"));
+    useWordRow.trailing = useWordSwitch_;
+    fieldColumn->addWidget(new MyListTile(useWordRow, fields));
+    row->addWidget(fields, 1);
+    column->addWidget(new ZyCard(cardBody));
+
+    if (showsNoBudgetRow()) {
+        column->addSpacing(10);
+        column->addWidget(divider(content));
+        noBudgetSwitch_ = flagSwitch(&TypeRecords::setNoBudget, type_.get().noBudget());
+        MyListTile::Options budgetRow;
+        budgetRow.title = translate(QStringLiteral("不计入预算"));
+        budgetRow.icon = AppIcon::helpOutline;
+        budgetRow.onTap = [] { showToast(translate(QStringLiteral("选择该分类后账单将默认设为不计入预算"))); };
+        budgetRow.trailing = noBudgetSwitch_;
+        column->addWidget(new MyListTile(budgetRow, content));
+    }
+    column->addSpacing(20);
+    column->addWidget(new ZyConfirmButton(translate(QStringLiteral("确 定")), [self] {
+        if (self)
+            self->onSaveBtn();
+    }));
+    column->addStretch(1);
+    scroll->setWidget(content);
+    outer->addWidget(scroll);
+
+    type_.listen(this, [this](const BillTypeBean &) { refreshIconBox(); });
+}
+
+ZyCupertinoSwitch *BillTypeEditDialog::flagSwitch(void (*setFlag)(BillTypeBean &, bool), bool value)
+{
+    return new ZyCupertinoSwitch(
+        ZyContextExtensions::tintColor(this),
+        [this, setFlag](bool on) {
+            BillTypeBean type = type_.get();
+            setFlag(type, on);
+            type_.replace(type);
+        },
+        std::nullopt, value);
+}
+
+void BillTypeEditDialog::refreshIconBox()
+{
+    if (iconBox_)
+        iconBox_->update();
+    if (useWordSwitch_ && useWordSwitch_->value() != type_.get().useWord())
+        useWordSwitch_->setValue(type_.get().useWord());
+}
+
+void BillTypeEditDialog::mousePressEvent(QMouseEvent *event)
+{
+    // A tap beside the name field lets go of it.
+    if (nameField_ && nameField_->hasFocus())
+        nameField_->clearFocus();
+    QWidget::mousePressEvent(event);
+}
+
+QCoro::Task<> BillTypeEditDialog::onImageTap()
+{
+    QPointer<BillTypeEditDialog> self = this;
+    std::optional<QVariantMap> chosen;
+    bool answered = false;
+    co_await BillTypeIconChooseSheet::show(this, [&chosen, &answered](std::optional<QVariantMap> icon) {
+        chosen = std::move(icon);
+        answered = true;
+    });
+    if (!self || !answered)
+        co_return;
+    self->applyChosenIcon(chosen);
+}
+
+void BillTypeEditDialog::applyChosenIcon(const std::optional<QVariantMap> &icon)
+{
+    if (!icon)
+        return;
+    BillTypeBean type = type_.get();
+    const bool useWord = icon->value(QStringLiteral("useWord")).toBool();
+    TypeRecords::setUseWord(type, useWord);
+    const QString reference = icon->value(QStringLiteral("icon")).toString();
+    type.icon = reference.isEmpty() ? std::nullopt : std::optional<QString>(reference);
+    // Only a picture file that the chooser put into the picture store during
+    // this dialog is ever uploaded or deleted.
+    if (reference.startsWith(QLatin1String("file:")) && FileUtil::localImageFile(reference))
+        madeIcons_.insert(reference);
+    const QString name = icon->value(QStringLiteral("name")).toString();
+    const bool takesName = (!isModify() && !nameEdited_ && !name.isEmpty()) || nameField_->text().isEmpty() || useWord;
+    if (takesName) {
+        type.name = name;
+        nameField_->setText(name);
+    }
+    type_.replace(type);
+}
+
+QCoro::Task<bool> BillTypeEditDialog::uploadMadeIcon(BillTypeBean &type)
+{
+    if (!TypeRecords::isFileIcon(type) || !madeIcons_.contains(*type.icon))
+        co_return true;
+    const QString reference = *type.icon;
+    showLoading();
+    const std::optional<QString> file = FileUtil::localImageFile(reference);
+    QFile picture(file.value_or(QString()));
+    if (!file || !picture.open(QIODevice::ReadOnly)) {
+        hideLoading();
+        showToast(translate(QStringLiteral("图片处理失败")));
+        co_return false;
+    }
+    const QByteArray bytes = picture.readAll();
+    picture.close();
+    const QString tag = QStringLiteral("type");
+    const QString address = co_await Apis::uploadImage(bytes, tag);
+    if (address.isEmpty()) {
+        hideLoading();
+        showToast(translate(QStringLiteral("图片上传失败")));
+        co_return false;
+    }
+    type.icon = address;
+    removeLocalIcon(reference);
+    madeIcons_.remove(reference);
+    hideLoading();
+    co_return true;
+}
+
+QCoro::Task<> BillTypeEditDialog::onSaveBtn()
+{
+    if (saving_)
+        co_return;
+    saving_ = true;
+    QPointer<BillTypeEditDialog> self = this;
+    BillTypeBean t = type_.get();
+    const auto finish = [self] {
+        if (self)
+            self->saving_ = false;
+    };
+    if (!hasIcon(t) && !t.useWord()) {
+        showToast(translate(QStringLiteral("请选择分类图标")));
+        finish();
+        co_return;
+    }
+    if (t.name.value_or(QString()).isEmpty()) {
+        showToast(translate(QStringLiteral("请输入分类名称")));
+        finish();
+        co_return;
+    }
+    BillTypeManager &manager = BillTypeManager::instance();
+    const qint64 income = t.income.value_or(0);
+    if (!sharedBook_) {
+        const std::optional<BillTypeBean> clash
+            = manager.findInDB(TypeRecords::typeName(t), TypeRecords::subname(t), income);
+        const bool isNew = !args_.type || !args_.type->tid;
+        if (isNew && clash) {
+            if (!clash->del) {
+                showToast(translate(QStringLiteral("该分类已存在")));
+                finish();
+                co_return;
+            }
+            AlertDialogOptions ask;
+            ask.okText = translate(QStringLiteral("恢复"));
+            const QString message = translateArgs(
+                QStringLiteral("发现在您已停用分类中已经存在 「%s」 ，是否恢复并修改为当前设置？"), {t.shortname()});
+            const std::optional<bool> confirmed
+                = co_await showAlertDialog(translate(QStringLiteral("恢复")), message, ask);
+            if (!self)
+                co_return;
+            if (confirmed != true) {
+                showToast(translate(QStringLiteral("操作已取消")));
+                finish();
+                co_return;
+            }
+            // The revived row takes the picture only once it is uploaded.
+            const bool uploaded = co_await self->uploadMadeIcon(t);
+            if (!self)
+                co_return;
+            if (!uploaded) {
+                finish();
+                co_return;
+            }
+            self->type_.replace(t);
+            BillTypeBean revived = *clash;
+            revived.del = std::nullopt;
+            revived.icon = t.icon;
+            revived.fatherTid = t.fatherTid;
+            revived.createTime = t.createTime;
+            revived.extend1 = t.extend1;
+            revived.extend2 = t.extend2;
+            if (manager.updateType(revived) <= 0) {
+                showToast(translate(QStringLiteral("添加分类失败")));
+                finish();
+                co_return;
+            }
+            finish();
+            self->closeWith(revived);
+            co_return;
+        }
+        if (!isNew && clash && clash->tid != t.tid && !isSystemTid(t.tid)) {
+            showToast(translate(QStringLiteral("修改失败，分类已存在")));
+            finish();
+            co_return;
+        }
+    }
+    t.name = nameField_->text();
+    if (!t.tid && t.count.value_or(0) == 0) {
+        if (!t.fatherTid || *t.fatherTid < 1) {
+            qint64 parents = 0;
+            for (const BillTypeBean &cached : manager.types()) {
+                if ((!cached.fatherTid || *cached.fatherTid < 1) && cached.tid && manager.hasChild(*cached.tid))
+                    ++parents;
+            }
+            t.count = parents;
+        } else {
+            t.count = qint64(manager.subTypesOf(*t.fatherTid).size());
+        }
+    }
+    const bool uploaded = co_await uploadMadeIcon(t);
+    if (!self)
+        co_return;
+    if (!uploaded) {
+        finish();
+        co_return;
+    }
+    self->type_.replace(t);
+    if (!sharedBook_) {
+        const qint64 tid = manager.updateType(t);
+        if (tid <= 0) {
+            // Nothing was written: the dialog stays open with the uploaded
+            // picture, and the old picture stays where it is.
+            showToast(translate(QStringLiteral("添加分类失败")));
+            finish();
+            co_return;
+        }
+        t.tid = tid;
+        const qint64 bid = args_.bid.value_or(0);
+        if (bid > 0) {
+            BillBookBean book = BookManager::instance().bookOf(bid);
+            if (book.types && !book.types->isEmpty()) {
+                QStringList ids;
+                bool listed = false;
+                for (const QString &part : book.types->split(QLatin1Char(','))) {
+                    bool ok = false;
+                    const qint64 id = part.trimmed().toLongLong(&ok);
+                    if (!ok)
+                        continue;
+                    ids.append(QString::number(id));
+                    listed = listed || id == tid;
+                }
+                if (!listed)
+                    ids.append(QString::number(tid));
+                book.types = ids.join(QLatin1Char(','));
+                BookManager::instance().updateBillBook(book);
+            }
+        }
+        // The old picture goes only now that the type no longer names it.
+        if (firstIcon_ && firstIcon_ != t.icon) {
+            QCoro::Task<> removal = Apis::deleteImage(firstIcon_);
+            Q_UNUSED(removal);
+        }
+    }
+    finish();
+    closeWith(t);
+}
+
+void BillTypeEditDialog::closeWith(const BillTypeBean &type)
+{
+    result_ = type;
+    Q_EMIT closedWith(type);
+    closeZyDialog(this, QVariant::fromValue(type));
+}

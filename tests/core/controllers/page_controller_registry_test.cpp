@@ -1,0 +1,67 @@
+#include "core/controllers/page_controller_registry.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+namespace {
+
+QStringList &events()
+{
+    static QStringList log;
+    return log;
+}
+
+class FirstController : public PageController
+{
+public:
+    explicit FirstController(QString name)
+        : name_(std::move(name))
+    {
+    }
+    ~FirstController() override { events().append(QStringLiteral("destroyed ") + name_); }
+
+protected:
+    void onInit() override
+    {
+        events().append(QStringLiteral("init ") + name_ + QStringLiteral(" found:")
+                        + (PageControllerRegistry::instance().find<FirstController>() == this ? QStringLiteral("self")
+                                                                                              : QStringLiteral("none")));
+    }
+    void onClose() override
+    {
+        events().append(QStringLiteral("close ") + name_ + QStringLiteral(" found:")
+                        + (PageControllerRegistry::instance().isRegistered<FirstController>() ? QStringLiteral("yes")
+                                                                                              : QStringLiteral("no")));
+    }
+
+private:
+    QString name_;
+};
+
+class OtherController : public PageController
+{
+};
+
+TEST(PageControllerRegistry, OnePerTypeStartedOnPutAndClosedOnRemove)
+{
+    events().clear();
+    PageControllerRegistry &registry = PageControllerRegistry::instance();
+    EXPECT_FALSE(registry.isRegistered<FirstController>());
+    FirstController &first = registry.put(std::make_unique<FirstController>(QStringLiteral("a")));
+    EXPECT_EQ(registry.find<FirstController>(), &first);
+    EXPECT_EQ(registry.find<OtherController>(), nullptr) << "kept by type";
+    registry.put(std::make_unique<OtherController>());
+    // A second one of a type replaces the first, which closes first.
+    registry.put(std::make_unique<FirstController>(QStringLiteral("b")));
+    EXPECT_TRUE(registry.remove<FirstController>());
+    EXPECT_FALSE(registry.remove<FirstController>());
+    EXPECT_TRUE(registry.isRegistered<OtherController>());
+    registry.clear();
+    EXPECT_FALSE(registry.isRegistered<OtherController>());
+    EXPECT_EQ(events(), (QStringList {QStringLiteral("init a found:self"), QStringLiteral("close a found:no"),
+                                      QStringLiteral("destroyed a"), QStringLiteral("init b found:self"),
+                                      QStringLiteral("close b found:no"), QStringLiteral("destroyed b")}));
+}
+
+} // namespace
