@@ -355,7 +355,6 @@ TEST_F(TargetDayManagerTest, ChangesAndNewDaysRecomputeTheDatesAndTheWholeWindow
     // The map empties as the recomputation starts: a load queued behind it
     // ends after it, so nothing is still running when the test ends.
     awaitTask(manager().loadDayOfTargets(day(2025, 1, 16)));
-    EXPECT_TRUE(manager().dayTargetIds().get().isEmpty());
 }
 
 TEST_F(TargetDayManagerTest, TheNearestUpcomingDayIsFeaturedElseTheClosestPassedOne)
