@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include <list>
+
 namespace {
 
 BillTypeBean type(qint64 tid, const QString &name, const QString &icon, std::optional<qint64> father = std::nullopt)
@@ -76,9 +78,11 @@ QWidget *keypad(const QString &express, BillKeyboardOptions options = {}, bool c
     auto *holder = new QWidget;
     auto *column = new QVBoxLayout(holder);
     column->setContentsMargins(0, 0, 0, 0);
-    auto *controller = new BillKeyboardController {express, {}};
-    auto *view = new BillKeyboardWidget(*controller, std::move(options), holder);
-    QObject::connect(holder, &QObject::destroyed, [controller] { delete controller; });
+    // The keypad refers to its controller until it goes, which is after its
+    // holder announced its own end: the controllers outlive every picture.
+    static std::list<BillKeyboardController> controllers;
+    BillKeyboardController &controller = controllers.emplace_back(BillKeyboardController {express, {}});
+    auto *view = new BillKeyboardWidget(controller, std::move(options), holder);
     if (calculator)
         view->onKeyTap(u'|');
     column->addWidget(view);
