@@ -61,7 +61,7 @@ void FirstFrameProbe::watchStartUp()
     connect(controller, &HomeShellController::startedChanged, this, [this, controller] {
         started_ = controller->isStarted();
         reportWhenReady();
-    }, Qt::UniqueConnection);
+    });
 }
 
 bool FirstFrameProbe::eventFilter(QObject *watched, QEvent *event)

@@ -23,7 +23,9 @@ const BoxShadow kShadow {QColor(0, 0, 0, 10), QPointF(0, 0), 2};
 
 TipBubble *TipBubble::open(QWidget *anchor, QWidget *content, Options options)
 {
-    if (!anchor || !anchor->window() || !anchor->isVisible()) {
+    // Shown within its window; the window itself may still be unshown, as
+    // for a picture of it.
+    if (!anchor || !anchor->isVisibleTo(anchor->window())) {
         delete content;
         return nullptr;
     }

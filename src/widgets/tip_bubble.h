@@ -45,7 +45,7 @@ public:
     static constexpr int kFadeOutMs = 100;
 
     // Opens `content` (taken over) from `anchor` in the anchor's window;
-    // none when the anchor is not shown in one.
+    // none when the anchor is hidden in it.
     static TipBubble *open(QWidget *anchor, QWidget *content, Options options = {});
 
     QWidget *content() const { return content_; }
