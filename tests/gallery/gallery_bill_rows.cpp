@@ -9,6 +9,9 @@
 #include "core/db/db.h"
 #include "core/managers/bill_controller.h"
 #include "core/managers/bill_type_manager.h"
+#include "core/managers/book_manager.h"
+#include "platform/platform_registry.h"
+#include "platform/standard_directories.h"
 #include "widgets/bill_card/bill_list_model.h"
 #include "widgets/bill_card/bill_list_view.h"
 #include "widgets/bill_card/cash_bill_card.h"
@@ -41,9 +44,12 @@ const Seeded &seeded()
 {
     static const Seeded data = [] {
         Seeded result;
+        // The database lives in the gallery's private home.
+        PlatformRegistry::instance().registerPlugin(std::make_shared<XdgStandardDirectories>());
         DB::configureDesktopDatabasePath();
         DB::instance().ensureInitialized();
         BillTypeManager::instance().reload();
+        BookManager::instance().reload();
         BillController::instance().init();
         auto wallet = std::make_shared<CashBean>();
         wallet->cid = 1;

@@ -783,7 +783,9 @@ double drawCycleHeader(const Pass &pass, const CashBillCard &card, const QRectF 
     fillRounded(pass, spanBox, CornerRadii::all(3), ZyContextExtensions::color12(pass.place));
     drawText(pass, spanBox, span, spanFont, secondary, Qt::AlignCenter);
 
-    const double chevronLeft = box.right() - kInset - 20;
+    // The ribbon takes the top right corner; the chevron and totals keep clear of it.
+    const double ribbonSpace = card.showsUnbilledRibbon() ? 22 : 0;
+    const double chevronLeft = box.right() - kInset - 20 - ribbonSpace;
     if (pass.paints()) {
         QPainter &painter = *pass.painter;
         painter.save();

@@ -157,7 +157,7 @@ TEST(BillCardAmount, BillAmountFormFollowsTheSignTable)
         const BaseBillCard card(c.make());
         const BillAmountView view = card.wAmount();
         EXPECT_EQ(view.form, BillAmountView::Form::billAmount);
-        EXPECT_EQ(view.sign, QString::fromLatin1(c.sign));
+        EXPECT_EQ(view.sign, c.sign);
         EXPECT_NEAR(view.value, c.value, 1e-9);
         EXPECT_EQ(view.valueText, money(std::abs(c.value)));
         EXPECT_EQ(view.grossText, c.gross ? std::optional<QString>(money(*c.gross)) : std::nullopt);
@@ -332,13 +332,18 @@ TEST(BillCardSubTitle, MarksAndPiecesFollowTheBill)
 
     // A shared bill not yet synchronised shows the crossed-out cloud without the book.
     bill.splitted.reset();
+    bill.billTime = at(2024, 3, 5, 9);
     bill.sBid = QStringLiteral("s1");
     bill.unsync = 1;
     subTitle = BaseBillCard(bill).wSubTitle(options);
     ASSERT_TRUE(subTitle.present);
+    ASSERT_FALSE(subTitle.marks.isEmpty());
     EXPECT_EQ(subTitle.marks.first().kind, BillSubTitleMark::Kind::cloudOff);
     bill.unsync = 0;
-    EXPECT_FALSE(BaseBillCard(bill).wSubTitle(options).present);
+    EXPECT_TRUE(BaseBillCard(bill).wSubTitle(options).marks.isEmpty());
+    options.book = true;
+    EXPECT_EQ(BaseBillCard(bill).wSubTitle(options).marks.first().kind, BillSubTitleMark::Kind::cloud);
+    options.book = false;
 
     // Related bills share one mark colour.
     bill.relationId = QStringLiteral("r-1");
