@@ -23,7 +23,7 @@ void notInstalled(const char *what)
 QCoro::Task<bool> confirmDelete(QString problem)
 {
     AlertDialogOptions options;
-    options.okText = QStringLiteral("删除");
+    options.okText = translate(QStringLiteral("删除"));
     const std::optional<bool> answer = co_await showAlertDialog(translate(QStringLiteral("提示")), problem, options);
     co_return answer.value_or(false);
 }

@@ -91,7 +91,7 @@ BillListView::BillListView(QWidget *parent, BillTotalsSource *totals)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setUniformItemSizes(false);
     setLayoutMode(QListView::Batched);
-    setBatchSize(200);
+    setBatchSize(40);
     setMouseTracking(true);
     setFocusPolicy(Qt::NoFocus);
     viewport()->setAutoFillBackground(false);
