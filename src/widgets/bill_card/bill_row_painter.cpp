@@ -443,6 +443,43 @@ struct Content
     double top = 0;
 };
 
+// The second line of styles 0 and 3: the sub-title, and at its right the
+// amount extension or the account text; whether the line holds anything.
+bool drawSecondLine(const Pass &pass, const NormalBillCard &card, double left, double right, double top, bool cashShown)
+{
+    const double width = std::max(0.0, right - left);
+    const BillSubTitle subTitle = card.subTitleOfStyle();
+    double rightWidth = 0;
+    bool hasLine = subTitle.present;
+    if (card.options().amountExtEnable) {
+        const std::optional<BaseBillCard::AmountExt> ext = card.wAmountExt();
+        rightWidth = std::min(amountExtWidth(pass, ext), width * 0.5);
+        if (ext) {
+            drawAmountExt(pass, *ext, right, top, rightWidth + 1);
+            hasLine = true;
+        }
+    } else if (cashShown) {
+        const BillCashText cash = card.wCash();
+        if (!cash.isEmpty()) {
+            rightWidth = drawCash(pass, cash, right, top, width * 0.45);
+            hasLine = true;
+        }
+    }
+    drawSubTitle(pass, subTitle, left, top, std::max(0.0, width - rightWidth - 8));
+    return hasLine;
+}
+
+// The creator and payer line, right-aligned; the height it took.
+double drawCreator(const Pass &pass, const NormalBillCard &card, double left, double top, double width)
+{
+    const QString creator = card.wCreator();
+    if (creator.isEmpty())
+        return 0;
+    drawText(pass, QRectF(left, top + 2, width, 14), creator, pass.font(10, QFont::Normal),
+             ZyContextExtensions::color54(pass.place), Qt::AlignRight | Qt::AlignVCenter);
+    return 16;
+}
+
 double style0(const Pass &pass, const NormalBillCard &card, const Content &c)
 {
     const NormalBillCardOptions &options = card.options();
@@ -456,38 +493,14 @@ double style0(const Pass &pass, const NormalBillCard &card, const Content &c)
     drawText(pass, QRectF(textLeft, y, std::max(0.0, textWidthAll - amountSize.width - 8), 20), card.wTitle(),
              pass.font(14, QFont::Medium), ZyContextExtensions::color87(pass.place));
     y += 22;
-    const BillSubTitle subTitle = card.subTitleOfStyle();
-    double rightWidth = 0;
-    const double secondTop = y;
-    bool hasSecond = subTitle.present;
-    if (options.amountExtEnable) {
-        const std::optional<BaseBillCard::AmountExt> ext = card.wAmountExt();
-        rightWidth = std::min(amountExtWidth(pass, ext), textWidthAll * 0.5);
-        if (ext) {
-            drawAmountExt(pass, *ext, c.right, secondTop, rightWidth + 1);
-            hasSecond = true;
-        }
-    } else if (card.showsCashInStyle0()) {
-        const BillCashText cash = card.wCash();
-        if (!cash.isEmpty()) {
-            rightWidth = drawCash(pass, cash, c.right, secondTop, textWidthAll * 0.45);
-            hasSecond = true;
-        }
-    }
-    drawSubTitle(pass, subTitle, textLeft, secondTop, std::max(0.0, textWidthAll - rightWidth - 8));
-    if (hasSecond)
+    if (drawSecondLine(pass, card, textLeft, c.right, y, card.showsCashInStyle0()))
         y += 16;
     if (card.hasExtConent()) {
         const double blockHeight = drawRemarkBlock(pass, card.wRemarkAndImage(), textLeft, y + 4, textWidthAll);
         if (blockHeight > 0)
             y += blockHeight + 4;
     }
-    const QString creator = card.wCreator();
-    if (!creator.isEmpty()) {
-        drawText(pass, QRectF(textLeft, y + 2, textWidthAll, 14), creator, pass.font(10, QFont::Normal),
-                 ZyContextExtensions::color54(pass.place), Qt::AlignRight | Qt::AlignVCenter);
-        y += 16;
-    }
+    y += drawCreator(pass, card, textLeft, y, textWidthAll);
     const double height = std::max(kMinRowHeight, y + kPadding - c.top);
     const double iconTop = card.iconOnTop() ? c.top + kPadding : c.top + (height - iconSize) / 2;
     drawTypeIcon(pass, card, QRectF(c.left, iconTop, iconSize, iconSize));
@@ -559,37 +572,14 @@ double style3(const Pass &pass, const NormalBillCard &card, const Content &c)
     drawText(pass, QRectF(x, y, std::max(0.0, titleRight - x), 20), title.text, pass.font(12, QFont::Normal, true),
              AppTheme::instance().installed().largeBodyText);
     y += 22;
-    const BillSubTitle subTitle = card.subTitleOfStyle();
-    double rightWidth = 0;
-    bool hasSecond = subTitle.present;
-    if (options.amountExtEnable) {
-        const std::optional<BaseBillCard::AmountExt> ext = card.wAmountExt();
-        rightWidth = std::min(amountExtWidth(pass, ext), textWidthAll * 0.5);
-        if (ext) {
-            drawAmountExt(pass, *ext, c.right, y, rightWidth + 1);
-            hasSecond = true;
-        }
-    } else if (options.cashEnable) {
-        const BillCashText cash = card.wCash();
-        if (!cash.isEmpty()) {
-            rightWidth = drawCash(pass, cash, c.right, y, textWidthAll * 0.45);
-            hasSecond = true;
-        }
-    }
-    drawSubTitle(pass, subTitle, textLeft, y, std::max(0.0, textWidthAll - rightWidth - 8));
-    if (hasSecond)
+    if (drawSecondLine(pass, card, textLeft, c.right, y, options.cashEnable))
         y += 16;
     const QStringList photos = card.bill().photoUrls();
     if (!photos.isEmpty()) {
         drawPhotos(pass, photos, textLeft, y + 4, textWidthAll);
         y += kPhotoSize + 4;
     }
-    const QString creator = card.wCreator();
-    if (!creator.isEmpty()) {
-        drawText(pass, QRectF(textLeft, y + 2, textWidthAll, 14), creator, pass.font(10, QFont::Normal),
-                 ZyContextExtensions::color54(pass.place), Qt::AlignRight | Qt::AlignVCenter);
-        y += 16;
-    }
+    y += drawCreator(pass, card, textLeft, y, textWidthAll);
     const double height = std::max(kMinRowHeight, y + kPadding - c.top);
     drawTypeIcon(pass, card, QRectF(c.left, c.top + kPadding, iconSize, iconSize));
     return height;
@@ -637,12 +627,7 @@ double style4(const Pass &pass, const NormalBillCard &card, const Content &c)
         if (blockHeight > 0)
             y += blockHeight + 4;
     }
-    const QString creator = card.wCreator();
-    if (!creator.isEmpty()) {
-        drawText(pass, QRectF(textLeft, y, textWidthAll, 14), creator, pass.font(10, QFont::Normal),
-                 ZyContextExtensions::color54(pass.place), Qt::AlignRight | Qt::AlignVCenter);
-        y += 14;
-    }
+    y += drawCreator(pass, card, textLeft, y - 2, textWidthAll);
     const bool dayEnd = card.isDayEnd();
     const double height = std::max(dayEnd ? 50.0 : 56.0, y + 6 - c.top);
     drawTypeIcon(pass, card, QRectF(c.left, c.top + 10, iconSize, iconSize));
