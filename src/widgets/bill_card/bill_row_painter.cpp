@@ -634,7 +634,7 @@ double style4(const Pass &pass, const NormalBillCard &card, const Content &c)
     if (timeline && pass.paints()) {
         const bool dark = ZyContextExtensions::isDarkAt(pass.place);
         const QColor line
-            = dark ? withAlpha(Qt::white, 0.24) : withAlpha(AppTheme::instance().installed().divider, 0.15 * 5);
+            = dark ? withAlpha(Qt::white, 0.24) : withAlpha(AppTheme::instance().installed().divider, 0.15);
         QPainter &painter = *pass.painter;
         const QPointF node(nodeX, c.top + 16 + 5);
         painter.setPen(QPen(line, 1));
