@@ -480,16 +480,34 @@ double drawCreator(const Pass &pass, const NormalBillCard &card, double left, do
     return 16;
 }
 
+// The first line of styles 0 and 3: the amount at the right end, and where
+// the text column beside the type icon starts.
+struct FirstLine
+{
+    double textLeft = 0;
+    double textWidth = 0;
+    AmountSize amount;
+};
+
+FirstLine drawFirstLineAmount(const Pass &pass, const NormalBillCard &card, const Content &c)
+{
+    FirstLine line;
+    line.textLeft = c.left + card.options().iconSize + kIconGap;
+    line.textWidth = std::max(0.0, c.right - line.textLeft);
+    const BillAmountView amount = card.wAmount(true);
+    line.amount = drawAmount(pass, card, amount, true, c.right, c.top + kPadding);
+    return line;
+}
+
 double style0(const Pass &pass, const NormalBillCard &card, const Content &c)
 {
     const NormalBillCardOptions &options = card.options();
     const double iconSize = options.iconSize;
-    const double textLeft = c.left + iconSize + kIconGap;
-    const double textWidthAll = std::max(0.0, c.right - textLeft);
+    const FirstLine first = drawFirstLineAmount(pass, card, c);
+    const double textLeft = first.textLeft;
+    const double textWidthAll = first.textWidth;
+    const AmountSize amountSize = first.amount;
     double y = c.top + kPadding;
-    const BillAmountView amount = card.wAmount(true);
-    const AmountSize amountSize = measureAmount(pass, card, amount, true);
-    drawAmount(pass, card, amount, true, c.right, y);
     drawText(pass, QRectF(textLeft, y, std::max(0.0, textWidthAll - amountSize.width - 8), 20), card.wTitle(),
              pass.font(14, QFont::Medium), ZyContextExtensions::color87(pass.place));
     y += 22;
@@ -549,12 +567,11 @@ double style3(const Pass &pass, const NormalBillCard &card, const Content &c)
 {
     const NormalBillCardOptions &options = card.options();
     const double iconSize = options.iconSize;
-    const double textLeft = c.left + iconSize + kIconGap;
-    const double textWidthAll = std::max(0.0, c.right - textLeft);
+    const FirstLine first = drawFirstLineAmount(pass, card, c);
+    const double textLeft = first.textLeft;
+    const double textWidthAll = first.textWidth;
+    const AmountSize amountSize = first.amount;
     double y = c.top + kPadding;
-    const BillAmountView amount = card.wAmount(true);
-    const AmountSize amountSize = measureAmount(pass, card, amount, true);
-    drawAmount(pass, card, amount, true, c.right, y);
     const BillRichTitle title = card.wRichTitle();
     double x = textLeft;
     const double titleRight = c.right - amountSize.width - 8;
