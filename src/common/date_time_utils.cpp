@@ -330,6 +330,18 @@ QString formatDateSkeleton(const QDate &date, const QString &skeleton, const QSt
     return fromUnicode(text);
 }
 
+QString formatDateTimeSkeleton(const QDateTime &t, const QString &skeleton, const QString &languageCode)
+{
+    const std::shared_ptr<icu::SimpleDateFormat> format = skeletonFormat(skeleton, languageCode);
+    if (!format || !t.isValid())
+        return t.toString(Qt::ISODate);
+    // The wall-clock fields of t, read in the formatter's fixed zone.
+    const QDateTime wall(t.date(), t.time(), QTimeZone::utc());
+    icu::UnicodeString text;
+    format->format(static_cast<UDate>(wall.toMSecsSinceEpoch()), text);
+    return fromUnicode(text);
+}
+
 QString formatDate(const QDateTime &t, bool showHours)
 {
     return formatDate(t, showHours, currentDateTextContext());

@@ -104,6 +104,10 @@ QString lunarDescription(const QDateTime &t, bool festival, const DateTextContex
 // "yMMMdEEE"...), through ICU's pattern generator.
 QString formatDateSkeleton(const QDate &date, const QString &skeleton, const QString &languageCode);
 
+// A date and time of day in a locale's form for an ICU skeleton ("Hm",
+// "yMMMEd"...): t's own calendar and clock fields, whatever its zone.
+QString formatDateTimeSkeleton(const QDateTime &t, const QString &skeleton, const QString &languageCode);
+
 namespace DateExt {
 // "2024.03.05"
 QString dot(const QDateTime &t);

@@ -129,7 +129,9 @@ constexpr IconRow kIcons[] = {{AppIcon::add, 0xe145, "add"},
                               {AppIcon::volumeUp, 0xe050, "volume_up"},
                               {AppIcon::warning, 0xe002, "warning"},
                               {AppIcon::arrowForward, 0xe5c8, "arrow_forward"},
-                              {AppIcon::touchApp, 0xe913, "touch_app"}};
+                              {AppIcon::touchApp, 0xe913, "touch_app"},
+                              {AppIcon::cloudOff, 0xe2c1, "cloud_off"},
+                              {AppIcon::callSplit, 0xe0b6, "call_split"}};
 
 constexpr bool tableInOrder()
 {

@@ -130,7 +130,9 @@ enum class AppIcon {
     volumeUp,
     warning,
     arrowForward,
-    touchApp
+    touchApp,
+    cloudOff,
+    callSplit
 };
 
 namespace AppIcons {

@@ -1,0 +1,220 @@
+#include "widgets/bill_card/bill_list_view.h"
+
+#include "widgets/bill_card/bill_card_hooks.h"
+#include "widgets/bill_card/bill_list_model.h"
+#include "widgets/bill_card/cash_bill_card.h"
+#include "widgets/bill_card/check_bill_card.h"
+#include "widgets/bill_card/normal_bill_card.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <cmath>
+
+namespace {
+
+// The header periods a row shows totals for.
+std::optional<BillTotalsPeriod> dayPeriod(const NormalBillCard &card)
+{
+    if (!card.showsDayHeader() || !card.options().totalEnable || card.presetDayTotals() || !card.bill().billTime)
+        return std::nullopt;
+    return card.totalsPeriod(*card.bill().billTime, GroupUnit::day);
+}
+
+std::optional<BillTotalsPeriod> monthPeriod(const NormalBillCard &card)
+{
+    if (card.kind() == BillRowKind::cash || !card.showsMonthHeader() || !card.options().totalEnable)
+        return std::nullopt;
+    return card.totalsPeriod(*card.monthTime(), card.options().group);
+}
+
+} // namespace
+
+BillRowDelegate::BillRowDelegate(BillListModel *model, BillTotalsSource *totals, QObject *parent)
+    : QStyledItemDelegate(parent)
+    , model_(model)
+    , totals_(totals)
+{
+}
+
+QSize BillRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const QWidget *view = option.widget;
+    const auto *list = qobject_cast<const QAbstractItemView *>(view);
+    const double width = list ? list->viewport()->width() : option.rect.width();
+    if (const std::optional<double> kept = model_->cachedHeight(index.row(), width))
+        return {int(width), int(std::ceil(*kept))};
+    const std::unique_ptr<NormalBillCard> card = model_->cardAt(index.row());
+    const double height = BillRowPainter::height(*card, width, list ? list->viewport() : view);
+    model_->storeHeight(index.row(), width, height);
+    return {int(width), int(std::ceil(height))};
+}
+
+BillRowPaintState BillRowDelegate::stateOf(const NormalBillCard &card, int row, bool hovered) const
+{
+    BillRowPaintState state;
+    state.hovered = hovered;
+    state.pressed = row == pressedRow_;
+    state.showBalance = model_->showsBalance(row);
+    if (totals_) {
+        if (const std::optional<BillTotalsPeriod> period = dayPeriod(card))
+            state.dayTotals = totals_->totals(card, *period);
+        if (const std::optional<BillTotalsPeriod> period = monthPeriod(card))
+            state.monthTotals = totals_->totals(card, *period);
+    }
+    return state;
+}
+
+void BillRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const std::unique_ptr<NormalBillCard> card = model_->cardAt(index.row());
+    if (card->options().future)
+        model_->requestLoad(index.row());
+    const auto *list = qobject_cast<const QAbstractItemView *>(option.widget);
+    const QWidget *place = list ? list->viewport() : option.widget;
+    BillRowPainter::paint(*painter, option.rect, *card, stateOf(*card, index.row(), index.row() == hoveredRow_), place);
+}
+
+BillListView::BillListView(QWidget *parent, BillTotalsSource *totals)
+    : QListView(parent)
+    , model_(new BillListModel(this))
+    , totals_(totals ? totals : new LiveBillTotals(this))
+    , delegate_(new BillRowDelegate(model_, totals_, this))
+{
+    setModel(model_);
+    setItemDelegate(delegate_);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFrameShape(QFrame::NoFrame);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setUniformItemSizes(false);
+    setLayoutMode(QListView::Batched);
+    setBatchSize(40);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::NoFocus);
+    viewport()->setAutoFillBackground(false);
+    verticalScrollBar()->setSingleStep(24);
+    connect(totals_, &BillTotalsSource::changed, viewport(), qOverload<>(&QWidget::update));
+}
+
+BillListView::~BillListView() = default;
+
+BillRowHitArea BillListView::hitAt(const QPoint &point) const
+{
+    const QModelIndex index = indexAt(point);
+    if (!index.isValid())
+        return {};
+    const std::unique_ptr<NormalBillCard> card = model_->cardAt(index.row());
+    const QList<BillRowHitArea> areas
+        = BillRowPainter::hitAreas(visualRect(index), *card, delegate_->stateOf(*card, index.row(), false), viewport());
+    return BillRowPainter::hitAt(areas, point);
+}
+
+void BillListView::tapAt(const QPoint &point)
+{
+    const QModelIndex index = indexAt(point);
+    if (!index.isValid())
+        return;
+    const BillRowHitArea area = hitAt(point);
+    const std::unique_ptr<NormalBillCard> card = model_->cardAt(index.row());
+    const BillBean &bill = card->bill();
+    switch (area.hit) {
+    case BillRowHit::none:
+        return;
+    case BillRowHit::totals:
+        model_->toggleBalance(index.row());
+        viewport()->update();
+        return;
+    case BillRowHit::dayHeaderDate:
+        BillCardTap::onDayHeaderTap(card->headerTime());
+        return;
+    case BillRowHit::detailsButton:
+        BillCardTap::onDetailsButtonTap(bill);
+        return;
+    case BillRowHit::cycleHeader:
+        if (card->kind() == BillRowKind::cash) {
+            const auto &cash = static_cast<const CashBillCard &>(*card);
+            if (cash.cashOptions().onMonthTap)
+                cash.cashOptions().onMonthTap(bill);
+        }
+        return;
+    case BillRowHit::checkBox:
+        if (card->kind() == BillRowKind::check)
+            static_cast<const CheckBillCard &>(*card).toggle();
+        return;
+    case BillRowHit::photo:
+        if (billCardHooks().openPhotoViewer) {
+            billCardHooks().openPhotoViewer(bill.photoUrls(), area.index);
+            return;
+        }
+        break;
+    case BillRowHit::content:
+        break;
+    }
+    if (card->kind() == BillRowKind::check) {
+        const auto &check = static_cast<const CheckBillCard &>(*card);
+        if (check.contentTap() == CheckBillCard::ContentTap::toggle) {
+            check.toggle();
+            return;
+        }
+    }
+    if (card->options().onTap) {
+        card->options().onTap(bill);
+        return;
+    }
+    BillCardTap::onCardTap(bill);
+}
+
+void BillListView::setHovered(int row)
+{
+    if (row == hoveredRow_)
+        return;
+    hoveredRow_ = row;
+    delegate_->setHoveredRow(row);
+    viewport()->update();
+}
+
+void BillListView::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint point = event->position().toPoint();
+    const BillRowHitArea area = hitAt(point);
+    setHovered(area.hit == BillRowHit::content ? indexAt(point).row() : -1);
+    viewport()->setCursor(area.hit == BillRowHit::none ? Qt::ArrowCursor : Qt::PointingHandCursor);
+    QListView::mouseMoveEvent(event);
+}
+
+void BillListView::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton) {
+        pressedRow_ = indexAt(event->position().toPoint()).row();
+        delegate_->setPressedRow(pressedRow_);
+        viewport()->update();
+    }
+    QListView::mousePressEvent(event);
+}
+
+void BillListView::mouseReleaseEvent(QMouseEvent *event)
+{
+    const int pressed = std::exchange(pressedRow_, -1);
+    delegate_->setPressedRow(-1);
+    viewport()->update();
+    QListView::mouseReleaseEvent(event);
+    const QPoint point = event->position().toPoint();
+    if (event->button() == Qt::LeftButton && pressed >= 0 && indexAt(point).row() == pressed)
+        tapAt(point);
+}
+
+void BillListView::leaveEvent(QEvent *event)
+{
+    setHovered(-1);
+    QListView::leaveEvent(event);
+}
+
+void BillListView::resizeEvent(QResizeEvent *event)
+{
+    QListView::resizeEvent(event);
+    // Heights depend on the width: the rows are measured again.
+    scheduleDelayedItemsLayout();
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "widgets/bill_card/bill_row_painter.h"
+
+#include <QListView>
+#include <QPersistentModelIndex>
+#include <QPointer>
+#include <QStyledItemDelegate>
+
+class BillListModel;
+class BillTotalsSource;
+class NormalBillCard;
+
+// Paints the rows of a BillListModel: one card per row made when the row is
+// measured or drawn, heights kept by the model, header totals from the
+// totals source.
+class BillRowDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+public:
+    BillRowDelegate(BillListModel *model, BillTotalsSource *totals, QObject *parent = nullptr);
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+    // What a painted row shows besides its card.
+    BillRowPaintState stateOf(const NormalBillCard &card, int row, bool hovered) const;
+    void setHoveredRow(int row) { hoveredRow_ = row; }
+    void setPressedRow(int row) { pressedRow_ = row; }
+
+private:
+    BillListModel *model_;
+    QPointer<BillTotalsSource> totals_;
+    int hoveredRow_ = -1;
+    int pressedRow_ = -1;
+};
+
+// The list view of bill rows: a QListView over a BillListModel whose taps
+// go where the row's tapped place leads (the bill, a day header's date, the
+// header totals, a details pill, a cycle header, a check box or a photo).
+// It fits inside the load-more list and any scrolling page; the pages that
+// list bills give it their bills and the options of their rows.
+class BillListView : public QListView
+{
+    Q_OBJECT
+public:
+    // Without a totals source the list follows the bill engine's totals.
+    explicit BillListView(QWidget *parent = nullptr, BillTotalsSource *totals = nullptr);
+    ~BillListView() override;
+
+    BillListModel *billModel() const { return model_; }
+    BillTotalsSource *totalsSource() const { return totals_; }
+
+    // The tapped place of the row at `point` (viewport coordinates).
+    BillRowHitArea hitAt(const QPoint &point) const;
+    // Runs what a tap at `point` does.
+    void tapAt(const QPoint &point);
+
+protected:
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void setHovered(int row);
+
+    BillListModel *model_;
+    BillTotalsSource *totals_;
+    BillRowDelegate *delegate_;
+    int hoveredRow_ = -1;
+    int pressedRow_ = -1;
+};
