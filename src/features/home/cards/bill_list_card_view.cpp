@@ -3,6 +3,7 @@
 #include "app/data_center.h"
 #include "app/zy_context_extensions.h"
 #include "common/clock.h"
+#include "common/file_logger.h"
 #include "common/timer_source.h"
 #include "common/translation_service.h"
 #include "core/beans/home/cards/bill_list_card.h"
@@ -18,11 +19,14 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 

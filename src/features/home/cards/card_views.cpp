@@ -6,6 +6,8 @@
 #include "features/home/cards/bill_list_card_view.h"
 #include "features/home/cards/card_frame.h"
 
+#include <algorithm>
+
 CardViews &CardViews::instance()
 {
     static CardViews views;

@@ -177,10 +177,12 @@ void AppHomeController::loadData()
         Q_UNUSED(reload);
     }
     billListCards_ = std::move(kept);
-    cards.set(layout);
     // The same cards again still rebuild the page: their bill lists may be
-    // new objects.
-    cards.refresh();
+    // new objects, or of another book.
+    if (cards.get() == layout)
+        cards.refresh();
+    else
+        cards.set(layout);
 }
 
 QCoro::Task<> AppHomeController::startSync()

@@ -111,7 +111,8 @@ AppHomePage::AppHomePage(std::optional<qint64> bid, bool showSale, QWidget *pare
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(0);
     scroll_->setWidget(content_);
-    layout->addWidget(new ZyScrollConfiguration(scroll_, nullptr, this));
+    frame_ = new ZyScrollConfiguration(scroll_, nullptr, this);
+    layout->addWidget(frame_);
 
     logic_->cards.listen(this, [this](const QList<HomeCardBean> &) { rebuild(); });
     rebuild();
@@ -120,8 +121,7 @@ AppHomePage::AppHomePage(std::optional<qint64> bid, bool showSale, QWidget *pare
 AppHomePage::~AppHomePage()
 {
     // The views go before the card objects they read.
-    delete scroll_;
-    scroll_ = nullptr;
+    delete frame_;
 }
 
 QList<QWidget *> AppHomePage::sections() const

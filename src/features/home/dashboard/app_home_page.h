@@ -68,6 +68,7 @@ private:
 
     std::unique_ptr<AppHomeController> logic_;
     bool showSale_;
+    QWidget *frame_ = nullptr;
     QScrollArea *scroll_ = nullptr;
     QWidget *content_ = nullptr;
     QVBoxLayout *column_ = nullptr;

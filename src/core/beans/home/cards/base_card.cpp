@@ -9,6 +9,8 @@
 #include "core/managers/book_manager.h"
 #include "core/managers/budget_manager.h"
 
+#include <algorithm>
+
 BaseCard::BaseCard(CardType type, qint64 bid, std::optional<Params> params)
     : type_(type)
     , bid_(bid)
