@@ -268,9 +268,13 @@ void BillListCardView::setStatus(LoadMoreStatus status)
     layout->addWidget(delegate_.buildChild(status, footer_), 0, Qt::AlignCenter);
     column_->addWidget(footer_);
     if (status == LoadMoreStatus::idle)
-        TimerSource::current().debounce(QStringLiteral("billListFooter:%1").arg(quintptr(this)),
-                                        std::chrono::milliseconds(LoadMore::kDebounceMs), this,
-                                        [this] { checkFooter(); });
+        scheduleFooterCheck();
+}
+
+void BillListCardView::scheduleFooterCheck()
+{
+    TimerSource::current().debounce(QStringLiteral("billListFooter:%1").arg(quintptr(this)),
+                                    std::chrono::milliseconds(LoadMore::kDebounceMs), this, [this] { checkFooter(); });
 }
 
 void BillListCardView::showEvent(QShowEvent *event)
@@ -278,9 +282,7 @@ void BillListCardView::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     attachScrollArea();
     if (status_ == LoadMoreStatus::idle)
-        TimerSource::current().debounce(QStringLiteral("billListFooter:%1").arg(quintptr(this)),
-                                        std::chrono::milliseconds(LoadMore::kDebounceMs), this,
-                                        [this] { checkFooter(); });
+        scheduleFooterCheck();
 }
 
 void BillListCardView::attachScrollArea()

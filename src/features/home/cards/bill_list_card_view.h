@@ -77,6 +77,8 @@ private:
     void follow();
     void refresh();
     void setStatus(LoadMoreStatus status);
+    // The footer is looked at once the list has settled.
+    void scheduleFooterCheck();
     static QCoro::Task<> load(QPointer<BillListCardView> self, QPointer<BillRepository> repository);
     void attachScrollArea();
 
