@@ -157,8 +157,9 @@ TEST_F(BaseCardTest, ApplyingCheckingAndDroppingParameters)
     for (const auto &c : checks) {
         const std::optional<QString> message = instanceOf(c.type, 1, std::nullopt)->checkParams(c.params);
         EXPECT_EQ(!message.has_value(), c.accepted) << cardTypeText(c.type).toStdString();
-        if (message)
+        if (message) {
             EXPECT_EQ(*message, QStringLiteral("预算金额不正确"));
+        }
     }
 }
 

@@ -127,8 +127,9 @@ TEST(CardParamsTest, BackgroundFilesStayInsideThePictureStore)
         const BackgroundParam param(c.value);
         EXPECT_EQ(param.imageAvailable(), c.available) << c.value.toStdString();
         EXPECT_EQ(param.imageFile().has_value(), c.hasFile) << c.value.toStdString();
-        if (!c.available)
+        if (!c.available) {
             EXPECT_EQ(param.imageProvider(), QStringLiteral("assets/images/daily.jpg")) << c.value.toStdString();
+        }
     }
     EXPECT_EQ(BackgroundParam(QStringLiteral("file:.images/cover.png")).image(),
               QDir(store).canonicalPath() + QStringLiteral("/cover.png"));

@@ -108,8 +108,9 @@ TEST(HomeCardBeanTest, LayoutReadersSkipUnreadableCards)
         book.extend1 = QString::fromUtf8(c.stored);
         const std::optional<QList<HomeCardBean>> cards = book.cards();
         ASSERT_EQ(cards.has_value(), c.read.has_value()) << c.stored;
-        if (cards)
+        if (cards) {
             EXPECT_EQ(HomeCardBean::layoutText(*cards), *c.read) << c.stored;
+        }
         // Reading never rewrites what is stored.
         EXPECT_EQ(book.extend1, QString::fromUtf8(c.stored));
     }
