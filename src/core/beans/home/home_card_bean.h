@@ -49,7 +49,7 @@ struct HomeCardBean
     // record and for every deep copy, never stored and never compared.
     quint64 key = nextKey();
     // The size the card was last laid out at; never stored.
-    QSizeF size;
+    QSizeF size {0, 0};
 
     // A card object {"type": "CardType.<name>", "shape": "CardShape.<name>",
     // "params": {...}}. An unknown type fails with FormatError, a non-text

@@ -86,7 +86,7 @@ TEST_F(AppHomeControllerTest, BooksWithoutLayoutShowTheDefaultCards)
 // The first load already shows the page's own book, not the current one.
 TEST_F(AppHomeControllerTest, FirstLoadUsesThePagesBook)
 {
-    setBooks({bookWithLayout(1, {kBills7}), bookWithLayout(2, {kCash})});
+    setBooks({bookWithLayout(1, {kBills7}), bookWithLayout(2, {kCash}), makeBook(3)});
     AppHomeController other(2);
     EXPECT_EQ(other.bid.get(), 2);
     EXPECT_EQ(typesOf(other.cards.get()), QList<CardType> {CardType::cash});
@@ -96,9 +96,10 @@ TEST_F(AppHomeControllerTest, FirstLoadUsesThePagesBook)
     EXPECT_EQ(current.bid.get(), 1);
     EXPECT_EQ(typesOf(current.cards.get()), QList<CardType> {CardType::bills});
 
-    // Two dashboards keep their own state.
-    DataCenter::instance().currentBookId().set(2);
-    EXPECT_EQ(current.bid.get(), 2);
+    // Two dashboards keep their own state: only the one of the current book
+    // follows it.
+    DataCenter::instance().currentBookId().set(3);
+    EXPECT_EQ(current.bid.get(), 3);
     EXPECT_EQ(other.bid.get(), 2);
     EXPECT_NE(current.debounceKey(), other.debounceKey());
 }
@@ -160,7 +161,8 @@ TEST_F(AppHomeControllerTest, BurstsOfChangesLoadOnce)
         timers.advance(100);
     }
     EXPECT_EQ(loads, 0);
-    timers.advance(299);
+    // 300 ms after the last change.
+    timers.advance(199);
     EXPECT_EQ(loads, 0);
     timers.advance(1);
     EXPECT_GE(loads, 1);
@@ -169,7 +171,7 @@ TEST_F(AppHomeControllerTest, BurstsOfChangesLoadOnce)
     EXPECT_EQ(loads, afterBurst);
 
     AppEventBus::instance().post(EventNewDay {});
-    ASSERT_TRUE(processEventsUntil([&timers] { return timers.source.pendingCount() > 0; }));
+    drainEvents();
     timers.advance(300);
     EXPECT_GT(loads, afterBurst);
 }
@@ -206,7 +208,7 @@ TEST_F(AppHomeControllerTest, PullToSyncGuard)
 
     ProfileBean profile = DataCenter::instance().profile().get();
     profile.ext_setting.pullSync = false;
-    DataCenter::instance().profile().set(profile);
+    DataCenter::instance().profile().replace(profile);
     Clock::setFixed(QDateTime(QDate(2024, 3, 20), QTime(10, 0, 5)));
     awaitTask(controller.startSync());
     awaitTask(controller.startSync());

@@ -3,7 +3,10 @@
 #include "common/num_extension.h"
 #include "common/translation_service.h"
 
+#include <QLocale>
+
 #include <array>
+#include <cmath>
 
 namespace {
 
@@ -50,17 +53,10 @@ QString AmountParam::toString() const
 
 QString AmountParam::displayName() const
 {
-    QString text = QString::number(value_, 'g', 17);
-    // The shortest form that reads back as the same number.
-    for (int precision = 1; precision <= 17; ++precision) {
-        const QString candidate = QString::number(value_, 'g', precision);
-        if (candidate.toDouble() == value_) {
-            text = candidate;
-            break;
-        }
-    }
-    if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')) && !text.contains(QLatin1Char('n'))
-        && !text.contains(QLatin1Char('i')))
+    // The shortest text that reads back as the same number, with its
+    // decimal point.
+    QString text = QString::number(value_, 'f', QLocale::FloatingPointShortest);
+    if (std::isfinite(value_) && !text.contains(QLatin1Char('.')))
         text += QStringLiteral(".0");
     return text;
 }
