@@ -302,6 +302,7 @@ TEST_F(BookManagerDbTest, AllBooksLayoutOfANewerVersionIsKept)
          {backgroundCard(QStringLiteral("https://img.test/a.jpg"))}},
         {QStringLiteral("{not a list"), HomeCardBean::defCards()},
     };
+    initManagers();
     for (const auto &c : cases) {
         ASSERT_TRUE(awaitTask(KVManager::instance().write(QStringLiteral("kv_all_book_layout"), c.stored)));
         initManagers();
