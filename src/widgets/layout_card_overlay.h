@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/observable.h"
-#include "core/beans/home_card_bean.h"
+#include "core/beans/home/home_card_bean.h"
 
 #include <QObject>
 #include <QWidget>

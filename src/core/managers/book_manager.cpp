@@ -160,9 +160,14 @@ QCoro::Task<> BookManager::init()
 QCoro::Task<> BookManager::loadAllBookLayout(quint64 generation)
 {
     KVManager &kv = KVManager::instance();
-    const std::optional<QList<HomeCardBean>> stored = kv.readList(kAllBookLayoutKey, &HomeCardBean::fromJson);
+    const std::optional<QString> storedText = kv.read<QString>(kAllBookLayoutKey);
+    const std::optional<QList<HomeCardBean>> stored = HomeCardBean::layoutFromText(storedText);
     if (stored) {
         allBookLayout_ = *stored;
+    } else if (storedText && !storedText->isEmpty()) {
+        // A text this version cannot read stays as it is, for the version
+        // that wrote it; the dashboard shows the defaults meanwhile.
+        allBookLayout_ = HomeCardBean::defCards();
     } else {
         const std::optional<QList<HomeCardBean>> &profileCards = profile().get().cards;
         allBookLayout_ = profileCards && !profileCards->isEmpty() ? *profileCards : HomeCardBean::defCards();
@@ -172,9 +177,9 @@ QCoro::Task<> BookManager::loadAllBookLayout(quint64 generation)
             co_return;
     }
     layoutSubscription_.reset();
-    layoutSubscription_ = kv.readListSteam(kAllBookLayoutKey, &HomeCardBean::fromJson);
-    layoutSubscription_->listen(nullptr, [this](const QList<HomeCardBean> &cards) {
-        allBookLayout_ = cards;
+    layoutSubscription_ = kv.readStream(kAllBookLayoutKey);
+    layoutSubscription_->listen(nullptr, [this](const std::optional<QString> &text) {
+        allBookLayout_ = HomeCardBean::layoutFromText(text).value_or(HomeCardBean::defCards());
         // The all-books view draws from the layout; its
         // listeners redraw.
         currentBookId().refresh();

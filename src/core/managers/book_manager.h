@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/observable.h"
-#include "core/beans/home_card_bean.h"
+#include "core/beans/home/home_card_bean.h"
 #include "core/beans/profile/profile_bean.h"
 #include "core/db/beans/bill_book_bean.h"
 #include "core/db/watched_query.h"
@@ -133,7 +133,7 @@ private:
     QDateTime firstBookCreateTime_;
     std::optional<quint32> lastTintArgb_;
     std::unique_ptr<WatchedQuery<QList<BillBookBean>>> booksSubscription_;
-    std::unique_ptr<WatchedQuery<QList<HomeCardBean>>> layoutSubscription_;
+    std::unique_ptr<WatchedQuery<std::optional<QString>>> layoutSubscription_;
     QList<QMetaObject::Connection> listeners_;
     quint64 initGeneration_ = 0;
     AppBindings bindings_;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/beans/time_param.h"
+#include "core/beans/home/param/time_param.h"
 #include "core/db/beans/bill_book_bean.h"
 #include "core/db/beans/budget_bean.h"
 #include "core/db/watched_query.h"

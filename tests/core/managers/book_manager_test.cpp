@@ -287,6 +287,31 @@ TEST_F(BookManagerDbTest, AllBooksLayoutIsSeededStoredAndFollowed)
     EXPECT_EQ(manager.allBookLayout(), *profile.cards);
 }
 
+// A layout this version cannot read in full (a card type of a newer version)
+// or at all is never seeded over: the readable cards show, the text stays.
+TEST_F(BookManagerDbTest, AllBooksLayoutOfANewerVersionIsKept)
+{
+    const struct
+    {
+        QString stored;
+        QList<HomeCardBean> shown;
+    } cases[] = {
+        {QStringLiteral(R"([{"type":"CardType.rocket","shape":"CardShape.list"},)"
+                        R"({"type":"CardType.background","shape":"CardShape.rectangle","params":{)"
+                        R"("param_background_key":"https://img.test/a.jpg"}}])"),
+         {backgroundCard(QStringLiteral("https://img.test/a.jpg"))}},
+        {QStringLiteral("{not a list"), HomeCardBean::defCards()},
+    };
+    initManagers();
+    for (const auto &c : cases) {
+        ASSERT_TRUE(awaitTask(KVManager::instance().write(QStringLiteral("kv_all_book_layout"), c.stored)));
+        initManagers();
+        drainEvents();
+        EXPECT_EQ(manager.allBookLayout(), c.shown) << c.stored.toStdString();
+        EXPECT_EQ(KVManager::instance().read<QString>(QStringLiteral("kv_all_book_layout")), c.stored);
+    }
+}
+
 TEST_F(BookManagerDbTest, TintFollowsTheCurrentBookAndSkipsEqualColours)
 {
     const QColor red = QColor::fromRgba(0xFFCC2020);

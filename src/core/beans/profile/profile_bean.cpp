@@ -23,12 +23,7 @@ std::optional<QList<HomeCardBean>> readCards(const Json &json)
     }
     if (!list.is_array())
         throwTypeError("cards", "a list");
-    QList<HomeCardBean> cards;
-    for (const Json &card : list) {
-        requireObject(card, "a card of \"cards\"");
-        cards.append(HomeCardBean::fromJson(card));
-    }
-    return cards;
+    return HomeCardBean::layoutFromJson(list);
 }
 
 IconStyle readIconStyle(const Json &json)

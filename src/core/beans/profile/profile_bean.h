@@ -3,7 +3,7 @@
 #include "core/beans/profile/app_setting.h"
 #include "core/beans/profile/bill_setting.h"
 #include "core/beans/profile/ext_setting.h"
-#include "core/beans/home_card_bean.h"
+#include "core/beans/home/home_card_bean.h"
 
 #include <QList>
 #include <QString>

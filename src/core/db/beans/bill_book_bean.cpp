@@ -127,16 +127,7 @@ void BillBookBean::setStartDay(int day)
 
 std::optional<QList<HomeCardBean>> BillBookBean::cards() const
 {
-    if (!extend1 || extend1->isEmpty())
-        return std::nullopt;
-    const nlohmann::ordered_json list = LedgerJson::parseArray(*extend1);
-    QList<HomeCardBean> result;
-    for (const nlohmann::ordered_json &card : list) {
-        if (!card.is_object())
-            throw FormatError(QStringLiteral("A home card must be a JSON object"));
-        result.append(HomeCardBean::fromJson(card));
-    }
-    return result;
+    return HomeCardBean::layoutFromText(extend1);
 }
 
 void BillBookBean::setCards(const std::optional<QList<HomeCardBean>> &cards)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/beans/home_card_bean.h"
+#include "core/beans/home/home_card_bean.h"
 #include "core/db/beans/bill_type_bean.h"
 #include "core/db/beans/cash_bean.h"
 
@@ -64,8 +64,8 @@ struct BillBookBean
     int ownStartDay() const;
     void setStartDay(int day);
 
-    // None when the book has no layout; a FormatError when `extend1` is not a
-    // JSON list of card objects.
+    // None when the book has no layout or `extend1` is not a JSON list; the
+    // cards this version reads otherwise (see HomeCardBean::layoutFromJson).
     std::optional<QList<HomeCardBean>> cards() const;
     // No list clears the layout.
     void setCards(const std::optional<QList<HomeCardBean>> &cards);

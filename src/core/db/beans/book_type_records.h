@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/beans/home_card_bean.h"
+#include "core/beans/home/home_card_bean.h"
 #include "core/db/beans/bill_book_bean.h"
 #include "core/db/beans/bill_type_bean.h"
 #include "core/db/beans/budget_bean.h"

@@ -1,7 +1,7 @@
 #include "core/db/beans/budget_bean.h"
 
 #include "core/db/beans/ledger_json.h"
-#include "core/beans/time_param.h"
+#include "core/beans/home/param/time_param.h"
 
 #include <nlohmann/json.hpp>
 

@@ -30,6 +30,17 @@ nlohmann::ordered_json TargetDayBean::toJson() const
     return json;
 }
 
+nlohmann::ordered_json TargetDayBean::toShareJson() const
+{
+    Json json = Json::object();
+    json["targetId"] = value(targetId);
+    json["name"] = name.toStdString();
+    json["date"] = millis(date);
+    json["isNongli"] = value(isNongli);
+    json["repeat"] = value(RepeatConverter::instance().encode(repeat));
+    return json;
+}
+
 TargetDayBean TargetDayBean::fromJson(const nlohmann::ordered_json &json)
 {
     TargetDayBean day;

@@ -34,6 +34,9 @@ struct TargetDayBean
 
     nlohmann::ordered_json toJson() const;
     static TargetDayBean fromJson(const nlohmann::ordered_json &json);
+    // What a shared book's card keeps of the day: "targetId", "name", "date"
+    // (milliseconds), "isNongli" and "repeat" (the rule's own JSON text).
+    nlohmann::ordered_json toShareJson() const;
 
     QDateTime nextDate() const;
     bool isPassed() const;

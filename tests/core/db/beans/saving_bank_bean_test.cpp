@@ -4,7 +4,7 @@
 #include "core/db/beans/invoice_bean.h"
 #include "core/db/beans/saving_bank_bean.h"
 #include "core/db/structured_converters.h"
-#include "core/beans/time_param.h"
+#include "core/beans/home/param/time_param.h"
 #include "support/scoped_time_zone.h"
 
 #include <nlohmann/json.hpp>

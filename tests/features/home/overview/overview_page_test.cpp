@@ -55,6 +55,8 @@ class OverviewPageTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // Without the root pages the start-up installs.
+        overviewHooks() = {};
         overviewHooks().openAnnouncement = [this](const QString &) { ++announcements; };
     }
     void TearDown() override

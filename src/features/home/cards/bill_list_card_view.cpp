@@ -1,0 +1,347 @@
+#include "features/home/cards/bill_list_card_view.h"
+
+#include "app/data_center.h"
+#include "app/zy_context_extensions.h"
+#include "common/clock.h"
+#include "common/file_logger.h"
+#include "common/timer_source.h"
+#include "common/translation_service.h"
+#include "core/beans/home/cards/bill_list_card.h"
+#include "core/beans/home/param/time_param.h"
+#include "core/managers/bill_repository.h"
+#include "core/managers/book_manager.h"
+#include "features/home/cards/card_frame.h"
+#include "features/home/home_shell_controller.h"
+#include "widgets/empty_view.h"
+#include "widgets/text_styles.h"
+#include "widgets/zy_icon_view.h"
+#include "widgets/zy_text_button.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+constexpr double kRadius = 8;
+constexpr int kPeriodGap = 5;
+constexpr int kPeriodDrop = 4;
+constexpr double kReach = 250;
+
+QLabel *styledLabel(const QString &text, const TextStyleData &style, const QColor &colour, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setFont(fontOfStyle(style, label->font()));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+    return label;
+}
+
+} // namespace
+
+QWidget *CardLoadMoreDelegate::buildChild(LoadMoreStatus status, QWidget *parent) const
+{
+    if (status == LoadMoreStatus::nomore)
+        return new QWidget(parent);
+    return DefaultLoadMoreDelegate::buildChild(status, parent);
+}
+
+double CardLoadMoreDelegate::footerHeight(LoadMoreStatus status) const
+{
+    return status == LoadMoreStatus::nomore ? 0 : DefaultLoadMoreDelegate::footerHeight(status);
+}
+
+BillRowsView::BillRowsView(BillRowPainter painter, QWidget *parent)
+    : QWidget(parent)
+    , painter_(painter)
+{
+    setObjectName(QStringLiteral("billRowsView"));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void BillRowsView::setBills(QList<BillBean> bills)
+{
+    const bool resized = bills.size() != bills_.size();
+    bills_ = std::move(bills);
+    if (resized)
+        updateGeometry();
+    update();
+}
+
+int BillRowsView::heightForWidth(int) const
+{
+    return int(bills_.size()) * painter_.rowHeight();
+}
+
+QSize BillRowsView::sizeHint() const
+{
+    return QSize(300, heightForWidth(300));
+}
+
+void BillRowsView::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const int rowHeight = painter_.rowHeight();
+    const int first = std::max(0, event->rect().top() / rowHeight);
+    const int last = std::min(int(bills_.size()) - 1, event->rect().bottom() / rowHeight);
+    for (int index = first; index <= last; ++index)
+        painter_.paint(painter, QRectF(0, index * rowHeight, width(), rowHeight), bills_.at(index), this);
+}
+
+QString BillListCardView::titleText(const BillListCard &card)
+{
+    return translate(QStringLiteral("%s账单")).replace(QStringLiteral("%s"), card.timeParam()->displayName());
+}
+
+QString BillListCardView::periodText(const BillListCard &card)
+{
+    if (card.timeParam()->value() != TimeEnum::month)
+        return QString();
+    if (BookManager::instance().bookOf(card.bid()).startDay() < 2)
+        return QString();
+    const BillDateRange range = card.dateRange();
+    if (!range.start || !range.end)
+        return QString();
+    const auto dayText = [](const QDate &date) {
+        return QString::number(date.month()) + QLatin1Char('.') + QString::number(date.day());
+    };
+    return dayText(range.start->date()) + QStringLiteral(" ~ ") + dayText(range.end->date());
+}
+
+BillListCardView::BillListCardView(BillListCard &card, const CardBuildArgs &args, QWidget *parent)
+    : QWidget(parent)
+    , repository_(card.repository())
+    , title_(titleText(card))
+    , period_(periodText(card))
+    , showAllButton_(card.timeParam()->value() != TimeEnum::all)
+    , config_(args.config)
+{
+    setObjectName(QStringLiteral("billListCardView"));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    column_ = new QVBoxLayout(this);
+    column_->setContentsMargins(0, 0, 0, 0);
+    column_->setSpacing(0);
+    const bool showBook = card.bid() == 0;
+    rows_ = new BillRowsView(BillRowPainter(showBook), this);
+    if (config_) {
+        buildSample();
+        return;
+    }
+    follow();
+}
+
+BillListCardView::~BillListCardView() = default;
+
+QWidget *BillListCardView::buildTitle(bool withButton)
+{
+    auto *row = new QWidget(this);
+    row->setObjectName(QStringLiteral("billListTitleRow"));
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(12, 8, 4, 8);
+    layout->setSpacing(0);
+    const bool dark = ZyContextExtensions::isDarkAt(this);
+    const QColor ink = dark ? QColor(Qt::white) : QColor(Qt::black);
+    auto *title = styledLabel(title_, baseTitleStyle(), ink, row);
+    title->setObjectName(QStringLiteral("billListTitle"));
+    layout->addWidget(title);
+    if (withButton && !period_.isEmpty()) {
+        TextStyleData small;
+        small.size = 12;
+        auto *period = styledLabel(period_, small, ink, row);
+        period->setObjectName(QStringLiteral("billListPeriod"));
+        period->setContentsMargins(kPeriodGap, kPeriodDrop, 0, 0);
+        layout->addWidget(period);
+    }
+    layout->addStretch(1);
+    if (withButton && showAllButton_) {
+        auto *content = new QWidget;
+        auto *contentLayout = new QHBoxLayout(content);
+        contentLayout->setContentsMargins(0, 0, 0, 0);
+        contentLayout->setSpacing(0);
+        TextStyleData small;
+        small.size = 12;
+        contentLayout->addWidget(styledLabel(translate(QStringLiteral("全部账单")), small,
+                                             ZyContextExtensions::color54(this), content));
+        contentLayout->addWidget(new ZyIconView(AppIcon::chevronRight, 15, ZyContextExtensions::color54(this)));
+        ZyTextButtonOptions options;
+        options.width = 80;
+        options.height = 30;
+        auto *button = new ZyTextButton(
+            content, [] { HomeShellController::goToTab(Shell::AppPage::statistics); }, options, row);
+        button->setObjectName(QStringLiteral("billListAllButton"));
+        layout->addWidget(button);
+    }
+    return row;
+}
+
+void BillListCardView::buildSample()
+{
+    column_->addWidget(buildTitle(false));
+    const QDateTime now = Clock::now();
+    BillBean expense;
+    expense.income = BillKind::expense;
+    expense.amount = 99.99;
+    expense.tid = 3;
+    expense.billTime = now;
+    expense.remark = QStringLiteral("示例1...");
+    BillBean income;
+    income.income = BillKind::income;
+    income.amount = 8888.88;
+    income.tid = 204;
+    income.billTime = now;
+    income.remark = QStringLiteral("示例2...");
+    rows_->setBills({expense, income});
+    rows_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    column_->addWidget(rows_);
+    auto *more = new QLabel(QStringLiteral("..."), this);
+    more->setAlignment(Qt::AlignCenter);
+    column_->addWidget(more);
+}
+
+void BillListCardView::follow()
+{
+    column_->addWidget(buildTitle(true));
+    auto *divider = new QWidget(this);
+    divider->setFixedHeight(1);
+    divider->setAutoFillBackground(true);
+    QPalette palette = divider->palette();
+    palette.setColor(QPalette::Window, ZyContextExtensions::color12(this));
+    divider->setPalette(palette);
+    column_->addWidget(divider);
+    column_->addWidget(rows_);
+    if (!repository_)
+        return;
+    repository_->bills().listen(this, [this](const QList<BillBean> &) { refresh(); });
+    repository_->noMore().listen(this, [this](bool) { refresh(); });
+    refresh();
+}
+
+void BillListCardView::refresh()
+{
+    if (!repository_)
+        return;
+    const bool empty = repository_->billList().isEmpty();
+    const bool noMore = repository_->noMore().get();
+    rows_->setBills(repository_->billList());
+    if (noMore && empty) {
+        if (!emptyView_) {
+            EmptyViewOptions options;
+            options.title = translate(QStringLiteral("什么都没有，试着记一笔吧~"));
+            emptyView_ = new EmptyView(options, this);
+            column_->addWidget(emptyView_);
+        }
+    } else if (emptyView_) {
+        column_->removeWidget(emptyView_);
+        emptyView_->deleteLater();
+        emptyView_ = nullptr;
+    }
+    setStatus(noMore ? LoadMoreStatus::nomore : (loading_ ? LoadMoreStatus::loading : LoadMoreStatus::idle));
+}
+
+void BillListCardView::setStatus(LoadMoreStatus status)
+{
+    const bool shown = !(emptyView_ && status == LoadMoreStatus::nomore);
+    if (footer_ && status == status_)
+        return;
+    status_ = status;
+    if (footer_) {
+        column_->removeWidget(footer_);
+        footer_->deleteLater();
+        footer_ = nullptr;
+    }
+    if (!shown)
+        return;
+    footer_ = new QWidget(this);
+    footer_->setObjectName(QStringLiteral("billListFooter"));
+    footer_->setFixedHeight(int(delegate_.footerHeight(status)));
+    auto *layout = new QHBoxLayout(footer_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(delegate_.buildChild(status, footer_), 0, Qt::AlignCenter);
+    column_->addWidget(footer_);
+    if (status == LoadMoreStatus::idle)
+        scheduleFooterCheck();
+}
+
+void BillListCardView::scheduleFooterCheck()
+{
+    TimerSource::current().debounce(QStringLiteral("billListFooter:%1").arg(quintptr(this)),
+                                    std::chrono::milliseconds(LoadMore::kDebounceMs), this, [this] { checkFooter(); });
+}
+
+void BillListCardView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    attachScrollArea();
+    if (status_ == LoadMoreStatus::idle)
+        scheduleFooterCheck();
+}
+
+void BillListCardView::attachScrollArea()
+{
+    if (scrollArea_)
+        return;
+    for (QWidget *up = parentWidget(); up; up = up->parentWidget()) {
+        if (auto *area = qobject_cast<QScrollArea *>(up)) {
+            scrollArea_ = area;
+            connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { checkFooter(); });
+            connect(area->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { checkFooter(); });
+            return;
+        }
+    }
+}
+
+void BillListCardView::checkFooter()
+{
+    if (!footer_ || status_ != LoadMoreStatus::idle || loading_ || !repository_ || !isVisible())
+        return;
+    QRect visible = rect();
+    if (scrollArea_) {
+        QWidget *viewport = scrollArea_->viewport();
+        const QPoint origin = mapTo(scrollArea_->widget(), QPoint(0, 0));
+        const QPoint viewOrigin = scrollArea_->widget()->mapTo(viewport, QPoint(0, 0));
+        visible = QRect(-origin - viewOrigin, viewport->size()).adjusted(0, -int(kReach), 0, int(kReach));
+    }
+    if (!visible.intersects(footer_->geometry()))
+        return;
+    loading_ = true;
+    setStatus(LoadMoreStatus::loading);
+    QCoro::Task<> request = load(this, repository_);
+    Q_UNUSED(request);
+}
+
+QCoro::Task<> BillListCardView::load(QPointer<BillListCardView> self, QPointer<BillRepository> repository)
+{
+    bool loaded = false;
+    try {
+        if (repository)
+            loaded = co_await repository->loadmore();
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("Loading the card's bills failed"), error);
+    }
+    if (!self)
+        co_return;
+    self->loading_ = false;
+    if (!loaded) {
+        self->setStatus(LoadMoreStatus::fail);
+        co_return;
+    }
+    self->refresh();
+}
+
+void BillListCardView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), kRadius, kRadius);
+    painter.fillPath(shape, ZyContextExtensions::isDarkAt(this) ? QColor(Qt::black) : QColor(Qt::white));
+}

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "core/db/beans/bill_bean.h"
+#include "features/home/cards/bill_row_painter.h"
+#include "features/home/cards/card_views.h"
+#include "widgets/loadmore_widget.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class BillListCard;
+class BillRepository;
+class QLabel;
+class QScrollArea;
+class QVBoxLayout;
+
+// The footer of the card's list: the standard one, except that the end of
+// the list shows nothing.
+class CardLoadMoreDelegate : public DefaultLoadMoreDelegate
+{
+public:
+    QWidget *buildChild(LoadMoreStatus status, QWidget *parent) const override;
+    double footerHeight(LoadMoreStatus status) const override;
+};
+
+// The card's bills, one painted row each.
+class BillRowsView : public QWidget
+{
+    Q_OBJECT
+public:
+    BillRowsView(BillRowPainter painter, QWidget *parent = nullptr);
+
+    void setBills(QList<BillBean> bills);
+    const QList<BillBean> &bills() const { return bills_; }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    BillRowPainter painter_;
+    QList<BillBean> bills_;
+};
+
+// The bill list card as a full-width section of the dashboard's column: a
+// title row, the bills of the card's range newest first, and a footer that
+// asks the card's bill source for the next page once it scrolls into view.
+// In configuration mode it shows two sample bills instead.
+class BillListCardView : public QWidget
+{
+    Q_OBJECT
+public:
+    BillListCardView(BillListCard &card, const CardBuildArgs &args, QWidget *parent = nullptr);
+    ~BillListCardView() override;
+
+    static QString titleText(const BillListCard &card);
+    // "3.15 ~ 4.14" for a month range of a book starting after day 1; else
+    // empty.
+    static QString periodText(const BillListCard &card);
+
+    BillRowsView *rows() const { return rows_; }
+    LoadMoreStatus status() const { return status_; }
+    bool showsEmptyView() const { return emptyView_ != nullptr; }
+    // Asks for the next page when the footer is within reach of the view.
+    void checkFooter();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QWidget *buildTitle(bool withButton);
+    void buildSample();
+    void follow();
+    void refresh();
+    void setStatus(LoadMoreStatus status);
+    // The footer is looked at once the list has settled.
+    void scheduleFooterCheck();
+    static QCoro::Task<> load(QPointer<BillListCardView> self, QPointer<BillRepository> repository);
+    void attachScrollArea();
+
+    QPointer<BillRepository> repository_;
+    QString title_;
+    QString period_;
+    bool showAllButton_;
+    bool config_;
+    QVBoxLayout *column_ = nullptr;
+    BillRowsView *rows_ = nullptr;
+    QWidget *footer_ = nullptr;
+    QWidget *emptyView_ = nullptr;
+    CardLoadMoreDelegate delegate_;
+    LoadMoreStatus status_ = LoadMoreStatus::idle;
+    QPointer<QScrollArea> scrollArea_;
+    bool loading_ = false;
+};

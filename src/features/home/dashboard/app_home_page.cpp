@@ -1,0 +1,234 @@
+#include "features/home/dashboard/app_home_page.h"
+
+#include "app/app_button_style.h"
+#include "app/app_theme.h"
+#include "app/zy_context_extensions.h"
+#include "common/file_logger.h"
+#include "common/translation_service.h"
+#include "core/beans/home/cards/base_card.h"
+#include "core/beans/home/cards/bill_list_card.h"
+#include "core/beans/home/registry/card_registry.h"
+#include "features/home/cards/bill_list_card_view.h"
+#include "features/home/cards/card_frame.h"
+#include "features/home/cards/card_views.h"
+#include "features/home/dashboard/app_home_controller.h"
+#include "features/home/dashboard/home_grid_section.h"
+#include "widgets/text_styles.h"
+#include "widgets/zy_scroll_configuration.h"
+#include "widgets/zy_text_button.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kListGap = 8;
+constexpr int kEditTop = 8;
+constexpr int kEditBottom = 16;
+constexpr int kEditInner = 10;
+} // namespace
+
+HomeCardSlot::HomeCardSlot(const HomeCardBean &card, qint64 bid, double width, QWidget *parent)
+    : QWidget(parent)
+    , bean_(card)
+{
+    setObjectName(QStringLiteral("homeCardSlot"));
+    try {
+        card_ = instanceOf(card.type, bid, card.params);
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("A dashboard card has no registration"), error);
+        return;
+    }
+    CardBuildArgs args;
+    args.context = this;
+    args.width = width;
+    args.shape = card.shape;
+    view_ = CardViews::instance().build(*card_, args);
+    view_->setParent(this);
+    view_->show();
+}
+
+HomeCardSlot::~HomeCardSlot()
+{
+    // The view reads the card object until it goes.
+    delete view_;
+}
+
+int HomeCardSlot::heightForWidth(int width) const
+{
+    if (!view_)
+        return 0;
+    return view_->hasHeightForWidth() ? view_->heightForWidth(width) : view_->sizeHint().height();
+}
+
+QSize HomeCardSlot::sizeHint() const
+{
+    return view_ ? view_->sizeHint() : QSize();
+}
+
+void HomeCardSlot::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (view_)
+        view_->setGeometry(rect());
+}
+
+bool HomeCardSlot::event(QEvent *event)
+{
+    if (event->type() == QEvent::LayoutRequest)
+        updateGeometry();
+    return QWidget::event(event);
+}
+
+std::function<void(QWidget *, qint64)> &AppHomePage::editorOpener()
+{
+    static std::function<void(QWidget *, qint64)> opener;
+    return opener;
+}
+
+AppHomePage::AppHomePage(std::optional<qint64> bid, bool showSale, QWidget *parent)
+    : QWidget(parent)
+    , logic_(std::make_unique<AppHomeController>(bid))
+    , showSale_(showSale)
+{
+    setObjectName(QStringLiteral("appHomePage"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    scroll_ = new QScrollArea;
+    scroll_->setObjectName(QStringLiteral("appHomeScroll"));
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(true);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->viewport()->setAutoFillBackground(false);
+    content_ = new QWidget;
+    content_->setObjectName(QStringLiteral("appHomeContent"));
+    content_->setAutoFillBackground(false);
+    column_ = new QVBoxLayout(content_);
+    column_->setContentsMargins(0, 0, 0, 0);
+    column_->setSpacing(0);
+    scroll_->setWidget(content_);
+    frame_ = new ZyScrollConfiguration(scroll_, nullptr, this);
+    layout->addWidget(frame_);
+
+    logic_->cards.listen(this, [this](const QList<HomeCardBean> &) { rebuild(); });
+    rebuild();
+}
+
+AppHomePage::~AppHomePage()
+{
+    // The views go before the card objects they read.
+    delete frame_;
+}
+
+QList<QWidget *> AppHomePage::sections() const
+{
+    QList<QWidget *> list;
+    for (int index = 0; index < column_->count(); ++index) {
+        if (QWidget *widget = column_->itemAt(index)->widget())
+            list.append(widget);
+    }
+    return list;
+}
+
+void AppHomePage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const double before = logic_->listWidth();
+    updateListWidth();
+    // The list cards take the content width when they are built.
+    if (before <= 0 && logic_->listWidth() > 0)
+        rebuild();
+}
+
+void AppHomePage::updateListWidth()
+{
+    const int width = scroll_->viewport()->width();
+    if (width > 0)
+        logic_->setListWidth(width);
+}
+
+void AppHomePage::rebuild()
+{
+    while (QLayoutItem *item = column_->takeAt(0)) {
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    const qint64 bid = logic_->bid.get();
+    const double width = logic_->listWidth() > 0 ? logic_->listWidth() : std::max(0, scroll_->viewport()->width());
+    HomeGridSection *pending = nullptr;
+    const auto flush = [&] {
+        if (pending)
+            column_->addWidget(pending);
+        pending = nullptr;
+    };
+    for (const HomeCardBean &card : logic_->cards.get()) {
+        if (card.shape != CardShape::list) {
+            if (!pending)
+                pending = new HomeGridSection(content_);
+            pending->addTile(new HomeCardSlot(card, bid, cardWidthOf(card.shape, width)),
+                             HomeGrid::columnsOf(card.shape));
+            continue;
+        }
+        flush();
+        BillListCard *list = logic_->billListCardOf(card);
+        if (!list)
+            continue;
+        CardBuildArgs args;
+        args.context = content_;
+        args.width = width;
+        args.shape = card.shape;
+        auto *section = new QWidget(content_);
+        section->setObjectName(QStringLiteral("billListSection"));
+        auto *sectionLayout = new QVBoxLayout(section);
+        sectionLayout->setContentsMargins(0, kListGap, 0, kListGap);
+        sectionLayout->addWidget(CardViews::instance().build(*list, args));
+        column_->addWidget(section);
+    }
+    flush();
+    column_->addWidget(buildEditButton());
+    column_->addStretch(1);
+}
+
+QWidget *AppHomePage::buildEditButton()
+{
+    auto *section = new QWidget(content_);
+    section->setObjectName(QStringLiteral("homeEditSection"));
+    auto *layout = new QVBoxLayout(section);
+    layout->setContentsMargins(0, kEditTop + kEditInner, 0, kEditBottom + kEditInner);
+    const bool dark = ZyContextExtensions::isDarkAt(this);
+    auto *label = new QLabel(translate(QStringLiteral("编辑")));
+    QFont font = label->font();
+    font.setPixelSize(14);
+    label->setFont(font);
+    ZyButtonStyle style;
+    style.text = dark ? QColor(Qt::white) : QColor(0, 0, 0, 100);
+    style.restFill = dark ? AppTheme::instance().installed().card : QColor(245, 245, 245);
+    style.shape = ZyButtonStyle::Shape::stadium;
+    style.padding = QMargins(16, 0, 16, 0);
+    ZyTextButtonOptions options;
+    options.style = style;
+    options.height = 30;
+    options.width = 60;
+    QPointer<AppHomePage> self(this);
+    auto *button = new ZyTextButton(
+        label,
+        [self] {
+            if (!self)
+                return;
+            if (const auto &open = editorOpener())
+                open(self, self->logic_->bid.get());
+            else
+                logInfo(QStringLiteral("The layout editor is not installed"));
+        },
+        options, section);
+    button->setObjectName(QStringLiteral("homeEditButton"));
+    layout->addWidget(button, 0, Qt::AlignHCenter);
+    return section;
+}

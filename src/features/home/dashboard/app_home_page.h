@@ -1,0 +1,75 @@
+#pragma once
+
+#include "core/beans/home/home_card_bean.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class AppHomeController;
+class BaseCard;
+class QScrollArea;
+class QVBoxLayout;
+
+// One grid card: the card object made from its record and the card's view.
+class HomeCardSlot : public QWidget
+{
+    Q_OBJECT
+public:
+    HomeCardSlot(const HomeCardBean &card, qint64 bid, double width, QWidget *parent = nullptr);
+    ~HomeCardSlot() override;
+
+    const HomeCardBean &card() const { return bean_; }
+    BaseCard *cardObject() const { return card_.get(); }
+    QWidget *view() const { return view_; }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    HomeCardBean bean_;
+    std::unique_ptr<BaseCard> card_;
+    QWidget *view_ = nullptr;
+};
+
+// The dashboard of one book: its cards in the 12-column grid, every bill
+// list card as a full-width section between grid sections, and the Edit
+// button at the end. Each page has its own controller.
+class AppHomePage : public QWidget
+{
+    Q_OBJECT
+public:
+    // `bid`: the book shown; none follows the current book.
+    AppHomePage(std::optional<qint64> bid, bool showSale, QWidget *parent = nullptr);
+    ~AppHomePage() override;
+
+    // Opens the layout editor of a book; none only logs.
+    static std::function<void(QWidget *context, qint64 bid)> &editorOpener();
+
+    AppHomeController &logic() const { return *logic_; }
+    QScrollArea *scrollArea() const { return scroll_; }
+    // The sections as built: grid sections, bill lists and the Edit button.
+    QList<QWidget *> sections() const;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void rebuild();
+    QWidget *buildEditButton();
+    void updateListWidth();
+
+    std::unique_ptr<AppHomeController> logic_;
+    bool showSale_;
+    QWidget *frame_ = nullptr;
+    QScrollArea *scroll_ = nullptr;
+    QWidget *content_ = nullptr;
+    QVBoxLayout *column_ = nullptr;
+};

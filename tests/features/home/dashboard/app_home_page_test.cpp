@@ -1,0 +1,169 @@
+// The dashboard page: its sections in card order and the bill list card
+// that pages through the bills of its range.
+#include "features/home/dashboard/app_home_page.h"
+
+#include "app/data_center.h"
+#include "common/clock.h"
+#include "core/beans/home/cards/bill_list_card.h"
+#include "core/beans/home/registry/home_registry_init.h"
+#include "core/managers/bill_controller.h"
+#include "core/managers/bill_repository.h"
+#include "core/managers/bill_type_manager.h"
+#include "core/managers/book_manager.h"
+#include "features/home/cards/bill_list_card_view.h"
+#include "features/home/cards/card_views.h"
+#include "features/home/dashboard/app_home_controller.h"
+#include "support/dictionary_builders.h"
+#include "support/manager_test_support.h"
+#include "support/test_environment.h"
+
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <gtest/gtest.h>
+
+using namespace DictionaryBuilders;
+
+namespace {
+
+QString billsCard(const char *time)
+{
+    return QStringLiteral(R"({"type":"CardType.bills","shape":"CardShape.list","params":{"param_date_key":"%1"}})")
+        .arg(QLatin1String(time));
+}
+
+const QString kCash = QStringLiteral(R"({"type":"CardType.cash","shape":"CardShape.square4"})");
+
+class AppHomePageTest : public ManagerDatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        ManagerDatabaseTest::SetUp();
+        HomeRegistryInit::initialize();
+        registerCardViews();
+        BillTypeManager::instance().setTypesForTest({makeType(20, 2)});
+        DataCenter::instance().currentBookId().set(1);
+    }
+
+    static void useLayout(const QStringList &cards, int startDay = 1)
+    {
+        BillBookBean book = makeBook(1);
+        book.extend1 = QLatin1Char('[') + cards.join(QLatin1Char(',')) + QLatin1Char(']');
+        book.setStartDay(startDay);
+        BookManager::instance().setBookListForTest({book});
+    }
+
+    static void addBills(int count, const QDateTime &latest)
+    {
+        for (int index = 0; index < count; ++index) {
+            BillBean bill;
+            bill.bid = 1;
+            bill.tid = 20;
+            bill.income = BillKind::expense;
+            bill.amount = 10 + index;
+            bill.billTime = latest.addSecs(-60 * index);
+            BillController::instance().createOrUpdateBill(bill, false);
+        }
+    }
+
+    static std::unique_ptr<AppHomePage> shownPage(int height = 600)
+    {
+        auto page = std::make_unique<AppHomePage>(1, false);
+        page->resize(420, height);
+        page->show();
+        drainEvents();
+        return page;
+    }
+
+    static QStringList sectionNames(const AppHomePage &page)
+    {
+        QStringList names;
+        for (const QWidget *section : page.sections())
+            names.append(section->objectName());
+        return names;
+    }
+
+    const ScopedFixedClock clock {QDateTime(QDate(2024, 4, 10), QTime(12, 0))};
+};
+
+} // namespace
+
+TEST_F(AppHomePageTest, SectionsFollowTheCardOrder)
+{
+    const struct
+    {
+        QStringList cards;
+        QStringList sections;
+    } cases[] = {
+        {{kCash, kCash}, {"homeGridSection", "homeEditSection"}},
+        {{kCash, billsCard("TimeEnum.all"), kCash, billsCard("TimeEnum.all"), billsCard("TimeEnum.today")},
+         {"homeGridSection", "billListSection", "homeGridSection", "billListSection", "billListSection",
+          "homeEditSection"}},
+        {{}, {"homeEditSection"}},
+    };
+    for (const auto &c : cases) {
+        useLayout(c.cards);
+        const auto page = shownPage();
+        EXPECT_EQ(sectionNames(*page), c.sections) << c.cards.join(u' ').toStdString();
+    }
+}
+
+TEST_F(AppHomePageTest, BillListPagesThroughItsRange)
+{
+    addBills(25, QDateTime(QDate(2024, 4, 10), QTime(11, 0)));
+    useLayout({billsCard("TimeEnum.nearly7")});
+    const auto page = shownPage(300);
+    auto *view = page->findChild<BillListCardView *>();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(processEventsUntil([view] { return view->rows()->bills().size() == 20; }));
+    EXPECT_EQ(view->status(), LoadMoreStatus::idle);
+    // The footer is out of reach until the column scrolls to it.
+    QScrollBar *bar = page->scrollArea()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    ASSERT_TRUE(processEventsUntil([view] { return view->rows()->bills().size() == 25; }));
+    ASSERT_TRUE(processEventsUntil([view] { return view->status() == LoadMoreStatus::nomore; }));
+    EXPECT_FALSE(view->showsEmptyView());
+    EXPECT_EQ(view->rows()->bills().first().amount, 10);
+}
+
+TEST_F(AppHomePageTest, EmptyRangeSaysSoOnceLoaded)
+{
+    useLayout({billsCard("TimeEnum.today")});
+    const auto page = shownPage();
+    auto *view = page->findChild<BillListCardView *>();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(processEventsUntil([view] { return view->showsEmptyView(); }));
+    EXPECT_TRUE(view->rows()->bills().isEmpty());
+    EXPECT_NE(page->findChild<QWidget *>(QStringLiteral("billListAllButton")), nullptr);
+}
+
+TEST_F(AppHomePageTest, TitleRowByTimeAndStartDay)
+{
+    const struct
+    {
+        const char *time;
+        int startDay;
+        const char *title;
+        const char *period;
+        bool allButton;
+    } cases[] = {
+        {"TimeEnum.nearly7", 1, "近7天账单", "", true},
+        {"TimeEnum.month", 1, "本月账单", "", true},
+        {"TimeEnum.month", 15, "本月账单", "3.15 ~ 4.14", true},
+        {"TimeEnum.all", 1, "全部账单", "", false},
+    };
+    for (const auto &c : cases) {
+        useLayout({billsCard(c.time)}, c.startDay);
+        const auto page = shownPage();
+        const BillListCard &card = *page->logic().billListCards().front();
+        EXPECT_EQ(BillListCardView::titleText(card), QString::fromUtf8(c.title));
+        EXPECT_EQ(BillListCardView::periodText(card), QString::fromUtf8(c.period));
+        EXPECT_EQ(page->findChild<QWidget *>(QStringLiteral("billListAllButton")) != nullptr, c.allButton) << c.time;
+    }
+    // Ten days on, the month of a book starting on the 15th has moved.
+    Clock::setFixed(QDateTime(QDate(2024, 4, 20), QTime(12, 0)));
+    useLayout({billsCard("TimeEnum.month")}, 15);
+    const auto page = shownPage();
+    EXPECT_EQ(BillListCardView::periodText(*page->logic().billListCards().front()), QStringLiteral("4.15 ~ 5.14"));
+}
