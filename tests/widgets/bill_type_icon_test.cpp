@@ -21,15 +21,6 @@ BillTypeBean letterType(const QString &name)
     return type;
 }
 
-BillTypeBean pictureType(const QString &icon)
-{
-    BillTypeBean type;
-    type.tid = 3;
-    type.name = QStringLiteral("餐饮");
-    type.icon = icon;
-    return type;
-}
-
 void setDecoration(int decoration, IconStyle style = IconStyle::lineal)
 {
     ProfileBean profile = DataCenter::instance().profile().get();

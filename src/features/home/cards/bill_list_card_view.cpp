@@ -12,6 +12,7 @@
 #include "core/managers/book_manager.h"
 #include "features/home/cards/card_frame.h"
 #include "features/home/home_shell_controller.h"
+#include "widgets/bill_card/bill_list_model.h"
 #include "widgets/empty_view.h"
 #include "widgets/text_styles.h"
 #include "widgets/zy_icon_view.h"
@@ -27,6 +28,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -59,42 +61,71 @@ double CardLoadMoreDelegate::footerHeight(LoadMoreStatus status) const
     return status == LoadMoreStatus::nomore ? 0 : DefaultLoadMoreDelegate::footerHeight(status);
 }
 
-BillRowsView::BillRowsView(BillRowPainter painter, QWidget *parent)
-    : QWidget(parent)
-    , painter_(painter)
+BillRowsView::BillRowsView(NormalBillCardOptions options, QWidget *parent)
+    : BillListView(parent)
 {
     setObjectName(QStringLiteral("billRowsView"));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    billModel()->setRowOptions(std::move(options));
 }
 
 void BillRowsView::setBills(QList<BillBean> bills)
 {
-    const bool resized = bills.size() != bills_.size();
-    bills_ = std::move(bills);
-    if (resized)
-        updateGeometry();
-    update();
+    billModel()->setBills(std::move(bills));
+    updateGeometry();
 }
 
-int BillRowsView::heightForWidth(int) const
+const QList<BillBean> &BillRowsView::bills() const
 {
-    return int(bills_.size()) * painter_.rowHeight();
+    return billModel()->bills();
+}
+
+int BillRowsView::heightForWidth(int width) const
+{
+    const BillListModel *model = billModel();
+    double total = 0;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        std::optional<double> kept = model->cachedHeight(row, width);
+        if (!kept) {
+            const std::unique_ptr<NormalBillCard> card = model->cardAt(row);
+            kept = BillRowPainter::height(*card, width, viewport());
+            model->storeHeight(row, width, *kept);
+        }
+        total += std::ceil(*kept);
+    }
+    return int(total);
 }
 
 QSize BillRowsView::sizeHint() const
 {
-    return QSize(300, heightForWidth(300));
+    const int width = this->width() > 0 ? this->width() : 300;
+    return QSize(width, heightForWidth(width));
 }
 
-void BillRowsView::paintEvent(QPaintEvent *event)
+void BillRowsView::resizeEvent(QResizeEvent *event)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const int rowHeight = painter_.rowHeight();
-    const int first = std::max(0, event->rect().top() / rowHeight);
-    const int last = std::min(int(bills_.size()) - 1, event->rect().bottom() / rowHeight);
-    for (int index = first; index <= last; ++index)
-        painter_.paint(painter, QRectF(0, index * rowHeight, width(), rowHeight), bills_.at(index), this);
+    BillListView::resizeEvent(event);
+    // Rows wrap differently at another width, so the list's height follows.
+    if (width() != heightAt_) {
+        heightAt_ = width();
+        updateGeometry();
+    }
+}
+
+NormalBillCardOptions BillListCardView::rowOptions(qint64 bid)
+{
+    NormalBillCardOptions options = NormalBillCardOptions::fromProfile();
+    options.group = GroupUnit::day;
+    options.level = 0;
+    // Only the all-books view names each row's book.
+    options.bookEnable = bid == 0;
+    BillQueryFilter filter;
+    filter.bids = {bid};
+    filter.includeSubType = true;
+    filter.chartIncomeList = false;
+    options.filter = filter;
+    return options;
 }
 
 QString BillListCardView::titleText(const BillListCard &card)
@@ -130,8 +161,7 @@ BillListCardView::BillListCardView(BillListCard &card, const CardBuildArgs &args
     column_ = new QVBoxLayout(this);
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(0);
-    const bool showBook = card.bid() == 0;
-    rows_ = new BillRowsView(BillRowPainter(showBook), this);
+    rows_ = new BillRowsView(rowOptions(card.bid()), this);
     if (config_) {
         buildSample();
         return;

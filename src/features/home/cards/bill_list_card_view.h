@@ -1,8 +1,9 @@
 #pragma once
 
 #include "core/db/beans/bill_bean.h"
-#include "features/home/cards/bill_row_painter.h"
 #include "features/home/cards/card_views.h"
+#include "widgets/bill_card/bill_list_view.h"
+#include "widgets/bill_card/normal_bill_card.h"
 #include "widgets/loadmore_widget.h"
 
 #include <QPointer>
@@ -23,26 +24,28 @@ public:
     double footerHeight(LoadMoreStatus status) const override;
 };
 
-// The card's bills, one painted row each.
-class BillRowsView : public QWidget
+// The card's bills as the standard painted rows. The list does not scroll
+// by itself: it is as tall as its rows and scrolls with the dashboard's
+// column, so wheel events go on to the column.
+class BillRowsView : public BillListView
 {
     Q_OBJECT
 public:
-    BillRowsView(BillRowPainter painter, QWidget *parent = nullptr);
+    explicit BillRowsView(NormalBillCardOptions options, QWidget *parent = nullptr);
 
     void setBills(QList<BillBean> bills);
-    const QList<BillBean> &bills() const { return bills_; }
+    const QList<BillBean> &bills() const;
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return QSize(0, 0); }
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
-    BillRowPainter painter_;
-    QList<BillBean> bills_;
+    int heightAt_ = -1;
 };
 
 // The bill list card as a full-width section of the dashboard's column: a
@@ -57,6 +60,9 @@ public:
     ~BillListCardView() override;
 
     static QString titleText(const BillListCard &card);
+    // The rows' options: the profile's list style, grouped by day, the
+    // book named only on the all-books view, totals under the card's book.
+    static NormalBillCardOptions rowOptions(qint64 bid);
     // "3.15 ~ 4.14" for a month range of a book starting after day 1; else
     // empty.
     static QString periodText(const BillListCard &card);

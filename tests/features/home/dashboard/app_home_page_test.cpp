@@ -11,6 +11,7 @@
 #include "core/managers/bill_type_manager.h"
 #include "core/managers/book_manager.h"
 #include "features/home/cards/bill_list_card_view.h"
+#include "widgets/bill_card/bill_list_model.h"
 #include "features/home/cards/card_views.h"
 #include "features/home/dashboard/app_home_controller.h"
 #include "support/dictionary_builders.h"
@@ -118,13 +119,21 @@ TEST_F(AppHomePageTest, BillListPagesThroughItsRange)
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(processEventsUntil([view] { return view->rows()->bills().size() == 20; }));
     EXPECT_EQ(view->status(), LoadMoreStatus::idle);
-    // The footer is out of reach until the column scrolls to it.
+    // The footer is out of reach until the column, laid out for the rows,
+    // scrolls to it.
+    drainEvents();
     QScrollBar *bar = page->scrollArea()->verticalScrollBar();
     bar->setValue(bar->maximum());
     ASSERT_TRUE(processEventsUntil([view] { return view->rows()->bills().size() == 25; }));
     ASSERT_TRUE(processEventsUntil([view] { return view->status() == LoadMoreStatus::nomore; }));
     EXPECT_FALSE(view->showsEmptyView());
     EXPECT_EQ(view->rows()->bills().first().amount, 10);
+    // A single book's rows do not name their book; their totals keep to it.
+    const NormalBillCardOptions &options = view->rows()->billModel()->rowOptions();
+    EXPECT_FALSE(options.bookEnable);
+    ASSERT_TRUE(options.filter.has_value());
+    EXPECT_EQ(options.filter->bids, QList<qint64> {1});
+    EXPECT_EQ(options.group, GroupUnit::day);
 }
 
 TEST_F(AppHomePageTest, EmptyRangeSaysSoOnceLoaded)
