@@ -396,7 +396,12 @@ TEST_F(BillRepositoryTest, IsHitDecidesAsTheQueryDoes)
              f.includeSubType = true;
          },
          [](BillBean &bill) { bill.tid = 21; }, true},
-        {"type 20 alone", [](BillQueryFilter &f, qint64) { f.tids = {20}; }, [](BillBean &bill) { bill.tid = 21; },
+        {"type 20 alone",
+         [](BillQueryFilter &f, qint64) {
+             f.tids = {20};
+             f.includeSubType = false;
+         },
+         [](BillBean &bill) { bill.tid = 21; },
          false},
         // Income kinds.
         {"incomes 1 and 3",

@@ -108,7 +108,6 @@ TEST(ProfileBeanTest, WrongKindsFailWithTypeErrorAndNothingElse)
         R"({"cards": 5})",
         R"({"cards": "not json"})",
         R"({"cards": "{}"})",
-        R"({"cards": [1]})",
         R"({"nickname": 3})",
         R"({"bill_setting": []})",
         R"({"ext_setting": "x"})",
@@ -118,6 +117,12 @@ TEST(ProfileBeanTest, WrongKindsFailWithTypeErrorAndNothingElse)
     for (const char *text : texts)
         EXPECT_THROW(ProfileBean::fromJson(Json::parse(text)), TypeError) << text;
     EXPECT_THROW(ProfileBean::fromJson(Json::array()), TypeError);
+    // A card this version cannot read costs only itself.
+    const ProfileBean withCards
+        = ProfileBean::fromJson(Json::parse(R"({"cards": [1, {"type": "CardType.cash", "shape": "CardShape.list"}]})"));
+    ASSERT_TRUE(withCards.cards.has_value());
+    ASSERT_EQ(withCards.cards->size(), 1);
+    EXPECT_EQ(withCards.cards->first().type, CardType::cash);
     // Unknown names everywhere fall back without an error.
     const ProfileBean profile = ProfileBean::fromJson(Json::parse(R"({
         "icon_style": "sparkly",

@@ -148,7 +148,7 @@ TEST(BookStartDay, AllBooksViewTakesTheDayItsBooksAgreeOn)
     EXPECT_EQ(all.startDay(), 20);
 }
 
-TEST(BookCards, DecodesTheLayoutOrFails)
+TEST(BookCards, DecodesTheLayoutSkippingWhatItCannotRead)
 {
     BillBookBean book = makeBook(1);
     EXPECT_FALSE(book.cards().has_value());
@@ -166,8 +166,17 @@ TEST(BookCards, DecodesTheLayoutOrFails)
     book.extend1 = QStringLiteral("[]");
     EXPECT_EQ(book.cards(), QList<HomeCardBean>());
 
-    for (const char *bad : {"not json", R"({"type":"CardType.budget"})", R"([1])"}) {
+    // A text that is no layout at all reads as none; the stored text stays.
+    for (const char *bad : {"not json", R"({"type":"CardType.budget"})"}) {
         book.extend1 = QString::fromUtf8(bad);
-        EXPECT_THROW(book.cards(), FormatError) << bad;
+        EXPECT_FALSE(book.cards().has_value()) << bad;
+        EXPECT_EQ(book.extend1, QString::fromUtf8(bad));
     }
+    // Cards this version cannot read are skipped, the others kept.
+    book.extend1 = QStringLiteral(R"([1,{"type":"CardType.fromANewerVersion","shape":"CardShape.list"},)"
+                                  R"({"type":"CardType.cash","shape":"CardShape.list"}])");
+    const std::optional<QList<HomeCardBean>> readable = book.cards();
+    ASSERT_TRUE(readable);
+    ASSERT_EQ(readable->size(), 1);
+    EXPECT_EQ(readable->first().type, CardType::cash);
 }
