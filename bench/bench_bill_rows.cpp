@@ -113,17 +113,22 @@ void BM_BillRowsScrollFrame(benchmark::State &state)
     // The rows are measured in batches from the event loop; the scroll
     // starts once every row has its height.
     QScrollBar *bar = list.view->verticalScrollBar();
-    for (int stable = 0, previous = -1; stable < 3;) {
-        QApplication::processEvents();
+    // A batch can miss one pass of the loop, so the range must hold still
+    // for many passes before the list counts as measured.
+    for (int stable = 0, previous = -1; stable < 200;) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
         stable = bar->maximum() == previous ? stable + 1 : 0;
         previous = bar->maximum();
     }
+    state.counters["list_height"] = double(bar->maximum() + list.view->viewport()->height());
     list.view->setUpdatesEnabled(false);
     std::vector<double> frames;
     for (auto _ : state) {
         state.PauseTiming();
         bar->setValue(0);
         QApplication::processEvents();
+        // The scroll starts from the first screen as the user sees it.
+        list.render();
         state.ResumeTiming();
         frames.clear();
         while (bar->value() < bar->maximum()) {
@@ -135,6 +140,9 @@ void BM_BillRowsScrollFrame(benchmark::State &state)
             frames.push_back(msSince(start));
         }
     }
+    // Where the slowest frame fell, as a share of the way down the list.
+    state.counters["worst_at"]
+        = double(std::max_element(frames.begin(), frames.end()) - frames.begin()) / double(frames.size());
     std::sort(frames.begin(), frames.end());
     state.counters["frames"] = double(frames.size());
     state.counters["median_ms"] = frames[frames.size() / 2];

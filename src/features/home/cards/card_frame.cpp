@@ -13,11 +13,13 @@
 #include "widgets/text_styles.h"
 
 #include <QApplication>
+#include <QCache>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
 
 #include <cmath>
+#include <memory>
 
 namespace HomeGrid {
 
@@ -119,27 +121,40 @@ void paintDefaultBackgroundDecoration(QPainter &painter, const QRectF &box, cons
     const QSize pixels = (box.size() * ratio).toSize();
     if (pixels.isEmpty())
         return;
-    QImage picture(pixels, QImage::Format_ARGB32_Premultiplied);
-    picture.fill(Qt::transparent);
+    // The tinted picture is the same for every card of one size and accent,
+    // and a dashboard repaints its cards often: keep the last few.
+    static QCache<QString, QImage> tinted(24);
+    const QString key = QStringLiteral("%1x%2@%3#%4")
+                            .arg(pixels.width())
+                            .arg(pixels.height())
+                            .arg(ratio)
+                            .arg(tint.rgba(), 8, 16, QLatin1Char('0'));
+    if (const QImage *kept = tinted.object(key)) {
+        painter.drawImage(box.topLeft(), *kept);
+        return;
+    }
+    auto picture = std::make_unique<QImage>(pixels, QImage::Format_ARGB32);
+    picture->fill(Qt::transparent);
     {
-        QPainter into(&picture);
-        AssetPicture::paint(into, QRectF(QPointF(0, 0), QSizeF(pixels)), QString::fromLatin1(BackgroundParam::kDefaultPicture),
-                            ImageFit::cover);
+        QPainter into(picture.get());
+        AssetPicture::paint(into, QRectF(QPointF(0, 0), QSizeF(pixels)),
+                            QString::fromLatin1(BackgroundParam::kDefaultPicture), ImageFit::cover);
     }
     // Colour blending: the tint's hue and saturation at the picture's own
     // lightness.
     const float hue = tint.hslHueF();
     const float saturation = tint.hslSaturationF();
-    for (int y = 0; y < picture.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(picture.scanLine(y));
-        for (int x = 0; x < picture.width(); ++x) {
+    for (int y = 0; y < picture->height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(picture->scanLine(y));
+        for (int x = 0; x < picture->width(); ++x) {
             const QColor pixel = QColor::fromRgba(line[x]);
             const QColor blended = QColor::fromHslF(hue < 0 ? 0 : hue, saturation, pixel.lightnessF(), pixel.alphaF());
             line[x] = blended.rgba();
         }
     }
-    picture.setDevicePixelRatio(ratio);
-    painter.drawImage(box.topLeft(), picture);
+    picture->setDevicePixelRatio(ratio);
+    painter.drawImage(box.topLeft(), *picture);
+    tinted.insert(key, picture.release());
 }
 
 } // namespace CardFrame
