@@ -265,11 +265,16 @@ void DataCenter::setUploadOverseas(std::optional<bool> overseas)
 
 QString DataCenter::languageCode()
 {
-    if (const auto &language = profile_.get().app_setting.language)
+    if (const auto &language = profile_.get().app_setting.language; language && !language->isEmpty())
         return *language;
     if (!cachedLanguageCode_) {
+        // Without a language (none chosen and a system of the POSIX locale)
+        // the texts show in the fallback language, and so do dates: never in
+        // the formatter's default locale.
         const std::optional<AppLocale> locale = TranslationService::instance().currentLocale();
-        QString candidate = locale ? locale->languageCode() : QStringLiteral("zh_CN");
+        const QString chosen = locale ? locale->languageCode() : QString();
+        const bool none = chosen.isEmpty() || chosen == QLatin1String("c") || chosen == QLatin1String("posix");
+        QString candidate = none ? QStringLiteral("zh_CN") : chosen;
         cachedLanguageCode_ = candidate;
         UErrorCode status = U_ZERO_ERROR;
         std::unique_ptr<icu::DateTimePatternGenerator> generator(

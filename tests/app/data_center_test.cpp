@@ -238,6 +238,18 @@ TEST_F(DataCenterTest, LanguageCodeOfALocaleWithoutSettingIsItsLanguage)
     EXPECT_EQ(center().languageCode(), QStringLiteral("zh"));
 }
 
+TEST_F(DataCenterTest, LanguageCodeOfTheLocaleOfNoLanguageIsTheFallback)
+{
+    // What an empty setting installs on a system of the POSIX locale: dates
+    // follow the texts' language.
+    applyLocale(AppLocale {QStringLiteral("C"), QString()});
+    EXPECT_EQ(center().languageCode(), QStringLiteral("zh_CN"));
+    ProfileBean profile = center().profile().get();
+    profile.app_setting.language = QString();
+    center().profile().set(profile);
+    EXPECT_EQ(center().languageCode(), QStringLiteral("zh_CN"));
+}
+
 TEST_F(DataCenterTest, LanguageCodeOfARetiredLanguageIsItsCurrentCode)
 {
     applyLocale(AppLocale {QStringLiteral("iw"), QStringLiteral("IL")});
