@@ -332,25 +332,10 @@ BillQuery BillRepository::billQuery(std::optional<qint64> pageSize, std::optiona
     const BillQueryFilter &f = filter_;
     BillQuery query;
     BillWhereFilter &where = query.where;
-    where.bids = f.bids;
+    takeFilterConditions(where, f);
     where.begin = f.range.start;
     where.end = f.range.end;
     where.noStatistics = f.noStatistics;
-    where.tids = f.tids;
-    where.tagIds = f.tagIds;
-    where.rbid = f.rbid;
-    where.insId = f.insId;
-    where.excludeBudget = f.excludeBudget;
-    where.cids = f.cids;
-    where.memberIds = f.memberIds;
-    if (f.createTimeRange.start || f.createTimeRange.end)
-        where.createTimeRange
-            = std::array<std::optional<QDateTime>, 2> {f.createTimeRange.start, f.createTimeRange.end};
-    where.payerMids = f.payerMids;
-    where.contactIds = f.contactIds;
-    where.includeSubType = f.includeSubType;
-    where.minAmount = f.minAmount;
-    where.maxAmount = f.maxAmount;
     if (!f.merchantIds.isEmpty())
         where.merchantIds = f.merchantIds;
     where.income = f.chartIncomeList ? std::nullopt : f.income;

@@ -20,6 +20,26 @@ QString SqlCondition::whereClause() const
     return text.isEmpty() ? QString() : QStringLiteral(" WHERE ") + text + QLatin1Char(' ');
 }
 
+void takeFilterConditions(BillWhereFilter &where, const BillQueryFilter &filter)
+{
+    where.bids = filter.bids;
+    where.cids = filter.cids;
+    where.tids = filter.tids;
+    where.includeSubType = filter.includeSubType;
+    where.tagIds = filter.tagIds;
+    where.memberIds = filter.memberIds;
+    where.payerMids = filter.payerMids;
+    where.contactIds = filter.contactIds;
+    where.rbid = filter.rbid;
+    where.insId = filter.insId;
+    if (filter.createTimeRange.start || filter.createTimeRange.end)
+        where.createTimeRange
+            = std::array<std::optional<QDateTime>, 2> {filter.createTimeRange.start, filter.createTimeRange.end};
+    where.minAmount = filter.minAmount;
+    where.maxAmount = filter.maxAmount;
+    where.excludeBudget = filter.excludeBudget;
+}
+
 void appendCondition(SqlCondition &sql, const SqlCondition &condition, const QString &joiner)
 {
     if (condition.isEmpty())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/beans/bill_query_filter.h"
 #include "core/beans/sql_income_bean.h"
 #include "core/db/sql_value.h"
 
@@ -98,6 +99,12 @@ struct BillWhereFilter
     std::optional<qint64> merchantId;
     QList<SqlFragment> extCondition;
 };
+
+// Copies the conditions that every bill list and total takes from a filter
+// as they stand: books, accounts, types with their sub-types, tags, members,
+// payers, contacts, the periodic record, the installment, the creation range,
+// the amount bounds and the budget exclusion.
+void takeFilterConditions(BillWhereFilter &where, const BillQueryFilter &filter);
 
 // Appends `condition` to `sql`'s text and arguments, joined by `joiner`
 // when both hold something.

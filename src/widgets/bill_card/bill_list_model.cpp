@@ -3,6 +3,7 @@
 #include "common/file_logger.h"
 #include "core/db/watched_query.h"
 #include "core/managers/bill_controller.h"
+#include "core/managers/bill_where_sql.h"
 
 #include <QTimer>
 
@@ -19,24 +20,9 @@ IncomeQuery incomeQueryOf(const std::optional<BillQueryFilter> &maybeFilter, con
     where.end = period.end.addMSecs(1);
     if (maybeFilter) {
         const BillQueryFilter &filter = *maybeFilter;
-        where.bids = filter.bids;
+        takeFilterConditions(where, filter);
         where.income = filter.income;
-        where.cids = filter.cids;
-        where.tids = filter.tids;
-        where.includeSubType = filter.includeSubType;
-        where.insId = filter.insId;
-        where.memberIds = filter.memberIds;
-        where.tagIds = filter.tagIds;
-        where.rbid = filter.rbid;
         query.keyword = filter.keyword;
-        if (filter.createTimeRange.start || filter.createTimeRange.end)
-            where.createTimeRange
-                = std::array<std::optional<QDateTime>, 2> {filter.createTimeRange.start, filter.createTimeRange.end};
-        where.payerMids = filter.payerMids;
-        where.contactIds = filter.contactIds;
-        where.minAmount = filter.minAmount;
-        where.maxAmount = filter.maxAmount;
-        where.excludeBudget = filter.excludeBudget;
         where.noStatistics = filter.noStatistics == true;
     } else {
         where.noStatistics = false;
