@@ -111,7 +111,7 @@ const bool registered = [] {
             if (CashChoosePanel *panel = topPanel(window))
                 panel->list()->setCurrentIndex(2);
         },
-        QStringLiteral("grid, balances masked"),
+        QStringLiteral("grid"),
         [](QWidget *window) {
             leaveOpen(CashChooseSheet::show(window, {}));
             if (CashChoosePanel *panel = topPanel(window)) {
@@ -120,11 +120,10 @@ const bool registered = [] {
             }
         });
     row(
-        QStringLiteral("Account chooser: filtered and empty"), QStringLiteral("typed \"银行\", balances masked"),
+        QStringLiteral("Account chooser: filtered and empty"), QStringLiteral("typed \"银行\""),
         [](QWidget *window) {
             leaveOpen(CashChooseSheet::show(window, {}));
             if (CashChoosePanel *panel = topPanel(window)) {
-                panel->list()->setShowBalances(false);
                 panel->search()->setFocus();
                 panel->list()->setFilter(QStringLiteral("银行"));
             }

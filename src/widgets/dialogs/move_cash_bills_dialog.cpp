@@ -117,10 +117,7 @@ MoveCashBillsDialog::MoveCashBillsDialog(CashBean cash, QWidget *parent)
     migrate_->setObjectName(QStringLiteral("MoveAndDelete"));
     column->addLayout(buttonRow({cancel, migrate_}, 12));
 
-    DecoratedBox *card = dialogCard(body, &StandardThemeData::card, 16, QMargins());
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(card);
+    setDialogCardBody(this, body, 16);
 
     target_.listen(this, [this](const std::optional<CashBean> &) { refreshTarget(); });
     refreshTarget();
@@ -180,10 +177,11 @@ QCoro::Task<> MoveCashBillsDialog::migrateAndDelete()
     QPointer<MoveCashBillsDialog> self(this);
     busy_ = true;
     if (!target_.get()) {
-        const std::optional<bool> sure = co_await PinCodeConfirmDialog::show(
-            translate(QStringLiteral("提示")),
-            translate(QStringLiteral(
-                "确定不迁入任何账户吗？如果不选择账户则这些账单会被设置为无账户哦～")));
+        const QString title = translate(QStringLiteral("提示"));
+        const QString message
+            = translate(QStringLiteral("确定不迁入任何账户吗？如果不选择账户则这些账单会被设置为无账户哦～"));
+        QCoro::Task<std::optional<bool>> asking = PinCodeConfirmDialog::show(title, message);
+        const std::optional<bool> sure = co_await asking;
         if (!self)
             co_return;
         if (sure != true) {
@@ -212,7 +210,8 @@ QCoro::Task<std::optional<bool>> MoveCashBillsDialog::show(CashBean cash)
     ZyDialogOptions options = cardDialogOptions(kMaxWidth);
     options.constraints = SizeLimits {0, double(kMaxWidth), 0, double(kMaxHeight)};
     options.barrierDismissible = false;
-    const std::optional<QVariant> answer = co_await showZyDialog(zyRootContext(), new MoveCashBillsDialog(cash), options);
+    auto *dialog = new MoveCashBillsDialog(std::move(cash));
+    const std::optional<QVariant> answer = co_await showZyDialog(zyRootContext(), dialog, options);
     if (!answer || !answer->toBool())
         co_return std::nullopt;
     co_return true;

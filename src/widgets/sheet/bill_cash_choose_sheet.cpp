@@ -20,6 +20,7 @@
 #include "widgets/styled_font.h"
 #include "widgets/zy_card.h"
 #include "widgets/zy_icon_button.h"
+#include "widgets/zy_scroll_configuration.h"
 #include "widgets/zy_sliding_control.h"
 #include "widgets/zy_text_button.h"
 
@@ -107,7 +108,8 @@ QColor amountColor(qint64 kind, const QWidget *place)
 QCoro::Task<> addCashDetached(std::optional<qint64> bookId)
 {
     CashController controller(bookId);
-    co_await controller.addCash();
+    QCoro::Task<std::optional<CashBean>> adding = controller.addCash();
+    co_await adding;
 }
 
 } // namespace
@@ -164,7 +166,7 @@ BillCashChooseSheet::BillCashChooseSheet(std::optional<qint64> bookId, qint64 ki
     scroll->setWidget(holder);
     auto *multiLayout = new QVBoxLayout(multi_);
     multiLayout->setContentsMargins(0, 0, 0, 0);
-    multiLayout->addWidget(scroll);
+    multiLayout->addWidget(new ZyScrollConfiguration(scroll));
     stack_->addWidget(multi_);
     column->addWidget(stack_, 1);
 

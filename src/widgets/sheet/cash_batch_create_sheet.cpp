@@ -50,10 +50,7 @@ CashBatchCreateSheet::CashBatchCreateSheet(QList<CashBean> cashes, QWidget *pare
     add->setObjectName(QStringLiteral("CashBatchAddAll"));
     column->addWidget(add);
 
-    DecoratedBox *card = dialogCard(body, &StandardThemeData::card, 16, QMargins());
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(card);
+    setDialogCardBody(this, body, 16);
     rebuildRows();
 }
 
@@ -135,5 +132,6 @@ QCoro::Task<> CashBatchCreateSheet::show(QWidget *context, QList<CashBean> cashe
     options.barrierColor = ZyContextExtensions::barrierColor(context);
     const double windowHeight = context && context->window() ? context->window()->height() : 800;
     options.constraints = SizeLimits {0, double(kMaxWidth), 0, windowHeight * kMaxHeightShare};
-    co_await showZyDialog(context, new CashBatchCreateSheet(std::move(cashes)), options);
+    auto *sheet = new CashBatchCreateSheet(std::move(cashes));
+    co_await showZyDialog(context, sheet, options);
 }

@@ -13,6 +13,7 @@
 #include "widgets/image_loader.h"
 #include "widgets/styled_font.h"
 #include "widgets/zy_card.h"
+#include "widgets/zy_scroll_configuration.h"
 #include "core/controllers/cash_controller.h"
 #include "core/managers/cash_manager.h"
 #include "core/managers/kv_manager.h"
@@ -24,8 +25,10 @@
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPointer>
 
@@ -307,6 +310,8 @@ QList<CashChooseList::Part> CashChooseList::layoutFor(double width) const
 void CashChooseList::relayout()
 {
     parts_ = layoutFor(width());
+    // A scroll area that resizes its view keeps it at least this high.
+    setMinimumHeight(heightForWidth(std::max(width(), 1)));
     updateGeometry();
     update();
 }
@@ -498,28 +503,24 @@ void CashChooseList::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const StandardThemeData theme = ZyCard::themeAt(this);
     const bool dark = ZyContextExtensions::isDarkAt(this);
+    // Dark cards are outlined: they lose their edge against a dark page.
+    const auto paintCard = [&](const QRectF &rect) {
+        QPainterPath path;
+        path.addRoundedRect(rect, kRadius, kRadius);
+        painter.fillPath(path, theme.cardFill);
+        if (dark) {
+            painter.setPen(QPen(theme.dividerLine, 1));
+            painter.drawPath(path);
+        }
+    };
     for (const Part &part : parts_) {
         switch (part.kind) {
-        case PartKind::card: {
-            if (part.rect.isEmpty())
-                break;
-            QPainterPath path;
-            path.addRoundedRect(part.rect, kRadius, kRadius);
-            painter.fillPath(path, theme.cardFill);
-            if (dark) {
-                painter.setPen(QPen(theme.dividerLine, 1));
-                painter.drawPath(path);
-            }
+        case PartKind::card:
+            if (!part.rect.isEmpty())
+                paintCard(part.rect);
             break;
-        }
         case PartKind::noAccount: {
-            QPainterPath path;
-            path.addRoundedRect(part.rect, kRadius, kRadius);
-            painter.fillPath(path, theme.cardFill);
-            if (dark) {
-                painter.setPen(QPen(theme.dividerLine, 1));
-                painter.drawPath(path);
-            }
+            paintCard(part.rect);
             paintHighlight(painter, part);
             paintNoAccount(painter, part);
             break;
@@ -601,7 +602,8 @@ void CashChooseList::keyPressEvent(QKeyEvent *event)
 void CashChooseList::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    parts_ = layoutFor(width());
+    if (event->oldSize().width() != width())
+        relayout();
 }
 
 // ---- CashChoosePanel ----
@@ -626,10 +628,13 @@ CashChoosePanel::CashChoosePanel(Options options, QWidget *parent)
         if (self)
             self->list_->pickCurrent();
     };
-    search_ = new SearchBarWidget(searchOptions, this);
-    search_->setContentsMargins(int(CashChooseList::kPadding), 8, int(CashChooseList::kPadding), 0);
+    searchRow_ = new QWidget(this);
+    auto *searchLine = new QHBoxLayout(searchRow_);
+    searchLine->setContentsMargins(int(CashChooseList::kPadding), 8, int(CashChooseList::kPadding), 0);
+    search_ = new SearchBarWidget(searchOptions);
     search_->editor()->installEventFilter(this);
-    column->addWidget(search_);
+    searchLine->addWidget(search_);
+    column->addWidget(searchRow_);
 
     CashChooseList::Options listOptions;
     listOptions.showNoAccount = options_.showNoAccount;
@@ -639,7 +644,8 @@ CashChoosePanel::CashChoosePanel(Options options, QWidget *parent)
         const bool grid = kv.cashChooseLayout().get();
         // Fire and forget: the observable copy follows once the row is written.
         [](bool next) -> QCoro::Task<> {
-            co_await KVManager::instance().write(QString::fromLatin1(KVManager::kCashChooseLayoutKey), next);
+            const QString key = QString::fromLatin1(KVManager::kCashChooseLayoutKey);
+            co_await KVManager::instance().write(key, next);
         }(!grid);
     };
     list_ = new CashChooseList(listOptions);
@@ -651,7 +657,8 @@ CashChoosePanel::CashChoosePanel(Options options, QWidget *parent)
     scroll_->viewport()->setAutoFillBackground(false);
     scroll_->setWidget(list_);
     list_->setAutoFillBackground(false);
-    column->addWidget(scroll_, 1);
+    scrollFrame_ = new ZyScrollConfiguration(scroll_);
+    column->addWidget(scrollFrame_, 1);
     connect(list_, &CashChooseList::currentRectChanged, this,
             [this](const QRect &rect) { scroll_->ensureVisible(rect.center().x(), rect.center().y(), 0, rect.height()); });
 
@@ -708,14 +715,14 @@ void CashChoosePanel::refresh()
     }
     if (empty_)
         empty_->setVisible(none);
-    scroll_->setVisible(!none);
-    search_->setVisible(!none);
+    scrollFrame_->setVisible(!none);
+    searchRow_->setVisible(!none);
 }
 
 void CashChoosePanel::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (search_->isVisible())
+    if (!searchRow_->isHidden())
         search_->editor()->setFocus();
 }
 

@@ -193,7 +193,9 @@ protected:
 private:
     Options options_;
     SearchBarWidget *search_ = nullptr;
+    QWidget *searchRow_ = nullptr;
     QScrollArea *scroll_ = nullptr;
+    QWidget *scrollFrame_ = nullptr;
     CashChooseList *list_ = nullptr;
     EmptyView *empty_ = nullptr;
 };

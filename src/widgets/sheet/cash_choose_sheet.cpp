@@ -19,7 +19,8 @@ namespace {
 QCoro::Task<> addCashDetached(qint64 bid)
 {
     CashController controller(bid > 0 ? std::optional<qint64>(bid) : std::nullopt);
-    co_await controller.addCash();
+    QCoro::Task<std::optional<CashBean>> adding = controller.addCash();
+    co_await adding;
 }
 
 } // namespace

@@ -146,10 +146,7 @@ CashPaymentSheet::CashPaymentSheet(PaymentCash payment, QWidget *parent)
     done->setObjectName(QStringLiteral("PaymentDone"));
     column->addWidget(done);
 
-    DecoratedBox *card = dialogCard(body, &StandardThemeData::card, 16, QMargins());
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(card);
+    setDialogCardBody(this, body, 16);
 
     connect(amountField_, &QLineEdit::textChanged, this, [this] { refreshApproximate(); });
     connect(rateField_, &QLineEdit::textChanged, this, [this] { refreshApproximate(); });
@@ -299,7 +296,8 @@ QCoro::Task<std::optional<PaymentCash>> CashPaymentSheet::show(QWidget *context,
     ZyDialogOptions options = cardDialogOptions(kMaxWidth);
     options.barrierDismissible = true;
     options.dismissWithEsc = true;
-    const std::optional<QVariant> answer = co_await showZyDialog(context, new CashPaymentSheet(payment), options);
+    auto *sheet = new CashPaymentSheet(std::move(payment));
+    const std::optional<QVariant> answer = co_await showZyDialog(context, sheet, options);
     if (!answer || answer->userType() != qMetaTypeId<PaymentCash>())
         co_return std::nullopt;
     co_return answer->value<PaymentCash>();

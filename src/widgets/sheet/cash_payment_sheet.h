@@ -55,7 +55,8 @@ public:
     // Asks the server for the rate and puts it in the field; a failure is
     // told and leaves the rate as it was.
     QCoro::Task<> onExchangeRate();
-    bool isFetching() const { return fetching_; }
+    // A rate asked for, or about to be asked for as the sheet opens.
+    bool isFetching() const { return fetching_ || fetchOnShow_; }
     // Closes with the edited copy, or tells why not and stays open.
     void onSave();
 

@@ -55,10 +55,7 @@ CreditCardModifyAmountSheet::CreditCardModifyAmountSheet(double creditLimit, dou
     confirmButton->setObjectName(QStringLiteral("CreditCardConfirm"));
     column->addWidget(confirmButton);
 
-    DecoratedBox *card = dialogCard(body, &StandardThemeData::card, 16, QMargins());
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(card);
+    setDialogCardBody(this, body, 16);
     text_.listen(this, [this](const QString &) { refresh(); });
     refresh();
 }
@@ -138,8 +135,8 @@ QCoro::Task<std::optional<double>> CreditCardModifyAmountSheet::show(double cred
     options.barrierColor = ZyContextExtensions::barrierColor(root);
     const double windowHeight = root ? root->height() : 800;
     options.constraints = SizeLimits {0, double(kMaxWidth), 0, windowHeight * kMaxHeightShare};
-    const std::optional<QVariant> answer
-        = co_await showZyDialog(root, new CreditCardModifyAmountSheet(creditLimit, installmentLimit), options);
+    auto *sheet = new CreditCardModifyAmountSheet(creditLimit, installmentLimit);
+    const std::optional<QVariant> answer = co_await showZyDialog(root, sheet, options);
     if (!answer || !answer->canConvert<double>())
         co_return std::nullopt;
     co_return answer->toDouble();

@@ -13,6 +13,7 @@
 #include "support/recording_toasts.h"
 #include "widgets/count_down_button.h"
 #include "widgets/pin_code_confirm.h"
+#include "widgets/pin_code_field.h"
 #include "widgets/sheet/cash_choose_list.h"
 #include "widgets/zy_cupertino_button.h"
 #include "widgets/zy_gesture_detector.h"
@@ -22,14 +23,6 @@
 #include <QLabel>
 
 namespace {
-
-QList<qint64> idsOf(const QList<CashBean> &cashes)
-{
-    QList<qint64> ids;
-    for (const CashBean &cash : cashes)
-        ids.append(cash.cid.value_or(-1));
-    return ids;
-}
 
 class MoveCashBillsDialogTest : public CashPassTest
 {
@@ -135,7 +128,7 @@ TEST_F(MoveCashBillsDialogTest, WithoutATargetTheTypedCodeIsAskedFirst)
     clickMigrate();
     confirm = window.settledView<PinCodeConfirmDialog>();
     ASSERT_NE(confirm, nullptr);
-    processEventsUntil([] { return QApplication::focusWidget() != nullptr; });
+    ASSERT_TRUE(processEventsUntil([confirm] { return confirm->field()->hasFocus(); }));
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1234"));
     EXPECT_EQ(awaitTask(std::move(shown)), std::optional<bool>(true));
     EXPECT_FALSE(stored(spent).cid);

@@ -29,14 +29,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-QList<qint64> idsOf(const QList<CashBean> &cashes)
-{
-    QList<qint64> ids;
-    for (const CashBean &cash : cashes)
-        ids.append(cash.cid.value_or(-1));
-    return ids;
-}
-
 class BillCashChooseSheetTest : public CashPassTest
 {
 protected:
@@ -94,6 +86,16 @@ protected:
         return sheet;
     }
 
+    // The chooser as a dialog, once its search field has the keyboard.
+    QCoro::Task<std::optional<CashBean>> openChooser(BillCashChooseSheet *&sheet)
+    {
+        QCoro::Task<std::optional<CashBean>> shown = BillCashChooseSheet::show(window.get(), std::nullopt, 2);
+        sheet = window.settledView<BillCashChooseSheet>();
+        if (sheet && !processEventsUntil([sheet] { return sheet->singleView()->search()->editor()->hasFocus(); }))
+            sheet = nullptr;
+        return shown;
+    }
+
     // Picks account `cid` in the account chooser on top.
     void pickInTopChooser(qint64 cid)
     {
@@ -108,7 +110,13 @@ protected:
     // Types the amount into the entry sheet on top and saves it.
     void enterAmount(const QString &amount)
     {
-        auto *entry = window.settledView<CashPaymentSheet>();
+        // The account chooser may still be on its way out.
+        CashPaymentSheet *entry = nullptr;
+        processEventsUntil([this, &entry] {
+            ZyDialogRoute *route = window.top();
+            entry = route && route->isSettled() ? qobject_cast<CashPaymentSheet *>(route->content()) : nullptr;
+            return entry != nullptr;
+        });
         ASSERT_NE(entry, nullptr);
         processEventsUntil([entry] { return !entry->isFetching(); });
         QTest::keyClicks(entry->amountField(), amount);
@@ -155,11 +163,10 @@ TEST_F(BillCashChooseSheetTest, TheSingleViewOffersTheBooksUsableAccountsByGroup
 TEST_F(BillCashChooseSheetTest, TheKeyboardFiltersMovesPicksAndDismisses)
 {
     {
-        QCoro::Task<std::optional<CashBean>> shown = BillCashChooseSheet::show(window.get(), std::nullopt, 2);
-        auto *sheet = window.settledView<BillCashChooseSheet>();
+        BillCashChooseSheet *sheet = nullptr;
+        QCoro::Task<std::optional<CashBean>> shown = openChooser(sheet);
         ASSERT_NE(sheet, nullptr);
         EXPECT_EQ(sheet->modeSwitch(), nullptr);
-        ASSERT_TRUE(processEventsUntil([sheet] { return sheet->singleView()->search()->editor()->hasFocus(); }));
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("美元"));
         EXPECT_EQ(idsOf(sheet->singleView()->list()->pickable()), (QList<qint64> {-1, 5}));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -169,10 +176,9 @@ TEST_F(BillCashChooseSheetTest, TheKeyboardFiltersMovesPicksAndDismisses)
     }
     window.waitUntilClear();
     {
-        QCoro::Task<std::optional<CashBean>> shown = BillCashChooseSheet::show(window.get(), std::nullopt, 2);
-        auto *sheet = window.settledView<BillCashChooseSheet>();
+        BillCashChooseSheet *sheet = nullptr;
+        QCoro::Task<std::optional<CashBean>> shown = openChooser(sheet);
         ASSERT_NE(sheet, nullptr);
-        ASSERT_TRUE(processEventsUntil([sheet] { return sheet->singleView()->search()->editor()->hasFocus(); }));
         // From "no account": down twice lands on the dollar card.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
@@ -186,10 +192,9 @@ TEST_F(BillCashChooseSheetTest, TheKeyboardFiltersMovesPicksAndDismisses)
     }
     window.waitUntilClear();
     {
-        QCoro::Task<std::optional<CashBean>> shown = BillCashChooseSheet::show(window.get(), std::nullopt, 2);
-        auto *sheet = window.settledView<BillCashChooseSheet>();
+        BillCashChooseSheet *sheet = nullptr;
+        QCoro::Task<std::optional<CashBean>> shown = openChooser(sheet);
         ASSERT_NE(sheet, nullptr);
-        ASSERT_TRUE(processEventsUntil([sheet] { return sheet->singleView()->search()->editor()->hasFocus(); }));
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("x"));
         // The first Escape clears the search, the second dismisses.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);

@@ -49,10 +49,10 @@ TEST(CreditCardModifyAmountSheetDialog, TypedDigitsAndEnterCloseWithTheBalance)
     EXPECT_EQ(awaitTask(std::move(shown)), std::optional<double>(-3500));
     window.waitUntilClear();
 
-    shown = CreditCardModifyAmountSheet::show(5000, 300);
+    QCoro::Task<std::optional<double>> dismissed = CreditCardModifyAmountSheet::show(5000, 300);
     ASSERT_NE(window.settledView<CreditCardModifyAmountSheet>(), nullptr);
     window.pressEscape();
-    EXPECT_EQ(awaitTask(std::move(shown)), std::nullopt);
+    EXPECT_EQ(awaitTask(std::move(dismissed)), std::nullopt);
 }
 
 } // namespace
