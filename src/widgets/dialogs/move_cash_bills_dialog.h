@@ -36,6 +36,8 @@ public:
     QLabel *targetName() const { return targetName_; }
     ZyGestureDetector *targetArea() const { return targetArea_; }
     CountDownButton *migrateButton() const { return migrate_; }
+    // A migration is under way (asking for the code, or writing).
+    bool isBusy() const { return busy_; }
 
     // Picks the target; a dismissed chooser clears it.
     QCoro::Task<> chooseTarget();

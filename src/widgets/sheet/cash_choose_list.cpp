@@ -744,14 +744,18 @@ bool CashChoosePanel::eventFilter(QObject *watched, QEvent *event)
         case Qt::Key_Right:
             // In the grid the cursor keys walk the cells; in the text they
             // move the caret.
-            return list_->isGridLayout() && search_->text().isEmpty() && list_->moveCurrent(key->key());
+            return list_->isGridLayout() && search_->editor()->text().isEmpty() && list_->moveCurrent(key->key());
         case Qt::Key_Return:
         case Qt::Key_Enter:
             list_->pickCurrent();
             return true;
         case Qt::Key_Escape:
-            if (!search_->text().isEmpty())
-                return false; // the field clears itself
+            if (!search_->editor()->text().isEmpty()) {
+                // The first Escape clears the search, the next one dismisses.
+                search_->editor()->clear();
+                list_->setFilter(QString());
+                return true;
+            }
             if (options_.onEscape)
                 options_.onEscape();
             else

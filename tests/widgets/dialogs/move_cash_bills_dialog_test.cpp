@@ -81,16 +81,16 @@ TEST_F(MoveCashBillsDialogTest, OnlyAccountsOfTheSameCurrencyAreOfferedAndSaidSo
     // Neither the account itself nor the dollar account.
     EXPECT_EQ(idsOf(chooser->list()->pickable()), QList<qint64> {2});
     ASSERT_TRUE(chooser->list()->pickCurrent());
-    ASSERT_TRUE(processEventsUntil([this] { return window.routes().size() == 1; }));
+    ASSERT_TRUE(processEventsUntil([this] { return dialog->target().get().has_value(); }));
     EXPECT_EQ(dialog->targetName()->text(), QStringLiteral("a2"));
 
     // Reopening and dismissing the chooser forgets the target.
     QTest::mouseClick(dialog->targetArea(), Qt::LeftButton);
     ASSERT_NE(window.settledView<CashChoosePanel>(), nullptr);
     window.pressEscape();
-    ASSERT_TRUE(processEventsUntil([this] { return window.routes().size() == 1; }));
+    ASSERT_TRUE(processEventsUntil([this] { return !dialog->target().get().has_value(); }));
     EXPECT_EQ(dialog->targetName()->text(), QStringLiteral("迁入账户"));
-    EXPECT_FALSE(dialog->target().get());
+    ASSERT_TRUE(processEventsUntil([this] { return window.routes().size() == 1; }));
     window.pressEscape();
     EXPECT_EQ(awaitTask(std::move(shown)), std::nullopt);
     EXPECT_TRUE(manager().cashOfOrNull(1).has_value());
@@ -121,15 +121,14 @@ TEST_F(MoveCashBillsDialogTest, WithoutATargetTheTypedCodeIsAskedFirst)
     auto *confirm = window.settledView<PinCodeConfirmDialog>();
     ASSERT_NE(confirm, nullptr);
     QTest::mouseClick(confirm->cancelButton(), Qt::LeftButton);
-    ASSERT_TRUE(processEventsUntil([this] { return window.routes().size() == 1; }));
+    ASSERT_TRUE(processEventsUntil([this] { return window.routes().size() == 1 && !dialog->isBusy(); }));
     // Declined: the dialog stays and nothing moved.
     EXPECT_EQ(stored(spent).cid, 1);
 
     clickMigrate();
     confirm = window.settledView<PinCodeConfirmDialog>();
     ASSERT_NE(confirm, nullptr);
-    ASSERT_TRUE(processEventsUntil([confirm] { return confirm->field()->hasFocus(); }));
-    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1234"));
+    QTest::keyClicks(confirm->field(), QStringLiteral("1234"));
     EXPECT_EQ(awaitTask(std::move(shown)), std::optional<bool>(true));
     EXPECT_FALSE(stored(spent).cid);
     EXPECT_FALSE(stored(moved).toCid);

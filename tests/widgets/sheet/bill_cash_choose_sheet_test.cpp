@@ -29,6 +29,13 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+// Types `text` as key presses that carry it, for characters QTest has no key for.
+void typeText(QWidget *widget, const QString &text)
+{
+    for (const QChar character : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(character), Qt::NoModifier);
+}
+
 class BillCashChooseSheetTest : public CashPassTest
 {
 protected:
@@ -167,7 +174,7 @@ TEST_F(BillCashChooseSheetTest, TheKeyboardFiltersMovesPicksAndDismisses)
         QCoro::Task<std::optional<CashBean>> shown = openChooser(sheet);
         ASSERT_NE(sheet, nullptr);
         EXPECT_EQ(sheet->modeSwitch(), nullptr);
-        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("美元"));
+        typeText(QApplication::focusWidget(), QStringLiteral("美元"));
         EXPECT_EQ(idsOf(sheet->singleView()->list()->pickable()), (QList<qint64> {-1, 5}));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         const std::optional<CashBean> chosen = awaitTask(std::move(shown));
@@ -198,7 +205,7 @@ TEST_F(BillCashChooseSheetTest, TheKeyboardFiltersMovesPicksAndDismisses)
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("x"));
         // The first Escape clears the search, the second dismisses.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        EXPECT_EQ(sheet->singleView()->search()->text(), QString());
+        EXPECT_EQ(sheet->singleView()->search()->editor()->text(), QString());
         ASSERT_EQ(window.routes().size(), 1);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         EXPECT_EQ(awaitTask(std::move(shown)), std::nullopt);
