@@ -9,6 +9,7 @@
 #include "features/auth/welcome_page.h"
 #include "features/home/home_shell.h"
 #include "features/home/home_shell_controller.h"
+#include "widgets/dialogs/move_cash_bills_dialog.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ void installDashboard()
 void registerAppRoutes()
 {
     installDashboard();
+    installMoveCashBillsDialog();
     AppPages::setRoutes({
         {AppPages::kWelcome, [] { return new WelcomePage(); }, {}},
         {AppPages::kLogin, [] { return new LoginPage(); }, {}},

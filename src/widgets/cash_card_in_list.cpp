@@ -8,6 +8,7 @@
 #include "common/translation_service.h"
 #include "core/db/beans/cash_dates.h"
 #include "core/managers/book_manager.h"
+#include "core/managers/cash_amount_visibility.h"
 #include "widgets/cash_icon.h"
 #include "widgets/material_colors.h"
 #include "widgets/progress_ring.h"
@@ -33,8 +34,6 @@ constexpr double kAmountGap = 8;
 constexpr double kCreditLineGap = 2;
 // The share of the details the credit card's available amount may take.
 constexpr double kAvailableShare = 0.6;
-
-const QString kMaskedAmount = QStringLiteral("＊＊＊＊");
 
 double textWidth(const QFont &font, const QString &text)
 {
@@ -134,7 +133,7 @@ QString CashCardInList::bookText() const
 QString CashCardInList::amountText() const
 {
     if (options_.hideAmount)
-        return kMaskedAmount;
+        return QString::fromUtf8(CashAmountVisibility::kMaskedAmount);
     return formattedLikeBalance(options_.cash, options_.cash.balance());
 }
 

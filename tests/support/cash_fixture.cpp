@@ -17,6 +17,14 @@
 
 #include <nlohmann/json.hpp>
 
+QList<qint64> idsOf(const QList<CashBean> &cashes)
+{
+    QList<qint64> ids;
+    for (const CashBean &cash : cashes)
+        ids.append(cash.cid.value_or(-1));
+    return ids;
+}
+
 void CashPassTest::SetUp()
 {
     ManagerDatabaseTest::SetUp();

@@ -13,6 +13,9 @@
 
 class CashManager;
 
+// The ids of the accounts, -1 for one without id.
+QList<qint64> idsOf(const QList<CashBean> &cashes);
+
 // A fresh database with the account manager following it: accounts are
 // arranged through their DAO, the cached exchange rates in the device store,
 // and a balance pass is run on demand and waited for.

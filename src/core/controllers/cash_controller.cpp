@@ -110,16 +110,6 @@ QCoro::Task<bool> uploadGroupIcon(CashGroupBean &group)
 }
 
 // Starts deleting a stored picture; nothing waits for it.
-void deleteImage(const std::optional<QString> &reference)
-{
-    if (!hasText(reference))
-        return;
-    if (cashImageStore().deleteImage)
-        cashImageStore().deleteImage(*reference);
-    else
-        Apis::batchDeleteImage({*reference});
-}
-
 bool isIconUpload(const CashGroupBean &group)
 {
     return group.icon && group.icon->startsWith(QStringLiteral("file:"));
@@ -491,7 +481,7 @@ QCoro::Task<> CashController::editGroup(QObject *context, QList<CashGroupBean> g
         CashManager::instance().updateCashGroup(edited);
     }
     if (hasText(oldIcon) && oldIcon != edited.icon)
-        deleteImage(oldIcon);
+        deleteCashImage(oldIcon);
 }
 
 QCoro::Task<> CashController::deleteGroup(QObject *context, QList<CashGroupBean> groups, CashGroupBean group)
@@ -545,7 +535,7 @@ QCoro::Task<> CashController::deleteGroup(QObject *context, QList<CashGroupBean>
             manager.deleteCashGroup(group);
         });
     }
-    deleteImage(group.icon);
+    deleteCashImage(group.icon);
 }
 
 void CashController::groupSort(QList<CashGroupBean> groups, qsizetype from, qsizetype to)
@@ -607,7 +597,7 @@ QCoro::Task<bool> CashController::setCash(CashBean edited, std::optional<CashBea
             createAdjuestBill(edited, difference);
     }
     if (saved && hasText(oldIcon) && oldIcon != edited.customIcon)
-        deleteImage(oldIcon);
+        deleteCashImage(oldIcon);
     co_return saved;
 }
 
@@ -701,7 +691,7 @@ QCoro::Task<bool> CashController::deleteCash(QObject *context, CashBean cash)
         const ShareBookCashCalls calls = shareBookCashCalls();
         if (!co_await calls.setCashs(remaining, serverBillIds))
             co_return false;
-        deleteImage(cash.customIcon);
+        deleteCashImage(cash.customIcon);
         calls.throttleSyncBill();
         AppEventBus::instance().post(EventBill {BillChange::broad, {}});
         co_return true;
@@ -710,6 +700,6 @@ QCoro::Task<bool> CashController::deleteCash(QObject *context, CashBean cash)
         showToast(translate(QStringLiteral("操作失败")));
         co_return false;
     }
-    deleteImage(cash.customIcon);
+    deleteCashImage(cash.customIcon);
     co_return true;
 }

@@ -1,6 +1,7 @@
 #include "core/controllers/cash_screens.h"
 
 #include "common/file_logger.h"
+#include "core/http/apis.h"
 #include "common/toast.h"
 #include "common/translation_service.h"
 
@@ -42,6 +43,16 @@ void setCashScreens(CashScreens newScreens)
 const CashScreens &cashScreens()
 {
     return screens();
+}
+
+void deleteCashImage(const std::optional<QString> &reference)
+{
+    if (!reference || reference->isEmpty())
+        return;
+    if (cashImageStore().deleteImage)
+        cashImageStore().deleteImage(*reference);
+    else
+        Apis::batchDeleteImage({*reference});
 }
 
 void setCashImageStore(CashImageStore store)

@@ -58,6 +58,9 @@ struct CashImageStore
 };
 void setCashImageStore(CashImageStore store);
 const CashImageStore &cashImageStore();
+// Starts deleting an account or group picture the user no longer uses,
+// without waiting; an empty reference deletes nothing.
+void deleteCashImage(const std::optional<QString> &reference);
 
 // The shared-book server calls of the account screens. The shared-book
 // synchroniser installs them; until then each call shows "操作失败" and

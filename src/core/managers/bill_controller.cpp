@@ -1,4 +1,5 @@
 #include "core/managers/bill_controller.h"
+#include "core/managers/cash_bills_migration.h"
 
 #include "common/app_event_bus.h"
 #include "common/app_events.h"
@@ -592,15 +593,7 @@ bool BillController::replaceBillsTid(qint64 source, qint64 target) const
 bool BillController::replaceBillsCid(qint64 source, std::optional<qint64> target) const
 {
     AppDatabase &database = dbInstance();
-    SqlConnection &sql = database.database();
-    qint64 changed = 0;
-    const SqlValue to(target);
-    sql.transaction([&] {
-        changed += sql.execute(QStringLiteral("UPDATE bill_record SET cid = ?1 WHERE cid = ?2"), {to, source});
-        changed += sql.execute(QStringLiteral("UPDATE bill_record SET toCid = ?1 WHERE toCid = ?2"), {to, source});
-        changed += sql.execute(QStringLiteral("UPDATE bill_record SET bnplPreCid = ?1 WHERE bnplPreCid = ?2"),
-                               {to, source});
-    });
+    const qint64 changed = CashBillsMigration::replaceCashReferences(database.database(), source, target);
     database.changeListener().announce(QStringLiteral("bill_record"));
     post(BillChange::broad, {});
     return changed > 0;

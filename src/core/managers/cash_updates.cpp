@@ -11,6 +11,7 @@
 #include "core/db/daos/loan_dao.h"
 #include "core/db/db.h"
 #include "core/db/sql_connection.h"
+#include "core/managers/cash_bills_migration.h"
 
 namespace {
 
@@ -71,13 +72,11 @@ bool CashManager::deleteCash(const CashBean &cash) const
 {
     AppDatabase &database = dbInstance();
     SqlConnection &sql = database.database();
-    const SqlValue cid(cash.cid);
     // The bills stay, only without this account; all of it or none, so no
     // bill is left naming an account that is gone.
     sql.transaction([&] {
-        sql.execute(QStringLiteral("UPDATE bill_record SET cid = null WHERE cid = ?"), {cid});
-        sql.execute(QStringLiteral("UPDATE bill_record SET toCid = null WHERE toCid =? "), {cid});
-        sql.execute(QStringLiteral("UPDATE bill_record SET bnplPreCid = null WHERE bnplPreCid =? "), {cid});
+        if (cash.cid)
+            CashBillsMigration::replaceCashReferences(sql, *cash.cid, std::nullopt);
         database.dao<CashDao>().deleteFn(cash);
     });
     announceRewrittenBills(database);

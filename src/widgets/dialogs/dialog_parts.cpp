@@ -48,6 +48,13 @@ DecoratedBox *dialogCard(QWidget *child, QColor StandardThemeData::*fill, double
         margin, padding);
 }
 
+void setDialogCardBody(QWidget *owner, QWidget *body, double radius)
+{
+    DecoratedBox *card = dialogCard(body, &StandardThemeData::card, radius, QMargins());
+    QVBoxLayout *column = bareColumn(owner);
+    column->addWidget(card);
+}
+
 ZyDialogOptions cardDialogOptions(double maxWidth)
 {
     ZyDialogOptions options;

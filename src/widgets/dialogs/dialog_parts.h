@@ -34,6 +34,10 @@ DecoratedBox *surfaceCard(QWidget *child, double radius, const QMargins &margin,
 DecoratedBox *dialogCard(QWidget *child, QColor StandardThemeData::*fill, double radius, const QMargins &margin,
                          const QMargins &padding = {});
 
+// Lays `body` on a card of the theme's card colour with corners of
+// `radius` as the whole of `owner`, for dialogs that draw their own card.
+void setDialogCardBody(QWidget *owner, QWidget *body, double radius);
+
 // A dialog without title bar or box of its own, whose view draws its card:
 // at most `maxWidth` wide (the card and its margins), as high as it asks.
 ZyDialogOptions cardDialogOptions(double maxWidth);

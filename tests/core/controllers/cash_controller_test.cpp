@@ -57,14 +57,6 @@ QStringList namesOf(const QList<CashGroupBean> &groups)
     return names;
 }
 
-QList<qint64> idsOf(const QList<CashBean> &cashes)
-{
-    QList<qint64> ids;
-    for (const CashBean &made : cashes)
-        ids.append(made.cid.value_or(-1));
-    return ids;
-}
-
 class CashControllerTest : public CashPassTest
 {
 protected:
