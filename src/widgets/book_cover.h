@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/image_source.h"
 #include "core/db/beans/bill_book_bean.h"
 #include "widgets/rotated_corner_decoration.h"
 
@@ -10,7 +11,6 @@
 #include <optional>
 
 class QPainter;
-struct ImageSource;
 
 // The parameters of a BookCover.
 struct BookCoverOptions

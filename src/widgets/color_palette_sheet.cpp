@@ -149,6 +149,8 @@ ColorPaletteSheet::ColorPaletteSheet(int palette, QWidget *parent)
     scroll->setWidget(grid_);
     scroll->viewport()->setAutoFillBackground(false);
     scroll->setMinimumHeight(grid_->heightForWidth(400));
+    // The keyboard starts from the palette in force.
+    grid_->setFocusedItem(selectedIndex_);
     column->addWidget(scroll, 1);
     refreshPreview();
 }

@@ -94,6 +94,10 @@ BookChooseView::BookChooseView(Options options, QWidget *parent)
     scroll->setWidget(grid_);
     column->addWidget(scroll);
     setFocusProxy(grid_);
+    for (int i = 0; hasCurrent && i < books_.size(); ++i) {
+        if (books_[i].bid == currentBid)
+            grid_->setFocusedItem(i);
+    }
     const int wanted = grid_->heightForWidth(400);
     setMinimumHeight(int(std::max<double>(std::min(wanted, 480), options_.minHeight)));
 }

@@ -183,6 +183,13 @@ void ChooserGrid::pick(int index)
     onPick(index);
 }
 
+void ChooserGrid::showFocusedForPreview(int index)
+{
+    previewFocus_ = true;
+    focused_ = index;
+    update();
+}
+
 void ChooserGrid::refresh()
 {
     update();
@@ -395,7 +402,7 @@ void ChooserGrid::paintEvent(QPaintEvent *)
     }
 
     for (const Placed &cell : cells) {
-        const CellState state {hasFocus() && cell.index == focused_, cell.index == hovered_};
+        const CellState state {(hasFocus() || previewFocus_) && cell.index == focused_, cell.index == hovered_};
         painter.save();
         if (state.hovered) {
             QColor wash = ZyContextExtensions::color87(this);

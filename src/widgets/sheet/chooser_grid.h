@@ -84,6 +84,9 @@ public:
     // Whether Enter picks the focused cell (on by default); off, Space alone
     // picks and Enter goes on to the dialog's default button.
     void setEnterPicks(bool picks) { enterPicks_ = picks; }
+    // Draws the focused cell as the keyboard leaves it, with or without the
+    // focus (for pictures of the grid).
+    void showFocusedForPreview(int index);
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -134,4 +137,5 @@ private:
     int hovered_ = -1;
     bool takesFocusOnShow_ = true;
     bool enterPicks_ = true;
+    bool previewFocus_ = false;
 };
