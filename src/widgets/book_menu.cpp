@@ -129,21 +129,9 @@ QWidget *BookMenuGrid::build(QList<BillBookBean> books, std::optional<qint64> cu
     layout.aspectRatio = 0.8;
     layout.mainSpacing = 8;
     layout.padding = QMargins(4, 8, 4, 8);
-    auto *scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("BookMenuScroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     auto shared = std::make_shared<QList<BillBookBean>>(std::move(books));
-    ChooserGrid *grid = nullptr;
-    grid = new ChooserGrid(
-        items, layout,
-        [shared, currentBid, scroll](QPainter &painter, const QRectF &cell, int index, ChooserGrid::CellState) {
-            const BillBookBean &book = shared->at(index);
-            paintBookCell(painter, cell, book, book.bid == currentBid, scroll);
-        },
+    auto *grid = new ChooserGrid(
+        items, layout, {},
         [shared, dismiss, onChoose](int index) {
             // Copies first: dismissing takes the grid down.
             const BillBookBean book = shared->at(index);
@@ -155,9 +143,16 @@ QWidget *BookMenuGrid::build(QList<BillBookBean> books, std::optional<qint64> cu
         });
     grid->setObjectName(QStringLiteral("BookMenuGrid"));
     grid->setAutoFillBackground(false);
+    grid->setPainter([shared, currentBid, grid](QPainter &painter, const QRectF &cell, int index,
+                                                ChooserGrid::CellState) {
+        const BillBookBean &book = shared->at(index);
+        paintBookCell(painter, cell, book, book.bid == currentBid, grid);
+    });
     QObject::connect(&ImageLoader::instance(), &ImageLoader::imageReady, grid, [grid] { grid->refresh(); });
-    scroll->setWidget(grid);
-    scroll->setFocusProxy(grid);
+    QScrollArea *scroll = grid->inScrollArea();
+    scroll->setObjectName(QStringLiteral("BookMenuScroll"));
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     return scroll;
 }
 

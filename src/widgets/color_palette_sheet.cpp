@@ -142,11 +142,7 @@ ColorPaletteSheet::ColorPaletteSheet(int palette, QWidget *parent)
         if (index >= 0)
             select(index);
     });
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(grid_);
+    QScrollArea *scroll = grid_->inScrollArea();
     scroll->viewport()->setAutoFillBackground(false);
     scroll->setMinimumHeight(grid_->heightForWidth(400));
     // The keyboard starts from the palette in force.

@@ -134,11 +134,7 @@ BillMembersSheetView::BillMembersSheetView(BillMembers members, double total, bo
         [this](int index) { tap(index); });
     grid_->setObjectName(QStringLiteral("BillMembersGrid"));
     connect(&ImageLoader::instance(), &ImageLoader::imageReady, grid_, [this] { grid_->refresh(); });
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(grid_);
+    QScrollArea *scroll = grid_->inScrollArea();
     column->addWidget(scroll, 1);
     setMinimumHeight(std::min(grid_->heightForWidth(400) + 48, 420));
 }

@@ -87,11 +87,7 @@ BookChooseView::BookChooseView(Options options, QWidget *parent)
         [this](int index) { choose(books_.at(index)); });
     grid_->setObjectName(QStringLiteral("BookChooseGrid"));
     connect(&ImageLoader::instance(), &ImageLoader::imageReady, grid_, [this] { grid_->refresh(); });
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(grid_);
+    QScrollArea *scroll = grid_->inScrollArea();
     column->addWidget(scroll);
     setFocusProxy(grid_);
     for (int i = 0; hasCurrent && i < books_.size(); ++i) {

@@ -39,6 +39,12 @@ void ChooserGrid::setItems(QList<Item> items)
     update();
 }
 
+void ChooserGrid::setPainter(Painter painter)
+{
+    painter_ = std::move(painter);
+    update();
+}
+
 int ChooserGrid::columnsFor(double width) const
 {
     if (layout_.fixedColumns)
@@ -188,6 +194,17 @@ void ChooserGrid::showFocusedForPreview(int index)
     previewFocus_ = true;
     focused_ = index;
     update();
+}
+
+QScrollArea *ChooserGrid::inScrollArea()
+{
+    auto *scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(this);
+    scroll->setFocusProxy(this);
+    return scroll;
 }
 
 void ChooserGrid::refresh()

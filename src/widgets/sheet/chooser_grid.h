@@ -10,6 +10,7 @@
 #include <optional>
 
 class QPainter;
+class QScrollArea;
 
 // How a chooser grid lays out its cells: as many columns as cells of the
 // minimum width fit (or a fixed count), cells as wide as the columns and as
@@ -58,6 +59,7 @@ public:
                 QWidget *parent = nullptr);
 
     void setItems(QList<Item> items);
+    void setPainter(Painter painter);
     const QList<Item> &items() const { return items_; }
     const ChooserGridLayout &gridLayout() const { return layout_; }
 
@@ -87,6 +89,9 @@ public:
     // Draws the focused cell as the keyboard leaves it, with or without the
     // focus (for pictures of the grid).
     void showFocusedForPreview(int index);
+
+    // A frameless, vertically scrolling area holding this grid.
+    QScrollArea *inScrollArea();
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;

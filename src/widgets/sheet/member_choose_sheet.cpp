@@ -197,12 +197,7 @@ void MemberChooseSheet::reload()
         grid_->setObjectName(QStringLiteral("MemberChooseGrid"));
         grid_->setEnterPicks(options_.single);
         connect(&ImageLoader::instance(), &ImageLoader::imageReady, grid_, [this] { grid_->refresh(); });
-        auto *scroll = new QScrollArea;
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroll->setWidget(grid_);
-        body = scroll;
+        body = grid_->inScrollArea();
     }
     column->insertWidget(bodyAt, body, 1);
 }

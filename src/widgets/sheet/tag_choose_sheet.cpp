@@ -171,11 +171,7 @@ void TagChoosePage::reload()
         },
         [this](int index) { toggle(index); });
     grid_->setObjectName(QStringLiteral("TagChooseGrid"));
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(grid_);
+    QScrollArea *scroll = grid_->inScrollArea();
     column->insertWidget(bodyAt, scroll, 1);
 }
 
