@@ -16,6 +16,7 @@
 #include "widgets/sheet/bill_members_sheet.h"
 #include "widgets/sheet/book_choose_sheet.h"
 #include "widgets/sheet/chooser_grid.h"
+#include "widgets/sheet/color_picker_sheet.h"
 #include "widgets/sheet/member_choose_sheet.h"
 #include "widgets/sheet/tag_choose_sheet.h"
 
@@ -278,6 +279,23 @@ const GalleryRegistration tagChooser(QStringLiteral("choosers"), QStringLiteral(
             focusCell(window, QStringLiteral("TagChooseGrid"), 0);
         },
         QSize(460, 420));
+});
+
+const GalleryRegistration colorPicker(QStringLiteral("choosers"), QStringLiteral("Colour picker"), [] {
+    return galleryRow(
+        {{QStringLiteral("dialog form, keyboard on blue"),
+          windowWith(
+              [](QWidget *window) {
+                  leaveOpen(ColorPickerSheet::show(window, QColor::fromRgba(0xFF2196F3), [] {}, false, true));
+                  focusCell(window, QStringLiteral("ColorPresets"), 5);
+              },
+              QSize(460, 480))},
+         {QStringLiteral("bottom panel with opacity"),
+          windowWith(
+              [](QWidget *window) {
+                  leaveOpen(ColorPickerSheet::show(window, QColor::fromRgba(0x99E91E63), [] {}, true));
+              },
+              QSize(460, 640))}});
 });
 
 } // namespace
