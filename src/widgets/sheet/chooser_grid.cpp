@@ -6,6 +6,7 @@
 #include "widgets/styled_font.h"
 
 #include <QFontMetricsF>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -23,6 +24,7 @@ ChooserGrid::ChooserGrid(QList<Item> items, ChooserGridLayout layout, Painter pa
     , onPick_(std::move(onPick))
 {
     setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_InputMethodEnabled, true);
     setMouseTracking(true);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -337,6 +339,25 @@ void ChooserGrid::keyPressEvent(QKeyEvent *event)
     }
     }
     QWidget::keyPressEvent(event);
+}
+
+void ChooserGrid::inputMethodEvent(QInputMethodEvent *event)
+{
+    if (!event->commitString().isEmpty())
+        setFilterText(filter_ + event->commitString());
+    event->accept();
+}
+
+QVariant ChooserGrid::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    switch (query) {
+    case Qt::ImEnabled:
+        return true;
+    case Qt::ImCursorRectangle:
+        return QRect(layout_.padding.left() + 24, layout_.padding.top(), 1, int(kFilterLineHeight) - 6);
+    default:
+        return QWidget::inputMethodQuery(query);
+    }
 }
 
 void ChooserGrid::focusInEvent(QFocusEvent *event)
