@@ -52,6 +52,7 @@ public:
         : QObject(anchor)
         , popup_(std::move(popup))
     {
+        setObjectName(QStringLiteral("BookPopupHolder"));
     }
     PopupWidget *popup() const { return popup_.get(); }
 
@@ -59,21 +60,16 @@ private:
     std::unique_ptr<PopupWidget> popup_;
 };
 
-QPointer<BookPopupHolder> &shownHolder()
-{
-    static QPointer<BookPopupHolder> holder;
-    return holder;
-}
-
 void showPopup(QWidget *context, QWidget *anchor, QSizeF size, PopupWidget::Builder builder, double elevation,
                std::optional<QColor> shadow)
 {
     if (!context || !anchor)
         return;
-    delete shownHolder().data();
+    // One pop-up per anchor: opening again replaces the one before.
+    for (QObject *earlier : anchor->findChildren<QObject *>(QStringLiteral("BookPopupHolder"), Qt::FindDirectChildrenOnly))
+        delete earlier;
     auto *holder = new BookPopupHolder(anchor, std::make_unique<PopupWidget>(context->window(), size,
                                                                               std::move(builder), elevation, shadow));
-    shownHolder() = holder;
     holder->popup()->show(anchor);
 }
 

@@ -8,6 +8,12 @@
 #include <QPieSlice>
 #include <QVBoxLayout>
 
+namespace {
+
+constexpr double kMinLabelledShare = 0.035;
+
+} // namespace
+
 PalettePiePreview::PalettePiePreview(QWidget *parent)
     : QWidget(parent)
 {
@@ -49,9 +55,10 @@ void PalettePiePreview::setSlices(const QList<PalettePreviewSlice> &slices)
         slice->setColor(item.color);
         slice->setBorderColor(chart_->backgroundBrush().color());
         slice->setBorderWidth(1);
-        slice->setLabelVisible(true);
+        // The thinnest slices would stack their labels on each other.
+        slice->setLabelVisible(item.percentage >= kMinLabelledShare);
         slice->setLabelPosition(QPieSlice::LabelOutside);
-        slice->setLabelArmLengthFactor(0.18);
+        slice->setLabelArmLengthFactor(item.percentage < 0.06 ? 0.32 : 0.18);
         slice->setLabelColor(label);
         slice->setLabelFont(font);
         slice->setLabelBrush(label);

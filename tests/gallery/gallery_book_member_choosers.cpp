@@ -110,6 +110,20 @@ void sampleTags()
                                     tag(7, QStringLiteral("夜宵"), 4, 0xFF73C0DE)});
 }
 
+// The sample books, members and tags, set once: sheets follow their lists
+// and would rebuild (losing the pictured keyboard focus) if they were set
+// again for a later picture.
+void sampleData()
+{
+    static const bool done = [] {
+        sampleBooks();
+        sampleMembers();
+        sampleTags();
+        return true;
+    }();
+    Q_UNUSED(done);
+}
+
 void focusCell(QWidget *window, const QString &gridName, int index)
 {
     for (ChooserGrid *grid : window->findChildren<ChooserGrid *>(gridName))
@@ -151,7 +165,7 @@ const GalleryRegistration bookMenu(QStringLiteral("choosers"), QStringLiteral("B
     const auto open = [](bool withName) {
         return windowWith(
             [withName](QWidget *window) {
-                sampleBooks();
+                sampleData();
                 BookMenu::Options options;
                 options.book = book(2, QStringLiteral("旅行账本"));
                 options.showName = withName;
@@ -175,7 +189,7 @@ const GalleryRegistration bookMenu(QStringLiteral("choosers"), QStringLiteral("B
 const GalleryRegistration cashBookMenu(QStringLiteral("choosers"), QStringLiteral("Cash book menu"), [] {
     return windowWith(
         [](QWidget *window) {
-            sampleBooks();
+            sampleData();
             CashBean first;
             first.cid = 1;
             first.bid = 1;
@@ -202,14 +216,14 @@ const GalleryRegistration bookChooser(QStringLiteral("choosers"), QStringLiteral
         {{QStringLiteral("all books, 旅行账本 current, with reset"),
           windowWith(
               [](QWidget *window) {
-                  sampleBooks();
+                  sampleData();
                   leaveOpen(BookChooseSheet::show(window, ChooseType::all, book(2, QStringLiteral("旅行账本")), {},
                                                   true));
               },
               QSize(460, 520))},
          {QStringLiteral("every book excluded"), windowWith(
                                                       [](QWidget *window) {
-                                                          sampleBooks();
+                                                          sampleData();
                                                           leaveOpen(BookChooseSheet::show(window, ChooseType::share,
                                                                                           std::nullopt, {7}));
                                                       },
@@ -221,7 +235,7 @@ const GalleryRegistration memberChooser(QStringLiteral("choosers"), QStringLiter
         {{QStringLiteral("payer: 妈妈 chosen, keyboard on 小明"),
           windowWith(
               [](QWidget *window) {
-                  sampleMembers();
+                  sampleData();
                   MemberChooseSheet::ShowOptions options;
                   options.selectMids = {2};
                   leaveOpen(MemberChooseSheet::show(window, options));
@@ -231,14 +245,14 @@ const GalleryRegistration memberChooser(QStringLiteral("choosers"), QStringLiter
          {QStringLiteral("several members ticked"),
           windowWith(
               [](QWidget *window) {
-                  sampleMembers();
+                  sampleData();
                   leaveOpen(MemberChooseSheet::showMulti(window, std::nullopt, {1, 3}, QStringLiteral("默认成员")));
               },
               QSize(460, 480))},
          {QStringLiteral("shared book without members"),
           windowWith(
               [](QWidget *window) {
-                  sampleMembers();
+                  sampleData();
                   MemberChooseSheet::ShowOptions options;
                   options.sBid = QStringLiteral("sb-none");
                   leaveOpen(MemberChooseSheet::show(window, options));
@@ -251,14 +265,14 @@ const GalleryRegistration billMembers(QStringLiteral("choosers"), QStringLiteral
         {{QStringLiteral("single-member sheet"),
           windowWith(
               [](QWidget *window) {
-                  sampleMembers();
+                  sampleData();
                   leaveOpen(BillMembersSheet::show(window, std::nullopt, false, 88, BillMembers::fromMember(3, 88)));
               },
               QSize(460, 480))},
          {QStringLiteral("multi-member editor by fixed amounts"),
           windowWith(
               [](QWidget *window) {
-                  sampleMembers();
+                  sampleData();
                   BillMembers split = BillMembers::fromMembers({1, 2, 3}, 100);
                   split.calcType = 2;
                   split.reset();
@@ -270,7 +284,7 @@ const GalleryRegistration billMembers(QStringLiteral("choosers"), QStringLiteral
 const GalleryRegistration tagChooser(QStringLiteral("choosers"), QStringLiteral("Tag chooser"), [] {
     return windowWith(
         [](QWidget *window) {
-            sampleTags();
+            sampleData();
             TagBean chosen(QStringLiteral("聚会"));
             chosen.tagId = 2;
             TagBean lunch(QStringLiteral("午餐"));

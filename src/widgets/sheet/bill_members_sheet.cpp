@@ -208,6 +208,7 @@ MultiMembersChoose::MultiMembersChoose(BillMembers members, std::optional<QStrin
     ZyBottomActions::Options bottom;
     bottom.cancelText = translate(QStringLiteral("取消成员分摊"));
     bottom.onCancel = [this] { cancelSharing(); };
+    bottom.expandCancel = true;
     auto *actions = new ZyBottomActions(translate(QStringLiteral("确定")), [this] { confirm(); }, bottom);
     confirm_ = actions->confirmButton();
     cancelSharing_ = actions->cancelButton();
@@ -266,6 +267,12 @@ void MultiMembersChoose::rebuildRows()
             field->setObjectName(QStringLiteral("MemberValue_%1").arg(mid));
             field->setAlignment(Qt::AlignRight);
             field->setFixedWidth(90);
+            field->setFrame(false);
+            field->setFont(AppTheme::instance().numberStyle());
+            const QColor fill = ZyContextExtensions::color12(this);
+            field->setStyleSheet(QStringLiteral("QLineEdit { background: %1; border: none; border-radius: 6px;"
+                                                " padding: 4px 8px; color: %2; }")
+                                     .arg(fill.name(QColor::HexArgb), ZyContextExtensions::color87(this).name(QColor::HexArgb)));
             auto *validator = new QDoubleValidator(0, 1e12, 2, field);
             validator->setNotation(QDoubleValidator::StandardNotation);
             field->setValidator(validator);

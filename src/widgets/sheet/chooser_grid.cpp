@@ -457,7 +457,10 @@ void ChooserGrid::paintEvent(QPaintEvent *)
             ring.setAlphaF(0.7);
             painter.setPen(QPen(ring, 2));
             painter.setBrush(Qt::NoBrush);
-            painter.drawRoundedRect(cell.rect.adjusted(1, 1, -1, -1), 8, 8);
+            // Outside the cell where the spacing leaves room, so that it
+            // stands apart from a selected cell's own border.
+            const double outset = layout_.crossSpacing >= 6 && layout_.mainSpacing >= 6 ? 3 : -1;
+            painter.drawRoundedRect(cell.rect.adjusted(-outset, -outset, outset, outset), 8 + outset, 8 + outset);
         }
     }
 }
