@@ -31,6 +31,7 @@
 namespace {
 
 constexpr double kCellMinWidth = 80;
+constexpr double kCellHeight = 92;
 constexpr double kNameGap = 4;
 constexpr double kMarkWidth = 36;
 constexpr double kMarkHeight = 30;
@@ -122,7 +123,10 @@ QWidget *BookMenuGrid::build(QList<BillBookBean> books, std::optional<qint64> cu
     ChooserGridLayout layout;
     layout.minCellWidth = kCellMinWidth;
     layout.fixedColumns = std::max(1, columns);
-    layout.aspectRatio = 0.8;
+    // Rows of the height the pop-up is sized for (100 a row with the gaps),
+    // so that it shows them all without scrolling; the covers keep their
+    // own 0.8 inside.
+    layout.cellHeight = kCellHeight;
     layout.mainSpacing = 8;
     layout.padding = QMargins(4, 8, 4, 8);
     auto shared = std::make_shared<QList<BillBookBean>>(std::move(books));
@@ -145,11 +149,12 @@ QWidget *BookMenuGrid::build(QList<BillBookBean> books, std::optional<qint64> cu
         paintBookCell(painter, cell, book, book.bid == currentBid, grid);
     });
     QObject::connect(&ImageLoader::instance(), &ImageLoader::imageReady, grid, [grid] { grid->refresh(); });
-    QScrollArea *scroll = grid->inScrollArea();
+    QWidget *frame = grid->inScrollArea();
+    QScrollArea *scroll = grid->scrollArea();
     scroll->setObjectName(QStringLiteral("BookMenuScroll"));
     scroll->viewport()->setAutoFillBackground(false);
     scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    return scroll;
+    return frame;
 }
 
 void showBookMenu(QWidget *context, QWidget *anchor, QList<BillBookBean> books, BookChosen onChoose,

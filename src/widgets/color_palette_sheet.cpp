@@ -142,8 +142,8 @@ ColorPaletteSheet::ColorPaletteSheet(int palette, QWidget *parent)
         if (index >= 0)
             select(index);
     });
-    QScrollArea *scroll = grid_->inScrollArea();
-    scroll->viewport()->setAutoFillBackground(false);
+    QWidget *scroll = grid_->inScrollArea();
+    grid_->scrollArea()->viewport()->setAutoFillBackground(false);
     scroll->setMinimumHeight(grid_->heightForWidth(400));
     // The keyboard starts from the palette in force.
     grid_->setFocusedItem(selectedIndex_);

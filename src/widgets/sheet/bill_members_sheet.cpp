@@ -20,6 +20,7 @@
 #include "widgets/zy_icon_button.h"
 #include "widgets/zy_image.h"
 #include "widgets/zy_progress_indicator.h"
+#include "widgets/zy_scroll_configuration.h"
 #include "widgets/zy_sliding_control.h"
 #include "widgets/zy_text_button.h"
 
@@ -134,7 +135,7 @@ BillMembersSheetView::BillMembersSheetView(BillMembers members, double total, bo
         [this](int index) { tap(index); });
     grid_->setObjectName(QStringLiteral("BillMembersGrid"));
     connect(&ImageLoader::instance(), &ImageLoader::imageReady, grid_, [this] { grid_->refresh(); });
-    QScrollArea *scroll = grid_->inScrollArea();
+    QWidget *scroll = grid_->inScrollArea();
     column->addWidget(scroll, 1);
     setMinimumHeight(std::min(grid_->heightForWidth(400) + 48, 420));
 }
@@ -203,7 +204,7 @@ MultiMembersChoose::MultiMembersChoose(BillMembers members, std::optional<QStrin
     rows_->setContentsMargins(0, 0, 0, 0);
     rows_->setSpacing(2);
     scroll->setWidget(rowsHost);
-    column->addWidget(scroll, 1);
+    column->addWidget(new ZyScrollConfiguration(scroll), 1);
 
     ZyBottomActions::Options bottom;
     bottom.cancelText = translate(QStringLiteral("取消成员分摊"));

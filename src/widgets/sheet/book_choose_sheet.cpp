@@ -87,7 +87,7 @@ BookChooseView::BookChooseView(Options options, QWidget *parent)
         [this](int index) { choose(books_.at(index)); });
     grid_->setObjectName(QStringLiteral("BookChooseGrid"));
     connect(&ImageLoader::instance(), &ImageLoader::imageReady, grid_, [this] { grid_->refresh(); });
-    QScrollArea *scroll = grid_->inScrollArea();
+    QWidget *scroll = grid_->inScrollArea();
     column->addWidget(scroll);
     setFocusProxy(grid_);
     for (int i = 0; hasCurrent && i < books_.size(); ++i) {

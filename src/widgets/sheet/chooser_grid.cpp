@@ -4,6 +4,7 @@
 #include "app/zy_context_extensions.h"
 #include "widgets/app_icons.h"
 #include "widgets/styled_font.h"
+#include "widgets/zy_scroll_configuration.h"
 
 #include <QFontMetricsF>
 #include <QInputMethodEvent>
@@ -198,7 +199,7 @@ void ChooserGrid::showFocusedForPreview(int index)
     update();
 }
 
-QScrollArea *ChooserGrid::inScrollArea()
+QWidget *ChooserGrid::inScrollArea()
 {
     auto *scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
@@ -206,7 +207,18 @@ QScrollArea *ChooserGrid::inScrollArea()
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(this);
     scroll->setFocusProxy(this);
-    return scroll;
+    auto *frame = new ZyScrollConfiguration(scroll);
+    frame->setFocusProxy(this);
+    return frame;
+}
+
+QScrollArea *ChooserGrid::scrollArea() const
+{
+    for (QWidget *ancestor = parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
+        if (auto *area = qobject_cast<QScrollArea *>(ancestor))
+            return area;
+    }
+    return nullptr;
 }
 
 void ChooserGrid::refresh()

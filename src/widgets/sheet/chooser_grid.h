@@ -90,8 +90,11 @@ public:
     // focus (for pictures of the grid).
     void showFocusedForPreview(int index);
 
-    // A frameless, vertically scrolling area holding this grid.
-    QScrollArea *inScrollArea();
+    // A frameless, vertically scrolling area holding this grid, with the
+    // application's thin scroll bar; the view to lay out.
+    QWidget *inScrollArea();
+    // The area the grid scrolls in; none outside one.
+    QScrollArea *scrollArea() const;
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;

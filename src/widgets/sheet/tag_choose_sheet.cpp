@@ -171,7 +171,7 @@ void TagChoosePage::reload()
         },
         [this](int index) { toggle(index); });
     grid_->setObjectName(QStringLiteral("TagChooseGrid"));
-    QScrollArea *scroll = grid_->inScrollArea();
+    QWidget *scroll = grid_->inScrollArea();
     column->insertWidget(bodyAt, scroll, 1);
 }
 
