@@ -3,6 +3,7 @@
 #include "app/app_theme.h"
 #include "app/zy_context_extensions.h"
 #include "widgets/app_icons.h"
+#include "widgets/place_theme.h"
 #include "widgets/styled_font.h"
 #include "widgets/zy_scroll_configuration.h"
 
@@ -10,11 +11,24 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainterPath>
 #include <QPainter>
 #include <QScrollArea>
 #include <QTimer>
 
 #include <cmath>
+
+void paintChooserPanel(QPainter &painter, const QWidget *view)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box(view->rect());
+    QPainterPath shape;
+    shape.addRoundedRect(box.adjusted(0, 0, 0, 12), 12, 12);
+    painter.setClipRect(box);
+    painter.fillPath(shape, standardThemeAt(view).card);
+    painter.restore();
+}
 
 ChooserGrid::ChooserGrid(QList<Item> items, ChooserGridLayout layout, Painter painter, std::function<void(int)> onPick,
                          QWidget *parent)

@@ -30,6 +30,10 @@ struct ChooserGridLayout
     double sectionHeaderHeight = 28;
 };
 
+// Fills a chooser's view with the card colour, top corners rounded 12: the
+// bottom panel shows its view on nothing of its own.
+void paintChooserPanel(QPainter &painter, const QWidget *view);
+
 // The painted grid that the chooser sheets share: one cell per item, drawn
 // by the sheet's painter, picked with the mouse or the keyboard. Typing
 // narrows the cells to those whose name holds the typed text (shown in a

@@ -148,6 +148,12 @@ ColorPickerView::ColorPickerView(std::optional<QColor> initial, std::function<vo
     hex_->setObjectName(QStringLiteral("ColorHexField"));
     hex_->setFont(AppTheme::instance().numberStyle());
     hex_->setMaxLength(9);
+    hex_->setFrame(false);
+    hex_->setMinimumHeight(36);
+    hex_->setStyleSheet(QStringLiteral("QLineEdit { background: %1; border: none; border-radius: 8px; padding: 0 10px;"
+                                       " color: %2; }")
+                            .arg(ZyContextExtensions::color12(nullptr).name(QColor::HexArgb),
+                                 ZyContextExtensions::color87(nullptr).name(QColor::HexArgb)));
     connect(hex_, &QLineEdit::textEdited, this, [this](const QString &text) {
         if (const std::optional<QColor> parsed = parseHex(text, enableAlpha_)) {
             color_ = *parsed;
@@ -183,7 +189,13 @@ ColorPickerView::ColorPickerView(std::optional<QColor> initial, std::function<vo
         alpha_->setObjectName(QStringLiteral("ColorAlphaSlider"));
         alpha_->setRange(0, 255);
         alpha_->setValue(color_.alpha());
-        alpha_->setContentsMargins(16, 0, 16, 0);
+        alpha_->setStyleSheet(
+            QStringLiteral("QSlider::groove:horizontal { height: 4px; border-radius: 2px; background: %1; }"
+                           "QSlider::sub-page:horizontal { border-radius: 2px; background: %2; }"
+                           "QSlider::handle:horizontal { width: 16px; height: 16px; margin: -6px 0; border-radius: 8px;"
+                           " background: %2; }")
+                .arg(ZyContextExtensions::color12(nullptr).name(QColor::HexArgb),
+                     ZyContextExtensions::foregroundColor(nullptr).name(QColor::HexArgb)));
         connect(alpha_, &QSlider::valueChanged, this, [this](int value) {
             color_.setAlpha(value);
             hex_->setText(hexOf(color_, true));
@@ -201,7 +213,6 @@ ColorPickerView::ColorPickerView(std::optional<QColor> initial, std::function<vo
     auto *actions = new ZyBottomActions(translate(QStringLiteral("确定")), [this] { confirm(); }, bottom);
     setZyDialogDefaultButton(actions->confirmButton());
     column->addWidget(actions);
-    setMinimumHeight(300);
 }
 
 void ColorPickerView::setColor(const QColor &color)
@@ -221,6 +232,7 @@ void ColorPickerView::setColor(const QColor &color)
 void ColorPickerView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    paintChooserPanel(painter, this);
     painter.setRenderHint(QPainter::Antialiasing);
     // A checkerboard under the swatch shows the colour's opacity.
     painter.save();

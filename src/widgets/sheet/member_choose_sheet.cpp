@@ -202,6 +202,12 @@ void MemberChooseSheet::reload()
     column->insertWidget(bodyAt, body, 1);
 }
 
+void MemberChooseSheet::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    paintChooserPanel(painter, this);
+}
+
 void MemberChooseSheet::tap(int index)
 {
     if (index < 0 || index >= listed_.size())

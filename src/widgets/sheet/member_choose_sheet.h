@@ -93,6 +93,9 @@ public:
     static constexpr double kCellWidth = 70;
     static constexpr double kCellHeight = 84;
 
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     void reload();
 
