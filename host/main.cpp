@@ -12,6 +12,7 @@
 #include "platform/process_time_zone.h"
 #include "widgets/bill_type_icon.h"
 #include "widgets/dialogs/standard_dialogs.h"
+#include "widgets/sheet/bill_members_sheet.h"
 #include "widgets/response_layouts/responsive_dialog_opener.h"
 
 #include <QApplication>
@@ -42,6 +43,8 @@ int main(int argc, char *argv[])
     // Tips, confirmations and choices asked for below the widgets show as dialogs.
     installStandardDialogPresenters();
     installBillTypeIconPainter();
+    // The member rows of the bill forms open the member chooser.
+    installBillMembersSheetOpener();
     FirstFrameProbe::installIfRequested(&window);
     QCoro::Task<> startup = appMain();
     return QApplication::exec();

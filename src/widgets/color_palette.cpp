@@ -1,6 +1,8 @@
 #include "widgets/color_palette.h"
 
+#include "app/app_theme.h"
 #include "app/data_center.h"
+#include "common/color_ext.h"
 
 namespace {
 
@@ -65,10 +67,40 @@ const QList<ColorPalette> &ColorPalette::gPalettes()
     return palettes;
 }
 
+int ColorPalette::chosenIndex()
+{
+    return DataCenter::instance().profile().get().app_setting.palette;
+}
+
+ColorPalette ColorPalette::getPalette(int count)
+{
+    const int chosen = chosenIndex();
+    if (chosen == kGradientIndex)
+        return gradientPalette(count);
+    const QList<ColorPalette> &palettes = gPalettes();
+    return palettes.at(positiveModulo(chosen, palettes.size()));
+}
+
+QColor ColorPalette::colorWithId(qint64 id, int count)
+{
+    const ColorPalette palette = getPalette(count);
+    // A gradient asked for no colours has none to give; the first scheme's
+    // colour stands in rather than reading past an empty list.
+    if (palette.colors.isEmpty())
+        return gPalettes().first().colors.at(positiveModulo(id, gPalettes().first().colors.size()));
+    return palette.colors.at(positiveModulo(id, palette.colors.size()));
+}
+
+ColorPalette ColorPalette::gradientPalette(int count)
+{
+    const QColor base = ColorExt::darkenColor(AppTheme::instance().tintColor());
+    return {QStringLiteral("渐变"), generateGradientColors(base, count)};
+}
+
 QColor ColorPalette::staticColorWithId(qint64 id)
 {
     const QList<ColorPalette> &palettes = gPalettes();
-    const int chosen = DataCenter::instance().profile().get().app_setting.palette;
+    const int chosen = chosenIndex();
     // The gradient depends on how many colours are wanted; a colour that must
     // not change with the count comes from the first scheme instead.
     const QList<QColor> &colors = chosen == kGradientIndex

@@ -7,6 +7,7 @@
 #include "app/zy_context_extensions.h"
 #include "core/managers/bill_type_manager.h"
 #include "widgets/auto_size_label.h"
+#include "widgets/color_palette.h"
 #include "widgets/title_row.h"
 #include "widgets/zy_gesture_detector.h"
 
@@ -181,17 +182,9 @@ QList<PieChartItem> PieChartItem::fromSQLAnalyse(const QList<SQLAnalyseBean> &ro
 
 QList<QColor> PieChartItem::palette(qsizetype count)
 {
-    const QColor tint = AppTheme::instance().tintColor().toHsl();
     QList<QColor> colors;
     const qsizetype n = std::max<qsizetype>(count, 1);
-    const double lightness = tint.lightnessF();
-    // Shades stop short of white so the last slice still shows on a light card.
-    const double lightest = std::max(lightness, 0.88);
-    for (qsizetype i = 0; i < n; ++i) {
-        const double step = n == 1 ? 0.0 : double(i) / double(n);
-        colors.append(
-            QColor::fromHslF(tint.hslHueF(), tint.hslSaturationF(), lightness + (lightest - lightness) * step, 1.0)
-                .toRgb());
-    }
+    for (qsizetype i = 0; i < n; ++i)
+        colors.append(ColorPalette::colorWithId(i, int(n)));
     return colors;
 }

@@ -45,9 +45,8 @@ struct PieChartItem
     // palette for that many items.
     static QList<PieChartItem> fromSQLAnalyse(const QList<SQLAnalyseBean> &rows, bool useTypeName,
                                               bool removeZero = true);
-    // `count` colours: the tint first, then ever lighter shades of it. The
-    // named chart schemes the profile can choose will come with the charts;
-    // until then every choice gives this gradient.
+    // `count` colours of the chart palette in force, slice by slice (the
+    // gradient of the accent colour when that is the chosen palette).
     static QList<QColor> palette(qsizetype count);
 };
 

@@ -11,12 +11,12 @@
 #include "features/home/shell/window_buttons.h"
 #include "widgets/app_icons.h"
 #include "widgets/asset_picture.h"
+#include "widgets/book_menu.h"
 #include "widgets/dialogs/dialog_parts.h"
 #include "widgets/dialogs/standard_dialogs.h"
 #include "widgets/dialogs/zy_popup_layer.h"
 #include "widgets/focus_node.h"
 #include "widgets/my_list_tile.h"
-#include "widgets/popup_widget.h"
 #include "widgets/search_bar_widget.h"
 #include "widgets/styled_font.h"
 #include "widgets/text_controller.h"
@@ -217,30 +217,13 @@ void HomeTitleBar::refreshBook()
 
 void HomeTitleBar::openBookMenu()
 {
-    const QList<BillBookBean> books = BookManager::instance().allBooks();
-    const double height = std::min<double>(360, 12 + 50 * books.size());
-    bookMenu_ = std::make_unique<PopupWidget>(window(), QSizeF(220, height),
-                                              [this, books](QWidget *, std::function<void()> dismiss) -> QWidget * {
-                                                  auto *column = new QWidget;
-                                                  auto *layout = new QVBoxLayout(column);
-                                                  layout->setContentsMargins(6, 6, 6, 6);
-                                                  layout->setSpacing(0);
-                                                  const qint64 current = DataCenter::instance().currentBookId().get();
-                                                  for (const BillBookBean &book : books) {
-                                                      MyListTile::Options tile;
-                                                      tile.title = book.name;
-                                                      tile.selected = book.bid == current;
-                                                      tile.onTap = [this, book, dismiss] {
-                                                          dismiss();
-                                                          if (actions_.onBookChosen)
-                                                              actions_.onBookChosen(book);
-                                                      };
-                                                      layout->addWidget(new MyListTile(tile));
-                                                  }
-                                                  layout->addStretch(1);
-                                                  return column;
-                                              });
-    bookMenu_->show(book_);
+    const BillBookBean current = BookManager::instance().bookOf(DataCenter::instance().currentBookId().get());
+    showBookMenu(window(), book_, ChooseTypeExt::books(ChooseType::all),
+                 [this](const BillBookBean &book) {
+                     if (actions_.onBookChosen)
+                         actions_.onBookChosen(book);
+                 },
+                 current);
 }
 
 QWidget *HomeTitleBar::buildUserCard(std::function<void()> dismiss)

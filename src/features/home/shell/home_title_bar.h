@@ -84,5 +84,4 @@ private:
     ZyTextButton *record_ = nullptr;
     ThemeToggleButton *theme_ = nullptr;
     WindowButtons *windowButtons_ = nullptr;
-    std::unique_ptr<PopupWidget> bookMenu_;
 };

@@ -1,8 +1,8 @@
 #include "app/app_theme.h"
 #include "core/managers/bill_type_manager.h"
 #include "features/home/analysis/analyse_base.h"
-
 #include "support/scoped_time_zone.h"
+#include "widgets/color_palette.h"
 
 #include <gtest/gtest.h>
 
@@ -112,17 +112,16 @@ TEST(AnalyseBase, LevelTwoItemsAndTexts)
     EXPECT_EQ(kept.at(1).name, QStringLiteral("Eve"));
     EXPECT_DOUBLE_EQ(kept.at(0).ratio, 0.75);
 
-    // Slices take the palette for their count: the tint first, then lighter
-    // shades, each one distinct; a list without a positive total keeps none.
-    EXPECT_EQ(kept.at(0).color.rgb(), AppTheme::instance().tintColor().rgb());
-    EXPECT_GT(kept.at(1).color.lightnessF(), kept.at(0).color.lightnessF());
+    // Slices take the chart palette in force for their count, slice by
+    // slice; a list without a positive total keeps none.
+    EXPECT_EQ(kept.at(0).color, ColorPalette::colorWithId(0, 2));
+    EXPECT_EQ(kept.at(1).color, ColorPalette::colorWithId(1, 2));
+    EXPECT_NE(kept.at(1).color, kept.at(0).color);
     EXPECT_FALSE(zeros.at(0).color.isValid());
     const QList<QColor> five = PieChartItem::palette(5);
     ASSERT_EQ(five.size(), 5);
-    for (qsizetype i = 1; i < five.size(); ++i) {
-        EXPECT_NE(five.at(i).rgb(), five.at(i - 1).rgb());
-        EXPECT_LT(five.at(i).lightnessF(), 0.9);
-    }
+    for (qsizetype i = 0; i < five.size(); ++i)
+        EXPECT_EQ(five.at(i), ColorPalette::colorWithId(i, 5));
 }
 
 TEST(AnalyseBase, ConnectorsReachIntoTheParentBarOnlyPastTheIndent)

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "common/image_source.h"
+#include "core/db/beans/bill_book_bean.h"
+#include "widgets/rotated_corner_decoration.h"
+
+#include <QPainterPath>
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+class QPainter;
+
+// The parameters of a BookCover.
+struct BookCoverOptions
+{
+    BillBookBean book;
+    // The right-hand corners; the left-hand ones (the spine) take a quarter.
+    double radius = 8;
+    // Without a width the cover keeps a width-to-height ratio of 0.8.
+    std::optional<double> width;
+    std::optional<double> height;
+    // Drawn over the cover, clipped to it; the cover takes it.
+    QWidget *child = nullptr;
+    std::optional<RotatedCornerDecoration> decoration;
+};
+
+// A book seen from the front: its cover picture (the book's own, a
+// packaged one, or the default cover in the accent colour) in a shape whose
+// spine corners are rounded less than the others, with a faint shadow.
+class BookCover : public QWidget
+{
+    Q_OBJECT
+public:
+    using Options = BookCoverOptions;
+    explicit BookCover(Options options, QWidget *parent = nullptr);
+
+    const Options &options() const { return options_; }
+    void setBook(const BillBookBean &book);
+
+    // The outline of a cover in `box`.
+    static QPainterPath coverPath(const QRectF &box, double radius);
+    // The picture of a cover: the custom picture (web, or a "file:" of the
+    // picture store), else the packaged picture; none for the default cover
+    // (no picture, the default picture, or one that names nothing loadable).
+    static std::optional<ImageSource> coverSource(const BillBookBean &book);
+    // Paints the whole cover into `box` (shadow, picture, decoration).
+    static void paintCover(QPainter &painter, const QRectF &box, const BillBookBean &book, double radius,
+                           const QWidget *place, const std::optional<RotatedCornerDecoration> &decoration = {});
+
+    QSize sizeHint() const override;
+    bool hasHeightForWidth() const override { return !options_.width; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    Options options_;
+};
+
+// The trailing book badge of "目标账本" rows: a small cover (21 × 24,
+// radius 4) and the book's name, as wide as they need.
+class BookForTile : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit BookForTile(BillBookBean book, QWidget *parent = nullptr);
+
+    const BillBookBean &book() const { return book_; }
+
+    static constexpr double kCoverWidth = 21;
+    static constexpr double kCoverHeight = 24;
+    static constexpr double kGap = 6;
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    BillBookBean book_;
+};

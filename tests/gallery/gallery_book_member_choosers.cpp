@@ -1,0 +1,315 @@
+// The chart palette sheet, the book covers, menus and choosers, and the
+// member and tag choosers over a small window, as they stand once opened.
+#include "gallery.h"
+#include "gallery_sample_page.h"
+
+#include "app/toast_overlay.h"
+#include "core/managers/book_manager.h"
+#include "core/managers/cash_manager.h"
+#include "core/managers/member_manager.h"
+#include "core/managers/tag_manager.h"
+#include "widgets/book_cover.h"
+#include "widgets/book_menu.h"
+#include "widgets/color_palette_sheet.h"
+#include "widgets/dialogs/zy_dialog_route.h"
+#include "widgets/dialogs/zy_popup_layer.h"
+#include "widgets/sheet/bill_members_sheet.h"
+#include "widgets/sheet/book_choose_sheet.h"
+#include "widgets/sheet/chooser_grid.h"
+#include "widgets/sheet/color_picker_sheet.h"
+#include "widgets/sheet/member_choose_sheet.h"
+#include "widgets/sheet/tag_choose_sheet.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include <functional>
+
+namespace {
+
+class SamplePage : public GallerySamplePage
+{
+public:
+    explicit SamplePage(QSize size)
+        : GallerySamplePage(size, {QStringLiteral("账单"), 44, 12, 52, 54, 46, -1})
+    {
+    }
+};
+
+QWidget *windowWith(const std::function<void(QWidget *)> &open, QSize size)
+{
+    auto *window = new SamplePage(size);
+    setOverlayHost(window);
+    open(window);
+    setOverlayHost(nullptr);
+    for (int turn = 0; turn < 8; ++turn)
+        QApplication::processEvents();
+    if (ZyDialogHost *host = ZyDialogHost::of(window, false)) {
+        for (ZyDialogRoute *route : host->routes())
+            route->settleForPreview();
+    }
+    for (ZyPopupLayer *layer : ZyPopupLayer::openOver(window))
+        layer->settleForPreview();
+    return window;
+}
+
+template<class Task> void leaveOpen(Task &&task)
+{
+    Q_UNUSED(task);
+}
+
+BillBookBean book(qint64 bid, const QString &name, std::optional<QString> sBid = std::nullopt)
+{
+    BillBookBean bean;
+    bean.bid = bid;
+    bean.name = name;
+    bean.sort = bid;
+    bean.sBid = sBid;
+    bean.assetIcon = QStringLiteral("assets/images/daily.jpg");
+    return bean;
+}
+
+void sampleBooks()
+{
+    BookManager::instance().setBookListForTest(
+        {book(1, QStringLiteral("日常生活")), book(2, QStringLiteral("旅行账本")), book(3, QStringLiteral("装修")),
+         book(4, QStringLiteral("宝宝")), book(5, QStringLiteral("公司报销")), book(6, QStringLiteral("副业收入很多很多")),
+         book(7, QStringLiteral("家庭共享"), QStringLiteral("sb-7"))});
+}
+
+void sampleMembers()
+{
+    QList<MemberBean> members;
+    qint64 mid = 1;
+    for (const QString &name : {QStringLiteral("爸爸"), QStringLiteral("妈妈"), QStringLiteral("小明"),
+                                QStringLiteral("奶奶"), QStringLiteral("Alice"), QStringLiteral("Bob")}) {
+        MemberBean member;
+        member.mid = mid++;
+        member.name = name;
+        members.append(member);
+    }
+    MemberManager::instance().setMembers(members);
+}
+
+void sampleTags()
+{
+    const auto tag = [](qint64 id, const QString &name, std::optional<qint64> father, QRgb color) {
+        TagBean bean(name);
+        bean.tagId = id;
+        bean.father = father;
+        bean.color = QColor::fromRgba(color);
+        return bean;
+    };
+    TagManager::instance().setTags({tag(1, QStringLiteral("出差"), std::nullopt, 0xFF5470C6),
+                                    tag(2, QStringLiteral("聚会"), std::nullopt, 0xFFEE6666),
+                                    tag(3, QStringLiteral("必要"), std::nullopt, 0xFF3BA272),
+                                    tag(4, QStringLiteral("餐饮"), std::nullopt, 0xFFFAC858),
+                                    tag(5, QStringLiteral("早餐"), 4, 0xFFFC8452),
+                                    tag(6, QStringLiteral("午餐"), 4, 0xFF9A60B4),
+                                    tag(7, QStringLiteral("夜宵"), 4, 0xFF73C0DE)});
+}
+
+// The sample books, members and tags, set once: sheets follow their lists
+// and would rebuild (losing the pictured keyboard focus) if they were set
+// again for a later picture.
+void sampleData()
+{
+    static const bool done = [] {
+        sampleBooks();
+        sampleMembers();
+        sampleTags();
+        return true;
+    }();
+    Q_UNUSED(done);
+}
+
+void focusCell(QWidget *window, const QString &gridName, int index)
+{
+    for (ChooserGrid *grid : window->findChildren<ChooserGrid *>(gridName))
+        grid->showFocusedForPreview(index);
+}
+
+const GalleryRegistration paletteSheet(QStringLiteral("choosers"), QStringLiteral("Chart palette sheet"), [] {
+    return galleryRow(
+        {{QStringLiteral("Morandi in force"),
+          windowWith([](QWidget *window) { leaveOpen(ColorPaletteSheet::show(window, 0)); }, QSize(460, 720))},
+         {QStringLiteral("gradient chosen, keyboard on it"), windowWith(
+                                                                  [](QWidget *window) {
+                                                                      leaveOpen(ColorPaletteSheet::show(window, 2));
+                                                                      focusCell(window, QStringLiteral("PaletteGrid"), 2);
+                                                                  },
+                                                                  QSize(460, 720))}});
+});
+
+const GalleryRegistration covers(QStringLiteral("choosers"), QStringLiteral("Book covers"), [] {
+    auto *row = new QWidget;
+    auto *line = new QHBoxLayout(row);
+    line->setSpacing(16);
+    BookCover::Options large;
+    large.book = book(1, QStringLiteral("日常生活"));
+    large.radius = 8;
+    large.width = 64;
+    large.height = 80;
+    line->addWidget(new BookCover(large));
+    BookCover::Options small = large;
+    small.radius = 4;
+    small.width = 26;
+    small.height = 28;
+    line->addWidget(new BookCover(small), 0, Qt::AlignVCenter);
+    line->addWidget(new BookForTile(book(2, QStringLiteral("旅行账本"))), 0, Qt::AlignVCenter);
+    return galleryOnPage(row, 0, 12);
+});
+
+const GalleryRegistration bookMenu(QStringLiteral("choosers"), QStringLiteral("Book menu"), [] {
+    const auto open = [](bool withName) {
+        return windowWith(
+            [withName](QWidget *window) {
+                sampleData();
+                BookMenu::Options options;
+                options.book = book(2, QStringLiteral("旅行账本"));
+                options.showName = withName;
+                options.chooseType = ChooseType::all;
+                options.onChoose = [](const BillBookBean &) {};
+                auto *menu = new BookMenu(options, window);
+                menu->move(40, 50);
+                menu->resize(menu->sizeHint());
+                menu->show();
+                QApplication::processEvents();
+                menu->open();
+                QApplication::processEvents();
+                focusCell(window, QStringLiteral("BookMenuGrid"), 4);
+            },
+            QSize(420, 420));
+    };
+    return galleryRow({{QStringLiteral("cover button, seven books, keyboard on 公司报销"), open(false)},
+                       {QStringLiteral("title-bar form with the name"), open(true)}});
+});
+
+const GalleryRegistration cashBookMenu(QStringLiteral("choosers"), QStringLiteral("Cash book menu"), [] {
+    return windowWith(
+        [](QWidget *window) {
+            sampleData();
+            CashBean first;
+            first.cid = 1;
+            first.bid = 1;
+            CashBean second;
+            second.cid = 2;
+            second.bid = 2;
+            CashBean loose;
+            loose.cid = 3;
+            CashManager::instance().setCashes({first, second, loose});
+            CashBookMenu::Options options;
+            options.bid = std::nullopt;
+            options.onChoose = [](const BillBookBean &) {};
+            auto *menu = new CashBookMenu(options, window);
+            menu->move(60, 50);
+            menu->resize(menu->sizeHint());
+            QApplication::processEvents();
+            menu->open();
+        },
+        QSize(420, 360));
+});
+
+const GalleryRegistration bookChooser(QStringLiteral("choosers"), QStringLiteral("Book chooser"), [] {
+    return galleryRow(
+        {{QStringLiteral("all books, 旅行账本 current, with reset"),
+          windowWith(
+              [](QWidget *window) {
+                  sampleData();
+                  leaveOpen(BookChooseSheet::show(window, ChooseType::all, book(2, QStringLiteral("旅行账本")), {},
+                                                  true));
+              },
+              QSize(460, 520))},
+         {QStringLiteral("every book excluded"), windowWith(
+                                                      [](QWidget *window) {
+                                                          sampleData();
+                                                          leaveOpen(BookChooseSheet::show(window, ChooseType::share,
+                                                                                          std::nullopt, {7}));
+                                                      },
+                                                      QSize(460, 520))}});
+});
+
+const GalleryRegistration memberChooser(QStringLiteral("choosers"), QStringLiteral("Member chooser"), [] {
+    return galleryRow(
+        {{QStringLiteral("payer: 妈妈 chosen, keyboard on 小明"),
+          windowWith(
+              [](QWidget *window) {
+                  sampleData();
+                  MemberChooseSheet::ShowOptions options;
+                  options.selectMids = {2};
+                  leaveOpen(MemberChooseSheet::show(window, options));
+                  focusCell(window, QStringLiteral("MemberChooseGrid"), 3);
+              },
+              QSize(460, 480))},
+         {QStringLiteral("several members ticked"),
+          windowWith(
+              [](QWidget *window) {
+                  sampleData();
+                  leaveOpen(MemberChooseSheet::showMulti(window, std::nullopt, {1, 3}, QStringLiteral("默认成员")));
+              },
+              QSize(460, 480))},
+         {QStringLiteral("shared book without members"),
+          windowWith(
+              [](QWidget *window) {
+                  sampleData();
+                  MemberChooseSheet::ShowOptions options;
+                  options.sBid = QStringLiteral("sb-none");
+                  leaveOpen(MemberChooseSheet::show(window, options));
+              },
+              QSize(460, 480))}});
+});
+
+const GalleryRegistration billMembers(QStringLiteral("choosers"), QStringLiteral("Bill members"), [] {
+    return galleryRow(
+        {{QStringLiteral("single-member sheet"),
+          windowWith(
+              [](QWidget *window) {
+                  sampleData();
+                  leaveOpen(BillMembersSheet::show(window, std::nullopt, false, 88, BillMembers::fromMember(3, 88)));
+              },
+              QSize(460, 480))},
+         {QStringLiteral("multi-member editor by fixed amounts"),
+          windowWith(
+              [](QWidget *window) {
+                  sampleData();
+                  BillMembers split = BillMembers::fromMembers({1, 2, 3}, 100);
+                  split.calcType = 2;
+                  split.reset();
+                  leaveOpen(BillMembersSheet::show(window, std::nullopt, false, 100, split));
+              },
+              QSize(460, 560))}});
+});
+
+const GalleryRegistration tagChooser(QStringLiteral("choosers"), QStringLiteral("Tag chooser"), [] {
+    return windowWith(
+        [](QWidget *window) {
+            sampleData();
+            TagBean chosen(QStringLiteral("聚会"));
+            chosen.tagId = 2;
+            TagBean lunch(QStringLiteral("午餐"));
+            lunch.tagId = 6;
+            leaveOpen(chooseTags(window, std::nullopt, [](const QList<TagBean> &) {}, {chosen, lunch}));
+            focusCell(window, QStringLiteral("TagChooseGrid"), 0);
+        },
+        QSize(460, 420));
+});
+
+const GalleryRegistration colorPicker(QStringLiteral("choosers"), QStringLiteral("Colour picker"), [] {
+    return galleryRow(
+        {{QStringLiteral("dialog form, keyboard on blue"),
+          windowWith(
+              [](QWidget *window) {
+                  leaveOpen(ColorPickerSheet::show(window, QColor::fromRgba(0xFF2196F3), [] {}, false, true));
+                  focusCell(window, QStringLiteral("ColorPresets"), 5);
+              },
+              QSize(460, 480))},
+         {QStringLiteral("bottom panel with opacity"),
+          windowWith(
+              [](QWidget *window) {
+                  leaveOpen(ColorPickerSheet::show(window, QColor::fromRgba(0x99E91E63), [] {}, true));
+              },
+              QSize(460, 640))}});
+});
+
+} // namespace
