@@ -1,7 +1,7 @@
 // The chart palette sheet, the book covers, menus and choosers, and the
 // member and tag choosers over a small window, as they stand once opened.
 #include "gallery.h"
-#include "gallery_sample_page.h"
+#include "gallery_dialog_window.h"
 
 #include "app/toast_overlay.h"
 #include "core/managers/book_manager.h"
@@ -28,35 +28,9 @@
 
 namespace {
 
-class SamplePage : public GallerySamplePage
-{
-public:
-    explicit SamplePage(QSize size)
-        : GallerySamplePage(size, {QStringLiteral("账单"), 44, 12, 52, 54, 46, -1})
-    {
-    }
-};
-
 QWidget *windowWith(const std::function<void(QWidget *)> &open, QSize size)
 {
-    auto *window = new SamplePage(size);
-    setOverlayHost(window);
-    open(window);
-    setOverlayHost(nullptr);
-    for (int turn = 0; turn < 8; ++turn)
-        QApplication::processEvents();
-    if (ZyDialogHost *host = ZyDialogHost::of(window, false)) {
-        for (ZyDialogRoute *route : host->routes())
-            route->settleForPreview();
-    }
-    for (ZyPopupLayer *layer : ZyPopupLayer::openOver(window))
-        layer->settleForPreview();
-    return window;
-}
-
-template<class Task> void leaveOpen(Task &&task)
-{
-    Q_UNUSED(task);
+    return galleryPopupWindowWith(open, size);
 }
 
 BillBookBean book(qint64 bid, const QString &name, std::optional<QString> sBid = std::nullopt)

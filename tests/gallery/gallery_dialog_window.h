@@ -9,6 +9,9 @@
 #include "app/toast_overlay.h"
 #include "app/zy_context_extensions.h"
 #include "widgets/dialogs/zy_dialog_route.h"
+#include "widgets/dialogs/zy_popup_layer.h"
+
+#include <QApplication>
 
 #include <QPainter>
 #include <QWidget>
@@ -28,6 +31,26 @@ inline QWidget *galleryWindowWith(const std::function<void(QWidget *)> &open)
         for (ZyDialogRoute *route : host->routes())
             route->settleForPreview();
     }
+    return window;
+}
+
+// A window of bill rows of `size` with what `open` puts over it, dialogs and
+// pop-ups at rest (pop-ups settle their places over a few turns of the
+// event loop first).
+inline QWidget *galleryPopupWindowWith(const std::function<void(QWidget *)> &open, QSize size)
+{
+    auto *window = new GallerySamplePage(size, {QStringLiteral("账单"), 44, 12, 52, 54, 46, -1});
+    setOverlayHost(window);
+    open(window);
+    setOverlayHost(nullptr);
+    for (int turn = 0; turn < 8; ++turn)
+        QApplication::processEvents();
+    if (ZyDialogHost *host = ZyDialogHost::of(window, false)) {
+        for (ZyDialogRoute *route : host->routes())
+            route->settleForPreview();
+    }
+    for (ZyPopupLayer *layer : ZyPopupLayer::openOver(window))
+        layer->settleForPreview();
     return window;
 }
 

@@ -2,7 +2,7 @@
 // of their control, a menu card with its rows, and the combo box closed in
 // its states and open, as they stand once opened.
 #include "gallery.h"
-#include "gallery_sample_page.h"
+#include "gallery_dialog_window.h"
 
 #include "app/app_button_style.h"
 #include "app/app_theme.h"
@@ -31,16 +31,6 @@ namespace {
 
 constexpr QSize kWindowSize(420, 360);
 
-// The page of the window behind the pop-ups: a title and rows to its bottom.
-class SamplePage : public GallerySamplePage
-{
-public:
-    explicit SamplePage(QSize size = kWindowSize)
-        : GallerySamplePage(size, {QStringLiteral("账单"), 44, 12, 52, 54, 46, -1})
-    {
-    }
-};
-
 QLabel *text(const QString &value, int size = 14)
 {
     auto *label = new QLabel(value);
@@ -56,25 +46,7 @@ QLabel *text(const QString &value, int size = 14)
 // The window with what `open` puts over it, at rest.
 QWidget *windowWith(const std::function<void(QWidget *)> &open, QSize size = kWindowSize)
 {
-    auto *window = new SamplePage(size);
-    setOverlayHost(window);
-    open(window);
-    setOverlayHost(nullptr);
-    // The pop-ups settle their places over a few turns of the event loop.
-    for (int turn = 0; turn < 8; ++turn)
-        QApplication::processEvents();
-    if (ZyDialogHost *host = ZyDialogHost::of(window, false)) {
-        for (ZyDialogRoute *route : host->routes())
-            route->settleForPreview();
-    }
-    for (ZyPopupLayer *layer : ZyPopupLayer::openOver(window))
-        layer->settleForPreview();
-    return window;
-}
-
-template<class Task> void leaveOpen(Task &&task)
-{
-    Q_UNUSED(task);
+    return galleryPopupWindowWith(open, size);
 }
 
 // A chip-like control at `place` in `window` that opens an arrow pop-up
