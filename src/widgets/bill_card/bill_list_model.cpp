@@ -1,5 +1,7 @@
 #include "widgets/bill_card/bill_list_model.h"
 
+#include "widgets/bill_card/bill_row_painter.h"
+
 #include "common/file_logger.h"
 #include "core/db/watched_query.h"
 #include "core/managers/bill_controller.h"
@@ -194,21 +196,19 @@ void BillListModel::toggleBalance(int row)
     Q_EMIT dataChanged(changed, changed);
 }
 
-std::optional<double> BillListModel::cachedHeight(int row, double width) const
-{
-    if (width != heightWidth_ || row < 0 || size_t(row) >= heights_.size() || heights_[size_t(row)] < 0)
-        return std::nullopt;
-    return heights_[size_t(row)];
-}
-
-void BillListModel::storeHeight(int row, double width, double height) const
+double BillListModel::rowHeight(int row, double width, const QWidget *place) const
 {
     if (width != heightWidth_) {
         heights_.assign(size_t(bills_.size()), -1);
         heightWidth_ = width;
     }
-    if (row >= 0 && size_t(row) < heights_.size())
+    const bool inRange = row >= 0 && size_t(row) < heights_.size();
+    if (inRange && heights_[size_t(row)] >= 0)
+        return heights_[size_t(row)];
+    const double height = BillRowPainter::height(*cardAt(row), width, place);
+    if (inRange)
         heights_[size_t(row)] = height;
+    return height;
 }
 
 void BillListModel::requestLoad(int row) const

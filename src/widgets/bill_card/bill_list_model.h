@@ -88,9 +88,9 @@ public:
     bool showsBalance(int row) const { return balanceRows_.contains(row); }
     void toggleBalance(int row);
 
-    // The kept height of a row at `width`, none when it must be measured.
-    std::optional<double> cachedHeight(int row, double width) const;
-    void storeHeight(int row, double width, double height) const;
+    // The height of a row at `width` in the theme at `place`: kept from its
+    // last measurement at that width, else measured and kept.
+    double rowHeight(int row, double width, const QWidget *place) const;
 
     // Rows whose cards load their bill's relations ask for them here; the
     // bills load after the current event, one batch at a time.

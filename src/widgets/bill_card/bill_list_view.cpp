@@ -43,11 +43,7 @@ QSize BillRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModel
     const QWidget *view = option.widget;
     const auto *list = qobject_cast<const QAbstractItemView *>(view);
     const double width = list ? list->viewport()->width() : option.rect.width();
-    if (const std::optional<double> kept = model_->cachedHeight(index.row(), width))
-        return {int(width), int(std::ceil(*kept))};
-    const std::unique_ptr<NormalBillCard> card = model_->cardAt(index.row());
-    const double height = BillRowPainter::height(*card, width, list ? list->viewport() : view);
-    model_->storeHeight(index.row(), width, height);
+    const double height = model_->rowHeight(index.row(), width, list ? list->viewport() : view);
     return {int(width), int(std::ceil(height))};
 }
 

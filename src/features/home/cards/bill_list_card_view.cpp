@@ -85,15 +85,8 @@ int BillRowsView::heightForWidth(int width) const
 {
     const BillListModel *model = billModel();
     double total = 0;
-    for (int row = 0; row < model->rowCount(); ++row) {
-        std::optional<double> kept = model->cachedHeight(row, width);
-        if (!kept) {
-            const std::unique_ptr<NormalBillCard> card = model->cardAt(row);
-            kept = BillRowPainter::height(*card, width, viewport());
-            model->storeHeight(row, width, *kept);
-        }
-        total += std::ceil(*kept);
-    }
+    for (int row = 0; row < model->rowCount(); ++row)
+        total += std::ceil(model->rowHeight(row, width, viewport()));
     return int(total);
 }
 
