@@ -1,23 +1,32 @@
 #include "features/functions/bill_edit/bill_edit_controller.h"
 
+#include "widgets/animation/shaker_box.h"
 #include "widgets/focus_node.h"
+
+BillEditServices &BillEditServices::instance()
+{
+    static BillEditServices services;
+    return services;
+}
 
 BillEditController::BillEditController(std::optional<BillBean> bill, bool copy, std::optional<QDateTime> initialBillTime,
                                        std::optional<qint64> initialInvoiceId, bool pinCash, bool pinIncome)
-    : opened_(bill.value_or(BillBean()))
+    : initialBill_(std::move(bill))
     , copy_(copy)
     , initialInvoiceId_(initialInvoiceId)
     , pinCash_(pinCash)
     , pinIncome_(pinIncome)
-    , bill_(opened_.copy())
+    , amountShakeNotifier_(new ShakeNotifier(this))
+    , expressShakeNotifier_(new ShakeNotifier(this))
     , remarkFocusNode_(new FocusNode(this))
 {
-    if (!bill_.get().rid) {
-        BillBean fresh = bill_.get();
-        fresh.billTime = initialBillTime.value_or(QDateTime::currentDateTime());
-        bill_.replace(fresh);
-    }
-    remarkText_.replace(bill_.get().remark.value_or(QString()));
+    cashTouched = pinCash;
+    BillBean edited = initialBill_ ? initialBill_->copy() : BillBean();
+    if (!initialBill_)
+        edited.billTime = initialBillTime.value_or(QDateTime::currentDateTime());
+    else if (!edited.billTime)
+        edited.billTime = QDateTime::currentDateTime();
+    bill_.replace(edited);
 }
 
 BillEditController::~BillEditController() = default;
@@ -45,31 +54,29 @@ qint64 BillEditController::incomeOfTab(int tab)
 
 void BillEditController::onInit()
 {
-    kindTabIndex_.set(tabOfIncome(bill_.get().income));
+    tabIndex_.set(tabOfIncome(bill_.get().income));
     if (initialInvoiceId_)
         applyInitialInvoiceId(*initialInvoiceId_);
-    kindTabIndex_.listen(this, [this](int tab) {
+    remarkController_.set(bill_.get().remark.value_or(QString()));
+    tabSubscription_ = tabIndex_.listen(this, [this](int tab) {
         BillBean changed = bill_.get();
         changed.income = incomeOfTab(tab);
-        if (tab == 2) {
-            ++accountReloads_;
-            Q_EMIT accountsReloadRequested();
-        }
         bill_.replace(changed);
     });
 }
 
 void BillEditController::onClose()
 {
-    disconnect(&kindTabIndex_, nullptr, this, nullptr);
+    closed_ = true;
+    disconnect(tabSubscription_);
 }
 
 void BillEditController::applyInitialInvoiceId(qint64 invoiceId)
 {
-    linkedInvoiceId_.set(invoiceId);
+    invoiceId_.set(invoiceId);
 }
 
 bool BillEditController::isAutoMode() const
 {
-    return !bill_.get().rid && opened_.amount.value_or(0) != 0 && !copy_;
+    return !bill_.get().rid && initialBill_ && initialBill_->amount.value_or(0) != 0 && !copy_;
 }

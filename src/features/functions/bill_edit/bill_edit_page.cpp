@@ -128,7 +128,7 @@ BillEditPage::BillEditPage(BillEditPageArgs args, QWidget *parent)
     column->setSpacing(8);
 
     // 3. The tabs start on the controller's kind.
-    tabController_ = new KindTabController(ctl_->kindTabIndex().get(), this);
+    tabController_ = new KindTabController(ctl_->tabIndex().get(), this);
     tabListener_ = connect(tabController_, &KindTabController::changed, this, [this] { tabControllerListener(); });
     tabBar_ = new KindTabBar(*tabController_, this);
     column->addWidget(tabBar_);
@@ -137,20 +137,20 @@ BillEditPage::BillEditPage(BillEditPageArgs args, QWidget *parent)
     remarkField_->setObjectName(QStringLiteral("remarkField"));
     remarkField_->setAcceptRichText(false);
     remarkField_->setPlaceholderText(translate(QStringLiteral("备注")));
-    remarkField_->setPlainText(ctl_->remarkText().get());
+    remarkField_->setPlainText(ctl_->remarkController().get());
     remarkField_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     remarkField_->setFrameShape(QFrame::NoFrame);
     ctl_->remarkFocusNode().attach(remarkField_);
     connect(remarkField_, &QTextEdit::textChanged, this, [this] {
         const QString text = remarkField_->toPlainText();
-        if (text != ctl_->remarkText().get())
-            ctl_->remarkText().set(text);
+        if (text != ctl_->remarkController().get())
+            ctl_->remarkController().set(text);
     });
     column->addWidget(remarkField_);
     column->addStretch(1);
 
     // 4. A kind set from code moves the tab bar, only when it differs.
-    ctl_->kindTabIndex().listen(this, [this](int tab) {
+    ctl_->tabIndex().listen(this, [this](int tab) {
         if (tabController_ && tabController_->index() != tab)
             tabController_->animateTo(tab);
     });
@@ -163,9 +163,9 @@ BillEditPage::BillEditPage(BillEditPageArgs args, QWidget *parent)
                                [this, input] { onKeyboardVisibility(input->isVisible()); });
     }
     // 7. The remark's expand button follows its text.
-    remarkListener_ = connect(&ctl_->remarkText(), &ObservableBase::changed, this, [this] {
-        if (remarkField_->toPlainText() != ctl_->remarkText().get())
-            remarkField_->setPlainText(ctl_->remarkText().get());
+    remarkListener_ = connect(&ctl_->remarkController(), &ObservableBase::changed, this, [this] {
+        if (remarkField_->toPlainText() != ctl_->remarkController().get())
+            remarkField_->setPlainText(ctl_->remarkController().get());
         updateRemarkExpandButton();
     });
     // 8. Once the first frame is drawn.
@@ -223,8 +223,8 @@ void BillEditPage::tabControllerListener()
 {
     if (tabController_->indexIsChanging())
         return;
-    if (tabController_->index() != ctl_->kindTabIndex().get())
-        ctl_->kindTabIndex().set(tabController_->index());
+    if (tabController_->index() != ctl_->tabIndex().get())
+        ctl_->tabIndex().set(tabController_->index());
 }
 
 void BillEditPage::onKeyboardVisibility(bool visible)
