@@ -80,3 +80,31 @@ bool BillEditController::isAutoMode() const
 {
     return !bill_.get().rid && initialBill_ && initialBill_->amount.value_or(0) != 0 && !copy_;
 }
+
+namespace {
+
+QCoro::Task<> awaitThen(QCoro::Task<> task, QPointer<QObject> guard, std::function<void()> done)
+{
+    co_await task;
+    if (guard)
+        done();
+}
+
+} // namespace
+
+void BillEditController::trackLoad(QCoro::Task<> task)
+{
+    ++runningLoads_;
+    QCoro::Task<> tracked = awaitThen(std::move(task), QPointer<QObject>(this), [this] {
+        if (--runningLoads_ == 0)
+            Q_EMIT loadsSettled();
+    });
+    Q_UNUSED(tracked);
+}
+
+QCoro::Task<> BillEditController::settled()
+{
+    QPointer<BillEditController> self(this);
+    while (self && self->runningLoads_ > 0)
+        co_await qCoro(self.data(), &BillEditController::loadsSettled);
+}
