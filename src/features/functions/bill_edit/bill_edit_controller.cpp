@@ -3,6 +3,8 @@
 #include "widgets/animation/shaker_box.h"
 #include "widgets/focus_node.h"
 
+#include <QCoro/QCoroSignal>
+
 BillEditServices &BillEditServices::instance()
 {
     static BillEditServices services;
