@@ -124,3 +124,9 @@ void AppNavigator::removeControllersOf(const QString &routeName)
             ++it;
     }
 }
+
+QVariantMap &AppNavigator::routeParameters()
+{
+    static QVariantMap parameters;
+    return parameters;
+}

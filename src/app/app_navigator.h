@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QStackedWidget>
 #include <QString>
+#include <QVariantMap>
 
 #include <functional>
 #include <memory>
@@ -31,6 +32,10 @@ public:
     // The navigator of the root view, reachable without a view context.
     static AppNavigator *global();
     static void setGlobal(AppNavigator *navigator);
+
+    // The parameters handed to the route being entered (such as the "type"
+    // of a quick-record link); whoever reads one removes it.
+    static QVariantMap &routeParameters();
 
     bool hasRoute(const QString &name) const;
     QStringList routeStack() const;

@@ -11,6 +11,8 @@ public:
 
     virtual void lightImpact() = 0;
     virtual void mediumImpact() = 0;
+    // A buzz of the given length, where the device has a vibration motor.
+    virtual void vibrate(int milliseconds) { Q_UNUSED(milliseconds); }
 
     // The facility in use: the registered one, else the desktop's.
     static Haptics &current();

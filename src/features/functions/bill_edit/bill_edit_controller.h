@@ -1,16 +1,17 @@
 #pragma once
 
 #include "common/observable.h"
+#include "core/beans/others/currency_bean.h"
 #include "core/beans/payment_cash_group.h"
 #include "core/controllers/page_controller_registry.h"
 #include "core/db/beans/bill_bean.h"
 #include "core/db/beans/bill_book_bean.h"
 #include "core/db/beans/cash_bean.h"
-#include "core/beans/others/currency_bean.h"
 #include "core/db/beans/tag_bean.h"
 #include "core/db/beans/template_bill_bean.h"
 #include "core/managers/bill_image_mixin.h"
 #include "widgets/bill_keyboard_widget.h"
+#include "widgets/sheet/bill_cash_choose_sheet.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -25,14 +26,6 @@
 class FocusNode;
 class ShakeNotifier;
 class QWidget;
-
-// What the account chooser of the bill form answers: one account (a blank
-// record without id for no account), or a combined payment.
-struct BillCashResult
-{
-    CashBean cash;
-    std::optional<PaymentCashGroup> group;
-};
 
 // The editor's ways out to pieces that need a window or the network. The
 // application fills them when it builds the window; tests put their own in.
@@ -154,7 +147,9 @@ public:
 
     QCoro::Task<> onBookChanged(BillBookBean book, bool init = false);
     QCoro::Task<> onTypeChanged(std::optional<qint64> tid);
-    QCoro::Task<> applyCashResult(BillCashResult result);
+    // The account chooser's answer: one account (a blank record for none) or a
+    // combined payment.
+    QCoro::Task<> applyCashResult(BillCashChoice result);
     QCoro::Task<> reloadCash(bool exchangerate = true);
     QCoro::Task<> onCurrencyTap(QWidget *context);
     void onDiscountTap(std::optional<double> discount);
@@ -187,8 +182,10 @@ private:
     void rebuildFee(const BillBean &feeBill);
     void rebuildCombinedPayment(const QList<BillBean> &bills);
     void showAmount(double amount);
-    QCoro::Task<> shake(ShakeNotifier &notifier, Observable<bool> &shaking);
+    void shake(ShakeNotifier *notifier, Observable<bool> *shaking);
     QCoro::Task<> requestExchangerate(QString key, QString from, QString to);
+    QString ratePairKey() const;
+    void clearAccount();
     void trackLoad(QCoro::Task<> task);
     QString billCurrencyCode() const;
     QString billPayCode() const;

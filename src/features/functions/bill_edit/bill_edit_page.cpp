@@ -118,9 +118,8 @@ BillEditPage::BillEditPage(BillEditPageArgs args, QWidget *parent)
         if (args_.initialInvoiceId)
             ctl_->applyInitialInvoiceId(*args_.initialInvoiceId);
     } else {
-        ctl_ = &registry.put(std::make_unique<BillEditController>(args_.bill, args_.copy, args_.initialBillTime,
-                                                                  args_.initialInvoiceId, args_.pinCash,
-                                                                  args_.pinIncome));
+        ctl_ = &registry.put(std::make_unique<BillEditController>(
+            args_.bill, args_.copy, args_.initialBillTime, args_.initialInvoiceId, args_.pinCash, args_.pinIncome));
     }
 
     auto *column = new QVBoxLayout(this);
@@ -155,8 +154,8 @@ BillEditPage::BillEditPage(BillEditPageArgs args, QWidget *parent)
             tabController_->animateTo(tab);
     });
     // 5. Any profile change rebuilds the page.
-    profileSub_ = connect(&DataCenter::instance().profile(), &ObservableBase::changed, this,
-                          [this] { rebuildForProfile(); });
+    profileSub_
+        = connect(&DataCenter::instance().profile(), &ObservableBase::changed, this, [this] { rebuildForProfile(); });
     // 6. The on-screen keyboard going away takes the remark's focus with it.
     if (QInputMethod *input = QGuiApplication::inputMethod()) {
         keyboardSub_ = connect(input, &QInputMethod::visibleChanged, this,

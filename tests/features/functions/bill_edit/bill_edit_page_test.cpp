@@ -43,6 +43,8 @@ TEST(BillEditPage, BuildsOrAdoptsTheOneController)
     {
         BillEditPageArgs args;
         args.bill = income;
+        // Without a type, only a pinned kind outlives the book's default kind.
+        args.pinIncome = true;
         args.initialInvoiceId = 77;
         args.initialBillTime = QDateTime(QDate(2026, 5, 1), QTime(9, 30));
         args.category = QStringLiteral("kept only");
