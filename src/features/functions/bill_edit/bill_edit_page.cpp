@@ -167,6 +167,10 @@ BillEditPage::BillEditPage(BillEditPageArgs args, QWidget *parent)
             remarkField_->setPlainText(ctl_->remarkController().get());
         updateRemarkExpandButton();
     });
+    // The controller leaves the page with its result: the saved bill, or
+    // the mark of a deleted one.
+    connect(ctl_, &BillEditController::closeRequested, this,
+            [this](const QVariant &result) { closeZyDialog(this, result); });
     // 8. Once the first frame is drawn.
     QTimer::singleShot(0, this, [this] { updateRemarkExpandButton(); });
 }
