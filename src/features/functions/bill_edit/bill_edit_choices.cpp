@@ -439,11 +439,8 @@ QCoro::Task<> BillEditController::onFavTap(QWidget *context, TemplateBillBean fa
     if (!self)
         co_return;
 
+    showBillAmount();
     const BillBean &applied = bill_.get();
-    const double base = applied.currencyAmount.value_or(applied.amount.value_or(0.0));
-    const double discount = applied.discount.value_or(0.0);
-    if (base > 0 || discount > 0)
-        showAmount(applied.income == BillKind::transfer ? base : base + discount);
     if (hasText(applied.tags)) {
         selectedTags_.set({});
         selectedTags_.set(TagManager::instance().tagsOf(JsonKinds::idList(applied.tags)));

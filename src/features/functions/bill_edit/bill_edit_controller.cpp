@@ -208,11 +208,8 @@ void BillEditController::onInit()
         selectedTags_.set(tags);
     }
 
+    showBillAmount();
     edited = bill_.get();
-    const double base = edited.currencyAmount.value_or(edited.amount.value_or(0.0));
-    const double discount = edited.discount.value_or(0.0);
-    if (base > 0 || discount > 0)
-        showAmount(edited.income == BillKind::transfer ? base : base + discount);
     tabIndex_.set(tabOfIncome(edited.income));
 
     // The fee and the combined payment of a stored bill come after the
@@ -316,6 +313,15 @@ void BillEditController::showAmount(double value)
 {
     amount_.set(value);
     setExpress(NumExtension::toStringAsFixedWithoutZero(value, 2));
+}
+
+void BillEditController::showBillAmount()
+{
+    const BillBean &edited = bill_.get();
+    const double base = edited.currencyAmount.value_or(edited.amount.value_or(0.0));
+    const double discount = edited.discount.value_or(0.0);
+    if (base > 0 || discount > 0)
+        showAmount(edited.income == BillKind::transfer ? base : base + discount);
 }
 
 void BillEditController::rebuildFee(const BillBean &feeBill)

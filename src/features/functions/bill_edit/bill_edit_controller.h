@@ -182,6 +182,9 @@ private:
     void rebuildFee(const BillBean &feeBill);
     void rebuildCombinedPayment(const QList<BillBean> &bills);
     void showAmount(double amount);
+    // The typed amount of the bill as it stands: the discount included, for
+    // a transfer without it; nothing for an empty or negative bill.
+    void showBillAmount();
     void shake(ShakeNotifier *notifier, Observable<bool> *shaking);
     QCoro::Task<> requestExchangerate(QString key, QString from, QString to);
     QString ratePairKey() const;
