@@ -92,6 +92,20 @@ void FileUtil::deleteFile(const QString &path)
     QFile::remove(path);
 }
 
+std::optional<QString> FileUtil::ownTemporaryFile(const QString &path)
+{
+    if (path.isEmpty())
+        return std::nullopt;
+    const QFileInfo info(path);
+    if (info.isSymLink() || !info.isFile())
+        return std::nullopt;
+    const QString folder = QDir(appTemporaryPath()).canonicalPath();
+    const QString canonical = info.canonicalFilePath();
+    if (folder.isEmpty() || canonical.isEmpty() || !isInside(canonical, folder))
+        return std::nullopt;
+    return canonical;
+}
+
 void FileUtil::delDir(const QString &path, bool deleteItself)
 {
     const QFileInfo info(path);

@@ -41,6 +41,11 @@ public:
     static std::optional<QString> copyFileToTempDirectory(const QString &path);
     // Deletes a file when one exists; failures are not reported.
     static void deleteFile(const QString &path);
+    // The canonical path of `path` when it is a regular file, not a link,
+    // lying inside the private temporary folder, where the application keeps
+    // its own copies (of the pictures the user picks, among others); none
+    // for anything else, so that no other file is taken for one of them.
+    static std::optional<QString> ownTemporaryFile(const QString &path);
     // Empties a folder (and removes it with `deleteItself`) or removes a
     // file. Links inside are removed, never followed.
     static void delDir(const QString &path, bool deleteItself);

@@ -1,6 +1,7 @@
 #include "core/db/sql_connection.h"
 
 #include "common/errors.h"
+#include "common/file_logger.h"
 #include "platform/standard_directories.h"
 
 #include <SQLiteCpp/Database.h>
@@ -10,6 +11,10 @@
 
 #include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -69,6 +74,8 @@ struct SqlConnection::Impl
 {
     std::unique_ptr<SQLite::Database> database;
     std::unordered_map<std::string, std::unique_ptr<Statement>> statements;
+    // Queued by afterCommit while a transaction runs, in order.
+    std::vector<std::function<void()>> afterCommit;
 };
 
 namespace {
@@ -358,12 +365,15 @@ bool SqlConnection::isInTransaction() const
 
 void SqlConnection::transaction(const std::function<void()> &work, TransactionKind kind)
 {
+    std::vector<std::function<void()>> &queued = impl_->afterCommit;
     if (isInTransaction()) {
         const QString name = QStringLiteral("nested_%1").arg(++savepointDepth_);
         execute(QStringLiteral("SAVEPOINT ") + name);
+        const std::size_t queuedBefore = queued.size();
         try {
             work();
         } catch (...) {
+            queued.resize(std::min(queuedBefore, queued.size()));
             try {
                 execute(QStringLiteral("ROLLBACK TO ") + name);
                 execute(QStringLiteral("RELEASE ") + name);
@@ -392,6 +402,7 @@ void SqlConnection::transaction(const std::function<void()> &work, TransactionKi
         work();
         execute(QStringLiteral("COMMIT"));
     } catch (...) {
+        queued.clear();
         if (isInTransaction()) {
             try {
                 execute(QStringLiteral("ROLLBACK"));
@@ -401,6 +412,23 @@ void SqlConnection::transaction(const std::function<void()> &work, TransactionKi
         }
         throw;
     }
+    // The rows are committed now: a failing listener must not make the
+    // caller believe they were not.
+    for (const std::function<void()> &committed : std::exchange(queued, {})) {
+        try {
+            committed();
+        } catch (const std::exception &error) {
+            logError(QStringLiteral("after commit"), error);
+        }
+    }
+}
+
+void SqlConnection::afterCommit(std::function<void()> work)
+{
+    if (isInTransaction())
+        impl_->afterCommit.push_back(std::move(work));
+    else
+        work();
 }
 
 SqlBatch SqlConnection::batch()

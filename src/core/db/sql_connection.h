@@ -98,6 +98,11 @@ public:
     // when it throws. Inside a running transaction it becomes a savepoint, so
     // a failing inner part undoes only itself before the error goes on.
     void transaction(const std::function<void()> &work, TransactionKind kind = TransactionKind::deferred);
+    // Runs `work` once the running transaction has committed, or at once when
+    // none runs; it is dropped when that transaction, or the savepoint it was
+    // queued in, rolls back. Whatever tells others of a write goes through
+    // here, so that nobody hears of rows that were never committed.
+    void afterCommit(std::function<void()> work);
 
     // Statements collected now and run in order, in one transaction, by
     // SqlBatch::commit.

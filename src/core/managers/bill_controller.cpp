@@ -32,9 +32,33 @@ void appendPhotos(QStringList &images, const std::optional<QString> &photos)
         images.append(reference);
 }
 
+// Listeners hear of a write, and pictures its rows named are released, only
+// once the transaction it runs in has committed: a save that rolls back must
+// leave no trace outside the database either.
+void afterCommit(std::function<void()> work)
+{
+    DB::instance().sql().afterCommit(std::move(work));
+}
+
+void post(EventBill event)
+{
+    afterCommit([event = std::move(event)] { AppEventBus::instance().post(event); });
+}
+
 void post(BillChange kind, QList<qint64> rids)
 {
-    AppEventBus::instance().post(EventBill {kind, std::move(rids)});
+    post(EventBill {kind, std::move(rids)});
+}
+
+void releaseImages(const QStringList &images)
+{
+    if (images.isEmpty())
+        return;
+    afterCommit([images] {
+        const auto &deleteImages = BillImageMixin::defaultServices().deleteImages;
+        if (deleteImages)
+            deleteImages(images);
+    });
 }
 
 } // namespace
@@ -438,11 +462,9 @@ void BillController::deleteBill(const BillBean &target) const
     });
 
     for (EventBill &event : changed)
-        AppEventBus::instance().post(std::move(event));
+        post(std::move(event));
     post(BillChange::deleted, deleted);
-    const auto &deleteImages = BillImageMixin::defaultServices().deleteImages;
-    if (!images.isEmpty() && deleteImages)
-        deleteImages(images);
+    releaseImages(images);
 }
 
 QCoro::Task<bool> BillController::deleteShareBillOrLocal(BillBean bill) const
@@ -503,13 +525,6 @@ void deleteRowsAndLinks(SqlConnection &sql, const QList<qint64> &rids)
     sql.execute(QStringLiteral("DELETE FROM bill_record WHERE rid IN (SELECT value FROM json_each(?1))"), ids);
     sql.execute(QStringLiteral("DELETE FROM bill_tag_rel WHERE billId IN (SELECT value FROM json_each(?1))"), ids);
     sql.execute(QStringLiteral("DELETE FROM bill_member_rel WHERE billId IN (SELECT value FROM json_each(?1))"), ids);
-}
-
-void releaseImages(const QStringList &images)
-{
-    const auto &deleteImages = BillImageMixin::defaultServices().deleteImages;
-    if (!images.isEmpty() && deleteImages)
-        deleteImages(images);
 }
 
 } // namespace

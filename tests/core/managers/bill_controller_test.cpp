@@ -18,6 +18,8 @@
 
 #include <QObject>
 
+#include <stdexcept>
+
 namespace {
 
 class BillControllerTest : public FreshDatabaseTest
@@ -299,6 +301,48 @@ TEST_F(BillControllerTest, AFailedDeleteLeavesEveryRowAndPostsNothing)
     EXPECT_EQ(links(*origin.rid), 2);
     EXPECT_TRUE(events_.isEmpty());
     EXPECT_TRUE(deletedImages_.isEmpty());
+}
+
+TEST_F(BillControllerTest, WritesInsideATransactionAreHeardOfOnlyOnceItCommits)
+{
+    BillBean origin;
+    BillBean fee;
+    fee.tid = SystemTid::fee;
+    fee.photos = QStringLiteral("https://img/fee.png");
+    saveLinked(origin, fee, &BillBean::extend1, &BillBean::extend1);
+    drainEvents();
+    events_.clear();
+
+    const auto writeAll = [&] {
+        BillBean created;
+        created.tid = 1;
+        created.amount = 5.0;
+        controller().createOrUpdateBill(created);
+        controller().updateBills({origin});
+        controller().deleteBill(fee);
+    };
+    EXPECT_THROW(sql().transaction([&] {
+        writeAll();
+        throw std::runtime_error("a later step failed");
+    }),
+                 std::runtime_error);
+    drainEvents();
+    EXPECT_TRUE(events_.isEmpty()) << "nothing of a rolled-back transaction is announced";
+    EXPECT_TRUE(deletedImages_.isEmpty()) << "the pictures of rows that stay are kept";
+    EXPECT_TRUE(controller().billOf(*fee.rid));
+
+    sql().transaction([&] {
+        writeAll();
+        EXPECT_TRUE(deletedImages_.isEmpty());
+    });
+    EXPECT_EQ(deletedImages_, QStringList {QStringLiteral("https://img/fee.png")});
+    drainEvents();
+    QList<BillChange> kinds;
+    for (const EventBill &event : std::as_const(events_))
+        kinds.append(event.kind);
+    EXPECT_EQ(kinds,
+              (QList<BillChange> {BillChange::created, BillChange::updatedMany, BillChange::updatedOne,
+                                  BillChange::deleted}));
 }
 
 TEST_F(BillControllerTest, DeleteBillsTakesPartnersButNeverTheOriginOfAChild)
