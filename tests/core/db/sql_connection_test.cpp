@@ -76,7 +76,8 @@ TEST_F(AfterCommitTest, ARollbackDropsWhatItsOwnPartQueued)
     }),
                  std::runtime_error);
     EXPECT_TRUE(heard.isEmpty());
-    EXPECT_EQ(sql->rawQuery(QStringLiteral("SELECT name FROM item ORDER BY id")).size(), 3);
+    EXPECT_EQ(sql->rawQuery(QStringLiteral("SELECT name FROM item ORDER BY id")).size(), 2)
+        << "only the committed parts stay";
 
     // The queue starts empty for the next transaction.
     sql->transaction([&] { insert(QStringLiteral("next")); });

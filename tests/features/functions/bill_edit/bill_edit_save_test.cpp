@@ -179,7 +179,7 @@ void armFault(qint64 k)
                                  QStringLiteral("bill_member_rel"), QStringLiteral("invoice")}) {
         for (const QString &operation :
              {QStringLiteral("INSERT"), QStringLiteral("UPDATE"), QStringLiteral("DELETE")}) {
-            sql().execute(QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS fault_%1_%2 BEFORE %2 ON main.%1 BEGIN "
+            sql().execute(QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS fault_%1_%2 BEFORE %2 ON %1 BEGIN "
                                          "UPDATE fault SET n = n + 1; "
                                          "SELECT RAISE(ABORT, 'injected fault') FROM fault WHERE n = k; END")
                               .arg(table, operation));
@@ -608,7 +608,8 @@ QList<FaultScenario> faultScenarios()
 
 TEST_F(BillEditSaveTest, AFailureAtAnyWriteLeavesNoTraceAndTheNextSaveSucceedsOnce)
 {
-    ScopedFixedClock clock(QDateTime(QDate(2026, 3, 4), QTime(12, 0)));
+    const QDateTime now(QDate(2026, 3, 4), QTime(12, 0));
+    ScopedFixedClock clock(now);
     for (const FaultScenario &scenario : faultScenarios()) {
         SCOPED_TRACE(scenario.name);
         const auto start = [&]() -> BillEditController & {
@@ -617,6 +618,10 @@ TEST_F(BillEditSaveTest, AFailureAtAnyWriteLeavesNoTraceAndTheNextSaveSucceedsOn
             setTypes();
             const std::optional<BillBean> initial = scenario.seed();
             BillEditController &editor = open(initial);
+            // Every run dates the bill alike, so that runs compare row by row.
+            BillBean dated = editor.bill().get();
+            dated.billTime = now;
+            editor.bill().replace(dated);
             scenario.enter(editor);
             takeEvents();
             return editor;
