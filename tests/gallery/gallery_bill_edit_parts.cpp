@@ -58,7 +58,8 @@ BillEditController *controllerFor(QWidget *owner, BillBean bill, BillBookBean in
     return ctl;
 }
 
-QWidget *transferPanel(const std::function<void(BillEditController &)> &setUp, BillBookBean inBook = book(1, QStringLiteral("日常")))
+QWidget *transferPanel(const std::function<void(BillEditController &)> &setUp,
+                       BillBookBean inBook = book(1, QStringLiteral("日常")))
 {
     seedAccounts();
     auto *panel = new QWidget;
@@ -128,14 +129,14 @@ const GalleryRegistration strips(QStringLiteral("bill_edit_parts"), QStringLiter
     auto *column = new QWidget;
     auto *layout = new QVBoxLayout(column);
     layout->setSpacing(16);
-    layout->addWidget(galleryRow({{QStringLiteral("expense: pending, to reimburse, discount"),
-                                   stripPanel(expense, [](BillEditController &ctl) {
-                                       ctl.cash().set(CashManager::instance().cashOf(1));
-                                   })}}));
+    layout->addWidget(galleryRow(
+        {{QStringLiteral("expense: pending, to reimburse, discount"),
+          stripPanel(expense, [](BillEditController &ctl) { ctl.cash().set(CashManager::instance().cashOf(1)); })}}));
     layout->addWidget(galleryRow({{QStringLiteral("transfer with a fee"),
                                    stripPanel(transfer, [](BillEditController &ctl) { ctl.feeAmount().set(2); })},
                                   {QStringLiteral("income with photos"),
-                                   stripPanel(photos, [](BillEditController &) { }, 380)}}));
+                                   stripPanel(
+                                       photos, [](BillEditController &) {}, 380)}}));
     return column;
 });
 

@@ -24,8 +24,7 @@ struct BillEditPartsServices
     // The pop-up content of a chooser: built with the bill as it is when the
     // pop-up opens, it reports through `onResult` (none: nothing chosen).
     template<class T>
-    using PopupChooser
-        = std::function<QWidget *(const BillBean &bill, std::function<void(std::optional<T>)> onResult)>;
+    using PopupChooser = std::function<QWidget *(const BillBean &bill, std::function<void(std::optional<T>)> onResult)>;
 
     // The account of one side of a transfer; defaults to the account chooser.
     std::function<QCoro::Task<std::optional<CashBean>>(QWidget *context, CashChooseSheet::Inputs inputs)>

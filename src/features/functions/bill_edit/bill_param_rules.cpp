@@ -23,7 +23,8 @@ constexpr qint64 kTransfer = 3;
 
 void removeAll(QList<BillEditMenu> &menus, std::initializer_list<BillEditMenu> dropped)
 {
-    menus.removeIf([&dropped](BillEditMenu menu) { return std::find(dropped.begin(), dropped.end(), menu) != dropped.end(); });
+    menus.removeIf(
+        [&dropped](BillEditMenu menu) { return std::find(dropped.begin(), dropped.end(), menu) != dropped.end(); });
 }
 
 bool hasId(const std::optional<qint64> &id)
@@ -54,13 +55,15 @@ QList<BillEditMenu> stripMenus(const QList<BillEditMenu> &editMenu, const BillBo
         menus.removeAll(BillEditMenu::shouxufei);
     }
     if (book.isShare()) {
-        removeAll(menus, {BillEditMenu::shouxufei, BillEditMenu::baoxiao, BillEditMenu::contact, BillEditMenu::invoice,
-                          BillEditMenu::bnpl, BillEditMenu::merchant});
+        removeAll(menus,
+                  {BillEditMenu::shouxufei, BillEditMenu::baoxiao, BillEditMenu::contact, BillEditMenu::invoice,
+                   BillEditMenu::bnpl, BillEditMenu::merchant});
     }
     if (bill.income == kTransfer) {
-        removeAll(menus, {BillEditMenu::cash, BillEditMenu::more, BillEditMenu::baoxiao, BillEditMenu::invoice,
-                          BillEditMenu::bnpl, BillEditMenu::payer, BillEditMenu::member, BillEditMenu::contact,
-                          BillEditMenu::merchant});
+        removeAll(menus,
+                  {BillEditMenu::cash, BillEditMenu::more, BillEditMenu::baoxiao, BillEditMenu::invoice,
+                   BillEditMenu::bnpl, BillEditMenu::payer, BillEditMenu::member, BillEditMenu::contact,
+                   BillEditMenu::merchant});
     } else {
         menus.removeAll(BillEditMenu::shouxufei);
     }
@@ -127,7 +130,8 @@ QString feeLabel(const BillBean &bill, double feeAmount, bool feeFromAmount)
     return translate(QStringLiteral("手续费")) + NumExtension::numCurrencyWithCode(feeAmount, code);
 }
 
-QString cashLabel(const BillBean &bill, const std::optional<CashBean> &cash, const std::optional<PaymentCashGroup> &group)
+QString cashLabel(const BillBean &bill, const std::optional<CashBean> &cash,
+                  const std::optional<PaymentCashGroup> &group)
 {
     if (!group || group->payments.isEmpty())
         return cash ? accountName(*cash) : translate(QStringLiteral("无账户"));

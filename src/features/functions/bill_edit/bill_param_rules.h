@@ -39,7 +39,8 @@ QString bnplLabel(const BillBean &bill);
 QString invoiceLabel(const std::optional<InvoiceBean> &invoice);
 // The fee row; `feeFromAmount` picks the bill currency over the pay currency.
 QString feeLabel(const BillBean &bill, double feeAmount, bool feeFromAmount);
-QString cashLabel(const BillBean &bill, const std::optional<CashBean> &cash, const std::optional<PaymentCashGroup> &group);
+QString cashLabel(const BillBean &bill, const std::optional<CashBean> &cash,
+                  const std::optional<PaymentCashGroup> &group);
 QString payerLabel(const BillBean &bill);
 QString memberLabel(const BillBean &bill);
 QString discountLabel(const BillBean &bill, const std::optional<PaymentCashGroup> &group);

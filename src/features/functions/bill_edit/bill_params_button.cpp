@@ -29,7 +29,7 @@ BillParamsButton::BillParamsButton(Look look, double height, int outerMargin, QW
 void BillParamsButton::setLook(Look look)
 {
     const bool resized = look.label != look_.label || bool(look.leading) != bool(look_.leading)
-                      || look.checkTrailing != look_.checkTrailing;
+        || look.checkTrailing != look_.checkTrailing;
     look_ = std::move(look);
     setText(look_.label);
     setAccessibleName(look_.label);

@@ -426,7 +426,8 @@ BillParamsButton::Look BillParamsStrip::lookOf(int row) const
     BillParamsButton::Look look;
     if (row == kReimburseGroupRow) {
         const std::optional<CommonGroupBean> project = CommonGroupManager::instance().groupOf(bill.reimburseGroup);
-        look.label = BillParamRules::reimburseGroupLabel(project ? std::optional<QString>(project->name) : std::nullopt);
+        look.label
+            = BillParamRules::reimburseGroupLabel(project ? std::optional<QString>(project->name) : std::nullopt);
         return look;
     }
     switch (BillEditMenu(row)) {
@@ -454,9 +455,8 @@ BillParamsButton::Look BillParamsStrip::lookOf(int row) const
             CashIconOptions icon;
             icon.cash = ctl_.cash().get();
             icon.size = BillParamsButton::kLeadingSize;
-            look.leading = [icon](QPainter &painter, const QRectF &box, const QColor &) {
-                CashIcon::paint(painter, box, icon);
-            };
+            look.leading
+                = [icon](QPainter &painter, const QRectF &box, const QColor &) { CashIcon::paint(painter, box, icon); };
         }
         break;
     }
@@ -613,7 +613,7 @@ QWidget *BillParamsStrip::buildRow(int row)
                 request.title = translate(QStringLiteral("点击输入金额"));
                 if (ctl_.currencyEnable() && ctl_.cash().get())
                     request.title += QStringLiteral(" (") + accountCurrencyCode(*ctl_.cash().get(), ctl_.bill().get())
-                                   + QLatin1Char(')');
+                        + QLatin1Char(')');
                 if (ctl_.feeAmount().get() > 0)
                     request.def = ctl_.feeAmount().get();
                 request.calcutelate = true;
@@ -635,13 +635,12 @@ QWidget *BillParamsStrip::buildRow(int row)
                     group = PaymentCashGroup();
                 group->currencyCode = bill.currencyCode;
                 QPointer<BillParamsStrip> self(this);
-                auto *sheet = new BillCashChooseSheet(
-                    bill.bid, bill.income, combined, !ctl_.book().get().isShare(), group, false,
-                    close, [self, close](const BillCashChoice &choice) {
-                        close();
-                        if (self)
-                            self->ctl_.applyCashResult(choice);
-                    });
+                auto *sheet = new BillCashChooseSheet(bill.bid, bill.income, combined, !ctl_.book().get().isShare(),
+                                                      group, false, close, [self, close](const BillCashChoice &choice) {
+                                                          close();
+                                                          if (self)
+                                                              self->ctl_.applyCashResult(choice);
+                                                      });
                 return sized(sheet, 400, int(windowHeight() * 0.4));
             },
             0);
@@ -656,7 +655,7 @@ QWidget *BillParamsStrip::buildRow(int row)
                     options.selectMids = {bill.payerMid()};
                 options.sBid = ctl_.book().get().sBid;
                 options.title = translate(QStringLiteral("选择"))
-                              + translate(bill.income == kExpense ? QStringLiteral("付款人") : QStringLiteral("收款人"));
+                    + translate(bill.income == kExpense ? QStringLiteral("付款人") : QStringLiteral("收款人"));
                 options.mustChoose = ctl_.book().get().bookType == 1;
                 options.showBackButton = false;
                 options.showTitle = false;
@@ -719,7 +718,7 @@ QWidget *BillParamsStrip::buildRow(int row)
                 request.title = translate(QStringLiteral("优惠金额"));
                 if (ctl_.currencyEnable() && ctl_.cash().get())
                     request.title += QStringLiteral(" (") + accountCurrencyCode(*ctl_.cash().get(), ctl_.bill().get())
-                                   + QLatin1Char(')');
+                        + QLatin1Char(')');
                 request.def = ctl_.bill().get().discount;
                 request.calcutelate = true;
                 request.digit = 2;
@@ -775,8 +774,9 @@ QWidget *BillParamsStrip::buildMoreSheet()
     const BillBean &bill = ctl_.bill().get();
     ZyCupertinoSwitch *budget = nullptr;
     ZyCupertinoSwitch *statistics = nullptr;
-    column->addWidget(switchLine(translate(QStringLiteral("不计入预算")), bill.excludeBudget.value_or(false),
-                                 [this](bool value) { setExcludeBudget(value); }, &budget, sheet));
+    column->addWidget(switchLine(
+        translate(QStringLiteral("不计入预算")), bill.excludeBudget.value_or(false),
+        [this](bool value) { setExcludeBudget(value); }, &budget, sheet));
     auto *divider = new QWidget(sheet);
     divider->setFixedHeight(1);
     divider->setAutoFillBackground(true);
@@ -784,8 +784,9 @@ QWidget *BillParamsStrip::buildMoreSheet()
     palette.setColor(QPalette::Window, ZyContextExtensions::color12(this));
     divider->setPalette(palette);
     column->addWidget(divider);
-    column->addWidget(switchLine(translate(QStringLiteral("不计入收支")), bill.noStatistics.value_or(false),
-                                 [this](bool value) { setNoStatistics(value); }, &statistics, sheet));
+    column->addWidget(switchLine(
+        translate(QStringLiteral("不计入收支")), bill.noStatistics.value_or(false),
+        [this](bool value) { setNoStatistics(value); }, &statistics, sheet));
     budget->setObjectName(QStringLiteral("excludeBudgetSwitch"));
     statistics->setObjectName(QStringLiteral("noStatisticsSwitch"));
     // The switches follow the bill while the pop-up is open.
@@ -833,8 +834,8 @@ void BillParamsStrip::openBnplMenu()
             };
             QList<QWidget *> made;
             for (const auto &entry : entries) {
-                auto *item = new BnplMenuEntry(entry.title, entry.subtitle,
-                                               BillParamRules::isBnplState(bill, entry.action));
+                auto *item
+                    = new BnplMenuEntry(entry.title, entry.subtitle, BillParamRules::isBnplState(bill, entry.action));
                 const BnplAction action = entry.action;
                 QObject::connect(item, &QAbstractButton::clicked, menu, [self, menu, action] {
                     menu->close();
@@ -917,8 +918,8 @@ QCoro::Task<> BillParamsStrip::chooseMembers()
     const BillBookBean &book = ctl_.book().get();
     if ((!start || start->members.isEmpty()) && book.bookType == 1) {
         QList<qint64> everyone;
-        const QList<MemberBean> members = book.isShare() ? MemberManager::instance().members()
-                                                         : MemberManager::instance().locals();
+        const QList<MemberBean> members
+            = book.isShare() ? MemberManager::instance().members() : MemberManager::instance().locals();
         for (const MemberBean &member : members) {
             if (!member.mid || member.del.value_or(0) == 1)
                 continue;
@@ -929,8 +930,8 @@ QCoro::Task<> BillParamsStrip::chooseMembers()
         start = BillMembers::fromMembers(everyone, edited.amount.value_or(0.0));
     }
     QPointer<BillParamsStrip> self(this);
-    QCoro::Task<std::optional<BillMembers>> sheet = BillMembersSheet::show(
-        this, book.sBid, edited.income == kTransfer, edited.amount.value_or(0.0), start);
+    QCoro::Task<std::optional<BillMembers>> sheet
+        = BillMembersSheet::show(this, book.sBid, edited.income == kTransfer, edited.amount.value_or(0.0), start);
     const std::optional<BillMembers> chosen = co_await sheet;
     if (!self || !chosen)
         co_return;
@@ -1019,8 +1020,9 @@ QCoro::Task<> BillParamsStrip::onBnplAction(BillParamRules::BnplAction action)
             co_return;
         const BillBean &bill = ctl_.bill().get();
         QPointer<BillParamsStrip> self(this);
-        QCoro::Task<std::optional<QDateTime>> picker = choose(this, bill.bnplPaidTime.value_or(QDateTime::currentDateTime()),
-                                                             DataCenter::instance().profile().get().bill_setting.billTime);
+        QCoro::Task<std::optional<QDateTime>> picker
+            = choose(this, bill.bnplPaidTime.value_or(QDateTime::currentDateTime()),
+                     DataCenter::instance().profile().get().bill_setting.billTime);
         paidTime = co_await picker;
         if (!self || !paidTime)
             co_return;

@@ -24,8 +24,8 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QLinearGradient>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -134,7 +134,8 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const QColor color = isChecked() ? ZyContextExtensions::foregroundColor(this) : ZyContextExtensions::color38(this);
+        const QColor color
+            = isChecked() ? ZyContextExtensions::foregroundColor(this) : ZyContextExtensions::color38(this);
         AppIcons::paint(painter, QRectF(2, (height() - 18) / 2.0, 18, 18),
                         isChecked() ? AppIcon::radioButtonChecked : AppIcon::radioButtonUnchecked, color, 18);
         painter.setFont(pixelFont(font(), 13, isChecked() ? QFont::DemiBold : QFont::Normal));
@@ -205,7 +206,7 @@ QString BillTransferCashCard::nameLine() const
     QString line = cash_->name;
     if (showBalance_)
         line += QLatin1Char('(') + NumExtension::numCurrencyWithCode(cash_->balance(), cash_->currency)
-              + QLatin1Char(')');
+            + QLatin1Char(')');
     return line;
 }
 
@@ -255,9 +256,9 @@ void BillTransferCashCard::paintEvent(QPaintEvent *)
         faint.cash = cash_;
         faint.size = box.height() * 1.1;
         faint.color = QColor(Qt::white);
-        CashIcon::paint(painter, QRectF(box.right() - box.height() * 0.75, box.top() + box.height() * 0.1,
-                                        *faint.size, *faint.size),
-                        faint);
+        CashIcon::paint(
+            painter,
+            QRectF(box.right() - box.height() * 0.75, box.top() + box.height() * 0.1, *faint.size, *faint.size), faint);
         painter.setOpacity(1);
     } else {
         painter.fillRect(box, dark ? ZyContextExtensions::color12(this) : QColor(Qt::white));
@@ -468,10 +469,11 @@ void BillTransferView::rebuild()
         = BillParamRules::transferAmounts(bill, ctl_.amount().get(), fee, feeFromAmount, ctl_.currencyEnable());
     // The overview's hide-amounts switch decides for every balance shown.
     const bool showBalance = CashAmountVisibility::isShown();
-    out_->setContent(ctl_.cash().get(), QStringLiteral("-") + NumExtension::numCurrencyWithCode(amounts.out, amounts.outCode),
+    out_->setContent(ctl_.cash().get(),
+                     QStringLiteral("-") + NumExtension::numCurrencyWithCode(amounts.out, amounts.outCode),
                      showBalance);
-    in_->setContent(ctl_.toCash().get(), QStringLiteral("+") + NumExtension::numCurrencyWithCode(amounts.in, amounts.inCode),
-                    showBalance);
+    in_->setContent(ctl_.toCash().get(),
+                    QStringLiteral("+") + NumExtension::numCurrencyWithCode(amounts.in, amounts.inCode), showBalance);
     feeRow_->setVisible(fee > 0);
     feeFromCash_->setChecked(!feeFromAmount);
     feeFromAmount_->setChecked(feeFromAmount);

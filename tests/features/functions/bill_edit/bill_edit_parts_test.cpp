@@ -83,9 +83,8 @@ protected:
 
         BillEditPartsServices &services = BillEditPartsServices::instance();
         saved = services;
-        services.chooseTransferCash = [this](QWidget *, CashChooseSheet::Inputs inputs) {
-            return answerCash(std::move(inputs));
-        };
+        services.chooseTransferCash
+            = [this](QWidget *, CashChooseSheet::Inputs inputs) { return answerCash(std::move(inputs)); };
         services.choosePaidTime = [this](QWidget *, QDateTime, bool) { return answerPaidTime(); };
     }
 
@@ -315,7 +314,8 @@ TEST_F(BillEditPartsTest, StripRowsFollowTheBillsKindAtOnce)
 {
     BillEditController &ctl = open(bill(2));
     auto *strip = place<BillParamsStrip>(createBillParamsStrip(ctl, window.get()));
-    const QList<M> expense = BillParamRules::stripMenus(BillSetting::defaultEditMenus(), ctl.book().get(), ctl.bill().get());
+    const QList<M> expense
+        = BillParamRules::stripMenus(BillSetting::defaultEditMenus(), ctl.book().get(), ctl.bill().get());
     QList<int> rows;
     for (M menu : expense)
         rows.append(int(menu));
