@@ -9,18 +9,50 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
 
-BillParamsButton::BillParamsButton(Look look, double height, int outerMargin, QWidget *parent)
+void runOncePerTurn(QObject *context, bool &queued, std::function<void()> action)
+{
+    if (queued)
+        return;
+    queued = true;
+    QTimer::singleShot(0, context, [&queued, action = std::move(action)] {
+        queued = false;
+        action();
+    });
+}
+
+BillEditKeyButton::BillEditKeyButton(QWidget *parent)
     : QAbstractButton(parent)
+{
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void BillEditKeyButton::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
+
+void BillEditKeyButton::focusInEvent(QFocusEvent *event)
+{
+    focusByKeyboard_ = FocusRing::isKeyboardReason(event->reason());
+    QAbstractButton::focusInEvent(event);
+}
+
+BillParamsButton::BillParamsButton(Look look, double height, int outerMargin, QWidget *parent)
+    : BillEditKeyButton(parent)
     , look_(std::move(look))
     , height_(height)
     , outerMargin_(outerMargin)
 {
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
     setText(look_.label);
     setAccessibleName(look_.label);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -113,21 +145,6 @@ void BillParamsButton::paintEvent(QPaintEvent *)
     if (look_.checkTrailing)
         AppIcons::paint(painter, QRectF(x, pill.center().y() - 7, 14, 14), AppIcon::check, color, 14);
 
-    if (hasFocus() && focusByKeyboard_)
+    if (showsFocusRing())
         FocusRing::paint(painter, outline, this);
-}
-
-void BillParamsButton::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        click();
-        return;
-    }
-    QAbstractButton::keyPressEvent(event);
-}
-
-void BillParamsButton::focusInEvent(QFocusEvent *event)
-{
-    focusByKeyboard_ = FocusRing::isKeyboardReason(event->reason());
-    QAbstractButton::focusInEvent(event);
 }

@@ -8,10 +8,33 @@
 
 class QPainter;
 
+// Runs `action` on the next turn of the event loop, once however often it
+// is asked before then (`queued` remembers the pending run); gone with
+// `context`.
+void runOncePerTurn(QObject *context, bool &queued, std::function<void()> action);
+
+// The painted buttons of the bill editor: Enter presses them as Space
+// does, and they show their focus ring only when the keyboard gave them
+// the focus.
+class BillEditKeyButton : public QAbstractButton
+{
+    Q_OBJECT
+public:
+    explicit BillEditKeyButton(QWidget *parent = nullptr);
+
+protected:
+    bool showsFocusRing() const { return hasFocus() && focusByKeyboard_; }
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+
+private:
+    bool focusByKeyboard_ = false;
+};
+
 // The pill of the bill editor's parameter strip: an optional 16-point
 // leading picture, the label at 13 points and an optional check mark after
 // it, on the button background (or a highlight). Enter and Space press it.
-class BillParamsButton : public QAbstractButton
+class BillParamsButton : public BillEditKeyButton
 {
     Q_OBJECT
 public:
@@ -49,8 +72,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
 
 private:
     QFont labelFont() const;
@@ -59,5 +80,4 @@ private:
     Look look_;
     double height_;
     int outerMargin_;
-    bool focusByKeyboard_ = false;
 };

@@ -114,18 +114,16 @@ QWidget *sized(QWidget *content, int width, std::optional<int> height, std::opti
 
 // One entry of the pay-later menu: the state's name, an optional subtitle
 // and a check mark on the current state, in the accent foreground colour.
-class BnplMenuEntry : public QAbstractButton
+class BnplMenuEntry : public BillEditKeyButton
 {
 public:
     BnplMenuEntry(const QString &title, const QString &subtitle, bool current, QWidget *parent = nullptr)
-        : QAbstractButton(parent)
+        : BillEditKeyButton(parent)
         , subtitle_(subtitle)
         , current_(current)
     {
         setText(title);
         setAccessibleName(title);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
         setFixedHeight(subtitle.isEmpty() ? 40 : 50);
     }
 
@@ -136,7 +134,7 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        if (isDown() || (hasFocus() && focusByKeyboard_))
+        if (isDown() || (showsFocusRing()))
             painter.fillRect(rect(), ZyContextExtensions::color12(this));
         const QColor color = ZyContextExtensions::foregroundColor(this);
         QFont titleFont = font();
@@ -160,38 +158,20 @@ protected:
             AppIcons::paint(painter, QRectF(width() - 32, (height() - 18) / 2.0, 18, 18), AppIcon::check, color, 18);
     }
 
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-            click();
-            return;
-        }
-        QAbstractButton::keyPressEvent(event);
-    }
-
-    void focusInEvent(QFocusEvent *event) override
-    {
-        focusByKeyboard_ = FocusRing::isKeyboardReason(event->reason());
-        QAbstractButton::focusInEvent(event);
-    }
-
 private:
     QString subtitle_;
     bool current_;
-    bool focusByKeyboard_ = false;
 };
 
 // The square photo button that ends the strip: the first photo with a
 // count badge, or the camera in the primary colour.
-class PhotoButton : public QAbstractButton
+class PhotoButton : public BillEditKeyButton
 {
 public:
     explicit PhotoButton(QWidget *parent)
-        : QAbstractButton(parent)
+        : BillEditKeyButton(parent)
     {
         setFixedSize(kPhotoSize, kPhotoSize);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
         setAccessibleName(translate(QStringLiteral("图片")));
         connect(&ImageLoader::instance(), &ImageLoader::imageReady, this, [this] { update(); });
     }
@@ -237,28 +217,12 @@ protected:
             painter.setPen(Qt::white);
             painter.drawText(badge, Qt::AlignCenter, count);
         }
-        if (hasFocus() && focusByKeyboard_)
+        if (showsFocusRing())
             FocusRing::paint(painter, outline, this);
-    }
-
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-            click();
-            return;
-        }
-        QAbstractButton::keyPressEvent(event);
-    }
-
-    void focusInEvent(QFocusEvent *event) override
-    {
-        focusByKeyboard_ = FocusRing::isKeyboardReason(event->reason());
-        QAbstractButton::focusInEvent(event);
     }
 
 private:
     QStringList photos_;
-    bool focusByKeyboard_ = false;
 };
 
 // One line of the exclusion pop-up: its text and a switch.
@@ -335,13 +299,7 @@ ZyArrowPopupTrigger *BillParamsStrip::trigger(BillEditMenu menu) const
 
 void BillParamsStrip::scheduleRebuild()
 {
-    if (rebuildQueued_)
-        return;
-    rebuildQueued_ = true;
-    QTimer::singleShot(0, this, [this] {
-        rebuildQueued_ = false;
-        rebuild();
-    });
+    runOncePerTurn(this, rebuildQueued_, [this] { rebuild(); });
 }
 
 double BillParamsStrip::windowHeight() const

@@ -13,6 +13,7 @@
 #include "features/functions/bill_edit/bill_edit_parts.h"
 #include "features/functions/bill_edit/bill_edit_parts_services.h"
 #include "features/functions/bill_edit/bill_param_rules.h"
+#include "features/functions/bill_edit/bill_params_button.h"
 #include "platform/key_value_store.h"
 #include "widgets/app_icons.h"
 #include "widgets/auto_size_label.h"
@@ -53,16 +54,14 @@ QFont pixelFont(const QFont &base, int pixelSize, int weight = QFont::Normal)
 
 // A round button holding one icon, on the page's card colour with a soft
 // ring; Enter and Space press it like a click.
-class RoundIconButton : public QAbstractButton
+class RoundIconButton : public BillEditKeyButton
 {
 public:
     RoundIconButton(AppIcon icon, QWidget *parent)
-        : QAbstractButton(parent)
+        : BillEditKeyButton(parent)
         , icon_(icon)
     {
         setFixedSize(int(kSwapSize), int(kSwapSize));
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
         setAccessibleName(translate(QStringLiteral("交换")));
     }
 
@@ -81,46 +80,28 @@ protected:
             painter.drawEllipse(box);
         }
         AppIcons::paint(painter, box, icon_, ZyContextExtensions::foregroundColor(this), 22);
-        if (hasFocus() && focusByKeyboard_) {
+        if (showsFocusRing()) {
             QPainterPath outline;
             outline.addEllipse(box);
             FocusRing::paint(painter, outline, this);
         }
     }
 
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-            animateClick();
-            return;
-        }
-        QAbstractButton::keyPressEvent(event);
-    }
-
-    void focusInEvent(QFocusEvent *event) override
-    {
-        focusByKeyboard_ = FocusRing::isKeyboardReason(event->reason());
-        QAbstractButton::focusInEvent(event);
-    }
-
 private:
     AppIcon icon_;
-    bool focusByKeyboard_ = false;
 };
 
 // One choice of the fee source: a radio mark and its text, in the primary
 // colour while marked and dimmed otherwise.
-class RadioOption : public QAbstractButton
+class RadioOption : public BillEditKeyButton
 {
 public:
     RadioOption(const QString &text, QWidget *parent)
-        : QAbstractButton(parent)
+        : BillEditKeyButton(parent)
     {
         setText(text);
         setCheckable(true);
         setAutoExclusive(false);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
     }
 
     QSize sizeHint() const override
@@ -141,33 +122,15 @@ protected:
         painter.setFont(pixelFont(font(), 13, isChecked() ? QFont::DemiBold : QFont::Normal));
         painter.setPen(color);
         painter.drawText(QRectF(24, 0, width() - 24, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
-        if (hasFocus() && focusByKeyboard_) {
+        if (showsFocusRing()) {
             QPainterPath outline;
             outline.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
             FocusRing::paint(painter, outline, this);
         }
     }
 
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-            animateClick();
-            return;
-        }
-        QAbstractButton::keyPressEvent(event);
-    }
-
-    void focusInEvent(QFocusEvent *event) override
-    {
-        focusByKeyboard_ = FocusRing::isKeyboardReason(event->reason());
-        QAbstractButton::focusInEvent(event);
-    }
-
     // The controller holds the state: a click only asks for the flip.
     void nextCheckState() override { }
-
-private:
-    bool focusByKeyboard_ = false;
 };
 
 QColor accountColor(const CashBean &cash)
@@ -436,15 +399,7 @@ BillTransferView::BillTransferView(BillEditController &controller, QWidget *pare
     connect(feeFromAmount_, &QAbstractButton::clicked, this, [this] { toggleFeeSource(); });
 
     // Every value the view reads rebuilds it, once per turn of the loop.
-    const auto queue = [this] {
-        if (rebuildQueued_)
-            return;
-        rebuildQueued_ = true;
-        QTimer::singleShot(0, this, [this] {
-            rebuildQueued_ = false;
-            rebuild();
-        });
-    };
+    const auto queue = [this] { runOncePerTurn(this, rebuildQueued_, [this] { rebuild(); }); };
     for (ObservableBase *value : std::initializer_list<ObservableBase *> {
              &ctl_.bill(), &ctl_.book(), &ctl_.amount(), &ctl_.cash(), &ctl_.toCash(), &ctl_.feeAmount(),
              &ctl_.feeFromAmount(), &DataCenter::instance().profile()})
@@ -501,45 +456,24 @@ void BillTransferView::placeSwap()
 
 QCoro::Task<> BillTransferView::chooseOut()
 {
-    const BillBookBean book = ctl_.book().get();
-    if (book.bookType == 1)
-        co_return;
-    CashChooseSheet::Inputs inputs;
-    inputs.localOnly = !book.isShare();
-    inputs.bid = book.bid.value_or(0);
-    inputs.mustChoose = false;
-    const auto &choose = BillEditPartsServices::instance().chooseTransferCash;
-    if (!choose)
-        co_return;
-    QPointer<BillTransferView> self(this);
-    QCoro::Task<std::optional<CashBean>> chooser = choose(this, inputs);
-    const std::optional<CashBean> chosen = co_await chooser;
-    if (!self || !chosen)
-        co_return;
-    const std::optional<CashBean> &other = ctl_.toCash().get();
-    if (chosen->cid && other && other->cid == chosen->cid) {
-        showToast(translate(QStringLiteral("转入转出不能为同一个账户")));
-        co_return;
-    }
-    ctl_.cash().set(chosen->cid ? chosen : std::nullopt);
-    ctl_.cashTouched = true;
-    if (ctl_.bill().get().cid != chosen->cid) {
-        BillBean edited = ctl_.bill().get();
-        edited.cid = chosen->cid;
-        ctl_.bill().replace(edited);
-        QCoro::Task<> reload = ctl_.reloadCash();
-        co_await reload;
-    }
+    return chooseSide(true);
 }
 
 QCoro::Task<> BillTransferView::chooseIn()
 {
+    return chooseSide(false);
+}
+
+QCoro::Task<> BillTransferView::chooseSide(bool outgoing)
+{
     const BillBookBean book = ctl_.book().get();
     if (book.bookType == 1)
         co_return;
+    // The outgoing side keeps to the book; the incoming one only in a
+    // shared book.
     CashChooseSheet::Inputs inputs;
     inputs.localOnly = !book.isShare();
-    inputs.bid = book.isShare() ? book.bid.value_or(0) : 0;
+    inputs.bid = outgoing || book.isShare() ? book.bid.value_or(0) : 0;
     inputs.mustChoose = false;
     const auto &choose = BillEditPartsServices::instance().chooseTransferCash;
     if (!choose)
@@ -549,19 +483,25 @@ QCoro::Task<> BillTransferView::chooseIn()
     const std::optional<CashBean> chosen = co_await chooser;
     if (!self || !chosen)
         co_return;
-    const std::optional<CashBean> &other = ctl_.cash().get();
+    const std::optional<CashBean> &other = outgoing ? ctl_.toCash().get() : ctl_.cash().get();
     if (chosen->cid && other && other->cid == chosen->cid) {
         showToast(translate(QStringLiteral("转入转出不能为同一个账户")));
         co_return;
     }
-    ctl_.toCash().set(chosen);
-    if (ctl_.bill().get().toCid != chosen->cid) {
-        BillBean edited = ctl_.bill().get();
-        edited.toCid = chosen->cid;
-        ctl_.bill().replace(edited);
-        QCoro::Task<> reload = ctl_.reloadCash();
-        co_await reload;
+    BillBean edited = ctl_.bill().get();
+    std::optional<qint64> &side = outgoing ? edited.cid : edited.toCid;
+    if (outgoing) {
+        ctl_.cash().set(chosen->cid ? chosen : std::nullopt);
+        ctl_.cashTouched = true;
+    } else {
+        ctl_.toCash().set(chosen);
     }
+    if (side == chosen->cid)
+        co_return;
+    side = chosen->cid;
+    ctl_.bill().replace(edited);
+    QCoro::Task<> reload = ctl_.reloadCash();
+    co_await reload;
 }
 
 QCoro::Task<> BillTransferView::swapCash()

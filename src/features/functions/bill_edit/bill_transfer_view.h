@@ -87,6 +87,7 @@ protected:
 
 private:
     void placeSwap();
+    QCoro::Task<> chooseSide(bool outgoing);
 
     BillEditController &ctl_;
     QPointer<BillEditController> alive_;
