@@ -109,8 +109,9 @@ protected:
 
     static BillEditController &open(BillBean bill)
     {
-        BillEditController &ctl
-            = PageControllerRegistry::instance().put(std::make_unique<BillEditController>(bill, false));
+        // The account is pinned, so that the book's defaults keep a given one.
+        BillEditController &ctl = PageControllerRegistry::instance().put(
+            std::make_unique<BillEditController>(bill, false, std::nullopt, std::nullopt, true, true));
         awaitTask(ctl.settled());
         return ctl;
     }
