@@ -387,6 +387,10 @@ BillTransferView::BillTransferView(BillEditController &controller, QWidget *pare
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(lock_);
 
+    // The swap button follows the cards wherever the layout puts them.
+    out_->installEventFilter(this);
+    in_->installEventFilter(this);
+
     setTabOrder(out_, swap_);
     setTabOrder(swap_, in_);
     setTabOrder(in_, feeFromCash_);
@@ -442,6 +446,13 @@ void BillTransferView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     placeSwap();
+}
+
+bool BillTransferView::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((watched == out_ || watched == in_) && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+        placeSwap();
+    return QWidget::eventFilter(watched, event);
 }
 
 void BillTransferView::placeSwap()

@@ -144,7 +144,8 @@ protected:
     QCoro::Task<std::optional<QDateTime>> answerPaidTime()
     {
         ++paidTimeAsked;
-        co_return paidTime;
+        std::optional<QDateTime> answer = paidTime;
+        co_return answer;
     }
 
     static void settle() { QApplication::processEvents(); }
