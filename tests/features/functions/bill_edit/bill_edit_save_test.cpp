@@ -14,6 +14,7 @@
 #include "core/db/db.h"
 #include "core/db/sql_connection.h"
 #include "core/managers/bill_controller.h"
+#include "core/managers/cash_manager.h"
 #include "core/managers/bill_type_manager.h"
 #include "platform/key_value_store.h"
 #include "support/bill_fixture.h"
@@ -206,6 +207,8 @@ protected:
         savedEditServices_ = BillEditServices::instance();
         BillEditServices::instance() = BillEditServices();
         setTypes();
+        // The editor reads its accounts back from the account manager.
+        CashManager::instance().setCashes({account(1), account(2), account(3)});
         KeyValueStore::instance().write(kZeroTip, true);
         DataCenter::instance().currentBookId().set(1);
         AppEventBus::instance().listen<EventBill>(&context_, [this](const EventBill &event) { events.append(event); });
@@ -218,6 +221,7 @@ protected:
         BillImageMixin::defaultServices() = savedImageServices_;
         BillEditServices::instance() = savedEditServices_;
         BillTypeManager::instance().setTypesForTest({});
+        CashManager::instance().setCashes({});
         DataCenter::instance().currentBookId().set(1);
         setToastPresenter(nullptr);
         FreshDatabaseTest::TearDown();
@@ -681,6 +685,7 @@ TEST_F(BillEditSaveTest, TheChecksRefuseWithTheirTextsAndWriteNothing)
     const QList<Case> cases {
         {"two currencies without a rate",
          [](BillEditController &, BillBean &bill) {
+             bill.exchangerate.reset();
              bill.currencyCode = QStringLiteral("USD");
              bill.payCode = QStringLiteral("CNY");
          },
@@ -1017,7 +1022,8 @@ TEST_F(BillEditSaveDialogTest, RecordAnotherKeepsTheSettingsAndClearsTheEntry)
     EXPECT_FALSE(next.remark);
     EXPECT_FALSE(next.tags);
     EXPECT_FALSE(next.discount);
-    EXPECT_FALSE(next.excludeBudget);
+    // The exclusions are derived again from type and account.
+    EXPECT_NE(next.excludeBudget, std::optional<bool>(true));
     EXPECT_FALSE(next.noStatistics);
     EXPECT_EQ(next.photos, QString());
     EXPECT_EQ(next.amount, 0.0);
@@ -1027,6 +1033,7 @@ TEST_F(BillEditSaveDialogTest, RecordAnotherKeepsTheSettingsAndClearsTheEntry)
     EXPECT_TRUE(editor.selectedTags().get().isEmpty());
     EXPECT_FALSE(editor.excludeBudgetTouched);
     EXPECT_FALSE(editor.noStatisticsTouched);
+    ASSERT_TRUE(editor.cash().get().has_value());
     EXPECT_EQ(editor.cash().get()->cid, 1);
 
     // The next entry is a bill of its own.
