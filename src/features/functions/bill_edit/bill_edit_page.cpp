@@ -320,6 +320,8 @@ QWidget *BillEditPage::buildRightPane()
             ctl_->remarkController().set(text);
     });
     connect(remarkField_, &BillRemarkEdit::editedByUser, this, [this] {
+        // The editor tells of the edit before the text reaches the controller.
+        ctl_->remarkController().set(remarkField_->toPlainText());
         if (DataCenter::instance().profile().get().bill_setting.historyRemark)
             onRemarkInput();
     });
@@ -333,16 +335,8 @@ QWidget *BillEditPage::buildRightPane()
     column->addWidget(params);
     column->addStretch(1);
 
-    BillKeyboardOptions options;
     keyboardIsEdit_ = ctl_->isModify();
-    options.isEdit = keyboardIsEdit_;
-    options.autoMode = ctl_->isAutoMode();
-    options.onSave = [this] { ctl_->onSaveBill(this); };
-    options.onAgain = [this] { ctl_->onAgainOrDel(this); };
-    options.onChanged = [this](const QString &express) { onExpressChanged(express); };
-    options.onError = [this] { ctl_->expressShake(); };
-    options.keyFilter = [this](const QString &key) { return keyFilter(key); };
-    keyboard_ = new BillKeyboardWidget(ctl_->keyboardController(), options, pane);
+    keyboard_ = new BillKeyboardWidget(ctl_->keyboardController(), keyboardOptions(ctl_->isAutoMode()), pane);
     keyboard_->setObjectName(QStringLiteral("billKeyboard"));
     column->addWidget(keyboard_);
 
@@ -355,6 +349,12 @@ BillEditPage::~BillEditPage()
     hideOverlay();
     if (ctl_)
         ctl_->remarkFocusNode().detach(remarkField_);
+    // The views hold on to the controller's keypad link and notifiers: they
+    // go before it does.
+    disconnect(tabListener_);
+    qDeleteAll(findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly));
+    remarkField_ = nullptr;
+    keyboard_ = nullptr;
     PageControllerRegistry::instance().remove<BillEditController>();
     ctl_ = nullptr;
     disconnect(profileSub_);
@@ -422,8 +422,10 @@ QTextEdit *BillEditPage::remarkField() const
 QList<QWidget *> BillEditPage::tagChips() const
 {
     QList<QWidget *> chips;
-    for (QWidget *chip : tagChipsBox_->findChildren<ZyGestureDetector *>(QString(), Qt::FindDirectChildrenOnly))
-        chips.append(chip);
+    for (QWidget *chip : tagChipsBox_->findChildren<ZyGestureDetector *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!chip->isHidden())
+            chips.append(chip);
+    }
     return chips;
 }
 
@@ -444,15 +446,20 @@ void BillEditPage::refreshKeyboardOptions()
     if (ctl_->isModify() == keyboardIsEdit_)
         return;
     keyboardIsEdit_ = ctl_->isModify();
+    keyboard_->setOptions(keyboardOptions(false));
+}
+
+BillKeyboardOptions BillEditPage::keyboardOptions(bool autoMode)
+{
     BillKeyboardOptions options;
     options.isEdit = keyboardIsEdit_;
-    options.autoMode = false;
+    options.autoMode = autoMode;
     options.onSave = [this] { ctl_->onSaveBill(this); };
     options.onAgain = [this] { ctl_->onAgainOrDel(this); };
     options.onChanged = [this](const QString &express) { onExpressChanged(express); };
     options.onError = [this] { ctl_->expressShake(); };
     options.keyFilter = [this](const QString &key) { return keyFilter(key); };
-    keyboard_->setOptions(options);
+    return options;
 }
 
 void BillEditPage::rebuildTypeWidgets()
@@ -495,8 +502,11 @@ void BillEditPage::rebuildTagChips()
     const QList<TagBean> tags = ctl_->selectedTags().get();
     auto *chips = static_cast<QHBoxLayout *>(tagChipsBox_->layout());
     while (QLayoutItem *item = chips->takeAt(0)) {
-        if (QWidget *widget = item->widget())
+        if (QWidget *widget = item->widget()) {
+            // A chip may be running its own tap: it goes once that is over.
+            widget->hide();
             widget->deleteLater();
+        }
         delete item;
     }
     for (int index = 0; index < tags.size(); ++index) {

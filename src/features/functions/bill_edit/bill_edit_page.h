@@ -16,6 +16,7 @@ class BillAmountRemarkRow;
 class BillEditController;
 class BillEditTypeWidget;
 class BillKeyboardWidget;
+struct BillKeyboardOptions;
 class BillRemarkEdit;
 class QStackedWidget;
 class QTextEdit;
@@ -149,6 +150,7 @@ private:
     void rebuildTagChips();
     void refreshKindSwitch();
     void refreshKeyboardOptions();
+    BillKeyboardOptions keyboardOptions(bool autoMode);
     QCoro::Task<> runExpandDialog();
     void tabControllerListener();
     void onKeyboardVisibility(bool visible);

@@ -32,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QStackedWidget>
 #include <QTest>
 #include <QTextEdit>
 
@@ -336,7 +337,7 @@ TEST_F(BillEditPageClosing, ChangedBillsAskAndADeclineClosesWithoutSaving)
         ASSERT_NE(page, nullptr);
         if (byEscape) {
             page->remarkField()->setFocus();
-            QTest::keyClicks(page->remarkField(), QStringLiteral("加"));
+            page->remarkField()->insertPlainText(QStringLiteral("加"));
         } else {
             page->ctl().setExpress(QString());
             type(*page, QStringLiteral("99"));
@@ -430,7 +431,7 @@ TEST_F(BillEditPageInput, SuggestionsFillTheRemarkOrTheType)
     ASSERT_EQ(ctl.tabIndex().get(), 0);
 
     page->remarkField()->setFocus();
-    QTest::keyClicks(page->remarkField(), QStringLiteral("午餐"));
+    page->remarkField()->insertPlainText(QStringLiteral("午餐"));
     auto *overlay = qobject_cast<BillRemarkMatchOverlay *>(page->matchOverlay());
     ASSERT_NE(overlay, nullptr);
     ASSERT_EQ(overlay->historyRows().size(), 1);
@@ -454,7 +455,7 @@ TEST_F(BillEditPageInput, SuggestionsFillTheRemarkOrTheType)
     ctl.tabIndex().set(0);
     ASSERT_TRUE(processEventsUntil([&] { return !page->tabController().indexIsChanging(); }));
     page->remarkField()->clear();
-    QTest::keyClicks(page->remarkField(), QStringLiteral("交"));
+    page->remarkField()->insertPlainText(QStringLiteral("交"));
     overlay = qobject_cast<BillRemarkMatchOverlay *>(page->matchOverlay());
     ASSERT_NE(overlay, nullptr);
     EXPECT_TRUE(overlay->historyRows().isEmpty());
@@ -466,7 +467,7 @@ TEST_F(BillEditPageInput, SuggestionsFillTheRemarkOrTheType)
     EXPECT_EQ(page->matchOverlay(), nullptr);
 
     // Nothing found, or nothing typed: no pop-up.
-    QTest::keyClicks(page->remarkField(), QStringLiteral("无此"));
+    page->remarkField()->insertPlainText(QStringLiteral("无此"));
     EXPECT_EQ(page->matchOverlay(), nullptr);
 }
 
@@ -480,9 +481,13 @@ TEST_F(BillEditPageInput, ATransferGetsHistoryOnlyAndKeepsItsType)
     transfer.bid = 1;
     auto page = openPage(transfer);
     BillEditController &ctl = page->ctl();
+    // Without a type the book's kind wins at the start; the user switches.
+    ctl.tabIndex().set(2);
+    ASSERT_TRUE(processEventsUntil([&] { return !page->tabController().indexIsChanging(); }));
+    ASSERT_EQ(ctl.bill().get().income, 3);
     const std::optional<qint64> tid = ctl.bill().get().tid;
     page->remarkField()->setFocus();
-    QTest::keyClicks(page->remarkField(), QStringLiteral("午"));
+    page->remarkField()->insertPlainText(QStringLiteral("午"));
     auto *overlay = qobject_cast<BillRemarkMatchOverlay *>(page->matchOverlay());
     ASSERT_NE(overlay, nullptr);
     EXPECT_TRUE(overlay->typeChips().isEmpty());
