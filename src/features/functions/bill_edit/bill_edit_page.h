@@ -12,10 +12,20 @@
 
 #include <optional>
 
+class BillAmountRemarkRow;
 class BillEditController;
+class BillEditTypeWidget;
+class BillKeyboardWidget;
+struct BillKeyboardOptions;
+class BillRemarkEdit;
+class QStackedWidget;
 class QTextEdit;
 class QVariantAnimation;
 class ZyDialogKey;
+class ZyIconButton;
+class ZySlidingControl;
+struct BillTypeBean;
+struct RemarkHistoryEntry;
 
 // The opening arguments of the bill edit page, kept as given.
 struct BillEditPageArgs
@@ -78,11 +88,26 @@ public:
     // outside does not close. Completes with the bill the page saved.
     static QCoro::Task<std::optional<BillBean>> show(QWidget *context, BillEditPageArgs args);
 
+    // The amount a keypad expression stands for: 0 for an empty text, one
+    // that does not evaluate, or a result that is not finite.
+    static double amountOfExpression(const QString &express);
+    // The kind-switch segment of a bill kind: incomes and transfers as they
+    // are, everything else (refunds, reimbursements) as an expense.
+    static qint64 kindSwitchValue(std::optional<qint64> income);
+
     const BillEditPageArgs &args() const { return args_; }
     BillEditController &ctl() const { return *ctl_; }
     KindTabController &tabController() const { return *tabController_; }
     Observable<bool> &showExpandButton() { return showExpandButton_; }
-    QTextEdit *remarkField() const { return remarkField_; }
+    QTextEdit *remarkField() const;
+    ZySlidingControl *kindSwitch() const { return kindSwitch_; }
+    ZyIconButton *closeButton() const { return closeButton_; }
+    QWidget *tagsStrip() const { return tagsStrip_; }
+    QList<QWidget *> tagChips() const;
+    BillAmountRemarkRow *amountRow() const { return amountRow_; }
+    BillKeyboardWidget *keyboard() const { return keyboard_; }
+    QStackedWidget *typePages() const { return typePages_; }
+    BillEditTypeWidget *typeWidget(int tab) const;
     // How often the page was rebuilt for a profile change.
     int profileRebuilds() const { return profileRebuilds_; }
 
@@ -93,10 +118,40 @@ public:
     void hideOverlay();
     void updateRemarkExpandButton();
 
+    // The keypad's expression changed: the amount, the bill's amounts and
+    // its member split follow.
+    void onExpressChanged(const QString &express);
+    // Asked before every keypad key: a combined payment keeps its amount.
+    std::optional<bool> keyFilter(const QString &key);
+    // The close button and Escape: leaves at once unless a stored bill was
+    // changed, which asks whether to save first.
+    void tryClose();
+    // Whether the page may close without a result; asks about a changed
+    // stored bill and saves on a yes (the save then closes the page).
+    QCoro::Task<bool> allowsClose();
+    // Looks the remark up and shows, replaces or hides the suggestions.
+    void onRemarkInput();
+    void onHistoryChosen(const RemarkHistoryEntry &entry);
+    void onTypeChipChosen(const BillTypeBean &type);
+    QCoro::Task<> onHintTap();
+    void onExpandTap();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    QWidget *buildTitleBar();
+    QWidget *buildTypePane();
+    QWidget *buildRightPane();
+    void rebuildTypeWidgets();
+    void rebuildTagChips();
+    void refreshKindSwitch();
+    void refreshKeyboardOptions();
+    BillKeyboardOptions keyboardOptions(bool autoMode);
+    QCoro::Task<> runExpandDialog();
     void tabControllerListener();
     void onKeyboardVisibility(bool visible);
     void rebuildForProfile();
@@ -106,8 +161,18 @@ private:
     QPointer<QWidget> matchOverlay_;
     Observable<bool> showExpandButton_ {false};
     KindTabController *tabController_ = nullptr;
-    QWidget *tabBar_ = nullptr;
-    QTextEdit *remarkField_ = nullptr;
+    ZySlidingControl *kindSwitch_ = nullptr;
+    ZyIconButton *closeButton_ = nullptr;
+    QStackedWidget *typePages_ = nullptr;
+    BillEditTypeWidget *typeWidgets_[2] = {nullptr, nullptr};
+    QWidget *tagsStrip_ = nullptr;
+    QWidget *tagChipsBox_ = nullptr;
+    BillAmountRemarkRow *amountRow_ = nullptr;
+    BillKeyboardWidget *keyboard_ = nullptr;
+    BillRemarkEdit *remarkField_ = nullptr;
+    // What the type grids were last built for.
+    QString typeWidgetsKey_;
+    bool keyboardIsEdit_ = false;
     QMetaObject::Connection profileSub_;
     QMetaObject::Connection keyboardSub_;
     QMetaObject::Connection tabListener_;
