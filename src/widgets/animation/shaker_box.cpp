@@ -1,5 +1,7 @@
 #include "widgets/animation/shaker_box.h"
 
+#include <QEvent>
+
 #include "widgets/animation/animation_controller.h"
 
 #include <cmath>
@@ -54,6 +56,13 @@ QSize ShakerBox::sizeHint() const
 QSize ShakerBox::minimumSizeHint() const
 {
     return child_->minimumSizeHint();
+}
+
+bool ShakerBox::event(QEvent *event)
+{
+    if (event->type() == QEvent::LayoutRequest)
+        updateGeometry();
+    return QWidget::event(event);
 }
 
 void ShakerBox::resizeEvent(QResizeEvent *)

@@ -41,6 +41,9 @@ public:
     QSize minimumSizeHint() const override;
 
 protected:
+    // The box takes its child's size: a child that asks for another size
+    // (a longer amount) makes the box ask too.
+    bool event(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
