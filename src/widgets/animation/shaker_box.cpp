@@ -1,8 +1,8 @@
 #include "widgets/animation/shaker_box.h"
 
-#include <QEvent>
-
 #include "widgets/animation/animation_controller.h"
+
+#include <QEvent>
 
 #include <cmath>
 
