@@ -7,6 +7,7 @@
 #include "common/clock.h"
 #include "common/confirm_dialog.h"
 #include "common/file_logger.h"
+#include "common/optional_text.h"
 #include "common/random_id.h"
 #include "common/toast.h"
 #include "common/translation_service.h"
@@ -36,11 +37,6 @@ constexpr qint64 kOtherExpenseTid = 511;
 bool isZero(double value)
 {
     return std::abs(value) < 1e-10;
-}
-
-bool hasText(const std::optional<QString> &text)
-{
-    return text && !text->isEmpty();
 }
 
 // Unset and empty server ids both mean "none".

@@ -4,6 +4,7 @@
 #include "common/clock.h"
 #include "common/date_time_utils.h"
 #include "common/num_extension.h"
+#include "common/optional_text.h"
 #include "common/translation_service.h"
 #include "core/controllers/invoice_controller.h"
 #include "core/db/beans/bill_book_bean.h"
@@ -34,11 +35,6 @@ const QString kAccountArrow = QStringLiteral(" -> ");
 bool isRefundType(const BillBean &bill)
 {
     return bill.tid == SystemTid::refund || bill.tid == SystemTid::reimbursement;
-}
-
-bool hasText(const std::optional<QString> &text)
-{
-    return text && !text->isEmpty();
 }
 
 int memberCount(const BillBean &bill)

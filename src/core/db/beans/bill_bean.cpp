@@ -3,6 +3,7 @@
 #include "common/bounded_json.h"
 #include "common/errors.h"
 #include "common/num_extension.h"
+#include "common/optional_text.h"
 #include "common/translation_service.h"
 #include "core/controllers/invoice_controller.h"
 #include "core/controllers/recycle_controller.h"
@@ -31,11 +32,6 @@
 using namespace JsonKinds;
 
 namespace {
-
-bool isSetText(const std::optional<QString> &text)
-{
-    return text && !text->isEmpty();
-}
 
 // Palette of the derived display labels.
 const QColor kBlue = QColor::fromRgba(0xFF2196F3);
@@ -266,7 +262,7 @@ BillBean BillBean::copy() const
 
 bool BillBean::isShare() const
 {
-    return isSetText(sBid);
+    return hasText(sBid);
 }
 
 bool BillBean::hasMember() const
@@ -282,8 +278,8 @@ qint64 BillBean::payerMid() const
 QStringList BillBean::photoUrls() const
 {
     if (insId)
-        return isSetText(insPhoto) ? QStringList {*insPhoto} : QStringList {};
-    if (!isSetText(photos))
+        return hasText(insPhoto) ? QStringList {*insPhoto} : QStringList {};
+    if (!hasText(photos))
         return {};
     return photos->split(QLatin1Char(','));
 }
@@ -313,7 +309,7 @@ std::optional<QString> BillBean::merchantName() const
 QMap<QString, Json> BillBean::extraData() const
 {
     QMap<QString, Json> data;
-    if (!isSetText(extra))
+    if (!hasText(extra))
         return data;
     const Json parsed = BoundedJson::parseOrderedOrDiscarded(extra->toStdString());
     if (parsed.is_discarded() || !parsed.is_object())
@@ -466,7 +462,7 @@ void BillBean::setAmount(double value, std::optional<double> discountArg, bool r
             baseCode = baseCodeNotNull();
         }
     }
-    if (recalculateRefund && isSetText(extend2)) {
+    if (recalculateRefund && hasText(extend2)) {
         const QList<BillBean> changed = recalculateRefundAmount();
         if (!changed.isEmpty())
             BillController::instance().updateBills(changed);
@@ -540,7 +536,7 @@ bool BillBean::matchesChartIncomeAggregate() const
         return !outOfStatistics && tid != SystemTid::refund && tid != SystemTid::reimbursement;
     if (income != BillKind::expense)
         return false;
-    if (outOfStatistics || !isSetText(extend2))
+    if (outOfStatistics || !hasText(extend2))
         return false;
     return refundAmount.value_or(0.0) > amount.value_or(0.0);
 }
@@ -574,17 +570,17 @@ QList<qint64> BillBean::refundRids() const
 
 bool BillBean::hasBaoxiao() const
 {
-    return canReimbursement.value_or(false) && isSetText(extend2);
+    return canReimbursement.value_or(false) && hasText(extend2);
 }
 
 bool BillBean::hasRefunded() const
 {
-    return income == BillKind::expense && !canReimbursement.value_or(false) && isSetText(extend2);
+    return income == BillKind::expense && !canReimbursement.value_or(false) && hasText(extend2);
 }
 
 bool BillBean::hasRelativeBill() const
 {
-    return isSetText(extend1) || isSetText(extend2);
+    return hasText(extend1) || hasText(extend2);
 }
 
 bool BillBean::isOriginBill() const
@@ -610,11 +606,11 @@ bool BillBean::isSubCombineBill() const
 void BillBean::loadRelateBills(const QHash<qint64, BillBean> *refunds)
 {
     const BillController &controller = BillController::instance();
-    if (isSetText(extend1)) {
+    if (hasText(extend1)) {
         const std::optional<BillBean> found = controller.billOf(idOf(*extend1));
         relateBill = found ? std::make_shared<BillBean>(*found) : nullptr;
     }
-    if (isSetText(extend2)) {
+    if (hasText(extend2)) {
         // An empty id list would filter nothing.
         const QList<qint64> rids = refundRids();
         if (refunds) {
@@ -691,7 +687,7 @@ void BillBean::loadSplitRelation()
 
 void BillBean::loadRelatedBills()
 {
-    if (!isSetText(relationId))
+    if (!hasText(relationId))
         return;
     QList<BillBean> related
         = BillController::instance().queryBills(BillQuery {.where = {.relationId = relationId}, .loadAll = true});
@@ -707,7 +703,7 @@ BillBean &BillBean::loadAll(const BillLoadOptions &options)
         toCash = cashes.sharedCashOf(*toCid);
     if (cid)
         cash = cashes.sharedCashOf(*cid);
-    if (SystemTid::isLoanMovement(tid) && isSetText(extend3)) {
+    if (SystemTid::isLoanMovement(tid) && hasText(extend3)) {
         const std::optional<LoanBean> found = cashes.loanOf(idOf(*extend3));
         loan = found ? std::make_shared<const LoanBean>(*found) : nullptr;
     }
@@ -776,7 +772,7 @@ void BillBean::loadTags(const BillTagOptions &options)
     CurrencyTotals reimbursedByCurrency;
     if (hasBaoxiao()) {
         reimbursed = refundAmount.value_or(0.0);
-        if (isSetText(combine) && !isSubCombineBill() && combineBills) {
+        if (hasText(combine) && !isSubCombineBill() && combineBills) {
             for (const BillBean &bill : *combineBills)
                 reimbursed += bill.refundAmount.value_or(0.0);
         }
@@ -856,7 +852,7 @@ QCoro::Task<std::optional<BillBean>> BillBean::processShouXuFei(bool feeFromAmou
         co_return std::nullopt;
     BillController &controller = BillController::instance();
     std::optional<BillBean> existing;
-    if (isSetText(extend1))
+    if (hasText(extend1))
         existing = controller.billOf(idOf(*extend1));
 
     if (NumExtension::isNegligible(fee)) {
@@ -972,7 +968,7 @@ QList<BillBean> BillBean::recalculateRefundAmount()
 
 void BillBean::removeRefundOrBaoxiao(qint64 childRid)
 {
-    if (!isSetText(extend2))
+    if (!hasText(extend2))
         return;
     QList<qint64> ids = refundRids();
     const qsizetype at = ids.indexOf(childRid);
@@ -1006,7 +1002,7 @@ std::optional<BillBean> BillBean::originBill() const
     if (!SystemTid::isChild(tid))
         return std::nullopt;
     const BillController &controller = BillController::instance();
-    if (isSetText(extend1))
+    if (hasText(extend1))
         return controller.billOf(idOf(*extend1));
     const QList<qint64> ids = refundRids();
     if (!ids.isEmpty())

@@ -1,6 +1,7 @@
 #include "features/functions/bill_edit/bill_edit_controller.h"
 
 #include "common/num_extension.h"
+#include "common/optional_text.h"
 #include "common/toast.h"
 #include "common/translation_service.h"
 #include "core/controllers/user_controller.h"
@@ -24,11 +25,6 @@
 namespace {
 
 constexpr double kZero = 1e-10;
-
-bool hasText(const std::optional<QString> &text)
-{
-    return text && !text->isEmpty();
-}
 
 bool isSystemType(qint64 tid)
 {

@@ -4,6 +4,7 @@
 #include "app/data_center.h"
 #include "common/file_logger.h"
 #include "common/num_extension.h"
+#include "common/optional_text.h"
 #include "core/db/app_database.h"
 #include "core/db/beans/invoice_bean.h"
 #include "core/db/beans/json_kinds.h"
@@ -89,11 +90,6 @@ template<class F> void quietly(F &&load)
 bool listsType(const QList<BillTypeBean> &types, qint64 tid)
 {
     return std::any_of(types.begin(), types.end(), [tid](const BillTypeBean &type) { return type.tid == tid; });
-}
-
-bool hasText(const std::optional<QString> &text)
-{
-    return text && !text->isEmpty();
 }
 
 qint64 parsedId(const QString &text)
@@ -449,7 +445,6 @@ QCoro::Task<> awaitThen(QCoro::Task<> task, QPointer<QObject> guard, std::functi
     if (guard)
         done();
 }
-
 
 } // namespace
 

@@ -2,6 +2,8 @@
 
 #include "features/functions/bill_edit/bill_edit_controller.h"
 
+#include "core/db/beans/record_equality.h"
+
 #include "app/app_navigator.h"
 #include "app/data_center.h"
 #include "common/app_event_bus.h"
@@ -18,7 +20,6 @@
 #include "core/db/beans/invoice_bean.h"
 #include "core/db/beans/json_kinds.h"
 #include "core/db/change_stream.h"
-#include "core/db/daos/bill_dao.h"
 #include "core/db/daos/invoice_dao.h"
 #include "core/db/daos/placeholders.h"
 #include "core/db/db.h"
@@ -45,10 +46,10 @@ constexpr qint64 kTransferTid = 497;
     throw AppException(text);
 }
 
-// Every stored column alike, the row id and times included.
+// Every stored field alike, the row id and times included.
 bool sameColumns(const BillBean &bill, const std::optional<BillBean> &other)
 {
-    return other && BillDao::toValues(bill) == BillDao::toValues(*other);
+    return other && bill == *other;
 }
 
 bool isStoredPhoto(const QString &reference)
