@@ -708,6 +708,9 @@ BillEditTypeWidget::BillEditTypeWidget(Options options, QWidget *parent)
     scroll_->viewport()->setAutoFillBackground(false);
     canvas_ = new TypeGridCanvas(this);
     scroll_->setWidget(canvas_);
+    // The scroll area makes its widget opaque; the canvas paints only its
+    // cells, so the pane behind it must paint first.
+    canvas_->setAutoFillBackground(false);
     layout->addWidget(scroll_);
     setOptions(options_);
 }
