@@ -73,6 +73,9 @@ public:
     void onKeyTap(QChar key);
     // A held key: C empties the expression (when the filter lets C through).
     void onKeyLongPress(QChar key);
+    // A key of the computer that reached the host unhandled: taken as the
+    // keypad's key unless a text field has the focus. False when not taken.
+    bool handleHardwareKey(QKeyEvent *event);
 
     bool isCalculator() const { return isCalculator_; }
     bool isCollapsed() const { return collapsed_; }
@@ -104,7 +107,6 @@ private:
     void setCalculator(bool calculator);
     void tick() const;
     bool keyAllowed(QChar key) const;
-    bool handleHardwareKey(QKeyEvent *event);
     void restoreHardwareKeyboardFocus();
     void crossFade(QWidget *from);
 

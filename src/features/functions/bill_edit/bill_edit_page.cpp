@@ -759,6 +759,12 @@ void BillEditPage::keyPressEvent(QKeyEvent *event)
             tryClose();
         return;
     }
+    // Digits and operators typed while another control of the page has the
+    // focus (an account card, a type, a strip button) still go to the amount.
+    if (keyboard_ && keyboard_->handleHardwareKey(event)) {
+        event->accept();
+        return;
+    }
     QWidget::keyPressEvent(event);
 }
 

@@ -25,6 +25,7 @@
 #include "support/test_database.h"
 #include "support/test_environment.h"
 #include "support/theme_appearance.h"
+#include "widgets/bill_edit_type_widget.h"
 #include "widgets/bill_keyboard_widget.h"
 #include "widgets/dialogs/standard_dialog_views.h"
 #include "widgets/zy_icon_button.h"
@@ -163,6 +164,26 @@ TEST_F(BillEditPageInput, TypingUpdatesAmountBillAndMemberSplit)
     ctl.amount().listen(page.get(), [&heard](double) { ++heard; });
     type(*page, QStringLiteral("+"));
     EXPECT_EQ(heard, 1);
+}
+
+// Keys typed while another control of the page holds the focus reach the
+// amount; the remark field keeps its own.
+TEST_F(BillEditPageInput, DigitsTypedAnywhereOnThePageGoToTheAmount)
+{
+    auto page = openPage(expense());
+    BillEditController &ctl = page->ctl();
+    ctl.setExpress(QString());
+    QWidget *typeGrid = page->typeWidget(0);
+    typeGrid->setFocusPolicy(Qt::StrongFocus);
+    typeGrid->setFocus();
+    ASSERT_TRUE(typeGrid->hasFocus() || typeGrid->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("12+3"));
+    EXPECT_DOUBLE_EQ(ctl.amount().get(), 15);
+
+    page->remarkField()->setFocus();
+    QTest::keyClicks(page->remarkField(), QStringLiteral("4"));
+    EXPECT_DOUBLE_EQ(ctl.amount().get(), 15);
+    EXPECT_EQ(page->remarkField()->toPlainText(), QStringLiteral("4"));
 }
 
 TEST_F(BillEditPageInput, ACombinedPaymentLetsOnlyAgainAndSaveThrough)
