@@ -29,7 +29,9 @@ BillEditKeyButton::BillEditKeyButton(QWidget *parent)
     : QAbstractButton(parent)
 {
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
+    // Reached with Tab; a click leaves the focus where it was, so the keys
+    // typed next still reach the amount and Enter still saves.
+    setFocusPolicy(Qt::TabFocus);
 }
 
 void BillEditKeyButton::keyPressEvent(QKeyEvent *event)

@@ -147,7 +147,9 @@ BillTransferCashCard::BillTransferCashCard(QString title, QWidget *parent)
     , title_(std::move(title))
 {
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
+    // Reached with Tab; a click leaves the focus where it was, so the keys
+    // typed next still reach the amount and Enter still saves.
+    setFocusPolicy(Qt::TabFocus);
     setMinimumHeight(kHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAccessibleName(title_);
