@@ -10,6 +10,7 @@
 #include "widgets/app_icons.h"
 #include "widgets/bill_arrow_clipper.h"
 #include "widgets/bill_type_icon.h"
+#include "widgets/see_through_scroll.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
@@ -705,12 +706,8 @@ BillEditTypeWidget::BillEditTypeWidget(Options options, QWidget *parent)
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(true);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->viewport()->setAutoFillBackground(false);
     canvas_ = new TypeGridCanvas(this);
-    scroll_->setWidget(canvas_);
-    // The scroll area makes its widget opaque; the canvas paints only its
-    // cells, so the pane behind it must paint first.
-    canvas_->setAutoFillBackground(false);
+    setSeeThroughWidget(scroll_, canvas_);
     layout->addWidget(scroll_);
     setOptions(options_);
 }

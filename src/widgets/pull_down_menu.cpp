@@ -4,6 +4,7 @@
 #include "widgets/box_shadow.h"
 #include "widgets/dialogs/zy_dialog_route.h"
 #include "widgets/dialogs/zy_popup_layer.h"
+#include "widgets/divider_line.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -23,24 +24,6 @@ constexpr int kFadeInMs = 150;
 constexpr int kFadeOutMs = 100;
 
 const BoxShadow kShadow {QColor(0, 0, 0, 40), QPointF(0, 4), 12};
-
-// A line between two entries.
-class EntryDivider : public QWidget
-{
-public:
-    EntryDivider()
-    {
-        setFixedHeight(1);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), ZyContextExtensions::color12(this));
-    }
-};
 
 bool takesFocus(const QWidget *widget)
 {
@@ -119,7 +102,7 @@ void PullDownMenu::arrange(bool upwards)
     arrangedUpwards_ = upwards;
     auto *column = static_cast<QVBoxLayout *>(body_->layout());
     while (QLayoutItem *item = column->takeAt(0)) {
-        if (auto *divider = dynamic_cast<EntryDivider *>(item->widget()))
+        if (auto *divider = dynamic_cast<DividerLine *>(item->widget()))
             delete divider;
         delete item;
     }
@@ -128,7 +111,7 @@ void PullDownMenu::arrange(bool upwards)
         std::reverse(shownOrder_.begin(), shownOrder_.end());
     for (qsizetype index = 0; index < shownOrder_.size(); ++index) {
         if (index > 0)
-            column->addWidget(new EntryDivider);
+            column->addWidget(new DividerLine);
         shownOrder_[index]->setParent(body_);
         column->addWidget(shownOrder_[index]);
         shownOrder_[index]->show();

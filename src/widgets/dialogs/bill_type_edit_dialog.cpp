@@ -14,7 +14,9 @@
 #include "widgets/bill_type_icon.h"
 #include "widgets/dialogs/standard_dialogs.h"
 #include "widgets/dialogs/zy_dialog.h"
+#include "widgets/divider_line.h"
 #include "widgets/my_list_tile.h"
+#include "widgets/see_through_scroll.h"
 #include "widgets/sheet/bill_type_choose_sheet.h"
 #include "widgets/zy_card.h"
 #include "widgets/zy_cupertino_button.h"
@@ -103,14 +105,6 @@ void removeLocalIcon(const QString &reference)
     } catch (const std::exception &error) {
         logError(QStringLiteral("BillTypeEditDialog icon file"), error);
     }
-}
-
-QWidget *divider(QWidget *parent)
-{
-    auto *line = new QWidget(parent);
-    line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: %1").arg(ZyContextExtensions::color12(parent).name(QColor::HexArgb)));
-    return line;
 }
 
 } // namespace
@@ -225,7 +219,7 @@ void BillTypeEditDialog::buildLayout()
     nameRow.trailing = nameField_;
     nameRow.expandTrailing = true;
     fieldColumn->addWidget(new MyListTile(nameRow, fields));
-    fieldColumn->addWidget(divider(fields));
+    fieldColumn->addWidget(new DividerLine(Qt::Horizontal, fields));
 
     useWordSwitch_ = flagSwitch(&TypeRecords::setUseWord, type_.get().useWord());
     MyListTile::Options useWordRow;
@@ -238,7 +232,7 @@ void BillTypeEditDialog::buildLayout()
 
     if (showsNoBudgetRow()) {
         column->addSpacing(10);
-        column->addWidget(divider(content));
+        column->addWidget(new DividerLine(Qt::Horizontal, content));
         noBudgetSwitch_ = flagSwitch(&TypeRecords::setNoBudget, type_.get().noBudget());
         MyListTile::Options budgetRow;
         budgetRow.title = translate(QStringLiteral("不计入预算"));
@@ -253,7 +247,7 @@ void BillTypeEditDialog::buildLayout()
             self->onSaveBtn();
     }));
     column->addStretch(1);
-    scroll->setWidget(content);
+    setSeeThroughWidget(scroll, content);
     outer->addWidget(scroll);
 
     type_.listen(this, [this](const BillTypeBean &) { refreshIconBox(); });

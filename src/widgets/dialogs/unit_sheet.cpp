@@ -7,6 +7,7 @@
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/focus_ring.h"
 #include "widgets/ink_ripple.h"
+#include "widgets/see_through_scroll.h"
 #include "widgets/styled_font.h"
 #include "widgets/wrap_layout.h"
 #include "widgets/zy_card.h"
@@ -192,9 +193,7 @@ UnitSheetView::UnitSheetView(std::optional<QString> currentUnit, int listHeight,
     scrollArea_->setWidgetResizable(true);
     scrollArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scrollArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scrollArea_->setWidget(column);
-    scrollArea_->viewport()->setAutoFillBackground(false);
-    column->setAutoFillBackground(false);
+    setSeeThroughWidget(scrollArea_, column);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -11,6 +11,7 @@
 #include "widgets/app_icons.h"
 #include "widgets/cash_icon.h"
 #include "widgets/image_loader.h"
+#include "widgets/see_through_scroll.h"
 #include "widgets/styled_font.h"
 #include "widgets/zy_card.h"
 #include "widgets/zy_scroll_configuration.h"
@@ -654,9 +655,7 @@ CashChoosePanel::CashChoosePanel(Options options, QWidget *parent)
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(true);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->viewport()->setAutoFillBackground(false);
-    scroll_->setWidget(list_);
-    list_->setAutoFillBackground(false);
+    setSeeThroughWidget(scroll_, list_);
     scrollFrame_ = new ZyScrollConfiguration(scroll_);
     column->addWidget(scrollFrame_, 1);
     connect(list_, &CashChooseList::currentRectChanged, this,

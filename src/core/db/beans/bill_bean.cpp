@@ -319,10 +319,23 @@ QMap<QString, Json> BillBean::extraData() const
     return data;
 }
 
+namespace {
+const QString kFeeFromAmountKey = QStringLiteral("transferServiceChargeFromAmount");
+}
+
+std::optional<bool> BillBean::extraValue() const
+{
+    const QMap<QString, Json> data = extraData();
+    const auto found = data.constFind(kFeeFromAmountKey);
+    if (found == data.cend() || !found->is_boolean())
+        return std::nullopt;
+    return found->get<bool>();
+}
+
 void BillBean::setExtraValue(const std::optional<bool> &flag)
 {
     QMap<QString, Json> data = extraData();
-    const QString key = QStringLiteral("transferServiceChargeFromAmount");
+    const QString &key = kFeeFromAmountKey;
     if (flag)
         data.insert(key, Json(*flag));
     else

@@ -181,6 +181,9 @@ struct BillBean
     std::optional<QString> merchantName() const;
     QMap<QString, nlohmann::ordered_json> extraData() const;
     void setExtraValue(const std::optional<bool> &value);
+    // The stored choice of a transfer's fee source (true: out of the amount);
+    // none when the bill does not carry it.
+    std::optional<bool> extraValue() const;
     void resetShare();
 
     // Amounts and currencies.

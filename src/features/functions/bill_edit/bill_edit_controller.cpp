@@ -323,7 +323,11 @@ void BillEditController::showBillAmount()
 void BillEditController::rebuildFee(const BillBean &feeBill)
 {
     const BillBean &edited = bill_.get();
-    if (feeBill.cid != edited.cid) {
+    // The fee bill always leaves the transfer's own account, so the account
+    // alone cannot tell the two sources apart; the choice saved with the
+    // transfer decides, and the account only for bills stored without it.
+    const bool fromAmount = edited.extraValue().value_or(feeBill.cid == edited.cid);
+    if (!fromAmount) {
         feeFromAmount_.set(false);
         feeAmount_.set(feeBill.payAmountOrAmount());
         return;

@@ -25,6 +25,7 @@
 #include "widgets/dialogs/standard_dialogs.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/focus_node.h"
+#include "widgets/see_through_scroll.h"
 #include "widgets/zy_gesture_detector.h"
 #include "widgets/zy_icon_button.h"
 #include "widgets/zy_pop_route.h"
@@ -300,13 +301,11 @@ QWidget *BillEditPage::buildRightPane()
     strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     strip->setFixedHeight(34);
-    strip->viewport()->setAutoFillBackground(false);
     tagChipsBox_ = new QWidget(strip);
-    tagChipsBox_->setAutoFillBackground(false);
     auto *chips = new QHBoxLayout(tagChipsBox_);
     chips->setContentsMargins(12, 2, 12, 2);
     chips->setSpacing(6);
-    strip->setWidget(tagChipsBox_);
+    setSeeThroughWidget(strip, tagChipsBox_);
     column->addWidget(tagsStrip_);
 
     amountRow_ = new BillAmountRemarkRow(*ctl_, showExpandButton_, pane);

@@ -24,6 +24,7 @@
 #include "widgets/dialogs/number_dialog.h"
 #include "widgets/dialogs/number_dialog_widget.h"
 #include "widgets/dialogs/zy_popup_layer.h"
+#include "widgets/divider_line.h"
 #include "widgets/focus_ring.h"
 #include "widgets/image_loader.h"
 #include "widgets/pull_down_menu.h"
@@ -260,9 +261,8 @@ BillParamsStrip::BillParamsStrip(BillEditController &controller, QWidget *parent
     block_ = new QWidget(this);
     wrap_ = new WrapLayout(block_, 0, 8);
     row_->addWidget(block_, 1);
-    divider_ = new QWidget(this);
-    divider_->setFixedSize(1, 30);
-    divider_->setAutoFillBackground(true);
+    divider_ = new DividerLine(Qt::Vertical, this);
+    divider_->setFixedHeight(30);
     row_->addSpacing(8);
     row_->addWidget(divider_, 0, Qt::AlignVCenter);
     row_->addSpacing(8);
@@ -332,9 +332,6 @@ void BillParamsStrip::rebuild()
     const bool thumbnail = !menus.contains(BillEditMenu::picture);
     divider_->setVisible(thumbnail);
     photo_->setVisible(thumbnail);
-    QPalette palette = divider_->palette();
-    palette.setColor(QPalette::Window, ZyContextExtensions::color12(this));
-    divider_->setPalette(palette);
     static_cast<PhotoButton *>(photo_)->setPhotos(bill.photoUrls());
 }
 
@@ -735,13 +732,7 @@ QWidget *BillParamsStrip::buildMoreSheet()
     column->addWidget(switchLine(
         translate(QStringLiteral("不计入预算")), bill.excludeBudget.value_or(false),
         [this](bool value) { setExcludeBudget(value); }, &budget, sheet));
-    auto *divider = new QWidget(sheet);
-    divider->setFixedHeight(1);
-    divider->setAutoFillBackground(true);
-    QPalette palette = divider->palette();
-    palette.setColor(QPalette::Window, ZyContextExtensions::color12(this));
-    divider->setPalette(palette);
-    column->addWidget(divider);
+    column->addWidget(new DividerLine(Qt::Horizontal, sheet));
     column->addWidget(switchLine(
         translate(QStringLiteral("不计入收支")), bill.noStatistics.value_or(false),
         [this](bool value) { setNoStatistics(value); }, &statistics, sheet));

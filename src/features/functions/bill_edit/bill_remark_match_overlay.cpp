@@ -7,8 +7,10 @@
 #include "core/managers/bill_type_manager.h"
 #include "widgets/bill_type_icon.h"
 #include "widgets/box_shadow.h"
+#include "widgets/divider_line.h"
 #include "widgets/focus_ring.h"
 #include "widgets/search_highlight_text.h"
+#include "widgets/see_through_scroll.h"
 #include "widgets/wrap_layout.h"
 
 #include <QKeyEvent>
@@ -210,9 +212,7 @@ BillRemarkMatchOverlay::BillRemarkMatchOverlay(BillRemarkMatchOptions options, Q
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidgetResizable(true);
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroll->viewport()->setAutoFillBackground(false);
         auto *list = new QWidget(scroll);
-        list->setAutoFillBackground(false);
         auto *rows = new QVBoxLayout(list);
         rows->setContentsMargins(0, 0, 0, 0);
         rows->setSpacing(0);
@@ -227,18 +227,12 @@ BillRemarkMatchOverlay::BillRemarkMatchOverlay(BillRemarkMatchOptions options, Q
             rows->addWidget(row);
             historyRows_.append(row);
         }
-        scroll->setWidget(list);
+        setSeeThroughWidget(scroll, list);
         scroll->setObjectName(QStringLiteral("remarkHistoryList"));
         column->addWidget(scroll);
     }
     if (!options_.history.isEmpty() && !options_.types.isEmpty()) {
-        auto *divider = new QFrame(card_);
-        divider->setFixedHeight(1);
-        divider->setAutoFillBackground(true);
-        QPalette palette = divider->palette();
-        palette.setColor(QPalette::Window, ZyContextExtensions::color12(this));
-        divider->setPalette(palette);
-        column->addWidget(divider);
+        column->addWidget(new DividerLine(Qt::Horizontal, card_));
     }
     if (!options_.types.isEmpty()) {
         auto *chips = new QWidget(card_);

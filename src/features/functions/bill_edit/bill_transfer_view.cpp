@@ -20,6 +20,7 @@
 #include "widgets/cash_icon.h"
 #include "widgets/focus_ring.h"
 #include "widgets/lock_container.h"
+#include "widgets/see_through_scroll.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -378,9 +379,7 @@ BillTransferView::BillTransferView(BillEditController &controller, QWidget *pare
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    content->setAutoFillBackground(false);
-    scroll->setWidget(content);
+    setSeeThroughWidget(scroll, content);
 
     LockContainerOptions lockOptions;
     lockOptions.text = translate(QStringLiteral("AA和共享账本不允许记录转账"));

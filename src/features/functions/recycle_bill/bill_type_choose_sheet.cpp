@@ -9,6 +9,7 @@
 #include "widgets/custom_cupertino_page_bar.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/empty_view.h"
+#include "widgets/see_through_scroll.h"
 #include "widgets/sheet/bill_type_choose_sheet.h"
 
 #include <QPointer>
@@ -68,7 +69,7 @@ QWidget *BillTypeChooseSheet::buildView(QWidget *context, qint64 income, std::op
         holderColumn->setContentsMargins(12, 0, 12, 0);
         holderColumn->addWidget(grid);
         holderColumn->addStretch(1);
-        scroll->setWidget(holder);
+        setSeeThroughWidget(scroll, holder);
         bodyColumn->addWidget(scroll);
     }
     column->addWidget(body, 1);

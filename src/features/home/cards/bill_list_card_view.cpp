@@ -13,6 +13,7 @@
 #include "features/home/cards/card_frame.h"
 #include "features/home/home_shell_controller.h"
 #include "widgets/bill_card/bill_list_model.h"
+#include "widgets/divider_line.h"
 #include "widgets/empty_view.h"
 #include "widgets/text_styles.h"
 #include "widgets/zy_icon_view.h"
@@ -233,13 +234,7 @@ void BillListCardView::buildSample()
 void BillListCardView::follow()
 {
     column_->addWidget(buildTitle(true));
-    auto *divider = new QWidget(this);
-    divider->setFixedHeight(1);
-    divider->setAutoFillBackground(true);
-    QPalette palette = divider->palette();
-    palette.setColor(QPalette::Window, ZyContextExtensions::color12(this));
-    divider->setPalette(palette);
-    column_->addWidget(divider);
+    column_->addWidget(new DividerLine(Qt::Horizontal, this));
     column_->addWidget(rows_);
     if (!repository_)
         return;

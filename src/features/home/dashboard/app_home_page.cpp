@@ -13,6 +13,7 @@
 #include "features/home/cards/card_views.h"
 #include "features/home/dashboard/app_home_controller.h"
 #include "features/home/dashboard/home_grid_section.h"
+#include "widgets/see_through_scroll.h"
 #include "widgets/text_styles.h"
 #include "widgets/zy_scroll_configuration.h"
 #include "widgets/zy_text_button.h"
@@ -103,14 +104,12 @@ AppHomePage::AppHomePage(std::optional<qint64> bid, bool showSale, QWidget *pare
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(true);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->viewport()->setAutoFillBackground(false);
     content_ = new QWidget;
     content_->setObjectName(QStringLiteral("appHomeContent"));
-    content_->setAutoFillBackground(false);
     column_ = new QVBoxLayout(content_);
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(0);
-    scroll_->setWidget(content_);
+    setSeeThroughWidget(scroll_, content_);
     frame_ = new ZyScrollConfiguration(scroll_, nullptr, this);
     layout->addWidget(frame_);
 

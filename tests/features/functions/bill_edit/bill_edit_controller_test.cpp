@@ -215,20 +215,29 @@ TEST_F(BillEditControllerTest, StartShowsTheAmountWithTheDiscount)
 
 TEST_F(BillEditControllerTest, StartRebuildsTheFeeAndTheCombinedPaymentOfAStoredBill)
 {
-    // A transfer of 98 whose fee of 2 left the same account: 100 typed, fee from the amount.
-    for (const bool sameAccount : {true, false}) {
+    // A transfer of 98 whose fee of 2 left the same account: 100 typed, fee
+    // from the amount. The fee source saved with the transfer wins over the
+    // account, which every saved fee bill shares with its transfer.
+    const struct
+    {
+        bool sameAccount;
+        std::optional<bool> savedFromAmount;
+        bool fromAmount;
+    } cases[] = {{true, std::nullopt, true}, {false, std::nullopt, false}, {true, false, false}, {true, true, true}};
+    for (const auto &c : cases) {
         BillBean transfer = bill(3, 98);
         transfer.tid = 497;
         transfer.cid = 7;
         transfer.toCid = 8;
+        transfer.setExtraValue(c.savedFromAmount);
         BillBean fee = bill(2, 2);
         fee.tid = 505;
-        fee.cid = sameAccount ? 7 : 8;
+        fee.cid = c.sameAccount ? 7 : 8;
         saveLinked(transfer, fee, &BillBean::extend1, &BillBean::extend1);
         BillEditController &ctl = open(transfer);
-        EXPECT_EQ(ctl.feeFromAmount().get(), sameAccount);
+        EXPECT_EQ(ctl.feeFromAmount().get(), c.fromAmount) << c.sameAccount;
         EXPECT_DOUBLE_EQ(ctl.feeAmount().get(), 2);
-        EXPECT_DOUBLE_EQ(ctl.amount().get(), sameAccount ? 100 : 98);
+        EXPECT_DOUBLE_EQ(ctl.amount().get(), c.fromAmount ? 100 : 98);
         PageControllerRegistry::instance().clear();
     }
 

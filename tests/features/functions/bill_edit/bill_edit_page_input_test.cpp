@@ -186,6 +186,29 @@ TEST_F(BillEditPageInput, DigitsTypedAnywhereOnThePageGoToTheAmount)
     EXPECT_EQ(page->remarkField()->toPlainText(), QStringLiteral("4"));
 }
 
+// Inside the dialog's box a control that fills its own background counts as
+// opaque, so nothing is painted behind it; one that then paints only its
+// content leaves the window beneath showing through. The page's controls
+// paint on its panes instead.
+TEST_F(BillEditPageInput, NoControlOfThePageFillsItsOwnBackground)
+{
+    for (const qint64 kind : {2, 3}) {
+        BillBean bill = expense();
+        bill.income = kind;
+        auto page = openPage(bill);
+        for (QWidget *widget : page->findChildren<QWidget *>()) {
+            if (!widget->isVisibleTo(page.get()))
+                continue;
+            QString path;
+            for (QWidget *up = widget; up && up != page.get(); up = up->parentWidget())
+                path += QStringLiteral("/") + QString::fromUtf8(up->metaObject()->className()) + up->objectName();
+            EXPECT_FALSE(widget->autoFillBackground()) << path.toStdString();
+        }
+        page.reset();
+        PageControllerRegistry::instance().clear();
+    }
+}
+
 TEST_F(BillEditPageInput, ACombinedPaymentLetsOnlyAgainAndSaveThrough)
 {
     auto page = openPage(expense());
