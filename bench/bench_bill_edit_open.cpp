@@ -117,12 +117,14 @@ void BM_BillEditOpen(benchmark::State &state)
         FirstPaintProbe probe;
         qApp->installEventFilter(&probe);
         std::vector<double> openMs;
+        std::vector<double> pressMs;
         for (auto _ : state) {
             if (state.error_occurred())
                 break;
             probe.arm();
             const auto start = std::chrono::steady_clock::now();
             QTest::keyClick(&navigator, Qt::Key_N, Qt::ControlModifier);
+            pressMs.push_back(millisecondsSince(start));
             if (!processEventsUntil([&probe] { return probe.painted(); })) {
                 state.SkipWithError("the bill editor did not open");
                 break;
@@ -143,6 +145,10 @@ void BM_BillEditOpen(benchmark::State &state)
             std::sort(openMs.begin(), openMs.end());
             state.counters["median_ms"] = openMs[openMs.size() / 2];
             state.counters["worst_ms"] = openMs.back();
+            // The share of the key press itself: the controller's start and
+            // the page's build; the rest is the layout and the paint.
+            std::sort(pressMs.begin(), pressMs.end());
+            state.counters["press_median_ms"] = pressMs[pressMs.size() / 2];
         }
         AppNavigator::setGlobal(nullptr);
     }
