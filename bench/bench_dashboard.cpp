@@ -4,23 +4,13 @@
 // the first page of the bill list loaded. The dashboard's deliberate waits
 // (its 300 ms reload debounce, the list footer's 120 ms) run at once here,
 // so the time is the work alone.
+#include "support/bench_home.h"
 #include "support/bench_main.h"
-#include "support/data_generator.h"
-#include "support/db_bench_data.h"
 
 #include "app/data_center.h"
-#include "app/managers_rebinder.h"
-#include "common/timer_source.h"
-#include "core/beans/home/cards/bill_list_card.h"
-#include "core/beans/home/registry/home_registry_init.h"
-#include "core/db/app_database.h"
 #include "core/db/db.h"
 #include "platform/key_value_store.h"
 #include "platform/standard_directories.h"
-#include "core/managers/bill_repository.h"
-#include "core/managers/book_manager.h"
-#include "features/home/cards/bill_list_card_view.h"
-#include "features/home/cards/card_views.h"
 #include "features/home/dashboard/app_home_controller.h"
 #include "features/home/dashboard/app_home_page.h"
 
@@ -29,11 +19,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QCoro/QCoroTask>
-#include <QElapsedTimer>
 #include <QImage>
-#include <QSet>
-#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -42,31 +28,6 @@
 #include <vector>
 
 namespace {
-
-// Runs every deferred call on the next pass of the event loop.
-class ImmediateTimers : public TimerSource
-{
-public:
-    qint64 elapsedMs() const override { return clock_.elapsed(); }
-    Id start(std::chrono::milliseconds, const QObject *context, Callback callback) override
-    {
-        const Id id = ++lastId_;
-        live_.insert(id);
-        QTimer::singleShot(0, context ? context : qApp, [this, id, callback = std::move(callback)] {
-            if (live_.remove(id))
-                callback();
-        });
-        return id;
-    }
-    void cancel(Id id) override { live_.remove(id); }
-
-    ImmediateTimers() { clock_.start(); }
-
-private:
-    QElapsedTimer clock_;
-    QSet<Id> live_;
-    Id lastId_ = 0;
-};
 
 // With PIMO_KEEP_BENCH_HOME naming a folder, the seeded application folder
 // is copied there as a returning user's, to open the real window on it.
@@ -90,22 +51,9 @@ void keepSeededHome()
     }
 }
 
-bool listLoaded(const AppHomePage &page)
-{
-    for (const BillListCardView *view : page.findChildren<BillListCardView *>()) {
-        if (view->isVisible() && (!view->rows()->bills().isEmpty() || view->status() == LoadMoreStatus::nomore))
-            return true;
-    }
-    return false;
-}
-
 void BM_DashboardSwitchBook(benchmark::State &state)
 {
-    AppDatabase &database = openFreshBenchDatabase();
-    const DataGenerator::Filled filled = DataGenerator().fill(database);
-    QCoro::waitFor(initManagers());
-    HomeRegistryInit::initialize();
-    registerCardViews();
+    const DataGenerator::Filled filled = seedBenchHome();
     ImmediateTimers timers;
     TimerSource::setCurrent(&timers);
     const QList<qint64> books = filled.bids;
@@ -115,7 +63,7 @@ void BM_DashboardSwitchBook(benchmark::State &state)
         page.resize(560, 900);
         page.setAttribute(Qt::WA_DontShowOnScreen);
         page.show();
-        while (!listLoaded(page))
+        while (!billListLoaded(page))
             QApplication::processEvents();
         QImage frame(page.size() * 2, QImage::Format_ARGB32_Premultiplied);
         frame.setDevicePixelRatio(2);
@@ -129,7 +77,7 @@ void BM_DashboardSwitchBook(benchmark::State &state)
             DataCenter::instance().currentBookId().set(books.at(next % books.size()));
             ++next;
             // The reload runs; the page rebuilds and its list loads a page.
-            while (loads == before || !listLoaded(page))
+            while (loads == before || !billListLoaded(page))
                 QApplication::processEvents();
             page.render(&frame);
             switchMs.push_back(

@@ -1,0 +1,59 @@
+#include "support/bench_home.h"
+
+#include "support/db_bench_data.h"
+
+#include "app/managers_rebinder.h"
+#include "core/beans/home/registry/home_registry_init.h"
+#include "core/beans/home/cards/bill_list_card.h"
+#include "features/home/cards/bill_list_card_view.h"
+#include "features/home/cards/card_views.h"
+
+#include <QCoreApplication>
+#include <QCoro/QCoroTask>
+#include <QTimer>
+
+DataGenerator::Filled seedBenchHome()
+{
+    AppDatabase &database = openFreshBenchDatabase();
+    DataGenerator::Filled filled = DataGenerator().fill(database);
+    QCoro::waitFor(initManagers());
+    HomeRegistryInit::initialize();
+    registerCardViews();
+    return filled;
+}
+
+bool billListLoaded(const QWidget &root)
+{
+    for (const BillListCardView *view : root.findChildren<BillListCardView *>()) {
+        if (view->isVisible() && (!view->rows()->bills().isEmpty() || view->status() == LoadMoreStatus::nomore))
+            return true;
+    }
+    return false;
+}
+
+ImmediateTimers::ImmediateTimers()
+{
+    clock_.start();
+}
+
+qint64 ImmediateTimers::elapsedMs() const
+{
+    return clock_.elapsed();
+}
+
+TimerSource::Id ImmediateTimers::start(std::chrono::milliseconds, const QObject *context, Callback callback)
+{
+    const Id id = ++lastId_;
+    live_.insert(id);
+    QTimer::singleShot(0, context ? context : QCoreApplication::instance(),
+                       [this, id, callback = std::move(callback)] {
+                           if (live_.remove(id))
+                               callback();
+                       });
+    return id;
+}
+
+void ImmediateTimers::cancel(Id id)
+{
+    live_.remove(id);
+}
