@@ -14,6 +14,7 @@
 #include "core/db/sql_connection.h"
 #include "core/managers/bill_controller.h"
 #include "core/managers/cash_manager.h"
+#include "features/app_routes.h"
 #include "features/functions/bill_edit/bill_amount_remark_row.h"
 #include "features/functions/bill_edit/bill_edit_controller.h"
 #include "features/functions/bill_edit/bill_params_strip.h"
@@ -98,6 +99,9 @@ protected:
             tags.append(DB::instance().database().dao<TagDao>().insertFn(TagBean(QString::fromUtf8(name))));
         wallet = addAccount(QStringLiteral("Wallet"), 1);
         bank = addAccount(QStringLiteral("Bank"), 2);
+        // As the host does before the window: other cases may have put
+        // their own row hooks and routes in the application's place.
+        registerAppRoutes();
         app = std::make_unique<PimoApp>(AppPages::kHome);
         app->resize(1400, 900);
         app->show();
