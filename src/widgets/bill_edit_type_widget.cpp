@@ -10,10 +10,13 @@
 #include "widgets/app_icons.h"
 #include "widgets/bill_arrow_clipper.h"
 #include "widgets/bill_type_icon.h"
+#include "widgets/focus_ring.h"
 #include "widgets/see_through_scroll.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -128,8 +131,24 @@ public:
                                                              + std::max(0, rows - 1) * kRunSpacing);
         bubble_ = QRectF(anchor.x() - kBubbleArrowX, anchor.y(), width, height);
         columns_ = columns;
+        // The keyboard walks the sub-types while the bubble is open, from
+        // the chosen one.
+        setFocusPolicy(Qt::StrongFocus);
+        for (int i = 0; i < subs_.size(); ++i) {
+            if (subs_[i].tid == selectedTid_)
+                current_ = i;
+        }
         show();
         raise();
+    }
+
+    // Opened from the keyboard: the bubble takes the focus and marks the
+    // entry it would pick.
+    void takeKeyboard()
+    {
+        keyboardFocus_ = true;
+        setFocus(Qt::OtherFocusReason);
+        update();
     }
 
     const QList<BillTypeBean> &subs() const { return subs_; }
@@ -197,9 +216,68 @@ protected:
             const QRectF label(box.left(), box.top() + 4 + outer.height() + 4, box.width(), box.bottom());
             painter.drawText(label, Qt::AlignHCenter | Qt::AlignTop,
                              QFontMetricsF(painter.font()).elidedText(subs_[i].shortname(), Qt::ElideRight, box.width()));
+            if (i == current_ && keyboardFocus_ && hasFocus()) {
+                QPainterPath ring;
+                ring.addRoundedRect(box.adjusted(1, 1, -1, -1), 8, 8);
+                FocusRing::paint(painter, ring, this);
+            }
         }
         painter.restore();
     }
+
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const int count = int(subs_.size());
+        int next = current_;
+        switch (event->key()) {
+        case Qt::Key_Escape:
+            choose(std::nullopt);
+            return;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            if (current_ >= 0 && current_ < count)
+                choose(subs_[current_].tid);
+            return;
+        case Qt::Key_Left:
+            next = current_ - 1;
+            break;
+        case Qt::Key_Right:
+            next = current_ + 1;
+            break;
+        case Qt::Key_Up:
+            next = current_ - columns_;
+            break;
+        case Qt::Key_Down:
+            next = current_ < 0 ? 0 : current_ + columns_;
+            break;
+        case Qt::Key_Home:
+            next = 0;
+            break;
+        case Qt::Key_End:
+            next = count - 1;
+            break;
+        default:
+            event->accept();
+            return;
+        }
+        event->accept();
+        if (next >= 0 && next < count && next != current_) {
+            current_ = next;
+            keyboardFocus_ = true;
+            // The marked entry stays inside the bubble.
+            const QRectF box = entryRect(current_);
+            const double top = bubble_.top() + kArrowHeight;
+            if (box.top() < top)
+                scroll_ -= top - box.top();
+            else if (box.bottom() > bubble_.bottom())
+                scroll_ += box.bottom() - bubble_.bottom();
+            update();
+        }
+    }
+
+    // The bubble is modal: Tab stays in it while it is open.
+    bool focusNextPrevChild(bool next) override { return finished_ ? QWidget::focusNextPrevChild(next) : true; }
 
     void mouseReleaseEvent(QMouseEvent *event) override
     {
@@ -236,6 +314,8 @@ private:
     int columns_ = 1;
     double scroll_ = 0;
     bool finished_ = false;
+    int current_ = 0;
+    bool keyboardFocus_ = false;
 };
 
 // The painted grid of one style at the width it is given.
@@ -248,11 +328,17 @@ public:
     {
         setAttribute(Qt::WA_Hover);
         setMouseTracking(true);
+        // The keyboard reaches the grid as one stop and walks it with the
+        // arrow keys; Enter or Space picks the marked entry. A click picks
+        // without taking the focus from the form's keypad.
+        setFocusPolicy(Qt::TabFocus);
     }
 
     void relayout()
     {
         items_ = buildItems(width());
+        if (currentIndex() < 0)
+            current_.reset();
         double bottom = 0;
         for (const GridItem &item : items_)
             bottom = std::max(bottom, item.rect.bottom());
@@ -488,7 +574,162 @@ public:
         return items;
     }
 
+    // The entry the keyboard marks, as an index into the items; -1 for none.
+    int currentIndex() const
+    {
+        if (!current_)
+            return -1;
+        for (int i = 0; i < int(items_.size()); ++i) {
+            if (takesKeyboard(items_[i]) && items_[i].kind == current_->first
+                && items_[i].type.tid.value_or(0) == current_->second)
+                return i;
+        }
+        return -1;
+    }
+
+    // Marks the item at `index` and brings it into view.
+    void markItem(int index)
+    {
+        const GridItem &item = items_[index];
+        current_ = {item.kind, item.type.tid.value_or(0)};
+        const QPoint centre = item.rect.center().toPoint();
+        grid_->scroll_->ensureVisible(centre.x(), centre.y(), int(item.rect.width() / 2) + 4,
+                                      int(item.rect.height() / 2) + 4);
+        update();
+    }
+
+    void setKeyboardFocusShown(bool shown)
+    {
+        keyboardFocus_ = shown;
+        update();
+    }
+
+    bool showsFocusRing() const { return keyboardFocus_ && hasFocus(); }
+
 protected:
+    // What a press of Enter can act on: not the cards and panels under the
+    // entries, nor the recent header of the flow style that picks nothing.
+    static bool takesKeyboard(const GridItem &item)
+    {
+        switch (item.kind) {
+        case GridItem::Kind::cell:
+        case GridItem::Kind::panelEntry:
+        case GridItem::Kind::chip:
+            return true;
+        case GridItem::Kind::header:
+            return item.type.tid.value_or(0) != kRecentTypeTid;
+        default:
+            return false;
+        }
+    }
+
+    QList<int> keyboardItems() const
+    {
+        QList<int> indices;
+        for (int i = 0; i < int(items_.size()); ++i) {
+            if (takesKeyboard(items_[i]))
+                indices.append(i);
+        }
+        return indices;
+    }
+
+    // The nearest entry in the row below (or above) the marked one.
+    int verticalNeighbour(int from, bool down) const
+    {
+        const QRectF origin = items_[from].rect;
+        int best = -1;
+        double bestRow = 0;
+        double bestDistance = 0;
+        for (int i : keyboardItems()) {
+            const QRectF rect = items_[i].rect;
+            const bool beyond = down ? rect.top() >= origin.bottom() - 0.5 : rect.bottom() <= origin.top() + 0.5;
+            if (!beyond)
+                continue;
+            const double row = down ? rect.top() : -rect.bottom();
+            const double distance = std::abs(rect.center().x() - origin.center().x());
+            if (best < 0 || row < bestRow - 0.5 || (std::abs(row - bestRow) <= 0.5 && distance < bestDistance)) {
+                best = i;
+                bestRow = row;
+                bestDistance = distance;
+            }
+        }
+        return best;
+    }
+
+    void focusInEvent(QFocusEvent *event) override
+    {
+        keyboardFocus_ = FocusRing::isKeyboardReason(event->reason());
+        if (currentIndex() < 0) {
+            const QList<int> entries = keyboardItems();
+            int start = entries.isEmpty() ? -1 : entries.first();
+            for (int i : entries) {
+                if (items_[i].selected) {
+                    start = i;
+                    break;
+                }
+            }
+            if (start >= 0)
+                markItem(start);
+        } else if (keyboardFocus_) {
+            markItem(currentIndex());
+        }
+        update();
+        QWidget::focusInEvent(event);
+    }
+
+    void focusOutEvent(QFocusEvent *event) override
+    {
+        keyboardFocus_ = false;
+        update();
+        QWidget::focusOutEvent(event);
+    }
+
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const QList<int> entries = keyboardItems();
+        const int current = currentIndex();
+        const qsizetype at = entries.indexOf(current);
+        int next = -1;
+        switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            event->accept();
+            if (current >= 0) {
+                const GridItem item = items_[current];
+                tap(item, true);
+            }
+            return;
+        case Qt::Key_Left:
+            next = at > 0 ? entries[at - 1] : -1;
+            break;
+        case Qt::Key_Right:
+            next = at >= 0 && at + 1 < entries.size() ? entries[at + 1] : at < 0 && !entries.isEmpty() ? entries[0] : -1;
+            break;
+        case Qt::Key_Up:
+            next = current >= 0 ? verticalNeighbour(current, false) : -1;
+            break;
+        case Qt::Key_Down:
+            next = current >= 0 ? verticalNeighbour(current, true) : entries.value(0, -1);
+            break;
+        case Qt::Key_Home:
+            next = entries.value(0, -1);
+            break;
+        case Qt::Key_End:
+            next = entries.isEmpty() ? -1 : entries.last();
+            break;
+        default:
+            // Digits and the rest go on to the form around the grid.
+            QWidget::keyPressEvent(event);
+            return;
+        }
+        event->accept();
+        if (next >= 0) {
+            keyboardFocus_ = true;
+            markItem(next);
+        }
+    }
+
     void resizeEvent(QResizeEvent *) override { relayout(); }
 
     void paintEvent(QPaintEvent *) override
@@ -525,6 +766,14 @@ protected:
                 paintChip(painter, item, foreground, text);
                 break;
             }
+        }
+        const int current = currentIndex();
+        if (showsFocusRing() && current >= 0) {
+            const QRectF box = items_[current].rect.adjusted(1, 1, -1, -1);
+            const double radius = items_[current].kind == GridItem::Kind::chip ? box.height() / 2 : 8;
+            QPainterPath ring;
+            ring.addRoundedRect(box, radius, radius);
+            FocusRing::paint(painter, ring, this);
         }
     }
 
@@ -654,7 +903,7 @@ protected:
     }
 
 public:
-    void tap(const GridItem &item)
+    void tap(const GridItem &item, bool byKeyboard = false)
     {
         const auto &options = grid_->options_;
         const qint64 tid = item.type.tid.value_or(0);
@@ -681,7 +930,7 @@ public:
         if (options.typeChooseStyle == 0) {
             const QList<BillTypeBean> subs = tid == kRecentTypeTid ? grid_->recent_ : grid_->sonTypes(tid);
             if (!subs.isEmpty()) {
-                grid_->openBubble(item.type, subs, item.rect);
+                grid_->openBubble(item.type, subs, item.rect, byKeyboard);
                 return;
             }
             grid_->report(tid);
@@ -694,6 +943,9 @@ public:
 private:
     BillEditTypeWidget *grid_;
     std::vector<GridItem> items_;
+    // The marked entry by its kind and tid, so that it outlives a relayout.
+    std::optional<std::pair<GridItem::Kind, qint64>> current_;
+    bool keyboardFocus_ = false;
 };
 
 BillEditTypeWidget::BillEditTypeWidget(Options options, QWidget *parent)
@@ -703,6 +955,8 @@ BillEditTypeWidget::BillEditTypeWidget(Options options, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     scroll_ = new QScrollArea(this);
+    // The canvas is the grid's one keyboard stop, not the area around it.
+    scroll_->setFocusPolicy(Qt::NoFocus);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(true);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -835,7 +1089,7 @@ void BillEditTypeWidget::report(std::optional<qint64> tid) const
 }
 
 void BillEditTypeWidget::openBubble(const BillTypeBean &entry, const QList<BillTypeBean> &subs,
-                                    const QRectF &cellInCanvas)
+                                    const QRectF &cellInCanvas, bool byKeyboard)
 {
     hideSubOverEntry();
     if (!isVisible() || !window())
@@ -847,6 +1101,9 @@ void BillEditTypeWidget::openBubble(const BillTypeBean &entry, const QList<BillT
     bubble_ = new TypeSubBubble(host, subs, options_.selectedTid, options_.typeFontSize, anchor,
                                 options_.dialogBarrierHost,
                                 [this](std::optional<qint64> chosen) { finishBubble(chosen); });
+    bubbleByKeyboard_ = byKeyboard;
+    if (byKeyboard)
+        bubble_->takeKeyboard();
     if (watchedWindow_ != host) {
         if (watchedWindow_)
             watchedWindow_->removeEventFilter(this);
@@ -865,6 +1122,12 @@ void BillEditTypeWidget::hideSubOverEntry()
 void BillEditTypeWidget::finishBubble(std::optional<qint64> chosen)
 {
     bubble_ = nullptr;
+    // The keyboard goes back to the grid it came from.
+    if (bubbleByKeyboard_ && canvas_->isVisible()) {
+        canvas_->setFocus(Qt::OtherFocusReason);
+        canvas_->setKeyboardFocusShown(true);
+    }
+    bubbleByKeyboard_ = false;
     report(chosen ? chosen : std::optional<qint64>(bubbleCellTid_));
 }
 

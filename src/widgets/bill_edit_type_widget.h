@@ -124,7 +124,8 @@ protected:
 
 private:
     friend class TypeGridCanvas;
-    void openBubble(const BillTypeBean &entry, const QList<BillTypeBean> &subs, const QRectF &cellInCanvas);
+    void openBubble(const BillTypeBean &entry, const QList<BillTypeBean> &subs, const QRectF &cellInCanvas,
+                    bool byKeyboard = false);
     void hideSubOverEntry();
     void finishBubble(std::optional<qint64> chosen);
     void onCustomTypeTap();
@@ -136,5 +137,6 @@ private:
     TypeGridCanvas *canvas_ = nullptr;
     QPointer<TypeSubBubble> bubble_;
     qint64 bubbleCellTid_ = 0;
+    bool bubbleByKeyboard_ = false;
     QPointer<QWidget> watchedWindow_;
 };

@@ -216,6 +216,11 @@ void ZyPopupLayer::takeFocus(QWidget *widget, Qt::FocusReason reason)
 
 void ZyPopupLayer::takeFocusInside()
 {
+    // A view that took the keyboard for itself as it came up (a search
+    // field) keeps it, however the pop-up was opened.
+    const QWidget *focus = window()->focusWidget();
+    if (!isClosing_ && focus && focus != this && isAncestorOf(focus))
+        return;
     const QList<QWidget *> controls = focusableControls();
     if (openedByKeyboard_ && !controls.isEmpty())
         takeFocus(controls.first(), Qt::TabFocusReason);

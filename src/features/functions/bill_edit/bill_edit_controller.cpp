@@ -20,6 +20,7 @@
 #include "widgets/animation/shaker_box.h"
 #include "widgets/focus_node.h"
 
+#include <QApplication>
 #include <QCoro/QCoroSignal>
 #include <QTimer>
 
@@ -279,7 +280,9 @@ void BillEditController::onInit()
     }
 
     remarkFocusSubscription_ = connect(remarkFocusNode_, &FocusNode::focusChanged, this, [this](bool hasFocus) {
-        if (!hasFocus && keyboardController_.restoreFocus)
+        // The keys go back to the keypad when the remark let go of them, not
+        // when the user moved on to another control by Tab or a click.
+        if (!hasFocus && keyboardController_.restoreFocus && !QApplication::focusWidget())
             keyboardController_.restoreFocus();
     });
 }

@@ -15,8 +15,10 @@
 #include "features/functions/bill_edit/bill_amount_remark_row.h"
 #include "features/functions/bill_edit/bill_edit_controller.h"
 #include "features/functions/bill_edit/bill_edit_parts.h"
+#include "features/functions/bill_edit/bill_params_strip.h"
 #include "features/functions/bill_edit/bill_remark_match_overlay.h"
 #include "features/functions/bill_edit/bill_remark_suggestions.h"
+#include "features/functions/bill_edit/bill_transfer_view.h"
 #include "widgets/app_icons.h"
 #include "widgets/bill_edit_type_widget.h"
 #include "widgets/bill_keyboard_widget.h"
@@ -25,6 +27,7 @@
 #include "widgets/dialogs/standard_dialogs.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/focus_node.h"
+#include "widgets/focus_ring.h"
 #include "widgets/see_through_scroll.h"
 #include "widgets/zy_gesture_detector.h"
 #include "widgets/zy_icon_button.h"
@@ -228,8 +231,28 @@ BillEditPage::BillEditPage(BillEditPageArgs args, QWidget *parent)
         }
         return self->allowsClose();
     });
+    updateTabOrder();
     // 8. Once the first frame is drawn.
     QTimer::singleShot(0, this, [this] { updateRemarkExpandButton(); });
+}
+
+void BillEditPage::updateTabOrder()
+{
+    if (!keyboard_ || !closeButton_)
+        return;
+    // Title, types, then the right pane top to bottom, the keypad and the
+    // close button last; hidden parts drop out of the walk by themselves.
+    QList<QWidget *> order {kindSwitch_, typeWidgets_[0]->canvas(), typeWidgets_[1]->canvas()};
+    if (auto *transfer = qobject_cast<BillTransferView *>(typePages_->widget(2)))
+        order << transfer->outCard() << transfer->swapButton() << transfer->inCard() << transfer->feeFromCashOption()
+              << transfer->feeFromAmountOption();
+    order << tagChips() << amountRow_->expandButton() << remarkField_ << amountRow_->amountLine()
+          << amountRow_->hintPill();
+    if (paramsStrip_)
+        order << paramsStrip_->tabStops();
+    order << keyboard_ << closeButton_;
+    for (qsizetype index = 1; index < order.size(); ++index)
+        setTabOrder(order.at(index - 1), order.at(index));
 }
 
 QWidget *BillEditPage::buildTitleBar()
@@ -297,6 +320,8 @@ QWidget *BillEditPage::buildRightPane()
     tagsStrip_->setObjectName(QStringLiteral("billTagsStrip"));
     auto *strip = static_cast<QScrollArea *>(tagsStrip_);
     strip->setFrameShape(QFrame::NoFrame);
+    // The chips are the stops, not the strip around them.
+    strip->setFocusPolicy(Qt::NoFocus);
     strip->setWidgetResizable(true);
     strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -331,12 +356,20 @@ QWidget *BillEditPage::buildRightPane()
 
     QWidget *params = createBillParamsStrip(*ctl_, pane);
     params->setObjectName(params->objectName().isEmpty() ? QStringLiteral("billParamsStrip") : params->objectName());
+    paramsStrip_ = qobject_cast<BillParamsStrip *>(params);
+    if (paramsStrip_)
+        connect(paramsStrip_, &BillParamsStrip::tabStopsChanged, this, [this] { updateTabOrder(); });
     column->addWidget(params);
     column->addStretch(1);
 
     keyboardIsEdit_ = ctl_->isModify();
     keyboard_ = new BillKeyboardWidget(ctl_->keyboardController(), keyboardOptions(ctl_->isAutoMode()), pane);
     keyboard_->setObjectName(QStringLiteral("billKeyboard"));
+    // The keypad paints no mark of its own: a ring round it shows that Tab
+    // brought the computer's keys to it.
+    keyboard_->installEventFilter(this);
+    new FocusRingOverlay(keyboard_, [this] { return keyboard_ && keyboard_->hasFocus() && keypadFocusByKeyboard_; },
+                         BillKeyboardWidget::kKeyRadius);
     column->addWidget(keyboard_);
 
     rebuildTagChips();
@@ -525,6 +558,7 @@ void BillEditPage::rebuildTagChips()
     }
     chips->addStretch(1);
     tagsStrip_->setHidden(tags.isEmpty());
+    updateTabOrder();
 }
 
 void BillEditPage::onExpressChanged(const QString &express)
@@ -769,6 +803,8 @@ void BillEditPage::keyPressEvent(QKeyEvent *event)
 
 bool BillEditPage::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == keyboard_ && event->type() == QEvent::FocusIn)
+        keypadFocusByKeyboard_ = FocusRing::isKeyboardReason(static_cast<QFocusEvent *>(event)->reason());
     if (watched == remarkField_) {
         if (event->type() == QEvent::Resize)
             updateRemarkExpandButton();

@@ -16,6 +16,7 @@ class BillAmountRemarkRow;
 class BillEditController;
 class BillEditTypeWidget;
 class BillKeyboardWidget;
+class BillParamsStrip;
 struct BillKeyboardOptions;
 class BillRemarkEdit;
 class QStackedWidget;
@@ -155,6 +156,8 @@ private:
     void tabControllerListener();
     void onKeyboardVisibility(bool visible);
     void rebuildForProfile();
+    // The Tab walk through the form, set again whenever its stops change.
+    void updateTabOrder();
 
     BillEditPageArgs args_;
     BillEditController *ctl_ = nullptr;
@@ -169,6 +172,8 @@ private:
     QWidget *tagChipsBox_ = nullptr;
     BillAmountRemarkRow *amountRow_ = nullptr;
     BillKeyboardWidget *keyboard_ = nullptr;
+    BillParamsStrip *paramsStrip_ = nullptr;
+    bool keypadFocusByKeyboard_ = false;
     BillRemarkEdit *remarkField_ = nullptr;
     // What the type grids were last built for.
     QString typeWidgetsKey_;

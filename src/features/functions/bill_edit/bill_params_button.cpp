@@ -45,7 +45,10 @@ void BillEditKeyButton::keyPressEvent(QKeyEvent *event)
 
 void BillEditKeyButton::focusInEvent(QFocusEvent *event)
 {
-    focusByKeyboard_ = FocusRing::isKeyboardReason(event->reason());
+    // A pop-up handing the focus back leaves the ring as it was before the
+    // pop-up opened.
+    if (event->reason() != Qt::PopupFocusReason)
+        focusByKeyboard_ = FocusRing::isKeyboardReason(event->reason());
     QAbstractButton::focusInEvent(event);
 }
 

@@ -365,6 +365,18 @@ void BillParamsStrip::rebuildButtons(const QList<int> &rows)
         setTabOrder(previous, photo_);
     block_->updateGeometry();
     updateGeometry();
+    Q_EMIT tabStopsChanged();
+}
+
+QList<QWidget *> BillParamsStrip::tabStops() const
+{
+    QList<QWidget *> stops;
+    for (int row : rows_) {
+        if (BillParamsButton *made = buttons_.value(row))
+            stops.append(made);
+    }
+    stops.append(photo_);
+    return stops;
 }
 
 void BillParamsStrip::refreshLooks()

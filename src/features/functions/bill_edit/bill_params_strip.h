@@ -52,6 +52,8 @@ public:
     ZyArrowPopupTrigger *trigger(BillEditMenu menu) const;
     // None while the picture row is in the strip.
     QWidget *photoButton() const { return photo_; }
+    // What Tab reaches in the strip, in order: the buttons, then the photo.
+    QList<QWidget *> tabStops() const;
     PullDownMenu *bnplMenu() const;
     const std::optional<InvoiceBean> &linkedInvoice() const { return invoice_; }
 
@@ -75,6 +77,10 @@ public:
     QCoro::Task<> onBnplAction(BillParamRules::BnplAction action);
     QCoro::Task<> onInvoiceResult(std::optional<InvoiceBean> invoice);
     QCoro::Task<> chooseTime();
+
+Q_SIGNALS:
+    // The buttons were built anew: the form orders its Tab stops again.
+    void tabStopsChanged();
 
 private:
     void scheduleRebuild();

@@ -376,6 +376,8 @@ BillTransferView::BillTransferView(BillEditController &controller, QWidget *pare
     column->addStretch(1);
 
     auto *scroll = new QScrollArea;
+    // The cards are the stops, not the area that scrolls them.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

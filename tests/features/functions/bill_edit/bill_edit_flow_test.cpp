@@ -1,0 +1,555 @@
+// The bill editor as a user meets it: opened from the main window the
+// application builds, on a small database, and driven by keys and clicks
+// alone. What lands in the database is read back through the bill engine.
+#include "features/functions/bill_edit/bill_edit_page.h"
+
+#include "app/app_navigator.h"
+#include "app/app_pages.h"
+#include "app/pimo_app.h"
+#include "core/controllers/page_controller_registry.h"
+#include "core/db/app_database.h"
+#include "core/db/daos/cash_dao.h"
+#include "core/db/daos/tag_dao.h"
+#include "core/db/db.h"
+#include "core/db/sql_connection.h"
+#include "core/managers/bill_controller.h"
+#include "core/managers/cash_manager.h"
+#include "features/app_routes.h"
+#include "features/functions/bill_edit/bill_amount_remark_row.h"
+#include "features/functions/bill_edit/bill_edit_controller.h"
+#include "features/functions/bill_edit/bill_params_strip.h"
+#include "features/functions/bill_edit/bill_transfer_view.h"
+#include "features/home/home_shell_controller.h"
+#include "support/await_task.h"
+#include "support/bill_fixture.h"
+#include "support/dialog_test_window.h"
+#include "support/recording_toasts.h"
+#include "support/test_database.h"
+#include "support/test_environment.h"
+#include "widgets/bill_card/bill_card_hooks.h"
+#include "widgets/bill_edit_type_widget.h"
+#include "widgets/bill_keyboard_widget.h"
+#include "widgets/dialogs/number_dialog_widget.h"
+#include "widgets/dialogs/standard_dialog_views.h"
+#include "widgets/dialogs/zy_dialog_route.h"
+#include "widgets/sheet/cash_choose_list.h"
+#include "widgets/zy_icon_button.h"
+#include "widgets/zy_sliding_control.h"
+#include "widgets/zy_text_button.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QSet>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTextEdit>
+
+#include <memory>
+
+namespace {
+
+constexpr qint64 kFeeTid = 505;
+
+QStringList labelTexts(const QWidget *view)
+{
+    QStringList texts;
+    for (const QLabel *label : view->findChildren<QLabel *>())
+        texts.append(label->text());
+    return texts;
+}
+
+QWidget *focused()
+{
+    return QApplication::focusWidget();
+}
+
+// One key on whatever holds the keyboard, and the turn of the event loop
+// that a person's next key would wait for.
+void hit(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::keyClick(focused(), key, modifiers);
+    QApplication::processEvents();
+}
+
+void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    ASSERT_NE(focused(), nullptr) << "no control holds the keyboard";
+    hit(key, modifiers);
+}
+
+void typeKeys(const QString &keys)
+{
+    for (const QChar key : keys) {
+        ASSERT_NE(focused(), nullptr);
+        QTest::keyClick(focused(), key.toLatin1());
+        QApplication::processEvents();
+    }
+}
+
+class BillEditFlow : public FreshDatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        FreshDatabaseTest::SetUp();
+        setToastPresenter(&toasts);
+        for (const char *name : {"旅行", "出差"})
+            tags.append(DB::instance().database().dao<TagDao>().insertFn(TagBean(QString::fromUtf8(name))));
+        wallet = addAccount(QStringLiteral("Wallet"), 1);
+        bank = addAccount(QStringLiteral("Bank"), 2);
+        // As the host does before the window: other cases may have put
+        // their own row hooks and routes in the application's place.
+        registerAppRoutes();
+        app = std::make_unique<PimoApp>(AppPages::kHome);
+        app->resize(1400, 900);
+        app->show();
+        app->activateWindow();
+        QApplication::setActiveWindow(app.get());
+        ASSERT_TRUE(processEventsUntil([] {
+            const HomeShellController *shell = HomeShellController::find();
+            return shell && shell->isStarted();
+        }));
+        // The main window's start loads the accounts in the background.
+        ASSERT_TRUE(processEventsUntil([] { return CashManager::instance().cashes().size() == 2; }));
+        drainEvents();
+    }
+
+    void TearDown() override
+    {
+        app.reset();
+        AppNavigator::setGlobal(nullptr);
+        drainEvents();
+        PageControllerRegistry::instance().clear();
+        setToastPresenter(nullptr);
+        FreshDatabaseTest::TearDown();
+    }
+
+    static qint64 addAccount(const QString &name, qint64 sort)
+    {
+        CashBean cash;
+        cash.name = name;
+        cash.sort = sort;
+        return DB::instance().database().dao<CashDao>().insertCash(cash);
+    }
+
+    qint64 storeExpense(double amount, const std::optional<QString> &tags = std::nullopt) const
+    {
+        BillBean bill;
+        bill.income = 2;
+        bill.bid = 1;
+        bill.tid = 1;
+        bill.cid = wallet;
+        bill.amount = amount;
+        bill.tags = tags;
+        bill.billTime = QDateTime::currentDateTime();
+        return saveBill(bill);
+    }
+
+    static QList<qint64> storedRids()
+    {
+        QList<qint64> rids;
+        for (const SqlRow &row : DB::instance().sql().rawQuery(QStringLiteral("SELECT rid FROM bill_record ORDER BY rid")))
+            rids.append(row.at(0).integer() ? *row.at(0).integer() : -1);
+        return rids;
+    }
+
+    ZyDialogRoute *topDialog() const
+    {
+        ZyDialogHost *host = ZyDialogHost::of(app.get(), false);
+        return host ? host->top() : nullptr;
+    }
+
+    // The dialog on top once it showed a `View` and its opening motion is
+    // over.
+    template<class View> View *settledDialog() const
+    {
+        View *view = nullptr;
+        processEventsUntil([&] {
+            ZyDialogRoute *route = topDialog();
+            view = route && route->isSettled() ? qobject_cast<View *>(route->content()) : nullptr;
+            return view != nullptr;
+        });
+        return view;
+    }
+
+    // The editor once it stands with its keypad holding the keyboard.
+    BillEditPage *waitForEditor()
+    {
+        BillEditPage *page = settledDialog<BillEditPage>();
+        if (!page)
+            return nullptr;
+        awaitTask(page->ctl().settled());
+        processEventsUntil([page] { return page->keyboard()->hasFocus(); });
+        return page;
+    }
+
+    BillEditPage *openNewBill()
+    {
+        QTest::keyClick(focused() ? focused() : app.get(), Qt::Key_N, Qt::ControlModifier);
+        return waitForEditor();
+    }
+
+    // As a tap on the bill's row does.
+    BillEditPage *openStored(qint64 rid)
+    {
+        billCardHooks().openBillDetail(rid);
+        return waitForEditor();
+    }
+
+    void waitUntilEditorGone() const
+    {
+        processEventsUntil([this] {
+            return !app->findChild<BillEditPage *>()
+                   && !PageControllerRegistry::instance().isRegistered<BillEditController>();
+        });
+    }
+
+    // Tab (or Shift+Tab) until `target` holds the keyboard.
+    static bool tabTo(const QWidget *target, bool forward = true)
+    {
+        for (int step = 0; step < 60 && focused() && focused() != target; ++step)
+            hit(forward ? Qt::Key_Tab : Qt::Key_Backtab);
+        return focused() == target;
+    }
+
+    static BillParamsStrip *strip(const BillEditPage &page) { return page.findChild<BillParamsStrip *>(); }
+
+    // Empties the keypad's expression with Backspace.
+    static void clearAmount(BillEditPage &page)
+    {
+        for (int step = 0; step < 12 && !page.ctl().keyboardController().express.isEmpty(); ++step)
+            press(Qt::Key_Backspace);
+        EXPECT_EQ(page.ctl().keyboardController().express, QString());
+    }
+
+    RecordingToasts toasts;
+    QList<qint64> tags;
+    qint64 wallet = 0;
+    qint64 bank = 0;
+    std::unique_ptr<PimoApp> app;
+};
+
+TEST_F(BillEditFlow, AnExpenseIsRecordedWithTheKeyboardAlone)
+{
+    QPointer<BillEditPage> page = openNewBill();
+    ASSERT_NE(page, nullptr) << "Ctrl+N opens the editor";
+    EXPECT_TRUE(page->keyboard()->hasFocus()) << "the keypad takes the keys at once";
+
+    // The type: Tab into the grid, walk it with the arrows, Enter picks; a
+    // type with sub-types opens their bubble, where Enter picks again.
+    BillEditTypeWidget *grid = page->typeWidget(0);
+    ASSERT_TRUE(tabTo(grid->canvas()));
+    press(Qt::Key_Home);
+    press(Qt::Key_Right);
+    const BillTypeBean second = grid->fatherTypes().at(1);
+    const QList<BillTypeBean> subs = grid->sonTypes(second.tid.value_or(0));
+    press(Qt::Key_Return);
+    qint64 chosenTid = second.tid.value_or(0);
+    if (!subs.isEmpty()) {
+        ASSERT_TRUE(processEventsUntil([&] { return !grid->bubbleTids().isEmpty(); }));
+        press(Qt::Key_Home);
+        press(Qt::Key_Right);
+        press(Qt::Key_Return);
+        chosenTid = subs.value(1, subs.first()).tid.value_or(0);
+        EXPECT_TRUE(grid->bubbleTids().isEmpty());
+        EXPECT_EQ(focused(), grid->canvas()) << "the keyboard comes back to the grid";
+    }
+    ASSERT_TRUE(processEventsUntil([&] { return page->ctl().bill().get().tid == chosenTid; }));
+
+    // The account, from the strip's account row: its chooser filters by
+    // what is typed and Enter takes the match.
+    BillParamsButton *cashButton = strip(*page)->button(BillEditMenu::cash);
+    ASSERT_NE(cashButton, nullptr);
+    ASSERT_TRUE(tabTo(cashButton));
+    press(Qt::Key_Return);
+    ASSERT_TRUE(processEventsUntil([&] { return focused() && qobject_cast<QLineEdit *>(focused()); }))
+        << "the chooser's search field takes the keys";
+    typeKeys(QStringLiteral("bank"));
+    press(Qt::Key_Return);
+    ASSERT_TRUE(processEventsUntil([&] { return page->ctl().bill().get().cid == bank; }));
+    EXPECT_EQ(cashButton->label(), QStringLiteral("Bank"));
+
+    // The amount on the keypad, and Enter saves and closes.
+    ASSERT_TRUE(processEventsUntil([&] { return focused() && page->isAncestorOf(focused()); }));
+    ASSERT_TRUE(tabTo(page->keyboard()));
+    typeKeys(QStringLiteral("12.5+3"));
+    EXPECT_EQ(page->amountRow()->amountText(), QStringLiteral("15.50"));
+    press(Qt::Key_Return);
+    waitUntilEditorGone();
+    EXPECT_TRUE(page.isNull());
+
+    const QList<qint64> rids = storedRids();
+    ASSERT_EQ(rids.size(), 1);
+    const std::optional<BillBean> saved = BillController::instance().billOf(rids.first());
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->amount, std::optional<double>(15.5));
+    EXPECT_EQ(saved->income, std::optional<qint64>(2));
+    EXPECT_EQ(saved->tid, std::optional<qint64>(chosenTid));
+    EXPECT_EQ(saved->cid, std::optional<qint64>(bank));
+    EXPECT_EQ(saved->bid, std::optional<qint64>(1));
+}
+
+TEST_F(BillEditFlow, ATransferWithAFeeStoresTheTransferAndItsLinkedFeeBill)
+{
+    QPointer<BillEditPage> page = openNewBill();
+    ASSERT_NE(page, nullptr);
+
+    // The kind switch: Tab to it, Right twice to "转账".
+    ASSERT_TRUE(tabTo(page->kindSwitch()));
+    press(Qt::Key_Right);
+    press(Qt::Key_Right);
+    ASSERT_TRUE(processEventsUntil([&] {
+        return page->ctl().bill().get().income == std::optional<qint64>(3) && page->typePages()->currentIndex() == 2
+               && !page->tabController().indexIsChanging();
+    }));
+    auto *transfer = qobject_cast<BillTransferView *>(page->typePages()->currentWidget());
+    ASSERT_NE(transfer, nullptr);
+
+    // Each card opens the account chooser on Enter.
+    const auto chooseOn = [&](BillTransferCashCard *card, const QString &name) {
+        ASSERT_TRUE(tabTo(card));
+        press(Qt::Key_Return);
+        ASSERT_NE(settledDialog<CashChoosePanel>(), nullptr);
+        ASSERT_TRUE(processEventsUntil([] { return qobject_cast<QLineEdit *>(focused()) != nullptr; }));
+        typeKeys(name);
+        press(Qt::Key_Return);
+        ASSERT_TRUE(processEventsUntil([&] { return card->cash() && card->cash()->name == name; }));
+        ASSERT_NE(settledDialog<BillEditPage>(), nullptr);
+    };
+    chooseOn(transfer->outCard(), QStringLiteral("Wallet"));
+    chooseOn(transfer->inCard(), QStringLiteral("Bank"));
+
+    ASSERT_TRUE(processEventsUntil([&] { return focused() && page->isAncestorOf(focused()); }));
+    ASSERT_TRUE(tabTo(page->keyboard()));
+    typeKeys(QStringLiteral("100"));
+
+    // The fee, on the strip's fee row: its number pad takes the typed fee.
+    BillParamsButton *feeButton = strip(*page)->button(BillEditMenu::shouxufei);
+    ASSERT_NE(feeButton, nullptr) << "a transfer has the fee row";
+    ASSERT_TRUE(tabTo(feeButton));
+    press(Qt::Key_Return);
+    NumberDialogWidget *pad = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] {
+        pad = app->findChild<NumberDialogWidget *>();
+        return pad && pad->isVisible() && focused() && (focused() == pad || pad->isAncestorOf(focused()));
+    }));
+    typeKeys(QStringLiteral("2"));
+    press(Qt::Key_Return);
+    ASSERT_TRUE(processEventsUntil([&] { return page->ctl().feeAmount().get() == 2.0; }));
+    // The keyboard comes back to the fee row with its ring, as Tab left it.
+    ASSERT_TRUE(processEventsUntil([&] { return focused() == feeButton && !app->findChild<NumberDialogWidget *>(); }));
+    drainEvents();
+    const QImage returned = feeButton->grab().toImage();
+    press(Qt::Key_Tab);
+    press(Qt::Key_Backtab);
+    ASSERT_EQ(focused(), feeButton);
+    EXPECT_EQ(feeButton->grab().toImage(), returned);
+    page->keyboard()->setFocus(Qt::OtherFocusReason);
+    EXPECT_NE(feeButton->grab().toImage(), returned) << "the ring was there";
+    ASSERT_TRUE(processEventsUntil([&] { return transfer->feeRow()->isVisible(); }));
+    EXPECT_EQ(transfer->outCard()->amountText(), QStringLiteral("-102.00")) << "the fee leaves the outgoing account";
+    EXPECT_EQ(transfer->inCard()->amountText(), QStringLiteral("+100.00"));
+
+    ASSERT_TRUE(processEventsUntil([&] { return focused() && page->isAncestorOf(focused()); }));
+    ASSERT_TRUE(tabTo(page->keyboard()));
+    press(Qt::Key_Enter);
+    waitUntilEditorGone();
+
+    const QList<qint64> rids = storedRids();
+    ASSERT_EQ(rids.size(), 2) << "the transfer and its fee bill";
+    std::optional<BillBean> moved;
+    std::optional<BillBean> fee;
+    for (const qint64 rid : rids) {
+        const std::optional<BillBean> bill = BillController::instance().billOf(rid);
+        ASSERT_TRUE(bill);
+        (bill->income == std::optional<qint64>(3) ? moved : fee) = bill;
+    }
+    ASSERT_TRUE(moved);
+    ASSERT_TRUE(fee);
+    EXPECT_EQ(moved->amount, std::optional<double>(100));
+    EXPECT_EQ(moved->cid, std::optional<qint64>(wallet));
+    EXPECT_EQ(moved->toCid, std::optional<qint64>(bank));
+    EXPECT_EQ(fee->income, std::optional<qint64>(2));
+    EXPECT_EQ(fee->tid, std::optional<qint64>(kFeeTid));
+    EXPECT_EQ(fee->amount, std::optional<double>(2));
+    EXPECT_EQ(fee->cid, std::optional<qint64>(wallet));
+    EXPECT_EQ(moved->extend1, std::optional<QString>(QString::number(*fee->rid)));
+    EXPECT_EQ(fee->extend1, std::optional<QString>(QString::number(*moved->rid)));
+}
+
+TEST_F(BillEditFlow, EscapeOnAChangedStoredBillAsksAndOnlyAYesSaves)
+{
+    const qint64 rid = storeExpense(25);
+    for (const bool save : {false, true}) {
+        SCOPED_TRACE(save ? "saved" : "declined");
+        QPointer<BillEditPage> page = openStored(rid);
+        ASSERT_NE(page, nullptr);
+        clearAmount(*page);
+        typeKeys(QStringLiteral("40"));
+        press(Qt::Key_Escape);
+        auto *question = settledDialog<AlertDialogView>();
+        ASSERT_NE(question, nullptr) << "a changed stored bill asks before it closes";
+        const QStringList texts = labelTexts(question);
+        EXPECT_TRUE(texts.contains(QStringLiteral("修改"))) << texts.join(u'|').toStdString();
+        EXPECT_TRUE(texts.contains(QStringLiteral("是否保存修改的内容？"))) << texts.join(u'|').toStdString();
+        clickCentre(save ? static_cast<QWidget *>(question->okButton()) : question->cancelButton());
+        waitUntilEditorGone();
+        EXPECT_TRUE(page.isNull());
+        EXPECT_EQ(BillController::instance().billOf(rid)->amount, std::optional<double>(save ? 40 : 25));
+    }
+    EXPECT_EQ(storedRids(), QList<qint64> {rid});
+}
+
+TEST_F(BillEditFlow, TheDeleteKeyOfAStoredBillAsksAndRemovesIt)
+{
+    const qint64 kept = storeExpense(8);
+    const qint64 rid = storeExpense(25);
+    QPointer<BillEditPage> page = openStored(rid);
+    ASSERT_NE(page, nullptr);
+    ZyTextButton *deleteKey = page->keyboard()->key(u'A');
+    ASSERT_NE(deleteKey, nullptr);
+    EXPECT_TRUE(labelTexts(deleteKey).contains(QStringLiteral("删除")));
+    clickCentre(deleteKey);
+    auto *question = settledDialog<AlertDialogView>();
+    ASSERT_NE(question, nullptr);
+    const QStringList texts = labelTexts(question);
+    EXPECT_TRUE(texts.contains(QStringLiteral("删除"))) << texts.join(u'|').toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("确定要删除该账单吗？"))) << texts.join(u'|').toStdString();
+    clickCentre(question->okButton());
+    waitUntilEditorGone();
+    EXPECT_TRUE(page.isNull());
+    EXPECT_FALSE(BillController::instance().billOf(rid));
+    EXPECT_EQ(storedRids(), QList<qint64> {kept});
+}
+
+// Every control of the editor that takes the keyboard, as Tab should walk
+// it: the title's kind switch, the type grid (or the transfer cards), the
+// tag chips, the remark and the amount, the strip in its order, the keypad
+// and the close button.
+QList<QWidget *> expectedWalk(BillEditPage &page)
+{
+    QList<QWidget *> walk {page.kindSwitch()};
+    if (auto *transfer = qobject_cast<BillTransferView *>(page.typePages()->currentWidget()))
+        walk << transfer->outCard() << transfer->swapButton() << transfer->inCard();
+    else
+        walk << page.typeWidget(page.typePages()->currentIndex())->canvas();
+    walk << page.tagChips() << page.remarkField() << page.amountRow()->amountLine();
+    for (QWidget *stop : page.findChild<BillParamsStrip *>()->tabStops()) {
+        if (stop->isVisible())
+            walk << stop;
+    }
+    walk << page.keyboard() << page.closeButton();
+    return walk;
+}
+
+// What in the page would take Tab at all, in no order.
+QSet<QWidget *> tabStopsIn(BillEditPage &page)
+{
+    QSet<QWidget *> stops;
+    for (QWidget *widget : page.findChildren<QWidget *>()) {
+        if (widget->isVisible() && widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus)
+            && !widget->focusProxy())
+            stops.insert(widget);
+    }
+    return stops;
+}
+
+QList<QWidget *> walkFrom(QWidget *start, bool forward, int steps)
+{
+    QList<QWidget *> walked;
+    for (int step = 0; step < steps && focused(); ++step) {
+        hit(forward ? Qt::Key_Tab : Qt::Key_Backtab);
+        walked << focused();
+        if (focused() == start)
+            break;
+    }
+    return walked;
+}
+
+TEST_F(BillEditFlow, TabWalksEveryControlOnceInReadingOrderAndShiftTabWalksBack)
+{
+    const qint64 rid = storeExpense(25, QStringLiteral("%1,%2").arg(tags.at(0)).arg(tags.at(1)));
+    QPointer<BillEditPage> page = openStored(rid);
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->tagChips().size(), 2);
+
+    for (const int kind : {0, 2}) {
+        SCOPED_TRACE(kind == 0 ? "expense" : "transfer");
+        if (kind == 2) {
+            ASSERT_TRUE(tabTo(page->kindSwitch()));
+            press(Qt::Key_Right);
+            press(Qt::Key_Right);
+            ASSERT_TRUE(processEventsUntil([&] {
+                return page->typePages()->currentIndex() == 2 && !page->tabController().indexIsChanging();
+            }));
+            drainEvents();
+            ASSERT_TRUE(tabTo(page->keyboard()));
+        }
+        QWidget *start = page->keyboard();
+        ASSERT_EQ(focused(), start);
+        QList<QWidget *> walk = expectedWalk(*page);
+        // From the keypad: the close button, then round to the keypad.
+        QList<QWidget *> forward = walk.mid(walk.indexOf(start) + 1) + walk.mid(0, walk.indexOf(start) + 1);
+        EXPECT_EQ(walkFrom(start, true, 2 * int(walk.size())), forward);
+        const QSet<QWidget *> walkedSet(walk.begin(), walk.end());
+        EXPECT_EQ(tabStopsIn(*page), walkedSet) << "nothing else takes Tab, nothing is left out";
+
+        QList<QWidget *> backward;
+        for (qsizetype index = forward.size() - 2; index >= 0; --index)
+            backward << forward.at(index);
+        backward << start;
+        EXPECT_EQ(walkFrom(start, false, 2 * int(walk.size())), backward);
+    }
+
+    // A digit typed on the kind switch is the keypad's.
+    ASSERT_TRUE(tabTo(page->kindSwitch()));
+    clearAmount(*page);
+    typeKeys(QStringLiteral("7"));
+    EXPECT_EQ(page->ctl().keyboardController().express, QStringLiteral("7"));
+}
+
+TEST_F(BillEditFlow, TheTypeGridAndTheKeypadShowWhereTheKeyboardIs)
+{
+    QPointer<BillEditPage> page = openNewBill();
+    ASSERT_NE(page, nullptr);
+    QWidget *canvas = page->typeWidget(0)->canvas();
+    const QImage grid = canvas->grab().toImage();
+    const QImage keypad = page->keyboard()->grab().toImage();
+    // Given by the editor at its start, the keypad shows no ring.
+    ASSERT_TRUE(tabTo(canvas));
+    drainEvents();
+    EXPECT_NE(canvas->grab().toImage(), grid) << "the grid rings its marked entry";
+    const QImage ringed = canvas->grab().toImage();
+    press(Qt::Key_Right);
+    drainEvents();
+    EXPECT_NE(canvas->grab().toImage(), ringed) << "the ring follows the arrows";
+    ASSERT_TRUE(tabTo(page->keyboard()));
+    drainEvents();
+    EXPECT_EQ(canvas->grab().toImage(), grid) << "no ring without the focus";
+    EXPECT_NE(page->keyboard()->grab().toImage(), keypad) << "Tab brings a ring round the keypad";
+
+    // Down marks the entry under the marked one; Escape in its sub-type
+    // bubble keeps that entry itself.
+    BillEditTypeWidget *types = page->typeWidget(0);
+    const int columns = BillEditTypeWidget::normalColumns(canvas->width()).count;
+    ASSERT_GT(types->fatherTypes().size(), 1 + columns);
+    const BillTypeBean below = types->fatherTypes().at(1 + columns);
+    ASSERT_NE(page->ctl().bill().get().tid, below.tid);
+    ASSERT_TRUE(tabTo(canvas, false));
+    press(Qt::Key_Home);
+    press(Qt::Key_Right);
+    press(Qt::Key_Down);
+    press(Qt::Key_Space);
+    if (!types->sonTypes(below.tid.value_or(0)).isEmpty()) {
+        ASSERT_FALSE(types->bubbleTids().isEmpty());
+        press(Qt::Key_Escape);
+        EXPECT_TRUE(types->bubbleTids().isEmpty());
+    }
+    EXPECT_TRUE(processEventsUntil([&] { return page->ctl().bill().get().tid == below.tid; }));
+    EXPECT_EQ(focused(), canvas);
+    EXPECT_FALSE(page.isNull()) << "Escape closed the bubble, not the editor";
+}
+
+} // namespace
