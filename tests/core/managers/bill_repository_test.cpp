@@ -19,6 +19,8 @@
 #include <nlohmann/json.hpp>
 
 #include <QCoro/QCoroSignal>
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
 #include <QHash>
 #include <QSet>
 #include <QTimer>
@@ -104,6 +106,15 @@ protected:
         AppEventBus::instance().listen<Delivered>(&context, [&arrived](const Delivered &) { arrived = true; });
         AppEventBus::instance().post(Delivered {});
         ASSERT_TRUE(processEventsUntil([&arrived] { return arrived; }));
+        // The lists' handlers hand their lock on through zero timers, one
+        // waiter per pass: run passes until a few in a row find nothing to
+        // do, however many the handlers of this step need.
+        QAbstractEventDispatcher *dispatcher = QCoreApplication::eventDispatcher();
+        int quietPasses = 0;
+        for (int pass = 0; pass < 10000 && quietPasses < 3; ++pass) {
+            QCoreApplication::sendPostedEvents();
+            quietPasses = dispatcher->processEvents(QEventLoop::AllEvents) ? 0 : quietPasses + 1;
+        }
         drainEvents();
     }
 
