@@ -15,10 +15,6 @@
 #include "features/home/dashboard/app_home_page.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
-#include <QFileInfo>
 #include <QImage>
 
 #include <benchmark/benchmark.h>
@@ -29,26 +25,20 @@
 
 namespace {
 
-// With PIMO_KEEP_BENCH_HOME naming a folder, the seeded application folder
-// is copied there as a returning user's, to open the real window on it.
-void keepSeededHome()
+// With PIMO_KEEP_BENCH_HOME set, the benchmark's home is kept (its folder is
+// printed, see bench_main.cpp); the seeded application folder in it is marked
+// as a returning user's, to open the real window on it with XDG_DATA_HOME and
+// XDG_CACHE_HOME below that folder. Nothing is written anywhere else: a copy
+// to a folder named by the variable once landed in the working folder when
+// the variable was "1".
+void markKeptHomeAsReturningUser()
 {
-    const QString target = qEnvironmentVariable("PIMO_KEEP_BENCH_HOME");
-    if (target.isEmpty())
+    if (!qEnvironmentVariableIsSet("PIMO_KEEP_BENCH_HOME"))
         return;
     KeyValueStore::instance().open(applicationFolderPath());
     KeyValueStore::instance().write(QStringLiteral("launch_completed"), true);
     KeyValueStore::instance().save();
     DB::instance().close();
-    const QDir source(applicationFolderPath());
-    QDirIterator files(source.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        const QString file = files.next();
-        const QString copy = target + QStringLiteral("/PimoDesktop/") + source.relativeFilePath(file);
-        QDir().mkpath(QFileInfo(copy).path());
-        QFile::remove(copy);
-        QFile::copy(file, copy);
-    }
 }
 
 void BM_DashboardSwitchBook(benchmark::State &state)
@@ -89,7 +79,7 @@ void BM_DashboardSwitchBook(benchmark::State &state)
         }
     }
     TimerSource::setCurrent(nullptr);
-    keepSeededHome();
+    markKeptHomeAsReturningUser();
 }
 BENCHMARK(BM_DashboardSwitchBook)->Unit(benchmark::kMillisecond);
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the benchmarks in release mode and runs them; extra arguments go to
+# Builds the benchmarks optimised (as the application is, so the two builds
+# share their compiled objects through ccache) and runs them; extra arguments go to
 # every benchmark program (for example --benchmark_filter=Log).
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -15,7 +16,7 @@ if ! dpkg-query -W -f='${Status}' ledger 2>/dev/null | grep -q "install ok insta
   "${sudo_cmd[@]}" apt-get update
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends ledger
 fi
-cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DPIMO_BUILD_TESTS=OFF -DPIMO_BUILD_BENCH=ON
+cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPIMO_BUILD_TESTS=OFF -DPIMO_BUILD_BENCH=ON
 cmake --build build-bench
 for program in build-bench/bench/bench_*; do
   # The glob also matches the build's own folders (bench_x_autogen), which

@@ -42,7 +42,7 @@ build=build-fuzz
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DPIMO_BUILD_TESTS=OFF -DPIMO_BUILD_FUZZ=ON >/dev/null
-cmake --build "$build" --target "${targets[@]}" -- -j "${PIMO_FUZZ_BUILD_JOBS:-3}"
+cmake --build "$build" --target "${targets[@]}" -- -j "${PIMO_FUZZ_BUILD_JOBS:-$(nproc)}"
 
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_stack_use_after_return=1:abort_on_error=1}"

@@ -5,10 +5,13 @@ set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$top"
 bash scripts/install-deps.sh
-# Its own build folder: the tests' one (scripts/test.sh) is built with the
-# sanitizers, which the application runs without.
-cmake -S . -B build-app -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPIMO_SANITIZE=OFF
+# Its own build folder, optimised: the tests' one (scripts/test.sh) is a debug
+# build with the sanitizers, which the application runs without.
+source scripts/lib/build_stats.sh
+cmake -S . -B build-app -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPIMO_BUILD_TESTS=OFF -DPIMO_SANITIZE=OFF >/dev/null
+build_stats_begin build-app
 cmake --build build-app --target pimo_desktop
+build_stats_end build-app "application build"
 # The desktop entry and icon, so that the application shows in the desktop's
 # menus and its window carries the icon.
 data_home=${XDG_DATA_HOME:-$HOME/.local/share}

@@ -21,7 +21,7 @@ namespace {
 const QString kStorageFaceIdEnable = QStringLiteral("kStorageFaceIdEnable");
 const QString kStorageFaceIdFallback = QStringLiteral("kStorageFaceIdDevicePasswordFallback");
 
-KeyValueStore &store()
+KeyValueStore &lockStore()
 {
     return KeyValueStore::instance();
 }
@@ -30,11 +30,11 @@ KeyValueStore &store()
 
 AppLock::AppLock(DataCenter &center)
     : center_(center)
-    , lockCodes_(std::make_unique<AppLockCodeStore>(store()))
+    , lockCodes_(std::make_unique<AppLockCodeStore>(lockStore()))
 {
     reloadStoredState();
-    faceIdEnable_.listen(this, [](bool on) { store().write(kStorageFaceIdEnable, on); });
-    faceIdAllowDevicePassword_.listen(this, [](bool on) { store().write(kStorageFaceIdFallback, on); });
+    faceIdEnable_.listen(this, [](bool on) { lockStore().write(kStorageFaceIdEnable, on); });
+    faceIdAllowDevicePassword_.listen(this, [](bool on) { lockStore().write(kStorageFaceIdFallback, on); });
 
     UserController::instance().uidObservable().listen(this, [this](qint64 uid) {
         if (uid <= 0)
@@ -46,8 +46,8 @@ AppLock::~AppLock() = default;
 
 void AppLock::reloadStoredState()
 {
-    faceIdEnable_.set(store().readBool(kStorageFaceIdEnable));
-    const nlohmann::ordered_json fallback = store().read(kStorageFaceIdFallback);
+    faceIdEnable_.set(lockStore().readBool(kStorageFaceIdEnable));
+    const nlohmann::ordered_json fallback = lockStore().read(kStorageFaceIdFallback);
     faceIdAllowDevicePassword_.set(fallback.is_boolean() ? fallback.get<bool>() : true);
 }
 

@@ -40,6 +40,9 @@ void clearManagers()
     books.setBookListForTest({});
     books.setAllBookLayoutForTest({});
     CashManager &cashes = CashManager::instance();
+    // Its bill events would otherwise run balance passes on whichever
+    // database opens next, before anything started on it.
+    cashes.dispose();
     cashes.setCashes({});
     cashes.setCashGroups({});
     cashes.setLoans({});

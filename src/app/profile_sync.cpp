@@ -15,7 +15,7 @@ using Json = nlohmann::ordered_json;
 // The profile as the server last took it.
 const QString kStorageServerProfile = QStringLiteral("key_storage_profile");
 
-KeyValueStore &store()
+KeyValueStore &profileStore()
 {
     return KeyValueStore::instance();
 }
@@ -52,7 +52,7 @@ Json ProfileSync::profileRequestBody(const Json &base, const Json &current)
 
 QCoro::Task<bool> ProfileSync::syncProfile(bool tip)
 {
-    const Json storedBase = store().read(kStorageServerProfile);
+    const Json storedBase = profileStore().read(kStorageServerProfile);
     const Json base = storedBase.is_object() ? storedBase : Json::object();
     center_.profile().refresh();
     const Json current = center_.profile().get().toJson();

@@ -2,6 +2,7 @@
 
 #include "app/app_theme.h"
 #include "app/zy_context_extensions.h"
+#include "common/timer_source.h"
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
@@ -25,7 +26,8 @@ constexpr int kSideMargin = 16;
 constexpr int kBottomMargin = 24;
 
 // One information bar: severity mark, message, close button; it places
-// itself at the bottom centre of the host and removes itself after its time.
+// itself at the bottom centre of the host and removes itself after its time,
+// counted on the timer source in effect when it was raised.
 class InfoBar : public QWidget
 {
 public:
@@ -33,6 +35,7 @@ public:
         : QWidget(host)
         , severity_(severity)
         , iconVisible_(iconVisible)
+        , timers_(&TimerSource::current())
     {
         setObjectName(QStringLiteral("InfoBar"));
         setAttribute(Qt::WA_TranslucentBackground);
@@ -63,9 +66,9 @@ public:
         show();
         raise();
 
-        QTimer::singleShot(kFadeMs, this, [this, seconds] {
+        timers_->start(std::chrono::milliseconds(kFadeMs), this, [this, seconds] {
             animateOpacity(1, [] {});
-            QTimer::singleShot(kFadeMs + seconds * 1000, this, &InfoBar::fadeOut);
+            timers_->start(std::chrono::milliseconds(kFadeMs + seconds * 1000), this, [this] { fadeOut(); });
         });
     }
 
@@ -137,6 +140,7 @@ private:
 
     InfoBarSeverity severity_;
     bool iconVisible_;
+    TimerSource *timers_;
     bool leaving_ = false;
     QGraphicsOpacityEffect *opacity_ = nullptr;
 };

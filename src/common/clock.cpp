@@ -4,13 +4,13 @@
 
 namespace {
 
-std::mutex &sourceMutex()
+std::mutex &clockSourceMutex()
 {
     static std::mutex mutex;
     return mutex;
 }
 
-Clock::Source &source()
+Clock::Source &clockSource()
 {
     static Clock::Source current;
     return current;
@@ -22,8 +22,8 @@ QDateTime Clock::now()
 {
     Source current;
     {
-        const std::lock_guard lock(sourceMutex());
-        current = source();
+        const std::lock_guard lock(clockSourceMutex());
+        current = clockSource();
     }
     // A substituted source may hand out UTC or offset values; callers compare
     // calendar fields, so they always get local time.
@@ -37,8 +37,8 @@ qint64 Clock::nowMSecsSinceEpoch()
 
 void Clock::setSource(Source replacement)
 {
-    const std::lock_guard lock(sourceMutex());
-    source() = std::move(replacement);
+    const std::lock_guard lock(clockSourceMutex());
+    clockSource() = std::move(replacement);
 }
 
 void Clock::setFixed(const QDateTime &instant)

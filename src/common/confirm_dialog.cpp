@@ -4,7 +4,7 @@
 
 namespace {
 
-ConfirmDialogPresenter &presenter()
+ConfirmDialogPresenter &confirmPresenter()
 {
     static ConfirmDialogPresenter current;
     return current;
@@ -14,13 +14,13 @@ ConfirmDialogPresenter &presenter()
 
 void setConfirmDialogPresenter(ConfirmDialogPresenter newPresenter)
 {
-    presenter() = std::move(newPresenter);
+    confirmPresenter() = std::move(newPresenter);
 }
 
 QCoro::Task<std::optional<bool>> showConfirmDialog(QString title, QString message, QString okText, QString cancelText)
 {
     // A copy: the presenter may be replaced while the question is open.
-    if (const ConfirmDialogPresenter current = presenter())
+    if (const ConfirmDialogPresenter current = confirmPresenter())
         co_return co_await current(title, message, okText, cancelText);
     logInfo(title + QStringLiteral(": ") + message, QStringLiteral("confirm"));
     co_return std::nullopt;

@@ -1,90 +1,95 @@
 #include "common/keyed_timers.h"
 
-#include <QCoreApplication>
+#include "common/timer_source.h"
+
 #include <QHash>
-#include <QTimer>
+
+#include <memory>
 
 namespace {
 
-struct Timers
+// A wait under way: the source it runs on (the one in effect when it
+// started) and its id there.
+struct KeyedWait
 {
-    // Owned here; a timer is deleted through the event loop because it may
-    // be the one whose timeout is running.
-    QHash<QString, QTimer *> debounced;
-    QHash<QString, QTimer *> throttled;
+    TimerSource *source = nullptr;
+    TimerSource::Id id = 0;
+
+    bool operator==(const KeyedWait &other) const { return source == other.source && id == other.id; }
 };
 
-Timers &timers()
+struct KeyedWaits
 {
-    static Timers instance;
+    QHash<QString, KeyedWait> debounced;
+    QHash<QString, KeyedWait> throttled;
+};
+
+KeyedWaits &keyedWaits()
+{
+    static KeyedWaits instance;
     return instance;
 }
 
-QTimer *singleShot(std::chrono::milliseconds duration)
+void drop(QHash<QString, KeyedWait> &table, const QString &key)
 {
-    auto *timer = new QTimer(QCoreApplication::instance());
-    timer->setSingleShot(true);
-    timer->setInterval(duration);
-    return timer;
+    if (const auto found = table.find(key); found != table.end()) {
+        found->source->cancel(found->id);
+        table.erase(found);
+    }
 }
 
-void drop(QHash<QString, QTimer *> &table, const QString &key)
+// Starts `callback` after `duration` as the wait of `key` in `table`, which
+// leaves the table before the callback runs (so that the callback may start
+// the same key again).
+void startKeyedWait(QHash<QString, KeyedWait> &table, const QString &key, std::chrono::milliseconds duration,
+                    KeyedTimers::Callback callback)
 {
-    if (QTimer *timer = table.take(key)) {
-        timer->stop();
-        timer->deleteLater();
-    }
+    TimerSource &source = TimerSource::current();
+    // The id is only known once started, so the call finds its own entry
+    // through a shared slot.
+    auto own = std::make_shared<KeyedWait>();
+    own->source = &source;
+    own->id = source.start(duration, nullptr, [&table, key, own, callback = std::move(callback)] {
+        if (table.value(key) == *own)
+            table.remove(key);
+        if (callback)
+            callback();
+    });
+    table.insert(key, *own);
 }
 
 } // namespace
 
 void KeyedTimers::debounce(const QString &key, std::chrono::milliseconds duration, Callback callback)
 {
-    drop(timers().debounced, key);
-    QTimer *timer = singleShot(duration);
-    QObject::connect(timer, &QTimer::timeout, timer, [key, timer, callback = std::move(callback)] {
-        // Out of the table before the call, so the callback may debounce the
-        // same key again.
-        if (timers().debounced.value(key) == timer)
-            timers().debounced.remove(key);
-        timer->deleteLater();
-        callback();
-    });
-    timers().debounced.insert(key, timer);
-    timer->start();
+    drop(keyedWaits().debounced, key);
+    startKeyedWait(keyedWaits().debounced, key, duration, std::move(callback));
 }
 
 bool KeyedTimers::throttle(const QString &key, std::chrono::milliseconds duration, Callback callback)
 {
-    if (timers().throttled.contains(key))
+    if (keyedWaits().throttled.contains(key))
         return false;
-    QTimer *window = singleShot(duration);
-    QObject::connect(window, &QTimer::timeout, window, [key, window] {
-        if (timers().throttled.value(key) == window)
-            timers().throttled.remove(key);
-        window->deleteLater();
-    });
-    timers().throttled.insert(key, window);
-    window->start();
+    startKeyedWait(keyedWaits().throttled, key, duration, {});
     callback();
     return true;
 }
 
 void KeyedTimers::cancel(const QString &key)
 {
-    drop(timers().debounced, key);
-    drop(timers().throttled, key);
+    drop(keyedWaits().debounced, key);
+    drop(keyedWaits().throttled, key);
 }
 
 void KeyedTimers::cancelAll()
 {
-    for (const QString &key : timers().debounced.keys())
-        drop(timers().debounced, key);
-    for (const QString &key : timers().throttled.keys())
-        drop(timers().throttled, key);
+    for (const QString &key : keyedWaits().debounced.keys())
+        drop(keyedWaits().debounced, key);
+    for (const QString &key : keyedWaits().throttled.keys())
+        drop(keyedWaits().throttled, key);
 }
 
 bool KeyedTimers::isPending(const QString &key)
 {
-    return timers().debounced.contains(key);
+    return keyedWaits().debounced.contains(key);
 }

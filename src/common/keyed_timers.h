@@ -7,7 +7,8 @@
 
 // Debounce and throttle by text key, one key space for the whole process, on
 // the UI event loop: work asked for from several places under one key (the
-// account balances' "loadCashs") runs once.
+// account balances' "loadCashs") runs once. Each wait runs on the timer
+// source in effect when it started.
 class KeyedTimers
 {
 public:

@@ -11,6 +11,7 @@
 #include "widgets/emoji_painter.h"
 #include "widgets/image_loader.h"
 #include "widgets/theme_share_user_share_card.h"
+#include "widgets/paint_target.h"
 
 #include <QHash>
 #include <QPaintDevice>
@@ -139,14 +140,6 @@ void paintCategoryArt(QPainter &painter, const QRectF &box, const QString &style
     painter.setPen(ink);
     painter.drawText(square, Qt::AlignCenter, QString(QChar(glyph)));
     painter.restore();
-}
-
-qreal deviceScale(const QPainter &painter)
-{
-    const QTransform transform = painter.deviceTransform();
-    const qreal scale = std::sqrt(std::abs(transform.determinant()));
-    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    return std::max({scale, ratio, 1.0});
 }
 
 // Tints a picture in place: `modulate` multiplies every colour by the tint
@@ -310,7 +303,7 @@ void BillTypeIcon::paintIcon(QPainter &painter, const QRectF &iconBox, const Opt
     }
     // The picture and its tint meet in a layer of their own, clipped to the
     // rounded square, so the tint never spills onto what lies below.
-    const qreal scale = deviceScale(painter);
+    const qreal scale = paintDeviceScale(painter);
     QImage layer((iconBox.size() * scale).toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
     layer.setDevicePixelRatio(scale);
     layer.fill(Qt::transparent);

@@ -25,8 +25,8 @@
 
 namespace {
 
-constexpr double kRingRadius = 20;
-constexpr double kRingLineWidth = 2;
+constexpr double kCardRingRadius = 20;
+constexpr double kCardRingLineWidth = 2;
 constexpr double kChipGap = 4;
 constexpr double kChipPadding = 4;
 constexpr double kRemarkGap = 4;
@@ -35,7 +35,7 @@ constexpr double kCreditLineGap = 2;
 // The share of the details the credit card's available amount may take.
 constexpr double kAvailableShare = 0.6;
 
-double textWidth(const QFont &font, const QString &text)
+double cardTextWidth(const QFont &font, const QString &text)
 {
     return QFontMetricsF(font).horizontalAdvance(text);
 }
@@ -84,7 +84,7 @@ CashCardInList::CashCardInList(Options options, QWidget *parent)
     icon_ = new CashIcon(look, this);
     icon_->setAttribute(Qt::WA_TransparentForMouseEvents);
     if (options_.cash.isCredit) {
-        ring_ = new ProgressRing({.radius = kRingRadius, .lineWidth = kRingLineWidth}, this);
+        ring_ = new ProgressRing({.radius = kCardRingRadius, .lineWidth = kCardRingLineWidth}, this);
         ring_->setProgressColor(ringColor());
         ring_->setValue(CashDates::percentage(options_.cash));
     }
@@ -188,14 +188,14 @@ CashCardInList::Parts CashCardInList::partsFor(int width) const
 
     const QFont amount = amountFont();
     const QString amountString = amountText();
-    const double amountWidth = std::min(detailsWidth, std::ceil(textWidth(amount, amountString)) + 1);
+    const double amountWidth = std::min(detailsWidth, std::ceil(cardTextWidth(amount, amountString)) + 1);
     const double amountHeight = lineHeight(amount);
 
     // The name takes what the amount leaves; the chip follows the name.
     const double nameArea = std::max(0.0, detailsWidth - amountWidth - kAmountGap);
     const QFont chip = chipFont();
     const double chipWidth = showsNotCountedChip()
-        ? std::ceil(textWidth(chip, translate(QStringLiteral("不计入")))) + 2 * kChipPadding + 2
+        ? std::ceil(cardTextWidth(chip, translate(QStringLiteral("不计入")))) + 2 * kChipPadding + 2
         : 0;
     const double chipRoom = chipWidth > 0 ? kChipGap + chipWidth : 0;
     const QFont name = nameFont();
@@ -203,7 +203,7 @@ CashCardInList::Parts CashCardInList::partsFor(int width) const
     const double nameHeight = std::max<double>(1, parts.nameLines.size()) * lineHeight(name);
     double nameTextWidth = 0;
     for (const QString &line : parts.nameLines)
-        nameTextWidth = std::max(nameTextWidth, textWidth(name, line));
+        nameTextWidth = std::max(nameTextWidth, cardTextWidth(name, line));
     nameTextWidth = std::min(std::ceil(nameTextWidth), std::max(0.0, nameArea - chipRoom));
 
     const QFont small = smallFont();
@@ -229,7 +229,7 @@ CashCardInList::Parts CashCardInList::partsFor(int width) const
         const QString available = availableText();
         double availableWidth = 0;
         if (!available.isEmpty()) {
-            availableWidth = std::min(detailsWidth * kAvailableShare, std::ceil(textWidth(small, available)) + 1);
+            availableWidth = std::min(detailsWidth * kAvailableShare, std::ceil(cardTextWidth(small, available)) + 1);
             parts.availableLines = brokenLines(available, small, availableWidth, 2);
         }
         const double infoHeight = lineHeight(infoFont());

@@ -3,6 +3,7 @@
 #include "core/db/beans/cash_display.h"
 #include "widgets/asset_picture.h"
 #include "widgets/image_loader.h"
+#include "widgets/paint_target.h"
 
 #include <QPaintDevice>
 #include <QPainterPath>
@@ -21,14 +22,6 @@ QSizeF naturalSizeOf(const ImageSource &source)
 }
 
 // How many device pixels a point covers where `painter` draws.
-qreal deviceScale(const QPainter &painter)
-{
-    const QTransform transform = painter.deviceTransform();
-    const qreal scale = std::sqrt(std::abs(transform.determinant()));
-    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    return std::max({scale, ratio, 1.0});
-}
-
 } // namespace
 
 CashIcon::CashIcon(const CashIconOptions &options, QWidget *parent)
@@ -91,7 +84,7 @@ void CashIcon::paint(QPainter &painter, const QRectF &rect, const CashIconOption
     }
     // The tint meets the icon alone, not what lies under it: both go into a
     // layer at the device's resolution, which is then drawn in one piece.
-    const qreal scale = deviceScale(painter);
+    const qreal scale = paintDeviceScale(painter);
     QImage layer((rect.size() * scale).toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
     layer.setDevicePixelRatio(scale);
     layer.fill(Qt::transparent);

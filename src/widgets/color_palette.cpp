@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr int kGradientIndex = 2;
-
 QList<QColor> colorsOf(std::initializer_list<QRgb> values)
 {
     QList<QColor> colors;
@@ -75,7 +73,7 @@ int ColorPalette::chosenIndex()
 ColorPalette ColorPalette::getPalette(int count)
 {
     const int chosen = chosenIndex();
-    if (chosen == kGradientIndex)
+    if (chosen == ColorPalette::kGradientIndex)
         return gradientPalette(count);
     const QList<ColorPalette> &palettes = gPalettes();
     return palettes.at(positiveModulo(chosen, palettes.size()));
@@ -103,7 +101,7 @@ QColor ColorPalette::staticColorWithId(qint64 id)
     const int chosen = chosenIndex();
     // The gradient depends on how many colours are wanted; a colour that must
     // not change with the count comes from the first scheme instead.
-    const QList<QColor> &colors = chosen == kGradientIndex
+    const QList<QColor> &colors = chosen == ColorPalette::kGradientIndex
         ? palettes.first().colors
         : palettes.at(positiveModulo(chosen, palettes.size())).colors;
     return colors.at(positiveModulo(id, colors.size()));

@@ -15,6 +15,7 @@ struct ColorPalette
     // The twelve built-in schemes in their fixed order. Entry 2 only holds
     // the place of the gradient of the accent colour.
     static const QList<ColorPalette> &gPalettes();
+    static constexpr int kGradientIndex = 2;
 
     // The scheme in force for a chart of `count` colours: the gradient of
     // the accent colour when the setting is 2 (looked at before reducing it),

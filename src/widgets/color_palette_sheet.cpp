@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr int kGradientIndex = 2;
 constexpr int kStripColors = 10;
 
 void paintPaletteCard(QPainter &painter, const QRectF &cell, const ColorPalette &palette, bool selected,
@@ -72,7 +71,7 @@ void paintPaletteCard(QPainter &painter, const QRectF &cell, const ColorPalette 
 
 ColorPalette ColorPaletteSheet::cardPalette(int index)
 {
-    if (index == kGradientIndex)
+    if (index == ColorPalette::kGradientIndex)
         return ColorPalette::gradientPalette(kStripColors);
     const QList<ColorPalette> &palettes = ColorPalette::gPalettes();
     const qsizetype count = palettes.size();

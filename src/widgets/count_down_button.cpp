@@ -7,12 +7,6 @@
 
 namespace {
 
-std::optional<std::chrono::milliseconds> &tickOverride()
-{
-    static std::optional<std::chrono::milliseconds> tick;
-    return tick;
-}
-
 ZyCupertinoButton::Options countDownLook()
 {
     ZyCupertinoButton::Options look;
@@ -30,19 +24,20 @@ CountDownButton::CountDownButton(const QString &text, std::function<void()> onPr
     , text_(text)
     , onPressed_(std::move(onPressed))
     , seconds_(seconds)
+    , timers_(&TimerSource::current())
     , label_(qobject_cast<QLabel *>(child()))
 {
     label_->setAlignment(Qt::AlignCenter);
-    timer_.setSingleShot(false);
-    connect(&timer_, &QTimer::timeout, this, &CountDownButton::tick);
     refreshColors();
     startClock();
     refresh();
 }
 
-void CountDownButton::setTickOverride(std::optional<std::chrono::milliseconds> tick)
+CountDownButton::~CountDownButton()
 {
-    tickOverride() = tick;
+    // Only a count still under way has anything on the source.
+    if (tick_ != 0)
+        timers_->cancel(tick_);
 }
 
 void CountDownButton::setSeconds(int seconds)
@@ -80,23 +75,38 @@ QString CountDownButton::label() const
 
 void CountDownButton::startClock()
 {
+    timers_->cancel(tick_);
+    tick_ = 0;
     // No count: nothing to wait for, and a count that ran before has
     // nothing left to show.
-    if (seconds_ <= 0) {
-        timer_.stop();
+    if (seconds_ <= 0)
         return;
-    }
-    timer_.stop();
     elapsed_ = 0;
-    timer_.start(tickOverride().value_or(kTick));
+    nextTickMs_ = timers_->elapsedMs();
+    scheduleTick();
+}
+
+void CountDownButton::scheduleTick()
+{
+    // The steps keep to whole seconds from the start; one that came late
+    // does not push back the next, and a count held up for longer than a
+    // step goes on from the moment it could run again, one step at a time.
+    const qint64 now = timers_->elapsedMs();
+    nextTickMs_ += kTick.count();
+    if (nextTickMs_ < now)
+        nextTickMs_ = now + kTick.count();
+    tick_ = timers_->start(std::chrono::milliseconds(nextTickMs_ - now), this, [this] {
+        tick_ = 0;
+        tick();
+    });
 }
 
 void CountDownButton::tick()
 {
     ++elapsed_;
     // Once over, the count has nothing more to show.
-    if (enable())
-        timer_.stop();
+    if (!enable())
+        scheduleTick();
     refresh();
 }
 

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "common/timer_source.h"
 #include "widgets/zy_cupertino_button.h"
-
-#include <QTimer>
 
 #include <chrono>
 #include <functional>
@@ -14,7 +13,8 @@ class QLabel;
 // colour, it can hold back for a number of seconds, disabled at half strength
 // and showing the seconds left after its label ("确定 (3)"), before a click
 // runs its action. The count starts when the button is made and again when
-// its seconds change; it stops with the button.
+// its seconds change; it stops with the button. The steps run on the timer
+// source in effect when the button was made.
 class CountDownButton : public ZyCupertinoButton
 {
     Q_OBJECT
@@ -23,6 +23,7 @@ public:
     // enables the button at once.
     explicit CountDownButton(const QString &text, std::function<void()> onPressed, int seconds = 0,
                              QWidget *parent = nullptr);
+    ~CountDownButton() override;
 
     static constexpr double kDisabledFillOpacity = 0.5;
     static constexpr std::chrono::milliseconds kTick {1000};
@@ -40,12 +41,8 @@ public:
     bool enable() const;
     // The label shown now.
     QString label() const;
-    bool isCounting() const { return timer_.isActive(); }
+    bool isCounting() const { return tick_ != 0; }
     QLabel *labelView() const { return label_; }
-
-    // The length of one step, for every count started from now on; none
-    // restores the second. Tests shorten it.
-    static void setTickOverride(std::optional<std::chrono::milliseconds> tick);
 
 protected:
     QColor restForeground() const override;
@@ -54,6 +51,7 @@ protected:
 
 private:
     void startClock();
+    void scheduleTick();
     void tick();
     void refresh();
 
@@ -61,18 +59,9 @@ private:
     std::function<void()> onPressed_;
     int seconds_;
     int elapsed_ = 0;
-    QTimer timer_;
+    TimerSource *timers_;
+    TimerSource::Id tick_ = 0;
+    qint64 nextTickMs_ = 0;
     QLabel *label_;
     std::optional<QColor> shownTint_;
-};
-
-// Shortens the steps of every count-down made while it lives, so that a test
-// sees a whole count in a few milliseconds; the second comes back after it.
-class ScopedCountDownTick
-{
-public:
-    explicit ScopedCountDownTick(std::chrono::milliseconds tick) { CountDownButton::setTickOverride(tick); }
-    ~ScopedCountDownTick() { CountDownButton::setTickOverride(std::nullopt); }
-    ScopedCountDownTick(const ScopedCountDownTick &) = delete;
-    ScopedCountDownTick &operator=(const ScopedCountDownTick &) = delete;
 };

@@ -1,6 +1,7 @@
 #include "widgets/drag_anim.h"
 
 #include "common/file_logger.h"
+#include "widgets/animation/animation_controller.h"
 #include "widgets/focus_ring.h"
 
 #include <QAbstractScrollArea>
@@ -13,7 +14,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 #include <QWindow>
 
 #include <cmath>
@@ -86,14 +86,14 @@ private:
 
 bool RenderAnimManage::isTicking() const
 {
-    return controller && controller->state() == QAbstractAnimation::Running;
+    return controller && controller->isAnimating();
 }
 
 QPointF RenderAnimManage::valueNow() const
 {
     if (!tween)
         return lastOffset.value_or(QPointF());
-    const double t = controller ? controller->currentValue().toDouble() : 1.0;
+    const double t = controller ? curve.valueForProgress(controller->value()) : 1.0;
     return tween->first + (tween->second - tween->first) * t;
 }
 
@@ -107,21 +107,7 @@ DragAnimWidget::DragAnimWidget(QWidget *child, std::function<void(DragAnimStatus
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(child_);
     manage_.curve = curve;
-    manage_.controller = new QVariantAnimation(this);
-    manage_.controller->setStartValue(0.0);
-    manage_.controller->setEndValue(1.0);
-    manage_.controller->setDuration(std::max(durationMs, 1));
-    manage_.controller->setEasingCurve(curve);
-    connect(manage_.controller, &QVariantAnimation::valueChanged, this, [this] {
-        if (!DragAnimState::isScrollBusy() && manage_.tween)
-            place(manage_.valueNow());
-    });
-    connect(manage_.controller, &QVariantAnimation::finished, this, [this] {
-        if (manage_.tween)
-            place(manage_.tween->second);
-        if (onAnimationStatus_)
-            onAnimationStatus_(DragAnimStatus::completed);
-    });
+    useGlideDuration(durationMs);
     // Content that cannot take the keyboard itself is reached through its
     // frame, so that every item can be moved from the keyboard.
     if (!(child_->focusPolicy() & Qt::TabFocus) && !hasFocusableDescendant(child_)) {
@@ -129,6 +115,31 @@ DragAnimWidget::DragAnimWidget(QWidget *child, std::function<void(DragAnimStatus
         new FocusRingOverlay(
             this, [this] { return (hasFocus() && focusVisible_) || previewFocused_; }, 8);
     }
+}
+
+void DragAnimWidget::useGlideDuration(int durationMs)
+{
+    const std::chrono::milliseconds duration(std::max(durationMs, 1));
+    if (manage_.controller && manage_.controller->duration() == duration)
+        return;
+    if (manage_.controller) {
+        manage_.controller->disconnect(this);
+        manage_.controller->stop();
+        delete manage_.controller;
+    }
+    manage_.controller = new AnimationController(duration, this);
+    connect(manage_.controller, &AnimationController::valueChanged, this, [this] {
+        if (!DragAnimState::isScrollBusy() && manage_.tween)
+            place(manage_.valueNow());
+    });
+    connect(manage_.controller, &AnimationController::statusChanged, this, [this](AnimationController::Status status) {
+        if (status != AnimationController::Status::completed)
+            return;
+        if (manage_.tween)
+            place(manage_.tween->second);
+        if (onAnimationStatus_)
+            onAnimationStatus_(DragAnimStatus::completed);
+    });
 }
 
 void DragAnimWidget::place(const QPointF &offset)
@@ -169,9 +180,8 @@ void DragAnimWidget::setStart(const QPointF &from, const QPointF &to)
 
 void DragAnimWidget::restartGlide()
 {
-    manage_.controller->stop();
-    manage_.controller->setDuration(std::max(DragAnimState::timings().glideMs, 1));
-    manage_.controller->start();
+    useGlideDuration(DragAnimState::timings().glideMs);
+    manage_.controller->forward(0.0);
     if (onAnimationStatus_)
         onAnimationStatus_(DragAnimStatus::forward);
 }
@@ -265,67 +275,21 @@ bool DragAnimSlot::event(QEvent *event)
 
 DragAnimState::DragAnimState(QWidget *parent)
     : QWidget(parent)
-    , scrollStep_(new QVariantAnimation(this))
+    , timers_(&TimerSource::current())
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    longPressTimer_.setSingleShot(true);
-    moveTimer_.setSingleShot(true);
     syncTimer_.setSingleShot(true);
     syncTimer_.setInterval(0);
-    connect(&longPressTimer_, &QTimer::timeout, this, [this] { beginDrag(); });
     connect(&syncTimer_, &QTimer::timeout, this, [this] { syncFrames(); });
-    connect(&moveTimer_, &QTimer::timeout, this, [this] {
-        const QPointer<DragAnimSlot> dragged = pendingDragged_;
-        const QPointer<DragAnimSlot> target = pendingTarget_;
-        if (isScrollBusy() || !dragged || !target)
-            return;
-        const int from = int(slots_.indexOf(dragged));
-        const int at = int(slots_.indexOf(target));
-        if (from < 0 || at < 0)
-            return;
-        // Forward the item lands just after the target, backward just before.
-        moveItem(from, from < at ? at + 1 : at);
-    });
-    scrollStep_->setEasingCurve(QEasingCurve::Linear);
-    connect(scrollStep_, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
-        if (QAbstractScrollArea *area = scrollArea())
-            area->verticalScrollBar()->setValue(int(std::lround(value.toDouble())));
-    });
-    connect(&scrollTimer_, &QTimer::timeout, this, [this] {
-        QAbstractScrollArea *area = scrollArea();
-        if (!area || !scrolling_) {
-            endAnimation();
-            return;
-        }
-        QScrollBar *bar = area->verticalScrollBar();
-        const auto [step, isNext] = *scrolling_;
-        if ((isNext && bar->value() >= bar->maximum()) || (!isNext && bar->value() <= bar->minimum())) {
-            endAnimation();
-            return;
-        }
-        moveTimer_.stop();
-        // A step still under way counts as done, so that the steps add up.
-        const double from = scrollStep_->state() == QAbstractAnimation::Running ? scrollStep_->endValue().toDouble()
-                                                                                : double(bar->value());
-        const double to = std::clamp(from + (isNext ? step : -step), double(bar->minimum()), double(bar->maximum()));
-        scrollStep_->stop();
-        if (timings().scrollStepMs <= 0) {
-            bar->setValue(int(std::lround(to)));
-            return;
-        }
-        scrollStep_->setDuration(timings().scrollStepMs);
-        scrollStep_->setStartValue(double(bar->value()));
-        scrollStep_->setEndValue(to);
-        scrollStep_->start();
-    });
     qApp->installEventFilter(this);
 }
 
 DragAnimState::~DragAnimState()
 {
     qApp->removeEventFilter(this);
-    moveTimer_.stop();
+    cancelPress();
+    cancelMove();
     endAnimation();
     if (overridesCursor_)
         QApplication::restoreOverrideCursor();
@@ -419,7 +383,7 @@ void DragAnimState::forget(DragAnimSlot *slot)
     if (slot == pressed_)
         cancelPress();
     if (slot == pendingDragged_ || slot == pendingTarget_)
-        moveTimer_.stop();
+        cancelMove();
     slots_.removeAll(slot);
 }
 
@@ -523,7 +487,11 @@ bool DragAnimState::eventFilter(QObject *watched, QEvent *event)
             pressReceiver_ = qobject_cast<QWidget *>(watched);
             pressGlobal_ = global;
             grabOffset_ = global - slot->frame()->mapToGlobal(QPoint());
-            longPressTimer_.start(timings().longPressMs);
+            timers_->cancel(pendingLongPress_);
+            pendingLongPress_ = timers_->start(std::chrono::milliseconds(timings().longPressMs), this, [this] {
+                pendingLongPress_ = 0;
+                beginDrag();
+            });
         }
         break;
     case QEvent::MouseMove:
@@ -597,7 +565,8 @@ void DragAnimState::moveBy(DragAnimSlot *slot, int delta)
 
 void DragAnimState::cancelPress()
 {
-    longPressTimer_.stop();
+    timers_->cancel(pendingLongPress_);
+    pendingLongPress_ = 0;
     pressed_.clear();
     pressReceiver_.clear();
 }
@@ -681,10 +650,28 @@ void DragAnimState::setWillAccept(DragAnimSlot *dragged, DragAnimSlot *target)
 {
     if (!dragged || !target || dragged == target)
         return;
-    moveTimer_.stop();
+    cancelMove();
     pendingDragged_ = dragged;
     pendingTarget_ = target;
-    moveTimer_.start(timings().moveDelayMs);
+    pendingMove_ = timers_->start(std::chrono::milliseconds(timings().moveDelayMs), this, [this] {
+        pendingMove_ = 0;
+        const QPointer<DragAnimSlot> moving = pendingDragged_;
+        const QPointer<DragAnimSlot> over = pendingTarget_;
+        if (isScrollBusy() || !moving || !over)
+            return;
+        const int from = int(slots_.indexOf(moving));
+        const int at = int(slots_.indexOf(over));
+        if (from < 0 || at < 0)
+            return;
+        // Forward the item lands just after the target, backward just before.
+        moveItem(from, from < at ? at + 1 : at);
+    });
+}
+
+void DragAnimState::cancelMove()
+{
+    timers_->cancel(pendingMove_);
+    pendingMove_ = 0;
 }
 
 void DragAnimState::setDragStart(bool isDragStart)
@@ -693,7 +680,7 @@ void DragAnimState::setDragStart(bool isDragStart)
         return;
     isDragStart_ = isDragStart;
     if (isDragStart)
-        moveTimer_.stop();
+        cancelMove();
     else
         dragged_.clear();
     for (DragAnimSlot *slot : std::as_const(slots_)) {
@@ -729,7 +716,7 @@ void DragAnimState::animateTo(double step, bool isNext)
     // Every pointer movement asks again: a scroll already running this way
     // goes on instead of starting over, so that a pointer moving inside the
     // edge band still scrolls.
-    if (scrollTimer_.isActive() && scrolling_ && scrolling_->first == step && scrolling_->second == isNext)
+    if (scrollTick_ != 0 && scrolling_ && scrolling_->first == step && scrolling_->second == isNext)
         return;
     endAnimation();
     QAbstractScrollArea *area = scrollArea();
@@ -740,13 +727,63 @@ void DragAnimState::animateTo(double step, bool isNext)
         return;
     setScrollBusy(true);
     scrolling_ = std::make_pair(step, isNext);
-    scrollTimer_.start(std::max(timings().scrollTickMs, 1));
+    scheduleScrollTick();
+}
+
+void DragAnimState::scheduleScrollTick()
+{
+    scrollTick_ = timers_->start(std::chrono::milliseconds(std::max(timings().scrollTickMs, 1)), this, [this] {
+        // The next tick is due one interval after this one whatever the step
+        // does; a step that ends the scrolling takes it back.
+        scheduleScrollTick();
+        scrollOneStep();
+    });
+}
+
+void DragAnimState::scrollOneStep()
+{
+    QAbstractScrollArea *area = scrollArea();
+    if (!area || !scrolling_) {
+        endAnimation();
+        return;
+    }
+    QScrollBar *bar = area->verticalScrollBar();
+    const auto [step, isNext] = *scrolling_;
+    if ((isNext && bar->value() >= bar->maximum()) || (!isNext && bar->value() <= bar->minimum())) {
+        endAnimation();
+        return;
+    }
+    cancelMove();
+    // A step still under way counts as done, so that the steps add up.
+    const double from = scrollStep_ && scrollStep_->isAnimating() ? scrollStepTo_ : double(bar->value());
+    const double to = std::clamp(from + (isNext ? step : -step), double(bar->minimum()), double(bar->maximum()));
+    if (scrollStep_)
+        scrollStep_->stop();
+    if (timings().scrollStepMs <= 0) {
+        bar->setValue(int(std::lround(to)));
+        return;
+    }
+    const std::chrono::milliseconds stepLength(timings().scrollStepMs);
+    if (!scrollStep_ || scrollStep_->duration() != stepLength) {
+        delete scrollStep_;
+        scrollStep_ = new AnimationController(stepLength, this);
+        connect(scrollStep_, &AnimationController::valueChanged, this, [this](double value) {
+            if (QAbstractScrollArea *scrolled = scrollArea()) {
+                const double at = scrollStepFrom_ + (scrollStepTo_ - scrollStepFrom_) * value;
+                scrolled->verticalScrollBar()->setValue(int(std::lround(at)));
+            }
+        });
+    }
+    scrollStepFrom_ = double(bar->value());
+    scrollStepTo_ = to;
+    scrollStep_->forward(0.0);
 }
 
 void DragAnimState::endAnimation()
 {
     setScrollBusy(false);
-    scrollTimer_.stop();
+    timers_->cancel(scrollTick_);
+    scrollTick_ = 0;
     scrolling_.reset();
 }
 
@@ -764,12 +801,11 @@ QWidget *DragAnimState::snapshotOf(QWidget *content)
 DragAnimNotification::DragAnimNotification(QAbstractScrollArea *child, QWidget *parent)
     : QWidget(parent)
     , child_(child)
+    , timers_(&TimerSource::current())
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(child_);
-    timer_.setSingleShot(true);
-    connect(&timer_, &QTimer::timeout, this, [] { DragAnimState::setScrollBusy(false); });
     for (QScrollBar *bar : {child_->verticalScrollBar(), child_->horizontalScrollBar()}) {
         connect(bar, &QScrollBar::valueChanged, this, [this, bar] {
             scrollStarted();
@@ -783,17 +819,22 @@ DragAnimNotification::DragAnimNotification(QAbstractScrollArea *child, QWidget *
 
 DragAnimNotification::~DragAnimNotification()
 {
-    timer_.stop();
+    timers_->cancel(pendingSettle_);
 }
 
 void DragAnimNotification::scrollStarted()
 {
-    timer_.stop();
+    timers_->cancel(pendingSettle_);
+    pendingSettle_ = 0;
     DragAnimState::setScrollBusy(true);
 }
 
 void DragAnimNotification::setScroll()
 {
-    timer_.stop();
-    timer_.start(std::max(DragAnimState::timings().scrollSettleMs, 0));
+    timers_->cancel(pendingSettle_);
+    const std::chrono::milliseconds settle(std::max(DragAnimState::timings().scrollSettleMs, 0));
+    pendingSettle_ = timers_->start(settle, this, [this] {
+        pendingSettle_ = 0;
+        DragAnimState::setScrollBusy(false);
+    });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/observable.h"
+#include "common/timer_source.h"
 #include "widgets/dialogs/reorder_dialog.h"
 
 #include <QEasingCurve>
@@ -14,15 +15,16 @@
 #include <optional>
 #include <utility>
 
+class AnimationController;
 class QAbstractScrollArea;
 class QGraphicsOpacityEffect;
-class QVariantAnimation;
 
 // Where a glide stands, as its listeners are told.
 enum class DragAnimStatus { dismissed, forward, completed };
 
 // The waits of the reordering grid, in milliseconds. The defaults are what
-// users get; tests shorten them.
+// users get. The waits and the glides run on the timer source in effect
+// when they were made, so that tests step them by hand.
 struct DragAnimTimings
 {
     // How long an item is held before it lifts.
@@ -45,7 +47,7 @@ struct DragAnimTimings
 // `lastOffset` is where the item was painted last, in the grid's coordinates.
 struct RenderAnimManage
 {
-    QVariantAnimation *controller = nullptr;
+    AnimationController *controller = nullptr;
     QEasingCurve curve;
     std::optional<std::pair<QPointF, QPointF>> tween;
     std::optional<QPointF> lastOffset;
@@ -88,6 +90,9 @@ protected:
 
 private:
     void place(const QPointF &offset);
+    // A driver for glides of `durationMs`, made anew only when the length
+    // changed.
+    void useGlideDuration(int durationMs);
 
     QWidget *child_;
     std::function<void(DragAnimStatus)> onAnimationStatus_;
@@ -157,8 +162,8 @@ public:
     bool isDragStart() const { return isDragStart_; }
     DragAnimSlot *draggedSlot() const { return dragged_; }
     const QList<DragAnimSlot *> &itemSlots() const { return slots_; }
-    bool isMovePending() const { return moveTimer_.isActive(); }
-    bool isAutoScrolling() const { return scrollTimer_.isActive(); }
+    bool isMovePending() const { return pendingMove_ != 0; }
+    bool isAutoScrolling() const { return scrollTick_ != 0; }
     DragAnimStatus lastAnimationStatus() const { return lastAnimationStatus_; }
     // The drag image while a drag is under way.
     QWidget *feedback() const { return feedback_; }
@@ -212,6 +217,9 @@ private:
     void moveDrag(const QPoint &globalPosition);
     void finishDrag(bool completed);
     void cancelPress();
+    void cancelMove();
+    void scheduleScrollTick();
+    void scrollOneStep();
     void scheduleSync();
     void syncFrames();
     bool handleKey(QObject *watched, QKeyEvent *event);
@@ -229,11 +237,16 @@ private:
     QPointer<DragAnimSlot> pendingDragged_;
     QPointer<DragAnimSlot> pendingTarget_;
     QPointer<QWidget> feedback_;
-    QTimer longPressTimer_;
-    QTimer moveTimer_;
-    QTimer scrollTimer_;
+    TimerSource *timers_;
+    TimerSource::Id pendingLongPress_ = 0;
+    TimerSource::Id pendingMove_ = 0;
+    TimerSource::Id scrollTick_ = 0;
+    // Follows the layout once the current event is done: no wait of its own,
+    // so it stays with the event loop.
     QTimer syncTimer_;
-    QVariantAnimation *scrollStep_;
+    AnimationController *scrollStep_ = nullptr;
+    double scrollStepFrom_ = 0;
+    double scrollStepTo_ = 0;
     std::optional<std::pair<double, bool>> scrolling_;
     DragAnimStatus lastAnimationStatus_ = DragAnimStatus::completed;
     bool cancellingPress_ = false;
@@ -387,5 +400,6 @@ private:
     void scrollStarted();
 
     QAbstractScrollArea *child_;
-    QTimer timer_;
+    TimerSource *timers_;
+    TimerSource::Id pendingSettle_ = 0;
 };

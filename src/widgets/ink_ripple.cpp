@@ -16,6 +16,8 @@ namespace {
 constexpr int kSpreadMs = 300;
 constexpr int kFadeMs = 200;
 constexpr int kHighlightMs = 150;
+// One frame at 60 Hz; frames run only while something animates.
+constexpr std::chrono::milliseconds kInkFrame {16};
 
 double farthestCornerDistance(const QRectF &rect, const QPointF &from)
 {
@@ -36,10 +38,8 @@ QColor withOpacity(QColor color, double opacity)
 InkRipple::InkRipple(QWidget *host)
     : QObject(host)
     , host_(host)
+    , timers_(&TimerSource::current())
 {
-    // One frame at 60 Hz; the timer runs only while something animates.
-    timer_.setInterval(16);
-    connect(&timer_, &QTimer::timeout, this, &InkRipple::tick);
 }
 
 InkRipple::Colors InkRipple::standardColors(const QWidget *place)
@@ -65,9 +65,9 @@ void InkRipple::press(const QPointF &position)
     origin_ = position;
     pressed_ = true;
     splashing_ = true;
-    sincePress_.start();
-    sinceRelease_.invalidate();
-    timer_.start();
+    pressedAtMs_ = timers_->elapsedMs();
+    releasedAtMs_.reset();
+    startFrames();
     host_->update();
 }
 
@@ -76,8 +76,8 @@ void InkRipple::release()
     if (!pressed_)
         return;
     pressed_ = false;
-    sinceRelease_.start();
-    timer_.start();
+    releasedAtMs_ = timers_->elapsedMs();
+    startFrames();
     host_->update();
 }
 
@@ -104,7 +104,8 @@ void InkRipple::setFocused(bool focused)
 
 void InkRipple::showPressedForPreview(const QPointF &position)
 {
-    timer_.stop();
+    timers_->cancel(frame_);
+    frame_ = 0;
     origin_ = position;
     pressed_ = true;
     splashing_ = true;
@@ -112,23 +113,37 @@ void InkRipple::showPressedForPreview(const QPointF &position)
     host_->update();
 }
 
+void InkRipple::startFrames()
+{
+    // The next frame comes a whole frame after the latest change.
+    timers_->cancel(frame_);
+    frame_ = timers_->start(kInkFrame, this, [this] {
+        frame_ = 0;
+        tick();
+    });
+}
+
 void InkRipple::tick()
 {
-    const bool spreading = sincePress_.isValid() && sincePress_.elapsed() < kSpreadMs;
-    const bool fading = !pressed_ && sinceRelease_.isValid() && sinceRelease_.elapsed() < kSpreadMs + kFadeMs;
-    if (!spreading && !fading) {
-        timer_.stop();
-        if (!pressed_)
-            splashing_ = false;
-    }
+    const bool spreading = pressedAtMs_ && msSince(pressedAtMs_) < kSpreadMs;
+    const bool fading = !pressed_ && releasedAtMs_ && msSince(releasedAtMs_) < kSpreadMs + kFadeMs;
+    if (spreading || fading)
+        startFrames();
+    else if (!pressed_)
+        splashing_ = false;
     host_->update();
+}
+
+qint64 InkRipple::msSince(const std::optional<qint64> &moment) const
+{
+    return moment ? timers_->elapsedMs() - *moment : 0;
 }
 
 double InkRipple::splashRadiusNow() const
 {
     const double full = farthestCornerDistance(QRectF(host_->rect()), origin_);
     const double progress
-        = frozenProgress_ >= 0 ? frozenProgress_ : std::min(1.0, double(sincePress_.elapsed()) / kSpreadMs);
+        = frozenProgress_ >= 0 ? frozenProgress_ : std::min(1.0, double(msSince(pressedAtMs_)) / kSpreadMs);
     // The splash starts at a small dot, not at nothing, so a quick tap shows.
     const double eased = QEasingCurve(QEasingCurve::OutCubic).valueForProgress(progress);
     return full * (0.1 + 0.9 * eased);
@@ -138,11 +153,12 @@ double InkRipple::splashOpacityNow() const
 {
     if (!splashing_)
         return 0;
-    if (pressed_ || !sinceRelease_.isValid())
+    if (pressed_ || !releasedAtMs_)
         return 1;
     // The splash fades once it has spread, and never before the release.
-    const qint64 spreadLeft = std::max<qint64>(0, kSpreadMs - sincePress_.elapsed());
-    const qint64 fadingFor = sinceRelease_.elapsed() - std::min<qint64>(spreadLeft, sinceRelease_.elapsed());
+    const qint64 spreadLeft = std::max<qint64>(0, kSpreadMs - msSince(pressedAtMs_));
+    const qint64 sinceRelease = msSince(releasedAtMs_);
+    const qint64 fadingFor = sinceRelease - std::min<qint64>(spreadLeft, sinceRelease);
     return std::max(0.0, 1.0 - double(fadingFor) / kFadeMs);
 }
 
@@ -151,10 +167,10 @@ double InkRipple::highlightOpacityNow() const
     if (frozenProgress_ >= 0)
         return 1;
     if (pressed_)
-        return std::min(1.0, double(sincePress_.elapsed()) / kHighlightMs);
-    if (!sinceRelease_.isValid())
+        return std::min(1.0, double(msSince(pressedAtMs_)) / kHighlightMs);
+    if (!releasedAtMs_)
         return 0;
-    return std::max(0.0, 1.0 - double(sinceRelease_.elapsed()) / kHighlightMs);
+    return std::max(0.0, 1.0 - double(msSince(releasedAtMs_)) / kHighlightMs);
 }
 
 void InkRipple::paint(QPainter &painter, const QPainterPath &clip, const Colors &colors) const

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "common/timer_source.h"
+
 #include <QColor>
-#include <QElapsedTimer>
 #include <QObject>
 #include <QPointF>
-#include <QTimer>
+
+#include <optional>
 
 class QPainter;
 class QPainterPath;
@@ -13,7 +15,8 @@ class QWidget;
 // The ink of a tappable surface: a splash that spreads from the pressed
 // point until it covers the surface and then fades, a highlight while the
 // surface is held down, and the lighter hover and focus washes. The owner
-// feeds it its pointer events and paints it inside its own clip shape.
+// feeds it its pointer events and paints it inside its own clip shape. Its
+// time is that of the timer source in effect when it was made.
 class InkRipple : public QObject
 {
     Q_OBJECT
@@ -45,7 +48,7 @@ public:
     bool isPressed() const { return pressed_; }
     bool isHovered() const { return hovered_; }
     bool isFocused() const { return focused_; }
-    bool isAnimating() const { return timer_.isActive(); }
+    bool isAnimating() const { return frame_ != 0; }
 
     // Pictures of the gallery: the surface held down with its splash spread
     // halfway from `position`, without animating.
@@ -54,15 +57,18 @@ public:
     void paint(QPainter &painter, const QPainterPath &clip, const Colors &colors) const;
 
 private:
+    void startFrames();
     void tick();
+    qint64 msSince(const std::optional<qint64> &moment) const;
     double splashRadiusNow() const;
     double splashOpacityNow() const;
     double highlightOpacityNow() const;
 
     QWidget *host_;
-    QTimer timer_;
-    QElapsedTimer sincePress_;
-    QElapsedTimer sinceRelease_;
+    TimerSource *timers_;
+    TimerSource::Id frame_ = 0;
+    std::optional<qint64> pressedAtMs_;
+    std::optional<qint64> releasedAtMs_;
     QPointF origin_;
     bool pressed_ = false;
     bool splashing_ = false;

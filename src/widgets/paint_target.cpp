@@ -17,3 +17,11 @@ double paintTargetPixelRatio(const QPainter &painter)
     const double scale = std::sqrt(std::abs(transform.m11() * transform.m22() - transform.m12() * transform.m21()));
     return std::max(1.0, deviceRatio * (scale > 0 ? scale : 1.0));
 }
+
+double paintDeviceScale(const QPainter &painter)
+{
+    const QTransform transform = painter.deviceTransform();
+    const double scale = std::sqrt(std::abs(transform.determinant()));
+    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    return std::max({scale, ratio, 1.0});
+}

@@ -26,7 +26,7 @@
 namespace {
 
 // The large and the medium title styles of the dialogs' texts.
-constexpr int kTitleSize = 20;
+constexpr int kPinTitleSize = 20;
 constexpr int kContentSize = 16;
 constexpr int kTitleBarHeight = 56;
 
@@ -90,7 +90,7 @@ PinCodeConfirmDialog::PinCodeConfirmDialog(const QString &title, const QString &
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    QLabel *heading = textLabel(title, kTitleSize, QFont::Medium, text87, Qt::AlignLeft | Qt::AlignVCenter);
+    QLabel *heading = textLabel(title, kPinTitleSize, QFont::Medium, text87, Qt::AlignLeft | Qt::AlignVCenter);
     heading->setObjectName(QStringLiteral("DialogTitle"));
     heading->setWordWrap(false);
     heading->setMinimumHeight(kTitleBarHeight);

@@ -2,6 +2,7 @@
 
 #include "app/app_theme.h"
 #include "app/zy_context_extensions.h"
+#include "widgets/animation/animation_controller.h"
 #include "widgets/auto_size_label.h"
 #include "widgets/focus_ring.h"
 #include "widgets/place_theme.h"
@@ -15,13 +16,12 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QVariantAnimation>
 
 #include <cmath>
 
 namespace {
 
-constexpr double kRadius = 6;
+constexpr double kSlidingRadius = 6;
 constexpr double kInnerSpace = 2;
 constexpr int kSlideMs = 200;
 constexpr int kLabelSize = 14;
@@ -30,10 +30,13 @@ constexpr int kSmallestLabelSize = 8;
 constexpr int kSelectedWeight = 600;
 constexpr int kOtherWeight = 400;
 
-QEasingCurve easeInOut()
+const QEasingCurve &slideEaseInOut()
 {
-    QEasingCurve curve(QEasingCurve::BezierSpline);
-    curve.addCubicBezierSegment(QPointF(0.42, 0), QPointF(0.58, 1), QPointF(1, 1));
+    static const QEasingCurve curve = [] {
+        QEasingCurve bezier(QEasingCurve::BezierSpline);
+        bezier.addCubicBezierSegment(QPointF(0.42, 0), QPointF(0.58, 1), QPointF(1, 1));
+        return bezier;
+    }();
     return curve;
 }
 
@@ -46,16 +49,16 @@ ZySlidingControl::ZySlidingControl(const QVariant &value, std::function<void(con
     , onValueChanged_(std::move(onValueChanged))
     , items_(items)
     , options_(options)
-    , slide_(new QVariantAnimation(this))
+    , slide_(new AnimationController(std::chrono::milliseconds(kSlideMs), this))
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setMouseTracking(true);
-    slide_->setDuration(kSlideMs);
-    slide_->setEasingCurve(easeInOut());
-    connect(slide_, &QVariantAnimation::valueChanged, this, [this](const QVariant &position) {
-        thumbPosition_ = position.toDouble();
+    connect(slide_, &AnimationController::valueChanged, this, [this](double progress) {
+        // The end of the slide lands exactly on the segment.
+        const double eased = progress >= 1 ? 1.0 : slideEaseInOut().valueForProgress(progress);
+        thumbPosition_ = slideFrom_ + (slideTo_ - slideFrom_) * eased;
         update();
     });
     thumbPosition_ = indexOf(value_);
@@ -71,9 +74,9 @@ void ZySlidingControl::setValue(const QVariant &value)
     if (target < 0 || thumbPosition_ < 0 || !isVisible()) {
         thumbPosition_ = target;
     } else {
-        slide_->setStartValue(thumbPosition_);
-        slide_->setEndValue(double(target));
-        slide_->start();
+        slideFrom_ = thumbPosition_;
+        slideTo_ = double(target);
+        slide_->forward(0.0);
     }
     update();
 }
@@ -188,22 +191,22 @@ void ZySlidingControl::paintEvent(QPaintEvent *)
 
     painter.setPen(Qt::NoPen);
     painter.setBrush(track);
-    painter.drawRoundedRect(whole, kRadius, kRadius);
+    painter.drawRoundedRect(whole, kSlidingRadius, kSlidingRadius);
 
     const int selected = indexOf(value_);
     if (hovered_ >= 0 && hovered_ != selected && hovered_ < items_.size()) {
         QColor wash = theme.card;
         wash.setAlphaF(0.5f);
         painter.setBrush(wash);
-        painter.drawRoundedRect(segmentRect(hovered_), kRadius, kRadius);
+        painter.drawRoundedRect(segmentRect(hovered_), kSlidingRadius, kSlidingRadius);
     }
     if (thumbPosition_ >= 0) {
         const QRectF thumb = segmentRect(thumbPosition_);
         // The platform's thumb lifts off the track on a faint shadow.
         if (!dark)
-            paintSoftShadow(painter, thumb, kRadius, QColor(0, 0, 0, 0x1F), QPointF(0, 2), 3);
+            paintSoftShadow(painter, thumb, kSlidingRadius, QColor(0, 0, 0, 0x1F), QPointF(0, 2), 3);
         painter.setBrush(theme.card);
-        painter.drawRoundedRect(thumb, kRadius, kRadius);
+        painter.drawRoundedRect(thumb, kSlidingRadius, kSlidingRadius);
     }
 
     for (int index = 0; index < items_.size(); ++index) {
@@ -222,7 +225,7 @@ void ZySlidingControl::paintEvent(QPaintEvent *)
 
     if ((keyboardFocus_ && hasFocus()) || previewFocus_) {
         QPainterPath ring;
-        ring.addRoundedRect(whole.adjusted(1, 1, -1, -1), kRadius - 1, kRadius - 1);
+        ring.addRoundedRect(whole.adjusted(1, 1, -1, -1), kSlidingRadius - 1, kSlidingRadius - 1);
         FocusRing::paint(painter, ring, this);
     }
 }

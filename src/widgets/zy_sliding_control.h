@@ -9,7 +9,7 @@
 #include <optional>
 #include <utility>
 
-class QVariantAnimation;
+class AnimationController;
 
 // The sizes of a sliding control.
 struct ZySlidingControlOptions
@@ -100,7 +100,10 @@ private:
     std::function<void(const QVariant &)> onValueChanged_;
     QList<Segment> items_;
     Options options_;
-    QVariantAnimation *slide_;
+    // On the timer source in effect when the control was made.
+    AnimationController *slide_;
+    double slideFrom_ = 0;
+    double slideTo_ = 0;
     double thumbPosition_ = -1;
     int hovered_ = -1;
     int pressed_ = -1;

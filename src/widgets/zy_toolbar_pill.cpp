@@ -9,11 +9,11 @@
 
 namespace {
 
-constexpr double kRadius = 22;
+constexpr double kPillRadius = 22;
 
 QPainterPath pillPath(const QRectF &rect)
 {
-    const double radius = std::min({kRadius, rect.width() / 2, rect.height() / 2});
+    const double radius = std::min({kPillRadius, rect.width() / 2, rect.height() / 2});
     QPainterPath pill;
     pill.addRoundedRect(rect, radius, radius);
     return pill;
@@ -31,7 +31,7 @@ ZyToolbarPill::ZyToolbarPill(QWidget *child, std::function<void()> onTap, const 
     if (child)
         inner->addWidget(child);
     tapArea_ = new ZyGestureDetector(content, std::move(onTap), HitTestBehavior::opaque);
-    tapArea_->setFocusRingRadius(kRadius);
+    tapArea_->setFocusRingRadius(kPillRadius);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(BoxShadows::room(shadow()));
     outer->setSpacing(0);

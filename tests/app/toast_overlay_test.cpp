@@ -1,8 +1,9 @@
 #include "app/toast_overlay.h"
 
+#include "support/manual_timer_source.h"
 #include "support/test_environment.h"
 
-#include <QElapsedTimer>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -37,6 +38,17 @@ protected:
         return texts;
     }
 
+    // Every bar has faded in fully and none has begun to leave.
+    bool barsAtRest() const
+    {
+        for (auto *bar : window_.findChildren<QWidget *>(QStringLiteral("InfoBar"))) {
+            const auto *opacity = qobject_cast<QGraphicsOpacityEffect *>(bar->graphicsEffect());
+            if (!opacity || opacity->opacity() != 1.0)
+                return false;
+        }
+        return true;
+    }
+
     QWidget window_;
     QPushButton *button_ = nullptr;
 };
@@ -58,6 +70,7 @@ TEST_F(ToastTest, EmptyMessageShowsNothingButStillClosesTheOverlay)
 
 TEST_F(ToastTest, BarsStackAtTheBottomCentreAndLeaveAfterTheirOwnTime)
 {
+    ScopedManualTimers timers;
     showToast(QStringLiteral("短"));
     showLongToast(QStringLiteral("长"));
     const auto bars = window_.findChildren<QWidget *>(QStringLiteral("InfoBar"));
@@ -66,14 +79,20 @@ TEST_F(ToastTest, BarsStackAtTheBottomCentreAndLeaveAfterTheirOwnTime)
         EXPECT_EQ(bar->geometry().bottom() + 1, window_.height() - 24);
         EXPECT_NEAR(bar->geometry().center().x(), window_.width() / 2, 1);
     }
-    // 250 ms wait, 250 ms fade-in, the display time, 250 ms fade-out.
-    QElapsedTimer clock;
-    clock.start();
-    ASSERT_TRUE(processEventsUntil([&] { return barTexts().size() == 1; }, std::chrono::milliseconds(4000)));
-    EXPECT_GE(clock.elapsed(), 2600);
+    // A 250 ms wait, then the fade-in (250 ms) and the display time, then
+    // the fade-out. Just before its time is up a bar still rests fully shown.
+    const QStringList both {QStringLiteral("短"), QStringLiteral("长")};
+    timers.advance(250 + 250 + 2000 - 1);
+    ASSERT_TRUE(processEventsUntil([&] { return barsAtRest(); }));
+    EXPECT_EQ(barTexts(), both);
+    timers.advance(1);
+    ASSERT_TRUE(processEventsUntil([&] { return barTexts().size() == 1; }));
     EXPECT_EQ(barTexts(), QStringList {QStringLiteral("长")});
-    ASSERT_TRUE(processEventsUntil([&] { return barTexts().isEmpty(); }, std::chrono::milliseconds(2000)));
-    EXPECT_GE(clock.elapsed(), 3600);
+    timers.advance(1000 - 1);
+    ASSERT_TRUE(processEventsUntil([&] { return barsAtRest(); }));
+    EXPECT_EQ(barTexts(), QStringList {QStringLiteral("长")});
+    timers.advance(1);
+    ASSERT_TRUE(processEventsUntil([&] { return barTexts().isEmpty(); }));
 }
 
 TEST_F(ToastTest, LoadingOverlayBlocksClicksUntilHidden)

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+class QLabel;
+
 // One picture of the widget gallery: a panel that shows one widget in its
 // states, built afresh for every theme. Sheets group the panels of one
 // family of widgets; each sheet is saved in light and dark, at 1x and 2x.
@@ -31,3 +33,10 @@ QWidget *galleryRow(const QList<QPair<QString, QWidget *>> &captioned);
 // around `content`, as the view sits on its page, as high as the content
 // needs at that width.
 QWidget *galleryOnPage(QWidget *content, int width = 0, int margin = 0);
+
+// A label in the text colour at `pixelSize`, the plain text that samples
+// put inside the widgets they show.
+QLabel *galleryLabel(const QString &text, int pixelSize = 14);
+
+// `widget` fixed at `width`, for the views that take the width they are given.
+QWidget *galleryFixedWidth(QWidget *widget, int width);

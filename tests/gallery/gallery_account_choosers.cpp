@@ -33,7 +33,7 @@ CashBean sampleCash(qint64 cid, const QString &name, double amount, qint64 group
 
 // Accounts in a default group and a bank group, a hidden card and a dollar
 // account, as the account manager would hold them.
-void seedAccounts()
+void seedChooserAccounts()
 {
     CashGroupBean banks;
     banks.cgid = 1;
@@ -67,21 +67,6 @@ void withMultiCurrency(const std::function<void()> &build)
     center.profile().set(before);
 }
 
-void row(const QString &title, const QString &leftCaption, const std::function<void(QWidget *)> &left,
-         const QString &rightCaption, const std::function<void(QWidget *)> &right)
-{
-    GalleryRegistration(QStringLiteral("account_choosers"), title, [=] {
-        seedAccounts();
-        return galleryRow({{leftCaption, galleryWindowWith(left)}, {rightCaption, galleryWindowWith(right)}});
-    });
-}
-
-CashChoosePanel *topPanel(QWidget *window)
-{
-    ZyDialogHost *host = ZyDialogHost::of(window, false);
-    return host && host->top() ? qobject_cast<CashChoosePanel *>(host->top()->content()) : nullptr;
-}
-
 PaymentCashGroup samplePayment()
 {
     PaymentCashGroup group;
@@ -101,29 +86,32 @@ PaymentCashGroup samplePayment()
     return group;
 }
 
-const bool registered = [] {
-    row(
-        QStringLiteral("Account chooser: list and grid"), QStringLiteral("list, the current row marked"),
+const bool accountChoosersRegistered = [] {
+    addGalleryWindowPair(
+        QStringLiteral("account_choosers"), QStringLiteral("Account chooser: list and grid"),
+        QStringLiteral("list, the current row marked"),
         [](QWidget *window) {
             CashChooseSheet::Inputs inputs;
             inputs.mustChoose = false;
             leaveOpen(CashChooseSheet::show(window, inputs));
-            if (CashChoosePanel *panel = topPanel(window))
+            if (CashChoosePanel *panel = galleryTopDialogView<CashChoosePanel>(window))
                 panel->list()->setCurrentIndex(2);
         },
         QStringLiteral("grid"),
         [](QWidget *window) {
             leaveOpen(CashChooseSheet::show(window, {}));
-            if (CashChoosePanel *panel = topPanel(window)) {
+            if (CashChoosePanel *panel = galleryTopDialogView<CashChoosePanel>(window)) {
                 panel->list()->setGridLayout(true);
                 panel->list()->setCurrentIndex(0);
             }
-        });
-    row(
-        QStringLiteral("Account chooser: filtered and empty"), QStringLiteral("typed \"银行\""),
+        },
+        seedChooserAccounts);
+    addGalleryWindowPair(
+        QStringLiteral("account_choosers"), QStringLiteral("Account chooser: filtered and empty"),
+        QStringLiteral("typed \"银行\""),
         [](QWidget *window) {
             leaveOpen(CashChooseSheet::show(window, {}));
-            if (CashChoosePanel *panel = topPanel(window)) {
+            if (CashChoosePanel *panel = galleryTopDialogView<CashChoosePanel>(window)) {
                 panel->search()->setFocus();
                 panel->list()->setFilter(QStringLiteral("银行"));
             }
@@ -134,9 +122,11 @@ const bool registered = [] {
             inputs.creditAccount = true;
             inputs.excludeCid = {3};
             leaveOpen(CashChooseSheet::show(window, inputs));
-        });
-    row(
-        QStringLiteral("Bill account chooser"), QStringLiteral("single account with its switch"),
+        },
+        seedChooserAccounts);
+    addGalleryWindowPair(
+        QStringLiteral("account_choosers"), QStringLiteral("Bill account chooser"),
+        QStringLiteral("single account with its switch"),
         [](QWidget *window) {
             auto *sheet = new BillCashChooseSheet(std::nullopt, 2, false, true, std::nullopt, false, {},
                                                   [](const BillCashChoice &) {});
@@ -155,9 +145,11 @@ const bool registered = [] {
                 options.constraintsType = ZyDialogConstraintsType::fixed400x70;
                 leaveOpen(showZyDialog(window, sheet, options));
             });
-        });
-    row(
-        QStringLiteral("Payment entry and moving bills"), QStringLiteral("a dollar account on a yuan bill"),
+        },
+        seedChooserAccounts);
+    addGalleryWindowPair(
+        QStringLiteral("account_choosers"), QStringLiteral("Payment entry and moving bills"),
+        QStringLiteral("a dollar account on a yuan bill"),
         [](QWidget *window) {
             withMultiCurrency([window] {
                 PaymentCash dollars;
@@ -169,7 +161,8 @@ const bool registered = [] {
             });
         },
         QStringLiteral("move the bills of an account"),
-        [](QWidget *) { leaveOpen(MoveCashBillsDialog::show(CashManager::instance().cashOf(2))); });
+        [](QWidget *) { leaveOpen(MoveCashBillsDialog::show(CashManager::instance().cashOf(2))); },
+        seedChooserAccounts);
     return true;
 }();
 

@@ -20,7 +20,7 @@
 
 namespace {
 
-CashBean account(qint64 cid, const QString &name, double amount, qint64 color)
+CashBean colouredAccount(qint64 cid, const QString &name, double amount, qint64 color)
 {
     CashBean cash;
     cash.cid = cid;
@@ -30,17 +30,17 @@ CashBean account(qint64 cid, const QString &name, double amount, qint64 color)
     return cash;
 }
 
-void seedAccounts()
+void seedEditorAccounts()
 {
-    CashBean card = account(2, QStringLiteral("招商信用卡"), 10000, 0xFF3F6FD8);
+    CashBean card = colouredAccount(2, QStringLiteral("招商信用卡"), 10000, 0xFF3F6FD8);
     card.isCredit = true;
     card.creditLimit = 10000;
     card.cardNo = QStringLiteral("6225880112345678");
-    CashManager::instance().setCashes({account(1, QStringLiteral("钱包"), 368.5, 0xFFE9765B), card,
-                                       account(3, QStringLiteral("工商银行储蓄卡"), 12850, 0xFF2E9E6B)});
+    CashManager::instance().setCashes({colouredAccount(1, QStringLiteral("钱包"), 368.5, 0xFFE9765B), card,
+                                       colouredAccount(3, QStringLiteral("工商银行储蓄卡"), 12850, 0xFF2E9E6B)});
 }
 
-BillBookBean book(qint64 bid, const QString &name, qint64 bookType = 0)
+BillBookBean bookOfType(qint64 bid, const QString &name, qint64 bookType = 0)
 {
     BillBookBean made;
     made.bid = bid;
@@ -59,9 +59,9 @@ BillEditController *controllerFor(QWidget *owner, BillBean bill, BillBookBean in
 }
 
 QWidget *transferPanel(const std::function<void(BillEditController &)> &setUp,
-                       BillBookBean inBook = book(1, QStringLiteral("日常")))
+                       BillBookBean inBook = bookOfType(1, QStringLiteral("日常")))
 {
-    seedAccounts();
+    seedEditorAccounts();
     auto *panel = new QWidget;
     panel->setFixedSize(380, 300);
     BillBean transfer;
@@ -78,10 +78,10 @@ QWidget *transferPanel(const std::function<void(BillEditController &)> &setUp,
 
 QWidget *stripPanel(BillBean bill, const std::function<void(BillEditController &)> &setUp, int width = 520)
 {
-    seedAccounts();
+    seedEditorAccounts();
     auto *panel = new QWidget;
     panel->setFixedWidth(width);
-    BillEditController *ctl = controllerFor(panel, bill, book(1, QStringLiteral("日常")));
+    BillEditController *ctl = controllerFor(panel, bill, bookOfType(1, QStringLiteral("日常")));
     setUp(*ctl);
     auto *column = new QVBoxLayout(panel);
     column->setContentsMargins(8, 8, 8, 8);
@@ -105,7 +105,8 @@ const GalleryRegistration transfers(QStringLiteral("bill_edit_parts"), QStringLi
          })},
         {QStringLiteral("nothing chosen"), transferPanel([](BillEditController &ctl) { ctl.amount().set(88); })},
         {QStringLiteral("AA book: locked"),
-         transferPanel([](BillEditController &ctl) { ctl.amount().set(20); }, book(6, QStringLiteral("旅行"), 1))},
+         transferPanel([](BillEditController &ctl) { ctl.amount().set(20); },
+                       bookOfType(6, QStringLiteral("旅行"), 1))},
     });
 });
 
@@ -145,13 +146,13 @@ QWidget *openStripWindow(BillEditMenu menu)
 {
     return galleryPopupWindowWith(
         [menu](QWidget *window) {
-            seedAccounts();
+            seedEditorAccounts();
             BillBean expense;
             expense.income = 2;
             expense.bid = 1;
             expense.cid = 1;
             expense.excludeBudget = true;
-            BillEditController *ctl = controllerFor(window, expense, book(1, QStringLiteral("日常")));
+            BillEditController *ctl = controllerFor(window, expense, bookOfType(1, QStringLiteral("日常")));
             ctl->cash().set(CashManager::instance().cashOf(1));
             auto *strip = static_cast<BillParamsStrip *>(createBillParamsStrip(*ctl, window));
             strip->setGeometry(12, 60, window->width() - 24, 90);

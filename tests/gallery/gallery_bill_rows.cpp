@@ -144,7 +144,7 @@ const GalleryRegistration style3(QStringLiteral("billrows"), QStringLiteral("备
 const GalleryRegistration style4(QStringLiteral("billrows"), QStringLiteral("时间轴"),
                                  [] { return styleList(4, GroupUnit::day); });
 
-const GalleryRegistration cashRows(QStringLiteral("billrows2"), QStringLiteral("CashBillCard (statement cycles)"), [] {
+const GalleryRegistration cashBills(QStringLiteral("billrows2"), QStringLiteral("CashBillCard (statement cycles)"), [] {
     return listOf([](BillListModel &model) {
         CashBean card = *seeded().card;
         model.setCardFactory([card](const BillBean &bill, const std::optional<BillBean> &previous,

@@ -60,7 +60,7 @@ void setProfile(int dialpad, bool calc, int decoration = 0, IconStyle style = Ic
     DataCenter::instance().profile().replace(profile);
 }
 
-QWidget *grid(int style, qint64 selectedTid, int width)
+QWidget *typeGrid(int style, qint64 selectedTid, int width)
 {
     BillTypeManager::instance().setTypesForTest(sampleTypes());
     BillEditTypeOptions options;
@@ -73,7 +73,7 @@ QWidget *grid(int style, qint64 selectedTid, int width)
     return view;
 }
 
-QWidget *keypad(const QString &express, BillKeyboardOptions options = {}, bool calculator = false)
+QWidget *billKeypad(const QString &express, BillKeyboardOptions options = {}, bool calculator = false)
 {
     auto *holder = new QWidget;
     auto *column = new QVBoxLayout(holder);
@@ -90,29 +90,27 @@ QWidget *keypad(const QString &express, BillKeyboardOptions options = {}, bool c
     return holder;
 }
 
-const bool registered = [] {
+const bool billWidgetsRegistered = [] {
     GalleryRegistration(QStringLiteral("bill_type_grid"),
                         QStringLiteral("Type grid, normal: 午餐 chosen under 餐饮 (one line), badges, settings last"), [] {
                             setProfile(1, true);
-                            return galleryOnPage(grid(0, 82, 420));
+                            return galleryOnPage(typeGrid(0, 82, 420));
                         });
     GalleryRegistration(QStringLiteral("bill_type_grid"),
-                        QStringLiteral("Type grid, normal: 出租车 chosen under 交通 (two lines), 560 wide"), [] {
-                            return galleryOnPage(grid(0, 100, 560));
-                        });
+                        QStringLiteral("Type grid, normal: 出租车 chosen under 交通 (two lines), 560 wide"),
+                        [] { return galleryOnPage(typeGrid(0, 100, 560)); });
     GalleryRegistration(QStringLiteral("bill_type_grid_inline"),
                         QStringLiteral("Type grid, inline: 购物's panel opens under its row"), [] {
                             setProfile(1, true);
-                            return galleryOnPage(grid(1, 38, 420));
+                            return galleryOnPage(typeGrid(1, 38, 420));
                         });
     GalleryRegistration(QStringLiteral("bill_type_grid_inline"),
-                        QStringLiteral("Type grid, inline: 餐饮 chosen, panel at the row's start"), [] {
-                            return galleryOnPage(grid(1, 3, 560));
-                        });
+                        QStringLiteral("Type grid, inline: 餐饮 chosen, panel at the row's start"),
+                        [] { return galleryOnPage(typeGrid(1, 3, 560)); });
     GalleryRegistration(QStringLiteral("bill_type_grid_flow"),
                         QStringLiteral("Type grid, flow: two columns of cards, 咖啡 chip chosen"), [] {
                             setProfile(1, true);
-                            return galleryOnPage(grid(2, 94, 420));
+                            return galleryOnPage(typeGrid(2, 94, 420));
                         });
     GalleryRegistration(QStringLiteral("bill_type_icon"), QStringLiteral("Type icon: frames none, rounded, circle; selected"), [] {
         setProfile(1, true);
@@ -160,26 +158,25 @@ const bool registered = [] {
     });
     GalleryRegistration(QStringLiteral("bill_keyboard"), QStringLiteral("Amount keypad: pad (telephone order, new bill)"), [] {
         setProfile(1, true);
-        return keypad(QStringLiteral("12"));
+        return billKeypad(QStringLiteral("12"));
     });
     GalleryRegistration(QStringLiteral("bill_keyboard"), QStringLiteral("Amount keypad: calculator, stored bill"), [] {
         BillKeyboardOptions options;
         options.isEdit = true;
-        return keypad(QStringLiteral("12+3"), options, true);
+        return billKeypad(QStringLiteral("12+3"), options, true);
     });
     GalleryRegistration(QStringLiteral("bill_keyboard"), QStringLiteral("Amount keypad: collapsed to the save bar"), [] {
         BillKeyboardOptions options;
         options.autoMode = true;
-        return keypad(QStringLiteral("30"), options);
+        return billKeypad(QStringLiteral("30"), options);
     });
     GalleryRegistration(QStringLiteral("bill_keyboard_split"),
                         QStringLiteral("Amount keypad: split +/- key, calculator order (dialpad 2)"), [] {
                             setProfile(2, false);
-                            return keypad(QString());
+                            return billKeypad(QString());
                         });
-    GalleryRegistration(QStringLiteral("bill_keyboard_split"), QStringLiteral("Amount keypad: calculator, dialpad 2"), [] {
-        return keypad(QString(), {}, true);
-    });
+    GalleryRegistration(QStringLiteral("bill_keyboard_split"), QStringLiteral("Amount keypad: calculator, dialpad 2"),
+                        [] { return billKeypad(QString(), {}, true); });
     GalleryRegistration(QStringLiteral("bill_type_edit"), QStringLiteral("Type edit dialog: new expense type"), [] {
         setProfile(1, true);
         BillTypeManager::instance().setTypesForTest(sampleTypes());

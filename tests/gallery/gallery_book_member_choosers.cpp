@@ -28,12 +28,7 @@
 
 namespace {
 
-QWidget *windowWith(const std::function<void(QWidget *)> &open, QSize size)
-{
-    return galleryPopupWindowWith(open, size);
-}
-
-BillBookBean book(qint64 bid, const QString &name, std::optional<QString> sBid = std::nullopt)
+BillBookBean coveredBook(qint64 bid, const QString &name, std::optional<QString> sBid = std::nullopt)
 {
     BillBookBean bean;
     bean.bid = bid;
@@ -47,9 +42,10 @@ BillBookBean book(qint64 bid, const QString &name, std::optional<QString> sBid =
 void sampleBooks()
 {
     BookManager::instance().setBookListForTest(
-        {book(1, QStringLiteral("日常生活")), book(2, QStringLiteral("旅行账本")), book(3, QStringLiteral("装修")),
-         book(4, QStringLiteral("宝宝")), book(5, QStringLiteral("公司报销")), book(6, QStringLiteral("副业收入很多很多")),
-         book(7, QStringLiteral("家庭共享"), QStringLiteral("sb-7"))});
+        {coveredBook(1, QStringLiteral("日常生活")), coveredBook(2, QStringLiteral("旅行账本")),
+         coveredBook(3, QStringLiteral("装修")), coveredBook(4, QStringLiteral("宝宝")),
+         coveredBook(5, QStringLiteral("公司报销")), coveredBook(6, QStringLiteral("副业收入很多很多")),
+         coveredBook(7, QStringLiteral("家庭共享"), QStringLiteral("sb-7"))});
 }
 
 void sampleMembers()
@@ -105,15 +101,16 @@ void focusCell(QWidget *window, const QString &gridName, int index)
 }
 
 const GalleryRegistration paletteSheet(QStringLiteral("choosers"), QStringLiteral("Chart palette sheet"), [] {
-    return galleryRow(
-        {{QStringLiteral("Morandi in force"),
-          windowWith([](QWidget *window) { leaveOpen(ColorPaletteSheet::show(window, 0)); }, QSize(460, 720))},
-         {QStringLiteral("gradient chosen, keyboard on it"), windowWith(
-                                                                  [](QWidget *window) {
-                                                                      leaveOpen(ColorPaletteSheet::show(window, 2));
-                                                                      focusCell(window, QStringLiteral("PaletteGrid"), 2);
-                                                                  },
-                                                                  QSize(460, 720))}});
+    return galleryRow({{QStringLiteral("Morandi in force"),
+                        galleryPopupWindowWith([](QWidget *window) { leaveOpen(ColorPaletteSheet::show(window, 0)); },
+                                               QSize(460, 720))},
+                       {QStringLiteral("gradient chosen, keyboard on it"),
+                        galleryPopupWindowWith(
+                            [](QWidget *window) {
+                                leaveOpen(ColorPaletteSheet::show(window, 2));
+                                focusCell(window, QStringLiteral("PaletteGrid"), 2);
+                            },
+                            QSize(460, 720))}});
 });
 
 const GalleryRegistration covers(QStringLiteral("choosers"), QStringLiteral("Book covers"), [] {
@@ -121,7 +118,7 @@ const GalleryRegistration covers(QStringLiteral("choosers"), QStringLiteral("Boo
     auto *line = new QHBoxLayout(row);
     line->setSpacing(16);
     BookCover::Options large;
-    large.book = book(1, QStringLiteral("日常生活"));
+    large.book = coveredBook(1, QStringLiteral("日常生活"));
     large.radius = 8;
     large.width = 64;
     large.height = 80;
@@ -131,17 +128,17 @@ const GalleryRegistration covers(QStringLiteral("choosers"), QStringLiteral("Boo
     small.width = 26;
     small.height = 28;
     line->addWidget(new BookCover(small), 0, Qt::AlignVCenter);
-    line->addWidget(new BookForTile(book(2, QStringLiteral("旅行账本"))), 0, Qt::AlignVCenter);
+    line->addWidget(new BookForTile(coveredBook(2, QStringLiteral("旅行账本"))), 0, Qt::AlignVCenter);
     return galleryOnPage(row, 0, 12);
 });
 
 const GalleryRegistration bookMenu(QStringLiteral("choosers"), QStringLiteral("Book menu"), [] {
     const auto open = [](bool withName) {
-        return windowWith(
+        return galleryPopupWindowWith(
             [withName](QWidget *window) {
                 sampleData();
                 BookMenu::Options options;
-                options.book = book(2, QStringLiteral("旅行账本"));
+                options.book = coveredBook(2, QStringLiteral("旅行账本"));
                 options.showName = withName;
                 options.chooseType = ChooseType::all;
                 options.onChoose = [](const BillBookBean &) {};
@@ -161,7 +158,7 @@ const GalleryRegistration bookMenu(QStringLiteral("choosers"), QStringLiteral("B
 });
 
 const GalleryRegistration cashBookMenu(QStringLiteral("choosers"), QStringLiteral("Cash book menu"), [] {
-    return windowWith(
+    return galleryPopupWindowWith(
         [](QWidget *window) {
             sampleData();
             CashBean first;
@@ -186,28 +183,27 @@ const GalleryRegistration cashBookMenu(QStringLiteral("choosers"), QStringLitera
 });
 
 const GalleryRegistration bookChooser(QStringLiteral("choosers"), QStringLiteral("Book chooser"), [] {
-    return galleryRow(
-        {{QStringLiteral("all books, 旅行账本 current, with reset"),
-          windowWith(
-              [](QWidget *window) {
-                  sampleData();
-                  leaveOpen(BookChooseSheet::show(window, ChooseType::all, book(2, QStringLiteral("旅行账本")), {},
-                                                  true));
-              },
-              QSize(460, 520))},
-         {QStringLiteral("every book excluded"), windowWith(
-                                                      [](QWidget *window) {
-                                                          sampleData();
-                                                          leaveOpen(BookChooseSheet::show(window, ChooseType::share,
-                                                                                          std::nullopt, {7}));
-                                                      },
-                                                      QSize(460, 520))}});
+    return galleryRow({{QStringLiteral("all books, 旅行账本 current, with reset"),
+                        galleryPopupWindowWith(
+                            [](QWidget *window) {
+                                sampleData();
+                                leaveOpen(BookChooseSheet::show(window, ChooseType::all,
+                                                                coveredBook(2, QStringLiteral("旅行账本")), {}, true));
+                            },
+                            QSize(460, 520))},
+                       {QStringLiteral("every book excluded"),
+                        galleryPopupWindowWith(
+                            [](QWidget *window) {
+                                sampleData();
+                                leaveOpen(BookChooseSheet::show(window, ChooseType::share, std::nullopt, {7}));
+                            },
+                            QSize(460, 520))}});
 });
 
 const GalleryRegistration memberChooser(QStringLiteral("choosers"), QStringLiteral("Member chooser"), [] {
     return galleryRow(
         {{QStringLiteral("payer: 妈妈 chosen, keyboard on 小明"),
-          windowWith(
+          galleryPopupWindowWith(
               [](QWidget *window) {
                   sampleData();
                   MemberChooseSheet::ShowOptions options;
@@ -217,14 +213,14 @@ const GalleryRegistration memberChooser(QStringLiteral("choosers"), QStringLiter
               },
               QSize(460, 480))},
          {QStringLiteral("several members ticked"),
-          windowWith(
+          galleryPopupWindowWith(
               [](QWidget *window) {
                   sampleData();
                   leaveOpen(MemberChooseSheet::showMulti(window, std::nullopt, {1, 3}, QStringLiteral("默认成员")));
               },
               QSize(460, 480))},
          {QStringLiteral("shared book without members"),
-          windowWith(
+          galleryPopupWindowWith(
               [](QWidget *window) {
                   sampleData();
                   MemberChooseSheet::ShowOptions options;
@@ -237,14 +233,14 @@ const GalleryRegistration memberChooser(QStringLiteral("choosers"), QStringLiter
 const GalleryRegistration billMembers(QStringLiteral("choosers"), QStringLiteral("Bill members"), [] {
     return galleryRow(
         {{QStringLiteral("single-member sheet"),
-          windowWith(
+          galleryPopupWindowWith(
               [](QWidget *window) {
                   sampleData();
                   leaveOpen(BillMembersSheet::show(window, std::nullopt, false, 88, BillMembers::fromMember(3, 88)));
               },
               QSize(460, 480))},
          {QStringLiteral("multi-member editor by fixed amounts"),
-          windowWith(
+          galleryPopupWindowWith(
               [](QWidget *window) {
                   sampleData();
                   BillMembers split = BillMembers::fromMembers({1, 2, 3}, 100);
@@ -256,7 +252,7 @@ const GalleryRegistration billMembers(QStringLiteral("choosers"), QStringLiteral
 });
 
 const GalleryRegistration tagChooser(QStringLiteral("choosers"), QStringLiteral("Tag chooser"), [] {
-    return windowWith(
+    return galleryPopupWindowWith(
         [](QWidget *window) {
             sampleData();
             TagBean chosen(QStringLiteral("聚会"));
@@ -272,14 +268,14 @@ const GalleryRegistration tagChooser(QStringLiteral("choosers"), QStringLiteral(
 const GalleryRegistration colorPicker(QStringLiteral("choosers"), QStringLiteral("Colour picker"), [] {
     return galleryRow(
         {{QStringLiteral("dialog form, keyboard on blue"),
-          windowWith(
+          galleryPopupWindowWith(
               [](QWidget *window) {
                   leaveOpen(ColorPickerSheet::show(window, QColor::fromRgba(0xFF2196F3), [] {}, false, true));
                   focusCell(window, QStringLiteral("ColorPresets"), 5);
               },
               QSize(460, 480))},
          {QStringLiteral("bottom panel with opacity"),
-          windowWith(
+          galleryPopupWindowWith(
               [](QWidget *window) {
                   leaveOpen(ColorPickerSheet::show(window, QColor::fromRgba(0x99E91E63), [] {}, true));
               },

@@ -76,7 +76,8 @@ template<class Control> QPair<QWidget *, ZyTapSurface *> same(Control *control)
     return {control, control};
 }
 
-QLabel *text(const QString &content, int pixelSize = 0, int weight = 0)
+// A label in the colours of the control that holds it.
+QLabel *plainLabel(const QString &content, int pixelSize = 0, int weight = 0)
 {
     auto *label = new QLabel(content);
     if (pixelSize > 0 || weight > 0) {
@@ -103,7 +104,7 @@ QWidget *iconAndText(AppIcon icon, const QString &content)
 }
 
 // A card of the theme around a sample, as the controls sit on pages.
-QWidget *onCard(QWidget *content, int width = 0)
+QWidget *onPlainCard(QWidget *content, int width = 0)
 {
     auto *card = new QWidget;
     card->setAutoFillBackground(true);
@@ -190,8 +191,8 @@ const GalleryRegistration
         inDialog.inDialog = true;
         auto *dialog = new ZyConfirmButton(
             QStringLiteral("确定"), [] {}, inDialog);
-        layout->addWidget(galleryRow({{QStringLiteral("on a page, 320 row"), onCard(page, 320)},
-                                      {QStringLiteral("in a dialog, 320 row"), onCard(dialog, 320)}}));
+        layout->addWidget(galleryRow({{QStringLiteral("on a page, 320 row"), onPlainCard(page, 320)},
+                                      {QStringLiteral("in a dialog, 320 row"), onPlainCard(dialog, 320)}}));
         return column;
     });
 
@@ -217,7 +218,7 @@ const GalleryRegistration
         barLayout->addWidget(new ZyBottomActionButton(AppIcon::contentCopy, QStringLiteral("复制到其他账本"), [] {}));
         barLayout->addWidget(new ZyBottomActionButton(AppIcon::deleteOutline, QStringLiteral("删除"), [] {},
                                                       {{40, 30}, AppTheme::googleRed()}));
-        layout->addWidget(onCard(bar));
+        layout->addWidget(onPlainCard(bar));
         return column;
     });
 
@@ -235,7 +236,7 @@ QWidget *titleBar(bool coloured)
     layout->setContentsMargins(8, 4, 8, 4);
     layout->setSpacing(4);
     layout->addWidget(new ZyBackButton([] {}));
-    auto *title = text(QStringLiteral("主题市场"), 17, 600);
+    auto *title = plainLabel(QStringLiteral("主题市场"), 17, 600);
     layout->addWidget(title);
     layout->addStretch();
     layout->addWidget(new ZyAppbarTextButton(new QLabel(QStringLiteral("管理")), [] {}));
@@ -332,7 +333,7 @@ const GalleryRegistration enhanced(
         auto *layout = new QVBoxLayout(column);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(10);
-        const auto label = [] { return text(QStringLiteral("开始记账"), 16, 600); };
+        const auto label = [] { return plainLabel(QStringLiteral("开始记账"), 16, 600); };
         layout->addWidget(statesRow([label](std::function<void()> action) {
             RaisedButtonStyle style;
             style.shape = [](ButtonStates) { return ButtonShape::stadium(); };
@@ -364,18 +365,18 @@ const GalleryRegistration
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(10);
         const auto row = [](const QString &content) {
-            auto *label = text(content);
+            auto *label = plainLabel(content);
             label->setContentsMargins(12, 10, 12, 10);
             return label;
         };
-        layout->addWidget(onCard(statesRow([row](std::function<void()> action) {
+        layout->addWidget(onPlainCard(statesRow([row](std::function<void()> action) {
             return same(
                 new ZyInkWell(row(QStringLiteral("账单设置")), std::move(action), {CornerRadii::circular(8), {}, {}}));
         })));
-        layout->addWidget(onCard(statesRow([row](std::function<void()> action) {
+        layout->addWidget(onPlainCard(statesRow([row](std::function<void()> action) {
             return same(new ZyInkResponse(row(QStringLiteral("预算设置")), std::move(action)));
         })));
-        layout->addWidget(onCard(statesRow([row](std::function<void()> action) {
+        layout->addWidget(onPlainCard(statesRow([row](std::function<void()> action) {
             return same(new ZyGestureDetector(row(QStringLiteral("分类管理")), std::move(action)));
         })));
         return column;
@@ -395,14 +396,14 @@ const GalleryRegistration numbers(QStringLiteral("buttons"), QStringLiteral("ZyN
                                       auto *pressed = new ZyNumberInput(
                                           3, [](double) {}, 1, whole);
                                       pressed->plusButton()->showPressedForPreview();
-                                      return onCard(galleryRow({{QStringLiteral("whole 1"),
-                                                                 new ZyNumberInput(
-                                                                     1, [](double) {}, 1, whole)},
-                                                                {QStringLiteral("rate 1.5%"),
-                                                                 new ZyNumberInput(
-                                                                     1.5, [](double) {}, 0.01, rate)},
-                                                                {QStringLiteral("plus held"), pressed},
-                                                                {QStringLiteral("value focused"), focused}}));
+                                      return onPlainCard(galleryRow({{QStringLiteral("whole 1"),
+                                                                      new ZyNumberInput(
+                                                                          1, [](double) {}, 1, whole)},
+                                                                     {QStringLiteral("rate 1.5%"),
+                                                                      new ZyNumberInput(
+                                                                          1.5, [](double) {}, 0.01, rate)},
+                                                                     {QStringLiteral("plus held"), pressed},
+                                                                     {QStringLiteral("value focused"), focused}}));
                                   });
 
 QWidget *actionsSample(const QString &caption, ZyBottomActions *actions)
@@ -413,7 +414,7 @@ QWidget *actionsSample(const QString &caption, ZyBottomActions *actions)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
     layout->addWidget(actions);
-    auto *label = text(caption, 10);
+    auto *label = plainLabel(caption, 10);
     layout->addWidget(label);
     return cell;
 }
@@ -431,7 +432,7 @@ const GalleryRegistration bottomActions(QStringLiteral("buttons"), QStringLitera
     ZyBottomActions::Options noCancelAction;
     noCancelAction.cancelText = QStringLiteral("取消");
     ZyBottomActions::Options withLeft;
-    withLeft.left = text(QStringLiteral("合计 ¥1,280.00"), 15, 600);
+    withLeft.left = plainLabel(QStringLiteral("合计 ¥1,280.00"), 15, 600);
     auto *firstRow = new QWidget;
     auto *first = new QHBoxLayout(firstRow);
     first->setContentsMargins(0, 0, 0, 0);

@@ -89,10 +89,10 @@ private:
     bool on_;
 };
 
-class IconView : public QWidget
+class IconStandIn : public QWidget
 {
 public:
-    IconView(AppIcon icon, double size, std::optional<QColor> color = {})
+    IconStandIn(AppIcon icon, double size, std::optional<QColor> color = {})
         : icon_(icon)
         , size_(size)
         , color_(color)
@@ -178,12 +178,6 @@ private:
     QSize size_;
 };
 
-QWidget *fixedWidth(QWidget *widget, int width)
-{
-    widget->setFixedWidth(width);
-    return widget;
-}
-
 // A column of rows on one card, as settings pages group them.
 QWidget *rowGroup(const QList<MyListTile *> &rows, int width)
 {
@@ -198,7 +192,7 @@ QWidget *rowGroup(const QList<MyListTile *> &rows, int width)
     return card;
 }
 
-MyListTile *row(MyListTile::Options options)
+MyListTile *listTile(MyListTile::Options options)
 {
     return new MyListTile(std::move(options));
 }
@@ -206,30 +200,31 @@ MyListTile *row(MyListTile::Options options)
 const GalleryRegistration listTiles(QStringLiteral("containers"), QStringLiteral("List rows on a card"), [] {
     const auto tap = [] {};
     QList<MyListTile *> settings;
-    settings << row({.title = QStringLiteral("备份与恢复"), .icon = AppIcon::backup, .showArrow = true, .onTap = tap});
-    settings << row({.title = QStringLiteral("自动备份"),
-                     .subtitle = QStringLiteral("每天 02:00 备份到 WebDAV"),
-                     .icon = AppIcon::cloudUpload,
-                     .trailing = new SwitchStandIn(true)});
-    settings << row({.title = QStringLiteral("本位币"),
-                     .trailing = new Text(QStringLiteral("人民币 CNY"), 13),
-                     .showArrow = true,
-                     .onTap = tap});
-    settings << row({.title = QStringLiteral("震动反馈"), .trailing = new SwitchStandIn(false)});
-    settings << row({.title = QStringLiteral("导出账单"), .showArrow = true, .onTap = tap});
+    settings << listTile(
+        {.title = QStringLiteral("备份与恢复"), .icon = AppIcon::backup, .showArrow = true, .onTap = tap});
+    settings << listTile({.title = QStringLiteral("自动备份"),
+                          .subtitle = QStringLiteral("每天 02:00 备份到 WebDAV"),
+                          .icon = AppIcon::cloudUpload,
+                          .trailing = new SwitchStandIn(true)});
+    settings << listTile({.title = QStringLiteral("本位币"),
+                          .trailing = new Text(QStringLiteral("人民币 CNY"), 13),
+                          .showArrow = true,
+                          .onTap = tap});
+    settings << listTile({.title = QStringLiteral("震动反馈"), .trailing = new SwitchStandIn(false)});
+    settings << listTile({.title = QStringLiteral("导出账单"), .showArrow = true, .onTap = tap});
     QList<MyListTile *> states;
-    MyListTile *hovered = row({.title = QStringLiteral("悬停"), .showArrow = true, .onTap = tap});
+    MyListTile *hovered = listTile({.title = QStringLiteral("悬停"), .showArrow = true, .onTap = tap});
     hovered->ink()->setHovered(true);
-    MyListTile *pressed = row({.title = QStringLiteral("按下"), .showArrow = true, .onTap = tap});
+    MyListTile *pressed = listTile({.title = QStringLiteral("按下"), .showArrow = true, .onTap = tap});
     pressed->ink()->showPressedForPreview(QPointF(90, 25));
-    MyListTile *focused = row({.title = QStringLiteral("键盘焦点"), .showArrow = true, .onTap = tap});
+    MyListTile *focused = listTile({.title = QStringLiteral("键盘焦点"), .showArrow = true, .onTap = tap});
     focused->showFocusForPreview();
     states << hovered << pressed << focused;
-    states << row({.title = QStringLiteral("已选中"), .onTap = tap, .selected = true});
-    states << row({.title = QStringLiteral("删除全部账单"), .onTap = tap, .titleColor = AppTheme::googleRed()});
-    states << row({.title = QStringLiteral("一个很长很长的标题，放不下时以省略号结尾的一行设置"),
-                   .trailing = new Text(QStringLiteral("值"), 13),
-                   .showArrow = true});
+    states << listTile({.title = QStringLiteral("已选中"), .onTap = tap, .selected = true});
+    states << listTile({.title = QStringLiteral("删除全部账单"), .onTap = tap, .titleColor = AppTheme::googleRed()});
+    states << listTile({.title = QStringLiteral("一个很长很长的标题，放不下时以省略号结尾的一行设置"),
+                        .trailing = new Text(QStringLiteral("值"), 13),
+                        .showArrow = true});
     return galleryRow(
         {{QStringLiteral("settings rows: icon, subtitle, value, switch, chevron"), rowGroup(settings, 340)},
          {QStringLiteral("hover, pressed, focus, selected, destructive, elided"), rowGroup(states, 340)}});
@@ -237,32 +232,33 @@ const GalleryRegistration listTiles(QStringLiteral("containers"), QStringLiteral
 
 const GalleryRegistration listTileVariants(QStringLiteral("containers"), QStringLiteral("Rows on their own cards"), [] {
     const auto tap = [] {};
-    auto *leading = new IconView(AppIcon::accountBalanceWallet, 20, AppTheme::googleBlue());
-    MyListTile *withLeading = row({.title = QStringLiteral("现金账户"),
-                                   .subtitle = QStringLiteral("余额 ¥1,280.00"),
-                                   .leading = leading,
-                                   .showArrow = true,
-                                   .onTap = tap,
-                                   .margin = QMargins(0, 0, 0, 0)});
-    MyListTile *coloured = row({.title = QStringLiteral("自定义底色"),
-                                .onTap = tap,
-                                .color = ColorExt::withSafeOpacity(AppTheme::googleGreen(), 0.15),
-                                .selected = true});
-    MyListTile *expanded = row({.title = QStringLiteral("备注"),
-                                .trailing = new Text(QStringLiteral("右侧占满剩余宽度的内容"), 13),
-                                .expandTrailing = true});
-    MyListTile *rounded = row({.title = QStringLiteral("胶囊形"),
-                               .showArrow = true,
-                               .onTap = tap,
-                               .height = 40,
-                               .selected = true,
-                               .borderRadius = CornerRadii::all(20)});
-    MyListTile *blue = row({.title = QStringLiteral("查看更新"), .onTap = tap, .titleColor = AppTheme::googleBlue()});
-    return galleryRow({{QStringLiteral("leading + subtitle (56)"), fixedWidth(withLeading, 220)},
-                       {QStringLiteral("colour wins over selected"), fixedWidth(coloured, 160)},
-                       {QStringLiteral("expandTrailing"), fixedWidth(expanded, 240)},
-                       {QStringLiteral("radius 20, height 40"), fixedWidth(rounded, 140)},
-                       {QStringLiteral("highlighted action"), fixedWidth(blue, 120)}});
+    auto *leading = new IconStandIn(AppIcon::accountBalanceWallet, 20, AppTheme::googleBlue());
+    MyListTile *withLeading = listTile({.title = QStringLiteral("现金账户"),
+                                        .subtitle = QStringLiteral("余额 ¥1,280.00"),
+                                        .leading = leading,
+                                        .showArrow = true,
+                                        .onTap = tap,
+                                        .margin = QMargins(0, 0, 0, 0)});
+    MyListTile *coloured = listTile({.title = QStringLiteral("自定义底色"),
+                                     .onTap = tap,
+                                     .color = ColorExt::withSafeOpacity(AppTheme::googleGreen(), 0.15),
+                                     .selected = true});
+    MyListTile *expanded = listTile({.title = QStringLiteral("备注"),
+                                     .trailing = new Text(QStringLiteral("右侧占满剩余宽度的内容"), 13),
+                                     .expandTrailing = true});
+    MyListTile *rounded = listTile({.title = QStringLiteral("胶囊形"),
+                                    .showArrow = true,
+                                    .onTap = tap,
+                                    .height = 40,
+                                    .selected = true,
+                                    .borderRadius = CornerRadii::all(20)});
+    MyListTile *blue
+        = listTile({.title = QStringLiteral("查看更新"), .onTap = tap, .titleColor = AppTheme::googleBlue()});
+    return galleryRow({{QStringLiteral("leading + subtitle (56)"), galleryFixedWidth(withLeading, 220)},
+                       {QStringLiteral("colour wins over selected"), galleryFixedWidth(coloured, 160)},
+                       {QStringLiteral("expandTrailing"), galleryFixedWidth(expanded, 240)},
+                       {QStringLiteral("radius 20, height 40"), galleryFixedWidth(rounded, 140)},
+                       {QStringLiteral("highlighted action"), galleryFixedWidth(blue, 120)}});
 });
 
 const GalleryRegistration cards(QStringLiteral("containers"), QStringLiteral("Cards"), [] {
@@ -274,7 +270,7 @@ const GalleryRegistration cards(QStringLiteral("containers"), QStringLiteral("Ca
                                {.borderRadius = CornerRadii {16, 16, 0, 0}});
     auto *flat
         = new ZyCard(new Text(QStringLiteral("无阴影"), 13), {.padding = QMargins(16, 16, 16, 16), .shadow = false});
-    auto *aligned = new ZyCard(new IconView(AppIcon::star, 20, AppTheme::googleRed()),
+    auto *aligned = new ZyCard(new IconStandIn(AppIcon::star, 20, AppTheme::googleRed()),
                                {.alignment = Qt::AlignRight | Qt::AlignBottom});
     aligned->setFixedSize(90, 70);
     auto *margined = new ZyCard(new Text(QStringLiteral("外边距 8"), 13),
@@ -295,12 +291,12 @@ const GalleryRegistration pageBars(QStringLiteral("containers"), QStringLiteral(
     layout->setSpacing(8);
     auto *bar = new CustomCupertinoPageBar(
         {.title = QStringLiteral("账本设置"),
-         .leading = new IconView(AppIcon::arrowBackIos, 18),
+         .leading = new IconStandIn(AppIcon::arrowBackIos, 18),
          .trailing = new Text(QStringLiteral("保存"), 14, ZyContextExtensions::foregroundColor(nullptr), 500)});
     bar->setFixedWidth(420);
     layout->addWidget(bar);
     auto *filled = new CustomCupertinoPageBar({.title = QStringLiteral("选择分类"),
-                                               .trailing = new IconView(AppIcon::close, 18),
+                                               .trailing = new IconStandIn(AppIcon::close, 18),
                                                .backgroundColor = ZyContextExtensions::buttonBackground(nullptr),
                                                .height = 44,
                                                .borderRadius = CornerRadii {12, 12, 0, 0}});
@@ -309,8 +305,8 @@ const GalleryRegistration pageBars(QStringLiteral("containers"), QStringLiteral(
     auto *middle = new CustomCupertinoPageBar(
         {.title = QString(),
          .middle = new Text(QStringLiteral("支出 · 收入 · 转账"), 14, ZyContextExtensions::tintColor(nullptr), 600),
-         .leading = new IconView(AppIcon::close, 18),
-         .trailing = new IconView(AppIcon::moreHoriz, 18)});
+         .leading = new IconStandIn(AppIcon::close, 18),
+         .trailing = new IconStandIn(AppIcon::moreHoriz, 18)});
     middle->setFixedWidth(420);
     layout->addWidget(middle);
     return galleryRow(
@@ -337,9 +333,9 @@ const GalleryRegistration emptyViews(QStringLiteral("containers"), QStringLitera
 QWidget *lockedSample(bool locked, const QString &text)
 {
     QList<MyListTile *> rows;
-    rows << row({.title = QStringLiteral("预算提醒"), .showArrow = true, .onTap = [] {}});
-    rows << row({.title = QStringLiteral("月度报告"), .trailing = new SwitchStandIn(true)});
-    rows << row({.title = QStringLiteral("周期账单"), .showArrow = true, .onTap = [] {}});
+    rows << listTile({.title = QStringLiteral("预算提醒"), .showArrow = true, .onTap = [] {}});
+    rows << listTile({.title = QStringLiteral("月度报告"), .trailing = new SwitchStandIn(true)});
+    rows << listTile({.title = QStringLiteral("周期账单"), .showArrow = true, .onTap = [] {}});
     QWidget *card = rowGroup(rows, 240);
     return new LockContainer(card, {.locked = locked, .text = text, .borderRadius = CornerRadii::all(8)});
 }

@@ -32,7 +32,7 @@ private:
     std::vector<std::unique_ptr<BaseCard>> cards_;
 };
 
-QWidget *sized(QWidget *view, int width)
+QWidget *sizedToWidth(QWidget *view, int width)
 {
     view->setFixedSize(width, view->heightForWidth(width));
     return view;
@@ -54,9 +54,9 @@ const GalleryRegistration emptyCards(QStringLiteral("dashboard"), QStringLiteral
     BaseCard &budget = holder->keep(instanceOf(CardType::budget, 1, std::nullopt));
     BaseCard &cash = holder->keep(instanceOf(CardType::cash, 1, std::nullopt));
     auto *row = galleryRow({
-        {QStringLiteral("rectangle"), sized(new NullCardView(budget, CardShape::rectangle, false), 300)},
-        {QStringLiteral("rectangle2, editing"), sized(new NullCardView(cash, CardShape::rectangle2, true), 196)},
-        {QStringLiteral("square4"), sized(new NullCardView(cash, CardShape::square4, false), 94)},
+        {QStringLiteral("rectangle"), sizedToWidth(new NullCardView(budget, CardShape::rectangle, false), 300)},
+        {QStringLiteral("rectangle2, editing"), sizedToWidth(new NullCardView(cash, CardShape::rectangle2, true), 196)},
+        {QStringLiteral("square4"), sizedToWidth(new NullCardView(cash, CardShape::square4, false), 94)},
     });
     auto *layout = new QVBoxLayout(holder);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -69,9 +69,10 @@ const GalleryRegistration pictureCards(QStringLiteral("dashboard"), QStringLiter
     auto *holder = new CardHolder;
     auto &card = static_cast<BackgroundCard &>(holder->keep(instanceOf(CardType::background, 1, std::nullopt)));
     auto *row = galleryRow({
-        {QStringLiteral("square3"), sized(new BackgroundCardView(card, argsOf(nullptr, 128, CardShape::square3, false)), 128)},
+        {QStringLiteral("square3"),
+         sizedToWidth(new BackgroundCardView(card, argsOf(nullptr, 128, CardShape::square3, false)), 128)},
         {QStringLiteral("rectangle, editing"),
-         sized(new BackgroundCardView(card, argsOf(nullptr, 300, CardShape::rectangle, true)), 300)},
+         sizedToWidth(new BackgroundCardView(card, argsOf(nullptr, 300, CardShape::rectangle, true)), 300)},
     });
     auto *layout = new QVBoxLayout(holder);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -91,7 +92,7 @@ const GalleryRegistration sampleList(QStringLiteral("dashboard"), QStringLiteral
     return galleryOnPage(holder, 420, 10);
 });
 
-const GalleryRegistration grid(QStringLiteral("dashboard"), QStringLiteral("Grid section"), [] {
+const GalleryRegistration gridSection(QStringLiteral("dashboard"), QStringLiteral("Grid section"), [] {
     HomeRegistryInit::initialize();
     auto *holder = new CardHolder;
     auto *section = new HomeGridSection(holder);

@@ -3,6 +3,7 @@
 // A small window for the gallery's dialogs to open over, and the way they
 // are pictured at rest.
 
+#include "gallery.h"
 #include "gallery_sample_page.h"
 
 #include "app/app_theme.h"
@@ -32,6 +33,27 @@ inline QWidget *galleryWindowWith(const std::function<void(QWidget *)> &open)
             route->settleForPreview();
     }
     return window;
+}
+
+// The view of the topmost dialog over `window`, when it is a `View`.
+template<class View> View *galleryTopDialogView(QWidget *window)
+{
+    ZyDialogHost *host = ZyDialogHost::of(window, false);
+    return host && host->top() ? qobject_cast<View *>(host->top()->content()) : nullptr;
+}
+
+// Registers a sample of two windows side by side, each with the dialogs
+// that its `open` opens over it; `prepare` runs once before the two are
+// made (the sample data they read).
+inline void addGalleryWindowPair(const QString &sheet, const QString &title, const QString &leftCaption,
+                                 const std::function<void(QWidget *)> &left, const QString &rightCaption,
+                                 const std::function<void(QWidget *)> &right, const std::function<void()> &prepare = {})
+{
+    GalleryRegistration(sheet, title, [=] {
+        if (prepare)
+            prepare();
+        return galleryRow({{leftCaption, galleryWindowWith(left)}, {rightCaption, galleryWindowWith(right)}});
+    });
 }
 
 // A window of bill rows of `size` with what `open` puts over it, dialogs and

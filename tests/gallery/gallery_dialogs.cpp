@@ -25,21 +25,16 @@
 
 namespace {
 
-QLabel *text(const QString &value, int size = 14)
+// Dialog contents wrap at the width the dialog gives them.
+QLabel *wrappedLabel(const QString &value, int size = 14)
 {
-    auto *label = new QLabel(value);
-    QFont font = label->font();
-    font.setPixelSize(size);
-    label->setFont(font);
+    QLabel *label = galleryLabel(value, size);
     label->setWordWrap(true);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, ZyContextExtensions::color87(nullptr));
-    label->setPalette(palette);
     return label;
 }
 
 // Rows of a form; `fill` lets them sit at the top of a page that is higher.
-QWidget *rows(const QList<QPair<QString, QString>> &entries, bool expanding = true, bool fill = false)
+QWidget *formRows(const QList<QPair<QString, QString>> &entries, bool expanding = true, bool fill = false)
 {
     auto *column = new QWidget;
     auto *layout = new QVBoxLayout(column);
@@ -48,7 +43,7 @@ QWidget *rows(const QList<QPair<QString, QString>> &entries, bool expanding = tr
     for (const auto &[title, value] : entries) {
         MyListTile::Options row;
         row.title = title;
-        row.trailing = text(value);
+        row.trailing = wrappedLabel(value);
         layout->addWidget(new MyListTile(row));
     }
     if (fill)
@@ -58,25 +53,18 @@ QWidget *rows(const QList<QPair<QString, QString>> &entries, bool expanding = tr
     return column;
 }
 
-void row(const QString &title, const QString &leftCaption, const std::function<void(QWidget *)> &left,
-         const QString &rightCaption, const std::function<void(QWidget *)> &right)
-{
-    GalleryRegistration(QStringLiteral("dialogs"), title, [=] {
-        return galleryRow({{leftCaption, galleryWindowWith(left)}, {rightCaption, galleryWindowWith(right)}});
-    });
-}
-
-const bool registered = [] {
-    row(
-        QStringLiteral("Title bar: default rule and fixed400x70"), QStringLiteral("title, close button, one action"),
+const bool dialogsRegistered = [] {
+    addGalleryWindowPair(
+        QStringLiteral("dialogs"), QStringLiteral("Title bar: default rule and fixed400x70"),
+        QStringLiteral("title, close button, one action"),
         [](QWidget *window) {
             ZyDialogOptions options;
             options.title = QStringLiteral("编辑账户");
-            options.actions = {new ZyAppbarTextButton(text(QStringLiteral("保存"), 15), [] {})};
+            options.actions = {new ZyAppbarTextButton(wrappedLabel(QStringLiteral("保存"), 15), [] {})};
             leaveOpen(showZyDialog(window,
-                                   rows({{QStringLiteral("名称"), QStringLiteral("现金")},
-                                         {QStringLiteral("余额"), QStringLiteral("1,200.00")},
-                                         {QStringLiteral("币种"), QStringLiteral("CNY")}}),
+                                   formRows({{QStringLiteral("名称"), QStringLiteral("现金")},
+                                             {QStringLiteral("余额"), QStringLiteral("1,200.00")},
+                                             {QStringLiteral("币种"), QStringLiteral("CNY")}}),
                                    options));
         },
         QStringLiteral("fixed400x70 with short content"),
@@ -84,14 +72,16 @@ const bool registered = [] {
             ZyDialogOptions options;
             options.title = QStringLiteral("选择周期");
             options.constraintsType = ZyDialogConstraintsType::fixed400x70;
-            leaveOpen(showZyDialog(window, rows({{QStringLiteral("每月"), QStringLiteral("1 日")}}, false), options));
+            leaveOpen(
+                showZyDialog(window, formRows({{QStringLiteral("每月"), QStringLiteral("1 日")}}, false), options));
         });
-    row(
-        QStringLiteral("Bare box and full-window page"), QStringLiteral("bare box, corners 10"),
+    addGalleryWindowPair(
+        QStringLiteral("dialogs"), QStringLiteral("Bare box and full-window page"),
+        QStringLiteral("bare box, corners 10"),
         [](QWidget *window) {
             ZyDialogOptions options;
             options.showHeader = false;
-            auto *content = text(QStringLiteral("没有标题栏的对话框：内容直接贴着圆角为 10 的框。"), 15);
+            auto *content = wrappedLabel(QStringLiteral("没有标题栏的对话框：内容直接贴着圆角为 10 的框。"), 15);
             content->setContentsMargins(20, 20, 20, 20);
             leaveOpen(showZyDialog(window, content, options));
         },
@@ -101,14 +91,15 @@ const bool registered = [] {
             options.fullscreen = true;
             options.title = QStringLiteral("账单详情");
             leaveOpen(showZyDialog(window,
-                                   rows({{QStringLiteral("金额"), QStringLiteral("-36.50")},
-                                         {QStringLiteral("分类"), QStringLiteral("餐饮")},
-                                         {QStringLiteral("账户"), QStringLiteral("现金")}},
-                                        true, true),
+                                   formRows({{QStringLiteral("金额"), QStringLiteral("-36.50")},
+                                             {QStringLiteral("分类"), QStringLiteral("餐饮")},
+                                             {QStringLiteral("账户"), QStringLiteral("现金")}},
+                                            true, true),
                                    options));
         });
-    row(
-        QStringLiteral("Alert and tip"), QStringLiteral("alert with tip line and countdown switch"),
+    addGalleryWindowPair(
+        QStringLiteral("dialogs"), QStringLiteral("Alert and tip"),
+        QStringLiteral("alert with tip line and countdown switch"),
         [](QWidget *) {
             AlertDialogOptions options;
             options.tipText = QStringLiteral("账本中的账单会一并删除");
@@ -124,8 +115,8 @@ const bool registered = [] {
             leaveOpen(showTipDialog(QStringLiteral("提示"), QStringLiteral("缺少访问存储权限，请前往设置开启后重试"),
                                     options));
         });
-    row(
-        QStringLiteral("Alert with tick box and action sheet"),
+    addGalleryWindowPair(
+        QStringLiteral("dialogs"), QStringLiteral("Alert with tick box and action sheet"),
         QStringLiteral("alert with tick box, confirm button focused"),
         [](QWidget *window) {
             leaveOpen(showAlertCheckDialog(QStringLiteral("删除分类"), QStringLiteral("确定删除该分类吗？"),
@@ -143,23 +134,24 @@ const bool registered = [] {
             leaveOpen(showActionSheetDialog(window, QStringLiteral("更多操作"),
                                             {QStringLiteral("编辑"), QStringLiteral("复制"), destructive}));
         });
-    row(
-        QStringLiteral("Yes/no setting and bottom sheet"), QStringLiteral("bool dialog"),
+    addGalleryWindowPair(
+        QStringLiteral("dialogs"), QStringLiteral("Yes/no setting and bottom sheet"), QStringLiteral("bool dialog"),
         [](QWidget *) { leaveOpen(showBoolDialog(QStringLiteral("隐藏金额"), true)); },
         QStringLiteral("bottom sheet, at most 70 % high"),
         [](QWidget *) {
             leaveOpen(showZyBottomSheet([](QWidget *) -> QWidget * {
-                return rows({{QStringLiteral("人民币"), QStringLiteral("CNY")},
-                             {QStringLiteral("美元"), QStringLiteral("USD")},
-                             {QStringLiteral("欧元"), QStringLiteral("EUR")},
-                             {QStringLiteral("日元"), QStringLiteral("JPY")},
-                             {QStringLiteral("英镑"), QStringLiteral("GBP")}});
+                return formRows({{QStringLiteral("人民币"), QStringLiteral("CNY")},
+                                 {QStringLiteral("美元"), QStringLiteral("USD")},
+                                 {QStringLiteral("欧元"), QStringLiteral("EUR")},
+                                 {QStringLiteral("日元"), QStringLiteral("JPY")},
+                                 {QStringLiteral("英镑"), QStringLiteral("GBP")}});
             }));
         });
-    row(
-        QStringLiteral("Common dialog and two stacked dialogs"), QStringLiteral("common dialog"),
+    addGalleryWindowPair(
+        QStringLiteral("dialogs"), QStringLiteral("Common dialog and two stacked dialogs"),
+        QStringLiteral("common dialog"),
         [](QWidget *window) {
-            QWidget *sheet = rows(
+            QWidget *sheet = formRows(
                 {{QStringLiteral("标签"), QStringLiteral("旅行")}, {QStringLiteral("成员"), QStringLiteral("自己")}},
                 true, true);
             sheet->setContentsMargins(0, 12, 0, 0);
@@ -173,11 +165,11 @@ const bool registered = [] {
         [](QWidget *window) {
             ZyDialogOptions options;
             options.title = QStringLiteral("编辑分类");
-            leaveOpen(showZyDialog(window, rows({{QStringLiteral("名称"), QStringLiteral("餐饮")}}), options));
+            leaveOpen(showZyDialog(window, formRows({{QStringLiteral("名称"), QStringLiteral("餐饮")}}), options));
             leaveOpen(showAlertDialog(QStringLiteral("放弃修改？"), QStringLiteral("修改尚未保存")));
         });
-    row(
-        QStringLiteral("Text-field dialog"), QStringLiteral("one line, expand button"),
+    addGalleryWindowPair(
+        QStringLiteral("dialogs"), QStringLiteral("Text-field dialog"), QStringLiteral("one line, expand button"),
         [](QWidget *) {
             TextFieldDialogOptions options;
             options.defaultText = QStringLiteral("午餐");
@@ -190,8 +182,9 @@ const bool registered = [] {
             options.maxLines = 3;
             leaveOpen(showTextFieldDialog(QStringLiteral("重命名"), QStringLiteral("请输入名称"), options));
         });
-    row(
-        QStringLiteral("Retype-to-confirm and reorder"), QStringLiteral("retype-to-confirm, half typed"),
+    addGalleryWindowPair(
+        QStringLiteral("dialogs"), QStringLiteral("Retype-to-confirm and reorder"),
+        QStringLiteral("retype-to-confirm, half typed"),
         [](QWidget *window) {
             leaveOpen(ImportantReminderDialog::show(QStringLiteral("注销后，账号中的所有数据将被永久删除且无法恢复。"),
                                                     QStringLiteral("我确认注销账号"), QStringLiteral("注销账号")));
@@ -202,13 +195,13 @@ const bool registered = [] {
         [](QWidget *window) {
             const QStringList books {QStringLiteral("日常账本"), QStringLiteral("旅行"), QStringLiteral("装修"),
                                      QStringLiteral("宝宝")};
-            leaveOpen(ReorderDialog<QString>::show(window, books,
-                                                   [](QWidget *, const QString &name, int) { return text(name, 15); }));
+            leaveOpen(ReorderDialog<QString>::show(
+                window, books, [](QWidget *, const QString &name, int) { return wrappedLabel(name, 15); }));
             if (auto *list = window->findChild<ReorderListView *>())
                 list->row(1)->setLifted(true);
         });
-    row(
-        QStringLiteral("Large remark editor"), QStringLiteral("empty, with its hint"),
+    addGalleryWindowPair(
+        QStringLiteral("dialogs"), QStringLiteral("Large remark editor"), QStringLiteral("empty, with its hint"),
         [](QWidget *window) {
             leaveOpen(FullscreenInputDialog::show(window, QString(), QStringLiteral("点击输入备注...")));
         },

@@ -34,17 +34,12 @@
 
 namespace {
 
-QWidget *onPage(QWidget *content, int width)
-{
-    return galleryOnPage(content, width);
-}
-
 // On a card of its own, as lists and pages show these views.
-QWidget *onCard(QWidget *content, int width, QMargins padding = {})
+QWidget *onZyCard(QWidget *content, int width, QMargins padding = {})
 {
     ZyCardOptions options;
     options.padding = padding;
-    return onPage(new ZyCard(content, options), width);
+    return galleryOnPage(new ZyCard(content, options), width);
 }
 
 // A small value pill, standing in for the days-left chip of deposit pages.
@@ -116,24 +111,24 @@ const GalleryRegistration infoGrid(QStringLiteral("domaina"), QStringLiteral("In
         {.items = deposit(), .columns = 3, .minItemWidth = 120, .padding = QMargins(16, 16, 16, 16)});
     hovered->cells()[4]->showFocusedForPreview();
     layout->addWidget(
-        galleryRow({{QStringLiteral("adaptive, 3 columns at 420"), onPage(new InfoGridCard(adaptive), 420)},
-                    {QStringLiteral("focus on the tappable cell"), onPage(hovered, 420)}}));
+        galleryRow({{QStringLiteral("adaptive, 3 columns at 420"), galleryOnPage(new InfoGridCard(adaptive), 420)},
+                    {QStringLiteral("focus on the tappable cell"), galleryOnPage(hovered, 420)}}));
     layout->addWidget(galleryRow(
-        {{QStringLiteral("2 columns, border, footer"), onPage(new InfoGridCard(bordered), 360)},
+        {{QStringLiteral("2 columns, border, footer"), galleryOnPage(new InfoGridCard(bordered), 360)},
          {QStringLiteral("adaptive at 200: 1 column"),
-          onPage(new InfoGridCard(
-                     {.items = deposit().mid(0, 2), .minItemWidth = 120, .padding = QMargins(12, 12, 12, 12)}),
-                 200)},
+          galleryOnPage(new InfoGridCard(
+                            {.items = deposit().mid(0, 2), .minItemWidth = 120, .padding = QMargins(12, 12, 12, 12)}),
+                        200)},
          {QStringLiteral("ellipses"),
-          onPage(new InfoGridCard(
-                     {.items = long_, .columns = 2, .minItemWidth = 120, .padding = QMargins(12, 12, 12, 12)}),
-                 260)}}));
+          galleryOnPage(new InfoGridCard(
+                            {.items = long_, .columns = 2, .minItemWidth = 120, .padding = QMargins(12, 12, 12, 12)}),
+                        260)}}));
     return column;
 });
 
 // The panels show the figures given here; the budget's date is this
 // month's, so the averages are those of a running month.
-Budget *panel(BudgetOptions options, const BudgetStatistics &statistics)
+Budget *budgetPanel(BudgetOptions options, const BudgetStatistics &statistics)
 {
     auto *budget = new Budget(std::move(options));
     budget->showStatisticsForPreview(statistics);
@@ -157,46 +152,48 @@ const GalleryRegistration budgets(QStringLiteral("domaina"), QStringLiteral("Bud
         return statistics;
     };
 
-    auto *hovered = panel({.budget = {.type = 2, .bid = 1, .amount = 3000, .date = month}}, figures(3000, 1200));
+    auto *hovered = budgetPanel({.budget = {.type = 2, .bid = 1, .amount = 3000, .date = month}}, figures(3000, 1200));
     hovered->amountButton()->showHoveredForPreview();
-    auto *focused = panel({.budget = {.type = 2, .bid = 1, .amount = 3000, .date = month}}, figures(3000, 1200));
+    auto *focused = budgetPanel({.budget = {.type = 2, .bid = 1, .amount = 3000, .date = month}}, figures(3000, 1200));
     focused->amountButton()->showFocusedForPreview();
     layout->addWidget(galleryRow(
         {{QStringLiteral("month, 40 % used"),
-          onCard(panel({.budget = {.type = 2, .bid = 1, .amount = 3000, .date = month}}, figures(3000, 1200)), 360,
-                 padding)},
+          onZyCard(budgetPanel({.budget = {.type = 2, .bid = 1, .amount = 3000, .date = month}}, figures(3000, 1200)),
+                   360, padding)},
          {QStringLiteral("overspent, 125 %"),
-          onCard(panel({.budget = {.type = 2, .bid = 1, .amount = 2000, .date = month}}, figures(2000, 2500)), 360,
-                 padding)}}));
-    layout->addWidget(galleryRow({{QStringLiteral("amount button hovered"), onCard(hovered, 360, padding)},
-                                  {QStringLiteral("amount button focused"), onCard(focused, 360, padding)}}));
+          onZyCard(budgetPanel({.budget = {.type = 2, .bid = 1, .amount = 2000, .date = month}}, figures(2000, 2500)),
+                   360, padding)}}));
+    layout->addWidget(galleryRow({{QStringLiteral("amount button hovered"), onZyCard(hovered, 360, padding)},
+                                  {QStringLiteral("amount button focused"), onZyCard(focused, 360, padding)}}));
     layout->addWidget(galleryRow(
         {{QStringLiteral("not set"),
-          onCard(panel({.budget = {.type = 2, .bid = 1, .amount = 0, .date = month}}, figures(0, 35)), 360, padding)},
+          onZyCard(budgetPanel({.budget = {.type = 2, .bid = 1, .amount = 0, .date = month}}, figures(0, 35)), 360,
+                   padding)},
          {QStringLiteral("year, dashboard card"),
-          onCard(panel({.budget = {.type = 1, .bid = 1, .amount = 36000, .date = year}, .homeCard = true},
-                       figures(36000, 8800)),
-                 360, padding)}}));
+          onZyCard(budgetPanel({.budget = {.type = 1, .bid = 1, .amount = 36000, .date = year}, .homeCard = true},
+                               figures(36000, 8800)),
+                   360, padding)}}));
     BudgetStatistics carried = figures(700, 260);
     carried.carry = 150;
     layout->addWidget(galleryRow(
         {{QStringLiteral("week, member budget (no button)"),
-          onCard(panel({.budget = {.type = 3, .bid = 1, .amount = 700, .date = week}, .memberId = 2}, carried), 360,
-                 padding)},
+          onZyCard(budgetPanel({.budget = {.type = 3, .bid = 1, .amount = 700, .date = week}, .memberId = 2}, carried),
+                   360, padding)},
          {QStringLiteral("total budget: no averages"),
-          onCard(panel({.budget = {.type = 0, .bid = 1, .amount = 50000}}, figures(50000, 12345.6)), 360, padding)}}));
+          onZyCard(budgetPanel({.budget = {.type = 0, .bid = 1, .amount = 50000}}, figures(50000, 12345.6)), 360,
+                   padding)}}));
 
     // The dashboard card in the card's colour on the tint.
-    auto *tinted = new ZyCard(panel({.budget = {.type = 2, .bid = 1, .amount = 3000, .date = month},
-                                     .homeCard = true,
-                                     .color = QColor(Qt::white)},
-                                    figures(3000, 1650)),
+    auto *tinted = new ZyCard(budgetPanel({.budget = {.type = 2, .bid = 1, .amount = 3000, .date = month},
+                                           .homeCard = true,
+                                           .color = QColor(Qt::white)},
+                                          figures(3000, 1650)),
                               ZyCardOptions {.padding = padding, .color = AppTheme::instance().tintColor()});
-    layout->addWidget(galleryRow({{QStringLiteral("dashboard card, white on the tint"), onPage(tinted, 360)}}));
+    layout->addWidget(galleryRow({{QStringLiteral("dashboard card, white on the tint"), galleryOnPage(tinted, 360)}}));
     return column;
 });
 
-CashBean account(const QString &name, double amount, const QString &icon = QString())
+CashBean sampleAccount(const QString &name, double amount, const QString &icon = QString())
 {
     CashBean cash;
     cash.cid = 1;
@@ -209,7 +206,7 @@ CashBean account(const QString &name, double amount, const QString &icon = QStri
 
 CashBean credit(const QString &name, double limit, double spent, int repayInDays)
 {
-    CashBean cash = account(name, limit);
+    CashBean cash = sampleAccount(name, limit);
     cash.isCredit = true;
     cash.creditLimit = limit;
     cash.billTotal = -spent;
@@ -219,7 +216,7 @@ CashBean credit(const QString &name, double limit, double spent, int repayInDays
     return cash;
 }
 
-QWidget *rows(const QList<CashCardInListOptions> &options)
+QWidget *cashCardRows(const QList<CashCardInListOptions> &options)
 {
     auto *list = new QWidget;
     auto *layout = new QVBoxLayout(list);
@@ -235,37 +232,37 @@ QWidget *rows(const QList<CashCardInListOptions> &options)
     return list;
 }
 
-const GalleryRegistration cashRows(QStringLiteral("domaina"), QStringLiteral("CashCardInList, 360 wide"), [] {
-    CashBean remark = account(QStringLiteral("零钱"), 326.5);
+const GalleryRegistration cashCardsInList(QStringLiteral("domaina"), QStringLiteral("CashCardInList, 360 wide"), [] {
+    CashBean remark = sampleAccount(QStringLiteral("零钱"), 326.5);
     remark.remark = QStringLiteral("日常开销用的零钱，备注很长时在一行内以省略号结束");
     remark.reckon = false;
-    CashBean usd = account(QStringLiteral("美元储蓄"), 1200);
+    CashBean usd = sampleAccount(QStringLiteral("美元储蓄"), 1200);
     usd.currency = QStringLiteral("USD");
-    CashBean hidden = account(QStringLiteral("备用金"), 5000);
+    CashBean hidden = sampleAccount(QStringLiteral("备用金"), 5000);
     hidden.state = CashCardInList::kHiddenState;
-    CashBean archived = account(QStringLiteral("旧工资卡"), 0);
+    CashBean archived = sampleAccount(QStringLiteral("旧工资卡"), 0);
     archived.state = CashCardInList::kArchivedState;
-    CashBean longName = account(QStringLiteral("一个名字非常非常长的银行储蓄账户会折成两行显示"), 88888.88);
+    CashBean longName = sampleAccount(QStringLiteral("一个名字非常非常长的银行储蓄账户会折成两行显示"), 88888.88);
     CashBean near = credit(QStringLiteral("招商信用卡"), 20000, 4300, 2);
     near.remark = QStringLiteral("尾号 6688");
     CashBean full = credit(QStringLiteral("白金卡"), 10000, 10200, 12);
 
-    auto *left = rows({{.cash = account(QStringLiteral("现金"), 1520)},
-                       {.cash = remark},
-                       {.cash = usd},
-                       {.cash = longName},
-                       {.cash = hidden, .showStateMark = true},
-                       {.cash = archived, .showStateMark = true}});
-    auto *right = rows({{.cash = near},
-                        {.cash = full},
-                        {.cash = near, .hideAmount = true},
-                        {.cash = account(QStringLiteral("现金"), 1520), .hideAmount = true},
-                        {.cash = hidden, .showStateMark = false}});
-    return galleryRow(
-        {{QStringLiteral("accounts: plain, not counted with remark, USD, long name, hidden, "
-                         "archived"),
-          onCard(left, 360)},
-         {QStringLiteral("credit: repayment in 2 days, limit used up, masked; masked; no mark"), onCard(right, 360)}});
+    auto *left = cashCardRows({{.cash = sampleAccount(QStringLiteral("现金"), 1520)},
+                               {.cash = remark},
+                               {.cash = usd},
+                               {.cash = longName},
+                               {.cash = hidden, .showStateMark = true},
+                               {.cash = archived, .showStateMark = true}});
+    auto *right = cashCardRows({{.cash = near},
+                                {.cash = full},
+                                {.cash = near, .hideAmount = true},
+                                {.cash = sampleAccount(QStringLiteral("现金"), 1520), .hideAmount = true},
+                                {.cash = hidden, .showStateMark = false}});
+    return galleryRow({{QStringLiteral("accounts: plain, not counted with remark, USD, long name, hidden, "
+                                       "archived"),
+                        onZyCard(left, 360)},
+                       {QStringLiteral("credit: repayment in 2 days, limit used up, masked; masked; no mark"),
+                        onZyCard(right, 360)}});
 });
 
 // The net-asset figure with its summary open below it.
@@ -345,7 +342,7 @@ QWidget *shareCard(const ThemeShareBean &bean, std::function<void(ThemeShareUser
     auto *card = new ThemeShareUserShareCard({.bean = bean, .onTap = [] {}, .onLike = [] {}, .onDelete = [] {}});
     if (state)
         state(card);
-    return onPage(card, 380);
+    return galleryOnPage(card, 380);
 }
 
 const GalleryRegistration

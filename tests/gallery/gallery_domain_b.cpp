@@ -60,15 +60,6 @@ BillMembers split(int calcType, const QList<std::pair<qint64, double>> &shares, 
     return members;
 }
 
-// A fixed width for the views that take what they are given.
-QWidget *sized(QWidget *widget, int width, int height = -1)
-{
-    widget->setFixedWidth(width);
-    if (height > 0)
-        widget->setFixedHeight(height);
-    return widget;
-}
-
 MemberTile *openTile(const BillMembers &members, int income, bool editable)
 {
     auto *controller = new ExpandableController(true);
@@ -174,7 +165,7 @@ void setDialpad(int dialpad)
     DataCenter::instance().profile().replace(profile);
 }
 
-NumericKeyboard *keypad(const QString &text, NumericKeyboard::Options options = {})
+NumericKeyboard *numericKeypad(const QString &text, NumericKeyboard::Options options = {})
 {
     auto *value = new Observable<QString>(text);
     auto *keyboard = new NumericKeyboard(*value, std::move(options));
@@ -183,7 +174,7 @@ NumericKeyboard *keypad(const QString &text, NumericKeyboard::Options options = 
     return keyboard;
 }
 
-const bool registered = [] {
+const bool domainBRegistered = [] {
     GalleryRegistration(kSheet, QStringLiteral("Member avatars: 28, white frame, 3/7 step, text after 4"), [] {
         return galleryRow({
             {QStringLiteral("one member"), MultiImage::members(split(1, {{1, 1}}), 28)},
@@ -199,9 +190,9 @@ const bool registered = [] {
         auto *editable = new MemberTile({.members = split(1, {{1, 1}}), .editable = true});
         auto *readOnly = new MemberTile({.members = split(1, {{1, 1}, {2, 1}, {3, 1}})});
         auto *none = new MemberTile({.members = split(1, {{0, 1}}), .editable = true});
-        return galleryRow({{QStringLiteral("editable, one member"), sized(editable, 320)},
-                           {QStringLiteral("read only, three members"), sized(readOnly, 320)},
-                           {QStringLiteral("no member chosen"), sized(none, 320)}});
+        return galleryRow({{QStringLiteral("editable, one member"), galleryFixedWidth(editable, 320)},
+                           {QStringLiteral("read only, three members"), galleryFixedWidth(readOnly, 320)},
+                           {QStringLiteral("no member chosen"), galleryFixedWidth(none, 320)}});
     });
     GalleryRegistration(kSheet, QStringLiteral("Member row as a panel, closed"), [] {
         auto *plain = new MemberTile({.members = split(1, {{1, 1}, {2, 1}}), .expandable = true, .editable = true});
@@ -213,11 +204,11 @@ const bool registered = [] {
         auto *readOnly = new MemberTile({.members = split(1, {{1, 1}, {2, 1}}), .expandable = true});
         auto *hovered = new MemberTile({.members = split(1, {{1, 1}, {2, 1}}), .expandable = true});
         hovered->header()->showHoveredForPreview();
-        return galleryRow({{QStringLiteral("editable"), sized(plain, 320)},
-                           {QStringLiteral("header hovered"), sized(hovered, 320)},
-                           {QStringLiteral("header focused"), sized(focused, 320)},
-                           {QStringLiteral("edit glyph focused"), sized(editFocus, 320)},
-                           {QStringLiteral("read only: no glyph"), sized(readOnly, 320)}});
+        return galleryRow({{QStringLiteral("editable"), galleryFixedWidth(plain, 320)},
+                           {QStringLiteral("header hovered"), galleryFixedWidth(hovered, 320)},
+                           {QStringLiteral("header focused"), galleryFixedWidth(focused, 320)},
+                           {QStringLiteral("edit glyph focused"), galleryFixedWidth(editFocus, 320)},
+                           {QStringLiteral("read only: no glyph"), galleryFixedWidth(readOnly, 320)}});
     });
     GalleryRegistration(kSheet, QStringLiteral("Member row as a panel, open: one line per member"), [] {
         return galleryRow({
@@ -231,12 +222,12 @@ const bool registered = [] {
 
     GalleryRegistration(kSheet, QStringLiteral("Numeric keypad: telephone order, 248 high"), [] {
         setDialpad(1);
-        return galleryRow({{QStringLiteral("typing 12.5"), keypad(QStringLiteral("12.5"))},
-                           {QStringLiteral("whole numbers: no point"), keypad(QString(), {.hideDot = true})}});
+        return galleryRow({{QStringLiteral("typing 12.5"), numericKeypad(QStringLiteral("12.5"))},
+                           {QStringLiteral("whole numbers: no point"), numericKeypad(QString(), {.hideDot = true})}});
     });
     GalleryRegistration(kSheet, QStringLiteral("Numeric keypad: key states"), [] {
         setDialpad(1);
-        NumericKeyboard *states = keypad(QString());
+        NumericKeyboard *states = numericKeypad(QString());
         states->key(u'2')->showHoveredForPreview();
         states->key(u'5')->showPressedForPreview();
         states->key(u'C')->showFocusedForPreview();
@@ -247,14 +238,15 @@ const bool registered = [] {
         QPalette colors = header->palette();
         colors.setColor(QPalette::WindowText, ZyContextExtensions::color54(nullptr));
         header->setPalette(colors);
-        return galleryRow({{QStringLiteral("2 hovered, 5 pressed, C focused"), states},
-                           {QStringLiteral("with a header strip: 268 high"), keypad(QString(), {.header = header})}});
+        return galleryRow(
+            {{QStringLiteral("2 hovered, 5 pressed, C focused"), states},
+             {QStringLiteral("with a header strip: 268 high"), numericKeypad(QString(), {.header = header})}});
     });
     GalleryRegistration(kSheet, QStringLiteral("Numeric keypad: calculator order"), [] {
         // The keypad takes the order the profile has when it is built; the
         // sheets after this one get the telephone order back.
         setDialpad(2);
-        NumericKeyboard *calculator = keypad(QStringLiteral("7"));
+        NumericKeyboard *calculator = numericKeypad(QStringLiteral("7"));
         setDialpad(1);
         return galleryRow({{QStringLiteral("dialpad 2: 7 8 9 on top"), calculator}});
     });

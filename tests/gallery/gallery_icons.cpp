@@ -31,7 +31,7 @@ private:
     AppIcon icon_;
 };
 
-const GalleryRegistration icons(QStringLiteral("icons"), QStringLiteral("Icon font, 24 px"), [] {
+const GalleryRegistration iconFont(QStringLiteral("icons"), QStringLiteral("Icon font, 24 px"), [] {
     auto *grid = new QWidget;
     auto *layout = new QGridLayout(grid);
     layout->setSpacing(4);

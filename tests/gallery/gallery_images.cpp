@@ -137,7 +137,7 @@ protected:
     }
 };
 
-QWidget *sized(QWidget *widget, int width, int height)
+QWidget *fixedSized(QWidget *widget, int width, int height)
 {
     widget->setFixedSize(width, height);
     return widget;
@@ -257,7 +257,7 @@ const GalleryRegistration packaged(QStringLiteral("images"), QStringLiteral("Pac
     return galleryRow(cells);
 });
 
-const GalleryRegistration icons(QStringLiteral("images"), QStringLiteral("Account icons"), [] {
+const GalleryRegistration accountIcons(QStringLiteral("images"), QStringLiteral("Account icons"), [] {
     CashBean wallet;
     wallet.cid = 1;
     wallet.name = QStringLiteral("钱包");
@@ -296,9 +296,9 @@ const GalleryRegistration loadStates(QStringLiteral("images"), QStringLiteral("L
         {QStringLiteral("loading 1:1 (box outlined)"),
          new Outlined(extendImageLoadState(ImageLoadState::loading), 72, 72)},
         {QStringLiteral("loading 3:2"), new Outlined(extendImageLoadState(ImageLoadState::loading, 1.5), 120, 80)},
-        {QStringLiteral("failed 1:1"), sized(extendImageLoadState(ImageLoadState::failed), 72, 72)},
-        {QStringLiteral("failed 3:2"), sized(extendImageLoadState(ImageLoadState::failed, 1.5), 120, 80)},
-        {QStringLiteral("loaded: none"), loaded ? loaded : sized(new QWidget, 72, 72)},
+        {QStringLiteral("failed 1:1"), fixedSized(extendImageLoadState(ImageLoadState::failed), 72, 72)},
+        {QStringLiteral("failed 3:2"), fixedSized(extendImageLoadState(ImageLoadState::failed, 1.5), 120, 80)},
+        {QStringLiteral("loaded: none"), loaded ? loaded : fixedSized(new QWidget, 72, 72)},
     });
 });
 

@@ -24,10 +24,10 @@ namespace {
 constexpr int kFieldWidth = 220;
 
 // An icon in the secondary text colour, as pages put before or after a text.
-class IconView : public QWidget
+class SecondaryIcon : public QWidget
 {
 public:
-    IconView(AppIcon icon, int size)
+    SecondaryIcon(AppIcon icon, int size)
         : icon_(icon)
         , size_(size)
     {
@@ -80,7 +80,7 @@ ZyTextField *rowField(const QString &text, const QString &hint)
 
 // Round checkboxes sit in list rows on cards; their unticked disc is drawn
 // for that ground.
-QWidget *onCard(QWidget *content)
+QWidget *onRowCard(QWidget *content)
 {
     return new DecoratedBox(
         content,
@@ -108,7 +108,7 @@ const GalleryRegistration
 
         ZyTextField *affixed = rowField(QStringLiteral("128.50"), QStringLiteral("Amount"));
         affixed->setPadding(QMargins(6, 0, 6, 0));
-        affixed->setPrefix(new IconView(AppIcon::search, 20));
+        affixed->setPrefix(new SecondaryIcon(AppIcon::search, 20));
         affixed->setSuffix(unitLabel(QStringLiteral("CNY")));
         affixed->setTextAlign(Qt::AlignRight);
         affixed->setKeyboardType(ZyTextField::KeyboardType::decimal);
@@ -145,12 +145,12 @@ const GalleryRegistration
         ZyTextField *outlined = field({}, QStringLiteral("Shop name"));
         outlined->setDecorationMode(true);
         outlined->setBorderRadius(CornerRadii::all(8));
-        outlined->setPrefix(new IconView(AppIcon::shoppingCart, 20));
+        outlined->setPrefix(new SecondaryIcon(AppIcon::shoppingCart, 20));
 
         ZyTextField *outlinedFocused = field(QStringLiteral("Fresh Market"), QStringLiteral("Shop name"));
         outlinedFocused->setDecorationMode(true);
         outlinedFocused->setBorderRadius(CornerRadii::all(8));
-        outlinedFocused->setPrefix(new IconView(AppIcon::shoppingCart, 20));
+        outlinedFocused->setPrefix(new SecondaryIcon(AppIcon::shoppingCart, 20));
         outlinedFocused->showFocusedForPreview();
 
         ZyTextField *square = field(QStringLiteral("Directional corners"), QStringLiteral("Hint"));
@@ -233,12 +233,12 @@ const GalleryRegistration checkboxes(QStringLiteral("inputs"), QStringLiteral("C
     auto *layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
-    layout->addWidget(onCard(galleryRow({{QStringLiteral("checked 18"), roundBox(true, true)},
-                                         {QStringLiteral("unchecked"), roundBox(false, true)},
-                                         {QStringLiteral("hover"), hovered},
-                                         {QStringLiteral("focus"), focused},
-                                         {QStringLiteral("checked 16"), small},
-                                         {QStringLiteral("no callback"), roundBox(true, false)}})));
+    layout->addWidget(onRowCard(galleryRow({{QStringLiteral("checked 18"), roundBox(true, true)},
+                                            {QStringLiteral("unchecked"), roundBox(false, true)},
+                                            {QStringLiteral("hover"), hovered},
+                                            {QStringLiteral("focus"), focused},
+                                            {QStringLiteral("checked 16"), small},
+                                            {QStringLiteral("no callback"), roundBox(true, false)}})));
     layout->addWidget(galleryRow({{QStringLiteral("V2 checked"), v2On},
                                   {QStringLiteral("V2 unchecked"), v2Off},
                                   {QStringLiteral("V2 hover"), v2Over},

@@ -30,12 +30,6 @@
 
 namespace {
 
-template<class View> View *openView(QWidget *window)
-{
-    ZyDialogHost *host = ZyDialogHost::of(window, false);
-    return host && host->top() ? qobject_cast<View *>(host->top()->content()) : nullptr;
-}
-
 CurrencyBean currency(const QString &code, const QString &name, const QString &unit, const QString &emoji)
 {
     CurrencyBean made(code);
@@ -58,7 +52,7 @@ void seedCurrencyList()
     KeyValueStore::instance().write(QStringLiteral("kStorageCurrencyCNY"), list.toJson());
 }
 
-QLabel *text(const QString &value, int size, const QColor &color, QFont::Weight weight = QFont::Normal)
+QLabel *centredLabel(const QString &value, int size, const QColor &color, QFont::Weight weight = QFont::Normal)
 {
     auto *label = new QLabel(value);
     label->setFont(styledFont(label->font(), size, weight));
@@ -179,7 +173,7 @@ protected:
     }
 };
 
-const bool registered = [] {
+const bool inputs2Registered = [] {
     const CurrencyBean dollar
         = currency(QStringLiteral("USD"), QStringLiteral("美元"), QStringLiteral("$"), QStringLiteral("🇺🇸"));
     const CurrencyBean yuan
@@ -193,7 +187,7 @@ const bool registered = [] {
                   })},
                  {QStringLiteral("rate row with keyboard focus"), galleryWindowWith([=](QWidget *window) {
                       leaveOpen(ExchangeRateDialog::show(yuan, dollar, 0.140845, QStringLiteral("转出金额"), 99.5));
-                      if (auto *view = openView<ExchangeRateDialog>(window))
+                      if (auto *view = galleryTopDialogView<ExchangeRateDialog>(window))
                           view->rateRow()->showFocusForPreview();
                   })}});
         });
@@ -264,7 +258,7 @@ const bool registered = [] {
                     QStringLiteral("确定删除【日常账本】账本吗？删除后与之相关账单记录也将清空，且不可恢复！"),
                     QStringLiteral("此操作不可逆!")));
                 PinCodeConfirmDialog::setCodeSource({});
-                if (auto *view = openView<PinCodeConfirmDialog>(window)) {
+                if (auto *view = galleryTopDialogView<PinCodeConfirmDialog>(window)) {
                     view->field()->showFocusForPreview();
                     view->field()->setText(typed);
                 }
@@ -281,25 +275,25 @@ const bool registered = [] {
         auto *left = new QWidget;
         auto *leftColumn = new QVBoxLayout(left);
         leftColumn->addStretch();
-        leftColumn->addWidget(text(QStringLiteral("¥20"), 22, AppTheme::googleRed(), QFont::DemiBold));
-        leftColumn->addWidget(text(QStringLiteral("满100可用"), 11, ZyContextExtensions::color54(nullptr)));
+        leftColumn->addWidget(centredLabel(QStringLiteral("¥20"), 22, AppTheme::googleRed(), QFont::DemiBold));
+        leftColumn->addWidget(centredLabel(QStringLiteral("满100可用"), 11, ZyContextExtensions::color54(nullptr)));
         leftColumn->addStretch();
         auto *right = new QWidget;
         auto *rightColumn = new QVBoxLayout(right);
         rightColumn->setContentsMargins(14, 0, 14, 0);
         rightColumn->addStretch();
-        QLabel *title = text(QStringLiteral("超市满减券"), 15, onCard, QFont::Medium);
+        QLabel *title = centredLabel(QStringLiteral("超市满减券"), 15, onCard, QFont::Medium);
         title->setAlignment(Qt::AlignLeft);
         rightColumn->addWidget(title);
-        QLabel *until = text(QStringLiteral("2024-12-31 到期"), 11, ZyContextExtensions::color54(nullptr));
+        QLabel *until = centredLabel(QStringLiteral("2024-12-31 到期"), 11, ZyContextExtensions::color54(nullptr));
         until->setAlignment(Qt::AlignLeft);
         rightColumn->addWidget(until);
         rightColumn->addStretch();
         auto *coupon = new CouponCard(left, right, new DottedDivider, AppTheme::instance().installed().card);
         coupon->setFixedWidth(300);
         // The same card in a right-to-left window.
-        auto *leftRtl = text(QStringLiteral("¥5"), 22, AppTheme::googleRed(), QFont::DemiBold);
-        auto *rightRtl = text(QStringLiteral("قسيمة"), 15, onCard, QFont::Medium);
+        auto *leftRtl = centredLabel(QStringLiteral("¥5"), 22, AppTheme::googleRed(), QFont::DemiBold);
+        auto *rightRtl = centredLabel(QStringLiteral("قسيمة"), 15, onCard, QFont::Medium);
         auto *mirrored = new CouponCard(leftRtl, rightRtl, new DottedDivider, AppTheme::instance().installed().card);
         mirrored->setLayoutDirection(Qt::RightToLeft);
         mirrored->setFixedWidth(300);

@@ -6,6 +6,7 @@
 #include "gallery.h"
 
 #include "app/app_theme.h"
+#include "app/zy_context_extensions.h"
 
 #include <QApplication>
 #include <QDir>
@@ -184,4 +185,22 @@ QWidget *galleryOnPage(QWidget *content, int width, int margin)
             page->setFixedHeight(height);
     }
     return page;
+}
+
+QLabel *galleryLabel(const QString &text, int pixelSize)
+{
+    auto *label = new QLabel(text);
+    QFont font = label->font();
+    font.setPixelSize(pixelSize);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, ZyContextExtensions::color87(nullptr));
+    label->setPalette(palette);
+    return label;
+}
+
+QWidget *galleryFixedWidth(QWidget *widget, int width)
+{
+    widget->setFixedWidth(width);
+    return widget;
 }

@@ -66,7 +66,7 @@ void sample(const QString &title, const QString &caption, const std::function<Nu
     GalleryRegistration(QStringLiteral("numberdialog"), title, [=] { return galleryRow({{caption, build()}}); });
 }
 
-const bool registered = [] {
+const bool numberDialogRegistered = [] {
     sample(QStringLiteral("Number keypad, 350 wide"), QStringLiteral("empty: the placeholder"),
            [] { return keypadWith(asking(QStringLiteral("金额"), false)); });
     sample(QStringLiteral("From a default"), QStringLiteral("def 12.5, then 3 typed"),

@@ -31,24 +31,6 @@ namespace {
 
 constexpr QSize kWindowSize(420, 360);
 
-QLabel *text(const QString &value, int size = 14)
-{
-    auto *label = new QLabel(value);
-    QFont font = label->font();
-    font.setPixelSize(size);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, ZyContextExtensions::color87(nullptr));
-    label->setPalette(palette);
-    return label;
-}
-
-// The window with what `open` puts over it, at rest.
-QWidget *windowWith(const std::function<void(QWidget *)> &open, QSize size = kWindowSize)
-{
-    return galleryPopupWindowWith(open, size);
-}
-
 // A chip-like control at `place` in `window` that opens an arrow pop-up
 // with a short list of choices.
 ZyArrowPopupTrigger *filterTrigger(QWidget *window, const QRect &place)
@@ -57,7 +39,7 @@ ZyArrowPopupTrigger *filterTrigger(QWidget *window, const QRect &place)
     options.popupPadding = QMargins(8, 8, 8, 8);
     auto *trigger = new ZyArrowPopupTrigger(
         [](QWidget *, std::function<void()> toggle) -> QWidget * {
-            return new ZyTextButton(text(QStringLiteral("本月 ▾")), std::move(toggle),
+            return new ZyTextButton(galleryLabel(QStringLiteral("本月 ▾")), std::move(toggle),
                                     {{}, AppButtonStyle::instance().commonBackground()});
         },
         [](QWidget *, std::function<void()> dismiss) -> QWidget * {
@@ -117,7 +99,7 @@ QWidget *menuRows(std::function<void()> dismiss)
 void showMenu(QWidget *window, const QRect &anchorPlace)
 {
     auto *anchor = new ZyTextButton(
-        text(QStringLiteral("更多")), [] {}, {{}, AppButtonStyle::instance().commonBackground()}, window);
+        galleryLabel(QStringLiteral("更多")), [] {}, {{}, AppButtonStyle::instance().commonBackground()}, window);
     anchor->setGeometry(anchorPlace);
     auto *menu = new PopupWidget(window, QSizeF(200, 226),
                                  [](QWidget *, std::function<void()> dismiss) { return menuRows(std::move(dismiss)); });
@@ -143,41 +125,48 @@ ZyComboBox *comboBox(QList<ZyComboBoxItem> items, QVariant value)
     return new ZyComboBox(options);
 }
 
-QWidget *onPage(QWidget *widget)
+// The closed box on the page colour with a little room around it.
+QWidget *onPaddedPage(QWidget *widget)
 {
     return galleryOnPage(widget, 0, 8);
 }
 
-const bool registered = [] {
+const bool popupsRegistered = [] {
     GalleryRegistration(QStringLiteral("popups"), QStringLiteral("Unit sheet"), [] {
-        return galleryRow({{QStringLiteral("current unit 个: highlighted in every kind that lists it"),
-                            windowWith([](QWidget *window) { leaveOpen(showUnitSheet(window, QStringLiteral("个"))); },
-                                       QSize(460, 480))},
-                           {QStringLiteral("keyboard on 千克"),
-                            windowWith(
-                                [](QWidget *window) {
-                                    leaveOpen(showUnitSheet(window, std::nullopt));
-                                    for (auto *chip : window->findChildren<UnitChip *>()) {
-                                        if (chip->key() == QStringLiteral("千克"))
-                                            chip->showFocusedForPreview();
-                                        if (chip->key() == QStringLiteral("克"))
-                                            chip->showHoveredForPreview();
-                                    }
-                                },
-                                QSize(460, 480))}});
+        return galleryRow(
+            {{QStringLiteral("current unit 个: highlighted in every kind that lists it"),
+              galleryPopupWindowWith([](QWidget *window) { leaveOpen(showUnitSheet(window, QStringLiteral("个"))); },
+                                     QSize(460, 480))},
+             {QStringLiteral("keyboard on 千克"),
+              galleryPopupWindowWith(
+                  [](QWidget *window) {
+                      leaveOpen(showUnitSheet(window, std::nullopt));
+                      for (auto *chip : window->findChildren<UnitChip *>()) {
+                          if (chip->key() == QStringLiteral("千克"))
+                              chip->showFocusedForPreview();
+                          if (chip->key() == QStringLiteral("克"))
+                              chip->showHoveredForPreview();
+                      }
+                  },
+                  QSize(460, 480))}});
     });
     GalleryRegistration(QStringLiteral("popups"), QStringLiteral("Arrow pop-up"), [] {
         return galleryRow(
             {{QStringLiteral("below its control"),
-              windowWith([](QWidget *window) { filterTrigger(window, QRect(40, 60, 80, 30))->togglePopup(); })},
+              galleryPopupWindowWith(
+                  [](QWidget *window) { filterTrigger(window, QRect(40, 60, 80, 30))->togglePopup(); }, kWindowSize)},
              {QStringLiteral("above, near the bottom right"),
-              windowWith([](QWidget *window) { filterTrigger(window, QRect(330, 300, 80, 30))->togglePopup(); })}});
+              galleryPopupWindowWith(
+                  [](QWidget *window) { filterTrigger(window, QRect(330, 300, 80, 30))->togglePopup(); },
+                  kWindowSize)}});
     });
     GalleryRegistration(QStringLiteral("popups"), QStringLiteral("Pop-up menu"), [] {
-        return galleryRow({{QStringLiteral("below: hovered row, keyboard row, switch row"),
-                            windowWith([](QWidget *window) { showMenu(window, QRect(20, 50, 80, 30)); })},
-                           {QStringLiteral("above, at the right edge"),
-                            windowWith([](QWidget *window) { showMenu(window, QRect(330, 300, 80, 30)); })}});
+        return galleryRow(
+            {{QStringLiteral("below: hovered row, keyboard row, switch row"),
+              galleryPopupWindowWith([](QWidget *window) { showMenu(window, QRect(20, 50, 80, 30)); }, kWindowSize)},
+             {QStringLiteral("above, at the right edge"),
+              galleryPopupWindowWith([](QWidget *window) { showMenu(window, QRect(330, 300, 80, 30)); },
+                                     kWindowSize)}});
     });
     GalleryRegistration(QStringLiteral("popups"), QStringLiteral("Combo box"), [] {
         auto *hovered = comboBox(periods(), 2);
@@ -186,29 +175,31 @@ const bool registered = [] {
         focused->showFocusedForPreview();
         auto *pressed = comboBox(periods(), 3);
         pressed->showPressedForPreview();
-        QWidget *closed = galleryRow({{QStringLiteral("rest"), onPage(comboBox(periods(), 0))},
-                                      {QStringLiteral("hovered"), onPage(hovered)},
-                                      {QStringLiteral("pressed"), onPage(pressed)},
-                                      {QStringLiteral("focused"), onPage(focused)},
-                                      {QStringLiteral("no match"), onPage(comboBox(periods(), 9))},
-                                      {QStringLiteral("no items"), onPage(comboBox({}, {}))}});
+        QWidget *closed = galleryRow({{QStringLiteral("rest"), onPaddedPage(comboBox(periods(), 0))},
+                                      {QStringLiteral("hovered"), onPaddedPage(hovered)},
+                                      {QStringLiteral("pressed"), onPaddedPage(pressed)},
+                                      {QStringLiteral("focused"), onPaddedPage(focused)},
+                                      {QStringLiteral("no match"), onPaddedPage(comboBox(periods(), 9))},
+                                      {QStringLiteral("no items"), onPaddedPage(comboBox({}, {}))}});
         const auto openAt = [](QPoint place, QVariant value, const QString &hoveredRow) {
-            return windowWith([=](QWidget *window) {
-                auto *box = comboBox(periods(), value);
-                box->setParent(window);
-                box->move(place);
-                box->resize(box->sizeHint());
-                box->openPopup();
-                const QList<ZyTapSurface *> rows
-                    = window->findChildren<ZyTapSurface *>(QStringLiteral("ComboBoxItemButton"));
-                for (ZyTapSurface *row : rows) {
-                    const int index = int(rows.indexOf(row));
-                    if (index == value.toInt())
-                        row->showFocusedForPreview();
-                    if (periods().value(index).child == hoveredRow)
-                        row->showHoveredForPreview();
-                }
-            });
+            return galleryPopupWindowWith(
+                [=](QWidget *window) {
+                    auto *box = comboBox(periods(), value);
+                    box->setParent(window);
+                    box->move(place);
+                    box->resize(box->sizeHint());
+                    box->openPopup();
+                    const QList<ZyTapSurface *> rows
+                        = window->findChildren<ZyTapSurface *>(QStringLiteral("ComboBoxItemButton"));
+                    for (ZyTapSurface *row : rows) {
+                        const int index = int(rows.indexOf(row));
+                        if (index == value.toInt())
+                            row->showFocusedForPreview();
+                        if (periods().value(index).child == hoveredRow)
+                            row->showHoveredForPreview();
+                    }
+                },
+                kWindowSize);
         };
         QWidget *open = galleryRow(
             {{QStringLiteral("open on 每月, 每年 hovered"), openAt(QPoint(60, 150), 2, QStringLiteral("每年"))},

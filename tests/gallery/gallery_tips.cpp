@@ -18,11 +18,6 @@ namespace {
 
 constexpr int kBandWidth = 420;
 
-QWidget *onPage(QWidget *content, int width = kBandWidth)
-{
-    return galleryOnPage(content, width);
-}
-
 TipView *band(const QString &text, TipView::Options options = {})
 {
     return new TipView(text, std::move(options));
@@ -48,7 +43,7 @@ QWidget *backupAction()
     return action;
 }
 
-const GalleryRegistration tips(QStringLiteral("tips"), QStringLiteral("TipView, 420 wide"), [] {
+const GalleryRegistration tipViews(QStringLiteral("tips"), QStringLiteral("TipView, 420 wide"), [] {
     auto *column = new QWidget;
     auto *layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -86,7 +81,7 @@ const GalleryRegistration tips(QStringLiteral("tips"), QStringLiteral("TipView, 
         {QStringLiteral("own icon"), band(QStringLiteral("长按列表项可批量编辑"), withIcon)},
     };
     for (const auto &[caption, tip] : rows)
-        layout->addWidget(galleryRow({{caption, onPage(tip)}}));
+        layout->addWidget(galleryRow({{caption, galleryOnPage(tip, kBandWidth)}}));
     return column;
 });
 
@@ -139,7 +134,7 @@ const GalleryRegistration countDowns(QStringLiteral("tips"), QStringLiteral("Cou
         button->setFixedHeight(40);
         rowLayout->addWidget(button, 1);
     }
-    layout->addWidget(galleryRow({{QStringLiteral("in a 350 dialog row"), onPage(row, 350)}}));
+    layout->addWidget(galleryRow({{QStringLiteral("in a 350 dialog row"), galleryOnPage(row, 350)}}));
     return column;
 });
 

@@ -33,7 +33,7 @@ namespace {
 
 const QString kBillSearchHint = QStringLiteral("搜索分类、备注、金额、标签、成员、付款人、联系人、项目或商家");
 
-QLabel *text(const QString &value, int size = 13, std::optional<QColor> color = std::nullopt, int weight = 400)
+QLabel *styledLabel(const QString &value, int size = 13, std::optional<QColor> color = std::nullopt, int weight = 400)
 {
     auto *label = new QLabel(value);
     QFont font = label->font();
@@ -189,7 +189,7 @@ QWidget *figure(const QString &amount)
     auto *row = new QHBoxLayout(box);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(2);
-    auto *label = text(amount, 16, std::nullopt, 600);
+    auto *label = styledLabel(amount, 16, std::nullopt, 600);
     row->addWidget(label);
     row->addWidget(new ZyIconView(AppIcon::helpOutline, 14, ZyContextExtensions::color54(nullptr)));
     return box;
@@ -204,7 +204,7 @@ QWidget *openTip(const QList<TipRowData> &rows, CommonTipDirection direction, QS
     return popupGround(ground, tip, at, [tip] { tip->showTip(); });
 }
 
-const GalleryRegistration tips(QStringLiteral("widgets2a"), QStringLiteral("Information bubble"), [] {
+const GalleryRegistration infoBubbles(QStringLiteral("widgets2a"), QStringLiteral("Information bubble"), [] {
     const QList<TipRowData> rows = {
         {QStringLiteral("初始"), QStringLiteral("1,000.00"), std::nullopt},
         {QStringLiteral("存入"), QStringLiteral("+300.00"), AppTheme::googleGreen()},
@@ -309,14 +309,14 @@ const GalleryRegistration badges(QStringLiteral("widgets2a"), QStringLiteral("Co
 });
 
 // A clipped box holding a label, as a pop-up panel.
-ClipPathBox *panel(std::unique_ptr<CustomClipper> clipper, QSize size, const QString &content)
+ClipPathBox *clippedPanel(std::unique_ptr<CustomClipper> clipper, QSize size, const QString &content)
 {
     auto *box = new ClipPathBox(std::move(clipper));
     box->setFixedSize(size);
     box->setFill(AppTheme::instance().installed().card);
     auto *layout = new QVBoxLayout(box);
     layout->setContentsMargins(12, 6 + 10, 12, 10);
-    layout->addWidget(text(content, 13));
+    layout->addWidget(styledLabel(content, 13));
     layout->addStretch();
     return box;
 }
@@ -331,7 +331,7 @@ QWidget *chosenBook(const QString &name, bool chosen)
     QPalette palette = card->palette();
     palette.setColor(QPalette::Window, AppTheme::instance().installed().card);
     card->setPalette(palette);
-    auto *title = text(name, 13);
+    auto *title = styledLabel(name, 13);
     title->setParent(card);
     title->move(12, 12);
     if (chosen) {
@@ -347,14 +347,16 @@ QWidget *chosenBook(const QString &name, bool chosen)
 const GalleryRegistration clips(QStringLiteral("widgets2a"), QStringLiteral("Clipping shapes"), [] {
     return galleryRow({
         {QStringLiteral("sheet panel, radius 5, arrow at 90"),
-         onGround(panel(std::make_unique<BillArrowClipper>(5, 90), QSize(180, 70), QStringLiteral("按分类筛选")),
+         onGround(clippedPanel(std::make_unique<BillArrowClipper>(5, 90), QSize(180, 70), QStringLiteral("按分类筛选")),
                   pageGround())},
         {QStringLiteral("sub-type bubble, radius 12, arrow at 40"),
-         onGround(panel(std::make_unique<BillArrowClipper>(12, 40), QSize(180, 70), QStringLiteral("早餐 午餐 晚餐")),
-                  pageGround())},
+         onGround(
+             clippedPanel(std::make_unique<BillArrowClipper>(12, 40), QSize(180, 70), QStringLiteral("早餐 午餐 晚餐")),
+             pageGround())},
         {QStringLiteral("arrow at 0 and at the width"),
-         onGround(galleryRow({{QString(), panel(std::make_unique<BillArrowClipper>(5, 0), QSize(90, 50), QString())},
-                              {QString(), panel(std::make_unique<BillArrowClipper>(5, 90), QSize(90, 50), QString())}}),
+         onGround(galleryRow(
+                      {{QString(), clippedPanel(std::make_unique<BillArrowClipper>(5, 0), QSize(90, 50), QString())},
+                       {QString(), clippedPanel(std::make_unique<BillArrowClipper>(5, 90), QSize(90, 50), QString())}}),
                   pageGround())},
         {QStringLiteral("corner triangle: chosen book and another"),
          galleryRow({{QString(), chosenBook(QStringLiteral("日常账本"), true)},
@@ -364,8 +366,8 @@ const GalleryRegistration clips(QStringLiteral("widgets2a"), QStringLiteral("Cli
 
 AsideScrollAreaItem *asideRow(const QString &month, AsideScrollAreaItem::Options options)
 {
-    QLabel *title = text(month, 14, std::nullopt, 600);
-    QLabel *amount = text(QStringLiteral("-1,286.40"), 11, ZyContextExtensions::color54(nullptr));
+    QLabel *title = styledLabel(month, 14, std::nullopt, 600);
+    QLabel *amount = styledLabel(QStringLiteral("-1,286.40"), 11, ZyContextExtensions::color54(nullptr));
     title->setAlignment(Qt::AlignHCenter);
     amount->setAlignment(Qt::AlignHCenter);
     QWidget *content = lineUp({title, amount}, Qt::Vertical, {}, 2);
@@ -483,7 +485,7 @@ QWidget *chips(bool focusSecond = false)
         style.padding = QMargins(10, 4, 10, 4);
         style.radius = 4;
         auto *chip = new ZyTextButton(
-            text(name, 12, ZyContextExtensions::foregroundColor(nullptr)), [] {},
+            styledLabel(name, 12, ZyContextExtensions::foregroundColor(nullptr)), [] {},
             ZyTextButton::Options {{}, style, 26, 0});
         if (focusSecond && index == 1)
             chip->showFocusedForPreview();
@@ -559,8 +561,8 @@ const GalleryRegistration menus(QStringLiteral("widgets2a"), QStringLiteral("Men
 
 const GalleryRegistration captures(QStringLiteral("widgets2a"), QStringLiteral("Capture boundary"), [] {
     static CaptureController controller;
-    QWidget *preview = lineUp({text(QStringLiteral("本月支出"), 12, ZyContextExtensions::color54(nullptr)),
-                               text(QStringLiteral("¥3,286.40"), 20, std::nullopt, 600)},
+    QWidget *preview = lineUp({styledLabel(QStringLiteral("本月支出"), 12, ZyContextExtensions::color54(nullptr)),
+                               styledLabel(QStringLiteral("¥3,286.40"), 20, std::nullopt, 600)},
                               Qt::Vertical, QMargins(12, 12, 12, 12), 4);
     auto *boundary = new CaptureWidget(onGround(preview, AppTheme::instance().installed().card, {}), &controller);
     boundary->setFixedSize(160, 80);

@@ -389,7 +389,7 @@ NumberAnimation *number(double value, double frame, NumberAnimation::Options opt
     return text;
 }
 
-const GalleryRegistration numbers(QStringLiteral("widgets2b"), QStringLiteral("NumberAnimation, 28 points"), [] {
+const GalleryRegistration rollingNumbers(QStringLiteral("widgets2b"), QStringLiteral("NumberAnimation, 28 points"), [] {
     NumberAnimation::Options plain;
     plain.isCurrency = false;
     plain.decimalPoint = 6;

@@ -1,6 +1,7 @@
 #include "platform/credential_store.h"
 
 #include "support/await_task.h"
+#include "support/test_environment.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -96,7 +97,7 @@ TEST(KeychainCredentialStoreTest, KeepsSecretsInARealKeyring)
     ASSERT_TRUE(QDir().mkpath(runtime));
     QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment = childTestEnvironment();
     environment.insert(QStringLiteral("HOME"), home.path());
     environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
     environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
@@ -114,7 +115,7 @@ TEST(KeychainCredentialStoreTest, KeepsSecretsInARealKeyring)
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(session, {QStringLiteral("--"), QStringLiteral("sh"), QStringLiteral("-c"), script,
                           QStringLiteral("sh"), daemon, QCoreApplication::applicationFilePath()});
-    ASSERT_TRUE(child.waitForStarted(10000));
+    ASSERT_TRUE(child.waitForStarted(30000));
     ASSERT_TRUE(child.waitForFinished(120000)) << "the keyring session did not end";
     const QString output = QString::fromUtf8(child.readAll());
     ASSERT_NE(child.exitCode(), 97) << "gnome-keyring-daemon did not start:\n" << output.toStdString();

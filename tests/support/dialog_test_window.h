@@ -2,6 +2,7 @@
 
 #include "support/await_task.h"
 #include "support/test_environment.h"
+#include "support/widget_actions.h"
 #include "widgets/dialogs/zy_dialog_route.h"
 
 #include <gtest/gtest.h>
@@ -78,13 +79,6 @@ public:
     std::unique_ptr<QWidget> window;
     QLineEdit *pageField = nullptr;
 };
-
-// A left click in the middle of `widget`.
-inline void clickCentre(QWidget *widget)
-{
-    ASSERT_NE(widget, nullptr);
-    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
-}
 
 // A view that asks for a fixed size and does not grow.
 class FixedContent : public QWidget

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/keyed_timers.h"
 #include "common/timer_source.h"
 
 #include <QObject>
@@ -74,7 +75,13 @@ class ScopedManualTimers
 {
 public:
     ScopedManualTimers() { TimerSource::setCurrent(&source); }
-    ~ScopedManualTimers() { TimerSource::setCurrent(nullptr); }
+    ~ScopedManualTimers()
+    {
+        // Keyed waits started meanwhile hold this source; none may reach it
+        // once it is gone.
+        KeyedTimers::cancelAll();
+        TimerSource::setCurrent(nullptr);
+    }
     ScopedManualTimers(const ScopedManualTimers &) = delete;
     ScopedManualTimers &operator=(const ScopedManualTimers &) = delete;
 

@@ -26,3 +26,11 @@ void drainEvents()
         QCoreApplication::processEvents(QEventLoop::AllEvents);
     }
 }
+
+QProcessEnvironment childTestEnvironment()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_SHARD_STATUS_FILE"})
+        environment.remove(QString::fromLatin1(name));
+    return environment;
+}

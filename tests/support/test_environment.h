@@ -2,6 +2,7 @@
 
 #include "support/qt_printers.h"
 
+#include <QProcessEnvironment>
 #include <QString>
 
 #include <chrono>
@@ -11,10 +12,19 @@
 // cache and config homes point below it, so no test sees the user's files.
 QString testHomePath();
 
+// How long a test waits for a condition before it gives up. A passing test
+// goes on as soon as the condition holds, so the margin costs nothing there;
+// it only has to outlast a machine loaded with other test processes.
+inline constexpr std::chrono::milliseconds kConditionTimeout {30000};
+
 // Runs the event loop until `condition` holds or `timeout` passes; returns
 // whether it held.
-bool processEventsUntil(const std::function<bool()> &condition,
-                        std::chrono::milliseconds timeout = std::chrono::milliseconds(5000));
+bool processEventsUntil(const std::function<bool()> &condition, std::chrono::milliseconds timeout = kConditionTimeout);
 
 // Runs the event loop until it has nothing queued for a moment.
 void drainEvents();
+
+// The environment for running this test program again as a child, for one
+// case: this process's, less gtest's sharding, which would otherwise give
+// the child's single case to another shard and leave the child nothing to run.
+QProcessEnvironment childTestEnvironment();

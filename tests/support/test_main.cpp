@@ -17,6 +17,23 @@ namespace {
 QString g_homePath;
 }
 
+#ifdef PIMO_ASAN_OPTIONS
+// The sanitizers' options of the test builds (tests/CMakeLists.txt), as their
+// defaults: the variables ASAN_OPTIONS and so on still override them.
+extern "C" const char *__asan_default_options()
+{
+    return PIMO_ASAN_OPTIONS;
+}
+extern "C" const char *__lsan_default_options()
+{
+    return PIMO_LSAN_OPTIONS;
+}
+extern "C" const char *__ubsan_default_options()
+{
+    return PIMO_UBSAN_OPTIONS;
+}
+#endif
+
 QString testHomePath()
 {
     return g_homePath;

@@ -22,6 +22,7 @@
 #include "support/local_times.h"
 #include "support/manager_test_support.h"
 #include "support/recording_toasts.h"
+#include "support/widget_actions.h"
 #include "widgets/dialogs/number_dialog.h"
 #include "widgets/material_colors.h"
 #include "widgets/progress_ring.h"
@@ -36,14 +37,9 @@ namespace {
 
 using namespace DictionaryBuilders;
 
-QString money(double value)
+QString budgetMoney(double value)
 {
     return NumExtension::numCurrencyWithCode(value);
-}
-
-void click(QWidget *widget)
-{
-    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
 }
 
 class BudgetPanelTest : public ManagerDatabaseTest
@@ -135,15 +131,15 @@ TEST_F(BudgetPanelTest, FiguresRingAndLabelsFollowTheSpending)
         bill(BillKind::expense, at(2024, 2, 28), 77); // the month before
         const auto widget = panel({.budget = march(item.amount)});
         EXPECT_DOUBLE_EQ(widget->statistics().payout, item.spent);
-        EXPECT_EQ(widget->spentText(), money(item.spent));
-        EXPECT_EQ(widget->remainingText(), money(std::abs(item.amount - item.spent)));
+        EXPECT_EQ(widget->spentText(), budgetMoney(item.spent));
+        EXPECT_EQ(widget->remainingText(), budgetMoney(std::abs(item.amount - item.spent)));
         EXPECT_EQ(widget->remainingLabel(),
                   item.overspent ? translate(QStringLiteral("已超支")) : translate(QStringLiteral("剩余额度")));
         EXPECT_EQ(widget->remainingColor(), item.overspent ? AppTheme::googleRed() : AppTheme::googleGreen());
         EXPECT_NEAR(widget->ring()->value(), std::min(item.used, 1.0), 1e-9);
         EXPECT_EQ(widget->ring()->centreText(), item.percent);
         EXPECT_EQ(widget->ringColor(), item.used >= 1 ? MaterialColors::budgetAmber() : AppTheme::googleGreen());
-        EXPECT_EQ(widget->amountText(), item.amount == 0 ? translate(QStringLiteral("未设置")) : money(item.amount));
+        EXPECT_EQ(widget->amountText(), item.amount == 0 ? translate(QStringLiteral("未设置")) : budgetMoney(item.amount));
     }
 }
 
@@ -151,12 +147,12 @@ TEST_F(BudgetPanelTest, FiguresFollowNewBills)
 {
     const ScopedFixedClock clock(at(2024, 3, 11));
     const auto widget = panel({.budget = march(1000), .color = QColor(Qt::blue)});
-    EXPECT_EQ(widget->spentText(), money(0));
+    EXPECT_EQ(widget->spentText(), budgetMoney(0));
     bill(BillKind::expense, at(2024, 3, 5), 120);
     dbInstance().changeListener().announce(QStringLiteral("bill_record"));
     drainEvents();
-    EXPECT_EQ(widget->spentText(), money(120));
-    EXPECT_EQ(widget->remainingText(), money(880));
+    EXPECT_EQ(widget->spentText(), budgetMoney(120));
+    EXPECT_EQ(widget->remainingText(), budgetMoney(880));
     // The card's colour takes the place of green.
     EXPECT_EQ(widget->remainingColor(), QColor(Qt::blue));
     EXPECT_EQ(widget->ringColor(), QColor(Qt::blue));
@@ -182,7 +178,7 @@ TEST_F(BudgetPanelTest, IncomeCountsOnlyFromTheOptionsStart)
         storeOptions(2, true, false, item.start);
         const auto widget = panel({.budget = march(1000)});
         EXPECT_EQ(widget->countsIncome(), item.counted);
-        EXPECT_EQ(widget->remainingText(), money(item.counted ? 700 : 600));
+        EXPECT_EQ(widget->remainingText(), budgetMoney(item.counted ? 700 : 600));
     }
 }
 
@@ -197,7 +193,7 @@ TEST_F(BudgetPanelTest, CarriedRemainderRaisesWhatIsLeft)
     storeOptions(2, false, true, at(2024, 2, 1));
     const auto widget = panel({.budget = march(1000)});
     EXPECT_DOUBLE_EQ(widget->statistics().carry, 300);
-    EXPECT_EQ(widget->remainingText(), money(1000 + 300 - 650));
+    EXPECT_EQ(widget->remainingText(), budgetMoney(1000 + 300 - 650));
     // Used share of what was available: 650 of 1300.
     EXPECT_DOUBLE_EQ(widget->ring()->value(), 0.5);
 }
@@ -212,13 +208,13 @@ TEST_F(BudgetPanelTest, DashboardCardOfASharedBookLeavesTheUsersOptionsOut)
 
     const auto card = panel({.budget = march(1000), .homeCard = true});
     EXPECT_FALSE(card->countsIncome());
-    EXPECT_EQ(card->remainingText(), money(600));
+    EXPECT_EQ(card->remainingText(), budgetMoney(600));
     // A shared book's amount is shown, not offered for change.
     EXPECT_EQ(card->amountButton(), nullptr);
 
     const auto page = panel({.budget = march(1000)});
     EXPECT_TRUE(page->countsIncome());
-    EXPECT_EQ(page->remainingText(), money(700));
+    EXPECT_EQ(page->remainingText(), budgetMoney(700));
     EXPECT_EQ(page->amountButton(), nullptr);
 }
 
@@ -233,8 +229,8 @@ TEST_F(BudgetPanelTest, MemberBudgetCountsTheMembersShareOnly)
     bill(BillKind::income, at(2024, 3, 3), 500);
     storeOptions(2, true, true, at(2024, 1, 1));
     const auto widget = panel({.budget = march(200), .memberId = 4});
-    EXPECT_EQ(widget->spentText(), money(30));
-    EXPECT_EQ(widget->remainingText(), money(170));
+    EXPECT_EQ(widget->spentText(), budgetMoney(30));
+    EXPECT_EQ(widget->remainingText(), budgetMoney(170));
     EXPECT_EQ(widget->amountButton(), nullptr);
 }
 
@@ -279,7 +275,7 @@ TEST_F(BudgetPanelTest, AmountButtonAsksAndStoresTheNewAmount)
     });
     const auto widget = panel({.budget = march(1000)});
     ASSERT_NE(widget->amountButton(), nullptr);
-    click(widget->amountButton());
+    clickCentre(widget->amountButton());
     ASSERT_TRUE(processEventsUntil([&] { return !toasts.messages.isEmpty(); }));
     drainEvents();
 
@@ -291,13 +287,13 @@ TEST_F(BudgetPanelTest, AmountButtonAsksAndStoresTheNewAmount)
         = BudgetManager(false, 1, 2, midnight(2024, 3, 1)).getBookBudget(midnight(2024, 3, 1));
     ASSERT_TRUE(stored.has_value());
     EXPECT_DOUBLE_EQ(stored->amount, 1500);
-    EXPECT_EQ(widget->amountText(), money(1500));
-    EXPECT_EQ(widget->remainingText(), money(1100));
+    EXPECT_EQ(widget->amountText(), budgetMoney(1500));
+    EXPECT_EQ(widget->remainingText(), budgetMoney(1100));
 
     // A dismissed dialog and a negative number change nothing.
     for (const std::optional<double> refused : {std::optional<double>(), std::optional<double>(-5)}) {
         answer = refused;
-        click(widget->amountButton());
+        clickCentre(widget->amountButton());
         drainEvents();
     }
     EXPECT_EQ(requests.size(), 3);
@@ -321,14 +317,14 @@ TEST_F(BudgetPanelTest, TitleRowAndRemainingFigureReportTheirTaps)
     bill(BillKind::expense, at(2024, 3, 2), 250);
     const auto widget = panel({.budget = march(1000), .onTap = [&] { ++titleTaps; }});
     QTest::mouseClick(widget->titleRow(), Qt::LeftButton, {}, QPoint(10, 15));
-    click(widget->remainingBlock());
+    clickCentre(widget->remainingBlock());
     Budget::setStatisticsTipOpener({});
     EXPECT_EQ(titleTaps, 1);
     EXPECT_EQ(anchor, widget->remainingBlock());
     ASSERT_TRUE(shown.has_value());
     EXPECT_DOUBLE_EQ(shown->payout, 250);
     // Without the budgets pages a tap is only logged.
-    click(widget->remainingBlock());
+    clickCentre(widget->remainingBlock());
     EXPECT_TRUE(loggedText().contains(QStringLiteral("no budget summary tip")));
 }
 
@@ -403,7 +399,7 @@ TEST_F(BudgetPanelTest, TotalBudgetShowsNoAverages)
     const ScopedFixedClock clock(at(2024, 3, 11));
     bill(BillKind::expense, at(2021, 3, 2), 100);
     const auto total = panel({.budget = {.type = 0, .bid = 1, .amount = 500}});
-    EXPECT_EQ(total->spentText(), money(100));
+    EXPECT_EQ(total->spentText(), budgetMoney(100));
     EXPECT_TRUE(total->averageLines().isEmpty());
     const auto month = panel({.budget = march(500)});
     EXPECT_EQ(month->averageLines().size(), 2);

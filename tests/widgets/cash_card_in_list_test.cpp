@@ -31,7 +31,7 @@
 
 namespace {
 
-QString money(double value)
+QString cardMoney(double value)
 {
     return NumExtension::numCurrencyWithCode(value);
 }
@@ -107,12 +107,12 @@ protected:
 TEST_F(AssetSummaryTest, RowsShowTheBalancesOfTheManager)
 {
     const auto asset = row({.cash = listed(1)});
-    EXPECT_EQ(asset->amountText(), money(1000 + 200));
+    EXPECT_EQ(asset->amountText(), cardMoney(1000 + 200));
     EXPECT_TRUE(asset->availableText().isEmpty());
 
     const auto card = row({.cash = listed(2)});
-    EXPECT_EQ(card->amountText(), money(-300));
-    EXPECT_EQ(card->availableText(), translate(QStringLiteral("可用 ")) + money(5000 - 300));
+    EXPECT_EQ(card->amountText(), cardMoney(-300));
+    EXPECT_EQ(card->availableText(), translate(QStringLiteral("可用 ")) + cardMoney(5000 - 300));
     ASSERT_NE(card->ring(), nullptr);
     EXPECT_DOUBLE_EQ(card->ring()->value(), 300.0 / 5000);
     EXPECT_EQ(card->ringColor(), AppTheme::googleGreen());
@@ -122,9 +122,9 @@ TEST_F(AssetSummaryTest, SummaryBreaksTheNetAssetsDown)
 {
     const CashStatistics totals = manager().statistics().get();
     using Row = CashStatisticsTip::Row;
-    const Row assets {translate(QStringLiteral("资产账户")), money(1200)};
-    const Row debts {translate(QStringLiteral("负债账户")), QLatin1Char('-') + money(300)};
-    const Row later {translate(QStringLiteral("先用后付")), QLatin1Char('-') + money(45)};
+    const Row assets {translate(QStringLiteral("资产账户")), cardMoney(1200)};
+    const Row debts {translate(QStringLiteral("负债账户")), QLatin1Char('-') + cardMoney(300)};
+    const Row later {translate(QStringLiteral("先用后付")), QLatin1Char('-') + cardMoney(45)};
 
     // Loans present but their block off: they neither show nor count.
     const CashStatisticsTip::Options plain {.statistics = totals};
@@ -138,11 +138,11 @@ TEST_F(AssetSummaryTest, SummaryBreaksTheNetAssetsDown)
               (QList<Row> {assets,
                            debts,
                            later,
-                           {translate(QStringLiteral("借出")), money(600)},
-                           {translate(QStringLiteral("未报销")), money(80)}}));
+                           {translate(QStringLiteral("借出")), cardMoney(600)},
+                           {translate(QStringLiteral("未报销")), cardMoney(80)}}));
     const double net = 1200 - (300 + 45) + 600 + 80;
     EXPECT_DOUBLE_EQ(CashStatisticsTip::netAssets(all), net);
-    EXPECT_EQ(CashStatisticsTip::netRow(all), (Row {translate(QStringLiteral("净资产")), money(net)}));
+    EXPECT_EQ(CashStatisticsTip::netRow(all), (Row {translate(QStringLiteral("净资产")), cardMoney(net)}));
     // The accounts page's figure with every switch on is the same sum.
     EXPECT_DOUBLE_EQ(manager().netAssetsWithSwitches(totals), net);
 }
@@ -154,8 +154,8 @@ TEST(CashStatisticsTip, OnlyAssetsGiveOneLineAndTheSameNet)
     totals.loanIn = 0.0000001;
     const CashStatisticsTip::Options options {.statistics = totals, .showLoan = true};
     EXPECT_EQ(CashStatisticsTip::rows(options),
-              (QList<CashStatisticsTip::Row> {{translate(QStringLiteral("资产账户")), money(88.5)}}));
-    EXPECT_EQ(CashStatisticsTip::netRow(options).value, money(88.5));
+              (QList<CashStatisticsTip::Row> {{translate(QStringLiteral("资产账户")), cardMoney(88.5)}}));
+    EXPECT_EQ(CashStatisticsTip::netRow(options).value, cardMoney(88.5));
 }
 
 TEST(CashStatisticsTip, ClickOpensTheSummaryBelowAndAnotherClickClosesIt)
@@ -279,7 +279,7 @@ TEST(CashCardInList, ForeignCurrencyCarriesItsSymbol)
     cash.currency = QStringLiteral("USD");
     const auto widget = row({.cash = cash});
     EXPECT_EQ(widget->amountText(), NumExtension::numCurrencyWithCode(100, QStringLiteral("USD"), true));
-    EXPECT_NE(widget->amountText(), money(100));
+    EXPECT_NE(widget->amountText(), cardMoney(100));
 }
 
 TEST(CashCardInList, NotCountedChipAndRowHeight)

@@ -2,6 +2,7 @@
 #include "app/zy_context_extensions.h"
 #include "common/color_ext.h"
 #include "support/click_sound_recorder.h"
+#include "support/manual_timer_source.h"
 #include "support/widget_pixels.h"
 #include "widgets/count_down_button.h"
 
@@ -13,70 +14,50 @@
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
-#include <QTimer>
 
 #include <memory>
-
-using namespace std::chrono_literals;
 
 namespace {
 
 const QString kOk = QStringLiteral("确定");
+constexpr qint64 kCountDownStepMs = CountDownButton::kTick.count();
 
 void click(CountDownButton &button)
 {
     QTest::mouseClick(&button, Qt::LeftButton, {}, button.rect().center());
 }
 
-// Every label the button shows, in order, read far more often than it ticks.
-class LabelTrail
-{
-public:
-    explicit LabelTrail(const CountDownButton &button)
-    {
-        labels.append(button.labelView()->text());
-        sampler_.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&sampler_, &QTimer::timeout, [this, &button] {
-            const QString now = button.labelView()->text();
-            if (labels.last() != now)
-                labels.append(now);
-        });
-        sampler_.start(1);
-    }
-    QStringList labels;
-
-private:
-    QTimer sampler_;
-};
-
 } // namespace
 
 TEST(CountDownButton, CountsTheSecondsDownDisabledThenRunsItsAction)
 {
-    const ScopedCountDownTick tick(40ms);
+    ScopedManualTimers timers;
     ClickSoundRecorder recorder;
     int presses = 0;
     CountDownButton button(
         kOk, [&] { ++presses; }, 3);
     button.show();
-    LabelTrail trail(button);
 
-    EXPECT_EQ(button.label(), QStringLiteral("确定 (3)"));
+    EXPECT_EQ(button.labelView()->text(), QStringLiteral("确定 (3)"));
     EXPECT_FALSE(button.enable());
     EXPECT_FALSE(button.isEnabled());
     EXPECT_EQ(button.cursor().shape(), Qt::ArrowCursor);
     EXPECT_EQ(button.focusPolicy(), Qt::NoFocus);
     click(button);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return button.label() == QStringLiteral("确定 (1)"); }, 2000));
-    click(button);
-    QTest::keyClick(&button, Qt::Key_Space);
+    // Each second takes exactly one off the label, and presses meanwhile do nothing.
+    for (const QString &shown : {QStringLiteral("确定 (2)"), QStringLiteral("确定 (1)")}) {
+        timers.advance(kCountDownStepMs);
+        EXPECT_EQ(button.labelView()->text(), shown);
+        EXPECT_FALSE(button.isEnabled());
+        click(button);
+        QTest::keyClick(&button, Qt::Key_Space);
+    }
     EXPECT_EQ(presses, 0);
     EXPECT_EQ(recorder.sounds(), 0);
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return button.enable(); }, 2000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return trail.labels.last() == kOk; }, 500));
-    EXPECT_EQ(trail.labels,
-              QStringList({QStringLiteral("确定 (3)"), QStringLiteral("确定 (2)"), QStringLiteral("确定 (1)"), kOk}));
+    timers.advance(kCountDownStepMs);
+    ASSERT_TRUE(button.enable());
+    EXPECT_EQ(button.labelView()->text(), kOk);
     EXPECT_EQ(button.elapsed(), 3);
     EXPECT_TRUE(button.isEnabled());
     EXPECT_EQ(button.cursor().shape(), Qt::PointingHandCursor);
@@ -88,20 +69,26 @@ TEST(CountDownButton, CountsTheSecondsDownDisabledThenRunsItsAction)
     EXPECT_EQ(presses, 2);
 
     // Over for good: the label stays the bare text.
-    QTest::qWait(150);
-    EXPECT_EQ(button.label(), kOk);
     EXPECT_FALSE(button.isCounting());
+    timers.advance(3 * kCountDownStepMs);
+    EXPECT_EQ(button.label(), kOk);
+    EXPECT_EQ(button.elapsed(), 3);
 }
 
 TEST(CountDownButton, StepsOneSecondApart)
 {
+    ScopedManualTimers timers;
     CountDownButton button(
         kOk, [] {}, 3);
     EXPECT_TRUE(button.isCounting());
-    // Timers fire late, never early: before the second is up nothing moved.
-    QTest::qWait(900);
+    timers.advance(999);
     EXPECT_EQ(button.label(), QStringLiteral("确定 (3)"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return button.label() == QStringLiteral("确定 (2)"); }, 1000));
+    timers.advance(1);
+    EXPECT_EQ(button.label(), QStringLiteral("确定 (2)"));
+    timers.advance(999);
+    EXPECT_EQ(button.label(), QStringLiteral("确定 (2)"));
+    timers.advance(1);
+    EXPECT_EQ(button.label(), QStringLiteral("确定 (1)"));
 }
 
 TEST(CountDownButton, WithoutACountIsEnabledAtOnceAndStartsNoClock)
@@ -122,7 +109,7 @@ TEST(CountDownButton, WithoutACountIsEnabledAtOnceAndStartsNoClock)
 
 TEST(CountDownButton, HalfStrengthAndGreyLabelWhileCounting)
 {
-    const ScopedCountDownTick tick(20ms);
+    ScopedManualTimers timers;
     CountDownButton button(
         kOk, [] {}, 1);
     button.resize(120, 44);
@@ -139,7 +126,8 @@ TEST(CountDownButton, HalfStrengthAndGreyLabelWhileCounting)
     const QPalette counting = button.labelView()->palette();
     EXPECT_EQ(counting.color(QPalette::Disabled, QPalette::WindowText), ZyContextExtensions::color54(&button));
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return button.enable(); }, 2000));
+    timers.advance(kCountDownStepMs);
+    ASSERT_TRUE(button.enable());
     EXPECT_EQ(button.fillNow(), tint);
     EXPECT_EQ(fillAtEdge(), tint);
     const QPalette ready = button.labelView()->palette();
@@ -149,6 +137,7 @@ TEST(CountDownButton, HalfStrengthAndGreyLabelWhileCounting)
 
 TEST(CountDownButton, FollowsANewTint)
 {
+    ScopedManualTimers timers;
     CountDownButton counting(
         kOk, [] {}, 5);
     CountDownButton ready(kOk, [] {});
@@ -162,12 +151,13 @@ TEST(CountDownButton, FollowsANewTint)
 
 TEST(CountDownButton, ANewCountStartsOverAndTheSameCountKeepsRunning)
 {
-    const ScopedCountDownTick tick(30ms);
+    ScopedManualTimers timers;
     int presses = 0;
     CountDownButton button(
         kOk, [&] { ++presses; }, 2);
     button.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return button.enable(); }, 2000));
+    timers.advance(2 * kCountDownStepMs);
+    ASSERT_TRUE(button.enable());
 
     // The reminder switched back on: a fresh count from the start.
     button.setSeconds(5);
@@ -177,10 +167,13 @@ TEST(CountDownButton, ANewCountStartsOverAndTheSameCountKeepsRunning)
     click(button);
     EXPECT_EQ(presses, 0);
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return button.elapsed() == 2; }, 2000));
+    timers.advance(2 * kCountDownStepMs);
+    ASSERT_EQ(button.elapsed(), 2);
     button.setSeconds(5);
     EXPECT_EQ(button.elapsed(), 2);
     EXPECT_EQ(button.label(), QStringLiteral("确定 (3)"));
+    timers.advance(kCountDownStepMs);
+    EXPECT_EQ(button.label(), QStringLiteral("确定 (2)"));
 
     // Switched off mid-count: enabled at once.
     button.setSeconds(0);
@@ -193,16 +186,19 @@ TEST(CountDownButton, ANewCountStartsOverAndTheSameCountKeepsRunning)
 
 TEST(CountDownButton, GoingAwayMidCountStopsTheClock)
 {
-    const ScopedCountDownTick tick(10ms);
+    ScopedManualTimers timers;
     int presses = 0;
     auto button = std::make_unique<CountDownButton>(
         kOk, [&] { ++presses; }, 3);
     button->show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return button->elapsed() == 1; }, 2000));
+    timers.advance(kCountDownStepMs);
+    ASSERT_EQ(button->elapsed(), 1);
     QPointer<QLabel> label = button->labelView();
     button.reset();
     EXPECT_TRUE(label.isNull());
-    // Ticks that would have come must not reach the freed button.
-    QTest::qWait(80);
+    // Ticks that would have come must not reach the freed button, nor stay
+    // behind on the clock.
+    EXPECT_EQ(timers.source.pendingCount(), 0);
+    timers.advance(5 * kCountDownStepMs);
     EXPECT_EQ(presses, 0);
 }

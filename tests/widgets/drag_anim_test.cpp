@@ -1,5 +1,7 @@
+#include "support/manual_timer_source.h"
 #include "support/sized_widget.h"
 #include "support/test_environment.h"
+#include "widgets/animation/animation_controller.h"
 #include "widgets/drag_anim.h"
 #include "widgets/zy_gesture_detector.h"
 
@@ -17,8 +19,8 @@
 
 namespace {
 
-// Short waits, so that a case runs in a few tenths of a second; the real
-// ones are put back afterwards.
+// Waits of a case's own choosing (the clock is the test's, so they need not
+// be short); the real ones and a quiet scroll state are put back afterwards.
 class FastTimings
 {
 public:
@@ -41,11 +43,14 @@ public:
 };
 
 // A grid of items in a scroll area in a window: side by side in one row, or
-// one under the other.
+// one under the other. Its waits and glides run on `clock`, which the case
+// declares first, so that it outlives the grid.
 struct Grid
 {
-    Grid(QList<QString> start, bool column, QSize itemSize = QSize(100, 80), QSize window = QSize(420, 300))
-        : items(std::move(start))
+    Grid(ScopedManualTimers &clock, QList<QString> start, bool column, QSize itemSize = QSize(100, 80),
+         QSize window = QSize(420, 300))
+        : clock(clock)
+        , items(std::move(start))
     {
         auto *outer = new QVBoxLayout(&this->window);
         // Room around the scroll area where a drop lands on no item.
@@ -78,29 +83,37 @@ struct Grid
         area->setWidget(grid);
         this->window.resize(window);
         this->window.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&this->window));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&this->window, int(kConditionTimeout.count())));
         settle();
     }
 
-    // Lets the layout and the glides finish.
+    // Lets the layout run and the glides finish, frame by frame.
     void settle() const
     {
-        drainEvents();
-        processEventsUntil([this] {
+        const auto inPlace = [this] {
             for (DragAnimSlot *slot : grid->itemSlots()) {
                 if (slot->frame()->isGliding() || slot->frame()->pos() != slot->mapTo(grid, QPoint()))
                     return false;
             }
             return true;
-        });
+        };
+        drainEvents();
+        // Far longer than any glide of these cases.
+        for (int frame = 0; frame < 200 && !inPlace(); ++frame) {
+            clock.advance(AnimationController::kFrameMs);
+            drainEvents();
+        }
+        EXPECT_TRUE(inPlace());
     }
 
     DragAnimWidget *frame(const QString &item) const { return grid->slotOf(item)->frame(); }
     QPoint centre(const QString &item) const { return frame(item)->mapTo(&window, frame(item)->rect().center()); }
+    // Holds `item` down until it lifts.
     void press(const QString &item)
     {
         QTest::mousePress(window.windowHandle(), Qt::LeftButton, {}, centre(item));
-        EXPECT_TRUE(processEventsUntil([this] { return grid->isDragStart(); }));
+        clock.advance(DragAnimState::timings().longPressMs);
+        EXPECT_TRUE(grid->isDragStart());
     }
     // Through the window, as the pointer's events come: to the view under
     // the pointer, or to the one holding the press.
@@ -112,10 +125,14 @@ struct Grid
         press(item);
         const QPoint goal = centre(target);
         moveTo(goal);
-        processEventsUntil([this] { return !grid->isMovePending(); });
+        clock.advance(DragAnimState::timings().moveDelayMs);
+        EXPECT_FALSE(grid->isMovePending());
+        // The grid lays the items out anew before the pointer lets go.
+        drainEvents();
         release(goal);
     }
 
+    ScopedManualTimers &clock;
     Observable<QList<QString>> items;
     QWidget window;
     QScrollArea *area;
@@ -126,11 +143,13 @@ struct Grid
 
 TEST(DragAnim, AnItemLiftsAfterAHalfSecondHold)
 {
-    Grid grid({QStringLiteral("A"), QStringLiteral("B")}, false);
+    ScopedManualTimers timers;
+    Grid grid(timers, {QStringLiteral("A"), QStringLiteral("B")}, false);
     QTest::mousePress(grid.window.windowHandle(), Qt::LeftButton, {}, grid.centre(QStringLiteral("A")));
-    QTest::qWait(350);
+    timers.advance(499);
     EXPECT_FALSE(grid.grid->isDragStart());
-    ASSERT_TRUE(processEventsUntil([&] { return grid.grid->isDragStart(); }, std::chrono::milliseconds(400)));
+    timers.advance(1);
+    ASSERT_TRUE(grid.grid->isDragStart());
     EXPECT_EQ(grid.grid->draggedItem(), QStringLiteral("A"));
     EXPECT_TRUE(grid.frame(QStringLiteral("A"))->isDimmed());
     EXPECT_FALSE(grid.frame(QStringLiteral("B"))->isDimmed());
@@ -143,12 +162,15 @@ TEST(DragAnim, AnItemLiftsAfterAHalfSecondHold)
 TEST(DragAnim, AShortPressOrAPressThatMovesFirstLiftsNothing)
 {
     FastTimings timings;
-    Grid grid({QStringLiteral("A"), QStringLiteral("B")}, false);
+    ScopedManualTimers timers;
+    Grid grid(timers, {QStringLiteral("A"), QStringLiteral("B")}, false);
     const QPoint a = grid.centre(QStringLiteral("A"));
     QTest::mouseClick(grid.window.windowHandle(), Qt::LeftButton, {}, a);
+    timers.advance(2 * DragAnimState::timings().longPressMs);
+    EXPECT_FALSE(grid.grid->isDragStart());
     QTest::mousePress(grid.window.windowHandle(), Qt::LeftButton, {}, a);
     grid.moveTo(a + QPoint(30, 0));
-    QTest::qWait(100);
+    timers.advance(2 * DragAnimState::timings().longPressMs);
     EXPECT_FALSE(grid.grid->isDragStart());
     grid.release(a + QPoint(30, 0));
     EXPECT_EQ(grid.items.get(), QList<QString>({QStringLiteral("A"), QStringLiteral("B")}));
@@ -168,8 +190,9 @@ TEST(DragAnim, ADroppedItemLandsBesideItsTarget)
         {QStringLiteral("C"), QStringLiteral("A"), {QStringLiteral("C"), QStringLiteral("A"), QStringLiteral("B")}},
         {QStringLiteral("B"), QStringLiteral("B"), {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}},
     };
+    ScopedManualTimers timers;
     for (const Case &c : cases) {
-        Grid grid({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}, false);
+        Grid grid(timers, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}, false);
         QSignalSpy ended(grid.grid, &DragAnimState::dragEnded);
         grid.drag(c.item, c.target);
         EXPECT_EQ(grid.items.get(), c.result) << c.item.toStdString() << " onto " << c.target.toStdString();
@@ -184,14 +207,19 @@ TEST(DragAnim, ADroppedItemLandsBesideItsTarget)
 TEST(DragAnim, OnlyTheLastItemHoveredLongEnoughCounts)
 {
     FastTimings timings({.longPressMs = 40, .moveDelayMs = 150, .glideMs = 60});
-    Grid grid({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}, false);
+    ScopedManualTimers timers;
+    Grid grid(timers, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}, false);
     grid.press(QStringLiteral("A"));
     grid.moveTo(grid.centre(QStringLiteral("B")));
-    QTest::qWait(40);
+    timers.advance(149);
     const QPoint c = grid.centre(QStringLiteral("C"));
     grid.moveTo(c);
+    // The wait starts over at each new target.
+    timers.advance(149);
     EXPECT_TRUE(grid.grid->isMovePending());
-    ASSERT_TRUE(processEventsUntil([&] { return !grid.grid->isMovePending(); }));
+    EXPECT_EQ(grid.items.get(), QList<QString>({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
+    timers.advance(1);
+    ASSERT_FALSE(grid.grid->isMovePending());
     grid.release(c);
     EXPECT_EQ(grid.items.get(), QList<QString>({QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("A")}));
 }
@@ -199,18 +227,28 @@ TEST(DragAnim, OnlyTheLastItemHoveredLongEnoughCounts)
 TEST(DragAnim, ItemsThatShiftGlideFromTheirOldPlace)
 {
     FastTimings timings({.longPressMs = 40, .moveDelayMs = 40, .glideMs = 400});
-    Grid grid({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}, false);
+    ScopedManualTimers timers;
+    Grid grid(timers, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}, false);
     DragAnimWidget *b = grid.frame(QStringLiteral("B"));
     const QPoint before = b->pos();
     grid.press(QStringLiteral("A"));
     grid.moveTo(grid.centre(QStringLiteral("C")));
-    ASSERT_TRUE(processEventsUntil([&] { return b->isGliding(); }));
-    // B starts where it stood and ends where the grid lays it out now.
+    timers.advance(40);
+    // The grid lays the items out anew after the move.
+    drainEvents();
+    ASSERT_TRUE(b->isGliding());
+    // B starts where it stood, passes through the places between and ends
+    // where the grid lays it out now.
     const QPoint goal = grid.grid->slotOf(QStringLiteral("B"))->mapTo(grid.grid, QPoint());
     EXPECT_LT(goal.x(), before.x());
-    EXPECT_NEAR(b->pos().x(), before.x(), 30);
+    EXPECT_EQ(b->pos(), before);
     EXPECT_EQ(grid.grid->lastAnimationStatus(), DragAnimStatus::forward);
-    ASSERT_TRUE(processEventsUntil([&] { return !b->isGliding(); }));
+    timers.advance(200);
+    EXPECT_TRUE(b->isGliding());
+    EXPECT_LT(b->pos().x(), before.x());
+    EXPECT_GT(b->pos().x(), goal.x());
+    timers.advance(200);
+    ASSERT_FALSE(b->isGliding());
     EXPECT_EQ(b->pos(), goal);
     EXPECT_EQ(grid.grid->lastAnimationStatus(), DragAnimStatus::completed);
     grid.release(grid.centre(QStringLiteral("A")));
@@ -219,7 +257,8 @@ TEST(DragAnim, ItemsThatShiftGlideFromTheirOldPlace)
 TEST(DragAnim, ADropOutsideEveryItemCancelsTheDrag)
 {
     FastTimings timings;
-    Grid grid({QStringLiteral("A"), QStringLiteral("B")}, false);
+    ScopedManualTimers timers;
+    Grid grid(timers, {QStringLiteral("A"), QStringLiteral("B")}, false);
     QSignalSpy ended(grid.grid, &DragAnimState::dragEnded);
     grid.press(QStringLiteral("A"));
     // Straight down into the window's free margin under the grid.
@@ -246,6 +285,7 @@ TEST(DragAnim, ADropOutsideEveryItemCancelsTheDrag)
 TEST(DragAnim, APressOnATappableItemEndsWithoutATapWhenItLifts)
 {
     FastTimings timings;
+    ScopedManualTimers timers;
     Observable<QList<QString>> items({QStringLiteral("A"), QStringLiteral("B")});
     int taps = 0;
     QWidget window;
@@ -256,7 +296,7 @@ TEST(DragAnim, APressOnATappableItemEndsWithoutATapWhenItLifts)
     layout->addWidget(grid);
     window.resize(200, 200);
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, int(kConditionTimeout.count())));
     drainEvents();
     DragAnimWidget *a = grid->slotOf(QStringLiteral("A"))->frame();
     const QPoint at = a->mapTo(&window, a->rect().center());
@@ -264,7 +304,8 @@ TEST(DragAnim, APressOnATappableItemEndsWithoutATapWhenItLifts)
     QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, at);
     EXPECT_EQ(taps, 1);
     QTest::mousePress(window.windowHandle(), Qt::LeftButton, {}, at);
-    ASSERT_TRUE(processEventsUntil([&] { return grid->isDragStart(); }));
+    timers.advance(DragAnimState::timings().longPressMs);
+    ASSERT_TRUE(grid->isDragStart());
     QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, {}, at);
     EXPECT_FALSE(grid->isDragStart());
     EXPECT_EQ(taps, 1);
@@ -277,7 +318,8 @@ TEST(DragAnim, RestingInTheBottomBandScrollsATenthOfTheWindowPerTick)
     for (int index = 0; index < 8; ++index)
         many.append(QString::number(index));
     // Window 400 high: the band and the step are 40.
-    Grid grid(many, true, QSize(100, 100), QSize(300, 400));
+    ScopedManualTimers timers;
+    Grid grid(timers, many, true, QSize(100, 100), QSize(300, 400));
     QScrollBar *bar = grid.area->verticalScrollBar();
     ASSERT_GT(bar->maximum(), 0);
     QList<int> values;
@@ -290,10 +332,16 @@ TEST(DragAnim, RestingInTheBottomBandScrollsATenthOfTheWindowPerTick)
     grid.moveTo(band);
     EXPECT_TRUE(grid.grid->isAutoScrolling());
     EXPECT_TRUE(DragAnimState::isScrollBusy());
-    // Moving inside the band keeps the scroll going.
-    QTest::qWait(20);
+    // Moving inside the band keeps the scroll going: the first step comes
+    // one tick after it began, not one tick after the last movement.
+    const int tickMs = DragAnimState::timings().scrollTickMs;
+    timers.advance(tickMs - 10);
     grid.moveTo(band + QPoint(5, 0));
-    ASSERT_TRUE(processEventsUntil([&] { return !grid.grid->isAutoScrolling(); }));
+    timers.advance(10);
+    EXPECT_EQ(values.size(), 1);
+    for (int tick = 0; tick < 100 && grid.grid->isAutoScrolling(); ++tick)
+        timers.advance(tickMs);
+    ASSERT_FALSE(grid.grid->isAutoScrolling());
     EXPECT_EQ(bar->value(), bar->maximum());
     ASSERT_FALSE(values.isEmpty());
     for (int index = 0; index < values.size(); ++index)
@@ -306,7 +354,8 @@ TEST(DragAnim, RestingInTheBottomBandScrollsATenthOfTheWindowPerTick)
 TEST(DragAnim, AGridThatCannotScrollDoesNotScroll)
 {
     FastTimings timings;
-    Grid grid({QStringLiteral("A"), QStringLiteral("B")}, true, QSize(100, 60), QSize(300, 400));
+    ScopedManualTimers timers;
+    Grid grid(timers, {QStringLiteral("A"), QStringLiteral("B")}, true, QSize(100, 60), QSize(300, 400));
     ASSERT_EQ(grid.area->verticalScrollBar()->maximum(), 0);
     grid.press(QStringLiteral("A"));
     const int viewportBottom
@@ -320,10 +369,12 @@ TEST(DragAnim, AGridThatCannotScrollDoesNotScroll)
 TEST(DragAnim, NoMoveHappensWhileTheAreaScrolls)
 {
     FastTimings timings;
-    Grid grid({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}, false);
+    ScopedManualTimers timers;
+    Grid grid(timers, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}, false);
     grid.grid->setWillAccept(QStringLiteral("A"), QStringLiteral("C"));
     DragAnimState::setScrollBusy(true);
-    ASSERT_TRUE(processEventsUntil([&] { return !grid.grid->isMovePending(); }));
+    timers.advance(DragAnimState::timings().moveDelayMs);
+    ASSERT_FALSE(grid.grid->isMovePending());
     EXPECT_EQ(grid.items.get(), QList<QString>({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
 
     // The scroll listener holds the grid still until the scroll settles.
@@ -331,16 +382,20 @@ TEST(DragAnim, NoMoveHappensWhileTheAreaScrolls)
     QList<QString> many;
     for (int index = 0; index < 8; ++index)
         many.append(QString::number(index));
-    Grid tall(many, true, QSize(100, 100), QSize(300, 400));
+    Grid tall(timers, many, true, QSize(100, 100), QSize(300, 400));
     tall.area->verticalScrollBar()->setValue(50);
     EXPECT_TRUE(DragAnimState::isScrollBusy());
-    EXPECT_TRUE(processEventsUntil([] { return !DragAnimState::isScrollBusy(); }));
+    timers.advance(DragAnimState::timings().scrollSettleMs - 1);
+    EXPECT_TRUE(DragAnimState::isScrollBusy());
+    timers.advance(1);
+    EXPECT_FALSE(DragAnimState::isScrollBusy());
 }
 
 TEST(DragAnim, CtrlWithAnArrowMovesTheFocusedItem)
 {
     FastTimings timings;
-    Grid grid({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}, false);
+    ScopedManualTimers timers;
+    Grid grid(timers, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}, false);
     DragAnimWidget *b = grid.frame(QStringLiteral("B"));
     ASSERT_EQ(b->focusPolicy(), Qt::StrongFocus);
     b->setFocus(Qt::TabFocusReason);
@@ -362,7 +417,8 @@ TEST(DragAnim, CtrlWithAnArrowMovesTheFocusedItem)
 TEST(DragAnim, ItemsAddedOrRemovedByTheOwnerKeepTheOthersViews)
 {
     FastTimings timings;
-    Grid grid({QStringLiteral("A"), QStringLiteral("B")}, false);
+    ScopedManualTimers timers;
+    Grid grid(timers, {QStringLiteral("A"), QStringLiteral("B")}, false);
     QWidget *a = grid.frame(QStringLiteral("A"))->child();
     grid.items.set({QStringLiteral("C"), QStringLiteral("A")});
     EXPECT_EQ(grid.grid->slotOf(QStringLiteral("B")), nullptr);

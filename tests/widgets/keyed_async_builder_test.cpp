@@ -22,7 +22,9 @@ Q_SIGNALS:
 
 QCoro::Task<int> waitFor(Answer *answer)
 {
-    const std::optional<int> value = co_await qCoro(answer, &Answer::given, std::chrono::seconds(5));
+    // The case answers when it likes; the time-out only ends a case that
+    // forgot to.
+    const std::optional<int> value = co_await qCoro(answer, &Answer::given, kConditionTimeout);
     if (!value)
         throw std::runtime_error("no answer");
     co_return *value;

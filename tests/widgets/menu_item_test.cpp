@@ -1,4 +1,5 @@
 #include "support/click_sound_recorder.h"
+#include "support/test_environment.h"
 #include "support/theme_appearance.h"
 #include "support/widget_pixels.h"
 #include "widgets/menu_item.h"
@@ -26,7 +27,8 @@ TEST(MenuItem, TapAndLongPressRunTheirActionsWithTheClickSound)
     QTest::keyClick(&item, Qt::Key_Return);
     QTest::keyClick(&item, Qt::Key_Space);
     QTest::mousePress(&item, Qt::LeftButton);
-    QTest::qWait(650);
+    // Held until the long press ran: letting go then is no tap.
+    ASSERT_TRUE(processEventsUntil([&ran] { return ran.contains(QStringLiteral("long")); }));
     QTest::mouseRelease(&item, Qt::LeftButton);
     EXPECT_EQ(
         ran,

@@ -137,7 +137,7 @@ TEST(MyListTile, LongPressRunsInsteadOfTheTap)
     tile.resize(200, 50);
     tile.show();
     QTest::mousePress(&tile, Qt::LeftButton, {}, QPoint(100, 25));
-    EXPECT_TRUE(processEventsUntil([&] { return longPresses == 1; }, std::chrono::milliseconds(2000)));
+    EXPECT_TRUE(processEventsUntil([&] { return longPresses == 1; }));
     QTest::mouseRelease(&tile, Qt::LeftButton, {}, QPoint(100, 25));
     EXPECT_EQ(taps, 0);
     EXPECT_EQ(counter.sounds, 1);
@@ -149,7 +149,7 @@ TEST(MyListTile, LongPressRunsInsteadOfTheTap)
     EXPECT_EQ(holdOnly.cursor().shape(), Qt::PointingHandCursor);
     QTest::mousePress(&holdOnly, Qt::LeftButton, {}, QPoint(100, 25));
     EXPECT_FALSE(holdOnly.ink()->isPressed());
-    EXPECT_TRUE(processEventsUntil([&] { return longPresses == 2; }, std::chrono::milliseconds(2000)));
+    EXPECT_TRUE(processEventsUntil([&] { return longPresses == 2; }));
     QTest::mouseRelease(&holdOnly, Qt::LeftButton, {}, QPoint(100, 25));
 }
 

@@ -3,6 +3,7 @@
 #include "app/app_theme.h"
 #include "common/translation_service.h"
 #include "support/theme_appearance.h"
+#include "support/widget_actions.h"
 #include "widgets/material_colors.h"
 #include "widgets/zy_gesture_detector.h"
 
@@ -28,11 +29,6 @@ QList<ThemeShareBillType> types(int count)
     for (int i = 0; i < count; ++i)
         list.append({.name = QStringLiteral("类%1").arg(i), .id = QString::number(i)});
     return list;
-}
-
-void click(QWidget *widget)
-{
-    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
 }
 
 TEST(ThemeShareUserShareCard, CoverIsTheMainPictureElseTheFirstPreview)
@@ -132,8 +128,8 @@ TEST(ThemeShareUserShareCard, LikesAndDeleteKeepTheirTapsFromTheCard)
         {.bean = bean, .onTap = [&] { ++taps; }, .onLike = [&] { ++likes; }, .onDelete = [&] { ++deletes; }});
     widget.resize(360, widget.sizeHint().height());
     widget.show();
-    click(widget.likes());
-    click(widget.deleteButton());
+    clickCentre(widget.likes());
+    clickCentre(widget.deleteButton());
     EXPECT_EQ(likes, 1);
     EXPECT_EQ(deletes, 1);
     EXPECT_EQ(taps, 0);

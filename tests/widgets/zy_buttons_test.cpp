@@ -3,6 +3,7 @@
 #include "app/zy_context_extensions.h"
 #include "common/color_ext.h"
 #include "support/click_sound_recorder.h"
+#include "support/manual_timer_source.h"
 #include "support/test_environment.h"
 #include "widgets/enhanced_button.h"
 #include "widgets/responsive_navigator.h"
@@ -206,6 +207,9 @@ TEST(ZyButtons, TextButtonShadesAStyleBackgroundByState)
 {
     for (const bool dark : {false, true}) {
         SCOPED_TRACE(dark ? "dark" : "light");
+        // The ink stands still where the press left it, so the state fill
+        // is read without its splash or highlight growing over it.
+        ScopedManualTimers timers;
         // The theme of the button's place decides.
         QWidget place;
         ZyContextExtensions::setPlaceDark(&place, dark);

@@ -2,6 +2,7 @@
 #include "support/await_task.h"
 #include "support/click_sound_recorder.h"
 #include "support/test_environment.h"
+#include "support/widget_actions.h"
 #include "widgets/dialogs/number_dialog.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/zy_gesture_detector.h"
@@ -43,11 +44,6 @@ struct FakeNumberDialog
     QList<NumberDialogRequest> requests;
 };
 
-void click(QWidget *widget)
-{
-    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
-}
-
 TEST(ZyNumberInput, ButtonsStepWithinTheLimits)
 {
     struct Case
@@ -83,8 +79,8 @@ TEST(ZyNumberInput, ButtonsStepWithinTheLimits)
         Reports reports;
         ZyNumberInput input(test.value, reports.sink(), test.step, test.options);
         input.show();
-        click(input.minusButton());
-        click(input.plusButton());
+        clickCentre(input.minusButton());
+        clickCentre(input.plusButton());
         ASSERT_EQ(reports.values.size(), 2);
         EXPECT_NEAR(reports.values[0], test.afterMinus, 1e-12);
         EXPECT_NEAR(reports.values[1], test.afterPlus, 1e-12);
@@ -101,7 +97,7 @@ TEST(ZyNumberInput, RepeatedMinusOnARateNeverGoesBelowItsMinimum)
         value, [&value](double reported) { value = reported; }, 0.01, rate);
     input.show();
     for (int press = 0; press < 8; ++press) {
-        click(input.minusButton());
+        clickCentre(input.minusButton());
         input.setValue(value);
         EXPECT_GE(value, 0.01);
     }
@@ -159,7 +155,7 @@ TEST(ZyNumberInput, TheDialogAnswerIsReportedAsTyped)
         options.decimals = 6;
         ZyNumberInput input(test.value, reports.sink(), 1, options);
         input.show();
-        click(input.valueBox());
+        clickCentre(input.valueBox());
         EXPECT_EQ(recorder.sounds(), 1);
         ASSERT_EQ(dialog.requests.size(), 1);
         const NumberDialogRequest &request = dialog.requests.first();
@@ -187,7 +183,7 @@ TEST(ZyNumberInput, AnAnswerForAStepperGoneIsDropped)
     Reports reports;
     auto input = std::make_unique<ZyNumberInput>(1, reports.sink(), 1);
     input->show();
-    click(input->valueBox());
+    clickCentre(input->valueBox());
     input.reset();
     EXPECT_TRUE(processEventsUntil([&] { return answered; }));
     drainEvents();

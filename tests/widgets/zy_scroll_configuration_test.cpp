@@ -57,7 +57,7 @@ TEST(ZyScrollConfiguration, ThinBarFollowsTheChildsOwnPosition)
     drainEvents();
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(&configuration, &leave);
-    EXPECT_TRUE(processEventsUntil([&] { return !configuration.isBarShown(); }, std::chrono::milliseconds(3000)));
+    EXPECT_TRUE(processEventsUntil([&] { return !configuration.isBarShown(); }));
 }
 
 TEST(ZyScrollConfiguration, MouseDragsTheContentAsAFingerWould)

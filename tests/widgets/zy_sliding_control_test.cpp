@@ -1,4 +1,5 @@
 #include "support/click_sound_recorder.h"
+#include "support/manual_timer_source.h"
 #include "support/test_environment.h"
 #include "widgets/zy_sliding_control.h"
 
@@ -104,6 +105,7 @@ TEST(ZySlidingControl, LabelsShrinkToFitDownToEight)
 
 TEST(ZySlidingControl, TheThumbSlidesToTheNewValueOnTheCardColour)
 {
+    ScopedManualTimers timers;
     ZySlidingControl control(1, {}, threeSegments());
     control.show();
     drainEvents();
@@ -113,11 +115,17 @@ TEST(ZySlidingControl, TheThumbSlidesToTheNewValueOnTheCardColour)
     EXPECT_EQ(picture.pixelColor(6, 5), QColor(Qt::white));
     EXPECT_EQ(control.thumbPosition(), 0.0);
 
+    // 200 ms from the first segment to the third, through the one between.
     control.setValue(3);
-    ASSERT_TRUE(processEventsUntil([&control] { return control.thumbPosition().value_or(0) > 0.2; }));
+    EXPECT_EQ(control.thumbPosition(), 0.0);
+    timers.advance(100);
+    ASSERT_TRUE(control.thumbPosition().has_value());
+    EXPECT_GT(*control.thumbPosition(), 0.2);
+    EXPECT_LT(*control.thumbPosition(), 1.8);
+    timers.advance(99);
     EXPECT_LT(*control.thumbPosition(), 2.0);
-    ASSERT_TRUE(
-        processEventsUntil([&control] { return control.thumbPosition() == 2.0; }, std::chrono::milliseconds(1000)));
+    timers.advance(1);
+    EXPECT_EQ(control.thumbPosition(), 2.0);
 
     // A value without a segment has no thumb.
     control.setValue(9);

@@ -6,22 +6,6 @@
 
 #include <cmath>
 
-namespace {
-
-double numberOf(const SqlRow &row, const QString &column)
-{
-    if (!row.hasColumn(column))
-        return 0;
-    const SqlValue &value = row.value(column);
-    if (const qint64 *integer = value.integer())
-        return double(*integer);
-    if (const double *real = value.real())
-        return std::isfinite(*real) ? *real : 0;
-    return 0;
-}
-
-} // namespace
-
 QString dateFormat(GroupUnit unit)
 {
     switch (unit) {
@@ -42,10 +26,10 @@ SQLIncomeBean SQLIncomeBean::fromRow(const SqlRow &row)
         if (const QString *text = row.value(QStringLiteral("date")).text())
             bean.date = *text;
     }
-    bean.income = numberOf(row, QStringLiteral("income"));
-    bean.payout = numberOf(row, QStringLiteral("payout"));
-    bean.discount = numberOf(row, QStringLiteral("discount"));
-    bean.count = qint64(std::trunc(numberOf(row, QStringLiteral("count"))));
+    bean.income = row.optFiniteNumber(QStringLiteral("income")).value_or(0);
+    bean.payout = row.optFiniteNumber(QStringLiteral("payout")).value_or(0);
+    bean.discount = row.optFiniteNumber(QStringLiteral("discount")).value_or(0);
+    bean.count = qint64(std::trunc(row.optFiniteNumber(QStringLiteral("count")).value_or(0)));
     return bean;
 }
 

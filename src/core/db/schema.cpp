@@ -131,8 +131,10 @@ const QList<TableDefinition> &tableDefinitions()
 
 const QStringList &retiredIndexNames()
 {
-    // The narrow book and time index, which the totals index above replaces.
-    static const QStringList names {QStringLiteral("index_bill_record_bid_billTime")};
+    // The narrow book and time index, which the totals index above replaces;
+    // the narrow pending index, which the pending amounts index replaces.
+    static const QStringList names {QStringLiteral("index_bill_record_bid_billTime"),
+                                    QStringLiteral("index_bill_record_pending")};
     return names;
 }
 
@@ -173,11 +175,20 @@ const QList<IndexDefinition> &indexDefinitions()
         {QStringLiteral("bill_record"),
          QStringLiteral("CREATE INDEX IF NOT EXISTS `index_bill_record_toCid_amounts` ON `bill_record` (`toCid`, "
                         "`income`, `tid`, `currencyAmount`, `amount`, `payAmount`, `cid`) WHERE `toCid` IS NOT NULL")},
-        // The few pending pay-later, reimbursable and grouped bills of the
-        // asset totals, without reading the others.
+        // The loan bills' terms, read from the index alone: the loan totals
+        // would otherwise look up each of these scattered rows in the table.
+        // The id comes right after the type, so the bills come in the order
+        // the type index gives them and sums over them add up as before.
         {QStringLiteral("bill_record"),
-         QStringLiteral("CREATE INDEX IF NOT EXISTS `index_bill_record_pending` ON `bill_record` (`payState`) WHERE "
-                        "`payState` = 1")},
+         QStringLiteral("CREATE INDEX IF NOT EXISTS `index_bill_record_loan_amounts` ON `bill_record` (`tid`, `rid`, "
+                        "`income`, `amount`, `extend3`) WHERE `tid` IN (501, 502, 508, 509)")},
+        // The few pending pay-later, reimbursable and grouped bills of the
+        // asset totals, without reading the others; the pending ones with
+        // what the balance pass takes of them, so it reads the index alone
+        // (in id order, as the narrow index it replaces listed them).
+        {QStringLiteral("bill_record"),
+         QStringLiteral("CREATE INDEX IF NOT EXISTS `index_bill_record_pending_amounts` ON `bill_record` (`payState`, "
+                        "`rid`, `bid`, `tid`, `amount`, `combine`, `extend2`, `bnplPreCid`) WHERE `payState` = 1")},
         {QStringLiteral("bill_record"),
          QStringLiteral("CREATE INDEX IF NOT EXISTS `index_bill_record_reimbursable` ON `bill_record` "
                         "(`canReimbursement`) WHERE `canReimbursement` = 1")},

@@ -2,6 +2,8 @@
 
 #include "common/errors.h"
 
+#include <cmath>
+
 QString SqlValue::kindName(Kind kind)
 {
     switch (kind) {
@@ -114,6 +116,18 @@ QString SqlRow::text(const QString &column) const
     if (!result)
         throwNull(column, "text");
     return *result;
+}
+
+std::optional<double> SqlRow::optFiniteNumber(const QString &column) const
+{
+    if (!hasColumn(column))
+        return std::nullopt;
+    const SqlValue &found = value(column);
+    if (const qint64 *integer = found.integer())
+        return double(*integer);
+    if (const double *number = found.real())
+        return std::isfinite(*number) ? std::optional<double>(*number) : std::nullopt;
+    return std::nullopt;
 }
 
 std::optional<bool> SqlRow::optFlag(const QString &column) const

@@ -113,6 +113,9 @@ public:
     QString text(const QString &column) const;
     // 0 is false, any other integer true, NULL none.
     std::optional<bool> optFlag(const QString &column) const;
+    // An aggregate's number: none when the result lacks the column, or its
+    // value is NULL, not a number or not finite; never a TypeError.
+    std::optional<double> optFiniteNumber(const QString &column) const;
     bool flag(const QString &column) const;
 
 private:

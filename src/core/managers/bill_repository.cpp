@@ -280,6 +280,20 @@ qsizetype indexOfRid(const QList<BillBean> &bills, const std::optional<qint64> &
     return -1;
 }
 
+// Appends the bills of a later page that `bills` does not show yet: a change
+// that no event announced can shift the order under the list, and a bill is
+// never shown twice for it.
+void appendUnshownBills(QList<BillBean> &bills, const QList<BillBean> &page)
+{
+    QSet<qint64> shown;
+    for (const BillBean &bill : bills)
+        shown.insert(bill.rid.value_or(0));
+    for (const BillBean &bill : page) {
+        if (!shown.contains(bill.rid.value_or(0)))
+            bills.append(bill);
+    }
+}
+
 } // namespace
 
 BillRepository::BillRepository(BillQueryFilter filter, BillRepositoryOptions options, QObject *parent)
@@ -393,12 +407,32 @@ QCoro::Task<bool> BillRepository::reload()
     if (!held)
         co_return true;
     noMore_.set(false);
+    // A list that holds every matching bill stays whole: when its page comes
+    // back full, the pages after it are read too, up to a short one. Ended
+    // at the full page, it would stop being whole though nothing follows,
+    // and a bill written since its last event (a creation still queued
+    // behind this reload, a bulk insert) would push its last bills off the
+    // page; the events after it would then leave out every bill that lands
+    // past the end. Under a filter the caller changed since, it reads one
+    // page as any list does.
+    const bool wasWhole = complete_ && filter_ == loadedFilter_;
+    loadedFilter_ = filter_;
     const qint64 size = std::max<qint64>(length(), kPageSize);
-    QList<BillBean> page = co_await query(size, 0);
+    QList<BillBean> bills = co_await query(size, 0);
     if (!self)
         co_return true;
-    complete_ = page.size() < size;
-    bills_.set(std::move(page));
+    qint64 read = bills.size();
+    bool shortPage = read < size;
+    while (wasWhole && !shortPage) {
+        const QList<BillBean> page = co_await query(kPageSize, read);
+        if (!self)
+            co_return true;
+        read += page.size();
+        shortPage = page.size() < kPageSize;
+        appendUnshownBills(bills, page);
+    }
+    complete_ = shortPage;
+    bills_.set(std::move(bills));
     co_return true;
 }
 
@@ -414,16 +448,8 @@ QCoro::Task<bool> BillRepository::loadmore()
     const bool shortPage = page.size() < kPageSize;
     noMore_.set(shortPage);
     complete_ = shortPage;
-    // A change that no event announced can shift the order under the list;
-    // a bill is never shown twice for it.
     QList<BillBean> bills = bills_.get();
-    QSet<qint64> shown;
-    for (const BillBean &bill : bills)
-        shown.insert(bill.rid.value_or(0));
-    for (const BillBean &bill : page) {
-        if (!shown.contains(bill.rid.value_or(0)))
-            bills.append(bill);
-    }
+    appendUnshownBills(bills, page);
     bills_.set(std::move(bills));
     co_return true;
 }
@@ -434,6 +460,7 @@ QCoro::Task<> BillRepository::queryAll()
     const std::optional<Hold> held = co_await hold();
     if (!held)
         co_return;
+    loadedFilter_ = filter_;
     QList<BillBean> bills = co_await query(std::nullopt, std::nullopt);
     if (!self)
         co_return;

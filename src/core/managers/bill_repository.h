@@ -84,7 +84,8 @@ public:
     // One page in the list's order, each bill fully loaded; no paging when
     // both are none.
     virtual QCoro::Task<QList<BillBean>> query(std::optional<qint64> pageSize, std::optional<qint64> offset);
-    // Reads as many bills as are shown (at least a page) again from the start.
+    // Reads as many bills as are shown (at least a page) again from the start;
+    // a list that held every matching bill reads on until it does again.
     virtual QCoro::Task<bool> reload();
     // Appends the next page.
     QCoro::Task<bool> loadmore();
@@ -154,6 +155,9 @@ private:
     // Every matching bill is loaded (a page came back short, or all were
     // asked for); kept apart from noMore, which only a page request sets.
     bool complete_ = false;
+    // The filter the list was last read under from its start; whole under
+    // it is not whole under a filter the caller set since.
+    BillQueryFilter loadedFilter_;
     std::optional<AppEventBus::SubscriptionId> billSubscription_;
     std::optional<AppEventBus::SubscriptionId> cashSubscription_;
     std::shared_ptr<AsyncMutex> lock_;

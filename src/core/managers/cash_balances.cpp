@@ -22,6 +22,7 @@
 #include "core/http/apis.h"
 #include "core/http/response_bean.h"
 #include "core/managers/kv_manager.h"
+#include "core/beans/others/currency_bean.h"
 #include "platform/key_value_store.h"
 
 #include <nlohmann/json.hpp>
@@ -66,11 +67,6 @@ void addBalance(CashStatistics &statistics, double initial, double balance)
         statistics.posAmount += balance;
     else
         statistics.negAmount += std::abs(balance);
-}
-
-bool isUsableRate(double rate)
-{
-    return rate > 0 && std::isfinite(rate);
 }
 
 // Currencies no list has a rate for, named once per pass: an amount in one

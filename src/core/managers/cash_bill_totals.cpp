@@ -6,6 +6,7 @@
 #include "core/db/beans/json_kinds.h"
 #include "core/db/daos/placeholders.h"
 #include "core/db/daos/query_adapter.h"
+#include "core/managers/bill_controller.h"
 
 #include <algorithm>
 #include <cmath>
@@ -269,8 +270,12 @@ void CashBillTotals::readPending(const QueryAdapter &queries, const QString &whe
     if (!where.isEmpty() && rids.isEmpty())
         return;
     const SqlArgs args = rids.isEmpty() ? SqlArgs() : SqlArgs {idListJson(rids)};
-    for (const SqlRow &row : queries.queryRows(kPendingBills + where, args)) {
-        BillBean bill;
+    const QList<SqlRow> rows = queries.queryRows(kPendingBills + where, args);
+    QList<BillBean> bills;
+    bills.reserve(rows.size());
+    QList<qint64> refundIds;
+    for (const SqlRow &row : rows) {
+        BillBean &bill = bills.emplace_back();
         bill.rid = row.optInteger(QStringLiteral("rid"));
         bill.bid = row.optInteger(QStringLiteral("bid"));
         bill.tid = row.optInteger(QStringLiteral("tid"));
@@ -278,9 +283,19 @@ void CashBillTotals::readPending(const QueryAdapter &queries, const QString &whe
         bill.combine = row.optText(QStringLiteral("combine"));
         bill.extend2 = row.optText(QStringLiteral("extend2"));
         bill.bnplPreCid = row.optInteger(QStringLiteral("bnplPreCid"));
+        refundIds += bill.refundRids();
+    }
+    // The refunds of all these bills in one reading, as a bill list loads
+    // them, rather than one statement per refunded bill.
+    QHash<qint64, BillBean> refunds;
+    if (!refundIds.isEmpty()) {
+        for (BillBean &refund : BillController::instance().queryBills(BillQuery {.where = {.rids = refundIds}}))
+            refunds.insert(refund.rid.value_or(0), std::move(refund));
+    }
+    for (BillBean &bill : bills) {
         // The parts of a combined payment and the refunds are loaded for the
         // few bills that have them.
-        bill.loadRelateBills();
+        bill.loadRelateBills(refundIds.isEmpty() ? nullptr : &refunds);
         bill.loadCommbines();
         PendingBill pending;
         pending.bid = bill.bid;

@@ -3,6 +3,7 @@
 #include "common/app_event_bus.h"
 #include "common/app_events.h"
 #include "common/file_logger.h"
+#include "common/keyed_timers.h"
 #include "core/core_settings.h"
 #include "core/db/app_database.h"
 #include "core/db/change_stream.h"
@@ -129,15 +130,28 @@ void CashManager::followSwitch(QuerySubscription &subscription, Observable<bool>
                         [&mirror](const std::optional<QString> &stored) { mirror.set(switchValue(stored)); });
 }
 
-QCoro::Task<> CashManager::init()
+void CashManager::dispose()
 {
     cashesSubscription_.cancel();
     groupsSubscription_.cancel();
     loansSubscription_.cancel();
     fixedDepositsSubscription_.cancel();
+    goldSwitchSubscription_.cancel();
+    depositSwitchSubscription_.cancel();
+    loanSwitchSubscription_.cancel();
+    reimbursementSwitchSubscription_.cancel();
+    // The bill events outlive the database: left subscribed, the writes to
+    // the next one would run passes (each reloading every bill list) before
+    // anything started on it.
     AppEventBus::instance().cancel(billEventSubscription_);
     billEventSubscription_ = 0;
     QObject::disconnect(tableChangeConnection_);
+    KeyedTimers::cancel(QStringLiteral("loadCashs"));
+}
+
+QCoro::Task<> CashManager::init()
+{
+    dispose();
 
     AppDatabase &database = dbInstance();
     cashesSubscription_.follow(database.dao<CashDao>().findAllCashAsStream(), [this](const QList<CashBean> &cashes) {

@@ -42,6 +42,9 @@ public:
     // loop right after. Runs at start-up and again after the file was
     // replaced.
     QCoro::Task<> init();
+    // Stops following what init followed and drops the pending pass; the
+    // cached records stay. For a database that closed with none reopened.
+    void dispose();
     // Reads the groups and accounts once, then schedules a pass (after the
     // shared-book synchroniser applied server data).
     QCoro::Task<> reload();

@@ -10,7 +10,7 @@
 
 namespace {
 
-const QString kLinkTable = QStringLiteral("bill_tag_rel");
+const QString kTagLinkTable = QStringLiteral("bill_tag_rel");
 
 // The tags text without the first entry equal to `tagId`; entries that are
 // not numbers read as 0. None when nothing is left.
@@ -153,7 +153,7 @@ void TagManager::deleteTagRels(const QList<qint64> &rids, SqlBatch *batch) const
     }
     AppDatabase &database = dbInstance();
     if (database.database().execute(sql, args) > 0)
-        database.changeListener().announce(kLinkTable);
+        database.changeListener().announce(kTagLinkTable);
 }
 
 void TagManager::deleteTag(const TagBean &tag)
@@ -187,7 +187,7 @@ void TagManager::deleteTag(const TagBean &tag)
     if (removedTags > 0)
         changes.announce(QStringLiteral("tag"));
     if (removedLinks > 0)
-        changes.announce(kLinkTable);
+        changes.announce(kTagLinkTable);
     if (changedBills > 0)
         changes.announce(QStringLiteral("bill_record"));
     reload();

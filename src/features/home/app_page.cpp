@@ -54,8 +54,6 @@ const EntryRow &rowOf(MoreEntry entry)
 
 } // namespace
 
-using Shell::AppPage;
-
 QString Shell::pageTitle(AppPage page)
 {
     switch (page) {

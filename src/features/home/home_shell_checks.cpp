@@ -12,6 +12,7 @@
 #include "common/confirm_dialog.h"
 #include "common/file_logger.h"
 #include "common/keyed_timers.h"
+#include "common/timer_source.h"
 #include "common/toast.h"
 #include "common/translation_service.h"
 #include "core/controllers/recycle_controller.h"
@@ -20,9 +21,6 @@
 #include "features/home/home_shell_controller.h"
 #include "platform/window_manager.h"
 #include "widgets/dialogs/standard_dialogs.h"
-
-#include <QElapsedTimer>
-#include <QTimer>
 
 namespace {
 
@@ -74,6 +72,7 @@ HomeShellCheckServices &homeShellCheckServices()
 HomeShellChecks::HomeShellChecks(WindowManager *window, QObject *parent)
     : QObject(parent)
     , window_(window)
+    , timers_(&TimerSource::current())
 {
     if (window_) {
         connect(window_, &WindowManager::focused, this, &HomeShellChecks::onWindowFocus);
@@ -253,8 +252,7 @@ QCoro::Task<> HomeShellChecks::onSyncDataTap()
     }
     lastSyncTap_ = now;
     setSyncing(true);
-    QElapsedTimer running;
-    running.start();
+    const qint64 startedMs = timers_->elapsedMs();
     bool failed = false;
     try {
         const BillBookBean book = BookManager::instance().bookOf(DataCenter::instance().currentBookId().get());
@@ -275,12 +273,12 @@ QCoro::Task<> HomeShellChecks::onSyncDataTap()
         QCoro::Task<> opening = HomeShellController::goToSettingEntry(SettingEntry::backup);
         co_await opening;
     }
-    // The icon turns at least once.
-    const qint64 left = std::chrono::milliseconds(kSyncShortestRun).count() - running.elapsed();
     if (!self)
         co_return;
+    // The icon turns at least once.
+    const qint64 left = std::chrono::milliseconds(kSyncShortestRun).count() - (timers_->elapsedMs() - startedMs);
     if (left > 0)
-        QTimer::singleShot(int(left), this, [this] { setSyncing(false); });
+        timers_->start(std::chrono::milliseconds(left), this, [this] { setSyncing(false); });
     else
         setSyncing(false);
 }

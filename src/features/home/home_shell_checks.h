@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 
+class TimerSource;
 class WindowManager;
 
 // What the cloud backup's synchronisation came to.
@@ -85,6 +86,9 @@ private:
     void setSyncing(bool syncing);
 
     QPointer<WindowManager> window_;
+    // The one in effect when the checks were made: the sync icon's shortest
+    // turn runs on it.
+    TimerSource *timers_;
     bool syncing_ = false;
     bool closing_ = false;
     std::optional<QDateTime> lastSyncTap_;

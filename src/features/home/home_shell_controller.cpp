@@ -21,7 +21,7 @@ namespace {
 
 int g_created = 0;
 
-void logMissing(const char *what)
+void logMissingService(const char *what)
 {
     logInfo(QStringLiteral("not installed: %1").arg(QLatin1String(what)), QStringLiteral("HomeShellController"));
 }
@@ -92,7 +92,7 @@ QCoro::Task<> HomeShellController::onInit()
             logError(QStringLiteral("registering the dashboard cards failed"), error);
         }
     } else {
-        logMissing("dashboard cards");
+        logMissingService("dashboard cards");
     }
     QCoro::Task<> managers = startManagers(true);
     co_await managers;
@@ -119,7 +119,7 @@ QCoro::Task<> HomeShellController::startManagers(bool withFonts)
     options.awaitAll = false;
     options.webDavInit = homeShellServices().webDavInit;
     if (!options.webDavInit)
-        logMissing("WebDAV store");
+        logMissingService("WebDAV store");
     options.onFailure = reportFailure;
     QCoro::Task<> starting = initManagers(std::move(options));
     co_await starting;
@@ -258,7 +258,7 @@ void HomeShellController::maybeShowForceUpdateDialog(const DesktopUpdateInfo &in
         const auto show = homeShellServices().showAppUpdateDialog;
         if (!zyRootContext() || !show) {
             if (!show)
-                logMissing("update dialog");
+                logMissingService("update dialog");
             // A later check may try again.
             forceUpdateDialogShown = false;
             return;

@@ -28,7 +28,6 @@
 
 namespace {
 
-constexpr qint64 kSettlementTid = 499;
 const QString kArrow = QStringLiteral(" → ");
 const QString kAccountArrow = QStringLiteral(" -> ");
 
@@ -287,7 +286,7 @@ BillSubTitle BaseBillCard::wSubTitle(const BillSubTitleOptions &options) const
 
 bool BaseBillCard::showsDetailsButton() const
 {
-    return bill_.income == BillKind::auxiliary && (bill_.tid == kSettlementTid || bill_.insId);
+    return bill_.income == BillKind::auxiliary && (bill_.tid == SystemTid::bookSettlement || bill_.insId);
 }
 
 std::optional<BillAmountView> BaseBillCard::memberShareAmount() const

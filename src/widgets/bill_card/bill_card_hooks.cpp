@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr qint64 kSettlementTid = 499;
-
 void notInstalled(const char *what)
 {
     logInfo(QStringLiteral("no %1 installed; the tap opens nothing").arg(QLatin1String(what)),
@@ -43,7 +41,7 @@ QCoro::Task<> onCardTap(BillBean bill)
     if (!bill.rid)
         co_return;
     const BillCardHooks &hooks = billCardHooks();
-    if (bill.income == BillKind::auxiliary && bill.tid == kSettlementTid) {
+    if (bill.income == BillKind::auxiliary && bill.tid == SystemTid::bookSettlement) {
         if (hooks.showBookSettlePaymentSheet)
             hooks.showBookSettlePaymentSheet(bill);
         else
@@ -100,7 +98,7 @@ QCoro::Task<> onCardTap(BillBean bill)
 
 QCoro::Task<> onDetailsButtonTap(BillBean bill)
 {
-    if (bill.tid == kSettlementTid) {
+    if (bill.tid == SystemTid::bookSettlement) {
         if (billCardHooks().openBookSettlePage)
             billCardHooks().openBookSettlePage(bill.bid.value_or(0), bill);
         else

@@ -6,6 +6,7 @@
 #include "common/toast.h"
 #include "common/translation_service.h"
 #include "core/http/apis.h"
+#include "core/beans/others/currency_bean.h"
 #include "widgets/app_icons.h"
 #include "widgets/currency_flag.h"
 #include "widgets/decorated_box.h"
@@ -32,11 +33,6 @@ constexpr int kValueWidth = 120;
 constexpr double kFlagEmojiSize = 48;
 constexpr QSizeF kFlagIconSize(72, 48);
 constexpr int kIconRetries = 5;
-
-bool isUsableRate(double rate)
-{
-    return std::isfinite(rate) && rate > 0;
-}
 
 } // namespace
 

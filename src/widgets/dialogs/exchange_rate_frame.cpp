@@ -11,7 +11,7 @@ namespace {
 constexpr double kRadius = 20;
 constexpr int kSideMargin = 25;
 constexpr double kMaxCardWidth = 400;
-constexpr int kInset = 15;
+constexpr int kFrameInset = 15;
 
 } // namespace
 
@@ -36,7 +36,7 @@ ZyIconButton *rateRefreshButton(std::function<void()> onPressed)
 ZyConfirmButton *rateConfirmButton(const QString &text)
 {
     ZyConfirmButtonOptions options;
-    options.margin = QMargins(kInset, 0, kInset, 0);
+    options.margin = QMargins(kFrameInset, 0, kFrameInset, 0);
     options.height = 44;
     options.inDialog = false;
     return new ZyConfirmButton(text, {}, options);

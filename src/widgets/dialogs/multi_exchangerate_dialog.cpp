@@ -7,6 +7,7 @@
 #include "common/toast.h"
 #include "common/translation_service.h"
 #include "core/managers/cash_manager.h"
+#include "core/beans/others/currency_bean.h"
 #include "widgets/currency_flag.h"
 #include "widgets/decorated_box.h"
 #include "widgets/dialogs/dialog_parts.h"
@@ -30,10 +31,10 @@
 
 namespace {
 
-constexpr int kInset = 15;
-constexpr double kFlagEmojiSize = 24;
-constexpr QSizeF kFlagIconSize(42, 28);
-constexpr int kIconRetries = 3;
+constexpr int kMultiInset = 15;
+constexpr double kMultiFlagEmojiSize = 24;
+constexpr QSizeF kMultiFlagIconSize(42, 28);
+constexpr int kMultiIconRetries = 3;
 // The list scrolls once it would take more of the window than this.
 constexpr double kListShareOfWindow = 0.45;
 
@@ -44,11 +45,6 @@ const QString kTip
                      "以下是转换汇率，您也可以点击自定义设置");
 const QString kCustomRate = QStringLiteral("自定义汇率");
 const QString kConfirm = QStringLiteral("确 定");
-
-bool isUsableRate(double rate)
-{
-    return std::isfinite(rate) && rate > 0;
-}
 
 // As tall as its rows until the window runs short, then it scrolls.
 class RateListArea : public QScrollArea
@@ -87,11 +83,11 @@ MultiExchangerateDialog::MultiExchangerateDialog(CurrencyRates rates, CurrencyBe
     setObjectName(QStringLiteral("MultiExchangerateDialog"));
     auto *body = new QWidget;
     auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, kInset);
+    column->setContentsMargins(0, 0, 0, kMultiInset);
     column->setSpacing(0);
 
     auto *titleBar = new QHBoxLayout;
-    titleBar->setContentsMargins(kInset, 6, 6, 6);
+    titleBar->setContentsMargins(kMultiInset, 6, 6, 6);
     QLabel *title = textLabel(target_.name + kRateSuffix, 17, QFont::DemiBold, standardThemeAt(this).onSurface,
                               Qt::AlignLeft | Qt::AlignVCenter);
     title->setWordWrap(false);
@@ -105,7 +101,7 @@ MultiExchangerateDialog::MultiExchangerateDialog(CurrencyRates rates, CurrencyBe
     TipViewOptions tipOptions;
     tipOptions.closable = false;
     ZyCardOptions tipCard;
-    tipCard.margin = QMargins(kInset, 0, kInset, 0);
+    tipCard.margin = QMargins(kMultiInset, 0, kMultiInset, 0);
     tipCard.shadow = false;
     column->addWidget(new ZyCard(new TipView(kTip, tipOptions), tipCard));
     column->addSpacing(8);
@@ -115,7 +111,7 @@ MultiExchangerateDialog::MultiExchangerateDialog(CurrencyRates rates, CurrencyBe
     listColumn_->setContentsMargins(0, 0, 0, 0);
     listColumn_->setSpacing(0);
     ZyCardOptions listCard;
-    listCard.margin = QMargins(kInset, 0, kInset, 0);
+    listCard.margin = QMargins(kMultiInset, 0, kMultiInset, 0);
     column->addWidget(new ZyCard(new ZyScrollConfiguration(new RateListArea(list_)), listCard));
     column->addSpacing(20);
 
@@ -167,7 +163,7 @@ void MultiExchangerateDialog::rebuildRows()
         caption->setWordWrap(false);
         caption->setObjectName(QStringLiteral("RateCaption"));
         MyListTileOptions row;
-        row.leading = new CurrencyFlag(currency, kFlagEmojiSize, kFlagIconSize, kIconRetries);
+        row.leading = new CurrencyFlag(currency, kMultiFlagEmojiSize, kMultiFlagIconSize, kMultiIconRetries);
         row.title = currency.name;
         row.trailing = caption;
         row.showArrow = true;

@@ -29,9 +29,9 @@
 namespace {
 
 // The large and the medium title styles of the dialogs' texts.
-constexpr int kTitleSize = 20;
+constexpr int kDialogTitleSize = 20;
 constexpr int kMessageSize = 16;
-constexpr int kTitleRowHeight = 56;
+constexpr int kDialogTitleRowHeight = 56;
 
 // The message of a confirmation: centred, with 8 all round.
 QLabel *centredMessage(const QString &message)
@@ -119,9 +119,9 @@ AlertDialogView::AlertDialogView(const QString &title, const QString &message, c
     QVBoxLayout *column = bareColumn(body);
     if (!title.isEmpty()) {
         QLabel *heading
-            = textLabel(title, kTitleSize, QFont::Medium, ZyContextExtensions::color87(this), Qt::AlignCenter);
+            = textLabel(title, kDialogTitleSize, QFont::Medium, ZyContextExtensions::color87(this), Qt::AlignCenter);
         heading->setObjectName(QStringLiteral("DialogTitle"));
-        heading->setMinimumHeight(kTitleRowHeight);
+        heading->setMinimumHeight(kDialogTitleRowHeight);
         column->addWidget(heading);
     }
     if (!message.isEmpty())
@@ -191,10 +191,10 @@ TipDialogView::TipDialogView(const QString &title, const QString &message, const
     auto *body = new QWidget;
     QVBoxLayout *column = bareColumn(body);
     if (!title.isEmpty()) {
-        QLabel *heading = textLabel(title, kTitleSize, QFont::Medium, ZyContextExtensions::color87(this),
+        QLabel *heading = textLabel(title, kDialogTitleSize, QFont::Medium, ZyContextExtensions::color87(this),
                                     Qt::AlignLeft | Qt::AlignVCenter);
         heading->setObjectName(QStringLiteral("DialogTitle"));
-        heading->setMinimumHeight(kTitleRowHeight);
+        heading->setMinimumHeight(kDialogTitleRowHeight);
         column->addWidget(heading);
     }
     if (!message.isEmpty()) {

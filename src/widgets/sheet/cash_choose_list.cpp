@@ -43,8 +43,8 @@
 
 namespace {
 
-constexpr double kRadius = 8;
-constexpr double kIconSize = 30;
+constexpr double kCashListRadius = 8;
+constexpr double kCashIconSize = 30;
 constexpr double kGridIconSize = 28;
 constexpr double kInset = 12;
 
@@ -439,8 +439,8 @@ void CashChooseList::paintCash(QPainter &painter, const Part &part) const
         painter.drawText(text, Qt::AlignCenter, elided(font, name, text.width()));
         return;
     }
-    look.size = kIconSize;
-    const QRectF icon(part.rect.left() + kInset, part.rect.center().y() - kIconSize / 2, kIconSize, kIconSize);
+    look.size = kCashIconSize;
+    const QRectF icon(part.rect.left() + kInset, part.rect.center().y() - kCashIconSize / 2, kCashIconSize, kCashIconSize);
     CashIcon::paint(painter, icon, look);
     const QString balance = balanceText(part.cash);
     const QFont balanceFont = styledFont(AppTheme::instance().numberStyle(), 15, QFont::Bold);
@@ -507,7 +507,7 @@ void CashChooseList::paintEvent(QPaintEvent *)
     // Dark cards are outlined: they lose their edge against a dark page.
     const auto paintCard = [&](const QRectF &rect) {
         QPainterPath path;
-        path.addRoundedRect(rect, kRadius, kRadius);
+        path.addRoundedRect(rect, kCashListRadius, kCashListRadius);
         painter.fillPath(path, theme.cardFill);
         if (dark) {
             painter.setPen(QPen(theme.dividerLine, 1));

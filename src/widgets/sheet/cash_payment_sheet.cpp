@@ -34,7 +34,7 @@
 
 namespace {
 
-constexpr double kTolerance = 1e-10;
+constexpr double kPaymentTolerance = 1e-10;
 constexpr int kMaxWidth = 400;
 
 bool hasCode(const std::optional<QString> &code)
@@ -74,7 +74,7 @@ CashPaymentSheet::CashPaymentSheet(PaymentCash payment, QWidget *parent)
     , payment_(payment.copy())
 {
     setObjectName(QStringLiteral("CashPaymentSheet"));
-    if (!payment_.payDiscount && payment_.discount && payment_.rate && std::abs(*payment_.rate) >= kTolerance)
+    if (!payment_.payDiscount && payment_.discount && payment_.rate && std::abs(*payment_.rate) >= kPaymentTolerance)
         payment_.payDiscount = *payment_.discount / *payment_.rate;
 
     auto *body = new QWidget;
@@ -171,7 +171,7 @@ QLineEdit *CashPaymentSheet::makeField(const QString &text, const QString &place
 
 QString CashPaymentSheet::fieldText(std::optional<double> value)
 {
-    if (!value || std::abs(*value) < kTolerance)
+    if (!value || std::abs(*value) < kPaymentTolerance)
         return {};
     return NumExtension::toStringAsFixedWithoutZero(*value);
 }
@@ -201,7 +201,7 @@ double CashPaymentSheet::currentExchangerate() const
 QString CashPaymentSheet::approximateText() const
 {
     const double rate = currentExchangerate();
-    if (std::abs(rate - 1) < kTolerance)
+    if (std::abs(rate - 1) < kPaymentTolerance)
         return {};
     const double typed = StringExt::calculate(amountField_->text()).value_or(0);
     return QStringLiteral("(≈ %1)").arg(NumExtension::numCurrencyWithCode(typed * rate, payment_.currencyCode));
@@ -217,10 +217,10 @@ CashPaymentSheet::Outcome CashPaymentSheet::evaluate(PaymentCash payment, const 
                                                      const std::optional<QString> &rateText)
 {
     const double amount = StringExt::calculate(amountText).value_or(0);
-    if (std::abs(amount) < kTolerance || amount < 0)
+    if (std::abs(amount) < kPaymentTolerance || amount < 0)
         return {Refusal::amount, payment};
     const std::optional<double> discount = StringExt::calculate(discountText);
-    if (discount && *discount - amount > kTolerance)
+    if (discount && *discount - amount > kPaymentTolerance)
         return {Refusal::discount, payment};
     // Without a rate row the account pays in the bill's currency: 1:1.
     std::optional<double> rate;

@@ -26,7 +26,7 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-QDateTime at(int y, int m, int d, int hour = 0, int minute = 0, int second = 0)
+QDateTime recycleAt(int y, int m, int d, int hour = 0, int minute = 0, int second = 0)
 {
     return QDateTime(QDate(y, m, d), QTime(hour, minute, second));
 }
@@ -141,69 +141,69 @@ TEST_F(RecycleControllerTest, BillsEveryDueDateOfTheRule)
         {"31st in short months",
          RecycleUnit::month,
          {31},
-         at(2023, 1, 31, 9, 30),
-         at(2023, 5, 1, 12),
+         recycleAt(2023, 1, 31, 9, 30),
+         recycleAt(2023, 5, 1, 12),
          {{2023, 1, 31}, {2023, 2, 28}, {2023, 3, 31}, {2023, 4, 30}}},
         {"31st in a leap February",
          RecycleUnit::month,
          {31},
-         at(2024, 1, 31, 9, 30),
-         at(2024, 3, 5),
+         recycleAt(2024, 1, 31, 9, 30),
+         recycleAt(2024, 3, 5),
          {{2024, 1, 31}, {2024, 2, 29}}},
         {"29th in a common February",
          RecycleUnit::month,
          {29},
-         at(2023, 1, 29, 9),
-         at(2023, 3, 30),
+         recycleAt(2023, 1, 29, 9),
+         recycleAt(2023, 3, 30),
          {{2023, 1, 29}, {2023, 2, 28}, {2023, 3, 29}}},
         {"last day",
          RecycleUnit::month,
          {32},
-         at(2024, 1, 15, 8),
-         at(2024, 5, 1),
+         recycleAt(2024, 1, 15, 8),
+         recycleAt(2024, 5, 1),
          {{2024, 1, 31}, {2024, 2, 29}, {2024, 3, 31}, {2024, 4, 30}}},
         {"Mondays and Fridays",
          RecycleUnit::week,
          {1, 5},
-         at(2024, 1, 3, 7),
-         at(2024, 1, 16, 12),
+         recycleAt(2024, 1, 3, 7),
+         recycleAt(2024, 1, 16, 12),
          {{2024, 1, 5}, {2024, 1, 8}, {2024, 1, 12}, {2024, 1, 15}}},
         {"daily over a leap day",
          RecycleUnit::day,
          {1},
-         at(2024, 2, 27, 20),
-         at(2024, 3, 1, 21),
+         recycleAt(2024, 2, 27, 20),
+         recycleAt(2024, 3, 1, 21),
          {{2024, 2, 27}, {2024, 2, 28}, {2024, 2, 29}, {2024, 3, 1}}},
         {"today's time not reached",
          RecycleUnit::day,
          {1},
-         at(2024, 2, 27, 20),
-         at(2024, 3, 1, 19, 59),
+         recycleAt(2024, 2, 27, 20),
+         recycleAt(2024, 3, 1, 19, 59),
          {{2024, 2, 27}, {2024, 2, 28}, {2024, 2, 29}}},
         {"every third day",
          RecycleUnit::day,
          {3},
-         at(2024, 1, 1, 6),
-         at(2024, 1, 10, 6),
+         recycleAt(2024, 1, 1, 6),
+         recycleAt(2024, 1, 10, 6),
          {{2024, 1, 1}, {2024, 1, 4}, {2024, 1, 7}, {2024, 1, 10}}},
         {"quarterly",
          RecycleUnit::quarter,
          {1},
-         at(2024, 1, 15, 9),
-         at(2024, 7, 20),
+         recycleAt(2024, 1, 15, 9),
+         recycleAt(2024, 7, 20),
          {{2024, 1, 15}, {2024, 4, 15}, {2024, 7, 15}}},
         // The first bill is on the start day itself, not on the 28th before it.
         {"yearly from a leap day",
          RecycleUnit::year,
          {1},
-         at(2024, 2, 29, 10),
-         at(2026, 3, 1),
+         recycleAt(2024, 2, 29, 10),
+         recycleAt(2026, 3, 1),
          {{2024, 2, 29}, {2025, 2, 28}, {2026, 2, 28}}},
         {"quarterly from the 31st",
          RecycleUnit::quarter,
          {1},
-         at(2024, 5, 31, 10),
-         at(2024, 9, 1),
+         recycleAt(2024, 5, 31, 10),
+         recycleAt(2024, 9, 1),
          {{2024, 5, 31}, {2024, 8, 31}}},
     };
     for (const Case &c : cases) {
@@ -226,7 +226,7 @@ TEST_F(RecycleControllerTest, BillsEveryDueDateOfTheRule)
 
 TEST_F(RecycleControllerTest, DailyRecordStartedTenDaysAgoCatchesUpInOneRun)
 {
-    const ScopedFixedClock clock(at(2024, 6, 20, 15));
+    const ScopedFixedClock clock(recycleAt(2024, 6, 20, 15));
     sql().execute(QStringLiteral("INSERT INTO tag (tagId, type, name) VALUES (7, 0, 'home')"));
     // The template was taken from a stored bill and still names it.
     const qint64 origin = insertBill(std::nullopt);
@@ -237,7 +237,7 @@ TEST_F(RecycleControllerTest, DailyRecordStartedTenDaysAgoCatchesUpInOneRun)
     record.bill.tags = QStringLiteral("7");
     record.bill.members = BillMembers {.calcType = 1, .total = 30.0, .members = {BillMember {.mid = 3}}};
     record.date = RecycleDate {RecycleUnit::day, {1}};
-    record.startDate = at(2024, 6, 10, 8, 15, 30);
+    record.startDate = recycleAt(2024, 6, 10, 8, 15, 30);
     record = controller().updateRecycleBill(record);
     announced();
 
@@ -247,7 +247,7 @@ TEST_F(RecycleControllerTest, DailyRecordStartedTenDaysAgoCatchesUpInOneRun)
     ASSERT_EQ(bills.size(), 11);
     for (int i = 0; i < bills.size(); ++i) {
         const BillBean &bill = bills.at(i);
-        EXPECT_EQ(bill.billTime, at(2024, 6, 10 + i, 8, 15, 30));
+        EXPECT_EQ(bill.billTime, recycleAt(2024, 6, 10 + i, 8, 15, 30));
         EXPECT_NE(bill.rid, origin);
         EXPECT_EQ(bill.rbid, record.rbid);
         EXPECT_EQ(bill.bid, 1);
@@ -261,7 +261,7 @@ TEST_F(RecycleControllerTest, DailyRecordStartedTenDaysAgoCatchesUpInOneRun)
                   QList<qint64> {30});
     }
     EXPECT_FALSE(BillController::instance().billOf(origin)->billTime);
-    EXPECT_EQ(stored(record).lastExcuteDate, at(2024, 6, 20, 8, 15, 30));
+    EXPECT_EQ(stored(record).lastExcuteDate, recycleAt(2024, 6, 20, 8, 15, 30));
     const QList<EventBill> events = takeEvents();
     EXPECT_EQ(events.size(), 1);
     EXPECT_EQ(broadEvents(events), 1);
@@ -276,23 +276,23 @@ TEST_F(RecycleControllerTest, DailyRecordStartedTenDaysAgoCatchesUpInOneRun)
 
 TEST_F(RecycleControllerTest, GapWhileClosedIsFilledOnce)
 {
-    ScopedFixedClock clock(at(2024, 3, 1, 12));
-    const RecycleBillBean record = periodic(RecycleUnit::day, {1}, at(2024, 3, 1, 9));
+    ScopedFixedClock clock(recycleAt(2024, 3, 1, 12));
+    const RecycleBillBean record = periodic(RecycleUnit::day, {1}, recycleAt(2024, 3, 1, 9));
     check();
-    EXPECT_EQ(billTimes(record), QList<QDateTime> {at(2024, 3, 1, 9)});
+    EXPECT_EQ(billTimes(record), QList<QDateTime> {recycleAt(2024, 3, 1, 9)});
 
-    clock.set(at(2024, 3, 5, 10));
+    clock.set(recycleAt(2024, 3, 5, 10));
     check();
     EXPECT_EQ(billTimes(record),
-              (QList<QDateTime> {at(2024, 3, 1, 9), at(2024, 3, 2, 9), at(2024, 3, 3, 9), at(2024, 3, 4, 9),
-                                 at(2024, 3, 5, 9)}));
+              (QList<QDateTime> {recycleAt(2024, 3, 1, 9), recycleAt(2024, 3, 2, 9), recycleAt(2024, 3, 3, 9), recycleAt(2024, 3, 4, 9),
+                                 recycleAt(2024, 3, 5, 9)}));
 }
 
 TEST_F(RecycleControllerTest, RecordsNotDueAreLeftAlone)
 {
-    const ScopedFixedClock clock(at(2024, 3, 10, 12));
-    const RecycleBillBean tomorrow = periodic(RecycleUnit::day, {1}, at(2024, 3, 11, 9));
-    RecycleBillBean finished = periodic(RecycleUnit::day, {1}, at(2024, 3, 1, 9));
+    const ScopedFixedClock clock(recycleAt(2024, 3, 10, 12));
+    const RecycleBillBean tomorrow = periodic(RecycleUnit::day, {1}, recycleAt(2024, 3, 11, 9));
+    RecycleBillBean finished = periodic(RecycleUnit::day, {1}, recycleAt(2024, 3, 1, 9));
     finished.state = 1;
     finished = controller().updateRecycleBill(finished);
 
@@ -321,24 +321,24 @@ TEST_F(RecycleControllerTest, EndedRecordGetsItsDueBillsThenCloses)
     const Case cases[] = {
         // The end passed while the application was closed.
         {"end passed",
-         at(2024, 3, 1, 9),
-         at(2024, 3, 3, 9),
-         at(2024, 3, 6, 23, 59, 59),
-         at(2024, 3, 20),
-         {at(2024, 3, 4, 9), at(2024, 3, 5, 9), at(2024, 3, 6, 9)}},
+         recycleAt(2024, 3, 1, 9),
+         recycleAt(2024, 3, 3, 9),
+         recycleAt(2024, 3, 6, 23, 59, 59),
+         recycleAt(2024, 3, 20),
+         {recycleAt(2024, 3, 4, 9), recycleAt(2024, 3, 5, 9), recycleAt(2024, 3, 6, 9)}},
         {"never run, end passed",
-         at(2024, 3, 1, 9),
+         recycleAt(2024, 3, 1, 9),
          std::nullopt,
-         at(2024, 3, 2, 9),
-         at(2024, 4, 1),
-         {at(2024, 3, 1, 9), at(2024, 3, 2, 9)}},
+         recycleAt(2024, 3, 2, 9),
+         recycleAt(2024, 4, 1),
+         {recycleAt(2024, 3, 1, 9), recycleAt(2024, 3, 2, 9)}},
         // The next date lies past the end, which has not come yet.
         {"no further date",
-         at(2024, 3, 18, 9),
+         recycleAt(2024, 3, 18, 9),
          std::nullopt,
-         at(2024, 3, 20, 23),
-         at(2024, 3, 20, 12),
-         {at(2024, 3, 18, 9), at(2024, 3, 19, 9), at(2024, 3, 20, 9)}},
+         recycleAt(2024, 3, 20, 23),
+         recycleAt(2024, 3, 20, 12),
+         {recycleAt(2024, 3, 18, 9), recycleAt(2024, 3, 19, 9), recycleAt(2024, 3, 20, 9)}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -360,7 +360,7 @@ TEST_F(RecycleControllerTest, InterruptedRunLeavesNothingAndTheNextRunBillsEachD
 {
     // The failure strikes halfway: the bill row of 5 March, or the record's
     // step past it after that bill and its links were written.
-    const qint64 fifth = at(2024, 3, 5, 9).toMSecsSinceEpoch();
+    const qint64 fifth = recycleAt(2024, 3, 5, 9).toMSecsSinceEpoch();
     const QString refusals[] = {
         QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON bill_record WHEN NEW.billTime = %1 "
                        "BEGIN SELECT RAISE(ABORT, 'refused'); END")
@@ -372,9 +372,9 @@ TEST_F(RecycleControllerTest, InterruptedRunLeavesNothingAndTheNextRunBillsEachD
     sql().execute(QStringLiteral("INSERT INTO tag (tagId, type, name) VALUES (7, 0, 'home')"));
     for (const QString &refusal : refusals) {
         SCOPED_TRACE(refusal.toStdString());
-        const ScopedFixedClock clock(at(2024, 3, 10, 12));
-        const RecycleBillBean healthy = periodic(RecycleUnit::week, {1}, at(2024, 3, 1, 8), std::nullopt, 0);
-        RecycleBillBean record = periodic(RecycleUnit::day, {1}, at(2024, 3, 1, 9), std::nullopt, 1);
+        const ScopedFixedClock clock(recycleAt(2024, 3, 10, 12));
+        const RecycleBillBean healthy = periodic(RecycleUnit::week, {1}, recycleAt(2024, 3, 1, 8), std::nullopt, 0);
+        RecycleBillBean record = periodic(RecycleUnit::day, {1}, recycleAt(2024, 3, 1, 9), std::nullopt, 1);
         record.bill.tags = QStringLiteral("7");
         record.bill.members = BillMembers {.calcType = 1, .total = 10.0, .members = {BillMember {.mid = 3}}};
         record = controller().updateRecycleBill(record);
@@ -397,18 +397,18 @@ TEST_F(RecycleControllerTest, InterruptedRunLeavesNothingAndTheNextRunBillsEachD
         EXPECT_FALSE(stored(record).lastExcuteDate);
         // The record run before the failing one keeps its bill, and the run
         // is announced for it.
-        EXPECT_EQ(billTimes(healthy), QList<QDateTime> {at(2024, 3, 4, 8)});
+        EXPECT_EQ(billTimes(healthy), QList<QDateTime> {recycleAt(2024, 3, 4, 8)});
         EXPECT_EQ(broadEvents(takeEvents()), 1);
 
         sql().execute(QStringLiteral("DROP TRIGGER refuse"));
         check();
         QList<QDateTime> expected;
         for (int day = 1; day <= 10; ++day)
-            expected.append(at(2024, 3, day, 9));
+            expected.append(recycleAt(2024, 3, day, 9));
         EXPECT_EQ(billTimes(record), expected);
         EXPECT_EQ(links(), 20);
         EXPECT_EQ(billsOf(healthy).size(), 1);
-        EXPECT_EQ(stored(record).lastExcuteDate, at(2024, 3, 10, 9));
+        EXPECT_EQ(stored(record).lastExcuteDate, recycleAt(2024, 3, 10, 9));
 
         controller().deleteRecycle(healthy, true);
         controller().deleteRecycle(record, true);
@@ -417,8 +417,8 @@ TEST_F(RecycleControllerTest, InterruptedRunLeavesNothingAndTheNextRunBillsEachD
 
 TEST_F(RecycleControllerTest, ChecksInQuickSuccessionBillEachDateOnce)
 {
-    const ScopedFixedClock clock(at(2024, 6, 20, 15));
-    const RecycleBillBean record = periodic(RecycleUnit::day, {1}, at(2024, 6, 10, 8));
+    const ScopedFixedClock clock(recycleAt(2024, 6, 20, 15));
+    const RecycleBillBean record = periodic(RecycleUnit::day, {1}, recycleAt(2024, 6, 10, 8));
     QCoro::Task<> first = controller().checkRecycle();
     QCoro::Task<> second = controller().checkRecycle();
     awaitTask(std::move(first));
@@ -429,8 +429,8 @@ TEST_F(RecycleControllerTest, ChecksInQuickSuccessionBillEachDateOnce)
 
 TEST_F(RecycleControllerTest, NothingRunsWhileTheDatabaseIsBeingReplaced)
 {
-    const ScopedFixedClock clock(at(2024, 6, 20, 15));
-    const RecycleBillBean record = periodic(RecycleUnit::day, {1}, at(2024, 6, 10, 8));
+    const ScopedFixedClock clock(recycleAt(2024, 6, 20, 15));
+    const RecycleBillBean record = periodic(RecycleUnit::day, {1}, recycleAt(2024, 6, 10, 8));
     dbInstance().changeListener().close();
     check();
     EXPECT_TRUE(billsOf(record).isEmpty());
@@ -441,12 +441,12 @@ TEST_F(RecycleControllerTest, NothingRunsWhileTheDatabaseIsBeingReplaced)
 TEST_F(RecycleControllerTest, DailyBillsKeepTheirTimeAcrossDaylightSaving)
 {
     const ScopedTimeZone zone("Europe/Berlin");
-    const ScopedFixedClock clock(at(2024, 4, 1, 12));
-    const RecycleBillBean record = periodic(RecycleUnit::day, {1}, at(2024, 3, 29, 2, 30));
+    const ScopedFixedClock clock(recycleAt(2024, 4, 1, 12));
+    const RecycleBillBean record = periodic(RecycleUnit::day, {1}, recycleAt(2024, 3, 29, 2, 30));
     check();
     EXPECT_EQ(billTimes(record),
-              (QList<QDateTime> {at(2024, 3, 29, 2, 30), at(2024, 3, 30, 2, 30), at(2024, 3, 31, 3, 30),
-                                 at(2024, 4, 1, 2, 30)}));
+              (QList<QDateTime> {recycleAt(2024, 3, 29, 2, 30), recycleAt(2024, 3, 30, 2, 30), recycleAt(2024, 3, 31, 3, 30),
+                                 recycleAt(2024, 4, 1, 2, 30)}));
 }
 
 TEST_F(RecycleControllerTest, FixedDepositInterestAndMaturity)
@@ -479,59 +479,59 @@ TEST_F(RecycleControllerTest, FixedDepositInterestAndMaturity)
     const Case cases[] = {
         {"monthly payout of a 31-day month",
          {{"term", 12}, {"termUnit", 1}, {"interestMethod", 2}},
-         at(2024, 3, 1, 10),
-         at(2024, 4, 5),
-         {{504, at(2024, 4, 1, 10), 31 * perDay}},
+         recycleAt(2024, 3, 1, 10),
+         recycleAt(2024, 4, 5),
+         {{504, recycleAt(2024, 4, 1, 10), 31 * perDay}},
          0},
         {"paid at maturity, principal back",
          {{"term", 3}, {"termUnit", 1}, {"interestMethod", 0}},
-         at(2024, 1, 1, 10),
-         at(2024, 4, 10),
-         {{504, at(2024, 4, 1, 10), 91 * perDay}, {497, at(2024, 4, 1, 10), 10000}},
+         recycleAt(2024, 1, 1, 10),
+         recycleAt(2024, 4, 10),
+         {{504, recycleAt(2024, 4, 1, 10), 91 * perDay}, {497, recycleAt(2024, 4, 1, 10), 10000}},
          1},
         {"paid at maturity, principal renewed",
          {{"term", 3}, {"termUnit", 1}, {"interestMethod", 0}, {"reinvestType", 1}},
-         at(2024, 1, 1, 10),
-         at(2024, 8, 10),
-         {{504, at(2024, 4, 1, 10), 91 * perDay}},
+         recycleAt(2024, 1, 1, 10),
+         recycleAt(2024, 8, 10),
+         {{504, recycleAt(2024, 4, 1, 10), 91 * perDay}},
          0},
         {"monthly payout, principal renewed keeps paying",
          {{"term", 3}, {"termUnit", 1}, {"interestMethod", 2}, {"reinvestType", 1}},
-         at(2024, 1, 1, 10),
-         at(2024, 5, 10),
-         {{504, at(2024, 2, 1, 10), 31 * perDay},
-          {504, at(2024, 3, 1, 10), 29 * perDay},
-          {504, at(2024, 4, 1, 10), 31 * perDay},
-          {504, at(2024, 5, 1, 10), 30 * perDay}},
+         recycleAt(2024, 1, 1, 10),
+         recycleAt(2024, 5, 10),
+         {{504, recycleAt(2024, 2, 1, 10), 31 * perDay},
+          {504, recycleAt(2024, 3, 1, 10), 29 * perDay},
+          {504, recycleAt(2024, 4, 1, 10), 31 * perDay},
+          {504, recycleAt(2024, 5, 1, 10), 30 * perDay}},
          0},
         // The principal has left: no payout after the end date.
         {"monthly payout, principal back stops at maturity",
          {{"term", 3}, {"termUnit", 1}, {"interestMethod", 2}},
-         at(2024, 1, 1, 10),
-         at(2024, 7, 10),
-         {{504, at(2024, 2, 1, 10), 31 * perDay},
-          {504, at(2024, 3, 1, 10), 29 * perDay},
-          {504, at(2024, 4, 1, 10), 31 * perDay},
-          {497, at(2024, 4, 1, 10), 10000}},
+         recycleAt(2024, 1, 1, 10),
+         recycleAt(2024, 7, 10),
+         {{504, recycleAt(2024, 2, 1, 10), 31 * perDay},
+          {504, recycleAt(2024, 3, 1, 10), 29 * perDay},
+          {504, recycleAt(2024, 4, 1, 10), 31 * perDay},
+          {497, recycleAt(2024, 4, 1, 10), 10000}},
          1},
         {"monthly payout, maturity between payout dates",
          {{"term", 45}, {"termUnit", 0}, {"interestMethod", 2}},
-         at(2024, 1, 1, 10),
-         at(2024, 3, 20),
-         {{504, at(2024, 2, 1, 10), 31 * perDay},
-          {504, at(2024, 2, 15, 10), 14 * perDay},
-          {497, at(2024, 2, 15, 10), 10000}},
+         recycleAt(2024, 1, 1, 10),
+         recycleAt(2024, 3, 20),
+         {{504, recycleAt(2024, 2, 1, 10), 31 * perDay},
+          {504, recycleAt(2024, 2, 15, 10), 14 * perDay},
+          {497, recycleAt(2024, 2, 15, 10), 10000}},
          1},
         {"principal and interest renewed",
          {{"term", 3}, {"termUnit", 1}, {"interestMethod", 2}, {"reinvestType", 2}},
-         at(2024, 1, 1, 10),
-         at(2024, 7, 10),
+         recycleAt(2024, 1, 1, 10),
+         recycleAt(2024, 7, 10),
          {},
          0},
         {"not yet matured",
          {{"term", 3}, {"termUnit", 1}, {"interestMethod", 0}},
-         at(2024, 1, 1, 10),
-         at(2024, 3, 31),
+         recycleAt(2024, 1, 1, 10),
+         recycleAt(2024, 3, 31),
          {},
          0},
     };
@@ -587,8 +587,8 @@ TEST_F(RecycleControllerTest, FixedDepositInterestAndMaturity)
 
 TEST_F(RecycleControllerTest, DepositBillsAndTheirRecordAreSavedTogether)
 {
-    const ScopedFixedClock clock(at(2024, 4, 10));
-    const RecycleBillBean record = deposit({{"term", 3}, {"termUnit", 1}, {"interestMethod", 2}}, at(2024, 1, 1));
+    const ScopedFixedClock clock(recycleAt(2024, 4, 10));
+    const RecycleBillBean record = deposit({{"term", 3}, {"termUnit", 1}, {"interestMethod", 2}}, recycleAt(2024, 1, 1));
     sql().execute(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON recycle_bill "
                                  "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     EXPECT_THROW(awaitTask(controller().excuteFixedDeposit(record)), SqlError);
@@ -600,9 +600,9 @@ TEST_F(RecycleControllerTest, DepositBillsAndTheirRecordAreSavedTogether)
 
 TEST_F(RecycleControllerTest, DeleteRecycleWithAndWithoutItsBills)
 {
-    const ScopedFixedClock clock(at(2024, 3, 3, 12));
-    const RecycleBillBean kept = periodic(RecycleUnit::day, {1}, at(2024, 3, 1, 9));
-    RecycleBillBean dropped = periodic(RecycleUnit::day, {1}, at(2024, 3, 1, 10));
+    const ScopedFixedClock clock(recycleAt(2024, 3, 3, 12));
+    const RecycleBillBean kept = periodic(RecycleUnit::day, {1}, recycleAt(2024, 3, 1, 9));
+    RecycleBillBean dropped = periodic(RecycleUnit::day, {1}, recycleAt(2024, 3, 1, 10));
     dropped.bill.members = BillMembers {.calcType = 1, .total = 10.0, .members = {BillMember {.mid = 3}}};
     dropped = controller().updateRecycleBill(dropped);
     check();
@@ -626,10 +626,10 @@ TEST_F(RecycleControllerTest, DeleteRecycleWithAndWithoutItsBills)
 
 TEST_F(RecycleControllerTest, StreamOfStateFollowsTheRecords)
 {
-    const ScopedFixedClock clock(at(2024, 3, 10, 12));
-    const RecycleBillBean later = periodic(RecycleUnit::day, {1}, at(2024, 4, 1), std::nullopt, 2);
-    RecycleBillBean ending = periodic(RecycleUnit::day, {1}, at(2024, 3, 1), at(2024, 3, 5), 1);
-    deposit({{"term", 3}}, at(2024, 3, 1));
+    const ScopedFixedClock clock(recycleAt(2024, 3, 10, 12));
+    const RecycleBillBean later = periodic(RecycleUnit::day, {1}, recycleAt(2024, 4, 1), std::nullopt, 2);
+    RecycleBillBean ending = periodic(RecycleUnit::day, {1}, recycleAt(2024, 3, 1), recycleAt(2024, 3, 5), 1);
+    deposit({{"term", 3}}, recycleAt(2024, 3, 1));
     Emissions<QList<RecycleBillBean>> active(controller().recycleBillsAsStream(0));
     ASSERT_FALSE(active.values.isEmpty());
     EXPECT_EQ(idsOf(active.latest(), &RecycleBillBean::rbid), (QList<qint64> {*ending.rbid, *later.rbid}));

@@ -28,6 +28,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -235,14 +236,21 @@ TEST_F(DBTest, ALockHeldElsewhereForAMomentIsWaitedForAtOpen)
     SqlConnection other(path());
     other.execute(QStringLiteral("BEGIN EXCLUSIVE"));
     other.execute(QStringLiteral("UPDATE bill_book SET name = name"));
+    std::atomic<bool> opening = false;
+    std::atomic<bool> committing = false;
+    // The lock goes a moment after the open began, well inside the open's
+    // patience; the moment only makes the open meet the lock.
     std::thread holder([&] {
+        while (!opening)
+            std::this_thread::yield();
         std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        committing = true;
         other.execute(QStringLiteral("COMMIT"));
     });
-    const auto started = std::chrono::steady_clock::now();
+    opening = true;
     EXPECT_NO_THROW(DB::instance().ensureInitialized());
+    EXPECT_TRUE(committing) << "the open finished while the other connection held its lock";
     holder.join();
-    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(200)) << "it waited";
     EXPECT_EQ(DB::instance().sql().rawQuery(QStringLiteral("SELECT * FROM bill_book")).size(), 1);
 }
 

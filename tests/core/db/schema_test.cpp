@@ -185,6 +185,8 @@ TEST_F(SchemaTest, TheBillIndexesAreMadeAtEveryOpen)
     // A dropped index comes back; an index that earlier versions made goes.
     sql().execute(QStringLiteral("DROP INDEX `index_bill_record_bid_billTime_totals`"));
     sql().execute(QStringLiteral("CREATE INDEX `index_bill_record_bid_billTime` ON `bill_record` (`bid`, `billTime`)"));
+    sql().execute(
+        QStringLiteral("CREATE INDEX `index_bill_record_pending` ON `bill_record` (`payState`) WHERE `payState` = 1"));
     DB::instance().close();
     DB::instance().ensureInitialized();
     EXPECT_EQ(indexes(), defined);
@@ -205,6 +207,25 @@ TEST_F(SchemaTest, TheBillIndexesAreMadeAtEveryOpen)
                                    .text(QStringLiteral("detail"));
     EXPECT_TRUE(totalsPlan.contains(QStringLiteral("COVERING INDEX index_bill_record_bid_billTime_totals")))
         << totalsPlan.toStdString();
+    // The balance pass reads the loan and the pending bills from their
+    // indexes alone, not row by row from the table.
+    const struct
+    {
+        const char *select;
+        const char *index;
+    } passReads[] = {
+        {"SELECT rid, income, tid, amount, extend3 FROM bill_record WHERE tid IN (501, 502, 508, 509)",
+         "COVERING INDEX index_bill_record_loan_amounts"},
+        {"SELECT rid, bid, tid, amount, combine, extend2, bnplPreCid FROM bill_record WHERE payState = 1",
+         "COVERING INDEX index_bill_record_pending_amounts"},
+    };
+    for (const auto &read : passReads) {
+        const QString passPlan = sql()
+                                     .rawQuery(QStringLiteral("EXPLAIN QUERY PLAN ") + QString::fromLatin1(read.select))
+                                     .first()
+                                     .text(QStringLiteral("detail"));
+        EXPECT_TRUE(passPlan.contains(QString::fromLatin1(read.index))) << passPlan.toStdString();
+    }
 }
 
 TEST_F(SchemaTest, KeysAndNotNullMarksHold)

@@ -36,10 +36,13 @@ protected:
         AppSettings::instance().reload();
     }
 
-    std::optional<QString> translate(const QString &text)
+    // Only a request that is never answered should get a short `timeout`: on
+    // a loaded machine an answered one may take longer than that.
+    std::optional<QString> translate(const QString &text, std::optional<std::chrono::milliseconds> timeout = {})
     {
         BaiduOcr client;
-        client.timeout = std::chrono::milliseconds(500);
+        if (timeout)
+            client.timeout = *timeout;
         return QCoro::waitFor(client.startTranslate(text));
     }
 
@@ -85,7 +88,8 @@ TEST_F(BaiduOcrTest, EveryFailureGivesNone)
     };
     for (const FakeResponse &answer : answers) {
         server.reply(QStringLiteral("GET"), QLatin1String(BaiduOcr::kPath), answer);
-        EXPECT_FALSE(translate(QStringLiteral("词"))) << answer.body.toStdString();
+        const auto timeout = answer.hang ? std::optional(std::chrono::milliseconds(500)) : std::nullopt;
+        EXPECT_FALSE(translate(QStringLiteral("词"), timeout)) << answer.body.toStdString();
     }
 }
 

@@ -93,9 +93,7 @@ class COSUploadTest : public ::testing::Test
 protected:
     COSClient client() const
     {
-        COSClient client(COSConfig {kConfig.tmpSecretId, kConfig.tmpSecretKey, server.baseUrl()});
-        client.timeout = std::chrono::milliseconds(500);
-        return client;
+        return COSClient(COSConfig {kConfig.tmpSecretId, kConfig.tmpSecretKey, server.baseUrl()});
     }
     FakeServer server;
 };
@@ -143,7 +141,11 @@ TEST_F(COSUploadTest, FailuresReachTheCaller)
         EXPECT_EQ(error.toString(),
                   QStringLiteral("COSException:\nstatusCode:403\n\n<Error><Code>AccessDenied</Code></Error>"));
     }
-    EXPECT_THROW(awaitTask(client().putObjectWithFileData(QStringLiteral("slow"), "x", QStringLiteral("text/plain"))),
+    // Only the upload that is never answered gets a short time-out: on a
+    // loaded machine an answered one may take longer than that.
+    COSClient hanging = client();
+    hanging.timeout = std::chrono::milliseconds(500);
+    EXPECT_THROW(awaitTask(hanging.putObjectWithFileData(QStringLiteral("slow"), "x", QStringLiteral("text/plain"))),
                  NetworkError);
 }
 

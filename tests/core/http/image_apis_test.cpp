@@ -17,7 +17,9 @@ protected:
     void SetUp() override
     {
         http.setBaseUrl(server.baseUrl());
-        http.setTimeout(std::chrono::milliseconds(2000));
+        // Every request here is answered: the full time-out, as a loaded
+        // machine may need it.
+        http.setTimeout(HttpController::kDefaultTimeout);
         http.setSignedInUser(42, QStringLiteral("token"));
     }
     void TearDown() override

@@ -157,11 +157,12 @@ TEST_F(BillRepositoryTest, PagesOfTwentyAndNoMoreAfterAShortPage)
     EXPECT_FALSE(repository.isEmpty());
     EXPECT_EQ(rids(repository.billList()), rids(controller().queryBills({})));
 
-    // A reload keeps the visible length.
+    // A reload keeps the visible length; the list held every bill, so a full
+    // page is followed by the page that shows nothing more follows.
     awaitTask(repository.reload());
     EXPECT_FALSE(repository.noMore().get());
     EXPECT_EQ(repository.length(), 45);
-    EXPECT_EQ(repository.asked, (QList<std::pair<qint64, qint64>> {{20, 0}, {20, 20}, {20, 40}, {45, 0}}));
+    EXPECT_EQ(repository.asked, (QList<std::pair<qint64, qint64>> {{20, 0}, {20, 20}, {20, 40}, {45, 0}, {20, 45}}));
 
     awaitTask(repository.queryAll());
     EXPECT_EQ(repository.asked.last(), (std::pair<qint64, qint64> {-1, -1}));
@@ -739,6 +740,69 @@ TEST_F(BillRepositoryTest, AnEventWaitsForTheRunningLoadAndOutlivesTheList)
     openLater(gate);
     EXPECT_TRUE(processEventsUntil([&] { return reloaded; }));
     drainEvents();
+}
+
+// The balance pass reloads every list after bill changes, so a list that
+// holds every bill is reloaded while creations are still queued behind the
+// reload, or just before the next ones; a bulk insert reloads it with bills
+// that no event names. Each time it must still hold every bill.
+TEST_F(BillRepositoryTest, AWholeListStaysWholeThroughAReloadAndTheEventsAroundIt)
+{
+    for (int i = 0; i < 25; ++i)
+        store(expense(monthStart().addDays(i)), false);
+    enum class Reload { balancesBeforeTheWrite, balancesBeforeItsEvent, bulkInsert };
+    struct Case
+    {
+        const char *name;
+        Reload reload;
+        // From the month's start: a day before every bill lands past the
+        // end of the list, one after all of them at its start.
+        int day;
+    };
+    const Case cases[] {
+        {"balances reloaded, then an older bill", Reload::balancesBeforeTheWrite, -10},
+        {"an older bill, its event queued behind the balances' reload", Reload::balancesBeforeItsEvent, -20},
+        {"a newer bill, its event queued behind the balances' reload", Reload::balancesBeforeItsEvent, 40},
+        {"an older bill inserted in bulk", Reload::bulkInsert, -30},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        BillRepository whole(BillQueryFilter {});
+        whole.init();
+        awaitTask(whole.queryAll());
+        const BillBean bill = expense(monthStart().addDays(c.day));
+        switch (c.reload) {
+        case Reload::balancesBeforeTheWrite:
+            AppEventBus::instance().post(EventCashLoaded {});
+            deliverEvents();
+            store(bill);
+            break;
+        case Reload::balancesBeforeItsEvent:
+            AppEventBus::instance().post(EventCashLoaded {});
+            store(bill);
+            break;
+        case Reload::bulkInsert:
+            saveBill(bill);
+            AppEventBus::instance().post(EventBill {BillChange::insertedBulk, {}});
+            break;
+        }
+        deliverEvents();
+        EXPECT_EQ(rids(whole.billList()), rids(controller().queryBills({})));
+    }
+
+    // Under a filter the caller widened, the reload reads a first page as
+    // long as the list, not every bill.
+    saveBill(expense(monthStart(), 30.0, 2));
+    BillQueryFilter book1;
+    book1.bids = {1};
+    RecordingRepository widened(book1);
+    widened.init();
+    awaitTask(widened.queryAll());
+    const qint64 shown = widened.length();
+    widened.filter().bids.clear();
+    awaitTask(widened.reload());
+    EXPECT_EQ(widened.asked.last(), (std::pair<qint64, qint64> {shown, 0}));
+    EXPECT_EQ(rids(widened.billList()), rids(controller().queryBills(widened.billQuery(shown, 0))));
 }
 
 // ---- the property: after random edits each list is what a fresh query gives

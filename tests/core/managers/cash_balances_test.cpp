@@ -23,8 +23,10 @@
 #include "support/bill_fixture.h"
 #include "support/cash_fixture.h"
 #include "support/fake_server.h"
+#include "support/manual_timer_source.h"
 
-#include <QElapsedTimer>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QSignalSpy>
 
 #include <nlohmann/json.hpp>
@@ -492,21 +494,26 @@ TEST_F(CashBalancesTest, ABurstOfBillEventsGivesOnePassAfterTheLast)
 {
     addAccount(account(1, 100));
     startManager();
+    ScopedManualTimers timers;
     int loadedEvents = 0;
     QObject context;
     AppEventBus::instance().listen<EventCashLoaded>(&context, [&](const EventCashLoaded &) { ++loadedEvents; });
     const int before = publishedPasses();
 
-    QElapsedTimer sinceLast;
     for (int i = 0; i < 3; ++i) {
         BillController::instance().createOrUpdateBill(bill(1, 2, 1, 10));
-        sinceLast.start();
-        processEventsUntil([] { return false; }, std::chrono::milliseconds(40));
+        // The write's announcement reaches the manager through the event loop.
+        drainEvents();
+        timers.advance(40);
     }
+    // The pass comes 300 ms after the last event, not before.
+    timers.advance(300 - 40 - 1);
+    drainEvents();
+    EXPECT_EQ(publishedPasses(), before);
+    timers.advance(1);
     ASSERT_TRUE(processEventsUntil([&] { return publishedPasses() > before; }));
-    // Qt's coarse timers may fire up to 5% early.
-    EXPECT_GE(sinceLast.elapsed(), 285);
-    processEventsUntil([] { return false; }, std::chrono::milliseconds(400));
+    timers.advance(1000);
+    drainEvents();
     EXPECT_EQ(publishedPasses(), before + 1);
     EXPECT_EQ(loadedEvents, 1);
     EXPECT_DOUBLE_EQ(listed(1).balance(), 70);
@@ -692,6 +699,13 @@ protected:
         CashBalancesTest::SetUp();
         savedBaseUrl_ = HttpController::instance().baseUrl();
         HttpController::instance().setBaseUrl(server_.baseUrl());
+        // A price reply is deleted once the manager has handled its answer.
+        QObject::connect(&HttpController::instance().network(), &QNetworkAccessManager::finished, &replyWatch_,
+                         [this](QNetworkReply *reply) {
+                             if (reply->url().path() == kPath)
+                                 QObject::connect(reply, &QObject::destroyed, &replyWatch_,
+                                                  [this] { ++handledPriceAnswers_; });
+                         });
     }
 
     void TearDown() override
@@ -709,16 +723,18 @@ protected:
     qsizetype fetches() const { return server_.requestsTo(kPath).size(); }
 
     // Runs the event loop until the fetch number `count` arrived at the
-    // server and its answer had time to come back.
+    // server and the manager handled its answer.
     void awaitFetch(qsizetype count)
     {
         ASSERT_TRUE(processEventsUntil([&] { return fetches() >= count; }));
-        processEventsUntil([] { return false; }, std::chrono::milliseconds(150));
+        ASSERT_TRUE(processEventsUntil([&] { return handledPriceAnswers_ >= count; }));
     }
 
     static inline const QString kPath = QStringLiteral("/common/gold_realtime");
     FakeServer server_;
     QString savedBaseUrl_;
+    QObject replyWatch_;
+    qsizetype handledPriceAnswers_ = 0;
 };
 
 TEST_F(CashGoldPriceTest, PriceIsFetchedOncePerIntervalAndStoredWhenItChanges)
@@ -773,6 +789,7 @@ TEST_F(CashGoldPriceTest, PriceIsFetchedOncePerIntervalAndStoredWhenItChanges)
 
 TEST_F(CashGoldPriceTest, TheServerConfigurationSetsTheInterval)
 {
+    ScopedManualTimers timers;
     AppConfig config;
     config.goldInterval = 1;
     DataCenter::instance().versionCheck().appConfig().set(config);
@@ -782,7 +799,11 @@ TEST_F(CashGoldPriceTest, TheServerConfigurationSetsTheInterval)
     manager().refreshGoldPrice();
     drainEvents();
     EXPECT_EQ(fetches(), 1);
-    processEventsUntil([] { return false; }, std::chrono::milliseconds(1100));
+    timers.advance(999);
+    manager().refreshGoldPrice();
+    drainEvents();
+    EXPECT_EQ(fetches(), 1);
+    timers.advance(1);
     manager().refreshGoldPrice();
     awaitFetch(2);
     EXPECT_EQ(fetches(), 2);

@@ -1,5 +1,10 @@
 // The people, tag, group and account caches bind again to a database file
-// that a restore replaced, and follow the new file only.
+// that a restore replaced, and follow the new file only; rebound without a
+// database, they follow nothing.
+#include "app/managers_rebinder.h"
+#include "common/app_event_bus.h"
+#include "common/app_events.h"
+#include "common/keyed_timers.h"
 #include "core/db/app_database.h"
 #include "core/db/daos/cash_dao.h"
 #include "core/db/daos/common_group_dao.h"
@@ -16,6 +21,8 @@
 #include "support/manager_test_support.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -93,6 +100,36 @@ TEST_F(ManagersRebindTest, AReplacedFileIsLoadedAndFollowedAfterTheReopen)
     DB::instance().close();
     drainEvents();
     EXPECT_EQ(cachedNames(), expected);
+}
+
+// Whether a bill event had the accounts schedule a balance pass, asked as
+// the event reaches the listener after theirs, before any timer can run.
+bool billEventSchedulesABalancePass()
+{
+    const QString key = QStringLiteral("loadCashs");
+    KeyedTimers::cancel(key);
+    QObject context;
+    std::optional<bool> scheduled;
+    AppEventBus::instance().listen<EventBill>(
+        &context, [&scheduled, &key](const EventBill &) { scheduled = KeyedTimers::isPending(key); });
+    AppEventBus::instance().post(EventBill {BillChange::updatedOne, {1}});
+    EXPECT_TRUE(processEventsUntil([&scheduled] { return scheduled.has_value(); }));
+    return scheduled.value_or(false);
+}
+
+// Every test case starts this way: the database closed and the managers
+// rebound without one. The accounts' bill events are not bound to a
+// database, so they must stop there, or a later case's writes run passes
+// and reload its bill lists.
+TEST_F(ManagersRebindTest, WithoutADatabaseTheAccountsStopFollowingBillEvents)
+{
+    awaitTask(CashManager::instance().init());
+    drainEvents();
+    ASSERT_TRUE(billEventSchedulesABalancePass());
+
+    DB::instance().close();
+    awaitTask(rebindManagers());
+    EXPECT_FALSE(billEventSchedulesABalancePass());
 }
 
 } // namespace

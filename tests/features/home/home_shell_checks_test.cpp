@@ -2,6 +2,7 @@
 
 #include "support/await_task.h"
 #include "support/dialog_test_window.h"
+#include "support/manual_timer_source.h"
 #include "support/recording_toasts.h"
 #include "support/test_environment.h"
 
@@ -223,6 +224,7 @@ TEST_F(HomeShellChecksTest, AnEngagedLockClosesWithoutAQuestion)
 TEST_F(HomeShellChecksTest, SyncTapsAreSpacedAndASignedOutTapAsksEveryTime)
 {
     ScopedFixedClock clock(QDateTime(QDate(2026, 12, 15), QTime(9, 0)));
+    ScopedManualTimers timers;
     HomeShellChecks checks(nullptr);
     for (int tap = 0; tap < 2; ++tap) {
         QCoro::Task<> tapped = checks.onSyncDataTap();
@@ -245,7 +247,11 @@ TEST_F(HomeShellChecksTest, SyncTapsAreSpacedAndASignedOutTapAsksEveryTime)
     // While the icon still turns, another tap is ignored.
     awaitTask(checks.onSyncDataTap());
     EXPECT_EQ(toasts.messages, QStringList {QStringLiteral("无需同步")});
-    ASSERT_TRUE(processEventsUntil([&] { return !checks.isSyncing(); }));
+    // However quick the sync, the icon turns for a whole second.
+    timers.advance(999);
+    EXPECT_TRUE(checks.isSyncing());
+    timers.advance(1);
+    ASSERT_FALSE(checks.isSyncing());
     clock.set(QDateTime(QDate(2026, 12, 15), QTime(9, 0, 3)));
     awaitTask(checks.onSyncDataTap());
     EXPECT_EQ(toasts.messages.last(), QStringLiteral("请勿短时间内频繁点击同步"));

@@ -14,6 +14,18 @@
 
 namespace {
 
+// Completes with `tap`, telling `ended` once it has (or has failed).
+QCoro::Task<> tapEndingOf(QCoro::Task<> tap, bool &ended)
+{
+    try {
+        co_await std::move(tap);
+    } catch (...) {
+        ended = true;
+        throw;
+    }
+    ended = true;
+}
+
 class BillCardTapTest : public FreshDatabaseTest
 {
 protected:
@@ -29,29 +41,33 @@ protected:
         FreshDatabaseTest::TearDown();
     }
 
+    template<class View> bool topShows() const { return window.top() && qobject_cast<View *>(window.top()->content()); }
+
     // Answers the question the tap asks and waits for the tap to end; the
     // question's message, empty when none was asked.
     QString answer(QCoro::Task<> tap, bool agree)
     {
-        auto *view = window.settledView<AlertDialogView>();
-        if (!view) {
-            awaitTask(std::move(tap));
-            return {};
+        bool ended = false;
+        QCoro::Task<> watching = tapEndingOf(std::move(tap), ended);
+        // A tap that asks nothing ends by itself.
+        EXPECT_TRUE(processEventsUntil([&] { return ended || topShows<AlertDialogView>(); }));
+        QString text;
+        if (auto *view = ended ? nullptr : window.settledView<AlertDialogView>()) {
+            const auto *message = view->findChild<QLabel *>(QStringLiteral("DialogMessage"));
+            text = message ? message->text() : QString();
+            clickCentre(agree ? static_cast<QWidget *>(view->okButton()) : view->cancelButton());
+            closeTip(ended);
         }
-        const auto *message = view->findChild<QLabel *>(QStringLiteral("DialogMessage"));
-        const QString text = message ? message->text() : QString();
-        QWidget *button = agree ? static_cast<QWidget *>(view->okButton()) : view->cancelButton();
-        clickCentre(button);
-        closeTip();
-        awaitTask(std::move(tap));
+        awaitTask(std::move(watching));
         return text;
     }
 
-    // Closes the tip that follows a repair or a delete, once it shows.
-    void closeTip()
+    // Closes the tip that follows a repair or a delete, once it shows; a tap
+    // that shows none ends (`ended`) without it.
+    void closeTip(const bool &ended)
     {
-        processEventsUntil([this] { return !window.top() || qobject_cast<TipDialogView *>(window.top()->content()); });
-        if (auto *tip = window.settledView<TipDialogView>())
+        ASSERT_TRUE(processEventsUntil([&] { return ended || topShows<TipDialogView>(); }));
+        if (auto *tip = ended ? nullptr : window.settledView<TipDialogView>())
             clickCentre(tip->okButton());
     }
 
@@ -112,9 +128,10 @@ TEST_F(BillCardTapTest, SubBillsOpenTheirParentAndABrokenOneBecomesAnOrdinaryBil
     BillBean orphan;
     orphan.combine = QStringLiteral("987654");
     orphan.rid = saveBill(orphan);
-    QCoro::Task<> tap = BillCardTap::onCardTap(orphan);
+    bool ended = false;
+    QCoro::Task<> tap = tapEndingOf(BillCardTap::onCardTap(orphan), ended);
     ASSERT_NE(window.settledView<TipDialogView>(), nullptr);
-    closeTip();
+    closeTip(ended);
     awaitTask(std::move(tap));
     const std::optional<BillBean> repaired = BillController::instance().billOf(*orphan.rid);
     ASSERT_TRUE(repaired);

@@ -276,8 +276,7 @@ TEST_F(ZyComboBoxTest, TheKeyboardOpensTheListWalksItsRowsScrollingThemIntoPlace
         QTest::keyClick(focused(), Qt::Key_Down);
     EXPECT_EQ(focused(), menu->rows().at(18));
     const MenuLimits aligned = route->getMenuLimits(route->buttonRect(), window.get()->height(), 18);
-    EXPECT_TRUE(processEventsUntil([&] { return menu->scrollOffset() == int(aligned.scrollOffset); },
-                                   std::chrono::milliseconds(1000)));
+    EXPECT_TRUE(processEventsUntil([&] { return menu->scrollOffset() == int(aligned.scrollOffset); }));
     // Tab stays inside the list.
     QTest::keyClick(focused(), Qt::Key_Tab);
     EXPECT_EQ(focused(), menu->rows().at(19));

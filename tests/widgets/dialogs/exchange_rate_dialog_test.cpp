@@ -8,6 +8,7 @@
 #include "support/fake_server.h"
 #include "support/queued_number_dialog.h"
 #include "support/recording_toasts.h"
+#include "support/widget_actions.h"
 #include "widgets/my_list_tile.h"
 #include "widgets/zy_cupertino_button.h"
 #include "widgets/zy_icon_button.h"
@@ -25,12 +26,6 @@ using Json = nlohmann::ordered_json;
 
 const QString kPath = QStringLiteral("/common/exchangerate");
 const QString kGet = QStringLiteral("GET");
-
-void click(QWidget *widget)
-{
-    ASSERT_NE(widget, nullptr);
-    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
-}
 
 // A request that is never answered gives up soon. Only such requests get
 // the short time-out: on a busy machine an answered one may take longer.
@@ -119,17 +114,17 @@ TEST_F(ExchangeRateDialogTest, WithoutARateItAsksTheServerAndShowsZeroUntilTheAn
 
     // Refresh asks again; a refresh that fails keeps the rate it had.
     server.replyEnvelope(kGet, kPath, QStringLiteral("ok"), Json {{"r", 7.3}});
-    click(dialog->refreshButton());
+    clickCentre(dialog->refreshButton());
     waitForAnswer();
     EXPECT_EQ(dialog->rateText(), QStringLiteral("7.3"));
     EXPECT_EQ(dialog->convertedText(), QStringLiteral("730"));
     server.replyEnvelope(kGet, kPath, QStringLiteral("fail"), nullptr, QStringLiteral("服务繁忙"));
-    click(dialog->refreshButton());
+    clickCentre(dialog->refreshButton());
     waitForAnswer();
     EXPECT_EQ(toasts.messages, QStringList {QStringLiteral("服务繁忙")});
     EXPECT_EQ(dialog->rateText(), QStringLiteral("7.3"));
     EXPECT_EQ(rateRequests(), 3);
-    click(dialog->confirmButton()->button());
+    clickCentre(dialog->confirmButton()->button());
     EXPECT_EQ(awaitTask(std::move(shown)), std::optional<double>(7.3));
 }
 
@@ -186,11 +181,11 @@ TEST_F(ExchangeRateDialogTest, AFailedRequestIsToldLeavesTheRateEmptyAndCannotBe
         EXPECT_FALSE(dialog->hasRate()) << testCase.what;
         EXPECT_FALSE(confirmEnabled()) << testCase.what;
         // Neither the button nor Enter closes it with a made-up rate.
-        click(dialog->confirmButton()->button());
+        clickCentre(dialog->confirmButton()->button());
         QTest::keyClick(window.top(), Qt::Key_Return);
         QApplication::processEvents();
         ASSERT_EQ(window.routes().size(), 1) << testCase.what;
-        click(dialog->closeButton());
+        clickCentre(dialog->closeButton());
         EXPECT_EQ(awaitTask(std::move(shown)), std::nullopt) << testCase.what;
         window.waitUntilClear();
     }
@@ -203,7 +198,7 @@ TEST_F(ExchangeRateDialogTest, ARateTypedAfterAFailureCanBeConfirmed)
     ASSERT_NE(dialog, nullptr);
     waitForAnswer();
     answers = {6.9};
-    click(dialog->rateRow());
+    clickCentre(dialog->rateRow());
     ASSERT_EQ(requests.size(), 1);
     // The rate field was empty, so the keypad starts empty.
     EXPECT_EQ(requests.first().def, std::nullopt);
@@ -219,7 +214,7 @@ TEST_F(ExchangeRateDialogTest, TypingTheRateOrTheConvertedAmountMovesTheOther)
     QCoro::Task<std::optional<double>> shown = open(7.0);
     ASSERT_NE(dialog, nullptr);
     answers = {7.123456};
-    click(dialog->rateRow());
+    clickCentre(dialog->rateRow());
     ASSERT_EQ(requests.size(), 1);
     EXPECT_EQ(requests.at(0).title, QStringLiteral("自定义汇率"));
     EXPECT_EQ(requests.at(0).placeholder, QStringLiteral("(USD -> CNY)"));
@@ -229,7 +224,7 @@ TEST_F(ExchangeRateDialogTest, TypingTheRateOrTheConvertedAmountMovesTheOther)
     EXPECT_EQ(dialog->convertedText(), QStringLiteral("712.35"));
 
     answers = {150};
-    click(dialog->convertedRow());
+    clickCentre(dialog->convertedRow());
     ASSERT_EQ(requests.size(), 2);
     EXPECT_EQ(requests.at(1).title, QStringLiteral("本位币金额(CNY)"));
     EXPECT_EQ(requests.at(1).placeholder, QStringLiteral("请输入金额..."));
@@ -241,15 +236,15 @@ TEST_F(ExchangeRateDialogTest, TypingTheRateOrTheConvertedAmountMovesTheOther)
 
     // A dismissed keypad changes nothing; a rate that is not above 0 is
     // refused and said so.
-    click(dialog->rateRow());
+    clickCentre(dialog->rateRow());
     answers = {0};
-    click(dialog->rateRow());
+    clickCentre(dialog->rateRow());
     answers = {-150};
-    click(dialog->convertedRow());
+    clickCentre(dialog->convertedRow());
     EXPECT_DOUBLE_EQ(dialog->rate().get(), 1.5);
     EXPECT_EQ(toasts.messages, (QStringList {QStringLiteral("汇率需大于0"), QStringLiteral("汇率需大于0")}));
     EXPECT_EQ(sounds.sounds(), 5);
-    click(dialog->confirmButton()->button());
+    clickCentre(dialog->confirmButton()->button());
     EXPECT_EQ(awaitTask(std::move(shown)), std::optional<double>(1.5));
 }
 
@@ -258,7 +253,7 @@ TEST_F(ExchangeRateDialogTest, WithoutAnAmountTheConvertedAmountTakesNoInput)
     QCoro::Task<std::optional<double>> shown = open(7.0, 0);
     ASSERT_NE(dialog, nullptr);
     answers = {150};
-    click(dialog->convertedRow());
+    clickCentre(dialog->convertedRow());
     EXPECT_TRUE(requests.isEmpty());
     EXPECT_EQ(dialog->convertedText(), QStringLiteral("0"));
     EXPECT_DOUBLE_EQ(dialog->rate().get(), 7.0);
@@ -275,7 +270,7 @@ TEST_F(ExchangeRateDialogTest, ATypedRateIsNotOverwrittenByAnAnswerStillOnItsWay
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(processEventsUntil([this] { return rateRequests() == 1; }));
     answers = {6.5};
-    click(dialog->rateRow());
+    clickCentre(dialog->rateRow());
     EXPECT_EQ(dialog->rateText(), QStringLiteral("6.5"));
     // The request fails after the rate was typed: its failure is old news.
     QNetworkAccessManager &network = HttpController::instance().network();
@@ -284,7 +279,7 @@ TEST_F(ExchangeRateDialogTest, ATypedRateIsNotOverwrittenByAnAnswerStillOnItsWay
     ASSERT_TRUE(releaseNetworkAfterTest(network));
     EXPECT_TRUE(toasts.messages.isEmpty());
     EXPECT_EQ(dialog->rateText(), QStringLiteral("6.5"));
-    click(dialog->confirmButton()->button());
+    clickCentre(dialog->confirmButton()->button());
     EXPECT_EQ(awaitTask(std::move(shown)), std::optional<double>(6.5));
 }
 
@@ -298,7 +293,7 @@ TEST_F(ExchangeRateDialogTest, EscapeTheBarrierAndTheCloseButtonGiveNothing)
         else if (way == 1)
             window.clickBarrier();
         else
-            click(dialog->closeButton());
+            clickCentre(dialog->closeButton());
         EXPECT_EQ(awaitTask(std::move(shown)), std::nullopt) << way;
         window.waitUntilClear();
     }

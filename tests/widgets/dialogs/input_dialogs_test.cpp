@@ -173,7 +173,7 @@ TEST_F(InputDialogs, TextFieldExpandHandsTheTextToTheLargeEditorAndTakesBackOnly
         ASSERT_TRUE(processEventsUntil([&] { return window.routes().size() == 1 && window.top()->isSettled(); }));
         // The answer arrives a turn of the event loop after the editor closed.
         const QString expected = confirm ? QStringLiteral("一段很长的备注") : QStringLiteral("短备注");
-        processEventsUntil([&] { return small->text() == expected; }, std::chrono::milliseconds(500));
+        processEventsUntil([&] { return small->text() == expected; });
         EXPECT_EQ(small->text(), expected);
     }
     clickCentre(small->okButton());

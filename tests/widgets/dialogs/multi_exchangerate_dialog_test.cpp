@@ -7,6 +7,7 @@
 #include "support/queued_number_dialog.h"
 #include "support/recording_toasts.h"
 #include "support/test_database.h"
+#include "support/widget_actions.h"
 #include "widgets/currency_flag.h"
 #include "widgets/my_list_tile.h"
 #include "widgets/tip_view.h"
@@ -18,12 +19,6 @@
 #include <QLabel>
 
 namespace {
-
-void click(QWidget *widget)
-{
-    ASSERT_NE(widget, nullptr);
-    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
-}
 
 class MultiExchangerateDialogTest : public FreshDatabaseTest
 {
@@ -100,7 +95,7 @@ TEST_F(MultiExchangerateDialogTest, ListsEveryCurrencyInOrderWithWhatTheListsKno
     EXPECT_EQ(title->text(), QStringLiteral("欧元汇率"));
     EXPECT_FALSE(dialog->findChild<TipView *>()->closeControl());
 
-    click(dialog->confirmButton()->button());
+    clickCentre(dialog->confirmButton()->button());
     EXPECT_EQ(awaitTask(std::move(shown)), std::optional<CurrencyRates>(kRates));
 }
 
@@ -109,8 +104,8 @@ TEST_F(MultiExchangerateDialogTest, TypedRatesAreAnsweredAndReloadRestoresTheGiv
     QCoro::Task<std::optional<CurrencyRates>> shown = open(kRates);
     ASSERT_NE(dialog, nullptr);
     answers = {0.95, 150.5};
-    click(dialog->rows().at(0));
-    click(dialog->rows().at(2));
+    clickCentre(dialog->rows().at(0));
+    clickCentre(dialog->rows().at(2));
     ASSERT_EQ(requests.size(), 2);
     EXPECT_EQ(requests.at(0).title, QStringLiteral("自定义汇率"));
     EXPECT_EQ(requests.at(0).placeholder, QStringLiteral("输入欧元兑美元的汇率"));
@@ -119,12 +114,12 @@ TEST_F(MultiExchangerateDialogTest, TypedRatesAreAnsweredAndReloadRestoresTheGiv
     EXPECT_EQ(dialog->rateCaption(0), QStringLiteral("1美元 ≈ 0.95 欧元"));
     EXPECT_EQ(dialog->result().at(2).second, 150.5);
 
-    click(dialog->refreshButton());
+    clickCentre(dialog->refreshButton());
     EXPECT_EQ(dialog->result(), kRates);
     EXPECT_EQ(dialog->rateCaption(0), QStringLiteral("1美元 ≈ 0.92 欧元"));
 
     answers = {1.25};
-    click(dialog->rows().at(1));
+    clickCentre(dialog->rows().at(1));
     QTest::keyClick(window->top(), Qt::Key_Return);
     CurrencyRates expected = kRates;
     expected[1].second = 1.25;
@@ -145,16 +140,16 @@ TEST_F(MultiExchangerateDialogTest, OnlyTheConfirmButtonLeavesAndARateOfZeroMust
 
     // Nor does a typed 0 or a negative rate count.
     answers = {0, -1};
-    click(dialog->rows().at(0));
-    click(dialog->rows().at(0));
+    clickCentre(dialog->rows().at(0));
+    clickCentre(dialog->rows().at(0));
     EXPECT_EQ(toasts.messages.size(), 2);
     EXPECT_FALSE(dialog->confirmButton()->button()->isEnabled());
     answers = {0.9};
-    click(dialog->rows().at(0));
+    clickCentre(dialog->rows().at(0));
     // The keypad started empty, as there was no rate to start from.
     EXPECT_EQ(requests.last().def, std::nullopt);
     ASSERT_TRUE(dialog->confirmButton()->button()->isEnabled());
-    click(dialog->confirmButton()->button());
+    clickCentre(dialog->confirmButton()->button());
     const std::optional<CurrencyRates> answer = awaitTask(std::move(shown));
     ASSERT_TRUE(answer.has_value());
     EXPECT_EQ(answer->at(0), qMakePair(QStringLiteral("USD"), 0.9));

@@ -7,6 +7,7 @@
 #include "support/recording_toasts.h"
 #include "support/theme_appearance.h"
 #include "support/widget_pixels.h"
+#include "support/widget_actions.h"
 #include "widgets/dialogs/number_dialog_widget.h"
 #include "widgets/focus_node.h"
 #include "widgets/place_theme.h"
@@ -18,12 +19,6 @@
 #include <QKeyEvent>
 
 namespace {
-
-void click(QWidget *widget)
-{
-    ASSERT_NE(widget, nullptr);
-    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
-}
 
 // Types `keys` where the keyboard focus is, as a keyboard would: each
 // character with its own text; "\b" is Backspace, "\x7f" Delete, "\r" Enter
@@ -227,7 +222,7 @@ TEST_F(NumberDialogKeypad, AnEntryThatDoesNotEvaluateToastsAndKeepsTheDialogOpen
     QCoro::Task<std::optional<double>> asked = showNumberDialog(request(true));
     NumberDialogWidget *keypad = openedKeypad();
     ASSERT_NE(keypad, nullptr);
-    click(keypad->okButton());
+    clickCentre(keypad->okButton());
     typeKeys(QStringLiteral("12+3*"));
     EXPECT_TRUE(keypad->liveResult().isEmpty());
     typeKeys(QStringLiteral("\r"));
@@ -237,7 +232,7 @@ TEST_F(NumberDialogKeypad, AnEntryThatDoesNotEvaluateToastsAndKeepsTheDialogOpen
     EXPECT_FALSE(window.top()->isClosing());
     EXPECT_EQ(keypad->entry().get(), QStringLiteral("12+3*"));
     typeKeys(QStringLiteral("\b"));
-    click(keypad->okButton());
+    clickCentre(keypad->okButton());
     EXPECT_EQ(awaitTask(std::move(asked)), std::optional<double>(15));
 }
 
@@ -246,7 +241,7 @@ TEST_F(NumberDialogKeypad, EscapeCancelAndAClickOutsideAnswerNothing)
     const std::function<void(NumberDialogWidget *)> dismissals[] = {
         [](NumberDialogWidget *) { typeKeys(QStringLiteral("\x1b")); },
         [this](NumberDialogWidget *) { window.clickBarrier(); },
-        [](NumberDialogWidget *keypad) { click(keypad->cancelButton()); },
+        [](NumberDialogWidget *keypad) { clickCentre(keypad->cancelButton()); },
     };
     for (const auto &dismiss : dismissals) {
         QCoro::Task<std::optional<double>> asked = showNumberDialog(request(false, 8));
@@ -288,11 +283,11 @@ TEST_F(NumberDialogKeypad, KeypadKeysTypeAndOperatorKeysComeOnlyWithTheCalculato
             ? QStringList {"⌫", "7", "÷", "2", "×", "3", "+", "1", "-", "0", ".", "5", "⌫", "⌫"}
             : QStringList {"⌫", "4", "5", "6", ".", "8", "⌫", "9"};
         for (const QString &label : presses)
-            click(keypad->key(label));
+            clickCentre(keypad->key(label));
         EXPECT_EQ(keypad->entry().get(), calculator ? QStringLiteral("7/2*3+1-0") : QStringLiteral("456.9"));
         // The keys leave the keyboard with the keypad.
         EXPECT_TRUE(keypad->focusNode()->hasFocus());
-        click(keypad->okButton());
+        clickCentre(keypad->okButton());
         EXPECT_EQ(awaitTask(std::move(asked)), std::optional<double>(calculator ? 11.5 : 456.9));
         window.waitUntilClear();
     }
@@ -311,7 +306,7 @@ TEST_F(NumberDialogKeypad, EmbeddedKeypadReportsThroughItsCallbackAndClosesNothi
     ASSERT_TRUE(processEventsUntil([keypad] { return keypad->focusNode()->hasFocus(); }));
 
     typeKeys(QStringLiteral("*2\r"));
-    click(keypad->cancelButton());
+    clickCentre(keypad->cancelButton());
     typeKeys(QStringLiteral("\x1b"));
     typeKeys(QStringLiteral("+\r"));
     QApplication::processEvents();

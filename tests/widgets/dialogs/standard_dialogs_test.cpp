@@ -8,7 +8,9 @@
 #include "common/tip_dialog.h"
 #include "platform/key_value_store.h"
 #include "support/click_sound_recorder.h"
+#include "support/manual_timer_source.h"
 #include "support/widget_pixels.h"
+#include "support/widget_actions.h"
 #include "widgets/dialogs/standard_dialog_views.h"
 #include "widgets/zy_cupertino_switch.h"
 #include "widgets/zy_gesture_detector.h"
@@ -22,17 +24,12 @@
 
 namespace {
 
-QStringList labelTexts(QWidget *view)
-{
-    QStringList texts;
-    for (const QLabel *label : view->findChildren<QLabel *>())
-        texts.append(label->text());
-    return texts;
-}
-
 class StandardDialogs : public ::testing::Test
 {
 protected:
+    // Count-downs step only when a case moves this clock; it outlives the
+    // window, so buttons still open at the end never reach a gone source.
+    ScopedManualTimers timers;
     ClickSoundRecorder sounds;
     DialogTestWindow window;
 };
@@ -107,7 +104,6 @@ TEST_F(StandardDialogs, AlertCountdownFollowsTheStoredSwitchAndStoresEachFlip)
 
 TEST_F(StandardDialogs, AlertCountdownWithoutKeyAlwaysRunsAndCountsDown)
 {
-    ScopedCountDownTick quick(std::chrono::milliseconds(300));
     AlertDialogOptions options;
     options.confirmSeconds = 2;
     QCoro::Task<std::optional<bool>> asked = showAlertDialog(QStringLiteral("删除"), QString(), options);
@@ -115,9 +111,11 @@ TEST_F(StandardDialogs, AlertCountdownWithoutKeyAlwaysRunsAndCountsDown)
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->countdownRow(), nullptr);
     EXPECT_EQ(view->okButton()->label(), QStringLiteral("确定 (2)"));
-    EXPECT_TRUE(processEventsUntil([&] { return view->okButton()->label() == QStringLiteral("确定 (1)"); }));
+    timers.advance(CountDownButton::kTick.count());
+    EXPECT_EQ(view->okButton()->label(), QStringLiteral("确定 (1)"));
     EXPECT_FALSE(view->okButton()->isEnabled());
-    EXPECT_TRUE(processEventsUntil([&] { return view->okButton()->isEnabled(); }));
+    timers.advance(CountDownButton::kTick.count());
+    EXPECT_TRUE(view->okButton()->isEnabled());
     EXPECT_EQ(view->okButton()->label(), QStringLiteral("确定"));
     clickCentre(view->cancelButton());
     EXPECT_EQ(awaitTask(std::move(asked)), std::optional<bool>(false));

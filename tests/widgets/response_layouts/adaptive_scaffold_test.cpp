@@ -1,6 +1,7 @@
 #include "app/app_theme.h"
 #include "support/fake_responsive_dialogs.h"
 #include "support/sized_widget.h"
+#include "support/test_environment.h"
 #include "support/theme_appearance.h"
 #include "widgets/response_layouts/adaptive_scaffold.h"
 #include "widgets/response_layouts/hard_edge_clip.h"
@@ -81,8 +82,7 @@ TEST(AdaptiveScaffold, DialogCardIsRoundedOnAllCornersOnItsSurface)
     // The surface colour follows the theme, fading over 200 ms.
     useDarkAppearance(true);
     EXPECT_NE(clip->surfaceColorNow(), QColor(Qt::black));
-    QTest::qWait(HardEdgeClip::kFadeMs + 100);
-    EXPECT_EQ(clip->surfaceColorNow(), QColor(Qt::black));
+    EXPECT_TRUE(processEventsUntil([clip] { return clip->surfaceColorNow() == QColor(Qt::black); }));
 
     AdaptiveScaffoldOptions coloured = titled(true);
     coloured.surfaceColor = QColor(10, 20, 30);

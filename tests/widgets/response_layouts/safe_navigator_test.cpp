@@ -1,22 +1,13 @@
 #include "app/app_navigator.h"
 #include "support/fake_responsive_dialogs.h"
+#include "support/test_environment.h"
 #include "widgets/response_layouts/safe_navigator.h"
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
-
 #include <stdexcept>
 
 namespace {
-
-void waitFor(const std::function<bool()> &done, int timeoutMs = 2000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < timeoutMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
-}
 
 TEST(SafeNavigator, RunsQueuedActionsInOrderOnceTheWindowCanNavigate)
 {
@@ -40,14 +31,11 @@ TEST(SafeNavigator, RunsQueuedActionsInOrderOnceTheWindowCanNavigate)
     EXPECT_TRUE(ran.isEmpty());
     EXPECT_EQ(SafeNavigator::pendingCount(), 4);
 
-    // A navigator without a page yet cannot navigate either.
+    // The queue keeps looking until a navigator with a page is there.
     AppNavigator navigator({{QStringLiteral("/home"), [] { return new QWidget; }, {}}});
-    AppNavigator::setGlobal(&navigator);
-    waitFor([] { return false; }, 250);
-    EXPECT_TRUE(ran.isEmpty());
-
     navigator.pushNamed(QStringLiteral("/home"));
-    waitFor([&ran] { return ran.size() == 5; });
+    AppNavigator::setGlobal(&navigator);
+    ASSERT_TRUE(processEventsUntil([&ran] { return ran.size() == 5; }));
     EXPECT_EQ(ran,
               QStringList({QStringLiteral("recognise picture"), QStringLiteral("import invoice"),
                            QStringLiteral("import invoice done"), QStringLiteral("after a failure"),
@@ -61,6 +49,27 @@ TEST(SafeNavigator, RunsQueuedActionsInOrderOnceTheWindowCanNavigate)
     settleEvents();
     EXPECT_EQ(ran.size(), 6);
     EXPECT_EQ(ran.last(), QStringLiteral("later"));
+
+    AppNavigator::setGlobal(before);
+}
+
+TEST(SafeNavigator, ANavigatorWithoutAPageYetCannotNavigateEither)
+{
+    QPointer<AppNavigator> before = AppNavigator::global();
+    AppNavigator navigator({{QStringLiteral("/home"), [] { return new QWidget; }, {}}});
+    AppNavigator::setGlobal(&navigator);
+    QStringList ran;
+    SafeNavigator::go([&ran] { ran.append(QStringLiteral("open picture")); });
+    // The queue looked at the navigator and found no page.
+    settleEvents();
+    EXPECT_TRUE(ran.isEmpty());
+    EXPECT_EQ(SafeNavigator::pendingCount(), 1);
+
+    // Its first page lets the action run.
+    navigator.pushNamed(QStringLiteral("/home"));
+    settleEvents();
+    EXPECT_EQ(ran, QStringList {QStringLiteral("open picture")});
+    EXPECT_EQ(SafeNavigator::pendingCount(), 0);
 
     AppNavigator::setGlobal(before);
 }

@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+
 using namespace JsonKinds;
 
 Json CurrencyBean::toJson() const
@@ -47,4 +49,9 @@ CurrencyBean CurrencyBean::fromJson(const Json &json)
     currency.rate = optReal(json, "rate").value_or(0.0);
     currency.updateTime = optInt(json, "update_time").value_or(0);
     return currency;
+}
+
+bool isUsableRate(double rate)
+{
+    return rate > 0 && std::isfinite(rate);
 }

@@ -37,3 +37,6 @@ struct CurrencyBean
     // "rate" must be a real: the integer 7 raises a TypeError, 7.0 is read.
     static CurrencyBean fromJson(const nlohmann::ordered_json &json);
 };
+
+// A rate that amounts may be converted with: finite and above 0.
+bool isUsableRate(double rate);

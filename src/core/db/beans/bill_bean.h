@@ -32,6 +32,8 @@ constexpr int auxiliary = 5;
 
 // System bill types the bill links rely on.
 namespace SystemTid {
+// A shared book's settlement between its members (an auxiliary bill).
+constexpr qint64 bookSettlement = 499;
 constexpr qint64 borrowed = 501;
 constexpr qint64 lent = 502;
 constexpr qint64 interestPaid = 503;

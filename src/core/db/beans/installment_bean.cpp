@@ -10,7 +10,7 @@ using namespace LedgerJson;
 
 namespace {
 
-std::optional<int> optInt(const Json &json, const char *key)
+std::optional<int> optInt32(const Json &json, const char *key)
 {
     const std::optional<qint64> value = optInteger(json, key);
     return value ? std::optional<int>(int(*value)) : std::nullopt;
@@ -74,13 +74,13 @@ nlohmann::ordered_json MortgageAdjuestLog::toJson() const
 MortgageAdjuestLog MortgageAdjuestLog::fromJson(const nlohmann::ordered_json &json)
 {
     MortgageAdjuestLog log;
-    log.period = optInt(json, "period").value_or(0);
+    log.period = optInt32(json, "period").value_or(0);
     log.amount = optNumber(json, "amount");
     log.gjj = optNumber(json, "gjj");
     log.rate = optNumber(json, "rate");
     log.gjjRate = optNumber(json, "gjjRate");
-    log.periods = optInt(json, "periods");
-    log.gjjPeriods = optInt(json, "gjjPeriods");
+    log.periods = optInt32(json, "periods");
+    log.gjjPeriods = optInt32(json, "gjjPeriods");
     return log;
 }
 
@@ -129,14 +129,14 @@ nlohmann::ordered_json MortgageInfo::toJson() const
 MortgageInfo MortgageInfo::fromJson(const nlohmann::ordered_json &json)
 {
     MortgageInfo info;
-    info.type = optInt(json, "type").value_or(0);
-    info.repay = optInt(json, "repay").value_or(0);
-    info.lastGJJChangePeriod = optInt(json, "lastGJJChangePeriod").value_or(0);
-    info.lastSYChangePeriod = optInt(json, "lastSYChangePeriod").value_or(0);
-    info.precision = optInt(json, "precision").value_or(0);
+    info.type = optInt32(json, "type").value_or(0);
+    info.repay = optInt32(json, "repay").value_or(0);
+    info.lastGJJChangePeriod = optInt32(json, "lastGJJChangePeriod").value_or(0);
+    info.lastSYChangePeriod = optInt32(json, "lastSYChangePeriod").value_or(0);
+    info.precision = optInt32(json, "precision").value_or(0);
     info.gjjRate = optNumber(json, "gjjRate").value_or(0.0);
     info.rate = optNumber(json, "rate").value_or(0.0);
-    info.gjjPeriods = optInt(json, "gjjPeriods");
+    info.gjjPeriods = optInt32(json, "gjjPeriods");
     if (const std::optional<QString> logs = optText(json, "adjuestLogs")) {
         QList<MortgageAdjuestLog> list;
         for (const Json &element : parseArray(*logs))
@@ -155,7 +155,7 @@ nlohmann::ordered_json InstallmentExtraInfo::toJson() const
 
 InstallmentExtraInfo InstallmentExtraInfo::fromJson(const nlohmann::ordered_json &json)
 {
-    return {optInt(json, "precision").value_or(0)};
+    return {optInt32(json, "precision").value_or(0)};
 }
 
 double InstallmentBean::total() const

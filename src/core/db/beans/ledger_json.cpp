@@ -34,22 +34,12 @@ qint64 integer(const Json &json, const char *key)
     return *found;
 }
 
-std::optional<double> optNumber(const Json &json, const char *key)
-{
-    return JsonKinds::optNumber(json, key);
-}
-
 double floating(const Json &json, const char *key)
 {
     const std::optional<double> found = JsonKinds::optReal(json, key);
     if (!found)
         wrongKind(key, "a floating number");
     return *found;
-}
-
-std::optional<QString> optText(const Json &json, const char *key)
-{
-    return JsonKinds::optText(json, key);
 }
 
 QString text(const Json &json, const char *key)
@@ -60,34 +50,9 @@ QString text(const Json &json, const char *key)
     return *found;
 }
 
-std::optional<bool> optBool(const Json &json, const char *key)
-{
-    return JsonKinds::optBool(json, key);
-}
-
 std::optional<QDateTime> optDate(const Json &json, const char *key)
 {
     return DateTimeConverter::instance().decode(JsonKinds::optMillis(json, key));
-}
-
-Json value(const std::optional<qint64> &value)
-{
-    return JsonKinds::value(value);
-}
-
-Json value(const std::optional<double> &value)
-{
-    return JsonKinds::value(value);
-}
-
-Json value(const std::optional<QString> &value)
-{
-    return JsonKinds::value(value);
-}
-
-Json value(const std::optional<bool> &value)
-{
-    return JsonKinds::value(value);
 }
 
 Json millis(const std::optional<QDateTime> &value)

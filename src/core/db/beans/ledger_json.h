@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/db/beans/json_kinds.h"
+
 #include <QDateTime>
 #include <QString>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include <initializer_list>
 #include <optional>
@@ -19,18 +19,16 @@ using Json = nlohmann::ordered_json;
 
 std::optional<qint64> optInteger(const Json &json, const char *key);
 qint64 integer(const Json &json, const char *key);
-std::optional<double> optNumber(const Json &json, const char *key);
+// The same readers as the record maps' (a file may use both namespaces).
+using JsonKinds::optBool;
+using JsonKinds::optNumber;
+using JsonKinds::optText;
+using JsonKinds::value;
 // A number that must have been written with a fraction part (100.0).
 double floating(const Json &json, const char *key);
-std::optional<QString> optText(const Json &json, const char *key);
 QString text(const Json &json, const char *key);
-std::optional<bool> optBool(const Json &json, const char *key);
 std::optional<QDateTime> optDate(const Json &json, const char *key);
 
-Json value(const std::optional<qint64> &value);
-Json value(const std::optional<double> &value);
-Json value(const std::optional<QString> &value);
-Json value(const std::optional<bool> &value);
 Json millis(const std::optional<QDateTime> &value);
 
 // Parses text that must hold a JSON object (or array); raises a FormatError

@@ -9,7 +9,7 @@ using namespace LedgerJson;
 
 namespace {
 
-const std::initializer_list<const char *> kUnitNames {"None", "Day", "Week", "Month", "Year"};
+const std::initializer_list<const char *> kRepeatUnitNames {"None", "Day", "Week", "Month", "Year"};
 
 } // namespace
 
@@ -17,7 +17,7 @@ nlohmann::ordered_json RepeatBean::toJson() const
 {
     Json json = Json::object();
     json["count"] = count;
-    json["unit"] = enumText("RepeatUnit", kUnitNames, int(unit)).toStdString();
+    json["unit"] = enumText("RepeatUnit", kRepeatUnitNames, int(unit)).toStdString();
     return json;
 }
 
@@ -25,7 +25,7 @@ RepeatBean RepeatBean::fromJson(const nlohmann::ordered_json &json)
 {
     RepeatBean repeat;
     repeat.count = int(integer(json, "count"));
-    repeat.unit = RepeatUnit(enumIndex("RepeatUnit", kUnitNames, optText(json, "unit"), int(RepeatUnit::Year)));
+    repeat.unit = RepeatUnit(enumIndex("RepeatUnit", kRepeatUnitNames, optText(json, "unit"), int(RepeatUnit::Year)));
     return repeat;
 }
 

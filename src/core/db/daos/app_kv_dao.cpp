@@ -5,20 +5,20 @@
 
 namespace {
 
-const QString kTable = QStringLiteral("app_kv");
-const QString kAll = QStringLiteral("SELECT * FROM app_kv");
+const QString kAppKvTable = QStringLiteral("app_kv");
+const QString kAppKvAll = QStringLiteral("SELECT * FROM app_kv");
 
 } // namespace
 
 AppKVDao::AppKVDao(SqlConnection &connection, ChangeStream *changeListener)
     : DaoBase(connection, changeListener)
-    , adapter_(entityAdapter<AppKVBean>(kTable, {QStringLiteral("key")}, &AppKVDao::toRow))
+    , adapter_(entityAdapter<AppKVBean>(kAppKvTable, {QStringLiteral("key")}, &AppKVDao::toRow))
 {
 }
 
 QList<AppKVBean> AppKVDao::all() const
 {
-    return queryAdapter().queryList(kAll, {}, &fromRow);
+    return queryAdapter().queryList(kAppKvAll, {}, &fromRow);
 }
 
 std::optional<AppKVBean> AppKVDao::find(const QString &key) const
@@ -29,13 +29,13 @@ std::optional<AppKVBean> AppKVDao::find(const QString &key) const
 std::unique_ptr<WatchedQuery<std::optional<AppKVBean>>> AppKVDao::kvStream(const QString &key) const
 {
     // "key" is a keyword of SQL, so the column name is quoted.
-    return queryAdapter().queryStream(QStringLiteral("SELECT * FROM app_kv WHERE \"key\" = ?1"), {key}, kTable,
+    return queryAdapter().queryStream(QStringLiteral("SELECT * FROM app_kv WHERE \"key\" = ?1"), {key}, kAppKvTable,
                                       &fromRow);
 }
 
 std::unique_ptr<WatchedQuery<QList<AppKVBean>>> AppKVDao::allStream() const
 {
-    return queryAdapter().queryListStream(kAll, {}, kTable, &fromRow);
+    return queryAdapter().queryListStream(kAppKvAll, {}, kAppKvTable, &fromRow);
 }
 
 qint64 AppKVDao::insertFn(const AppKVBean &kv) const
@@ -51,7 +51,7 @@ void AppKVDao::upsertFn(const AppKVBean &kv) const
                                         "ON CONFLICT(\"key\") DO UPDATE SET value = excluded.value"),
                          {kv.key, kv.value});
     if (changeListener())
-        changeListener()->announce(kTable);
+        changeListener()->announce(kAppKvTable);
 }
 
 void AppKVDao::updateFn(const AppKVBean &kv) const

@@ -5,13 +5,13 @@
 
 namespace {
 
-const QString kTable = QStringLiteral("assets");
+const QString kAssetBeanTable = QStringLiteral("assets");
 
 } // namespace
 
 AssetBeanDao::AssetBeanDao(SqlConnection &connection, ChangeStream *changeListener)
     : DaoBase(connection, changeListener)
-    , adapter_(entityAdapter<AssetBean>(kTable, {QStringLiteral("aid")}, &AssetBeanDao::toRow))
+    , adapter_(entityAdapter<AssetBean>(kAssetBeanTable, {QStringLiteral("aid")}, &AssetBeanDao::toRow))
 {
 }
 
@@ -21,7 +21,7 @@ const QString kAvailableOfType = QStringLiteral("SELECT * FROM assets WHERE type
 
 AssetBeanDao::ListStream AssetBeanDao::availableAssetsOfType(qint64 type) const
 {
-    return queryAdapter().queryListStream(kAvailableOfType, {type}, kTable, &fromRow);
+    return queryAdapter().queryListStream(kAvailableOfType, {type}, kAssetBeanTable, &fromRow);
 }
 
 QList<AssetBean> AssetBeanDao::availableAssetsOf(qint64 type) const
@@ -31,14 +31,14 @@ QList<AssetBean> AssetBeanDao::availableAssetsOf(qint64 type) const
 
 AssetBeanDao::ListStream AssetBeanDao::assetsOfType(qint64 type) const
 {
-    return queryAdapter().queryListStream(QStringLiteral("SELECT * FROM assets WHERE type=?1"), {type}, kTable,
+    return queryAdapter().queryListStream(QStringLiteral("SELECT * FROM assets WHERE type=?1"), {type}, kAssetBeanTable,
                                           &fromRow);
 }
 
 AssetBeanDao::ListStream AssetBeanDao::archivedassetsOfType(qint64 type) const
 {
     return queryAdapter().queryListStream(
-        QStringLiteral("SELECT * FROM assets WHERE type=?1 and del is not null order by sort"), {type}, kTable,
+        QStringLiteral("SELECT * FROM assets WHERE type=?1 and del is not null order by sort"), {type}, kAssetBeanTable,
         &fromRow);
 }
 
@@ -46,7 +46,7 @@ AssetBeanDao::ListStream AssetBeanDao::allAssetsOfTypes(const QList<qint64> &typ
 {
     return queryAdapter().queryListStream(
         QStringLiteral("SELECT * FROM assets WHERE type in (%1) order by sort").arg(numberedPlaceholders(types.size())),
-        integerArgs(types), kTable, &fromRow);
+        integerArgs(types), kAssetBeanTable, &fromRow);
 }
 
 AssetBeanDao::ListStream AssetBeanDao::archivedAssetsOfTypes(const QList<qint64> &types) const
@@ -54,12 +54,12 @@ AssetBeanDao::ListStream AssetBeanDao::archivedAssetsOfTypes(const QList<qint64>
     return queryAdapter().queryListStream(
         QStringLiteral("SELECT * FROM assets WHERE type in (%1) and del is not null order by sort")
             .arg(numberedPlaceholders(types.size())),
-        integerArgs(types), kTable, &fromRow);
+        integerArgs(types), kAssetBeanTable, &fromRow);
 }
 
 std::unique_ptr<WatchedQuery<std::optional<AssetBean>>> AssetBeanDao::streamOf(qint64 aid) const
 {
-    return queryAdapter().queryStream(QStringLiteral("SELECT * FROM assets WHERE aid=?1"), {aid}, kTable, &fromRow);
+    return queryAdapter().queryStream(QStringLiteral("SELECT * FROM assets WHERE aid=?1"), {aid}, kAssetBeanTable, &fromRow);
 }
 
 qint64 AssetBeanDao::insertFn(const AssetBean &asset) const

@@ -4,31 +4,31 @@
 
 namespace {
 
-const QString kTable = QStringLiteral("asset_log");
+const QString kAssetLogTable = QStringLiteral("asset_log");
 
 } // namespace
 
 AssetLogDao::AssetLogDao(SqlConnection &connection, ChangeStream *changeListener)
     : DaoBase(connection, changeListener)
-    , adapter_(entityAdapter<AssetLog>(kTable, {QStringLiteral("alid")}, &AssetLogDao::toRow))
+    , adapter_(entityAdapter<AssetLog>(kAssetLogTable, {QStringLiteral("alid")}, &AssetLogDao::toRow))
 {
 }
 
 std::unique_ptr<WatchedQuery<QList<AssetLog>>> AssetLogDao::logsOf(qint64 aid) const
 {
-    return queryAdapter().queryListStream(QStringLiteral("SELECT * FROM asset_log WHERE aid=?1"), {aid}, kTable,
+    return queryAdapter().queryListStream(QStringLiteral("SELECT * FROM asset_log WHERE aid=?1"), {aid}, kAssetLogTable,
                                           &fromRow);
 }
 
 std::unique_ptr<WatchedQuery<QList<AssetLog>>> AssetLogDao::logsWithType(qint64 aid, qint64 type) const
 {
     return queryAdapter().queryListStream(QStringLiteral("SELECT * FROM asset_log WHERE aid=?1 AND type=?2"),
-                                          {aid, type}, kTable, &fromRow);
+                                          {aid, type}, kAssetLogTable, &fromRow);
 }
 
 std::unique_ptr<WatchedQuery<std::optional<AssetLog>>> AssetLogDao::streamOf(qint64 alid) const
 {
-    return queryAdapter().queryStream(QStringLiteral("SELECT * FROM asset_log WHERE alid=?1"), {alid}, kTable,
+    return queryAdapter().queryStream(QStringLiteral("SELECT * FROM asset_log WHERE alid=?1"), {alid}, kAssetLogTable,
                                       &fromRow);
 }
 

@@ -3,14 +3,14 @@
 #include "core/db/type_converters.h"
 
 namespace {
-const QString kAll = QStringLiteral("SELECT * FROM bill_book ORDER BY sort ASC");
+const QString kBillBookAll = QStringLiteral("SELECT * FROM bill_book ORDER BY sort ASC");
 const QString kByBid = QStringLiteral("SELECT * FROM bill_book WHERE bid = ?1");
-const QString kTable = QStringLiteral("bill_book");
+const QString kBillBookTable = QStringLiteral("bill_book");
 } // namespace
 
 BillBookDao::BillBookDao(SqlConnection &connection, ChangeStream *changeListener)
     : DaoBase(connection, changeListener)
-    , adapter_(entityAdapter<BillBookBean>(kTable, {QStringLiteral("bid")}, &BillBookDao::toRow))
+    , adapter_(entityAdapter<BillBookBean>(kBillBookTable, {QStringLiteral("bid")}, &BillBookDao::toRow))
 {
 }
 
@@ -70,12 +70,12 @@ SqlRecord BillBookDao::toRow(const BillBookBean &book)
 
 QList<BillBookBean> BillBookDao::books() const
 {
-    return queryAdapter().queryList(kAll, {}, &BillBookDao::fromRow);
+    return queryAdapter().queryList(kBillBookAll, {}, &BillBookDao::fromRow);
 }
 
 std::unique_ptr<WatchedQuery<QList<BillBookBean>>> BillBookDao::booksStream() const
 {
-    return queryAdapter().queryListStream(kAll, {}, kTable, &BillBookDao::fromRow);
+    return queryAdapter().queryListStream(kBillBookAll, {}, kBillBookTable, &BillBookDao::fromRow);
 }
 
 std::optional<BillBookBean> BillBookDao::bookWithBid(qint64 bid) const
@@ -85,7 +85,7 @@ std::optional<BillBookBean> BillBookDao::bookWithBid(qint64 bid) const
 
 std::unique_ptr<WatchedQuery<std::optional<BillBookBean>>> BillBookDao::bookStream(qint64 bid) const
 {
-    return queryAdapter().queryStream(kByBid, {bid}, kTable, &BillBookDao::fromRow);
+    return queryAdapter().queryStream(kByBid, {bid}, kBillBookTable, &BillBookDao::fromRow);
 }
 
 qint64 BillBookDao::insertFn(const BillBookBean &book) const

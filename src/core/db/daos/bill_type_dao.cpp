@@ -3,7 +3,7 @@
 #include "core/db/type_converters.h"
 
 namespace {
-const QString kAll = QStringLiteral("SELECT * FROM bill_type ORDER BY count ASC");
+const QString kBillTypeAll = QStringLiteral("SELECT * FROM bill_type ORDER BY count ASC");
 }
 
 BillTypeDao::BillTypeDao(SqlConnection &connection, ChangeStream *changeListener)
@@ -52,12 +52,12 @@ SqlRecord BillTypeDao::toRow(const BillTypeBean &type)
 
 QList<BillTypeBean> BillTypeDao::findAllBillType() const
 {
-    return queryAdapter().queryList(kAll, {}, &BillTypeDao::fromRow);
+    return queryAdapter().queryList(kBillTypeAll, {}, &BillTypeDao::fromRow);
 }
 
 std::unique_ptr<WatchedQuery<QList<BillTypeBean>>> BillTypeDao::findAllBillTypeAsStream() const
 {
-    return queryAdapter().queryListStream(kAll, {}, QStringLiteral("bill_type"), &BillTypeDao::fromRow);
+    return queryAdapter().queryListStream(kBillTypeAll, {}, QStringLiteral("bill_type"), &BillTypeDao::fromRow);
 }
 
 qint64 BillTypeDao::insertFn(const BillTypeBean &type) const

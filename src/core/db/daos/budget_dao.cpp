@@ -4,13 +4,13 @@
 
 namespace {
 
-const QString kTable = QStringLiteral("budget");
+const QString kBudgetTable = QStringLiteral("budget");
 
 } // namespace
 
 BudgetDao::BudgetDao(SqlConnection &connection, ChangeStream *changeListener)
     : DaoBase(connection, changeListener)
-    , adapter_(entityAdapter<BudgetBean>(kTable, {QStringLiteral("budgetId")}, &BudgetDao::toRow))
+    , adapter_(entityAdapter<BudgetBean>(kBudgetTable, {QStringLiteral("budgetId")}, &BudgetDao::toRow))
 {
 }
 
@@ -24,42 +24,42 @@ BudgetDao::OneStream BudgetDao::bookBudgetStream(qint64 bid, qint64 type, qint64
 {
     return queryAdapter().queryStream(
         QStringLiteral("SELECT * FROM budget WHERE bid = ?1 AND type = ?2 AND tid is NULL AND date = ?3 LIMIT 1"),
-        {bid, type, date}, kTable, &fromRow);
+        {bid, type, date}, kBudgetTable, &fromRow);
 }
 
 BudgetDao::OneStream BudgetDao::bookTotalBudgetStream(qint64 bid, qint64 type) const
 {
     return queryAdapter().queryStream(
         QStringLiteral("SELECT * FROM budget WHERE bid = ?1 AND type = ?2 AND tid is NULL AND date is NULL LIMIT 1"),
-        {bid, type}, kTable, &fromRow);
+        {bid, type}, kBudgetTable, &fromRow);
 }
 
 BudgetDao::OneStream BudgetDao::bookTypeBudgetStream(qint64 bid, qint64 type, qint64 tid, qint64 date) const
 {
     return queryAdapter().queryStream(
         QStringLiteral("SELECT * FROM budget WHERE bid = ?1 AND type = ?2 AND tid = ?3 AND date = ?4 LIMIT 1"),
-        {bid, type, tid, date}, kTable, &fromRow);
+        {bid, type, tid, date}, kBudgetTable, &fromRow);
 }
 
 BudgetDao::OneStream BudgetDao::bookTotalTypeBudgetStream(qint64 bid, qint64 type, qint64 tid) const
 {
     return queryAdapter().queryStream(
         QStringLiteral("SELECT * FROM budget WHERE bid = ?1 AND type = ?2 AND tid = ?3 AND date is NULL LIMIT 1"),
-        {bid, type, tid}, kTable, &fromRow);
+        {bid, type, tid}, kBudgetTable, &fromRow);
 }
 
 BudgetDao::ListStream BudgetDao::bookTypeBudgetsStream(qint64 bid, qint64 type, qint64 date) const
 {
     return queryAdapter().queryListStream(QStringLiteral("SELECT * FROM budget WHERE bid = ?1 AND type = ?2 AND date "
                                                          "= ?3 AND tid is not NULL ORDER BY sort ASC"),
-                                          {bid, type, date}, kTable, &fromRow);
+                                          {bid, type, date}, kBudgetTable, &fromRow);
 }
 
 BudgetDao::ListStream BudgetDao::bookTypeTotalBudgetsStream(qint64 bid, qint64 type) const
 {
     return queryAdapter().queryListStream(QStringLiteral("SELECT * FROM budget WHERE bid = ?1 AND type = ?2 AND date "
                                                          "is NULL AND tid is not NULL ORDER BY sort ASC"),
-                                          {bid, type}, kTable, &fromRow);
+                                          {bid, type}, kBudgetTable, &fromRow);
 }
 
 void BudgetDao::insertsFn(const QList<BudgetBean> &budgets) const

@@ -3,13 +3,13 @@
 #include "core/db/type_converters.h"
 
 namespace {
-const QString kTable = QStringLiteral("common_group");
-const QString kAll = QStringLiteral("SELECT * FROM common_group ORDER BY sort");
+const QString kCommonGroupTable = QStringLiteral("common_group");
+const QString kCommonGroupAll = QStringLiteral("SELECT * FROM common_group ORDER BY sort");
 } // namespace
 
 CommonGroupDao::CommonGroupDao(SqlConnection &connection, ChangeStream *changeListener)
     : DaoBase(connection, changeListener)
-    , adapter_(entityAdapter<CommonGroupBean>(kTable, {QStringLiteral("cmgid")}, &CommonGroupDao::toRow))
+    , adapter_(entityAdapter<CommonGroupBean>(kCommonGroupTable, {QStringLiteral("cmgid")}, &CommonGroupDao::toRow))
 {
 }
 
@@ -43,18 +43,18 @@ SqlRecord CommonGroupDao::toRow(const CommonGroupBean &group)
 
 std::unique_ptr<WatchedQuery<std::optional<CommonGroupBean>>> CommonGroupDao::ofCmgid(qint64 cmgid) const
 {
-    return queryAdapter().queryStream(QStringLiteral("SELECT * FROM common_group WHERE cmgid=?1"), {cmgid}, kTable,
+    return queryAdapter().queryStream(QStringLiteral("SELECT * FROM common_group WHERE cmgid=?1"), {cmgid}, kCommonGroupTable,
                                       &CommonGroupDao::fromRow);
 }
 
 QList<CommonGroupBean> CommonGroupDao::all() const
 {
-    return queryAdapter().queryList(kAll, {}, &CommonGroupDao::fromRow);
+    return queryAdapter().queryList(kCommonGroupAll, {}, &CommonGroupDao::fromRow);
 }
 
 std::unique_ptr<WatchedQuery<QList<CommonGroupBean>>> CommonGroupDao::allStream() const
 {
-    return queryAdapter().queryListStream(kAll, {}, kTable, &CommonGroupDao::fromRow);
+    return queryAdapter().queryListStream(kCommonGroupAll, {}, kCommonGroupTable, &CommonGroupDao::fromRow);
 }
 
 qint64 CommonGroupDao::insertFn(const CommonGroupBean &group) const

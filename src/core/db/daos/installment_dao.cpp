@@ -6,13 +6,13 @@
 
 namespace {
 
-const QString kTable = QStringLiteral("installment");
+const QString kInstallmentTable = QStringLiteral("installment");
 
 } // namespace
 
 InstallmentDao::InstallmentDao(SqlConnection &connection, ChangeStream *changeListener)
     : DaoBase(connection, changeListener)
-    , adapter_(entityAdapter<InstallmentBean>(kTable, {QStringLiteral("insId")}, &InstallmentDao::toRow))
+    , adapter_(entityAdapter<InstallmentBean>(kInstallmentTable, {QStringLiteral("insId")}, &InstallmentDao::toRow))
 {
 }
 
@@ -22,7 +22,7 @@ const QString kOfState = QStringLiteral("SELECT * FROM installment WHERE state =
 
 std::unique_ptr<WatchedQuery<QList<InstallmentBean>>> InstallmentDao::allOf(qint64 state) const
 {
-    return queryAdapter().queryListStream(kOfState, {state}, kTable, &fromRow);
+    return queryAdapter().queryListStream(kOfState, {state}, kInstallmentTable, &fromRow);
 }
 
 QList<InstallmentBean> InstallmentDao::ofState(qint64 state) const
@@ -32,7 +32,7 @@ QList<InstallmentBean> InstallmentDao::ofState(qint64 state) const
 
 std::unique_ptr<WatchedQuery<std::optional<InstallmentBean>>> InstallmentDao::ofStream(qint64 insId) const
 {
-    return queryAdapter().queryStream(QStringLiteral("SELECT * FROM installment WHERE insId= ?1"), {insId}, kTable,
+    return queryAdapter().queryStream(QStringLiteral("SELECT * FROM installment WHERE insId= ?1"), {insId}, kInstallmentTable,
                                       &fromRow);
 }
 

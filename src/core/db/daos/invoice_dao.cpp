@@ -4,7 +4,7 @@
 
 namespace {
 
-const QString kTable = QStringLiteral("invoice");
+const QString kInvoiceTable = QStringLiteral("invoice");
 const QString kById = QStringLiteral("SELECT * FROM invoice WHERE invId = ?1");
 const QString kArchived = QStringLiteral("SELECT * FROM invoice WHERE del = 1 ORDER BY invoiceTime DESC, invId DESC");
 
@@ -12,7 +12,7 @@ const QString kArchived = QStringLiteral("SELECT * FROM invoice WHERE del = 1 OR
 
 InvoiceDao::InvoiceDao(SqlConnection &connection, ChangeStream *changeListener)
     : DaoBase(connection, changeListener)
-    , adapter_(entityAdapter<InvoiceBean>(kTable, {QStringLiteral("invId")}, &InvoiceDao::toRow))
+    , adapter_(entityAdapter<InvoiceBean>(kInvoiceTable, {QStringLiteral("invId")}, &InvoiceDao::toRow))
 {
 }
 
@@ -49,19 +49,19 @@ QList<InvoiceBean> InvoiceDao::findUnlinked() const
 
 std::unique_ptr<WatchedQuery<std::optional<InvoiceBean>>> InvoiceDao::watchWithId(qint64 invId) const
 {
-    return queryAdapter().queryStream(kById, {invId}, kTable, &fromRow);
+    return queryAdapter().queryStream(kById, {invId}, kInvoiceTable, &fromRow);
 }
 
 std::unique_ptr<WatchedQuery<QList<InvoiceBean>>> InvoiceDao::allStream() const
 {
     return queryAdapter().queryListStream(
         QStringLiteral("SELECT * FROM invoice WHERE (del IS NULL OR del <> 1) ORDER BY invoiceTime DESC, invId DESC"),
-        {}, kTable, &fromRow);
+        {}, kInvoiceTable, &fromRow);
 }
 
 std::unique_ptr<WatchedQuery<QList<InvoiceBean>>> InvoiceDao::archivedStream() const
 {
-    return queryAdapter().queryListStream(kArchived, {}, kTable, &fromRow);
+    return queryAdapter().queryListStream(kArchived, {}, kInvoiceTable, &fromRow);
 }
 
 qint64 InvoiceDao::insertInvoice(const InvoiceBean &invoice) const

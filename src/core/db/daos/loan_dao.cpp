@@ -5,31 +5,31 @@
 
 namespace {
 
-const QString kTable = QStringLiteral("loan");
+const QString kLoanTable = QStringLiteral("loan");
 
 } // namespace
 
 LoanDao::LoanDao(SqlConnection &connection, ChangeStream *changeListener)
     : DaoBase(connection, changeListener)
-    , adapter_(entityAdapter<LoanBean>(kTable, {QStringLiteral("lid")}, &LoanDao::toRow))
+    , adapter_(entityAdapter<LoanBean>(kLoanTable, {QStringLiteral("lid")}, &LoanDao::toRow))
 {
 }
 
 std::unique_ptr<WatchedQuery<QList<LoanBean>>> LoanDao::findLoanAsStream() const
 {
-    return queryAdapter().queryListStream(QStringLiteral("SELECT * FROM loan ORDER BY date DESC"), {}, kTable,
+    return queryAdapter().queryListStream(QStringLiteral("SELECT * FROM loan ORDER BY date DESC"), {}, kLoanTable,
                                           &fromRow);
 }
 
 std::unique_ptr<WatchedQuery<std::optional<LoanBean>>> LoanDao::findLoanWithLidAsStream(qint64 lid) const
 {
-    return queryAdapter().queryStream(QStringLiteral("SELECT * FROM loan WHERE lid = ?1"), {lid}, kTable, &fromRow);
+    return queryAdapter().queryStream(QStringLiteral("SELECT * FROM loan WHERE lid = ?1"), {lid}, kLoanTable, &fromRow);
 }
 
 std::unique_ptr<WatchedQuery<QList<LoanBean>>> LoanDao::findLoanWithContactAsStream(const QString &contactId) const
 {
     return queryAdapter().queryListStream(QStringLiteral("SELECT * FROM loan WHERE name = ?1 ORDER BY date DESC"),
-                                          {contactId}, kTable, &fromRow);
+                                          {contactId}, kLoanTable, &fromRow);
 }
 
 QList<LoanBean> LoanDao::findLoansWithContact(qint64 contactId) const

@@ -1,12 +1,12 @@
 #include "core/db/daos/member_dao.h"
 
 namespace {
-const QString kTable = QStringLiteral("member");
+const QString kMemberTable = QStringLiteral("member");
 }
 
 MemberDao::MemberDao(SqlConnection &connection, ChangeStream *changeListener)
     : DaoBase(connection, changeListener)
-    , adapter_(entityAdapter<MemberBean>(kTable, {QStringLiteral("mid")}, &MemberDao::toRow))
+    , adapter_(entityAdapter<MemberBean>(kMemberTable, {QStringLiteral("mid")}, &MemberDao::toRow))
 {
 }
 
@@ -46,26 +46,26 @@ QList<MemberBean> MemberDao::members() const
 
 std::unique_ptr<WatchedQuery<QList<MemberBean>>> MemberDao::membersStream() const
 {
-    return queryAdapter().queryListStream(QStringLiteral("SELECT * FROM member"), {}, kTable, &MemberDao::fromRow);
+    return queryAdapter().queryListStream(QStringLiteral("SELECT * FROM member"), {}, kMemberTable, &MemberDao::fromRow);
 }
 
 std::unique_ptr<WatchedQuery<QList<MemberBean>>> MemberDao::delMembersStream() const
 {
     return queryAdapter().queryListStream(QStringLiteral("SELECT * FROM member WHERE del is not NULL ORDER BY sort"),
-                                          {}, kTable, &MemberDao::fromRow);
+                                          {}, kMemberTable, &MemberDao::fromRow);
 }
 
 std::unique_ptr<WatchedQuery<QList<MemberBean>>> MemberDao::localMembersStream() const
 {
     return queryAdapter().queryListStream(
-        QStringLiteral("SELECT * FROM member WHERE del is NULL and sBid is NULL ORDER BY sort"), {}, kTable,
+        QStringLiteral("SELECT * FROM member WHERE del is NULL and sBid is NULL ORDER BY sort"), {}, kMemberTable,
         &MemberDao::fromRow);
 }
 
 std::unique_ptr<WatchedQuery<QList<MemberBean>>> MemberDao::bookMembersStream(const QString &sBid) const
 {
     return queryAdapter().queryListStream(
-        QStringLiteral("SELECT * FROM member WHERE del is NULL and sBid=?1 ORDER BY sort"), {sBid}, kTable,
+        QStringLiteral("SELECT * FROM member WHERE del is NULL and sBid=?1 ORDER BY sort"), {sBid}, kMemberTable,
         &MemberDao::fromRow);
 }
 

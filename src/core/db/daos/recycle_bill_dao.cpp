@@ -6,34 +6,34 @@
 
 namespace {
 
-const QString kTable = QStringLiteral("recycle_bill");
+const QString kRecycleBillTable = QStringLiteral("recycle_bill");
 
 } // namespace
 
 RecycleBillDao::RecycleBillDao(SqlConnection &connection, ChangeStream *changeListener)
     : DaoBase(connection, changeListener)
-    , adapter_(entityAdapter<RecycleBillBean>(kTable, {QStringLiteral("rbid")}, &RecycleBillDao::toRow))
+    , adapter_(entityAdapter<RecycleBillBean>(kRecycleBillTable, {QStringLiteral("rbid")}, &RecycleBillDao::toRow))
 {
 }
 
 std::unique_ptr<WatchedQuery<std::optional<RecycleBillBean>>>
 RecycleBillDao::findRecycleBillWithLidAsStream(qint64 rbid) const
 {
-    return queryAdapter().queryStream(QStringLiteral("SELECT * FROM recycle_bill WHERE rbid = ?1"), {rbid}, kTable,
+    return queryAdapter().queryStream(QStringLiteral("SELECT * FROM recycle_bill WHERE rbid = ?1"), {rbid}, kRecycleBillTable,
                                       &fromRow);
 }
 
 std::unique_ptr<WatchedQuery<QList<RecycleBillBean>>> RecycleBillDao::streamOfFixedDeposits() const
 {
     return queryAdapter().queryListStream(QStringLiteral("SELECT * FROM recycle_bill WHERE type = 1 ORDER BY sort ASC"),
-                                          {}, kTable, &fromRow);
+                                          {}, kRecycleBillTable, &fromRow);
 }
 
 std::unique_ptr<WatchedQuery<QList<RecycleBillBean>>> RecycleBillDao::streamOfState(qint64 state) const
 {
     return queryAdapter().queryListStream(QStringLiteral("SELECT * FROM recycle_bill WHERE (type is NULL OR type = "
                                                          "0) AND state = ?1 ORDER BY sort ASC"),
-                                          {state}, kTable, &fromRow);
+                                          {state}, kRecycleBillTable, &fromRow);
 }
 
 QList<RecycleBillBean> RecycleBillDao::findAvailableRecycles() const

@@ -5,32 +5,32 @@
 
 namespace {
 
-const QString kTable = QStringLiteral("saving_bank");
+const QString kSavingBankTable = QStringLiteral("saving_bank");
 
 } // namespace
 
 SavingBankDao::SavingBankDao(SqlConnection &connection, ChangeStream *changeListener)
     : DaoBase(connection, changeListener)
-    , adapter_(entityAdapter<SavingBankBean>(kTable, {QStringLiteral("savingId")}, &SavingBankDao::toRow))
+    , adapter_(entityAdapter<SavingBankBean>(kSavingBankTable, {QStringLiteral("savingId")}, &SavingBankDao::toRow))
 {
 }
 
 std::unique_ptr<WatchedQuery<std::optional<SavingBankBean>>> SavingBankDao::savingBankOfAsStream(qint64 savingId) const
 {
     return queryAdapter().queryStream(QStringLiteral("SELECT * FROM saving_bank WHERE savingId = ?1"), {savingId},
-                                      kTable, &fromRow);
+                                      kSavingBankTable, &fromRow);
 }
 
 std::unique_ptr<WatchedQuery<QList<SavingBankBean>>> SavingBankDao::allSavingBanks() const
 {
-    return queryAdapter().queryListStream(QStringLiteral("SELECT * FROM saving_bank ORDER BY sort"), {}, kTable,
+    return queryAdapter().queryListStream(QStringLiteral("SELECT * FROM saving_bank ORDER BY sort"), {}, kSavingBankTable,
                                           &fromRow);
 }
 
 std::unique_ptr<WatchedQuery<QList<SavingBankBean>>> SavingBankDao::archiveSavingBanksStream() const
 {
     return queryAdapter().queryListStream(
-        QStringLiteral("SELECT * FROM saving_bank WHERE del is not NULL ORDER BY sort"), {}, kTable, &fromRow);
+        QStringLiteral("SELECT * FROM saving_bank WHERE del is not NULL ORDER BY sort"), {}, kSavingBankTable, &fromRow);
 }
 
 qint64 SavingBankDao::insertFn(const SavingBankBean &plan) const

@@ -2,31 +2,31 @@
 
 namespace {
 
-const QString kTable = QStringLiteral("shopping");
+const QString kShoppingBeanTable = QStringLiteral("shopping");
 
 } // namespace
 
 ShoppingBeanDao::ShoppingBeanDao(SqlConnection &connection, ChangeStream *changeListener)
     : DaoBase(connection, changeListener)
-    , adapter_(entityAdapter<ShoppingBean>(kTable, {QStringLiteral("sid")}, &ShoppingBeanDao::toRow))
+    , adapter_(entityAdapter<ShoppingBean>(kShoppingBeanTable, {QStringLiteral("sid")}, &ShoppingBeanDao::toRow))
 {
 }
 
 std::unique_ptr<WatchedQuery<QList<ShoppingBean>>> ShoppingBeanDao::allOfGroup(qint64 cmgid) const
 {
-    return queryAdapter().queryListStream(QStringLiteral("SELECT * FROM shopping WHERE cmgid=?1"), {cmgid}, kTable,
+    return queryAdapter().queryListStream(QStringLiteral("SELECT * FROM shopping WHERE cmgid=?1"), {cmgid}, kShoppingBeanTable,
                                           &fromRow);
 }
 
 std::unique_ptr<WatchedQuery<QList<ShoppingBean>>> ShoppingBeanDao::allOfDefaultGroup() const
 {
-    return queryAdapter().queryListStream(QStringLiteral("SELECT * FROM shopping WHERE cmgid is null"), {}, kTable,
+    return queryAdapter().queryListStream(QStringLiteral("SELECT * FROM shopping WHERE cmgid is null"), {}, kShoppingBeanTable,
                                           &fromRow);
 }
 
 std::unique_ptr<WatchedQuery<QList<ShoppingBean>>> ShoppingBeanDao::allStream() const
 {
-    return queryAdapter().queryListStream(QStringLiteral("SELECT * FROM shopping"), {}, kTable, &fromRow);
+    return queryAdapter().queryListStream(QStringLiteral("SELECT * FROM shopping"), {}, kShoppingBeanTable, &fromRow);
 }
 
 qint64 ShoppingBeanDao::insertFn(const ShoppingBean &entry) const

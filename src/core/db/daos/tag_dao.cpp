@@ -3,7 +3,7 @@
 #include "core/db/type_converters.h"
 
 namespace {
-const QString kAll = QStringLiteral("SELECT * FROM tag ORDER BY sort");
+const QString kTagAll = QStringLiteral("SELECT * FROM tag ORDER BY sort");
 }
 
 TagDao::TagDao(SqlConnection &connection, ChangeStream *changeListener)
@@ -47,12 +47,12 @@ SqlRecord TagDao::toRow(const TagBean &tag)
 
 QList<TagBean> TagDao::findAll() const
 {
-    return queryAdapter().queryList(kAll, {}, &TagDao::fromRow);
+    return queryAdapter().queryList(kTagAll, {}, &TagDao::fromRow);
 }
 
 std::unique_ptr<WatchedQuery<QList<TagBean>>> TagDao::findAllStream() const
 {
-    return queryAdapter().queryListStream(kAll, {}, QStringLiteral("tag"), &TagDao::fromRow);
+    return queryAdapter().queryListStream(kTagAll, {}, QStringLiteral("tag"), &TagDao::fromRow);
 }
 
 qint64 TagDao::insertFn(const TagBean &tag) const

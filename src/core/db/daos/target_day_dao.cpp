@@ -5,31 +5,31 @@
 
 namespace {
 
-const QString kTable = QStringLiteral("target_day");
-const QString kAll = QStringLiteral("SELECT * FROM target_day ORDER BY sort DESC");
+const QString kTargetDayTable = QStringLiteral("target_day");
+const QString kTargetDayAll = QStringLiteral("SELECT * FROM target_day ORDER BY sort DESC");
 
 } // namespace
 
 TargetDayDao::TargetDayDao(SqlConnection &connection, ChangeStream *changeListener)
     : DaoBase(connection, changeListener)
-    , adapter_(entityAdapter<TargetDayBean>(kTable, {QStringLiteral("targetId")}, &TargetDayDao::toRow))
+    , adapter_(entityAdapter<TargetDayBean>(kTargetDayTable, {QStringLiteral("targetId")}, &TargetDayDao::toRow))
 {
 }
 
 QList<TargetDayBean> TargetDayDao::findAll() const
 {
-    return queryAdapter().queryList(kAll, {}, &fromRow);
+    return queryAdapter().queryList(kTargetDayAll, {}, &fromRow);
 }
 
 std::unique_ptr<WatchedQuery<QList<TargetDayBean>>> TargetDayDao::findAllStream() const
 {
-    return queryAdapter().queryListStream(kAll, {}, kTable, &fromRow);
+    return queryAdapter().queryListStream(kTargetDayAll, {}, kTargetDayTable, &fromRow);
 }
 
 std::unique_ptr<WatchedQuery<std::optional<TargetDayBean>>> TargetDayDao::findAsStream(qint64 targetId) const
 {
     return queryAdapter().queryStream(QStringLiteral("SELECT * FROM target_day WHERE targetId = ?1 LIMIT 1"),
-                                      {targetId}, kTable, &fromRow);
+                                      {targetId}, kTargetDayTable, &fromRow);
 }
 
 qint64 TargetDayDao::insertFn(const TargetDayBean &day) const

@@ -4,19 +4,19 @@
 
 namespace {
 
-const QString kTable = QStringLiteral("template_bill");
+const QString kTemplateBillTable = QStringLiteral("template_bill");
 
 } // namespace
 
 TemplateBillDao::TemplateBillDao(SqlConnection &connection, ChangeStream *changeListener)
     : DaoBase(connection, changeListener)
-    , adapter_(entityAdapter<TemplateBillBean>(kTable, {QStringLiteral("tbid")}, &TemplateBillDao::toRow))
+    , adapter_(entityAdapter<TemplateBillBean>(kTemplateBillTable, {QStringLiteral("tbid")}, &TemplateBillDao::toRow))
 {
 }
 
 std::unique_ptr<WatchedQuery<QList<TemplateBillBean>>> TemplateBillDao::all() const
 {
-    return queryAdapter().queryListStream(QStringLiteral("SELECT * FROM template_bill ORDER BY sort"), {}, kTable,
+    return queryAdapter().queryListStream(QStringLiteral("SELECT * FROM template_bill ORDER BY sort"), {}, kTemplateBillTable,
                                           &fromRow);
 }
 

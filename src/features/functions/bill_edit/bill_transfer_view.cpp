@@ -37,7 +37,7 @@
 
 namespace {
 
-constexpr double kCardRadius = 12;
+constexpr double kTransferCardRadius = 12;
 constexpr double kSwapSize = 40;
 
 bool isEnterOrSpace(const QKeyEvent *event)
@@ -55,10 +55,10 @@ QFont pixelFont(const QFont &base, int pixelSize, int weight = QFont::Normal)
 
 // A round button holding one icon, on the page's card colour with a soft
 // ring; Enter and Space press it like a click.
-class RoundIconButton : public BillEditKeyButton
+class TransferSwapButton : public BillEditKeyButton
 {
 public:
-    RoundIconButton(AppIcon icon, QWidget *parent)
+    TransferSwapButton(AppIcon icon, QWidget *parent)
         : BillEditKeyButton(parent)
         , icon_(icon)
     {
@@ -201,7 +201,7 @@ void BillTransferCashCard::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
     QPainterPath outline;
-    outline.addRoundedRect(box, kCardRadius, kCardRadius);
+    outline.addRoundedRect(box, kTransferCardRadius, kTransferCardRadius);
     const bool dark = ZyContextExtensions::isDarkAt(this);
 
     painter.save();
@@ -352,7 +352,7 @@ BillTransferView::BillTransferView(BillEditController &controller, QWidget *pare
     in_->setObjectName(QStringLiteral("transferInCard"));
     cardColumn->addWidget(out_);
     cardColumn->addWidget(in_);
-    auto *swap = new RoundIconButton(AppIcon::swapVert, cards_);
+    auto *swap = new TransferSwapButton(AppIcon::swapVert, cards_);
     swap->setObjectName(QStringLiteral("transferSwapButton"));
     swap_ = swap;
     column->addWidget(cards_);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/beans/sql_analyse_bean.h"
 #include "widgets/decorated_box.h"
 
 #include <QColor>
@@ -17,16 +18,6 @@ class ZyGestureDetector;
 
 // The unit of the period an analysis page shows.
 enum class AnalyseDateUnit { All, Year, Quarter, Month, Week };
-
-// One grouped row of an analysis query: a bill-type id with its total.
-struct SQLAnalyseBean
-{
-    qint64 sqlId = 0;
-    QString name;
-    double amount = 0;
-    qint64 count = 0;
-    QColor color = {};
-};
 
 // One item of an analysis list, its ratio the share of the list total.
 struct PieChartItem

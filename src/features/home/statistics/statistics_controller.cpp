@@ -17,7 +17,7 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-QString groupName(const std::optional<qint64> &cmgid)
+QString trimmedGroupName(const std::optional<qint64> &cmgid)
 {
     if (!cmgid)
         return {};
@@ -211,7 +211,7 @@ bool StatisticsController::billMatchesStatisticsSearch(const BillBean &bill, con
     const std::optional<CashBean> toCash = CashManager::instance().cashOfOrNull(bill.toCid);
     if (holds(joinNonBlank({cash ? cash->name : QString(), toCash ? toCash->name : QString()})))
         return true;
-    if (holds(groupName(bill.reimburseGroup)))
+    if (holds(trimmedGroupName(bill.reimburseGroup)))
         return true;
     const auto memberOf = [](qint64 mid) { return MemberManager::instance().memberOf(mid); };
     if (bill.members) {
@@ -227,7 +227,7 @@ bool StatisticsController::billMatchesStatisticsSearch(const BillBean &bill, con
         if (const std::optional<MemberBean> payer = memberOf(bill.payerMid()); payer && holds(payer->name.trimmed()))
             return true;
     }
-    if (holds(groupName(bill.contact)) || holds(groupName(bill.merchantId)))
+    if (holds(trimmedGroupName(bill.contact)) || holds(trimmedGroupName(bill.merchantId)))
         return true;
     const QString label = kindLabel(bill.income);
     return !label.isEmpty() && (label.contains(search) || search.contains(label));

@@ -18,7 +18,7 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-QDateTime at(int year, int month, int day, int hour = 0, int minute = 0)
+QDateTime extraAt(int year, int month, int day, int hour = 0, int minute = 0)
 {
     return QDateTime(QDate(year, month, day), QTime(hour, minute), Qt::LocalTime);
 }
@@ -31,7 +31,7 @@ SubscriptionExtra subscription(const char *map)
 TEST(AssetExtraTest, SettersStoreOrRemoveTheirKeys)
 {
     using Setter = std::function<void(AssetExtra &)>;
-    const QDateTime usedUp = at(2024, 3, 1, 8);
+    const QDateTime usedUp = extraAt(2024, 3, 1, 8);
     const struct
     {
         const char *name;
@@ -240,51 +240,51 @@ TEST(SubscriptionExtraTest, NextRenewalStepsFromTheStartDate)
         QDateTime now;
         QDateTime next;
     } cases[] = {
-        {"monthly from 31 January", monthly, at(2024, 1, 31, 9), at(2024, 3, 15), at(2024, 3, 31, 9)},
-        {"monthly, on a renewal", monthly, at(2024, 1, 31, 9), at(2024, 2, 29, 9), at(2024, 3, 31, 9)},
-        {"monthly, start ahead", monthly, at(2024, 5, 1), at(2024, 3, 15), at(2024, 5, 1)},
-        {"quarterly from 30 November", quarterly, at(2023, 11, 30), at(2024, 3, 1), at(2024, 5, 30)},
-        {"quarterly, on 29 February", quarterly, at(2023, 11, 30), at(2024, 2, 29), at(2024, 5, 30)},
-        {"yearly from a leap day", yearly, at(2024, 2, 29), at(2024, 2, 29), at(2025, 2, 28)},
-        {"yearly, second", yearly, at(2024, 2, 29), at(2025, 2, 28), at(2026, 2, 28)},
-        {"yearly, third", yearly, at(2024, 2, 29), at(2026, 2, 28), at(2027, 2, 28)},
-        {"yearly, back to a leap year", yearly, at(2024, 2, 29), at(2027, 2, 28), at(2028, 2, 29)},
+        {"monthly from 31 January", monthly, extraAt(2024, 1, 31, 9), extraAt(2024, 3, 15), extraAt(2024, 3, 31, 9)},
+        {"monthly, on a renewal", monthly, extraAt(2024, 1, 31, 9), extraAt(2024, 2, 29, 9), extraAt(2024, 3, 31, 9)},
+        {"monthly, start ahead", monthly, extraAt(2024, 5, 1), extraAt(2024, 3, 15), extraAt(2024, 5, 1)},
+        {"quarterly from 30 November", quarterly, extraAt(2023, 11, 30), extraAt(2024, 3, 1), extraAt(2024, 5, 30)},
+        {"quarterly, on 29 February", quarterly, extraAt(2023, 11, 30), extraAt(2024, 2, 29), extraAt(2024, 5, 30)},
+        {"yearly from a leap day", yearly, extraAt(2024, 2, 29), extraAt(2024, 2, 29), extraAt(2025, 2, 28)},
+        {"yearly, second", yearly, extraAt(2024, 2, 29), extraAt(2025, 2, 28), extraAt(2026, 2, 28)},
+        {"yearly, third", yearly, extraAt(2024, 2, 29), extraAt(2026, 2, 28), extraAt(2027, 2, 28)},
+        {"yearly, back to a leap year", yearly, extraAt(2024, 2, 29), extraAt(2027, 2, 28), extraAt(2028, 2, 29)},
     };
     for (const auto &[name, extra, start, now, next] : cases) {
         SCOPED_TRACE(name);
         EXPECT_EQ(extra.getNextRenewDate(start, now), next);
     }
 
-    const ScopedFixedClock clock(at(2024, 3, 15));
-    EXPECT_EQ(monthly.getNextRenewDate(at(2024, 1, 31, 9)), at(2024, 3, 31, 9)) << "now by default";
+    const ScopedFixedClock clock(extraAt(2024, 3, 15));
+    EXPECT_EQ(monthly.getNextRenewDate(extraAt(2024, 1, 31, 9)), extraAt(2024, 3, 31, 9)) << "now by default";
 }
 
 TEST(SubscriptionExtraTest, CustomCycleRepeatsTheFirstPeriodsLength)
 {
-    const QDateTime start = at(2024, 3, 1, 20);
+    const QDateTime start = extraAt(2024, 3, 1, 20);
     SubscriptionExtra custom = subscription(R"({"recycle":0,"auto":true})");
-    EXPECT_FALSE(custom.getNextRenewDate(start, at(2024, 3, 2))) << "no end date";
+    EXPECT_FALSE(custom.getNextRenewDate(start, extraAt(2024, 3, 2))) << "no end date";
     custom.setEndDate(start);
-    EXPECT_FALSE(custom.getNextRenewDate(start, at(2024, 3, 2))) << "no length";
-    custom.setEndDate(at(2024, 3, 11, 20));
-    EXPECT_EQ(custom.getNextRenewDate(start, at(2024, 3, 26)), at(2024, 3, 31, 20));
-    EXPECT_EQ(custom.getNextRenewDate(start, at(2024, 3, 11, 20)), at(2024, 3, 21, 20));
+    EXPECT_FALSE(custom.getNextRenewDate(start, extraAt(2024, 3, 2))) << "no length";
+    custom.setEndDate(extraAt(2024, 3, 11, 20));
+    EXPECT_EQ(custom.getNextRenewDate(start, extraAt(2024, 3, 26)), extraAt(2024, 3, 31, 20));
+    EXPECT_EQ(custom.getNextRenewDate(start, extraAt(2024, 3, 11, 20)), extraAt(2024, 3, 21, 20));
     ASSERT_TRUE(custom.repeat(start));
     EXPECT_EQ(*custom.repeat(start), (RepeatBean {10, RepeatUnit::Day}));
 
     // Berlin springs forward on 29 March 2026: the ten days hold 239 hours,
     // and still are ten days.
     const ScopedTimeZone zone("Europe/Berlin");
-    const QDateTime spring = at(2026, 3, 25);
-    custom.setEndDate(at(2026, 4, 4));
-    EXPECT_EQ(custom.getNextRenewDate(spring, at(2026, 4, 5)), at(2026, 4, 14));
+    const QDateTime spring = extraAt(2026, 3, 25);
+    custom.setEndDate(extraAt(2026, 4, 4));
+    EXPECT_EQ(custom.getNextRenewDate(spring, extraAt(2026, 4, 5)), extraAt(2026, 4, 14));
     EXPECT_EQ(*custom.repeat(spring), (RepeatBean {10, RepeatUnit::Day}));
 }
 
 TEST(SubscriptionExtraTest, EndDateAndBilledPeriods)
 {
-    const ScopedFixedClock clock(at(2024, 3, 15, 12));
-    const QDateTime start = at(2024, 1, 31);
+    const ScopedFixedClock clock(extraAt(2024, 3, 15, 12));
+    const QDateTime start = extraAt(2024, 1, 31);
     const struct
     {
         const char *name;
@@ -293,13 +293,13 @@ TEST(SubscriptionExtraTest, EndDateAndBilledPeriods)
         std::optional<QDateTime> end;
         int periods;
     } cases[] = {
-        {"monthly until now", R"({"recycle":3,"auto":true})", start, at(2024, 3, 31), 2},
-        {"monthly until a stop date", R"({"recycle":3,"auto":true})", start, at(2024, 4, 30), 3},
-        {"one-off", R"({"recycle":3,"auto":false})", start, at(2024, 2, 29), 1},
+        {"monthly until now", R"({"recycle":3,"auto":true})", start, extraAt(2024, 3, 31), 2},
+        {"monthly until a stop date", R"({"recycle":3,"auto":true})", start, extraAt(2024, 4, 30), 3},
+        {"one-off", R"({"recycle":3,"auto":false})", start, extraAt(2024, 2, 29), 1},
         {"permanent", R"({"type":1,"auto":true})", start, std::nullopt, 1},
-        {"starts after the stop", R"({"recycle":3,"auto":true})", at(2024, 5, 1), at(2024, 5, 1), 0},
-        {"custom ten days", R"({"recycle":0,"auto":true})", at(2024, 3, 1), at(2024, 3, 21), 2},
-        {"custom without length", R"({"recycle":0,"auto":true})", at(2024, 2, 29), std::nullopt, 1},
+        {"starts after the stop", R"({"recycle":3,"auto":true})", extraAt(2024, 5, 1), extraAt(2024, 5, 1), 0},
+        {"custom ten days", R"({"recycle":0,"auto":true})", extraAt(2024, 3, 1), extraAt(2024, 3, 21), 2},
+        {"custom without length", R"({"recycle":0,"auto":true})", extraAt(2024, 2, 29), std::nullopt, 1},
         {"unknown cycle", R"({"recycle":7,"auto":true})", start, std::nullopt, 1},
     };
     for (const auto &[name, map, from, end, periods] : cases) {
@@ -307,13 +307,13 @@ TEST(SubscriptionExtraTest, EndDateAndBilledPeriods)
         SubscriptionExtra extra = subscription(map);
         const std::string_view label(name);
         if (label == "custom ten days")
-            extra.setEndDate(at(2024, 3, 11));
+            extra.setEndDate(extraAt(2024, 3, 11));
         else if (label == "custom without length")
             extra.setEndDate(from);
         else
-            extra.setEndDate(at(2024, 2, 29));
+            extra.setEndDate(extraAt(2024, 2, 29));
         if (label == "monthly until a stop date" || label == "starts after the stop")
-            extra.setStopDate(at(2024, 4, 10));
+            extra.setStopDate(extraAt(2024, 4, 10));
         EXPECT_EQ(extra.getEndDate(from), end);
         EXPECT_EQ(extra.getTotalPeriods(from), periods);
     }
@@ -321,7 +321,7 @@ TEST(SubscriptionExtraTest, EndDateAndBilledPeriods)
 
 TEST(SubscriptionExtraTest, ReminderRuleAndTexts)
 {
-    const QDateTime start = at(2024, 3, 1);
+    const QDateTime start = extraAt(2024, 3, 1);
     const struct
     {
         const char *map;
@@ -350,10 +350,10 @@ TEST(SubscriptionExtraTest, ReminderRuleAndTexts)
     }
 
     SubscriptionExtra earlier = subscription(R"({"recycle":0,"auto":true})");
-    earlier.setEndDate(at(2024, 2, 20));
+    earlier.setEndDate(extraAt(2024, 2, 20));
     EXPECT_EQ(earlier.repeat(start), (RepeatBean {10, RepeatUnit::Day})) << "either order";
     const SubscriptionExtra permanent = subscription(R"({"type":1})");
-    EXPECT_FALSE(permanent.getNextRenewDate(start, at(2024, 3, 2)));
+    EXPECT_FALSE(permanent.getNextRenewDate(start, extraAt(2024, 3, 2)));
 
     SubscriptionExtra reminded;
     reminded.setNotification(NotifyBean {QTime(8, 5), NotifyType::Before7, std::nullopt});

@@ -7,7 +7,7 @@
 
 namespace {
 
-QDateTime at(int y, int m, int d, int hour = 9)
+QDateTime cashDayAt(int y, int m, int d, int hour = 9)
 {
     return QDateTime(QDate(y, m, d), QTime(hour, 0));
 }
@@ -122,7 +122,7 @@ TEST(CashDatesTest, CreditDaysHintsAndWarning)
 
 TEST(CashDatesTest, NonCreditAccountHasNoDaysOrHint)
 {
-    const ScopedFixedClock clock(at(2024, 5, 5));
+    const ScopedFixedClock clock(cashDayAt(2024, 5, 5));
     CashBean cash = credit(15, 5);
     cash.isCredit = false;
     EXPECT_EQ(CashDates::creditDays(cash), (std::array<int, 2> {-1, -1}));

@@ -13,7 +13,7 @@
 
 namespace {
 
-QDateTime at(int y, int m, int d, int h = 0, int min = 0)
+QDateTime repeatAt(int y, int m, int d, int h = 0, int min = 0)
 {
     return QDateTime(QDate(y, m, d), QTime(h, min));
 }
@@ -23,24 +23,24 @@ QDateTime at(int y, int m, int d, int h = 0, int min = 0)
 TEST(RepeatBeanTest, SolarSteps)
 {
     const RepeatBean monthly {1, RepeatUnit::Month};
-    EXPECT_EQ(monthly.nextDate(at(2024, 1, 31), 1, at(2024, 1, 31)), at(2024, 2, 29));
-    EXPECT_EQ(monthly.nextDate(at(2024, 2, 29), 1, at(2024, 1, 31)), at(2024, 3, 31));
-    EXPECT_EQ(monthly.nextDate(at(2024, 2, 29)), at(2024, 3, 29));
-    EXPECT_EQ(monthly.nextDate(at(2024, 1, 15, 18)), at(2024, 2, 15));
-    EXPECT_EQ(monthly.nextDate(at(2024, 11, 30), 3), at(2025, 2, 28));
+    EXPECT_EQ(monthly.nextDate(repeatAt(2024, 1, 31), 1, repeatAt(2024, 1, 31)), repeatAt(2024, 2, 29));
+    EXPECT_EQ(monthly.nextDate(repeatAt(2024, 2, 29), 1, repeatAt(2024, 1, 31)), repeatAt(2024, 3, 31));
+    EXPECT_EQ(monthly.nextDate(repeatAt(2024, 2, 29)), repeatAt(2024, 3, 29));
+    EXPECT_EQ(monthly.nextDate(repeatAt(2024, 1, 15, 18)), repeatAt(2024, 2, 15));
+    EXPECT_EQ(monthly.nextDate(repeatAt(2024, 11, 30), 3), repeatAt(2025, 2, 28));
 
     const RepeatBean yearly {1, RepeatUnit::Year};
-    const QDateTime leapDay = at(2024, 2, 29);
+    const QDateTime leapDay = repeatAt(2024, 2, 29);
     QDateTime date = leapDay;
-    for (const QDateTime &expected : {at(2025, 2, 28), at(2026, 2, 28), at(2027, 2, 28), at(2028, 2, 29)}) {
+    for (const QDateTime &expected : {repeatAt(2025, 2, 28), repeatAt(2026, 2, 28), repeatAt(2027, 2, 28), repeatAt(2028, 2, 29)}) {
         date = yearly.nextDate(date, 1, leapDay);
         EXPECT_EQ(date, expected);
     }
-    EXPECT_EQ(yearly.nextDate(leapDay, 4, leapDay), at(2028, 2, 29));
+    EXPECT_EQ(yearly.nextDate(leapDay, 4, leapDay), repeatAt(2028, 2, 29));
 
-    EXPECT_EQ(RepeatBean({2, RepeatUnit::Week}).nextDate(at(2024, 1, 15, 10, 30), 3), at(2024, 2, 26, 10, 30));
-    EXPECT_EQ(RepeatBean({5, RepeatUnit::Day}).nextDate(at(2024, 2, 27, 9)), at(2024, 3, 3, 9));
-    EXPECT_EQ(RepeatBean({1, RepeatUnit::None}).nextDate(at(2024, 1, 15, 10, 30)), at(2024, 1, 15, 10, 30));
+    EXPECT_EQ(RepeatBean({2, RepeatUnit::Week}).nextDate(repeatAt(2024, 1, 15, 10, 30), 3), repeatAt(2024, 2, 26, 10, 30));
+    EXPECT_EQ(RepeatBean({5, RepeatUnit::Day}).nextDate(repeatAt(2024, 2, 27, 9)), repeatAt(2024, 3, 3, 9));
+    EXPECT_EQ(RepeatBean({1, RepeatUnit::None}).nextDate(repeatAt(2024, 1, 15, 10, 30)), repeatAt(2024, 1, 15, 10, 30));
 }
 
 TEST(RepeatBeanTest, LunarSteps)
@@ -52,12 +52,12 @@ TEST(RepeatBeanTest, LunarSteps)
     ASSERT_EQ(newYear2023.day, 1);
 
     const RepeatBean yearly {1, RepeatUnit::Year};
-    EXPECT_EQ(yearly.nextLunarDate(newYear2023, at(2023, 1, 22), 0, 1).solar, QDate(2024, 2, 10));
+    EXPECT_EQ(yearly.nextLunarDate(newYear2023, repeatAt(2023, 1, 22), 0, 1).solar, QDate(2024, 2, 10));
 
     const LunarDate leapSecond = LunarCalendar::fromSolar(QDate(2023, 3, 22));
     ASSERT_TRUE(leapSecond.isLeapMonth);
     // The next year lacks the leap month: its ordinary second month.
-    const LunarDate nextYear = yearly.nextLunarDate(leapSecond, at(2023, 3, 22), 2, 1);
+    const LunarDate nextYear = yearly.nextLunarDate(leapSecond, repeatAt(2023, 3, 22), 2, 1);
     EXPECT_EQ(nextYear.month, 2);
     EXPECT_FALSE(nextYear.isLeapMonth);
     EXPECT_EQ(nextYear.solar, QDate(2024, 3, 10));
@@ -66,12 +66,12 @@ TEST(RepeatBeanTest, LunarSteps)
     const LunarDate second = LunarCalendar::fromSolar(QDate(2023, 2, 20));
     ASSERT_EQ(second.month, 2);
     ASSERT_FALSE(second.isLeapMonth);
-    const LunarDate third = RepeatBean({1, RepeatUnit::Month}).nextLunarDate(second, at(2023, 2, 20), 0, 1);
+    const LunarDate third = RepeatBean({1, RepeatUnit::Month}).nextLunarDate(second, repeatAt(2023, 2, 20), 0, 1);
     EXPECT_EQ(third.month, 3);
     EXPECT_EQ(third.solar, QDate(2023, 4, 20));
 
-    EXPECT_EQ(RepeatBean({1, RepeatUnit::Day}).nextLunarDate(second, at(2024, 2, 9), 0, 1).solar, QDate(2024, 2, 10));
-    EXPECT_EQ(RepeatBean({1, RepeatUnit::None}).nextLunarDate(second, at(2024, 2, 9), 0, 1), second);
+    EXPECT_EQ(RepeatBean({1, RepeatUnit::Day}).nextLunarDate(second, repeatAt(2024, 2, 9), 0, 1).solar, QDate(2024, 2, 10));
+    EXPECT_EQ(RepeatBean({1, RepeatUnit::None}).nextLunarDate(second, repeatAt(2024, 2, 9), 0, 1), second);
 }
 
 TEST(RepeatBeanTest, JsonForm)
@@ -110,7 +110,7 @@ TEST(NotifyBeanTest, JsonForm)
 
 TEST(TargetDayBeanTest, DaysAndPassed)
 {
-    ScopedFixedClock clock(at(2024, 3, 10, 15));
+    ScopedFixedClock clock(repeatAt(2024, 3, 10, 15));
     TargetDayBean day;
     day.name = QStringLiteral("d");
     struct Case
@@ -119,17 +119,17 @@ TEST(TargetDayBeanTest, DaysAndPassed)
         int days;
         bool passed;
     };
-    for (const Case &c : {Case {at(2024, 3, 9, 20), 2, true}, Case {at(2024, 3, 10, 1), 0, false},
-                          Case {at(2024, 3, 11, 23), 1, false}}) {
+    for (const Case &c : {Case {repeatAt(2024, 3, 9, 20), 2, true}, Case {repeatAt(2024, 3, 10, 1), 0, false},
+                          Case {repeatAt(2024, 3, 11, 23), 1, false}}) {
         day.date = c.date;
         EXPECT_EQ(day.days(), c.days) << c.date.toString().toStdString();
         EXPECT_EQ(day.isPassed(), c.passed);
     }
-    day.date = at(2020, 1, 1);
+    day.date = repeatAt(2020, 1, 1);
     day.repeat = RepeatBean {1, RepeatUnit::Year};
     EXPECT_FALSE(day.isPassed());
-    day.calculatedNextDate = at(2024, 4, 1);
-    EXPECT_EQ(day.nextDate(), at(2024, 4, 1));
+    day.calculatedNextDate = repeatAt(2024, 4, 1);
+    EXPECT_EQ(day.nextDate(), repeatAt(2024, 4, 1));
     EXPECT_EQ(day.days(), 22);
 }
 
@@ -137,14 +137,14 @@ TEST(TargetDayBeanTest, DaysAndPassed)
 TEST(TargetDayBeanTest, DayCountsAcrossADaylightSavingChange)
 {
     const ScopedTimeZone zone("Europe/Berlin");
-    ASSERT_NE(at(2024, 1, 1).offsetFromUtc(), at(2024, 7, 1).offsetFromUtc()) << "no daylight saving in effect";
-    ScopedFixedClock clock(at(2024, 3, 30, 0, 30));
+    ASSERT_NE(repeatAt(2024, 1, 1).offsetFromUtc(), repeatAt(2024, 7, 1).offsetFromUtc()) << "no daylight saving in effect";
+    ScopedFixedClock clock(repeatAt(2024, 3, 30, 0, 30));
     TargetDayBean day;
     day.name = QStringLiteral("d");
-    day.date = at(2024, 4, 2, 0, 10);
+    day.date = repeatAt(2024, 4, 2, 0, 10);
     EXPECT_EQ(day.days(), 3);
-    EXPECT_EQ(RepeatBean({1, RepeatUnit::Day}).nextDate(at(2024, 3, 30, 23, 30)), at(2024, 3, 31, 23, 30));
-    EXPECT_EQ(RepeatBean({1, RepeatUnit::Week}).nextDate(at(2024, 3, 27, 0, 30)), at(2024, 4, 3, 0, 30));
+    EXPECT_EQ(RepeatBean({1, RepeatUnit::Day}).nextDate(repeatAt(2024, 3, 30, 23, 30)), repeatAt(2024, 3, 31, 23, 30));
+    EXPECT_EQ(RepeatBean({1, RepeatUnit::Week}).nextDate(repeatAt(2024, 3, 27, 0, 30)), repeatAt(2024, 4, 3, 0, 30));
 }
 
 // America/Santiago starts summer time at midnight: 8 September 2024 has no
@@ -152,8 +152,8 @@ TEST(TargetDayBeanTest, DayCountsAcrossADaylightSavingChange)
 TEST(RepeatBeanTest, MidnightSkippedByDaylightSaving)
 {
     const ScopedTimeZone zone("America/Santiago");
-    ASSERT_FALSE(at(2024, 9, 8).isValid()) << "midnight is not skipped here";
-    const QDateTime next = RepeatBean({1, RepeatUnit::Month}).nextDate(at(2024, 8, 8, 10));
+    ASSERT_FALSE(repeatAt(2024, 9, 8).isValid()) << "midnight is not skipped here";
+    const QDateTime next = RepeatBean({1, RepeatUnit::Month}).nextDate(repeatAt(2024, 8, 8, 10));
     ASSERT_TRUE(next.isValid());
     EXPECT_EQ(next.date(), QDate(2024, 9, 8));
     EXPECT_EQ(next.time(), QTime(1, 0));

@@ -14,12 +14,12 @@
 
 namespace {
 
-QDateTime at(int year, int month, int day, int hour = 0)
+QDateTime ledgerAt(int year, int month, int day, int hour = 0)
 {
     return QDateTime(QDate(year, month, day), QTime(hour, 0));
 }
 
-SavingRecord record(qint64 index, double money, bool withdraw = false)
+SavingRecord savingRecord(qint64 index, double money, bool withdraw = false)
 {
     SavingRecord result;
     result.index = index;
@@ -32,7 +32,7 @@ TEST(SavingPlans, SumsCountsAndIndexes)
 {
     SavingBankBean plan;
     EXPECT_EQ(SavingPlans::nextIndex(plan), 1);
-    plan.records = {record(1, 10), record(2, 20), record(-2, 5), record(3, 7, true), record(-1, 0)};
+    plan.records = {savingRecord(1, 10), savingRecord(2, 20), savingRecord(-2, 5), savingRecord(3, 7, true), savingRecord(-1, 0)};
     EXPECT_EQ(SavingPlans::recordCount(plan), 3);
     EXPECT_DOUBLE_EQ(SavingPlans::recordMoney(plan), 35);
     EXPECT_DOUBLE_EQ(SavingPlans::freeRecordMoney(plan), 5);
@@ -40,17 +40,17 @@ TEST(SavingPlans, SumsCountsAndIndexes)
     EXPECT_EQ(SavingPlans::withdrawRecords(plan).size(), 1);
     EXPECT_EQ(SavingPlans::nextIndex(plan), 4);
     EXPECT_TRUE(SavingPlans::isAddPlaceholder(plan.records.last()));
-    EXPECT_FALSE(SavingPlans::isAddPlaceholder(record(-1, 0.01)));
+    EXPECT_FALSE(SavingPlans::isAddPlaceholder(savingRecord(-1, 0.01)));
 
     SavingBankBean placeholderOnly;
-    placeholderOnly.records = {record(-1, 0)};
+    placeholderOnly.records = {savingRecord(-1, 0)};
     EXPECT_EQ(SavingPlans::nextIndex(placeholderOnly), 0);
 
-    plan.startDate = at(2024, 1, 30);
+    plan.startDate = ledgerAt(2024, 1, 30);
     EXPECT_FALSE(SavingPlans::endDate(plan).has_value());
     plan.times = 3;
     plan.time = 3;
-    EXPECT_EQ(SavingPlans::endDate(plan), at(2024, 2, 2));
+    EXPECT_EQ(SavingPlans::endDate(plan), ledgerAt(2024, 2, 2));
     EXPECT_EQ(SavingPlans::timeDesc(plan), QStringLiteral("月"));
     plan.time = 9;
     EXPECT_TRUE(SavingPlans::timeDesc(plan).isEmpty());
@@ -201,23 +201,23 @@ TEST(TargetDays, LunarAndSolarDates)
 {
     TargetDayBean day;
     EXPECT_TRUE(TargetDays::dateDesc(day).isEmpty());
-    day.date = at(2024, 2, 10, 9);
-    day.calculatedNextDate = at(2025, 1, 29);
+    day.date = ledgerAt(2024, 2, 10, 9);
+    day.calculatedNextDate = ledgerAt(2025, 1, 29);
     day.isNongli = true;
     EXPECT_EQ(TargetDays::dateDesc(day), QStringLiteral("甲辰(2024) 正月 初一"));
     EXPECT_EQ(TargetDays::nextDateDesc(day), QStringLiteral("乙巳(2025) 正月 初一"));
     // 2023 has a second second month.
-    day.date = at(2023, 3, 22);
+    day.date = ledgerAt(2023, 3, 22);
     EXPECT_EQ(TargetDays::dateDesc(day), QStringLiteral("癸卯(2023) 闰二月 初一"));
 
     day.isNongli = false;
-    day.date = at(2024, 5, 10, 23);
+    day.date = ledgerAt(2024, 5, 10, 23);
     EXPECT_EQ(TargetDays::dateDesc(day), QStringLiteral("2024年5月10日周五"));
 }
 
 TEST(Loans, RepaymentTexts)
 {
-    ScopedFixedClock clock(at(2024, 5, 10, 15));
+    ScopedFixedClock clock(ledgerAt(2024, 5, 10, 15));
     LoanBean loan;
     loan.name = QStringLiteral("12");
     EXPECT_EQ(Loans::cmgid(loan), 12);
@@ -226,7 +226,7 @@ TEST(Loans, RepaymentTexts)
     Loans::setCmgid(loan, 7);
     EXPECT_EQ(loan.name, QStringLiteral("7"));
 
-    loan.date = at(2024, 5, 1, 9);
+    loan.date = ledgerAt(2024, 5, 1, 9);
     EXPECT_EQ(Loans::desc(loan), QStringLiteral("2024-05-01"));
     struct Case
     {
@@ -235,9 +235,9 @@ TEST(Loans, RepaymentTexts)
         QString text;
     };
     const QList<Case> cases = {
-        {at(2024, 5, 10, 1), 0, QStringLiteral("今天是还款日")},
-        {at(2024, 5, 9, 23), -1, QStringLiteral("还款日期已过 (2024-05-09)")},
-        {at(2024, 5, 13), 3, QStringLiteral("距还款日还剩3天")},
+        {ledgerAt(2024, 5, 10, 1), 0, QStringLiteral("今天是还款日")},
+        {ledgerAt(2024, 5, 9, 23), -1, QStringLiteral("还款日期已过 (2024-05-09)")},
+        {ledgerAt(2024, 5, 13), 3, QStringLiteral("距还款日还剩3天")},
     };
     for (const Case &c : cases) {
         loan.backDate = c.backDate;
@@ -256,14 +256,14 @@ TEST(Loans, RepaymentTexts)
 TEST(Loans, RemainingDaysAcrossADaylightSavingChange)
 {
     const ScopedTimeZone zone("Europe/Berlin");
-    ASSERT_NE(at(2024, 1, 1).offsetFromUtc(), at(2024, 7, 1).offsetFromUtc()) << "no daylight saving in effect";
-    ScopedFixedClock clock(at(2024, 3, 30, 12));
+    ASSERT_NE(ledgerAt(2024, 1, 1).offsetFromUtc(), ledgerAt(2024, 7, 1).offsetFromUtc()) << "no daylight saving in effect";
+    ScopedFixedClock clock(ledgerAt(2024, 3, 30, 12));
     LoanBean loan;
-    loan.backDate = at(2024, 4, 1, 8);
+    loan.backDate = ledgerAt(2024, 4, 1, 8);
     EXPECT_EQ(Loans::remainDays(loan), 2);
     EXPECT_EQ(Loans::desc(loan), QStringLiteral("距还款日还剩2天"));
-    clock.set(at(2024, 4, 1, 12));
-    loan.backDate = at(2024, 3, 30, 8);
+    clock.set(ledgerAt(2024, 4, 1, 12));
+    loan.backDate = ledgerAt(2024, 3, 30, 8);
     EXPECT_EQ(Loans::remainDays(loan), -2);
 }
 
@@ -279,13 +279,13 @@ TEST(TargetDays, CountOfOccurrences)
         int expected;
     };
     const QList<Case> cases = {
-        {"yearly", at(2020, 3, 15), RepeatUnit::Year, 1, at(2024, 3, 15, 18), 5},
-        {"every 7 days", at(2024, 1, 1), RepeatUnit::Day, 7, at(2024, 1, 15), 3},
-        {"every 2 weeks", at(2024, 1, 1), RepeatUnit::Week, 2, at(2024, 1, 15), 2},
-        {"monthly from 31 January", at(2024, 1, 31), RepeatUnit::Month, 1, at(2024, 2, 1), 2},
-        {"before the first day", at(2024, 1, 31), RepeatUnit::Month, 1, at(2024, 1, 30), 0},
-        {"on the first day", at(2024, 1, 31, 8), RepeatUnit::Day, 1, at(2024, 1, 31, 20), 1},
-        {"no repeat", at(2024, 1, 1), RepeatUnit::None, 1, at(2024, 2, 1), 0},
+        {"yearly", ledgerAt(2020, 3, 15), RepeatUnit::Year, 1, ledgerAt(2024, 3, 15, 18), 5},
+        {"every 7 days", ledgerAt(2024, 1, 1), RepeatUnit::Day, 7, ledgerAt(2024, 1, 15), 3},
+        {"every 2 weeks", ledgerAt(2024, 1, 1), RepeatUnit::Week, 2, ledgerAt(2024, 1, 15), 2},
+        {"monthly from 31 January", ledgerAt(2024, 1, 31), RepeatUnit::Month, 1, ledgerAt(2024, 2, 1), 2},
+        {"before the first day", ledgerAt(2024, 1, 31), RepeatUnit::Month, 1, ledgerAt(2024, 1, 30), 0},
+        {"on the first day", ledgerAt(2024, 1, 31, 8), RepeatUnit::Day, 1, ledgerAt(2024, 1, 31, 20), 1},
+        {"no repeat", ledgerAt(2024, 1, 1), RepeatUnit::None, 1, ledgerAt(2024, 2, 1), 0},
     };
     for (const Case &c : cases) {
         TargetDayBean day;
@@ -299,15 +299,15 @@ TEST(TargetDays, CountOfOccurrences)
 
 TEST(TargetDays, TodayWordsAndForms)
 {
-    ScopedFixedClock clock(at(2024, 5, 10, 15));
+    ScopedFixedClock clock(ledgerAt(2024, 5, 10, 15));
     TargetDayBean day;
     day.name = QStringLiteral("生日");
-    day.date = at(2024, 5, 10, 8);
+    day.date = ledgerAt(2024, 5, 10, 8);
     EXPECT_TRUE(TargetDays::isToday(day));
     EXPECT_TRUE(TargetDays::actionDesc(day).isEmpty());
-    day.date = at(2024, 5, 9, 23);
+    day.date = ledgerAt(2024, 5, 9, 23);
     EXPECT_EQ(TargetDays::actionDesc(day), QStringLiteral("已经"));
-    day.date = at(2024, 5, 11);
+    day.date = ledgerAt(2024, 5, 11);
     EXPECT_EQ(TargetDays::actionDesc(day), QStringLiteral("还有"));
     EXPECT_EQ(TargetDays::notificationTitle(day), QStringLiteral("生日 提醒"));
 
@@ -315,7 +315,7 @@ TEST(TargetDays, TodayWordsAndForms)
     day.backgroundUri = QStringLiteral("file:.images/a.png");
     EXPECT_TRUE(TargetDays::localUrl(day).endsWith(QStringLiteral("/.images/a.png")));
 
-    day.calculatedNextDate = at(2025, 5, 11);
+    day.calculatedNextDate = ledgerAt(2025, 5, 11);
     day.sort = 3;
     const TargetDayBean copy = TargetDays::copyWith(day);
     EXPECT_FALSE(copy.calculatedNextDate.has_value());
@@ -323,7 +323,7 @@ TEST(TargetDays, TodayWordsAndForms)
     const nlohmann::ordered_json share = TargetDays::toShareJson(day);
     EXPECT_EQ(share.size(), 5u);
     EXPECT_TRUE(share["targetId"].is_null());
-    EXPECT_EQ(share["date"], at(2024, 5, 11).toMSecsSinceEpoch());
+    EXPECT_EQ(share["date"], ledgerAt(2024, 5, 11).toMSecsSinceEpoch());
 
     RepeatBean repeat;
     EXPECT_EQ(TargetDays::unitDesc(repeat), QStringLiteral("不重复"));

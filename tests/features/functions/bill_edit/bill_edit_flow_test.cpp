@@ -26,6 +26,7 @@
 #include "support/recording_toasts.h"
 #include "support/test_database.h"
 #include "support/test_environment.h"
+#include "support/widget_actions.h"
 #include "widgets/bill_card/bill_card_hooks.h"
 #include "widgets/bill_edit_type_widget.h"
 #include "widgets/bill_keyboard_widget.h"
@@ -51,14 +52,6 @@
 namespace {
 
 constexpr qint64 kFeeTid = 505;
-
-QStringList labelTexts(const QWidget *view)
-{
-    QStringList texts;
-    for (const QLabel *label : view->findChildren<QLabel *>())
-        texts.append(label->text());
-    return texts;
-}
 
 QWidget *focused()
 {

@@ -1,4 +1,6 @@
 #include "app/app_theme.h"
+
+#include "support/widget_actions.h"
 #include "common/observable.h"
 #include "app/zy_context_extensions.h"
 #include "core/managers/bill_type_manager.h"
@@ -22,14 +24,6 @@ void saveScreenshot(QWidget &widget, const QString &name)
     const QString folder = qEnvironmentVariable("PIMO_SCREENSHOT_DIR");
     if (!folder.isEmpty())
         widget.grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
-}
-
-QStringList labelTexts(const QWidget *root)
-{
-    QStringList texts;
-    for (const QLabel *label : root->findChildren<QLabel *>())
-        texts.append(label->text());
-    return texts;
 }
 
 class AnalyseWidgets : public ::testing::Test

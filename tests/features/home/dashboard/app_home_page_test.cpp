@@ -33,7 +33,7 @@ QString billsCard(const char *time)
         .arg(QLatin1String(time));
 }
 
-const QString kCash = QStringLiteral(R"({"type":"CardType.cash","shape":"CardShape.square4"})");
+const QString kCashCardJson = QStringLiteral(R"({"type":"CardType.cash","shape":"CardShape.square4"})");
 
 class AppHomePageTest : public ManagerDatabaseTest
 {
@@ -97,8 +97,8 @@ TEST_F(AppHomePageTest, SectionsFollowTheCardOrder)
         QStringList cards;
         QStringList sections;
     } cases[] = {
-        {{kCash, kCash}, {"homeGridSection", "homeEditSection"}},
-        {{kCash, billsCard("TimeEnum.all"), kCash, billsCard("TimeEnum.all"), billsCard("TimeEnum.today")},
+        {{kCashCardJson, kCashCardJson}, {"homeGridSection", "homeEditSection"}},
+        {{kCashCardJson, billsCard("TimeEnum.all"), kCashCardJson, billsCard("TimeEnum.all"), billsCard("TimeEnum.today")},
          {"homeGridSection", "billListSection", "homeGridSection", "billListSection", "billListSection",
           "homeEditSection"}},
         {{}, {"homeEditSection"}},
