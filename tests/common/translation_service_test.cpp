@@ -4,6 +4,7 @@
 #include <QDirIterator>
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSignalSpy>
 
@@ -396,7 +397,12 @@ TEST(TranslationServiceTest, EveryLiteralKeyInTheCodeHasEnglishAndKoreanEntries)
     const TranslationTable table = TranslationService::keys();
     const TextMap &english = *table.find(u"en_US"_s);
     const TextMap &korean = *table.find(u"ko_KR"_s);
-    QDirIterator files(QStringLiteral(PIMO_SOURCE_DIR), {u"*.cpp"_s, u"*.h"_s}, QDir::Files,
+    // tests/CMakeLists.txt writes the sources' folder next to the program.
+    QFile sourceDir(QCoreApplication::applicationDirPath() + u"/source_dir.txt"_s);
+    ASSERT_TRUE(sourceDir.open(QIODevice::ReadOnly)) << qPrintable(sourceDir.fileName());
+    const QString sources = QString::fromUtf8(sourceDir.readAll()).trimmed();
+    ASSERT_TRUE(QFileInfo(sources).isDir()) << qPrintable(sources);
+    QDirIterator files(sources, {u"*.cpp"_s, u"*.h"_s}, QDir::Files,
                        QDirIterator::Subdirectories);
     int scannedFiles = 0;
     while (files.hasNext()) {

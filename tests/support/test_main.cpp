@@ -13,11 +13,53 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
 namespace {
 QString g_homePath;
 }
 
 #ifdef PIMO_ASAN_OPTIONS
+namespace {
+
+// The suppression files lie in "sanitizers" next to the test programs
+// (tests/CMakeLists.txt copies them there), so that no unit carries the
+// checkout's path and another checkout compiles the tests from ccache. This
+// runs while the sanitizers start, before their interceptors work: a raw
+// system call and plain loops, no library calls.
+// Appends `text` (at most `count` characters of it) at `at`.
+__attribute__((no_sanitize("address", "undefined"))) long appendText(char *buffer, long size, long at,
+                                                                     const char *text, long count = 1L << 30)
+{
+    for (long i = 0; i < count && text[i] != '\0' && at < size - 1; ++i)
+        buffer[at++] = text[i];
+    buffer[at] = '\0';
+    return at;
+}
+
+__attribute__((no_sanitize("address", "undefined"))) const char *withSuppressions(const char *file,
+                                                                                  const char *options,
+                                                                                  char *buffer, long size)
+{
+    char program[4096];
+    const long length = syscall(SYS_readlink, "/proc/self/exe", program, sizeof program - 1);
+    if (length <= 0)
+        return options;
+    long folderEnd = length;
+    while (folderEnd > 0 && program[folderEnd - 1] != '/')
+        --folderEnd;
+    long at = appendText(buffer, size, 0, "suppressions=");
+    at = appendText(buffer, size, at, program, folderEnd);
+    at = appendText(buffer, size, at, "sanitizers/");
+    at = appendText(buffer, size, at, file);
+    at = appendText(buffer, size, at, ":");
+    appendText(buffer, size, at, options);
+    return buffer;
+}
+
+} // namespace
+
 // The sanitizers' options of the test builds (tests/CMakeLists.txt), as their
 // defaults: the variables ASAN_OPTIONS and so on still override them.
 extern "C" const char *__asan_default_options()
@@ -26,11 +68,13 @@ extern "C" const char *__asan_default_options()
 }
 extern "C" const char *__lsan_default_options()
 {
-    return PIMO_LSAN_OPTIONS;
+    static char buffer[8192];
+    return withSuppressions("lsan.supp", PIMO_LSAN_OPTIONS, buffer, sizeof buffer);
 }
 extern "C" const char *__ubsan_default_options()
 {
-    return PIMO_UBSAN_OPTIONS;
+    static char buffer[8192];
+    return withSuppressions("ubsan.supp", PIMO_UBSAN_OPTIONS, buffer, sizeof buffer);
 }
 #endif
 
