@@ -6,6 +6,7 @@
 // window's repaint with the page in it. Each round then closes the editor
 // and waits until its controller is gone, so that every round builds a
 // fresh page and controller; the close is not timed.
+#include "support/bench_events.h"
 #include "support/bench_home.h"
 #include "support/bench_main.h"
 
@@ -35,61 +36,10 @@
 
 namespace {
 
-constexpr qint64 kGiveUpMs = 60'000;
-
-// Notes the first paint of a bill edit page, seen from the application's
-// event filter: the page is built inside the opener, before anyone could
-// watch it.
-class FirstPaintProbe : public QObject
-{
-public:
-    void arm()
-    {
-        page_ = nullptr;
-        painted_ = false;
-    }
-    bool painted() const { return painted_; }
-    BillEditPage *page() const { return page_; }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint && !painted_) {
-            if (auto *page = qobject_cast<BillEditPage *>(watched)) {
-                page_ = page;
-                painted_ = true;
-            }
-        }
-        return false;
-    }
-
-private:
-    QPointer<BillEditPage> page_;
-    bool painted_ = false;
-};
-
 bool editorGone(const QWidget &window)
 {
     return !PageControllerRegistry::instance().isRegistered<BillEditController>()
         && window.findChildren<ZyDialogRoute *>().isEmpty();
-}
-
-// Runs the event loop until `done`, for at most kGiveUpMs.
-template<class Done> bool processEventsUntil(Done done)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (!done()) {
-        if (waited.elapsed() > kGiveUpMs)
-            return false;
-        QApplication::processEvents();
-    }
-    return true;
-}
-
-double millisecondsSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 void BM_BillEditOpen(benchmark::State &state)
@@ -99,22 +49,13 @@ void BM_BillEditOpen(benchmark::State &state)
     TimerSource::setCurrent(&timers);
     registerAppRoutes();
     {
-        // The main window's route, with a controller that leaves the start-up
-        // (the managers, the update check) to the set-up above.
-        AppNavigator navigator({{AppPages::kHome, [] { return new HomeShell; }, [] {
-                                     AppNavigator::global()->lazyPut<HomeShellController>(
-                                         [] { return std::make_unique<HomeShellController>(false); });
-                                 }}});
-        AppNavigator::setGlobal(&navigator);
-        navigator.offAllNamed(AppPages::kHome);
-        navigator.resize(1280, 860);
-        navigator.show();
-        QApplication::setActiveWindow(&navigator);
+        const std::unique_ptr<AppNavigator> window = showBenchMainWindow();
+        AppNavigator &navigator = *window;
         if (!processEventsUntil([&navigator] { return billListLoaded(navigator); })) {
             state.SkipWithError("the dashboard did not load");
         }
 
-        FirstPaintProbe probe;
+        FirstPaintProbe<BillEditPage> probe;
         qApp->installEventFilter(&probe);
         std::vector<double> openMs;
         std::vector<double> pressMs;
@@ -133,7 +74,7 @@ void BM_BillEditOpen(benchmark::State &state)
             state.SetIterationTime(elapsed / 1000.0);
             openMs.push_back(elapsed);
 
-            closeZyDialog(probe.page());
+            closeZyDialog(probe.seen());
             if (!processEventsUntil([&navigator] { return editorGone(navigator); })) {
                 state.SkipWithError("the bill editor did not close");
                 break;

@@ -2,12 +2,17 @@
 
 #include "support/db_bench_data.h"
 
+#include "app/app_navigator.h"
+#include "app/app_pages.h"
 #include "app/managers_rebinder.h"
 #include "core/beans/home/registry/home_registry_init.h"
 #include "core/beans/home/cards/bill_list_card.h"
 #include "features/home/cards/bill_list_card_view.h"
 #include "features/home/cards/card_views.h"
+#include "features/home/home_shell.h"
+#include "features/home/home_shell_controller.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>
 #include <QTimer>
@@ -56,4 +61,18 @@ TimerSource::Id ImmediateTimers::start(std::chrono::milliseconds, const QObject 
 void ImmediateTimers::cancel(Id id)
 {
     live_.remove(id);
+}
+
+std::unique_ptr<AppNavigator> showBenchMainWindow()
+{
+    auto navigator = std::make_unique<AppNavigator>(QList<AppRoute> {{AppPages::kHome, [] { return new HomeShell; }, [] {
+        AppNavigator::global()->lazyPut<HomeShellController>(
+            [] { return std::make_unique<HomeShellController>(false); });
+    }}});
+    AppNavigator::setGlobal(navigator.get());
+    navigator->offAllNamed(AppPages::kHome);
+    navigator->resize(1280, 860);
+    navigator->show();
+    QApplication::setActiveWindow(navigator.get());
+    return navigator;
 }

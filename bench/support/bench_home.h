@@ -7,6 +7,9 @@
 #include <QElapsedTimer>
 #include <QSet>
 
+#include <memory>
+
+class AppNavigator;
 class QWidget;
 
 // The application as the main window finds it before its first page, for
@@ -36,3 +39,7 @@ private:
     QSet<Id> live_;
     Id lastId_ = 0;
 };
+
+// The main window's home route, with a controller that leaves the start-up
+// (the managers, the update check) to seedBenchHome, shown at 1280 by 860.
+std::unique_ptr<AppNavigator> showBenchMainWindow();

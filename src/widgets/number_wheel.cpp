@@ -12,6 +12,7 @@
 #include <QVariantAnimation>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -22,8 +23,6 @@ constexpr int kDragThreshold = 4;
 constexpr int kPageRows = 5;
 constexpr int kBandInset = 12;
 constexpr double kBandRadius = 8;
-constexpr int kChosenSize = 20;
-constexpr int kFarSize = 15;
 
 int wrapped(int index, int count)
 {
@@ -46,8 +45,22 @@ NumberWheel::NumberWheel(int value, Options options, QWidget *parent)
     motion_->setEasingCurve(QEasingCurve::OutCubic);
     connect(motion_, &QVariantAnimation::valueChanged, this,
             [this](const QVariant &position) { setPosition(position.toDouble()); });
+    options_.rowHeight = std::max(1, options_.rowHeight);
+    options_.visibleRows = std::max(1, options_.visibleRows);
     index_ = indexOf(value);
     position_ = index_;
+}
+
+void NumberWheel::setRange(int minimum, int maximum)
+{
+    const int before = value();
+    options_.minimum = minimum;
+    options_.maximum = std::max(minimum, maximum);
+    motion_->stop();
+    index_ = indexOf(before);
+    setPosition(index_);
+    if (value() != before)
+        Q_EMIT valueChanged(value());
 }
 
 int NumberWheel::count() const
@@ -135,19 +148,24 @@ void NumberWheel::setPosition(double position)
 
 int NumberWheel::valueAt(const QPoint &position) const
 {
-    const double rows = double(position.y() - height() / 2.0) / kRowHeight;
+    const double rows = double(position.y() - height() / 2.0) / options_.rowHeight;
     const int offset = int(std::lround(rows));
     return valueOfIndex(movedIndex(offset));
 }
 
+QRectF NumberWheel::bandRect() const
+{
+    return QRectF(kBandInset, height() / 2.0 - options_.rowHeight / 2.0, width() - 2 * kBandInset, options_.rowHeight);
+}
+
 QSize NumberWheel::sizeHint() const
 {
-    return QSize(160, kRowHeight * kVisibleRows);
+    return QSize(160, options_.rowHeight * options_.visibleRows);
 }
 
 QSize NumberWheel::minimumSizeHint() const
 {
-    return QSize(80, kRowHeight * 3);
+    return QSize(80, options_.rowHeight * std::min(3, options_.visibleRows));
 }
 
 void NumberWheel::paintEvent(QPaintEvent *)
@@ -155,23 +173,31 @@ void NumberWheel::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const double middle = height() / 2.0;
-    const QRectF band(kBandInset, middle - kRowHeight / 2.0, width() - 2 * kBandInset, kRowHeight);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(ColorExt::withSafeOpacity(ZyContextExtensions::tintColor(this), 0.12));
-    painter.drawRoundedRect(band, kBandRadius, kBandRadius);
+    const QRectF band = bandRect();
+    if (options_.paintBand) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(ColorExt::withSafeOpacity(ZyContextExtensions::tintColor(this), 0.12));
+        painter.drawRoundedRect(band, kBandRadius, kBandRadius);
+    }
 
     const QColor text = ZyContextExtensions::color87(this);
-    const int reach = int(std::ceil(middle / kRowHeight)) + 1;
+    const int reach = int(std::ceil(middle / options_.rowHeight)) + 1;
     const int first = int(std::floor(position_)) - reach;
     for (int row = first; row <= first + 2 * reach + 1; ++row) {
         if (!options_.wrapAround && (row < 0 || row >= count()))
             continue;
         const double distance = std::abs(row - position_);
         const double nearness = std::max(0.0, 1 - distance / 2.5);
-        const int size = int(std::lround(kFarSize + (kChosenSize - kFarSize) * std::max(0.0, 1 - distance)));
+        const double grown = 1 + (options_.magnification - 1) * std::max(0.0, 1 - distance);
+        const int size = int(std::lround(options_.textSize * grown));
+        const double rowHeight = options_.rowHeight;
+        const QRectF box(0, middle + (row - position_) * rowHeight - rowHeight / 2.0, width(), rowHeight);
+        // A row cut by the wheel's edge fades out faster than it is cut
+        // off, so no half text stands at the edge.
+        const double inside
+            = std::clamp((std::min(box.bottom(), double(height())) - std::max(box.top(), 0.0)) / rowHeight, 0.0, 1.0);
         painter.setFont(styledFont(font(), size, distance < 0.5 ? QFont::DemiBold : QFont::Normal));
-        painter.setPen(ColorExt::withSafeOpacity(text, text.alphaF() * (0.25 + 0.75 * nearness)));
-        const QRectF box(0, middle + (row - position_) * kRowHeight - kRowHeight / 2.0, width(), kRowHeight);
+        painter.setPen(ColorExt::withSafeOpacity(text, text.alphaF() * (0.25 + 0.75 * nearness) * inside * inside));
         painter.drawText(box, Qt::AlignCenter, textOf(valueOfIndex(row)));
     }
     if ((keyboardFocus_ && hasFocus()) || previewFocused_) {
@@ -214,7 +240,7 @@ void NumberWheel::mouseMoveEvent(QMouseEvent *event)
     if (!dragged_ && std::abs(travel) < kDragThreshold)
         return;
     dragged_ = true;
-    double position = dragStartPosition_ - double(travel) / kRowHeight;
+    double position = dragStartPosition_ - double(travel) / options_.rowHeight;
     if (!options_.wrapAround)
         position = std::clamp(position, 0.0, double(count() - 1));
     setPosition(position);

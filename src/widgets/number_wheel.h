@@ -18,6 +18,18 @@ struct NumberWheelOptions
     // Numbers padded with "0" to the width of the largest; only without a
     // text mapper.
     bool zeroPad = false;
+    // The height of one row and how many rows the wheel shows at its size hint.
+    static constexpr int kDefaultRowHeight = 40;
+    static constexpr int kDefaultVisibleRows = 5;
+    int rowHeight = kDefaultRowHeight;
+    int visibleRows = kDefaultVisibleRows;
+    // The text size of the rows away from the middle, and how much larger the
+    // middle row's text is.
+    double textSize = 15;
+    double magnification = 4.0 / 3.0;
+    // Off where the owner draws one band across several wheels side by side;
+    // the keyboard focus ring still marks this wheel's middle row.
+    bool paintBand = true;
 };
 
 // A vertical wheel of whole numbers: the chosen one in the middle on a
@@ -32,16 +44,26 @@ public:
 
     explicit NumberWheel(int value, Options options = {}, QWidget *parent = nullptr);
 
-    static constexpr int kRowHeight = 40;
-    static constexpr int kVisibleRows = 5;
+    // The options' function member keeps them from being a constant, so the
+    // defaults are named on their own.
+    static constexpr int kRowHeight = NumberWheelOptions::kDefaultRowHeight;
+    static constexpr int kVisibleRows = NumberWheelOptions::kDefaultVisibleRows;
 
     int value() const;
     // Snaps to the nearest step within the bounds.
     void setValue(int value, bool animated = false);
     int count() const;
+    int minimum() const { return options_.minimum; }
+    int maximum() const { return options_.maximum; }
+    int rowHeight() const { return options_.rowHeight; }
+    // New bounds (a month of 29 days after one of 30): the value is kept when
+    // it is inside them, else moved to the nearest bound, which reports it.
+    void setRange(int minimum, int maximum);
     QString textOf(int value) const;
     // The value of the row at `position` (the middle row: the value itself).
     int valueAt(const QPoint &position) const;
+    // Where the middle row's band lies (and the focus ring runs).
+    QRectF bandRect() const;
     // Whether the wheel is still turning to its value.
     bool isMoving() const;
     // Pictures of the gallery: the wheel as keyboard focus shows it.

@@ -134,16 +134,18 @@ void PopupWidget::show(QWidget *anchor)
         return;
     dismiss();
     ZyPopupLayer::Options options;
-    options.closesOnDrag = true;
+    options.closesOnDrag = closesOnDrag_;
     auto *layer = new ZyPopupLayer(context_, options);
     entry_ = layer;
     isShowing_ = true;
     QObject::connect(layer, &ZyPopupLayer::closed, layer, [this, layer] {
-        if (entry_ != layer)
-            return;
-        entry_ = nullptr;
-        card_ = nullptr;
-        isShowing_ = false;
+        if (entry_ == layer) {
+            entry_ = nullptr;
+            card_ = nullptr;
+            isShowing_ = false;
+        }
+        if (onClosed_)
+            onClosed_();
     });
 
     const QRectF inWindow = getWidgetGlobalRect(anchor);

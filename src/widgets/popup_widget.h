@@ -42,8 +42,8 @@ private:
 
 // Shows a card with a pointed tab next to an anchor view, over the window
 // of its context, holding what the builder makes. A click beside the
-// card's controls, the start of a drag anywhere, or Escape closes it. Made
-// per use; going away closes the card it shows.
+// card's controls, the start of a drag anywhere (unless switched off), or
+// Escape closes it. Made per use; going away closes the card it shows.
 class PopupWidget
 {
 public:
@@ -72,6 +72,11 @@ public:
     // Closes the card; nothing when none is shown.
     void dismiss();
     bool isShowing() const { return isShowing_; }
+    // Whether the start of a drag closes the card (menus: yes; a card with
+    // fields and lists to drag in: no).
+    void setClosesOnDrag(bool closesOnDrag) { closesOnDrag_ = closesOnDrag; }
+    // Runs each time a shown card goes, however it was closed.
+    void setOnClosed(std::function<void()> onClosed) { onClosed_ = std::move(onClosed); }
 
     // The rectangle of `key` in the coordinates of its window; it must be
     // laid out.
@@ -104,4 +109,6 @@ private:
     QPointer<QWidget> card_;
     bool isShowing_ = false;
     bool isAbove_ = false;
+    std::function<void()> onClosed_;
+    bool closesOnDrag_ = true;
 };

@@ -130,4 +130,29 @@ TEST(NumberWheel, TextsStepsAndWrapping)
     EXPECT_EQ(NumberWheel(99, mapped).value(), 28);
 }
 
+TEST(NumberWheel, ANarrowedRangeMovesOnlyAValueOutsideIt)
+{
+    NumberWheelOptions days;
+    days.minimum = 0;
+    days.maximum = 29;
+    days.rowHeight = 32;
+    days.visibleRows = 3;
+    ShownWheel shown(29, days);
+    EXPECT_EQ(shown.wheel.sizeHint().height(), 96);
+    QSignalSpy changes(&shown.wheel, &NumberWheel::valueChanged);
+
+    shown.wheel.setRange(0, 28);
+    EXPECT_EQ(shown.wheel.value(), 28);
+    EXPECT_EQ(shown.wheel.count(), 29);
+    ASSERT_EQ(changes.size(), 1);
+    EXPECT_EQ(changes.first().first().toInt(), 28);
+
+    // Widening again keeps the value where it is, without a report.
+    shown.wheel.setRange(0, 29);
+    EXPECT_EQ(shown.wheel.value(), 28);
+    EXPECT_EQ(changes.size(), 1);
+    QTest::keyClick(&shown.wheel, Qt::Key_End);
+    EXPECT_EQ(shown.wheel.value(), 29);
+}
+
 } // namespace

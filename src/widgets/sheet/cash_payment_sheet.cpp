@@ -35,7 +35,7 @@
 namespace {
 
 constexpr double kPaymentTolerance = 1e-10;
-constexpr int kMaxWidth = 400;
+constexpr int kPaymentSheetMaxWidth = 400;
 
 bool hasCode(const std::optional<QString> &code)
 {
@@ -293,7 +293,7 @@ void CashPaymentSheet::showEvent(QShowEvent *event)
 
 QCoro::Task<std::optional<PaymentCash>> CashPaymentSheet::show(QWidget *context, PaymentCash payment)
 {
-    ZyDialogOptions options = cardDialogOptions(kMaxWidth);
+    ZyDialogOptions options = cardDialogOptions(kPaymentSheetMaxWidth);
     options.barrierDismissible = true;
     options.dismissWithEsc = true;
     auto *sheet = new CashPaymentSheet(std::move(payment));

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int kMaxWidth = 400;
+constexpr int kModifyAmountMaxWidth = 400;
 constexpr double kMaxHeightShare = 0.85;
 
 } // namespace
@@ -131,10 +131,10 @@ void CreditCardModifyAmountSheet::showEvent(QShowEvent *event)
 QCoro::Task<std::optional<double>> CreditCardModifyAmountSheet::show(double creditLimit, double installmentLimit)
 {
     QWidget *root = zyRootContext();
-    ZyDialogOptions options = cardDialogOptions(kMaxWidth);
+    ZyDialogOptions options = cardDialogOptions(kModifyAmountMaxWidth);
     options.barrierColor = ZyContextExtensions::barrierColor(root);
     const double windowHeight = root ? root->height() : 800;
-    options.constraints = SizeLimits {0, double(kMaxWidth), 0, windowHeight * kMaxHeightShare};
+    options.constraints = SizeLimits {0, double(kModifyAmountMaxWidth), 0, windowHeight * kMaxHeightShare};
     auto *sheet = new CreditCardModifyAmountSheet(creditLimit, installmentLimit);
     const std::optional<QVariant> answer = co_await showZyDialog(root, sheet, options);
     if (!answer || !answer->canConvert<double>())

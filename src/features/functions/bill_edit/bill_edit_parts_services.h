@@ -29,10 +29,11 @@ struct BillEditPartsServices
     // The account of one side of a transfer; defaults to the account chooser.
     std::function<QCoro::Task<std::optional<CashBean>>(QWidget *context, CashChooseSheet::Inputs inputs)>
         chooseTransferCash;
-    // The desktop date-time dialog for the bill's time (450 by 420).
-    std::function<QCoro::Task<std::optional<QDateTime>>(QWidget *context, QDateTime start)> chooseBillTime;
+    // The desktop date-time dialog for the bill's time (450 by 420), next to
+    // `anchor`; defaults to the date-time pop-up.
+    std::function<QCoro::Task<std::optional<QDateTime>>(QWidget *anchor, QDateTime start)> chooseBillTime;
     // The date (and, with `showTime`, time) a pay-later bill was paid, any
-    // date allowed.
+    // date allowed; defaults to the date sheet.
     std::function<QCoro::Task<std::optional<QDateTime>>(QWidget *context, QDateTime start, bool showTime)>
         choosePaidTime;
     // The bill templates.

@@ -1,5 +1,8 @@
 #include "features/functions/bill_edit/bill_params_strip.h"
 
+#include "features/functions/bill_edit/bill_time_popup.h"
+#include "widgets/sheet/date_picker_sheet.h"
+
 #include "app/data_center.h"
 #include "app/zy_context_extensions.h"
 #include "common/date_time_utils.h"
@@ -18,6 +21,7 @@
 #include "features/functions/bill_edit/bill_edit_controller.h"
 #include "features/functions/bill_edit/bill_edit_parts.h"
 #include "features/functions/bill_edit/bill_edit_parts_services.h"
+#include "features/functions/bill_edit/bill_time_popup.h"
 #include "widgets/app_icons.h"
 #include "widgets/asset_picture.h"
 #include "widgets/cash_icon.h"
@@ -31,6 +35,7 @@
 #include "widgets/sheet/bill_cash_choose_sheet.h"
 #include "widgets/sheet/bill_members_sheet.h"
 #include "widgets/sheet/book_choose_sheet.h"
+#include "widgets/sheet/date_picker_sheet.h"
 #include "widgets/sheet/member_choose_sheet.h"
 #include "widgets/sheet/tag_choose_sheet.h"
 #include "widgets/wrap_layout.h"
@@ -54,6 +59,12 @@ BillEditPartsServices &BillEditPartsServices::instance()
         BillEditPartsServices made;
         made.chooseTransferCash = [](QWidget *context, CashChooseSheet::Inputs inputs) {
             return CashChooseSheet::show(context, std::move(inputs));
+        };
+        made.chooseBillTime = [](QWidget *context, QDateTime start) {
+            return showBillTimePopup(context, std::move(start));
+        };
+        made.choosePaidTime = [](QWidget *context, QDateTime start, bool showTime) {
+            return DatePickerSheet::show(context, std::move(start), false, showTime);
         };
         return made;
     }();
@@ -1057,8 +1068,12 @@ QCoro::Task<> BillParamsStrip::chooseTime()
     if (!choose)
         co_return;
     QPointer<BillParamsStrip> self(this);
+    // The pop-up opens next to the time pill.
+    QWidget *anchor = buttons_.value(int(BillEditMenu::time), nullptr);
+    if (!anchor)
+        anchor = this;
     QCoro::Task<std::optional<QDateTime>> picker
-        = choose(this, ctl_.bill().get().billTime.value_or(QDateTime::currentDateTime()));
+        = choose(anchor, ctl_.bill().get().billTime.value_or(DateTimeUtils::now()));
     const std::optional<QDateTime> chosen = co_await picker;
     if (!self || !chosen)
         co_return;

@@ -5,6 +5,7 @@
 
 #include "app/app_navigator.h"
 #include "app/app_pages.h"
+#include "app/data_center.h"
 #include "app/pimo_app.h"
 #include "core/controllers/page_controller_registry.h"
 #include "core/db/app_database.h"
@@ -17,6 +18,7 @@
 #include "features/app_routes.h"
 #include "features/functions/bill_edit/bill_amount_remark_row.h"
 #include "features/functions/bill_edit/bill_edit_controller.h"
+#include "features/functions/bill_edit/bill_param_rules.h"
 #include "features/functions/bill_edit/bill_params_strip.h"
 #include "features/functions/bill_edit/bill_transfer_view.h"
 #include "features/home/home_shell_controller.h"
@@ -30,6 +32,7 @@
 #include "widgets/bill_card/bill_card_hooks.h"
 #include "widgets/bill_edit_type_widget.h"
 #include "widgets/bill_keyboard_widget.h"
+#include "widgets/calendar_date_picker/date_picker_fluent_dialog.h"
 #include "widgets/dialogs/number_dialog_widget.h"
 #include "widgets/dialogs/standard_dialog_views.h"
 #include "widgets/dialogs/zy_dialog_route.h"
@@ -415,6 +418,85 @@ TEST_F(BillEditFlow, TheDeleteKeyOfAStoredBillAsksAndRemovesIt)
     EXPECT_TRUE(page.isNull());
     EXPECT_FALSE(BillController::instance().billOf(rid));
     EXPECT_EQ(storedRids(), QList<qint64> {kept});
+}
+
+TEST_F(BillEditFlow, TheTimeIsTypedIntoItsPopUpAndSavedWithTheBill)
+{
+    QPointer<BillEditPage> page = openNewBill();
+    ASSERT_NE(page, nullptr);
+    // The window shows its toasts itself; these are kept.
+    setToastPresenter(&toasts);
+    const QDateTime before = *page->ctl().bill().get().billTime;
+    BillParamsButton *pill = strip(*page)->button(BillEditMenu::time);
+    ASSERT_NE(pill, nullptr);
+
+    // Opens the pop-up from the pill with Enter; its field takes the keys.
+    const auto openPanel = [&]() -> QPointer<DatePickerFluentDialog> {
+        EXPECT_TRUE(tabTo(pill));
+        press(Qt::Key_Return);
+        QPointer<DatePickerFluentDialog> panel;
+        processEventsUntil([&] {
+            panel = app->findChild<DatePickerFluentDialog *>();
+            return panel && focused() && panel->isAncestorOf(focused());
+        });
+        return panel;
+    };
+    const auto typeOver = [](const QString &digits) {
+        QTest::keyClick(focused(), Qt::Key_A, Qt::ControlModifier);
+        press(Qt::Key_Backspace);
+        typeKeys(digits);
+    };
+
+    // A click on the pill opens it for typing as well.
+    clickCentre(pill);
+    QPointer<DatePickerFluentDialog> panel;
+    ASSERT_TRUE(processEventsUntil([&] {
+        panel = app->findChild<DatePickerFluentDialog *>();
+        return panel && focused() && panel->isAncestorOf(focused());
+    })) << "a click opens the pop-up with its field holding the keyboard";
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(processEventsUntil([&] { return panel.isNull(); }));
+
+    // Escape closes the pop-up and keeps the time, and the editor stays.
+    panel = openPanel();
+    ASSERT_NE(panel, nullptr) << "Enter on the time pill opens the date-time pop-up";
+    typeOver(QStringLiteral("199901010000"));
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(processEventsUntil([&] { return panel.isNull(); }));
+    EXPECT_EQ(page->ctl().bill().get().billTime, std::optional<QDateTime>(before));
+    ASSERT_FALSE(page.isNull()) << "Escape closed the pop-up only";
+
+    // A text that is no time toasts and leaves the pop-up open.
+    panel = openPanel();
+    ASSERT_NE(panel, nullptr);
+    typeOver(QStringLiteral("20240230"));
+    press(Qt::Key_Return);
+    EXPECT_TRUE(toasts.messages.contains(QStringLiteral("请输入正确的时间格式"))) << toasts.messages.join(u'|').toStdString();
+    EXPECT_FALSE(panel.isNull());
+
+    // Typed digits and Enter set the time; the keypad's Enter saves it.
+    typeOver(QStringLiteral("202405071230"));
+    press(Qt::Key_Return);
+    ASSERT_TRUE(processEventsUntil([&] { return panel.isNull(); }));
+    const QDateTime typed(QDate(2024, 5, 7), QTime(12, 30));
+    EXPECT_EQ(page->ctl().bill().get().billTime, std::optional<QDateTime>(typed));
+    EXPECT_EQ(pill->label(), BillParamRules::timeLabel(page->ctl().bill().get(),
+                                                       DataCenter::instance().profile().get().bill_setting.billTime));
+    ASSERT_TRUE(processEventsUntil([&] { return focused() && page->isAncestorOf(focused()); }));
+    BillEditTypeWidget *grid = page->typeWidget(0);
+    ASSERT_TRUE(tabTo(grid->canvas()));
+    press(Qt::Key_Home);
+    press(Qt::Key_Return);
+    if (!grid->bubbleTids().isEmpty())
+        press(Qt::Key_Return);
+    ASSERT_TRUE(processEventsUntil([&] { return page->ctl().bill().get().tid.value_or(0) > 0; }));
+    ASSERT_TRUE(tabTo(page->keyboard()));
+    typeKeys(QStringLiteral("8"));
+    press(Qt::Key_Return);
+    waitUntilEditorGone();
+    const QList<qint64> rids = storedRids();
+    ASSERT_EQ(rids.size(), 1) << toasts.messages.join(u'|').toStdString();
+    EXPECT_EQ(BillController::instance().billOf(rids.first())->billTime, std::optional<QDateTime>(typed));
 }
 
 // Every control of the editor that takes the keyboard, as Tab should walk

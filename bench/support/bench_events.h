@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QPointer>
+
+#include <chrono>
+
+// How long a benchmark waits for a page before it gives up.
+constexpr qint64 kBenchGiveUpMs = 60'000;
+
+// Runs the event loop until `done`, for at most kBenchGiveUpMs.
+template<class Done> bool processEventsUntil(Done done)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!done()) {
+        if (waited.elapsed() > kBenchGiveUpMs)
+            return false;
+        QApplication::processEvents();
+    }
+    return true;
+}
+
+inline double millisecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Notes the first paint of a widget of type T, seen from the application's
+// event filter: the widget is built inside its opener, before anyone could
+// watch it.
+template<class T> class FirstPaintProbe : public QObject
+{
+public:
+    void arm()
+    {
+        seen_ = nullptr;
+        painted_ = false;
+    }
+    bool painted() const { return painted_; }
+    T *seen() const { return seen_; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !painted_) {
+            if (auto *widget = qobject_cast<T *>(watched)) {
+                seen_ = widget;
+                painted_ = true;
+            }
+        }
+        return false;
+    }
+
+private:
+    QPointer<T> seen_;
+    bool painted_ = false;
+};
