@@ -7,6 +7,7 @@
 #include "common/toast.h"
 #include "common/translation_service.h"
 #include "platform/haptics.h"
+#include "widgets/animation/fading_picture.h"
 #include "widgets/app_icons.h"
 #include "widgets/zy_icon_view.h"
 #include "widgets/zy_text_button.h"
@@ -87,39 +88,6 @@ bool isTextInputFocused()
     return false;
 }
 
-// A snapshot of the face that goes, fading out over the one that comes.
-class FadingSnapshot : public QWidget
-{
-public:
-    FadingSnapshot(const QPixmap &picture, QWidget *parent)
-        : QWidget(parent)
-        , picture_(picture)
-    {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        auto *fade = new QVariantAnimation(this);
-        fade->setDuration(BillKeyboardWidget::kFadeMs);
-        fade->setStartValue(1.0);
-        fade->setEndValue(0.0);
-        connect(fade, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
-            opacity_ = value.toDouble();
-            update();
-        });
-        connect(fade, &QVariantAnimation::finished, this, &QObject::deleteLater);
-        fade->start();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setOpacity(opacity_);
-        painter.drawPixmap(0, 0, picture_);
-    }
-
-private:
-    QPixmap picture_;
-    double opacity_ = 1;
-};
 
 } // namespace
 
@@ -309,7 +277,8 @@ void BillKeyboardWidget::crossFade(QWidget *from)
 {
     if (!from || !isVisible() || from->size().isEmpty())
         return;
-    auto *snapshot = new FadingSnapshot(from->grab(), this);
+    // A snapshot of the face that goes, fading out over the one that comes.
+    auto *snapshot = FadingPicture::fadeOut(from->grab(), this, kFadeMs);
     snapshot->setGeometry(from->geometry());
     snapshot->show();
     snapshot->raise();

@@ -8,6 +8,7 @@
 #include "common/date_time_utils.h"
 #include "common/translation_service.h"
 #include "platform/key_value_store.h"
+#include "widgets/animation/fading_picture.h"
 #include "widgets/app_icons.h"
 #include "widgets/calendar_date_picker/date_picker_month_grid.h"
 #include "widgets/calendar_date_picker/month_picker.h"
@@ -200,34 +201,6 @@ public:
     }
 
 private:
-    class FadingPicture : public QWidget
-    {
-    public:
-        FadingPicture(QPixmap picture, QWidget *parent)
-            : QWidget(parent)
-            , picture_(std::move(picture))
-        {
-            setAttribute(Qt::WA_TransparentForMouseEvents);
-        }
-        void setOpacity(double opacity)
-        {
-            opacity_ = opacity;
-            update();
-        }
-
-    protected:
-        void paintEvent(QPaintEvent *) override
-        {
-            QPainter painter(this);
-            painter.setOpacity(opacity_);
-            painter.drawPixmap(0, 0, picture_);
-        }
-
-    private:
-        QPixmap picture_;
-        double opacity_ = 1;
-    };
-
     QVBoxLayout *column_;
     QWidget *content_ = nullptr;
     FadingPicture *fading_ = nullptr;
