@@ -197,7 +197,9 @@ void NumberWheel::paintEvent(QPaintEvent *)
         const double inside
             = std::clamp((std::min(box.bottom(), double(height())) - std::max(box.top(), 0.0)) / rowHeight, 0.0, 1.0);
         painter.setFont(styledFont(font(), size, distance < 0.5 ? QFont::DemiBold : QFont::Normal));
-        painter.setPen(ColorExt::withSafeOpacity(text, text.alphaF() * (0.25 + 0.75 * nearness) * inside * inside));
+        const QColor rowText = distance < 0.5 && options_.chosenTextColor ? options_.chosenTextColor(this) : text;
+        painter.setPen(
+            ColorExt::withSafeOpacity(rowText, rowText.alphaF() * (0.25 + 0.75 * nearness) * inside * inside));
         painter.drawText(box, Qt::AlignCenter, textOf(valueOfIndex(row)));
     }
     if ((keyboardFocus_ && hasFocus()) || previewFocused_) {

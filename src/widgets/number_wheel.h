@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QWidget>
 
 #include <functional>
@@ -30,6 +31,9 @@ struct NumberWheelOptions
     // Off where the owner draws one band across several wheels side by side;
     // the keyboard focus ring still marks this wheel's middle row.
     bool paintBand = true;
+    // The middle row's text colour (the value a wheel edits); none: the body
+    // text colour of the other rows.
+    std::function<QColor(const QWidget *wheel)> chosenTextColor;
 };
 
 // A vertical wheel of whole numbers: the chosen one in the middle on a

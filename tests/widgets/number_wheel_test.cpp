@@ -1,6 +1,7 @@
 #include "widgets/number_wheel.h"
 
 #include "support/test_environment.h"
+#include "support/widget_pixels.h"
 
 #include <QApplication>
 #include <QSignalSpy>
@@ -153,6 +154,33 @@ TEST(NumberWheel, ANarrowedRangeMovesOnlyAValueOutsideIt)
     EXPECT_EQ(changes.size(), 1);
     QTest::keyClick(&shown.wheel, Qt::Key_End);
     EXPECT_EQ(shown.wheel.value(), 29);
+}
+
+TEST(NumberWheel, OnlyTheMiddleRowTakesTheChosenTextColour)
+{
+    NumberWheelOptions options = dayOfMonth();
+    options.rowHeight = 40;
+    options.visibleRows = 3;
+    options.paintBand = false;
+    options.chosenTextColor = [](const QWidget *) { return QColor(255, 0, 0); };
+    NumberWheel wheel(10, options);
+    wheel.resize(120, 120);
+    const QImage painted = paintedAlone(wheel);
+    // Rows of 40 points: the middle one from y 40 to 80.
+    const auto redRows = [&](int top, int bottom) {
+        int red = 0;
+        for (int y = top; y < bottom; ++y) {
+            for (int x = 0; x < painted.width(); ++x) {
+                const QColor pixel = painted.pixelColor(x, y);
+                if (pixel.alpha() > 100 && pixel.red() > 150 && pixel.green() < 80 && pixel.blue() < 80)
+                    ++red;
+            }
+        }
+        return red;
+    };
+    EXPECT_GT(redRows(40, 80), 10) << "the value is drawn in the chosen colour";
+    EXPECT_EQ(redRows(0, 40), 0);
+    EXPECT_EQ(redRows(80, 120), 0);
 }
 
 } // namespace

@@ -472,6 +472,8 @@ void DatePickerFluentDialog::buildLayout()
     config.selectionColor = ZyContextExtensions::foregroundColor(this);
     config.maximumSize = QSize(kCalendarMaxWidth, QWIDGETSIZE_MAX);
     config.minimumSize = QSize(0, kCalendarMinHeight);
+    // The panel's card is the calendar's background.
+    config.fillsFrame = false;
     calendar_ = new ZyCalendarView(config, this);
     connect(calendar_, &ZyCalendarView::selectionChanged, this, &DatePickerFluentDialog::onCalendarSelection);
 

@@ -966,6 +966,8 @@ QSize ZyCalendarView::sizeHint() const
 
 void ZyCalendarView::paintEvent(QPaintEvent *)
 {
+    if (!config_.fillsFrame)
+        return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);

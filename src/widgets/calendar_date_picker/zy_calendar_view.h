@@ -36,6 +36,8 @@ struct ZyCalendarViewConfig
     // The frame's limits; none: at most 300 wide and at least 330 high.
     std::optional<QSize> maximumSize;
     std::optional<QSize> minimumSize;
+    // Off where the view sits on a card of its owner's that shows through.
+    bool fillsFrame = true;
 };
 
 // The calendar of desktop pop-ups: a month grid of days, a year grid of

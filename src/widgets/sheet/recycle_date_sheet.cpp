@@ -105,7 +105,7 @@ QLabel *cycleWordLabel(const QString &text)
     return label;
 }
 
-// The count wheel: the chosen number underlined in the primary colour.
+// The count wheel: the chosen number in the primary colour, underlined in it.
 class CycleCountWheel : public NumberWheel
 {
 public:
@@ -402,6 +402,7 @@ void RecycleDateSheet::buildEditor()
         options.magnification = kCycleWheelValueSize / kCycleWheelTextSize;
         // The line under the value marks it; a band would not fit this narrow wheel.
         options.paintBand = false;
+        options.chosenTextColor = [](const QWidget *wheel) { return ZyContextExtensions::tintColor(wheel); };
         wheel_ = new CycleCountWheel(cycleFirstValue(date_), options);
         wheel_->setObjectName(QStringLiteral("RecycleCountWheel"));
         wheel_->setFixedSize(kCycleWheelWidth, kCycleWheelRowHeight * kCycleWheelRows);
