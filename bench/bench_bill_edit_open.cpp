@@ -50,10 +50,12 @@ void BM_BillEditOpen(benchmark::State &state)
     registerAppRoutes();
     {
         const std::unique_ptr<AppNavigator> window = showBenchMainWindow();
-        AppNavigator &navigator = *window;
-        if (!processEventsUntil([&navigator] { return billListLoaded(navigator); })) {
+        if (!window) {
             state.SkipWithError("the dashboard did not load");
+            TimerSource::setCurrent(nullptr);
+            return;
         }
+        AppNavigator &navigator = *window;
 
         FirstPaintProbe<BillEditPage> probe;
         qApp->installEventFilter(&probe);

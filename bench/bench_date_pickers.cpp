@@ -62,9 +62,12 @@ void BM_TimePillToPopup(benchmark::State &state)
     registerAppRoutes();
     {
         const std::unique_ptr<AppNavigator> window = showBenchMainWindow();
-        AppNavigator &navigator = *window;
-        if (!processEventsUntil([&navigator] { return billListLoaded(navigator); }))
+        if (!window) {
             state.SkipWithError("the dashboard did not load");
+            TimerSource::setCurrent(nullptr);
+            return;
+        }
+        AppNavigator &navigator = *window;
 
         QTest::keyClick(&navigator, Qt::Key_N, Qt::ControlModifier);
         BillParamsButton *pill = nullptr;

@@ -1,5 +1,6 @@
 #include "support/bench_home.h"
 
+#include "support/bench_events.h"
 #include "support/db_bench_data.h"
 
 #include "app/app_navigator.h"
@@ -74,5 +75,9 @@ std::unique_ptr<AppNavigator> showBenchMainWindow()
     navigator->resize(1280, 860);
     navigator->show();
     QApplication::setActiveWindow(navigator.get());
+    if (!processEventsUntil([&navigator] { return billListLoaded(*navigator); })) {
+        AppNavigator::setGlobal(nullptr);
+        return nullptr;
+    }
     return navigator;
 }

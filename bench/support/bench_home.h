@@ -41,5 +41,6 @@ private:
 };
 
 // The main window's home route, with a controller that leaves the start-up
-// (the managers, the update check) to seedBenchHome, shown at 1280 by 860.
+// (the managers, the update check) to seedBenchHome, shown at 1280 by 860
+// once its dashboard has loaded its bill list; none when it did not.
 std::unique_ptr<AppNavigator> showBenchMainWindow();
