@@ -11,19 +11,33 @@
 #include "core/managers/book_manager.h"
 #include "platform/photo_library.h"
 #include "platform/platform_registry.h"
+#include "widgets/app_icons.h"
+#include "widgets/bill_arrow_clipper.h"
+#include "widgets/bill_edit_type_widget.h"
 #include "widgets/bill_type_icon.h"
+#include "widgets/custom_cupertino_page_bar.h"
 #include "widgets/dialogs/zy_dialog.h"
+#include "widgets/empty_view.h"
+#include "widgets/focus_ring.h"
+#include "widgets/see_through_scroll.h"
+#include "widgets/sheet/cell_navigation.h"
+#include "widgets/zy_pop_route.h"
+#include "widgets/zy_scroll_configuration.h"
 #include "widgets/zy_text_button.h"
 
 #include <QBuffer>
+#include <QFocusEvent>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
 #include <QScrollArea>
 #include <QSet>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <nlohmann/json.hpp>
@@ -33,8 +47,13 @@
 namespace {
 
 constexpr double kIconSize = 50;
-constexpr double kIconInset = 8;
-constexpr double kRunSpacing = 8;
+constexpr double kCellTop = 4;
+constexpr double kNameGap = 4;
+constexpr double kCellBottom = 4;
+constexpr double kBubblePadding = 8;
+constexpr double kBubbleRadius = 8;
+constexpr double kBelowGrid = 20;
+constexpr double kBadgeSize = 14;
 constexpr qint64 kFirstSystemTid = 495;
 constexpr qint64 kLastSystemTid = 512;
 
@@ -49,148 +68,554 @@ BillTypeIconChooseSheet::ViewBuilder &viewBuilder()
     return builder;
 }
 
-QFont nameFont()
+QFont nameFont(int pixelSize, bool marked)
 {
     QFont font;
-    font.setPixelSize(14);
+    font.setPixelSize(pixelSize);
+    font.setWeight(marked ? QFont::Medium : QFont::Normal);
     return font;
 }
 
+double cellHeight(int namePixelSize)
+{
+    return kCellTop + kIconSize + kNameGap + QFontMetricsF(nameFont(namePixelSize, false)).height() + kCellBottom;
+}
+
+double topCellHeight()
+{
+    return cellHeight(14);
+}
+
+double subCellHeight()
+{
+    return cellHeight(12);
+}
+
+BillTypeIcon::Options iconOptions(const BillTypeBean &type, bool marked)
+{
+    BillTypeIcon::Options icon;
+    icon.type = type;
+    icon.size = kIconSize;
+    icon.selected = marked;
+    return icon;
+}
+
+// The icon over the short name, the name in the accent colour when marked;
+// the grey badge with three white dots says that a tap opens sub types.
+void paintTypeCell(QPainter &painter, const QRectF &cell, const BillTypeBean &type, bool marked, bool badge,
+                   int namePixelSize, const QWidget *place)
+{
+    const BillTypeIcon::Options icon = iconOptions(type, marked);
+    const QSizeF outer = BillTypeIcon::outerSize(icon);
+    const QRectF iconBox(cell.center().x() - outer.width() / 2, cell.top() + kCellTop, outer.width(), outer.height());
+    BillTypeIcon::paint(painter, iconBox, icon, place);
+    if (badge) {
+        const QRectF dot(iconBox.right() - kBadgeSize + 2, iconBox.bottom() - kBadgeSize + 2, kBadgeSize, kBadgeSize);
+        painter.save();
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(ZyContextExtensions::isDarkAt(place) ? QColor(0x6A, 0x6A, 0x6E) : QColor(0xBD, 0xBD, 0xC2));
+        painter.drawEllipse(dot);
+        AppIcons::paint(painter, dot, AppIcon::moreHoriz, Qt::white, 12);
+        painter.restore();
+    }
+    const QFont font = nameFont(namePixelSize, marked);
+    painter.setFont(font);
+    painter.setPen(marked ? ZyContextExtensions::foregroundColor(place) : ZyContextExtensions::color87(place));
+    const QRectF name(cell.left() + 2, iconBox.bottom() + kNameGap, cell.width() - 4, QFontMetricsF(font).height());
+    painter.drawText(name, Qt::AlignHCenter | Qt::AlignTop,
+                     QFontMetricsF(font).elidedText(type.shortname(), Qt::ElideRight, name.width()));
+}
+
+// The label "系统分类" between two dashed lines, over the system types.
+class SystemTypesDivider : public QWidget
+{
+public:
+    explicit SystemTypesDivider(QWidget *parent = nullptr)
+        : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("SystemTypesDivider"));
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+    QSize sizeHint() const override { return QSize(200, 32); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QColor muted = ZyContextExtensions::color38(this);
+        QFont font;
+        font.setPixelSize(12);
+        painter.setFont(font);
+        const QString label = translate(QStringLiteral("系统分类"));
+        const double textWidth = QFontMetricsF(font).horizontalAdvance(label);
+        const double middle = height() / 2.0;
+        const double textLeft = (width() - textWidth) / 2;
+        QPen dashes(muted, 1, Qt::CustomDashLine);
+        dashes.setDashPattern({4, 3});
+        painter.setPen(dashes);
+        painter.drawLine(QPointF(16, middle), QPointF(textLeft - 10, middle));
+        painter.drawLine(QPointF(textLeft + textWidth + 10, middle), QPointF(width() - 16, middle));
+        painter.setPen(muted);
+        painter.drawText(QRectF(textLeft, 0, textWidth, height()), Qt::AlignCenter, label);
+    }
+};
+
 } // namespace
 
-BillTypeChooseGrid::Geometry BillTypeChooseGrid::geometryFor(double windowWidth)
+BillTypeChooseGrid::Geometry BillTypeChooseGrid::geometryFor(double offered)
 {
-    const double w = windowWidth - 24;
-    if (w <= 0)
-        return {};
-    const int columns = std::max(int(std::floor(w / 70)), 5);
-    const int cell = int(std::floor(w / columns));
-    return {columns, cell, std::fmod(w, cell) / 2 + 12};
+    Geometry shape;
+    shape.bound = std::max(offered - 24, 100.0);
+    shape.perLine = std::max(int(std::floor(shape.bound / 70)), 5);
+    shape.cellWidth = int(std::floor(shape.bound / shape.perLine));
+    shape.sideMargin = std::fmod(shape.bound, shape.cellWidth) / 2 + 12;
+    const double inner = std::max(offered - 2 * shape.sideMargin, double(shape.cellWidth));
+    shape.columns = std::max(1, int(std::floor(inner / shape.cellWidth)));
+    return shape;
+}
+
+BillTypeChooseGrid::BubblePlace BillTypeChooseGrid::bubblePlace(double available, int count, double arrowX)
+{
+    const BillEditTypeWidget::PanelPlace place = BillEditTypeWidget::panelPlace(available, count, arrowX);
+    // Both margins in whole units, so that the cells inside sit on pixels.
+    const double left = std::floor(place.left);
+    const double right = std::max(0.0, std::floor(available - place.left - place.width));
+    return {left, available - left - right, arrowX - left};
+}
+
+BillTypeChooseGrid::BillTypeChooseGrid(Options options, QWidget *parent)
+    : QWidget(parent)
+    , options_(std::move(options))
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    setCursor(Qt::PointingHandCursor);
+    relayout();
 }
 
 BillTypeChooseGrid::BillTypeChooseGrid(QList<BillTypeBean> types, std::optional<qint64> markedTid,
                                        std::function<void(const BillTypeBean &)> onPick, QWidget *parent)
-    : QWidget(parent)
-    , types_(std::move(types))
-    , markedTid_(markedTid)
-    , onPick_(std::move(onPick))
+    : BillTypeChooseGrid(
+        [&] {
+            Options options;
+            options.types = std::move(types);
+            options.markedTid = markedTid;
+            options.onTap = std::move(onPick);
+            options.outerInset = 12;
+            return options;
+        }(),
+        parent)
 {
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    setCursor(Qt::PointingHandCursor);
+}
+
+void BillTypeChooseGrid::setMarkedTid(std::optional<qint64> tid)
+{
+    options_.markedTid = tid;
+    relayout();
+    if (layout_.bubble)
+        CellNavigation::ensureVisible(this, layout_.bubble->rect);
+}
+
+double BillTypeChooseGrid::offeredWidth(double width) const
+{
+    const double offered = width + 2 * options_.outerInset;
+    if (std::isfinite(offered) && offered > 0)
+        return offered;
+    const QWidget *host = window();
+    return host ? host->width() : 0;
 }
 
 BillTypeChooseGrid::Geometry BillTypeChooseGrid::geometry() const
 {
-    // The cells follow the window, as the sheet is as wide as it can be.
-    const QWidget *host = window();
-    return geometryFor(host && host != this ? std::min(host->width(), width() + 24) : width() + 24);
+    return geometryFor(offeredWidth(width()));
 }
 
-double BillTypeChooseGrid::cellHeight() const
+BillTypeChooseGrid::Layout BillTypeChooseGrid::layoutFor(double width) const
 {
-    return kIconSize + 2 * kIconInset + QFontMetricsF(nameFont()).height() + 4;
+    Layout result;
+    const QList<BillTypeBean> &types = options_.types;
+    if (types.isEmpty())
+        return result;
+    const double offered = offeredWidth(width);
+    const Geometry shape = geometryFor(offered);
+    const double left = shape.sideMargin - options_.outerInset;
+    const double lineWidth = std::max(offered - 2 * shape.sideMargin, double(shape.cellWidth));
+    const std::optional<qint64> marked = options_.markedTid;
+
+    // The bubble belongs to the first type that is the marked one or its
+    // parent.
+    int parent = -1;
+    QList<BillTypeBean> subs;
+    if (options_.subTypesOf && marked && *marked > 0) {
+        const BillTypeBean markedType = BillTypeManager::instance().typeOfTid(*marked);
+        for (int i = 0; i < types.size() && parent < 0; ++i) {
+            const std::optional<qint64> tid = types[i].tid;
+            if (tid
+                && ((markedType.tid && tid == markedType.tid) || (markedType.fatherTid && tid == markedType.fatherTid)))
+                parent = i;
+        }
+        if (parent >= 0)
+            subs = options_.subTypesOf(types[parent]);
+        if (subs.isEmpty())
+            parent = -1;
+    }
+    const int insertAt
+        = parent >= 0 ? BillEditTypeWidget::panelInsertIndex(parent, shape.columns, int(types.size())) : -1;
+
+    const double height = topCellHeight();
+    double top = 0;
+    int column = 0;
+    const auto placeBubble = [&] {
+        if (column != 0) {
+            top += height + kLineSpacing;
+            column = 0;
+        }
+        Bubble bubble;
+        bubble.parentIndex = parent;
+        bubble.subTypes = subs;
+        const double arrowX = (parent % shape.columns) * shape.cellWidth + shape.cellWidth / 2.0;
+        const BubblePlace place = bubblePlace(lineWidth, int(subs.size()), arrowX);
+        const int perLine = std::max(1, int(std::floor((place.width - 2 * kBubblePadding) / kSubCellWidth)));
+        const int lines = int((subs.size() + perLine - 1) / perLine);
+        const double subHeight = subCellHeight();
+        bubble.rect = QRectF(left + place.left, top, place.width,
+                             kArrowHeight + 2 * kBubblePadding + lines * subHeight + (lines - 1) * kLineSpacing);
+        bubble.arrowX = place.arrowX;
+        for (int k = 0; k < subs.size(); ++k) {
+            const int line = k / perLine;
+            const int inLine = int(std::min<qsizetype>(perLine, subs.size() - line * perLine));
+            const double lineLeft = bubble.rect.left() + (bubble.rect.width() - inLine * kSubCellWidth) / 2;
+            const QRectF cell(lineLeft + (k % perLine) * kSubCellWidth,
+                              bubble.rect.top() + kArrowHeight + kBubblePadding + line * (subHeight + kLineSpacing),
+                              kSubCellWidth, subHeight);
+            bubble.cells.append(cell);
+            const bool subMarked = marked && subs[k].tid == marked;
+            result.cells.append({{true, subs[k].tid.value_or(0)}, cell, subs[k], subMarked, false});
+        }
+        top = bubble.rect.bottom() + kLineSpacing;
+        result.bubble = bubble;
+    };
+    for (int i = 0; i < types.size(); ++i) {
+        if (i == insertAt)
+            placeBubble();
+        const qint64 tid = types[i].tid.value_or(0);
+        const bool cellMarked = marked && tid > 0 && tid == *marked;
+        const bool badge = options_.subTypesOf && BillTypeManager::instance().hasUsefulChild(tid);
+        const QRectF cell(left + column * shape.cellWidth, top, shape.cellWidth, height);
+        result.cells.append({{false, tid}, cell, types[i], cellMarked, badge});
+        if (++column == shape.columns) {
+            column = 0;
+            top += height + kLineSpacing;
+        }
+    }
+    if (insertAt == types.size())
+        placeBubble();
+    double bottom = 0;
+    for (const Placed &cell : result.cells)
+        bottom = std::max(bottom, cell.rect.bottom());
+    if (result.bubble)
+        bottom = std::max(bottom, result.bubble->rect.bottom());
+    result.height = bottom + kBelowGrid;
+    return result;
+}
+
+void BillTypeChooseGrid::relayout()
+{
+    layout_ = layoutFor(width());
+    if (focus_) {
+        const bool present = std::any_of(layout_.cells.begin(), layout_.cells.end(),
+                                         [this](const Placed &cell) { return cell.key == *focus_; });
+        if (!present)
+            focus_.reset();
+    }
+    const int height = qCeil(layout_.height);
+    if (height != minimumHeight())
+        setMinimumHeight(height);
+    updateGeometry();
+    update();
 }
 
 QRectF BillTypeChooseGrid::cellRect(int index) const
 {
-    const Geometry shape = geometry();
-    if (shape.columns == 0)
-        return {};
-    const int row = index / shape.columns;
-    const int column = index % shape.columns;
-    // The margins include the sheet's 12 of padding.
-    return QRectF(shape.sideMargin - 12 + column * shape.cellWidth, row * (cellHeight() + kRunSpacing),
-                  shape.cellWidth, cellHeight());
+    int seen = 0;
+    for (const Placed &cell : layout_.cells) {
+        if (cell.key.inBubble)
+            continue;
+        if (seen++ == index)
+            return cell.rect;
+    }
+    return {};
+}
+
+std::optional<BillTypeChooseGrid::Bubble> BillTypeChooseGrid::bubble() const
+{
+    return layout_.bubble;
+}
+
+std::optional<BillTypeChooseGrid::Focus> BillTypeChooseGrid::markedCell() const
+{
+    for (const Placed &cell : layout_.cells) {
+        if (cell.marked)
+            return cell.key;
+    }
+    return std::nullopt;
 }
 
 int BillTypeChooseGrid::heightForWidth(int width) const
 {
-    const Geometry shape = geometryFor(width + 24);
-    if (shape.columns == 0 || types_.isEmpty())
-        return 0;
-    const int rows = int((types_.size() + shape.columns - 1) / shape.columns);
-    return qCeil(rows * cellHeight() + (rows - 1) * kRunSpacing + 20);
+    return qCeil(layoutFor(width).height);
 }
 
 QSize BillTypeChooseGrid::sizeHint() const
 {
-    return QSize(376, heightForWidth(376));
+    const int width = 376;
+    return QSize(width, heightForWidth(width));
+}
+
+QSize BillTypeChooseGrid::minimumSizeHint() const
+{
+    return QSize(0, minimumHeight());
 }
 
 void BillTypeChooseGrid::resizeEvent(QResizeEvent *)
 {
-    setMinimumHeight(heightForWidth(width()));
+    relayout();
+}
+
+void BillTypeChooseGrid::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!options_.takesFocusOnShow)
+        return;
+    // After the dialog that shows the grid took the focus itself.
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible() && !hasFocus())
+            setFocus(Qt::OtherFocusReason);
+    });
 }
 
 void BillTypeChooseGrid::pick(int index)
 {
-    if (index >= 0 && index < types_.size() && onPick_)
-        onPick_(types_[index]);
+    if (index < 0 || index >= options_.types.size())
+        return;
+    for (const Placed &cell : layout_.cells) {
+        if (!cell.key.inBubble && cell.type.tid == options_.types[index].tid) {
+            tap(cell);
+            return;
+        }
+    }
+}
+
+void BillTypeChooseGrid::pickSub(int index)
+{
+    if (!layout_.bubble || index < 0 || index >= layout_.bubble->subTypes.size())
+        return;
+    const qint64 tid = layout_.bubble->subTypes[index].tid.value_or(0);
+    for (const Placed &cell : layout_.cells) {
+        if (cell.key == Focus {true, tid}) {
+            tap(cell);
+            return;
+        }
+    }
+}
+
+void BillTypeChooseGrid::tap(const Placed &cell)
+{
+    focus_ = cell.key;
+    // The action may close the sheet that holds this grid: nothing of it is
+    // touched afterwards.
+    const std::function<void(const BillTypeBean &)> action = cell.key.inBubble ? options_.onTapSub : options_.onTap;
+    const BillTypeBean type = cell.type;
+    if (action)
+        action(type);
+}
+
+void BillTypeChooseGrid::showFocusForPreview(Focus focus)
+{
+    focus_ = focus;
+    previewFocus_ = true;
+    update();
+}
+
+const BillTypeChooseGrid::Placed *BillTypeChooseGrid::cellAt(const QPointF &position, const Layout &layout) const
+{
+    for (const Placed &cell : layout.cells) {
+        if (cell.rect.contains(position))
+            return &cell;
+    }
+    return nullptr;
+}
+
+void BillTypeChooseGrid::mouseMoveEvent(QMouseEvent *event)
+{
+    const Placed *over = cellAt(event->position(), layout_);
+    const std::optional<Focus> key = over ? std::optional<Focus>(over->key) : std::nullopt;
+    if (key != hovered_) {
+        hovered_ = key;
+        update();
+    }
+}
+
+void BillTypeChooseGrid::leaveEvent(QEvent *)
+{
+    if (hovered_) {
+        hovered_.reset();
+        update();
+    }
+}
+
+void BillTypeChooseGrid::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    if (const Placed *cell = cellAt(event->position(), layout_)) {
+        keyboard_.mouseUsed();
+        const Placed copy = *cell;
+        tap(copy);
+    }
+}
+
+void BillTypeChooseGrid::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    keyboard_.focusIn(event->reason());
+    if (!focus_ && !layout_.cells.isEmpty()) {
+        // The keyboard starts at the marked type, else at the first one.
+        focus_ = layout_.cells.first().key;
+        for (const Placed &cell : layout_.cells) {
+            if (cell.marked) {
+                focus_ = cell.key;
+                break;
+            }
+        }
+    }
+    update();
+}
+
+void BillTypeChooseGrid::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    keyboard_.focusOut();
+    update();
+}
+
+void BillTypeChooseGrid::keyPressEvent(QKeyEvent *event)
+{
+    QList<QRectF> rects;
+    int at = -1;
+    for (const Placed &cell : layout_.cells) {
+        if (focus_ && cell.key == *focus_)
+            at = int(rects.size());
+        rects.append(cell.rect);
+    }
+    const CellNavigation::Keyboard::Step step = keyboard_.press(event->key(), rects, at);
+    if (!step.handled) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    if (step.moveTo >= 0) {
+        focus_ = layout_.cells[step.moveTo].key;
+        CellNavigation::ensureVisible(this, rects[step.moveTo]);
+    }
+    update();
+    if (step.activate >= 0) {
+        const Placed cell = layout_.cells[step.activate];
+        tap(cell);
+    }
 }
 
 void BillTypeChooseGrid::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QFont font = nameFont();
-    for (int i = 0; i < types_.size(); ++i) {
-        const QRectF cell = cellRect(i);
-        BillTypeIcon::Options icon;
-        icon.type = types_[i];
-        icon.size = kIconSize;
-        icon.insets = QMarginsF(kIconInset, kIconInset, kIconInset, kIconInset);
-        icon.selected = markedTid_ && types_[i].tid == markedTid_;
-        const QSizeF outer = BillTypeIcon::outerSize(icon);
-        BillTypeIcon::paint(painter, QRectF(cell.center().x() - outer.width() / 2, cell.top(), outer.width(),
-                                            outer.height()),
-                            icon, this);
-        painter.setFont(font);
-        painter.setPen(icon.selected ? ZyContextExtensions::foregroundColor(this) : ZyContextExtensions::color87(this));
-        painter.drawText(QRectF(cell.left(), cell.top() + outer.height(), cell.width(), cell.height() - outer.height()),
-                         Qt::AlignHCenter | Qt::AlignTop,
-                         QFontMetricsF(font).elidedText(types_[i].shortname(), Qt::ElideRight, cell.width() - 2));
+    if (layout_.bubble) {
+        const Bubble &bubble = *layout_.bubble;
+        const BillArrowClipper clipper(kBubbleRadius, bubble.arrowX, kArrowHeight);
+        painter.fillPath(clipper.getClip(bubble.rect.size()).translated(bubble.rect.topLeft()),
+                         ZyContextExtensions::buttonBackground(this));
     }
-}
-
-void BillTypeChooseGrid::mouseReleaseEvent(QMouseEvent *event)
-{
-    for (int i = 0; i < types_.size(); ++i) {
-        if (cellRect(i).contains(event->position())) {
-            pick(i);
-            return;
+    for (const Placed &cell : layout_.cells) {
+        if (hovered_ && cell.key == *hovered_) {
+            QColor wash = ZyContextExtensions::color87(this);
+            wash.setAlphaF(0.04);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(wash);
+            painter.drawRoundedRect(cell.rect.adjusted(1, 0, -1, 0), 8, 8);
+        }
+        paintTypeCell(painter, cell.rect, cell.type, cell.marked, cell.badge, cell.key.inBubble ? 12 : 14, this);
+        const bool ringShown = (keyboard_.isShown() && hasFocus()) || previewFocus_;
+        if (ringShown && focus_ && cell.key == *focus_) {
+            QPainterPath ring;
+            ring.addRoundedRect(cell.rect.adjusted(1, 1, -1, -1), 8, 8);
+            FocusRing::paint(painter, ring, this);
         }
     }
 }
 
-QList<BillTypeBean> BillTypeChooseSheet::listedTypes(qint64 income, std::optional<qint64> bid, bool showSystemTypes)
+BillTypeChooseSheet::BillTypeChooseSheet(Options options, QWidget *parent)
+    : QWidget(parent)
+    , options_(std::move(options))
+    , selectedTid_(options_.tid)
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    if (!options_.embedded && !options_.inDialog) {
+        CustomCupertinoPageBar::Options bar;
+        bar.title = translate(titleOf(options_.income));
+        column->addWidget(new CustomCupertinoPageBar(bar, this));
+    }
+    bodyHolder_ = new QWidget(this);
+    auto *holder = new QVBoxLayout(bodyHolder_);
+    holder->setContentsMargins(0, 0, 0, 0);
+    holder->setSpacing(0);
+    column->addWidget(bodyHolder_, 1);
+    rebuild();
+    connect(&BillTypeManager::instance().observableTypes(), &ObservableBase::changed, this,
+            &BillTypeChooseSheet::rebuild);
+    connect(&BookManager::instance().observableBooks(), &ObservableBase::changed, this, &BillTypeChooseSheet::rebuild);
+}
+
+QList<BillTypeBean> BillTypeChooseSheet::topTypesOf(qint64 income, std::optional<qint64> bid)
 {
     BillTypeManager &manager = BillTypeManager::instance();
-    QList<BillTypeBean> fathers;
-    bool shared = false;
+    if (!bid)
+        return manager.usefulTypesOfIncome(income);
+    const BillBookBean book = BookManager::instance().bookOf(*bid);
+    QList<BillTypeBean> types = BookRecords::fatherTypes(book, income);
+    // A local book that lists none of the kind offers them all; a shared
+    // book knows only its own.
+    if (types.isEmpty() && !book.isShare())
+        types = manager.usefulTypesOfIncome(income);
+    return types;
+}
+
+QList<BillTypeBean> BillTypeChooseSheet::systemTypesOf(qint64 income)
+{
+    QList<BillTypeBean> types;
+    for (const BillTypeBean &type : BillTypeManager::instance().types()) {
+        if (isSystemTid(type.tid) && type.income == income)
+            types.append(type);
+    }
+    return types;
+}
+
+QList<BillTypeBean> BillTypeChooseSheet::subTypesOf(qint64 income, std::optional<qint64> bid,
+                                                    const BillTypeBean &father)
+{
+    if (!father.tid)
+        return {};
     if (bid) {
-        const BillBookBean book = BookManager::instance().bookOf(*bid);
-        shared = book.isShare();
-        fathers = BookRecords::fatherTypes(book, income);
-        if (fathers.isEmpty() && !shared)
-            fathers = manager.usefulTypesOfIncome(income);
-    } else {
-        fathers = manager.usefulTypesOfIncome(income);
+        const QList<BillTypeBean> listed
+            = BookRecords::sonTypes(BookManager::instance().bookOf(*bid), income, *father.tid);
+        if (!listed.isEmpty())
+            return listed;
     }
-    QList<BillTypeBean> listed;
-    for (const BillTypeBean &father : fathers) {
-        if (isSystemTid(father.tid))
-            continue;
-        listed.append(father);
-        if (father.tid)
-            listed.append(manager.usefulSubTypesOf(*father.tid));
-    }
-    if (showSystemTypes) {
-        for (const BillTypeBean &type : manager.types()) {
-            if (isSystemTid(type.tid) && type.income == income && type.del.value_or(2) == 2)
-                listed.append(type);
-        }
-    }
-    return listed;
+    // A book that lists none of the parent's sub types offers every one.
+    return BillTypeManager::instance().usefulSubTypesOf(*father.tid);
 }
 
 QString BillTypeChooseSheet::titleOf(qint64 income)
@@ -198,28 +623,134 @@ QString BillTypeChooseSheet::titleOf(qint64 income)
     return income == 2 ? QStringLiteral("选择支出分类") : QStringLiteral("选择收入分类");
 }
 
+void BillTypeChooseSheet::rebuild()
+{
+    if (body_) {
+        // A change of the caches may arrive while a grid handles an event.
+        body_->hide();
+        body_->deleteLater();
+    }
+    topGrid_ = nullptr;
+    systemGrid_ = nullptr;
+    empty_ = nullptr;
+    body_ = buildBody();
+    bodyHolder_->layout()->addWidget(body_);
+}
+
+QWidget *BillTypeChooseSheet::buildBody()
+{
+    const QList<BillTypeBean> tops = topTypesOf(options_.income, options_.bid);
+    const QList<BillTypeBean> systems
+        = options_.showSystemTypes ? systemTypesOf(options_.income) : QList<BillTypeBean>();
+    // Embedded, the sheet offers only what its book lists.
+    const bool nothing = options_.embedded ? tops.isEmpty() : tops.isEmpty() && systems.isEmpty();
+    if (nothing) {
+        EmptyView::Options empty;
+        empty.title = translate(QStringLiteral("没有符合条件的分类"));
+        if (options_.embedded)
+            empty.height = 300;
+        empty_ = new EmptyView(empty, bodyHolder_);
+        return empty_;
+    }
+    const auto gridOptions = [this](const QList<BillTypeBean> &types, bool takesFocus) {
+        BillTypeChooseGrid::Options grid;
+        grid.types = types;
+        grid.markedTid = selectedTid_;
+        grid.subTypesOf = [income = options_.income, bid = options_.bid](const BillTypeBean &father) {
+            return subTypesOf(income, bid, father);
+        };
+        grid.onTap = [this](const BillTypeBean &type) { tapType(type); };
+        grid.onTapSub = [this](const BillTypeBean &type) { tapSubType(type); };
+        grid.takesFocusOnShow = takesFocus;
+        return grid;
+    };
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    topGrid_ = new BillTypeChooseGrid(gridOptions(tops, options_.inDialog && !tops.isEmpty()), content);
+    topGrid_->setObjectName(QStringLiteral("BillTypeGrid"));
+    column->addWidget(topGrid_);
+    if (!systems.isEmpty()) {
+        column->addWidget(new SystemTypesDivider(content));
+        systemGrid_ = new BillTypeChooseGrid(gridOptions(systems, options_.inDialog && tops.isEmpty()), content);
+        systemGrid_->setObjectName(QStringLiteral("SystemTypeGrid"));
+        column->addWidget(systemGrid_);
+    }
+    column->addStretch(1);
+    auto *scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    setSeeThroughWidget(scroll, content);
+    auto *frame = new ZyScrollConfiguration(scroll, nullptr, bodyHolder_);
+    return frame;
+}
+
+void BillTypeChooseSheet::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (options_.embedded || options_.inDialog)
+        return;
+    // As a page the sheet keeps between half and seven tenths of the window.
+    const int windowHeight = window() ? window()->height() : 0;
+    if (windowHeight > 0) {
+        bodyHolder_->setMinimumHeight(qRound(windowHeight * 0.5));
+        bodyHolder_->setMaximumHeight(qRound(windowHeight * 0.7));
+    }
+}
+
+void BillTypeChooseSheet::markAll()
+{
+    if (topGrid_)
+        topGrid_->setMarkedTid(selectedTid_);
+    if (systemGrid_)
+        systemGrid_->setMarkedTid(selectedTid_);
+}
+
+void BillTypeChooseSheet::tapType(const BillTypeBean &type)
+{
+    // The first tap on a parent opens its sub types, the second picks it.
+    const bool picks = !type.tid || !BillTypeManager::instance().hasUsefulChild(*type.tid) || selectedTid_ == type.tid;
+    selectedTid_ = type.tid;
+    markAll();
+    if (picks)
+        choose(type);
+}
+
+void BillTypeChooseSheet::tapSubType(const BillTypeBean &type)
+{
+    selectedTid_ = type.tid;
+    markAll();
+    choose(type);
+}
+
+void BillTypeChooseSheet::choose(const BillTypeBean &type)
+{
+    if (options_.embedded) {
+        const auto onChoose = options_.onChoose;
+        if (onChoose)
+            onChoose(type);
+        return;
+    }
+    zyPopRoute(this, {}, QVariant::fromValue(type));
+}
+
 QCoro::Task<std::optional<BillTypeBean>> BillTypeChooseSheet::show(QWidget *context, qint64 income,
                                                                    std::optional<qint64> bid, bool showSystemTypes,
                                                                    std::optional<qint64> tid)
 {
-    auto *body = new QWidget;
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(12, 0, 12, 0);
-    auto *scroll = new QScrollArea(body);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    QPointer<QWidget> bodyGuard = body;
-    auto *grid = new BillTypeChooseGrid(listedTypes(income, bid, showSystemTypes), tid, [bodyGuard](const BillTypeBean &type) {
-        if (bodyGuard)
-            closeZyDialog(bodyGuard, QVariant::fromValue(type));
-    });
-    scroll->setWidget(grid);
-    column->addWidget(scroll);
+    Options sheet;
+    sheet.income = income;
+    sheet.tid = tid;
+    sheet.bid = bid;
+    sheet.showSystemTypes = showSystemTypes;
+    sheet.inDialog = true;
     ZyDialogOptions options;
     options.title = translate(titleOf(income));
     options.constraintsType = ZyDialogConstraintsType::fixed400x70;
-    const std::optional<QVariant> result = co_await showZyDialog(context, body, options);
+    const std::optional<QVariant> result = co_await showZyDialog(context, new BillTypeChooseSheet(sheet), options);
     if (!result || result->userType() != qMetaTypeId<BillTypeBean>())
         co_return std::nullopt;
     co_return result->value<BillTypeBean>();

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "core/db/beans/bill_type_bean.h"
+#include "widgets/bill_edit_type_widget.h"
+#include "widgets/sheet/cell_navigation.h"
 
 #include <QList>
+#include <QRectF>
 #include <QVariantMap>
 #include <QWidget>
 
@@ -11,68 +14,235 @@
 #include <functional>
 #include <optional>
 
-// A wrapping grid of bill types to pick one from: each cell an unframed
-// icon of 50 with insets of 8 over the short name, laid out by the window's
-// width as the choosers lay them.
+class EmptyView;
+
+// The parameters of a BillTypeChooseGrid.
+struct BillTypeChooseGridOptions
+{
+    QList<BillTypeBean> types;
+    // The marked type: its cell (or its parent's bubble) shows it.
+    std::optional<qint64> markedTid;
+    // The sub types a cell opens in a bubble under its row; none: a flat
+    // grid, without badges or bubbles.
+    std::function<QList<BillTypeBean>(const BillTypeBean &)> subTypesOf;
+    // A tap on a cell of the grid, and on a cell of the open bubble.
+    std::function<void(const BillTypeBean &)> onTap;
+    std::function<void(const BillTypeBean &)> onTapSub;
+    // How far in from each side of the width offered the host lays the grid
+    // out already; the grid's own side margins are counted from there.
+    double outerInset = 0;
+    // Takes the keyboard focus once shown (the grid of a dialog).
+    bool takesFocusOnShow = false;
+};
+
+// A wrapping grid of bill types, each cell an icon of 50 over the short
+// name. Cells follow the width offered: as many as fit at 70 or more, never
+// fewer than 5. The marked type's sub types (or those of the marked sub
+// type's parent) open in a bubble on a line of their own after that row,
+// its arrow pointing at the parent. Mouse and keyboard (arrows, Home, End,
+// Enter or Space) reach every cell, those of the bubble included.
 class BillTypeChooseGrid : public QWidget
 {
     Q_OBJECT
 public:
+    using Options = BillTypeChooseGridOptions;
+
     struct Geometry
     {
-        int columns = 0;
+        // The width the cells share (B), cells it holds (n), the cell width
+        // (w), the margin on either side (p) and the columns shown (c).
+        double bound = 0;
+        int perLine = 0;
         int cellWidth = 0;
         double sideMargin = 0;
+        int columns = 0;
 
         bool operator==(const Geometry &) const = default;
     };
-    // w = window width − 24; columns = max(⌊w / 70⌋, 5); cell = ⌊w / columns⌋;
-    // side margins (w mod cell) / 2 + 12.
-    static Geometry geometryFor(double windowWidth);
+    // The geometry for the width `offered` (W).
+    static Geometry geometryFor(double offered);
 
+    // Where the bubble of `count` sub types lies in a line `available` wide
+    // (V) when its arrow points at `arrowX`: its left edge, width and the
+    // arrow's offset inside it.
+    using BubblePlace = BillEditTypeWidget::PanelPlace;
+    static BubblePlace bubblePlace(double available, int count, double arrowX);
+
+    static constexpr double kSubCellWidth = 60;
+    static constexpr double kLineSpacing = 8;
+    static constexpr double kArrowHeight = 6;
+
+    explicit BillTypeChooseGrid(Options options, QWidget *parent = nullptr);
+    // A flat grid whose taps pick; the host lays it out 12 in from the width
+    // it is offered.
     BillTypeChooseGrid(QList<BillTypeBean> types, std::optional<qint64> markedTid,
                        std::function<void(const BillTypeBean &)> onPick, QWidget *parent = nullptr);
 
-    const QList<BillTypeBean> &types() const { return types_; }
+    const QList<BillTypeBean> &types() const { return options_.types; }
+    std::optional<qint64> markedTid() const { return options_.markedTid; }
+    void setMarkedTid(std::optional<qint64> tid);
+
+    // The geometry at the grid's present width.
+    Geometry geometry() const;
+    // Where cell `index` of the grid lies; empty for none.
     QRectF cellRect(int index) const;
+    // The open bubble: the index of its parent, its outline (arrow included)
+    // and its sub types with their cells; none while no bubble is open.
+    struct Bubble
+    {
+        int parentIndex = -1;
+        QRectF rect;
+        double arrowX = 0;
+        QList<BillTypeBean> subTypes;
+        QList<QRectF> cells;
+    };
+    std::optional<Bubble> bubble() const;
+
+    // A tap on cell `index` of the grid, and on entry `index` of the bubble.
     void pick(int index);
+    void pickSub(int index);
+    // The cell the keyboard stands on: the grid's cell, or the bubble's
+    // entry (`inBubble`); none before the keyboard reached the grid.
+    struct Focus
+    {
+        bool inBubble = false;
+        qint64 tid = 0;
+
+        bool operator==(const Focus &) const = default;
+    };
+    std::optional<Focus> focusedCell() const { return focus_; }
+    // The cell drawn marked, in the grid or in its bubble; none for none.
+    std::optional<Focus> markedCell() const;
+    // Draws the keyboard's mark on a cell without the focus (for pictures).
+    void showFocusForPreview(Focus focus);
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
-    Geometry geometry() const;
-    double cellHeight() const;
+    struct Placed
+    {
+        Focus key;
+        QRectF rect;
+        BillTypeBean type;
+        bool marked = false;
+        bool badge = false;
+    };
+    struct Layout
+    {
+        QList<Placed> cells;
+        std::optional<Bubble> bubble;
+        double height = 0;
+    };
+    // The cells and the bubble laid out for `width`.
+    Layout layoutFor(double width) const;
+    double offeredWidth(double width) const;
+    const Placed *cellAt(const QPointF &position, const Layout &layout) const;
+    void tap(const Placed &cell);
+    void relayout();
 
-    QList<BillTypeBean> types_;
-    std::optional<qint64> markedTid_;
-    std::function<void(const BillTypeBean &)> onPick_;
+    Options options_;
+    Layout layout_;
+    std::optional<Focus> focus_;
+    std::optional<Focus> hovered_;
+    CellNavigation::Keyboard keyboard_;
+    bool previewFocus_ = false;
 };
 
-// The category chooser of the bill forms: the kind's top-level types of the
-// book (with their sub-types after them), and the system types when asked.
-class BillTypeChooseSheet
+// The parameters of a BillTypeChooseSheet.
+struct BillTypeChooseSheetOptions
 {
+    // 2 expense; anything else income.
+    qint64 income = 2;
+    // The type marked at open.
+    std::optional<qint64> tid;
+    // The book whose categories are offered; none: every local category.
+    std::optional<qint64> bid;
+    // Part of another page: picks go to `onChoose` and the sheet has no
+    // frame of its own.
+    bool embedded = false;
+    std::function<void(const BillTypeBean &)> onChoose;
+    bool showSystemTypes = false;
+    // The dialog around the sheet carries the title.
+    bool inDialog = false;
+};
+
+// Picks one bill type of one kind from the two-level tree: the top types
+// (of a book's subset when a book is given), then the system types when
+// asked. The first tap on a type with sub types opens them in a bubble, a
+// second tap on it picks the type itself; a sub type picks at once. The pick
+// closes the sheet's dialog or page with the type, or, embedded, goes to
+// `onChoose`. The lists follow the type and book caches.
+class BillTypeChooseSheet : public QWidget
+{
+    Q_OBJECT
 public:
-    // The types the chooser lists: the book's own list when a book is given
-    // (all local types for a local book without categories), else every
-    // local type; each top-level type followed by its live sub-types; then
-    // the system types of the kind when asked.
-    static QList<BillTypeBean> listedTypes(qint64 income, std::optional<qint64> bid, bool showSystemTypes);
+    using Options = BillTypeChooseSheetOptions;
+
+    explicit BillTypeChooseSheet(Options options, QWidget *parent = nullptr);
+
+    const Options &options() const { return options_; }
+    std::optional<qint64> selectedTid() const { return selectedTid_; }
+
+    // The top types of the kind: the book's when a book is given (for a
+    // local book without any of the kind, every local one), else every live
+    // local top type, by their order.
+    static QList<BillTypeBean> topTypesOf(qint64 income, std::optional<qint64> bid);
+    // The system types of the kind, in the cache's order.
+    static QList<BillTypeBean> systemTypesOf(qint64 income);
+    // The sub types of `father`: the book's when it lists any, else every
+    // live sub type.
+    static QList<BillTypeBean> subTypesOf(qint64 income, std::optional<qint64> bid, const BillTypeBean &father);
     // "选择支出分类" for expenses, else "选择收入分类".
     static QString titleOf(qint64 income);
 
-    // Completes with the chosen type; none when closed.
+    void tapType(const BillTypeBean &type);
+    void tapSubType(const BillTypeBean &type);
+
+    // The views shown now: the top-type grid and the system-type grid (none
+    // while the empty view or no system section shows), or the empty view.
+    BillTypeChooseGrid *topGrid() const { return topGrid_; }
+    BillTypeChooseGrid *systemGrid() const { return systemGrid_; }
+    EmptyView *emptyView() const { return empty_; }
+
+    // Opens the sheet in the standard dialog titled after the kind, with
+    // `tid` marked; completes with the picked type, none when dismissed.
+    // (The widget's own show stays reachable beside it.)
+    using QWidget::show;
     static QCoro::Task<std::optional<BillTypeBean>> show(QWidget *context, qint64 income,
                                                          std::optional<qint64> bid = std::nullopt,
                                                          bool showSystemTypes = false,
                                                          std::optional<qint64> tid = std::nullopt);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void rebuild();
+    QWidget *buildBody();
+    void choose(const BillTypeBean &type);
+    void markAll();
+
+    Options options_;
+    std::optional<qint64> selectedTid_;
+    QWidget *bodyHolder_ = nullptr;
+    QWidget *body_ = nullptr;
+    BillTypeChooseGrid *topGrid_ = nullptr;
+    BillTypeChooseGrid *systemGrid_ = nullptr;
+    EmptyView *empty_ = nullptr;
 };
 
 // The icon chooser of the type editors. Its callback hears exactly once per

@@ -5,28 +5,62 @@
 #include "core/managers/book_manager.h"
 #include "core/managers/tag_manager.h"
 #include "widgets/app_icons.h"
+#include "widgets/custom_cupertino_page_bar.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/empty_view.h"
-#include "widgets/sheet/chooser_grid.h"
+#include "widgets/focus_ring.h"
+#include "widgets/place_theme.h"
+#include "widgets/see_through_scroll.h"
+#include "widgets/sheet/cell_navigation.h"
 #include "widgets/sheet/chooser_pages.h"
 #include "widgets/styled_font.h"
 #include "widgets/zy_icon_button.h"
+#include "widgets/zy_scroll_configuration.h"
 #include "widgets/zy_text_button.h"
 
+#include <QFocusEvent>
 #include <QFontMetricsF>
-#include <QHBoxLayout>
+#include <QHash>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
 #include <QScrollArea>
-#include <QSet>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
+
+constexpr double kPagePadding = 12;
+constexpr double kCardPadding = 12;
+constexpr double kTitleHeight = 30;
+constexpr double kChipTextPadding = 14;
+constexpr double kMinChipWidth = 48;
+constexpr double kCardRadius = 8;
+
+const QString kFallbackGroupName = QStringLiteral("默认分组");
+constexpr qint64 kFallbackGroupId = 0;
+
+// The users' group names stand as they are; only the fallback group's own
+// name is translated.
+QString sectionTitle(const TagBean &group)
+{
+    return group.tagId == kFallbackGroupId && group.name == kFallbackGroupName ? translate(kFallbackGroupName)
+                                                                               : group.name;
+}
 
 bool isLocal(const std::optional<QString> &sBid)
 {
     return !sBid || sBid->isEmpty();
+}
+
+bool isDeleted(const TagBean &tag)
+{
+    return tag.del.value_or(0) != 0;
 }
 
 bool sameTag(const TagBean &a, const TagBean &b)
@@ -34,72 +68,78 @@ bool sameTag(const TagBean &a, const TagBean &b)
     return a.tagId && a.tagId == b.tagId;
 }
 
-void paintTagChip(QPainter &painter, const QRectF &cell, const TagBean &tag, bool ticked, const QWidget *place)
+QFont chipFont()
 {
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF chip = cell.adjusted(3, 3, -3, -3);
-    const QColor color = tag.color.value_or(ZyContextExtensions::foregroundColor(place));
-    QColor fill = ticked ? color : ZyContextExtensions::color12(place);
-    if (ticked)
-        fill.setAlphaF(0.16);
-    painter.setPen(ticked ? QPen(color, 1.2) : Qt::NoPen);
-    painter.setBrush(fill);
-    painter.drawRoundedRect(chip, chip.height() / 2, chip.height() / 2);
-    QRectF dot(chip.left() + 10, chip.center().y() - 4, 8, 8);
-    double textLeft = dot.right() + 6;
-    if (ticked) {
-        AppIcons::paint(painter, QRectF(chip.left() + 6, chip.top(), 16, chip.height()), AppIcon::check, color, 14);
-        textLeft = chip.left() + 24;
-    } else {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(color);
-        painter.drawEllipse(dot);
-    }
     QFont font;
-    font.setPixelSize(13);
-    font.setWeight(ticked ? QFont::DemiBold : QFont::Normal);
+    font.setPixelSize(14);
+    return font;
+}
+
+QFont titleFont()
+{
+    QFont font;
+    font.setPixelSize(12);
+    font.setWeight(QFont::Bold);
+    return font;
+}
+
+// Not ticked, the tag's colour at 10 % under its name in that colour;
+// ticked, that colour under the name in white.
+void paintTagChip(QPainter &painter, const QRectF &chip, const TagBean &tag, bool ticked, const QWidget *place)
+{
+    const QColor color = tag.color.value_or(ZyContextExtensions::foregroundColor(place));
+    QColor fill = color;
+    if (!ticked)
+        fill.setAlphaF(0.1);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawRoundedRect(chip, TagChipsView::kChipRadius, TagChipsView::kChipRadius);
+    const QFont font = chipFont();
     painter.setFont(font);
-    painter.setPen(ticked ? color : ZyContextExtensions::color87(place));
-    const QRectF text(textLeft, chip.top(), chip.right() - 8 - textLeft, chip.height());
-    painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetricsF(font).elidedText(tag.name, Qt::ElideRight, text.width()));
+    painter.setPen(ticked ? QColor(Qt::white) : color);
+    const QRectF text = chip.adjusted(kChipTextPadding, 0, -kChipTextPadding, 0);
+    painter.drawText(text, Qt::AlignCenter, QFontMetricsF(font).elidedText(tag.name, Qt::ElideRight, text.width()));
 }
 
 } // namespace
 
-TagChoosePage::Listed TagChoosePage::tagsOf(const std::optional<QString> &sBid)
+QList<TagChoosePage::Section> TagChoosePage::sectionsOf(const QList<TagBean> &tags, const std::optional<QString> &sBid)
 {
-    QList<TagBean> live;
-    for (const TagBean &tag : TagManager::instance().tags()) {
-        const bool inBook = isLocal(sBid) ? !tag.isShare() : tag.sBid == sBid;
-        if (inBook && tag.del.value_or(0) == 0)
-            live.append(tag);
-    }
-    QSet<qint64> groupIds;
-    for (const TagBean &tag : live) {
-        if (tag.father && *tag.father > 0)
-            groupIds.insert(*tag.father);
-    }
-    Listed listed;
-    for (const TagBean &tag : live) {
-        const bool isGroup = tag.tagId && groupIds.contains(*tag.tagId);
-        const bool inGroup = tag.father && *tag.father > 0;
-        if (!isGroup && !inGroup) {
-            listed.tags.append(tag);
-            listed.sections.append(QString());
-        }
-    }
-    for (const TagBean &group : live) {
-        if (!group.tagId || !groupIds.contains(*group.tagId))
+    const bool local = isLocal(sBid);
+    QList<TagBean> groups;
+    QHash<QString, QList<TagBean>> children;
+    for (const TagBean &tag : tags) {
+        const bool inBook = local ? isLocal(tag.sBid) : tag.sBid == sBid;
+        if (!inBook)
             continue;
-        for (const TagBean &tag : live) {
-            if (tag.father == group.tagId) {
-                listed.tags.append(tag);
-                listed.sections.append(group.name);
-            }
-        }
+        const std::optional<QString> parentKey
+            = local ? (tag.father ? std::optional<QString>(QString::number(*tag.father)) : std::nullopt) : tag.spTagId;
+        if (!parentKey)
+            groups.append(tag);
+        else if (!isDeleted(tag))
+            children[*parentKey].append(tag);
     }
-    return listed;
+    if (children.isEmpty())
+        return {};
+    // Tags whose group key is 0 or empty belong to no group of the book.
+    TagBean fallback(kFallbackGroupName);
+    fallback.tagId = kFallbackGroupId;
+    fallback.sTagId = QString();
+    groups.append(fallback);
+    QList<Section> sections;
+    for (const TagBean &group : groups) {
+        std::optional<QString> key;
+        if (local && group.tagId)
+            key = QString::number(*group.tagId);
+        else if (!local)
+            key = group.sTagId;
+        if (key && children.contains(*key))
+            sections.append({group, children.value(*key)});
+    }
+    std::stable_sort(sections.begin(), sections.end(), [](const Section &a, const Section &b) {
+        return a.group.sort.value_or(0) < b.group.sort.value_or(0);
+    });
+    return sections;
 }
 
 TagChoosePage::TagChoosePage(Options options, QWidget *parent)
@@ -111,11 +151,8 @@ TagChoosePage::TagChoosePage(Options options, QWidget *parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     if (!options_.isInDialog) {
-        auto *header = new QHBoxLayout;
-        header->setContentsMargins(12, 8, 8, 4);
-        auto *title = new QLabel(translate(QStringLiteral("选择标签")));
-        title->setFont(styledFont(title->font(), 16, QFont::DemiBold));
-        header->addWidget(title, 1);
+        // Embedded, the page carries the tag-manager button in a title bar
+        // of its own, without a title or a way back.
         QPointer<TagChoosePage> guard = this;
         auto *manager = new ZyIconButton(AppIcon::label, [guard] {
             if (!guard)
@@ -125,9 +162,14 @@ TagChoosePage::TagChoosePage(Options options, QWidget *parent)
         });
         manager->setObjectName(QStringLiteral("TagManagerButton"));
         manager_ = manager;
-        header->addWidget(manager);
-        column->addLayout(header);
+        CustomCupertinoPageBar::Options bar;
+        bar.trailing = manager;
+        column->addWidget(new CustomCupertinoPageBar(bar, this));
     }
+    bodyHolder_ = new QWidget(this);
+    auto *holder = new QVBoxLayout(bodyHolder_);
+    holder->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(bodyHolder_, 1);
     reload();
     connect(&TagManager::instance().observableTags(), &ObservableBase::changed, this, &TagChoosePage::reload);
     setMinimumHeight(240);
@@ -135,58 +177,232 @@ TagChoosePage::TagChoosePage(Options options, QWidget *parent)
 
 void TagChoosePage::reload()
 {
-    auto *column = static_cast<QVBoxLayout *>(layout());
-    const int bodyAt = options_.isInDialog ? 0 : 1;
-    if (QLayoutItem *old = column->itemAt(bodyAt)) {
-        QWidget *body = old->widget();
-        column->removeWidget(body);
-        delete body;
-    }
-    grid_ = nullptr;
-    empty_ = nullptr;
-    const Listed listed = tagsOf(options_.sBid);
-    listed_ = listed.tags;
-    sections_ = listed.sections;
-    if (listed_.isEmpty()) {
-        empty_ = new EmptyView;
-        column->insertWidget(bodyAt, empty_, 1);
+    sections_ = sectionsOf(TagManager::instance().tags(), options_.sBid);
+    const bool showsChips = !sections_.isEmpty();
+    if (showsChips && chips_) {
+        chips_->relayout();
         return;
     }
-    QList<ChooserGrid::Item> items;
-    for (int i = 0; i < listed_.size(); ++i)
-        items.append({listed_[i].name, sections_[i]});
-    ChooserGridLayout layout;
-    layout.minCellWidth = 88;
-    layout.cellHeight = 36;
-    layout.mainSpacing = 4;
-    layout.crossSpacing = 4;
-    layout.padding = QMargins(12, 8, 12, 12);
-    grid_ = new ChooserGrid(
-        items, layout,
-        [this](QPainter &painter, const QRectF &cell, int index, ChooserGrid::CellState) {
-            const TagBean &tag = listed_.at(index);
-            const bool ticked = std::any_of(selection_.begin(), selection_.end(),
-                                            [&tag](const TagBean &chosen) { return sameTag(chosen, tag); });
-            paintTagChip(painter, cell, tag, ticked, this);
-        },
-        [this](int index) { toggle(index); });
-    grid_->setObjectName(QStringLiteral("TagChooseGrid"));
-    QWidget *scroll = grid_->inScrollArea();
-    column->insertWidget(bodyAt, scroll, 1);
+    if (!showsChips && empty_)
+        return;
+    if (body_) {
+        body_->hide();
+        body_->deleteLater();
+    }
+    chips_ = nullptr;
+    empty_ = nullptr;
+    if (!showsChips) {
+        empty_ = new EmptyView({}, bodyHolder_);
+        body_ = empty_;
+    } else {
+        auto *scroll = new QScrollArea;
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setFocusPolicy(Qt::NoFocus);
+        chips_ = new TagChipsView(this);
+        chips_->setObjectName(QStringLiteral("TagChips"));
+        setSeeThroughWidget(scroll, chips_);
+        body_ = new ZyScrollConfiguration(scroll, nullptr, bodyHolder_);
+    }
+    bodyHolder_->layout()->addWidget(body_);
 }
 
-void TagChoosePage::toggle(int index)
+bool TagChoosePage::isSelected(const TagBean &tag) const
 {
-    if (index < 0 || index >= listed_.size())
-        return;
-    const TagBean tag = listed_.at(index);
+    return std::any_of(selection_.begin(), selection_.end(),
+                       [&tag](const TagBean &chosen) { return sameTag(chosen, tag); });
+}
+
+void TagChoosePage::toggle(const TagBean &tag)
+{
     const qsizetype removed = selection_.removeIf([&tag](const TagBean &chosen) { return sameTag(chosen, tag); });
     if (removed == 0)
         selection_.append(tag);
-    if (grid_)
-        grid_->refresh();
-    if (options_.onResult)
-        options_.onResult(selection_);
+    if (chips_)
+        chips_->update();
+    // The callback may close the pop-up that holds the page.
+    const auto onResult = options_.onResult;
+    if (onResult)
+        onResult(selection_);
+}
+
+TagChipsView::TagChipsView(TagChoosePage *page, QWidget *parent)
+    : QWidget(parent)
+    , page_(page)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+}
+
+double TagChipsView::place(double width, QList<Chip> *chips, QList<Block> *blocks) const
+{
+    const QFontMetricsF metrics(chipFont());
+    const double cardLeft = kPagePadding;
+    const double cardWidth = std::max(0.0, width - 2 * kPagePadding);
+    const double innerLeft = cardLeft + kCardPadding;
+    const double innerRight = cardLeft + cardWidth - kCardPadding;
+    double y = 0;
+    for (const TagChoosePage::Section &section : page_->sections()) {
+        const QRectF title(cardLeft + 4, y, cardWidth - 4, kTitleHeight);
+        y += kTitleHeight;
+        const double cardTop = y;
+        double x = innerLeft;
+        double lineTop = cardTop + kCardPadding;
+        for (const TagBean &tag : section.tags) {
+            const double natural = metrics.horizontalAdvance(tag.name) + 2 * kChipTextPadding;
+            const double chipWidth = std::min(std::max(natural, kMinChipWidth), std::max(0.0, innerRight - innerLeft));
+            if (x > innerLeft && x + chipWidth > innerRight + 0.5) {
+                x = innerLeft;
+                lineTop += kChipHeight + kSpacing;
+            }
+            if (chips)
+                chips->append({tag, QRectF(x, lineTop, chipWidth, kChipHeight)});
+            x += chipWidth + kSpacing;
+        }
+        const double cardBottom = lineTop + kChipHeight + kCardPadding;
+        if (blocks)
+            blocks->append(
+                {sectionTitle(section.group), title, QRectF(cardLeft, cardTop, cardWidth, cardBottom - cardTop)});
+        y = cardBottom + 4;
+    }
+    return y + kPagePadding;
+}
+
+void TagChipsView::relayout()
+{
+    chips_.clear();
+    blocks_.clear();
+    const int height = qCeil(place(width(), &chips_, &blocks_));
+    if (focused_ && !chipRect(*focused_))
+        focused_.reset();
+    if (height != minimumHeight())
+        setMinimumHeight(height);
+    updateGeometry();
+    update();
+}
+
+std::optional<QRectF> TagChipsView::chipRect(qint64 tagId) const
+{
+    for (const Chip &chip : chips_) {
+        if (chip.tag.tagId == tagId)
+            return chip.rect;
+    }
+    return std::nullopt;
+}
+
+void TagChipsView::showFocusForPreview(qint64 tagId)
+{
+    focused_ = tagId;
+    previewFocus_ = true;
+    update();
+}
+
+int TagChipsView::heightForWidth(int width) const
+{
+    return qCeil(place(width, nullptr, nullptr));
+}
+
+QSize TagChipsView::sizeHint() const
+{
+    return QSize(400, heightForWidth(400));
+}
+
+void TagChipsView::resizeEvent(QResizeEvent *)
+{
+    relayout();
+}
+
+void TagChipsView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // After the dialog or pop-up that shows the chips took the focus itself.
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible() && !hasFocus())
+            setFocus(Qt::OtherFocusReason);
+    });
+}
+
+void TagChipsView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor card = standardThemeAt(this).card;
+    for (const Block &block : blocks_) {
+        painter.setFont(titleFont());
+        painter.setPen(ZyContextExtensions::color54(this));
+        painter.drawText(block.titleRect, Qt::AlignLeft | Qt::AlignVCenter,
+                         QFontMetricsF(titleFont()).elidedText(block.title, Qt::ElideRight, block.titleRect.width()));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(card);
+        painter.drawRoundedRect(block.card, kCardRadius, kCardRadius);
+    }
+    const bool ringShown = (keyboard_.isShown() && hasFocus()) || previewFocus_;
+    for (const Chip &chip : chips_) {
+        paintTagChip(painter, chip.rect, chip.tag, page_->isSelected(chip.tag), this);
+        if (ringShown && focused_ && chip.tag.tagId == focused_) {
+            QPainterPath ring;
+            ring.addRoundedRect(chip.rect.adjusted(-2, -2, 2, 2), kChipRadius + 2, kChipRadius + 2);
+            FocusRing::paint(painter, ring, this);
+        }
+    }
+}
+
+void TagChipsView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    for (const Chip &chip : chips_) {
+        if (chip.rect.contains(event->position())) {
+            keyboard_.mouseUsed();
+            focused_ = chip.tag.tagId;
+            const TagBean tag = chip.tag;
+            page_->toggle(tag);
+            return;
+        }
+    }
+}
+
+void TagChipsView::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    keyboard_.focusIn(event->reason());
+    if (!focused_ && !chips_.isEmpty())
+        focused_ = chips_.first().tag.tagId;
+    update();
+}
+
+void TagChipsView::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    keyboard_.focusOut();
+    update();
+}
+
+void TagChipsView::keyPressEvent(QKeyEvent *event)
+{
+    QList<QRectF> rects;
+    int at = -1;
+    for (const Chip &chip : chips_) {
+        if (focused_ && chip.tag.tagId == focused_)
+            at = int(rects.size());
+        rects.append(chip.rect);
+    }
+    const CellNavigation::Keyboard::Step step = keyboard_.press(event->key(), rects, at);
+    if (!step.handled) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    if (step.moveTo >= 0) {
+        focused_ = chips_[step.moveTo].tag.tagId;
+        CellNavigation::ensureVisible(this, rects[step.moveTo]);
+    }
+    update();
+    if (step.activate >= 0) {
+        const TagBean tag = chips_[step.activate].tag;
+        page_->toggle(tag);
+    }
 }
 
 QCoro::Task<> chooseTags(QWidget *context, std::optional<QString> sBid,

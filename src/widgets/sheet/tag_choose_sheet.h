@@ -1,8 +1,10 @@
 #pragma once
 
 #include "core/db/beans/tag_bean.h"
+#include "widgets/sheet/cell_navigation.h"
 
 #include <QList>
+#include <QRectF>
 #include <QString>
 #include <QWidget>
 
@@ -11,25 +13,26 @@
 #include <functional>
 #include <optional>
 
-class ChooserGrid;
 class EmptyView;
+class TagChipsView;
 
 // The parameters of a TagChoosePage.
 struct TagChoosePageOptions
 {
     // The shared book whose tags are listed; none or empty: the local tags.
     std::optional<QString> sBid;
+    // The selection at open.
     QList<TagBean> tags;
     // Hears the whole selection after every tick and untick.
     std::function<void(const QList<TagBean> &)> onResult;
-    // Inside a dialog that draws the title: no title and no tag-manager
-    // button of its own.
+    // Inside a dialog that carries the title and the tag-manager button.
     bool isInDialog = false;
 };
 
-// The tag chooser body: the book's tags as chips, those of a group under
-// its name; a tap ticks or unticks one and hands the selection on at once,
-// so closing needs no confirm.
+// The tag chooser: the book's live tags as chips, in one card per tag
+// group under the group's name. A tap ticks or unticks one and hands the
+// whole selection on at once, so closing needs no confirm. It follows the
+// tag cache: edits in the tag manager show at once.
 class TagChoosePage : public QWidget
 {
     Q_OBJECT
@@ -37,34 +40,95 @@ public:
     using Options = TagChoosePageOptions;
     explicit TagChoosePage(Options options, QWidget *parent = nullptr);
 
-    // The tags on offer, in the order shown.
-    const QList<TagBean> &listed() const { return listed_; }
+    // One group and its live tags, in the cache's order.
+    struct Section
+    {
+        TagBean group;
+        QList<TagBean> tags;
+    };
+    // The sections of the book `sBid` (none or empty: the local tags) among
+    // `tags`: every group that holds a live tag, by `sort`, with tags whose
+    // group key is 0 or empty under a "默认分组" of its own; none when the
+    // book has no live tag at all.
+    static QList<Section> sectionsOf(const QList<TagBean> &tags, const std::optional<QString> &sBid);
+
+    const QList<Section> &sections() const { return sections_; }
     const QList<TagBean> &selection() const { return selection_; }
-    ChooserGrid *grid() const { return grid_; }
+    bool isSelected(const TagBean &tag) const;
+    // Ticks a tag not in the selection, else unticks every entry of it.
+    void toggle(const TagBean &tag);
+
+    TagChipsView *chipsView() const { return chips_; }
     EmptyView *emptyView() const { return empty_; }
     QWidget *managerButton() const { return manager_; }
-
-    void toggle(int index);
-
-    // The live tags of the book: loose tags first, then each group's tags
-    // after it, with the group's name as their section.
-    struct Listed
-    {
-        QList<TagBean> tags;
-        QStringList sections;
-    };
-    static Listed tagsOf(const std::optional<QString> &sBid);
 
 private:
     void reload();
 
     Options options_;
-    QList<TagBean> listed_;
-    QStringList sections_;
+    QList<Section> sections_;
     QList<TagBean> selection_;
-    ChooserGrid *grid_ = nullptr;
+    QWidget *bodyHolder_ = nullptr;
+    QWidget *body_ = nullptr;
+    TagChipsView *chips_ = nullptr;
     EmptyView *empty_ = nullptr;
     QWidget *manager_ = nullptr;
+};
+
+// The painted sections of the tag chooser: each group's name in small bold
+// grey letters over a card of its tags, chips 32 high that wrap 8 apart. The
+// mouse or the keyboard (arrows, Home, End, Enter or Space) ticks them.
+class TagChipsView : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TagChipsView(TagChoosePage *page, QWidget *parent = nullptr);
+
+    static constexpr double kChipHeight = 32;
+    static constexpr double kChipRadius = 5;
+    static constexpr double kSpacing = 8;
+
+    // Where the chip of a tag lies; none for a tag not shown.
+    std::optional<QRectF> chipRect(qint64 tagId) const;
+    // The tag the keyboard stands on; none before it reached the view.
+    std::optional<qint64> focusedTag() const { return focused_; }
+    // Draws the keyboard's mark on a chip without the focus (for pictures).
+    void showFocusForPreview(qint64 tagId);
+    void relayout();
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    struct Chip
+    {
+        TagBean tag;
+        QRectF rect;
+    };
+    struct Block
+    {
+        QString title;
+        QRectF titleRect;
+        QRectF card;
+    };
+    double place(double width, QList<Chip> *chips, QList<Block> *blocks) const;
+
+    TagChoosePage *page_;
+    QList<Chip> chips_;
+    QList<Block> blocks_;
+    std::optional<qint64> focused_;
+    CellNavigation::Keyboard keyboard_;
+    bool previewFocus_ = false;
 };
 
 // Opens the tag chooser in a dialog titled "选择标签" with a tag-manager

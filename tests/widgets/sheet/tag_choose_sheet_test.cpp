@@ -3,7 +3,7 @@
 #include "core/managers/book_manager.h"
 #include "core/managers/tag_manager.h"
 #include "support/dialog_test_window.h"
-#include "widgets/sheet/chooser_grid.h"
+#include "widgets/custom_cupertino_page_bar.h"
 #include "widgets/sheet/chooser_pages.h"
 
 #include <gtest/gtest.h>
@@ -14,12 +14,28 @@
 namespace {
 
 TagBean tag(qint64 id, const QString &name, std::optional<qint64> father = std::nullopt,
-            std::optional<QString> sBid = std::nullopt)
+            std::optional<qint64> sort = std::nullopt)
 {
     TagBean bean(name);
     bean.tagId = id;
     bean.father = father;
+    bean.sort = sort;
+    return bean;
+}
+
+TagBean shared(qint64 id, const QString &name, const QString &sBid, std::optional<QString> sTagId,
+               std::optional<QString> spTagId, std::optional<qint64> sort = std::nullopt)
+{
+    TagBean bean = tag(id, name, std::nullopt, sort);
     bean.sBid = sBid;
+    bean.sTagId = std::move(sTagId);
+    bean.spTagId = std::move(spTagId);
+    return bean;
+}
+
+TagBean deleted(TagBean bean)
+{
+    bean.del = 1;
     return bean;
 }
 
@@ -31,17 +47,36 @@ QList<qint64> ids(const QList<TagBean> &tags)
     return result;
 }
 
+// Local: the groups 10 "出行" (sort 2), 11 "餐饮" (sort 1) and 12 "空组"
+// (only a deleted tag), tags 1 under 10, 2 and 3 under 11 (and the
+// deleted 6), 5 under the group key 0. The shared book "sb-9": group 20
+// "团队" with 21 (and the deleted 23), and 22 with an empty group key;
+// "sb-7": a group whose only tag is deleted.
+QList<TagBean> sampleTags()
+{
+    return {
+        tag(10, QStringLiteral("出行"), std::nullopt, 2),
+        tag(1, QStringLiteral("打车"), 10),
+        tag(11, QStringLiteral("餐饮"), std::nullopt, 1),
+        tag(2, QStringLiteral("早餐"), 11),
+        deleted(tag(6, QStringLiteral("夜宵"), 11)),
+        tag(3, QStringLiteral("午餐"), 11),
+        tag(12, QStringLiteral("空组")),
+        deleted(tag(4, QStringLiteral("旧"), 12)),
+        tag(5, QStringLiteral("零散"), 0),
+        shared(20, QStringLiteral("团队"), QStringLiteral("sb-9"), QStringLiteral("g1"), std::nullopt, 1),
+        shared(21, QStringLiteral("聚餐"), QStringLiteral("sb-9"), QStringLiteral("t21"), QStringLiteral("g1")),
+        deleted(
+            shared(23, QStringLiteral("旧团"), QStringLiteral("sb-9"), QStringLiteral("t23"), QStringLiteral("g1"))),
+        shared(22, QStringLiteral("杂项"), QStringLiteral("sb-9"), QStringLiteral("t22"), QString()),
+        shared(30, QStringLiteral("空"), QStringLiteral("sb-7"), QStringLiteral("h1"), std::nullopt),
+        deleted(shared(31, QStringLiteral("旧"), QStringLiteral("sb-7"), QStringLiteral("t31"), QStringLiteral("h1")))};
+}
+
 class TagChooseSheetTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        TagBean gone = tag(6, QStringLiteral("old"));
-        gone.del = 1;
-        TagManager::instance().setTags({tag(1, QStringLiteral("trip")), tag(2, QStringLiteral("food")),
-                                        tag(3, QStringLiteral("lunch"), 2), tag(4, QStringLiteral("dinner"), 2),
-                                        tag(5, QStringLiteral("team"), std::nullopt, QStringLiteral("sb-9")), gone});
-    }
+    void SetUp() override { TagManager::instance().setTags(sampleTags()); }
     void TearDown() override
     {
         TagManager::instance().setTags({});
@@ -51,43 +86,126 @@ protected:
     }
 };
 
-TEST_F(TagChooseSheetTest, GroupsTheBooksLiveTags)
+TEST(TagChoosePageSections, GroupsTheBooksLiveTags)
 {
-    const TagChoosePage::Listed local = TagChoosePage::tagsOf(std::nullopt);
-    EXPECT_EQ(ids(local.tags), (QList<qint64> {1, 3, 4})) << "the group itself is no choice, nor a deleted tag";
-    EXPECT_EQ(local.sections, (QStringList {QString(), QStringLiteral("food"), QStringLiteral("food")}));
-    EXPECT_EQ(ids(TagChoosePage::tagsOf(QStringLiteral("sb-9")).tags), QList<qint64> {5});
+    struct Section
+    {
+        QString group;
+        QList<qint64> tags;
+        bool operator==(const Section &) const = default;
+    };
+    struct Case
+    {
+        std::optional<QString> sBid;
+        QList<Section> expected;
+    };
+    const QString fallback = QStringLiteral("默认分组");
+    const Case cases[] = {
+        // By the groups' sort, the fallback group counting 0; the group of
+        // deleted tags only is left out, and so are the deleted tags.
+        {std::nullopt, {{fallback, {5}}, {QStringLiteral("餐饮"), {2, 3}}, {QStringLiteral("出行"), {1}}}},
+        {QString(), {{fallback, {5}}, {QStringLiteral("餐饮"), {2, 3}}, {QStringLiteral("出行"), {1}}}},
+        {QStringLiteral("sb-9"), {{fallback, {22}}, {QStringLiteral("团队"), {21}}}},
+        // Groups but no live tag: nothing to show.
+        {QStringLiteral("sb-7"), {}},
+        {QStringLiteral("sb-unknown"), {}},
+    };
+    for (const Case &c : cases) {
+        QList<Section> sections;
+        for (const TagChoosePage::Section &section : TagChoosePage::sectionsOf(sampleTags(), c.sBid))
+            sections.append({section.group.name, ids(section.tags)});
+        EXPECT_EQ(sections, c.expected) << c.sBid.value_or(QStringLiteral("(none)")).toStdString();
+    }
+    // The fallback group stands for the key 0 of local tags and the empty
+    // key of shared ones.
+    const QList<TagChoosePage::Section> local = TagChoosePage::sectionsOf(sampleTags(), std::nullopt);
+    ASSERT_FALSE(local.isEmpty());
+    EXPECT_EQ(local.first().group.tagId, std::optional<qint64>(0));
+    EXPECT_EQ(local.first().group.sTagId, std::optional<QString>(QString()));
 }
 
 TEST_F(TagChooseSheetTest, EveryTickReachesTheCallerAtOnce)
 {
     DialogTestWindow window;
     QList<QList<qint64>> heard;
-    QCoro::Task<> choosing = chooseTags(
-        window.get(), std::nullopt, [&heard](const QList<TagBean> &tags) { heard.append(ids(tags)); },
-        {tag(3, QStringLiteral("lunch"), 2)});
+    // The selection at open holds a copy of tag 2 under another name and the
+    // deleted tag 6: 2 shows ticked, 6 not at all, and both stay chosen.
+    TagBean breakfast = tag(2, QStringLiteral("old name"));
+    QCoro::Task<> choosing
+        = chooseTags(window.get(), std::nullopt, [&heard](const QList<TagBean> &tags) { heard.append(ids(tags)); },
+                     {breakfast, deleted(tag(6, QStringLiteral("夜宵"), 11))});
     ZyDialogRoute *route = window.settledTop();
     ASSERT_NE(route, nullptr);
     auto *page = route->findChild<TagChoosePage *>();
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->managerButton(), nullptr) << "the dialog holds the tag-manager button";
     EXPECT_NE(route->findChild<QWidget *>(QStringLiteral("TagManagerButton")), nullptr);
-    ChooserGrid *grid = page->grid();
-    ASSERT_NE(grid, nullptr);
-    ASSERT_TRUE(processEventsUntil([grid] { return grid->hasFocus(); }));
-    QTest::keyClicks(grid, QStringLiteral("tr"));
-    QTest::keyClick(grid, Qt::Key_Return);
-    QTest::keyClick(grid, Qt::Key_Escape);
-    QTest::keyClick(grid, Qt::Key_End);
-    QTest::keyClick(grid, Qt::Key_Space);
-    QTest::keyClick(grid, Qt::Key_Left);
-    QTest::keyClick(grid, Qt::Key_Space);
-    EXPECT_EQ(heard, (QList<QList<qint64>> {{3, 1}, {3, 1, 4}, {1, 4}}));
-    // Closing right after a tick keeps it: the caller already has it.
+    TagChipsView *chips = page->chipsView();
+    ASSERT_NE(chips, nullptr);
+    EXPECT_TRUE(page->isSelected(tag(2, QString())));
+    EXPECT_FALSE(chips->chipRect(6)) << "a deleted tag never shows";
+    EXPECT_FALSE(chips->chipRect(11)) << "a group is a title, not a chip";
+    ASSERT_TRUE(chips->chipRect(2));
+
+    QTest::mouseClick(chips, Qt::LeftButton, {}, chips->chipRect(2)->center().toPoint());
+    QTest::mouseClick(chips, Qt::LeftButton, {}, chips->chipRect(1)->center().toPoint());
+    ASSERT_TRUE(processEventsUntil([chips] { return chips->hasFocus(); }));
+    // The keyboard goes on from the chip last clicked: the first key shows
+    // where it stands, then Up goes to the line above.
+    QTest::keyClick(chips, Qt::Key_Home);
+    EXPECT_EQ(chips->focusedTag(), std::optional<qint64>(1));
+    QTest::keyClick(chips, Qt::Key_Home);
+    EXPECT_EQ(chips->focusedTag(), std::optional<qint64>(5));
+    QTest::keyClick(chips, Qt::Key_Down);
+    EXPECT_EQ(chips->focusedTag(), std::optional<qint64>(2));
+    QTest::keyClick(chips, Qt::Key_Right);
+    QTest::keyClick(chips, Qt::Key_Space);
+    QTest::keyClick(chips, Qt::Key_End);
+    QTest::keyClick(chips, Qt::Key_Return);
+    EXPECT_EQ(heard, (QList<QList<qint64>> {{6}, {6, 1}, {6, 1, 3}, {6, 3}}));
+
+    // The chips follow the tag cache.
+    QList<TagBean> more = sampleTags();
+    more.append(tag(7, QStringLiteral("夜市"), 10));
+    TagManager::instance().setTags(more);
+    ASSERT_TRUE(processEventsUntil([page] { return page->chipsView() && page->chipsView()->chipRect(7); }));
+
     window.pressEscape();
     awaitTask(std::move(choosing));
-    EXPECT_EQ(heard.last(), (QList<qint64> {1, 4}));
+    EXPECT_EQ(heard.last(), (QList<qint64> {6, 3}));
     window.waitUntilClear();
+}
+
+TEST_F(TagChooseSheetTest, EmbeddedPageCarriesTheManagerButton)
+{
+    int opened = 0;
+    ChooserPages::setTagManagerOpener([&opened](QWidget *) -> QCoro::Task<> {
+        ++opened;
+        co_return;
+    });
+    TagChoosePage::Options options;
+    TagChoosePage page(options);
+    page.resize(400, 400);
+    page.show();
+    ASSERT_NE(page.managerButton(), nullptr);
+    auto *bar = page.findChild<CustomCupertinoPageBar *>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->options().title.isEmpty());
+    EXPECT_EQ(bar->options().leading, nullptr) << "no way back";
+    clickCentre(page.managerButton());
+    EXPECT_TRUE(processEventsUntil([&opened] { return opened == 1; }));
+
+    // A book with groups but no live tag: the empty view; live tags bring
+    // the chips back.
+    options.sBid = QStringLiteral("sb-7");
+    TagChoosePage empty(options);
+    EXPECT_NE(empty.emptyView(), nullptr);
+    EXPECT_EQ(empty.chipsView(), nullptr);
+    QList<TagBean> more = sampleTags();
+    more.append(shared(32, QStringLiteral("新"), QStringLiteral("sb-7"), QStringLiteral("t32"), QStringLiteral("h1")));
+    TagManager::instance().setTags(more);
+    EXPECT_NE(empty.chipsView(), nullptr);
+    EXPECT_EQ(empty.emptyView(), nullptr);
 }
 
 TEST_F(TagChooseSheetTest, TagManagerOfTheLocalOrTheSharedBook)

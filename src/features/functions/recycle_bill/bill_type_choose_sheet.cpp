@@ -2,10 +2,6 @@
 
 #include "app/zy_context_extensions.h"
 #include "common/translation_service.h"
-#include "core/db/beans/bill_book_bean.h"
-#include "core/db/beans/book_type_records.h"
-#include "core/managers/bill_type_manager.h"
-#include "core/managers/book_manager.h"
 #include "widgets/custom_cupertino_page_bar.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/empty_view.h"
@@ -20,14 +16,7 @@ namespace RecycleBill {
 
 QList<BillTypeBean> BillTypeChooseSheet::listedTypes(qint64 income, std::optional<qint64> bid)
 {
-    BillTypeManager &manager = BillTypeManager::instance();
-    if (!bid)
-        return manager.usefulTypesOfIncome(income);
-    const BillBookBean book = BookManager::instance().bookOf(*bid);
-    QList<BillTypeBean> types = BookRecords::fatherTypes(book, income);
-    if (types.isEmpty() && !book.isShare())
-        types = manager.usefulTypesOfIncome(income);
-    return types;
+    return ::BillTypeChooseSheet::topTypesOf(income, bid);
 }
 
 QWidget *BillTypeChooseSheet::buildView(QWidget *context, qint64 income, std::optional<qint64> bid)
