@@ -54,6 +54,8 @@ constexpr double kBubblePadding = 8;
 constexpr double kBubbleRadius = 8;
 constexpr double kBelowGrid = 20;
 constexpr double kBadgeSize = 14;
+constexpr int kTopNameSize = 14;
+constexpr int kSubNameSize = 12;
 constexpr qint64 kFirstSystemTid = 495;
 constexpr qint64 kLastSystemTid = 512;
 
@@ -83,12 +85,12 @@ double cellHeight(int namePixelSize)
 
 double topCellHeight()
 {
-    return cellHeight(14);
+    return cellHeight(kTopNameSize);
 }
 
 double subCellHeight()
 {
-    return cellHeight(12);
+    return cellHeight(kSubNameSize);
 }
 
 BillTypeIcon::Options iconOptions(const BillTypeBean &type, bool marked)
@@ -118,7 +120,8 @@ void paintTypeCell(QPainter &painter, const QRectF &cell, const BillTypeBean &ty
         AppIcons::paint(painter, dot, AppIcon::moreHoriz, Qt::white, 12);
         painter.restore();
     }
-    const QFont font = nameFont(namePixelSize, marked);
+    // A marked top type's name is medium; a marked sub type's keeps its weight.
+    const QFont font = nameFont(namePixelSize, marked && namePixelSize == kTopNameSize);
     painter.setFont(font);
     painter.setPen(marked ? ZyContextExtensions::foregroundColor(place) : ZyContextExtensions::color87(place));
     const QRectF name(cell.left() + 2, iconBox.bottom() + kNameGap, cell.width() - 4, QFontMetricsF(font).height());
@@ -209,6 +212,12 @@ BillTypeChooseGrid::BillTypeChooseGrid(QList<BillTypeBean> types, std::optional<
         }(),
         parent)
 {
+}
+
+void BillTypeChooseGrid::setTypes(QList<BillTypeBean> types)
+{
+    options_.types = std::move(types);
+    relayout();
 }
 
 void BillTypeChooseGrid::setMarkedTid(std::optional<qint64> tid)
@@ -545,7 +554,8 @@ void BillTypeChooseGrid::paintEvent(QPaintEvent *)
             painter.setBrush(wash);
             painter.drawRoundedRect(cell.rect.adjusted(1, 0, -1, 0), 8, 8);
         }
-        paintTypeCell(painter, cell.rect, cell.type, cell.marked, cell.badge, cell.key.inBubble ? 12 : 14, this);
+        paintTypeCell(painter, cell.rect, cell.type, cell.marked, cell.badge,
+                      cell.key.inBubble ? kSubNameSize : kTopNameSize, this);
         const bool ringShown = (keyboard_.isShown() && hasFocus()) || previewFocus_;
         if (ringShown && focus_ && cell.key == *focus_) {
             QPainterPath ring;
@@ -625,6 +635,23 @@ QString BillTypeChooseSheet::titleOf(qint64 income)
 
 void BillTypeChooseSheet::rebuild()
 {
+    const QList<BillTypeBean> tops = topTypesOf(options_.income, options_.bid);
+    const QList<BillTypeBean> systems
+        = options_.showSystemTypes ? systemTypesOf(options_.income) : QList<BillTypeBean>();
+    // Embedded, the sheet offers only what its book lists.
+    const bool nothing = options_.embedded ? tops.isEmpty() : tops.isEmpty() && systems.isEmpty();
+    // The views in place take the new lists, so that the keyboard keeps its
+    // place; only a change between the empty view and the grids, or of the
+    // system section, builds them anew.
+    const bool sameViews
+        = body_ && (nothing ? empty_ != nullptr : topGrid_ && (systemGrid_ != nullptr) == !systems.isEmpty());
+    if (sameViews) {
+        if (topGrid_)
+            topGrid_->setTypes(tops);
+        if (systemGrid_)
+            systemGrid_->setTypes(systems);
+        return;
+    }
     if (body_) {
         // A change of the caches may arrive while a grid handles an event.
         body_->hide();
@@ -633,25 +660,22 @@ void BillTypeChooseSheet::rebuild()
     topGrid_ = nullptr;
     systemGrid_ = nullptr;
     empty_ = nullptr;
-    body_ = buildBody();
+    body_ = nothing ? buildEmptyView() : buildGrids(tops, systems);
     bodyHolder_->layout()->addWidget(body_);
 }
 
-QWidget *BillTypeChooseSheet::buildBody()
+QWidget *BillTypeChooseSheet::buildEmptyView()
 {
-    const QList<BillTypeBean> tops = topTypesOf(options_.income, options_.bid);
-    const QList<BillTypeBean> systems
-        = options_.showSystemTypes ? systemTypesOf(options_.income) : QList<BillTypeBean>();
-    // Embedded, the sheet offers only what its book lists.
-    const bool nothing = options_.embedded ? tops.isEmpty() : tops.isEmpty() && systems.isEmpty();
-    if (nothing) {
-        EmptyView::Options empty;
-        empty.title = translate(QStringLiteral("没有符合条件的分类"));
-        if (options_.embedded)
-            empty.height = 300;
-        empty_ = new EmptyView(empty, bodyHolder_);
-        return empty_;
-    }
+    EmptyView::Options empty;
+    empty.title = translate(QStringLiteral("没有符合条件的分类"));
+    if (options_.embedded)
+        empty.height = 300;
+    empty_ = new EmptyView(empty, bodyHolder_);
+    return empty_;
+}
+
+QWidget *BillTypeChooseSheet::buildGrids(const QList<BillTypeBean> &tops, const QList<BillTypeBean> &systems)
+{
     const auto gridOptions = [this](const QList<BillTypeBean> &types, bool takesFocus) {
         BillTypeChooseGrid::Options grid;
         grid.types = types;

@@ -79,6 +79,8 @@ public:
                        std::function<void(const BillTypeBean &)> onPick, QWidget *parent = nullptr);
 
     const QList<BillTypeBean> &types() const { return options_.types; }
+    // New types keep the keyboard's place when its cell stays.
+    void setTypes(QList<BillTypeBean> types);
     std::optional<qint64> markedTid() const { return options_.markedTid; }
     void setMarkedTid(std::optional<qint64> tid);
 
@@ -232,7 +234,8 @@ protected:
 
 private:
     void rebuild();
-    QWidget *buildBody();
+    QWidget *buildEmptyView();
+    QWidget *buildGrids(const QList<BillTypeBean> &tops, const QList<BillTypeBean> &systems);
     void choose(const BillTypeBean &type);
     void markAll();
 

@@ -240,6 +240,11 @@ TEST_F(BillTypeChooseSheetTest, OffersTheBooksTypesWithTheirFallbacks)
     EXPECT_EQ(tids(RecycleBill::BillTypeChooseSheet::listedTypes(2, std::nullopt)),
               (QList<qint64> {3, 14, 15, 16, 17, 18}));
     EXPECT_TRUE(RecycleBill::BillTypeChooseSheet::listedTypes(2, 3).isEmpty());
+    std::unique_ptr<QWidget> parentChooser(RecycleBill::BillTypeChooseSheet::buildView(nullptr, 2, std::nullopt));
+    auto *parentGrid = parentChooser->findChild<BillTypeChooseGrid *>();
+    ASSERT_NE(parentGrid, nullptr);
+    EXPECT_FALSE(parentGrid->markedTid());
+    EXPECT_FALSE(parentGrid->bubble());
 }
 
 TEST_F(BillTypeChooseSheetTest, SharedBookWithoutTypesShowsOnlyTheSystemSection)
