@@ -49,8 +49,8 @@ public:
 
     struct Geometry
     {
-        // The width the cells share (B), cells it holds (n), the cell width
-        // (w), the margin on either side (p) and the columns shown (c).
+        // The width the cells share (never below 100), the cells it holds,
+        // the cell width, the margin on either side and the columns shown.
         double bound = 0;
         int perLine = 0;
         int cellWidth = 0;
@@ -59,11 +59,11 @@ public:
 
         bool operator==(const Geometry &) const = default;
     };
-    // The geometry for the width `offered` (W).
+    // The geometry for the width `offered`.
     static Geometry geometryFor(double offered);
 
     // Where the bubble of `count` sub types lies in a line `available` wide
-    // (V) when its arrow points at `arrowX`: its left edge, width and the
+    // when its arrow points at `arrowX`: its left edge, width and the
     // arrow's offset inside it.
     using BubblePlace = BillEditTypeWidget::PanelPlace;
     static BubblePlace bubblePlace(double available, int count, double arrowX);

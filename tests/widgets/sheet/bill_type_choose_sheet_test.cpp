@@ -159,10 +159,11 @@ TEST_F(BillTypeChooseSheetTest, BubbleSitsUnderTheParentsRowAndPointsAtIt)
         // On a line of its own right after the parent's row: every cell
         // before the insertion above it, every later cell below it.
         for (int i = 0; i < c.tops.size(); ++i) {
-            if (i < c.insertedAfter)
+            if (i < c.insertedAfter) {
                 EXPECT_LE(grid.cellRect(i).bottom(), bubble->rect.top()) << i;
-            else
+            } else {
                 EXPECT_GE(grid.cellRect(i).top(), bubble->rect.bottom()) << i;
+            }
         }
         // The sub cells are 60 wide and lie inside the bubble.
         for (const QRectF &cell : bubble->cells) {
@@ -355,8 +356,9 @@ TEST_F(BillTypeChooseSheetTest, MarkedTypeAtOpen)
         ASSERT_NE(grid, nullptr);
         const std::optional<BillTypeChooseGrid::Bubble> bubble = grid->bubble();
         ASSERT_EQ(bubble.has_value(), c.bubbleOf.has_value());
-        if (bubble)
+        if (bubble) {
             EXPECT_EQ(grid->types().at(bubble->parentIndex).tid, c.bubbleOf);
+        }
         EXPECT_EQ(grid->markedCell(), c.marked);
     }
 }
