@@ -36,6 +36,7 @@
 #include "widgets/zy_cupertino_switch.h"
 #include "widgets/zy_icon_button.h"
 #include "widgets/zy_pop_route.h"
+#include "widgets/zy_scroll_configuration.h"
 #include "widgets/zy_tap_surface.h"
 
 #include <QEasingCurve>
@@ -589,7 +590,7 @@ QWidget *BillListPage::buildBody()
     more.finished = state_->repository().noMore().get();
     QPointer<BillRepository> repository(&state_->repository());
     loadMore_ = new LoadMore(
-        list_,
+        new ZyScrollConfiguration(list_),
         [repository]() -> QCoro::Task<bool> {
             if (!repository)
                 co_return false;
@@ -776,6 +777,12 @@ void BillListPage::openSortMenu()
             book.subtitle = translate(QStringLiteral("是否默认选中当前账本"));
             book.trailing = toggle;
             book.tappable = false;
+            // The subtitle keeps to one line beside the switch where it can.
+            PullDownMenuItemTheme compact;
+            DialogTextStyle small;
+            small.size = 11;
+            compact.subtitleTextStyle = small;
+            book.itemTheme = compact;
             entries.append(new PullDownMenuCustomItem(book));
             entries.append(new BillListMenuGap);
             for (const OrderType order : {OrderType::DateDesc, OrderType::DateAsc, OrderType::ModifyDesc,

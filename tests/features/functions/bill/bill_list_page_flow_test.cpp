@@ -145,8 +145,7 @@ TEST_F(BillListPageFlow, SortOpenEditAndSaveByKeyboardAlone)
     ASSERT_TRUE(tabTo(page->sortMenuButton()));
     key(Qt::Key_Return);
     ASSERT_TRUE(processEventsUntil([&] { return page->openMenu() != nullptr; }));
-    for (int step = 0; step < 10 && !(focused() && focused()->objectName() == QStringLiteral("billListOrder3"));
-         ++step)
+    for (int step = 0; step < 10 && !(focused() && focused()->objectName() == QStringLiteral("billListOrder3")); ++step)
         key(Qt::Key_Down);
     auto *amountFirst = qobject_cast<BillListMenuEntry *>(focused());
     ASSERT_NE(amountFirst, nullptr);
