@@ -90,7 +90,7 @@ void BillListBottom::paintEvent(QPaintEvent *)
     painter.drawText(card.adjusted(kBottomPadding, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, countText());
 
     double right = card.right() - kBottomPadding;
-    const auto piece = [&](const QString &label, const QString &amount, const QColor &colour) {
+    const auto figure = [&](const QString &label, const QString &amount, const QColor &colour) {
         const double amountWidth = amounts.horizontalAdvance(amount);
         painter.setFont(amountFont);
         painter.setPen(colour);
@@ -104,6 +104,6 @@ void BillListBottom::paintEvent(QPaintEvent *)
                          Qt::AlignRight | Qt::AlignVCenter, label);
         right -= labelWidth + kBottomGap;
     };
-    piece(translate(QStringLiteral("支出")), payoutText(), DataCenter::instance().downColor());
-    piece(translate(QStringLiteral("收入")), incomeText(), DataCenter::instance().upColor());
+    figure(translate(QStringLiteral("支出")), payoutText(), DataCenter::instance().downColor());
+    figure(translate(QStringLiteral("收入")), incomeText(), DataCenter::instance().upColor());
 }

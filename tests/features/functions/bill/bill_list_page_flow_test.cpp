@@ -199,4 +199,19 @@ TEST_F(BillListPageFlow, SortOpenEditAndSaveByKeyboardAlone)
     ASSERT_TRUE(processEventsUntil([&] { return page.isNull(); }));
 }
 
+TEST_F(BillListPageFlow, ShowClosesTheDialogOnTopAndHandsTheFilterToTheStatisticsTab)
+{
+    QPointer<BillListPage> page = openPage();
+    ASSERT_NE(page, nullptr);
+    HomeShellController *shell = HomeShellController::find();
+    ASSERT_NE(shell, nullptr);
+    BillQueryFilter filter;
+    filter.bids = {1};
+    filter.keyword = QStringLiteral("lunch");
+    BillListPage::show(page, filter);
+    ASSERT_TRUE(processEventsUntil([&] { return page.isNull(); })) << "the root navigator's top dialog went";
+    ASSERT_TRUE(processEventsUntil([&] { return shell->currentPage.get() == Shell::AppPage::statistics; }));
+    EXPECT_TRUE(toasts.messages.isEmpty());
+}
+
 } // namespace BillListPageFlowTests

@@ -11,6 +11,7 @@
 #include "core/managers/book_manager.h"
 #include "core/managers/tag_manager.h"
 #include "features/functions/bill/bill_list_bottom.h"
+#include "features/functions/bill/bill_list_menu_entry.h"
 #include "platform/key_value_store.h"
 #include "support/await_task.h"
 #include "support/bill_fixture.h"
@@ -603,6 +604,84 @@ TEST_F(BillListPageTest, ADoubleClickOnTheHeaderScrollsBackToTheTop)
     bar->setValue(bar->maximum());
     QTest::mouseDClick(page.header(), Qt::LeftButton, Qt::NoModifier, QPoint(200, 28));
     ASSERT_TRUE(processEventsUntil([&] { return bar->value() == 0; }));
+}
+
+} // namespace BillListPageTests
+
+namespace BillListPageTests {
+
+TEST_F(BillListPageTest, AReloadKeepsTheListsLengthAndItsScrollPosition)
+{
+    for (int index = 0; index < 45; ++index)
+        store(bill(2, kFood, 1 + index, at(1 + index % 28, index % 20)));
+    BillQueryFilter filter;
+    filter.bids = {1};
+    BillListPage page(filter);
+    page.resize(420, 600);
+    page.show();
+    ASSERT_TRUE(processEventsUntil([&] { return page.state().repository().billList().size() == 20; }));
+    awaitTask(page.state().repository().loadmore());
+    settle();
+    ASSERT_EQ(page.listView()->billModel()->rowCount(), 40);
+    QScrollBar *bar = page.listView()->verticalScrollBar();
+    bar->setValue(bar->maximum() / 2);
+    const int at = bar->value();
+    ASSERT_GT(at, 0);
+
+    awaitTask(page.state().reload());
+    settle();
+    EXPECT_EQ(page.listView()->billModel()->rowCount(), 40);
+    EXPECT_EQ(bar->value(), at);
+}
+
+TEST_F(BillListPageTest, TagActionsRunFromTheTagMenuAndTheListReloadsAfterwards)
+{
+    TagBean tag(QStringLiteral("food"));
+    tag.tagId = 1;
+    TagManager::instance().setTags({tag});
+    BillBean tagged = bill(2, kFood, 30, at(2));
+    tagged.tags = QStringLiteral("1");
+    const qint64 first = BillController::instance().createOrUpdateBill(tagged, false).rid.value_or(0);
+    BillController::instance().resetMemberAndTag(*BillController::instance().billOf(first));
+    BillQueryFilter filter;
+    filter.tagIds = {1};
+    QList<int> codes;
+    BillListPageOptions options;
+    options.title = QStringLiteral("food");
+    options.tagToolbar = BillListTagToolbarConfig {QStringLiteral("food"), [&codes](int code) -> QCoro::Task<> {
+                                                       codes.append(code);
+                                                       co_return;
+                                                   }};
+    BillListPage page(filter, options);
+    page.resize(420, 600);
+    page.show();
+    ASSERT_TRUE(processEventsUntil([&] { return page.state().repository().billList().size() == 1; }));
+
+    // A second bill of the tag that the list has not heard of yet.
+    tagged.rid.reset();
+    tagged.billTime = at(3);
+    const qint64 second = BillController::instance().createOrUpdateBill(tagged, false).rid.value_or(0);
+    BillController::instance().resetMemberAndTag(*BillController::instance().billOf(second));
+
+    page.openTagMenu();
+    ASSERT_NE(page.openMenu(), nullptr);
+    const QList<QWidget *> &entries = page.openMenu()->entries();
+    ASSERT_EQ(entries.size(), 5);
+    auto *title = qobject_cast<BillListMenuTitle *>(entries.first());
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), QStringLiteral("默认分组 · food"));
+    QStringList labels;
+    for (QWidget *entry : entries.mid(1))
+        labels.append(static_cast<BillListMenuEntry *>(entry)->options().title);
+    EXPECT_EQ(labels,
+              QStringList({QStringLiteral("修改"), QStringLiteral("停用"), QStringLiteral("移至其他分组"),
+                           QStringLiteral("删除")}));
+    EXPECT_TRUE(static_cast<BillListMenuEntry *>(entries.last())->options().destructive);
+
+    QTest::mouseClick(entries.last(), Qt::LeftButton);
+    ASSERT_TRUE(processEventsUntil([&] { return codes == QList<int> {3}; }));
+    ASSERT_TRUE(processEventsUntil([&] { return page.state().repository().billList().size() == 2; }))
+        << "the list reloads once the action is done";
 }
 
 } // namespace BillListPageTests
