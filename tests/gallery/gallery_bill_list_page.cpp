@@ -24,9 +24,10 @@
 namespace {
 
 constexpr QSize kListPageSize(420, 620);
+constexpr qint64 kGalleryBook = 2;
 
-// The gallery's own database: a fresh one in its private home, with a few
-// weeks of bills, opened once.
+// The gallery's database in its private home, with a few weeks of bills,
+// opened once.
 void prepareListDatabase()
 {
     static bool prepared = false;
@@ -42,7 +43,9 @@ void prepareListDatabase()
     const QList<BillTypeBean> incomes = BillTypeManager::instance().usefulTypesOfIncome(1);
     if (expenses.size() < 4 || incomes.isEmpty())
         return;
-    const QDate today(2026, 12, 16);
+    // A book and a month of their own: the gallery's other samples read the
+    // same database and show their own bills of the current days.
+    const QDate today(2025, 10, 16);
     const struct
     {
         int daysBack;
@@ -58,7 +61,7 @@ void prepareListDatabase()
     };
     for (const auto &entry : bills) {
         BillBean bill;
-        bill.bid = 1;
+        bill.bid = kGalleryBook;
         bill.income = entry.income ? 1 : 2;
         bill.tid = (entry.income ? incomes.first() : expenses.at(entry.type)).tid;
         bill.amount = entry.amount;
@@ -101,7 +104,7 @@ QWidget *listWindow(BillQueryFilter filter, BillListPageOptions options, bool op
 BillQueryFilter bookFilter()
 {
     BillQueryFilter filter;
-    filter.bids = {1};
+    filter.bids = {kGalleryBook};
     return filter;
 }
 
