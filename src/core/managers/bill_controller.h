@@ -44,6 +44,13 @@ struct IncomeQuery
     BillWhereFilter where;
     // Refund and reimbursement bills are left out unless this is false.
     std::optional<bool> excludeRefund;
+    // True leaves out fee bills (505).
+    std::optional<bool> excludeShouxufei;
+    // Takes every condition of `where` as it stands, as the bill list that
+    // shows these totals queries its rows (BillRepository::billQuery), so the
+    // list's rows and its totals always agree; otherwise only the values the
+    // breakdowns take count. Member ids select the member form either way.
+    bool listConditions = false;
     GroupUnit group = GroupUnit::day;
     bool groupEnable = true;
     std::optional<QString> keyword;

@@ -171,19 +171,33 @@ QList<SQLIncomeBean> BillController::queryIncome(const IncomeQuery &query) const
 SqlCondition BillController::incomeStatement(const IncomeQuery &query)
 {
     const BillWhereFilter &from = query.where;
-    // The breakdowns' filter values without members, with the caller's
-    // statistics mark and a few of the totals' own.
-    BillWhereFilter where = analyseFilter(from, false);
-    where.noStatistics = from.noStatistics;
-    where.rbid = from.rbid;
-    where.insId = from.insId;
-    where.createTimeRange = from.createTimeRange;
-    where.minAmount = from.minAmount;
-    where.maxAmount = from.maxAmount;
+    BillWhereFilter where;
+    if (query.listConditions) {
+        // The list's query as it is, pending pay-later bills found by their
+        // planned account as the list finds them; the kind leads the
+        // condition below and the members choose the form of the sums.
+        where = from;
+        where.prefix = BillAlias::a;
+        where.includeBnplPreCidInCids = true;
+        where.income.reset();
+        where.memberIds.clear();
+    } else {
+        // The breakdowns' filter values without members, with the caller's
+        // statistics mark and a few of the totals' own.
+        where = analyseFilter(from, false);
+        where.noStatistics = from.noStatistics;
+        where.rbid = from.rbid;
+        where.insId = from.insId;
+        where.createTimeRange = from.createTimeRange;
+        where.minAmount = from.minAmount;
+        where.maxAmount = from.maxAmount;
+    }
     if (query.excludeRefund.value_or(true)) {
         where.extCondition.append(SqlFragment("tid != 506"));
         where.extCondition.append(SqlFragment("tid != 507"));
     }
+    if (query.excludeShouxufei.value_or(false))
+        where.extCondition.append(SqlFragment("tid != 505"));
 
     SqlCondition condition {
         from.income ? QStringLiteral("income=%1").arg(*from.income) : QStringLiteral("income is not null"), {}};

@@ -24,11 +24,11 @@
 
 namespace {
 
-const QString kTag = QStringLiteral("HomeShellChecks");
+const QString kShellChecksLogTag = QStringLiteral("HomeShellChecks");
 
 void logMissing(const char *what)
 {
-    logInfo(QStringLiteral("not installed: %1").arg(QLatin1String(what)), kTag);
+    logInfo(QStringLiteral("not installed: %1").arg(QLatin1String(what)), kShellChecksLogTag);
 }
 
 // Runs an installed duty, logging what it throws: one failing duty does not

@@ -18,8 +18,7 @@ IncomeQuery incomeQueryOf(const std::optional<BillQueryFilter> &maybeFilter, con
     query.groupEnable = false;
     BillWhereFilter &where = query.where;
     where.begin = period.begin;
-    // The period's end is its last millisecond; the condition's end is open.
-    where.end = period.end.addMSecs(1);
+    where.end = period.end;
     if (maybeFilter) {
         const BillQueryFilter &filter = *maybeFilter;
         takeFilterConditions(where, filter);

@@ -6,8 +6,12 @@
 #include "widgets/bill_card/check_bill_card.h"
 #include "widgets/bill_card/normal_bill_card.h"
 
+#include "widgets/focus_ring.h"
+
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QScrollBar>
 
 #include <cmath>
@@ -100,7 +104,8 @@ BillListView::~BillListView() = default;
 BillRowHitArea BillListView::hitAt(const QPoint &point) const
 {
     const QModelIndex index = indexAt(point);
-    if (!index.isValid())
+    // A row past the bills is a wrapper's own (the load-more footer).
+    if (!index.isValid() || !isBillRow(index.row()))
         return {};
     const std::unique_ptr<NormalBillCard> card = model_->cardAt(index.row());
     const QList<BillRowHitArea> areas
@@ -111,7 +116,7 @@ BillRowHitArea BillListView::hitAt(const QPoint &point) const
 void BillListView::tapAt(const QPoint &point)
 {
     const QModelIndex index = indexAt(point);
-    if (!index.isValid())
+    if (!index.isValid() || !isBillRow(index.row()))
         return;
     const BillRowHitArea area = hitAt(point);
     const std::unique_ptr<NormalBillCard> card = model_->cardAt(index.row());
@@ -149,6 +154,17 @@ void BillListView::tapAt(const QPoint &point)
     case BillRowHit::content:
         break;
     }
+    activateRow(index.row());
+}
+
+void BillListView::activateRow(int row)
+{
+    if (!isBillRow(row))
+        return;
+    const std::unique_ptr<NormalBillCard> card = model_->cardAt(row);
+    if (card->isEmptyRow())
+        return;
+    const BillBean &bill = card->bill();
     if (card->kind() == BillRowKind::check) {
         const auto &check = static_cast<const CheckBillCard &>(*card);
         if (check.contentTap() == CheckBillCard::ContentTap::toggle) {
@@ -184,6 +200,7 @@ void BillListView::mouseMoveEvent(QMouseEvent *event)
 void BillListView::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton) {
+        keyboardFocus_ = false;
         pressedRow_ = indexAt(event->position().toPoint()).row();
         delegate_->setPressedRow(pressedRow_);
         viewport()->update();
@@ -213,4 +230,128 @@ void BillListView::resizeEvent(QResizeEvent *event)
     QListView::resizeEvent(event);
     // Heights depend on the width: the rows are measured again.
     scheduleDelayedItemsLayout();
+}
+
+bool BillListView::isBillRow(int row) const
+{
+    return row >= 0 && row < model_->rowCount();
+}
+
+int BillListView::billRowFrom(int row, int step) const
+{
+    for (; isBillRow(row); row += step) {
+        if (!model_->cardAt(row)->isEmptyRow())
+            return row;
+    }
+    return -1;
+}
+
+void BillListView::setKeyboardNavigation(bool enabled)
+{
+    setFocusPolicy(enabled ? Qt::StrongFocus : Qt::NoFocus);
+}
+
+void BillListView::setKeyboardRow(int row)
+{
+    row = isBillRow(row) ? row : -1;
+    if (row == keyboardRow_)
+        return;
+    keyboardRow_ = row;
+    if (row >= 0)
+        scrollTo(model()->index(row, 0));
+    viewport()->update();
+}
+
+void BillListView::focusInEvent(QFocusEvent *event)
+{
+    QListView::focusInEvent(event);
+    keyboardFocus_ = FocusRing::isKeyboardReason(event->reason()) || keyboardFocus_;
+    // The rows changed while the keyboard was away: the focus row stays
+    // on a bill.
+    if (!isBillRow(keyboardRow_))
+        keyboardRow_ = -1;
+    viewport()->update();
+}
+
+void BillListView::focusOutEvent(QFocusEvent *event)
+{
+    QListView::focusOutEvent(event);
+    viewport()->update();
+}
+
+void BillListView::keyPressEvent(QKeyEvent *event)
+{
+    if (focusPolicy() == Qt::NoFocus || event->modifiers() & ~Qt::KeypadModifier) {
+        QListView::keyPressEvent(event);
+        return;
+    }
+    const int count = model_->rowCount();
+    const int page = std::max(1, viewport()->height() / 60);
+    const int current = isBillRow(keyboardRow_) ? keyboardRow_ : -1;
+    int target = -2;
+    switch (event->key()) {
+    case Qt::Key_Down:
+        target = current < 0 ? billRowFrom(0, 1) : billRowFrom(current + 1, 1);
+        break;
+    case Qt::Key_Up:
+        target = current < 0 ? billRowFrom(0, 1) : billRowFrom(current - 1, -1);
+        break;
+    case Qt::Key_Home:
+        target = billRowFrom(0, 1);
+        break;
+    case Qt::Key_End:
+        target = billRowFrom(count - 1, -1);
+        break;
+    case Qt::Key_PageDown:
+        target = billRowFrom(std::min(count - 1, std::max(current, 0) + page), -1);
+        break;
+    case Qt::Key_PageUp:
+        target = billRowFrom(std::max(0, current - page), 1);
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (current >= 0) {
+            event->accept();
+            activateRow(current);
+            return;
+        }
+        QListView::keyPressEvent(event);
+        return;
+    default:
+        QListView::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    keyboardFocus_ = true;
+    if (target >= 0)
+        setKeyboardRow(target);
+    else if (current >= 0)
+        viewport()->update();
+}
+
+void BillListView::paintEvent(QPaintEvent *event)
+{
+    QListView::paintEvent(event);
+    if (!hasFocus() || !keyboardFocus_ || !isBillRow(keyboardRow_))
+        return;
+    const QModelIndex index = model()->index(keyboardRow_, 0);
+    const QRect rowRect = visualRect(index);
+    if (!rowRect.isValid() || !viewport()->rect().intersects(rowRect))
+        return;
+    const std::unique_ptr<NormalBillCard> card = model_->cardAt(keyboardRow_);
+    const QList<BillRowHitArea> areas
+        = BillRowPainter::hitAreas(rowRect, *card, delegate_->stateOf(*card, keyboardRow_, false), viewport());
+    QRectF content = rowRect;
+    for (const BillRowHitArea &area : areas) {
+        if (area.hit == BillRowHit::content) {
+            content = area.rect;
+            break;
+        }
+    }
+    QPainter painter(viewport());
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath outline;
+    outline.addRoundedRect(content.adjusted(2, 1, -2, -1), 6, 6);
+    FocusRing::paint(painter, outline, viewport());
 }

@@ -56,19 +56,40 @@ public:
     // Runs what a tap at `point` does.
     void tapAt(const QPoint &point);
 
+    // Lets the keyboard walk the rows: the list takes the focus, Up and Down
+    // (Home, End, Page Up, Page Down) move a focus row drawn with the focus
+    // ring, and Enter or Space does what a tap on that row's content does.
+    void setKeyboardNavigation(bool enabled);
+    // The row the keyboard stands on; -1 for none.
+    int keyboardRow() const { return keyboardRow_; }
+    void setKeyboardRow(int row);
+    // What a tap on the row's content does: opens the bill (or the row's own
+    // tap), toggles a selection row.
+    void activateRow(int row);
+
 protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     void setHovered(int row);
+    bool isBillRow(int row) const;
+    // The nearest row from `row` on in `step`'s direction that shows a bill
+    // (the empty rows of combined-payment parts are passed over); -1 when none.
+    int billRowFrom(int row, int step) const;
 
     BillListModel *model_;
     BillTotalsSource *totals_;
     BillRowDelegate *delegate_;
     int hoveredRow_ = -1;
     int pressedRow_ = -1;
+    int keyboardRow_ = -1;
+    bool keyboardFocus_ = false;
 };

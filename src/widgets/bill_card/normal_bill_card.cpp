@@ -200,21 +200,25 @@ QString NormalBillCard::monthHeaderText() const
 
 BillTotalsPeriod NormalBillCard::totalsPeriod(const QDateTime &date, GroupUnit unit) const
 {
+    // Half-open: from the period's first instant up to the next period's,
+    // so a bill in the last millisecond of a day still counts in that day.
     BillTotalsPeriod period;
     period.unit = unit;
     if (unit != GroupUnit::month) {
-        period.begin = roundDate(date);
-        period.end = endOfDay(date);
+        period.begin = roundDate(date.date());
+        period.end = roundDate(date.date().addDays(1));
         return period;
     }
     const QDate first(date.date().year(), date.date().month(), 1);
     period.begin = roundDate(first);
-    period.end = endOfDay(roundDate(first.addMonths(1).addDays(-1)));
+    period.end = roundDate(first.addMonths(1));
     if (options_.filter) {
+        // The filter's range is half-open as well: its ends narrow the
+        // months they fall in.
         const BillDateRange &range = options_.filter->range;
-        if (range.start && sameBillMonth(range.start, period.begin))
+        if (range.start && *range.start > period.begin && *range.start < period.end)
             period.begin = *range.start;
-        if (range.end && sameBillMonth(range.end, period.end))
+        if (range.end && *range.end > period.begin && *range.end < period.end)
             period.end = *range.end;
     }
     return period;

@@ -52,7 +52,8 @@ struct NormalBillCardOptions
     static NormalBillCardOptions fromProfile();
 };
 
-// The period and display of a header's totals.
+// The period and display of a header's totals: from `begin` up to `end`,
+// exclusive (the next period's first instant).
 struct BillTotalsPeriod
 {
     QDateTime begin;

@@ -121,7 +121,7 @@ TEST(NormalBillCardGrouping, WeekdaysShowOnlyWhereNoDayHeaderNamesThem)
     EXPECT_FALSE(NormalBillCard(billAt(at(2024, 3, 5)), options).weekFlag());
 }
 
-TEST(NormalBillCardTotals, MonthPeriodsKeepToTheFilterRange)
+TEST(NormalBillCardTotals, PeriodsAreHalfOpenAndKeepToTheFilterRange)
 {
     NormalBillCardOptions options;
     BillQueryFilter filter;
@@ -130,13 +130,19 @@ TEST(NormalBillCardTotals, MonthPeriodsKeepToTheFilterRange)
     const NormalBillCard card(billAt(at(2024, 3, 15)), options);
     BillTotalsPeriod period = card.totalsPeriod(at(2024, 3, 15), GroupUnit::month);
     EXPECT_EQ(period.begin, midnight(2024, 3, 10));
-    EXPECT_EQ(period.end, endOfDay(at(2024, 3, 31)));
+    EXPECT_EQ(period.end, midnight(2024, 4, 1));
     period = card.totalsPeriod(at(2024, 5, 2), GroupUnit::month);
     EXPECT_EQ(period.begin, midnight(2024, 5, 1));
     EXPECT_EQ(period.end, midnight(2024, 5, 20));
     period = card.totalsPeriod(at(2024, 3, 15, 18), GroupUnit::day);
     EXPECT_EQ(period.begin, midnight(2024, 3, 15));
-    EXPECT_EQ(period.end, endOfDay(at(2024, 3, 15)));
+    EXPECT_EQ(period.end, midnight(2024, 3, 16));
+    // The last month ends where the filter's range ends; a range ending on
+    // the next month's first instant leaves the month whole.
+    filter.range.end = midnight(2024, 6, 1);
+    options.filter = filter;
+    EXPECT_EQ(NormalBillCard(billAt(at(2024, 5, 2)), options).totalsPeriod(at(2024, 5, 2), GroupUnit::month).end,
+              midnight(2024, 6, 1));
 }
 
 TEST(NormalBillCardTotals, IncomeAndExpenseOrTheBalance)

@@ -1,0 +1,173 @@
+// The bill list page over the generated 100,000-bill database, for one book:
+// from building the page to its first paint with the first 20 rows, their
+// header totals and the totals bar; and from a bill saved through the bill
+// engine to the repaint that shows its row on top and the totals with it.
+// The page's deliberate waits (the list footer's pause) run at once, so the
+// times are the work alone. Each reports its median and its worst run.
+#include "support/bench_home.h"
+#include "support/bench_main.h"
+
+#include "common/timer_source.h"
+#include "core/managers/bill_controller.h"
+#include "core/managers/bill_repository.h"
+#include "core/managers/bill_type_manager.h"
+#include "features/functions/bill/bill_list_page.h"
+#include "widgets/bill_card/bill_list_model.h"
+#include "widgets/bill_card/bill_list_view.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QImage>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr QSize kWindow(420, 720);
+
+double msSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+void report(benchmark::State &state, std::vector<double> times)
+{
+    if (times.empty())
+        return;
+    std::sort(times.begin(), times.end());
+    state.counters["median_ms"] = times[times.size() / 2];
+    state.counters["worst_ms"] = times.back();
+}
+
+// The seeded database and managers, once per program.
+const DataGenerator::Filled &seeded()
+{
+    static const DataGenerator::Filled filled = seedBenchHome();
+    return filled;
+}
+
+BillQueryFilter bookFilter()
+{
+    BillQueryFilter filter;
+    filter.bids = {seeded().bids.first()};
+    return filter;
+}
+
+// Runs the event loop until `done`, for at most ten seconds.
+template<class F> bool runUntil(F done)
+{
+    const QDeadlineTimer deadline(10000);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents);
+    }
+    return true;
+}
+
+struct ShownPage
+{
+    std::unique_ptr<BillListPage> page;
+    QImage frame {kWindow * 2, QImage::Format_ARGB32_Premultiplied};
+
+    ShownPage()
+    {
+        frame.setDevicePixelRatio(2);
+        page = std::make_unique<BillListPage>(bookFilter());
+        page->resize(kWindow);
+        page->setAttribute(Qt::WA_DontShowOnScreen);
+        page->show();
+    }
+    bool firstPageShown() const
+    {
+        return page->listView()->billModel()->rowCount() >= int(BillRepository::kPageSize)
+            && page->state().summary.get().count > 0;
+    }
+    void render() { page->render(&frame); }
+};
+
+void BM_BillListPageFirstPaint(benchmark::State &state)
+{
+    seeded();
+    ImmediateTimers timers;
+    TimerSource::setCurrent(&timers);
+    std::vector<double> times;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        ShownPage shown;
+        if (!runUntil([&] { return shown.firstPageShown(); })) {
+            state.SkipWithError("the first page did not load");
+            break;
+        }
+        shown.render();
+        times.push_back(msSince(start));
+        state.PauseTiming();
+        shown.page->hide();
+        shown.page.reset();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    TimerSource::setCurrent(nullptr);
+    report(state, times);
+}
+BENCHMARK(BM_BillListPageFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(15);
+
+void BM_BillListPageSaveUntilShown(benchmark::State &state)
+{
+    const DataGenerator::Filled &filled = seeded();
+    ImmediateTimers timers;
+    TimerSource::setCurrent(&timers);
+    ShownPage shown;
+    if (!runUntil([&] { return shown.firstPageShown(); })) {
+        state.SkipWithError("the first page did not load");
+        TimerSource::setCurrent(nullptr);
+        return;
+    }
+    shown.render();
+    qint64 tid = 1;
+    for (const BillTypeBean &type : BillTypeManager::instance().usefulTypesOfIncome(2)) {
+        if (type.tid) {
+            tid = *type.tid;
+            break;
+        }
+    }
+    BillListPageState &page = shown.page->state();
+    std::vector<double> times;
+    double amount = 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        amount += 0.01;
+        BillBean bill;
+        bill.bid = filled.bids.first();
+        bill.cid = filled.cids.first();
+        bill.income = 2;
+        bill.tid = tid;
+        bill.amount = amount;
+        bill.billTime = QDateTime::currentDateTime().addSecs(3600);
+        const qint64 count = page.summary.get().count;
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        const qint64 rid = BillController::instance().createOrUpdateBill(bill).rid.value_or(0);
+        if (!runUntil([&] {
+                const QList<BillBean> &rows = shown.page->listView()->billModel()->bills();
+                return !rows.isEmpty() && rows.first().rid == rid && page.summary.get().count == count + 1;
+            })) {
+            state.SkipWithError("the saved bill did not show");
+            break;
+        }
+        shown.render();
+        times.push_back(msSince(start));
+    }
+    TimerSource::setCurrent(nullptr);
+    report(state, times);
+}
+BENCHMARK(BM_BillListPageSaveUntilShown)->Unit(benchmark::kMillisecond)->Iterations(25);
+
+} // namespace
+
+PIMO_BENCHMARK_MAIN();
