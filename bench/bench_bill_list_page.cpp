@@ -137,7 +137,21 @@ void BM_BillListPageSaveUntilShown(benchmark::State &state)
         }
     }
     BillListPageState &page = shown.page->state();
+    {
+        // The totals' own statement over the book, read once, for scale.
+        const BillQuery list = page.repository().billQuery(std::nullopt, std::nullopt);
+        IncomeQuery totals;
+        totals.where = list.where;
+        totals.listConditions = true;
+        totals.groupEnable = false;
+        totals.excludeShouxufei = list.excludeShouxufei;
+        const auto start = std::chrono::steady_clock::now();
+        BillController::instance().queryIncome(totals);
+        state.counters["totals_query_ms"] = msSince(start);
+    }
     std::vector<double> times;
+    std::vector<double> saves;
+    std::vector<double> rows;
     double amount = 1;
     for (auto _ : state) {
         state.PauseTiming();
@@ -153,15 +167,29 @@ void BM_BillListPageSaveUntilShown(benchmark::State &state)
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         const qint64 rid = BillController::instance().createOrUpdateBill(bill).rid.value_or(0);
-        if (!runUntil([&] {
-                const QList<BillBean> &rows = shown.page->listView()->billModel()->bills();
-                return !rows.isEmpty() && rows.first().rid == rid && page.summary.get().count == count + 1;
-            })) {
+        saves.push_back(msSince(start));
+        const auto rowShown = [&] {
+            const QList<BillBean> &rows = shown.page->listView()->billModel()->bills();
+            return !rows.isEmpty() && rows.first().rid == rid;
+        };
+        if (!runUntil(rowShown)) {
             state.SkipWithError("the saved bill did not show");
+            break;
+        }
+        rows.push_back(msSince(start));
+        if (!runUntil([&] { return page.summary.get().count == count + 1; })) {
+            state.SkipWithError("the totals did not count the saved bill");
             break;
         }
         shown.render();
         times.push_back(msSince(start));
+    }
+    std::sort(saves.begin(), saves.end());
+    std::sort(rows.begin(), rows.end());
+    if (!saves.empty()) {
+        // Where the time goes: the engine's write, and the row on top.
+        state.counters["save_median_ms"] = saves[saves.size() / 2];
+        state.counters["row_median_ms"] = rows[rows.size() / 2];
     }
     TimerSource::setCurrent(nullptr);
     report(state, times);

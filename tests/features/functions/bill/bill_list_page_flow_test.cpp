@@ -98,11 +98,11 @@ protected:
     }
 
     // Opens the page as the tag manager does: a dialog without a header.
-    BillListPage *openPage()
+    BillListPage *openPage(BillListPageOptions pageOptions = {})
     {
         BillQueryFilter filter;
         filter.bids = {1};
-        auto *page = new BillListPage(filter);
+        auto *page = new BillListPage(filter, std::move(pageOptions));
         ZyDialogOptions options;
         options.showHeader = false;
         QCoro::Task<std::optional<QVariant>> shown = showZyDialog(app.get(), page, options);
@@ -212,6 +212,23 @@ TEST_F(BillListPageFlow, ShowClosesTheDialogOnTopAndHandsTheFilterToTheStatistic
     ASSERT_TRUE(processEventsUntil([&] { return page.isNull(); })) << "the root navigator's top dialog went";
     ASSERT_TRUE(processEventsUntil([&] { return shell->currentPage.get() == Shell::AppPage::statistics; }));
     EXPECT_TRUE(toasts.messages.isEmpty());
+}
+
+TEST_F(BillListPageFlow, TheSearchButtonOfATagListMovesTheQueryToStatisticsAndClosesTheList)
+{
+    BillListPageOptions options;
+    options.title = QStringLiteral("food");
+    options.tagToolbar = BillListTagToolbarConfig {QStringLiteral("food"), {}};
+    QPointer<BillListPage> page = openPage(options);
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->searchButton(), nullptr);
+    ASSERT_TRUE(processEventsUntil([] { return focused() != nullptr; }));
+    ASSERT_TRUE(tabTo(page->searchButton()));
+    key(Qt::Key_Space);
+    HomeShellController *shell = HomeShellController::find();
+    ASSERT_NE(shell, nullptr);
+    ASSERT_TRUE(processEventsUntil([&] { return shell->currentPage.get() == Shell::AppPage::statistics; }));
+    ASSERT_TRUE(processEventsUntil([&] { return page.isNull(); })) << "a tag list's host closes after the jump";
 }
 
 } // namespace BillListPageFlowTests

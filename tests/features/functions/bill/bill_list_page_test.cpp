@@ -19,6 +19,7 @@
 #include "support/manager_test_support.h"
 #include "support/recording_toasts.h"
 #include "support/test_environment.h"
+#include "widgets/bill_card/bill_card_hooks.h"
 #include "widgets/bill_card/bill_list_model.h"
 #include "widgets/bill_card/bill_list_view.h"
 #include "widgets/bill_card/check_bill_card.h"
@@ -92,6 +93,7 @@ protected:
 
     void TearDown() override
     {
+        billCardHooks() = {};
         setToastPresenter(nullptr);
         ManagerDatabaseTest::TearDown();
     }
@@ -682,6 +684,37 @@ TEST_F(BillListPageTest, TagActionsRunFromTheTagMenuAndTheListReloadsAfterwards)
     ASSERT_TRUE(processEventsUntil([&] { return codes == QList<int> {3}; }));
     ASSERT_TRUE(processEventsUntil([&] { return page.state().repository().billList().size() == 2; }))
         << "the list reloads once the action is done";
+}
+
+} // namespace BillListPageTests
+
+namespace BillListPageTests {
+
+TEST_F(BillListPageTest, AClickOnARowOpensItsBillThroughTheScrollingFrame)
+{
+    store(bill(2, kFood, 30, at(2)));
+    const qint64 newest = store(bill(2, kFood, 20, at(3)));
+    QList<qint64> opened;
+    billCardHooks().openBillDetail = [&opened](qint64 rid) { opened.append(rid); };
+    BillQueryFilter filter;
+    filter.bids = {1};
+    BillListPage page(filter);
+    page.resize(420, 600);
+    page.show();
+    ASSERT_TRUE(processEventsUntil([&] { return page.listView()->billModel()->rowCount() == 2; }));
+    settle();
+    BillListView *list = page.listView();
+    QPoint content(-1, -1);
+    const QRect first = list->visualRect(list->model()->index(0, 0));
+    for (int y = first.top(); y <= first.bottom() && content.x() < 0; y += 2) {
+        const QPoint place(first.center().x(), y);
+        if (list->hitAt(place).hit == BillRowHit::content)
+            content = place;
+    }
+    ASSERT_GE(content.x(), 0);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, content);
+    ASSERT_TRUE(processEventsUntil([&] { return !opened.isEmpty(); }));
+    EXPECT_EQ(opened, QList<qint64> {newest});
 }
 
 } // namespace BillListPageTests
