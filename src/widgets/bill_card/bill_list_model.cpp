@@ -55,6 +55,12 @@ LiveBillTotals::LiveBillTotals(QObject *parent)
 {
 }
 
+LiveBillTotals::LiveBillTotals(QueryMaker makeQuery, QObject *parent)
+    : BillTotalsSource(parent)
+    , makeQuery_(std::move(makeQuery))
+{
+}
+
 LiveBillTotals::~LiveBillTotals() = default;
 
 std::optional<SQLIncomeBean> LiveBillTotals::totals(const NormalBillCard &card, const BillTotalsPeriod &period)
@@ -69,7 +75,7 @@ std::optional<SQLIncomeBean> LiveBillTotals::totals(const NormalBillCard &card, 
     }
     auto entry = std::make_unique<Entry>();
     entry->key = key;
-    const IncomeQuery query = incomeQueryOf(card.options().filter, period);
+    const IncomeQuery query = makeQuery_ ? makeQuery_(card, period) : incomeQueryOf(card.options().filter, period);
     try {
         const QList<SQLIncomeBean> rows = BillController::instance().queryIncome(query);
         if (!rows.isEmpty())

@@ -16,6 +16,7 @@
 #include <vector>
 
 class WatchedQueryBase;
+struct IncomeQuery;
 
 // Where the header totals of a list come from. The live source asks the
 // bill engine's totals query of each period and follows it; tests and
@@ -41,7 +42,13 @@ class LiveBillTotals : public BillTotalsSource
 {
     Q_OBJECT
 public:
+    // The statement of one header's totals. The default takes the row's
+    // filter; a list whose rows come from a query of its own hands in one
+    // built from that query, so its headers count what it lists.
+    using QueryMaker = std::function<IncomeQuery(const NormalBillCard &card, const BillTotalsPeriod &period)>;
+
     explicit LiveBillTotals(QObject *parent = nullptr);
+    LiveBillTotals(QueryMaker makeQuery, QObject *parent);
     ~LiveBillTotals() override;
 
     std::optional<SQLIncomeBean> totals(const NormalBillCard &card, const BillTotalsPeriod &period) override;
@@ -52,6 +59,7 @@ public:
 
 private:
     struct Entry;
+    QueryMaker makeQuery_;
     std::list<std::unique_ptr<Entry>> entries_;
 };
 

@@ -297,12 +297,8 @@ QString BillListPageState::billIncomeSummaryStreamDedupeKey() const
     return parts.join(QLatin1Char('|'));
 }
 
-void BillListPageState::ensureBillIncomeSummaryStream()
+IncomeQuery BillListPageState::listIncomeQuery() const
 {
-    const QString key = billIncomeSummaryStreamDedupeKey();
-    if (summaryStream_ && summaryKey_ == key)
-        return;
-    summaryKey_ = key;
     // The totals count what the list lists: the list's own query, with its
     // keyword and its fee-bill rule; refunds and reimbursements never count.
     const BillQuery list = repository_->billQuery(std::nullopt, std::nullopt);
@@ -315,6 +311,27 @@ void BillListPageState::ensureBillIncomeSummaryStream()
     query.excludeShouxufei = list.excludeShouxufei;
     if (options_.settle)
         query.where.payerMids.clear();
+    return query;
+}
+
+IncomeQuery BillListPageState::headerIncomeQuery(const BillTotalsPeriod &period) const
+{
+    // A header's period within the list's own range.
+    IncomeQuery query = listIncomeQuery();
+    BillWhereFilter &where = query.where;
+    where.begin = where.begin ? std::max(*where.begin, period.begin) : period.begin;
+    where.end = where.end ? std::min(*where.end, period.end) : period.end;
+    query.group = period.unit;
+    return query;
+}
+
+void BillListPageState::ensureBillIncomeSummaryStream()
+{
+    const QString key = billIncomeSummaryStreamDedupeKey();
+    if (summaryStream_ && summaryKey_ == key)
+        return;
+    summaryKey_ = key;
+    const IncomeQuery query = listIncomeQuery();
     summaryStream_.reset();
     summary.set(SQLIncomeBean {});
     try {
@@ -577,7 +594,14 @@ QWidget *BillListPage::buildBody()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    list_ = new BillListView(column_);
+    // The headers' totals count what the rows list, as the bar's do.
+    QPointer<BillListPageState> state(state_);
+    auto *headerTotals = new LiveBillTotals(
+        [state](const NormalBillCard &, const BillTotalsPeriod &period) {
+            return state ? state->headerIncomeQuery(period) : IncomeQuery {};
+        },
+        this);
+    list_ = new BillListView(column_, headerTotals);
     list_->setObjectName(QStringLiteral("billListRows"));
     list_->setKeyboardNavigation(true);
     list_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

@@ -27,6 +27,8 @@ class QVariantAnimation;
 class WatchedQueryBase;
 class ZyIconButton;
 class ZyTapSurface;
+struct BillTotalsPeriod;
+struct IncomeQuery;
 struct NormalBillCardOptions;
 enum class OrderType : int;
 template<class T> class WatchedQuery;
@@ -87,6 +89,12 @@ public:
     // The first row of the totals stream's latest list (zeros and an empty
     // date until data arrives).
     Observable<SQLIncomeBean> summary;
+
+    // The totals statement of the list: its own conditions, its keyword and
+    // its fee-bill rule, refunds and reimbursements left out.
+    IncomeQuery listIncomeQuery() const;
+    // The same for one header's period, kept within the list's range.
+    IncomeQuery headerIncomeQuery(const BillTotalsPeriod &period) const;
 
     // The totals stream of the filter in force, made anew only when its key
     // changed; every rebuild of the page asks for it.

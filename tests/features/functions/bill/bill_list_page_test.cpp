@@ -254,6 +254,14 @@ TEST_F(BillListPageTest, RowsAndTotalsAgreeForEveryKindOfFilter)
         EXPECT_EQ(totals.count, count);
         EXPECT_NEAR(totals.income, income, 1e-9);
         EXPECT_NEAR(totals.payout, payout, 1e-9);
+
+        // The rows' header totals count the same bills: one month holds them all.
+        const BillTotalsPeriod month {at(1, 0), at(1, 0).addMonths(1), GroupUnit::month};
+        const QList<SQLIncomeBean> header = BillController::instance().queryIncome(state->headerIncomeQuery(month));
+        ASSERT_FALSE(header.isEmpty());
+        EXPECT_EQ(header.first().count, count);
+        EXPECT_NEAR(header.first().income, income, 1e-9);
+        EXPECT_NEAR(header.first().payout, payout, 1e-9);
     }
     // The hostile keyword was only ever a bound value.
     EXPECT_EQ(integers(QStringLiteral("SELECT COUNT(*) FROM bill_record")).value(0), 13);
