@@ -40,9 +40,8 @@ void leaveFocusAlone(QWidget *keypad)
 
 } // namespace
 
-KeypadOverlay::KeypadOverlay(QWidget *host)
-    : QWidget(host)
-    , host_(host)
+KeypadOverlay::KeypadOverlay(QWidget *parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("KeypadOverlay"));
     setAttribute(Qt::WA_StyledBackground, false);
@@ -90,7 +89,6 @@ KeypadOverlay::KeypadOverlay(QWidget *host)
     row->addStretch(1);
     row->addWidget(done_);
     column_->addWidget(toolbar);
-    host_->installEventFilter(this);
 }
 
 KeypadOverlay::~KeypadOverlay()
@@ -112,10 +110,8 @@ void KeypadOverlay::open(QWidget *input, QWidget *keypad, KeypadOverlayToolbar t
         leaveFocusAlone(keypad);
         column_->addWidget(keypad);
     }
-    place();
     const bool wasVisible = isVisible();
     show();
-    raise();
     qApp->installEventFilter(this);
     opening_ = false;
     if (!wasVisible)
@@ -139,17 +135,6 @@ void KeypadOverlay::close()
     Q_EMIT closed();
 }
 
-int KeypadOverlay::coveredHeight() const
-{
-    return isOpen() ? sizeHint().height() : 0;
-}
-
-void KeypadOverlay::place()
-{
-    const int height = std::min(sizeHint().height(), host_->height());
-    setGeometry(0, host_->height() - height, host_->width(), height);
-}
-
 bool KeypadOverlay::holds(const QPoint &global) const
 {
     if (rect().contains(mapFromGlobal(global)))
@@ -159,8 +144,6 @@ bool KeypadOverlay::holds(const QPoint &global) const
 
 bool KeypadOverlay::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == host_ && event->type() == QEvent::Resize && isVisible())
-        place();
     if (event->type() == QEvent::MouseButtonPress && isVisible() && watched->isWidgetType()) {
         // Judged by where the press lands: a press the field passes on to
         // its parents is still a press on the field.
@@ -170,16 +153,14 @@ bool KeypadOverlay::eventFilter(QObject *watched, QEvent *event)
         if (target->window() == window() && !holds(global))
             close();
     }
-    return QWidget::eventFilter(watched, event);
-}
-
-void KeypadOverlay::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
+    // Escape on the field puts the keypad away before it would close the
+    // dialog around it.
+    if (event->type() == QEvent::KeyPress && isVisible() && input_ && watched == input_
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
         close();
-        return;
+        return true;
     }
-    QWidget::keyPressEvent(event);
+    return QWidget::eventFilter(watched, event);
 }
 
 void KeypadOverlay::paintEvent(QPaintEvent *)

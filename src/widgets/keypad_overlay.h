@@ -18,17 +18,18 @@ struct KeypadOverlayToolbar
     std::function<void()> onNext;
 };
 
-// The on-screen keypad of a focused number field, docked over the bottom of
-// a host view: a toolbar with previous and next arrows and a done key over
-// the keypad the owner builds. Done, Escape or a press anywhere outside the
-// panel and the field closes it and takes the focus from the field; a press
-// on another field of the owner closes it first, so that the owner opens
-// that field's keypad as its focus arrives.
+// The on-screen keypad of a focused number field, a panel the owner lays
+// under its form (hidden while closed, so that the form gives it room and
+// can scroll the field into view): a toolbar with previous and next arrows
+// and a done key over the keypad the owner builds. Done, Escape or a press
+// anywhere outside the panel and the field closes it and takes the focus
+// from the field; a press on another field of the owner closes it first, so
+// that the owner opens that field's keypad as its focus arrives.
 class KeypadOverlay : public QWidget
 {
     Q_OBJECT
 public:
-    explicit KeypadOverlay(QWidget *host);
+    explicit KeypadOverlay(QWidget *parent = nullptr);
     ~KeypadOverlay() override;
 
     static constexpr int kToolbarHeight = 40;
@@ -43,8 +44,6 @@ public:
     ZyIconButton *previousButton() const { return previous_; }
     ZyIconButton *nextButton() const { return next_; }
     ZyTextButton *doneButton() const { return done_; }
-    // The height the panel covers at the bottom of its host while open.
-    int coveredHeight() const;
 
 Q_SIGNALS:
     void opened();
@@ -53,13 +52,10 @@ Q_SIGNALS:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void place();
     bool holds(const QPoint &global) const;
 
-    QWidget *host_;
     QPointer<QWidget> input_;
     QPointer<QWidget> keypad_;
     QVBoxLayout *column_;

@@ -61,7 +61,8 @@ void paintArchivedVeil(QPainter &painter, const QRectF &avatar)
 class MultiSplitLabel : public QWidget
 {
 public:
-    MultiSplitLabel()
+    explicit MultiSplitLabel(const QColor &color)
+        : color_(color)
     {
         auto *line = new QHBoxLayout(this);
         line->setContentsMargins(0, 0, 0, 0);
@@ -69,6 +70,9 @@ public:
         line->addStretch(1);
         auto *text = new QLabel(translate(QStringLiteral("多成员分摊")));
         text->setFont(styledFont(text->font(), 14, QFont::Medium));
+        QPalette look = text->palette();
+        look.setColor(QPalette::WindowText, color_);
+        text->setPalette(look);
         line->addWidget(text);
         auto *arrow = new QWidget;
         arrow->setFixedSize(14, 14);
@@ -85,14 +89,14 @@ protected:
         if (watched == arrow_ && event->type() == QEvent::Paint) {
             QPainter painter(arrow_);
             painter.setRenderHint(QPainter::Antialiasing);
-            AppIcons::paint(painter, QRectF(arrow_->rect()), AppIcon::arrowForwardIos,
-                            arrow_->palette().color(QPalette::WindowText), 12);
+            AppIcons::paint(painter, QRectF(arrow_->rect()), AppIcon::arrowForwardIos, color_, 12);
             return true;
         }
         return QWidget::eventFilter(watched, event);
     }
 
 private:
+    QColor color_;
     QWidget *arrow_ = nullptr;
 };
 
@@ -248,17 +252,18 @@ void BillMembersSheetView::rebuild()
         look.padding = QMargins(16, 12, 16, 12);
         look.borderRadius = CornerRadii::circular(10);
         auto *multi = new ZyCupertinoButton(
-            new MultiSplitLabel,
+            new MultiSplitLabel(ZyContextExtensions::foregroundColor(this)),
             [this] {
                 QCoro::Task<> opening = openMulti();
                 Q_UNUSED(opening);
             },
             look);
         multi->setObjectName(QStringLiteral("MultiMembersButton"));
+        multi->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         multi_ = multi;
         auto *holder = new QHBoxLayout;
         holder->setContentsMargins(16, 4, 16, 0);
-        holder->addWidget(multi);
+        holder->addWidget(multi, 1);
         contentColumn->addLayout(holder);
     }
     contentColumn->addStretch(1);

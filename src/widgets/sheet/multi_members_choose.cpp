@@ -203,15 +203,9 @@ MultiMembersChoose::MultiMembersChoose(BillMembers members, std::optional<QStrin
     pages_->addWidget(noMembersPage(this, &empty_));
 
     buildBody();
-    keypad_ = new KeypadOverlay(this);
-    connect(keypad_, &KeypadOverlay::opened, this, [this] {
-        keypadRoom_->setFixedHeight(keypad_->coveredHeight());
-        keepFieldVisible();
-    });
-    connect(keypad_, &KeypadOverlay::closed, this, [this] {
-        keypadMid_ = -1;
-        keypadRoom_->setFixedHeight(0);
-    });
+    keypad_ = new KeypadOverlay;
+    column->addWidget(keypad_);
+    connect(keypad_, &KeypadOverlay::closed, this, [this] { keypadMid_ = -1; });
 
     try {
         stream_ = memberStream(sBid_);
@@ -373,9 +367,6 @@ void MultiMembersChoose::buildBody()
     cancel->setObjectName(QStringLiteral("MultiMembersCancelSharing"));
     cancelSharing_ = cancel;
     body->addWidget(cancel, 0, Qt::AlignHCenter);
-    keypadRoom_ = new QWidget;
-    keypadRoom_->setFixedHeight(0);
-    body->addWidget(keypadRoom_);
     body->addStretch(1);
 
     scroll_->setWidget(content);
@@ -753,7 +744,6 @@ void MultiMembersChoose::openKeypad(qint64 mid)
         toolbar.onNext = [this, mid] { focusNeighbour(mid, 1); };
     keypad_->open(input, keys, toolbar);
     refreshKeypadHeader();
-    keypadRoom_->setFixedHeight(keypad_->coveredHeight());
     keepFieldVisible();
 }
 
@@ -793,12 +783,10 @@ void MultiMembersChoose::keepFieldVisible()
     NumberCustomInput *input = keypadMid_ >= 0 ? inputOf(keypadMid_) : nullptr;
     if (!input)
         return;
-    QPointer<NumberCustomInput> guard = input;
-    // Once the room under the form is laid out.
-    QTimer::singleShot(0, this, [this, guard] {
-        if (guard)
-            scroll_->ensureWidgetVisible(guard->parentWidget(), 0, 12);
-    });
+    // The form has just given the keypad its room.
+    layout()->activate();
+    scroll_->widget()->layout()->activate();
+    scroll_->ensureWidgetVisible(input->parentWidget(), 0, 12);
 }
 
 void MultiMembersChoose::openSearch()

@@ -103,6 +103,8 @@ public:
     void setCalcType(int calcType);
     // Rewrites the texts of the members not set by hand from their values.
     void setMembersNotify();
+    // Shows the keypad of the member's field (as the field's focus does).
+    void openKeypad(qint64 mid);
     void openSearch();
     void confirm();
     void cancelSharing();
@@ -127,7 +129,6 @@ private:
     void refresh();
     void refreshKeypadHeader();
     QList<qint64> rowMids() const;
-    void openKeypad(qint64 mid);
     void focusNeighbour(qint64 mid, int step);
     void keepFieldVisible();
 
@@ -154,7 +155,6 @@ private:
     QLabel *balance_ = nullptr;
     QWidget *confirm_ = nullptr;
     QWidget *cancelSharing_ = nullptr;
-    QWidget *keypadRoom_ = nullptr;
     KeypadOverlay *keypad_ = nullptr;
     qint64 keypadMid_ = -1;
     QPointer<QLabel> keypadTitle_;

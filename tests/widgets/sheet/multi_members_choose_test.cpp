@@ -258,11 +258,17 @@ TEST_F(MultiMembersChooseTest, TheKeypadEditsTheFocusedFieldAndWalksTheMembers)
     EXPECT_FALSE(keypad->isOpen());
     EXPECT_FALSE(editor->inputOf(mids[2])->hasFocus());
 
-    // A press beside the panel closes it too.
+    // A press beside the panel closes it too, and so does Escape, which
+    // leaves the dialog open.
     typeInto(editor, mids[0], QString());
     ASSERT_TRUE(keypad->isOpen());
     QTest::mouseClick(editor->totalLabel(), Qt::LeftButton);
     EXPECT_FALSE(keypad->isOpen());
+    typeInto(editor, mids[0], QString());
+    ASSERT_TRUE(keypad->isOpen());
+    QTest::keyClick(editor->inputOf(mids[0]), Qt::Key_Escape);
+    EXPECT_FALSE(keypad->isOpen());
+    EXPECT_EQ(window->top()->content(), editor);
 }
 
 TEST_F(MultiMembersChooseTest, OpenedWithoutTotalTheAmountsMakeIt)
