@@ -19,7 +19,6 @@
 #include "widgets/zy_scroll_configuration.h"
 #include "widgets/zy_text_button.h"
 
-#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>

@@ -35,9 +35,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -266,7 +264,49 @@ void MultiMembersChoose::buildBody()
     body->setContentsMargins(12, 4, 12, 12);
     body->setSpacing(12);
 
-    // The members card: its header, then the candidates.
+    body->addWidget(buildHorziMembers());
+    body->addWidget(buildCalcContainer());
+
+    // The total and what is left of it.
+    auto *totals = new QHBoxLayout;
+    totals->setContentsMargins(4, 0, 4, 0);
+    totals->setSpacing(0);
+    total_ = splitLabel(QString(), 14, QFont::Medium);
+    total_->setObjectName(QStringLiteral("MultiMembersTotal"));
+    setSplitTextColor(total_, ZyContextExtensions::color87(this));
+    totals->addWidget(total_);
+    balance_ = splitLabel(QString(), 14, QFont::Medium);
+    balance_->setObjectName(QStringLiteral("MultiMembersBalance"));
+    totals->addWidget(balance_);
+    totals->addStretch(1);
+    body->addLayout(totals);
+
+    ZyConfirmButtonOptions confirmLook;
+    confirmLook.height = 44;
+    confirmLook.inDialog = false;
+    auto *confirmButton = new ZyConfirmButton(
+        translate(QStringLiteral("确 定")), [this] { confirm(); }, confirmLook);
+    confirmButton->setObjectName(QStringLiteral("MultiMembersConfirm"));
+    confirm_ = confirmButton->button();
+    body->addWidget(confirmButton);
+
+    QLabel *cancelText = splitLabel(translate(QStringLiteral("取消成员分摊")), 13);
+    QFont underlined = cancelText->font();
+    underlined.setUnderline(true);
+    cancelText->setFont(underlined);
+    auto *cancel = new ZyTextButton(cancelText, [this] { cancelSharing(); });
+    cancel->setObjectName(QStringLiteral("MultiMembersCancelSharing"));
+    cancelSharing_ = cancel;
+    body->addWidget(cancel, 0, Qt::AlignHCenter);
+    body->addStretch(1);
+
+    scroll_->setWidget(content);
+    pages_->addWidget(new ZyScrollConfiguration(scroll_));
+}
+
+QWidget *MultiMembersChoose::buildHorziMembers()
+{
+    // Its header, then the candidates.
     auto *membersBox = new QWidget;
     auto *membersColumn = new QVBoxLayout(membersBox);
     membersColumn->setContentsMargins(0, 0, 0, 0);
@@ -304,9 +344,12 @@ void MultiMembersChoose::buildBody()
     connect(candidates_, &MemberCandidatesView::memberTapped, this, [this](qint64 mid) { addMember(mid); });
     connect(candidates_, &MemberCandidatesView::addTapped, this, [this] { tapAddTile(); });
     membersColumn->addWidget(candidates_);
-    body->addWidget(splitCard(membersBox));
+    return splitCard(membersBox);
+}
 
-    // The calculation card: the tabs, then a row per member of the split.
+QWidget *MultiMembersChoose::buildCalcContainer()
+{
+    // The tabs, then a row per member of the split.
     auto *calcBox = new QWidget;
     auto *calcColumn = new QVBoxLayout(calcBox);
     calcColumn->setContentsMargins(0, 0, 0, 0);
@@ -334,43 +377,7 @@ void MultiMembersChoose::buildBody()
     noMembersHint_->setObjectName(QStringLiteral("MultiMembersHint"));
     noMembersHint_->setFixedHeight(150);
     calcColumn->addWidget(noMembersHint_);
-    body->addWidget(splitCard(calcBox));
-
-    // The total and what is left of it.
-    auto *totals = new QHBoxLayout;
-    totals->setContentsMargins(4, 0, 4, 0);
-    totals->setSpacing(0);
-    total_ = splitLabel(QString(), 14, QFont::Medium);
-    total_->setObjectName(QStringLiteral("MultiMembersTotal"));
-    setSplitTextColor(total_, ZyContextExtensions::color87(this));
-    totals->addWidget(total_);
-    balance_ = splitLabel(QString(), 14, QFont::Medium);
-    balance_->setObjectName(QStringLiteral("MultiMembersBalance"));
-    totals->addWidget(balance_);
-    totals->addStretch(1);
-    body->addLayout(totals);
-
-    ZyConfirmButtonOptions confirmLook;
-    confirmLook.height = 44;
-    confirmLook.inDialog = false;
-    auto *confirmButton = new ZyConfirmButton(
-        translate(QStringLiteral("确 定")), [this] { confirm(); }, confirmLook);
-    confirmButton->setObjectName(QStringLiteral("MultiMembersConfirm"));
-    confirm_ = confirmButton->button();
-    body->addWidget(confirmButton);
-
-    QLabel *cancelText = splitLabel(translate(QStringLiteral("取消成员分摊")), 13);
-    QFont underlined = cancelText->font();
-    underlined.setUnderline(true);
-    cancelText->setFont(underlined);
-    auto *cancel = new ZyTextButton(cancelText, [this] { cancelSharing(); });
-    cancel->setObjectName(QStringLiteral("MultiMembersCancelSharing"));
-    cancelSharing_ = cancel;
-    body->addWidget(cancel, 0, Qt::AlignHCenter);
-    body->addStretch(1);
-
-    scroll_->setWidget(content);
-    pages_->addWidget(new ZyScrollConfiguration(scroll_));
+    return splitCard(calcBox);
 }
 
 void MultiMembersChoose::onStreamMembers(const QList<MemberBean> &members)
@@ -588,13 +595,13 @@ void MultiMembersChoose::rebuildRows()
         const std::optional<MemberBean> bean = MemberManager::instance().memberOf(member.mid);
         if (!bean)
             continue;
-        rows_->addWidget(buildRow(member, *bean));
+        rows_->addWidget(buildMemberItem(member, *bean));
     }
     noMembersHint_->setVisible(members_.members.isEmpty());
     refresh();
 }
 
-QWidget *MultiMembersChoose::buildRow(const BillMember &member, const MemberBean &bean)
+QWidget *MultiMembersChoose::buildMemberItem(const BillMember &member, const MemberBean &bean)
 {
     const qint64 mid = member.mid;
     MemberNodeData &node = nodeOf(mid, initialText(member));

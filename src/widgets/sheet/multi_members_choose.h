@@ -123,9 +123,11 @@ private:
     QString notifyText(const BillMember &member) const;
     void dropNode(qint64 mid);
     void buildBody();
+    QWidget *buildHorziMembers();
+    QWidget *buildCalcContainer();
     void rebuildCandidates();
     void rebuildRows();
-    QWidget *buildRow(const BillMember &member, const MemberBean &bean);
+    QWidget *buildMemberItem(const BillMember &member, const MemberBean &bean);
     void refresh();
     void refreshKeypadHeader();
     QList<qint64> rowMids() const;
