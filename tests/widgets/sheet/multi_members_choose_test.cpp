@@ -42,11 +42,6 @@ protected:
         ChooserPages::setMemberEditorOpener({});
         ChooserPages::setMemberBillSearchOpener({});
         ChooserPages::setMemberManagerOpener({});
-        // The dialog goes before its window, as a person closes it.
-        if (window && window->top()) {
-            window->pressEscape();
-            window->waitUntilClear();
-        }
         window.reset();
         setToastPresenter(nullptr);
         FreshDatabaseTest::TearDown();
