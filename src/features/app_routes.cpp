@@ -13,10 +13,12 @@
 #include "features/auth/welcome_page.h"
 #include "features/functions/bill_edit/bill_edit_controller.h"
 #include "features/functions/bill_edit/bill_edit_page.h"
+#include "features/functions/member/member_edit_dialog.h"
 #include "features/home/home_shell.h"
 #include "features/home/home_shell_controller.h"
 #include "widgets/bill_card/bill_card_hooks.h"
 #include "widgets/dialogs/move_cash_bills_dialog.h"
+#include "widgets/sheet/chooser_pages.h"
 
 namespace {
 
@@ -72,6 +74,19 @@ void installBillEditor()
     };
 }
 
+void installMemberPages()
+{
+    installMemberEditDialog();
+    // The split dialog's search: the bills of the members' book, searched on
+    // the statistics page while the dialog stays open.
+    ChooserPages::setMemberBillSearchOpener([](const std::optional<QString> &sBid) {
+        HomeShellController::StatisticsRequest request;
+        request.focusSearchBar = true;
+        HomeShellController::openStatisticsWithBillQuery(HomeShellController::statisticsFilterFromBookSBid(sBid),
+                                                         request);
+    });
+}
+
 } // namespace
 
 void registerAppRoutes()
@@ -79,6 +94,7 @@ void registerAppRoutes()
     installDashboard();
     installBillEditor();
     installMoveCashBillsDialog();
+    installMemberPages();
     AppPages::setRoutes({
         {AppPages::kWelcome, [] { return new WelcomePage(); }, {}},
         {AppPages::kLogin, [] { return new LoginPage(); }, {}},

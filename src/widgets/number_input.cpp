@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QTimer>
 
 #include <cmath>
 
@@ -123,6 +124,13 @@ NumberCustomInput::NumberCustomInput(Options options, QWidget *parent)
         if (hasFocus == hasFocus_)
             return;
         hasFocus_ = hasFocus;
+        // A window that hides (or goes away) takes the focus while it takes
+        // down its widgets, when none may be added; the view is built once
+        // that is over, and not at all when the field went with the window.
+        if (window()->testAttribute(Qt::WA_WState_Hidden)) {
+            QTimer::singleShot(0, this, &NumberCustomInput::rebuild);
+            return;
+        }
         rebuild();
     });
     value_->listen(this, [this](const QString &) {

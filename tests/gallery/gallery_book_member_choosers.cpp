@@ -13,7 +13,6 @@
 #include "widgets/color_palette_sheet.h"
 #include "widgets/dialogs/zy_dialog_route.h"
 #include "widgets/dialogs/zy_popup_layer.h"
-#include "widgets/sheet/bill_members_sheet.h"
 #include "widgets/sheet/book_choose_sheet.h"
 #include "widgets/sheet/chooser_grid.h"
 #include "widgets/sheet/color_picker_sheet.h"
@@ -228,27 +227,6 @@ const GalleryRegistration memberChooser(QStringLiteral("choosers"), QStringLiter
                   leaveOpen(MemberChooseSheet::show(window, options));
               },
               QSize(460, 480))}});
-});
-
-const GalleryRegistration billMembers(QStringLiteral("choosers"), QStringLiteral("Bill members"), [] {
-    return galleryRow(
-        {{QStringLiteral("single-member sheet"),
-          galleryPopupWindowWith(
-              [](QWidget *window) {
-                  sampleData();
-                  leaveOpen(BillMembersSheet::show(window, std::nullopt, false, 88, BillMembers::fromMember(3, 88)));
-              },
-              QSize(460, 480))},
-         {QStringLiteral("multi-member editor by fixed amounts"),
-          galleryPopupWindowWith(
-              [](QWidget *window) {
-                  sampleData();
-                  BillMembers split = BillMembers::fromMembers({1, 2, 3}, 100);
-                  split.calcType = 2;
-                  split.reset();
-                  leaveOpen(BillMembersSheet::show(window, std::nullopt, false, 100, split));
-              },
-              QSize(460, 560))}});
 });
 
 const GalleryRegistration tagChooser(QStringLiteral("choosers"), QStringLiteral("Tag chooser"), [] {

@@ -8,8 +8,11 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 #include <QVBoxLayout>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -247,6 +250,28 @@ TEST_F(NumberInputPage, WidthFollowsTheContentInStepsOfTwentyAndFramesInTheDivid
     NumberCustomInput bare(NumberCustomInput::Options {});
     EXPECT_EQ(bare.sizeHint(), QSize(NumberCustomInput::kMinimumWidth, 30));
     EXPECT_EQ(bare.minusButton(), nullptr);
+}
+
+TEST(NumberInputWindow, AFocusedFieldGoesWithItsWindow)
+{
+    // The page's node outlives the window, as in the forms that keep one
+    // node per field.
+    FocusNode node;
+    auto window = std::make_unique<QWidget>();
+    auto *column = new QVBoxLayout(window.get());
+    NumberCustomInput::Options options;
+    options.focusNode = &node;
+    QPointer<NumberCustomInput> field = new NumberCustomInput(options);
+    column->addWidget(field);
+    window->show();
+    window->activateWindow();
+    QApplication::setActiveWindow(window.get());
+    node.requestFocus();
+    ASSERT_TRUE(processEventsUntil([&node] { return node.hasFocus(); }));
+    window.reset();
+    EXPECT_TRUE(field.isNull());
+    EXPECT_FALSE(node.hasFocus());
+    QApplication::processEvents();
 }
 
 } // namespace

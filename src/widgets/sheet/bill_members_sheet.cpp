@@ -1,11 +1,10 @@
 #include "widgets/sheet/bill_members_sheet.h"
 
 #include "app/zy_context_extensions.h"
-#include "common/num_extension.h"
+#include "common/file_logger.h"
 #include "common/translation_service.h"
 #include "core/managers/member_manager.h"
 #include "widgets/app_icons.h"
-#include "widgets/color_palette.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/empty_view.h"
 #include "widgets/image_loader.h"
@@ -13,391 +12,291 @@
 #include "widgets/sheet/chooser_grid.h"
 #include "widgets/sheet/chooser_pages.h"
 #include "widgets/sheet/member_choose_sheet.h"
+#include "widgets/sheet/multi_members_choose.h"
 #include "widgets/styled_font.h"
-#include "widgets/zy_bottom_actions.h"
 #include "widgets/zy_cupertino_button.h"
-#include "widgets/zy_checkbox.h"
-#include "widgets/zy_icon_button.h"
-#include "widgets/zy_image.h"
 #include "widgets/zy_progress_indicator.h"
 #include "widgets/zy_scroll_configuration.h"
-#include "widgets/zy_sliding_control.h"
 #include "widgets/zy_text_button.h"
 
-#include "app/app_theme.h"
-
-#include <QApplication>
-#include <QDoubleValidator>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
 #include <QScrollArea>
+#include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <QSet>
+
 namespace {
 
-QWidget *memberManagerButton(QWidget *place)
+// Where paintMemberCell puts the avatar of a cell.
+QRectF avatarOfCell(const QRectF &cell)
 {
-    QPointer<QWidget> guard = place;
-    auto *button = new ZyIconButton(AppIcon::people, [guard] {
-        if (guard) {
-            QCoro::Task<> page = ChooserPages::openMemberManager(guard->window());
-            Q_UNUSED(page);
-        }
-    });
-    button->setObjectName(QStringLiteral("MemberManagerButton"));
-    return button;
+    constexpr double kAvatar = 40;
+    return QRectF(cell.center().x() - kAvatar / 2, cell.top() + 8, kAvatar, kAvatar);
 }
 
-// The split without the "no member" entry, spread over `total`.
-BillMembers editableCopy(const BillMembers &members, double total)
+void paintArchivedVeil(QPainter &painter, const QRectF &avatar)
 {
-    BillMembers copy = members.deepCopy();
-    copy.members.removeIf([](const BillMember &member) { return member.mid == 0; });
-    if (copy.members.isEmpty())
-        copy.total = total;
-    else if (!NumExtension::isNegligible(copy.total - total))
-        copy.resetWithAmount(total);
-    return copy;
+    QPainterPath disc;
+    disc.addEllipse(avatar);
+    painter.save();
+    painter.setClipPath(disc);
+    painter.fillRect(avatar, QColor(0, 0, 0, 140));
+    QFont font;
+    font.setPixelSize(9);
+    font.setWeight(QFont::DemiBold);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(avatar, Qt::AlignCenter, translate(QStringLiteral("已归档")));
+    painter.restore();
 }
+
+// The wide "多成员分摊" button under the grid, with its small arrow.
+class MultiSplitLabel : public QWidget
+{
+public:
+    explicit MultiSplitLabel(const QColor &color)
+        : color_(color)
+    {
+        auto *line = new QHBoxLayout(this);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(4);
+        line->addStretch(1);
+        auto *text = new QLabel(translate(QStringLiteral("多成员分摊")));
+        text->setFont(styledFont(text->font(), 14, QFont::Medium));
+        QPalette look = text->palette();
+        look.setColor(QPalette::WindowText, color_);
+        text->setPalette(look);
+        line->addWidget(text);
+        auto *arrow = new QWidget;
+        arrow->setFixedSize(14, 14);
+        arrow_ = arrow;
+        arrow->installEventFilter(this);
+        line->addWidget(arrow);
+        line->addStretch(1);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == arrow_ && event->type() == QEvent::Paint) {
+            QPainter painter(arrow_);
+            painter.setRenderHint(QPainter::Antialiasing);
+            AppIcons::paint(painter, QRectF(arrow_->rect()), AppIcon::arrowForwardIos, color_, 12);
+            return true;
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+
+private:
+    QColor color_;
+    QWidget *arrow_ = nullptr;
+};
 
 } // namespace
 
-BillMembersSheetView::BillMembersSheetView(BillMembers members, double total, bool single,
-                                           std::optional<QString> sBid, QWidget *parent)
+BillMembersSheetView::BillMembersSheetView(std::optional<BillMembers> members, double amount, bool single,
+                                           std::optional<QString> sBid, std::function<void(BillMembers)> onResult,
+                                           QWidget *parent)
     : QWidget(parent)
-    , members_(std::move(members))
-    , total_(total)
+    , members_(members.value_or(BillMembers {}))
+    , amount_(amount)
     , single_(single)
     , sBid_(std::move(sBid))
+    , onResult_(std::move(onResult))
 {
+    setObjectName(QStringLiteral("BillMembersSheet"));
+    if (!members) {
+        members_.calcType = 1;
+        members_.total = 0;
+    }
+    members_.total = amount_;
+
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 8);
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    const QList<MemberBean> members_of = MemberChooseSheet::membersOf(sBid_);
-    const bool local = MemberChooseSheet::isLocal(sBid_);
+    pages_ = new QStackedWidget;
+    column->addWidget(pages_, 1);
+    auto *waiting = new QWidget;
+    auto *waitingColumn = new QVBoxLayout(waiting);
+    waitingColumn->setContentsMargins(0, 0, 0, 0);
+    auto *progress = new QWidget;
+    progress->setFixedHeight(200);
+    auto *progressColumn = new QVBoxLayout(progress);
+    progressColumn->addWidget(new ZyProgressIndicator, 0, Qt::AlignCenter);
+    waitingColumn->addWidget(progress);
+    waitingColumn->addStretch(1);
+    pages_->addWidget(waiting);
+    setMinimumHeight(200);
 
-    auto *bar = new QHBoxLayout;
-    bar->setContentsMargins(12, 4, 8, 4);
-    if (!single_) {
-        auto *multi = new ZyTextButton(new QLabel(translate(QStringLiteral("多成员分摊"))), [this] {
-            QCoro::Task<> opening = openMulti();
-            Q_UNUSED(opening);
-        });
-        multi->setObjectName(QStringLiteral("MultiMembersButton"));
-        multi_ = multi;
-        bar->addWidget(multi);
+    try {
+        stream_ = MultiMembersChoose::memberStream(sBid_);
+        stream_->listen(this, [this](const QList<MemberBean> &list) { onStreamMembers(list); });
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("bill_members_sheet"), error);
     }
-    bar->addStretch(1);
-    if (local && ChooserPages::hasMemberManager()) {
-        manager_ = memberManagerButton(this);
-        bar->addWidget(manager_);
-    }
-    column->addLayout(bar);
+}
 
-    if (members_of.isEmpty()) {
-        EmptyView::Options look;
-        if (local && ChooserPages::hasMemberManager()) {
-            QPointer<QWidget> guard = this;
-            auto *add = new ZyTextButton(new QLabel(translate(QStringLiteral("添加成员"))), [guard] {
-                if (guard) {
-                    QCoro::Task<> page = ChooserPages::openMemberManager(guard->window());
-                    Q_UNUSED(page);
-                }
-            });
-            add->setObjectName(QStringLiteral("MemberChooseAdd"));
-            look.bottom = add;
-        }
-        empty_ = new EmptyView(look);
-        column->addWidget(empty_, 1);
-        setMinimumHeight(260);
+qint64 BillMembersSheetView::selectedMid() const
+{
+    return members_.members.isEmpty() ? 0 : members_.members.first().mid;
+}
+
+QList<MemberBean> BillMembersSheetView::mergedChoiceMembers(const QList<MemberBean> &streamed,
+                                                            const BillMembers &members,
+                                                            const std::optional<QString> &sBid, qint64 selectedMid)
+{
+    const bool local = !sBid || sBid->isEmpty();
+    QList<MemberBean> merged;
+    QSet<qint64> seen;
+    const auto offer = [&](const MemberBean &member) {
+        const qint64 mid = member.mid.value_or(0);
+        if (mid == 0 || seen.contains(mid))
+            return;
+        seen.insert(mid);
+        merged.append(member);
+    };
+    for (const MemberBean &member : streamed)
+        offer(member);
+    const MemberManager &manager = MemberManager::instance();
+    for (const BillMember &member : members.members) {
+        if (const std::optional<MemberBean> known = manager.memberOf(member.mid))
+            offer(*known);
+    }
+    for (const MemberBean &member : manager.members()) {
+        if (member.del)
+            continue;
+        const bool sameBook = local ? (!member.sBid || member.sBid->isEmpty()) : member.sBid == sBid;
+        if (sameBook)
+            offer(member);
+    }
+    if (selectedMid > 0) {
+        if (const std::optional<MemberBean> selected = manager.memberOf(selectedMid))
+            offer(*selected);
+    }
+    std::stable_sort(merged.begin(), merged.end(), [](const MemberBean &left, const MemberBean &right) {
+        return left.sort.value_or(0) < right.sort.value_or(0);
+    });
+    return merged;
+}
+
+void BillMembersSheetView::onStreamMembers(const QList<MemberBean> &members)
+{
+    streamAnswered_ = true;
+    streamed_ = members;
+    rebuild();
+}
+
+void BillMembersSheetView::rebuild()
+{
+    if (listPage_) {
+        pages_->removeWidget(listPage_);
+        delete listPage_;
+    }
+    grid_ = nullptr;
+    empty_ = nullptr;
+    multi_ = nullptr;
+    listed_.clear();
+    const QList<MemberBean> offered = mergedChoiceMembers(streamed_, members_, sBid_, selectedMid());
+    if (offered.isEmpty()) {
+        QWidget *page = noMembersPage(this, &empty_);
+        listPage_ = page;
+        pages_->addWidget(page);
+        pages_->setCurrentWidget(page);
+        setMinimumHeight(300);
         return;
     }
     listed_.append(notSelectedMember());
-    listed_.append(members_of);
+    listed_.append(offered);
+
+    auto *scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *content = new QWidget;
+    auto *contentColumn = new QVBoxLayout(content);
+    contentColumn->setContentsMargins(0, 0, 0, 12);
+    contentColumn->setSpacing(4);
+
     QList<ChooserGrid::Item> items;
-    for (const MemberBean &member : listed_)
+    for (const MemberBean &member : std::as_const(listed_))
         items.append({member.name, QString()});
     ChooserGridLayout layout;
     layout.minCellWidth = MemberChooseSheet::kCellWidth;
     layout.cellHeight = MemberChooseSheet::kCellHeight;
     layout.mainSpacing = 4;
-    layout.padding = QMargins(12, 4, 12, 8);
+    layout.padding = QMargins(12, 8, 12, 4);
     grid_ = new ChooserGrid(
         items, layout,
         [this](QPainter &painter, const QRectF &cell, int index, ChooserGrid::CellState) {
-            const qint64 mid = listed_.at(index).mid.value_or(0);
-            const bool chosen = members_.members.size() == 1 && members_.members.first().mid == mid;
-            paintMemberCell(painter, cell, listed_.at(index), chosen, this);
+            const MemberBean &member = listed_.at(index);
+            paintMemberCell(painter, cell, member, member.mid.value_or(0) == selectedMid(), this);
+            if (member.del.value_or(0) == 1)
+                paintArchivedVeil(painter, avatarOfCell(cell));
         },
         [this](int index) { tap(index); });
     grid_->setObjectName(QStringLiteral("BillMembersGrid"));
     connect(&ImageLoader::instance(), &ImageLoader::imageReady, grid_, [this] { grid_->refresh(); });
-    QWidget *scroll = grid_->inScrollArea();
-    column->addWidget(scroll, 1);
-    setMinimumHeight(std::min(grid_->heightForWidth(400) + 48, 420));
+    contentColumn->addWidget(grid_);
+
+    if (!single_) {
+        ZyCupertinoButtonOptions look;
+        look.color = ZyContextExtensions::color12(this);
+        look.padding = QMargins(16, 12, 16, 12);
+        look.borderRadius = CornerRadii::circular(10);
+        auto *multi = new ZyCupertinoButton(
+            new MultiSplitLabel(ZyContextExtensions::foregroundColor(this)),
+            [this] {
+                QCoro::Task<> opening = openMulti();
+                Q_UNUSED(opening);
+            },
+            look);
+        multi->setObjectName(QStringLiteral("MultiMembersButton"));
+        multi->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        multi_ = multi;
+        auto *holder = new QHBoxLayout;
+        holder->setContentsMargins(16, 4, 16, 0);
+        holder->addWidget(multi, 1);
+        contentColumn->addLayout(holder);
+    }
+    contentColumn->addStretch(1);
+    scroll->setWidget(content);
+    listPage_ = new ZyScrollConfiguration(scroll);
+    pages_->addWidget(listPage_);
+    pages_->setCurrentWidget(listPage_);
+    setMinimumHeight(std::min(grid_->heightForWidth(400) + (single_ ? 24 : 84), 440));
+}
+
+void BillMembersSheetView::deliver(const BillMembers &result)
+{
+    if (onResult_) {
+        onResult_(result);
+        return;
+    }
+    closeZyDialog(this, QVariant::fromValue(result));
 }
 
 void BillMembersSheetView::tap(int index)
 {
     if (index < 0 || index >= listed_.size())
         return;
-    const BillMembers split = BillMembers::fromMember(listed_.at(index).mid.value_or(0), total_);
-    closeZyDialog(this, QVariant::fromValue(split));
+    deliver(BillMembers::fromMember(listed_.at(index).mid.value_or(0), amount_));
 }
 
 QCoro::Task<> BillMembersSheetView::openMulti()
 {
     QPointer<BillMembersSheetView> self = this;
-    const BillMembers copy = editableCopy(members_, total_);
-    QCoro::Task<std::optional<BillMembers>> editing = MultiMembersChoose::show(window(), copy, sBid_);
+    QCoro::Task<std::optional<BillMembers>> editing = MultiMembersChoose::show(window(), members_.deepCopy(), sBid_);
     const std::optional<BillMembers> result = co_await editing;
-    // Cancelling the editor comes back to this sheet.
+    // Dismissing the split dialog comes back to this sheet as it was.
     if (self && result)
-        closeZyDialog(self, QVariant::fromValue(*result));
-}
-
-MultiMembersChoose::MultiMembersChoose(BillMembers members, std::optional<QString> sBid, QWidget *parent)
-    : QWidget(parent)
-    , members_(std::move(members))
-    , sBid_(std::move(sBid))
-{
-    if (members_.calcType < 1 || members_.calcType > 3)
-        members_.calcType = 2;
-    listed_ = MemberChooseSheet::membersOf(sBid_);
-    // Members of the split that the list no longer holds keep their rows.
-    for (const BillMember &member : members_.members) {
-        const bool known = std::any_of(listed_.begin(), listed_.end(),
-                                       [&member](const MemberBean &bean) { return bean.mid == member.mid; });
-        if (!known)
-            listed_.append(member.info([](qint64 mid) { return MemberManager::instance().memberOf(mid); }));
-    }
-
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(12, 8, 12, 8);
-    column->setSpacing(8);
-    QList<std::pair<int, std::optional<QString>>> segments;
-    segments.append({2, translate(QStringLiteral("固定值"))});
-    segments.append({1, translate(QStringLiteral("份额"))});
-    segments.append({3, translate(QStringLiteral("百分比"))});
-    ZySlidingControl::Options look;
-    look.fixedWidth = 90;
-    tabs_ = ZySlidingControl::create<int>(members_.calcType, [this](const int &type) { setCalcType(type); }, segments,
-                                          look);
-    tabs_->setObjectName(QStringLiteral("MemberSplitTabs"));
-    column->addWidget(tabs_, 0, Qt::AlignHCenter);
-
-    summary_ = new QLabel;
-    summary_->setObjectName(QStringLiteral("MemberSplitSummary"));
-    summary_->setAlignment(Qt::AlignCenter);
-    summary_->setFont(styledFont(summary_->font(), 13, QFont::Medium));
-    column->addWidget(summary_);
-
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *rowsHost = new QWidget;
-    rows_ = new QVBoxLayout(rowsHost);
-    rows_->setContentsMargins(0, 0, 0, 0);
-    rows_->setSpacing(2);
-    scroll->setWidget(rowsHost);
-    column->addWidget(new ZyScrollConfiguration(scroll), 1);
-
-    ZyBottomActions::Options bottom;
-    bottom.cancelText = translate(QStringLiteral("取消成员分摊"));
-    bottom.onCancel = [this] { cancelSharing(); };
-    bottom.expandCancel = true;
-    auto *actions = new ZyBottomActions(translate(QStringLiteral("确定")), [this] { confirm(); }, bottom);
-    confirm_ = actions->confirmButton();
-    cancelSharing_ = actions->cancelButton();
-    setZyDialogDefaultButton(confirm_);
-    column->addWidget(actions);
-    rebuildRows();
-    setMinimumHeight(420);
-}
-
-QString MultiMembersChoose::valueText(const BillMember &member) const
-{
-    switch (members_.calcType) {
-    case 1:
-        return NumExtension::toStringAsFixedWithoutZero(member.portion);
-    case 3:
-        return NumExtension::toStringAsFixedWithoutZero(member.portion * 100);
-    default:
-        return NumExtension::toStringAsFixedWithoutZero(member.amount);
-    }
-}
-
-void MultiMembersChoose::rebuildRows()
-{
-    while (QLayoutItem *item = rows_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    for (const MemberBean &bean : listed_) {
-        const qint64 mid = bean.mid.value_or(0);
-        const auto entry = std::find_if(members_.members.begin(), members_.members.end(),
-                                        [mid](const BillMember &member) { return member.mid == mid; });
-        const bool ticked = entry != members_.members.end();
-        auto *row = new QWidget;
-        row->setObjectName(QStringLiteral("MemberRow_%1").arg(mid));
-        auto *line = new QHBoxLayout(row);
-        line->setContentsMargins(4, 4, 4, 4);
-        line->setSpacing(8);
-        auto *tick = new ZyCheckbox(ticked, [this, mid](bool on) {
-            // After the row that holds the box has gone.
-            QTimer::singleShot(0, this, [this, mid, on] { setTicked(mid, on); });
-        });
-        tick->setObjectName(QStringLiteral("MemberTick_%1").arg(mid));
-        line->addWidget(tick);
-        ZyImageOptions avatar;
-        avatar.image = bean.avator();
-        avatar.text = bean.name;
-        avatar.textBackgroundColor = ColorPalette::staticColorWithId(mid);
-        avatar.width = 28;
-        avatar.height = 28;
-        line->addWidget(new ZyImage(avatar));
-        auto *name = new QLabel(bean.name);
-        name->setFont(styledFont(name->font(), 14, ticked ? QFont::DemiBold : QFont::Normal));
-        line->addWidget(name, 1);
-        if (ticked) {
-            auto *field = new QLineEdit(valueText(*entry));
-            field->setObjectName(QStringLiteral("MemberValue_%1").arg(mid));
-            field->setAlignment(Qt::AlignRight);
-            field->setFixedWidth(90);
-            field->setFrame(false);
-            field->setFont(AppTheme::instance().numberStyle());
-            const QColor fill = ZyContextExtensions::color12(this);
-            field->setStyleSheet(QStringLiteral("QLineEdit { background: %1; border: none; border-radius: 6px;"
-                                                " padding: 4px 8px; color: %2; }")
-                                     .arg(fill.name(QColor::HexArgb), ZyContextExtensions::color87(this).name(QColor::HexArgb)));
-            auto *validator = new QDoubleValidator(0, 1e12, 2, field);
-            validator->setNotation(QDoubleValidator::StandardNotation);
-            field->setValidator(validator);
-            connect(field, &QLineEdit::textEdited, this, [this, mid](const QString &text) {
-                bool ok = false;
-                const double value = text.toDouble(&ok);
-                setValue(mid, ok ? value : 0);
-            });
-            line->addWidget(field);
-            if (members_.calcType != 2) {
-                auto *amount = new QLabel(NumExtension::toStringAsFixedWithoutZero(entry->amount));
-                amount->setObjectName(QStringLiteral("MemberAmount_%1").arg(mid));
-                amount->setMinimumWidth(60);
-                amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-                line->addWidget(amount);
-            }
-        }
-        rows_->addWidget(row);
-    }
-    rows_->addStretch(1);
-    refreshValues();
-}
-
-void MultiMembersChoose::refreshValues()
-{
-    const QWidget *focus = QApplication::focusWidget();
-    for (const BillMember &member : members_.members) {
-        if (QLineEdit *field = fieldOf(member.mid); field && field != focus)
-            field->setText(valueText(member));
-        if (auto *amount = findChild<QLabel *>(QStringLiteral("MemberAmount_%1").arg(member.mid)))
-            amount->setText(NumExtension::toStringAsFixedWithoutZero(member.amount));
-    }
-    summary_->setText(NumExtension::toStringAsFixedWithoutZero(members_.sumAmount()) + QStringLiteral(" / ")
-                      + NumExtension::toStringAsFixedWithoutZero(members_.total));
-    const bool balanced = NumExtension::isNegligible(members_.remain());
-    QPalette look = summary_->palette();
-    look.setColor(QPalette::WindowText, balanced ? ZyContextExtensions::color54(this) : AppTheme::googleRed());
-    summary_->setPalette(look);
-}
-
-QLineEdit *MultiMembersChoose::fieldOf(qint64 mid) const
-{
-    return findChild<QLineEdit *>(QStringLiteral("MemberValue_%1").arg(mid));
-}
-
-void MultiMembersChoose::setCalcType(int calcType)
-{
-    if (calcType < 1 || calcType > 3 || calcType == members_.calcType)
-        return;
-    members_.calcType = calcType;
-    members_.reset();
-    tabs_->setValue(calcType);
-    rebuildRows();
-}
-
-void MultiMembersChoose::setTicked(qint64 mid, bool ticked)
-{
-    const bool present = std::any_of(members_.members.begin(), members_.members.end(),
-                                     [mid](const BillMember &member) { return member.mid == mid; });
-    if (ticked == present)
-        return;
-    if (ticked)
-        members_.members.append(BillMember {mid, std::nullopt, 0.0, 1.0, false});
-    else
-        members_.members.removeIf([mid](const BillMember &member) { return member.mid == mid; });
-    members_.computeMemberAmount();
-    rebuildRows();
-}
-
-void MultiMembersChoose::setValue(qint64 mid, double value)
-{
-    for (BillMember &member : members_.members) {
-        if (member.mid != mid)
-            continue;
-        member.fixed = true;
-        switch (members_.calcType) {
-        case 1:
-            member.portion = std::max(0.0, value);
-            break;
-        case 3:
-            member.portion = std::clamp(value / 100, 0.0, 1.0);
-            member.amount = centRound(members_.total * member.portion);
-            break;
-        default:
-            member.amount = std::max(0.0, value);
-            break;
-        }
-    }
-    members_.computeMemberAmount();
-    refreshValues();
-}
-
-void MultiMembersChoose::confirm()
-{
-    closeZyDialog(this, QVariant::fromValue(members_));
-}
-
-void MultiMembersChoose::cancelSharing()
-{
-    BillMembers none;
-    none.calcType = 1;
-    none.total = 0;
-    none.members.append(BillMember {0, std::nullopt, 0.0, 0.0, false});
-    closeZyDialog(this, QVariant::fromValue(none));
-}
-
-QCoro::Task<std::optional<BillMembers>> MultiMembersChoose::show(QWidget *context, BillMembers members,
-                                                                 std::optional<QString> sBid)
-{
-    auto *editor = new MultiMembersChoose(std::move(members), sBid);
-    ZyDialogOptions options;
-    options.title = translate(QStringLiteral("多成员分摊"));
-    options.constraintsType = ZyDialogConstraintsType::fixed400x70;
-    if (MemberChooseSheet::isLocal(sBid) && ChooserPages::hasMemberManager()) {
-        auto *holder = new QWidget;
-        auto *line = new QHBoxLayout(holder);
-        line->setContentsMargins(0, 0, 8, 0);
-        line->addWidget(memberManagerButton(editor));
-        options.actions.append(holder);
-    }
-    const std::optional<QVariant> result = co_await showZyDialog(context, editor, options);
-    if (!result || result->userType() != qMetaTypeId<BillMembers>())
-        co_return std::nullopt;
-    co_return result->value<BillMembers>();
+        self->deliver(*result);
 }
 
 QCoro::Task<std::optional<BillMembers>> BillMembersSheet::show(QWidget *context, std::optional<QString> sBid,
@@ -405,8 +304,8 @@ QCoro::Task<std::optional<BillMembers>> BillMembersSheet::show(QWidget *context,
                                                                std::optional<BillMembers> members)
 {
     const double total = centRound(amount);
-    if (!members || members->members.size() <= 1) {
-        auto *view = new BillMembersSheetView(members.value_or(BillMembers {}), total, single, sBid);
+    if (!members || members->members.size() < 2) {
+        auto *view = new BillMembersSheetView(std::move(members), total, single, sBid);
         ZyDialogOptions options;
         options.title = translate(QStringLiteral("选择成员"));
         options.constraintsType = ZyDialogConstraintsType::fixed400x70;
@@ -426,7 +325,7 @@ QCoro::Task<std::optional<BillMembers>> BillMembersSheet::show(QWidget *context,
 
 namespace {
 
-// Shows a progress indicator and, once it has been drawn, the editor.
+// Shows a progress indicator and, once it has been drawn, the split dialog.
 class BillMembersMultiOpener : public QWidget
 {
 public:

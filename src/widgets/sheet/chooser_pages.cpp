@@ -16,6 +16,18 @@ PageOpener &tagManager()
     return opener;
 }
 
+MemberEditorOpener &memberEditor()
+{
+    static MemberEditorOpener opener;
+    return opener;
+}
+
+MemberBillSearchOpener &memberBillSearch()
+{
+    static MemberBillSearchOpener opener;
+    return opener;
+}
+
 ShareBookTagsPageHooks &shareBookTags()
 {
     static ShareBookTagsPageHooks hooks;
@@ -42,6 +54,41 @@ QCoro::Task<> openMemberManager(QWidget *context)
         co_return;
     QCoro::Task<> page = opener(context);
     co_await page;
+}
+
+void setMemberEditorOpener(MemberEditorOpener opener)
+{
+    memberEditor() = std::move(opener);
+}
+
+bool hasMemberEditor()
+{
+    return bool(memberEditor());
+}
+
+QCoro::Task<> openMemberEditor(QWidget *context, std::optional<MemberBean> member, bool share)
+{
+    const MemberEditorOpener opener = memberEditor();
+    if (!opener)
+        co_return;
+    QCoro::Task<> editor = opener(context, std::move(member), share);
+    co_await editor;
+}
+
+void setMemberBillSearchOpener(MemberBillSearchOpener opener)
+{
+    memberBillSearch() = std::move(opener);
+}
+
+bool hasMemberBillSearch()
+{
+    return bool(memberBillSearch());
+}
+
+void openMemberBillSearch(const std::optional<QString> &sBid)
+{
+    if (const MemberBillSearchOpener opener = memberBillSearch())
+        opener(sBid);
 }
 
 void setTagManagerOpener(PageOpener opener)

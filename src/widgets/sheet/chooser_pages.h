@@ -1,12 +1,14 @@
 #pragma once
 
 #include "core/db/beans/bill_book_bean.h"
+#include "core/db/beans/member_bean.h"
 
 #include <QWidget>
 
 #include <QCoro/QCoroTask>
 
 #include <functional>
+#include <optional>
 
 // The management pages that the member and tag choosers open belong to
 // their own features, which install them here at start-up. A chooser
@@ -19,6 +21,20 @@ using PageOpener = std::function<QCoro::Task<>(QWidget *context)>;
 void setMemberManagerOpener(PageOpener opener);
 bool hasMemberManager();
 QCoro::Task<> openMemberManager(QWidget *context);
+
+// The member editor: `member` none creates a member, `share` edits one of a
+// shared book; completes when it closes.
+using MemberEditorOpener = std::function<QCoro::Task<>(QWidget *context, std::optional<MemberBean> member, bool share)>;
+void setMemberEditorOpener(MemberEditorOpener opener);
+bool hasMemberEditor();
+QCoro::Task<> openMemberEditor(QWidget *context, std::optional<MemberBean> member = std::nullopt, bool share = false);
+
+// Shows the bills of the members' book (the local books for none) on the
+// main window's statistics page with its search bar focused.
+using MemberBillSearchOpener = std::function<void(const std::optional<QString> &sBid)>;
+void setMemberBillSearchOpener(MemberBillSearchOpener opener);
+bool hasMemberBillSearch();
+void openMemberBillSearch(const std::optional<QString> &sBid);
 
 // The local tag manager, shown as a dialog; completes when it closes.
 void setTagManagerOpener(PageOpener opener);

@@ -16,6 +16,7 @@
 #include "core/managers/book_manager.h"
 #include "core/managers/cash_manager.h"
 #include "core/managers/tag_manager.h"
+#include "features/functions/bill_edit/bill_param_rules.h"
 #include "platform/haptics.h"
 #include "widgets/animation/shaker_box.h"
 #include "widgets/focus_node.h"
@@ -306,6 +307,21 @@ void BillEditController::setExpress(const QString &text)
 {
     keyboardController_.express = text;
     expressText_.replace(text);
+}
+
+bool BillEditController::applyMemberResult(const BillMembers &result)
+{
+    BillBean edited = bill_.get();
+    const bool hadNoAmount = NumExtension::isZero(edited.amount.value_or(0.0));
+    if (!BillParamRules::applyMemberResult(edited, result))
+        return false;
+    membersTouched = true;
+    bill_.replace(edited);
+    // A split by amounts on a bill without amount gives the bill its amount;
+    // the save reads the amount from what the keypad shows, so it shows it.
+    if (hadNoAmount && !NumExtension::isZero(edited.amount.value_or(0.0)))
+        showAmount(*edited.amount);
+    return true;
 }
 
 void BillEditController::showAmount(double value)

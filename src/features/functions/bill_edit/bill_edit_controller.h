@@ -156,6 +156,8 @@ public:
     QCoro::Task<> onImageTap(QWidget *context);
     QCoro::Task<> onFavTap(QWidget *context, TemplateBillBean favorite);
     void updateBill(BillBean bill);
+    // The member chooser's answer; false when it changes nothing.
+    bool applyMemberResult(const BillMembers &result);
     void applyInitialInvoiceId(qint64 invoiceId);
 
     // The cached rate of the pair, or none while it is not known; asks the

@@ -912,11 +912,7 @@ QCoro::Task<> BillParamsStrip::chooseMembers()
 
 void BillParamsStrip::onMembersChosen(const BillMembers &members)
 {
-    BillBean edited = ctl_.bill().get();
-    if (!BillParamRules::applyMemberResult(edited, members))
-        return;
-    ctl_.membersTouched = true;
-    ctl_.bill().replace(edited);
+    ctl_.applyMemberResult(members);
 }
 
 void BillParamsStrip::onTagsChosen(const QList<TagBean> &tags)

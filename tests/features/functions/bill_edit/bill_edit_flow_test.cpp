@@ -15,6 +15,7 @@
 #include "core/db/sql_connection.h"
 #include "core/managers/bill_controller.h"
 #include "core/managers/cash_manager.h"
+#include "core/managers/member_manager.h"
 #include "features/app_routes.h"
 #include "features/functions/bill_edit/bill_amount_remark_row.h"
 #include "features/functions/bill_edit/bill_edit_controller.h"
@@ -25,6 +26,7 @@
 #include "support/await_task.h"
 #include "support/bill_fixture.h"
 #include "support/dialog_test_window.h"
+#include "support/member_fixture.h"
 #include "support/recording_toasts.h"
 #include "support/test_database.h"
 #include "support/test_environment.h"
@@ -36,7 +38,11 @@
 #include "widgets/dialogs/number_dialog_widget.h"
 #include "widgets/dialogs/standard_dialog_views.h"
 #include "widgets/dialogs/zy_dialog_route.h"
+#include "widgets/keypad_overlay.h"
+#include "widgets/number_input.h"
+#include "widgets/sheet/bill_members_sheet.h"
 #include "widgets/sheet/cash_choose_list.h"
+#include "widgets/sheet/multi_members_choose.h"
 #include "widgets/zy_icon_button.h"
 #include "widgets/zy_sliding_control.h"
 #include "widgets/zy_text_button.h"
@@ -625,6 +631,84 @@ TEST_F(BillEditFlow, TheTypeGridAndTheKeypadShowWhereTheKeyboardIs)
     EXPECT_TRUE(processEventsUntil([&] { return page->ctl().bill().get().tid == below.tid; }));
     EXPECT_EQ(focused(), canvas);
     EXPECT_FALSE(page.isNull()) << "Escape closed the bubble, not the editor";
+}
+
+TEST_F(BillEditFlow, AFixedSplitChosenBeforeAnyAmountIsSavedWithItsTotal)
+{
+    const QList<qint64> mids {storeMember(QStringLiteral("Alice"), 1), storeMember(QStringLiteral("Bob"), 2)};
+    MemberManager::instance().reload();
+    QPointer<BillEditPage> page = openNewBill();
+    ASSERT_NE(page, nullptr);
+    ASSERT_DOUBLE_EQ(page->ctl().amount().get(), 0) << "no amount typed yet";
+    BillEditTypeWidget *grid = page->typeWidget(0);
+    ASSERT_TRUE(tabTo(grid->canvas()));
+    press(Qt::Key_Home);
+    const bool hasSubTypes = !grid->sonTypes(grid->fatherTypes().first().tid.value_or(0)).isEmpty();
+    press(Qt::Key_Return);
+    if (hasSubTypes) {
+        ASSERT_TRUE(processEventsUntil([&] { return !grid->bubbleTids().isEmpty(); }));
+        press(Qt::Key_Return);
+    }
+    ASSERT_TRUE(processEventsUntil([&] { return page->ctl().bill().get().tid.has_value(); }));
+
+    // The member row opens the chooser, which goes on to the split dialog.
+    BillParamsButton *membersButton = strip(*page)->button(BillEditMenu::member);
+    ASSERT_NE(membersButton, nullptr);
+    ASSERT_TRUE(tabTo(membersButton));
+    press(Qt::Key_Return);
+    auto *sheet = settledDialog<BillMembersSheetView>();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(processEventsUntil([sheet] { return sheet->multiButton() != nullptr; }));
+    clickCentre(sheet->multiButton());
+    auto *split = settledDialog<MultiMembersChoose>();
+    ASSERT_NE(split, nullptr);
+    ASSERT_TRUE(processEventsUntil([split] { return split->candidatesView()->members().size() == 2; }));
+    ASSERT_TRUE(split->totalWasZero());
+
+    // By fixed amounts, each member typed: the amounts make the total.
+    ZySlidingControl *tabs = split->tabs();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, QPoint(tabs->width() / 6, tabs->height() / 2));
+    ASSERT_EQ(split->members().calcType, 2);
+    MemberCandidatesView *candidates = split->candidatesView();
+    for (int tap = 0; tap < 2; ++tap) {
+        QTest::mouseClick(candidates, Qt::LeftButton, {}, candidates->cellRect(0).center().toPoint());
+        QApplication::processEvents();
+    }
+    ASSERT_EQ(split->members().members.size(), 2);
+    // A click into the first field opens its keypad, whose arrow walks on.
+    NumberCustomInput *first = split->inputOf(mids[0]);
+    ASSERT_NE(first, nullptr);
+    QTest::mouseClick(first, Qt::LeftButton, {}, first->rect().center());
+    ASSERT_TRUE(processEventsUntil([first] { return first->hasFocus(); }));
+    press(Qt::Key_Backspace);
+    typeKeys(QStringLiteral("12"));
+    clickCentre(split->keypadOverlay()->nextButton());
+    ASSERT_TRUE(processEventsUntil([&] { return split->inputOf(mids[1])->hasFocus(); }));
+    press(Qt::Key_Backspace);
+    typeKeys(QStringLiteral("8.5"));
+    EXPECT_DOUBLE_EQ(split->members().total, 20.5);
+    clickCentre(split->confirmButton());
+    ASSERT_NE(settledDialog<BillEditPage>(), nullptr);
+    ASSERT_TRUE(processEventsUntil([&] { return page->ctl().bill().get().members.has_value(); }));
+    EXPECT_EQ(page->amountRow()->amountText(), QStringLiteral("20.50")) << "the keypad shows the split's total";
+
+    ASSERT_TRUE(processEventsUntil([&] { return focused() && page->isAncestorOf(focused()); }));
+    setToastPresenter(&toasts);
+    ASSERT_TRUE(tabTo(page->keyboard()));
+    press(Qt::Key_Return);
+    waitUntilEditorGone();
+    const QList<qint64> rids = storedRids();
+    ASSERT_EQ(rids.size(), 1) << toasts.messages.join(QLatin1Char('|')).toStdString();
+    const std::optional<BillBean> saved = BillController::instance().billOf(rids.first());
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->amount, std::optional<double>(20.5));
+    ASSERT_TRUE(saved->members);
+    EXPECT_EQ(saved->members->calcType, 2);
+    EXPECT_DOUBLE_EQ(saved->members->total, 20.5);
+    ASSERT_EQ(saved->members->members.size(), 2);
+    EXPECT_EQ(saved->members->members[0].mid, mids[0]);
+    EXPECT_DOUBLE_EQ(saved->members->members[0].amount, 12);
+    EXPECT_DOUBLE_EQ(saved->members->members[1].amount, 8.5);
 }
 
 } // namespace
