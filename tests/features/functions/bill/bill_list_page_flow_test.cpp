@@ -17,7 +17,7 @@
 #include "features/home/home_shell_controller.h"
 #include "support/await_task.h"
 #include "support/bill_fixture.h"
-#include "support/recording_toasts.h"
+#include "support/main_window_test.h"
 #include "support/test_database.h"
 #include "support/test_environment.h"
 #include "widgets/bill_card/bill_list_model.h"
@@ -48,36 +48,16 @@ void key(Qt::Key pressed)
     QApplication::processEvents();
 }
 
-class BillListPageFlow : public FreshDatabaseTest
+class BillListPageFlow : public MainWindowTest
 {
 protected:
     void SetUp() override
     {
-        FreshDatabaseTest::SetUp();
-        setToastPresenter(&toasts);
+        MainWindowTest::SetUp();
         for (const double amount : {30.0, 20.0, 10.0})
             rids.append(storeExpense(amount, QDateTime::currentDateTime().addSecs(-int(amount) * 60)));
-        registerAppRoutes();
-        app = std::make_unique<PimoApp>(AppPages::kHome);
-        app->resize(1400, 900);
-        app->show();
-        app->activateWindow();
-        QApplication::setActiveWindow(app.get());
-        ASSERT_TRUE(processEventsUntil([] {
-            const HomeShellController *shell = HomeShellController::find();
-            return shell && shell->isStarted();
-        }));
+        openMainWindow();
         drainEvents();
-    }
-
-    void TearDown() override
-    {
-        app.reset();
-        AppNavigator::setGlobal(nullptr);
-        drainEvents();
-        PageControllerRegistry::instance().clear();
-        setToastPresenter(nullptr);
-        FreshDatabaseTest::TearDown();
     }
 
     static qint64 storeExpense(double amount, const QDateTime &time)
@@ -129,9 +109,7 @@ protected:
         return focused() == target;
     }
 
-    RecordingToasts toasts;
     QList<qint64> rids;
-    std::unique_ptr<PimoApp> app;
 };
 
 TEST_F(BillListPageFlow, SortOpenEditAndSaveByKeyboardAlone)

@@ -26,8 +26,8 @@
 #include "support/await_task.h"
 #include "support/bill_fixture.h"
 #include "support/dialog_test_window.h"
+#include "support/main_window_test.h"
 #include "support/member_fixture.h"
-#include "support/recording_toasts.h"
 #include "support/test_database.h"
 #include "support/test_environment.h"
 #include "support/widget_actions.h"
@@ -90,42 +90,22 @@ void typeKeys(const QString &keys)
     }
 }
 
-class BillEditFlow : public FreshDatabaseTest
+class BillEditFlow : public MainWindowTest
 {
 protected:
     void SetUp() override
     {
-        FreshDatabaseTest::SetUp();
-        setToastPresenter(&toasts);
+        MainWindowTest::SetUp();
         for (const char *name : {"旅行", "出差"})
             tags.append(DB::instance().database().dao<TagDao>().insertFn(TagBean(QString::fromUtf8(name))));
         wallet = addAccount(QStringLiteral("Wallet"), 1);
         bank = addAccount(QStringLiteral("Bank"), 2);
-        // As the host does before the window: other cases may have put
-        // their own row hooks and routes in the application's place.
-        registerAppRoutes();
-        app = std::make_unique<PimoApp>(AppPages::kHome);
-        app->resize(1400, 900);
-        app->show();
-        app->activateWindow();
-        QApplication::setActiveWindow(app.get());
-        ASSERT_TRUE(processEventsUntil([] {
-            const HomeShellController *shell = HomeShellController::find();
-            return shell && shell->isStarted();
-        }));
+        openMainWindow();
+        if (HasFatalFailure())
+            return;
         // The main window's start loads the accounts in the background.
         ASSERT_TRUE(processEventsUntil([] { return CashManager::instance().cashes().size() == 2; }));
         drainEvents();
-    }
-
-    void TearDown() override
-    {
-        app.reset();
-        AppNavigator::setGlobal(nullptr);
-        drainEvents();
-        PageControllerRegistry::instance().clear();
-        setToastPresenter(nullptr);
-        FreshDatabaseTest::TearDown();
     }
 
     static qint64 addAccount(const QString &name, qint64 sort)
@@ -152,7 +132,8 @@ protected:
     static QList<qint64> storedRids()
     {
         QList<qint64> rids;
-        for (const SqlRow &row : DB::instance().sql().rawQuery(QStringLiteral("SELECT rid FROM bill_record ORDER BY rid")))
+        for (const SqlRow &row :
+             DB::instance().sql().rawQuery(QStringLiteral("SELECT rid FROM bill_record ORDER BY rid")))
             rids.append(row.at(0).integer() ? *row.at(0).integer() : -1);
         return rids;
     }
@@ -204,7 +185,7 @@ protected:
     {
         processEventsUntil([this] {
             return !app->findChild<BillEditPage *>()
-                   && !PageControllerRegistry::instance().isRegistered<BillEditController>();
+                && !PageControllerRegistry::instance().isRegistered<BillEditController>();
         });
     }
 
@@ -226,11 +207,9 @@ protected:
         EXPECT_EQ(page.ctl().keyboardController().express, QString());
     }
 
-    RecordingToasts toasts;
     QList<qint64> tags;
     qint64 wallet = 0;
     qint64 bank = 0;
-    std::unique_ptr<PimoApp> app;
 };
 
 TEST_F(BillEditFlow, AnExpenseIsRecordedWithTheKeyboardAlone)
@@ -304,7 +283,7 @@ TEST_F(BillEditFlow, ATransferWithAFeeStoresTheTransferAndItsLinkedFeeBill)
     press(Qt::Key_Right);
     ASSERT_TRUE(processEventsUntil([&] {
         return page->ctl().bill().get().income == std::optional<qint64>(3) && page->typePages()->currentIndex() == 2
-               && !page->tabController().indexIsChanging();
+            && !page->tabController().indexIsChanging();
     }));
     auto *transfer = qobject_cast<BillTransferView *>(page->typePages()->currentWidget());
     ASSERT_NE(transfer, nullptr);
@@ -477,7 +456,8 @@ TEST_F(BillEditFlow, TheTimeIsTypedIntoItsPopUpAndSavedWithTheBill)
     ASSERT_NE(panel, nullptr);
     typeOver(QStringLiteral("20240230"));
     press(Qt::Key_Return);
-    EXPECT_TRUE(toasts.messages.contains(QStringLiteral("请输入正确的时间格式"))) << toasts.messages.join(u'|').toStdString();
+    EXPECT_TRUE(toasts.messages.contains(QStringLiteral("请输入正确的时间格式")))
+        << toasts.messages.join(u'|').toStdString();
     EXPECT_FALSE(panel.isNull());
 
     // Typed digits and Enter set the time; the keypad's Enter saves it.
@@ -486,8 +466,9 @@ TEST_F(BillEditFlow, TheTimeIsTypedIntoItsPopUpAndSavedWithTheBill)
     ASSERT_TRUE(processEventsUntil([&] { return panel.isNull(); }));
     const QDateTime typed(QDate(2024, 5, 7), QTime(12, 30));
     EXPECT_EQ(page->ctl().bill().get().billTime, std::optional<QDateTime>(typed));
-    EXPECT_EQ(pill->label(), BillParamRules::timeLabel(page->ctl().bill().get(),
-                                                       DataCenter::instance().profile().get().bill_setting.billTime));
+    EXPECT_EQ(pill->label(),
+              BillParamRules::timeLabel(page->ctl().bill().get(),
+                                        DataCenter::instance().profile().get().bill_setting.billTime));
     ASSERT_TRUE(processEventsUntil([&] { return focused() && page->isAncestorOf(focused()); }));
     BillEditTypeWidget *grid = page->typeWidget(0);
     ASSERT_TRUE(tabTo(grid->canvas()));
@@ -562,9 +543,8 @@ TEST_F(BillEditFlow, TabWalksEveryControlOnceInReadingOrderAndShiftTabWalksBack)
             ASSERT_TRUE(tabTo(page->kindSwitch()));
             press(Qt::Key_Right);
             press(Qt::Key_Right);
-            ASSERT_TRUE(processEventsUntil([&] {
-                return page->typePages()->currentIndex() == 2 && !page->tabController().indexIsChanging();
-            }));
+            ASSERT_TRUE(processEventsUntil(
+                [&] { return page->typePages()->currentIndex() == 2 && !page->tabController().indexIsChanging(); }));
             drainEvents();
             ASSERT_TRUE(tabTo(page->keyboard()));
         }
