@@ -130,6 +130,11 @@ void CashPassTest::startManager()
 
 bool CashPassTest::runPass()
 {
+    // A pass the debounce started earlier may still be reading the bills as
+    // they stood before the test's last change, and it publishes first: the
+    // pass asked for here starts only once it is done.
+    if (!processEventsUntil([] { return !manager().isPassRunning(); }))
+        return false;
     KeyedTimers::cancel(QStringLiteral("loadCashs"));
     const int before = published_;
     manager().loadCashs();

@@ -57,6 +57,9 @@ public:
     // Queues one statistics pass, reading every bill, behind those queued
     // before, and posts EventCashLoaded at once, without waiting for it.
     void loadCashs();
+    // Whether a pass is under way or queued: what it publishes may have been
+    // read before the latest change.
+    bool isPassRunning() const { return lock_.isLocked(); }
     // Runs the pass that waits for its debounce at once; false when none
     // waits. For tests and benchmarks, which cannot wait 300 ms a step.
     bool loadPendingNow();
