@@ -70,6 +70,7 @@ void paintBillPhotoThumbnail(QPainter &painter, const QRectF &box, const QString
     if (isPdfReference(reference)) {
         painter.fillPath(outline, theme.pageBackground);
         painter.setPen(QPen(theme.divider, 1));
+        painter.setBrush(Qt::NoBrush);
         painter.drawPath(outline);
         const double mark = box.width() * 0.6;
         paintThumbnailPdfMark(painter, QRectF(box.center().x() - mark / 2, box.center().y() - mark / 2, mark, mark));
@@ -101,7 +102,7 @@ BillPhotoPreview::BillPhotoPreview(QStringList photos, double size, QString pref
 {
     setFocusPolicy(photos_.isEmpty() ? Qt::NoFocus : Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     // Web pictures arrive later; one repaint when any does is cheap.

@@ -34,6 +34,8 @@ namespace {
 constexpr double kViewerZoomStep = 1.25;
 constexpr double kViewerPdfDotsPerInch = 144;
 constexpr int kViewerPdfPageGap = 12;
+constexpr int kViewerPdfSideRoom = 72;
+constexpr int kViewerPdfMaxWidth = 900;
 constexpr int kViewerOverlayMargin = 12;
 constexpr int kViewerCounterBottom = 16;
 constexpr const char *kViewerBrokenPicture = "assets/images/picture_break.png";
@@ -108,6 +110,10 @@ BillPhotoViewer::BillPhotoViewer(QStringList items, int index, QString prefixTag
     pdfArea_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     pdfArea_->setWidgetResizable(false);
     pdfArea_->setFocusPolicy(Qt::NoFocus);
+    // The wheel, ↑ ↓ and Page Up / Page Down scroll the pages; bars would
+    // only cover them.
+    pdfArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    pdfArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QPalette black = pdfArea_->palette();
     black.setColor(QPalette::Window, Qt::black);
     pdfArea_->setPalette(black);
@@ -275,12 +281,21 @@ void BillPhotoViewer::rebuildPdfPages()
     waiting_->setVisible(state == PdfState::waiting);
     pdfArea_->setVisible(state == PdfState::shown);
     if (state == PdfState::shown)
-        static_cast<PdfPagesView *>(pdfView_)->setPages(&pdfPages(), pdfArea_->viewport()->width(), zoom_);
+        static_cast<PdfPagesView *>(pdfView_)->setPages(&pdfPages(), pdfPageWidth(), zoom_);
+}
+
+int BillPhotoViewer::pdfPageWidth() const
+{
+    // As wide as the viewer leaves room for beside its side buttons, and no
+    // wider than a page reads comfortably.
+    return std::clamp(width() - 2 * kViewerPdfSideRoom, 1, kViewerPdfMaxWidth);
 }
 
 void BillPhotoViewer::layoutOverlays()
 {
-    pdfArea_->setGeometry(rect());
+    // The counter stays readable below the pages.
+    const int counterRoom = isCounterVisible() ? 56 : 0;
+    pdfArea_->setGeometry(rect().adjusted(0, 0, 0, -counterRoom));
     const QSize waitingSize = waiting_->sizeHint();
     waiting_->setGeometry(
         QRect(QPoint((width() - waitingSize.width()) / 2, (height() - waitingSize.height()) / 2), waitingSize));
@@ -406,8 +421,8 @@ void BillPhotoViewer::paintEvent(QPaintEvent *)
 void BillPhotoViewer::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    rebuildPdfPages();
     layoutOverlays();
+    rebuildPdfPages();
 }
 
 void BillPhotoViewer::keyPressEvent(QKeyEvent *event)
@@ -432,6 +447,17 @@ void BillPhotoViewer::keyPressEvent(QKeyEvent *event)
     case Qt::Key_0:
         zoomBy(1 / zoom_);
         break;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown: {
+        QScrollBar *bar = pdfArea_->verticalScrollBar();
+        const bool page = event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown;
+        const int step = page ? bar->pageStep() : bar->singleStep() * 3;
+        const bool up = event->key() == Qt::Key_Up || event->key() == Qt::Key_PageUp;
+        bar->setValue(bar->value() + (up ? -step : step));
+        break;
+    }
     default:
         QWidget::keyPressEvent(event);
         return;

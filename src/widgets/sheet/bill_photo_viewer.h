@@ -77,6 +77,7 @@ private:
     void showCurrentPage();
     QCoro::Task<> loadPdf(QString reference);
     void layoutOverlays();
+    int pdfPageWidth() const;
     void rebuildPdfPages();
     QCoro::Task<> onSaveGallery();
 
