@@ -2,15 +2,21 @@
 #include "widgets/sheet/bill_photo_viewer.h"
 
 #include "common/digests.h"
+#include "common/toast.h"
 #include "support/dialog_test_window.h"
 #include "support/fake_server.h"
+#include "support/recording_toasts.h"
 #include "widgets/bill_photo_preview.h"
 #include "widgets/bill_photo_refs.h"
+#include "widgets/gallery_save_util.h"
+#include "widgets/zy_gesture_detector.h"
+#include "widgets/zy_toolbar_pill.h"
 
 #include <gtest/gtest.h>
 
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -157,6 +163,44 @@ TEST_F(BillPhotoViewerTest, PdfsOutsideTheStoreAreNeverOpened)
     }
     QTest::keyClick(viewer, Qt::Key_Escape);
     closed();
+}
+
+TEST_F(BillPhotoViewerTest, AWebPictureIsSavedIntoTheChosenFolder)
+{
+    FakeServer server;
+    const QByteArray picture = viewerPngBytes(QSize(20, 10));
+    server.reply(QStringLiteral("GET"), QStringLiteral("/p.png"), FakeResponse {200, picture, "image/png"});
+    server.reply(QStringLiteral("GET"), QStringLiteral("/gone.png"), FakeResponse {500, "no", "text/plain"});
+    QTemporaryDir folder;
+    GallerySaveUtil::setFolderChooser([&folder](QString) -> QCoro::Task<std::optional<QString>> {
+        const std::optional<QString> path = folder.path();
+        co_return path;
+    });
+    RecordingToasts toasts;
+    setToastPresenter(&toasts);
+
+    BillPhotoViewer *viewer
+        = openViewer({server.baseUrl() + QStringLiteral("/p.png"), server.baseUrl() + QStringLiteral("/gone.png")}, 0);
+    ASSERT_NE(viewer, nullptr);
+    auto *save = viewer->findChild<ZyToolbarPill *>(QStringLiteral("BillPhotoViewerSave"));
+    ASSERT_NE(save, nullptr);
+    EXPECT_TRUE(save->isVisible());
+    clickCentre(save->tapArea());
+    processEventsUntil([&toasts] { return !toasts.messages.isEmpty(); });
+    EXPECT_EQ(toasts.messages, QStringList {QStringLiteral("已保存至相册")});
+    const QStringList written = QDir(folder.path()).entryList(QDir::Files);
+    ASSERT_EQ(written.size(), 1);
+    EXPECT_EQ(readTestFile(folder.path() + QLatin1Char('/') + written.first()), picture);
+
+    QTest::keyClick(viewer, Qt::Key_Right);
+    clickCentre(save->tapArea());
+    processEventsUntil([&toasts] { return toasts.messages.size() >= 2; });
+    EXPECT_EQ(toasts.messages.value(1), QStringLiteral("网络异常或服务器无响应"));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 1);
+    QTest::keyClick(viewer, Qt::Key_Escape);
+    closed();
+    setToastPresenter(nullptr);
+    GallerySaveUtil::setFolderChooser(nullptr);
 }
 
 TEST_F(BillPhotoViewerTest, TheStripOpensTheViewerAtTheFirstEqualEntry)
