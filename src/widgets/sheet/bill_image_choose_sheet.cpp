@@ -1,0 +1,459 @@
+#include "widgets/sheet/bill_image_choose_sheet.h"
+
+#include "app/zy_context_extensions.h"
+#include "common/random_id.h"
+#include "common/toast.h"
+#include "common/translation_service.h"
+#include "core/managers/sound_manager.h"
+#include "widgets/app_icons.h"
+#include "widgets/bill_photo_preview.h"
+#include "widgets/bill_photo_refs.h"
+#include "widgets/dialogs/zy_dialog.h"
+#include "widgets/focus_ring.h"
+#include "widgets/image_loader.h"
+#include "widgets/sheet/bill_photo_viewer.h"
+#include "widgets/tip_view.h"
+#include "widgets/zy_text_button.h"
+
+#include "app/app_theme.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineF>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+constexpr double kPhotoTileRadius = 8;
+constexpr double kPhotoRemoveIcon = 20;
+constexpr double kPhotoPlusIcon = 30;
+constexpr int kPhotoPrefixLength = 8;
+constexpr int kPhotoSheetWidth = 400;
+constexpr int kPhotoSheetPadding = 16;
+
+// The tile area: paints the sheet's tiles and hands its input to the sheet.
+class PhotoTileArea : public QWidget
+{
+public:
+    explicit PhotoTileArea(BillImageChooseSheet *sheet)
+        : QWidget(sheet)
+        , sheet_(sheet)
+    {
+        setObjectName(QStringLiteral("BillImageTiles"));
+        setFocusPolicy(Qt::StrongFocus);
+        setMouseTracking(false);
+        QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return sheet_->tileAreaHeight(width); }
+    QSize sizeHint() const override
+    {
+        const int width = kPhotoSheetWidth - 2 * kPhotoSheetPadding;
+        return QSize(width, heightForWidth(width));
+    }
+    QSize minimumSizeHint() const override { return QSize(sheet_->tileSize(), heightForWidth(width())); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        sheet_->paintTiles(painter);
+    }
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton)
+            sheet_->tilePressed(event->position());
+        event->accept();
+    }
+    void mouseMoveEvent(QMouseEvent *event) override
+    {
+        sheet_->tileMoved(event->position());
+        event->accept();
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton)
+            sheet_->tileReleased(event->position());
+        event->accept();
+    }
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (sheet_->tileKey(event->key(), event->modifiers()))
+            event->accept();
+        else
+            QWidget::keyPressEvent(event);
+    }
+    void focusInEvent(QFocusEvent *event) override
+    {
+        keyboardFocus_ = FocusRing::isKeyboardReason(event->reason());
+        update();
+        QWidget::focusInEvent(event);
+    }
+    void focusOutEvent(QFocusEvent *event) override
+    {
+        keyboardFocus_ = false;
+        update();
+        QWidget::focusOutEvent(event);
+    }
+
+public:
+    bool keyboardFocus_ = false;
+
+private:
+    BillImageChooseSheet *sheet_;
+};
+
+QStringList freshPhotoPrefixes(qsizetype count)
+{
+    QStringList prefixes;
+    for (qsizetype i = 0; i < count; ++i)
+        prefixes.append(randomId(kPhotoPrefixLength));
+    return prefixes;
+}
+
+void showPhotoAttachingUnavailable()
+{
+    showToast(translate(QStringLiteral("暂不支持添加图片")));
+}
+
+} // namespace
+
+BillImageChooseSheet::BillImageChooseSheet(QStringList photos, QWidget *parent)
+    : QWidget(parent)
+    , photos_(std::move(photos))
+{
+    setObjectName(QStringLiteral("BillImageChooseSheet"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(kPhotoSheetPadding, 4, kPhotoSheetPadding, kPhotoSheetPadding);
+    column->setSpacing(12);
+    tip_ = new TipView(translate(QStringLiteral("长按拖动可调整图片顺序")), {}, this);
+    column->addWidget(tip_);
+    tiles_ = new PhotoTileArea(this);
+    column->addWidget(tiles_);
+    column->addStretch(1);
+    connect(&ImageLoader::instance(), &ImageLoader::imageReady, tiles_, [this] { tiles_->update(); });
+    changed();
+}
+
+QCoro::Task<std::optional<QStringList>> BillImageChooseSheet::show(QWidget *context, QStringList photos)
+{
+    if (photos.isEmpty()) {
+        showPhotoAttachingUnavailable();
+        co_return std::nullopt;
+    }
+    auto *sheet = new BillImageChooseSheet(std::move(photos));
+    QPointer<BillImageChooseSheet> guard(sheet);
+    auto *confirmButton = new ZyAppbarTextButton(new QLabel(translate(QStringLiteral("确定"))), [guard] {
+        if (guard)
+            guard->confirm();
+    });
+    confirmButton->setObjectName(QStringLiteral("BillImageChooseConfirm"));
+    ZyDialogOptions options;
+    options.title = translate(QStringLiteral("账单图片"));
+    options.constraintsType = ZyDialogConstraintsType::fixed400x70;
+    options.barrierColor = ZyContextExtensions::barrierColor(context);
+    options.actions.append(confirmButton);
+    const std::optional<QVariant> result = co_await showZyDialog(context, sheet, options);
+    if (!result || result->userType() != QMetaType::QStringList)
+        co_return std::nullopt;
+    co_return result->toStringList();
+}
+
+void BillImageChooseSheet::changed()
+{
+    prefixes_ = freshPhotoPrefixes(photos_.size());
+    focused_ = std::clamp(focused_, 0, std::max(0, tileCount() - 1));
+    tip_->setVisible(photos_.size() >= 2);
+    tiles_->updateGeometry();
+    tiles_->update();
+    Q_EMIT photosChanged();
+}
+
+void BillImageChooseSheet::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // The tile side follows the window: three tiles to a row on a narrow
+    // one, never more than 120.
+    const QWidget *top = window();
+    const int windowWidth = top ? top->width() : kPhotoSheetWidth;
+    const int next = std::clamp((std::min(windowWidth, kPhotoSheetWidth) - 64) / 3, 40, 120);
+    if (next != tileSize_) {
+        tileSize_ = next;
+        tiles_->updateGeometry();
+        tiles_->update();
+    }
+}
+
+bool BillImageChooseSheet::hasCropButton(int index) const
+{
+    return index >= 0 && index < photos_.size() && !isRemotePhotoReference(photos_.at(index))
+        && !isPdfReference(photos_.at(index));
+}
+
+QString BillImageChooseSheet::prefixTagOf(int index) const
+{
+    return prefixes_.value(index);
+}
+
+int BillImageChooseSheet::columns() const
+{
+    const int width = tiles_ ? tiles_->width() : kPhotoSheetWidth - 2 * kPhotoSheetPadding;
+    return std::max(1, (width + kTileGap) / (tileSize_ + kTileGap));
+}
+
+QRectF BillImageChooseSheet::tileRect(int index) const
+{
+    const int perRow = columns();
+    return QRectF((index % perRow) * (tileSize_ + kTileGap), (index / perRow) * (tileSize_ + kTileGap), tileSize_,
+                  tileSize_);
+}
+
+QRectF BillImageChooseSheet::removeButtonRect(int index) const
+{
+    const QRectF tile = tileRect(index);
+    return QRectF(tile.right() - kPhotoRemoveIcon - 4, tile.top() + 4, kPhotoRemoveIcon, kPhotoRemoveIcon);
+}
+
+QRectF BillImageChooseSheet::cropButtonRect(int index) const
+{
+    const QRectF tile = tileRect(index);
+    return QRectF(tile.left() + 4, tile.top() + 4, 40, 20);
+}
+
+int BillImageChooseSheet::tileAreaHeight(int width) const
+{
+    const int perRow = std::max(1, (width + kTileGap) / (tileSize_ + kTileGap));
+    const int rows = (tileCount() + perRow - 1) / perRow;
+    return rows * tileSize_ + std::max(0, rows - 1) * kTileGap;
+}
+
+int BillImageChooseSheet::tileIndexAt(const QPointF &point) const
+{
+    for (int i = 0; i < tileCount(); ++i) {
+        if (tileRect(i).contains(point))
+            return i;
+    }
+    return -1;
+}
+
+int BillImageChooseSheet::dropIndexAt(const QPointF &point) const
+{
+    const int hit = tileIndexAt(point);
+    if (hit >= 0)
+        return hit;
+    // Between or past the tiles: the nearest one.
+    int nearest = 0;
+    double best = std::numeric_limits<double>::max();
+    for (int i = 0; i < tileCount(); ++i) {
+        const double distance = QLineF(tileRect(i).center(), point).length();
+        if (distance < best) {
+            best = distance;
+            nearest = i;
+        }
+    }
+    return nearest;
+}
+
+void BillImageChooseSheet::drop(int from, int to)
+{
+    auto sound = SoundManager::instance().play();
+    Q_UNUSED(sound);
+    if (from < 0 || from >= photos_.size()) {
+        showToast(translate(QStringLiteral("这是添加按钮~")));
+        return;
+    }
+    to = std::clamp(to, 0, int(photos_.size()) - 1);
+    if (to == from)
+        return;
+    photos_.move(from, to);
+    focused_ = to;
+    changed();
+}
+
+void BillImageChooseSheet::remove(const QString &reference)
+{
+    const qsizetype at = photos_.indexOf(reference);
+    if (at < 0)
+        return;
+    photos_.removeAt(at);
+    changed();
+}
+
+void BillImageChooseSheet::openTile(int index)
+{
+    if (index >= photos_.size()) {
+        showPhotoAttachingUnavailable();
+        return;
+    }
+    if (index >= 0)
+        BillPhotoViewer::open(this, index, photos_, prefixTagOf(index));
+}
+
+void BillImageChooseSheet::cropTile(int index)
+{
+    if (hasCropButton(index))
+        showToast(translate(QStringLiteral("暂不支持裁剪图片")));
+}
+
+void BillImageChooseSheet::confirm()
+{
+    closeZyDialog(this, QVariant(photos_));
+}
+
+void BillImageChooseSheet::tilePressed(const QPointF &point)
+{
+    pressed_ = tileIndexAt(point);
+    pressAt_ = point;
+    dragAt_ = point;
+    dragging_ = false;
+    if (pressed_ >= 0)
+        focused_ = pressed_;
+    tiles_->update();
+}
+
+void BillImageChooseSheet::tileMoved(const QPointF &point)
+{
+    if (pressed_ < 0)
+        return;
+    dragAt_ = point;
+    if (!dragging_ && photos_.size() >= 2 && (point - pressAt_).manhattanLength() >= QApplication::startDragDistance())
+        dragging_ = true;
+    if (dragging_)
+        tiles_->update();
+}
+
+void BillImageChooseSheet::tileReleased(const QPointF &point)
+{
+    const int pressed = pressed_;
+    const bool dragged = dragging_;
+    pressed_ = -1;
+    dragging_ = false;
+    tiles_->update();
+    if (pressed < 0)
+        return;
+    if (dragged) {
+        drop(pressed, dropIndexAt(point));
+        return;
+    }
+    if (tileIndexAt(point) != pressed)
+        return;
+    if (pressed < photos_.size() && removeButtonRect(pressed).contains(point)) {
+        remove(photos_.at(pressed));
+        return;
+    }
+    if (hasCropButton(pressed) && cropButtonRect(pressed).contains(point)) {
+        cropTile(pressed);
+        return;
+    }
+    openTile(pressed);
+}
+
+bool BillImageChooseSheet::tileKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    const bool move = modifiers.testFlag(Qt::ControlModifier) || modifiers.testFlag(Qt::AltModifier);
+    const int perRow = columns();
+    int step = 0;
+    switch (key) {
+    case Qt::Key_Left:
+        step = -1;
+        break;
+    case Qt::Key_Right:
+        step = 1;
+        break;
+    case Qt::Key_Up:
+        step = -perRow;
+        break;
+    case Qt::Key_Down:
+        step = perRow;
+        break;
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+        if (focused_ < photos_.size())
+            remove(photos_.at(focused_));
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        openTile(focused_);
+        return true;
+    default:
+        return false;
+    }
+    const int target = std::clamp(focused_ + step, 0, tileCount() - 1);
+    if (move) {
+        if (photos_.size() >= 2)
+            drop(focused_, target);
+    } else {
+        focused_ = target;
+        tiles_->update();
+    }
+    return true;
+}
+
+void BillImageChooseSheet::paintTiles(QPainter &painter) const
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor dim = ZyContextExtensions::color54(this);
+    for (int i = 0; i < photos_.size(); ++i) {
+        const QRectF tile = tileRect(i);
+        if (dragging_ && i == pressed_) {
+            // The lifted tile leaves its place outlined.
+            QPainterPath place;
+            place.addRoundedRect(tile.adjusted(0.5, 0.5, -0.5, -0.5), kPhotoTileRadius, kPhotoTileRadius);
+            painter.setPen(QPen(ZyContextExtensions::color24(this), 1));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawPath(place);
+            continue;
+        }
+        paintBillPhotoThumbnail(painter, tile, photos_.at(i), kPhotoTileRadius, this);
+        if (hasCropButton(i)) {
+            const QRectF crop = cropButtonRect(i);
+            QPainterPath pill;
+            pill.addRoundedRect(crop, crop.height() / 2, crop.height() / 2);
+            painter.fillPath(pill, QColor::fromRgba(0x8A000000));
+            QFont font = painter.font();
+            font.setPixelSize(11);
+            painter.setFont(font);
+            painter.setPen(Qt::white);
+            painter.drawText(crop, Qt::AlignCenter, translate(QStringLiteral("裁剪")));
+        }
+        const QRectF remove = removeButtonRect(i);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::white);
+        painter.drawEllipse(remove.adjusted(2, 2, -2, -2));
+        AppIcons::paint(painter, remove, AppIcon::removeCircle, AppTheme::googleRed(), kPhotoRemoveIcon);
+    }
+    if (hasAddTile()) {
+        const QRectF add = tileRect(int(photos_.size())).adjusted(0.5, 0.5, -0.5, -0.5);
+        QPen dashed(dim, 1);
+        dashed.setDashPattern({8, 4});
+        painter.setPen(dashed);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(add, kPhotoTileRadius, kPhotoTileRadius);
+        AppIcons::paint(painter, add, AppIcon::add, dim, kPhotoPlusIcon);
+    }
+    if (dragging_ && pressed_ >= 0 && pressed_ < photos_.size()) {
+        const QRectF lifted = tileRect(pressed_).translated(dragAt_ - pressAt_);
+        painter.save();
+        painter.setOpacity(0.85);
+        paintBillPhotoThumbnail(painter, lifted, photos_.at(pressed_), kPhotoTileRadius, this);
+        painter.restore();
+    }
+    const auto *area = static_cast<const PhotoTileArea *>(tiles_);
+    if (area->hasFocus() && area->keyboardFocus_ && focused_ < tileCount()) {
+        QPainterPath ring;
+        ring.addRoundedRect(tileRect(focused_), kPhotoTileRadius, kPhotoTileRadius);
+        FocusRing::paint(painter, ring, tiles_);
+    }
+}

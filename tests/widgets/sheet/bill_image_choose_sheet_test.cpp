@@ -1,0 +1,198 @@
+#include "common/file_util_fixture.h"
+#include "widgets/sheet/bill_image_choose_sheet.h"
+
+#include "common/toast.h"
+#include "support/dialog_test_window.h"
+#include "support/recording_toasts.h"
+#include "widgets/sheet/bill_photo_viewer.h"
+#include "widgets/tip_view.h"
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+namespace {
+
+QString sheetDocuments()
+{
+    return directories().applicationDocumentsPath();
+}
+
+class BillImageChooseSheetTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        setToastPresenter(&toasts);
+        for (const char *name : {"a.png", "b.png", "c.png", "d.png"})
+            writeTestFile(sheetDocuments() + QStringLiteral("/.images/") + QLatin1String(name));
+    }
+    void TearDown() override { setToastPresenter(nullptr); }
+
+    // The sheet of the dialog `show` opened over the window.
+    BillImageChooseSheet *openedSheet()
+    {
+        ZyDialogRoute *route = window.settledTop();
+        return route ? route->findChild<BillImageChooseSheet *>() : nullptr;
+    }
+
+    static QStringList stored(int count)
+    {
+        QStringList photos;
+        const char *names[] = {"a", "b", "c", "d"};
+        for (int i = 0; i < count; ++i)
+            photos.append(QStringLiteral("file:.images/%1.png").arg(QLatin1String(names[i % 4])));
+        return photos;
+    }
+
+    RecordingToasts toasts;
+    DialogTestWindow window;
+};
+
+TEST_F(BillImageChooseSheetTest, AnEmptyListSaysAttachingIsNotAvailable)
+{
+    EXPECT_EQ(awaitTask(BillImageChooseSheet::show(window.get(), {})), std::nullopt);
+    EXPECT_EQ(window.top(), nullptr) << "no sheet opens";
+    EXPECT_EQ(toasts.messages, QStringList {QStringLiteral("暂不支持添加图片")});
+}
+
+TEST_F(BillImageChooseSheetTest, SixPhotosLeaveNoRoomToAdd)
+{
+    const QStringList six = {QStringLiteral("file:.images/a.png"),
+                             QStringLiteral("https://example.com/b.jpg"),
+                             QStringLiteral("webdav://bills/c.jpg"),
+                             QStringLiteral("file:.images/d.png"),
+                             QStringLiteral("https://example.com/invoice.pdf"),
+                             QStringLiteral("/home/user/e.png")};
+    BillImageChooseSheet full(six);
+    EXPECT_FALSE(full.hasAddTile());
+    const bool crop[] = {true, false, false, true, false, true};
+    for (int i = 0; i < six.size(); ++i)
+        EXPECT_EQ(full.hasCropButton(i), crop[i]) << qPrintable(six.at(i));
+
+    BillImageChooseSheet four(stored(4));
+    EXPECT_TRUE(four.hasAddTile());
+    BillImageChooseSheet one(stored(1));
+    EXPECT_TRUE(one.reorderTip()->isHidden()) << "nothing to reorder";
+    EXPECT_FALSE(four.reorderTip()->isHidden());
+}
+
+TEST_F(BillImageChooseSheetTest, AddAndCropSayTheyAreNotAvailable)
+{
+    BillImageChooseSheet sheet(stored(2));
+    sheet.resize(400, 300);
+    sheet.QWidget::show();
+    QWidget *tiles = sheet.tileArea();
+    QTest::mouseClick(tiles, Qt::LeftButton, {}, sheet.tileRect(2).center().toPoint());
+    QTest::mouseClick(tiles, Qt::LeftButton, {}, sheet.cropButtonRect(0).center().toPoint());
+    EXPECT_EQ(toasts.messages, (QStringList {QStringLiteral("暂不支持添加图片"), QStringLiteral("暂不支持裁剪图片")}));
+    EXPECT_EQ(sheet.photos(), stored(2)) << "nothing changed";
+}
+
+TEST_F(BillImageChooseSheetTest, DropsMoveAPhotoAndTheAddTileStays)
+{
+    const QStringList photos = stored(4);
+    BillImageChooseSheet sheet(photos);
+    sheet.drop(4, 0);
+    EXPECT_EQ(toasts.messages, QStringList {QStringLiteral("这是添加按钮~")});
+    EXPECT_EQ(sheet.photos(), photos);
+    sheet.drop(0, 9);
+    EXPECT_EQ(sheet.photos(), (QStringList {photos[1], photos[2], photos[3], photos[0]})) << "past the end: last";
+    sheet.drop(3, 1);
+    EXPECT_EQ(sheet.photos(), (QStringList {photos[1], photos[0], photos[2], photos[3]}));
+}
+
+TEST_F(BillImageChooseSheetTest, DraggingATileWithTheMouseReorders)
+{
+    const QStringList photos = stored(3);
+    BillImageChooseSheet sheet(photos);
+    sheet.resize(400, 300);
+    sheet.QWidget::show();
+    QWidget *tiles = sheet.tileArea();
+    const QPoint from = sheet.tileRect(0).center().toPoint();
+    const QPoint to = sheet.tileRect(2).center().toPoint();
+    QTest::mousePress(tiles, Qt::LeftButton, {}, from);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), tiles->mapToGlobal(QPointF(to)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(tiles, &move);
+    QTest::mouseRelease(tiles, Qt::LeftButton, {}, to);
+    EXPECT_EQ(sheet.photos(), (QStringList {photos[1], photos[2], photos[0]}));
+}
+
+TEST_F(BillImageChooseSheetTest, KeysMoveRemoveAndOpen)
+{
+    const QStringList photos = stored(3);
+    BillImageChooseSheet sheet(photos);
+    sheet.resize(400, 300);
+    sheet.QWidget::show();
+    QWidget *tiles = sheet.tileArea();
+    tiles->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(tiles, Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_EQ(sheet.photos(), (QStringList {photos[1], photos[0], photos[2]}));
+    EXPECT_EQ(sheet.focusedTile(), 1) << "the focus goes with the photo";
+    QTest::keyClick(tiles, Qt::Key_Right);
+    QTest::keyClick(tiles, Qt::Key_Delete);
+    EXPECT_EQ(sheet.photos(), (QStringList {photos[1], photos[0]}));
+    QTest::keyClick(tiles, Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_EQ(sheet.photos(), (QStringList {photos[1], photos[0]})) << "the add tile is no place for a photo";
+    EXPECT_EQ(toasts.messages, QStringList {QStringLiteral("这是添加按钮~")});
+}
+
+TEST_F(BillImageChooseSheetTest, RemovingADuplicateTakesTheFirstEntry)
+{
+    const QString a = QStringLiteral("file:.images/a.png");
+    const QString b = QStringLiteral("file:.images/b.png");
+    BillImageChooseSheet sheet({a, b, a});
+    sheet.resize(400, 300);
+    sheet.QWidget::show();
+    QTest::mouseClick(sheet.tileArea(), Qt::LeftButton, {}, sheet.removeButtonRect(2).center().toPoint());
+    EXPECT_EQ(sheet.photos(), (QStringList {b, a}));
+}
+
+TEST_F(BillImageChooseSheetTest, ConfirmHandsBackTheOrderAndEscapeDiscards)
+{
+    const QStringList photos = stored(3);
+    QCoro::Task<std::optional<QStringList>> confirmed = BillImageChooseSheet::show(window.get(), photos);
+    BillImageChooseSheet *sheet = openedSheet();
+    ASSERT_NE(sheet, nullptr);
+    sheet->drop(2, 0);
+    sheet->remove(photos[1]);
+    auto *confirm = window.top()->findChild<QWidget *>(QStringLiteral("BillImageChooseConfirm"));
+    ASSERT_NE(confirm, nullptr);
+    clickCentre(confirm);
+    EXPECT_EQ(awaitTask(std::move(confirmed)), (QStringList {photos[2], photos[0]}));
+    window.waitUntilClear();
+
+    QCoro::Task<std::optional<QStringList>> dismissed = BillImageChooseSheet::show(window.get(), photos);
+    sheet = openedSheet();
+    ASSERT_NE(sheet, nullptr);
+    sheet->drop(0, 2);
+    sheet->tileArea()->setFocus();
+    QTest::keyClick(sheet->tileArea(), Qt::Key_Delete);
+    QTest::keyClick(sheet->tileArea(), Qt::Key_Escape);
+    EXPECT_EQ(awaitTask(std::move(dismissed)), std::nullopt);
+    window.waitUntilClear();
+}
+
+TEST_F(BillImageChooseSheetTest, AClickOnAPhotoOpensTheViewerThere)
+{
+    const QStringList photos = stored(3);
+    QCoro::Task<std::optional<QStringList>> sheetTask = BillImageChooseSheet::show(window.get(), photos);
+    BillImageChooseSheet *sheet = openedSheet();
+    ASSERT_NE(sheet, nullptr);
+    const QString tag = sheet->prefixTagOf(1);
+    EXPECT_EQ(tag.size(), 8);
+    QTest::mouseClick(sheet->tileArea(), Qt::LeftButton, {}, sheet->tileRect(1).center().toPoint());
+    processEventsUntil([this] { return window.top() && window.top()->findChild<BillPhotoViewer *>(); });
+    auto *viewer = window.top()->findChild<BillPhotoViewer *>();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->currentIndex(), 1);
+    EXPECT_EQ(viewer->heroTag(photos[1]).left(8), tag);
+    viewer->close();
+    processEventsUntil([this] { return window.top() && !window.top()->findChild<BillPhotoViewer *>(); });
+    QTest::keyClick(window.top(), Qt::Key_Escape);
+    EXPECT_EQ(awaitTask(std::move(sheetTask)), std::nullopt);
+    window.waitUntilClear();
+}
+
+} // namespace
