@@ -66,14 +66,7 @@ void installBillEditor()
         QWidget *context = AppNavigator::global();
         if (!context)
             return;
-        if (const std::optional<BillBean> bill = BillController::instance().billOf(rid);
-            bill && bill->isSubCombineBill()) {
-            bool isId = false;
-            const qint64 holder = bill->combine->toLongLong(&isId);
-            if (isId && BillController::instance().isBillExistByRid(holder))
-                rid = holder;
-        }
-        BillDetailSheet::show(context, rid);
+        BillDetailSheet::show(context, BillDetailSheet::shownRid(rid));
     };
 }
 

@@ -294,6 +294,16 @@ bool BillDetailAmount::showsUndiscounted() const
     return std::abs(undiscounted - total) > kZero;
 }
 
+qint64 BillDetailSheet::shownRid(qint64 rid)
+{
+    const std::optional<BillBean> bill = BillController::instance().billOf(rid);
+    if (!bill || !bill->isSubCombineBill())
+        return rid;
+    bool isId = false;
+    const qint64 holder = bill->combine->toLongLong(&isId);
+    return isId && BillController::instance().isBillExistByRid(holder) ? holder : rid;
+}
+
 BillDetailAmount BillDetailSheet::amountOf(const BillBean &bill)
 {
     BillDetailAmount result;

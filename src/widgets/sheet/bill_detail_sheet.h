@@ -81,6 +81,10 @@ public:
     // Opens the sheet as a dialog over `context`'s window; completes when it closes.
     static QCoro::Task<> show(QWidget *context, qint64 rid, bool installmentTile = true, bool operatorEnable = true);
 
+    // The bill a tap on `rid` shows: the holder of a combined payment for
+    // any of its parts, which lists every part.
+    static qint64 shownRid(qint64 rid);
+
     static BillDetailAmount amountOf(const BillBean &bill);
     // "yMMMd", with "Hm" unless the time is local midnight or `withHours`
     // is off, then the abbreviated weekday.

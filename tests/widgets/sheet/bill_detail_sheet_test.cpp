@@ -9,6 +9,7 @@
 #include "core/db/sql_connection.h"
 #include "core/managers/bill_controller.h"
 #include "core/managers/cash_manager.h"
+#include "core/managers/member_manager.h"
 #include "support/await_task.h"
 #include "support/bill_fixture.h"
 #include "support/cash_fixture.h"
@@ -577,6 +578,58 @@ TEST_F(BillDetailSheetTest, PayLaterWithItsPlannedAccountGoneAsksForOne)
     other.markBnplPending(2);
     auto readOnlySheet = open(saveBill(other), readOnly);
     EXPECT_FALSE(readOnlySheet->canShowConfirmBnplPaid(*readOnlySheet->bill()));
+}
+
+TEST_F(BillDetailSheetTest, MembersSaveWithTheirLinksOrNotAtAll)
+{
+    BillBean expense = bill(1, BillKind::expense, 1, 100);
+    expense.members = BillMembers::fromMember(1, 100);
+    const qint64 rid = saveBill(expense);
+    MemberManager::instance().recreateBillMemberRel(stored(rid));
+    const auto links = [rid] {
+        return integers(QStringLiteral("SELECT memberId FROM bill_member_rel WHERE billId = ?1 ORDER BY memberId"),
+                        {rid});
+    };
+    ASSERT_EQ(links(), QList<qint64> {1});
+    auto sheet = open(rid);
+
+    BillMembers split = BillMembers::fromMembers({1, 2}, 100);
+    {
+        // The bill's write fails: the old links stay with the old split.
+        refuseWritesOf(rid);
+        sheet->onMembersChanged(split);
+        EXPECT_EQ(links(), QList<qint64> {1});
+        EXPECT_EQ(stored(rid).members->members.size(), 1);
+        EXPECT_EQ(toasts.messages.size(), 1);
+        sql().execute(QStringLiteral("DROP TRIGGER refuse_%1").arg(rid));
+    }
+    toasts.messages.clear();
+    sheet->onMembersChanged(split);
+    EXPECT_EQ(links(), (QList<qint64> {1, 2}));
+    EXPECT_EQ(stored(rid).members->members.size(), 2);
+    EXPECT_EQ(toasts.messages,
+              QStringList {translateArgs(QStringLiteral("%s已更改"), {translate(QStringLiteral("成员"))})});
+
+    // A transfer takes no several members: told, nothing stored.
+    const qint64 transferRid = saveBill(transfer(1, 2, 40));
+    auto transferSheet = open(transferRid);
+    toasts.messages.clear();
+    transferSheet->onMembersChanged(split);
+    EXPECT_EQ(toasts.messages, QStringList {translate(QStringLiteral("转账账单不支持多成员"))});
+    EXPECT_FALSE(stored(transferRid).members);
+}
+
+TEST_F(BillDetailSheetTest, APartOfACombinedPaymentShowsItsHolder)
+{
+    const qint64 holder = saveCombined(bill(1, BillKind::expense, 1, 50), {30, 20});
+    const QStringList parts = stored(holder).combine->split(QLatin1Char(','));
+    EXPECT_EQ(BillDetailSheet::shownRid(parts.first().toLongLong()), holder);
+    EXPECT_EQ(BillDetailSheet::shownRid(holder), holder);
+    auto sheet = open(holder);
+    EXPECT_TRUE(sheet->findChild<QWidget *>(QStringLiteral("BillDetailCombinePanel")));
+    EXPECT_FALSE(row(*sheet, "BillDetailFromCashRow"));
+    // 50 and its parts of 30 and 20.
+    EXPECT_TRUE(sheet->findChild<QLabel *>(QStringLiteral("BillDetailTotal"))->text().contains(QStringLiteral("100")));
 }
 
 } // namespace
