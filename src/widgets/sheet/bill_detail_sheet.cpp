@@ -120,6 +120,14 @@ private:
     QColor color_;
 };
 
+// A row of the main card: it lies on the card instead of a card of its own.
+MyListTile *cardRow(MyListTileOptions options)
+{
+    options.color = QColor(Qt::transparent);
+    options.margin = QMargins();
+    return new MyListTile(std::move(options));
+}
+
 // A row's value: an optional picture before a text of 15.
 QWidget *trailingValue(QWidget *picture, const QString &text, const QWidget *place, double size = 15)
 {
@@ -505,8 +513,9 @@ QWidget *BillDetailSheet::buildBase(const BillBean &bill)
         chips.append({tag.name, tag.color.value_or(ZyContextExtensions::tintColor(this))});
     for (const auto &[text, color] : chips)
         wrap->addWidget(new DetailChip(text, color, 10, QFont::Normal, labels));
+    labels->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    labels->setVisible(!chips.isEmpty());
     middle->addWidget(labels);
-    middle->addStretch();
     top->addLayout(middle, 1);
     top->addWidget(buildAmount(bill), 0, Qt::AlignTop);
 
@@ -619,7 +628,7 @@ QWidget *BillDetailSheet::buildBnplStatus(const BillBean &bill)
     row.showArrow = canConfirm;
     if (canConfirm)
         row.onTap = [this] { onConfirmBnplPaid(); };
-    auto *tile = new MyListTile(row);
+    auto *tile = cardRow(row);
     tile->setObjectName(QStringLiteral("BillDetailBnplRow"));
     return withDivider(tile, 12);
 }
@@ -652,7 +661,7 @@ QWidget *BillDetailSheet::buildBook(const BillBean &bill)
     row.showArrow = tappable;
     if (tappable)
         row.onTap = [this] { onBookTap(); };
-    auto *tile = new MyListTile(row);
+    auto *tile = cardRow(row);
     tile->setObjectName(QStringLiteral("BillDetailBookRow"));
     return withDivider(tile, 0);
 }
@@ -696,7 +705,7 @@ QWidget *BillDetailSheet::buildCombine(const BillBean &bill)
         if (shownLines)
             shownLines->setVisible(!shownLines->isVisible());
     };
-    auto *headerTile = new MyListTile(header);
+    auto *headerTile = cardRow(header);
     headerTile->setObjectName(QStringLiteral("BillDetailCombineHeader"));
     return expandablePanel(QStringLiteral("BillDetailCombinePanel"), headerTile, lines);
 }
@@ -722,7 +731,7 @@ QWidget *BillDetailSheet::buildFromCash(const BillBean &bill)
     row.showArrow = options_.operatorEnable;
     if (options_.operatorEnable)
         row.onTap = [this] { onFromCashTap(); };
-    auto *tile = new MyListTile(row);
+    auto *tile = cardRow(row);
     tile->setObjectName(QStringLiteral("BillDetailFromCashRow"));
     return withDivider(tile, 12);
 }
@@ -743,7 +752,7 @@ QWidget *BillDetailSheet::buildToCash(const BillBean &bill)
     row.showArrow = options_.operatorEnable;
     if (options_.operatorEnable)
         row.onTap = [this] { onToCashTap(); };
-    auto *tile = new MyListTile(row);
+    auto *tile = cardRow(row);
     tile->setObjectName(QStringLiteral("BillDetailToCashRow"));
     return withDivider(tile, 12);
 }
@@ -778,7 +787,7 @@ QWidget *BillDetailSheet::buildPayer(const BillBean &bill)
     row.showArrow = options_.operatorEnable;
     if (options_.operatorEnable)
         row.onTap = [this] { onPayerTap(); };
-    auto *tile = new MyListTile(row);
+    auto *tile = cardRow(row);
     tile->setObjectName(QStringLiteral("BillDetailPayerRow"));
     return withDivider(tile, 12);
 }
@@ -794,7 +803,7 @@ QWidget *BillDetailSheet::buildMerchant(const BillBean &bill)
     row.showArrow = options_.operatorEnable;
     if (options_.operatorEnable)
         row.onTap = [this] { onMerchantTap(); };
-    auto *tile = new MyListTile(row);
+    auto *tile = cardRow(row);
     tile->setObjectName(QStringLiteral("BillDetailMerchantRow"));
     return withDivider(tile, 12);
 }
@@ -818,7 +827,7 @@ QWidget *BillDetailSheet::buildContact(const BillBean &bill)
     name.padding = QMargins(4, 0, 4, 0);
     name.height = 36;
     name.onTap = [this] { onContactNameTap(); };
-    auto *nameTile = new MyListTile(name);
+    auto *nameTile = cardRow(name);
     nameTile->setObjectName(QStringLiteral("BillDetailContactName"));
     MyListTileOptions row;
     row.title = translate(QStringLiteral("联系人"));
@@ -826,7 +835,7 @@ QWidget *BillDetailSheet::buildContact(const BillBean &bill)
     row.showArrow = options_.operatorEnable;
     if (options_.operatorEnable)
         row.onTap = [this] { onContactTap(); };
-    auto *tile = new MyListTile(row);
+    auto *tile = cardRow(row);
     tile->setObjectName(QStringLiteral("BillDetailContactRow"));
     return withDivider(tile, 12);
 }
@@ -842,7 +851,7 @@ QWidget *BillDetailSheet::buildInstallment(const BillBean &bill)
             nullptr, translateArgs(QStringLiteral("共 %s 期"), {QString::number(bill.insPeriod->at(1))}), this);
     row.showArrow = true;
     row.onTap = [this] { onInstallmentTap(); };
-    auto *tile = new MyListTile(row);
+    auto *tile = cardRow(row);
     tile->setObjectName(QStringLiteral("BillDetailInstallmentRow"));
     return withDivider(tile, 12);
 }
@@ -884,7 +893,7 @@ QWidget *BillDetailSheet::buildOperateInfo(const BillBean &bill)
         if (shownLines)
             shownLines->setVisible(!shownLines->isVisible());
     };
-    auto *headerTile = new MyListTile(header);
+    auto *headerTile = cardRow(header);
     headerTile->setObjectName(QStringLiteral("BillDetailLogHeader"));
     return withDivider(expandablePanel(QStringLiteral("BillDetailLog"), headerTile, lines), 12);
 }

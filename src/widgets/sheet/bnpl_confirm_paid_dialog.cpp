@@ -50,7 +50,7 @@ BnplConfirmPaidDialog::BnplConfirmPaidDialog(QDateTime bnplPaidTime, QWidget *pa
     head->setContentsMargins(20, 20, 20, 12);
     head->setSpacing(8);
     head->addWidget(styledLabel(translate(QStringLiteral("确认支付")), 17, QFont::DemiBold,
-                                ZyContextExtensions::foregroundColor(this), this));
+                                ZyContextExtensions::color87(this), this));
     QLabel *text
         = styledLabel(translate(QStringLiteral("确认后会将账单转为已支付，并使用所选时间作为账户实际扣款时间。")), 13,
                       QFont::Normal, ZyContextExtensions::color54(this), this);
@@ -82,6 +82,7 @@ BnplConfirmPaidDialog::BnplConfirmPaidDialog(QDateTime bnplPaidTime, QWidget *pa
     confirmButton->setObjectName(QStringLiteral("BnplConfirmOk"));
     for (ZyCupertinoButton *button : {cancelButton, confirmButton}) {
         button->setFixedHeight(42);
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         buttons->addWidget(button, 1);
     }
     column->addLayout(buttons);
