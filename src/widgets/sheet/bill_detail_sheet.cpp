@@ -40,6 +40,7 @@
 #include "widgets/wrap_layout.h"
 #include "widgets/zy_card.h"
 #include "widgets/zy_image.h"
+#include "widgets/zy_scroll_configuration.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -436,8 +437,9 @@ void BillDetailSheet::rebuild()
     // The linked-bill sections and the action bar come below this card.
     sections->addStretch();
     scroll->setWidget(content);
-    body_ = scroll;
-    column_->addWidget(scroll);
+    auto *thin = new ZyScrollConfiguration(scroll, nullptr, this);
+    body_ = thin;
+    column_->addWidget(thin);
 }
 
 QWidget *BillDetailSheet::buildBasicInfo(const BillBean &bill)
