@@ -3,21 +3,22 @@
 #include "app/app_navigator.h"
 #include "app/app_pages.h"
 #include "common/file_logger.h"
+#include "core/beans/home/registry/home_registry_init.h"
 #include "core/controllers/page_controller_registry.h"
 #include "core/managers/bill_controller.h"
-#include "core/beans/home/registry/home_registry_init.h"
-#include "features/home/cards/card_views.h"
-#include "features/home/dashboard/app_home_page.h"
-#include "features/home/overview/overview_hooks.h"
 #include "features/auth/login_page.h"
 #include "features/auth/welcome_page.h"
 #include "features/functions/bill_edit/bill_edit_controller.h"
 #include "features/functions/bill_edit/bill_edit_page.h"
 #include "features/functions/member/member_edit_dialog.h"
+#include "features/home/cards/card_views.h"
+#include "features/home/dashboard/app_home_page.h"
 #include "features/home/home_shell.h"
 #include "features/home/home_shell_controller.h"
+#include "features/home/overview/overview_hooks.h"
 #include "widgets/bill_card/bill_card_hooks.h"
 #include "widgets/dialogs/move_cash_bills_dialog.h"
+#include "widgets/sheet/bill_detail_sheet.h"
 #include "widgets/sheet/chooser_pages.h"
 
 namespace {
@@ -29,9 +30,8 @@ void installDashboard()
         registerCardViews();
     };
     // The overview shows the current book's dashboard with its sale entry.
-    overviewHooks().dashboardPage = [](QWidget *context) -> QWidget * {
-        return new AppHomePage(std::nullopt, true, context);
-    };
+    overviewHooks().dashboardPage
+        = [](QWidget *context) -> QWidget * { return new AppHomePage(std::nullopt, true, context); };
 }
 
 // One bill editor at a time: a second request while one is open (the
@@ -60,17 +60,13 @@ void installBillEditor()
         args.initialBillTime = billTime;
         openBillEditor(std::move(args));
     };
-    // A tap on a bill row opens the bill in the editor, where it is changed
-    // or deleted, until the bill detail sheet takes this place.
+    // A tap on a bill row shows the bill; a part of a combined payment shows
+    // the payment's holder, which lists every part.
     billCardHooks().openBillDetail = [](qint64 rid) {
-        std::optional<BillBean> bill = BillController::instance().billOf(rid);
-        if (!bill) {
-            logInfo(QStringLiteral("tapped bill %1 is gone").arg(rid), QStringLiteral("BillEdit"));
+        QWidget *context = AppNavigator::global();
+        if (!context)
             return;
-        }
-        BillEditPageArgs args;
-        args.bill = std::move(bill);
-        openBillEditor(std::move(args));
+        BillDetailSheet::show(context, BillDetailSheet::shownRid(rid));
     };
 }
 

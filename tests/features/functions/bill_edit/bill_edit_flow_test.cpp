@@ -174,10 +174,12 @@ protected:
         return waitForEditor();
     }
 
-    // As a tap on the bill's row does.
+    // As the edit action of the bill's detail sheet does.
     BillEditPage *openStored(qint64 rid)
     {
-        billCardHooks().openBillDetail(rid);
+        BillEditPageArgs args;
+        args.bill = BillController::instance().billOf(rid);
+        BillEditPage::show(AppNavigator::global(), std::move(args));
         return waitForEditor();
     }
 
