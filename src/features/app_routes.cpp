@@ -10,6 +10,7 @@
 #include "features/auth/welcome_page.h"
 #include "features/functions/bill_edit/bill_edit_controller.h"
 #include "features/functions/bill_edit/bill_edit_page.h"
+#include "features/functions/bill_edit/bill_photo_views.h"
 #include "features/functions/member/member_edit_dialog.h"
 #include "features/home/cards/card_views.h"
 #include "features/home/dashboard/app_home_page.h"
@@ -18,7 +19,6 @@
 #include "features/home/overview/overview_hooks.h"
 #include "widgets/bill_card/bill_card_hooks.h"
 #include "widgets/dialogs/move_cash_bills_dialog.h"
-#include "widgets/sheet/bill_detail_sheet.h"
 #include "widgets/sheet/chooser_pages.h"
 
 namespace {
@@ -60,13 +60,18 @@ void installBillEditor()
         args.initialBillTime = billTime;
         openBillEditor(std::move(args));
     };
-    // A tap on a bill row shows the bill; a part of a combined payment shows
-    // the payment's holder, which lists every part.
+    // A tap on a bill row opens the bill in the editor, where it is changed
+    // or deleted, until the bill detail sheet has its actions and takes this
+    // place.
     billCardHooks().openBillDetail = [](qint64 rid) {
-        QWidget *context = AppNavigator::global();
-        if (!context)
+        std::optional<BillBean> bill = BillController::instance().billOf(rid);
+        if (!bill) {
+            logInfo(QStringLiteral("tapped bill %1 is gone").arg(rid), QStringLiteral("BillEdit"));
             return;
-        BillDetailSheet::show(context, BillDetailSheet::shownRid(rid));
+        }
+        BillEditPageArgs args;
+        args.bill = std::move(bill);
+        openBillEditor(std::move(args));
     };
 }
 
@@ -91,6 +96,7 @@ void registerAppRoutes()
     installBillEditor();
     installMoveCashBillsDialog();
     installMemberPages();
+    installBillPhotoViews();
     AppPages::setRoutes({
         {AppPages::kWelcome, [] { return new WelcomePage(); }, {}},
         {AppPages::kLogin, [] { return new LoginPage(); }, {}},

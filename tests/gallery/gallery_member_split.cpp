@@ -16,7 +16,7 @@
 
 namespace {
 
-const QString kSheet = QStringLiteral("member_split");
+const QString kMemberSplitSheet = QStringLiteral("member_split");
 
 struct SampleMembers
 {
@@ -73,7 +73,7 @@ BillMembers emptySplit(int calcType, double total)
     return split;
 }
 
-const GalleryRegistration splitDialog(kSheet, QStringLiteral("Member split dialog"), [] {
+const GalleryRegistration splitDialog(kMemberSplitSheet, QStringLiteral("Member split dialog"), [] {
     const SampleMembers &members = sampleMembers();
     return galleryRow(
         {{QStringLiteral("by shares, candidates in one strip"),
@@ -109,7 +109,7 @@ MultiMembersChoose *sixtyOfAHundred(QWidget *window, const SampleMembers &member
     return editor;
 }
 
-const GalleryRegistration splitKeypad(kSheet, QStringLiteral("Member split keypad and balance"), [] {
+const GalleryRegistration splitKeypad(kMemberSplitSheet, QStringLiteral("Member split keypad and balance"), [] {
     const SampleMembers &members = sampleMembers();
     return galleryRow({{QStringLiteral("fixed amounts, keypad open"),
                         galleryPopupWindowWith(
@@ -131,7 +131,7 @@ const GalleryRegistration splitKeypad(kSheet, QStringLiteral("Member split keypa
                             QSize(460, 480))}});
 });
 
-const GalleryRegistration membersSheet(kSheet, QStringLiteral("Bill members sheet"), [] {
+const GalleryRegistration membersSheet(kMemberSplitSheet, QStringLiteral("Bill members sheet"), [] {
     const SampleMembers &members = sampleMembers();
     return galleryRow({{QStringLiteral("one member chosen"),
                         galleryPopupWindowWith(

@@ -1,5 +1,7 @@
 #include "widgets/sheet/bill_detail_sheet.h"
 
+#include "widgets/bill_photo_preview.h"
+
 #include "app/app_theme.h"
 #include "app/data_center.h"
 #include "app/zy_context_extensions.h"
@@ -55,6 +57,7 @@
 #include <cmath>
 
 namespace {
+constexpr double kDetailPhotoSize = 64;
 
 constexpr double kZero = 0.000001;
 constexpr const char *kDefaultAvatar = "assets/images/def_user.png";
@@ -563,11 +566,9 @@ QWidget *BillDetailSheet::buildBase(const BillBean &bill)
 
 QWidget *BillDetailSheet::buildPhotoRow(const BillBean &bill, QWidget *parent)
 {
-    const QStringList photos = bill.photoUrls();
-    QLabel *count = textLabel(translateArgs(QStringLiteral("%s张图片"), {QString::number(photos.size())}), 12,
-                              QFont::Normal, secondaryText(parent), parent);
-    count->setObjectName(QStringLiteral("BillDetailPhotoRow"));
-    return count;
+    auto *strip = new BillPhotoPreview(bill.photoUrls(), kDetailPhotoSize, QString(), parent);
+    strip->setObjectName(QStringLiteral("BillDetailPhotoRow"));
+    return strip;
 }
 
 QWidget *BillDetailSheet::buildAmount(const BillBean &bill)

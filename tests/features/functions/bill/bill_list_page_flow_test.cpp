@@ -25,7 +25,6 @@
 #include "widgets/bill_keyboard_widget.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/dialogs/zy_dialog_route.h"
-#include "widgets/sheet/bill_detail_sheet.h"
 #include "widgets/zy_icon_button.h"
 
 #include <gtest/gtest.h>
@@ -144,20 +143,6 @@ TEST_F(BillListPageFlow, SortOpenEditAndSaveByKeyboardAlone)
     key(Qt::Key_Down);
     EXPECT_EQ(page->listView()->keyboardRow(), 1);
     key(Qt::Key_Return);
-    BillDetailSheet *sheet = nullptr;
-    ASSERT_TRUE(processEventsUntil([&] {
-        ZyDialogRoute *route = topDialog();
-        sheet = route && route->isSettled() ? qobject_cast<BillDetailSheet *>(route->content()) : nullptr;
-        return sheet != nullptr;
-    }));
-    EXPECT_EQ(sheet->rid(), rids.at(1));
-    key(Qt::Key_Escape);
-    ASSERT_TRUE(processEventsUntil([&] { return !app->findChild<BillDetailSheet *>(); }));
-
-    // The editor, as the sheet's edit action opens it.
-    BillEditPageArgs args;
-    args.bill = BillController::instance().billOf(rids.at(1));
-    BillEditPage::show(AppNavigator::global(), std::move(args));
     BillEditPage *editor = nullptr;
     ASSERT_TRUE(processEventsUntil([&] {
         ZyDialogRoute *route = topDialog();

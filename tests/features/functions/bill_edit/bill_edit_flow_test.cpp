@@ -174,12 +174,10 @@ protected:
         return waitForEditor();
     }
 
-    // As the edit action of the bill's detail sheet does.
+    // As a tap on the bill's row does.
     BillEditPage *openStored(qint64 rid)
     {
-        BillEditPageArgs args;
-        args.bill = BillController::instance().billOf(rid);
-        BillEditPage::show(AppNavigator::global(), std::move(args));
+        billCardHooks().openBillDetail(rid);
         return waitForEditor();
     }
 
