@@ -3,6 +3,7 @@
 // sheet to its first paint with the bill loaded; and from an in-place edit
 // saved through the bill engine to the repaint that shows it. Each reports
 // its median and its worst run.
+#include "support/bench_events.h"
 #include "support/bench_home.h"
 #include "support/bench_main.h"
 
@@ -10,7 +11,6 @@
 #include "widgets/sheet/bill_detail_sheet.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QImage>
 
 #include <benchmark/benchmark.h>
@@ -24,11 +24,6 @@ namespace {
 
 constexpr QSize kSheet(400, 720);
 
-double msSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
 void report(benchmark::State &state, std::vector<double> times)
 {
     if (times.empty())
@@ -36,17 +31,6 @@ void report(benchmark::State &state, std::vector<double> times)
     std::sort(times.begin(), times.end());
     state.counters["median_ms"] = times[times.size() / 2];
     state.counters["worst_ms"] = times.back();
-}
-
-template<class F> bool runUntil(F done)
-{
-    const QDeadlineTimer deadline(10000);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents);
-    }
-    return true;
 }
 
 BillBean linkedBill(const BillBean &origin, qint64 tid, int income, double amount)
@@ -122,12 +106,12 @@ void BM_BillDetailShown(benchmark::State &state)
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         ShownSheet shown(rid);
-        if (!runUntil([&] { return shown.sheet->bill().has_value(); })) {
+        if (!processEventsUntil([&] { return shown.sheet->bill().has_value(); })) {
             state.SkipWithError("the bill did not load");
             break;
         }
         shown.render();
-        times.push_back(msSince(start));
+        times.push_back(millisecondsSince(start));
         state.PauseTiming();
         shown.sheet.reset();
         QApplication::processEvents();
@@ -141,7 +125,7 @@ void BM_BillDetailRepaintAfterEdit(benchmark::State &state)
 {
     const qint64 rid = detailedBill();
     ShownSheet shown(rid);
-    if (!runUntil([&] { return shown.sheet->bill().has_value(); })) {
+    if (!processEventsUntil([&] { return shown.sheet->bill().has_value(); })) {
         state.SkipWithError("the bill did not load");
         return;
     }
@@ -153,12 +137,12 @@ void BM_BillDetailRepaintAfterEdit(benchmark::State &state)
         bill.merchantId = ++merchant;
         const auto start = std::chrono::steady_clock::now();
         BillController::instance().createOrUpdateBill(bill);
-        if (!runUntil([&] { return shown.sheet->bill() && shown.sheet->bill()->merchantId == merchant; })) {
+        if (!processEventsUntil([&] { return shown.sheet->bill() && shown.sheet->bill()->merchantId == merchant; })) {
             state.SkipWithError("the edit did not show");
             break;
         }
         shown.render();
-        times.push_back(msSince(start));
+        times.push_back(millisecondsSince(start));
     }
     report(state, times);
 }

@@ -4,6 +4,7 @@
 // engine to the repaint that shows its row on top and the totals with it.
 // The page's deliberate waits (the list footer's pause) run at once, so the
 // times are the work alone. Each reports its median and its worst run.
+#include "support/bench_events.h"
 #include "support/bench_home.h"
 #include "support/bench_main.h"
 
@@ -16,7 +17,6 @@
 #include "widgets/bill_card/bill_list_view.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QImage>
 
 #include <benchmark/benchmark.h>
@@ -29,11 +29,6 @@
 namespace {
 
 constexpr QSize kWindow(420, 720);
-
-double msSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
 
 void report(benchmark::State &state, std::vector<double> times)
 {
@@ -56,18 +51,6 @@ BillQueryFilter bookFilter()
     BillQueryFilter filter;
     filter.bids = {seeded().bids.first()};
     return filter;
-}
-
-// Runs the event loop until `done`, for at most ten seconds.
-template<class F> bool runUntil(F done)
-{
-    const QDeadlineTimer deadline(10000);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents);
-    }
-    return true;
 }
 
 struct ShownPage
@@ -100,12 +83,12 @@ void BM_BillListPageFirstPaint(benchmark::State &state)
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         ShownPage shown;
-        if (!runUntil([&] { return shown.firstPageShown(); })) {
+        if (!processEventsUntil([&] { return shown.firstPageShown(); })) {
             state.SkipWithError("the first page did not load");
             break;
         }
         shown.render();
-        times.push_back(msSince(start));
+        times.push_back(millisecondsSince(start));
         state.PauseTiming();
         shown.page->hide();
         shown.page.reset();
@@ -123,7 +106,7 @@ void BM_BillListPageSaveUntilShown(benchmark::State &state)
     ImmediateTimers timers;
     TimerSource::setCurrent(&timers);
     ShownPage shown;
-    if (!runUntil([&] { return shown.firstPageShown(); })) {
+    if (!processEventsUntil([&] { return shown.firstPageShown(); })) {
         state.SkipWithError("the first page did not load");
         TimerSource::setCurrent(nullptr);
         return;
@@ -147,7 +130,7 @@ void BM_BillListPageSaveUntilShown(benchmark::State &state)
         totals.excludeShouxufei = list.excludeShouxufei;
         const auto start = std::chrono::steady_clock::now();
         BillController::instance().queryIncome(totals);
-        state.counters["totals_query_ms"] = msSince(start);
+        state.counters["totals_query_ms"] = millisecondsSince(start);
     }
     std::vector<double> times;
     std::vector<double> saves;
@@ -167,22 +150,22 @@ void BM_BillListPageSaveUntilShown(benchmark::State &state)
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         const qint64 rid = BillController::instance().createOrUpdateBill(bill).rid.value_or(0);
-        saves.push_back(msSince(start));
+        saves.push_back(millisecondsSince(start));
         const auto rowShown = [&] {
             const QList<BillBean> &rows = shown.page->listView()->billModel()->bills();
             return !rows.isEmpty() && rows.first().rid == rid;
         };
-        if (!runUntil(rowShown)) {
+        if (!processEventsUntil(rowShown)) {
             state.SkipWithError("the saved bill did not show");
             break;
         }
-        rows.push_back(msSince(start));
-        if (!runUntil([&] { return page.summary.get().count == count + 1; })) {
+        rows.push_back(millisecondsSince(start));
+        if (!processEventsUntil([&] { return page.summary.get().count == count + 1; })) {
             state.SkipWithError("the totals did not count the saved bill");
             break;
         }
         shown.render();
-        times.push_back(msSince(start));
+        times.push_back(millisecondsSince(start));
     }
     std::sort(saves.begin(), saves.end());
     std::sort(rows.begin(), rows.end());
