@@ -24,15 +24,6 @@ namespace {
 
 constexpr QSize kSheet(400, 720);
 
-void report(benchmark::State &state, std::vector<double> times)
-{
-    if (times.empty())
-        return;
-    std::sort(times.begin(), times.end());
-    state.counters["median_ms"] = times[times.size() / 2];
-    state.counters["worst_ms"] = times.back();
-}
-
 BillBean linkedBill(const BillBean &origin, qint64 tid, int income, double amount)
 {
     BillBean bill;
@@ -117,7 +108,7 @@ void BM_BillDetailShown(benchmark::State &state)
         QApplication::processEvents();
         state.ResumeTiming();
     }
-    report(state, times);
+    reportMedianAndWorst(state, times);
 }
 BENCHMARK(BM_BillDetailShown)->Unit(benchmark::kMillisecond)->Iterations(20);
 
@@ -144,7 +135,7 @@ void BM_BillDetailRepaintAfterEdit(benchmark::State &state)
         shown.render();
         times.push_back(millisecondsSince(start));
     }
-    report(state, times);
+    reportMedianAndWorst(state, times);
 }
 BENCHMARK(BM_BillDetailRepaintAfterEdit)->Unit(benchmark::kMillisecond)->Iterations(30);
 

@@ -30,15 +30,6 @@ namespace {
 
 constexpr QSize kWindow(420, 720);
 
-void report(benchmark::State &state, std::vector<double> times)
-{
-    if (times.empty())
-        return;
-    std::sort(times.begin(), times.end());
-    state.counters["median_ms"] = times[times.size() / 2];
-    state.counters["worst_ms"] = times.back();
-}
-
 // The seeded database and managers, once per program.
 const DataGenerator::Filled &seeded()
 {
@@ -96,7 +87,7 @@ void BM_BillListPageFirstPaint(benchmark::State &state)
         state.ResumeTiming();
     }
     TimerSource::setCurrent(nullptr);
-    report(state, times);
+    reportMedianAndWorst(state, times);
 }
 BENCHMARK(BM_BillListPageFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(15);
 
@@ -175,7 +166,7 @@ void BM_BillListPageSaveUntilShown(benchmark::State &state)
         state.counters["row_median_ms"] = rows[rows.size() / 2];
     }
     TimerSource::setCurrent(nullptr);
-    report(state, times);
+    reportMedianAndWorst(state, times);
 }
 BENCHMARK(BM_BillListPageSaveUntilShown)->Unit(benchmark::kMillisecond)->Iterations(25);
 

@@ -5,7 +5,11 @@
 #include <QEvent>
 #include <QPointer>
 
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
 #include <chrono>
+#include <vector>
 
 // How long a benchmark waits for a page before it gives up.
 constexpr qint64 kBenchGiveUpMs = 60'000;
@@ -26,6 +30,16 @@ template<class Done> bool processEventsUntil(Done done)
 inline double millisecondsSince(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The median and the worst of the runs' times, as the benchmark's counters.
+inline void reportMedianAndWorst(benchmark::State &state, std::vector<double> times)
+{
+    if (times.empty())
+        return;
+    std::sort(times.begin(), times.end());
+    state.counters["median_ms"] = times[times.size() / 2];
+    state.counters["worst_ms"] = times.back();
 }
 
 // Notes the first paint of a widget of type T, seen from the application's
