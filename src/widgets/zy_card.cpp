@@ -147,7 +147,9 @@ BoxDecoration ZyCard::resolvedDecoration(const Options &options, const QWidget *
     decoration.shadowOffset = QPointF(0, 0);
     decoration.shadowSpread = 0;
     decoration.shadowBlur = 1;
-    if (theme.dark)
+    // A card without a surface of its own (a row lying on another card) has
+    // no edge to lose, so it takes no outline.
+    if (theme.dark && decoration.fill.alpha() > 0)
         decoration.border = theme.divider;
     return decoration;
 }
