@@ -8,6 +8,7 @@
 #include "core/managers/bill_controller.h"
 #include "features/auth/login_page.h"
 #include "features/auth/welcome_page.h"
+#include "features/functions/bill/bill_list_page.h"
 #include "features/functions/bill_edit/bill_edit_controller.h"
 #include "features/functions/bill_edit/bill_edit_page.h"
 #include "features/functions/bill_edit/bill_photo_views.h"
@@ -19,6 +20,7 @@
 #include "features/home/overview/overview_hooks.h"
 #include "widgets/bill_card/bill_card_hooks.h"
 #include "widgets/dialogs/move_cash_bills_dialog.h"
+#include "widgets/sheet/bill_detail_sheet.h"
 #include "widgets/sheet/chooser_pages.h"
 
 namespace {
@@ -60,18 +62,40 @@ void installBillEditor()
         args.initialBillTime = billTime;
         openBillEditor(std::move(args));
     };
-    // A tap on a bill row opens the bill in the editor, where it is changed
-    // or deleted, until the bill detail sheet has its actions and takes this
-    // place.
+    // A tap on a bill row opens its detail sheet, from which it is edited,
+    // copied or deleted; a part of a combined payment shows its holder.
     billCardHooks().openBillDetail = [](qint64 rid) {
-        std::optional<BillBean> bill = BillController::instance().billOf(rid);
-        if (!bill) {
-            logInfo(QStringLiteral("tapped bill %1 is gone").arg(rid), QStringLiteral("BillEdit"));
+        QWidget *context = AppNavigator::global();
+        if (!context) {
+            logInfo(QStringLiteral("bill %1 tapped without a window").arg(rid), QStringLiteral("BillDetail"));
             return;
+        }
+        BillDetailSheet::show(context, BillDetailSheet::shownRid(rid));
+    };
+}
+
+void installBillDetail()
+{
+    BillDetailSheetServices &services = BillDetailSheetServices::instance();
+    services.editBill = [](QWidget *context, BillBean bill, bool copy) -> QCoro::Task<BillDetailEditOutcome> {
+        BillDetailEditOutcome outcome;
+        if (PageControllerRegistry::instance().isRegistered<BillEditController>()) {
+            logInfo(QStringLiteral("bill editor not opened: one is open"), QStringLiteral("BillDetail"));
+            co_return outcome;
         }
         BillEditPageArgs args;
         args.bill = std::move(bill);
-        openBillEditor(std::move(args));
+        args.copy = copy;
+        args.pinIncome = copy;
+        const std::optional<QVariant> result = co_await BillEditPage::showForResult(context, std::move(args));
+        if (result && result->userType() == qMetaTypeId<BillBean>())
+            outcome.saved = result->value<BillBean>();
+        else if (result && result->toMap().value(QStringLiteral("del")).toBool())
+            outcome.deleted = true;
+        co_return outcome;
+    };
+    services.openBillList = [](QWidget *context, BillQueryFilter filter, bool showAll) {
+        BillListPage::show(context, filter, true, true, showAll);
     };
 }
 
@@ -94,6 +118,7 @@ void registerAppRoutes()
 {
     installDashboard();
     installBillEditor();
+    installBillDetail();
     installMoveCashBillsDialog();
     installMemberPages();
     installBillPhotoViews();

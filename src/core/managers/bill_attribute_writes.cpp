@@ -1,11 +1,14 @@
 #include "core/managers/bill_attribute_writes.h"
 
 #include "common/clock.h"
+#include "common/errors.h"
+#include "core/db/beans/json_kinds.h"
 #include "core/db/change_stream.h"
 #include "core/db/db.h"
 #include "core/db/sql_connection.h"
 #include "core/managers/bill_controller.h"
 #include "core/managers/member_manager.h"
+#include "core/managers/tag_manager.h"
 
 namespace BillAttributeWrites {
 
@@ -70,6 +73,24 @@ BillBean saveMembers(BillBean bill)
         MemberManager::instance().recreateBillMemberRel(saved, &links);
         links.commit();
     });
+    DB::instance().streamController().announce(QStringLiteral("bill_member_rel"));
+    return saved;
+}
+
+BillBean saveWithLinks(BillBean bill)
+{
+    BillBean saved;
+    connection().transaction([&] {
+        saved = BillController::instance().createOrUpdateBill(bill);
+        if (!saved.rid)
+            throw AppException(QStringLiteral("保存失败"));
+        const QList<TagBean> tags = TagManager::instance().tagsOf(JsonKinds::idList(saved.tags));
+        SqlBatch links = connection().batch();
+        TagManager::instance().recreateBillTagRel(tags, *saved.rid, links);
+        MemberManager::instance().recreateBillMemberRel(saved, &links);
+        links.commit();
+    });
+    DB::instance().streamController().announce(QStringLiteral("bill_tag_rel"));
     DB::instance().streamController().announce(QStringLiteral("bill_member_rel"));
     return saved;
 }

@@ -25,6 +25,10 @@ BillBean moveToBook(BillBean bill, qint64 bid);
 // its member links with it.
 BillBean saveMembers(BillBean bill);
 
+// Saves the bill and rebuilds its tag and member links from its tags and
+// members split. Returns the saved bill.
+BillBean saveWithLinks(BillBean bill);
+
 // Gives the bill a new payer; the holder of a combined payment hands it on
 // to the other parts, which are saved with it.
 void savePayer(BillBean bill, qint64 mid);

@@ -1,7 +1,10 @@
 #include "widgets/sheet/bill_detail_sheet.h"
 
 #include "widgets/bill_photo_preview.h"
+#include "widgets/sheet/bill_detail_actions.h"
+#include "widgets/sheet/bill_detail_sections.h"
 
+#include "app/app_navigator.h"
 #include "app/app_theme.h"
 #include "app/data_center.h"
 #include "app/zy_context_extensions.h"
@@ -14,9 +17,11 @@
 #include "common/translation_service.h"
 #include "core/core_settings.h"
 #include "core/db/beans/cash_dates.h"
+#include "core/db/beans/installment_calculator.h"
 #include "core/db/watched_query.h"
 #include "core/managers/bill_attribute_writes.h"
 #include "core/managers/bill_controller.h"
+#include "core/managers/bill_image_mixin.h"
 #include "core/managers/bill_type_manager.h"
 #include "core/managers/book_manager.h"
 #include "core/managers/cash_manager.h"
@@ -29,24 +34,28 @@
 #include "widgets/book_cover.h"
 #include "widgets/cash_icon.h"
 #include "widgets/color_palette.h"
+#include "widgets/dialogs/standard_dialogs.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/divider_line.h"
 #include "widgets/empty_view.h"
 #include "widgets/expandable_controller.h"
 #include "widgets/member_tile.h"
 #include "widgets/my_list_tile.h"
+#include "widgets/response_layouts/responsive_layout_push.h"
 #include "widgets/sheet/bnpl_confirm_paid_dialog.h"
 #include "widgets/sheet/book_choose_sheet.h"
 #include "widgets/sheet/group_name_choose_sheet.h"
 #include "widgets/sheet/member_choose_sheet.h"
 #include "widgets/wrap_layout.h"
 #include "widgets/zy_card.h"
+#include "widgets/zy_gesture_detector.h"
 #include "widgets/zy_image.h"
 #include "widgets/zy_scroll_configuration.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -62,20 +71,6 @@ constexpr double kDetailPhotoSize = 64;
 constexpr double kZero = 0.000001;
 constexpr const char *kDefaultAvatar = "assets/images/def_user.png";
 
-QLabel *textLabel(const QString &text, double size, QFont::Weight weight, const QColor &color, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    QFont font = label->font();
-    font.setPointSizeF(size * 0.75);
-    font.setPixelSize(qRound(size));
-    font.setWeight(weight);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
-
 QColor plainText(const QWidget *place)
 {
     return BillRowPainter::toneColor(BillTone::plain, place);
@@ -85,44 +80,6 @@ QColor secondaryText(const QWidget *place)
 {
     return ZyContextExtensions::color54(place);
 }
-
-// A small rounded chip: its colour at 10 % under the name in it.
-class DetailChip : public QWidget
-{
-public:
-    DetailChip(QString text, QColor color, double size, QFont::Weight weight, QWidget *parent)
-        : QWidget(parent)
-        , text_(std::move(text))
-        , color_(std::move(color))
-    {
-        QFont chipFont = font();
-        chipFont.setPixelSize(qRound(size));
-        chipFont.setWeight(weight);
-        setFont(chipFont);
-        const QFontMetrics metrics(chipFont);
-        setFixedSize(metrics.horizontalAdvance(text_) + 12, metrics.height() + 4);
-    }
-
-    const QString &text() const { return text_; }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QColor wash = color_;
-        wash.setAlphaF(0.1);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(wash);
-        painter.drawRoundedRect(rect(), 4, 4);
-        painter.setPen(color_);
-        painter.drawText(rect(), Qt::AlignCenter, text_);
-    }
-
-private:
-    QString text_;
-    QColor color_;
-};
 
 // A row of the main card: it lies on the card instead of a card of its own.
 MyListTile *cardRow(MyListTileOptions options)
@@ -143,7 +100,7 @@ QWidget *trailingValue(QWidget *picture, const QString &text, const QWidget *pla
         picture->setParent(box);
         row->addWidget(picture);
     }
-    QLabel *label = textLabel(text, size, QFont::Normal, plainText(place), box);
+    QLabel *label = billDetailLabel(text, size, QFont::Normal, plainText(place), box);
     label->setObjectName(QStringLiteral("RowValue"));
     row->addWidget(label);
     return box;
@@ -214,22 +171,6 @@ bool isLocalMidnight(const QDateTime &time)
     return local.time() == QTime(0, 0);
 }
 
-// Refunds in another currency count at the base-currency rates.
-double inBillCurrency(const BillBean &bill, const BillBean &other)
-{
-    const QString target = bill.currencyCodeOrBaseCode();
-    const QString source = other.currencyCodeOrBaseCode();
-    const double value = other.currencyAmountOrAmount();
-    if (source == target)
-        return value;
-    const BillAmountEnvironment &environment = BillAmountEnvironment::current();
-    const QString base = environment.baseCodeOrDefault();
-    const double inBase = other.amount && other.baseCodeNotNull() == base
-        ? *other.amount
-        : value / (source == base ? 1.0 : environment.usableRate(source));
-    return inBase * (target == base ? 1.0 : environment.usableRate(target));
-}
-
 QString cashTitle(const BillBean &bill)
 {
     if (bill.income == BillKind::transfer)
@@ -257,6 +198,25 @@ QWidget *expandablePanel(const QString &objectName, QWidget *header, QWidget *li
     lines->setVisible(false);
     column->addWidget(lines);
     return panel;
+}
+
+// The choices after a plan was made from the bill: delete it, or keep it at 0.
+QVariantList installmentQuestionItems()
+{
+    QVariantMap remove;
+    remove.insert(QStringLiteral("title"), translate(QStringLiteral("删除")));
+    remove.insert(QStringLiteral("value"), 0);
+    remove.insert(QStringLiteral("color"), QColor::fromRgba(0xFFF44336));
+    QVariantMap keep;
+    keep.insert(QStringLiteral("title"), translate(QStringLiteral("保留(金额设为 0)")));
+    keep.insert(QStringLiteral("value"), 1);
+    return {remove, keep};
+}
+
+void comingSoon(const QString &what)
+{
+    logInfo(QStringLiteral("%1 asked for; not available yet").arg(what), QStringLiteral("BillDetail"));
+    showToast(translate(QStringLiteral("该功能即将推出")));
 }
 
 } // namespace
@@ -296,6 +256,54 @@ BillDetailSheetServices &BillDetailSheetServices::instance()
             logInfo(QStringLiteral("installment page %1 asked for; no installment page installed").arg(insId),
                     QStringLiteral("BillDetail"));
         };
+        defaults.openBillList = [](QWidget *, BillQueryFilter, bool) {
+            logInfo(QStringLiteral("bill list asked for; no bill list installed"), QStringLiteral("BillDetail"));
+        };
+        defaults.editBill = [](QWidget *, BillBean bill, bool) -> QCoro::Task<BillDetailEditOutcome> {
+            logInfo(QStringLiteral("editor asked for bill %1; no editor installed").arg(bill.rid.value_or(0)),
+                    QStringLiteral("BillDetail"));
+            co_return BillDetailEditOutcome {};
+        };
+        // The pages below come with their own screens; until then the user
+        // is told so instead of a tap that does nothing.
+        defaults.editSystemBill = [](QWidget *, BillBean, bool) -> QCoro::Task<std::optional<BillBean>> {
+            comingSoon(QStringLiteral("system bill editor"));
+            co_return std::nullopt;
+        };
+        defaults.refundPage = [](QWidget *, BillBean, std::optional<BillBean>, std::optional<int>) -> QCoro::Task<> {
+            comingSoon(QStringLiteral("refund page"));
+            co_return;
+        };
+        defaults.loanAddPage = [](QWidget *, BillBean, std::optional<int>) -> QCoro::Task<> {
+            comingSoon(QStringLiteral("loan page"));
+            co_return;
+        };
+        defaults.loanPayPage = [](QWidget *, BillBean, std::optional<int>) -> QCoro::Task<> {
+            comingSoon(QStringLiteral("loan repayment page"));
+            co_return;
+        };
+        defaults.loanDetailPage
+            = [](QWidget *, qint64, std::optional<int>) { comingSoon(QStringLiteral("loan detail page")); };
+        defaults.installmentBillTemplate = [](QWidget *, BillBean, QString) -> QCoro::Task<std::optional<BillBean>> {
+            comingSoon(QStringLiteral("installment period sheet"));
+            co_return std::nullopt;
+        };
+        defaults.installmentEditPage = [](QWidget *, InstallmentBean, BillBean) -> QCoro::Task<bool> {
+            comingSoon(QStringLiteral("installment editor"));
+            co_return false;
+        };
+        defaults.splitSheet = [](QWidget *, BillBean, std::optional<int>) -> QCoro::Task<> {
+            comingSoon(QStringLiteral("split sheet"));
+            co_return;
+        };
+        defaults.splitEditDialog = [](QWidget *, BillBean, BillBean, std::optional<int>) -> QCoro::Task<> {
+            comingSoon(QStringLiteral("split edit dialog"));
+            co_return;
+        };
+        defaults.relationSheet = [](QWidget *, BillBean) -> QCoro::Task<> {
+            comingSoon(QStringLiteral("relation sheet"));
+            co_return;
+        };
         return defaults;
     }();
     return services;
@@ -321,8 +329,8 @@ BillDetailAmount BillDetailSheet::amountOf(const BillBean &bill)
     BillDetailAmount result;
     double refunded = 0;
     if (bill.tid != SystemTid::fee && bill.tid != SystemTid::refund && bill.tid != SystemTid::reimbursement) {
-        for (const BillBean &refund : bill.refundBills)
-            refunded += inBillCurrency(bill, refund);
+        // Refunds in another currency count at the base-currency rates.
+        refunded = BillDetailSections::refundedSum(bill);
     }
     const double own = bill.currencyAmountOrAmount();
     result.total = own - refunded;
@@ -366,6 +374,7 @@ BillDetailSheet::BillDetailSheet(qint64 rid, Options options, QWidget *parent)
     , options_(options)
 {
     setObjectName(QStringLiteral("BillDetailSheet"));
+    setFocusPolicy(Qt::ClickFocus);
     memberExpansion_
         = new ExpandableController(KeyValueStore::instance().read(QString::fromLatin1(kMemberTileStateKey)) == 1, this);
     connect(memberExpansion_, &ExpandableController::expandedChanged, this, [](bool expanded) {
@@ -384,20 +393,64 @@ BillDetailSheet::~BillDetailSheet() = default;
 QCoro::Task<> BillDetailSheet::show(QWidget *context, qint64 rid, bool installmentTile, bool operatorEnable)
 {
     if (!context)
+        context = AppNavigator::global();
+    if (!context)
         co_return;
-    Options options;
-    options.installmentTile = installmentTile;
-    options.operatorEnable = operatorEnable;
-    auto *sheet = new BillDetailSheet(rid, options);
-    ZyDialogOptions dialog;
-    dialog.title = translate(QStringLiteral("账单详情"));
     SizeLimits limits;
     limits.minWidth = 400;
     limits.maxWidth = 400;
     const QScreen *screen = context->screen();
     limits.maxHeight = (screen ? screen->availableGeometry().height() : 800) * 0.7;
-    dialog.constraints = limits;
-    co_await showZyDialog(context, sheet, dialog);
+
+    ResponsivePushOptions<QVariant> push;
+    push.barrierDismissible = true;
+    push.dialogConstraints = limits;
+    const QPointer<QWidget> guard(context);
+    push.fallback = [guard, rid, installmentTile, operatorEnable, limits]() -> QCoro::Task<std::optional<QVariant>> {
+        if (!guard)
+            co_return std::nullopt;
+        Options options;
+        options.installmentTile = installmentTile;
+        options.operatorEnable = operatorEnable;
+        auto *sheet = new BillDetailSheet(rid, options);
+        const QPointer<BillDetailSheet> shown(sheet);
+        sheet->options_.hostPopupCloser = [shown] {
+            if (shown)
+                closeZyDialog(shown, std::nullopt);
+        };
+        ZyDialogOptions dialog;
+        dialog.showHeader = false;
+        dialog.barrierDismissible = true;
+        dialog.constraints = limits;
+        co_return co_await showZyDialog(guard, sheet, dialog);
+    };
+    co_await ResponsiveLayoutPush::pushOrShow<QVariant>(
+        context,
+        [rid, installmentTile, operatorEnable](int level, bool isDialog, std::function<void()> close) -> QWidget * {
+            Options options;
+            options.installmentTile = installmentTile;
+            options.operatorEnable = operatorEnable;
+            options.isDialog = isDialog;
+            options.level = level;
+            options.hostPopupCloser = std::move(close);
+            return new BillDetailSheet(rid, options);
+        },
+        std::move(push));
+}
+
+QCoro::Task<> BillDetailSheet::pushBillDetail(qint64 rid, bool operatorEnable)
+{
+    co_await show(this, rid, options_.installmentTile, operatorEnable);
+}
+
+void BillDetailSheet::closeSheet()
+{
+    if (!options_.level) {
+        if (options_.hostPopupCloser)
+            options_.hostPopupCloser();
+        return;
+    }
+    ResponsiveLayoutPush::popReturnAtNominalLevel(this, *options_.level);
 }
 
 void BillDetailSheet::onBill(const std::optional<BillBean> &bill)
@@ -408,10 +461,27 @@ void BillDetailSheet::onBill(const std::optional<BillBean> &bill)
 
 void BillDetailSheet::rebuild()
 {
-    if (body_)
+    // A rebuild after a write must not take the keyboard away: the control
+    // that had it (an action, a row) gets it back in the new body.
+    QWidget *focus = QApplication::focusWidget();
+    const bool hadFocus = body_ && focus && body_->isAncestorOf(focus);
+    const QString focusName = hadFocus ? focus->objectName() : QString();
+    if (body_) {
         body_->deleteLater();
-    if (body_)
         column_->removeWidget(body_);
+    }
+    buildBody();
+    if (hadFocus) {
+        QWidget *same = focusName.isEmpty() ? nullptr : body_->findChild<QWidget *>(focusName);
+        if (same && same->focusPolicy() != Qt::NoFocus && same->isVisibleTo(this))
+            same->setFocus(Qt::OtherFocusReason);
+        else
+            setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void BillDetailSheet::buildBody()
+{
     if (!bill_) {
         EmptyViewOptions empty;
         empty.title = translate(QStringLiteral("暂无数据"));
@@ -437,12 +507,95 @@ void BillDetailSheet::rebuild()
     auto *main = new ZyCard(buildBasicInfo(*bill_), card, content);
     main->setObjectName(QStringLiteral("BillDetailMainCard"));
     sections->addWidget(main);
-    // The linked-bill sections and the action bar come below this card.
+    addSections(sections, *bill_);
     sections->addStretch();
     scroll->setWidget(content);
-    auto *thin = new ZyScrollConfiguration(scroll, nullptr, this);
-    body_ = thin;
-    column_->addWidget(thin);
+    auto *thin = new ZyScrollConfiguration(scroll, nullptr);
+    auto *body = new QWidget(this);
+    body->setObjectName(QStringLiteral("BillDetailBody"));
+    auto *bodyColumn = new QVBoxLayout(body);
+    bodyColumn->setContentsMargins(0, 0, 0, 0);
+    bodyColumn->setSpacing(0);
+    thin->setParent(body);
+    bodyColumn->addWidget(thin, 1);
+    actionBar_ = nullptr;
+    if (options_.operatorEnable) {
+        if (QWidget *bar = buildBottomMenu(*bill_)) {
+            bar->setParent(body);
+            bodyColumn->addWidget(bar);
+        }
+    }
+    body_ = body;
+    column_->addWidget(body);
+}
+
+void BillDetailSheet::addSections(QVBoxLayout *sections, const BillBean &bill)
+{
+    BillDetailSectionHost host;
+    host.operatorEnable = options_.operatorEnable;
+    host.level = options_.level;
+    host.popupLayout = options_.isDialog;
+    host.place = this;
+    const QPointer<BillDetailSheet> self(this);
+    host.openBill = [self](qint64 rid, bool operatorEnable) {
+        if (self)
+            self->pushBillDetail(rid, operatorEnable);
+    };
+    host.openSplit = [self] {
+        if (self)
+            self->onSplitBtn();
+    };
+    host.openRelations = [self] {
+        if (self)
+            self->onRelateBtn();
+    };
+    host.openLoan = [self](qint64 lid) {
+        if (self)
+            BillDetailSheetServices::instance().loanDetailPage(self, lid, self->options_.level);
+    };
+    ZyCardOptions card;
+    card.margin = QMargins();
+    const auto addCard = [&](QWidget *section) {
+        if (!section)
+            return;
+        auto *framed = new ZyCard(section, card);
+        framed->setObjectName(section->objectName() + QStringLiteral("Card"));
+        sections->addWidget(framed);
+    };
+    addCard(BillDetailSections::buildFee(bill, host));
+    addCard(BillDetailSections::buildRefunds(bill, host));
+    addCard(BillDetailSections::buildLoan(bill, host));
+    addCard(BillDetailSections::buildSplit(bill, host));
+    if (QWidget *relations = BillDetailSections::buildRelations(bill, host))
+        sections->addWidget(relations);
+}
+
+QWidget *BillDetailSheet::buildBottomMenu(const BillBean &bill)
+{
+    const QList<BillDetailAction> actions
+        = BillDetailActions::actionsOf(bill, canShowConfirmBnplPaid(bill), BillDetailActions::quickInstallmentEntry());
+    QList<BillDetailMenuEntry> entries;
+    const QPointer<BillDetailSheet> self(this);
+    for (const BillDetailAction action : actions) {
+        BillDetailMenuEntry entry;
+        entry.action = action;
+        entry.title = BillDetailActions::titleOf(action, bill);
+        entry.icon = BillDetailActions::iconOf(action);
+        entry.color = BillDetailActions::colorOf(action, this);
+        entry.onTap = [self, action] {
+            if (self)
+                self->runAction(action);
+        };
+        if (action == BillDetailAction::copy) {
+            entry.onLongPress = [self, action] {
+                if (self)
+                    self->runAction(action, true);
+            };
+        }
+        entries.append(entry);
+    }
+    actionBar_ = new BillDetailActionBar(entries, options_.isDialog);
+    return actionBar_;
 }
 
 QWidget *BillDetailSheet::buildBasicInfo(const BillBean &bill)
@@ -491,19 +644,23 @@ QWidget *BillDetailSheet::buildBase(const BillBean &bill)
     iconOptions.type = type;
     iconOptions.size = 48;
     iconOptions.decoration = 2;
-    auto *icon = new BillTypeIcon(iconOptions, base);
-    top->addWidget(icon, 0, Qt::AlignTop);
+    auto *icon = new BillTypeIcon(iconOptions);
+    auto *iconTap = new ZyGestureDetector(
+        icon, [this] { onTypeIconTap(); }, HitTestBehavior::opaque, base);
+    iconTap->setObjectName(QStringLiteral("BillDetailTypeIcon"));
+    iconTap->setFocusRingRadius(24);
+    top->addWidget(iconTap, 0, Qt::AlignTop);
 
     auto *middle = new QVBoxLayout;
     middle->setSpacing(4);
-    QLabel *name = textLabel(type.fullname(), 15, QFont::DemiBold, plainText(this), base);
+    QLabel *name = billDetailLabel(type.fullname(), 15, QFont::DemiBold, plainText(this), base);
     name->setObjectName(QStringLiteral("BillDetailTypeName"));
     middle->addWidget(name);
     if (bill.isShare() && (bill.unsync == 1 || type.del == 3)) {
         const bool invalid = type.del == 3;
-        middle->addWidget(
-            textLabel(invalid ? translate(QStringLiteral("分类无效，请修改分类")) : translate(QStringLiteral("未同步")),
-                      9, QFont::DemiBold, invalid ? AppTheme::googleRed() : secondaryText(this), base));
+        middle->addWidget(billDetailLabel(
+            invalid ? translate(QStringLiteral("分类无效，请修改分类")) : translate(QStringLiteral("未同步")), 9,
+            QFont::DemiBold, invalid ? AppTheme::googleRed() : secondaryText(this), base));
     }
     auto *labels = new QWidget(base);
     labels->setObjectName(QStringLiteral("BillDetailLabels"));
@@ -517,7 +674,7 @@ QWidget *BillDetailSheet::buildBase(const BillBean &bill)
     for (const TagBean &tag : bill.tagList.value_or(QList<TagBean> {}))
         chips.append({tag.name, tag.color.value_or(ZyContextExtensions::tintColor(this))});
     for (const auto &[text, color] : chips)
-        wrap->addWidget(new DetailChip(text, color, 10, QFont::Normal, labels));
+        wrap->addWidget(new BillDetailChip(text, color, 10, QFont::Normal, labels));
     labels->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     labels->setVisible(!chips.isEmpty());
     middle->addWidget(labels);
@@ -538,7 +695,7 @@ QWidget *BillDetailSheet::buildBase(const BillBean &bill)
                                              : static_cast<QBoxLayout *>(new QHBoxLayout(box));
         boxLayout->setContentsMargins(8, 8, 8, 8);
         boxLayout->setSpacing(8);
-        QLabel *remark = textLabel(bill.remark.value_or(QString()), 13, QFont::Normal, plainText(this), box);
+        QLabel *remark = billDetailLabel(bill.remark.value_or(QString()), 13, QFont::Normal, plainText(this), box);
         remark->setObjectName(QStringLiteral("BillDetailRemark"));
         remark->setWordWrap(true);
         remark->setCursor(Qt::PointingHandCursor);
@@ -555,8 +712,8 @@ QWidget *BillDetailSheet::buildBase(const BillBean &bill)
     }
     const QDateTime time = bill.billTime.value_or(bill.createTime.value_or(Clock::now()));
     const BillCardSettings settings = billCardSettings();
-    QLabel *timeLabel = textLabel(timeText(time, settings.billTime, settings.languageCode), 12, QFont::Normal,
-                                  secondaryText(this), base);
+    QLabel *timeLabel = billDetailLabel(timeText(time, settings.billTime, settings.languageCode), 12, QFont::Normal,
+                                        secondaryText(this), base);
     timeLabel->setObjectName(QStringLiteral("BillDetailTime"));
     timeLabel->setAlignment(Qt::AlignRight);
     timeLabel->setContentsMargins(0, 4, 0, 0);
@@ -580,16 +737,16 @@ QWidget *BillDetailSheet::buildAmount(const BillBean &bill)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     QLabel *line
-        = textLabel(amount.sign + NumExtension::numCurrencyWithCode(std::abs(amount.total), amount.currencyCode), 24,
-                    QFont::DemiBold, BillRowPainter::toneColor(amount.tone, this), box);
+        = billDetailLabel(amount.sign + NumExtension::numCurrencyWithCode(std::abs(amount.total), amount.currencyCode),
+                          24, QFont::DemiBold, BillRowPainter::toneColor(amount.tone, this), box);
     line->setObjectName(QStringLiteral("BillDetailTotal"));
     line->setAlignment(Qt::AlignRight);
     column->addWidget(line);
     if (amount.showsUndiscounted()) {
-        QLabel *struck
-            = textLabel(QLatin1Char(' ') + NumExtension::numCurrencyWithCode(amount.undiscounted, amount.currencyCode)
-                            + QLatin1Char(' '),
-                        14, QFont::DemiBold, secondaryText(this), box);
+        QLabel *struck = billDetailLabel(
+            QLatin1Char(' ') + NumExtension::numCurrencyWithCode(amount.undiscounted, amount.currencyCode)
+                + QLatin1Char(' '),
+            14, QFont::DemiBold, secondaryText(this), box);
         QFont font = struck->font();
         font.setStrikeOut(true);
         struck->setFont(font);
@@ -611,10 +768,11 @@ QWidget *BillDetailSheet::buildBnplStatus(const BillBean &bill)
     auto *titleRow = new QHBoxLayout(title);
     titleRow->setContentsMargins(0, 0, 0, 0);
     titleRow->setSpacing(4);
-    titleRow->addWidget(textLabel(translate(QStringLiteral("先用后付")), 15, QFont::Normal, plainText(this), title));
+    titleRow->addWidget(
+        billDetailLabel(translate(QStringLiteral("先用后付")), 15, QFont::Normal, plainText(this), title));
     if (bill.payState == 2) {
-        auto *chip
-            = new DetailChip(translate(QStringLiteral("已支付")), AppTheme::googleGreen(), 12, QFont::DemiBold, title);
+        auto *chip = new BillDetailChip(translate(QStringLiteral("已支付")), AppTheme::googleGreen(), 12,
+                                        QFont::DemiBold, title);
         chip->setObjectName(QStringLiteral("BillDetailPaidChip"));
         titleRow->addWidget(chip);
     }
@@ -684,18 +842,18 @@ QWidget *BillDetailSheet::buildCombine(const BillBean &bill)
         row->setContentsMargins(12, 8, 12, 8);
         row->setSpacing(6);
         row->addWidget(cashPicture(cash, 24));
-        row->addWidget(textLabel(cash ? CashDates::nameDesc(*cash) : QStringLiteral("?"), 14, QFont::Normal,
-                                 plainText(this), line));
+        row->addWidget(billDetailLabel(cash ? CashDates::nameDesc(*cash) : QStringLiteral("?"), 14, QFont::Normal,
+                                       plainText(this), line));
         row->addStretch();
         if (part.discount.value_or(0) > 0) {
             row->addWidget(
-                textLabel(translateArgs(QStringLiteral("(优惠 %s)"),
-                                        {NumExtension::numCurrencyWithCode(*part.discount, part.discountCode())}),
-                          10, QFont::DemiBold, secondaryText(this), line));
+                billDetailLabel(translateArgs(QStringLiteral("(优惠 %s)"),
+                                              {NumExtension::numCurrencyWithCode(*part.discount, part.discountCode())}),
+                                10, QFont::DemiBold, secondaryText(this), line));
         }
         const QString code = cash ? BillAttributeWrites::cashCurrencyCode(*cash) : part.payCodeOrBaseCode();
-        row->addWidget(textLabel(NumExtension::numCurrencyWithCode(part.payAmountOrAmount(), code), 14, QFont::Normal,
-                                 plainText(this), line));
+        row->addWidget(billDetailLabel(NumExtension::numCurrencyWithCode(part.payAmountOrAmount(), code), 14,
+                                       QFont::Normal, plainText(this), line));
         column->addWidget(new DividerLine(Qt::Horizontal, lines));
         column->addWidget(line);
     }
@@ -877,11 +1035,11 @@ QWidget *BillDetailSheet::buildOperateInfo(const BillBean &bill)
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(6);
         row->addWidget(avatar(member, 24));
-        row->addWidget(textLabel(member.name, 12, QFont::Normal, plainText(this), line));
+        row->addWidget(billDetailLabel(member.name, 12, QFont::Normal, plainText(this), line));
         row->addStretch();
-        row->addWidget(textLabel(translate(label) + QStringLiteral("  ")
-                                     + time.toLocalTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")),
-                                 12, QFont::Normal, secondaryText(this), line));
+        row->addWidget(billDetailLabel(translate(label) + QStringLiteral("  ")
+                                           + time.toLocalTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")),
+                                       12, QFont::Normal, secondaryText(this), line));
         column->addWidget(line);
     };
     if (creator && bill.createTime)
@@ -1120,6 +1278,233 @@ QCoro::Task<> BillDetailSheet::onConfirmBnplPaid()
     } catch (const std::exception &error) {
         reportFailure(error);
     }
+}
+
+void BillDetailSheet::onTypeIconTap()
+{
+    if (!bill_)
+        return;
+    BillQueryFilter filter;
+    if (bill_->bid)
+        filter.bids = {*bill_->bid};
+    if (bill_->tid)
+        filter.tids = {*bill_->tid};
+    filter.includeSubType = true;
+    const bool showAll = bill_->tid == SystemTid::refund || bill_->tid == SystemTid::reimbursement;
+    BillDetailSheetServices::instance().openBillList(this, std::move(filter), showAll);
+}
+
+void BillDetailSheet::runAction(BillDetailAction action, bool longPress)
+{
+    if (!bill_)
+        return;
+    if (BillDetailActions::needsOperatorEnable(action) && !options_.operatorEnable)
+        return;
+    switch (action) {
+    case BillDetailAction::edit:
+        onEditBtn();
+        return;
+    case BillDetailAction::confirmPaid:
+        onConfirmBnplPaid();
+        return;
+    case BillDetailAction::remove:
+        onDelBtn();
+        return;
+    case BillDetailAction::copy:
+        onCopyBtn(longPress);
+        return;
+    case BillDetailAction::refund:
+        onRefundBtn();
+        return;
+    case BillDetailAction::installment:
+        onInstallmentBtn();
+        return;
+    case BillDetailAction::split:
+        onSplitBtn();
+        return;
+    case BillDetailAction::splitDetails:
+        onSplitDetails();
+        return;
+    case BillDetailAction::relate:
+        onRelateBtn();
+        return;
+    }
+}
+
+QCoro::Task<> BillDetailSheet::onEditBtn()
+{
+    if (!options_.operatorEnable || !bill_)
+        co_return;
+    const BillBean bill = *bill_;
+    BillDetailSheetServices &services = BillDetailSheetServices::instance();
+    const QPointer<BillDetailSheet> guard(this);
+    const qint64 tid = bill.tid.value_or(0);
+    if (tid == SystemTid::borrowed || tid == SystemTid::lent) {
+        co_await services.loanAddPage(this, bill, options_.level);
+        co_return;
+    }
+    if (tid == SystemTid::collected || tid == SystemTid::repaid) {
+        co_await services.loanPayPage(this, bill, options_.level);
+        co_return;
+    }
+    if (bill.insId && bill.insPeriod && !bill.insPeriod->isEmpty()) {
+        const QString title = translateArgs(QStringLiteral("第 %s 期"), {QString::number(bill.insPeriod->first())});
+        const std::optional<BillBean> edited = co_await services.installmentBillTemplate(this, bill, title);
+        if (!guard || !edited)
+            co_return;
+        try {
+            BillAttributeWrites::saveWithLinks(*edited);
+        } catch (const std::exception &error) {
+            reportFailure(error);
+        }
+        co_return;
+    }
+    const bool systemType = !BillDetailActions::isOrdinaryType(bill) && bill.tid.has_value();
+    const bool followsSplit = tid == 498 || tid == 510 || tid == 511;
+    if (systemType && !followsSplit) {
+        if (tid == SystemTid::fee || tid == SystemTid::refund || tid == SystemTid::reimbursement) {
+            const std::optional<BillBean> origin = bill.originBill();
+            if (!origin)
+                co_return;
+            if (tid == SystemTid::fee)
+                co_await services.editBill(this, *origin, false);
+            else
+                co_await services.refundPage(this, *origin, bill, options_.level);
+            co_return;
+        }
+        co_await editSystemBill(bill);
+        co_return;
+    }
+    if (bill.splitted.value_or(false)) {
+        if (!bill.splitFrom) {
+            co_await services.splitEditDialog(this, bill, bill, options_.level);
+            co_return;
+        }
+        BillBean part = bill;
+        part.loadSplitRelation();
+        if (!part.splitParent) {
+            showToast(translate(QStringLiteral("父账单不存在")));
+            co_return;
+        }
+        co_await services.splitEditDialog(this, *part.splitParent, part, options_.level);
+        co_return;
+    }
+    const BillDetailEditOutcome outcome = co_await services.editBill(this, bill, false);
+    if (guard && outcome.deleted)
+        closeSheet();
+}
+
+QCoro::Task<> BillDetailSheet::editSystemBill(BillBean bill)
+{
+    const QPointer<BillDetailSheet> guard(this);
+    std::optional<BillBean> edited
+        = co_await BillDetailSheetServices::instance().editSystemBill(this, bill, bill.income != BillKind::transfer);
+    if (!guard || !edited)
+        co_return;
+    // Only pictures picked in that sheet are uploaded; references the bill
+    // already carried stay as they are.
+    BillImageMixin images;
+    try {
+        const std::optional<QStringList> earlier
+            = bill.photoUrls().isEmpty() ? std::nullopt : std::optional<QStringList>(bill.photoUrls());
+        edited->photos = co_await images.uploadImages(edited->photoUrls(), earlier, edited->bid);
+    } catch (const std::exception &error) {
+        if (guard)
+            reportFailure(error);
+        co_return;
+    }
+    if (!guard)
+        co_return;
+    try {
+        BillAttributeWrites::saveWithLinks(*edited);
+        images.onRecordSaved();
+    } catch (const std::exception &error) {
+        reportFailure(error);
+    }
+}
+
+QCoro::Task<> BillDetailSheet::onCopyBtn(bool now)
+{
+    if (!bill_)
+        co_return;
+    const QPointer<BillDetailSheet> guard(this);
+    const BillDetailEditOutcome outcome
+        = co_await BillDetailSheetServices::instance().editBill(this, BillDetailActions::copyOf(*bill_, now), true);
+    if (guard && (outcome.saved || outcome.deleted))
+        closeSheet();
+}
+
+QCoro::Task<> BillDetailSheet::onDelBtn()
+{
+    if (!options_.operatorEnable || !bill_)
+        co_return;
+    const BillBean bill = *bill_;
+    const QPointer<BillDetailSheet> guard(this);
+    const std::optional<bool> confirmed = co_await showAlertDialog(translate(QStringLiteral("删除")),
+                                                                   translate(BillDetailActions::deleteQuestion(bill)));
+    if (!guard || confirmed != true)
+        co_return;
+    const bool deleted = co_await BillController::instance().deleteShareBillOrLocal(bill);
+    if (guard && deleted)
+        closeSheet();
+}
+
+QCoro::Task<> BillDetailSheet::onRefundBtn()
+{
+    if (!options_.operatorEnable || !bill_)
+        co_return;
+    co_await BillDetailSheetServices::instance().refundPage(this, *bill_, std::nullopt, options_.level);
+}
+
+QCoro::Task<> BillDetailSheet::onInstallmentBtn()
+{
+    if (!options_.operatorEnable || !bill_)
+        co_return;
+    const BillBean bill = *bill_;
+    const QPointer<BillDetailSheet> guard(this);
+    const bool created = co_await BillDetailSheetServices::instance().installmentEditPage(
+        this, InstallmentCalculator::fromBill(bill), bill);
+    if (!guard || !created)
+        co_return;
+    ActionSheetDialogOptions sheet;
+    sheet.cancel = translate(QStringLiteral("不处理"));
+    const std::optional<QVariant> answer = co_await showActionSheetDialog(
+        this, translate(QStringLiteral("分期已创建，如何处理当前账单？")), installmentQuestionItems(), sheet);
+    if (!guard || !answer)
+        co_return;
+    if (answer->toInt() == 0) {
+        if (co_await BillController::instance().deleteShareBillOrLocal(bill); guard)
+            closeSheet();
+        co_return;
+    }
+    try {
+        BillBean kept = bill;
+        kept.setAmount(0);
+        BillAttributeWrites::saveMembers(kept);
+    } catch (const std::exception &error) {
+        reportFailure(error);
+    }
+}
+
+QCoro::Task<> BillDetailSheet::onSplitBtn()
+{
+    if (!options_.operatorEnable || !bill_)
+        co_return;
+    co_await BillDetailSheetServices::instance().splitSheet(this, *bill_, options_.level);
+}
+
+QCoro::Task<> BillDetailSheet::onSplitDetails()
+{
+    if (!bill_)
+        co_return;
+    co_await BillDetailSheetServices::instance().splitSheet(this, *bill_, options_.level);
+}
+
+QCoro::Task<> BillDetailSheet::onRelateBtn()
+{
+    if (!bill_)
+        co_return;
+    co_await BillDetailSheetServices::instance().relationSheet(this, *bill_);
 }
 
 bool BillDetailSheet::eventFilter(QObject *watched, QEvent *event)

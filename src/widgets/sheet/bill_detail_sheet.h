@@ -1,9 +1,11 @@
 #pragma once
 
+#include "core/beans/bill_query_filter.h"
 #include "core/db/beans/bill_bean.h"
 #include "core/db/beans/bill_book_bean.h"
 #include "core/db/beans/cash_bean.h"
 #include "core/db/beans/common_group_bean.h"
+#include "core/db/beans/installment_bean.h"
 #include "core/db/beans/member_bean.h"
 #include "widgets/bill_card/base_bill_card.h"
 #include "widgets/sheet/cash_choose_sheet.h"
@@ -18,9 +20,18 @@
 #include <memory>
 #include <optional>
 
+class BillDetailActionBar;
 class ExpandableController;
+enum class BillDetailAction;
 class QVBoxLayout;
 template<class T> class WatchedQuery;
+
+// How the bill editor closed: with the bill it saved, or after deleting it.
+struct BillDetailEditOutcome
+{
+    std::optional<BillBean> saved;
+    bool deleted = false;
+};
 
 // The choosers and pages the sheet opens. Each defaults to the
 // application's own; tests put theirs. None from a chooser: dismissed.
@@ -43,6 +54,39 @@ struct BillDetailSheetServices
     // The installment plan's detail page, keyed by `insId`. Installed by the
     // installment screens; until then the tap is logged.
     std::function<void(QWidget *context, qint64 insId)> installmentDetailPage;
+
+    // What the type icon opens: the bills of the filter (a book and a type
+    // with its sub-types, at any time).
+    std::function<void(QWidget *context, BillQueryFilter filter, bool showAll)> openBillList;
+    // The bill editor on a stored bill, or on a new copy (`copy`, the kind
+    // pinned). Installed with the editor; until then nothing opens.
+    std::function<QCoro::Task<BillDetailEditOutcome>(QWidget *context, BillBean bill, bool copy)> editBill;
+    // The edit sheet of a system bill: the edited copy, none when dismissed.
+    std::function<QCoro::Task<std::optional<BillBean>>(QWidget *context, BillBean bill, bool showMembers)>
+        editSystemBill;
+    // The refund page of `origin`, on one of its refunds or for a new one.
+    std::function<QCoro::Task<>(QWidget *context, BillBean origin, std::optional<BillBean> refund,
+                                std::optional<int> level)>
+        refundPage;
+    // The loan pages of a loan movement bill: adding to the loan (money
+    // borrowed or lent) and repaying it (collected or repaid).
+    std::function<QCoro::Task<>(QWidget *context, BillBean bill, std::optional<int> level)> loanAddPage;
+    std::function<QCoro::Task<>(QWidget *context, BillBean bill, std::optional<int> level)> loanPayPage;
+    // The detail page of a loan.
+    std::function<void(QWidget *context, qint64 lid, std::optional<int> level)> loanDetailPage;
+    // One installment period's bill in its template sheet: the edited bill,
+    // none when dismissed.
+    std::function<QCoro::Task<std::optional<BillBean>>(QWidget *context, BillBean bill, QString title)>
+        installmentBillTemplate;
+    // The installment editor on a new plan made from `srcBill`: true when
+    // the plan was created.
+    std::function<QCoro::Task<bool>(QWidget *context, InstallmentBean plan, BillBean srcBill)> installmentEditPage;
+    // The split sheet of a bill, and the split edit dialog of a part.
+    std::function<QCoro::Task<>(QWidget *context, BillBean bill, std::optional<int> level)> splitSheet;
+    std::function<QCoro::Task<>(QWidget *context, BillBean splitBill, BillBean editedBill, std::optional<int> level)>
+        splitEditDialog;
+    // The relation sheet of a bill.
+    std::function<QCoro::Task<>(QWidget *context, BillBean bill)> relationSheet;
 
     static BillDetailSheetServices &instance();
 };
@@ -73,13 +117,24 @@ public:
         bool operatorEnable = true;
         bool installmentTile = true;
         bool isDialog = true;
+        // The nominal level in a nested navigator; none in a plain dialog.
+        std::optional<int> level;
+        // Closes the sheet the way it was opened.
+        std::function<void()> hostPopupCloser;
     };
 
     BillDetailSheet(qint64 rid, Options options, QWidget *parent = nullptr);
     ~BillDetailSheet() override;
 
     // Opens the sheet as a dialog over `context`'s window; completes when it closes.
+    // Opens the sheet as a page of the nested navigator around `context`,
+    // else as a dialog over its window; completes when it closes.
     static QCoro::Task<> show(QWidget *context, qint64 rid, bool installmentTile = true, bool operatorEnable = true);
+    // Another bill's sheet over this one, with this sheet's installment row
+    // choice; completes when that sheet closes.
+    QCoro::Task<> pushBillDetail(qint64 rid, bool operatorEnable = true);
+    // Leaves after an action: back to the sheet's level, or its dialog closes.
+    void closeSheet();
 
     // The bill a tap on `rid` shows: the holder of a combined payment for
     // any of its parts, which lists every part.
@@ -110,6 +165,20 @@ public:
     void onContactNameTap();
     void onInstallmentTap();
     QCoro::Task<> onConfirmBnplPaid();
+    void onTypeIconTap();
+
+    // The action bar's entries, each on the bill of the latest emission.
+    QCoro::Task<> onEditBtn();
+    QCoro::Task<> onCopyBtn(bool now = false);
+    QCoro::Task<> onDelBtn();
+    QCoro::Task<> onRefundBtn();
+    QCoro::Task<> onInstallmentBtn();
+    QCoro::Task<> onSplitBtn();
+    QCoro::Task<> onSplitDetails();
+    QCoro::Task<> onRelateBtn();
+    // Runs the entry's tap; the editing entries do nothing while operations are off.
+    void runAction(BillDetailAction action, bool longPress = false);
+    BillDetailActionBar *actionBar() const { return actionBar_; }
 
     // The row of the bill's photos: the preview strip takes its place.
     static QWidget *buildPhotoRow(const BillBean &bill, QWidget *parent);
@@ -122,6 +191,7 @@ protected:
 private:
     void onBill(const std::optional<BillBean> &bill);
     void rebuild();
+    void buildBody();
     QWidget *buildBasicInfo(const BillBean &bill);
     QWidget *buildBase(const BillBean &bill);
     QWidget *buildAmount(const BillBean &bill);
@@ -136,6 +206,9 @@ private:
     QWidget *buildContact(const BillBean &bill);
     QWidget *buildInstallment(const BillBean &bill);
     QWidget *buildOperateInfo(const BillBean &bill);
+    QWidget *buildBottomMenu(const BillBean &bill);
+    void addSections(QVBoxLayout *sections, const BillBean &bill);
+    QCoro::Task<> editSystemBill(BillBean bill);
     // Tells the user a write that failed; the stored rows are as they were.
     static void reportFailure(const std::exception &error);
 
@@ -146,4 +219,5 @@ private:
     ExpandableController *memberExpansion_ = nullptr;
     QVBoxLayout *column_ = nullptr;
     QPointer<QWidget> body_;
+    BillDetailActionBar *actionBar_ = nullptr;
 };

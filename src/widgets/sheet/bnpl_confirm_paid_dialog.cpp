@@ -1,5 +1,7 @@
 #include "widgets/sheet/bnpl_confirm_paid_dialog.h"
 
+#include "widgets/sheet/bill_detail_sections.h"
+
 #include "app/zy_context_extensions.h"
 #include "common/date_time_utils.h"
 #include "common/translation_service.h"
@@ -16,22 +18,9 @@
 
 namespace {
 
-QLabel *styledLabel(const QString &text, int pixels, QFont::Weight weight, const QColor &color, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    QFont font = label->font();
-    font.setPixelSize(pixels);
-    font.setWeight(weight);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
-
 QWidget *buttonLabel(const QString &text, const QColor &color)
 {
-    auto *label = styledLabel(text, 15, QFont::DemiBold, color, nullptr);
+    auto *label = billDetailLabel(text, 15, QFont::DemiBold, color, nullptr);
     label->setAlignment(Qt::AlignCenter);
     return label;
 }
@@ -49,10 +38,10 @@ BnplConfirmPaidDialog::BnplConfirmPaidDialog(QDateTime bnplPaidTime, QWidget *pa
     auto *head = new QVBoxLayout;
     head->setContentsMargins(20, 20, 20, 12);
     head->setSpacing(8);
-    head->addWidget(styledLabel(translate(QStringLiteral("确认支付")), 17, QFont::DemiBold,
+    head->addWidget(billDetailLabel(translate(QStringLiteral("确认支付")), 17, QFont::DemiBold,
                                 ZyContextExtensions::color87(this), this));
     QLabel *text
-        = styledLabel(translate(QStringLiteral("确认后会将账单转为已支付，并使用所选时间作为账户实际扣款时间。")), 13,
+        = billDetailLabel(translate(QStringLiteral("确认后会将账单转为已支付，并使用所选时间作为账户实际扣款时间。")), 13,
                       QFont::Normal, ZyContextExtensions::color54(this), this);
     text->setWordWrap(true);
     head->addWidget(text);
@@ -100,7 +89,7 @@ void BnplConfirmPaidDialog::setPaidTime(const QDateTime &time)
         timeRow_->deleteLater();
     MyListTileOptions row;
     row.title = translate(QStringLiteral("实际支付时间"));
-    auto *value = styledLabel(timeText(), 14, QFont::Normal, ZyContextExtensions::color87(this), nullptr);
+    auto *value = billDetailLabel(timeText(), 14, QFont::Normal, ZyContextExtensions::color87(this), nullptr);
     value->setObjectName(QStringLiteral("BnplPaidTimeValue"));
     row.trailing = value;
     row.showArrow = true;

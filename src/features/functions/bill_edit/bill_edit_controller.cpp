@@ -211,8 +211,9 @@ void BillEditController::onInit()
     tabIndex_.set(tabOfIncome(edited.income));
 
     // The fee and the combined payment of a stored bill come after the
-    // amount: they rebuild it from their own rows.
-    if (!isNew) {
+    // amount: they rebuild it from their own rows. A copy of a combined
+    // payment takes every account's share of it, not only the holder's.
+    if (!isNew || copy_) {
         quietly([&] {
             BillController &engine = BillController::instance();
             if (edited.income == BillKind::transfer && hasText(edited.extend1)) {

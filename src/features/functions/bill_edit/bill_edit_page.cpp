@@ -271,12 +271,15 @@ QWidget *BillEditPage::buildTitleBar()
     };
     kindSwitch_ = ZySlidingControl::create<qint64>(
         kindSwitchValue(ctl_->bill().get().income),
-        [this](const qint64 &kind) { ctl_->tabIndex().set(kind == 1 ? 1 : kind == 3 ? 2 : 0); }, segments,
-        switchOptions, bar);
+        [this](const qint64 &kind) {
+            ctl_->tabIndex().set(kind == 1 ? 1 : kind == 3 ? 2 : 0);
+        },
+        segments, switchOptions, bar);
     kindSwitch_->setObjectName(QStringLiteral("billKindSwitch"));
     ZyIconButtonOptions closeOptions;
     closeOptions.key = QStringLiteral("billEditClose");
-    closeButton_ = new ZyIconButton(AppIcon::close, [this] { tryClose(); }, closeOptions, bar);
+    closeButton_ = new ZyIconButton(
+        AppIcon::close, [this] { tryClose(); }, closeOptions, bar);
     closeButton_->setToolTip(translate(QStringLiteral("关闭")));
     auto *balance = new QWidget(bar);
     balance->setFixedSize(closeButton_->sizeHint());
@@ -368,8 +371,9 @@ QWidget *BillEditPage::buildRightPane()
     // The keypad paints no mark of its own: a ring round it shows that Tab
     // brought the computer's keys to it.
     keyboard_->installEventFilter(this);
-    new FocusRingOverlay(keyboard_, [this] { return keyboard_ && keyboard_->hasFocus() && keypadFocusByKeyboard_; },
-                         BillKeyboardWidget::kKeyRadius);
+    new FocusRingOverlay(
+        keyboard_, [this] { return keyboard_ && keyboard_->hasFocus() && keypadFocusByKeyboard_; },
+        BillKeyboardWidget::kKeyRadius);
     column->addWidget(keyboard_);
 
     rebuildTagChips();
@@ -401,6 +405,15 @@ BillEditPage::~BillEditPage()
 
 QCoro::Task<std::optional<BillBean>> BillEditPage::show(QWidget *context, BillEditPageArgs args)
 {
+    const std::optional<QVariant> result = co_await showForResult(context, std::move(args));
+    // The page closes its dialog with the bill it saved.
+    if (result && result->userType() == qMetaTypeId<BillBean>())
+        co_return result->value<BillBean>();
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<QVariant>> BillEditPage::showForResult(QWidget *context, BillEditPageArgs args)
+{
     PageControllerRegistry &registry = PageControllerRegistry::instance();
     if (!registry.isRegistered<BillEditController>())
         registry.put(std::make_unique<BillEditController>(args.bill, args.copy, args.initialBillTime,
@@ -408,7 +421,6 @@ QCoro::Task<std::optional<BillBean>> BillEditPage::show(QWidget *context, BillEd
     ZyDialogKey hostKey;
     args.dialogBarrierHostKey = &hostKey;
     auto *page = new BillEditPage(std::move(args));
-    std::optional<BillBean> saved;
     const SizeLimits desktop = DesktopDialogWidget::instance().desktop();
     ZyDialogOptions options;
     options.showHeader = false;
@@ -420,11 +432,7 @@ QCoro::Task<std::optional<BillBean>> BillEditPage::show(QWidget *context, BillEd
     limits.minWidth = limits.maxWidth;
     limits.minHeight = limits.maxHeight;
     options.constraints = limits;
-    const std::optional<QVariant> result = co_await showZyDialog(context, page, options);
-    // The page closes its dialog with the bill it saved.
-    if (result && result->userType() == qMetaTypeId<BillBean>())
-        saved = result->value<BillBean>();
-    co_return saved;
+    co_return co_await showZyDialog(context, page, options);
 }
 
 void BillEditPage::tabControllerListener()
@@ -545,13 +553,16 @@ void BillEditPage::rebuildTagChips()
         const TagBean &tag = tags.at(index);
         const QColor color = tag.color.value_or(ZyContextExtensions::tintColor(this));
         auto *chip = new TagChip(tag.name, color, tagChipsBox_);
-        auto *tap = new ZyGestureDetector(chip, [this, index] {
-            QList<TagBean> remaining = ctl_->selectedTags().get();
-            if (index < remaining.size())
-                remaining.removeAt(index);
-            ctl_->tagsTouched = true;
-            ctl_->selectedTags().set(remaining);
-        }, HitTestBehavior::opaque, tagChipsBox_);
+        auto *tap = new ZyGestureDetector(
+            chip,
+            [this, index] {
+                QList<TagBean> remaining = ctl_->selectedTags().get();
+                if (index < remaining.size())
+                    remaining.removeAt(index);
+                ctl_->tagsTouched = true;
+                ctl_->selectedTags().set(remaining);
+            },
+            HitTestBehavior::opaque, tagChipsBox_);
         tap->setFocusRingRadius(13);
         tap->setToolTip(tag.name);
         chips->addWidget(tap);
@@ -618,7 +629,7 @@ QCoro::Task<bool> BillEditPage::allowsClose()
     // reaches the bill only when it is saved, so it is compared apart.
     const std::optional<BillBean> &opened = ctl_->initialBill();
     const bool unchanged = opened && *opened == ctl_->bill().get()
-                           && opened->remark.value_or(QString()) == ctl_->remarkController().get();
+        && opened->remark.value_or(QString()) == ctl_->remarkController().get();
     if (!ctl_->isModify() || unchanged)
         co_return true;
     QPointer<BillEditPage> self(this);
@@ -663,8 +674,8 @@ void BillEditPage::onRemarkInput()
         options.text = text;
         options.history = BillRemarkSuggestions::findHistory(text);
         const BillBean &bill = ctl_->bill().get();
-        options.types = BillRemarkSuggestions::matchTypes(BillTypeManager::instance().types(), text,
-                                                          bill.income, ctl_->book().get());
+        options.types = BillRemarkSuggestions::matchTypes(BillTypeManager::instance().types(), text, bill.income,
+                                                          ctl_->book().get());
         if (options.history.isEmpty() && options.types.isEmpty()) {
             hideOverlay();
             return;

@@ -88,6 +88,9 @@ public:
     // header-less dialog 1.3 times the desktop dialog size that a click
     // outside does not close. Completes with the bill the page saved.
     static QCoro::Task<std::optional<BillBean>> show(QWidget *context, BillEditPageArgs args);
+    // The same, completing with what the page closed with: the saved bill,
+    // or a map with "del" true after the bill was deleted there.
+    static QCoro::Task<std::optional<QVariant>> showForResult(QWidget *context, BillEditPageArgs args);
 
     // The amount a keypad expression stands for: 0 for an empty text, one
     // that does not evaluate, or a result that is not finite.

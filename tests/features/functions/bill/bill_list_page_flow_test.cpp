@@ -25,6 +25,9 @@
 #include "widgets/bill_keyboard_widget.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/dialogs/zy_dialog_route.h"
+#include "widgets/menu_item.h"
+#include "widgets/sheet/bill_detail_actions.h"
+#include "widgets/sheet/bill_detail_sheet.h"
 #include "widgets/zy_icon_button.h"
 
 #include <gtest/gtest.h>
@@ -143,6 +146,20 @@ TEST_F(BillListPageFlow, SortOpenEditAndSaveByKeyboardAlone)
     key(Qt::Key_Down);
     EXPECT_EQ(page->listView()->keyboardRow(), 1);
     key(Qt::Key_Return);
+    // It opens in its detail sheet; Tab reaches "编辑" and Enter opens the editor.
+    BillDetailSheet *sheet = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] {
+        ZyDialogRoute *route = topDialog();
+        sheet = route && route->isSettled() ? route->content()->findChild<BillDetailSheet *>() : nullptr;
+        if (!sheet && route && route->isSettled())
+            sheet = qobject_cast<BillDetailSheet *>(route->content());
+        return sheet != nullptr && sheet->actionBar() != nullptr;
+    }));
+    EXPECT_EQ(sheet->rid(), rids.at(1));
+    QWidget *edit = sheet->actionBar()->shownButtons().first();
+    ASSERT_TRUE(processEventsUntil([] { return focused() != nullptr; }));
+    ASSERT_TRUE(tabTo(edit));
+    key(Qt::Key_Return);
     BillEditPage *editor = nullptr;
     ASSERT_TRUE(processEventsUntil([&] {
         ZyDialogRoute *route = topDialog();
@@ -163,6 +180,11 @@ TEST_F(BillListPageFlow, SortOpenEditAndSaveByKeyboardAlone)
     EXPECT_EQ(editor->amountRow()->amountText(), QStringLiteral("45.00"));
     key(Qt::Key_Return);
     ASSERT_TRUE(processEventsUntil([&] { return !app->findChild<BillEditPage *>(); }));
+    // The sheet stays on the saved bill until Escape closes it.
+    ASSERT_TRUE(processEventsUntil([&] { return app->findChild<BillDetailSheet *>() != nullptr; }));
+    ASSERT_TRUE(processEventsUntil([&] { return focused() != nullptr; })) << "no focus after the editor closed";
+    key(Qt::Key_Escape);
+    ASSERT_TRUE(processEventsUntil([&] { return !app->findChild<BillDetailSheet *>(); }));
 
     // The saved bill moves to the top of the amount order at once, and the
     // keyboard's row goes with it.

@@ -40,6 +40,9 @@
 #include "widgets/dialogs/zy_dialog_route.h"
 #include "widgets/keypad_overlay.h"
 #include "widgets/number_input.h"
+#include "widgets/menu_item.h"
+#include "widgets/sheet/bill_detail_actions.h"
+#include "widgets/sheet/bill_detail_sheet.h"
 #include "widgets/sheet/bill_members_sheet.h"
 #include "widgets/sheet/cash_choose_list.h"
 #include "widgets/sheet/multi_members_choose.h"
@@ -174,10 +177,18 @@ protected:
         return waitForEditor();
     }
 
-    // As a tap on the bill's row does.
+    // As a tap on the bill's row and then on "编辑" of its detail sheet do.
     BillEditPage *openStored(qint64 rid)
     {
         billCardHooks().openBillDetail(rid);
+        BillDetailSheet *sheet = nullptr;
+        processEventsUntil([&] {
+            sheet = app->findChild<BillDetailSheet *>();
+            return sheet && sheet->actionBar() && sheet->bill();
+        });
+        if (!sheet || !sheet->actionBar())
+            return nullptr;
+        clickCentre(sheet->actionBar()->shownButtons().first());
         return waitForEditor();
     }
 

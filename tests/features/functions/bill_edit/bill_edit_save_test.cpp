@@ -501,6 +501,35 @@ TEST_F(BillEditSaveTest, ACombinedPaymentEditedDownReusesTheFirstOldRowAndDelete
     EXPECT_EQ(single.amount, 50.0);
 }
 
+TEST_F(BillEditSaveTest, ACopyOfACombinedPaymentCopiesEveryAccountsShare)
+{
+    const BillBean head = seedCombinedPayment();
+    const QList<qint64> originals = JsonKinds::idList(head.combine);
+    BillBean copy = head.copy();
+    copy.rid.reset();
+    copy.sRid.reset();
+    PageControllerRegistry &registry = PageControllerRegistry::instance();
+    registry.remove<BillEditController>();
+    BillEditController &editor = registry.put(std::make_unique<BillEditController>(copy, true));
+    awaitTask(editor.settled());
+    ASSERT_TRUE(editor.paymentCashGroup().get()) << "the copy pays with the same three accounts";
+    EXPECT_EQ(editor.paymentCashGroup().get()->payments.size(), 3);
+    ASSERT_TRUE(save(editor));
+
+    const BillBean saved = stored(*editor.bill().get().rid);
+    const QList<qint64> ids = JsonKinds::idList(saved.combine);
+    ASSERT_EQ(ids.size(), 3);
+    for (const qint64 id : ids)
+        EXPECT_FALSE(originals.contains(id)) << id;
+    QList<std::pair<qint64, double>> shares;
+    for (const qint64 id : ids)
+        shares.append({*stored(id).cid, *stored(id).amount});
+    EXPECT_EQ(shares, (QList<std::pair<qint64, double>> {{1, 30.0}, {2, 20.0}, {3, 10.0}}));
+    // The original payment is untouched.
+    EXPECT_EQ(stored(originals[0]).combine, head.combine);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM bill_record")), 6);
+}
+
 TEST_F(BillEditSaveTest, RefundBillsFollowTheReimbursableFlagAndTheNewAmount)
 {
     BillBean origin;
