@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -392,18 +393,23 @@ TEST(TranslationServiceTest, LiteralKeysAreFoundInBothCallForms)
     EXPECT_EQ(literalKeys(source), (QStringList {u"保存"_s, u"已选 %s / %s 笔"_s, u"第一行\n第二行"_s}));
 }
 
+// The sources' folder, which tests/CMakeLists.txt writes next to the program.
+QString sourcesFolder()
+{
+    QFile sourceDir(QCoreApplication::applicationDirPath() + u"/source_dir.txt"_s);
+    if (!sourceDir.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(sourceDir.readAll()).trimmed();
+}
+
 TEST(TranslationServiceTest, EveryLiteralKeyInTheCodeHasEnglishAndKoreanEntries)
 {
     const TranslationTable table = TranslationService::keys();
     const TextMap &english = *table.find(u"en_US"_s);
     const TextMap &korean = *table.find(u"ko_KR"_s);
-    // tests/CMakeLists.txt writes the sources' folder next to the program.
-    QFile sourceDir(QCoreApplication::applicationDirPath() + u"/source_dir.txt"_s);
-    ASSERT_TRUE(sourceDir.open(QIODevice::ReadOnly)) << qPrintable(sourceDir.fileName());
-    const QString sources = QString::fromUtf8(sourceDir.readAll()).trimmed();
+    const QString sources = sourcesFolder();
     ASSERT_TRUE(QFileInfo(sources).isDir()) << qPrintable(sources);
-    QDirIterator files(sources, {u"*.cpp"_s, u"*.h"_s}, QDir::Files,
-                       QDirIterator::Subdirectories);
+    QDirIterator files(sources, {u"*.cpp"_s, u"*.h"_s}, QDir::Files, QDirIterator::Subdirectories);
     int scannedFiles = 0;
     while (files.hasNext()) {
         QFile file(files.next());
@@ -414,6 +420,32 @@ TEST(TranslationServiceTest, EveryLiteralKeyInTheCodeHasEnglishAndKoreanEntries)
                 << "en_US lacks \"" << qPrintable(key) << "\" of " << qPrintable(file.fileName());
             EXPECT_TRUE(korean.contains(key))
                 << "ko_KR lacks \"" << qPrintable(key) << "\" of " << qPrintable(file.fileName());
+        }
+    }
+    EXPECT_GT(scannedFiles, 0);
+}
+
+// A key written twice in one file loads as whichever the parser keeps, so one
+// of the two translations is silently lost.
+TEST(TranslationServiceTest, NoTranslationFileHoldsAKeyTwice)
+{
+    const QString sources = sourcesFolder();
+    ASSERT_TRUE(QFileInfo(sources).isDir()) << qPrintable(sources);
+    QDirIterator files(sources + u"/resources/translations"_s, {u"*.json"_s}, QDir::Files);
+    const QRegularExpression keyLine(u"^\\s*\"((?:[^\"\\\\]|\\\\.)*)\"\\s*:"_s);
+    int scannedFiles = 0;
+    while (files.hasNext()) {
+        QFile file(files.next());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << qPrintable(file.fileName());
+        ++scannedFiles;
+        QSet<QString> seen;
+        for (const QString &line : QString::fromUtf8(file.readAll()).split(u'\n')) {
+            const QRegularExpressionMatch match = keyLine.match(line);
+            if (!match.hasMatch())
+                continue;
+            EXPECT_FALSE(seen.contains(match.captured(1)))
+                << qPrintable(file.fileName()) << " holds \"" << qPrintable(match.captured(1)) << "\" twice";
+            seen.insert(match.captured(1));
         }
     }
     EXPECT_GT(scannedFiles, 0);

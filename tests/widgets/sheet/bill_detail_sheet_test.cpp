@@ -633,3 +633,38 @@ TEST_F(BillDetailSheetTest, APartOfACombinedPaymentShowsItsHolder)
 }
 
 } // namespace
+
+TEST_F(BillDetailSheetTest, ContactNameAndInstallmentRowOpenTheirPagesAlsoReadOnly)
+{
+    BillBean expense = bill(1, BillKind::expense, 1, 100);
+    expense.contact = 41;
+    expense.insId = 7;
+    const qint64 rid = saveBill(expense);
+    QList<qint64> contacts;
+    QList<qint64> installments;
+    BillDetailSheetServices::instance().contactPage = [&contacts](QWidget *, qint64 id) { contacts.append(id); };
+    BillDetailSheetServices::instance().installmentDetailPage
+        = [&installments](QWidget *, qint64 id) { installments.append(id); };
+    for (const bool operatorEnable : {true, false}) {
+        SCOPED_TRACE(operatorEnable);
+        BillDetailSheet::Options options;
+        options.operatorEnable = operatorEnable;
+        auto sheet = open(rid, options);
+        MyListTile *name = row(*sheet, "BillDetailContactName");
+        ASSERT_TRUE(name);
+        name->options().onTap();
+        ASSERT_TRUE(row(*sheet, "BillDetailInstallmentRow"));
+        row(*sheet, "BillDetailInstallmentRow")->options().onTap();
+        // The contact row itself changes the contact only while operations are on.
+        EXPECT_EQ(bool(row(*sheet, "BillDetailContactRow")->options().onTap), operatorEnable);
+    }
+    EXPECT_EQ(contacts, QList<qint64>({41, 41}));
+    EXPECT_EQ(installments, QList<qint64>({7, 7}));
+
+    // The installment page's own sheet shows no installment row.
+    BillDetailSheet::Options withoutTile;
+    withoutTile.installmentTile = false;
+    auto sheet = open(rid, withoutTile);
+    EXPECT_FALSE(row(*sheet, "BillDetailInstallmentRow"));
+    EXPECT_TRUE(row(*sheet, "BillDetailContactRow"));
+}
