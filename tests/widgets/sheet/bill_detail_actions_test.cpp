@@ -6,9 +6,14 @@
 #include "common/clock.h"
 #include "common/toast.h"
 #include "common/translation_service.h"
+#include "core/db/app_database.h"
 #include "core/db/beans/bill_operations.h"
+#include "core/db/beans/loan_bean.h"
+#include "core/db/daos/loan_dao.h"
+#include "core/db/db.h"
 #include "core/managers/bill_controller.h"
 #include "core/managers/book_manager.h"
+#include "core/managers/common_group_manager.h"
 #include "core/managers/kv_manager.h"
 #include "support/await_task.h"
 #include "support/bill_fixture.h"
@@ -548,4 +553,35 @@ TEST_F(BillDetailActionsSheetTest, SectionsShowFeesRefundsInTheBillCurrencyAndRe
         EXPECT_TRUE(sheet->findChild<QWidget *>(QStringLiteral("BillDetailOriginSection")));
         EXPECT_FALSE(sheet->findChild<QWidget *>(QStringLiteral("BillDetailRefundSection")));
     }
+}
+
+TEST_F(BillDetailActionsSheetTest, LoanSectionNamesTheCounterpartyAndOpensTheLoanAlsoReadOnly)
+{
+    awaitTask(CommonGroupManager::instance().init());
+    CommonGroupBean contact;
+    contact.name = QStringLiteral("老王");
+    contact.type = 2;
+    contact = CommonGroupManager::instance().updateGroup(contact);
+    ASSERT_TRUE(processEventsUntil([&] { return CommonGroupManager::instance().groupOf(contact.cmgid).has_value(); }));
+    LoanBean loan;
+    loan.name = QString::number(*contact.cmgid);
+    loan.loanType = 2;
+    loan.amount = 300;
+    const qint64 lid = DB::instance().database().dao<LoanDao>().insertFn(loan);
+    const qint64 rid = saveBill(loanBill(lid, SystemTid::borrowed, 300));
+    QList<qint64> loans;
+    BillDetailSheetServices::instance().loanDetailPage
+        = [&loans](QWidget *, qint64 opened, std::optional<int>) { loans.append(opened); };
+    BillDetailSheet::Options readOnly;
+    readOnly.operatorEnable = false;
+    auto sheet = open(rid, readOnly);
+    ASSERT_TRUE(
+        processEventsUntil([&] { return sheet->findChild<QWidget *>(QStringLiteral("BillDetailLoanSection")); }));
+    auto *line = sheet->findChild<MyListTile *>(QStringLiteral("BillDetailLoanLineTile"));
+    ASSERT_TRUE(line);
+    auto *title = qobject_cast<QLabel *>(line->options().titleWidget);
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->text(), translateArgs(QStringLiteral("出借人：%s"), {QStringLiteral("老王")}));
+    line->options().onTap();
+    EXPECT_EQ(loans, QList<qint64>({lid}));
 }
