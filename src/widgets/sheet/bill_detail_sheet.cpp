@@ -555,19 +555,56 @@ void BillDetailSheet::addSections(QVBoxLayout *sections, const BillBean &bill)
     };
     ZyCardOptions card;
     card.margin = QMargins();
-    const auto addCard = [&](QWidget *section) {
-        if (!section)
-            return;
-        auto *framed = new ZyCard(section, card);
-        framed->setObjectName(section->objectName() + QStringLiteral("Card"));
-        sections->addWidget(framed);
-    };
-    addCard(BillDetailSections::buildFee(bill, host));
-    addCard(BillDetailSections::buildRefunds(bill, host));
-    addCard(BillDetailSections::buildLoan(bill, host));
-    addCard(BillDetailSections::buildSplit(bill, host));
-    if (QWidget *relations = BillDetailSections::buildRelations(bill, host))
-        sections->addWidget(relations);
+    // Most edits change the main card alone: a section whose linked bills
+    // are as they were is moved into the new body instead of being built
+    // again.
+    const QString dark = ZyContextExtensions::isDarkAt(this) ? QStringLiteral("d") : QStringLiteral("l");
+    const QString own = QString::fromStdString(bill.toJson().dump());
+    const auto linked
+        = [](const BillBean *other) { return other ? QString::fromStdString(other->toJson().dump()) : QString(); };
+    QString refunds = linked(bill.relateBill.get());
+    for (const BillBean &refund : bill.refundBills)
+        refunds += linked(&refund);
+    const QString loan = bill.loan ? QStringLiteral("%1|%2|%3|%4")
+                                         .arg(bill.loan->lid.value_or(0))
+                                         .arg(bill.loan->loanType)
+                                         .arg(bill.loan->amount)
+                                         .arg(bill.loan->name)
+                                   : QString();
+    QHash<QString, CachedSection> kept;
+    const auto add
+        = [&](const QString &name, const QString &inputs, bool framed, const std::function<QWidget *()> &build) {
+              const QString key = dark + QLatin1Char('|') + inputs;
+              QWidget *widget = nullptr;
+              if (const auto cached = sections_.constFind(name);
+                  cached != sections_.cend() && cached->key == key && cached->widget)
+                  widget = cached->widget;
+              if (!widget) {
+                  QWidget *section = build();
+                  if (!section)
+                      return;
+                  widget = section;
+                  if (framed) {
+                      auto *frame = new ZyCard(section, card);
+                      frame->setObjectName(section->objectName() + QStringLiteral("Card"));
+                      widget = frame;
+                  }
+              }
+              sections->addWidget(widget);
+              kept.insert(name, CachedSection {key, widget});
+          };
+    const QString mode = QStringLiteral("%1|%2").arg(options_.operatorEnable).arg(bill.currencyCodeOrBaseCode());
+    add(QStringLiteral("fee"),
+        mode + QString::number(bill.income) + QString::number(bill.tid.value_or(0)) + linked(bill.relateBill.get()),
+        true, [&] { return BillDetailSections::buildFee(bill, host); });
+    add(QStringLiteral("refunds"),
+        mode + QString::number(bill.tid.value_or(0)) + QString::number(bill.canReimbursement.value_or(false)) + refunds,
+        true, [&] { return BillDetailSections::buildRefunds(bill, host); });
+    add(QStringLiteral("loan"), mode + loan, true, [&] { return BillDetailSections::buildLoan(bill, host); });
+    // The split and relation totals follow the bill itself.
+    add(QStringLiteral("split"), mode + own, true, [&] { return BillDetailSections::buildSplit(bill, host); });
+    add(QStringLiteral("relations"), mode + own, false, [&] { return BillDetailSections::buildRelations(bill, host); });
+    sections_ = std::move(kept);
 }
 
 QWidget *BillDetailSheet::buildBottomMenu(const BillBean &bill)

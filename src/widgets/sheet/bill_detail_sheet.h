@@ -11,6 +11,7 @@
 #include "widgets/sheet/cash_choose_sheet.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QPointer>
 #include <QWidget>
 
@@ -220,4 +221,12 @@ private:
     QVBoxLayout *column_ = nullptr;
     QPointer<QWidget> body_;
     BillDetailActionBar *actionBar_ = nullptr;
+    // The linked-bill sections of the last build, by name, with the inputs
+    // they were built from.
+    struct CachedSection
+    {
+        QString key;
+        QPointer<QWidget> widget;
+    };
+    QHash<QString, CachedSection> sections_;
 };
