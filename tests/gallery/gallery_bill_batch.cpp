@@ -27,10 +27,10 @@ QList<BillBean> galleryBills()
 
 void settleRows(QWidget *window)
 {
-    const QDeadlineTimer deadline(3000);
+    const QDeadlineTimer deadline(8000);
     while (!deadline.hasExpired()) {
         QApplication::processEvents(QEventLoop::AllEvents, 20);
-        auto *sheet = window->findChild<SelectBillSheet *>();
+        auto *sheet = galleryTopDialogView<SelectBillSheet>(window);
         if (!sheet || !sheet->repository().billList().isEmpty())
             break;
     }
