@@ -12,6 +12,7 @@
 #include "features/functions/bill_edit/bill_edit_controller.h"
 #include "features/functions/bill_edit/bill_edit_page.h"
 #include "features/functions/bill_edit/bill_photo_views.h"
+#include "features/functions/item/asset_column_values_manage_dialog.h"
 #include "features/functions/member/member_edit_dialog.h"
 #include "features/home/cards/card_views.h"
 #include "features/home/dashboard/app_home_page.h"
@@ -22,6 +23,8 @@
 #include "widgets/dialogs/move_cash_bills_dialog.h"
 #include "widgets/sheet/bill_detail_sheet.h"
 #include "widgets/sheet/chooser_pages.h"
+#include "widgets/sheet/option_choose_sheet.h"
+#include "widgets/sheet/select_bill_sheet.h"
 
 namespace {
 
@@ -112,6 +115,20 @@ void installMemberPages()
     });
 }
 
+// The bill picker's search shows the bills on the statistics page, its
+// search focused, while the picker stays open; the option chooser renames
+// item values through the item pages.
+void installChooserSheets()
+{
+    SelectBillSheet::setStatisticsSearch([](const BillQueryFilter &filter) {
+        HomeShellController::StatisticsRequest request;
+        request.focusSearchBar = true;
+        request.showAll = false;
+        HomeShellController::openStatisticsWithBillQuery(filter, request);
+    });
+    OptionChooseSheet::setRenameManager(&AssetColumnValuesManageDialog::show);
+}
+
 } // namespace
 
 void registerAppRoutes()
@@ -122,6 +139,7 @@ void registerAppRoutes()
     installMoveCashBillsDialog();
     installMemberPages();
     installBillPhotoViews();
+    installChooserSheets();
     AppPages::setRoutes({
         {AppPages::kWelcome, [] { return new WelcomePage(); }, {}},
         {AppPages::kLogin, [] { return new LoginPage(); }, {}},

@@ -2,12 +2,15 @@
 // with its rows, header totals and totals bar, a page with a search
 // keyword, and the sort menu open.
 #include "gallery.h"
+#include "gallery_bill_database.h"
 
 #include "app/managers_rebinder.h"
 #include "app/toast_overlay.h"
 #include "core/db/db.h"
 #include "core/managers/bill_controller.h"
+#include "core/managers/bill_repository.h"
 #include "core/managers/bill_type_manager.h"
+#include "features/functions/bill/bill_list_bottom.h"
 #include "features/functions/bill/bill_list_page.h"
 #include "platform/platform_registry.h"
 #include "platform/standard_directories.h"
@@ -19,16 +22,12 @@
 #include <QApplication>
 #include <QCoro/QCoroTask>
 #include <QDeadlineTimer>
+#include <QGraphicsEffect>
 #include <QVBoxLayout>
-
-namespace {
-
-constexpr QSize kListPageSize(420, 620);
-constexpr qint64 kGalleryBook = 2;
 
 // The gallery's database in its private home, with a few weeks of bills,
 // opened once.
-void prepareListDatabase()
+void prepareGalleryBillDatabase()
 {
     static bool prepared = false;
     if (prepared)
@@ -61,7 +60,7 @@ void prepareListDatabase()
     };
     for (const auto &entry : bills) {
         BillBean bill;
-        bill.bid = kGalleryBook;
+        bill.bid = kGalleryBillBook;
         bill.income = entry.income ? 1 : 2;
         bill.tid = (entry.income ? incomes.first() : expenses.at(entry.type)).tid;
         bill.amount = entry.amount;
@@ -71,11 +70,15 @@ void prepareListDatabase()
     }
 }
 
+namespace {
+
+constexpr QSize kListPageSize(420, 620);
+
 // The page in a window of its own, once its first page of bills and its
 // totals are in.
-QWidget *listWindow(BillQueryFilter filter, BillListPageOptions options, bool openSortMenu)
+QWidget *listWindow(BillQueryFilter filter, BillListPageOptions options, bool openSortMenu, int barMode = 0)
 {
-    prepareListDatabase();
+    prepareGalleryBillDatabase();
     auto *window = new QWidget;
     window->setFixedSize(kListPageSize);
     auto *layout = new QVBoxLayout(window);
@@ -89,6 +92,18 @@ QWidget *listWindow(BillQueryFilter filter, BillListPageOptions options, bool op
            && (page->listView()->billModel()->rowCount() == 0 || page->state().summary.get().count == 0
                || page->loadMore()->status() != LoadMoreStatus::nomore))
         QApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (barMode > 0 && page->bottom()) {
+        page->bottom()->setMode(barMode);
+        // Two rows ticked, as a user starting a batch would have them.
+        QSet<qint64> ticked;
+        for (const BillBean &bill : page->state().repository().billList().mid(0, 2))
+            ticked.insert(bill.rid.value_or(0));
+        page->state().selection.set(ticked);
+        for (int turn = 0; turn < 8; ++turn)
+            QApplication::processEvents();
+        for (QGraphicsEffect *effect : window->findChildren<QGraphicsEffect *>())
+            effect->setEnabled(false);
+    }
     if (openSortMenu) {
         setOverlayHost(window);
         page->openSortMenu();
@@ -104,7 +119,7 @@ QWidget *listWindow(BillQueryFilter filter, BillListPageOptions options, bool op
 BillQueryFilter bookFilter()
 {
     BillQueryFilter filter;
-    filter.bids = {kGalleryBook};
+    filter.bids = {kGalleryBillBook};
     return filter;
 }
 
@@ -125,5 +140,15 @@ const GalleryRegistration sortMenu(QStringLiteral("bill_list_page"), QStringLite
                                            {QStringLiteral("open"), listWindow(bookFilter(), plain, true)},
                                        });
                                    });
+
+const GalleryRegistration
+    barModes(QStringLiteral("bill_list_page"), QStringLiteral("totals bar: batch edit and share modes"), [] {
+        BillListPageOptions plain;
+        plain.showFilterTab = false;
+        return galleryRow({
+            {QStringLiteral("batch edit, two ticked"), listWindow(bookFilter(), plain, false, 1)},
+            {QStringLiteral("share"), listWindow(bookFilter(), plain, false, 2)},
+        });
+    });
 
 } // namespace

@@ -717,12 +717,11 @@ double drawBill(const Pass &pass, const NormalBillCard &card, const QRectF &fram
     const bool dayColumn = !withChecks && card.showsDayColumn();
     double left = frame.left() + (dayColumn ? 0 : kInset);
     const auto *check = withChecks ? static_cast<const CheckBillCard *>(&card) : nullptr;
+    std::optional<QRectF> checkBox;
     if (check && check->checkOptions().checkEnable) {
-        const QRectF box(frame.left() + kInset - 2, y, 24, kMinRowHeight);
-        if (pass.paints())
-            ZyCheckbox::paint(*pass.painter, box, check->checkOptions().isChecked, 20, {}, pass.place);
-        pass.area(BillRowHit::checkBox, box);
-        left = box.right() + 6;
+        checkBox = QRectF(frame.left() + kInset - 2, y, 24, kMinRowHeight);
+        pass.area(BillRowHit::checkBox, *checkBox);
+        left = checkBox->right() + 6;
     }
     if (dayColumn)
         left += kDayColumnWidth;
@@ -737,6 +736,9 @@ double drawBill(const Pass &pass, const NormalBillCard &card, const QRectF &fram
     if (pass.paints() && (pass.state->hovered || pass.state->pressed))
         fillRounded(pass, contentRect, CornerRadii {0, 0, corners.bottomRight, corners.bottomLeft},
                     withAlpha(ZyContextExtensions::color87(pass.place), pass.state->pressed ? 0.06 : 0.03));
+    // Over the row's fill, which would hide it.
+    if (checkBox && pass.paints())
+        ZyCheckbox::paint(*pass.painter, *checkBox, check->checkOptions().isChecked, 20, {}, pass.place);
     pass.area(BillRowHit::content, contentRect);
     if (dayColumn && card.isDayStart()) {
         const BillDayColumn day = card.wDay();

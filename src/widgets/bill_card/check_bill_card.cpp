@@ -36,3 +36,24 @@ void CheckBillCard::toggle() const
     if (check_.onChanged)
         check_.onChanged(!check_.isChecked);
 }
+
+CheckBillCardOptions CheckBillCardOptions::fromRowOptions(const NormalBillCardOptions &row,
+                                                          const std::optional<BillBean> &previous,
+                                                          const std::optional<BillBean> &next)
+{
+    CheckBillCardOptions check;
+    check.previousBill = previous;
+    check.nextBill = next;
+    check.style = row.style;
+    check.showTypeFullname = row.showTypeFullname;
+    check.iconSize = row.iconSize;
+    check.bookEnable = row.bookEnable;
+    check.margin = row.margin;
+    check.group = row.group;
+    check.groupEnable = row.groupEnable;
+    check.showWeek = row.showWeek;
+    check.filter = row.filter;
+    check.level = row.level;
+    check.decoration = row.decoration;
+    return check;
+}

@@ -29,6 +29,13 @@ struct CheckBillCardOptions
     bool showWeek = false;
     // On: a tap on the content opens the bill; off: it toggles the selection.
     bool tapToDetail = true;
+
+    // The look of a list's plain rows (style, names, icon size, book label,
+    // margin, grouping, weekday, filter, level, decoration), for the row
+    // between these neighbours.
+    static CheckBillCardOptions fromRowOptions(const NormalBillCardOptions &row,
+                                               const std::optional<BillBean> &previous,
+                                               const std::optional<BillBean> &next);
 };
 
 // The row of multi-selection lists: a round check box before the content of

@@ -1,5 +1,11 @@
 #include "widgets/bill_card/normal_bill_card.h"
 
+#include "app/zy_context_extensions.h"
+#include "widgets/bill_card/bill_row_painter.h"
+
+#include <QImage>
+#include <QPainter>
+
 #include "support/local_times.h"
 
 #include "common/clock.h"
@@ -253,3 +259,40 @@ TEST(CheckBillCard, ContentTapOpensOrTogglesAndReportsTheOppositeSelection)
 }
 
 } // namespace
+
+namespace BillRowCheckPaintTests {
+
+// A ticked box lies over the row's own fill, which a row without a
+// decoration paints under its content.
+TEST(CheckBillCard, ATickedBoxShowsOverTheRowsFill)
+{
+    CheckBillCardOptions options;
+    options.isChecked = true;
+    const CheckBillCard card(billAt(QDateTime(QDate(2024, 3, 5), QTime(9, 0))), options);
+    QWidget place;
+    const QSize size(360, 120);
+    QImage canvas(size, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    QList<BillRowHitArea> areas;
+    {
+        QPainter painter(&canvas);
+        BillRowPainter::paint(painter, QRectF(QPointF(0, 0), QSizeF(size)), card, {}, &place, &areas);
+    }
+    const auto box = std::find_if(areas.cbegin(), areas.cend(),
+                                  [](const BillRowHitArea &area) { return area.hit == BillRowHit::checkBox; });
+    ASSERT_NE(box, areas.cend());
+    const QColor tick = ZyContextExtensions::foregroundColor(&place);
+    int accent = 0;
+    for (int x = int(box->rect.left()); x < int(box->rect.right()); ++x) {
+        for (int y = int(box->rect.top()); y < int(box->rect.bottom()); ++y) {
+            const QColor pixel = canvas.pixelColor(x, y);
+            if (std::abs(pixel.red() - tick.red()) + std::abs(pixel.green() - tick.green())
+                    + std::abs(pixel.blue() - tick.blue())
+                < 60)
+                ++accent;
+        }
+    }
+    EXPECT_GT(accent, 100) << "the disc shows in the accent, not the row's fill";
+}
+
+} // namespace BillRowCheckPaintTests

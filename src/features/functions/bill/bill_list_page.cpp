@@ -26,6 +26,7 @@
 #include "widgets/dialogs/zy_dialog_route.h"
 #include "widgets/fliter_tab/fliter_tab.h"
 #include "widgets/focus_ring.h"
+#include "widgets/list_sheet_header.h"
 #include "widgets/loadmore_widget.h"
 #include "widgets/place_theme.h"
 #include "widgets/pull_down_menu.h"
@@ -57,7 +58,6 @@
 
 namespace {
 
-constexpr int kScrollToTopMs = 300;
 constexpr double kSortMenuWidth = 200;
 constexpr double kTagMenuWidth = 220;
 constexpr double kMenuRadius = 8;
@@ -113,116 +113,6 @@ bool popRootNavigatorOnce()
         return navigator->pop();
     return false;
 }
-
-// The header's keyword: a search mark, the keyword on one line and a close
-// mark in a pill outlined in the title colour; a tap clears the keyword.
-class KeywordPill : public ZyTapSurface
-{
-public:
-    KeywordPill(std::function<void()> onTap, QWidget *parent)
-        : ZyTapSurface(WithoutAction::inert, parent)
-    {
-        setObjectName(QStringLiteral("billListKeywordPill"));
-        setOnTap(std::move(onTap));
-        setFixedHeight(kHeight);
-        setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-    }
-
-    void setKeyword(const QString &keyword)
-    {
-        keyword_ = keyword;
-        setAccessibleName(keyword);
-        updateGeometry();
-        update();
-    }
-    const QString &keyword() const { return keyword_; }
-
-    QSize sizeHint() const override
-    {
-        const double text = QFontMetricsF(textFont()).horizontalAdvance(keyword_);
-        return {int(std::ceil(kPadding * 2 + kIcon * 2 + kGap * 2 + text)) + 1, kHeight};
-    }
-    QSize minimumSizeHint() const override { return {int(kPadding * 2 + kIcon * 2 + kGap * 2 + 24), kHeight}; }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QColor ink = TitleBarColors::titleColor(this);
-        const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        const double radius = frame.height() / 2;
-        if (isPressed() || isHovered() || showsFocus()) {
-            QPainterPath wash;
-            wash.addRoundedRect(frame, radius, radius);
-            QColor fill = ink;
-            fill.setAlphaF(isPressed() ? 0.12 : 0.06);
-            painter.fillPath(wash, fill);
-        }
-        painter.setPen(QPen(ink, 1));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(frame, radius, radius);
-        const double iconTop = (height() - kIcon) / 2.0;
-        AppIcons::paint(painter, QRectF(kPadding, iconTop, kIcon, kIcon), AppIcon::search, ink, kIcon);
-        const QRectF closeBox(width() - kPadding - kIcon, iconTop, kIcon, kIcon);
-        AppIcons::paint(painter, closeBox, AppIcon::close, ink, kIcon);
-        const QRectF text(kPadding + kIcon + kGap, 0, closeBox.left() - kGap - (kPadding + kIcon + kGap), height());
-        painter.setFont(textFont());
-        painter.setPen(ink);
-        painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
-                         QFontMetricsF(textFont()).elidedText(keyword_, Qt::ElideRight, text.width()));
-        if (showsFocus()) {
-            QPainterPath outline;
-            outline.addRoundedRect(frame.adjusted(-1, -1, 1, 1), radius + 1, radius + 1);
-            FocusRing::paint(painter, outline, this);
-        }
-    }
-
-private:
-    static constexpr int kHeight = 32;
-    static constexpr double kPadding = 10;
-    static constexpr double kIcon = 16;
-    static constexpr double kGap = 6;
-
-    QFont textFont() const
-    {
-        QFont font = this->font();
-        font.setPixelSize(14);
-        return font;
-    }
-
-    QString keyword_;
-};
-
-// The app-bar strip of the page: the app-bar colour, and a double click
-// anywhere on it takes the list back to its top.
-class BillListHeader : public QWidget
-{
-public:
-    explicit BillListHeader(std::function<void()> onDoubleClick, QWidget *parent)
-        : QWidget(parent)
-        , onDoubleClick_(std::move(onDoubleClick))
-    {
-        setObjectName(QStringLiteral("billListHeader"));
-        setFixedHeight(BillListPage::kHeaderHeight);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), standardThemeAt(this).appBarBackground);
-    }
-    void mouseDoubleClickEvent(QMouseEvent *event) override
-    {
-        event->accept();
-        if (onDoubleClick_)
-            onDoubleClick_();
-    }
-
-private:
-    std::function<void()> onDoubleClick_;
-};
 
 } // namespace
 
@@ -520,7 +410,10 @@ BillListPage::~BillListPage()
 
 QWidget *BillListPage::buildHeader()
 {
-    header_ = new BillListHeader([this] { scrollToTop(); }, this);
+    header_ = new ListSheetHeader([this] { scrollToTop(); },
+                                  [](const QWidget *place) { return standardThemeAt(place).appBarBackground; }, this);
+    header_->setObjectName(QStringLiteral("billListHeader"));
+    header_->setFixedHeight(kHeaderHeight);
     auto *row = new QHBoxLayout(header_);
     row->setContentsMargins(4, 0, 8, 0);
     row->setSpacing(2);
@@ -553,7 +446,8 @@ QWidget *BillListPage::buildHeader()
                 self->setFocus(Qt::OtherFocusReason);
             });
         },
-        pillHolder);
+        16, pillHolder);
+    pill->setObjectName(QStringLiteral("billListKeywordPill"));
     pill_ = pill;
     pillRow->addWidget(pill);
     pillRow->addStretch(1);
@@ -609,6 +503,7 @@ QWidget *BillListPage::buildBody()
     palette.setColor(QPalette::Base, Qt::transparent);
     list_->setPalette(palette);
     list_->setAutoFillBackground(false);
+    list_->installEventFilter(this);
     LoadMore::Options more;
     more.loadWhenEmpty = true;
     more.finished = state_->repository().noMore().get();
@@ -655,7 +550,30 @@ bool BillListPage::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == body_ && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
         placeBody();
+    // The rows would take Ctrl+A for their own selection.
+    if (watched == list_ && event->type() == QEvent::KeyPress && handleSelectionKey(static_cast<QKeyEvent *>(event)))
+        return true;
     return QWidget::eventFilter(watched, event);
+}
+
+bool BillListPage::handleSelectionKey(QKeyEvent *event)
+{
+    BillListBottom *bar = bottom();
+    if (!bar || bar->mode() == 0)
+        return false;
+    if (event->matches(QKeySequence::SelectAll)) {
+        event->accept();
+        QCoro::Task<> selecting = bar->onSelectAll();
+        Q_UNUSED(selecting);
+        return true;
+    }
+    if (bar->mode() == 1 && event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        QCoro::Task<> deleting = bar->onDelete();
+        Q_UNUSED(deleting);
+        return true;
+    }
+    return false;
 }
 
 BillListBottom *BillListPage::bottom() const
@@ -695,7 +613,7 @@ void BillListPage::refreshRowOptions()
         QPointer<BillListPageState> state(state_);
         model->setCardFactory([state, options](const BillBean &bill, const std::optional<BillBean> &previous,
                                                const std::optional<BillBean> &next) -> std::unique_ptr<NormalBillCard> {
-            CheckBillCardOptions check;
+            CheckBillCardOptions check = CheckBillCardOptions::fromRowOptions(options, previous, next);
             const qint64 rid = bill.rid.value_or(0);
             check.isChecked = state && state->selection.get().contains(rid);
             check.onChanged = [state, rid](bool checked) {
@@ -703,16 +621,6 @@ void BillListPage::refreshRowOptions()
                     state->setChecked(rid, checked);
             };
             check.tapToDetail = false;
-            check.previousBill = previous;
-            check.nextBill = next;
-            check.style = options.style;
-            check.showTypeFullname = options.showTypeFullname;
-            check.iconSize = options.iconSize;
-            check.bookEnable = options.bookEnable;
-            check.margin = options.margin;
-            check.group = options.group;
-            check.groupEnable = options.groupEnable;
-            check.showWeek = options.showWeek;
             // The filter in force as it is.
             check.filter = state ? std::optional(state->filter()) : options.filter;
             return std::make_unique<CheckBillCard>(bill, std::move(check));
@@ -754,24 +662,18 @@ void BillListPage::refreshBottom()
 {
     const SQLIncomeBean &summary = state_->summary.get();
     bottom_->setSummary(summary);
-    // Without bills there is no bar, and so no selection mode either.
+    // Without bills there is no bar, and so no selection mode either; it
+    // comes back at rest.
+    if (summary.count == 0)
+        bottom_->setMode(0);
     bottom_->setVisible(summary.count != 0);
 }
 
 void BillListPage::scrollToTop()
 {
-    QScrollBar *bar = list_->verticalScrollBar();
-    if (!scroll_) {
-        scroll_ = new QVariantAnimation(this);
-        scroll_->setDuration(kScrollToTopMs);
-        scroll_->setEasingCurve(QEasingCurve::InOutCubic);
-        connect(scroll_, &QVariantAnimation::valueChanged, this,
-                [bar](const QVariant &value) { bar->setValue(value.toInt()); });
-    }
-    scroll_->stop();
-    scroll_->setStartValue(bar->value());
-    scroll_->setEndValue(0);
-    scroll_->start();
+    if (!scroll_)
+        scroll_ = std::make_unique<ListScrollToTop>(list_);
+    scroll_->run();
 }
 
 void BillListPage::openSortMenu()
@@ -970,23 +872,15 @@ void BillListPage::leave()
 
 void BillListPage::keyPressEvent(QKeyEvent *event)
 {
+    // From the header or the page itself, the arrows go on into the rows.
+    if (handleSelectionKey(event) || forwardArrowIntoRows(event, list_))
+        return;
     if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
         switch (event->key()) {
         case Qt::Key_Escape:
             event->accept();
             leave();
             return;
-        case Qt::Key_Down:
-        case Qt::Key_Up:
-            // From the header or the page itself, the arrows go on into the rows.
-            if (!list_->hasFocus()) {
-                event->accept();
-                list_->setFocus(Qt::TabFocusReason);
-                QKeyEvent forwarded(QEvent::KeyPress, event->key(), Qt::NoModifier);
-                QCoreApplication::sendEvent(list_, &forwarded);
-                return;
-            }
-            break;
         default:
             break;
         }

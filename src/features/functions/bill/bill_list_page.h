@@ -23,7 +23,7 @@ class LoadMore;
 
 class QLabel;
 class QStackedWidget;
-class QVariantAnimation;
+class ListScrollToTop;
 class WatchedQueryBase;
 class ZyIconButton;
 class ZyTapSurface;
@@ -210,6 +210,8 @@ private:
     void refreshBottom();
     void placeBody();
     void leave();
+    // Ctrl+A and Delete of the batch modes; true when taken.
+    bool handleSelectionKey(QKeyEvent *event);
     QCoro::Task<> afterTagBillListToolbarAction(int code);
     void dismissHostAfterJumpToHomeStatistics();
 
@@ -228,5 +230,5 @@ private:
     LoadMore *loadMore_ = nullptr;
     BillListBottom *bottom_ = nullptr;
     QPointer<PullDownMenu> menu_;
-    QVariantAnimation *scroll_ = nullptr;
+    std::unique_ptr<ListScrollToTop> scroll_;
 };

@@ -549,7 +549,7 @@ TEST_F(BillListPageTest, SelectionModeTicksRowsAndNoBarWithoutBills)
     page.resize(420, 700);
     page.show();
     ASSERT_TRUE(processEventsUntil([&] { return page.bottom() && page.bottom()->summary().count == 2; }));
-    EXPECT_EQ(page.bottom()->countText(), QStringLiteral("共2笔"));
+    EXPECT_EQ(page.bottom()->countText(), QStringLiteral("(共2笔, 含不计入)"));
     ASSERT_TRUE(processEventsUntil([&] { return page.listView()->billModel()->rowCount() == 2; }));
 
     page.state().onBottomMode(1);
