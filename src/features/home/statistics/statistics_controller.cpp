@@ -393,10 +393,8 @@ void StatisticsController::queryFilteredBills()
     setFilteredBills(std::move(bills));
 }
 
-QCoro::Task<> StatisticsController::refreshAfterFilterChange(bool requery)
+void StatisticsController::keepSelectedMonthWithBills()
 {
-    if (requery)
-        queryFilteredBills();
     // Until the month panel takes this over: keep the chosen month while it
     // holds bills, else the newest month that does.
     const auto holds = [this](const QDate &month) {
@@ -405,16 +403,23 @@ QCoro::Task<> StatisticsController::refreshAfterFilterChange(bool requery)
             return day.year() == month.year() && day.month() == month.month();
         });
     };
-    if (!selectedMonth || !holds(*selectedMonth)) {
-        selectedMonth.reset();
-        for (const BillBean &bill : std::as_const(filteredBills_)) {
-            if (bill.billTime) {
-                const QDate day = bill.billTime->toLocalTime().date();
-                selectedMonth = QDate(day.year(), day.month(), 1);
-                break;
-            }
+    if (selectedMonth && holds(*selectedMonth))
+        return;
+    selectedMonth.reset();
+    for (const BillBean &bill : std::as_const(filteredBills_)) {
+        if (bill.billTime) {
+            const QDate day = bill.billTime->toLocalTime().date();
+            selectedMonth = QDate(day.year(), day.month(), 1);
+            return;
         }
     }
+}
+
+QCoro::Task<> StatisticsController::refreshAfterFilterChange(bool requery)
+{
+    if (requery)
+        queryFilteredBills();
+    keepSelectedMonthWithBills();
     updateAccountDataSource();
     co_return;
 }

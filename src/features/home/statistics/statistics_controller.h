@@ -140,6 +140,7 @@ Q_SIGNALS:
 
 private:
     void loadStatisticsGridLayoutFromStorage();
+    void keepSelectedMonthWithBills();
     void schedulePersistStatisticsGridLayout();
 
     AccountDataSource *accountDataSource_ = nullptr;

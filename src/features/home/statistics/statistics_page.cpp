@@ -114,8 +114,11 @@ void StatisticsPage::consumePendingIntent()
        StatisticsNavIntent request) -> QCoro::Task<> {
         if (page && state)
             co_await page->controller_->applyStatisticsNavIntent(request, *state);
-        if (page)
+        if (page) {
+            // A request that came while this one ran is taken now.
             page->intentRunning_ = false;
+            page->consumePendingIntent();
+        }
     }(QPointer<StatisticsPage>(this), QPointer<BillFilterUiController>(filter), intent);
 }
 
