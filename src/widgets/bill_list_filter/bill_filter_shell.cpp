@@ -860,20 +860,31 @@ void BillFilterShell::rebuildBar()
             kBookRow, filterChipWrap(chips), [](BillFilterUiController &s) { s.clearBillBookFilter(); },
             c.onClearBillBookBar);
     }
-    if (f.enableCash()) {
+    // One chip per id of `list`, `describe` giving its label and picture; a
+    // chip removes its id's first occurrence, then awaits `callback`.
+    using Describe = std::function<void(int index, qint64 id, HoverDeleteChip::Options &options)>;
+    const auto idChips = [&](Observable<QList<qint64>> BillFilterUiController::*list, const Describe &describe,
+                             const Callback &callback) {
         QList<QWidget *> chips;
-        const QList<std::optional<CashBean>> cashes = f.selectedCashes();
-        for (int i = 0; i < f.filterCids.get().size(); ++i) {
-            const qint64 id = f.filterCids.get().at(i);
-            const std::optional<CashBean> cash = cashes.value(i);
-            const QString name = cash && !cash->name.isEmpty() ? cash->name : translate(QStringLiteral("无账户"));
+        const QList<qint64> ids = (f.*list).get();
+        for (int i = 0; i < ids.size(); ++i) {
+            const qint64 id = ids.at(i);
             HoverDeleteChip::Options options;
-            options.label = name;
+            describe(i, id, options);
             if (!hide)
                 options.onDelete = deleteThen(
-                    [id](BillFilterUiController &s) { BillFilterUiController::removeFirst(s.filterCids, id); },
-                    c.onCashConfirmed);
+                    [list, id](BillFilterUiController &s) { BillFilterUiController::removeFirst(s.*list, id); },
+                    callback);
             options.enableHoverOverlay = bool(options.onDelete);
+            chips.append(new HoverDeleteChip(options));
+        }
+        return filterChipWrap(chips);
+    };
+    if (f.enableCash()) {
+        const QList<std::optional<CashBean>> cashes = f.selectedCashes();
+        const Describe describe = [&cashes](int i, qint64, HoverDeleteChip::Options &options) {
+            const std::optional<CashBean> cash = cashes.value(i);
+            options.label = cash && !cash->name.isEmpty() ? cash->name : translate(QStringLiteral("无账户"));
             if (cash) {
                 options.leading = [cash](QPainter &painter, const QRectF &box) {
                     CashIconOptions icon;
@@ -882,94 +893,65 @@ void BillFilterShell::rebuildBar()
                     CashIcon::paint(painter, box, icon);
                 };
             }
-            chips.append(new HoverDeleteChip(options));
-        }
+        };
         addRow(
-            kCashRow, filterChipWrap(chips), [](BillFilterUiController &s) { s.clearCashFilter(); }, c.onClearCashBar);
+            kCashRow, idChips(&BillFilterUiController::filterCids, describe, c.onCashConfirmed),
+            [](BillFilterUiController &s) { s.clearCashFilter(); }, c.onClearCashBar);
     }
     if (f.enableTag()) {
-        QList<QWidget *> chips;
         const QList<std::optional<TagBean>> tags = f.selectedTags();
-        for (int i = 0; i < f.filterTagIds.get().size(); ++i) {
-            const qint64 id = f.filterTagIds.get().at(i);
+        const QColor tint = ZyContextExtensions::tintColor(this);
+        const Describe describe = [&tags, tint](int i, qint64 id, HoverDeleteChip::Options &options) {
             const std::optional<TagBean> tag = tags.value(i);
-            HoverDeleteChip::Options options;
             if (id == 0)
                 options.label = translate(QStringLiteral("无标签"));
             else
                 options.label = tag && !tag->name.isEmpty() ? tag->name : translate(QStringLiteral("未知标签"));
             if (tag)
-                options.textColor = ColorExt::darkenColor(tag->color.value_or(ZyContextExtensions::tintColor(this)));
-            if (!hide)
-                options.onDelete = deleteThen(
-                    [id](BillFilterUiController &s) { BillFilterUiController::removeFirst(s.filterTagIds, id); },
-                    c.onTagConfirmed);
-            options.enableHoverOverlay = bool(options.onDelete);
-            chips.append(new HoverDeleteChip(options));
-        }
+                options.textColor = ColorExt::darkenColor(tag->color.value_or(tint));
+        };
         addRow(
-            kTagRow, filterChipWrap(chips), [](BillFilterUiController &s) { s.clearTagFilter(); }, c.onClearTagBar);
+            kTagRow, idChips(&BillFilterUiController::filterTagIds, describe, c.onTagConfirmed),
+            [](BillFilterUiController &s) { s.clearTagFilter(); }, c.onClearTagBar);
     }
-    const auto memberChips = [&](Observable<QList<qint64>> BillFilterUiController::*list,
-                                 const QList<std::optional<MemberBean>> &members, const Callback &callback) {
-        QList<QWidget *> chips;
-        const QList<qint64> ids = (f.*list).get();
-        for (int i = 0; i < ids.size(); ++i) {
-            const qint64 id = ids.at(i);
+    const auto memberDescribe = [](const QList<std::optional<MemberBean>> &members) -> Describe {
+        return [members](int i, qint64, HoverDeleteChip::Options &options) {
             const std::optional<MemberBean> member = members.value(i);
-            HoverDeleteChip::Options options;
             options.label = member ? member->name : translate(QStringLiteral("无成员"));
             if (member)
                 options.leading = filterAvatarPainter(member->avator(), member->name);
-            if (!hide)
-                options.onDelete = deleteThen(
-                    [list, id](BillFilterUiController &s) { BillFilterUiController::removeFirst(s.*list, id); },
-                    callback);
-            options.enableHoverOverlay = bool(options.onDelete);
-            chips.append(new HoverDeleteChip(options));
-        }
-        return filterChipWrap(chips);
+        };
     };
     if (f.enableMember())
         addRow(
-            kMemberRow, memberChips(&BillFilterUiController::filterMemberIds, f.selectedMembers(), c.onMemberConfirmed),
+            kMemberRow,
+            idChips(&BillFilterUiController::filterMemberIds, memberDescribe(f.selectedMembers()), c.onMemberConfirmed),
             [](BillFilterUiController &s) { s.clearMemberFilter(); }, c.onClearMemberBar);
     if (f.enablePayer())
         addRow(
-            kPayerRow, memberChips(&BillFilterUiController::filterPayerMids, f.selectedPayers(), c.onPayerConfirmed),
+            kPayerRow,
+            idChips(&BillFilterUiController::filterPayerMids, memberDescribe(f.selectedPayers()), c.onPayerConfirmed),
             [](BillFilterUiController &s) { s.clearPayerFilter(); }, c.onClearPayerBar);
-    const auto groupChips = [&](Observable<QList<qint64>> BillFilterUiController::*list,
-                                const QList<std::optional<CommonGroupBean>> &groups, const QString &noneName,
-                                bool withIcon, const Callback &callback) {
-        QList<QWidget *> chips;
-        const QList<qint64> ids = (f.*list).get();
-        for (int i = 0; i < ids.size(); ++i) {
-            const qint64 id = ids.at(i);
+    const auto groupDescribe
+        = [](const QList<std::optional<CommonGroupBean>> &groups, const QString &noneName, bool withIcon) -> Describe {
+        return [groups, noneName, withIcon](int i, qint64, HoverDeleteChip::Options &options) {
             const std::optional<CommonGroupBean> group = groups.value(i);
-            HoverDeleteChip::Options options;
             options.label = group ? group->name : translate(noneName);
             if (group && withIcon)
                 options.leading = filterAvatarPainter(group->icon, group->name);
-            if (!hide)
-                options.onDelete = deleteThen(
-                    [list, id](BillFilterUiController &s) { BillFilterUiController::removeFirst(s.*list, id); },
-                    callback);
-            options.enableHoverOverlay = bool(options.onDelete);
-            chips.append(new HoverDeleteChip(options));
-        }
-        return filterChipWrap(chips);
+        };
     };
     if (f.enableContact())
         addRow(
             kContactRow,
-            groupChips(&BillFilterUiController::filterContactIds, f.selectedContacts(), QStringLiteral("无联系人"),
-                       true, c.onContactConfirmed),
+            idChips(&BillFilterUiController::filterContactIds,
+                    groupDescribe(f.selectedContacts(), QStringLiteral("无联系人"), true), c.onContactConfirmed),
             [](BillFilterUiController &s) { s.clearContactFilter(); }, c.onClearContactBar);
     if (f.enableMerchant())
         addRow(
             kMerchantRow,
-            groupChips(&BillFilterUiController::filterMerchantIds, f.selectedMerchants(), QStringLiteral("无商家"),
-                       false, c.onMerchantConfirmed),
+            idChips(&BillFilterUiController::filterMerchantIds,
+                    groupDescribe(f.selectedMerchants(), QStringLiteral("无商家"), false), c.onMerchantConfirmed),
             [](BillFilterUiController &s) { s.clearMerchantFilter(); }, c.onClearMerchantBar);
     if (f.enableExcludeBudget()) {
         const QString text = translate(*f.filterExcludeBudget.get() ? QStringLiteral("是") : QStringLiteral("否"));
