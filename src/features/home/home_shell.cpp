@@ -297,8 +297,8 @@ void HomeShell::initStaticsSearchKey(const QString &text)
         showSelectedPage();
         page = qobject_cast<StatisticsPage *>(views_.value(pageKey(Shell::AppPage::statistics)).data());
     }
-    if (page && page->controller())
-        page->controller()->searchKey.set(text);
+    if (page)
+        page->applyTitleBarSearch(text);
 }
 
 QCoro::Task<> HomeShell::toggleThemeMode()

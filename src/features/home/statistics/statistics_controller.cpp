@@ -2,12 +2,15 @@
 
 #include "common/bounded_json.h"
 #include "common/file_logger.h"
+#include "core/managers/bill_controller.h"
 #include "core/managers/bill_type_manager.h"
 #include "core/managers/cash_manager.h"
 #include "core/managers/common_group_manager.h"
 #include "core/managers/member_manager.h"
 #include "features/home/statistics/account_data_source.h"
 #include "platform/key_value_store.h"
+#include "widgets/bill_list_filter/bill_filter_ui_controller.h"
+#include "widgets/text_controller.h"
 
 #include <QTimer>
 
@@ -284,4 +287,255 @@ void StatisticsController::onTapBillRow(int row, int column)
     }
     if (bill->rid)
         Q_EMIT billDetailRequested(*bill);
+}
+
+// ---- the filter copy and the shell's bridge ----
+
+void StatisticsController::importFiltersFromBillFilterUi(const BillFilterUiController &filter)
+{
+    filterBillTypeCheckedItems = filter.filterBillTypeCheckedItems.get();
+    filterStartTime = filter.filterStartTime.get();
+    filterEndTime = filter.filterEndTime.get();
+    filterBillBook = filter.filterBillBook.get();
+    filterCids = filter.filterCids.get();
+    filterTagIds = filter.filterTagIds.get();
+    filterMemberIds = filter.filterMemberIds.get();
+    filterPayerMids = filter.filterPayerMids.get();
+    filterContactIds = filter.filterContactIds.get();
+    filterMerchantIds = filter.filterMerchantIds.get();
+    filterPayStates = filter.filterPayStates.get();
+    filterExcludeBudget = filter.filterExcludeBudget.get();
+    searchKey.set(filter.searchKey.get());
+    if (filter.searchBarTextController())
+        searchBarText = filter.searchBarTextController()->text();
+}
+
+void StatisticsController::applyStatisticsSearchToBillFilterUi(BillFilterUiController &filter) const
+{
+    filter.searchKey.set(searchKey.get());
+    if (filter.searchBarTextController())
+        filter.searchBarTextController()->setText(searchBarText.isEmpty() ? searchKey.get() : searchBarText);
+}
+
+QList<int> StatisticsController::checkedKinds() const
+{
+    QList<int> kinds;
+    for (const BillTypeBean &item : filterBillTypeCheckedItems) {
+        if (!item.tid && item.income && !kinds.contains(int(*item.income)))
+            kinds.append(int(*item.income));
+    }
+    return kinds;
+}
+
+BillQuery StatisticsController::filteredBillsQuery() const
+{
+    BillQuery query;
+    BillWhereFilter &where = query.where;
+    where.bids = filterBillBook;
+    if (filterStartTime || filterEndTime) {
+        where.begin = filterStartTime;
+        where.end = filterEndTime;
+    }
+    for (const BillTypeBean &item : filterBillTypeCheckedItems) {
+        if (item.tid && !where.tids.contains(*item.tid))
+            where.tids.append(*item.tid);
+    }
+    where.includeSubType = true;
+    where.cids = filterCids;
+    where.memberIds = filterMemberIds;
+    where.payerMids = filterPayerMids;
+    where.contactIds = filterContactIds;
+    if (!filterMerchantIds.isEmpty())
+        where.merchantIds = filterMerchantIds;
+    where.tagIds = filterTagIds;
+    where.excludeBudget = filterExcludeBudget;
+    where.payStates = filterPayStates;
+    where.noStatistics = extra_.noStatistics;
+    where.rbid = extra_.rbid;
+    where.insId = extra_.insId;
+    where.minAmount = extra_.minAmount;
+    where.maxAmount = extra_.maxAmount;
+    if (extra_.createTimeRange.start || extra_.createTimeRange.end)
+        where.createTimeRange
+            = std::array<std::optional<QDateTime>, 2> {extra_.createTimeRange.start, extra_.createTimeRange.end};
+    where.excludeSubCombine = extra_.excludeSubCombine;
+    where.excludeSubSplit = extra_.excludeSubSplit;
+    query.excludeRefund = extra_.excludeRefund;
+    query.excludeShouxufei = extra_.excludeShouxufei;
+    query.loadAll = true;
+    return query;
+}
+
+bool StatisticsController::matchIncomeBucketFilter(const BillBean &bill, const QList<int> &kinds)
+{
+    const qint64 t = bill.tid.value_or(0);
+    for (const int c : kinds) {
+        if (bill.income == c)
+            return true;
+        if (c == 5 && (t == 495 || t == 496 || t == 499))
+            return true;
+        if (c == 3 && (t == 497 || t == 498))
+            return true;
+        if (c == 4 && QList<qint64> {500, 501, 502, 503, 504, 508, 509, 512}.contains(t))
+            return true;
+    }
+    return false;
+}
+
+void StatisticsController::queryFilteredBills()
+{
+    QList<BillBean> bills = BillController::instance().queryBills(filteredBillsQuery());
+    if (!extra_.excludedRids.isEmpty())
+        bills.removeIf([this](const BillBean &bill) { return bill.rid && extra_.excludedRids.contains(*bill.rid); });
+    const QList<int> kinds = checkedKinds();
+    if (!kinds.isEmpty())
+        bills.removeIf([&kinds](const BillBean &bill) { return !matchIncomeBucketFilter(bill, kinds); });
+    setFilteredBills(std::move(bills));
+}
+
+void StatisticsController::keepSelectedMonthWithBills()
+{
+    // Until the month panel takes this over: keep the chosen month while it
+    // holds bills, else the newest month that does.
+    const auto holds = [this](const QDate &month) {
+        return std::any_of(filteredBills_.cbegin(), filteredBills_.cend(), [&month](const BillBean &bill) {
+            const QDate day = bill.billTime ? bill.billTime->toLocalTime().date() : QDate();
+            return day.year() == month.year() && day.month() == month.month();
+        });
+    };
+    if (selectedMonth && holds(*selectedMonth))
+        return;
+    selectedMonth.reset();
+    for (const BillBean &bill : std::as_const(filteredBills_)) {
+        if (bill.billTime) {
+            const QDate day = bill.billTime->toLocalTime().date();
+            selectedMonth = QDate(day.year(), day.month(), 1);
+            return;
+        }
+    }
+}
+
+QCoro::Task<> StatisticsController::refreshAfterFilterChange(bool requery)
+{
+    if (requery)
+        queryFilteredBills();
+    keepSelectedMonthWithBills();
+    updateAccountDataSource();
+    co_return;
+}
+
+QCoro::Task<> StatisticsController::shellFilterConfirmed(BillFilterUiController &filter)
+{
+    importFiltersFromBillFilterUi(filter);
+    co_await refreshAfterFilterChange();
+}
+
+QCoro::Task<> StatisticsController::shellBillBookConfirmed(BillFilterUiController &filter)
+{
+    const QList<qint64> before = filterBillBook;
+    importFiltersFromBillFilterUi(filter);
+    const QSet<qint64> a(before.cbegin(), before.cend());
+    const QSet<qint64> b(filterBillBook.cbegin(), filterBillBook.cend());
+    const bool same = before.size() == filterBillBook.size() && a == b;
+    // Types belong to books: a new choice of books drops the type filter.
+    if (!same && !filterBillTypeCheckedItems.isEmpty()) {
+        filter.resetBillTypeFilter();
+        importFiltersFromBillFilterUi(filter);
+    }
+    co_await refreshAfterFilterChange();
+}
+
+QCoro::Task<> StatisticsController::shellTimeRangeConfirmed(BillFilterUiController &filter)
+{
+    importFiltersFromBillFilterUi(filter);
+    // The range's first month that has bills becomes the chosen month.
+    if (filterStartTime)
+        selectedMonth = QDate(filterStartTime->date().year(), filterStartTime->date().month(), 1);
+    co_await refreshAfterFilterChange();
+}
+
+QCoro::Task<> StatisticsController::shellSearchDebounced(BillFilterUiController &filter)
+{
+    importFiltersFromBillFilterUi(filter);
+    updateAccountDataSource();
+    co_return;
+}
+
+QCoro::Task<> StatisticsController::shellResetAll(BillFilterUiController &filter)
+{
+    statisticsViewAllBillsAcrossMonths.set(false);
+    statisticsShowFilterToolbar.set(true);
+    statisticsSearchEnabled.set(true);
+    statisticsBatchEditMode.set(false);
+    batchSelection_.clear();
+    resetExtraBillQueryParams();
+    importFiltersFromBillFilterUi(filter);
+    co_await refreshAfterFilterChange();
+}
+
+QCoro::Task<> StatisticsController::applyStatisticsNavIntent(StatisticsNavIntent intent, BillFilterUiController &filter)
+{
+    statisticsShowFilterToolbar.set(intent.showFilterTab);
+    statisticsSearchEnabled.set(intent.searchEnable);
+    statisticsViewAllBillsAcrossMonths.set(false);
+    filter.resetAllFiltersUiOnly();
+    resetExtraBillQueryParams();
+    extra_.excludeRefund = !intent.showAll;
+    extra_.excludeShouxufei = !intent.showAll;
+    extra_.excludeSubCombine = intent.excludeSubCombine;
+    extra_.excludeSubSplit = intent.excludeSubSplit;
+    if (!intent.filter) {
+        if (intent.cids)
+            filter.filterCids.replace(*intent.cids);
+        // A request's range is already half-open; it is kept as given.
+        if (intent.range && (intent.range->start || intent.range->end)) {
+            filter.filterStartTime.replace(intent.range->start);
+            filter.filterEndTime.replace(intent.range->end);
+        }
+    } else {
+        applyPresetBillQueryFilter(*intent.filter, filter);
+    }
+    importFiltersFromBillFilterUi(filter);
+    co_await refreshAfterFilterChange();
+    if (intent.focusSearchBar && intent.searchEnable)
+        requestBillFilterSearchFocus();
+}
+
+void StatisticsController::applyPresetBillQueryFilter(const BillQueryFilter &preset, BillFilterUiController &filter)
+{
+    filter.applyBillBooksFromBids(preset.bids);
+    filter.filterStartTime.replace(preset.range.start);
+    filter.filterEndTime.replace(preset.range.end);
+    QList<int> kinds;
+    if (preset.income)
+        kinds.append(int(*preset.income));
+    for (const qint64 kind : preset.incomes) {
+        if (!kinds.contains(int(kind)))
+            kinds.append(int(kind));
+    }
+    if (preset.chartIncomeList && !kinds.contains(1))
+        kinds.append(1);
+    if (!preset.tids.isEmpty())
+        filter.updateBillTypesByTids(preset.tids);
+    if (!kinds.isEmpty())
+        filter.applyIncomeBucketTypes(kinds);
+    filter.updateCashFilters(preset.cids);
+    filter.updateTagFilters(preset.tagIds);
+    filter.updateMemberFilters(preset.memberIds);
+    filter.updatePayerFilters(preset.payerMids);
+    filter.updateContactFilters(preset.contactIds);
+    filter.updateMerchantFilters(preset.merchantIds);
+    filter.updateExcludeBudget(preset.excludeBudget);
+    const QString keyword = preset.keyword.value_or(QString()).trimmed();
+    filter.searchKey.set(keyword);
+    if (filter.searchBarTextController())
+        filter.searchBarTextController()->setText(keyword);
+    extra_.rbid = preset.rbid;
+    extra_.insId = preset.insId;
+    extra_.minAmount = preset.minAmount;
+    extra_.maxAmount = preset.maxAmount;
+    extra_.noStatistics = preset.noStatistics;
+    extra_.chartIncomeList = preset.chartIncomeList;
+    extra_.createTimeRange = preset.createTimeRange;
+    extra_.excludedRids = preset.excludeRids;
 }

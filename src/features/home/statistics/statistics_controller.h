@@ -1,8 +1,11 @@
 #pragma once
 
 #include "common/observable.h"
+#include "core/beans/bill_query_filter.h"
 #include "core/db/beans/bill_bean.h"
+#include "core/db/beans/bill_type_bean.h"
 #include "core/db/beans/tag_bean.h"
+#include "features/home/statistics/statistics_nav_intent.h"
 
 #include <QDate>
 #include <QHash>
@@ -10,10 +13,14 @@
 #include <QSet>
 #include <QStringList>
 
+#include <QCoro/QCoroTask>
+
 #include <optional>
 #include <string>
 
 class AccountDataSource;
+class BillFilterUiController;
+struct BillQuery;
 class QTimer;
 
 // The statistics table's controller: the bills the table shows, the search
@@ -48,6 +55,74 @@ public:
     // order to the row source and saves the layout 400 ms later.
     void applyStatisticsGridColumnReorder(const QStringList &ids);
     void persistStatisticsGridLayoutImmediate();
+    // ---- the filter copy the query reads, and the filter shell's bridge ----
+    //
+    // Only what the filter shell needs is here yet: the query with every
+    // filter value bound, the import of the shell's state, its callbacks and
+    // navigation requests, and the table refresh. The month side panel and
+    // its totals, the summary line and the query generations are the
+    // statistics table's own work still to come, so a refresh just keeps a
+    // month with bills selected.
+    QList<BillTypeBean> filterBillTypeCheckedItems;
+    std::optional<QDateTime> filterStartTime;
+    std::optional<QDateTime> filterEndTime;
+    QList<qint64> filterBillBook;
+    QList<qint64> filterCids;
+    QList<qint64> filterTagIds;
+    QList<qint64> filterMemberIds;
+    QList<qint64> filterPayerMids;
+    QList<qint64> filterContactIds;
+    QList<qint64> filterMerchantIds;
+    QList<qint64> filterPayStates;
+    std::optional<bool> filterExcludeBudget;
+    // The text of the shell's search field, handed to a new shell.
+    QString searchBarText;
+    Observable<bool> statisticsShowFilterToolbar {true};
+    Observable<bool> statisticsSearchEnabled {true};
+    Observable<int> searchFocusRequest {0};
+
+    // What navigation requests add to the query until reset-all or the
+    // next request.
+    struct ExtraQueryParams
+    {
+        std::optional<qint64> rbid;
+        std::optional<qint64> insId;
+        std::optional<double> minAmount;
+        std::optional<double> maxAmount;
+        BillDateRange createTimeRange;
+        std::optional<bool> noStatistics;
+        QList<qint64> excludedRids;
+        bool excludeRefund = true;
+        bool excludeShouxufei = true;
+        bool chartIncomeList = false;
+        bool excludeSubCombine = false;
+        bool excludeSubSplit = false;
+    };
+    const ExtraQueryParams &extraQueryParams() const { return extra_; }
+    void resetExtraBillQueryParams() { extra_ = ExtraQueryParams {}; }
+
+    void importFiltersFromBillFilterUi(const BillFilterUiController &filter);
+    void applyStatisticsSearchToBillFilterUi(BillFilterUiController &filter) const;
+    // The bill query of the current filter copy (kinds are matched after it).
+    BillQuery filteredBillsQuery() const;
+    // The kinds the category filter names without a type.
+    QList<int> checkedKinds() const;
+    static bool matchIncomeBucketFilter(const BillBean &bill, const QList<int> &kinds);
+    void queryFilteredBills();
+    QCoro::Task<> refreshAfterFilterChange(bool requery = true);
+    void requestBillFilterSearchFocus() { searchFocusRequest.set(searchFocusRequest.get() + 1); }
+
+    // The shell's callbacks: each imports the shell's state and refreshes.
+    QCoro::Task<> shellFilterConfirmed(BillFilterUiController &filter);
+    QCoro::Task<> shellBillBookConfirmed(BillFilterUiController &filter);
+    QCoro::Task<> shellTimeRangeConfirmed(BillFilterUiController &filter);
+    QCoro::Task<> shellSearchDebounced(BillFilterUiController &filter);
+    QCoro::Task<> shellResetAll(BillFilterUiController &filter);
+    // A request from another page: resets the shell's state, writes the
+    // request into it and refreshes.
+    QCoro::Task<> applyStatisticsNavIntent(StatisticsNavIntent intent, BillFilterUiController &filter);
+    void applyPresetBillQueryFilter(const BillQueryFilter &preset, BillFilterUiController &filter);
+
     // A tap on the table's row r (row 0 is the header) in `column`.
     void onTapBillRow(int row, int column);
     // Moves the derived labels of each bill's tag list into the "other"
@@ -65,6 +140,7 @@ Q_SIGNALS:
 
 private:
     void loadStatisticsGridLayoutFromStorage();
+    void keepSelectedMonthWithBills();
     void schedulePersistStatisticsGridLayout();
 
     AccountDataSource *accountDataSource_ = nullptr;
@@ -75,4 +151,5 @@ private:
     QSet<qint64> batchSelection_;
     QHash<qint64, QList<TagBean>> statusTagsByRid_;
     QTimer *layoutSaveTimer_;
+    ExtraQueryParams extra_;
 };
