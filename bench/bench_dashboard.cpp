@@ -4,15 +4,21 @@
 // the first page of the bill list loaded. The dashboard's deliberate waits
 // (its 300 ms reload debounce, the list footer's 120 ms) run at once here,
 // so the time is the work alone.
+#include "support/bench_events.h"
 #include "support/bench_home.h"
 #include "support/bench_main.h"
 
+#include "common/clock.h"
+#include "core/managers/bill_controller.h"
+#include "core/managers/book_manager.h"
+#include "features/home/cards/card_live_query.h"
+
 #include "app/data_center.h"
 #include "core/db/db.h"
-#include "platform/key_value_store.h"
-#include "platform/standard_directories.h"
 #include "features/home/dashboard/app_home_controller.h"
 #include "features/home/dashboard/app_home_page.h"
+#include "platform/key_value_store.h"
+#include "platform/standard_directories.h"
 
 #include <QApplication>
 #include <QImage>
@@ -82,6 +88,164 @@ void BM_DashboardSwitchBook(benchmark::State &state)
     markKeptHomeAsReturningUser();
 }
 BENCHMARK(BM_DashboardSwitchBook)->Unit(benchmark::kMillisecond);
+
+// Every figure card type in every shape its type offers, one dashboard.
+QString everyFigureCard()
+{
+    const char *const cards[] = {"book3:rectangle",
+                                 "book:rectangle",
+                                 "budget:rectangle",
+                                 "income_amount:rectangle",
+                                 "income_amount:rectangle2",
+                                 "income_amount:square3",
+                                 "income_amount:square4",
+                                 "type_amount:rectangle2",
+                                 "type_amount:square3",
+                                 "type_amount:square4",
+                                 "type_budget:rectangle",
+                                 "type_budget:square3",
+                                 "type_budget:square4",
+                                 "member_budget:rectangle",
+                                 "member_budget:square3",
+                                 "member_budget:square4",
+                                 "member:rectangle2",
+                                 "member:square3",
+                                 "member:square4",
+                                 "cash:rectangle2",
+                                 "cash:square3",
+                                 "cash:square4",
+                                 "saving_bank:square3",
+                                 "saving_bank:square4",
+                                 "target_day:rectangle",
+                                 "target_day:square2",
+                                 "target_day:square3",
+                                 "target_day:square4",
+                                 "share_target_day:rectangle",
+                                 "share_target_day:rectangle2",
+                                 "share_target_day:square2",
+                                 "share_target_day:square3",
+                                 "share_target_day:square4"};
+    QStringList list;
+    for (const char *card : cards) {
+        const QStringList parts = QString::fromLatin1(card).split(QLatin1Char(':'));
+        list.append(QStringLiteral(R"({"type":"CardType.%1","shape":"CardShape.%2","params":)"
+                                   R"({"param_date_key":"TimeEnum.month","param_bill_type_key":"1",)"
+                                   R"("param_bill_type_only_payout":"1","param_amount_key":"3000"}})")
+                        .arg(parts.at(0), parts.at(1)));
+    }
+    return QLatin1Char('[') + list.join(QLatin1Char(',')) + QLatin1Char(']');
+}
+
+void useEveryFigureCard(qint64 bid)
+{
+    QList<BillBookBean> books = BookManager::instance().books();
+    for (BillBookBean &book : books) {
+        if (book.bid == bid)
+            book.extend1 = everyFigureCard();
+    }
+    BookManager::instance().setBookListForTest(books);
+}
+
+// Waits until every live query a card opened since `opened` delivered at
+// least `rounds` times since `delivered`.
+bool figuresArrived(int opened, int delivered, int rounds = 1)
+{
+    return processEventsUntil([&] {
+        const int queries = CardLiveQueries::openedCount() - opened;
+        return queries > 0 && CardLiveQueries::deliveredCount() - delivered >= rounds * queries;
+    });
+}
+
+// From a new dashboard to its first paint with every figure in place.
+void BM_DashboardFigureCardsFirstPaint(benchmark::State &state)
+{
+    const DataGenerator::Filled filled = seedBenchHome();
+    ImmediateTimers timers;
+    TimerSource::setCurrent(&timers);
+    DataCenter::instance().currentBookId().set(filled.bids.first());
+    useEveryFigureCard(filled.bids.first());
+    std::vector<double> times;
+    for (auto _ : state) {
+        const int opened = CardLiveQueries::openedCount();
+        const int delivered = CardLiveQueries::deliveredCount();
+        const auto start = std::chrono::steady_clock::now();
+        AppHomePage page(std::nullopt, true);
+        page.resize(560, 2400);
+        page.setAttribute(Qt::WA_DontShowOnScreen);
+        page.show();
+        if (!figuresArrived(opened, delivered)) {
+            state.SkipWithError("the figures never arrived");
+            break;
+        }
+        QImage frame(page.size(), QImage::Format_ARGB32_Premultiplied);
+        page.render(&frame);
+        times.push_back(millisecondsSince(start));
+        state.counters["queries"] = CardLiveQueries::openedCount() - opened;
+    }
+    reportMedianAndWorst(state, times);
+    TimerSource::setCurrent(nullptr);
+}
+BENCHMARK(BM_DashboardFigureCardsFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// From a bill saved in the editor's way to every figure of the dashboard
+// updated and painted.
+void BM_DashboardFigureCardsBillSave(benchmark::State &state)
+{
+    const DataGenerator::Filled filled = seedBenchHome();
+    ImmediateTimers timers;
+    TimerSource::setCurrent(&timers);
+    DataCenter::instance().currentBookId().set(filled.bids.first());
+    useEveryFigureCard(filled.bids.first());
+    const int opened = CardLiveQueries::openedCount();
+    const int firstDelivered = CardLiveQueries::deliveredCount();
+    AppHomePage page(std::nullopt, true);
+    page.resize(560, 2400);
+    page.setAttribute(Qt::WA_DontShowOnScreen);
+    page.show();
+    if (!figuresArrived(opened, firstDelivered)) {
+        state.SkipWithError("the figures never arrived");
+        TimerSource::setCurrent(nullptr);
+        return;
+    }
+    QImage frame(page.size(), QImage::Format_ARGB32_Premultiplied);
+    std::vector<double> times;
+    // The queries that follow bills (not those of budgets, plans or days):
+    // counted on one save first, then awaited on every timed one.
+    const auto saveOne = [&filled] {
+        BillBean bill;
+        bill.bid = filled.bids.first();
+        bill.tid = 1;
+        bill.income = BillKind::expense;
+        bill.amount = 12.5;
+        bill.billTime = Clock::now();
+        BillController::instance().createOrUpdateBill(bill, true);
+    };
+    int queries = CardLiveQueries::deliveredCount();
+    saveOne();
+    for (int round = 0; round < 200; ++round)
+        QApplication::processEvents();
+    queries = CardLiveQueries::deliveredCount() - queries;
+    if (queries <= 0) {
+        state.SkipWithError("no figure follows the bills");
+        TimerSource::setCurrent(nullptr);
+        return;
+    }
+    for (auto _ : state) {
+        const int delivered = CardLiveQueries::deliveredCount();
+        const auto start = std::chrono::steady_clock::now();
+        saveOne();
+        if (!processEventsUntil([&] { return CardLiveQueries::deliveredCount() - delivered >= queries; })) {
+            state.SkipWithError("the figures never followed the bill");
+            break;
+        }
+        page.render(&frame);
+        times.push_back(millisecondsSince(start));
+    }
+    state.counters["queries"] = queries;
+    reportMedianAndWorst(state, times);
+    TimerSource::setCurrent(nullptr);
+}
+BENCHMARK(BM_DashboardFigureCardsBillSave)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace
 

@@ -19,7 +19,8 @@ function(pimo_add_assets target)
 
   file(GLOB sounds CONFIGURE_DEPENDS ${sources_dir}/audio/*.wav)
   # Pictures drawn for this project (SVG), under the names records use.
-  file(GLOB pictures CONFIGURE_DEPENDS ${sources_dir}/images/*.svg ${sources_dir}/nav/*.svg)
+  # Vector animations drawn for this project (Lottie JSON) sit beside them.
+  file(GLOB pictures CONFIGURE_DEPENDS ${sources_dir}/images/*.svg ${sources_dir}/images/*.json ${sources_dir}/nav/*.svg)
   if(pictures)
     qt_add_resources(${target} pimo_pictures
       PREFIX /assets

@@ -131,7 +131,8 @@ constexpr IconRow kIcons[] = {{AppIcon::add, 0xe145, "add"},
                               {AppIcon::arrowForward, 0xe5c8, "arrow_forward"},
                               {AppIcon::touchApp, 0xe913, "touch_app"},
                               {AppIcon::cloudOff, 0xe2c1, "cloud_off"},
-                              {AppIcon::callSplit, 0xe0b6, "call_split"}};
+                              {AppIcon::callSplit, 0xe0b6, "call_split"},
+                              {AppIcon::formatQuote, 0xe244, "format_quote"}};
 
 constexpr bool tableInOrder()
 {

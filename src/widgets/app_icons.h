@@ -132,7 +132,8 @@ enum class AppIcon {
     arrowForward,
     touchApp,
     cloudOff,
-    callSplit
+    callSplit,
+    formatQuote
 };
 
 namespace AppIcons {

@@ -547,7 +547,12 @@ Budget::Standing Budget::standingOf(const BudgetStatistics &statistics, bool cou
     standing.remain = statistics.remainBudget(countsIncome);
     standing.available
         = statistics.amount + statistics.carry + (countsIncome ? statistics.income : 0) - statistics.deduct;
-    standing.used = standing.available > 0 ? (standing.available - standing.remain) / standing.available : 0;
+    // Nothing to spend and still spent: used up and overspent, never a 0 %
+    // ring beside an overspent figure.
+    if (standing.available > 0)
+        standing.used = (standing.available - standing.remain) / standing.available;
+    else
+        standing.used = standing.remain < 0 ? 1 : 0;
     return standing;
 }
 

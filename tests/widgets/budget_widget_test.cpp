@@ -121,8 +121,10 @@ TEST_F(BudgetPanelTest, FiguresRingAndLabelsFollowTheSpending)
         {1000, 400, 0.4, QStringLiteral("40%"), false},
         {1000, 1250, 1.25, QStringLiteral("125%"), true},
         {900, 300, 1.0 / 3, QStringLiteral("33.3%"), false},
-        // Nothing set: nothing is available, so any spending overspends.
-        {0, 50, 0, QStringLiteral("0%"), true},
+        // Nothing set: nothing is available, so any spending uses it all up
+        // and overspends (a full amber ring, not 0 % beside "已超支").
+        {0, 50, 1, QStringLiteral("100%"), true},
+        {0, 0, 0, QStringLiteral("0%"), false},
     };
     for (const Case &item : cases) {
         SCOPED_TRACE(item.amount + item.spent);

@@ -13,3 +13,10 @@ void ShareBookManager::throttleSyncBill()
     logInfo(QStringLiteral("shared-book bill sync requested; shared books are not synced here yet"),
             QStringLiteral("ShareBook"));
 }
+
+QCoro::Task<bool> ShareBookManager::syncAll()
+{
+    logInfo(QStringLiteral("shared-book sync requested; shared books are not synced here yet"),
+            QStringLiteral("ShareBook"));
+    co_return false;
+}

@@ -139,7 +139,8 @@ QString BillListCardView::periodText(const BillListCard &card)
     const auto dayText = [](const QDate &date) {
         return QString::number(date.month()) + QLatin1Char('.') + QString::number(date.day());
     };
-    return dayText(range.start->date()) + QStringLiteral(" ~ ") + dayText(range.end->date());
+    // The range ends at the first instant after it: shown by its last day.
+    return dayText(range.start->date()) + QStringLiteral(" ~ ") + dayText(range.end->addMSecs(-1).date());
 }
 
 BillListCardView::BillListCardView(BillListCard &card, const CardBuildArgs &args, QWidget *parent)
@@ -193,8 +194,8 @@ QWidget *BillListCardView::buildTitle(bool withButton)
         contentLayout->setSpacing(0);
         TextStyleData small;
         small.size = 12;
-        contentLayout->addWidget(styledLabel(translate(QStringLiteral("全部账单")), small,
-                                             ZyContextExtensions::color54(this), content));
+        contentLayout->addWidget(
+            styledLabel(translate(QStringLiteral("全部账单")), small, ZyContextExtensions::color54(this), content));
         contentLayout->addWidget(new ZyIconView(AppIcon::chevronRight, 15, ZyContextExtensions::color54(this)));
         ZyTextButtonOptions options;
         options.width = 80;

@@ -4,15 +4,20 @@
 #include "app/app_theme.h"
 #include "app/zy_context_extensions.h"
 #include "common/file_logger.h"
+#include "common/toast.h"
 #include "common/translation_service.h"
 #include "core/beans/home/cards/base_card.h"
 #include "core/beans/home/cards/bill_list_card.h"
 #include "core/beans/home/registry/card_registry.h"
+#include "core/db/beans/bill_book_bean.h"
+#include "core/managers/share_book_manager.h"
 #include "features/home/cards/bill_list_card_view.h"
 #include "features/home/cards/card_frame.h"
 #include "features/home/cards/card_views.h"
 #include "features/home/dashboard/app_home_controller.h"
+#include "features/home/dashboard/home_floating_entrances.h"
 #include "features/home/dashboard/home_grid_section.h"
+#include "widgets/pull_to_refresh_area.h"
 #include "widgets/see_through_scroll.h"
 #include "widgets/text_styles.h"
 #include "widgets/zy_scroll_configuration.h"
@@ -110,17 +115,57 @@ AppHomePage::AppHomePage(std::optional<qint64> bid, bool showSale, QWidget *pare
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(0);
     setSeeThroughWidget(scroll_, content_);
-    frame_ = new ZyScrollConfiguration(scroll_, nullptr, this);
+    auto *bar = new ZyScrollConfiguration(scroll_, nullptr);
+    QPointer<AppHomePage> self(this);
+    pull_ = new PullToRefreshArea(
+        scroll_, bar,
+        [self]() -> QCoro::Task<> {
+            if (!self)
+                co_return;
+            QCoro::Task<> syncing = self->pullToSync();
+            co_await syncing;
+        },
+        this);
+    frame_ = pull_;
     layout->addWidget(frame_);
+
+    if (showSale_)
+        notice_ = new GifNoticeEntrance(this);
+    receipt_ = new ReceiptEntrance(logic_->bid.get(), this);
+    logic_->bid.listen(this, [this](qint64 bid) { receipt_->setBid(bid); });
 
     logic_->cards.listen(this, [this](const QList<HomeCardBean> &) { rebuild(); });
     rebuild();
+}
+
+void AppHomePage::placeEntrances()
+{
+    if (notice_) {
+        notice_->move(width() - 8 - GifNoticeEntrance::kSide,
+                      height() - GifNoticeEntrance::floatingOffset() - GifNoticeEntrance::kSide);
+        notice_->raise();
+    }
+    receipt_->move(12, height() - 10 - ReceiptEntrance::kSide);
+    receipt_->raise();
 }
 
 AppHomePage::~AppHomePage()
 {
     // The views go before the card objects they read.
     delete frame_;
+}
+
+QCoro::Task<> AppHomePage::pullToSync()
+{
+    if (logic_->book().isShare()) {
+        QCoro::Task<bool> shared = ShareBookManager::instance().syncAll();
+        const bool synced = co_await shared;
+        if (!synced)
+            showToast(translate(QStringLiteral("暂不支持此功能")));
+        co_return;
+    }
+    QCoro::Task<> local = logic_->startSync();
+    co_await local;
 }
 
 QList<QWidget *> AppHomePage::sections() const
@@ -136,6 +181,7 @@ QList<QWidget *> AppHomePage::sections() const
 void AppHomePage::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    placeEntrances();
     const double before = logic_->listWidth();
     updateListWidth();
     // The list cards take the content width when they are built.

@@ -8,7 +8,12 @@
 #include <memory>
 #include <optional>
 
+#include <QCoro/QCoroTask>
+
 class AppHomeController;
+class GifNoticeEntrance;
+class PullToRefreshArea;
+class ReceiptEntrance;
 class BaseCard;
 class QScrollArea;
 class QVBoxLayout;
@@ -55,6 +60,12 @@ public:
 
     AppHomeController &logic() const { return *logic_; }
     QScrollArea *scrollArea() const { return scroll_; }
+    PullToRefreshArea *pullArea() const { return pull_; }
+    // None without the notice.
+    GifNoticeEntrance *noticeEntrance() const { return notice_; }
+    ReceiptEntrance *receiptEntrance() const { return receipt_; }
+    // What a pull runs: a shared book's sync, else the controller's.
+    QCoro::Task<> pullToSync();
     // The sections as built: grid sections, bill lists and the Edit button.
     QList<QWidget *> sections() const;
 
@@ -65,10 +76,14 @@ private:
     void rebuild();
     QWidget *buildEditButton();
     void updateListWidth();
+    void placeEntrances();
 
     std::unique_ptr<AppHomeController> logic_;
     bool showSale_;
     QWidget *frame_ = nullptr;
+    PullToRefreshArea *pull_ = nullptr;
+    GifNoticeEntrance *notice_ = nullptr;
+    ReceiptEntrance *receipt_ = nullptr;
     QScrollArea *scroll_ = nullptr;
     QWidget *content_ = nullptr;
     QVBoxLayout *column_ = nullptr;

@@ -30,7 +30,9 @@ bool isHexDigits(const QString &digits)
     return true;
 }
 
-void openAddress(const QString &address, const QString &title)
+} // namespace
+
+void OverviewNotice::openAddress(const QString &address, const QString &title)
 {
     if (const std::optional<QUrl> web = OverviewNotice::inAppWebAddress(address)) {
         if (const auto &opener = overviewHooks().openWebPage) {
@@ -51,8 +53,6 @@ void openAddress(const QString &address, const QString &title)
     if (!launcher->launchUrl(url))
         logInfo(QStringLiteral("the notice's address was not opened: ") + url.scheme(), kLogTag);
 }
-
-} // namespace
 
 QString OverviewNotice::sourceText(const NoticeBean &notice)
 {

@@ -33,6 +33,9 @@ QString storeKey(const QString &text);
 bool isShown(const std::optional<NoticeBean> &notice);
 // Whether a tap leads somewhere (an announcement or an address).
 bool hasLink(const NoticeBean &notice);
+// An https address in the in-app web page, any other through the system's
+// launcher (which refuses scripts, local files and unknown handlers).
+void openAddress(const QString &address, const QString &title);
 
 // A colour text read as hexadecimal ARGB: "#", blanks and "0x" are dropped,
 // three digits stand for RRGGBB, short ones are padded with 0 to six digits

@@ -224,7 +224,7 @@ TEST_F(BaseCardTest, BillCardTagAndSource)
     EXPECT_TRUE(filter.includeSubType);
     EXPECT_FALSE(filter.chartIncomeList);
     EXPECT_EQ(filter.range.start, QDateTime(QDate(2024, 3, 15), QTime(0, 0)));
-    EXPECT_EQ(filter.range.end, QDateTime(QDate(2024, 4, 14), QTime(23, 59, 59, 999)));
+    EXPECT_EQ(filter.range.end, QDateTime(QDate(2024, 4, 15), QTime(0, 0)));
     EXPECT_EQ(list.repository()->options().excludeRefund, true);
     EXPECT_EQ(list.repository()->options().excludeShouxufei, true);
     list.dispose();

@@ -19,9 +19,9 @@ QString shown(const std::optional<QDateTime> &time)
 
 } // namespace
 
-// Every range runs from local midnight to the last millisecond of its last
-// calendar day, also where the clocks change within it (31 March and
-// 27 October 2024 in Berlin).
+// Every range runs from local midnight up to (not including) the midnight
+// after its last calendar day, also where the clocks change within it
+// (31 March and 27 October 2024 in Berlin).
 TEST(TimeParamTest, DateRangeOfEveryValueAcrossDaylightSaving)
 {
     const ScopedTimeZone berlin("Europe/Berlin");
@@ -75,7 +75,12 @@ TEST(TimeParamTest, DateRangeOfEveryValueAcrossDaylightSaving)
         }
         const QString label = param.toString() + QLatin1Char(' ') + QLatin1String(c.now);
         EXPECT_EQ(shown(range.start), QLatin1String(c.start) + QStringLiteral(" 00:00:00.000")) << label.toStdString();
-        EXPECT_EQ(shown(range.end), QLatin1String(c.end) + QStringLiteral(" 23:59:59.999")) << label.toStdString();
+        const QDate lastDay = QDate::fromString(QLatin1String(c.end), Qt::ISODate);
+        EXPECT_EQ(shown(range.end), lastDay.addDays(1).toString(Qt::ISODate) + QStringLiteral(" 00:00:00.000"))
+            << label.toStdString();
+        // The last millisecond of the last day lies inside, the next day not.
+        EXPECT_LT(QDateTime(lastDay, QTime(23, 59, 59, 999)), *range.end) << label.toStdString();
+        EXPECT_EQ(range.end->addMSecs(-1).date(), lastDay) << label.toStdString();
     }
     const BillDateRange all = TimeParam(TimeEnum::all).dateRange(at("2024-03-31"));
     EXPECT_FALSE(all.start.has_value());
@@ -91,11 +96,16 @@ TEST(TimeParamTest, TextsAndBudgetPeriods)
         const char *label;
         int budgetType;
     } cases[] = {
-        {TimeEnum::nearly3, "TimeEnum.nearly3", "近3日", 0},   {TimeEnum::nearly7, "TimeEnum.nearly7", "近7天", 0},
-        {TimeEnum::nearly30, "TimeEnum.nearly30", "近30天", 0}, {TimeEnum::today, "TimeEnum.today", "今日", 0},
-        {TimeEnum::yesterday, "TimeEnum.yesterday", "昨天", 0}, {TimeEnum::weekly, "TimeEnum.weekly", "本周", 3},
-        {TimeEnum::month, "TimeEnum.month", "本月", 2},         {TimeEnum::lastMonth, "TimeEnum.lastMonth", "上月", 0},
-        {TimeEnum::quarter, "TimeEnum.quarter", "本季度", 0},   {TimeEnum::year, "TimeEnum.year", "本年", 1},
+        {TimeEnum::nearly3, "TimeEnum.nearly3", "近3日", 0},
+        {TimeEnum::nearly7, "TimeEnum.nearly7", "近7天", 0},
+        {TimeEnum::nearly30, "TimeEnum.nearly30", "近30天", 0},
+        {TimeEnum::today, "TimeEnum.today", "今日", 0},
+        {TimeEnum::yesterday, "TimeEnum.yesterday", "昨天", 0},
+        {TimeEnum::weekly, "TimeEnum.weekly", "本周", 3},
+        {TimeEnum::month, "TimeEnum.month", "本月", 2},
+        {TimeEnum::lastMonth, "TimeEnum.lastMonth", "上月", 0},
+        {TimeEnum::quarter, "TimeEnum.quarter", "本季度", 0},
+        {TimeEnum::year, "TimeEnum.year", "本年", 1},
         {TimeEnum::all, "TimeEnum.all", "全部", 0},
     };
     for (const auto &c : cases) {

@@ -145,7 +145,7 @@ TEST_F(AppHomeControllerTest, NewDayMovesRollingRangesOnly)
     controller.loadData();
     EXPECT_EQ(controller.billListCards().at(0)->repository(), rolling);
     EXPECT_EQ(rolling->filter().range.start, QDateTime(QDate(2024, 3, 14), QTime(0, 0)));
-    EXPECT_EQ(rolling->filter().range.end, QDateTime(QDate(2024, 3, 21), QTime(23, 59, 59, 999)));
+    EXPECT_EQ(rolling->filter().range.end, QDateTime(QDate(2024, 3, 22), QTime(0, 0)));
     EXPECT_FALSE(all->filter().range.start.has_value());
 }
 

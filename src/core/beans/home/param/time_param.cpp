@@ -36,9 +36,11 @@ QDateTime dayStart(int year, int month, int day)
     return QDateTime(date, QTime(0, 0));
 }
 
-QDateTime dayEnd(const QDateTime &start)
+// The first instant after the last day: the next period's first instant, so
+// that a range holds every bill of its last day, its last millisecond too.
+QDateTime dayAfter(const QDateTime &lastDayStart)
 {
-    return QDateTime(start.date(), QTime(23, 59, 59, 999));
+    return QDateTime(lastDayStart.date().addDays(1), QTime(0, 0));
 }
 
 } // namespace
@@ -93,7 +95,7 @@ BillDateRange TimeParam::dateRange(const std::optional<QDateTime> &now, int star
     const int m = at.date().month();
     const int d = at.date().day();
     const auto span = [](const QDateTime &start, const QDateTime &lastDayStart) {
-        return BillDateRange {start, dayEnd(lastDayStart)};
+        return BillDateRange {start, dayAfter(lastDayStart)};
     };
     switch (value_) {
     case TimeEnum::nearly3:

@@ -31,7 +31,8 @@ public:
     // The period code of budget records: week 3, month 2, year 1, else 0.
     int budgetType() const;
 
-    // The range [start, end] of the value around `now`. Months begin on
+    // The half-open range [start, end) of the value around `now`: `end` is
+    // the first instant after its last day, which is the day shown. Months begin on
     // `startDay`; without `now` the current time is taken, and a day before
     // the start day still belongs to the month that began in the previous
     // calendar month. Both ends are none for all time.
