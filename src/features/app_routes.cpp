@@ -12,6 +12,7 @@
 #include "features/functions/bill_edit/bill_edit_page.h"
 #include "features/functions/bill_edit/bill_photo_views.h"
 #include "features/functions/member/member_edit_dialog.h"
+#include "features/functions/split/bill_split_views.h"
 #include "features/home/cards/card_views.h"
 #include "features/home/dashboard/app_home_page.h"
 #include "features/home/home_shell.h"
@@ -97,6 +98,7 @@ void registerAppRoutes()
     installMoveCashBillsDialog();
     installMemberPages();
     installBillPhotoViews();
+    installBillSplitViews();
     AppPages::setRoutes({
         {AppPages::kWelcome, [] { return new WelcomePage(); }, {}},
         {AppPages::kLogin, [] { return new LoginPage(); }, {}},

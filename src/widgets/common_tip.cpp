@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int kRowGap = 4;
+constexpr int kCommonTipRowGap = 4;
 constexpr int kTextSize = 12;
 
 QFont rowFont(const QWidget *place)
@@ -125,7 +125,7 @@ QWidget *CommonTip::buildContent() const
     strut->setFixedSize(int(std::round(options_.width)), 0);
     column->addWidget(strut, 0, Qt::AlignRight);
     for (const TipRowData &row : options_.rows) {
-        column->addSpacing(kRowGap);
+        column->addSpacing(kCommonTipRowGap);
         column->addWidget(buildRow(row), 0, Qt::AlignRight);
     }
     return content;

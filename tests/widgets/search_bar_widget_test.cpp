@@ -17,10 +17,10 @@ namespace {
 
 // A shown window holding the field and a control before it, which also
 // counts the keys that get past the field.
-class Window : public QWidget
+class SearchBarWindow : public QWidget
 {
 public:
-    explicit Window(SearchBarWidget::Options options)
+    explicit SearchBarWindow(SearchBarWidget::Options options)
     {
         auto *column = new QVBoxLayout(this);
         before = new QLineEdit(this);
@@ -47,7 +47,7 @@ protected:
     }
 };
 
-void focusBar(Window &window)
+void focusBar(SearchBarWindow &window)
 {
     window.before->setFocus(Qt::OtherFocusReason);
     QTest::keyClick(window.before, Qt::Key_Tab);
@@ -61,7 +61,7 @@ TEST(SearchBarWidget, EditsReportTheTextAndShowTheClearButton)
     SearchBarWidget::Options options;
     options.controller = &controller;
     options.onChanged = [&changes](const QString &text) { changes.append(text); };
-    Window window(options);
+    SearchBarWindow window(options);
     focusBar(window);
     EXPECT_FALSE(window.bar->clearButton()->isVisible());
 
@@ -110,7 +110,7 @@ TEST(SearchBarWidget, ClearButtonDependsOnTheControllerAndTheChangeCallback)
             options.controller = &controller;
         if (c.withOnChanged)
             options.onChanged = [](const QString &) {};
-        Window window(options);
+        SearchBarWindow window(options);
         EXPECT_EQ(window.bar->text(), c.withController ? c.startText : QString());
         focusBar(window);
         window.bar->editor()->end(false);
@@ -124,7 +124,7 @@ TEST(SearchBarWidget, EnterSubmitsAndStopsThere)
     QStringList submitted;
     SearchBarWidget::Options options;
     options.onSubmitted = [&submitted](const QString &text) { submitted.append(text); };
-    Window window(options);
+    SearchBarWindow window(options);
     focusBar(window);
     QTest::keyClicks(window.bar->editor(), QStringLiteral("taxi"));
     QTest::keyClick(window.bar->editor(), Qt::Key_Return);
@@ -142,7 +142,7 @@ TEST(SearchBarWidget, EscapeClearsFirstThenLeavesTheField)
     options.onChanged = [&changes](const QString &text) { changes.append(text); };
     FocusNode node;
     options.focusNode = &node;
-    Window window(options);
+    SearchBarWindow window(options);
     focusBar(window);
     EXPECT_TRUE(node.hasFocus());
     QTest::keyClicks(window.bar->editor(), QStringLiteral("bus"));
@@ -169,7 +169,7 @@ TEST(SearchBarWidget, FollowsTheControllerAndKeepsToItsSize)
     options.onChanged = [](const QString &) {};
     options.size = QSize(250, 32);
     options.placeholder = QStringLiteral("搜索");
-    Window window(options);
+    SearchBarWindow window(options);
     controller.setText(QStringLiteral("from the page"));
     EXPECT_EQ(window.bar->text(), QStringLiteral("from the page"));
     // A text set from outside does not change whether the button may show.
