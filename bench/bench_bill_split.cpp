@@ -42,7 +42,7 @@ BillBean benchBill(const DataGenerator::Filled &filled, qint64 tid, double amoun
 // The generated database, seeded once for both benchmarks.
 const DataGenerator::Filled &seeded()
 {
-    static const DataGenerator::Filled &filled = seeded();
+    static const DataGenerator::Filled filled = seedBenchHome();
     return filled;
 }
 
