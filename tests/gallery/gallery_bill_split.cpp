@@ -1,6 +1,6 @@
 // The split and relation screens over bills of their own: the split sheet
 // of a family of two parts (one armed for deletion) and of a bill never
-// split, the split dialog for a new part and for a part with its chips, and
+// split, the split dialog for a part with its chips, and
 // the relation sheet of a group of three.
 #include "gallery.h"
 
@@ -110,16 +110,13 @@ const GalleryRegistration splitSheets(QStringLiteral("bill_split"), QStringLiter
     });
 });
 
+// One dialog per sample: the registry keeps one controller of its kind.
 const GalleryRegistration
-    splitDialogs(QStringLiteral("bill_split"), QStringLiteral("BillSplitEditDialog, 400 wide"), [] {
+    splitDialog(QStringLiteral("bill_split"), QStringLiteral("BillSplitEditDialog, 400 wide"), [] {
         const SplitGalleryBills bills = prepareSplitBills();
         const BillBean parent = *BillController::instance().billOf(bills.parent);
-        auto *fresh = new BillSplitEditDialog(parent, std::nullopt);
         auto *edit = new BillSplitEditDialog(parent, *BillController::instance().billOf(bills.parts.value(0)));
-        return galleryRow({
-            {QStringLiteral("new part"), settled(fresh, QSize(400, 640), [] { return true; })},
-            {QStringLiteral("editing a part"), settled(edit, QSize(400, 640), [] { return true; })},
-        });
+        return galleryRow({{QStringLiteral("editing a part"), settled(edit, QSize(400, 640), [] { return true; })}});
     });
 
 const GalleryRegistration

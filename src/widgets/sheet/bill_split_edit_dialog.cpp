@@ -173,6 +173,7 @@ void BillSplitEditController::onInit()
 
 void BillSplitEditController::onClose()
 {
+    Q_EMIT closing();
     disconnect(remarkFocus_, nullptr, this, nullptr);
 }
 
@@ -399,6 +400,10 @@ BillSplitEditDialog::BillSplitEditDialog(BillBean parent, std::optional<BillBean
     keyboard_ = new BillKeyboardWidget(controller_->keyboardController(), keys, this);
     column_->addWidget(keyboard_);
 
+    connect(controller_, &BillSplitEditController::closing, this, [this] {
+        controllerGone_ = true;
+        releaseControllerViews();
+    });
     controller_->editingBill().listen(this, [this](const BillBean &) {
         rebuildCard();
         rebuildParams();
@@ -412,13 +417,21 @@ BillSplitEditDialog::BillSplitEditDialog(BillBean parent, std::optional<BillBean
 
 BillSplitEditDialog::~BillSplitEditDialog()
 {
+    releaseControllerViews();
+    // A newer dialog may have replaced this one's controller already.
+    if (!controllerGone_ && PageControllerRegistry::instance().find<BillSplitEditController>() == controller_)
+        PageControllerRegistry::instance().remove<BillSplitEditController>();
+}
+
+void BillSplitEditDialog::releaseControllerViews()
+{
     hideOverlay();
     // The keypad and the remark field borrow the controller's parts: they go first.
     const QList<QWidget *> children = findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
     qDeleteAll(children);
-    // A newer dialog may have replaced this one's controller already.
-    if (PageControllerRegistry::instance().find<BillSplitEditController>() == controller_)
-        PageControllerRegistry::instance().remove<BillSplitEditController>();
+    keyboard_ = nullptr;
+    remarkField_ = nullptr;
+    params_ = nullptr;
 }
 
 QString BillSplitEditDialog::title() const

@@ -71,6 +71,11 @@ public:
     // (the reason is shown in a toast).
     QCoro::Task<std::optional<BillBean>> onSaveSplitBill(QWidget *context);
 
+Q_SIGNALS:
+    // The registry is about to destroy the controller: views that borrow its
+    // parts let go of them now.
+    void closing();
+
 protected:
     void onInit() override;
     void onClose() override;
@@ -139,6 +144,7 @@ private:
     QCoro::Task<> runFullscreenEdit();
     void rebuildParams();
     void close(std::optional<BillBean> result);
+    void releaseControllerViews();
 
     BillSplitEditController *controller_ = nullptr;
     QVBoxLayout *column_ = nullptr;
@@ -154,4 +160,5 @@ private:
     QPointer<QWidget> overlay_;
     int remarkLookupSerial_ = 0;
     bool closing_ = false;
+    bool controllerGone_ = false;
 };

@@ -97,6 +97,7 @@ BillSplitSheet::BillSplitSheet(BillBean bill, QWidget *parent)
 {
     setObjectName(QStringLiteral("billSplitSheet"));
     controller_ = &PageControllerRegistry::instance().put(std::make_unique<BillSplitController>(std::move(bill)));
+    alive_ = controller_;
     column_ = new QVBoxLayout(this);
     column_->setContentsMargins(0, 0, 0, 0);
     const auto queue = [this] {
@@ -114,7 +115,7 @@ BillSplitSheet::BillSplitSheet(BillBean bill, QWidget *parent)
     rebuild();
     // Escape first disarms an armed deletion; only then does it close.
     setZyDialogDismissGuard(this, [self = QPointer<BillSplitSheet>(this)]() -> QCoro::Task<bool> {
-        if (self && self->controller_->confirmingDeleteRid().get()) {
+        if (self && self->alive_ && self->controller_->confirmingDeleteRid().get()) {
             self->controller_->cancelDeleteConfirm();
             co_return false;
         }
@@ -153,6 +154,8 @@ QString BillSplitSheet::totalText() const
 
 void BillSplitSheet::rebuild()
 {
+    if (!alive_)
+        return;
     if (body_) {
         column_->removeWidget(body_);
         body_->deleteLater();

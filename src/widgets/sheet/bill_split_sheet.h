@@ -84,6 +84,8 @@ private:
     QWidget *buildPart(const BillBean &part);
 
     BillSplitController *controller_ = nullptr;
+    // Gone when a newer split sheet took the registry's place.
+    QPointer<BillSplitController> alive_;
     QVBoxLayout *column_ = nullptr;
     QPointer<QWidget> body_;
     QWidget *addButton_ = nullptr;
