@@ -14,6 +14,7 @@
 #include "features/functions/bill_edit/bill_photo_views.h"
 #include "features/functions/item/asset_column_values_manage_dialog.h"
 #include "features/functions/member/member_edit_dialog.h"
+#include "features/functions/split/bill_split_views.h"
 #include "features/home/cards/card_views.h"
 #include "features/home/dashboard/app_home_page.h"
 #include "features/home/home_shell.h"
@@ -140,6 +141,7 @@ void registerAppRoutes()
     installMemberPages();
     installBillPhotoViews();
     installChooserSheets();
+    installBillSplitViews();
     AppPages::setRoutes({
         {AppPages::kWelcome, [] { return new WelcomePage(); }, {}},
         {AppPages::kLogin, [] { return new LoginPage(); }, {}},

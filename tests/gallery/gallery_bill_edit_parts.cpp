@@ -10,7 +10,7 @@
 #include "core/managers/cash_manager.h"
 #include "features/functions/bill_edit/bill_edit_controller.h"
 #include "features/functions/bill_edit/bill_edit_parts.h"
-#include "features/functions/bill_edit/bill_params_button.h"
+#include "widgets/bill_params_button.h"
 #include "features/functions/bill_edit/bill_params_strip.h"
 
 #include <QApplication>

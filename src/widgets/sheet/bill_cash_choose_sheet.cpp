@@ -256,7 +256,8 @@ QWidget *BillCashChooseSheet::buildPayment(qsizetype index, const PaymentCash &p
     removeLook.padding = QMargins(2, 2, 2, 2);
     removeLook.constraints = QSize(30, 30);
     auto *remove = new ZyIconButton(
-        AppIcon::removeCircle, [self, index] {
+        AppIcon::removeCircle,
+        [self, index] {
             if (self)
                 self->removePayment(index);
         },
@@ -287,10 +288,10 @@ QWidget *BillCashChooseSheet::buildPayment(qsizetype index, const PaymentCash &p
     value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     amountColumn->addWidget(value);
     if (payment.payDiscount && std::abs(*payment.payDiscount) >= kTolerance) {
-        auto *discount = textLabel(translate(QStringLiteral("优惠%s"))
-                                       .replace(QStringLiteral("%s"),
-                                                NumExtension::numCurrencyWithCode(*payment.payDiscount, code)),
-                                   11, QFont::Normal, ZyContextExtensions::color54(this), Qt::AlignRight);
+        auto *discount = textLabel(
+            translate(QStringLiteral("优惠%s"))
+                .replace(QStringLiteral("%s"), NumExtension::numCurrencyWithCode(*payment.payDiscount, code)),
+            11, QFont::Normal, ZyContextExtensions::color54(this), Qt::AlignRight);
         amountColumn->addWidget(discount);
     }
 
@@ -328,7 +329,8 @@ void BillCashChooseSheet::buildMulti()
         if (group.discount && std::abs(*group.discount) >= kTolerance) {
             text += QStringLiteral(" ")
                 + translate(QStringLiteral("(优惠 %s)"))
-                      .replace(QStringLiteral("%s"), NumExtension::numCurrencyWithCode(*group.discount, group.currencyCode));
+                      .replace(QStringLiteral("%s"),
+                               NumExtension::numCurrencyWithCode(*group.discount, group.currencyCode));
         }
         total_ = textLabel(text, 15, QFont::DemiBold, amountColor(kind_, this), Qt::AlignLeft | Qt::AlignVCenter);
         total_->setObjectName(QStringLiteral("PaymentTotal"));

@@ -5,33 +5,33 @@
 #include "common/image_source.h"
 #include "common/num_extension.h"
 #include "common/translation_service.h"
+#include "core/controllers/cash_controller.h"
 #include "core/db/beans/cash_dates.h"
 #include "core/managers/book_manager.h"
 #include "core/managers/cash_amount_visibility.h"
+#include "core/managers/cash_manager.h"
+#include "core/managers/kv_manager.h"
+#include "platform/key_value_store.h"
 #include "widgets/app_icons.h"
 #include "widgets/cash_icon.h"
+#include "widgets/dialogs/zy_dialog.h"
+#include "widgets/empty_view.h"
 #include "widgets/image_loader.h"
+#include "widgets/search_bar_widget.h"
 #include "widgets/see_through_scroll.h"
 #include "widgets/styled_font.h"
 #include "widgets/zy_card.h"
 #include "widgets/zy_scroll_configuration.h"
-#include "core/controllers/cash_controller.h"
-#include "core/managers/cash_manager.h"
-#include "core/managers/kv_manager.h"
-#include "platform/key_value_store.h"
-#include "widgets/dialogs/zy_dialog.h"
-#include "widgets/empty_view.h"
-#include "widgets/search_bar_widget.h"
 
 #include <QFontMetricsF>
+#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
-#include <QResizeEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QHBoxLayout>
-#include <QLineEdit>
 #include <QPointer>
+#include <QResizeEvent>
 
 #include <QCoro/QCoroTask>
 #include <QScrollArea>
@@ -440,7 +440,8 @@ void CashChooseList::paintCash(QPainter &painter, const Part &part) const
         return;
     }
     look.size = kCashIconSize;
-    const QRectF icon(part.rect.left() + kInset, part.rect.center().y() - kCashIconSize / 2, kCashIconSize, kCashIconSize);
+    const QRectF icon(part.rect.left() + kInset, part.rect.center().y() - kCashIconSize / 2, kCashIconSize,
+                      kCashIconSize);
     CashIcon::paint(painter, icon, look);
     const QString balance = balanceText(part.cash);
     const QFont balanceFont = styledFont(AppTheme::instance().numberStyle(), 15, QFont::Bold);
@@ -469,9 +470,9 @@ void CashChooseList::paintCash(QPainter &painter, const Part &part) const
     if (!balance.isEmpty()) {
         painter.setFont(options_.showBalances ? balanceFont : styledFont(font(), 11));
         painter.setPen(ZyContextExtensions::color87(this));
-        painter.drawText(QRectF(part.rect.right() - kInset - balanceWidth, part.rect.top(), balanceWidth,
-                                part.rect.height()),
-                         Qt::AlignVCenter | Qt::AlignRight, balance);
+        painter.drawText(
+            QRectF(part.rect.right() - kInset - balanceWidth, part.rect.top(), balanceWidth, part.rect.height()),
+            Qt::AlignVCenter | Qt::AlignRight, balance);
     }
     if (!part.lastInCard) {
         painter.setPen(QPen(ZyContextExtensions::color12(this), 1));
@@ -658,8 +659,9 @@ CashChoosePanel::CashChoosePanel(Options options, QWidget *parent)
     setSeeThroughWidget(scroll_, list_);
     scrollFrame_ = new ZyScrollConfiguration(scroll_);
     column->addWidget(scrollFrame_, 1);
-    connect(list_, &CashChooseList::currentRectChanged, this,
-            [this](const QRect &rect) { scroll_->ensureVisible(rect.center().x(), rect.center().y(), 0, rect.height()); });
+    connect(list_, &CashChooseList::currentRectChanged, this, [this](const QRect &rect) {
+        scroll_->ensureVisible(rect.center().x(), rect.center().y(), 0, rect.height());
+    });
 
     CashManager &manager = CashManager::instance();
     manager.observableCashes().listen(this, [this](const QList<CashBean> &) { refresh(); });
@@ -736,7 +738,7 @@ bool CashChoosePanel::eventFilter(QObject *watched, QEvent *event)
         case Qt::Key_Down:
         case Qt::Key_PageUp:
         case Qt::Key_PageDown:
-            return list_->moveCurrent(key->key() == Qt::Key_PageUp ? Qt::Key_Home
+            return list_->moveCurrent(key->key() == Qt::Key_PageUp         ? Qt::Key_Home
                                           : key->key() == Qt::Key_PageDown ? Qt::Key_End
                                                                            : key->key());
         case Qt::Key_Left:

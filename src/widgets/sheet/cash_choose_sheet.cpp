@@ -81,7 +81,8 @@ QCoro::Task<std::optional<CashBean>> CashChooseSheet::show(QWidget *context, Inp
         ZyIconButton::Options look;
         look.iconSize = 24;
         look.constraints = QSize(56, 56);
-        auto *add = new ZyIconButton(AppIcon::add, [bid] { onAddCash(bid); }, look);
+        auto *add = new ZyIconButton(
+            AppIcon::add, [bid] { onAddCash(bid); }, look);
         add->setObjectName(QStringLiteral("CashChooseSheetAdd"));
         options.actions.append(add);
     }

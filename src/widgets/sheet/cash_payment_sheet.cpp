@@ -97,7 +97,8 @@ CashPaymentSheet::CashPaymentSheet(PaymentCash payment, QWidget *parent)
                      1);
     column->addLayout(title);
 
-    amountField_ = makeField(fieldText(payment_.payAmount ? payment_.payAmount : std::optional<double>(payment_.amount)));
+    amountField_
+        = makeField(fieldText(payment_.payAmount ? payment_.payAmount : std::optional<double>(payment_.amount)));
     discountField_ = makeField(fieldText(payment_.payDiscount), translate(QStringLiteral("(选填)")));
     rateField_ = makeField(payment_.rate ? rateText(*payment_.rate) : QString());
     amountField_->setObjectName(QStringLiteral("PaymentAmount"));
@@ -110,12 +111,14 @@ CashPaymentSheet::CashPaymentSheet(PaymentCash payment, QWidget *parent)
     rowColumn->setSpacing(0);
     amountTitle_ = new QLabel;
     amountTitle_->setTextFormat(Qt::RichText);
-    rowColumn->addWidget(new MyListTile({.titleWidget = amountTitle_, .trailing = amountField_, .expandTrailing = true}));
+    rowColumn->addWidget(
+        new MyListTile({.titleWidget = amountTitle_, .trailing = amountField_, .expandTrailing = true}));
     if (showExchangerate()) {
-        auto *rateTitle = new QLabel(titleHtml(translate(QStringLiteral("汇率")),
-                                               QStringLiteral("(%1 -> %2)").arg(payment_.payCode.value_or(QString()),
-                                                                               payment_.currencyCode.value_or(QString())),
-                                               this));
+        auto *rateTitle = new QLabel(
+            titleHtml(translate(QStringLiteral("汇率")),
+                      QStringLiteral("(%1 -> %2)")
+                          .arg(payment_.payCode.value_or(QString()), payment_.currencyCode.value_or(QString())),
+                      this));
         rateTitle->setTextFormat(Qt::RichText);
         QWidget *trailing = rateField_;
         if (showRefreshExchangerate()) {
@@ -273,7 +276,8 @@ QCoro::Task<> CashPaymentSheet::onExchangeRate()
     fetching_ = false;
     if (!answer.isOk()) {
         // No rate is made up: the entry keeps the rate it had.
-        logInfo(QStringLiteral("no rate %1 -> %2: %3").arg(from, to, answer.message), QStringLiteral("CashPaymentSheet"));
+        logInfo(QStringLiteral("no rate %1 -> %2: %3").arg(from, to, answer.message),
+                QStringLiteral("CashPaymentSheet"));
         showToast(translate(answer.message));
         co_return;
     }

@@ -11,8 +11,8 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPainterPath>
 #include <QPainter>
+#include <QPainterPath>
 #include <QScrollArea>
 #include <QTimer>
 
@@ -67,7 +67,8 @@ int ChooserGrid::columnsFor(double width) const
     if (layout_.fixedColumns)
         return std::max(1, *layout_.fixedColumns);
     const double available = width - layout_.padding.left() - layout_.padding.right();
-    const int columns = int(std::floor((available + layout_.crossSpacing) / (layout_.minCellWidth + layout_.crossSpacing)));
+    const int columns
+        = int(std::floor((available + layout_.crossSpacing) / (layout_.minCellWidth + layout_.crossSpacing)));
     return std::max(1, columns);
 }
 
@@ -113,9 +114,10 @@ double ChooserGrid::place(double width, QList<Placed> *cells, QList<Header> *hea
             section = items_[index].section;
             if (!section->isEmpty()) {
                 if (headers)
-                    headers->append({*section, QRectF(layout_.padding.left(), y, width - layout_.padding.left()
-                                                                                    - layout_.padding.right(),
-                                                      layout_.sectionHeaderHeight)});
+                    headers->append(
+                        {*section,
+                         QRectF(layout_.padding.left(), y, width - layout_.padding.left() - layout_.padding.right(),
+                                layout_.sectionHeaderHeight)});
                 y += layout_.sectionHeaderHeight;
             }
         }
@@ -124,8 +126,9 @@ double ChooserGrid::place(double width, QList<Placed> *cells, QList<Header> *hea
             column = 0;
         }
         if (cells)
-            cells->append({index, QRectF(layout_.padding.left() + column * (cellWidth + layout_.crossSpacing), y,
-                                         cellWidth, cellHeight)});
+            cells->append({index,
+                           QRectF(layout_.padding.left() + column * (cellWidth + layout_.crossSpacing), y, cellWidth,
+                                  cellHeight)});
         rowOpen = true;
         ++column;
     }

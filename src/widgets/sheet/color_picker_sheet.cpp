@@ -121,9 +121,10 @@ std::optional<QColor> ColorPickerView::parseHex(const QString &text, bool enable
 
 QString ColorPickerView::hexOf(const QColor &color, bool enableAlpha)
 {
-    return QStringLiteral("#") + QString::number(ColorExt::argb(color) & (enableAlpha ? 0xFFFFFFFFu : 0x00FFFFFFu), 16)
-                                     .rightJustified(enableAlpha ? 8 : 6, QLatin1Char('0'))
-                                     .toUpper();
+    return QStringLiteral("#")
+        + QString::number(ColorExt::argb(color) & (enableAlpha ? 0xFFFFFFFFu : 0x00FFFFFFu), 16)
+              .rightJustified(enableAlpha ? 8 : 6, QLatin1Char('0'))
+              .toUpper();
 }
 
 ColorPickerView::ColorPickerView(std::optional<QColor> initial, std::function<void()> reset, bool enableAlpha,
@@ -210,7 +211,8 @@ ColorPickerView::ColorPickerView(std::optional<QColor> initial, std::function<vo
     ZyBottomActions::Options bottom;
     bottom.cancelText = translate(QStringLiteral("重置"));
     bottom.onCancel = [this] { this->reset(); };
-    auto *actions = new ZyBottomActions(translate(QStringLiteral("确定")), [this] { confirm(); }, bottom);
+    auto *actions = new ZyBottomActions(
+        translate(QStringLiteral("确定")), [this] { confirm(); }, bottom);
     setZyDialogDefaultButton(actions->confirmButton());
     column->addWidget(actions);
 }

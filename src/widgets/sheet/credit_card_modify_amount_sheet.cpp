@@ -97,7 +97,8 @@ void CreditCardModifyAmountSheet::refresh()
 {
     const bool empty = text_.get().isEmpty();
     value_->setText(empty ? translate(hintOf(mode_)) : text_.get());
-    value_->setFont(empty ? styledFont(font(), 15) : styledFont(AppTheme::instance().numberStyle(), 28, QFont::DemiBold));
+    value_->setFont(empty ? styledFont(font(), 15)
+                          : styledFont(AppTheme::instance().numberStyle(), 28, QFont::DemiBold));
     QPalette palette = value_->palette();
     palette.setColor(QPalette::WindowText,
                      empty ? ZyContextExtensions::color38(this) : ZyContextExtensions::color87(this));

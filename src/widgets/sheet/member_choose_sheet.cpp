@@ -40,8 +40,7 @@ MemberBean notSelectedMember()
     return member;
 }
 
-void paintMemberCell(QPainter &painter, const QRectF &cell, const MemberBean &member, bool chosen,
-                     const QWidget *place)
+void paintMemberCell(QPainter &painter, const QRectF &cell, const MemberBean &member, bool chosen, const QWidget *place)
 {
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF avatar(cell.center().x() - kAvatarSize / 2, cell.top() + 8, kAvatarSize, kAvatarSize);
@@ -139,8 +138,7 @@ MemberChooseSheet::MemberChooseSheet(Options options, QWidget *parent)
         column->addWidget(actions);
     }
     reload();
-    connect(&MemberManager::instance().observableMembers(), &ObservableBase::changed, this,
-            &MemberChooseSheet::reload);
+    connect(&MemberManager::instance().observableMembers(), &ObservableBase::changed, this, &MemberChooseSheet::reload);
     setMinimumHeight(280);
 }
 
@@ -168,9 +166,10 @@ void MemberChooseSheet::reload()
     if (members.isEmpty()) {
         EmptyView::Options look;
         look.title = translate(isLocal(options_.sBid) ? QStringLiteral("没有找到成员信息")
-                                                       : QStringLiteral("账本中没有成员信息"));
+                                                      : QStringLiteral("账本中没有成员信息"));
         if (isLocal(options_.sBid) && ChooserPages::hasMemberManager()) {
-            auto *add = new ZyTextButton(new QLabel(translate(QStringLiteral("添加成员"))), [this] { openMemberManager(); });
+            auto *add
+                = new ZyTextButton(new QLabel(translate(QStringLiteral("添加成员"))), [this] { openMemberManager(); });
             add->setObjectName(QStringLiteral("MemberChooseAdd"));
             look.bottom = add;
         }
@@ -283,9 +282,8 @@ QCoro::Task<std::optional<MemberBean>> MemberChooseSheet::show(QWidget *context,
     co_return result->value<MemberBean>();
 }
 
-QCoro::Task<std::optional<QList<MemberBean>>> MemberChooseSheet::showMulti(QWidget *context,
-                                                                           std::optional<QString> sBid,
-                                                                           QList<qint64> selectMids, QString title)
+QCoro::Task<std::optional<QList<MemberBean>>>
+MemberChooseSheet::showMulti(QWidget *context, std::optional<QString> sBid, QList<qint64> selectMids, QString title)
 {
     Options body;
     body.single = false;

@@ -16,7 +16,7 @@
 #include "core/managers/book_manager.h"
 #include "core/managers/cash_manager.h"
 #include "core/managers/tag_manager.h"
-#include "features/functions/bill_edit/bill_param_rules.h"
+#include "widgets/bill_param_rules.h"
 #include "platform/haptics.h"
 #include "widgets/animation/shaker_box.h"
 #include "widgets/focus_node.h"

@@ -75,37 +75,6 @@ namespace {
 
 constexpr qint64 kExpense = 2;
 constexpr qint64 kTransfer = 3;
-constexpr int kPhotoSize = 44;
-
-BillParamsButton::Leading iconLeading(AppIcon icon)
-{
-    return [icon](QPainter &painter, const QRectF &box, const QColor &color) {
-        AppIcons::paint(painter, box, icon, color, box.height());
-    };
-}
-
-BillParamsButton::Leading pictureLeading(ImageSource source)
-{
-    return [source](QPainter &painter, const QRectF &box, const QColor &) {
-        QPainterPath circle;
-        circle.addEllipse(box);
-        painter.save();
-        painter.setClipPath(circle);
-        if (!ImageLoader::instance().paint(painter, box, source, ImageFit::cover))
-            AssetPicture::paint(painter, box, QStringLiteral("assets/images/def_user.png"), ImageFit::cover);
-        painter.restore();
-    };
-}
-
-QString memberAvatar(qint64 mid)
-{
-    const std::optional<MemberBean> member = MemberManager::instance().memberOf(mid);
-    if (member && member->image && !member->image->isEmpty())
-        return *member->image;
-    if (member && member->sImage && !member->sImage->isEmpty())
-        return *member->sImage;
-    return QStringLiteral("assets/images/def_user.png");
-}
 
 QString accountCurrencyCode(const CashBean &cash, const BillBean &bill)
 {
@@ -173,68 +142,6 @@ protected:
 private:
     QString subtitle_;
     bool current_;
-};
-
-// The square photo button that ends the strip: the first photo with a
-// count badge, or the camera in the primary colour.
-class PhotoButton : public BillEditKeyButton
-{
-public:
-    explicit PhotoButton(QWidget *parent)
-        : BillEditKeyButton(parent)
-    {
-        setFixedSize(kPhotoSize, kPhotoSize);
-        setAccessibleName(translate(QStringLiteral("图片")));
-        connect(&ImageLoader::instance(), &ImageLoader::imageReady, this, [this] { update(); });
-    }
-
-    void setPhotos(const QStringList &photos)
-    {
-        photos_ = photos;
-        update();
-    }
-    const QStringList &photos() const { return photos_; }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF box = QRectF(rect()).adjusted(2, 2, -2, -2);
-        QPainterPath outline;
-        outline.addRoundedRect(box, 4, 4);
-        if (photos_.isEmpty()) {
-            painter.fillPath(outline, ZyContextExtensions::buttonBackground(this));
-            AppIcons::paint(painter, box, AppIcon::cameraAlt, ZyContextExtensions::tintColor(this), 24);
-        } else {
-            // The soft shadow under the photo.
-            QPainterPath shadow;
-            shadow.addRoundedRect(box.translated(0, 1), 4, 4);
-            painter.fillPath(shadow, QColor(0, 0, 0, 40));
-            painter.save();
-            painter.setClipPath(outline);
-            painter.fillPath(outline, ZyContextExtensions::color12(this));
-            ImageLoader::instance().paint(painter, box, getImageProvider(photos_.first()), ImageFit::cover);
-            painter.restore();
-            QFont badgeFont = font();
-            badgeFont.setPixelSize(12);
-            badgeFont.setBold(true);
-            const QString count = QString::number(photos_.size());
-            const double badgeWidth = std::max(16.0, QFontMetricsF(badgeFont).horizontalAdvance(count) + 8);
-            const QRectF badge(box.right() - badgeWidth, box.bottom() - 16, badgeWidth, 16);
-            QPainterPath badgePath;
-            badgePath.addRoundedRect(badge, 4, 4);
-            painter.fillPath(badgePath, QColor(0, 0, 0, 120));
-            painter.setFont(badgeFont);
-            painter.setPen(Qt::white);
-            painter.drawText(badge, Qt::AlignCenter, count);
-        }
-        if (showsFocusRing())
-            FocusRing::paint(painter, outline, this);
-    }
-
-private:
-    QStringList photos_;
 };
 
 // One line of the exclusion pop-up: its text and a switch.
@@ -343,7 +250,7 @@ void BillParamsStrip::rebuild()
     const bool thumbnail = !menus.contains(BillEditMenu::picture);
     divider_->setVisible(thumbnail);
     photo_->setVisible(thumbnail);
-    static_cast<PhotoButton *>(photo_)->setPhotos(bill.photoUrls());
+    static_cast<BillParamsPhotoButton *>(photo_)->setPhotos(bill.photoUrls());
 }
 
 void BillParamsStrip::rebuildButtons(const QList<int> &rows)
@@ -411,20 +318,20 @@ BillParamsButton::Look BillParamsStrip::lookOf(int row) const
     switch (BillEditMenu(row)) {
     case BillEditMenu::fav:
         look.label = translate(QStringLiteral("模板"));
-        look.leading = iconLeading(AppIcon::contentCopy);
+        look.leading = BillParamsLeadings::icon(AppIcon::contentCopy);
         break;
     case BillEditMenu::time:
         look.label = BillParamRules::timeLabel(bill, setting.billTime);
-        look.leading = iconLeading(AppIcon::schedule);
+        look.leading = BillParamsLeadings::icon(AppIcon::schedule);
         break;
     case BillEditMenu::book:
         look.label = ctl_.book().get().name;
-        look.leading = iconLeading(AppIcon::book);
+        look.leading = BillParamsLeadings::icon(AppIcon::book);
         break;
     case BillEditMenu::shouxufei:
         look.label = BillParamRules::feeLabel(bill, ctl_.feeAmount().get(), ctl_.feeFromAmount().get());
         if (ctl_.feeAmount().get() <= 0)
-            look.leading = iconLeading(AppIcon::attachMoney);
+            look.leading = BillParamsLeadings::icon(AppIcon::attachMoney);
         break;
     case BillEditMenu::cash: {
         const std::optional<PaymentCashGroup> &group = ctl_.paymentCashGroup().get();
@@ -440,12 +347,12 @@ BillParamsButton::Look BillParamsStrip::lookOf(int row) const
     }
     case BillEditMenu::payer:
         look.label = BillParamRules::payerLabel(bill);
-        look.leading = iconLeading(AppIcon::person);
+        look.leading = BillParamsLeadings::icon(AppIcon::person);
         break;
     case BillEditMenu::member:
         look.label = BillParamRules::memberLabel(bill);
         if (bill.members && !bill.members->members.isEmpty()) {
-            look.leading = pictureLeading(getImageProvider(memberAvatar(bill.members->members.first().mid)));
+            look.leading = BillParamsLeadings::memberAvatar(bill.members->members.first().mid);
         } else {
             look.leading = [](QPainter &painter, const QRectF &box, const QColor &) {
                 AssetPicture::paint(painter, box, QStringLiteral("assets/images/unknow.png"));
@@ -454,7 +361,7 @@ BillParamsButton::Look BillParamsStrip::lookOf(int row) const
         break;
     case BillEditMenu::tag:
         look.label = translate(QStringLiteral("标签"));
-        look.leading = iconLeading(AppIcon::label);
+        look.leading = BillParamsLeadings::icon(AppIcon::label);
         break;
     case BillEditMenu::baoxiao:
         look.label = BillParamRules::baoxiaoLabel(bill);
@@ -462,11 +369,11 @@ BillParamsButton::Look BillParamsStrip::lookOf(int row) const
         break;
     case BillEditMenu::invoice:
         look.label = BillParamRules::invoiceLabel(invoice_);
-        look.leading = iconLeading(AppIcon::receipt);
+        look.leading = BillParamsLeadings::icon(AppIcon::receipt);
         break;
     case BillEditMenu::bnpl:
         look.label = BillParamRules::bnplLabel(bill);
-        look.leading = iconLeading(AppIcon::accessTime);
+        look.leading = BillParamsLeadings::icon(AppIcon::accessTime);
         look.highlighted = BillParamRules::isHighlightedBnpl(bill);
         break;
     case BillEditMenu::more:
@@ -477,26 +384,26 @@ BillParamsButton::Look BillParamsStrip::lookOf(int row) const
         look.highlighted = !bill.photoUrls().isEmpty();
         look.checkTrailing = look.highlighted;
         if (!look.highlighted)
-            look.leading = iconLeading(AppIcon::image);
+            look.leading = BillParamsLeadings::icon(AppIcon::image);
         break;
     case BillEditMenu::discount: {
         look.label = BillParamRules::discountLabel(bill, ctl_.paymentCashGroup().get());
         const std::optional<double> discount
             = ctl_.paymentCashGroup().get() ? ctl_.paymentCashGroup().get()->discount : bill.discount;
         if (!discount || NumExtension::isZero(*discount))
-            look.leading = iconLeading(AppIcon::localOffer);
+            look.leading = BillParamsLeadings::icon(AppIcon::localOffer);
         break;
     }
     case BillEditMenu::contact: {
         const std::optional<CommonGroupBean> contact = CommonGroupManager::instance().groupOf(bill.contact);
         look.label = contact ? contact->name : translate(QStringLiteral("联系人"));
-        look.leading = iconLeading(AppIcon::people);
+        look.leading = BillParamsLeadings::icon(AppIcon::people);
         break;
     }
     case BillEditMenu::merchant: {
         const std::optional<CommonGroupBean> merchant = CommonGroupManager::instance().groupOf(bill.merchantId);
         look.label = merchant ? merchant->name : translate(QStringLiteral("商家"));
-        look.leading = iconLeading(AppIcon::shoppingCart);
+        look.leading = BillParamsLeadings::icon(AppIcon::shoppingCart);
         break;
     }
     case BillEditMenu::none:
@@ -839,7 +746,7 @@ void BillParamsStrip::reloadInvoice()
 
 void BillParamsStrip::buildPhotoButton()
 {
-    auto *photo = new PhotoButton(this);
+    auto *photo = new BillParamsPhotoButton(this);
     photo->setObjectName(QStringLiteral("billParamsPhoto"));
     connect(photo, &QAbstractButton::clicked, this, [this] { ctl_.onImageTap(this); });
     photo_ = photo;

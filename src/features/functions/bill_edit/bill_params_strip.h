@@ -7,8 +7,8 @@
 #include "core/db/beans/invoice_bean.h"
 #include "core/db/beans/member_bean.h"
 #include "core/db/beans/tag_bean.h"
-#include "features/functions/bill_edit/bill_param_rules.h"
-#include "features/functions/bill_edit/bill_params_button.h"
+#include "widgets/bill_param_rules.h"
+#include "widgets/bill_params_button.h"
 
 #include <QHash>
 #include <QList>

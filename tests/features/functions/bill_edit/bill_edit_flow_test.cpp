@@ -19,7 +19,7 @@
 #include "features/app_routes.h"
 #include "features/functions/bill_edit/bill_amount_remark_row.h"
 #include "features/functions/bill_edit/bill_edit_controller.h"
-#include "features/functions/bill_edit/bill_param_rules.h"
+#include "widgets/bill_param_rules.h"
 #include "features/functions/bill_edit/bill_params_strip.h"
 #include "features/functions/bill_edit/bill_transfer_view.h"
 #include "features/home/home_shell_controller.h"

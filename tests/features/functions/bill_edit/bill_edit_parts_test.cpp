@@ -16,7 +16,7 @@
 #include "core/managers/member_manager.h"
 #include "features/functions/bill_edit/bill_edit_controller.h"
 #include "features/functions/bill_edit/bill_edit_parts_services.h"
-#include "features/functions/bill_edit/bill_params_button.h"
+#include "widgets/bill_params_button.h"
 #include "features/functions/bill_edit/bill_params_strip.h"
 #include "features/functions/bill_edit/bill_transfer_view.h"
 #include "platform/key_value_store.h"

@@ -1,4 +1,4 @@
-#include "features/functions/bill_edit/bill_remark_suggestions.h"
+#include "core/managers/bill_remark_suggestions.h"
 
 #include "core/db/db.h"
 #include "core/db/sql_connection.h"

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QColor>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -49,6 +50,10 @@ public:
         bool highlighted = false;
         std::optional<QColor> backgroundColor;
         std::optional<QColor> primaryColor;
+        // The label's size; none: 13.
+        std::optional<int> labelPixelSize;
+        // False: the theme's colours alone, whatever `menuColor` says.
+        bool followsMenuColor = true;
     };
 
     // `height` is the pill's own; `outerMargin` the room left and right.
@@ -81,3 +86,35 @@ private:
     double height_;
     int outerMargin_;
 };
+
+// The square photo button that ends a parameter strip: the first photo with
+// a count badge, or the camera in the primary colour.
+class BillParamsPhotoButton : public BillEditKeyButton
+{
+    Q_OBJECT
+public:
+    static constexpr int kPhotoSize = 44;
+
+    explicit BillParamsPhotoButton(QWidget *parent = nullptr);
+
+    void setPhotos(const QStringList &photos);
+    const QStringList &photos() const { return photos_; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QStringList photos_;
+};
+
+enum class AppIcon;
+
+// The leading pictures of the strips' pills.
+namespace BillParamsLeadings {
+
+// An icon of the icon font in the label's colour.
+BillParamsButton::Leading icon(AppIcon icon);
+// The member's avatar in a circle ("assets/images/def_user.png" without one).
+BillParamsButton::Leading memberAvatar(qint64 mid);
+
+} // namespace BillParamsLeadings

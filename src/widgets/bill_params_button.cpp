@@ -1,10 +1,15 @@
-#include "features/functions/bill_edit/bill_params_button.h"
+#include "widgets/bill_params_button.h"
 
 #include "app/data_center.h"
 #include "app/zy_context_extensions.h"
 #include "common/color_ext.h"
+#include "common/image_source.h"
+#include "common/translation_service.h"
 #include "widgets/app_icons.h"
+#include "core/managers/member_manager.h"
+#include "widgets/asset_picture.h"
 #include "widgets/focus_ring.h"
+#include "widgets/image_loader.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -77,6 +82,8 @@ void BillParamsButton::setLook(Look look)
 
 std::optional<QColor> BillParamsButton::menuColor() const
 {
+    if (!look_.followsMenuColor)
+        return std::nullopt;
     return DataCenter::instance().profile().get().bill_setting.menuColor;
 }
 
@@ -101,7 +108,7 @@ QColor BillParamsButton::textColor() const
 QFont BillParamsButton::labelFont() const
 {
     QFont font = this->font();
-    font.setPixelSize(13);
+    font.setPixelSize(look_.labelPixelSize.value_or(13));
     return font;
 }
 
@@ -153,3 +160,85 @@ void BillParamsButton::paintEvent(QPaintEvent *)
     if (showsFocusRing())
         FocusRing::paint(painter, outline, this);
 }
+
+BillParamsPhotoButton::BillParamsPhotoButton(QWidget *parent)
+    : BillEditKeyButton(parent)
+{
+    setFixedSize(kPhotoSize, kPhotoSize);
+    setAccessibleName(translate(QStringLiteral("图片")));
+    connect(&ImageLoader::instance(), &ImageLoader::imageReady, this, [this] { update(); });
+}
+
+void BillParamsPhotoButton::setPhotos(const QStringList &photos)
+{
+    photos_ = photos;
+    update();
+}
+
+void BillParamsPhotoButton::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(2, 2, -2, -2);
+    QPainterPath outline;
+    outline.addRoundedRect(box, 4, 4);
+    if (photos_.isEmpty()) {
+        painter.fillPath(outline, ZyContextExtensions::buttonBackground(this));
+        AppIcons::paint(painter, box, AppIcon::cameraAlt, ZyContextExtensions::tintColor(this), 24);
+    } else {
+        // The soft shadow under the photo.
+        QPainterPath shadow;
+        shadow.addRoundedRect(box.translated(0, 1), 4, 4);
+        painter.fillPath(shadow, QColor(0, 0, 0, 40));
+        painter.save();
+        painter.setClipPath(outline);
+        painter.fillPath(outline, ZyContextExtensions::color12(this));
+        ImageLoader::instance().paint(painter, box, getImageProvider(photos_.first()), ImageFit::cover);
+        painter.restore();
+        QFont badgeFont = font();
+        badgeFont.setPixelSize(12);
+        badgeFont.setBold(true);
+        const QString count = QString::number(photos_.size());
+        const double badgeWidth = std::max(16.0, QFontMetricsF(badgeFont).horizontalAdvance(count) + 8);
+        const QRectF badge(box.right() - badgeWidth, box.bottom() - 16, badgeWidth, 16);
+        QPainterPath badgePath;
+        badgePath.addRoundedRect(badge, 4, 4);
+        painter.fillPath(badgePath, QColor(0, 0, 0, 120));
+        painter.setFont(badgeFont);
+        painter.setPen(Qt::white);
+        painter.drawText(badge, Qt::AlignCenter, count);
+    }
+    if (showsFocusRing())
+        FocusRing::paint(painter, outline, this);
+}
+
+namespace BillParamsLeadings {
+
+BillParamsButton::Leading icon(AppIcon icon)
+{
+    return [icon](QPainter &painter, const QRectF &box, const QColor &color) {
+        AppIcons::paint(painter, box, icon, color, box.height());
+    };
+}
+
+BillParamsButton::Leading memberAvatar(qint64 mid)
+{
+    QString avatar = QStringLiteral("assets/images/def_user.png");
+    const std::optional<MemberBean> member = MemberManager::instance().memberOf(mid);
+    if (member && member->image && !member->image->isEmpty())
+        avatar = *member->image;
+    else if (member && member->sImage && !member->sImage->isEmpty())
+        avatar = *member->sImage;
+    const ImageSource source = getImageProvider(avatar);
+    return [source](QPainter &painter, const QRectF &box, const QColor &) {
+        QPainterPath circle;
+        circle.addEllipse(box);
+        painter.save();
+        painter.setClipPath(circle);
+        if (!ImageLoader::instance().paint(painter, box, source, ImageFit::cover))
+            AssetPicture::paint(painter, box, QStringLiteral("assets/images/def_user.png"), ImageFit::cover);
+        painter.restore();
+    };
+}
+
+} // namespace BillParamsLeadings

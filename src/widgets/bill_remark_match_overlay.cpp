@@ -1,4 +1,4 @@
-#include "features/functions/bill_edit/bill_remark_match_overlay.h"
+#include "widgets/bill_remark_match_overlay.h"
 
 #include "app/app_theme.h"
 #include "app/zy_context_extensions.h"

@@ -1,6 +1,6 @@
 // The rules behind the bill editor's parameter strip and transfer view, on
 // plain records.
-#include "features/functions/bill_edit/bill_param_rules.h"
+#include "widgets/bill_param_rules.h"
 
 #include "core/beans/payment_cash_group.h"
 #include "core/db/beans/bill_members.h"

@@ -1,4 +1,4 @@
-#include "features/functions/bill_edit/bill_param_rules.h"
+#include "widgets/bill_param_rules.h"
 
 #include "common/date_time_utils.h"
 #include "common/num_extension.h"

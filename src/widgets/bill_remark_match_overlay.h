@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/db/beans/bill_type_bean.h"
-#include "features/functions/bill_edit/bill_remark_suggestions.h"
+#include "core/managers/bill_remark_suggestions.h"
 
 #include <QList>
 #include <QRect>

@@ -1,0 +1,245 @@
+#include "widgets/sheet/bill_split_sheet.h"
+
+#include "app/data_center.h"
+#include "app/zy_context_extensions.h"
+#include "common/file_logger.h"
+#include "common/num_extension.h"
+#include "common/translation_service.h"
+#include "core/db/watched_query.h"
+#include "core/managers/bill_controller.h"
+#include "core/managers/bill_split_writes.h"
+#include "widgets/app_icons.h"
+#include "widgets/bill_card/bill_row_painter.h"
+#include "widgets/dialogs/zy_dialog.h"
+#include "widgets/empty_view.h"
+#include "widgets/sheet/bill_row_block.h"
+#include "widgets/sheet/bill_split_edit_dialog.h"
+#include "widgets/sheet/split_sheet_parts.h"
+#include "widgets/zy_icon_view.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+// ---- controller ----
+
+BillSplitController::BillSplitController(BillBean entryBill)
+    : entryBill_(std::move(entryBill))
+{
+}
+
+BillSplitController::~BillSplitController() = default;
+
+void BillSplitController::onInit()
+{
+    if (entryBill_.splitted.value_or(false) && entryBill_.splitFrom) {
+        parentBill_.replace(entryBill_.splitParent ? *entryBill_.splitParent : BillBean());
+        splitBills_.replace(entryBill_.splitBills.value_or(QList<BillBean> {}));
+        familyKey_ = *entryBill_.splitFrom;
+    } else {
+        parentBill_.replace(entryBill_);
+        familyKey_ = entryBill_.rid.value_or(0);
+    }
+    const BillController &controller = BillController::instance();
+    parentStream_ = controller.billOfAsStream(familyKey_);
+    parentStream_->listen(
+        this, [this](const std::optional<BillBean> &parent) { parentBill_.replace(parent ? *parent : entryBill_); });
+    partsStream_ = controller.queryBillsAsStream(BillsStreamQuery {.where = {.splitFrom = familyKey_}});
+    partsStream_->listen(this, [this](const QList<BillBean> &parts) { splitBills_.replace(parts); });
+}
+
+void BillSplitController::onClose()
+{
+    parentStream_.reset();
+    partsStream_.reset();
+}
+
+double BillSplitController::totalAmount() const
+{
+    double total = parentBill_.get().realAmount();
+    for (const BillBean &part : splitBills_.get())
+        total += part.realAmount();
+    return total;
+}
+
+bool BillSplitController::isConfirmingDelete(const BillBean &part) const
+{
+    return confirmingDeleteRid_.get() == part.rid.value_or(0);
+}
+
+void BillSplitController::cancelDeleteConfirm()
+{
+    confirmingDeleteRid_.set(std::nullopt);
+}
+
+bool BillSplitController::onDeleteBill(const BillBean &part)
+{
+    if (!isConfirmingDelete(part)) {
+        confirmingDeleteRid_.set(part.rid.value_or(0));
+        return false;
+    }
+    confirmingDeleteRid_.set(std::nullopt);
+    try {
+        return BillSplitWrites::deletePart(parentBill_.get().rid.value_or(0), part);
+    } catch (const std::exception &error) {
+        // The family is as it was: the deletion ran in one transaction.
+        logError(QStringLiteral("onDeleteBill"), error);
+        return false;
+    }
+}
+
+// ---- sheet ----
+
+BillSplitSheet::BillSplitSheet(BillBean bill, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("billSplitSheet"));
+    controller_ = &PageControllerRegistry::instance().put(std::make_unique<BillSplitController>(std::move(bill)));
+    alive_ = controller_;
+    column_ = new QVBoxLayout(this);
+    column_->setContentsMargins(0, 0, 0, 0);
+    const auto queue = [this] {
+        if (rebuildQueued_)
+            return;
+        rebuildQueued_ = true;
+        QTimer::singleShot(0, this, [this] {
+            rebuildQueued_ = false;
+            rebuild();
+        });
+    };
+    controller_->parentBill().listen(this, [queue](const BillBean &) { queue(); });
+    controller_->splitBills().listen(this, [queue](const QList<BillBean> &) { queue(); });
+    controller_->confirmingDeleteRid().listen(this, [queue](const std::optional<qint64> &) { queue(); });
+    rebuild();
+    // Escape first disarms an armed deletion; only then does it close.
+    setZyDialogDismissGuard(this, [self = QPointer<BillSplitSheet>(this)]() -> QCoro::Task<bool> {
+        if (self && self->alive_ && self->controller_->confirmingDeleteRid().get()) {
+            self->controller_->cancelDeleteConfirm();
+            co_return false;
+        }
+        co_return true;
+    });
+}
+
+BillSplitSheet::~BillSplitSheet()
+{
+    if (PageControllerRegistry::instance().find<BillSplitController>() == controller_)
+        PageControllerRegistry::instance().remove<BillSplitController>();
+}
+
+QCoro::Task<> BillSplitSheet::show(QWidget *context, BillBean bill)
+{
+    if (!context)
+        co_return;
+    auto *sheet = new BillSplitSheet(std::move(bill));
+    ZyDialogOptions options;
+    options.title = translate(QStringLiteral("拆分详情"));
+    SizeLimits limits;
+    limits.minWidth = 400;
+    limits.maxWidth = 400;
+    const QWidget *window = context->window();
+    limits.maxHeight = (window ? window->height() : 800) * 0.8;
+    options.constraints = limits;
+    co_await showZyDialog(context, sheet, options);
+}
+
+QString BillSplitSheet::totalText() const
+{
+    const BillBean &parent = controller_->parentBill().get();
+    return QStringLiteral("合计 ")
+        + NumExtension::numCurrencyWithCode(controller_->totalAmount(), parent.currencyCodeOrBaseCode());
+}
+
+void BillSplitSheet::rebuild()
+{
+    if (!alive_)
+        return;
+    if (body_) {
+        column_->removeWidget(body_);
+        body_->deleteLater();
+    }
+    deleteButtons_.clear();
+    secondButtons_.clear();
+    const BillBean &parent = controller_->parentBill().get();
+    const QList<BillBean> &parts = controller_->splitBills().get();
+
+    QPointer<BillSplitSheet> self(this);
+    SplitSheetParts::ListSheet list;
+    list.headTitle = translate(QStringLiteral("原账单"));
+    if (!parts.isEmpty()) {
+        list.total = SplitSheetParts::Trailing {
+            totalText(), parent.income == BillKind::expense ? BillTone::expense : BillTone::income};
+        list.addBlocks = [this, &parts](QVBoxLayout *rows, QWidget *) {
+            for (const BillBean &part : parts)
+                rows->addWidget(buildPart(part));
+        };
+    }
+    list.head = &parent;
+    list.listTitle = translate(QStringLiteral("子账单"));
+    list.emptyTitle = translate(QStringLiteral("还没有拆分账单"));
+    list.addText = translate(parts.isEmpty() ? QStringLiteral("添加拆分") : QStringLiteral("继续拆分"));
+    list.onAdd = [self] {
+        if (self)
+            self->onAddTap();
+    };
+    QWidget *scroll = SplitSheetParts::listSheet(list, &addButton_, this);
+    body_ = scroll;
+    column_->addWidget(scroll);
+}
+
+QWidget *BillSplitSheet::buildPart(const BillBean &part)
+{
+    auto *block = new QWidget;
+    auto *column = new QVBoxLayout(block);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    NormalBillCardOptions options = BillRowBlock::sheetRowOptions();
+    options.dividerEnable = false;
+    options.dateEnable = false;
+    column->addWidget(new BillRowBlock(options, {part}, block));
+
+    const bool armed = controller_->isConfirmingDelete(part);
+    QPointer<BillSplitSheet> self(this);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    QWidget *remove = SplitSheetParts::armButton(
+        AppIcon::deleteOutline, translate(QStringLiteral("确认删除")), armed,
+        [self, part] {
+            if (self)
+                self->controller_->onDeleteBill(part);
+        },
+        block);
+    buttons->addWidget(remove);
+    QWidget *second = armed ? SplitSheetParts::squareButton(
+                          AppIcon::close, true,
+                          [self] {
+                              if (self)
+                                  self->controller_->cancelDeleteConfirm();
+                          },
+                          block)
+                            : SplitSheetParts::squareButton(
+                                AppIcon::edit, false,
+                                [self, part] {
+                                    if (self)
+                                        self->onEditBill(part);
+                                },
+                                block);
+    buttons->addWidget(second);
+    column->addLayout(buttons);
+    column->addWidget(SplitSheetParts::divider(block));
+    deleteButtons_.append(remove);
+    secondButtons_.append(second);
+    return block;
+}
+
+QCoro::Task<> BillSplitSheet::onAddTap()
+{
+    co_await BillSplitEditDialog::show(this, controller_->parentBill().get());
+}
+
+QCoro::Task<> BillSplitSheet::onEditBill(BillBean part)
+{
+    co_await BillSplitEditDialog::show(this, controller_->parentBill().get(), std::move(part));
+}
