@@ -3,6 +3,9 @@
 #include "widgets/bill_photo_preview.h"
 #include "widgets/sheet/bill_detail_actions.h"
 #include "widgets/sheet/bill_detail_sections.h"
+#include "widgets/sheet/bill_relation_sheet.h"
+#include "widgets/sheet/bill_split_edit_dialog.h"
+#include "widgets/sheet/bill_split_sheet.h"
 
 #include "app/app_navigator.h"
 #include "app/app_theme.h"
@@ -292,17 +295,18 @@ BillDetailSheetServices &BillDetailSheetServices::instance()
             comingSoon(QStringLiteral("installment editor"));
             co_return false;
         };
-        defaults.splitSheet = [](QWidget *, BillBean, std::optional<int>) -> QCoro::Task<> {
-            comingSoon(QStringLiteral("split sheet"));
-            co_return;
+        defaults.splitSheet = [](QWidget *context, BillBean bill, std::optional<int>) -> QCoro::Task<> {
+            // A part comes with its family.
+            if (bill.isSubSplitBill() && !bill.splitParent)
+                bill.loadSplitRelation();
+            co_await BillSplitSheet::show(context, std::move(bill));
         };
-        defaults.splitEditDialog = [](QWidget *, BillBean, BillBean, std::optional<int>) -> QCoro::Task<> {
-            comingSoon(QStringLiteral("split edit dialog"));
-            co_return;
+        defaults.splitEditDialog
+            = [](QWidget *context, BillBean splitBill, BillBean editedBill, std::optional<int>) -> QCoro::Task<> {
+            co_await BillSplitEditDialog::show(context, std::move(splitBill), std::move(editedBill));
         };
-        defaults.relationSheet = [](QWidget *, BillBean) -> QCoro::Task<> {
-            comingSoon(QStringLiteral("relation sheet"));
-            co_return;
+        defaults.relationSheet = [](QWidget *context, BillBean bill) -> QCoro::Task<> {
+            co_await BillRelationSheet::show(context, std::move(bill));
         };
         return defaults;
     }();

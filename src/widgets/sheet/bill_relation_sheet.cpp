@@ -1,5 +1,7 @@
 #include "widgets/sheet/bill_relation_sheet.h"
 
+#include "widgets/sheet/select_bill_sheet.h"
+
 #include "common/file_logger.h"
 #include "common/num_extension.h"
 #include "common/toast.h"
@@ -25,7 +27,9 @@ namespace {
 
 BillRelationSheetServices defaultRelationSheetServices()
 {
-    return BillRelationSheetServices {};
+    BillRelationSheetServices services;
+    services.selectBills = [](QWidget *, BillQueryFilter filter) { return SelectBillSheet::showMultiSelect(filter); };
+    return services;
 }
 
 // The two ways of adding to the group, as the action sheet lists them.
