@@ -407,3 +407,8 @@ bool ZyArrowPopupOverlay::eventFilter(QObject *watched, QEvent *event)
     }
     return QWidget::eventFilter(watched, event);
 }
+
+bool ZyArrowPopupTrigger::isOpen() const
+{
+    return route_ != nullptr;
+}

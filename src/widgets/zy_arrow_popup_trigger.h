@@ -90,7 +90,7 @@ public:
 
     QWidget *control() const { return control_; }
     const Options &options() const { return options_; }
-    bool isOpen() const { return route_ != nullptr; }
+    bool isOpen() const;
     // The open card and its arrow; none while closed.
     ZyArrowPopupOverlay *overlay() const { return overlay_; }
 

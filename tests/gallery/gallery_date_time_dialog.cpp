@@ -10,6 +10,7 @@
 #include "widgets/zy_text_button.h"
 #include "widgets/zy_text_field.h"
 
+#include <QLabel>
 #include <QVBoxLayout>
 
 namespace {
