@@ -195,7 +195,8 @@ OptionChooseSheet::OptionChooseSheet(Inputs inputs, QWidget *parent)
     bar.trailing = resetButton;
     column->addWidget(new CustomCupertinoPageBar(bar));
 
-    chipsHolder_ = new QWidget;
+    // Owned by the sheet: without options it is only kept out of sight.
+    chipsHolder_ = new QWidget(this);
     chipsHolder_->setMinimumHeight(100);
     new WrapLayout(chipsHolder_, 10, 10);
     if (inputs_.allowAdd || !options_.isEmpty()) {
@@ -203,6 +204,7 @@ OptionChooseSheet::OptionChooseSheet(Inputs inputs, QWidget *parent)
         column->addWidget(
             dialogCard(scroll, &StandardThemeData::card, 8, QMargins(8, 0, 8, 8), QMargins(16, 16, 16, 16)), 1);
     } else {
+        chipsHolder_->hide();
         EmptyView::Options empty;
         empty.height = 240;
         empty.padding = QMargins(0, 40, 0, 40);
