@@ -310,6 +310,11 @@ void BillDetailActionBar::arrange()
     }
 }
 
+PullDownMenu *BillDetailActionBar::moreMenu() const
+{
+    return menu_;
+}
+
 void BillDetailActionBar::openMoreMenu()
 {
     if (menu_) {

@@ -91,7 +91,7 @@ public:
     QList<MenuItem *> shownButtons() const;
     MenuItem *moreButton() const { return more_; }
     // The open "更多" menu, if any.
-    PullDownMenu *moreMenu() const { return menu_; }
+    PullDownMenu *moreMenu() const;
     void openMoreMenu();
 
     QSize sizeHint() const override;
