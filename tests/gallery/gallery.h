@@ -25,6 +25,10 @@ struct GalleryRegistration
 
 const QList<GallerySample> &gallerySamples();
 
+// Opens the desktop database with every manager started, once per run, for
+// samples that show stored bills.
+void openGalleryDatabase();
+
 // A row of widgets side by side with a caption under each, for showing one
 // widget's states (normal, hovered, pressed, focused, disabled).
 QWidget *galleryRow(const QList<QPair<QString, QWidget *>> &captioned);

@@ -30,10 +30,7 @@ DetailBills prepareDetailBills()
     if (prepared)
         return *prepared;
     prepared = DetailBills {};
-    PlatformRegistry::instance().registerPlugin(std::make_shared<XdgStandardDirectories>());
-    DB::configureDesktopDatabasePath();
-    DB::instance().ensureInitialized();
-    QCoro::waitFor(initManagers());
+    openGalleryDatabase();
     const QList<BillTypeBean> expenses = BillTypeManager::instance().usefulTypesOfIncome(2);
     if (expenses.isEmpty())
         return *prepared;

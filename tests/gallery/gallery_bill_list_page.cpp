@@ -33,11 +33,7 @@ void prepareGalleryBillDatabase()
     if (prepared)
         return;
     prepared = true;
-    // The database's folder comes from the platform's directories.
-    PlatformRegistry::instance().registerPlugin(std::make_shared<XdgStandardDirectories>());
-    DB::configureDesktopDatabasePath();
-    DB::instance().ensureInitialized();
-    QCoro::waitFor(initManagers());
+    openGalleryDatabase();
     const QList<BillTypeBean> expenses = BillTypeManager::instance().usefulTypesOfIncome(2);
     const QList<BillTypeBean> incomes = BillTypeManager::instance().usefulTypesOfIncome(1);
     if (expenses.size() < 4 || incomes.isEmpty())

@@ -48,10 +48,7 @@ SplitGalleryBills prepareSplitBills()
     if (prepared)
         return *prepared;
     prepared = SplitGalleryBills {};
-    PlatformRegistry::instance().registerPlugin(std::make_shared<XdgStandardDirectories>());
-    DB::configureDesktopDatabasePath();
-    DB::instance().ensureInitialized();
-    QCoro::waitFor(initManagers());
+    openGalleryDatabase();
     const QList<BillTypeBean> expenses = BillTypeManager::instance().usefulTypesOfIncome(2);
     if (expenses.isEmpty())
         return *prepared;

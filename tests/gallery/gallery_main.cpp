@@ -6,9 +6,14 @@
 #include "gallery.h"
 
 #include "app/app_theme.h"
+#include "app/managers_rebinder.h"
 #include "app/zy_context_extensions.h"
+#include "core/db/db.h"
+#include "platform/platform_registry.h"
+#include "platform/standard_directories.h"
 
 #include <QApplication>
+#include <QCoro/QCoroTask>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
@@ -103,6 +108,19 @@ bool renderSheet(const QString &sheet, const QString &folder)
 GalleryRegistration::GalleryRegistration(const QString &sheet, const QString &title, std::function<QWidget *()> build)
 {
     registry().append({sheet, title, std::move(build)});
+}
+
+void openGalleryDatabase()
+{
+    static bool opened = false;
+    if (opened)
+        return;
+    opened = true;
+    // The database's folder comes from the platform's directories.
+    PlatformRegistry::instance().registerPlugin(std::make_shared<XdgStandardDirectories>());
+    DB::configureDesktopDatabasePath();
+    DB::instance().ensureInitialized();
+    QCoro::waitFor(initManagers());
 }
 
 const QList<GallerySample> &gallerySamples()

@@ -1,5 +1,7 @@
 #include "widgets/sheet/bill_relation_sheet.h"
 
+#include "widgets/sheet/titled_sheet_dialog.h"
+
 #include "widgets/sheet/select_bill_sheet.h"
 
 #include "common/file_logger.h"
@@ -192,16 +194,8 @@ QCoro::Task<> BillRelationSheet::show(QWidget *context, BillBean bill)
 {
     if (!context)
         co_return;
-    auto *sheet = new BillRelationSheet(std::move(bill));
-    ZyDialogOptions options;
-    options.title = translate(QStringLiteral("关联详情"));
-    SizeLimits limits;
-    limits.minWidth = 400;
-    limits.maxWidth = 400;
-    const QWidget *window = context->window();
-    limits.maxHeight = (window ? window->height() : 800) * 0.8;
-    options.constraints = limits;
-    co_await showZyDialog(context, sheet, options);
+    co_await showTitledSheetDialog(context, new BillRelationSheet(std::move(bill)),
+                                   translate(QStringLiteral("关联详情")));
 }
 
 QString BillRelationSheet::totalText() const

@@ -1,5 +1,7 @@
 #include "widgets/sheet/bill_split_sheet.h"
 
+#include "widgets/sheet/titled_sheet_dialog.h"
+
 #include "app/data_center.h"
 #include "app/zy_context_extensions.h"
 #include "common/file_logger.h"
@@ -133,16 +135,7 @@ QCoro::Task<> BillSplitSheet::show(QWidget *context, BillBean bill)
 {
     if (!context)
         co_return;
-    auto *sheet = new BillSplitSheet(std::move(bill));
-    ZyDialogOptions options;
-    options.title = translate(QStringLiteral("拆分详情"));
-    SizeLimits limits;
-    limits.minWidth = 400;
-    limits.maxWidth = 400;
-    const QWidget *window = context->window();
-    limits.maxHeight = (window ? window->height() : 800) * 0.8;
-    options.constraints = limits;
-    co_await showZyDialog(context, sheet, options);
+    co_await showTitledSheetDialog(context, new BillSplitSheet(std::move(bill)), translate(QStringLiteral("拆分详情")));
 }
 
 QString BillSplitSheet::totalText() const
