@@ -21,12 +21,14 @@
 #include "platform/standard_directories.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -188,7 +190,8 @@ void BM_DashboardFigureCardsFirstPaint(benchmark::State &state)
 BENCHMARK(BM_DashboardFigureCardsFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // From a bill saved in the editor's way to every figure of the dashboard
-// updated and painted.
+// updated and painted: the time to the save's last delivery, then one paint.
+constexpr qint64 kSettledMs = 300;
 void BM_DashboardFigureCardsBillSave(benchmark::State &state)
 {
     const DataGenerator::Filled filled = seedBenchHome();
@@ -209,8 +212,6 @@ void BM_DashboardFigureCardsBillSave(benchmark::State &state)
     }
     QImage frame(page.size(), QImage::Format_ARGB32_Premultiplied);
     std::vector<double> times;
-    // The queries that follow bills (not those of budgets, plans or days):
-    // counted on one save first, then awaited on every timed one.
     const auto saveOne = [&filled] {
         BillBean bill;
         bill.bid = filled.bids.first();
@@ -220,28 +221,48 @@ void BM_DashboardFigureCardsBillSave(benchmark::State &state)
         bill.billTime = Clock::now();
         BillController::instance().createOrUpdateBill(bill, true);
     };
-    int queries = CardLiveQueries::deliveredCount();
+    // Not every save changes every figure (a query whose answer stays the
+    // same delivers nothing), so each save is followed until its deliveries
+    // have settled, and timed to its last one.
+    int deliveries = 0;
+    const auto followSave = [&](std::chrono::steady_clock::time_point start) -> std::optional<double> {
+        const int before = CardLiveQueries::deliveredCount();
+        int seen = before;
+        auto lastDelivery = start;
+        QElapsedTimer quiet;
+        quiet.start();
+        while (quiet.elapsed() < kSettledMs) {
+            QApplication::processEvents();
+            if (CardLiveQueries::deliveredCount() != seen) {
+                seen = CardLiveQueries::deliveredCount();
+                lastDelivery = std::chrono::steady_clock::now();
+                quiet.restart();
+            }
+        }
+        if (seen == before)
+            return std::nullopt;
+        deliveries = seen - before;
+        return std::chrono::duration<double, std::milli>(lastDelivery - start).count();
+    };
     saveOne();
-    for (int round = 0; round < 200; ++round)
-        QApplication::processEvents();
-    queries = CardLiveQueries::deliveredCount() - queries;
-    if (queries <= 0) {
+    if (!followSave(std::chrono::steady_clock::now())) {
         state.SkipWithError("no figure follows the bills");
         TimerSource::setCurrent(nullptr);
         return;
     }
     for (auto _ : state) {
-        const int delivered = CardLiveQueries::deliveredCount();
         const auto start = std::chrono::steady_clock::now();
         saveOne();
-        if (!processEventsUntil([&] { return CardLiveQueries::deliveredCount() - delivered >= queries; })) {
+        const std::optional<double> followed = followSave(start);
+        if (!followed) {
             state.SkipWithError("the figures never followed the bill");
             break;
         }
+        const auto paintStart = std::chrono::steady_clock::now();
         page.render(&frame);
-        times.push_back(millisecondsSince(start));
+        times.push_back(*followed + millisecondsSince(paintStart));
     }
-    state.counters["queries"] = queries;
+    state.counters["deliveries"] = deliveries;
     reportMedianAndWorst(state, times);
     TimerSource::setCurrent(nullptr);
 }

@@ -3,7 +3,10 @@
 # in the tree) and the number font "num", copied at build time from Debian's
 # fonts-quicksand (OFL-1.1, licence in resources/assets/fonts/), and the icon
 # font, copied from Debian's fonts-material-design-icons-iconfont (Apache-2.0),
-# so that no font binary lives in git.
+# so that no font binary lives in git. The one exception is the target-day
+# count's face, Yusei Magic (OFL-1.1, licence beside it), which Debian does
+# not package: its Latin subset (digits and letters, 22 KB) is kept in the
+# tree as published by @fontsource/yusei-magic 5.3.0.
 function(pimo_add_assets target)
   set(sources_dir ${CMAKE_CURRENT_SOURCE_DIR}/resources/assets)
   set(generated_dir ${CMAKE_CURRENT_BINARY_DIR}/assets)
@@ -16,6 +19,7 @@ function(pimo_add_assets target)
   configure_file(${PIMO_ICON_FONT} ${generated_dir}/fonts/material-icons.ttf COPYONLY)
   configure_file(${PIMO_NUM_FONT_REGULAR} ${generated_dir}/fonts/num-regular.ttf COPYONLY)
   configure_file(${PIMO_NUM_FONT_BOLD} ${generated_dir}/fonts/num-bold.ttf COPYONLY)
+  configure_file(${sources_dir}/fonts/yusei-magic-latin.woff ${generated_dir}/fonts/yusei-magic-latin.woff COPYONLY)
 
   file(GLOB sounds CONFIGURE_DEPENDS ${sources_dir}/audio/*.wav)
   # Pictures drawn for this project (SVG), under the names records use.
@@ -35,5 +39,5 @@ function(pimo_add_assets target)
     PREFIX /assets
     BASE ${generated_dir}
     FILES ${generated_dir}/fonts/num-regular.ttf ${generated_dir}/fonts/num-bold.ttf
-          ${generated_dir}/fonts/material-icons.ttf)
+          ${generated_dir}/fonts/material-icons.ttf ${generated_dir}/fonts/yusei-magic-latin.woff)
 endfunction()

@@ -3,6 +3,8 @@
 #include "app/zy_context_extensions.h"
 #include "common/num_extension.h"
 #include "common/translation_service.h"
+#include "core/beans/others/currency_bean.h"
+#include "core/managers/cash_manager.h"
 #include "widgets/styled_font.h"
 #include "widgets/text_lines.h"
 #include "widgets/tip_bubble.h"
@@ -134,6 +136,27 @@ void CashStatisticsTip::open()
     if (bubble_ && !bubble_->isClosing())
         return;
     bubble_ = TipBubble::open(anchor_, new SummaryView(rows(options_), netRow(options_)));
+}
+
+TipBubble *CashStatisticsTip::bubble() const
+{
+    return bubble_;
+}
+
+QStringList CashStatisticsTip::currenciesWithoutRate(const CashStatistics &statistics)
+{
+    const CashManager &manager = CashManager::instance();
+    const QString base = CashManager::baseCurrency();
+    QStringList codes;
+    for (const CashBean &cash : statistics.cashs) {
+        if (!cash.reckon || !cash.currency || cash.currency->isEmpty() || *cash.currency == base
+            || codes.contains(*cash.currency))
+            continue;
+        const std::optional<CurrencyBean> currency = manager.currencyOf(*cash.currency);
+        if (!currency || currency->rateMissing || !isUsableRate(currency->rate))
+            codes.append(*cash.currency);
+    }
+    return codes;
 }
 
 QList<CashStatisticsTip::Row> CashStatisticsTip::rows(const Options &options)

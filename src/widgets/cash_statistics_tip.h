@@ -5,6 +5,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 class TipBubble;
@@ -50,7 +51,7 @@ public:
     const Options &options() const { return options_; }
     ZyGestureDetector *anchor() const { return anchor_; }
     // The summary open now, if any.
-    TipBubble *bubble() const { return bubble_; }
+    TipBubble *bubble() const;
     void open();
 
     // The lines above the rule, each only when its figure is not zero.
@@ -58,6 +59,10 @@ public:
     // The same sum the accounts page shows as its net assets.
     static double netAssets(const Options &options);
     static Row netRow(const Options &options);
+    // The currencies of counted accounts among the statistics' that have no
+    // usable exchange rate: their amounts are left out of the totals, which
+    // then say so.
+    static QStringList currenciesWithoutRate(const CashStatistics &statistics);
 
 private:
     Options options_;

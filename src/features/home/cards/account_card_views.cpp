@@ -19,6 +19,7 @@
 #include "features/home/cards/card_hooks.h"
 #include "features/home/home_shell_controller.h"
 #include "widgets/cash_icon.h"
+#include "widgets/cash_statistics_tip.h"
 #include "widgets/image_loader.h"
 #include "widgets/text_styles.h"
 
@@ -96,17 +97,28 @@ void CashCardView::reload()
     cash_ = static_cast<const CashCard &>(card_).cashParam()->cash();
 }
 
+CashStatistics CashCardView::statistics() const
+{
+    CashManager &manager = CashManager::instance();
+    if (manager.isMultiAssets() && card_.bid() != 0) {
+        const QMap<qint64, CashStatistics> &books = manager.bookStatistics().get();
+        return books.value(card_.bid(), books.value(0, CashStatistics()));
+    }
+    return manager.statistics().get();
+}
+
 double CashCardView::amount() const
 {
     if (!isNetAssets())
         return cash_.balance();
-    CashManager &manager = CashManager::instance();
-    CashStatistics statistics = manager.statistics().get();
-    if (manager.isMultiAssets() && card_.bid() != 0) {
-        const QMap<qint64, CashStatistics> &books = manager.bookStatistics().get();
-        statistics = books.value(card_.bid(), books.value(0, CashStatistics()));
-    }
-    return manager.netAssetsWithSwitches(statistics);
+    return CashManager::instance().netAssetsWithSwitches(statistics());
+}
+
+QString CashCardView::uncountedNote() const
+{
+    if (!isNetAssets() || CashStatisticsTip::currenciesWithoutRate(statistics()).isEmpty())
+        return {};
+    return translate(QStringLiteral("部分账户无汇率，未计入"));
 }
 
 QColor CashCardView::textColor() const
@@ -154,7 +166,7 @@ void CashCardView::paintContent(QPainter &painter, const QRectF &box)
     const double nameHeight = textSize(name).height();
     paintText(painter, QRectF(inner.left(), inner.top(), inner.width(), nameHeight), Qt::AlignLeft | Qt::AlignVCenter,
               name);
-    const QString tip = isNetAssets() ? QString() : CashDates::tipText(cash_);
+    const QString tip = isNetAssets() ? uncountedNote() : CashDates::tipText(cash_);
     if (!tip.isEmpty()) {
         const FigureText tipText {tip, textFont(12, QFont::DemiBold), ColorExt::withSafeOpacity(ink, 0.6), 8};
         paintText(painter, QRectF(inner.left(), inner.top() + nameHeight, inner.width(), textSize(tipText).height()),

@@ -2,6 +2,7 @@
 
 #include "core/db/beans/cash_bean.h"
 #include "core/db/beans/saving_bank_bean.h"
+#include "core/managers/cash_statistics.h"
 #include "features/home/cards/card_live_query.h"
 #include "features/home/cards/figure_card_view.h"
 
@@ -20,6 +21,9 @@ public:
     bool isNetAssets() const { return cash_.cid.value_or(0) < 1; }
     // The balance, or the net assets with the four counting switches.
     double amount() const;
+    // Under the net assets, when counted accounts have no exchange rate and
+    // are left out of them; empty otherwise.
+    QString uncountedNote() const;
     QColor textColor() const;
 
 protected:
@@ -29,6 +33,9 @@ protected:
 
 private:
     void reload();
+    // The totals the net assets come from: the card's book's where assets
+    // are kept per book.
+    CashStatistics statistics() const;
 
     CashBean cash_;
 };

@@ -25,7 +25,8 @@
 namespace {
 
 constexpr double kDayInset = 10;
-constexpr const char *kCountFamily = "YuseiMagic";
+// The count's own face, bundled (its Latin subset: the digits).
+constexpr const char *kCountFontResource = ":/assets/fonts/yusei-magic-latin.woff";
 
 bool isWideShape(CardShape shape)
 {
@@ -41,8 +42,13 @@ QString TargetDayFigureView::countText(const TargetDayBean &day)
 
 QString TargetDayFigureView::countFamily()
 {
-    const QString family = QString::fromLatin1(kCountFamily);
-    return QFontDatabase::families().contains(family) ? family : AppTheme::instance().numberStyleFamily();
+    // Registered once, on the first card that paints a count; "今天" and any
+    // glyph outside the subset fall back to the application's font.
+    static const QString family = [] {
+        const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(kCountFontResource));
+        return id < 0 ? QString() : QFontDatabase::applicationFontFamilies(id).value(0);
+    }();
+    return family.isEmpty() ? AppTheme::instance().numberStyleFamily() : family;
 }
 
 double TargetDayFigureView::aspectRatio() const

@@ -135,10 +135,9 @@ void AppHomeController::loadData()
             if (card.type != CardType::bills)
                 continue;
             const QString tag = BillListCard::getCardTag(card, shown);
-            auto found = std::find_if(billListCards_.begin(), billListCards_.end(),
-                                      [&tag](const std::unique_ptr<BillListCard> &object) {
-                                          return object->tag() == tag;
-                                      });
+            auto found
+                = std::find_if(billListCards_.begin(), billListCards_.end(),
+                               [&tag](const std::unique_ptr<BillListCard> &object) { return object->tag() == tag; });
             if (found != billListCards_.end()) {
                 kept.push_back(std::move(*found));
                 billListCards_.erase(found);
@@ -194,11 +193,17 @@ QCoro::Task<> AppHomeController::startSync()
     const qint64 now = Clock::nowMSecsSinceEpoch();
     if (now - lastSyncTime <= kSyncIntervalMs - 1)
         co_return;
-    QPointer<AppHomeController> self(this);
-    if (const auto &action = syncAction()) {
-        QCoro::Task<> sync = action();
-        co_await sync;
+    const auto &action = syncAction();
+    if (!action) {
+        // The cloud synchronisation is not part of this build yet: say so
+        // rather than close the header as if it had synced.
+        logInfo(QStringLiteral("pull-to-sync: no cloud synchronisation installed"), QStringLiteral("home"));
+        showToast(translate(QStringLiteral("暂不支持此功能")));
+        co_return;
     }
+    QPointer<AppHomeController> self(this);
+    QCoro::Task<> sync = action();
+    co_await sync;
     if (self)
         self->lastSyncTime = Clock::nowMSecsSinceEpoch();
 }

@@ -31,7 +31,8 @@ public:
     explicit AppHomeController(std::optional<qint64> bid, QObject *parent = nullptr);
     ~AppHomeController() override;
 
-    // What a pull-to-sync of a local book runs; none runs nothing.
+    // What a pull-to-sync of a local book runs; with none the pull says
+    // that it is not supported yet.
     static std::function<QCoro::Task<>()> &syncAction();
     // The dashboard's content width as a live dashboard last laid it out.
     static std::optional<double> lastListWidth();

@@ -2,6 +2,7 @@
 // the answer worked out here from the seeded rows.
 #include "features/home/cards/figure_card_view.h"
 
+#include "app/app_theme.h"
 #include "app/data_center.h"
 #include "common/clock.h"
 #include "common/num_extension.h"
@@ -27,7 +28,9 @@
 #include "support/dictionary_builders.h"
 #include "support/manager_test_support.h"
 #include "support/test_environment.h"
+#include "widgets/cash_statistics_tip.h"
 
+#include <QFontMetrics>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -307,6 +310,37 @@ TEST_F(FigureCardViewsTest, NetAssetsFollowTheSwitches)
     manager.fixedDepositReckon().set(true);
 }
 
+// A counted account in a currency no list has a rate for is left out of
+// the net assets, and the card says so; one that is not counted is not.
+TEST_F(FigureCardViewsTest, NetAssetsMarkAccountsWithoutARate)
+{
+    const auto account = [](qint64 cid, std::optional<QString> currency, bool reckon) {
+        CashBean cash;
+        cash.cid = cid;
+        cash.name = QStringLiteral("account %1").arg(cid);
+        cash.currency = std::move(currency);
+        cash.reckon = reckon;
+        return cash;
+    };
+    CashManager &manager = CashManager::instance();
+    CashStatistics statistics;
+    statistics.posAmount = 100;
+    statistics.cashs = {account(1, std::nullopt, true), account(2, QStringLiteral("XQZ"), false)};
+    manager.statistics().set(statistics);
+    const Built built = build(QStringLiteral(R"({"type":"CardType.cash","shape":"CardShape.square3"})"));
+    auto &view = built.as<CashCardView>();
+    const QString note = translate(QStringLiteral("部分账户无汇率，未计入"));
+    EXPECT_TRUE(view.uncountedNote().isEmpty());
+    EXPECT_FALSE(painted(built).contains(note));
+
+    statistics.cashs.append(account(3, QStringLiteral("XQZ"), true));
+    manager.statistics().set(statistics);
+    EXPECT_EQ(CashStatisticsTip::currenciesWithoutRate(statistics), QStringList {QStringLiteral("XQZ")});
+    EXPECT_EQ(view.uncountedNote(), note);
+    EXPECT_TRUE(painted(built).contains(note));
+    manager.statistics().set(CashStatistics());
+}
+
 TEST_F(FigureCardViewsTest, SavingTargets)
 {
     SavingBankBean fixed;
@@ -344,6 +378,18 @@ TEST_F(FigureCardViewsTest, DeletedDayIsNotReplacedByTheNearest)
     EXPECT_EQ(nearest.as<TargetDayCardView>().day()->name, QStringLiteral("soon"));
     TargetDayManager::instance().targetDays().set({});
     EXPECT_FALSE(nearest.as<TargetDayCardView>().day().has_value());
+}
+
+// The count is drawn in the bundled face, which has every digit; "今天"
+// comes from the fallback.
+TEST_F(FigureCardViewsTest, CountUsesTheBundledFace)
+{
+    const QString family = TargetDayFigureView::countFamily();
+    EXPECT_EQ(family, QStringLiteral("Yusei Magic"));
+    EXPECT_NE(family, AppTheme::instance().numberStyleFamily());
+    const QFontMetrics metrics(QFont(family, 20));
+    for (const QChar digit : QStringLiteral("0123456789"))
+        EXPECT_TRUE(metrics.inFont(digit)) << int(digit.unicode());
 }
 
 // Book3: the unit keys, "？" before the first row, and the settlement

@@ -214,6 +214,14 @@ TEST_F(AppHomeControllerTest, PullToSyncGuard)
     awaitTask(controller.startSync());
     EXPECT_EQ(syncs, 2);
     EXPECT_EQ(toasts.messages, QStringList(2, QStringLiteral("下拉同步功能已禁用")));
+
+    // Without a synchronisation to run, the pull says so instead of passing
+    // for a sync.
     AppHomeController::syncAction() = {};
+    profile.ext_setting.pullSync = true;
+    DataCenter::instance().profile().replace(profile);
+    toasts.messages.clear();
+    awaitTask(controller.startSync());
+    EXPECT_EQ(toasts.messages, QStringList {QStringLiteral("暂不支持此功能")});
     setToastPresenter(nullptr);
 }

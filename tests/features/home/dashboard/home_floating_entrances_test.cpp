@@ -1,6 +1,7 @@
 // What floats over the dashboard's corners, and its pull to sync.
 #include "features/home/dashboard/home_floating_entrances.h"
 
+#include "app/app_navigator.h"
 #include "app/data_center.h"
 #include "app/version_check.h"
 #include "common/digests.h"
@@ -119,9 +120,17 @@ TEST_F(HomeFloatingEntrancesTest, NoticeDismissalPinAndSignedOut)
     GifNoticeEntrance entrance;
     ASSERT_TRUE(GifNoticeEntrance::isShown(closable));
     ASSERT_NE(entrance.closeButton(), nullptr);
-    // Signed out: closing keeps the notice (the sign-in page would open).
-    UserController::instance().uidObservable().set(0);
-    entrance.closeNotice();
+    // Signed out: closing keeps the notice and opens the sign-in page.
+    {
+        AppNavigator navigator({{QStringLiteral("/home"), [] { return new QWidget; }, {}},
+                                {QStringLiteral("/login"), [] { return new QWidget; }, {}}});
+        AppNavigator::setGlobal(&navigator);
+        navigator.offAllNamed(QStringLiteral("/home"));
+        UserController::instance().uidObservable().set(0);
+        entrance.closeNotice();
+        EXPECT_EQ(navigator.currentRoute(), QStringLiteral("/login"));
+        AppNavigator::setGlobal(nullptr);
+    }
     EXPECT_FALSE(KeyValueStore::instance().hasData(GifNoticeEntrance::dismissalKey(closable)));
     EXPECT_FALSE(entrance.isHidden());
     // Signed in: it is put away for good, and a pinned one shows anyway.
