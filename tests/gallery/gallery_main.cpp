@@ -8,6 +8,8 @@
 #include "app/app_theme.h"
 #include "app/managers_rebinder.h"
 #include "app/zy_context_extensions.h"
+#include "common/app_locale.h"
+#include "common/translation_service.h"
 #include "core/db/db.h"
 #include "platform/platform_registry.h"
 #include "platform/standard_directories.h"
@@ -164,6 +166,9 @@ int main(int argc, char **argv)
 
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("PimoDesktop"));
+    // The screens as a Chinese-speaking user sees them, with the keys that
+    // only stand for a word ("本1", "月1") shown as that word.
+    TranslationService::instance().installTranslations(AppLocale::fromLanguage(QStringLiteral("zh_CN")));
     const QString folder = QString::fromLocal8Bit(argv[1]);
     if (!QDir().mkpath(folder))
         return 2;
