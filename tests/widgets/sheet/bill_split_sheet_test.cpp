@@ -11,12 +11,15 @@
 #include "core/managers/bill_controller.h"
 #include "core/managers/bill_split_writes.h"
 #include "core/managers/bill_type_manager.h"
+#include "support/await_task.h"
 #include "support/bill_fixture.h"
 #include "support/dictionary_builders.h"
 #include "support/recording_toasts.h"
 #include "support/test_database.h"
 #include "support/test_environment.h"
 #include "widgets/bill_keyboard_widget.h"
+#include "widgets/bill_remark_match_overlay.h"
+#include "widgets/dialogs/zy_dialog_route.h"
 #include "widgets/zy_text_field.h"
 
 #include <gtest/gtest.h>
@@ -114,6 +117,17 @@ TEST_F(BillSplitScreensTest, SheetOnAPartShowsTheFamilyAndDeletesInTwoTaps)
     click(sheet.secondButtons().first());
     EXPECT_FALSE(controller.confirmingDeleteRid().get());
 
+    // Escape (the dialog's dismissal) first disarms an armed deletion and
+    // keeps the sheet; only then does it close.
+    auto *guard = sheet.findChild<ZyDialogDismissGuardHolder *>();
+    ASSERT_NE(guard, nullptr);
+    click(sheet.deleteButtons().first());
+    ASSERT_TRUE(controller.confirmingDeleteRid().get());
+    EXPECT_FALSE(awaitTask(guard->allowsDismiss()));
+    EXPECT_FALSE(controller.confirmingDeleteRid().get());
+    EXPECT_TRUE(awaitTask(guard->allowsDismiss()));
+    ASSERT_TRUE(processEventsUntil([&] { return sheet.deleteButtons().size() == 2; }));
+
     // Two taps delete the part; its amount goes back to the parent.
     const BillBean listed = controller.splitBills().get().first();
     controller.onDeleteBill(listed);
@@ -152,9 +166,8 @@ TEST_F(BillSplitScreensTest, KeyboardSplitsANewPart)
     QTest::keyClick(dialog.data(), Qt::Key_0);
     EXPECT_DOUBLE_EQ(dialog->controller().splitAmount().get(), 30.0);
     QTest::keyClick(dialog.data(), Qt::Key_Return);
-    const auto parts = [&] {
-        return BillController::instance().queryBills(BillQuery {.where = {.splitFrom = parent.rid}});
-    };
+    const auto parts
+        = [&] { return BillController::instance().queryBills(BillQuery {.where = {.splitFrom = parent.rid}}); };
     ASSERT_TRUE(processEventsUntil([&] { return parts().size() == 1; }));
     // Outside a dialog window the saved dialog deletes itself.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -205,6 +218,10 @@ TEST_F(BillSplitScreensTest, RemarkHistoryShowsOnlyForTheLatestLookup)
     dialog.controller().remarkController().setText(QStringLiteral("50%"));
     dialog.onRemarkInput();
     ASSERT_TRUE(processEventsUntil([&] { return dialog.remarkOverlay() != nullptr; }));
+    const auto *overlay = qobject_cast<BillRemarkMatchOverlay *>(dialog.remarkOverlay());
+    ASSERT_NE(overlay, nullptr);
+    ASSERT_EQ(overlay->options().history.size(), 1);
+    EXPECT_EQ(overlay->options().history.first().remark, QStringLiteral("午饭 50%"));
     dialog.pickHistory({QStringLiteral("午饭 50%"), kSplitExpenseType});
     EXPECT_EQ(dialog.controller().editingBill().get().remark, QStringLiteral("午饭 50%"));
     EXPECT_EQ(dialog.controller().editingBill().get().tid, kSplitExpenseType);
