@@ -15,6 +15,7 @@
 
 #include "app/data_center.h"
 #include "core/db/db.h"
+#include "core/db/sql_connection.h"
 #include "features/home/dashboard/app_home_controller.h"
 #include "features/home/dashboard/app_home_page.h"
 #include "platform/key_value_store.h"
@@ -138,14 +139,13 @@ QString everyFigureCard()
     return QLatin1Char('[') + list.join(QLatin1Char(',')) + QLatin1Char(']');
 }
 
+// Stored in the book's row: the book list is read again from the database
+// on its changes, which would bring back the default cards.
 void useEveryFigureCard(qint64 bid)
 {
-    QList<BillBookBean> books = BookManager::instance().books();
-    for (BillBookBean &book : books) {
-        if (book.bid == bid)
-            book.extend1 = everyFigureCard();
-    }
-    BookManager::instance().setBookListForTest(books);
+    DB::instance().sql().execute(QStringLiteral("UPDATE bill_book SET extend1 = ?1 WHERE bid = ?2"),
+                                 {everyFigureCard(), bid});
+    BookManager::instance().reload();
 }
 
 // Waits until every live query a card opened since `opened` delivered at
