@@ -391,6 +391,9 @@ BillSplitEditDialog::BillSplitEditDialog(BillBean parent, std::optional<BillBean
     paramsHolder_ = new QVBoxLayout;
     paramsHolder_->setContentsMargins(0, 0, 0, 0);
     column_->addLayout(paramsHolder_);
+    // A dialog taller than its rows keeps them together at the top and the
+    // keypad at the bottom, rather than spreading the gap between them.
+    column_->addStretch(1);
 
     BillKeyboardOptions keys;
     keys.onSave = [this] { save(); };

@@ -8,6 +8,7 @@
 #include "widgets/divider_line.h"
 #include "widgets/empty_view.h"
 #include "widgets/sheet/bill_row_block.h"
+#include "widgets/sheet/titled_sheet_dialog.h"
 #include "widgets/zy_icon_view.h"
 #include "widgets/zy_text_button.h"
 
@@ -15,6 +16,8 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace SplitSheetParts {
 
@@ -159,9 +162,11 @@ QWidget *listSheet(const ListSheet &sheet, QWidget **addButton, QWidget *owner)
         rows->addWidget(new EmptyView(empty, body));
     } else {
         sheet.addBlocks(rows, body);
+        // Four fifths of the sheet, which is a dialog of its own width on
+        // the desktop: of the window, the button overflowed it.
         const QWidget *window = owner->window();
-        *addButton
-            = SplitSheetParts::addButton(sheet.addText, (window ? window->width() : 500) * 0.8, sheet.onAdd, body);
+        const int sheetWidth = std::min(window ? window->width() : kTitledSheetWidth, kTitledSheetWidth);
+        *addButton = SplitSheetParts::addButton(sheet.addText, sheetWidth * 0.8, sheet.onAdd, body);
         rows->addSpacing(12);
         rows->addWidget(*addButton, 0, Qt::AlignHCenter);
     }

@@ -14,8 +14,8 @@ QCoro::Task<std::optional<QVariant>> showTitledSheetDialog(QWidget *context, QWi
     ZyDialogOptions options;
     options.title = std::move(title);
     SizeLimits limits;
-    limits.minWidth = 400;
-    limits.maxWidth = 400;
+    limits.minWidth = kTitledSheetWidth;
+    limits.maxWidth = kTitledSheetWidth;
     const QWidget *window = context->window();
     limits.maxHeight = (window ? window->height() : 800) * heightShare;
     options.constraints = limits;

@@ -9,6 +9,9 @@
 
 class QWidget;
 
+// The width of every titled sheet dialog.
+constexpr int kTitledSheetWidth = 400;
+
 // Shows `sheet` as a dialog with a title bar over `context`'s window: 400
 // wide and at most `heightShare` of the window high. Completes with the
 // result the sheet closes with; at once with none without a context.

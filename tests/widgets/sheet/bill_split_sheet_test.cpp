@@ -20,6 +20,7 @@
 #include "widgets/bill_keyboard_widget.h"
 #include "widgets/bill_remark_match_overlay.h"
 #include "widgets/dialogs/zy_dialog_route.h"
+#include "widgets/sheet/titled_sheet_dialog.h"
 #include "widgets/zy_text_field.h"
 
 #include <gtest/gtest.h>
@@ -255,4 +256,21 @@ TEST_F(BillSplitScreensTest, RelationSheetUnlinksInTwoTapsAndDissolvesAGroupOfOn
     EXPECT_FALSE(reread(*current.rid).relationId);
     EXPECT_FALSE(controller.currentBill().get().relationId);
     EXPECT_TRUE(controller.relatedBills().get().isEmpty());
+}
+
+// In a wide window the add button under the related bills stays within the
+// sheet's dialog: sized by the window, it pushed the rows past the edge.
+TEST_F(BillSplitScreensTest, RelationSheetAddButtonFitsTheDialog)
+{
+    const QString id = QStringLiteral("relsheet02");
+    const BillBean current = stored(30, std::nullopt, id);
+    stored(20, std::nullopt, id);
+    QWidget window;
+    window.resize(1400, 900);
+    auto *sheet = new BillRelationSheet(reread(*current.rid), &window);
+    window.show();
+    ASSERT_TRUE(processEventsUntil([&] { return sheet->controller().relatedBills().get().size() == 1; }));
+    ASSERT_TRUE(processEventsUntil([&] { return sheet->unlinkButtons().size() == 1; }));
+    ASSERT_NE(sheet->addButton(), nullptr);
+    EXPECT_LE(sheet->addButton()->minimumSizeHint().width(), kTitledSheetWidth);
 }
