@@ -19,6 +19,7 @@
 
 #include <QFocusEvent>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -243,6 +244,45 @@ double FigureCardView::desktopFontScale()
     return std::isfinite(scale) && scale > 0 ? scale : 1.0;
 }
 
+namespace {
+
+// Shrinking a picture by the radius and growing it back smoothly spreads
+// each pixel over about that many: a blur close enough to a Gaussian one
+// for a backdrop, at a fraction of its cost.
+QImage figureCardBlurred(const QImage &image, double radius)
+{
+    const double factor = std::clamp(radius, 1.0, 64.0);
+    const QSize small = (QSizeF(image.size()) / factor).toSize().expandedTo(QSize(1, 1));
+    QImage blurred = image.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                         .scaled(image.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    blurred.setDevicePixelRatio(image.devicePixelRatio());
+    return blurred;
+}
+
+// The picture over `box`, blurred by `radius` device pixels; false when it
+// cannot be painted (yet).
+bool paintPicture(QPainter &painter, const QRectF &box, const ImageSource &picture, double radius)
+{
+    if (radius <= 0)
+        return ImageLoader::instance().paint(painter, box, picture, ImageFit::cover);
+    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1;
+    QImage sharp(QSize(int(std::ceil(box.width() * ratio)), int(std::ceil(box.height() * ratio))),
+                 QImage::Format_ARGB32_Premultiplied);
+    if (sharp.isNull())
+        return false;
+    sharp.setDevicePixelRatio(ratio);
+    sharp.fill(Qt::transparent);
+    QPainter inner(&sharp);
+    inner.setRenderHint(QPainter::SmoothPixmapTransform);
+    const bool drawn = ImageLoader::instance().paint(inner, QRectF(QPointF(), box.size()), picture, ImageFit::cover);
+    inner.end();
+    if (drawn)
+        painter.drawImage(box.topLeft(), figureCardBlurred(sharp, radius));
+    return drawn;
+}
+
+} // namespace
+
 void FigureCardView::paintEvent(QPaintEvent *)
 {
     painted_.clear();
@@ -258,7 +298,7 @@ void FigureCardView::paintEvent(QPaintEvent *)
     const FigureCardBackground back = background();
     const bool dark = ZyContextExtensions::isDarkAt(this);
     if (back.picture) {
-        if (ImageLoader::instance().paint(painter, box, *back.picture, ImageFit::cover) && dark && back.darkenInDark) {
+        if (paintPicture(painter, box, *back.picture, back.blur * devicePixelRatioF()) && dark && back.darkenInDark) {
             painter.save();
             painter.setCompositionMode(QPainter::CompositionMode_Darken);
             painter.fillRect(box, QColor(0, 0, 0, CardFrame::kDarkFilterAlpha));

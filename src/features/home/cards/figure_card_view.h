@@ -22,6 +22,9 @@ struct FigureCardBackground
     bool defaultPicture = true;
     // A black veil over the picture, 0..1.
     double veil = 0;
+    // How strongly the picture is blurred behind the content, in points;
+    // 0 leaves it sharp.
+    double blur = 0;
     // The dark theme's darkening of the card's own picture.
     bool darkenInDark = true;
 };

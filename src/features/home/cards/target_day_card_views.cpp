@@ -20,6 +20,7 @@
 #include <QPainterPath>
 #include <QPointer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -208,6 +209,7 @@ FigureCardBackground TargetDayCardView::background() const
     if (!result.picture && day_) {
         result.picture = TargetDays::bgProvider(*day_).source;
         result.veil = day_->opacity.value_or(0);
+        result.blur = std::max(0.0, day_->blur.value_or(0));
         result.darkenInDark = false;
     }
     return result;

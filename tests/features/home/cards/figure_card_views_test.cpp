@@ -5,6 +5,7 @@
 #include "app/app_theme.h"
 #include "app/data_center.h"
 #include "common/clock.h"
+#include "common/file_util.h"
 #include "common/num_extension.h"
 #include "common/translation_service.h"
 #include "core/beans/home/cards/base_card.h"
@@ -31,6 +32,8 @@
 #include "widgets/cash_statistics_tip.h"
 
 #include <QFontMetrics>
+#include <QImage>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -390,6 +393,47 @@ TEST_F(FigureCardViewsTest, CountUsesTheBundledFace)
     const QFontMetrics metrics(QFont(family, 20));
     for (const QChar digit : QStringLiteral("0123456789"))
         EXPECT_TRUE(metrics.inFont(digit)) << int(digit.unicode());
+}
+
+// The day's blur softens its picture behind the count: stripes one pixel
+// apart lose most of their contrast; without a blur they keep it.
+TEST_F(FigureCardViewsTest, TargetDayBlursItsPicture)
+{
+    QImage stripes(200, 200, QImage::Format_RGB32);
+    for (int x = 0; x < stripes.width(); ++x) {
+        for (int y = 0; y < stripes.height(); ++y)
+            stripes.setPixel(x, y, x % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+    }
+    const QTemporaryDir scratch;
+    const QString path = scratch.path() + QStringLiteral("/stripes.png");
+    ASSERT_TRUE(stripes.save(path));
+    const QString reference = FileUtil::moveFileToDocumentDir(path);
+    ASSERT_TRUE(reference.startsWith(QStringLiteral("file:")));
+    const ScopedFixedClock clock(figureAt(2024, 4, 10, 12));
+    const auto contrastWith = [&](double blur) {
+        TargetDayBean day;
+        day.targetId = 1;
+        day.name = QStringLiteral("day");
+        day.date = figureAt(2024, 5, 1);
+        day.backgroundUri = reference;
+        day.blur = blur;
+        TargetDayManager::instance().targetDays().set({day});
+        const Built built = build(QStringLiteral(R"({"type":"CardType.target_day","shape":"CardShape.square3",)"
+                                                 R"("params":{"param_target_day_key":"1"}})"));
+        const QImage shot = built.view->grab().toImage();
+        // A row near the top edge, left of the text.
+        int lowest = 255;
+        int highest = 0;
+        for (int x = 20; x < 60; ++x) {
+            const int grey = qGray(shot.pixel(x, 12));
+            lowest = std::min(lowest, grey);
+            highest = std::max(highest, grey);
+        }
+        return highest - lowest;
+    };
+    EXPECT_GT(contrastWith(0), 150);
+    EXPECT_LT(contrastWith(8), 60);
+    TargetDayManager::instance().targetDays().set({});
 }
 
 // Book3: the unit keys, "？" before the first row, and the settlement
