@@ -1,4 +1,5 @@
 #include "widgets/budget_widget.h"
+#include "widgets/budget_statistics_tip.h"
 
 #include "app/app_button_style.h"
 #include "app/app_theme.h"
@@ -422,8 +423,7 @@ void Budget::prepare()
     // The dashboard shows a shared book without the user's own options.
     setting_ = options_.homeCard && book_.isShare() ? BudgetSetting() : BudgetSetting::stored(budget.type);
     setting_.start = convertToBudgetDBDate(budget.type, setting_.start, startDay);
-    countsIncome_ = setting_.income && period_.start
-        && (setting_.start < *period_.start || setting_.start.date() == period_.start->date());
+    countsIncome_ = BudgetStatisticsTip::countsIncome(setting_, period_.start);
 }
 
 QString Budget::titleText() const
@@ -644,7 +644,7 @@ void Budget::openStatisticsTip()
         opener(content_->remainingTap_, statistics_, setting_, period_.start);
         return;
     }
-    logInfo(QStringLiteral("no budget summary tip to open"), QStringLiteral("Budget"));
+    BudgetStatisticsTip::open(content_->remainingTap_, statistics_, setting_, period_.start);
 }
 
 QCoro::Task<> Budget::onBudgetSet(QString title)

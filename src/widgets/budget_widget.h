@@ -113,8 +113,8 @@ public:
     // period; a dismissed dialog or a negative number changes nothing.
     QCoro::Task<> onBudgetSet(QString title);
 
-    // Opens the budget summary tip of the budgets pages above `anchor`;
-    // installed by the budgets pages. Without it a tap is only logged.
+    // Opens a budget summary tip other than the standard one above
+    // `anchor`; without it the tap opens BudgetStatisticsTip.
     using StatisticsTipOpener
         = std::function<void(QWidget *anchor, const BudgetStatistics &statistics, const BudgetSetting &setting,
                              const std::optional<QDateTime> &periodStart)>;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/managers/cash_statistics.h"
+#include "widgets/tip_summary_view.h"
 
 #include <QList>
 #include <QPointer>
@@ -34,13 +35,7 @@ public:
     using Options = CashStatisticsTipOptions;
 
     // One line of the summary.
-    struct Row
-    {
-        QString label; // translated
-        QString value;
-
-        bool operator==(const Row &) const = default;
-    };
+    using Row = TipSummaryRow;
 
     static constexpr int kWidth = 200;
 

@@ -23,9 +23,12 @@
 #include "support/manager_test_support.h"
 #include "support/recording_toasts.h"
 #include "support/widget_actions.h"
+#include "widgets/budget_statistics_tip.h"
 #include "widgets/dialogs/number_dialog.h"
 #include "widgets/material_colors.h"
 #include "widgets/progress_ring.h"
+#include "widgets/tip_bubble.h"
+#include "widgets/tip_summary_view.h"
 #include "widgets/zy_gesture_detector.h"
 #include "widgets/zy_text_button.h"
 
@@ -141,7 +144,8 @@ TEST_F(BudgetPanelTest, FiguresRingAndLabelsFollowTheSpending)
         EXPECT_NEAR(widget->ring()->value(), std::min(item.used, 1.0), 1e-9);
         EXPECT_EQ(widget->ring()->centreText(), item.percent);
         EXPECT_EQ(widget->ringColor(), item.used >= 1 ? MaterialColors::budgetAmber() : AppTheme::googleGreen());
-        EXPECT_EQ(widget->amountText(), item.amount == 0 ? translate(QStringLiteral("未设置")) : budgetMoney(item.amount));
+        EXPECT_EQ(widget->amountText(),
+                  item.amount == 0 ? translate(QStringLiteral("未设置")) : budgetMoney(item.amount));
     }
 }
 
@@ -325,9 +329,87 @@ TEST_F(BudgetPanelTest, TitleRowAndRemainingFigureReportTheirTaps)
     EXPECT_EQ(anchor, widget->remainingBlock());
     ASSERT_TRUE(shown.has_value());
     EXPECT_DOUBLE_EQ(shown->payout, 250);
-    // Without the budgets pages a tap is only logged.
+    // Without another opener the tap opens the standard summary, once.
     clickCentre(widget->remainingBlock());
-    EXPECT_TRUE(loggedText().contains(QStringLiteral("no budget summary tip")));
+    const auto bubbles = [&] { return widget->window()->findChildren<TipBubble *>(); };
+    ASSERT_TRUE(processEventsUntil([&] { return bubbles().size() == 1; }));
+    const auto *summary = dynamic_cast<const TipSummaryView *>(bubbles().first()->content());
+    ASSERT_NE(summary, nullptr);
+    EXPECT_EQ(summary->result(),
+              (TipSummaryRow {translate(QStringLiteral("剩余额度")), NumExtension::numCurrencyWithCode(750)}));
+    bubbles().first()->close();
+}
+
+// The summary's lines follow the options: income only where it counts from
+// the period's start, carried and deducted amounts only where the options
+// carry or deduct; below zero the result is the overspent amount.
+TEST(BudgetSummaryTip, LinesFollowTheOptions)
+{
+    const QDateTime march = midnight(2024, 3, 1);
+    BudgetStatistics figures;
+    figures.amount = 1000;
+    figures.payout = 1200;
+    figures.income = 300;
+    figures.carry = 50;
+    figures.deduct = 20;
+    const auto money = [](double value) { return NumExtension::numCurrencyWithCode(value); };
+    const auto labels = [](const QList<TipSummaryRow> &rows) {
+        QStringList names;
+        for (const TipSummaryRow &row : rows)
+            names.append(row.label);
+        return names;
+    };
+    struct Case
+    {
+        const char *name;
+        bool income;
+        bool carry;
+        bool deduct;
+        QDateTime start;
+        QStringList lines;
+        TipSummaryRow result;
+    };
+    const QString budget = translate(QStringLiteral("本期预算"));
+    const QString income = translate(QStringLiteral("本期收入"));
+    const QString spent = translate(QStringLiteral("本期支出"));
+    const QString carried = translate(QStringLiteral("往期结转"));
+    const QString deducted = translate(QStringLiteral("往期扣除"));
+    const QList<Case> cases {
+        {"plain", false, false, false, march, {budget, spent}, {translate(QStringLiteral("已超支")), money(170)}},
+        {"income from before",
+         true,
+         false,
+         false,
+         midnight(2024, 2, 1),
+         {budget, income, spent},
+         {translate(QStringLiteral("剩余额度")), money(130)}},
+        {"income from later",
+         true,
+         false,
+         false,
+         midnight(2024, 3, 5),
+         {budget, spent},
+         {translate(QStringLiteral("已超支")), money(170)}},
+        {"carry and deduct",
+         false,
+         true,
+         true,
+         march,
+         {budget, spent, carried, deducted},
+         {translate(QStringLiteral("已超支")), money(170)}},
+    };
+    for (const Case &item : cases) {
+        BudgetSetting setting;
+        setting.income = item.income;
+        setting.carry = item.carry;
+        setting.deduct = item.deduct;
+        setting.start = item.start;
+        const QList<TipSummaryRow> rows = BudgetStatisticsTip::rows(figures, setting, march);
+        EXPECT_EQ(labels(rows), item.lines) << item.name;
+        EXPECT_EQ(BudgetStatisticsTip::resultRow(figures, setting, march), item.result) << item.name;
+        if (item.deduct)
+            EXPECT_EQ(rows.last().value, QLatin1Char('-') + money(20)) << item.name;
+    }
 }
 
 TEST(BudgetAverages, LinesOfEachKindOfPeriod)
