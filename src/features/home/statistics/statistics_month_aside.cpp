@@ -7,7 +7,9 @@
 #include "features/home/statistics/statistics_controller.h"
 #include "widgets/app_icons.h"
 #include "widgets/aside_scroll_area_item.h"
+#include "widgets/zy_scroll_configuration.h"
 
+#include <QCoreApplication>
 #include <QEnterEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -33,6 +35,8 @@ public:
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setFixedHeight(int(StatisticsController::monthHeight) - 2);
+        // The entry centres its content at its size hint.
+        setFixedWidth(StatisticsMonthAside::kWidth - 24);
     }
 
     void setEntry(const MonthSelection &entry)
@@ -196,7 +200,7 @@ StatisticsMonthAside::StatisticsMonthAside(StatisticsController *controller, QWi
     listLayout_->setContentsMargins(0, 0, 0, 0);
     listLayout_->setSpacing(0);
     listLayout_->addStretch(1);
-    layout->addWidget(scrollArea_, 1);
+    layout->addWidget(new ZyScrollConfiguration(scrollArea_, nullptr, this), 1);
     down_ = new StatisticsAsideScrollButton(controller, AppIcon::keyboardArrowDown, 50, 100, this);
     layout->addWidget(down_);
 
@@ -205,8 +209,8 @@ StatisticsMonthAside::StatisticsMonthAside(StatisticsController *controller, QWi
         = [this](const QString &year) { caption_->setText(translateArgs(QStringLiteral("%s年"), {year})); };
     caption(controller_->nowScrollYear.get());
     controller_->nowScrollYear.listen(this, caption);
-    controller_->monthSelections.listen(this, [this](const auto &) { rebuild(); });
-    controller_->selectYearMonth.listen(this, [this](int) { rebuild(); });
+    controller_->monthSelections.listen(this, [this](const auto &) { scheduleRebuild(); });
+    controller_->selectYearMonth.listen(this, [this](int) { scheduleRebuild(); });
     rebuild();
 }
 
@@ -222,8 +226,23 @@ QWidget *StatisticsMonthAside::monthItem(int year, int month) const
     return index < 0 ? nullptr : items_.at(index);
 }
 
+void StatisticsMonthAside::scheduleRebuild()
+{
+    // A refresh changes the list, its totals and the selection one after
+    // the other; the entries are built once for all of them.
+    if (rebuildPending_)
+        return;
+    rebuildPending_ = true;
+    QPointer<StatisticsMonthAside> self(this);
+    TimerSource::current().start(std::chrono::milliseconds(0), this, [self] {
+        if (self)
+            self->rebuild();
+    });
+}
+
 void StatisticsMonthAside::rebuild()
 {
+    rebuildPending_ = false;
     const QList<MonthSelection> shown = controller_->displayMonthSelections();
     QStringList keys;
     keys.reserve(shown.size());
@@ -270,4 +289,8 @@ void StatisticsMonthAside::rebuild()
     }
     listLayout_->addStretch(1);
     keys_ = keys;
+    // The scroll range is needed by the scroll to the selected month, which
+    // may come before the next layout pass.
+    listLayout_->activate();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 }

@@ -30,6 +30,7 @@ public:
     QWidget *downButton() const { return down_; }
 
 private:
+    void scheduleRebuild();
     void rebuild();
 
     StatisticsController *controller_;
@@ -41,4 +42,5 @@ private:
     QWidget *down_;
     QList<QWidget *> items_;
     QStringList keys_;
+    bool rebuildPending_ = false;
 };
