@@ -141,7 +141,11 @@ QDateTime statisticsMonthEnd(int year, int month)
 
 QDate statisticsLocalDay(const BillBean &bill)
 {
-    return bill.billTime ? bill.billTime->toLocalTime().date() : QDate();
+    if (!bill.billTime)
+        return {};
+    // Stored times come back in local time; only others are converted.
+    const QDateTime &time = *bill.billTime;
+    return time.timeSpec() == Qt::LocalTime ? time.date() : time.toLocalTime().date();
 }
 
 } // namespace
@@ -391,6 +395,7 @@ void StatisticsController::setFilteredBills(QList<BillBean> bills)
     prepareStatisticsTagColumns(bills, statusTags);
     statusTagsByRid_ = std::move(statusTags);
     filteredBills_ = std::move(bills);
+    billsPerMonthDirty_ = true;
 }
 
 void StatisticsController::prepareStatisticsTagColumns(QList<BillBean> &bills,
@@ -515,6 +520,7 @@ bool StatisticsController::queryFilteredBills()
             bills.removeIf([this, &kinds](const BillBean &bill) { return !matchIncomeBucketFilter(bill, kinds); });
         statusTagsByRid_ = std::move(statusTags);
         filteredBills_ = std::move(bills);
+        billsPerMonthDirty_ = true;
         return true;
     } catch (const std::exception &error) {
         logError(QStringLiteral("statistics bills not loaded"), error);
@@ -571,16 +577,33 @@ void StatisticsController::onBillEvent(const EventBill &event)
                 fresh.removeIf([this, &kinds](const BillBean &bill) { return !matchIncomeBucketFilter(bill, kinds); });
             QHash<qint64, QList<TagBean>> statusTags;
             prepareStatisticsTagColumns(fresh, statusTags);
-            filteredBills_.removeIf(
-                [&affected](const BillBean &bill) { return bill.rid && affected.contains(*bill.rid); });
             for (const qint64 rid : std::as_const(affected))
                 statusTagsByRid_.remove(rid);
             statusTagsByRid_.insert(statusTags);
+            // A bill that keeps its place is replaced where it stands; the
+            // list is large, and moving it for an edited amount would cost
+            // more than the rest of the refresh.
+            QList<BillBean> moved;
+            QSet<qint64> replaced;
             for (BillBean &bill : fresh) {
+                const auto found = indexOfRid.constFind(*bill.rid);
+                if (found != indexOfRid.cend() && filteredBills_.at(*found).billTime == bill.billTime) {
+                    filteredBills_[*found] = std::move(bill);
+                    replaced.insert(*filteredBills_.at(*found).rid);
+                    continue;
+                }
+                moved.append(std::move(bill));
+            }
+            if (replaced.size() < affected.size())
+                filteredBills_.removeIf([&affected, &replaced](const BillBean &bill) {
+                    return bill.rid && affected.contains(*bill.rid) && !replaced.contains(*bill.rid);
+                });
+            for (BillBean &bill : moved) {
                 const auto at
                     = std::upper_bound(filteredBills_.begin(), filteredBills_.end(), bill, statisticsQueryBefore);
                 filteredBills_.insert(at, std::move(bill));
             }
+            billsPerMonthDirty_ = true;
         } catch (const std::exception &error) {
             logError(QStringLiteral("statistics bills not refreshed"), error);
             loaded = false;
@@ -842,20 +865,41 @@ void StatisticsController::initMonthSelections(bool initSelectYearMonth)
         }
     }
     monthSelections.set(std::move(months));
+    monthTotalsAreUnsearched_ = true;
     selectYearMonth.set(selected);
+}
+
+const QHash<int, int> &StatisticsController::billsPerMonth() const
+{
+    // Counted once per change of the loaded bills: the panel asks month by
+    // month, and a scan per month would read every bill each time.
+    if (billsPerMonthDirty_) {
+        billsPerMonth_.clear();
+        for (const BillBean &bill : filteredBills_) {
+            const QDate day = statisticsLocalDay(bill);
+            if (day.isValid())
+                ++billsPerMonth_[day.year() * 12 + day.month() - 1];
+        }
+        billsPerMonthDirty_ = false;
+    }
+    return billsPerMonth_;
 }
 
 bool StatisticsController::monthHasAnyBill(const MonthSelection &entry) const
 {
-    return std::any_of(filteredBills_.cbegin(), filteredBills_.cend(), [&entry](const BillBean &bill) {
-        const QDate day = statisticsLocalDay(bill);
-        return day.isValid() && day.year() == entry.year && day.month() == entry.month;
-    });
+    return billsPerMonth().value(entry.year * 12 + entry.month - 1) > 0;
 }
 
 void StatisticsController::refreshMonthAsideAmountsForSearch()
 {
     const QString search = searchKey.get().trimmed().toLower();
+    // The list was just built with the totals of every bill, which is what
+    // an empty search asks for.
+    if (search.isEmpty() && monthTotalsAreUnsearched_) {
+        monthSelections.refresh();
+        return;
+    }
+    monthTotalsAreUnsearched_ = search.isEmpty();
     QList<MonthSelection> months = monthSelections.get();
     for (MonthSelection &entry : months) {
         entry.income = 0;
@@ -876,17 +920,10 @@ QList<MonthSelection> StatisticsController::displayMonthSelections() const
 {
     if (!enableFilter())
         return monthSelections.get();
-    QSet<int> withBills;
-    for (const BillBean &bill : filteredBills_) {
-        const int index = monthIndexOf(statisticsLocalDay(bill));
-        if (index >= 0)
-            withBills.insert(index);
-    }
     QList<MonthSelection> shown;
-    const QList<MonthSelection> &months = monthSelections.get();
-    for (int i = 0; i < months.size(); ++i) {
-        if (withBills.contains(i))
-            shown.append(months.at(i));
+    for (const MonthSelection &entry : monthSelections.get()) {
+        if (monthHasAnyBill(entry))
+            shown.append(entry);
     }
     return shown;
 }

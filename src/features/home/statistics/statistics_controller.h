@@ -266,6 +266,8 @@ private:
     void schedulePersistStatisticsGridLayout();
     void ensureSelectedMonthVisibleAfterFilter(bool relocateEmptyMonthToLatestWithData);
     bool monthHasAnyBill(const MonthSelection &entry) const;
+    // Loaded bills per month key (year × 12 + month − 1).
+    const QHash<int, int> &billsPerMonth() const;
     int monthIndexOf(const QDate &day) const;
     void afterSearchSettled();
     void animateAsideTo(double target, int durationMs, bool linear);
@@ -279,6 +281,9 @@ private:
     QHash<qint64, QList<TagBean>> statusTagsByRid_;
     ExtraQueryParams extra_;
     int generation_ = 0;
+    mutable QHash<int, int> billsPerMonth_;
+    mutable bool billsPerMonthDirty_ = true;
+    bool monthTotalsAreUnsearched_ = false;
     // The newest year of the month list, whose December is index 0.
     int topYear_ = 0;
     QPointer<QScrollBar> asideScrollBar_;

@@ -166,6 +166,14 @@ QString statisticsAsideKey(const MonthSelection &entry)
     return QStringLiteral("%1-%2").arg(entry.year, 4, 10, QLatin1Char('0')).arg(entry.month, 2, 10, QLatin1Char('0'));
 }
 
+// What the entries' widgets are built from: the months and their headings
+// and dimming. Totals and the selection change in place.
+QString statisticsAsideShape(const MonthSelection &entry)
+{
+    return statisticsAsideKey(entry) + (entry.isYearHead ? QStringLiteral("h") : QString())
+        + (entry.isFuture ? QStringLiteral("f") : QString());
+}
+
 } // namespace
 
 StatisticsMonthAside::StatisticsMonthAside(StatisticsController *controller, QWidget *parent)
@@ -245,9 +253,22 @@ void StatisticsMonthAside::rebuild()
     rebuildPending_ = false;
     const QList<MonthSelection> shown = controller_->displayMonthSelections();
     QStringList keys;
+    QStringList shapes;
     keys.reserve(shown.size());
-    for (const MonthSelection &entry : shown)
+    shapes.reserve(shown.size());
+    for (const MonthSelection &entry : shown) {
         keys.append(statisticsAsideKey(entry));
+        shapes.append(statisticsAsideShape(entry));
+    }
+    if (shapes == shapes_ && items_.size() == shown.size()) {
+        for (int i = 0; i < shown.size(); ++i) {
+            auto *item = static_cast<AsideScrollAreaItem *>(items_.at(i));
+            static_cast<StatisticsMonthAsideContent *>(item->child())->setEntry(shown.at(i));
+            item->setSelected(controller_->isMonthSelected(shown.at(i)));
+        }
+        return;
+    }
+    shapes_ = shapes;
     items_.clear();
     while (QLayoutItem *child = listLayout_->takeAt(0)) {
         if (child->widget())

@@ -42,5 +42,6 @@ private:
     QWidget *down_;
     QList<QWidget *> items_;
     QStringList keys_;
+    QStringList shapes_;
     bool rebuildPending_ = false;
 };

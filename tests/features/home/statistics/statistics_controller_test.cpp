@@ -417,4 +417,56 @@ TEST_F(StatisticsControllerTest, SelectAllTicksTheShownBillsAndEmptiesEverything
     EXPECT_FALSE(controller.allDisplayedSelected());
 }
 
+TEST_F(StatisticsControllerTest, TheSearchSettlesAfterHalfASecondWithoutQuerying)
+{
+    ManualTimerSource timers;
+    TimerSource::setCurrent(&timers);
+    {
+        StatisticsController controller;
+        controller.statisticsViewAllBillsAcrossMonths.set(true);
+        controller.setFilteredBills(StatisticsFixture::bills());
+        controller.updateAccountDataSource();
+        const int generation = controller.filteredBillsQueryGeneration();
+        controller.searchKey.set(QStringLiteral("taxi"));
+        timers.advance(300);
+        controller.searchKey.set(QStringLiteral("salary"));
+        timers.advance(499);
+        EXPECT_EQ(controller.accountDataSource()->rowCount(), 5);
+        timers.advance(1);
+        EXPECT_EQ(controller.accountDataSource()->rowCount(), 1);
+        EXPECT_EQ(controller.filteredBillsQueryGeneration(), generation);
+    }
+    TimerSource::setCurrent(nullptr);
+}
+
+TEST_F(StatisticsControllerTest, KindBucketsTakeTheirSystemTypes)
+{
+    StatisticsController controller;
+    struct Case
+    {
+        int kind;
+        qint64 tid;
+        QList<int> buckets;
+        bool kept;
+    };
+    const QList<Case> cases = {
+        {BillKind::expense, 2, {BillKind::expense}, true},
+        {BillKind::expense, 2, {BillKind::income}, false},
+        {5, 495, {5}, true},
+        {5, 496, {5}, true},
+        {BillKind::expense, 499, {5}, true},
+        {BillKind::expense, 497, {BillKind::transfer}, true},
+        {BillKind::income, 498, {BillKind::transfer}, true},
+        {BillKind::expense, 512, {BillKind::loan}, true},
+        {BillKind::income, 508, {BillKind::loan}, true},
+        {BillKind::expense, 505, {BillKind::loan}, false},
+        {BillKind::expense, 497, {BillKind::income, BillKind::transfer}, true},
+    };
+    for (const Case &c : cases) {
+        BillBean bill = StatisticsFixture::bill(1, c.kind, 10, QDateTime::currentDateTime());
+        bill.tid = c.tid;
+        EXPECT_EQ(controller.matchIncomeBucketFilter(bill, c.buckets), c.kept) << c.kind << " " << c.tid;
+    }
+}
+
 } // namespace
