@@ -46,6 +46,14 @@ AsideScrollAreaItem::AsideScrollAreaItem(QWidget *child, std::function<void()> o
     setOnTap(std::move(onTap));
 }
 
+void AsideScrollAreaItem::setSelected(bool selected)
+{
+    if (options_.selected == selected)
+        return;
+    options_.selected = selected;
+    update();
+}
+
 BorderSide AsideScrollAreaItem::dividerSide() const
 {
     return options_.borderSide.value_or(BorderSide {ZyContextExtensions::color12(this), 1});

@@ -41,6 +41,8 @@ public:
     AsideScrollAreaItem(QWidget *child, std::function<void()> onTap, Options options = {}, QWidget *parent = nullptr);
 
     QWidget *child() const { return child_; }
+    // Lists that keep their rows move the selection without rebuilding.
+    void setSelected(bool selected);
     const Options &options() const { return options_; }
     // The divider in force (the given one or the default).
     BorderSide dividerSide() const;

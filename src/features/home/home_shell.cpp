@@ -290,6 +290,9 @@ void HomeShell::installShortcuts()
 
 void HomeShell::initStaticsSearchKey(const QString &text)
 {
+    // The registered controller takes the text, made when the page was
+    // never shown; the page built from it finds the text there.
+    StatisticsController &statistics = StatisticsPage::registerController();
     if (controller_)
         controller_->currentPage.set(Shell::AppPage::statistics);
     auto *page = qobject_cast<StatisticsPage *>(views_.value(pageKey(Shell::AppPage::statistics)).data());
@@ -299,6 +302,8 @@ void HomeShell::initStaticsSearchKey(const QString &text)
     }
     if (page)
         page->applyTitleBarSearch(text);
+    else
+        statistics.applyTitleBarSearch(text, nullptr);
 }
 
 QCoro::Task<> HomeShell::toggleThemeMode()

@@ -1,13 +1,14 @@
 #include "features/home/statistics/account_grid_view.h"
 
-#include "common/translation_service.h"
 #include "app/zy_context_extensions.h"
+#include "common/translation_service.h"
 #include "features/home/statistics/account_cell_delegate.h"
 #include "features/home/statistics/account_data_source.h"
 #include "widgets/image_loader.h"
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -19,7 +20,8 @@ AccountGridView::AccountGridView(QWidget *parent)
     setMouseTracking(true);
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::StrongFocus);
+    setTabKeyNavigation(false);
     setShowGrid(false);
     setWordWrap(false);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -157,4 +159,57 @@ void AccountGridView::applyColours()
                    ZyContextExtensions::color38(this).name(QColor::HexArgb));
     if (styleSheet() != sheet)
         setStyleSheet(sheet);
+}
+
+int AccountGridView::keyboardRow() const
+{
+    return currentIndex().isValid() ? currentIndex().row() : -1;
+}
+
+void AccountGridView::keyPressEvent(QKeyEvent *event)
+{
+    const int rows = model() ? model()->rowCount() : 0;
+    const int row = keyboardRow();
+    const auto moveTo = [this](int target) {
+        const int column = currentIndex().isValid() ? currentIndex().column() : 0;
+        setCurrentIndex(model()->index(target, column));
+        scrollTo(currentIndex());
+    };
+    switch (event->key()) {
+    case Qt::Key_Down:
+        if (rows > 0)
+            moveTo(row < 0 ? 0 : std::min(row + 1, rows - 1));
+        event->accept();
+        return;
+    case Qt::Key_Up:
+        if (rows > 0)
+            moveTo(row < 0 ? 0 : std::max(row - 1, 0));
+        event->accept();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (row >= 0)
+            Q_EMIT rowActivated(row);
+        event->accept();
+        return;
+    case Qt::Key_Space:
+        if (row >= 0)
+            Q_EMIT rowToggled(row);
+        event->accept();
+        return;
+    case Qt::Key_Escape:
+        // Left to the page (batch mode ends there).
+        event->ignore();
+        return;
+    default:
+        QTableView::keyPressEvent(event);
+    }
+}
+
+void AccountGridView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QTableView::currentChanged(current, previous);
+    // The keyboard's row is shown as the pointer's row is.
+    if (source_ && current.isValid())
+        source_->setHoveredRowIndex(current.data(AccountDataSource::BillIndexRole).toInt());
 }

@@ -8,7 +8,9 @@ class AccountDataSource;
 
 // The bills table: fixed row heights, no selection of its own, sorting by a
 // tap on a sortable header (a third tap removes the sort), and the row under
-// the pointer handed to the row source, which colours it.
+// the pointer (or the keyboard's row) handed to the row source, which
+// colours it. The arrows walk the rows, Enter opens one, Space ticks it;
+// Tab leaves the table.
 class AccountGridView : public QTableView
 {
     Q_OBJECT
@@ -23,9 +25,18 @@ public:
     // The column sorted by and its order; none when unsorted.
     std::optional<std::pair<QString, Qt::SortOrder>> sortState() const;
     void tapHeader(int column);
+    // The row the keyboard is on, -1 before any.
+    int keyboardRow() const;
+
+Q_SIGNALS:
+    // Enter on a row; Space on a row.
+    void rowActivated(int row);
+    void rowToggled(int row);
 
 protected:
     void mouseMoveEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void leaveEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;

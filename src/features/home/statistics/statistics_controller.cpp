@@ -1,26 +1,48 @@
 #include "features/home/statistics/statistics_controller.h"
 
+#include "common/app_event_bus.h"
+#include "common/app_events.h"
 #include "common/bounded_json.h"
+#include "common/date_time_utils.h"
 #include "common/file_logger.h"
+#include "common/toast.h"
+#include "common/translation_service.h"
 #include "core/managers/bill_controller.h"
 #include "core/managers/bill_type_manager.h"
+#include "core/managers/book_manager.h"
 #include "core/managers/cash_manager.h"
 #include "core/managers/common_group_manager.h"
 #include "core/managers/member_manager.h"
+#include "core/managers/tag_manager.h"
+#include "features/functions/bill/bill_multi_edit.h"
 #include "features/home/statistics/account_data_source.h"
 #include "platform/key_value_store.h"
 #include "widgets/bill_list_filter/bill_filter_ui_controller.h"
+#include "widgets/dialogs/standard_dialogs.h"
 #include "widgets/text_controller.h"
 
-#include <QTimer>
+#include <QEasingCurve>
+#include <QScrollBar>
+#include <QVariantAnimation>
 
 #include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
 using Json = nlohmann::ordered_json;
 
-QString trimmedGroupName(const std::optional<qint64> &cmgid)
+const QString kStatisticsSearchDebounceKey = QStringLiteral("statistics.search");
+
+double roundToCents(double value)
+{
+    // Written with two decimals and read back, as the header shows it.
+    return QString::number(value, 'f', 2).toDouble();
+}
+
+QString statisticsGroupName(const std::optional<qint64> &cmgid)
 {
     if (!cmgid)
         return {};
@@ -28,7 +50,7 @@ QString trimmedGroupName(const std::optional<qint64> &cmgid)
     return group ? group->name.trimmed() : QString();
 }
 
-QString joinNonBlank(const QStringList &parts)
+QString statisticsJoinNonBlank(const QStringList &parts)
 {
     QStringList kept;
     for (const QString &part : parts) {
@@ -39,7 +61,7 @@ QString joinNonBlank(const QStringList &parts)
 }
 
 // Each known column id once, in the order given.
-QStringList knownColumnsOnce(const QStringList &ids)
+QStringList statisticsKnownColumnsOnce(const QStringList &ids)
 {
     const QStringList &known = AccountDataSource::defaultColumnIds();
     QStringList kept;
@@ -50,7 +72,7 @@ QStringList knownColumnsOnce(const QStringList &ids)
     return kept;
 }
 
-QString kindLabel(int income)
+QString statisticsKindLabel(int income)
 {
     switch (income) {
     case BillKind::income:
@@ -68,39 +90,199 @@ QString kindLabel(int income)
     }
 }
 
+QStringList statisticsOriginTagNames(const BillBean &bill)
+{
+    QStringList names;
+    const QString text = bill.tags.value_or(QString());
+    if (text.isEmpty())
+        return names;
+    for (const QString &id : text.split(QLatin1Char(','))) {
+        bool ok = false;
+        const qint64 tagId = id.trimmed().toLongLong(&ok);
+        const std::optional<TagBean> tag = ok ? TagManager::instance().tagOf(tagId) : std::nullopt;
+        const QString name = tag ? tag->name.trimmed() : QString();
+        if (!name.isEmpty())
+            names.append(name);
+    }
+    return names;
+}
+
+QList<qint64> statisticsIdList(const std::optional<QString> &text)
+{
+    QList<qint64> ids;
+    for (const QString &part : text.value_or(QString()).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const qint64 id = part.trimmed().toLongLong(&ok);
+        if (ok && id > 0)
+            ids.append(id);
+    }
+    return ids;
+}
+
+// Newest first, then the higher id: the query's own order.
+bool statisticsQueryBefore(const BillBean &a, const BillBean &b)
+{
+    const qint64 ta = a.billTime ? a.billTime->toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
+    const qint64 tb = b.billTime ? b.billTime->toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
+    if (ta != tb)
+        return ta > tb;
+    return a.rid.value_or(0) > b.rid.value_or(0);
+}
+
+QDateTime statisticsMonthStart(int year, int month)
+{
+    return QDate(year, month, 1).startOfDay();
+}
+
+QDateTime statisticsMonthEnd(int year, int month)
+{
+    return QDate(year, month, 1).addMonths(1).startOfDay();
+}
+
+QDate statisticsLocalDay(const BillBean &bill)
+{
+    if (!bill.billTime)
+        return {};
+    // Stored times come back in local time; only others are converted.
+    const QDateTime &time = *bill.billTime;
+    return time.timeSpec() == Qt::LocalTime ? time.date() : time.toLocalTime().date();
+}
+
 } // namespace
 
-StatisticsController::StatisticsController(QObject *parent)
-    : QObject(parent)
-    , layoutSaveTimer_(new QTimer(this))
+// ---- BillSummary ----
+
+QString BillSummary::incomeText() const
 {
-    layoutSaveTimer_->setSingleShot(true);
-    layoutSaveTimer_->setInterval(400);
-    connect(layoutSaveTimer_, &QTimer::timeout, this, &StatisticsController::persistStatisticsGridLayoutImmediate);
+    return QString::number(income, 'f', 2);
+}
+
+QString BillSummary::payText() const
+{
+    return QString::number(pay, 'f', 2);
+}
+
+QString BillSummary::remain() const
+{
+    return QString::number(income + pay, 'f', 2);
+}
+
+QString BillSummary::start() const
+{
+    return range.first.isValid() ? DateExt::dot(range.first) : QString();
+}
+
+QString BillSummary::end() const
+{
+    // The end is the next period's first instant; its last day is shown.
+    return range.second.isValid() ? DateExt::dot(range.second.addMSecs(-1)) : QString();
+}
+
+// ---- life cycle ----
+
+StatisticsController::StatisticsController(QObject *parent)
+    : PageController(parent)
+{
     initCommon();
+    searchKey.listen(this, [this](const QString &) {
+        TimerSource::current().debounce(kStatisticsSearchDebounceKey, std::chrono::milliseconds(kSearchDebounceMs),
+                                        this, [this] { afterSearchSettled(); });
+    });
 }
 
 StatisticsController::~StatisticsController()
 {
-    // A reorder made just before closing is not lost to the pending timer.
-    if (layoutSaveTimer_->isActive()) {
-        layoutSaveTimer_->stop();
-        persistStatisticsGridLayoutImmediate();
+    finishClose();
+}
+
+void StatisticsController::onInit()
+{
+    [](QPointer<StatisticsController> self) -> QCoro::Task<> {
+        if (self)
+            co_await self->start();
+    }(QPointer<StatisticsController>(this));
+}
+
+void StatisticsController::onClose()
+{
+    finishClose();
+}
+
+void StatisticsController::finishClose()
+{
+    if (closed_)
+        return;
+    closed_ = true;
+    TimerSource &timers = TimerSource::current();
+    // A change made just before closing is not lost to the pending timer.
+    if (layoutSaveTimer_) {
+        timers.cancel(layoutSaveTimer_);
+        layoutSaveTimer_ = 0;
     }
+    persistStatisticsGridLayoutImmediate();
+    cancelLongPressAsideScrollViewScroll();
+    if (timers.isDebouncePending(kStatisticsSearchDebounceKey))
+        timers.cancelDebounce(kStatisticsSearchDebounceKey);
+    if (billSubscription_) {
+        AppEventBus::instance().cancel(billSubscription_);
+        billSubscription_ = 0;
+    }
+    if (asideAnimation_)
+        asideAnimation_->stop();
+}
+
+QCoro::Task<> StatisticsController::start()
+{
+    loading.set(true);
+    const bool loaded = queryFilteredBills();
+    initMonthSelections(true);
+    refreshMonthAsideAmountsForSearch();
+    updateAccountDataSource();
+    updateBillSummary();
+    scrollToSelectedMonth();
+    loading.set(false);
+    if (!loaded)
+        Q_EMIT queryFailed();
+    co_return;
+}
+
+void StatisticsController::onPageReady()
+{
+    if (!billSubscription_) {
+        billSubscription_
+            = AppEventBus::instance().listen<EventBill>(this, [this](const EventBill &event) { onBillEvent(event); });
+    }
+    if (instantSearch)
+        afterSearchSettled();
 }
 
 void StatisticsController::initCommon()
 {
+    currency_ = CashManager::baseCurrency();
+    const QDate today = QDate::currentDate();
+    billSummary.set(BillSummary {
+        {statisticsMonthStart(today.year(), today.month()), statisticsMonthEnd(today.year(), today.month())}, 0, 0});
+    nowScrollYear.set(QString::number(today.year() + 1));
     gridColumnOrder_ = AccountDataSource::defaultColumnIds();
+    columnWidths_.clear();
     loadStatisticsGridLayoutFromStorage();
     // The page keeps the source it was given, so a second start resets it
     // instead of replacing it.
     if (accountDataSource_) {
         accountDataSource_->setColumnOrder(gridColumnOrder_);
         accountDataSource_->updateData({}, QString(), {});
-        return;
+    } else {
+        accountDataSource_ = new AccountDataSource({}, gridColumnOrder_, this);
     }
-    accountDataSource_ = new AccountDataSource({}, gridColumnOrder_, this);
+    statisticsViewAllBillsAcrossMonths.set(!statisticsMonthGroupEnabled());
+    resetExtraBillQueryParams();
+}
+
+// ---- grid layout ----
+
+double StatisticsController::maximumStoredWidth(const QString &id)
+{
+    return id == QLatin1String("remark") ? 720.0 : 480.0;
 }
 
 void StatisticsController::loadStatisticsGridLayoutFromStorage()
@@ -108,7 +290,7 @@ void StatisticsController::loadStatisticsGridLayoutFromStorage()
     const QString text = KeyValueStore::instance().readString(QLatin1String(kGridLayoutKey));
     if (text.isEmpty())
         return;
-    // A damaged layout is ignored and the defaults stay.
+    // A damaged layout is ignored from the damage on; what came before stays.
     const Json layout = BoundedJson::parseOrderedOrDiscarded(text.toStdString());
     if (!layout.is_object())
         return;
@@ -117,21 +299,31 @@ void StatisticsController::loadStatisticsGridLayoutFromStorage()
         for (const Json &id : *order) {
             if (id.is_string())
                 stored.append(QString::fromStdString(id.get<std::string>()));
+            else
+                stored.append(QString::fromStdString(id.dump()));
         }
-        QStringList kept = knownColumnsOnce(stored);
+        QStringList kept = statisticsKnownColumnsOnce(stored);
         for (const QString &column : AccountDataSource::defaultColumnIds()) {
             if (!kept.contains(column))
                 kept.append(column);
         }
-        gridColumnOrder_ = kept;
+        gridColumnOrder_ = kept.isEmpty() ? AccountDataSource::defaultColumnIds() : kept;
     }
-    if (const auto widths = layout.find("widths"); widths != layout.end() && widths->is_object())
-        storedWidthsJson_ = widths->dump();
+    if (const auto widths = layout.find("widths"); widths != layout.end() && widths->is_object()) {
+        for (auto it = widths->begin(); it != widths->end(); ++it) {
+            const QString id = QString::fromStdString(it.key());
+            if (!AccountDataSource::defaultColumnIds().contains(id) || !it.value().is_number())
+                continue;
+            const double width = it.value().get<double>();
+            if (std::isfinite(width))
+                columnWidths_.insert(id, std::clamp(width, 56.0, maximumStoredWidth(id)));
+        }
+    }
 }
 
 void StatisticsController::applyStatisticsGridColumnReorder(const QStringList &ids)
 {
-    QStringList kept = knownColumnsOnce(ids);
+    QStringList kept = statisticsKnownColumnsOnce(ids);
     if (kept.isEmpty())
         kept = {QStringLiteral("time")};
     gridColumnOrder_ = kept;
@@ -139,9 +331,23 @@ void StatisticsController::applyStatisticsGridColumnReorder(const QStringList &i
     schedulePersistStatisticsGridLayout();
 }
 
+void StatisticsController::updateStatisticsGridColumnWidth(const QString &id, double width)
+{
+    if (!AccountDataSource::defaultColumnIds().contains(id) || !std::isfinite(width))
+        return;
+    columnWidths_.insert(id, std::clamp(width, 56.0, maximumStoredWidth(id)));
+    schedulePersistStatisticsGridLayout();
+}
+
 void StatisticsController::schedulePersistStatisticsGridLayout()
 {
-    layoutSaveTimer_->start();
+    TimerSource &timers = TimerSource::current();
+    if (layoutSaveTimer_)
+        timers.cancel(layoutSaveTimer_);
+    layoutSaveTimer_ = timers.start(std::chrono::milliseconds(kLayoutSaveMs), this, [this] {
+        layoutSaveTimer_ = 0;
+        persistStatisticsGridLayoutImmediate();
+    });
 }
 
 void StatisticsController::persistStatisticsGridLayoutImmediate()
@@ -150,11 +356,15 @@ void StatisticsController::persistStatisticsGridLayoutImmediate()
         Json order = Json::array();
         for (const QString &id : std::as_const(gridColumnOrder_))
             order.push_back(id.toStdString());
+        Json widths = Json::object();
+        // In column order, so the text does not depend on the hash.
+        for (const QString &id : AccountDataSource::defaultColumnIds()) {
+            if (columnWidths_.contains(id))
+                widths[id.toStdString()] = columnWidths_.value(id);
+        }
         Json layout = Json::object();
         layout["order"] = order;
-        layout["widths"] = BoundedJson::parseOrderedOrDiscarded(storedWidthsJson_);
-        if (!layout["widths"].is_object())
-            layout["widths"] = Json::object();
+        layout["widths"] = widths;
         KeyValueStore::instance().write(QLatin1String(kGridLayoutKey), Json(layout.dump()));
     } catch (const std::exception &error) {
         // The next change writes the whole layout again.
@@ -162,159 +372,62 @@ void StatisticsController::persistStatisticsGridLayoutImmediate()
     }
 }
 
-void StatisticsController::setFilteredBills(QList<BillBean> bills)
+bool StatisticsController::statisticsMonthGroupEnabled() const
 {
-    prepareStatisticsTagColumns(bills);
-    filteredBills_ = std::move(bills);
+    const Json value = KeyValueStore::instance().read(QLatin1String(kMonthGroupKey));
+    return !value.is_boolean() || value.get<bool>();
 }
 
-void StatisticsController::prepareStatisticsTagColumns(QList<BillBean> &bills)
+void StatisticsController::persistStatisticsMonthGroupEnabled(bool enabled)
+{
+    try {
+        KeyValueStore::instance().write(QLatin1String(kMonthGroupKey), Json(enabled));
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("statistics month grouping not saved"), error);
+    }
+}
+
+// ---- the loaded bills ----
+
+void StatisticsController::setFilteredBills(QList<BillBean> bills)
 {
     QHash<qint64, QList<TagBean>> statusTags;
+    prepareStatisticsTagColumns(bills, statusTags);
+    statusTagsByRid_ = std::move(statusTags);
+    filteredBills_ = std::move(bills);
+    billsPerMonthDirty_ = true;
+}
+
+void StatisticsController::prepareStatisticsTagColumns(QList<BillBean> &bills,
+                                                       QHash<qint64, QList<TagBean>> &into) const
+{
     for (BillBean &bill : bills) {
         if (!bill.tagList)
             continue;
-        const QList<TagBean> shown = *bill.tagList;
-        bill.resetTagListToUserTagsOnly();
-        QSet<QString> ownNames;
-        for (const TagBean &tag : std::as_const(*bill.tagList))
-            ownNames.insert(tag.name.trimmed());
+        const QStringList own = statisticsOriginTagNames(bill);
+        const QSet<QString> ownNames(own.cbegin(), own.cend());
         // What loading showed beside the user's tags (invoice states,
         // installment periods, ...) goes to its own column.
         QList<TagBean> derived;
-        for (const TagBean &tag : shown) {
+        for (const TagBean &tag : std::as_const(*bill.tagList)) {
             const QString name = tag.name.trimmed();
             if (!name.isEmpty() && !ownNames.contains(name))
                 derived.append(tag);
         }
         if (bill.rid)
-            statusTags.insert(*bill.rid, derived);
+            into.insert(*bill.rid, derived);
+        bill.resetTagListToUserTagsOnly();
     }
-    statusTagsByRid_ = statusTags;
 }
 
-bool StatisticsController::billMatchesStatisticsSearch(const BillBean &bill, const QString &search)
+bool StatisticsController::enableFilter() const
 {
-    if (search.isEmpty())
-        return true;
-    if (!bill.billTime)
-        return false;
-    const auto holds = [&search](const QString &text) { return text.toLower().contains(search); };
-    const std::optional<BillTypeBean> type = BillTypeManager::instance().typeOf(bill.tid.value_or(0));
-    if (type && holds(type->fullname([](qint64 tid) { return BillTypeManager::instance().typeOfTid(tid); })))
-        return true;
-    if (holds(AccountDataSource::displayAmount(bill)) || holds(bill.remark.value_or(QString())))
-        return true;
-    QStringList tagNames;
-    for (const TagBean &tag : bill.tagList.value_or(QList<TagBean>()))
-        tagNames.append(tag.name);
-    if (holds(joinNonBlank(tagNames)))
-        return true;
-    const std::optional<CashBean> cash = CashManager::instance().cashOfOrNull(bill.cid);
-    const std::optional<CashBean> toCash = CashManager::instance().cashOfOrNull(bill.toCid);
-    if (holds(joinNonBlank({cash ? cash->name : QString(), toCash ? toCash->name : QString()})))
-        return true;
-    if (holds(trimmedGroupName(bill.reimburseGroup)))
-        return true;
-    const auto memberOf = [](qint64 mid) { return MemberManager::instance().memberOf(mid); };
-    if (bill.members) {
-        QStringList names;
-        for (const BillMember &member : bill.members->members) {
-            if (const std::optional<MemberBean> found = memberOf(member.mid))
-                names.append(found->name);
-        }
-        if (holds(joinNonBlank(names)))
-            return true;
-    }
-    if (bill.payerMid() != 0) {
-        if (const std::optional<MemberBean> payer = memberOf(bill.payerMid()); payer && holds(payer->name.trimmed()))
-            return true;
-    }
-    if (holds(trimmedGroupName(bill.contact)) || holds(trimmedGroupName(bill.merchantId)))
-        return true;
-    const QString label = kindLabel(bill.income);
-    return !label.isEmpty() && (label.contains(search) || search.contains(label));
-}
-
-QList<BillBean> StatisticsController::displayedBillsForCurrentGrid() const
-{
-    const QString search = searchKey.get().trimmed().toLower();
-    const bool allMonths = statisticsViewAllBillsAcrossMonths.get();
-    if (!allMonths && !selectedMonth)
-        return {};
-    QList<BillBean> shown;
-    for (const BillBean &bill : filteredBills_) {
-        if (!bill.billTime)
-            continue;
-        if (!allMonths) {
-            const QDate day = bill.billTime->toLocalTime().date();
-            if (day.year() != selectedMonth->year() || day.month() != selectedMonth->month())
-                continue;
-        }
-        if (billMatchesStatisticsSearch(bill, search))
-            shown.append(bill);
-    }
-    return shown;
-}
-
-void StatisticsController::updateAccountDataSource()
-{
-    accountDataSource_->setBatchMode(statisticsBatchEditMode.get());
-    accountDataSource_->setSelectedRids(batchSelection_);
-    accountDataSource_->setOnToggleRid([this](qint64 rid) { toggleStatisticsBatchRid(rid); });
-    accountDataSource_->updateData(displayedBillsForCurrentGrid(), searchKey.get(), statusTagsByRid_);
-}
-
-void StatisticsController::toggleStatisticsBatchRid(qint64 rid)
-{
-    if (!batchSelection_.remove(rid))
-        batchSelection_.insert(rid);
-    accountDataSource_->setSelectedRids(QSet<qint64>(batchSelection_));
-}
-
-void StatisticsController::onTapBillRow(int row, int column)
-{
-    if (row <= 0)
-        return;
-    const std::optional<BillBean> bill = accountDataSource_->billAtEffectiveDataRowIndex(row - 1);
-    if (!bill)
-        return;
-    if (statisticsBatchEditMode.get()) {
-        // The first column is the selection box, which answers its own clicks.
-        if (column != 0 && bill->rid)
-            toggleStatisticsBatchRid(*bill->rid);
-        return;
-    }
-    if (bill->rid)
-        Q_EMIT billDetailRequested(*bill);
-}
-
-// ---- the filter copy and the shell's bridge ----
-
-void StatisticsController::importFiltersFromBillFilterUi(const BillFilterUiController &filter)
-{
-    filterBillTypeCheckedItems = filter.filterBillTypeCheckedItems.get();
-    filterStartTime = filter.filterStartTime.get();
-    filterEndTime = filter.filterEndTime.get();
-    filterBillBook = filter.filterBillBook.get();
-    filterCids = filter.filterCids.get();
-    filterTagIds = filter.filterTagIds.get();
-    filterMemberIds = filter.filterMemberIds.get();
-    filterPayerMids = filter.filterPayerMids.get();
-    filterContactIds = filter.filterContactIds.get();
-    filterMerchantIds = filter.filterMerchantIds.get();
-    filterPayStates = filter.filterPayStates.get();
-    filterExcludeBudget = filter.filterExcludeBudget.get();
-    searchKey.set(filter.searchKey.get());
-    if (filter.searchBarTextController())
-        searchBarText = filter.searchBarTextController()->text();
-}
-
-void StatisticsController::applyStatisticsSearchToBillFilterUi(BillFilterUiController &filter) const
-{
-    filter.searchKey.set(searchKey.get());
-    if (filter.searchBarTextController())
-        filter.searchBarTextController()->setText(searchBarText.isEmpty() ? searchKey.get() : searchBarText);
+    const bool extra = extra_.rbid || extra_.insId || extra_.minAmount || extra_.maxAmount || extra_.noStatistics
+        || extra_.chartIncomeList || !extra_.excludedRids.isEmpty() || extra_.createTimeRange.start
+        || extra_.createTimeRange.end;
+    return enableBillType() || enableBillBook() || enableTimeRange() || !filterCids.isEmpty() || !filterTagIds.isEmpty()
+        || !filterMemberIds.isEmpty() || !filterPayerMids.isEmpty() || !filterContactIds.isEmpty()
+        || !filterMerchantIds.isEmpty() || filterExcludeBudget.has_value() || !filterPayStates.isEmpty() || extra;
 }
 
 QList<int> StatisticsController::checkedKinds() const
@@ -332,7 +445,7 @@ BillQuery StatisticsController::filteredBillsQuery() const
     BillQuery query;
     BillWhereFilter &where = query.where;
     where.bids = filterBillBook;
-    if (filterStartTime || filterEndTime) {
+    if (enableTimeRange()) {
         where.begin = filterStartTime;
         where.end = filterEndTime;
     }
@@ -366,62 +479,705 @@ BillQuery StatisticsController::filteredBillsQuery() const
     return query;
 }
 
-bool StatisticsController::matchIncomeBucketFilter(const BillBean &bill, const QList<int> &kinds)
+bool StatisticsController::matchIncomeBucketFilter(const BillBean &bill, const QList<int> &kinds) const
 {
     const qint64 t = bill.tid.value_or(0);
     for (const int c : kinds) {
+        if (c == BillKind::income && extra_.chartIncomeList) {
+            if (bill.matchesChartIncomeAggregate())
+                return true;
+            continue;
+        }
         if (bill.income == c)
             return true;
         if (c == 5 && (t == 495 || t == 496 || t == 499))
             return true;
-        if (c == 3 && (t == 497 || t == 498))
+        if (c == BillKind::transfer && (t == 497 || t == 498))
             return true;
-        if (c == 4 && QList<qint64> {500, 501, 502, 503, 504, 508, 509, 512}.contains(t))
+        if (c == BillKind::loan && QList<qint64> {500, 501, 502, 503, 504, 508, 509, 512}.contains(t))
             return true;
     }
     return false;
 }
 
-void StatisticsController::queryFilteredBills()
+bool StatisticsController::queryFilteredBills()
 {
-    QList<BillBean> bills = BillController::instance().queryBills(filteredBillsQuery());
-    if (!extra_.excludedRids.isEmpty())
-        bills.removeIf([this](const BillBean &bill) { return bill.rid && extra_.excludedRids.contains(*bill.rid); });
-    const QList<int> kinds = checkedKinds();
-    if (!kinds.isEmpty())
-        bills.removeIf([&kinds](const BillBean &bill) { return !matchIncomeBucketFilter(bill, kinds); });
-    setFilteredBills(std::move(bills));
-}
-
-void StatisticsController::keepSelectedMonthWithBills()
-{
-    // Until the month panel takes this over: keep the chosen month while it
-    // holds bills, else the newest month that does.
-    const auto holds = [this](const QDate &month) {
-        return std::any_of(filteredBills_.cbegin(), filteredBills_.cend(), [&month](const BillBean &bill) {
-            const QDate day = bill.billTime ? bill.billTime->toLocalTime().date() : QDate();
-            return day.year() == month.year() && day.month() == month.month();
-        });
-    };
-    if (selectedMonth && holds(*selectedMonth))
-        return;
-    selectedMonth.reset();
-    for (const BillBean &bill : std::as_const(filteredBills_)) {
-        if (bill.billTime) {
-            const QDate day = bill.billTime->toLocalTime().date();
-            selectedMonth = QDate(day.year(), day.month(), 1);
-            return;
-        }
+    const int generation = ++generation_;
+    try {
+        QList<BillBean> bills = BillController::instance().queryBills(filteredBillsQuery());
+        // A newer query started meanwhile owns the list.
+        if (generation != generation_)
+            return true;
+        if (!extra_.excludedRids.isEmpty())
+            bills.removeIf(
+                [this](const BillBean &bill) { return bill.rid && extra_.excludedRids.contains(*bill.rid); });
+        QHash<qint64, QList<TagBean>> statusTags;
+        prepareStatisticsTagColumns(bills, statusTags);
+        if (generation != generation_)
+            return true;
+        const QList<int> kinds = checkedKinds();
+        if (!kinds.isEmpty())
+            bills.removeIf([this, &kinds](const BillBean &bill) { return !matchIncomeBucketFilter(bill, kinds); });
+        statusTagsByRid_ = std::move(statusTags);
+        filteredBills_ = std::move(bills);
+        billsPerMonthDirty_ = true;
+        return true;
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("statistics bills not loaded"), error);
+        return false;
     }
 }
 
-QCoro::Task<> StatisticsController::refreshAfterFilterChange(bool requery)
+void StatisticsController::onBillEvent(const EventBill &event)
 {
-    if (requery)
-        queryFilteredBills();
-    keepSelectedMonthWithBills();
+    const bool broad = event.isBroad() || event.kind == BillChange::insertedBulk || event.rids.isEmpty();
+    bool loaded = true;
+    if (broad) {
+        loaded = queryFilteredBills();
+    } else {
+        // The named bills and those they belong to: a refund's origin, a
+        // combined bill's head and the rest of its payment, an origin's
+        // refunds. Their totals and texts are read from each other.
+        QSet<qint64> affected(event.rids.cbegin(), event.rids.cend());
+        QHash<qint64, qsizetype> indexOfRid;
+        indexOfRid.reserve(filteredBills_.size());
+        for (qsizetype i = 0; i < filteredBills_.size(); ++i) {
+            if (filteredBills_.at(i).rid)
+                indexOfRid.insert(*filteredBills_.at(i).rid, i);
+        }
+        const auto addRelated = [&affected](const BillBean &bill) {
+            const QList<qint64> combine = statisticsIdList(bill.combine);
+            for (const qint64 id : combine)
+                affected.insert(id);
+            // Refund links and fee links name the other side by id; reading
+            // one bill too many costs nothing, the query decides.
+            for (const qint64 id : statisticsIdList(bill.extend1))
+                affected.insert(id);
+            for (const qint64 id : statisticsIdList(bill.extend2))
+                affected.insert(id);
+        };
+        const BillController &engine = BillController::instance();
+        try {
+            for (const qint64 rid : event.rids) {
+                if (const auto found = indexOfRid.constFind(rid); found != indexOfRid.cend())
+                    addRelated(filteredBills_.at(*found));
+                if (const std::optional<BillBean> stored = engine.billOf(rid))
+                    addRelated(*stored);
+            }
+            BillQuery query = filteredBillsQuery();
+            query.where.rids = QList<qint64>(affected.cbegin(), affected.cend());
+            std::sort(query.where.rids.begin(), query.where.rids.end());
+            ++generation_;
+            QList<BillBean> fresh = engine.queryBills(query);
+            if (!extra_.excludedRids.isEmpty())
+                fresh.removeIf(
+                    [this](const BillBean &bill) { return bill.rid && extra_.excludedRids.contains(*bill.rid); });
+            const QList<int> kinds = checkedKinds();
+            if (!kinds.isEmpty())
+                fresh.removeIf([this, &kinds](const BillBean &bill) { return !matchIncomeBucketFilter(bill, kinds); });
+            QHash<qint64, QList<TagBean>> statusTags;
+            prepareStatisticsTagColumns(fresh, statusTags);
+            for (const qint64 rid : std::as_const(affected))
+                statusTagsByRid_.remove(rid);
+            statusTagsByRid_.insert(statusTags);
+            // A bill that keeps its place is replaced where it stands; the
+            // list is large, and moving it for an edited amount would cost
+            // more than the rest of the refresh.
+            QList<BillBean> moved;
+            QSet<qint64> replaced;
+            for (BillBean &bill : fresh) {
+                const auto found = indexOfRid.constFind(*bill.rid);
+                if (found != indexOfRid.cend() && filteredBills_.at(*found).billTime == bill.billTime) {
+                    filteredBills_[*found] = std::move(bill);
+                    replaced.insert(*filteredBills_.at(*found).rid);
+                    continue;
+                }
+                moved.append(std::move(bill));
+            }
+            if (replaced.size() < affected.size())
+                filteredBills_.removeIf([&affected, &replaced](const BillBean &bill) {
+                    return bill.rid && affected.contains(*bill.rid) && !replaced.contains(*bill.rid);
+                });
+            for (BillBean &bill : moved) {
+                const auto at
+                    = std::upper_bound(filteredBills_.begin(), filteredBills_.end(), bill, statisticsQueryBefore);
+                filteredBills_.insert(at, std::move(bill));
+            }
+            billsPerMonthDirty_ = true;
+        } catch (const std::exception &error) {
+            logError(QStringLiteral("statistics bills not refreshed"), error);
+            loaded = false;
+        }
+    }
+    if (!loaded) {
+        Q_EMIT queryFailed();
+        return;
+    }
+    // The table jumps to the month of the bill the event names first.
+    if (!event.rids.isEmpty()) {
+        const qint64 first = event.rids.first();
+        for (const BillBean &bill : std::as_const(filteredBills_)) {
+            if (bill.rid == first) {
+                selectYearMonth.set(monthIndexOf(statisticsLocalDay(bill)));
+                scrollToSelectedMonth();
+                break;
+            }
+        }
+    }
+    [](QPointer<StatisticsController> self) -> QCoro::Task<> {
+        if (self)
+            co_await self->refreshAfterFilterChange(false);
+    }(QPointer<StatisticsController>(this));
+}
+
+QCoro::Task<> StatisticsController::refreshAfterFilterChange(bool enableUpdateRepositoryFilter,
+                                                             bool relocateEmptyMonthToLatestWithData)
+{
+    if (enableUpdateRepositoryFilter && !queryFilteredBills()) {
+        // The rows and totals shown stay as they were.
+        Q_EMIT queryFailed();
+        co_return;
+    }
+    initMonthSelections(false);
+    refreshMonthAsideAmountsForSearch();
+    ensureSelectedMonthVisibleAfterFilter(relocateEmptyMonthToLatestWithData);
+    updateBillSummary();
     updateAccountDataSource();
-    co_return;
+    scrollToSelectedMonth();
+}
+
+void StatisticsController::afterSearchSettled()
+{
+    updateAccountDataSource();
+    refreshMonthAsideAmountsForSearch();
+    updateBillSummary();
+}
+
+std::pair<double, double> StatisticsController::summaryAmounts(const BillBean &bill)
+{
+    if (bill.noStatistics.value_or(false))
+        return {0, 0};
+    if (bill.income != BillKind::income && bill.income != BillKind::expense)
+        return {0, 0};
+    const double v = bill.realBaseAmount();
+    if (bill.income == BillKind::income)
+        return {std::abs(v), 0};
+    // An expense that refunds pushed below zero is income.
+    if (v < 0)
+        return {std::abs(v), 0};
+    return {0, -v};
+}
+
+// ---- search, rows and summary ----
+
+bool StatisticsController::billMatchesStatisticsSearch(const BillBean &bill, const QString &search)
+{
+    if (search.isEmpty())
+        return true;
+    if (!bill.billTime)
+        return false;
+    const auto holds = [&search](const QString &text) { return text.toLower().contains(search); };
+    const std::optional<BillTypeBean> type = BillTypeManager::instance().typeOf(bill.tid.value_or(0));
+    if (type && holds(type->fullname([](qint64 tid) { return BillTypeManager::instance().typeOfTid(tid); })))
+        return true;
+    if (holds(AccountDataSource::displayAmount(bill)) || holds(bill.remark.value_or(QString())))
+        return true;
+    QStringList tagNames;
+    for (const TagBean &tag : bill.tagList.value_or(QList<TagBean>()))
+        tagNames.append(tag.name);
+    if (holds(statisticsJoinNonBlank(
+            {statisticsJoinNonBlank(tagNames), statisticsJoinNonBlank(statisticsOriginTagNames(bill))})))
+        return true;
+    const std::optional<CashBean> cash = CashManager::instance().cashOfOrNull(bill.cid);
+    const std::optional<CashBean> toCash = CashManager::instance().cashOfOrNull(bill.toCid);
+    if (holds(statisticsJoinNonBlank({cash ? cash->name : QString(), toCash ? toCash->name : QString()})))
+        return true;
+    if (holds(statisticsGroupName(bill.reimburseGroup)))
+        return true;
+    const auto memberOf = [](qint64 mid) { return MemberManager::instance().memberOf(mid); };
+    if (bill.members) {
+        QStringList names;
+        for (const BillMember &member : bill.members->members) {
+            if (const std::optional<MemberBean> found = memberOf(member.mid))
+                names.append(found->name);
+        }
+        if (holds(statisticsJoinNonBlank(names)))
+            return true;
+    }
+    if (bill.payerMid() != 0) {
+        if (const std::optional<MemberBean> payer = memberOf(bill.payerMid()); payer && holds(payer->name.trimmed()))
+            return true;
+    }
+    if (holds(statisticsGroupName(bill.contact)) || holds(statisticsGroupName(bill.merchantId)))
+        return true;
+    const QString label = statisticsKindLabel(bill.income);
+    return !label.isEmpty() && (label.contains(search) || search.contains(label));
+}
+
+QList<BillBean> StatisticsController::displayedBillsForCurrentGrid() const
+{
+    const QString search = searchKey.get().trimmed().toLower();
+    const bool allMonths = statisticsViewAllBillsAcrossMonths.get();
+    const QList<MonthSelection> &months = monthSelections.get();
+    const int selected = selectYearMonth.get();
+    if (!allMonths && (selected < 0 || selected >= months.size()))
+        return {};
+    QList<BillBean> shown;
+    for (const BillBean &bill : filteredBills_) {
+        if (!bill.billTime)
+            continue;
+        if (!allMonths) {
+            const QDate day = statisticsLocalDay(bill);
+            if (day.year() != months.at(selected).year || day.month() != months.at(selected).month)
+                continue;
+        }
+        if (billMatchesStatisticsSearch(bill, search))
+            shown.append(bill);
+    }
+    return shown;
+}
+
+void StatisticsController::updateAccountDataSource()
+{
+    accountDataSource_->setBatchMode(statisticsBatchEditMode.get());
+    accountDataSource_->setSelectedRids(batchSelection.get());
+    QPointer<StatisticsController> self(this);
+    accountDataSource_->setOnToggleRid([self](qint64 rid) {
+        if (self)
+            self->toggleStatisticsBatchRid(rid);
+    });
+    accountDataSource_->updateData(displayedBillsForCurrentGrid(), searchKey.get(), statusTagsByRid_);
+}
+
+void StatisticsController::updateBillSummary()
+{
+    const QString search = searchKey.get().trimmed().toLower();
+    const auto sumOf = [this, &search](std::optional<QDate> *first, std::optional<QDate> *last) {
+        double income = 0;
+        double pay = 0;
+        for (const BillBean &bill : filteredBills_) {
+            if (!bill.billTime || !billMatchesStatisticsSearch(bill, search))
+                continue;
+            const auto [in, out] = summaryAmounts(bill);
+            income += in;
+            pay += out;
+            const QDate day = statisticsLocalDay(bill);
+            if (first && (!*first || day < **first))
+                *first = day;
+            if (last && (!*last || day > **last))
+                *last = day;
+        }
+        return std::make_pair(roundToCents(income), roundToCents(pay));
+    };
+    const QDate today = QDate::currentDate();
+    const std::pair<QDateTime, QDateTime> thisMonth {statisticsMonthStart(today.year(), today.month()),
+                                                     statisticsMonthEnd(today.year(), today.month())};
+    BillSummary summary;
+    if (statisticsViewAllBillsAcrossMonths.get()) {
+        std::optional<QDate> first;
+        std::optional<QDate> last;
+        const auto [income, pay] = sumOf(&first, &last);
+        summary.range = first ? std::make_pair(first->startOfDay(), last->addDays(1).startOfDay()) : thisMonth;
+        summary.income = income;
+        summary.pay = pay;
+    } else if (filterStartTime && filterEndTime) {
+        const auto [income, pay] = sumOf(nullptr, nullptr);
+        summary.range = {*filterStartTime, *filterEndTime};
+        summary.income = income;
+        summary.pay = pay;
+    } else {
+        const int selected = selectYearMonth.get();
+        const QList<MonthSelection> &months = monthSelections.get();
+        if (selected >= 0 && selected < months.size()) {
+            const MonthSelection &month = months.at(selected);
+            summary.range
+                = {statisticsMonthStart(month.year, month.month), statisticsMonthEnd(month.year, month.month)};
+            summary.income = roundToCents(month.income);
+            summary.pay = roundToCents(month.pay);
+        } else {
+            // No month chosen: nothing is shown, so nothing is counted,
+            // rather than the totals of whatever was shown before.
+            summary.range = thisMonth;
+        }
+    }
+    billSummary.replace(summary);
+}
+
+// ---- month side panel ----
+
+int StatisticsController::monthIndexOf(const QDate &day) const
+{
+    if (!day.isValid())
+        return -1;
+    const int index = (topYear_ * 12 + 11) - (day.year() * 12 + day.month() - 1);
+    return index >= 0 && index < monthSelections.get().size() ? index : -1;
+}
+
+void StatisticsController::initMonthSelections(bool initSelectYearMonth)
+{
+    const QDate today = QDate::currentDate();
+    // At least next year down to eight years back, and as far as the bills
+    // reach either way, so that no bill falls outside every month.
+    int top = today.year() + 1;
+    int bottom = today.year() - 8;
+    for (const BillBean &bill : std::as_const(filteredBills_)) {
+        if (!bill.billTime)
+            continue;
+        const int year = statisticsLocalDay(bill).year();
+        top = std::max(top, year);
+        bottom = std::min(bottom, year);
+    }
+    topYear_ = top;
+    QList<MonthSelection> months;
+    months.reserve((top - bottom + 1) * 12);
+    for (int year = top; year >= bottom; --year) {
+        for (int month = 12; month >= 1; --month) {
+            MonthSelection entry;
+            entry.year = year;
+            entry.month = month;
+            entry.isCurrentMonth = year == today.year() && month == today.month();
+            entry.isYearHead = year != top && month == 12;
+            entry.isFuture = year > today.year() || (year == today.year() && month > today.month());
+            months.append(entry);
+        }
+    }
+    for (const BillBean &bill : std::as_const(filteredBills_)) {
+        const int index = bill.billTime
+            ? (top * 12 + 11) - (statisticsLocalDay(bill).year() * 12 + statisticsLocalDay(bill).month() - 1)
+            : -1;
+        if (index < 0 || index >= months.size())
+            continue;
+        const auto [in, out] = summaryAmounts(bill);
+        months[index].income += in;
+        months[index].pay += out;
+    }
+    int selected = selectYearMonth.get();
+    if (initSelectYearMonth) {
+        const int current = (top * 12 + 11) - (today.year() * 12 + today.month() - 1);
+        if (selected < 0 || selected >= months.size() || !monthHasAnyBill(months.at(selected))) {
+            selected = current;
+            for (int i = 0; i < months.size(); ++i) {
+                if (!months.at(i).isFuture && monthHasAnyBill(months.at(i))) {
+                    selected = i;
+                    break;
+                }
+            }
+        }
+    }
+    monthSelections.set(std::move(months));
+    monthTotalsAreUnsearched_ = true;
+    selectYearMonth.set(selected);
+}
+
+const QHash<int, int> &StatisticsController::billsPerMonth() const
+{
+    // Counted once per change of the loaded bills: the panel asks month by
+    // month, and a scan per month would read every bill each time.
+    if (billsPerMonthDirty_) {
+        billsPerMonth_.clear();
+        for (const BillBean &bill : filteredBills_) {
+            const QDate day = statisticsLocalDay(bill);
+            if (day.isValid())
+                ++billsPerMonth_[day.year() * 12 + day.month() - 1];
+        }
+        billsPerMonthDirty_ = false;
+    }
+    return billsPerMonth_;
+}
+
+bool StatisticsController::monthHasAnyBill(const MonthSelection &entry) const
+{
+    return billsPerMonth().value(entry.year * 12 + entry.month - 1) > 0;
+}
+
+void StatisticsController::refreshMonthAsideAmountsForSearch()
+{
+    const QString search = searchKey.get().trimmed().toLower();
+    // The list was just built with the totals of every bill, which is what
+    // an empty search asks for.
+    if (search.isEmpty() && monthTotalsAreUnsearched_) {
+        monthSelections.refresh();
+        return;
+    }
+    monthTotalsAreUnsearched_ = search.isEmpty();
+    QList<MonthSelection> months = monthSelections.get();
+    for (MonthSelection &entry : months) {
+        entry.income = 0;
+        entry.pay = 0;
+    }
+    for (const BillBean &bill : std::as_const(filteredBills_)) {
+        const int index = monthIndexOf(statisticsLocalDay(bill));
+        if (index < 0 || !billMatchesStatisticsSearch(bill, search))
+            continue;
+        const auto [in, out] = summaryAmounts(bill);
+        months[index].income += in;
+        months[index].pay += out;
+    }
+    monthSelections.replace(std::move(months));
+}
+
+QList<MonthSelection> StatisticsController::displayMonthSelections() const
+{
+    if (!enableFilter())
+        return monthSelections.get();
+    QList<MonthSelection> shown;
+    for (const MonthSelection &entry : monthSelections.get()) {
+        if (monthHasAnyBill(entry))
+            shown.append(entry);
+    }
+    return shown;
+}
+
+bool StatisticsController::isMonthSelected(const MonthSelection &entry) const
+{
+    const int selected = selectYearMonth.get();
+    const QList<MonthSelection> &months = monthSelections.get();
+    return selected >= 0 && selected < months.size() && months.at(selected).year == entry.year
+        && months.at(selected).month == entry.month;
+}
+
+QCoro::Task<> StatisticsController::updateSelectYearMonthByMonth(const MonthSelection &entry)
+{
+    const int index = findMonthSelectionIndex(entry.year, entry.month);
+    if (index >= 0)
+        co_await updateSelectYearMonth(index);
+}
+
+QCoro::Task<> StatisticsController::updateSelectYearMonth(int index)
+{
+    selectYearMonth.set(index);
+    co_await refreshAfterFilterChange(false, false);
+}
+
+int StatisticsController::findMonthSelectionIndex(int year, int month) const
+{
+    const QList<MonthSelection> &months = monthSelections.get();
+    for (int i = 0; i < months.size(); ++i) {
+        if (months.at(i).year == year && months.at(i).month == month)
+            return i;
+    }
+    return -1;
+}
+
+void StatisticsController::ensureSelectedMonthVisibleAfterFilter(bool relocateEmptyMonthToLatestWithData)
+{
+    const QList<MonthSelection> &months = monthSelections.get();
+    if (months.isEmpty()) {
+        selectYearMonth.set(-1);
+        return;
+    }
+    const int selected = selectYearMonth.get();
+    const bool valid = selected >= 0 && selected < months.size();
+    if (relocateEmptyMonthToLatestWithData && !enableFilter()) {
+        int latest = -1;
+        for (int i = 0; i < months.size(); ++i) {
+            if (!months.at(i).isFuture && monthHasAnyBill(months.at(i))) {
+                latest = i;
+                break;
+            }
+        }
+        if (latest >= 0) {
+            if (!valid || !monthHasAnyBill(months.at(selected)))
+                selectYearMonth.set(latest);
+            return;
+        }
+    }
+    const QList<MonthSelection> shown = displayMonthSelections();
+    if (shown.isEmpty()) {
+        selectYearMonth.set(-1);
+        return;
+    }
+    if (valid) {
+        const MonthSelection &current = months.at(selected);
+        if (std::any_of(shown.cbegin(), shown.cend(), [&current](const MonthSelection &entry) {
+                return entry.year == current.year && entry.month == current.month;
+            }))
+            return;
+    }
+    selectYearMonth.set(findMonthSelectionIndex(shown.first().year, shown.first().month));
+}
+
+std::optional<double> StatisticsController::selectedMonthScrollOffset() const
+{
+    const int selected = selectYearMonth.get();
+    const QList<MonthSelection> &months = monthSelections.get();
+    if (selected < 0 || selected >= months.size())
+        return std::nullopt;
+    const MonthSelection &target = months.at(selected);
+    double offset = 0;
+    for (const MonthSelection &entry : displayMonthSelections()) {
+        if (entry.year == target.year && entry.month == target.month)
+            return offset + (entry.isYearHead ? yearHeight : 0);
+        offset += monthHeight + (entry.isYearHead ? yearHeight : 0);
+    }
+    return std::nullopt;
+}
+
+std::optional<int> StatisticsController::yearAtScrollOffset(double offset) const
+{
+    const QList<MonthSelection> shown = displayMonthSelections();
+    if (shown.isEmpty())
+        return std::nullopt;
+    double sum = 0;
+    for (const MonthSelection &entry : shown) {
+        if (entry.isYearHead) {
+            sum += yearHeight;
+            if (offset < sum)
+                return entry.year;
+        }
+        sum += monthHeight;
+        if (offset < sum)
+            return entry.year;
+    }
+    return shown.last().year;
+}
+
+void StatisticsController::attachAsideScrollBar(QScrollBar *bar)
+{
+    if (asideScrollBar_)
+        disconnect(asideScrollBar_, nullptr, this, nullptr);
+    asideScrollBar_ = bar;
+    if (bar)
+        connect(bar, &QScrollBar::valueChanged, this, &StatisticsController::updateNowScrollYear);
+}
+
+void StatisticsController::scrollToSelectedMonth()
+{
+    // Two frames: the panel lays out the new list first.
+    QPointer<StatisticsController> self(this);
+    TimerSource::current().start(std::chrono::milliseconds(0), this, [self] {
+        if (!self)
+            return;
+        TimerSource::current().start(std::chrono::milliseconds(0), self, [self] {
+            if (self)
+                self->scrollAsideToSelectedMonthNow();
+        });
+    });
+}
+
+void StatisticsController::scrollAsideToSelectedMonthNow()
+{
+    const int selected = selectYearMonth.get();
+    const QList<MonthSelection> &months = monthSelections.get();
+    if (selected < 0 || selected >= months.size())
+        return;
+    const QString year = QString::number(months.at(selected).year);
+    if (!asideScrollBar_) {
+        nowScrollYear.set(year);
+        return;
+    }
+    const std::optional<double> offset = selectedMonthScrollOffset();
+    nowScrollYear.set(year);
+    if (!offset)
+        return;
+    animateAsideTo(std::clamp(*offset, 0.0, double(asideScrollBar_->maximum())), 450, false);
+}
+
+void StatisticsController::updateNowScrollYear()
+{
+    if (!asideScrollBar_)
+        return;
+    if (const std::optional<int> year = yearAtScrollOffset(asideScrollBar_->value()))
+        nowScrollYear.set(QString::number(*year));
+}
+
+void StatisticsController::animateAsideTo(double target, int durationMs, bool linear)
+{
+    if (!asideScrollBar_)
+        return;
+    // Each request replaces the previous glide.
+    if (asideAnimation_)
+        asideAnimation_->stop();
+    auto *animation = new QVariantAnimation(this);
+    animation->setStartValue(asideScrollBar_->value());
+    animation->setEndValue(int(std::lround(target)));
+    animation->setDuration(durationMs);
+    animation->setEasingCurve(linear ? QEasingCurve::Linear : QEasingCurve::InOutQuad);
+    QPointer<QScrollBar> bar = asideScrollBar_;
+    connect(animation, &QVariantAnimation::valueChanged, this, [bar](const QVariant &value) {
+        if (bar)
+            bar->setValue(value.toInt());
+    });
+    connect(animation, &QVariantAnimation::finished, this, &StatisticsController::updateNowScrollYear);
+    asideAnimation_ = animation;
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void StatisticsController::updateAsideScrollViewScrollOffset(double offset, bool longPress)
+{
+    if (!asideScrollBar_)
+        return;
+    if (!longPress) {
+        animateAsideTo(asideScrollBar_->value() + offset, 500, false);
+        return;
+    }
+    cancelLongPressAsideScrollViewScroll();
+    // Re-armed on every tick while the button is held.
+    std::shared_ptr<std::function<void()>> tick = std::make_shared<std::function<void()>>();
+    QPointer<StatisticsController> self(this);
+    *tick = [self, offset, weak = std::weak_ptr<std::function<void()>>(tick)] {
+        if (!self || !self->longPressTimer_)
+            return;
+        if (self->asideScrollBar_)
+            self->animateAsideTo(self->asideScrollBar_->value() + offset, 500, true);
+        if (const auto next = weak.lock())
+            self->longPressTimer_
+                = TimerSource::current().start(std::chrono::milliseconds(kLongPressTickMs), self, *next);
+    };
+    longPressTick_ = tick;
+    longPressTimer_ = TimerSource::current().start(std::chrono::milliseconds(kLongPressTickMs), this, *tick);
+}
+
+void StatisticsController::cancelLongPressAsideScrollViewScroll()
+{
+    if (longPressTimer_)
+        TimerSource::current().cancel(longPressTimer_);
+    longPressTimer_ = 0;
+    longPressTick_.reset();
+}
+
+std::optional<int> StatisticsController::asideScrollTarget() const
+{
+    if (!asideAnimation_)
+        return std::nullopt;
+    return asideAnimation_->endValue().toInt();
+}
+
+// ---- the filter shell's bridge ----
+
+void StatisticsController::importFiltersFromBillFilterUi(const BillFilterUiController &filter)
+{
+    filterBillTypeCheckedItems = filter.filterBillTypeCheckedItems.get();
+    filterStartTime = filter.filterStartTime.get();
+    filterEndTime = filter.filterEndTime.get();
+    filterBillBook = filter.filterBillBook.get();
+    filterCids = filter.filterCids.get();
+    filterTagIds = filter.filterTagIds.get();
+    filterMemberIds = filter.filterMemberIds.get();
+    filterPayerMids = filter.filterPayerMids.get();
+    filterContactIds = filter.filterContactIds.get();
+    filterMerchantIds = filter.filterMerchantIds.get();
+    filterPayStates = filter.filterPayStates.get();
+    filterExcludeBudget = filter.filterExcludeBudget.get();
+    searchKey.set(filter.searchKey.get());
+}
+
+void StatisticsController::applyStatisticsSearchToBillFilterUi(BillFilterUiController &filter) const
+{
+    filter.searchKey.set(searchKey.get());
+    if (filter.searchBarTextController())
+        filter.searchBarTextController()->setText(searchBarText.isEmpty() ? searchKey.get() : searchBarText);
+}
+
+void StatisticsController::applyTitleBarSearch(const QString &text, BillFilterUiController *filter)
+{
+    searchKey.set(text);
+    searchBarText = text;
+    instantSearch = true;
+    if (filter)
+        applyStatisticsSearchToBillFilterUi(*filter);
+    // The table follows at once, not after the typing pause.
+    afterSearchSettled();
 }
 
 QCoro::Task<> StatisticsController::shellFilterConfirmed(BillFilterUiController &filter)
@@ -436,7 +1192,7 @@ QCoro::Task<> StatisticsController::shellBillBookConfirmed(BillFilterUiControlle
     importFiltersFromBillFilterUi(filter);
     const QSet<qint64> a(before.cbegin(), before.cend());
     const QSet<qint64> b(filterBillBook.cbegin(), filterBillBook.cend());
-    const bool same = before.size() == filterBillBook.size() && a == b;
+    const bool same = before.size() == filterBillBook.size() && a.size() == b.size() && a == b;
     // Types belong to books: a new choice of books drops the type filter.
     if (!same && !filterBillTypeCheckedItems.isEmpty()) {
         filter.resetBillTypeFilter();
@@ -448,33 +1204,87 @@ QCoro::Task<> StatisticsController::shellBillBookConfirmed(BillFilterUiControlle
 QCoro::Task<> StatisticsController::shellTimeRangeConfirmed(BillFilterUiController &filter)
 {
     importFiltersFromBillFilterUi(filter);
-    // The range's first month that has bills becomes the chosen month.
-    if (filterStartTime)
-        selectedMonth = QDate(filterStartTime->date().year(), filterStartTime->date().month(), 1);
-    co_await refreshAfterFilterChange();
+    co_await confirmBillTimeRange(filter.filterStartTime.get(), filter.filterEndTime.get());
+}
+
+QCoro::Task<> StatisticsController::shellClearTimeRangeBar(BillFilterUiController &filter)
+{
+    importFiltersFromBillFilterUi(filter);
+    co_await confirmBillTimeRange(std::nullopt, std::nullopt);
 }
 
 QCoro::Task<> StatisticsController::shellSearchDebounced(BillFilterUiController &filter)
 {
     importFiltersFromBillFilterUi(filter);
-    updateAccountDataSource();
+    if (TimerSource::current().isDebouncePending(kStatisticsSearchDebounceKey))
+        TimerSource::current().cancelDebounce(kStatisticsSearchDebounceKey);
+    afterSearchSettled();
     co_return;
 }
 
 QCoro::Task<> StatisticsController::shellResetAll(BillFilterUiController &filter)
 {
     statisticsViewAllBillsAcrossMonths.set(false);
+    persistStatisticsMonthGroupEnabled(true);
     statisticsShowFilterToolbar.set(true);
     statisticsSearchEnabled.set(true);
-    statisticsBatchEditMode.set(false);
-    batchSelection_.clear();
+    setStatisticsBatchEditMode(false);
     resetExtraBillQueryParams();
     importFiltersFromBillFilterUi(filter);
     co_await refreshAfterFilterChange();
 }
 
+void StatisticsController::shellToggleViewAllBillsAcrossMonths()
+{
+    statisticsViewAllBillsAcrossMonths.set(!statisticsViewAllBillsAcrossMonths.get());
+    persistStatisticsMonthGroupEnabled(!statisticsViewAllBillsAcrossMonths.get());
+    updateBillSummary();
+    updateAccountDataSource();
+    if (!statisticsViewAllBillsAcrossMonths.get())
+        scrollToSelectedMonth();
+}
+
+void StatisticsController::updateFilterTimeRange(const std::optional<QDateTime> &start,
+                                                 const std::optional<QDateTime> &end)
+{
+    if (!start || !end) {
+        filterStartTime = start;
+        filterEndTime = end;
+        return;
+    }
+    filterStartTime = start->toLocalTime().date().startOfDay();
+    // The end is exclusive: a midnight stays, any later instant takes in
+    // the rest of its day.
+    const QDateTime local = end->toLocalTime();
+    const QDateTime midnight = local.date().startOfDay();
+    filterEndTime = local == midnight ? midnight : local.date().addDays(1).startOfDay();
+}
+
+QCoro::Task<> StatisticsController::confirmBillTimeRange(std::optional<QDateTime> start, std::optional<QDateTime> end)
+{
+    if (start && end) {
+        updateFilterTimeRange(start, end);
+        const QDateTime s = *filterStartTime;
+        const QDateTime e = *filterEndTime;
+        const QList<MonthSelection> &months = monthSelections.get();
+        for (int i = 0; i < months.size(); ++i) {
+            const MonthSelection &month = months.at(i);
+            const bool overlaps
+                = statisticsMonthStart(month.year, month.month) < e && s < statisticsMonthEnd(month.year, month.month);
+            if (overlaps && (month.income != 0 || month.pay != 0)) {
+                selectYearMonth.set(i);
+                break;
+            }
+        }
+    } else {
+        updateFilterTimeRange(start, end);
+    }
+    co_await refreshAfterFilterChange();
+}
+
 QCoro::Task<> StatisticsController::applyStatisticsNavIntent(StatisticsNavIntent intent, BillFilterUiController &filter)
 {
+    QPointer<BillFilterUiController> state(&filter);
     statisticsShowFilterToolbar.set(intent.showFilterTab);
     statisticsSearchEnabled.set(intent.searchEnable);
     statisticsViewAllBillsAcrossMonths.set(false);
@@ -487,15 +1297,13 @@ QCoro::Task<> StatisticsController::applyStatisticsNavIntent(StatisticsNavIntent
     if (!intent.filter) {
         if (intent.cids)
             filter.filterCids.replace(*intent.cids);
-        // A request's range is already half-open; it is kept as given.
-        if (intent.range && (intent.range->start || intent.range->end)) {
-            filter.filterStartTime.replace(intent.range->start);
-            filter.filterEndTime.replace(intent.range->end);
-        }
+        if (intent.range && (intent.range->start || intent.range->end))
+            filter.updateFilterTimeRange(intent.range->start, intent.range->end);
     } else {
         applyPresetBillQueryFilter(*intent.filter, filter);
     }
     importFiltersFromBillFilterUi(filter);
+    searchBarText = filter.searchBarTextController() ? filter.searchBarTextController()->text() : searchKey.get();
     co_await refreshAfterFilterChange();
     if (intent.focusSearchBar && intent.searchEnable)
         requestBillFilterSearchFocus();
@@ -504,8 +1312,10 @@ QCoro::Task<> StatisticsController::applyStatisticsNavIntent(StatisticsNavIntent
 void StatisticsController::applyPresetBillQueryFilter(const BillQueryFilter &preset, BillFilterUiController &filter)
 {
     filter.applyBillBooksFromBids(preset.bids);
-    filter.filterStartTime.replace(preset.range.start);
-    filter.filterEndTime.replace(preset.range.end);
+    if (!preset.range.start && !preset.range.end)
+        filter.updateFilterTimeRange();
+    else
+        filter.updateFilterTimeRange(preset.range.start, preset.range.end);
     QList<int> kinds;
     if (preset.income)
         kinds.append(int(*preset.income));
@@ -538,4 +1348,153 @@ void StatisticsController::applyPresetBillQueryFilter(const BillQueryFilter &pre
     extra_.chartIncomeList = preset.chartIncomeList;
     extra_.createTimeRange = preset.createTimeRange;
     extra_.excludedRids = preset.excludeRids;
+}
+
+// ---- taps and batch ----
+
+void StatisticsController::onTapBillRow(int row, int column)
+{
+    if (row <= 0)
+        return;
+    if (statisticsBatchEditMode.get() && column == 0)
+        return; // the selection box answers its own clicks
+    const std::optional<BillBean> bill = accountDataSource_->billAtEffectiveDataRowIndex(row - 1);
+    if (!bill || !bill->rid)
+        return;
+    if (statisticsBatchEditMode.get())
+        toggleStatisticsBatchRid(*bill->rid);
+    else
+        Q_EMIT billDetailRequested(*bill);
+}
+
+void StatisticsController::setStatisticsBatchEditMode(bool on)
+{
+    statisticsBatchEditMode.set(on);
+    if (!on)
+        batchSelection.set({});
+}
+
+void StatisticsController::toggleStatisticsBatchRid(qint64 rid)
+{
+    QSet<qint64> selection = batchSelection.get();
+    if (!selection.remove(rid))
+        selection.insert(rid);
+    batchSelection.set(selection);
+    accountDataSource_->setSelectedRids(selection);
+}
+
+bool StatisticsController::allDisplayedSelected() const
+{
+    const QList<BillBean> shown = displayedBillsForCurrentGrid();
+    if (shown.isEmpty())
+        return false;
+    const QSet<qint64> &selection = batchSelection.get();
+    return std::all_of(shown.cbegin(), shown.cend(),
+                       [&selection](const BillBean &bill) { return bill.rid && selection.contains(*bill.rid); });
+}
+
+void StatisticsController::statisticsToggleSelectAllDisplayed()
+{
+    const QList<BillBean> shown = displayedBillsForCurrentGrid();
+    if (shown.isEmpty())
+        return;
+    QSet<qint64> selection;
+    if (!allDisplayedSelected()) {
+        selection = batchSelection.get();
+        for (const BillBean &bill : shown) {
+            if (bill.rid)
+                selection.insert(*bill.rid);
+        }
+    }
+    batchSelection.set(selection);
+    accountDataSource_->setSelectedRids(selection);
+}
+
+QList<BillBean> StatisticsController::selectedBillsForStatisticsBatch() const
+{
+    QList<BillBean> selected;
+    const QSet<qint64> &selection = batchSelection.get();
+    for (const BillBean &bill : displayedBillsForCurrentGrid()) {
+        if (bill.rid && selection.contains(*bill.rid))
+            selected.append(bill);
+    }
+    return selected;
+}
+
+std::optional<QString> StatisticsController::batchDeleteRefusal(const QList<BillBean> &bills)
+{
+    if (bills.isEmpty())
+        return QStringLiteral("请选择账单");
+    const bool anyInstallment = std::any_of(bills.cbegin(), bills.cend(), [](const BillBean &b) { return b.insId; });
+    const bool allTransfers
+        = std::all_of(bills.cbegin(), bills.cend(), [](const BillBean &b) { return b.income == BillKind::transfer; });
+    if (anyInstallment && !allTransfers)
+        return QStringLiteral("分期账单请在分期管理中删除");
+    if (std::any_of(bills.cbegin(), bills.cend(), [](const BillBean &b) { return b.isShare(); }))
+        return QStringLiteral("共享账本的账单不支持批量删除");
+    return std::nullopt;
+}
+
+std::optional<QString> StatisticsController::batchModifyRefusal(const QList<BillBean> &bills)
+{
+    if (bills.isEmpty())
+        return QStringLiteral("请选择账单");
+    if (std::any_of(bills.cbegin(), bills.cend(), [](const BillBean &b) { return b.isShare(); }))
+        return QStringLiteral("共享账本的账单不支持批量修改");
+    for (const BillBean &bill : bills) {
+        if (BookManager::instance().bookOf(bill.bid.value_or(1)).del.value_or(0) == 1)
+            return QStringLiteral("已归档账本的账单不支持修改");
+    }
+    return std::nullopt;
+}
+
+QCoro::Task<> StatisticsController::runStatisticsBatchDelete(QWidget *context)
+{
+    Q_UNUSED(context);
+    QPointer<StatisticsController> self(this);
+    // Only ticked bills the table shows are asked about and deleted; ticks
+    // left in another month or hidden by the search are not.
+    const QList<BillBean> bills = selectedBillsForStatisticsBatch();
+    if (const std::optional<QString> refusal = batchDeleteRefusal(bills)) {
+        showToast(translate(*refusal));
+        co_return;
+    }
+    // Built before the wait: GCC 12 cannot take string literals into a
+    // coroutine's awaited call.
+    const QString title = translate(QStringLiteral("删除"));
+    const QString question
+        = translateArgs(QStringLiteral("你确定要删除选中的（%s）笔账单吗？"), {QString::number(bills.size())});
+    const std::optional<bool> confirmed = co_await showAlertDialog(title, question);
+    if (!self || !confirmed.value_or(false))
+        co_return;
+    showLoading();
+    const bool deleted = BillController::instance().deleteBills(bills);
+    hideLoading();
+    if (!self)
+        co_return;
+    if (!deleted) {
+        // Nothing went; the user may try again with the same ticks.
+        showToast(translate(QStringLiteral("删除失败")));
+        co_return;
+    }
+    batchSelection.set({});
+    co_await refreshAfterFilterChange();
+    if (self)
+        setStatisticsBatchEditMode(false);
+}
+
+QCoro::Task<> StatisticsController::runStatisticsBatchModify(QWidget *context)
+{
+    QPointer<StatisticsController> self(this);
+    const QList<BillBean> bills = selectedBillsForStatisticsBatch();
+    if (const std::optional<QString> refusal = batchModifyRefusal(bills)) {
+        showToast(translate(*refusal));
+        co_return;
+    }
+    const std::optional<bool> saved = co_await BillMultiEdit::show(context, bills);
+    if (!self || !saved.value_or(false))
+        co_return;
+    co_await refreshAfterFilterChange();
+    if (self)
+        setStatisticsBatchEditMode(false);
 }

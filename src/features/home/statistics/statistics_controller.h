@@ -1,70 +1,126 @@
 #pragma once
 
 #include "common/observable.h"
+#include "common/timer_source.h"
 #include "core/beans/bill_query_filter.h"
+#include "core/controllers/page_controller_registry.h"
 #include "core/db/beans/bill_bean.h"
 #include "core/db/beans/bill_type_bean.h"
 #include "core/db/beans/tag_bean.h"
 #include "features/home/statistics/statistics_nav_intent.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QHash>
-#include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QStringList>
 
 #include <QCoro/QCoroTask>
 
+#include <functional>
+#include <memory>
 #include <optional>
-#include <string>
 
 class AccountDataSource;
 class BillFilterUiController;
+class QScrollBar;
+class QVariantAnimation;
 struct BillQuery;
-class QTimer;
+struct EventBill;
 
-// The statistics table's controller: the bills the table shows, the search
-// text, batch selection and the stored column order, handed to the table's
-// row source.
-class StatisticsController : public QObject
+// One month of the side panel, with the totals of its bills.
+struct MonthSelection
+{
+    int month = 1;
+    int year = 2000;
+    double income = 0;
+    // Negative or 0.
+    double pay = 0;
+    bool isCurrentMonth = false;
+    // A year heading stands above this month in the panel.
+    bool isYearHead = false;
+    bool isFuture = false;
+
+    bool operator==(const MonthSelection &) const = default;
+};
+
+// The header's totals over one period, [range.first, range.second): the
+// end is the next period's first instant and is shown by its last day.
+struct BillSummary
+{
+    std::pair<QDateTime, QDateTime> range;
+    double income = 0;
+    // Negative or 0.
+    double pay = 0;
+
+    QString incomeText() const;
+    QString payText() const;
+    QString remain() const;
+    // "2024.03.05" of the first and of the last day.
+    QString start() const;
+    QString end() const;
+
+    bool operator==(const BillSummary &) const = default;
+};
+
+// The statistics table's controller: every bill of the filter loaded once,
+// and everything shown (month panel and its totals, rows, summary, search)
+// derived from that list in memory. Only a filter change queries again; a
+// bill event re-reads only the bills it names and those they belong to.
+class StatisticsController : public PageController
 {
     Q_OBJECT
 public:
     static constexpr const char *kGridLayoutKey = "k_statistics_grid_layout";
+    static constexpr const char *kMonthGroupKey = "k_statistics_month_group_enabled";
+    static constexpr double monthHeight = 70.0;
+    static constexpr double yearHeight = 29.0;
+    static constexpr int kSearchDebounceMs = 500;
+    static constexpr int kLayoutSaveMs = 400;
+    static constexpr int kLongPressTickMs = 200;
 
     explicit StatisticsController(QObject *parent = nullptr);
     ~StatisticsController() override;
 
-    // Creates the one row source over no bills and the stored column order.
+    // The registry's start: the first load and its derivations. Failures
+    // are logged and reported through `queryFailed`.
+    QCoro::Task<> start();
+    // After the page's first frame: follows bill events; a title-bar search
+    // handed over before is applied.
+    void onPageReady();
+
     void initCommon();
     AccountDataSource *accountDataSource() const { return accountDataSource_; }
-    const QStringList &gridColumnOrder() const { return gridColumnOrder_; }
+    const QString &currency() const { return currency_; }
 
-    // The loaded bills and which of them the table shows: every month, or
-    // the month of `selectedMonth` (none shows nothing).
-    void setFilteredBills(QList<BillBean> bills);
+    // ---- the loaded bills and what is shown of them ----
     const QList<BillBean> &filteredBills() const { return filteredBills_; }
-    Observable<QString> searchKey;
-    Observable<bool> statisticsViewAllBillsAcrossMonths {false};
-    Observable<bool> statisticsBatchEditMode {false};
-    std::optional<QDate> selectedMonth;
-    const QSet<qint64> &batchSelection() const { return batchSelection_; }
+    // Replaces the loaded bills (tests, and the query); the status tags are
+    // moved to their own column first.
+    void setFilteredBills(QList<BillBean> bills);
     const QHash<qint64, QList<TagBean>> &statusTagsByRid() const { return statusTagsByRid_; }
 
-    // Keeps each known id once ("time" alone when none is left), hands the
-    // order to the row source and saves the layout 400 ms later.
-    void applyStatisticsGridColumnReorder(const QStringList &ids);
-    void persistStatisticsGridLayoutImmediate();
-    // ---- the filter copy the query reads, and the filter shell's bridge ----
-    //
-    // Only what the filter shell needs is here yet: the query with every
-    // filter value bound, the import of the shell's state, its callbacks and
-    // navigation requests, and the table refresh. The month side panel and
-    // its totals, the summary line and the query generations are the
-    // statistics table's own work still to come, so a refresh just keeps a
-    // month with bills selected.
+    Observable<BillSummary> billSummary;
+    Observable<QList<MonthSelection>> monthSelections;
+    Observable<QString> nowScrollYear;
+    Observable<int> selectYearMonth {-1};
+    Observable<bool> loading {true};
+    Observable<QString> searchKey;
+    // The text of the shell's search field.
+    QString searchBarText;
+    bool instantSearch = false;
+    Observable<bool> statisticsShowFilterToolbar {true};
+    Observable<bool> statisticsSearchEnabled {true};
+    Observable<bool> statisticsViewAllBillsAcrossMonths {false};
+    Observable<bool> statisticsBatchEditMode {false};
+    Observable<int> searchFocusRequest {0};
+    Observable<QSet<qint64>> batchSelection;
+
+    // The filter copy the query reads.
     QList<BillTypeBean> filterBillTypeCheckedItems;
     std::optional<QDateTime> filterStartTime;
+    // Exclusive: the first instant after the range.
     std::optional<QDateTime> filterEndTime;
     QList<qint64> filterBillBook;
     QList<qint64> filterCids;
@@ -75,11 +131,6 @@ public:
     QList<qint64> filterMerchantIds;
     QList<qint64> filterPayStates;
     std::optional<bool> filterExcludeBudget;
-    // The text of the shell's search field, handed to a new shell.
-    QString searchBarText;
-    Observable<bool> statisticsShowFilterToolbar {true};
-    Observable<bool> statisticsSearchEnabled {true};
-    Observable<int> searchFocusRequest {0};
 
     // What navigation requests add to the query until reset-all or the
     // next request.
@@ -101,55 +152,145 @@ public:
     const ExtraQueryParams &extraQueryParams() const { return extra_; }
     void resetExtraBillQueryParams() { extra_ = ExtraQueryParams {}; }
 
+    bool enableBillType() const { return !filterBillTypeCheckedItems.isEmpty(); }
+    bool enableBillBook() const { return !filterBillBook.isEmpty(); }
+    bool enableTimeRange() const { return filterStartTime || filterEndTime; }
+    bool enableFilter() const;
+
+    // ---- query ----
+    BillQuery filteredBillsQuery() const;
+    QList<int> checkedKinds() const;
+    bool matchIncomeBucketFilter(const BillBean &bill, const QList<int> &kinds) const;
+    // One query for the current filter; false when it failed, which keeps
+    // the loaded bills.
+    bool queryFilteredBills();
+    int filteredBillsQueryGeneration() const { return generation_; }
+    QCoro::Task<> refreshAfterFilterChange(bool enableUpdateRepositoryFilter = true,
+                                           bool relocateEmptyMonthToLatestWithData = true);
+    QList<BillBean> displayedBillsForCurrentGrid() const;
+    void updateAccountDataSource();
+    void updateBillSummary();
+    // The quick search over one bill; `search` trimmed and in lower case.
+    static bool billMatchesStatisticsSearch(const BillBean &bill, const QString &search);
+    // The two amounts a bill adds to the totals: income ≥ 0, expense ≤ 0.
+    static std::pair<double, double> summaryAmounts(const BillBean &bill);
+    // Applies one bill event: the named bills and those they belong to are
+    // read again and patched in; a broad event queries again.
+    void onBillEvent(const EventBill &event);
+
+    // ---- month side panel ----
+    void initMonthSelections(bool initSelectYearMonth = true);
+    void refreshMonthAsideAmountsForSearch();
+    QList<MonthSelection> displayMonthSelections() const;
+    bool isMonthSelected(const MonthSelection &entry) const;
+    QCoro::Task<> updateSelectYearMonthByMonth(const MonthSelection &entry);
+    QCoro::Task<> updateSelectYearMonth(int index);
+    int findMonthSelectionIndex(int year, int month) const;
+    // The top of the selected month's row in the panel, below its heading;
+    // none when the selected month is not shown.
+    std::optional<double> selectedMonthScrollOffset() const;
+    // The year the label shows for a scroll offset; none without entries.
+    std::optional<int> yearAtScrollOffset(double offset) const;
+    // The panel's scroll bar, which the controller scrolls and follows.
+    void attachAsideScrollBar(QScrollBar *bar);
+    void scrollToSelectedMonth();
+    void scrollAsideToSelectedMonthNow();
+    void updateNowScrollYear();
+    void updateAsideScrollViewScrollOffset(double offset, bool longPress = false);
+    void cancelLongPressAsideScrollViewScroll();
+    bool isLongPressScrolling() const { return longPressTimer_ != 0; }
+    // Where the panel's running glide ends; none when none ran.
+    std::optional<int> asideScrollTarget() const;
+
+    // ---- filter shell bridge ----
     void importFiltersFromBillFilterUi(const BillFilterUiController &filter);
     void applyStatisticsSearchToBillFilterUi(BillFilterUiController &filter) const;
-    // The bill query of the current filter copy (kinds are matched after it).
-    BillQuery filteredBillsQuery() const;
-    // The kinds the category filter names without a type.
-    QList<int> checkedKinds() const;
-    static bool matchIncomeBucketFilter(const BillBean &bill, const QList<int> &kinds);
-    void queryFilteredBills();
-    QCoro::Task<> refreshAfterFilterChange(bool requery = true);
-    void requestBillFilterSearchFocus() { searchFocusRequest.set(searchFocusRequest.get() + 1); }
-
-    // The shell's callbacks: each imports the shell's state and refreshes.
     QCoro::Task<> shellFilterConfirmed(BillFilterUiController &filter);
     QCoro::Task<> shellBillBookConfirmed(BillFilterUiController &filter);
     QCoro::Task<> shellTimeRangeConfirmed(BillFilterUiController &filter);
+    QCoro::Task<> shellClearTimeRangeBar(BillFilterUiController &filter);
     QCoro::Task<> shellSearchDebounced(BillFilterUiController &filter);
     QCoro::Task<> shellResetAll(BillFilterUiController &filter);
-    // A request from another page: resets the shell's state, writes the
-    // request into it and refreshes.
+    void shellToggleViewAllBillsAcrossMonths();
+    QCoro::Task<> confirmBillTimeRange(std::optional<QDateTime> start, std::optional<QDateTime> end);
+    // Both set: [start of the start's day, the first midnight not before
+    // the end); otherwise both as given.
+    void updateFilterTimeRange(const std::optional<QDateTime> &start, const std::optional<QDateTime> &end);
     QCoro::Task<> applyStatisticsNavIntent(StatisticsNavIntent intent, BillFilterUiController &filter);
     void applyPresetBillQueryFilter(const BillQueryFilter &preset, BillFilterUiController &filter);
+    void requestBillFilterSearchFocus() { searchFocusRequest.set(searchFocusRequest.get() + 1); }
+    // The title bar's search text, for this controller and the shell.
+    void applyTitleBarSearch(const QString &text, BillFilterUiController *filter);
+
+    // ---- grid layout ----
+    const QStringList &gridColumnOrder() const { return gridColumnOrder_; }
+    const QHash<QString, double> &gridColumnWidths() const { return columnWidths_; }
+    void applyStatisticsGridColumnReorder(const QStringList &ids);
+    void updateStatisticsGridColumnWidth(const QString &id, double width);
+    void persistStatisticsGridLayoutImmediate();
+    bool statisticsMonthGroupEnabled() const;
+    void persistStatisticsMonthGroupEnabled(bool enabled);
+    static double maximumStoredWidth(const QString &id);
+
+    // ---- batch ----
+    void setStatisticsBatchEditMode(bool on);
+    void toggleStatisticsBatchRid(qint64 rid);
+    void statisticsToggleSelectAllDisplayed();
+    bool allDisplayedSelected() const;
+    QList<BillBean> selectedBillsForStatisticsBatch() const;
+    // The ticked bills shown; the toast or the question comes from here.
+    QCoro::Task<> runStatisticsBatchDelete(QWidget *context);
+    QCoro::Task<> runStatisticsBatchModify(QWidget *context);
+    // The refusal toast of a batch delete or edit of `bills`, or none.
+    static std::optional<QString> batchDeleteRefusal(const QList<BillBean> &bills);
+    static std::optional<QString> batchModifyRefusal(const QList<BillBean> &bills);
 
     // A tap on the table's row r (row 0 is the header) in `column`.
     void onTapBillRow(int row, int column);
     // Moves the derived labels of each bill's tag list into the "other"
     // column's map and leaves the bill with its own tags.
-    void prepareStatisticsTagColumns(QList<BillBean> &bills);
-    void toggleStatisticsBatchRid(qint64 rid);
-    void updateAccountDataSource();
-    QList<BillBean> displayedBillsForCurrentGrid() const;
-    // The quick search over one bill; `search` trimmed and in lower case.
-    static bool billMatchesStatisticsSearch(const BillBean &bill, const QString &search);
+    void prepareStatisticsTagColumns(QList<BillBean> &bills, QHash<qint64, QList<TagBean>> &into) const;
 
 Q_SIGNALS:
     // The bill whose detail sheet should open.
     void billDetailRequested(const BillBean &bill);
+    // A query failed; the table keeps what it showed.
+    void queryFailed();
+
+protected:
+    void onInit() override;
+    void onClose() override;
 
 private:
     void loadStatisticsGridLayoutFromStorage();
-    void keepSelectedMonthWithBills();
     void schedulePersistStatisticsGridLayout();
+    void ensureSelectedMonthVisibleAfterFilter(bool relocateEmptyMonthToLatestWithData);
+    bool monthHasAnyBill(const MonthSelection &entry) const;
+    // Loaded bills per month key (year × 12 + month − 1).
+    const QHash<int, int> &billsPerMonth() const;
+    int monthIndexOf(const QDate &day) const;
+    void afterSearchSettled();
+    void animateAsideTo(double target, int durationMs, bool linear);
+    void finishClose();
 
+    QString currency_;
     AccountDataSource *accountDataSource_ = nullptr;
     QStringList gridColumnOrder_;
-    // Kept as stored so that saving the order leaves the widths alone.
-    std::string storedWidthsJson_ = "{}";
+    QHash<QString, double> columnWidths_;
     QList<BillBean> filteredBills_;
-    QSet<qint64> batchSelection_;
     QHash<qint64, QList<TagBean>> statusTagsByRid_;
-    QTimer *layoutSaveTimer_;
     ExtraQueryParams extra_;
+    int generation_ = 0;
+    mutable QHash<int, int> billsPerMonth_;
+    mutable bool billsPerMonthDirty_ = true;
+    bool monthTotalsAreUnsearched_ = false;
+    // The newest year of the month list, whose December is index 0.
+    int topYear_ = 0;
+    QPointer<QScrollBar> asideScrollBar_;
+    QPointer<QVariantAnimation> asideAnimation_;
+    TimerSource::Id layoutSaveTimer_ = 0;
+    TimerSource::Id longPressTimer_ = 0;
+    std::shared_ptr<std::function<void()>> longPressTick_;
+    quint64 billSubscription_ = 0;
+    bool closed_ = false;
 };
