@@ -25,9 +25,11 @@ const QString kBookTable = QStringLiteral("bill_book");
 // not a parent of itself).
 const QString kNoChild = QStringLiteral(
     "NOT EXISTS (SELECT 1 FROM bill_type c WHERE c.fatherTid = bill_type.tid AND c.tid <> bill_type.tid)");
-const QString kUnusedLocal
-    = QStringLiteral("(sTid IS NULL OR sTid = '') AND (tid < 495 OR tid > 512) "
-                     "AND NOT EXISTS (SELECT 1 FROM bill_record r WHERE r.tid = bill_type.tid) AND ");
+// The bills' tids are read once for the whole statement (not once per type,
+// which walks every bill for each type); NULL tids are left out, as NOT IN
+// over a NULL matches nothing.
+const QString kUnusedLocal = QStringLiteral("(sTid IS NULL OR sTid = '') AND (tid < 495 OR tid > 512) "
+                                            "AND tid NOT IN (SELECT tid FROM bill_record WHERE tid IS NOT NULL) AND ");
 
 void announceAfterCommit(SqlConnection &sql, QStringList tables, bool billsChanged)
 {
