@@ -8,6 +8,8 @@
 #include "support/bench_home.h"
 #include "support/bench_main.h"
 
+#include "core/db/app_database.h"
+#include "core/db/change_stream.h"
 #include "core/db/db.h"
 #include "core/db/sql_connection.h"
 #include "core/managers/bill_type_manager.h"
@@ -49,6 +51,13 @@ qint64 addBenchType(qint64 income, std::optional<qint64> father = std::nullopt)
     return BillTypeManager::instance().updateType(type);
 }
 
+// A few passes of the event loop, for re-readings still queued.
+void settleEvents()
+{
+    for (int pass = 0; pass < 20; ++pass)
+        QCoreApplication::processEvents();
+}
+
 bool cacheHas(qint64 tid)
 {
     return BillTypeManager::instance().typeOf(tid).has_value();
@@ -74,6 +83,7 @@ void BM_BillTypeDeleteWithTransfer(benchmark::State &state)
         const qint64 doomed = addBenchType(2);
         BillTypeWrites::moveBills({busiest}, doomed);
         processEventsUntil([&] { return pageHas(doomed); });
+        settleEvents();
         const BillTypeBean type = *BillTypeManager::instance().typeOf(doomed);
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
@@ -96,16 +106,30 @@ void BM_BillTypeDeleteUnused(benchmark::State &state)
     qsizetype deleted = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        // 500 unused types: 100 top types with four sub types each.
+        // 500 unused types: 100 top types with four sub types each, written
+        // behind the managers' backs and announced once, so that no
+        // re-reading of the setup is left for the timed part.
+        SqlConnection &sql = DB::instance().sql();
+        qint64 next = BillTypeManager::instance().getNextTid();
         qint64 last = 0;
-        DB::instance().sql().transaction([&] {
+        sql.transaction([&] {
             for (int top = 0; top < 100; ++top) {
-                const qint64 father = addBenchType(top % 2 ? 1 : 2);
-                for (int sub = 0; sub < 4; ++sub)
-                    last = addBenchType(top % 2 ? 1 : 2, father);
+                const qint64 father = next++;
+                const qint64 income = top % 2 ? 1 : 2;
+                sql.execute(
+                    QStringLiteral("INSERT INTO bill_type (tid, name, icon, income) VALUES (?1, 'bench', 'qita', ?2)"),
+                    {father, income});
+                for (int sub = 0; sub < 4; ++sub) {
+                    last = next++;
+                    sql.execute(QStringLiteral("INSERT INTO bill_type (tid, fatherTid, name, icon, income) "
+                                               "VALUES (?1, ?2, 'bench', 'qita', ?3)"),
+                                {last, father, income});
+                }
             }
         });
+        dbInstance().changeListener().announce(QStringLiteral("bill_type"));
         processEventsUntil([&] { return cacheHas(last); });
+        settleEvents();
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         deleted = BillTypeWrites::deleteUnused().size();
