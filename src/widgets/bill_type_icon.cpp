@@ -86,6 +86,13 @@ const QHash<QString, char16_t> &categoryGlyphs()
         {QStringLiteral("shenghuofei"), 0xe227}, {QStringLiteral("waikuaijianzhi"), 0xe8f9},
         {QStringLiteral("tuikuan"), 0xe227},     {QStringLiteral("touzishouyi"), 0xe8e5},
         {QStringLiteral("recent"), 0xe889},      {QStringLiteral("shezhi"), 0xe8b8},
+        {QStringLiteral("add"), 0xe145},         {QStringLiteral("bangong"), 0xeb3f},
+        {QStringLiteral("fenqi"), 0xe870},       {QStringLiteral("jiaoyu"), 0xe80c},
+        {QStringLiteral("jiechu"), 0xe0b2},      {QStringLiteral("jieru"), 0xe0b5},
+        {QStringLiteral("laoren"), 0xe84e},      {QStringLiteral("lixishouru"), 0xe8e5},
+        {QStringLiteral("lixizhichu"), 0xe8e3},  {QStringLiteral("more"), 0xe5d3},
+        {QStringLiteral("refund"), 0xe8d4},      {QStringLiteral("service"), 0xe263},
+        {QStringLiteral("settle"), 0xe876},      {QStringLiteral("yujia"), 0xeb43},
     };
     return glyphs;
 }
@@ -340,4 +347,9 @@ void installBillTypeIconPainter()
                                 options.size, options.size);
             BillTypeIcon::paint(painter, square, options, place);
         });
+}
+
+bool BillTypeIcon::hasOwnGlyph(const QString &name)
+{
+    return categoryGlyphs().contains(name);
 }

@@ -63,6 +63,10 @@ public:
 
     QSize sizeHint() const override;
 
+    // Whether the packaged picture `name` has a glyph of its own (the
+    // others draw the generic one).
+    static bool hasOwnGlyph(const QString &name);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 

@@ -11,6 +11,7 @@
 #include "core/db/daos/bill_type_dao.h"
 #include "core/db/db.h"
 #include "core/db/sql_connection.h"
+#include "core/managers/bill_type_writes.h"
 #include "core/managers/book_manager.h"
 #include "platform/key_value_store.h"
 
@@ -243,15 +244,15 @@ QList<BillTypeBean> BillTypeManager::offenUseList(qint64 income, const std::opti
 
 qint64 BillTypeManager::getNextTid() const
 {
-    const QList<SqlRow> rows
-        = DB::instance().sql().rawQuery(QStringLiteral("SELECT tid FROM bill_type ORDER BY tid DESC LIMIT 1"));
+    // Deleted tids stay behind in budgets, templates, recurring bills and
+    // the default parameters, so the next tid starts above every one ever
+    // given, not just above those the table still holds.
     qint64 highest = 1000;
-    if (!rows.isEmpty()) {
-        highest = rows.first().optInteger(QStringLiteral("tid")).value_or(highest);
-    } else {
-        for (const BillTypeBean &type : types())
-            highest = std::max(highest, type.tid.value_or(highest));
-    }
+    if (DB::instance().isOpen())
+        highest = BillTypeWrites::highestGivenTid(DB::instance().sql());
+    // The cache counts too: it may hold types the table lost behind its back.
+    for (const BillTypeBean &type : types())
+        highest = std::max(highest, type.tid.value_or(highest));
     return std::max<qint64>(kFirstUserTid - 1, highest) + 1;
 }
 
@@ -358,20 +359,7 @@ void BillTypeManager::updateTypes(const QList<BillTypeBean> &types) const
 
 void BillTypeManager::deleteType(const BillTypeBean &type) const
 {
-    if (!type.tid)
-        return;
-    if (!type.fatherTid || *type.fatherTid < 1) {
-        QList<BillTypeBean> children;
-        for (const SqlRow &row : DB::instance().sql().rawQuery(
-                 QStringLiteral("SELECT * FROM bill_type WHERE fatherTid = ?1"), {*type.tid})) {
-            BillTypeBean child = BillTypeDao::fromRow(row);
-            child.fatherTid.reset();
-            children.append(child);
-        }
-        if (!children.isEmpty())
-            billTypeDao().updatesFn(children);
-    }
-    billTypeDao().deleteFn(type);
+    BillTypeWrites::deleteType(type, std::nullopt);
 }
 
 bool BillTypeManager::removeAllBookOfType(qint64 tid) const

@@ -67,7 +67,8 @@ public:
     // an empty list.
     QList<BillTypeBean> offenUseList(qint64 income, const std::optional<QString> &sBid = {},
                                      const std::optional<QString> &tids = {}) const;
-    // One above the highest tid, never below 1001.
+    // One above the highest tid the table holds or ever gave (a deleted
+    // type's tid is never given again), never below 1001.
     qint64 getNextTid() const;
     // The first local, non-system type of that kind named so (a letter-icon
     // type by its name after the letter); with a sub name, the sub-type of
@@ -84,8 +85,9 @@ public:
     // tid already taken, after which the type's tid is cleared).
     qint64 updateType(BillTypeBean &type);
     void updateTypes(const QList<BillTypeBean> &types) const;
-    // A top-level type's sub-types become top-level types first; the bills
-    // of the type are the caller's.
+    // A top-level type's sub-types become top-level types first and the
+    // type leaves every book's type list, in one transaction; the bills of
+    // the type are the caller's.
     void deleteType(const BillTypeBean &type) const;
     // Takes the tid out of every book's type list; true when a book changed.
     bool removeAllBookOfType(qint64 tid) const;

@@ -55,6 +55,24 @@ void setDialogCardBody(QWidget *owner, QWidget *body, double radius)
     column->addWidget(card);
 }
 
+QWidget *iconOverName(QWidget *icon, QLabel *name)
+{
+    auto *box = new QWidget;
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 4, 0, 4);
+    column->setSpacing(6);
+    column->addWidget(icon, 0, Qt::AlignHCenter);
+    column->addWidget(name, 0, Qt::AlignHCenter);
+    return box;
+}
+
+QLabel *centredNameLabel(const QString &text, const QWidget *place)
+{
+    QLabel *label = textLabel(text, 13, QFont::Normal, ZyContextExtensions::color87(place), Qt::AlignHCenter);
+    label->setWordWrap(false);
+    return label;
+}
+
 ZyDialogOptions cardDialogOptions(double maxWidth)
 {
     ZyDialogOptions options;

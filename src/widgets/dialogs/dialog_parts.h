@@ -46,6 +46,12 @@ ZyDialogOptions cardDialogOptions(double maxWidth);
 // on a light grey.
 ZyCupertinoButton *greyCancelButton(const QString &text, std::function<void()> onPressed, int size);
 
+// A picture centred over a name, as the two ends of a transfer dialog show
+// what goes and where it goes.
+QWidget *iconOverName(QWidget *icon, QLabel *name);
+// A one-line name in the text colour at 13, centred, for iconOverName.
+QLabel *centredNameLabel(const QString &text, const QWidget *place);
+
 // Buttons of a row share its width equally.
 QHBoxLayout *buttonRow(const QList<QWidget *> &buttons, int gap);
 

@@ -42,25 +42,6 @@ CashIcon *roundIcon(const CashBean &cash)
     return new CashIcon(look);
 }
 
-QLabel *nameLabel(const QString &text, const QWidget *place)
-{
-    QLabel *label = textLabel(text, 13, QFont::Normal, ZyContextExtensions::color87(place), Qt::AlignHCenter);
-    label->setWordWrap(false);
-    return label;
-}
-
-// An icon above a name, centred.
-QWidget *iconOverName(QWidget *icon, QLabel *name)
-{
-    auto *box = new QWidget;
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 4, 0, 4);
-    column->setSpacing(6);
-    column->addWidget(icon, 0, Qt::AlignHCenter);
-    column->addWidget(name, 0, Qt::AlignHCenter);
-    return box;
-}
-
 } // namespace
 
 MoveCashBillsDialog::MoveCashBillsDialog(CashBean cash, QWidget *parent)
@@ -80,14 +61,14 @@ MoveCashBillsDialog::MoveCashBillsDialog(CashBean cash, QWidget *parent)
 
     auto *row = new QHBoxLayout;
     row->setSpacing(8);
-    row->addWidget(iconOverName(roundIcon(cash_), nameLabel(CashDates::nameDesc(cash_), this)), 1);
+    row->addWidget(iconOverName(roundIcon(cash_), centredNameLabel(CashDates::nameDesc(cash_), this)), 1);
     auto *arrow = new ZyIconView(AppIcon::arrowForward, 22, ZyContextExtensions::color54(this));
     row->addWidget(arrow, 0, Qt::AlignVCenter);
 
     targetIcon_ = new QStackedWidget;
     targetIcon_->setFixedSize(int(kIconSize), int(kIconSize));
     targetIcon_->addWidget(new ZyIconView(AppIcon::helpOutline, kIconSize, ZyContextExtensions::color38(this)));
-    targetName_ = nameLabel(QString(), this);
+    targetName_ = centredNameLabel(QString(), this);
     targetName_->setObjectName(QStringLiteral("MoveTargetName"));
     QPointer<MoveCashBillsDialog> self(this);
     targetArea_ = new ZyGestureDetector(iconOverName(targetIcon_, targetName_), [self] {

@@ -20,6 +20,7 @@
 #include "widgets/empty_view.h"
 #include "widgets/focus_ring.h"
 #include "widgets/see_through_scroll.h"
+#include "widgets/sheet/bill_type_icon_choose_view.h"
 #include "widgets/sheet/cell_navigation.h"
 #include "widgets/zy_pop_route.h"
 #include "widgets/zy_scroll_configuration.h"
@@ -635,7 +636,9 @@ QString BillTypeChooseSheet::titleOf(qint64 income)
 
 void BillTypeChooseSheet::rebuild()
 {
-    const QList<BillTypeBean> tops = topTypesOf(options_.income, options_.bid);
+    QList<BillTypeBean> tops = topTypesOf(options_.income, options_.bid);
+    if (options_.excludedTid)
+        tops.removeIf([this](const BillTypeBean &type) { return type.tid == options_.excludedTid; });
     const QList<BillTypeBean> systems
         = options_.showSystemTypes ? systemTypesOf(options_.income) : QList<BillTypeBean>();
     // Embedded, the sheet offers only what its book lists.
@@ -680,8 +683,12 @@ QWidget *BillTypeChooseSheet::buildGrids(const QList<BillTypeBean> &tops, const 
         BillTypeChooseGrid::Options grid;
         grid.types = types;
         grid.markedTid = selectedTid_;
-        grid.subTypesOf = [income = options_.income, bid = options_.bid](const BillTypeBean &father) {
-            return subTypesOf(income, bid, father);
+        grid.subTypesOf = [income = options_.income, bid = options_.bid,
+                           excluded = options_.excludedTid](const BillTypeBean &father) {
+            QList<BillTypeBean> subs = subTypesOf(income, bid, father);
+            if (excluded)
+                subs.removeIf([excluded](const BillTypeBean &type) { return type.tid == excluded; });
+            return subs;
         };
         grid.onTap = [this](const BillTypeBean &type) { tapType(type); };
         grid.onTapSub = [this](const BillTypeBean &type) { tapSubType(type); };
@@ -770,9 +777,14 @@ QCoro::Task<std::optional<BillTypeBean>> BillTypeChooseSheet::show(QWidget *cont
     sheet.tid = tid;
     sheet.bid = bid;
     sheet.showSystemTypes = showSystemTypes;
+    return show(context, std::move(sheet));
+}
+
+QCoro::Task<std::optional<BillTypeBean>> BillTypeChooseSheet::show(QWidget *context, Options sheet)
+{
     sheet.inDialog = true;
     ZyDialogOptions options;
-    options.title = translate(titleOf(income));
+    options.title = translate(titleOf(sheet.income));
     options.constraintsType = ZyDialogConstraintsType::fixed400x70;
     const std::optional<QVariant> result = co_await showZyDialog(context, new BillTypeChooseSheet(sheet), options);
     if (!result || result->userType() != qMetaTypeId<BillTypeBean>())
@@ -787,73 +799,7 @@ void BillTypeIconChooseSheet::setViewBuilder(ViewBuilder builder)
 
 QWidget *BillTypeIconChooseSheet::buildDefaultView(std::function<void(QVariantMap)> choose)
 {
-    auto *view = new QWidget;
-    auto *column = new QVBoxLayout(view);
-    column->setContentsMargins(12, 12, 12, 12);
-    column->setSpacing(8);
-    // The icons of the catalogue when it has been fetched, else those the
-    // local types use, each with its name as the suggested type name.
-    QList<BillTypeBean> icons;
-    QSet<QString> seen;
-    for (const BillTypeBean &type : BillTypeManager::instance().usefulLocalTypes()) {
-        if (!type.icon || type.icon->isEmpty() || type.useWord() || seen.contains(*type.icon))
-            continue;
-        seen.insert(*type.icon);
-        icons.append(type);
-    }
-    auto *scroll = new QScrollArea(view);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    QPointer<QWidget> guard = view;
-    scroll->setWidget(new BillTypeChooseGrid(icons, std::nullopt, [guard, choose](const BillTypeBean &type) {
-        QVariantMap icon;
-        icon.insert(QStringLiteral("icon"), type.icon.value_or(QString()));
-        icon.insert(QStringLiteral("name"), type.shortname());
-        icon.insert(QStringLiteral("useWord"), false);
-        choose(icon);
-        if (guard)
-            closeZyDialog(guard, icon);
-    }));
-    column->addWidget(scroll, 1);
-    auto *album = new ZyTextButton(new QLabel(translate(QStringLiteral("相册"))), [guard, choose]() {
-        [](QPointer<QWidget> guard, std::function<void(QVariantMap)> choose) -> QCoro::Task<> {
-            auto *library = PlatformRegistry::instance().find<PhotoLibrary>();
-            if (!library)
-                co_return;
-            const std::optional<QString> picked = co_await library->pickImage();
-            if (!picked || !guard)
-                co_return;
-            // An icon is at most 80 × 80; it becomes a file of the picture
-            // store, which the type editor uploads when the type is saved.
-            QImage picture(*picked);
-            if (picture.isNull()) {
-                showToast(translate(QStringLiteral("图片处理失败")));
-                co_return;
-            }
-            picture = picture.scaled(80, 80, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-            QByteArray bytes;
-            QBuffer buffer(&bytes);
-            buffer.open(QIODevice::WriteOnly);
-            picture.save(&buffer, "PNG");
-            try {
-                const QString temporary = FileUtil::saveImageWithBytes(bytes, QStringLiteral("png"));
-                const QString reference = FileUtil::moveFileToDocumentDir(temporary);
-                FileUtil::deleteFile(temporary);
-                QVariantMap icon;
-                icon.insert(QStringLiteral("icon"), reference);
-                choose(icon);
-                if (guard)
-                    closeZyDialog(guard, icon);
-            } catch (const std::exception &error) {
-                logError(QStringLiteral("BillTypeIconChooseSheet album"), error);
-                showToast(translate(QStringLiteral("图片处理失败")));
-            }
-        }(guard, choose);
-    });
-    column->addWidget(album);
-    view->setMinimumHeight(360);
-    return view;
+    return new BillTypeIconChooseView(std::move(choose));
 }
 
 QCoro::Task<std::optional<QVariantMap>> BillTypeIconChooseSheet::show(QWidget *context, Callback callback)

@@ -180,6 +180,9 @@ struct BillTypeChooseSheetOptions
     bool showSystemTypes = false;
     // The dialog around the sheet carries the title.
     bool inDialog = false;
+    // A type never offered, nor among the sub types (the type whose bills
+    // are handed to the pick).
+    std::optional<qint64> excludedTid;
 };
 
 // Picks one bill type of one kind from the two-level tree: the top types
@@ -228,6 +231,8 @@ public:
                                                          std::optional<qint64> bid = std::nullopt,
                                                          bool showSystemTypes = false,
                                                          std::optional<qint64> tid = std::nullopt);
+    // The same with every option given (`inDialog` is set here).
+    static QCoro::Task<std::optional<BillTypeBean>> show(QWidget *context, Options sheet);
 
 protected:
     void showEvent(QShowEvent *event) override;

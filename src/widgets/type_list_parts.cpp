@@ -1,0 +1,151 @@
+#include "widgets/type_list_parts.h"
+
+#include "app/app_theme.h"
+#include "widgets/place_theme.h"
+#include "widgets/reorder_feedback.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <cmath>
+#include <limits>
+
+FocusTapTarget::FocusTapTarget(std::function<void()> onTap, QWidget *parent)
+    : QWidget(parent)
+    , onTap_(std::move(onTap))
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+}
+
+void FocusTapTarget::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.save();
+    paintContent(painter);
+    painter.restore();
+    if (hasFocus()) {
+        painter.setOpacity(1);
+        painter.setPen(QPen(AppTheme::instance().readableTint(), 1.5));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
+    }
+}
+
+void FocusTapTarget::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onTap_)
+        onTap_();
+}
+
+void FocusTapTarget::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    if ((event->modifiers() & Qt::AltModifier) && onMove_
+        && (key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down)) {
+        onMove_(key == Qt::Key_Left || key == Qt::Key_Up ? -1 : 1);
+        return;
+    }
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) && onTap_) {
+        onTap_();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void FocusTapTarget::focusInEvent(QFocusEvent *event)
+{
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void FocusTapTarget::focusOutEvent(QFocusEvent *event)
+{
+    update();
+    QWidget::focusOutEvent(event);
+}
+
+void RoundedCardPanel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(standardThemeAt(this).card);
+    painter.drawRoundedRect(QRectF(rect()), 10, 10);
+}
+
+ReorderDrag::ReorderDrag(QWidget *container, std::function<void(int, int)> onDrop)
+    : QObject(container)
+    , container_(container)
+    , onDrop_(std::move(onDrop))
+{
+}
+
+void ReorderDrag::addItem(QWidget *item)
+{
+    if (!item)
+        return;
+    items_.append(item);
+    item->installEventFilter(this);
+}
+
+bool ReorderDrag::eventFilter(QObject *watched, QEvent *event)
+{
+    const qsizetype index = items_.indexOf(qobject_cast<QWidget *>(watched));
+    if (index < 0)
+        return false;
+    auto *item = static_cast<QWidget *>(watched);
+    const auto at = [&] { return item->mapTo(container_, static_cast<QMouseEvent *>(event)->position().toPoint()); };
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+            pressed_ = int(index);
+            pressAt_ = at();
+            dragging_ = false;
+        }
+        return false;
+    case QEvent::MouseMove:
+        if (pressed_ < 0 || !(static_cast<QMouseEvent *>(event)->buttons() & Qt::LeftButton))
+            return false;
+        if (!dragging_ && (at() - pressAt_).manhattanLength() >= QApplication::startDragDistance()) {
+            dragging_ = true;
+            playReorderGrabFeedback();
+        }
+        return dragging_;
+    case QEvent::MouseButtonRelease: {
+        const int from = pressed_;
+        pressed_ = -1;
+        if (!dragging_)
+            return false;
+        dragging_ = false;
+        if (from >= 0)
+            onDrop_(from, dropIndex(at()));
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+int ReorderDrag::dropIndex(const QPoint &at) const
+{
+    int best = int(items_.size()) - 1;
+    double bestDistance = std::numeric_limits<double>::max();
+    for (int index = 0; index < items_.size(); ++index) {
+        const QWidget *item = items_.at(index);
+        if (!item)
+            continue;
+        const QRect rect(item->mapTo(container_, QPoint(0, 0)), item->size());
+        if (rect.contains(at))
+            return index;
+        const double distance = std::hypot(rect.center().x() - at.x(), rect.center().y() - at.y());
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = index;
+        }
+    }
+    return best;
+}
