@@ -3,12 +3,16 @@
 #include "app/app_navigator.h"
 #include "app/app_pages.h"
 #include "common/file_logger.h"
+#include "common/toast.h"
+#include "common/translation_service.h"
 #include "core/beans/home/registry/home_registry_init.h"
 #include "core/controllers/page_controller_registry.h"
 #include "core/managers/bill_controller.h"
 #include "features/auth/login_page.h"
 #include "features/auth/welcome_page.h"
 #include "features/functions/bill/bill_list_page.h"
+#include "features/functions/bill/bill_type_category_pages.h"
+#include "features/functions/bill/bill_type_manager_page.h"
 #include "features/functions/bill_edit/bill_edit_controller.h"
 #include "features/functions/bill_edit/bill_edit_page.h"
 #include "features/functions/bill_edit/bill_photo_views.h"
@@ -21,7 +25,9 @@
 #include "features/home/home_shell_controller.h"
 #include "features/home/overview/overview_hooks.h"
 #include "widgets/bill_card/bill_card_hooks.h"
+#include "widgets/bill_edit_type_widget.h"
 #include "widgets/dialogs/move_cash_bills_dialog.h"
+#include "widgets/response_layouts/responsive_layout_push.h"
 #include "widgets/sheet/bill_detail_sheet.h"
 #include "widgets/sheet/chooser_pages.h"
 #include "widgets/sheet/option_choose_sheet.h"
@@ -130,10 +136,44 @@ void installChooserSheets()
     OptionChooseSheet::setRenameManager(&AssetColumnValuesManageDialog::show);
 }
 
+// The type grid's settings entry: the type manager, or the categories of
+// the editor's book; a shared book's types are kept with the book.
+void installBillTypePages()
+{
+    BillEditTypeWidget::setTypePageOpener([](QWidget *context, BillTypePageRequest request) {
+        if (!context)
+            return;
+        if (request.page == BillTypePageRequest::Page::shareBook) {
+            logInfo(QStringLiteral("the shared book's type page is not available yet"), QStringLiteral("BillType"));
+            showToast(translate(QStringLiteral("该功能暂未开放")));
+            return;
+        }
+        ResponsivePushPageBuilder builder;
+        if (request.page == BillTypePageRequest::Page::bookTypes) {
+            BillTypeBookManagerPage::Inputs inputs;
+            inputs.bookId = request.book ? request.book->bid : std::nullopt;
+            inputs.kind = request.income;
+            builder = [inputs](int, bool, std::function<void()>) -> QWidget * {
+                return new BillTypeBookManagerPage(inputs);
+            };
+        } else {
+            BillTypeManagerPage::Inputs inputs;
+            inputs.side = request.income;
+            inputs.bookId = request.book ? request.book->bid : std::nullopt;
+            builder
+                = [inputs](int, bool, std::function<void()>) -> QWidget * { return new BillTypeManagerPage(inputs); };
+        }
+        QCoro::Task<std::optional<QVariant>> opening
+            = ResponsiveLayoutPush::pushOrShowResult(context, std::move(builder), true, std::nullopt, std::nullopt);
+        Q_UNUSED(opening);
+    });
+}
+
 } // namespace
 
 void registerAppRoutes()
 {
+    installBillTypePages();
     installDashboard();
     installBillEditor();
     installBillDetail();

@@ -28,7 +28,7 @@ constexpr double kThumbTravel = 20;
 constexpr double kThumbStretch = 7;
 // Room around the track for the focus ring.
 constexpr double kOuter = 3;
-constexpr int kSlideMs = 200;
+constexpr int kSwitchSlideMs = 200;
 // A drag that ends this close to where it began was a click.
 constexpr double kClickTolerance = 3;
 constexpr double kDisabledOpacity = 0.5;
@@ -53,7 +53,7 @@ ZyCupertinoSwitch::ZyCupertinoSwitch(const QColor &activeTrackColor, std::functi
     , slide_(new QVariantAnimation(this))
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    slide_->setDuration(kSlideMs);
+    slide_->setDuration(kSwitchSlideMs);
     QEasingCurve easeInOut(QEasingCurve::BezierSpline);
     easeInOut.addCubicBezierSegment(QPointF(0.42, 0), QPointF(0.58, 1), QPointF(1, 1));
     slide_->setEasingCurve(easeInOut);

@@ -23,7 +23,7 @@ namespace {
 
 constexpr double kSlidingRadius = 6;
 constexpr double kInnerSpace = 2;
-constexpr int kSlideMs = 200;
+constexpr int kSegmentSlideMs = 200;
 constexpr int kLabelSize = 14;
 constexpr int kMiniLabelSize = 12;
 constexpr int kSmallestLabelSize = 8;
@@ -49,7 +49,7 @@ ZySlidingControl::ZySlidingControl(const QVariant &value, std::function<void(con
     , onValueChanged_(std::move(onValueChanged))
     , items_(items)
     , options_(options)
-    , slide_(new AnimationController(std::chrono::milliseconds(kSlideMs), this))
+    , slide_(new AnimationController(std::chrono::milliseconds(kSegmentSlideMs), this))
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setFocusPolicy(Qt::StrongFocus);

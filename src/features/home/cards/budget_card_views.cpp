@@ -22,11 +22,13 @@
 #include "features/home/home_shell_controller.h"
 #include "widgets/app_icons.h"
 #include "widgets/bill_type_icon.h"
+#include "widgets/budget_statistics_tip.h"
 #include "widgets/budget_widget.h"
 #include "widgets/image_loader.h"
 #include "widgets/material_colors.h"
 #include "widgets/text_styles.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -224,9 +226,35 @@ void BudgetSquareCardView::paintBudgetSquare(QPainter &painter, const QRectF &bo
               Qt::AlignRight | Qt::AlignVCenter, status);
 }
 
+TipBubble *BudgetSquareCardView::openTip()
+{
+    if (tipBlock_.isEmpty() || !isTappable())
+        return nullptr;
+    if (!tipAnchor_) {
+        tipAnchor_ = new QWidget(this);
+        tipAnchor_->setObjectName(QStringLiteral("budgetTipAnchor"));
+        tipAnchor_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    tipAnchor_->setGeometry(tipBlock_.toAlignedRect());
+    tipAnchor_->show();
+    const TipFigures figures = tipFigures();
+    return BudgetStatisticsTip::open(tipAnchor_, figures.statistics, figures.setting, figures.periodStart);
+}
+
+void BudgetSquareCardView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && tipBlock_.contains(event->position()) && isTappable()) {
+        event->accept();
+        openTip();
+        return;
+    }
+    FigureCardView::mouseReleaseEvent(event);
+}
+
 void BudgetSquareCardView::paintBudgetRow(QPainter &painter, const QRectF &middle, const QRectF &block,
                                           const BudgetRowTexts &texts, double helpSize)
 {
+    tipBlock_ = block;
     const double nameHeight = textSize(texts.name).height();
     const double spentHeight = textSize(texts.spent).height();
     const double top = middle.top() + (middle.height() - nameHeight - spentHeight) / 2;
@@ -301,6 +329,18 @@ const BudgetStatistics &TypeBudgetCardView::statistics() const
 {
     static const BudgetStatistics none;
     return statistics_.value() ? *statistics_.value() : none;
+}
+
+BudgetSquareCardView::TipFigures TypeBudgetCardView::tipFigures() const
+{
+    TipFigures figures;
+    figures.statistics = statistics();
+    figures.setting = setting_;
+    if (record_.date)
+        figures.periodStart = BudgetStatistics::dateRange(record_.type, *record_.date,
+                                                          BookManager::instance().bookOf(card_.bid()).startDay())
+                                  .start;
+    return figures;
 }
 
 CardBudgetStanding TypeBudgetCardView::standing() const
@@ -405,6 +445,18 @@ MemberBudgetCardView::MemberBudgetCardView(const MemberBudgetCard &card, const C
         fixed.date = self->rangeStart_;
         openBudgetDetail(self, fixed, false, self->member_.mid.value_or(0));
     });
+}
+
+BudgetSquareCardView::TipFigures MemberBudgetCardView::tipFigures() const
+{
+    TipFigures figures;
+    figures.statistics.amount = amount_;
+    figures.statistics.payout = spent();
+    const auto &rows = totals_.value();
+    figures.statistics.income = rows && !rows->isEmpty() ? rows->first().income : 0;
+    figures.statistics.count = count();
+    figures.periodStart = rangeStart_;
+    return figures;
 }
 
 double MemberBudgetCardView::spent() const

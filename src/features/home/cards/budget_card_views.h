@@ -11,6 +11,7 @@
 #include <functional>
 
 class Budget;
+class TipBubble;
 class BudgetCard;
 class MemberBudgetCard;
 class TypeBudgetCard;
@@ -67,7 +68,23 @@ class BudgetSquareCardView : public FigureCardView
 public:
     using FigureCardView::FigureCardView;
 
+    // What the rectangle's amount block summarises when it is clicked.
+    struct TipFigures
+    {
+        BudgetStatistics statistics;
+        BudgetSetting setting;
+        std::optional<QDateTime> periodStart;
+    };
+    virtual TipFigures tipFigures() const = 0;
+    // Where the rectangle's amount block was last painted; empty for the
+    // square layouts, which have no summary.
+    QRectF tipBlock() const { return tipBlock_; }
+    // Opens the summary of the amount block; none when the card has no
+    // block or takes no taps.
+    TipBubble *openTip();
+
 protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
     // `faint` paints the faint picture into the box it is given.
     void paintBudgetSquare(QPainter &painter, const QRectF &box, const QString &name,
                            const std::function<void(QPainter &, const QRectF &)> &faint,
@@ -87,6 +104,11 @@ protected:
     };
     void paintBudgetRow(QPainter &painter, const QRectF &middle, const QRectF &block, const BudgetRowTexts &texts,
                         double helpSize);
+
+private:
+    QRectF tipBlock_;
+    // Stands over the amount block while the summary points at it.
+    QWidget *tipAnchor_ = nullptr;
 };
 
 // The budget of one expense type.
@@ -99,6 +121,7 @@ public:
     const BudgetBean &record() const { return record_; }
     const BudgetStatistics &statistics() const;
     CardBudgetStanding standing() const;
+    TipFigures tipFigures() const override;
 
 protected:
     std::optional<int> fixedHeight(int width) const override;
@@ -128,6 +151,7 @@ public:
     double spent() const;
     qint64 count() const;
     CardBudgetStanding standing() const;
+    TipFigures tipFigures() const override;
 
 protected:
     std::optional<int> fixedHeight(int width) const override;

@@ -30,6 +30,8 @@
 #include "support/manager_test_support.h"
 #include "support/test_environment.h"
 #include "widgets/cash_statistics_tip.h"
+#include "widgets/tip_bubble.h"
+#include "widgets/tip_summary_view.h"
 
 #include <QFontMetrics>
 #include <QImage>
@@ -434,6 +436,34 @@ TEST_F(FigureCardViewsTest, TargetDayBlursItsPicture)
     EXPECT_GT(contrastWith(0), 150);
     EXPECT_LT(contrastWith(8), 60);
     TargetDayManager::instance().targetDays().set({});
+}
+
+// The rectangle budget cards' amount block opens the budget's summary in
+// place of the card's tap; the square layouts have no summary.
+TEST_F(FigureCardViewsTest, BudgetAmountBlockOpensTheSummary)
+{
+    const ScopedFixedClock clock(figureAt(2024, 4, 10, 12));
+    bill(BillKind::expense, figureAt(2024, 4, 3), 120);
+    const Built row
+        = build(QStringLiteral(R"({"type":"CardType.member_budget","shape":"CardShape.rectangle",)"
+                               R"("params":{"param_date_key":"TimeEnum.month","param_amount_key":"500"}})"));
+    auto &view = row.as<MemberBudgetCardView>();
+    painted(row);
+    ASSERT_FALSE(view.tipBlock().isEmpty());
+    QTest::mouseClick(row.view.get(), Qt::LeftButton, {}, view.tipBlock().center().toPoint());
+    const auto bubbles = [&] { return row.view->window()->findChildren<TipBubble *>(); };
+    ASSERT_TRUE(processEventsUntil([&] { return bubbles().size() == 1; }));
+    const auto *summary = dynamic_cast<const TipSummaryView *>(bubbles().first()->content());
+    ASSERT_NE(summary, nullptr);
+    EXPECT_EQ(summary->rows().first(),
+              (TipSummaryRow {translate(QStringLiteral("本期预算")), NumExtension::numCurrencyWithCode(500)}));
+    bubbles().first()->close();
+
+    const Built square = build(QStringLiteral(R"({"type":"CardType.member_budget","shape":"CardShape.square3",)"
+                                              R"("params":{"param_amount_key":"500"}})"));
+    painted(square);
+    EXPECT_TRUE(square.as<MemberBudgetCardView>().tipBlock().isEmpty());
+    EXPECT_EQ(square.as<MemberBudgetCardView>().openTip(), nullptr);
 }
 
 // Book3: the unit keys, "？" before the first row, and the settlement
