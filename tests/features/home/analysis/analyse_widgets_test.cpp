@@ -1,12 +1,12 @@
 #include "app/app_theme.h"
 
-#include "support/widget_actions.h"
-#include "common/observable.h"
 #include "app/zy_context_extensions.h"
+#include "common/observable.h"
 #include "core/managers/bill_type_manager.h"
 #include "features/home/analysis/analyse_base.h"
 #include "features/home/analysis/analyse_level2_list.h"
 #include "features/home/analysis/tree_node_painter.h"
+#include "support/widget_actions.h"
 #include "widgets/auto_size_label.h"
 #include "widgets/zy_gesture_detector.h"
 
