@@ -37,8 +37,11 @@ AnalyseBillListPage::AnalyseBillListPage(AnalyseBillListArgs args, QWidget *pare
 void AnalyseBillListPage::open(QWidget *context, AnalyseBillListArgs args)
 {
     logInfo(QStringLiteral("drill-down %1").arg(args.key), QStringLiteral("AnalyseBillListPage"));
-    if (analyseBillListObserver())
+    // An installed observer takes the open instead (tests, tools).
+    if (analyseBillListObserver()) {
         analyseBillListObserver()(args);
+        return;
+    }
     if (!context)
         return;
     openAnalyseBillList(context, std::move(args));

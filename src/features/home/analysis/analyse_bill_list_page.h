@@ -34,7 +34,7 @@ public:
     const AnalyseBillListArgs &args() const { return args_; }
 
     // Beside the opener in a second column when the width allows, else as a
-    // dialog. Every open is also told to the observer, when one is set.
+    // dialog; an observer, when one is set, takes the open instead.
     static void open(QWidget *context, AnalyseBillListArgs args);
     static void setOpenObserver(std::function<void(const AnalyseBillListArgs &)> observer);
 

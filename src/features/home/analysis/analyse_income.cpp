@@ -87,6 +87,7 @@ AnalyseIncome::AnalyseIncome(const BillQueryFilter &filter, QWidget *parent)
     query_ = BillController::instance().queryAmounts(AnalyseBase::whereOf(filter_), selectSql());
     query_->listen(this, [this, netOfLinked](const std::optional<SqlRow> &row) {
         figures_ = row ? AnalyseIncomeFigures::fromRow(*row, netOfLinked) : AnalyseIncomeFigures {};
+        delivered_ = true;
         rebuild();
     });
     rebuild();

@@ -48,12 +48,15 @@ public:
     // The select list of the sums.
     static const SqlFragment &selectSql();
     const AnalyseIncomeFigures &figures() const { return figures_; }
+    // Whether the query has delivered at least once.
+    bool hasFigures() const { return delivered_; }
 
 private:
     void rebuild();
 
     BillQueryFilter filter_;
     AnalyseIncomeFigures figures_;
+    bool delivered_ = false;
     std::unique_ptr<WatchedQuery<std::optional<SqlRow>>> query_;
     QWidget *body_ = nullptr;
     QVBoxLayout *layout_;

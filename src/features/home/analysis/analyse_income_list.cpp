@@ -244,6 +244,7 @@ void AnalyseIncomeList::setGroup(GroupUnit group)
 void AnalyseIncomeList::buildIncomeStream()
 {
     rows_.clear();
+    delivered_ = false;
     IncomeQuery query;
     query.where = AnalyseBase::whereOf(filter_);
     query.where.noStatistics = false;
@@ -252,6 +253,7 @@ void AnalyseIncomeList::buildIncomeStream()
     incomeStream_ = BillController::instance().queryIncomeStream(query);
     incomeStream_->listen(this, [this](const QList<SQLIncomeBean> &rows) {
         rows_ = rows;
+        delivered_ = true;
         rebuild();
     });
 }

@@ -54,6 +54,8 @@ public:
     GroupUnit group() const { return group_; }
     void setGroup(GroupUnit group);
     const QList<AnalyseIncomeEntry> &shownEntries() const { return entries_; }
+    // Whether the current query has delivered its rows.
+    bool hasRows() const { return delivered_; }
     // The period rows that answer taps, in list order.
     QList<QWidget *> periodRows() const { return periodRows_; }
 
@@ -66,6 +68,7 @@ private:
     GroupUnit group_;
     QList<SQLIncomeBean> rows_;
     QList<AnalyseIncomeEntry> entries_;
+    bool delivered_ = false;
     std::unique_ptr<WatchedQuery<QList<SQLIncomeBean>>> incomeStream_;
     QList<QWidget *> periodRows_;
     QWidget *body_ = nullptr;
