@@ -20,6 +20,7 @@
 #include "features/functions/member/member_edit_dialog.h"
 #include "features/functions/split/bill_split_views.h"
 #include "features/home/cards/card_views.h"
+#include "features/home/chart/bill_analyse_chart_page.h"
 #include "features/home/dashboard/app_home_page.h"
 #include "features/home/home_shell.h"
 #include "features/home/home_shell_controller.h"
@@ -37,6 +38,7 @@ namespace {
 
 void installDashboard()
 {
+    HomeShellPages::setPageBuilder(Shell::AppPage::chart, [] { return new BillAnalyseChartPage; });
     homeShellServices().registerHomeCards = [] {
         HomeRegistryInit::initialize();
         registerCardViews();

@@ -1,10 +1,10 @@
 #include "features/home/analysis/analyse_base.h"
 
 #include "app/app_theme.h"
-#include "common/translation_service.h"
+#include "app/zy_context_extensions.h"
 #include "common/date_time_utils.h"
 #include "common/num_extension.h"
-#include "app/zy_context_extensions.h"
+#include "common/translation_service.h"
 #include "core/managers/bill_type_manager.h"
 #include "widgets/auto_size_label.h"
 #include "widgets/color_palette.h"
@@ -15,6 +15,55 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+QString analyseDateUnitName(AnalyseDateUnit unit)
+{
+    switch (unit) {
+    case AnalyseDateUnit::All:
+        return QStringLiteral("All");
+    case AnalyseDateUnit::Year:
+        return QStringLiteral("Year");
+    case AnalyseDateUnit::Quarter:
+        return QStringLiteral("Quarter");
+    case AnalyseDateUnit::Month:
+        return QStringLiteral("Month");
+    case AnalyseDateUnit::Week:
+        return QStringLiteral("Week");
+    }
+    return QStringLiteral("Month");
+}
+
+QString analyseDateUnitStoredForm(AnalyseDateUnit unit)
+{
+    return QStringLiteral("AnalyseDateUnit.") + analyseDateUnitName(unit);
+}
+
+std::optional<AnalyseDateUnit> analyseDateUnitFromStoredForm(const QString &text)
+{
+    for (AnalyseDateUnit unit : {AnalyseDateUnit::All, AnalyseDateUnit::Year, AnalyseDateUnit::Quarter,
+                                 AnalyseDateUnit::Month, AnalyseDateUnit::Week}) {
+        if (text == analyseDateUnitStoredForm(unit))
+            return unit;
+    }
+    return std::nullopt;
+}
+
+QString analyseDateUnitDesc(AnalyseDateUnit unit)
+{
+    switch (unit) {
+    case AnalyseDateUnit::All:
+        return translate(QStringLiteral("总"));
+    case AnalyseDateUnit::Year:
+        return translate(QStringLiteral("年"));
+    case AnalyseDateUnit::Quarter:
+        return translate(QStringLiteral("季"));
+    case AnalyseDateUnit::Month:
+        return translate(QStringLiteral("月"));
+    case AnalyseDateUnit::Week:
+        return translate(QStringLiteral("周"));
+    }
+    return {};
+}
+
 namespace AnalyseBase {
 
 QList<QDateTime> lastRange(AnalyseDateUnit unit, const QList<QDateTime> &range)
@@ -24,19 +73,15 @@ QList<QDateTime> lastRange(AnalyseDateUnit unit, const QList<QDateTime> &range)
     const QDateTime &start = range.at(0);
     const QDateTime &end = range.at(1);
     switch (unit) {
+    // The previous period ends where the given one starts, whatever form the
+    // given end has.
     case AnalyseDateUnit::Year:
-        return {DateTimeUtils::startOfDay(DateTimeUtils::copyWith(start, start.date().year() - 1, 1, 1)),
-                DateTimeUtils::startOfDay(DateTimeUtils::copyWith(end, end.date().year(), 1, 1))};
+        return {DateTimeUtils::startOfDay(DateTimeUtils::copyWith(start, start.date().year() - 1, 1, 1)), start};
     case AnalyseDateUnit::Month: {
         // copyWith rolls over: month 0 is December before, 31 February early March.
-        const int startDay = start.date().day();
         const QDateTime newStart = DateTimeUtils::startOfDay(
-            DateTimeUtils::copyWith(start, start.date().year(), start.date().month() - 1, startDay));
-        const QDateTime lastDay = startDay == 1
-            ? DateTimeUtils::copyWith(end, end.date().year(), end.date().month(), 0)
-            : DateTimeUtils::copyWith(end, end.date().year(), end.date().month() - 1, end.date().day());
-        // The day after the last day, so bills of its final moments stay in.
-        return {newStart, DateTimeUtils::addDays(DateTimeUtils::startOfDay(lastDay), 1)};
+            DateTimeUtils::copyWith(start, start.date().year(), start.date().month() - 1, start.date().day()));
+        return {newStart, start};
     }
     case AnalyseDateUnit::Quarter: {
         const QDateTime newStart = DateTimeUtils::addMonths(DateTimeUtils::startOfCalendarQuarter(start), -3);
@@ -55,6 +100,32 @@ std::optional<QList<QDateTime>> lastYearRange(AnalyseDateUnit unit, const QList<
     if ((unit != AnalyseDateUnit::Month && unit != AnalyseDateUnit::Quarter) || range.size() < 2)
         return std::nullopt;
     return QList<QDateTime> {DateTimeUtils::addYears(range.at(0), -1), DateTimeUtils::addYears(range.at(1), -1)};
+}
+
+QDateTime midnightOf(int year, int month, int day)
+{
+    const QDateTime first = roundDate(QDate(year, 1, 1));
+    return roundDate(DateTimeUtils::copyWith(first, year, month, day).date());
+}
+
+BillWhereFilter whereOf(const BillQueryFilter &filter)
+{
+    BillWhereFilter where;
+    where.prefix = BillAlias::a;
+    where.bids = filter.bids;
+    where.cids = filter.cids;
+    where.tids = filter.tids;
+    where.includeSubType = filter.tids.isEmpty();
+    where.memberIds = filter.memberIds;
+    where.payerMids = filter.payerMids;
+    where.contactIds = filter.contactIds;
+    where.tagIds = filter.tagIds;
+    if (!filter.merchantIds.isEmpty())
+        where.merchantIds = filter.merchantIds;
+    where.begin = filter.range.start;
+    where.end = filter.range.end;
+    where.excludeBudget = filter.excludeBudget;
+    return where;
 }
 
 BoxDecoration getDecoration(const QWidget *)
@@ -84,6 +155,7 @@ namespace {
 QLabel *textLabel(const QString &text, int pixelSize, QFont::Weight weight = QFont::Normal)
 {
     auto *label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
     QFont font = label->font();
     font.setPixelSize(pixelSize);
     font.setWeight(weight);
@@ -143,7 +215,7 @@ QString level2Text(const PieChartItem &item)
 {
     return translateArgs(QStringLiteral("%s [%s笔, %s%]"),
                          {NumExtension::numCurrencyWithCode(item.value), QString::number(item.count),
-                          NumExtension::toStringAsFixedWithoutZero(item.ratio * 100)});
+                          NumExtension::toStringAsFixedWithoutZero(item.percentage * 100)});
 }
 
 QColor level2ConnectorColor(double parentRatio, double availableWidth, const QWidget *context)
@@ -173,7 +245,7 @@ QList<PieChartItem> PieChartItem::fromSQLAnalyse(const QList<SQLAnalyseBean> &ro
     if (total > 0) {
         const QList<QColor> colors = palette(items.size());
         for (qsizetype i = 0; i < items.size(); ++i) {
-            items[i].ratio = items[i].value / total;
+            items[i].percentage = items[i].value / total;
             items[i].color = colors.at(i % colors.size());
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/beans/sql_analyse_bean.h"
+#include "core/managers/bill_where_sql.h"
 #include "widgets/decorated_box.h"
 
 #include <QColor>
@@ -19,6 +20,15 @@ class ZyGestureDetector;
 // The unit of the period an analysis page shows.
 enum class AnalyseDateUnit { All, Year, Quarter, Month, Week };
 
+// The member's plain name ("All", "Year", ...), as drill-down keys use it.
+QString analyseDateUnitName(AnalyseDateUnit unit);
+// The stored form, "AnalyseDateUnit." and the name.
+QString analyseDateUnitStoredForm(AnalyseDateUnit unit);
+// The unit of a stored form; none for anything else (also a bare name).
+std::optional<AnalyseDateUnit> analyseDateUnitFromStoredForm(const QString &text);
+// The translated short label ("总", "年", "季", "月", "周").
+QString analyseDateUnitDesc(AnalyseDateUnit unit);
+
 // One item of an analysis list, its ratio the share of the list total.
 struct PieChartItem
 {
@@ -26,7 +36,7 @@ struct PieChartItem
     QString name;
     double value = 0;
     qint64 count = 0;
-    double ratio = 0;
+    double percentage = 0;
     QColor color;
 
     // One item per row, in row order; names from the bill-type cache when
@@ -50,6 +60,15 @@ namespace AnalyseBase {
 QList<QDateTime> lastRange(AnalyseDateUnit unit, const QList<QDateTime> &range);
 // The same period a year before, for months and quarters only.
 std::optional<QList<QDateTime>> lastYearRange(AnalyseDateUnit unit, const QList<QDateTime> &range);
+
+// Midnight of a calendar date given by components; a month of 0 or 13 and
+// a day beyond the month's length roll into the neighbouring period.
+QDateTime midnightOf(int year, int month, int day);
+
+// The bill-engine conditions of an analysis filter: its id lists, its range
+// as [begin, end), its budget flag, the alias "A."; listed types match
+// exactly (no sub-types) and no income kind is taken.
+BillWhereFilter whereOf(const BillQueryFilter &filter);
 
 BoxDecoration getDecoration(const QWidget *context);
 // The child in an analysis box, as one element of a scrolling page.

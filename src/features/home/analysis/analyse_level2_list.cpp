@@ -23,7 +23,7 @@ AnalyseLevel2List::AnalyseLevel2List(std::function<void(const PieChartItem &)> o
 
 QColor AnalyseLevel2List::connectorColor() const
 {
-    return AnalyseBase::level2ConnectorColor(parent_.ratio, width(), this);
+    return AnalyseBase::level2ConnectorColor(parent_.percentage, width(), this);
 }
 
 QWidget *AnalyseLevel2List::buildRow(const PieChartItem &item, bool isLast)
@@ -40,6 +40,8 @@ QWidget *AnalyseLevel2List::buildRow(const PieChartItem &item, bool isLast)
     const QColor textColor = ZyContextExtensions::color70(this);
     const auto makeLabel = [&textColor](const QString &text) {
         auto *label = new QLabel(text);
+        // Type names are the user's text: never read as markup.
+        label->setTextFormat(Qt::PlainText);
         QFont font = label->font();
         font.setPixelSize(12);
         label->setFont(font);

@@ -92,14 +92,14 @@ TEST(AnalyseBase, LevelTwoItemsAndTexts)
     EXPECT_EQ(items.at(0).name, QStringLiteral("午餐"));
     EXPECT_EQ(items.at(0).id, 7);
     EXPECT_EQ(items.at(0).count, 2);
-    EXPECT_DOUBLE_EQ(items.at(0).ratio, 0.25);
-    EXPECT_DOUBLE_EQ(items.at(1).ratio, 0);
+    EXPECT_DOUBLE_EQ(items.at(0).percentage, 0.25);
+    EXPECT_DOUBLE_EQ(items.at(1).percentage, 0);
     EXPECT_EQ(AnalyseBase::level2Text(items.at(0)), QStringLiteral("30.00 [2笔, 25%]"));
 
     const QList<PieChartItem> zeros
         = PieChartItem::fromSQLAnalyse({{7, QString(), 0, 1}, {7, QString(), 0, 2}}, true, false);
     ASSERT_EQ(zeros.size(), 2);
-    EXPECT_DOUBLE_EQ(zeros.at(1).ratio, 0);
+    EXPECT_DOUBLE_EQ(zeros.at(1).percentage, 0);
     EXPECT_EQ(AnalyseBase::level2Text(zeros.at(1)), QStringLiteral("0.00 [2笔, 0%]"));
     EXPECT_TRUE(PieChartItem::fromSQLAnalyse({}, true, false).isEmpty());
 
@@ -110,7 +110,7 @@ TEST(AnalyseBase, LevelTwoItemsAndTexts)
         false);
     ASSERT_EQ(kept.size(), 2);
     EXPECT_EQ(kept.at(1).name, QStringLiteral("Eve"));
-    EXPECT_DOUBLE_EQ(kept.at(0).ratio, 0.75);
+    EXPECT_DOUBLE_EQ(kept.at(0).percentage, 0.75);
 
     // Slices take the chart palette in force for their count, slice by
     // slice; a list without a positive total keeps none.

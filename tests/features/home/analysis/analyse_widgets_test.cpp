@@ -1,12 +1,12 @@
 #include "app/app_theme.h"
 
-#include "support/widget_actions.h"
-#include "common/observable.h"
 #include "app/zy_context_extensions.h"
+#include "common/observable.h"
 #include "core/managers/bill_type_manager.h"
 #include "features/home/analysis/analyse_base.h"
 #include "features/home/analysis/analyse_level2_list.h"
 #include "features/home/analysis/tree_node_painter.h"
+#include "support/widget_actions.h"
 #include "widgets/auto_size_label.h"
 #include "widgets/zy_gesture_detector.h"
 
@@ -103,7 +103,7 @@ TEST_F(AnalyseWidgets, LevelTwoRowsFollowTheStreamAndHandTheirItem)
     Observable<QList<SQLAnalyseBean>> stream;
     QList<PieChartItem> tapped;
     PieChartItem parent;
-    parent.ratio = 0.5;
+    parent.percentage = 0.5;
     std::unique_ptr<AnalyseLevel2List> list(AnalyseBase::buildLevel2(
         stream, [&tapped](const PieChartItem &item) { tapped.append(item); }, parent));
     list->resize(400, 10);
@@ -134,7 +134,7 @@ TEST_F(AnalyseWidgets, LevelTwoRowsFollowTheStreamAndHandTheirItem)
 
     // A parent bar shorter than the indent leaves the connectors in the divider colour.
     PieChartItem smallParent;
-    smallParent.ratio = 0.05;
+    smallParent.percentage = 0.05;
     std::unique_ptr<AnalyseLevel2List> narrow(AnalyseBase::buildLevel2(stream, {}, smallParent));
     stream.refresh();
     narrow->resize(400, 80);

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "core/beans/bill_query_filter.h"
+
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class SqlFragment;
+class SqlRow;
+template<class T> class WatchedQuery;
+class QGridLayout;
+class QVBoxLayout;
+
+// The nine totals of the overview, 0 until the query delivered.
+struct AnalyseIncomeFigures
+{
+    double income = 0;
+    double payout = 0;
+    double noincome = 0;
+    double nopayout = 0;
+    qint64 count = 0;
+    double discount = 0;
+    double nobaoxiao = 0;
+    double baoxiao = 0;
+    double refund = 0;
+
+    // `netOfLinked` counts reimbursable bills with a link by their net
+    // instead of leaving them out of `nobaoxiao`.
+    static AnalyseIncomeFigures fromRow(const SqlRow &row, bool netOfLinked);
+    bool operator==(const AnalyseIncomeFigures &) const = default;
+};
+
+// The overview figures of the analysis page ("收支总览"): expense, income
+// and balance with their excluded parts, discount and refunds, what is not
+// yet reimbursed and what was, and the bill count, all from one statement
+// that follows every bill change. Taps open the bills page.
+class AnalyseIncome : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr const char *kUnreimbursedNetKey = "kv_unallbaoxiao_in_unbaoxiao";
+
+    explicit AnalyseIncome(const BillQueryFilter &filter, QWidget *parent = nullptr);
+    ~AnalyseIncome() override;
+
+    // The select list of the sums.
+    static const SqlFragment &selectSql();
+    const AnalyseIncomeFigures &figures() const { return figures_; }
+    // Whether the query has delivered at least once.
+    bool hasFigures() const { return delivered_; }
+
+private:
+    void rebuild();
+
+    BillQueryFilter filter_;
+    AnalyseIncomeFigures figures_;
+    bool delivered_ = false;
+    std::unique_ptr<WatchedQuery<std::optional<SqlRow>>> query_;
+    QWidget *body_ = nullptr;
+    QVBoxLayout *layout_;
+};

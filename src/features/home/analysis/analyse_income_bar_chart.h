@@ -1,0 +1,45 @@
+#pragma once
+
+#include "core/beans/bill_query_filter.h"
+#include "core/beans/sql_income_bean.h"
+#include "features/home/analysis/analyse_base.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class BillLineChart;
+class QVBoxLayout;
+template<class T> class WatchedQuery;
+enum class LineChartMode;
+
+// The income, expense or balance trend of the overview: per day, or per
+// month for a year, drawn in the stored chart mode, with a switch of the
+// series and a toggle of the mode.
+class AnalyseIncomeBarChart : public QWidget
+{
+    Q_OBJECT
+public:
+    AnalyseIncomeBarChart(const BillQueryFilter &filter, AnalyseDateUnit unit, QWidget *parent = nullptr);
+    ~AnalyseIncomeBarChart() override;
+
+    static GroupUnit groupOf(AnalyseDateUnit unit);
+    int series() const { return series_; }
+    void setSeries(int series);
+    LineChartMode mode() const;
+    void toggleMode();
+    BillLineChart *chart() const { return chart_; }
+
+private:
+    void rebuild();
+
+    BillQueryFilter filter_;
+    AnalyseDateUnit unit_;
+    int series_ = 2;
+    int mode_;
+    QList<SQLIncomeBean> rows_;
+    std::unique_ptr<WatchedQuery<QList<SQLIncomeBean>>> query_;
+    QWidget *body_ = nullptr;
+    BillLineChart *chart_ = nullptr;
+    QVBoxLayout *layout_;
+};

@@ -1,0 +1,513 @@
+#include "features/home/analysis/analyse_type_pie_chart.h"
+
+#include "app/app_theme.h"
+#include "app/zy_context_extensions.h"
+#include "common/file_logger.h"
+#include "common/num_extension.h"
+#include "common/translation_service.h"
+#include "core/db/beans/budget_bean.h"
+#include "core/managers/bill_controller.h"
+#include "core/managers/bill_type_manager.h"
+#include "core/managers/book_manager.h"
+#include "core/managers/budget_manager.h"
+#include "core/managers/budget_statistics.h"
+#include "core/managers/sound_manager.h"
+#include "features/functions/charts/zy_pie_chart.h"
+#include "features/home/analysis/analyse_level2_list.h"
+#include "platform/key_value_store.h"
+#include "widgets/app_icons.h"
+#include "widgets/bill_type_icon.h"
+#include "widgets/pull_down_menu.h"
+#include "widgets/zy_gesture_detector.h"
+#include "widgets/zy_icon_view.h"
+#include "widgets/zy_sliding_control.h"
+#include "widgets/zy_text_button.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel *typePieLabel(const QString &text, int size, const QColor &color, QFont::Weight weight = QFont::Normal,
+                     bool number = false)
+{
+    auto *label = new QLabel(text);
+    // Type names are the user's text: never read as markup.
+    label->setTextFormat(Qt::PlainText);
+    QFont font = number ? AppTheme::instance().numberStyle() : label->font();
+    font.setPixelSize(size);
+    font.setWeight(weight);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    return label;
+}
+
+// A thin bar of the row's share under it.
+class TypeShareBar : public QWidget
+{
+public:
+    TypeShareBar(double share, QColor color)
+        : share_(share)
+        , color_(std::move(color))
+    {
+        setFixedHeight(2);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), AppTheme::instance().installed().divider);
+        painter.fillRect(QRectF(0, 0, width() * std::clamp(share_, 0.0, 1.0), height()), color_);
+    }
+
+private:
+    double share_;
+    QColor color_;
+};
+
+QString typeCompareLabel(int mode)
+{
+    switch (mode) {
+    case 1:
+        return QStringLiteral("环比");
+    case 2:
+        return QStringLiteral("预算");
+    case 3:
+        return QStringLiteral("同比");
+    default:
+        break;
+    }
+    return QStringLiteral("不显示");
+}
+
+} // namespace
+
+AnalyseTypePieChart::AnalyseTypePieChart(AnalyseDateUnit unit, BillQueryFilter filter, QWidget *parent)
+    : QWidget(parent)
+    , unit_(unit)
+    , filter_(std::move(filter))
+    , layout_(new QVBoxLayout(this))
+{
+    setObjectName(QStringLiteral("AnalyseTypePieChart"));
+    layout_->setContentsMargins(0, 8, 0, 8);
+    KeyValueStore &store = KeyValueStore::instance();
+    const KeyValueStore::Json expanded = store.read(QString::fromLatin1(kExpandedKey));
+    expanded_ = expanded.is_boolean() ? expanded.get<bool>() : true;
+    const KeyValueStore::Json compare = store.read(QString::fromLatin1(kCompareKey));
+    if (compare.is_boolean())
+        compareMode_.set(compare.get<bool>() ? 1 : 0);
+    else if (compare.is_number_integer())
+        compareMode_.set(compare.get<int>());
+    compare_.listen(this, [this](const QHash<qint64, double> &) { rebuild(); });
+    buildRowStream();
+    loadCompareData();
+    rebuild();
+}
+
+AnalyseTypePieChart::~AnalyseTypePieChart() = default;
+
+qint64 AnalyseTypePieChart::budgetTypeOf(AnalyseDateUnit unit)
+{
+    switch (unit) {
+    case AnalyseDateUnit::Year:
+        return 1;
+    case AnalyseDateUnit::Quarter:
+    case AnalyseDateUnit::Month:
+        return 2;
+    case AnalyseDateUnit::Week:
+        return 3;
+    case AnalyseDateUnit::All:
+        break;
+    }
+    return 0;
+}
+
+std::pair<QString, bool> AnalyseTypePieChart::compareText(double value, std::optional<double> previous)
+{
+    const double w = previous.value_or(0);
+    const double d = value - w;
+    QString text;
+    if (w > 0)
+        text = NumExtension::toStringAsFixedWithoutZero(100 * d / w) + QStringLiteral("%, ");
+    return {text + NumExtension::numCurrencyWithCode(d), d >= 0};
+}
+
+std::pair<QString, bool> AnalyseTypePieChart::budgetText(double value, double available)
+{
+    const double d = value - available;
+    if (d > 0)
+        return {translate(QStringLiteral("超支")) + NumExtension::numCurrencyWithCode(d), true};
+    return {translate(QStringLiteral("剩余")) + NumExtension::numCurrencyWithCode(std::abs(d)), d >= 0};
+}
+
+QList<BudgetBean> AnalyseTypePieChart::budgetRows(qint64 bid, AnalyseDateUnit unit,
+                                                  const std::optional<QDateTime> &rangeStart, qint64 tid)
+{
+    const qint64 type = budgetTypeOf(unit);
+    const int startDay = BookManager::instance().bookOf(bid).startDay();
+    const QDateTime anchor = rangeStart.value_or(DateTimeUtils::now());
+    const int months = unit == AnalyseDateUnit::Quarter ? 3 : 1;
+    QList<BudgetBean> rows;
+    for (int i = 0; i < months; ++i) {
+        const QDateTime monthDate = DateTimeUtils::addMonths(anchor, i);
+        const std::optional<QDateTime> period
+            = type == 0 ? std::nullopt : std::optional<QDateTime>(convertToBudgetDBDate(type, monthDate, startDay));
+        const BudgetManager manager(false, bid, type, period);
+        std::optional<BudgetBean> row = manager.getBookTypeBudget(tid, period);
+        if (!row) {
+            row = BudgetBean {};
+            row->bid = bid;
+            row->type = type;
+            row->tid = tid;
+            row->date = period;
+        }
+        rows.append(*row);
+    }
+    return rows;
+}
+
+QList<int> AnalyseTypePieChart::compareMenuModes(AnalyseDateUnit unit)
+{
+    QList<int> modes = {0, 1, 3};
+    if (unit == AnalyseDateUnit::Month || unit == AnalyseDateUnit::Quarter)
+        modes.append(2);
+    return modes;
+}
+
+BillAnalyseQuery AnalyseTypePieChart::analyseQuery(const BillDateRange &range) const
+{
+    BillAnalyseQuery query;
+    query.where = AnalyseBase::whereOf(filter_);
+    query.where.includeSubType = filter_.includeSubType;
+    query.where.begin = range.start;
+    query.where.end = range.end;
+    query.income = income_;
+    query.bySubType = allTypes_;
+    return query;
+}
+
+void AnalyseTypePieChart::buildRowStream()
+{
+    rowStream_ = BillController::instance().queryTypeAnalyseStream(analyseQuery(filter_.range));
+    rowStream_->listen(this, [this](const QList<SQLAnalyseBean> &rows) {
+        items_ = PieChartItem::fromSQLAnalyse(rows, true);
+        rebuild();
+    });
+}
+
+void AnalyseTypePieChart::loadCompareData()
+{
+    const int mode = compareMode_.get();
+    std::optional<QList<QDateTime>> range;
+    const QList<QDateTime> current
+        = {filter_.range.start.value_or(QDateTime()), filter_.range.end.value_or(QDateTime())};
+    if (mode == 1 && unit_ != AnalyseDateUnit::All && filter_.range.start && filter_.range.end)
+        range = AnalyseBase::lastRange(unit_, current);
+    else if (mode == 3 && filter_.range.start && filter_.range.end)
+        range = AnalyseBase::lastYearRange(unit_, current);
+    if (!range)
+        return;
+    // A newer load replaces a pending one, so a late answer cannot overwrite
+    // the figures of the inputs shown now.
+    pendingCompare_ = BillController::instance().queryTypeAnalyseStream(analyseQuery({range->at(0), range->at(1)}));
+    WatchedQuery<QList<SQLAnalyseBean>> *query = pendingCompare_.get();
+    query->listen(this, [this, query](const QList<SQLAnalyseBean> &rows) {
+        if (pendingCompare_.get() != query)
+            return;
+        QHash<qint64, double> figures;
+        for (const SQLAnalyseBean &row : rows)
+            figures.insert(row.sqlId, row.amount);
+        // Read once: the query goes after this turn of the event loop.
+        pendingCompare_.release()->deleteLater();
+        compare_.replace(figures);
+    });
+}
+
+void AnalyseTypePieChart::setInputs(AnalyseDateUnit unit, BillQueryFilter filter)
+{
+    unit_ = unit;
+    filter_ = std::move(filter);
+    buildRowStream();
+    loadCompareData();
+    rebuild();
+}
+
+void AnalyseTypePieChart::setIncome(int income)
+{
+    if (income == income_)
+        return;
+    income_ = income;
+    buildRowStream();
+    loadCompareData();
+    rebuild();
+}
+
+void AnalyseTypePieChart::setAllTypes(bool allTypes)
+{
+    if (allTypes == allTypes_)
+        return;
+    allTypes_ = allTypes;
+    buildRowStream();
+    loadCompareData();
+    rebuild();
+}
+
+void AnalyseTypePieChart::setCompareMode(int mode)
+{
+    auto sound = SoundManager::instance().play();
+    compareMode_.set(mode);
+    KeyValueStore::instance().write(QString::fromLatin1(kCompareKey), mode);
+    if (mode == 1 || mode == 3)
+        loadCompareData();
+    rebuild();
+}
+
+void AnalyseTypePieChart::setExpanded(bool expanded)
+{
+    expanded_ = expanded;
+    KeyValueStore::instance().write(QString::fromLatin1(kExpandedKey), expanded);
+    rebuild();
+}
+
+void AnalyseTypePieChart::toggleOpened(qint64 tid)
+{
+    if (allTypes_)
+        return;
+    if (!opened_.remove(tid))
+        opened_.insert(tid);
+    rebuild();
+}
+
+void AnalyseTypePieChart::onTypeTap(const PieChartItem &item, bool includeSubType)
+{
+    AnalyseBillListArgs args;
+    args.id = item.id;
+    args.sourceType = SourceType::BillType;
+    args.unit = unit_;
+    args.filter = filter_.copyWith({.includeSubType = includeSubType, .tids = QList<qint64> {item.id}});
+    args.key = QStringLiteral("type-%1-%2-%3-%4-%5")
+                   .arg(item.id)
+                   .arg(includeSubType ? 1 : 0)
+                   .arg(analyseDateUnitName(unit_))
+                   .arg(filter_.range.start ? filter_.range.start->toMSecsSinceEpoch() : 0)
+                   .arg(filter_.range.end ? filter_.range.end->toMSecsSinceEpoch() : 0);
+    AnalyseBillListPage::open(this, args);
+}
+
+void AnalyseTypePieChart::openCompareMenu(QWidget *button)
+{
+    const QList<int> modes = compareMenuModes(unit_);
+    PullDownMenuOptions options;
+    options.itemsOrder = PullDownMenuItemsOrder::automatic;
+    PullDownMenu::open(
+        button,
+        [this, modes](PullDownMenu *menu) {
+            QList<QWidget *> entries;
+            QPointer<PullDownMenu> guard(menu);
+            for (int mode : modes) {
+                auto *entry = new ZyTextButton(
+                    typePieLabel(translate(typeCompareLabel(mode)), 13, ZyContextExtensions::foregroundColor(this)),
+                    [this, mode, guard] {
+                        if (guard)
+                            guard->close();
+                        setCompareMode(mode);
+                    });
+                entry->setObjectName(QStringLiteral("TypeCompareMode_%1").arg(mode));
+                entries.append(entry);
+            }
+            return entries;
+        },
+        options);
+}
+
+QWidget *AnalyseTypePieChart::buildHeader()
+{
+    auto *header = new QWidget;
+    auto *column = new QVBoxLayout(header);
+    column->setContentsMargins(12, 0, 12, 0);
+    auto *toggle = new ZyGestureDetector(
+        typePieLabel(translate(allTypes_ ? QStringLiteral("全部分类") : QStringLiteral("一级分类")), 12,
+                     ZyContextExtensions::color54(this), QFont::DemiBold),
+        [this] { setAllTypes(!allTypes_); });
+    toggle->setObjectName(QStringLiteral("TypeLevelToggle"));
+    toggle->setFocusPolicy(Qt::TabFocus);
+    column->addWidget(
+        AnalyseBase::buildTitle(new ZyIconView(AppIcon::pieChart, 18), translate(QStringLiteral("分类统计")), toggle));
+    auto *pie = new ZyPieChart(items_, true, [this](int, const PieChartItem &item) { onTypeTap(item, !allTypes_); });
+    pie->setObjectName(QStringLiteral("TypePie"));
+    column->addWidget(pie);
+    auto *controls = new QHBoxLayout;
+    controls->addStretch(1);
+    ZySlidingControlOptions options;
+    options.height = 30;
+    options.fixedWidth = 60;
+    auto *kind = ZySlidingControl::create<int>(
+        income_, [this](const int &income) { setIncome(income); },
+        {{2, translate(QStringLiteral("支出"))}, {1, translate(QStringLiteral("收入"))}}, options);
+    kind->setObjectName(QStringLiteral("TypeIncomeControl"));
+    controls->addWidget(kind);
+    controls->addStretch(1);
+    if (!items_.isEmpty()) {
+        const int mode = compareMode_.get();
+        const QString label = mode == 0 ? translate(QStringLiteral("对比")) : translate(typeCompareLabel(mode));
+        auto self = std::make_shared<QPointer<QWidget>>();
+        auto *menuButton = new ZyTextButton(
+            typePieLabel(label, 12,
+                         mode == 0 ? ZyContextExtensions::color54(this) : ZyContextExtensions::foregroundColor(this)),
+            [this, self] {
+                if (*self)
+                    openCompareMenu(*self);
+            });
+        *self = menuButton;
+        menuButton->setObjectName(QStringLiteral("TypeCompareMenu"));
+        controls->addWidget(menuButton);
+    }
+    column->addLayout(controls);
+    return header;
+}
+
+QWidget *AnalyseTypePieChart::buildFigureLine(const PieChartItem &item)
+{
+    const int mode = compareMode_.get();
+    const bool showCompare = (mode == 1 && unit_ != AnalyseDateUnit::All)
+        || (mode == 3 && (unit_ == AnalyseDateUnit::Month || unit_ == AnalyseDateUnit::Quarter));
+    if (showCompare) {
+        const auto [text, rose] = compareText(
+            item.value,
+            compare_.get().contains(item.id) ? std::optional<double>(compare_.get().value(item.id)) : std::nullopt);
+        QLabel *line = typePieLabel((rose ? QStringLiteral("▲ ") : QStringLiteral("▼ ")) + text, 12,
+                                    rose ? QColor(0xFFFF5051) : QColor(0xFF229D89), QFont::Normal, true);
+        line->setObjectName(QStringLiteral("TypeCompareLine"));
+        return line;
+    }
+    if (mode != 2 || filter_.bids.size() != 1)
+        return nullptr;
+    const qint64 bid = filter_.bids.first();
+    const QList<BudgetBean> rows = budgetRows(bid, unit_, filter_.range.start, item.id);
+    double amount = 0;
+    for (const BudgetBean &row : rows)
+        amount += row.amount;
+    const qint64 type = budgetTypeOf(unit_);
+    const BudgetSetting setting
+        = BookManager::instance().bookOf(bid).isShare() ? BudgetSetting() : BudgetSetting::stored(type);
+    QLabel *line = typePieLabel(QString(), 12, ZyContextExtensions::color54(this), QFont::Normal, true);
+    line->setObjectName(QStringLiteral("TypeBudgetLine"));
+    const double value = item.value;
+    const auto show = [line, value, amount](double carry, double deduct) {
+        const double available = amount + carry - deduct;
+        line->setVisible(!NumExtension::isZero(available));
+        const auto [text, over] = budgetText(value, available);
+        line->setText(text);
+        QPalette palette = line->palette();
+        palette.setColor(QPalette::WindowText, over ? QColor(0xFFFF5051) : QColor(0xFF229D89));
+        line->setPalette(palette);
+    };
+    show(0, 0);
+    // Carry and deduction follow the first month of the period.
+    auto stream = BudgetStatistics::statisticsStream(rows.first(), setting, true);
+    WatchedQuery<BudgetStatistics> *query = stream.release();
+    query->setParent(line);
+    query->listen(line, [show](const BudgetStatistics &statistics) { show(statistics.carry, statistics.deduct); });
+    return line;
+}
+
+QWidget *AnalyseTypePieChart::buildTypeItem(const PieChartItem &item)
+{
+    auto *holder = new QWidget;
+    auto *column = new QVBoxLayout(holder);
+    column->setContentsMargins(12, 6, 12, 0);
+    column->setSpacing(4);
+    auto *row = new QHBoxLayout;
+    const BillTypeBean type = BillTypeManager::instance().typeOfTid(item.id);
+    BillTypeIconOptions iconOptions;
+    iconOptions.type = type;
+    iconOptions.size = 24;
+    row->addWidget(new BillTypeIcon(iconOptions));
+    row->addSpacing(8);
+    auto *nameLine = new QHBoxLayout;
+    nameLine->setSpacing(0);
+    QLabel *name = typePieLabel(type.fullname(), 14, ZyContextExtensions::foregroundColor(this));
+    name->setObjectName(QStringLiteral("TypeRowName"));
+    nameLine->addWidget(name);
+    nameLine->addWidget(typePieLabel(
+        translateArgs(QStringLiteral(" (%s%，%s笔)"),
+                      {NumExtension::toStringAsFixedWithoutZero(item.percentage * 100), QString::number(item.count)}),
+        12, ZyContextExtensions::color54(this)));
+    nameLine->addStretch(1);
+    auto *left = new QWidget;
+    left->setLayout(nameLine);
+    auto *drill = new ZyGestureDetector(left, [this, item] { onTypeTap(item, true); });
+    drill->setObjectName(QStringLiteral("TypeRowOpen"));
+    drill->setFocusPolicy(Qt::TabFocus);
+    row->addWidget(drill, 1);
+
+    auto *right = new QWidget;
+    auto *rightColumn = new QVBoxLayout(right);
+    rightColumn->setContentsMargins(0, 0, 0, 0);
+    auto *amountLine = new QHBoxLayout;
+    amountLine->addStretch(1);
+    amountLine->addWidget(typePieLabel(NumExtension::numCurrencyWithCode(item.value), 16,
+                                       ZyContextExtensions::foregroundColor(this), QFont::Normal, true));
+    const bool opened = opened_.contains(item.id);
+    if (!allTypes_)
+        amountLine->addWidget(new ZyIconView(opened ? AppIcon::expandMore : AppIcon::chevronRight, 12,
+                                             ZyContextExtensions::color54(this)));
+    rightColumn->addLayout(amountLine);
+    if (QWidget *figure = buildFigureLine(item))
+        rightColumn->addWidget(figure, 0, Qt::AlignRight);
+    auto *expand = new ZyGestureDetector(right, [this, id = item.id] { toggleOpened(id); });
+    expand->setObjectName(QStringLiteral("TypeRowExpand"));
+    expand->setFocusPolicy(allTypes_ ? Qt::NoFocus : Qt::TabFocus);
+    row->addWidget(expand);
+    column->addLayout(row);
+    column->addWidget(new TypeShareBar(item.percentage, item.color));
+    holder->setMinimumHeight(50);
+
+    if (opened && !allTypes_) {
+        BillAnalyseQuery query = analyseQuery(filter_.range);
+        query.fatherTid = item.id;
+        std::unique_ptr<WatchedQuery<QList<SQLAnalyseBean>>> stream
+            = BillController::instance().querySubTypeAnalyseStream(query);
+        AnalyseLevel2List *level2 = AnalyseBase::buildLevel2(
+            *stream, [this](const PieChartItem &sub) { onTypeTap(sub, false); }, item);
+        // The rows' query lives as long as the rows.
+        stream.release()->setParent(level2);
+        column->addWidget(level2);
+    }
+    return holder;
+}
+
+void AnalyseTypePieChart::rebuild()
+{
+    delete body_;
+    rowViews_.clear();
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(buildHeader());
+    if (expanded_) {
+        for (const PieChartItem &item : std::as_const(items_)) {
+            QWidget *view = buildTypeItem(item);
+            rowViews_.append(view);
+            column->addWidget(view);
+        }
+    }
+    if (!items_.isEmpty()) {
+        auto *expand
+            = new ZyTextButton(typePieLabel(translate(expanded_ ? QStringLiteral("收起") : QStringLiteral("展开"))
+                                                + (expanded_ ? QStringLiteral(" ▲") : QStringLiteral(" ▼")),
+                                            12, ZyContextExtensions::color54(this)),
+                               [this] { setExpanded(!expanded_); });
+        expand->setObjectName(QStringLiteral("TypeExpandButton"));
+        column->addWidget(expand, 0, Qt::AlignHCenter);
+    }
+    body_ = AnalyseBase::buildBox(content);
+    layout_->addWidget(body_);
+}
