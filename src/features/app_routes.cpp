@@ -16,6 +16,7 @@
 #include "features/functions/member/member_edit_dialog.h"
 #include "features/functions/split/bill_split_views.h"
 #include "features/home/cards/card_views.h"
+#include "features/home/cash/cash_screens_install.h"
 #include "features/home/dashboard/app_home_page.h"
 #include "features/home/home_shell.h"
 #include "features/home/home_shell_controller.h"
@@ -138,6 +139,7 @@ void registerAppRoutes()
     installBillEditor();
     installBillDetail();
     installMoveCashBillsDialog();
+    installCashScreens();
     installMemberPages();
     installBillPhotoViews();
     installChooserSheets();
