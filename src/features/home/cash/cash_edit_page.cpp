@@ -341,13 +341,16 @@ CashEditPage::CashEditPage(std::optional<CashBean> cash, int level, QWidget *par
     scroll->setWidget(inner);
     outer->addWidget(scroll, 1);
 
-    name_ = new QLineEdit(working.name);
+    // Both fields outlive the rebuilds of the rows that show them; the page
+    // keeps them while no row does.
+    name_ = new QLineEdit(working.name, this);
     name_->setObjectName(QStringLiteral("CashEditName"));
     name_->setPlaceholderText(translate(QStringLiteral("点击输入...")));
     name_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     name_->setFrame(false);
     name_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
-    remark_ = new QPlainTextEdit(working.remark.value_or(QString()));
+    remark_ = new QPlainTextEdit(working.remark.value_or(QString()), this);
+    remark_->hide();
     remark_->setObjectName(QStringLiteral("CashEditRemark"));
     remark_->setPlaceholderText(translate(QStringLiteral("点击输入备注...")));
     remark_->setFixedHeight(3 * remark_->fontMetrics().lineSpacing() + 16);
@@ -402,8 +405,8 @@ void CashEditPage::rebuild()
 {
     const QPointer<QWidget> focused = focusWidget();
     const QString focusedTitle = focused ? focused->property("sourceTitle").toString() : QString();
-    name_->setParent(nullptr);
-    remark_->setParent(nullptr);
+    name_->setParent(this);
+    remark_->setParent(this);
     clearBox(content_, {});
     rows_.clear();
     const CashBean &cash = cash_.get();
@@ -664,6 +667,7 @@ void CashEditPage::rebuild()
         };
         addRow(more, QStringLiteral("备注"), remarkRow);
         more->addWidget(remark_);
+        remark_->show();
         sectionColumn->addWidget(moreCard);
         moreSection_ = section;
         content_->addWidget(section);

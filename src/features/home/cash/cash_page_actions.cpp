@@ -6,7 +6,10 @@
 #include "common/translation_service.h"
 #include "core/controllers/cash_controller.h"
 #include "core/controllers/cash_screens.h"
+#include "core/db/app_database.h"
 #include "core/db/beans/book_type_records.h"
+#include "core/db/daos/cash_dao.h"
+#include "core/db/db.h"
 #include "core/managers/book_manager.h"
 #include "core/managers/cash_manager.h"
 #include "features/functions/bill_edit/bill_edit_page.h"
@@ -149,9 +152,14 @@ QCoro::Task<> CashPageActions::onCashModifyAmount()
     const bool done = co_await controller.updateAmount(cash, *value);
     if (!done || !page_)
         co_return;
-    // updateAmount worked on a copy: what the page shows is read again.
-    if (cash.cid)
-        cash_ = CashManager::instance().cashOf(*cash.cid, cash_);
+    // updateAmount worked on a copy: what the page shows is read again, as
+    // written, before the account manager has caught up with the table.
+    if (cash.cid) {
+        for (const CashBean &stored : dbInstance().dao<CashDao>().findAllCash()) {
+            if (stored.cid == cash.cid)
+                cash_ = stored;
+        }
+    }
     changed(true);
 }
 

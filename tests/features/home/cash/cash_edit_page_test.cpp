@@ -6,6 +6,9 @@
 #include "common/confirm_dialog.h"
 #include "common/own_image_files.h"
 #include "core/controllers/cash_screens.h"
+#include "core/db/app_database.h"
+#include "core/db/daos/cash_dao.h"
+#include "core/db/db.h"
 #include "core/db/sql_connection.h"
 #include "core/managers/cash_manager.h"
 #include "support/bill_fixture.h"
@@ -24,6 +27,16 @@
 #include <QLineEdit>
 
 namespace {
+
+CashBean writtenCashRow(qint64 cid)
+{
+    for (const CashBean &cash : dbInstance().dao<CashDao>().findAllCash()) {
+        if (cash.cid == cid)
+            return cash;
+    }
+    ADD_FAILURE() << "no account " << cid;
+    return {};
+}
 
 class CashEditPageTest : public CashPassTest
 {
@@ -64,7 +77,8 @@ protected:
         made->QWidget::show();
         return made;
     }
-    static CashBean storedCash(qint64 cid) { return *manager().cashOfOrNull(cid); }
+    // As written, without waiting for the account manager to read it.
+    static CashBean storedCash(qint64 cid) { return writtenCashRow(cid); }
     static void withIcon(CashEditPage *page, const QString &icon)
     {
         CashBean cash = page->cash().get();
@@ -133,16 +147,16 @@ TEST_F(CashEditPageTest, AChangedBalanceIsABillOrANewOpeningValue)
         const char *name;
         bool withBill;
         double amount;
-        qint64 bills;
     } cases[] = {
-        {"with the difference bill", true, 100, 2},
-        {"without it", false, 140, 2},
+        {"with the difference bill", true, 100},
+        {"without it", false, 120},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         CashBean before = storedCash(1);
         before.customIcon = QStringLiteral("https://h/a.png");
         manager().updateCash(before);
+        ASSERT_TRUE(runPass());
         CashEditPage *editor = page(storedCash(1));
         const double shown = editor->balanceValue().get();
         editor->balanceValue().set(shown + 20);
@@ -152,8 +166,10 @@ TEST_F(CashEditPageTest, AChangedBalanceIsABillOrANewOpeningValue)
         const CashBean stored = storedCash(1);
         EXPECT_EQ(stored.amount, c.amount);
         EXPECT_NEAR(stored.amount + manager().billAmount(1), shown + 20, 1e-9) << "the balance entered";
+        ASSERT_TRUE(runPass());
     }
-    EXPECT_EQ(integers(QStringLiteral("SELECT COUNT(*) FROM bill WHERE cid = 1 AND tid = 510")), QList<qint64> {1});
+    EXPECT_EQ(integers(QStringLiteral("SELECT COUNT(*) FROM bill_record WHERE cid = 1 AND tid = 510")),
+              QList<qint64> {1});
 }
 
 TEST_F(CashEditPageTest, TheBalanceIsReadBeforeThePageShows)

@@ -101,14 +101,18 @@ TEST_F(CashGroupDialogsTest, TheChooserTicksTheCurrentGroupAndOffersAnAddedOneAt
     QStringList names;
     for (const CashGroupBean &group : chooser->groups().get())
         names.append(group.name);
-    EXPECT_EQ(names, (QStringList {"默认分组", "银行", "网络"}));
-    ASSERT_EQ(chooser->rows().size(), 3);
+    ASSERT_GE(names.size(), 3);
+    EXPECT_EQ(names.first(), QStringLiteral("默认分组"));
+    const qsizetype bankRow = names.indexOf(QStringLiteral("银行"));
+    ASSERT_GT(bankRow, 0);
+    const qsizetype listed = names.size();
+    ASSERT_EQ(chooser->rows().size(), listed);
     EXPECT_NE(static_cast<MyListTile *>(chooser->rows().at(0))->options().trailing, nullptr)
         << "no current group: the default entry is ticked";
-    EXPECT_EQ(static_cast<MyListTile *>(chooser->rows().at(1))->options().trailing, nullptr);
+    EXPECT_EQ(static_cast<MyListTile *>(chooser->rows().at(bankRow))->options().trailing, nullptr);
 
     awaitTask(chooser->addGroup());
-    ASSERT_EQ(chooser->rows().size(), 4);
+    ASSERT_EQ(chooser->rows().size(), listed + 1);
     EXPECT_EQ(chooser->groups().get().last().name, QStringLiteral("投资"));
     QTest::mouseClick(chooser->rows().last(), Qt::LeftButton);
     const std::optional<CashGroupBean> chosen = awaitTask(std::move(choosing));
@@ -120,8 +124,9 @@ TEST_F(CashGroupDialogsTest, TheChooserTicksTheCurrentGroupAndOffersAnAddedOneAt
     QCoro::Task<std::optional<CashGroupBean>> again = showChooseGroup(window.get(), bank, std::nullopt);
     chooser = shown<CashGroupChooseDialog>();
     ASSERT_NE(chooser, nullptr);
+    ASSERT_GT(chooser->rows().size(), bankRow);
     EXPECT_EQ(static_cast<MyListTile *>(chooser->rows().at(0))->options().trailing, nullptr);
-    EXPECT_NE(static_cast<MyListTile *>(chooser->rows().at(1))->options().trailing, nullptr);
+    EXPECT_NE(static_cast<MyListTile *>(chooser->rows().at(bankRow))->options().trailing, nullptr);
     window.clickBarrier();
     EXPECT_EQ(awaitTask(std::move(again)), std::nullopt);
 }

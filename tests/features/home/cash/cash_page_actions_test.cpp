@@ -5,6 +5,9 @@
 
 #include "common/clock.h"
 #include "common/confirm_dialog.h"
+#include "core/db/app_database.h"
+#include "core/db/daos/cash_dao.h"
+#include "core/db/db.h"
 #include "core/managers/cash_manager.h"
 #include "platform/key_value_store.h"
 #include "support/await_task.h"
@@ -17,6 +20,16 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+CashBean storedCashRow(qint64 cid)
+{
+    for (const CashBean &cash : dbInstance().dao<CashDao>().findAllCash()) {
+        if (cash.cid == cid)
+            return cash;
+    }
+    ADD_FAILURE() << "no account " << cid;
+    return {};
+}
 
 class CashPageActionsTest : public CashPassTest
 {
@@ -87,7 +100,7 @@ TEST_F(CashPageActionsTest, ExplanationsComeUntilConfirmedOnceAndTheToastsFollow
         awaitTask(actions.changeCashState(step.state));
         EXPECT_EQ(questions, step.questions);
         EXPECT_EQ(toasts.messages, step.toasts);
-        EXPECT_EQ(manager().cashOf(1).state.value_or(0), step.stored);
+        EXPECT_EQ(storedCashRow(1).state.value_or(0), step.stored);
     }
     EXPECT_TRUE(KeyValueStore::instance().readBool(QString::fromLatin1(CashPageActions::kArchiveTipKey)));
     EXPECT_EQ(changes, 6) << "every stored change rebuilds the page";
@@ -154,7 +167,7 @@ TEST_F(CashPageActionsTest, TheCorrectionReadsTheAccountAgain)
     awaitTask(actions.onCashModifyAmount());
     EXPECT_TRUE(reloaded);
     EXPECT_EQ(actions.cash().amount, 150) << "the page shows the stored account, not its old copy";
-    EXPECT_EQ(manager().cashOf(1).amount, 150);
+    EXPECT_EQ(storedCashRow(1).amount, 150);
 }
 
 } // namespace
