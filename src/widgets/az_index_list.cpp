@@ -206,7 +206,8 @@ void AzIndexList::paintEvent(QPaintEvent *)
         tip.lineTo(centre + QPointF(16, 17));
         tip.closeSubpath();
         painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0, 0, 0, 150));
+        // Mid grey: it stands out on light and on dark pages.
+        painter.setBrush(QColor(0x75, 0x75, 0x75, 235));
         painter.drawPath(bubble.united(tip));
         painter.setPen(Qt::white);
         painter.setFont(styledFont(font(), 24, QFont::Medium));
