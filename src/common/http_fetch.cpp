@@ -6,13 +6,41 @@
 #include <QNetworkReply>
 #include <QSaveFile>
 
+#include <utility>
+
 #include <QCoro/QCoroNetworkReply>
 
-QCoro::Task<HttpAnswer> sendHttpRequest(QNetworkAccessManager *network, QNetworkRequest request, QByteArray verb,
-                                        QByteArray body)
+void HttpCancelToken::cancel()
 {
-    QNetworkReply *reply = co_await network->sendCustomRequest(request, verb, body);
+    cancelled_ = true;
+    const QList<QPointer<QNetworkReply>> running = std::exchange(replies_, {});
+    for (const QPointer<QNetworkReply> &reply : running) {
+        if (reply && reply->isRunning())
+            reply->abort();
+    }
+}
+
+void HttpCancelToken::attach(QNetworkReply *reply)
+{
+    replies_.removeAll(nullptr);
+    replies_.append(reply);
+    if (cancelled_)
+        reply->abort();
+}
+
+QCoro::Task<HttpAnswer> sendHttpRequest(QNetworkAccessManager *network, QNetworkRequest request, QByteArray verb,
+                                        QByteArray body, std::shared_ptr<HttpCancelToken> cancel)
+{
     HttpAnswer answer;
+    if (cancel && cancel->isCancelled()) {
+        answer.errorString = QStringLiteral("cancelled");
+        co_return answer;
+    }
+    QNetworkReply *reply = network->sendCustomRequest(request, verb, body);
+    if (cancel)
+        cancel->attach(reply);
+    if (!reply->isFinished())
+        co_await reply;
     answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() != QNetworkReply::NoError)
         answer.errorString = reply->errorString();

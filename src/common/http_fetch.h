@@ -6,9 +6,28 @@
 
 #include <QCoro/QCoroTask>
 
+#include <QList>
+#include <QPointer>
+
 #include <functional>
+#include <memory>
 
 class QNetworkAccessManager;
+class QNetworkReply;
+
+// Cancels the requests handed to it: a running one is aborted, a later one
+// is not sent. A cancelled request answers as one without connection.
+class HttpCancelToken
+{
+public:
+    void cancel();
+    bool isCancelled() const { return cancelled_; }
+    void attach(QNetworkReply *reply);
+
+private:
+    bool cancelled_ = false;
+    QList<QPointer<QNetworkReply>> replies_;
+};
 
 // A whole HTTP answer, read before the reply object goes away.
 struct HttpAnswer
@@ -24,7 +43,8 @@ struct HttpAnswer
 // (and, for fetchOnce, the network access made for it) are deleted later on
 // the event loop, never inside the reply's own signal.
 QCoro::Task<HttpAnswer> sendHttpRequest(QNetworkAccessManager *network, QNetworkRequest request, QByteArray verb,
-                                        QByteArray body = QByteArray());
+                                        QByteArray body = QByteArray(),
+                                        std::shared_ptr<HttpCancelToken> cancel = nullptr);
 // The same on a fresh network access with default settings.
 QCoro::Task<HttpAnswer> fetchOnce(QNetworkRequest request, QByteArray verb = "GET", QByteArray body = QByteArray());
 

@@ -4,13 +4,14 @@
 // their fallback.
 #include "common/file_util.h"
 
-#include "common/translation_service.h"
 #include "common/toast.h"
+#include "common/translation_service.h"
 
 #include "common/errors.h"
 #include "common/file_logger.h"
-#include "common/image_outline.h"
 #include "common/image_fit.h"
+#include "common/image_outline.h"
+#include "common/own_image_files.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -160,6 +161,7 @@ std::optional<QString> FileUtil::compressIcon(const QString &path)
             throw AppException(QStringLiteral("图片处理失败"));
         const QImage icon = fitImageWithin(image.convertToFormat(QImage::Format_ARGB32), kIconSize, kIconSize);
         writePrivateFile(output, encode(icon, "PNG", -1));
+        OwnImageFiles::remember(output);
         return output;
     } catch (const std::exception &error) {
         logError(QStringLiteral("compressIcon"), error);

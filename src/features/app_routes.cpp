@@ -20,6 +20,7 @@
 #include "features/functions/member/member_edit_dialog.h"
 #include "features/functions/split/bill_split_views.h"
 #include "features/home/cards/card_views.h"
+#include "features/home/cash/cash_screens_install.h"
 #include "features/home/chart/bill_analyse_chart_page.h"
 #include "features/home/dashboard/app_home_page.h"
 #include "features/home/home_shell.h"
@@ -180,6 +181,7 @@ void registerAppRoutes()
     installBillEditor();
     installBillDetail();
     installMoveCashBillsDialog();
+    installCashScreens();
     installMemberPages();
     installBillPhotoViews();
     installChooserSheets();

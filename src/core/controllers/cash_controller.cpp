@@ -3,11 +3,11 @@
 #include "common/action_sheet_dialog.h"
 #include "common/app_event_bus.h"
 #include "common/app_events.h"
-#include "common/app_folders.h"
 #include "common/clock.h"
 #include "common/confirm_dialog.h"
 #include "common/file_logger.h"
 #include "common/optional_text.h"
+#include "common/own_image_files.h"
 #include "common/random_id.h"
 #include "common/toast.h"
 #include "common/translation_service.h"
@@ -22,9 +22,7 @@
 #include "core/managers/cash_manager.h"
 #include "core/managers/tag_manager.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <cmath>
@@ -60,35 +58,22 @@ void cancelled()
     showToast(translate(QStringLiteral("操作已取消")));
 }
 
-// Deletes `path` only when it lies inside the application's temporary folder:
-// the editor may hand back the user's own picture, which is never removed.
-void deleteTemporaryCopy(const QString &path)
-{
-    QString temporaryRoot;
-    try {
-        temporaryRoot = QFileInfo(appTemporaryPath()).canonicalFilePath();
-    } catch (const std::exception &error) {
-        logError(QStringLiteral("no temporary folder; the uploaded icon file is kept"), error);
-        return;
-    }
-    const QFileInfo file(path);
-    const QString canonical = file.canonicalFilePath();
-    if (temporaryRoot.isEmpty() || canonical.isEmpty() || !file.isFile()
-        || !canonical.startsWith(temporaryRoot + QDir::separator()))
-        return;
-    QFile::remove(canonical);
-}
-
 // Uploads a "file:" icon the editor returned; on success the icon becomes the
-// stored address and the temporary copy goes. False (after the toast) when
+// stored address and our temporary copy goes. Only a picture this run made
+// (picked or compressed) is read: a "file:" name from a stored or shared
+// group is data and names no file to upload. False (after the toast) when
 // the upload gave no address.
 QCoro::Task<bool> uploadGroupIcon(CashGroupBean &group)
 {
-    const QString localPath = group.icon->mid(int(qstrlen("file:")));
-    QFile file(localPath);
+    const QString localPath = OwnImageFiles::ownPathOfReference(group.icon.value_or(QString()));
     QByteArray bytes;
-    if (file.open(QIODevice::ReadOnly))
-        bytes = file.readAll();
+    if (!localPath.isEmpty()) {
+        QFile file(localPath);
+        if (file.open(QIODevice::ReadOnly))
+            bytes = file.readAll();
+    } else {
+        logInfo(QStringLiteral("group icon names no picture of this edit; not uploaded"), QStringLiteral("cash"));
+    }
     QString url;
     showLoading();
     if (!bytes.isEmpty() && cashImageStore().uploadImage) {
@@ -101,7 +86,7 @@ QCoro::Task<bool> uploadGroupIcon(CashGroupBean &group)
         co_return false;
     }
     group.icon = url;
-    deleteTemporaryCopy(localPath);
+    OwnImageFiles::removeOwn(localPath);
     co_return true;
 }
 
@@ -335,8 +320,8 @@ QCoro::Task<std::optional<CashGroupBean>> CashController::addGroup(QObject *cont
     for (const CashGroupBean &existing : shown)
         highestSort = std::max(highestSort, existing.sort.value_or(0));
     group.sort = highestSort + 1;
-    if (isIconUpload(group))
-        co_await uploadGroupIcon(group);
+    if (isIconUpload(group) && !co_await uploadGroupIcon(group))
+        co_return std::nullopt;
 
     if (!shared)
         co_return CashManager::instance().updateCashGroup(group);
@@ -540,9 +525,14 @@ void CashController::groupSort(QList<CashGroupBean> groups, qsizetype from, qsiz
         return;
     CashGroupBean moving = groups.takeAt(from);
     groups.insert(from < to ? to - 1 : to, moving);
-    for (qsizetype index = 0; index < groups.size(); ++index)
+    // "默认分组" holds a place in the order but is no stored group.
+    QList<CashGroupBean> stored;
+    for (qsizetype index = 0; index < groups.size(); ++index) {
         groups[index].sort = index;
-    CashManager::instance().updateCashGroups(groups);
+        if (groups[index].cgid.value_or(0) > 0)
+            stored.append(groups[index]);
+    }
+    CashManager::instance().updateCashGroups(stored);
 }
 
 QCoro::Task<bool> CashController::saveExisting(CashBean cash)
@@ -560,7 +550,7 @@ QCoro::Task<bool> CashController::saveExisting(CashBean cash)
     co_return true;
 }
 
-QCoro::Task<bool> CashController::setCash(CashBean edited, std::optional<CashBean> stored)
+QCoro::Task<bool> CashController::setCash(CashBean edited, std::optional<CashBean> stored, CashBean *written)
 {
     const std::optional<QString> oldIcon = stored ? stored->customIcon : std::nullopt;
     bool saved = false;
@@ -572,7 +562,7 @@ QCoro::Task<bool> CashController::setCash(CashBean edited, std::optional<CashBea
             sent.append(edited);
             saved = co_await shareBookCashCalls().setCashs(sent, QStringList());
         } else {
-            CashManager::instance().updateCash(edited);
+            edited = CashManager::instance().updateCash(edited);
             saved = true;
         }
     } else {
@@ -594,6 +584,8 @@ QCoro::Task<bool> CashController::setCash(CashBean edited, std::optional<CashBea
     }
     if (saved && hasText(oldIcon) && oldIcon != edited.customIcon)
         deleteCashImage(oldIcon);
+    if (saved && written)
+        *written = edited;
     co_return saved;
 }
 

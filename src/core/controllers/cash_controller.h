@@ -55,7 +55,9 @@ public:
     // balance; `stored` is the account before the edit (none: a new one). A
     // changed balance is either carried by a difference bill or absorbed by
     // the opening value, as the user chooses.
-    QCoro::Task<bool> setCash(CashBean edited, std::optional<CashBean> stored);
+    // `written`, when given, receives the account as stored (a local
+    // creation with its new id).
+    QCoro::Task<bool> setCash(CashBean edited, std::optional<CashBean> stored, CashBean *written = nullptr);
     // Sets the current balance of `cash` to `balance`, as setCash does.
     QCoro::Task<bool> updateAmount(CashBean cash, double balance);
     QCoro::Task<bool> deleteCash(QObject *context, CashBean cash);

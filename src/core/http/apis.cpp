@@ -3,10 +3,11 @@
 #include "common/bounded_json.h"
 #include "common/file_logger.h"
 #include "core/beans/others/currency_bean.h"
+#include "core/db/beans/cash_icon_bean.h"
 #include "core/http/http_controller.h"
 
-#include "common/translation_service.h"
 #include "common/app_settings.h"
+#include "common/translation_service.h"
 #include "core/beans/app_config.h"
 #include "core/controllers/user_controller.h"
 #include "core/db/db.h"
@@ -157,6 +158,29 @@ QCoro::Task<Apis::ExchangeRateAnswer> Apis::exchangerate(QString from, QString t
         co_return ExchangeRateAnswer {std::nullopt, QStringLiteral("汇率获取失败")};
     }
     co_return ExchangeRateAnswer {rate->get<double>(), {}};
+}
+
+QCoro::Task<QList<CashIconBean>> Apis::queryCashIcons(QString keyword, std::shared_ptr<HttpCancelToken> cancel)
+{
+    QMap<QString, QString> query;
+    query.insert(QStringLiteral("keyword"), keyword);
+    const ResponseBean answer = co_await HttpController::instance().get(QStringLiteral("common/query_cash_icon"), query,
+                                                                        false, std::move(cancel));
+    QList<CashIconBean> icons;
+    if (!answer.isOk() || !answer.data.is_array()) {
+        logInfo(QStringLiteral("query_cash_icon failed: %1").arg(answer.msg), QStringLiteral("http"));
+        co_return icons;
+    }
+    for (const nlohmann::ordered_json &entry : answer.data) {
+        try {
+            CashIconBean icon = CashIconBean::fromJson(entry);
+            if (CashIconBean::isListedIcon(icon.icon))
+                icons.append(icon);
+        } catch (const std::exception &error) {
+            logError(QStringLiteral("query_cash_icon answered an unreadable entry"), error);
+        }
+    }
+    co_return icons;
 }
 
 QCoro::Task<std::optional<CurrencyBean>> Apis::currency(QString code)

@@ -1,16 +1,20 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <QCoro/QCoroTask>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include <nlohmann/json_fwd.hpp>
 
 struct AppConfig;
+struct CashIconBean;
+class HttpCancelToken;
 struct CurrencyBean;
 struct ResponseBean;
 
@@ -46,6 +50,12 @@ QCoro::Task<ExchangeRateAnswer> exchangerate(QString from, QString to);
 // is "ok" and its data reads as a currency.
 QCoro::Task<std::optional<CurrencyBean>> currency(QString code);
 
+// The account icons whose names match `keyword` ("common/query_cash_icon",
+// no sign-in needed; the empty keyword lists them all). Empty on any failure
+// and when `cancel` stopped it. Entries that do not read are left out, and
+// so is every icon that is neither an https address nor a built-in asset:
+// the list is data and never names a local file.
+QCoro::Task<QList<CashIconBean>> queryCashIcons(QString keyword, std::shared_ptr<HttpCancelToken> cancel = nullptr);
 // Posts the profile body to "users/profile"; network failures come back as a
 // failed envelope.
 QCoro::Task<ResponseBean> setProfile(nlohmann::ordered_json body);

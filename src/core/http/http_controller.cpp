@@ -72,9 +72,10 @@ QNetworkRequest HttpController::makeRequest(const QString &path, const QMap<QStr
     return request;
 }
 
-QCoro::Task<ResponseBean> HttpController::get(const QString &path, const QMap<QString, QString> &query, bool checkAuth)
+QCoro::Task<ResponseBean> HttpController::get(const QString &path, const QMap<QString, QString> &query, bool checkAuth,
+                                              std::shared_ptr<HttpCancelToken> cancel)
 {
-    return send(makeRequest(path, query, checkAuth), "GET", QByteArray());
+    return send(makeRequest(path, query, checkAuth), "GET", QByteArray(), std::move(cancel));
 }
 
 QCoro::Task<ResponseBean> HttpController::post(const QString &path, const nlohmann::ordered_json &body, bool checkAuth)
@@ -82,11 +83,12 @@ QCoro::Task<ResponseBean> HttpController::post(const QString &path, const nlohma
     return send(makeRequest(path, {}, checkAuth), "POST", QByteArray::fromStdString(body.dump()));
 }
 
-QCoro::Task<ResponseBean> HttpController::send(QNetworkRequest request, QByteArray verb, QByteArray body)
+QCoro::Task<ResponseBean> HttpController::send(QNetworkRequest request, QByteArray verb, QByteArray body,
+                                               std::shared_ptr<HttpCancelToken> cancel)
 {
     if (baseUrl().isEmpty())
         co_return ResponseBean::failure(QStringLiteral("服务器地址未设置"));
-    const HttpAnswer answer = co_await sendHttpRequest(network_.get(), request, verb, body);
+    const HttpAnswer answer = co_await sendHttpRequest(network_.get(), request, verb, body, std::move(cancel));
     if (answer.status == 401 && isSignedIn())
         AppEventBus::instance().post(EventNeedLogin {});
     if (!answer.hasAnswer()) {

@@ -21,7 +21,6 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-
 // The client of the application's REST server. The base address is a
 // setting ("server_base_url"); calls that need a user carry
 // "Authorization: Bearer <token>". A rejected token of a signed-in user
@@ -44,7 +43,9 @@ public:
     qint64 uid() const;
     bool isSignedIn() const { return uid() > 0; }
 
-    QCoro::Task<ResponseBean> get(const QString &path, const QMap<QString, QString> &query = {}, bool checkAuth = true);
+    // `cancel` aborts the request; it then answers as one without connection.
+    QCoro::Task<ResponseBean> get(const QString &path, const QMap<QString, QString> &query = {}, bool checkAuth = true,
+                                  std::shared_ptr<HttpCancelToken> cancel = nullptr);
     QCoro::Task<ResponseBean> post(const QString &path, const nlohmann::ordered_json &body, bool checkAuth = true);
 
     // The shared network access of the client.
@@ -53,7 +54,8 @@ public:
 private:
     HttpController();
     QNetworkRequest makeRequest(const QString &path, const QMap<QString, QString> &query, bool checkAuth) const;
-    QCoro::Task<ResponseBean> send(QNetworkRequest request, QByteArray verb, QByteArray body);
+    QCoro::Task<ResponseBean> send(QNetworkRequest request, QByteArray verb, QByteArray body,
+                                   std::shared_ptr<HttpCancelToken> cancel = nullptr);
 
     std::unique_ptr<QNetworkAccessManager> network_;
     std::optional<QString> baseUrl_;

@@ -3,6 +3,7 @@
 #include "common/action_sheet_dialog.h"
 #include "common/app_folders.h"
 #include "common/confirm_dialog.h"
+#include "common/own_image_files.h"
 #include "core/controllers/cash_screens.h"
 #include "core/db/sql_connection.h"
 #include "core/managers/book_manager.h"
@@ -429,6 +430,29 @@ TEST_F(CashControllerTest, GroupSortMovesBeforeTheTargetAndRenumbers)
     }
 }
 
+// "默认分组" counts for the positions but is never written as a group.
+TEST_F(CashControllerTest, GroupSortCountsTheDefaultEntryWithoutStoringIt)
+{
+    QList<CashGroupBean> groups;
+    CashGroupBean defaultEntry;
+    defaultEntry.name = QStringLiteral("默认分组");
+    defaultEntry.sort = 0;
+    groups.append(defaultEntry);
+    for (const char *name : {"a", "b", "c"}) {
+        CashGroupBean made;
+        made.name = QString::fromLatin1(name);
+        made.sort = 5;
+        groups.append(CashManager::instance().updateCashGroup(made));
+    }
+    const QList<qint64> rowsBefore = integers(QStringLiteral("SELECT COUNT(*) FROM cash_group"));
+    CashController().groupSort(groups, 0, 4);
+    EXPECT_EQ(integers(QStringLiteral("SELECT COUNT(*) FROM cash_group")), rowsBefore);
+    EXPECT_EQ(integers(QStringLiteral("SELECT COUNT(*) FROM cash_group WHERE name = ?"), {QStringLiteral("默认分组")}),
+              QList<qint64> {0});
+    EXPECT_EQ(integers(QStringLiteral("SELECT sort FROM cash_group WHERE name IN ('a', 'b', 'c') ORDER BY name")),
+              (QList<qint64> {0, 1, 2}));
+}
+
 // ---- balance edits ----
 
 struct BalanceCase
@@ -646,23 +670,29 @@ struct IconCase
     const char *name;
     bool inTemporaryFolder;
     bool throughLink;
+    bool madeByThisRun;
     QString uploadAnswer;
+    bool uploaded;
+    bool added;
     bool fileKept;
-    QString savedIconPrefix;
 };
 
-TEST_F(CashControllerTest, UploadedIconDeletesOnlyTheApplicationsTemporaryCopy)
+// Only a picture this run picked or compressed is read and uploaded: a
+// "file:" name of any other origin is data, and a failed upload stores no
+// group with a local path in it.
+TEST_F(CashControllerTest, GroupIconUploadsOnlyPicturesOfThisEdit)
 {
     QDir().mkpath(appTemporaryPath());
     QTemporaryDir userFolder;
     QTemporaryDir appCopies(QDir(appTemporaryPath()).filePath(QStringLiteral("icons-XXXXXX")));
     ASSERT_TRUE(userFolder.isValid() && appCopies.isValid());
     const IconCase cases[] = {
-        {"temporary copy is removed after the upload", true, false, "https://img/a.png", false, "https://"},
-        {"the user's own picture stays", false, false, "https://img/a.png", true, "https://"},
-        {"a link in the temporary folder to the user's picture stays", true, true, "https://img/a.png", true,
-         "https://"},
-        {"a failed upload keeps the file and the local icon", true, false, "", true, "file:"},
+        {"our copy is uploaded and removed", true, false, true, "https://img/a.png", true, true, false},
+        {"a temporary file we did not make is not read", true, false, false, "https://img/a.png", false, false, true},
+        {"the user's own picture is not read", false, false, true, "https://img/a.png", false, false, true},
+        {"a link in the temporary folder to the user's picture is refused", true, true, true, "https://img/a.png",
+         false, false, true},
+        {"a failed upload stores nothing and keeps the file", true, false, true, "", true, false, true},
     };
     int index = 0;
     for (const IconCase &c : cases) {
@@ -679,18 +709,26 @@ TEST_F(CashControllerTest, UploadedIconDeletesOnlyTheApplicationsTemporaryCopy)
         if (c.throughLink) {
             ASSERT_TRUE(QFile::link(userFile, picked));
         }
+        if (c.madeByThisRun)
+            OwnImageFiles::remember(picked);
         uploadAnswer = c.uploadAnswer;
+        uploads.clear();
         toasts.messages.clear();
         CashGroupBean entered = group(0, QStringLiteral("icon%1").arg(index));
         entered.icon = QStringLiteral("file:") + picked;
         enteredGroup = entered;
 
         const std::optional<CashGroupBean> added = awaitTask(CashController(1).addGroup(nullptr));
-        ASSERT_TRUE(added);
-        EXPECT_TRUE(added->icon.value_or(QString()).startsWith(c.savedIconPrefix));
+        EXPECT_EQ(added.has_value(), c.added);
+        if (added) {
+            EXPECT_EQ(added->icon, c.uploadAnswer);
+        }
+        EXPECT_EQ(integers(QStringLiteral("SELECT COUNT(*) FROM cash_group WHERE name = ?"),
+                           {QStringLiteral("icon%1").arg(index)}),
+                  QList<qint64> {c.added ? 1 : 0});
         EXPECT_EQ(QFile::exists(target), c.fileKept);
-        EXPECT_EQ(toasts.messages.contains(QStringLiteral("图片上传失败")), c.uploadAnswer.isEmpty());
-        EXPECT_EQ(uploads.last(), QStringLiteral("png@cashgroup"));
+        EXPECT_EQ(toasts.messages.contains(QStringLiteral("图片上传失败")), !c.added);
+        EXPECT_EQ(uploads, c.uploaded ? QStringList {"png@cashgroup"} : QStringList {});
     }
 }
 
@@ -707,6 +745,7 @@ TEST_F(CashControllerTest, EditGroupWithFailedUploadSavesNothing)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("png");
     }
+    OwnImageFiles::remember(picked);
     CashGroupBean entered = stored;
     entered.name = QStringLiteral("renamed");
     entered.icon = QStringLiteral("file:") + picked;

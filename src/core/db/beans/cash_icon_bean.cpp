@@ -22,7 +22,8 @@ CashIconBean CashIconBean::fromJson(const Json &json)
 {
     CashIconBean entry;
     entry.name = requiredText(json, "name");
-    entry.icon = ServerImages::keepRemoteOrCatalogName(requiredText(json, "icon")).value_or(QString());
+    const QString icon = requiredText(json, "icon");
+    entry.icon = isListedIcon(icon) ? icon : QString();
     entry.letter = requiredText(json, "letter");
     entry.pinyin = requiredText(json, "pinyin");
     entry.color = requiredInt(json, "color");
@@ -32,4 +33,14 @@ CashIconBean CashIconBean::fromJson(const Json &json)
     // Checked for its kind only; the time of the catalogue entry is not kept.
     optInt(json, "update_time");
     return entry;
+}
+
+bool CashIconBean::isListedIcon(const QString &icon)
+{
+    if (icon.startsWith(QStringLiteral("https://")) && icon.size() > int(qstrlen("https://")))
+        return true;
+    if (icon.startsWith(QStringLiteral("assets/")))
+        return !icon.contains(QStringLiteral("..")) && !icon.contains(u'\\');
+    // A bare name of the built-in icon catalogue.
+    return ServerImages::keepRemoteOrCatalogName(icon).has_value() && !icon.contains(u':');
 }

@@ -27,5 +27,10 @@ struct CashIconBean
     // server never names a local file.
     static CashIconBean fromJson(const nlohmann::ordered_json &json);
 
+    // Whether an icon of the catalogue may be shown: an https address or a
+    // built-in asset. The catalogue comes from the server (or its cached
+    // copy in the device store), so a "file:" or any other name is refused.
+    static bool isListedIcon(const QString &icon);
+
     bool operator==(const CashIconBean &) const = default;
 };

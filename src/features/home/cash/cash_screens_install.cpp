@@ -1,0 +1,51 @@
+#include "features/home/cash/cash_screens_install.h"
+
+#include "app/app_navigator.h"
+#include "core/controllers/cash_screens.h"
+#include "features/home/cash/cash_edit_page.h"
+#include "features/home/cash/cash_group_dialogs.h"
+#include "widgets/response_layouts/responsive_layout_push.h"
+
+#include <QPointer>
+
+namespace {
+
+QWidget *screenContext(QObject *context)
+{
+    if (auto *widget = qobject_cast<QWidget *>(context))
+        return widget;
+    return AppNavigator::global();
+}
+
+} // namespace
+
+void installCashScreens()
+{
+    CashScreens screens = cashScreens();
+    screens.editGroup = [](QObject *context, std::optional<CashGroupBean> group,
+                           std::optional<BillBookBean> shareBook) -> QCoro::Task<std::optional<CashGroupBean>> {
+        return showEditGroupDailog(screenContext(context), std::move(group), std::move(shareBook));
+    };
+    screens.chooseGroup = [](QObject *context, CashGroupBean current,
+                             std::optional<BillBookBean> book) -> QCoro::Task<std::optional<CashGroupBean>> {
+        return showChooseGroup(screenContext(context), std::move(current), std::move(book));
+    };
+    screens.moveGroupForDelete = [](QObject *context, CashGroupBean deleted,
+                                    QList<CashGroupBean> candidates) -> QCoro::Task<std::optional<CashGroupBean>> {
+        return showMoveCashGroupForDelete(screenContext(context), std::move(deleted), std::move(candidates));
+    };
+    screens.editCash
+        = [](QObject *context, std::optional<CashBean> start, bool asPage) -> QCoro::Task<std::optional<CashBean>> {
+        QWidget *place = screenContext(context);
+        if (!asPage)
+            co_return co_await CashEditPage::show(place, start);
+        ResponsivePushOptions<CashBean> options;
+        options.fallback
+            = [place, start]() -> QCoro::Task<std::optional<CashBean>> { return CashEditPage::show(place, start); };
+        co_return co_await ResponsiveLayoutPush::pushOrShow<CashBean>(
+            place,
+            [start](int level, bool, std::function<void()>) -> QWidget * { return new CashEditPage(start, level); },
+            options);
+    };
+    setCashScreens(screens);
+}

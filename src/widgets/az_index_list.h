@@ -1,0 +1,79 @@
+#pragma once
+
+#include "common/image_source.h"
+
+#include <QAbstractScrollArea>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// One row of an A-Z list: the index letter it files under, its title and
+// its picture.
+struct AzIndexItem
+{
+    QString letter;
+    QString title;
+    ImageSource icon;
+};
+
+// A list filed under index letters: a bold header line where a new letter
+// starts, painted rows, and an index bar at the side whose letters jump to
+// their header; while the pointer holds a letter it is drawn on a green
+// disc and repeated large in a bubble beside the bar. Up and Down move the
+// focused row, Enter or Space taps it.
+class AzIndexList : public QAbstractScrollArea
+{
+    Q_OBJECT
+public:
+    explicit AzIndexList(std::function<void(int index)> onTap, QWidget *parent = nullptr);
+
+    // Sorts the items by upper-case letter (stable, so equal letters keep
+    // their order); indexes of the tap callback count in that order.
+    void setItems(QList<AzIndexItem> items);
+    const QList<AzIndexItem> &items() const { return items_; }
+    // The distinct upper-case letters, in plain text order.
+    QStringList letters() const;
+    // Whether the row starts a new letter and so shows a header.
+    bool showsHeader(int index) const;
+    // Where a row lies in the list's content (before scrolling).
+    QRectF rowRect(int index) const;
+    QRectF indexBarRect() const;
+    // The letter under the pointer on the index bar; empty when none.
+    QString pressedLetter() const { return pressedLetter_; }
+    int focusedRow() const { return focused_; }
+    // Scrolls so that the header of `letter` is at the top.
+    void jumpTo(const QString &letter);
+    // For pictures: the index bar as if the pointer held `letter`.
+    void showPressedForPreview(const QString &letter);
+
+    static constexpr int kHeaderHeight = 30;
+    static constexpr int kRowHeight = 60;
+    static constexpr int kIconSize = 32;
+    static constexpr int kBarWidth = 22;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
+    QSize sizeHint() const override;
+
+private:
+    void relayout();
+    QString letterAtBar(double y) const;
+    int rowAt(const QPointF &contentPoint) const;
+    void ensureVisible(int index);
+
+    std::function<void(int)> onTap_;
+    QList<AzIndexItem> items_;
+    QList<double> tops_;
+    double contentHeight_ = 0;
+    QString pressedLetter_;
+    int focused_ = -1;
+    int pressedRow_ = -1;
+};
