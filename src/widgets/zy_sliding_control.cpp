@@ -4,10 +4,10 @@
 #include "app/zy_context_extensions.h"
 #include "widgets/animation/animation_controller.h"
 #include "widgets/auto_size_label.h"
+#include "widgets/box_shadow.h"
 #include "widgets/focus_ring.h"
 #include "widgets/place_theme.h"
 #include "widgets/press_feedback.h"
-#include "widgets/box_shadow.h"
 
 #include <QEasingCurve>
 #include <QFocusEvent>
@@ -23,7 +23,7 @@ namespace {
 
 constexpr double kSlidingRadius = 6;
 constexpr double kInnerSpace = 2;
-constexpr int kSlideMs = 200;
+constexpr int kSlidingControlSlideMs = 200;
 constexpr int kLabelSize = 14;
 constexpr int kMiniLabelSize = 12;
 constexpr int kSmallestLabelSize = 8;
@@ -49,7 +49,7 @@ ZySlidingControl::ZySlidingControl(const QVariant &value, std::function<void(con
     , onValueChanged_(std::move(onValueChanged))
     , items_(items)
     , options_(options)
-    , slide_(new AnimationController(std::chrono::milliseconds(kSlideMs), this))
+    , slide_(new AnimationController(std::chrono::milliseconds(kSlidingControlSlideMs), this))
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setFocusPolicy(Qt::StrongFocus);
