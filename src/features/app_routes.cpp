@@ -17,8 +17,10 @@
 #include "features/functions/bill_edit/bill_edit_page.h"
 #include "features/functions/bill_edit/bill_photo_views.h"
 #include "features/functions/item/asset_column_values_manage_dialog.h"
+#include "features/functions/loan/loan_pages.h"
 #include "features/functions/member/member_edit_dialog.h"
 #include "features/functions/split/bill_split_views.h"
+#include "features/functions/template_bill/template_bill_views.h"
 #include "features/home/cards/card_views.h"
 #include "features/home/cash/cash_screens_install.h"
 #include "features/home/chart/bill_analyse_chart_page.h"
@@ -107,6 +109,8 @@ void installBillDetail()
             outcome.deleted = true;
         co_return outcome;
     };
+    services.loanAddPage = &LoanAddPage::show;
+    services.loanPayPage = &LoanPayPage::show;
     services.openBillList = [](QWidget *context, BillQueryFilter filter, bool showAll) {
         BillListPage::show(context, filter, true, true, showAll);
     };
@@ -186,6 +190,7 @@ void registerAppRoutes()
     installBillPhotoViews();
     installChooserSheets();
     installBillSplitViews();
+    installTemplateBillViews();
     AppPages::setRoutes({
         {AppPages::kWelcome, [] { return new WelcomePage(); }, {}},
         {AppPages::kLogin, [] { return new LoginPage(); }, {}},

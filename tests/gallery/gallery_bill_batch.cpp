@@ -119,7 +119,7 @@ const GalleryRegistration options(QStringLiteral("bill_batch"), QStringLiteral("
     multiple.multiple = true;
     multiple.allowAdd = true;
     multiple.selected = QStringList {QStringLiteral("淘宝"), QStringLiteral("线下门店")};
-    multiple.manageRenameColumn = QStringLiteral("channel");
+    multiple.manageRenameColumn = OptionRenameColumn::channel;
     multiple.reloadOptionsFromDb = []() -> QCoro::Task<QStringList> { co_return QStringList {}; };
     OptionChooseSheet::Inputs empty;
     empty.title = QStringLiteral("分类");

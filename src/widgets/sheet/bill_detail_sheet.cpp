@@ -1,4 +1,5 @@
 #include "widgets/sheet/bill_detail_sheet.h"
+#include "widgets/sheet/system_bill_edit_sheet.h"
 
 #include "widgets/bill_photo_preview.h"
 #include "widgets/sheet/bill_detail_actions.h"
@@ -267,12 +268,11 @@ BillDetailSheetServices &BillDetailSheetServices::instance()
                     QStringLiteral("BillDetail"));
             co_return BillDetailEditOutcome {};
         };
+        defaults.editSystemBill = [](QWidget *context, BillBean bill, bool showMembers) {
+            return SystemBillEditSheet::show(context, std::move(bill), showMembers, showMembers);
+        };
         // The pages below come with their own screens; until then the user
         // is told so instead of a tap that does nothing.
-        defaults.editSystemBill = [](QWidget *, BillBean, bool) -> QCoro::Task<std::optional<BillBean>> {
-            comingSoon(QStringLiteral("system bill editor"));
-            co_return std::nullopt;
-        };
         defaults.refundPage = [](QWidget *, BillBean, std::optional<BillBean>, std::optional<int>) -> QCoro::Task<> {
             comingSoon(QStringLiteral("refund page"));
             co_return;

@@ -156,6 +156,17 @@ std::function<QWidget *(QWidget *)> optionSheetBuilder(OptionChooseSheetInputs i
 
 } // namespace
 
+QString optionRenameColumnName(OptionRenameColumn column)
+{
+    switch (column) {
+    case OptionRenameColumn::channel:
+        return QStringLiteral("channel");
+    case OptionRenameColumn::subcategory:
+        return QStringLiteral("subcategory");
+    }
+    return QStringLiteral("subcategory");
+}
+
 OptionChooseSheet::OptionChooseSheet(Inputs inputs, QWidget *parent)
     : QWidget(parent)
     , inputs_(std::move(inputs))

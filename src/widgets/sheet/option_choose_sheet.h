@@ -12,6 +12,11 @@
 class ZyConfirmButton;
 class ZyTapSurface;
 
+// The owned-item columns whose stored values the option chooser can rename.
+// Only these two names ever reach the rename manager's SQL.
+enum class OptionRenameColumn { channel, subcategory };
+QString optionRenameColumnName(OptionRenameColumn column);
+
 // What the option chooser shows and offers.
 struct OptionChooseSheetInputs
 {
@@ -23,9 +28,9 @@ struct OptionChooseSheetInputs
     bool multiple = false;
     // Ticked at the start (in this order).
     std::optional<QStringList> selected;
-    // The owned-item column ("channel", "subcategory") whose stored values
-    // the options are; with `reloadOptionsFromDb` it offers renaming them.
-    std::optional<QString> manageRenameColumn;
+    // The owned-item column whose stored values the options are; with
+    // `reloadOptionsFromDb` it offers renaming them.
+    std::optional<OptionRenameColumn> manageRenameColumn;
     std::function<QCoro::Task<QStringList>()> reloadOptionsFromDb;
     // Hears the renames (old text to new text) the management made.
     std::function<void(const QMap<QString, QString> &renames)> onBatchRenamed;
@@ -50,7 +55,7 @@ public:
     // completes with the renames (possibly none), or none when nothing was
     // done. Installed by the owned-item pages.
     using RenameManager = std::function<QCoro::Task<std::optional<QMap<QString, QString>>>(
-        QWidget *context, const QString &column, const QString &title, const QStringList &texts)>;
+        QWidget *context, OptionRenameColumn column, const QString &title, const QStringList &texts)>;
     static void setRenameManager(RenameManager manager);
 
     const QStringList &options() const { return options_; }

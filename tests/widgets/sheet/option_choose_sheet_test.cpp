@@ -140,16 +140,16 @@ TEST_F(OptionChooseSheetTest, ARenameKeepsTheTicksAndTheReloadDropsTheGoneOnes)
     QMap<QString, QString> heard;
     int reloads = 0;
     OptionChooseSheet::setRenameManager(
-        [](QWidget *, const QString &column, const QString &,
+        [](QWidget *, OptionRenameColumn column, const QString &,
            const QStringList &texts) -> QCoro::Task<std::optional<QMap<QString, QString>>> {
-            EXPECT_EQ(column, QStringLiteral("channel"));
+            EXPECT_EQ(optionRenameColumnName(column), QStringLiteral("channel"));
             EXPECT_EQ(texts, (QStringList {QStringLiteral("web"), QStringLiteral("shop"), QStringLiteral("fair")}));
             co_return QMap<QString, QString> {{QStringLiteral("web"), QStringLiteral("online")}};
         });
     OptionChooseSheet::Inputs made
         = inputs({QStringLiteral("web"), QStringLiteral("shop"), QStringLiteral("fair")}, true);
     made.selected = QStringList {QStringLiteral("web"), QStringLiteral("fair")};
-    made.manageRenameColumn = QStringLiteral("channel");
+    made.manageRenameColumn = OptionRenameColumn::channel;
     made.onBatchRenamed = [&](const QMap<QString, QString> &renames) { heard = renames; };
     made.reloadOptionsFromDb = [&]() -> QCoro::Task<QStringList> {
         ++reloads;

@@ -1,5 +1,6 @@
 #include "core/db/daos/template_bill_dao.h"
 
+#include "common/file_logger.h"
 #include "core/db/beans/ledger_json.h"
 
 namespace {
@@ -16,8 +17,25 @@ TemplateBillDao::TemplateBillDao(SqlConnection &connection, ChangeStream *change
 
 std::unique_ptr<WatchedQuery<QList<TemplateBillBean>>> TemplateBillDao::all() const
 {
-    return queryAdapter().queryListStream(QStringLiteral("SELECT * FROM template_bill ORDER BY sort"), {}, kTemplateBillTable,
-                                          &fromRow);
+    const QueryAdapter *adapter = &queryAdapter();
+    return std::make_unique<WatchedQuery<QList<TemplateBillBean>>>(changeListener(), kTemplateBillTable, [adapter] {
+        const QList<SqlRow> rows
+            = adapter->queryRows(QStringLiteral("SELECT * FROM template_bill ORDER BY sort, tbid"));
+        QList<TemplateBillBean> templates;
+        templates.reserve(rows.size());
+        for (const SqlRow &row : rows) {
+            // A restored backup may carry a template this version cannot
+            // read; it is left out rather than hide every other one.
+            try {
+                templates.append(fromRow(row));
+            } catch (const std::exception &error) {
+                logError(
+                    QStringLiteral("template %1 unreadable").arg(row.optInteger(QStringLiteral("tbid")).value_or(0)),
+                    error);
+            }
+        }
+        return templates;
+    });
 }
 
 qint64 TemplateBillDao::insertFn(const TemplateBillBean &bill) const

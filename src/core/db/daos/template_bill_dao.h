@@ -9,7 +9,8 @@ class TemplateBillDao : public DaoBase
 public:
     TemplateBillDao(SqlConnection &connection, ChangeStream *changeListener);
 
-    // By `sort`; a row whose bill is not a JSON object fails the whole read.
+    // By `sort`, ties by `tbid`; a row whose bill cannot be read is logged
+    // and left out.
     std::unique_ptr<WatchedQuery<QList<TemplateBillBean>>> all() const;
 
     qint64 insertFn(const TemplateBillBean &bill) const;

@@ -60,9 +60,8 @@ BillEditPartsServices &BillEditPartsServices::instance()
         made.chooseTransferCash = [](QWidget *context, CashChooseSheet::Inputs inputs) {
             return CashChooseSheet::show(context, std::move(inputs));
         };
-        made.chooseBillTime = [](QWidget *context, QDateTime start) {
-            return showBillTimePopup(context, std::move(start));
-        };
+        made.chooseBillTime
+            = [](QWidget *context, QDateTime start) { return showBillTimePopup(context, std::move(start)); };
         made.choosePaidTime = [](QWidget *context, QDateTime start, bool showTime) {
             return DatePickerSheet::show(context, std::move(start), false, showTime);
         };
@@ -220,6 +219,25 @@ void BillParamsStrip::scheduleRebuild()
     runOncePerTurn(this, rebuildQueued_, [this] { rebuild(); });
 }
 
+bool BillParamsStrip::hasChooser(int row)
+{
+    const BillEditPartsServices &services = BillEditPartsServices::instance();
+    if (row == kReimburseGroupRow)
+        return bool(services.reimburseGroupChooser);
+    switch (BillEditMenu(row)) {
+    case BillEditMenu::fav:
+        return bool(services.templateChooser);
+    case BillEditMenu::contact:
+        return bool(services.contactChooser);
+    case BillEditMenu::merchant:
+        return bool(services.merchantChooser);
+    case BillEditMenu::invoice:
+        return bool(services.invoiceLinkPanel);
+    default:
+        return true;
+    }
+}
+
 double BillParamsStrip::windowHeight() const
 {
     const QWidget *top = window();
@@ -235,8 +253,9 @@ void BillParamsStrip::rebuild()
     const QList<BillEditMenu> menus = BillParamRules::stripMenus(setting.editMenu, ctl_.book().get(), bill);
     QList<int> rows;
     for (BillEditMenu menu : menus) {
-        rows.append(int(menu));
-        if (menu == BillEditMenu::baoxiao && bill.canReimbursement.value_or(false))
+        if (hasChooser(int(menu)))
+            rows.append(int(menu));
+        if (menu == BillEditMenu::baoxiao && bill.canReimbursement.value_or(false) && hasChooser(kReimburseGroupRow))
             rows.append(kReimburseGroupRow);
     }
     reloadInvoice();

@@ -59,6 +59,9 @@ public:
 
     // Re-reads everything now (changes are otherwise gathered once per turn).
     void rebuild();
+    // Rows that open a chooser of another feature are left out until that
+    // feature installs it, rather than open an empty bubble.
+    static bool hasChooser(int row);
 
     // ---- what the rows do with a chooser's answer ----
 

@@ -22,7 +22,7 @@ QStringList AssetColumnValuesManageDialog::renamable(const QStringList &texts)
 }
 
 QCoro::Task<std::optional<QMap<QString, QString>>> AssetColumnValuesManageDialog::show(QWidget *context,
-                                                                                       const QString &column,
+                                                                                       OptionRenameColumn column,
                                                                                        const QString &title,
                                                                                        const QStringList &texts)
 {
@@ -32,7 +32,7 @@ QCoro::Task<std::optional<QMap<QString, QString>>> AssetColumnValuesManageDialog
         showToast(translate(QStringLiteral("暂无可重命名项")));
         co_return std::nullopt;
     }
-    logInfo(QStringLiteral("renaming the values of %1 is not available yet").arg(column),
+    logInfo(QStringLiteral("renaming the values of %1 is not available yet").arg(optionRenameColumnName(column)),
             QStringLiteral("AssetColumnValuesManageDialog"));
     showToast(translate(QStringLiteral("暂不支持批量重命名")));
     co_return std::nullopt;

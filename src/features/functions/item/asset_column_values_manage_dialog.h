@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/sheet/option_choose_sheet.h"
+
 #include <QCoro/QCoroTask>
 #include <QMap>
 #include <QString>
@@ -20,6 +22,6 @@ public:
 
     // With nothing to rename: the toast "暂无可重命名项". Otherwise the
     // toast "暂不支持批量重命名", logged. Completes with none either way.
-    static QCoro::Task<std::optional<QMap<QString, QString>>> show(QWidget *context, const QString &column,
+    static QCoro::Task<std::optional<QMap<QString, QString>>> show(QWidget *context, OptionRenameColumn column,
                                                                    const QString &title, const QStringList &texts);
 };

@@ -101,16 +101,26 @@ TEST_F(SideLedgerDaoTest, TemplateBills)
     drainEvents();
     EXPECT_EQ(all.latest().size(), 1);
 
-    // A bill text that is not an object fails the whole read.
-    exec(QStringLiteral("UPDATE template_bill SET bill = '[1]'"));
-    int failures = 0;
-    auto failing = templates.all();
-    QObject context;
-    failing->listen(
-        &context, [](const QList<TemplateBillBean> &) { ADD_FAILURE() << "read a bad bill"; },
-        [&failures](const std::exception &) { ++failures; });
+    // Equal sorts keep the order of their ids.
+    TemplateBillBean third = first;
+    third.tbid.reset();
+    third.sort = 0;
+    third.tbid = templates.insertFn(third);
     drainEvents();
-    EXPECT_EQ(failures, 1);
+    EXPECT_EQ(idsOf(all.latest(), &TemplateBillBean::tbid), QList<qint64>({*first.tbid, *third.tbid}));
+
+    // A template that cannot be read (a restored backup of another version,
+    // a bill nested past the reader's bound) is left out; the others stay.
+    exec(QStringLiteral("UPDATE template_bill SET bill = '[1]' WHERE tbid = %1").arg(*first.tbid));
+    auto readable = Emissions(templates.all());
+    drainEvents();
+    EXPECT_EQ(idsOf(readable.latest(), &TemplateBillBean::tbid), QList<qint64>({*third.tbid}));
+    const QString deep = QString(QStringLiteral("{\"a\":")).repeated(300) + QStringLiteral("1")
+        + QString(QLatin1Char('}')).repeated(300);
+    exec(QStringLiteral("UPDATE template_bill SET bill = '%1' WHERE tbid = %2").arg(deep).arg(*third.tbid));
+    auto none = Emissions(templates.all());
+    drainEvents();
+    EXPECT_TRUE(none.latest().isEmpty());
 }
 
 TEST_F(SideLedgerDaoTest, AssetsByKindAndArchive)

@@ -16,7 +16,6 @@
 #include "core/managers/member_manager.h"
 #include "features/functions/bill_edit/bill_edit_controller.h"
 #include "features/functions/bill_edit/bill_edit_parts_services.h"
-#include "widgets/bill_params_button.h"
 #include "features/functions/bill_edit/bill_params_strip.h"
 #include "features/functions/bill_edit/bill_transfer_view.h"
 #include "platform/key_value_store.h"
@@ -27,6 +26,7 @@
 #include "support/recording_toasts.h"
 #include "support/test_database.h"
 #include "support/test_environment.h"
+#include "widgets/bill_params_button.h"
 #include "widgets/dialogs/zy_popup_layer.h"
 #include "widgets/lock_container.h"
 #include "widgets/pull_down_menu.h"
@@ -320,7 +320,8 @@ TEST_F(BillEditPartsTest, StripRowsFollowTheBillsKindAtOnce)
         = BillParamRules::stripMenus(BillSetting::defaultEditMenus(), ctl.book().get(), ctl.bill().get());
     QList<int> rows;
     for (M menu : expense)
-        rows.append(int(menu));
+        if (BillParamsStrip::hasChooser(int(menu)))
+            rows.append(int(menu));
     EXPECT_EQ(strip->shownRows(), rows);
     EXPECT_EQ(strip->button(M::book)->label(), QStringLiteral("日常"));
     EXPECT_EQ(strip->button(M::cash)->label(), QStringLiteral("无账户"));
@@ -363,8 +364,39 @@ TEST_F(BillEditPartsTest, StripTakesItsConfigurationAndHeight)
     EXPECT_TRUE(picture->look().checkTrailing);
 }
 
+// A row that opens another feature's chooser shows only once that chooser
+// is installed; until then it is left out, not an empty bubble.
+TEST_F(BillEditPartsTest, StripRowsWithoutTheirChooserAreLeftOut)
+{
+    ProfileBean profile = DataCenter::instance().profile().get();
+    profile.bill_setting.editMenu = {M::tag, M::fav, M::contact, M::merchant, M::invoice};
+    DataCenter::instance().profile().set(profile);
+    BillEditPartsServices &services = BillEditPartsServices::instance();
+    services.templateChooser = {};
+    services.contactChooser = {};
+    services.merchantChooser = {};
+    services.invoiceLinkPanel = {};
+    BillEditController &ctl = open(bill(2));
+    auto *strip = place<BillParamsStrip>(createBillParamsStrip(ctl, window.get()));
+    EXPECT_EQ(strip->shownRows(), QList<int> {int(M::tag)});
+
+    const auto blank = [](const BillBean &, auto) -> QWidget * { return new QWidget; };
+    services.templateChooser = blank;
+    services.merchantChooser = blank;
+    strip->rebuild();
+    EXPECT_EQ(strip->shownRows(), (QList<int> {int(M::tag), int(M::fav), int(M::merchant)}));
+    services.contactChooser = blank;
+    services.invoiceLinkPanel
+        = [](const BillBean &, std::optional<InvoiceBean>, auto) -> QWidget * { return new QWidget; };
+    strip->rebuild();
+    EXPECT_EQ(strip->shownRows(),
+              (QList<int> {int(M::tag), int(M::fav), int(M::contact), int(M::merchant), int(M::invoice)}));
+}
+
 TEST_F(BillEditPartsTest, ReimbursementBringsItsProjectRowAndTheStatisticsFlag)
 {
+    BillEditPartsServices::instance().reimburseGroupChooser
+        = [](const BillBean &, auto) -> QWidget * { return new QWidget; };
     BillEditController &ctl = open(bill(2));
     auto *strip = place<BillParamsStrip>(createBillParamsStrip(ctl, window.get()));
     QTest::mouseClick(strip->button(M::baoxiao), Qt::LeftButton);
@@ -463,6 +495,8 @@ TEST_F(BillEditPartsTest, PayLaterMenuMovesTheAccountAndAsksForThePaymentDate)
 
 TEST_F(BillEditPartsTest, LinkingAnInvoiceFillsAnEmptyAmountOnly)
 {
+    BillEditPartsServices::instance().invoiceLinkPanel
+        = [](const BillBean &, std::optional<InvoiceBean>, auto) -> QWidget * { return new QWidget; };
     InvoiceBean issued;
     issued.amount = 100;
     issued.status = 1;

@@ -16,10 +16,10 @@ TEST(AssetColumnValuesManageDialog, SaysWhatItCannotDo)
     EXPECT_EQ(AssetColumnValuesManageDialog::renamable(
                   {QStringLiteral(" b"), QString(), QStringLiteral("a"), QStringLiteral("b "), QStringLiteral("  ")}),
               (QStringList {QStringLiteral("a"), QStringLiteral("b")}));
-    EXPECT_EQ(awaitTask(AssetColumnValuesManageDialog::show(nullptr, QStringLiteral("channel"), QString(),
+    EXPECT_EQ(awaitTask(AssetColumnValuesManageDialog::show(nullptr, OptionRenameColumn::channel, QString(),
                                                             {QString(), QStringLiteral(" ")})),
               std::nullopt);
-    EXPECT_EQ(awaitTask(AssetColumnValuesManageDialog::show(nullptr, QStringLiteral("channel"), QString(),
+    EXPECT_EQ(awaitTask(AssetColumnValuesManageDialog::show(nullptr, OptionRenameColumn::channel, QString(),
                                                             {QStringLiteral("web")})),
               std::nullopt);
     setToastPresenter(nullptr);
