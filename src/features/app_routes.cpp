@@ -21,6 +21,7 @@
 #include "features/functions/member/member_edit_dialog.h"
 #include "features/functions/split/bill_split_views.h"
 #include "features/functions/template_bill/template_bill_views.h"
+#include "features/home/analysis/analyse_bill_list_page.h"
 #include "features/home/cards/card_views.h"
 #include "features/home/cash/cash_screens_install.h"
 #include "features/home/chart/bill_analyse_chart_page.h"
@@ -174,6 +175,19 @@ void installBillTypePages()
             = ResponsiveLayoutPush::pushOrShowResult(context, std::move(builder), true, std::nullopt, std::nullopt);
         Q_UNUSED(opening);
     });
+    // "查看账单" of a type: every bill of it and its sub types.
+    billTypeManagerHooks().viewBills = [](QWidget *context, const BillTypeBean &type, bool asDialog) {
+        if (!context || !type.tid)
+            return;
+        AnalyseBillListArgs args;
+        args.id = *type.tid;
+        args.sourceType = SourceType::BillType;
+        args.filter.tids = {*type.tid};
+        args.filter.includeSubType = true;
+        args.dialogMode = asDialog;
+        args.key = QStringLiteral("type-") + QString::number(*type.tid);
+        AnalyseBillListPage::open(context, std::move(args));
+    };
 }
 
 } // namespace

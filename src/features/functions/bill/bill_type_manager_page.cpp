@@ -353,7 +353,8 @@ void BillTypeManagerPage::refreshBars()
         auto *replacement = new ZyAppbarIconButton(all ? AppIcon::checkBox : AppIcon::checkBoxOutlineBlank,
                                                    [this] { tapSelectAll(); });
         replacement->setObjectName(QStringLiteral("BillTypeSelectAll"));
-        selectAll->parentWidget()->layout()->replaceWidget(selectAll, replacement);
+        // The layout hands back the old button's item, which is ours to free.
+        delete selectAll->parentWidget()->layout()->replaceWidget(selectAll, replacement);
         selectAll->deleteLater();
         selectAllButton_ = replacement;
     }

@@ -148,8 +148,11 @@ TEST(CashIconBeanJson, NeverReadsALocalPictureFromTheCatalogue)
         json["icon"] = icon;
         EXPECT_EQ(CashIconBean::fromJson(json).icon, QString()) << icon;
     }
+    // From the server only https addresses and packaged pictures are kept.
     Json webDav = Json::parse(R"({"name":"n","icon":"webdav://pics/a.png","letter":"l","pinyin":"p","color":1})");
-    EXPECT_EQ(CashIconBean::fromJson(webDav).icon, QStringLiteral("webdav://pics/a.png"));
+    EXPECT_EQ(CashIconBean::fromJson(webDav).icon, QString());
+    Json https = Json::parse(R"({"name":"n","icon":"https://cdn.example/a.png","letter":"l","pinyin":"p","color":1})");
+    EXPECT_EQ(CashIconBean::fromJson(https).icon, QStringLiteral("https://cdn.example/a.png"));
 }
 
 TEST(ChooseTypeBooks, EachKindOffersItsBooks)

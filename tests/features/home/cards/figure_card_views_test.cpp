@@ -11,6 +11,7 @@
 #include "core/beans/home/cards/base_card.h"
 #include "core/beans/home/registry/card_registry.h"
 #include "core/beans/home/registry/home_registry_init.h"
+#include "core/db/sql_connection.h"
 #include "core/managers/bill_controller.h"
 #include "core/managers/bill_type_manager.h"
 #include "core/managers/book_manager.h"
