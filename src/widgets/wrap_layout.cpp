@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <utility>
 
 WrapLayout::WrapLayout(QWidget *parent, int spacing, int runSpacing)
     : QLayout(parent)
@@ -89,25 +90,45 @@ int WrapLayout::arrange(const QRect &rect, bool apply) const
 {
     const QRect area = rect.marginsRemoved(contentsMargins());
     const bool rightToLeft = parentWidget() && parentWidget()->layoutDirection() == Qt::RightToLeft;
-    int x = 0;
+    // A line narrower than the area starts where the alignment puts it:
+    // AlignRight (AlignLeft from right to left) pushes it to the far edge,
+    // AlignHCenter centres it.
+    const Qt::Alignment align = alignment();
+    const bool toFarEdge = rightToLeft ? bool(align & Qt::AlignLeft) : bool(align & Qt::AlignRight);
+    const bool centred = align & Qt::AlignHCenter;
+    QList<std::pair<QLayoutItem *, QSize>> line;
+    int lineWidth = 0;
     int y = area.y();
     int rowHeight = 0;
+    const auto place = [&] {
+        if (!apply || line.isEmpty())
+            return;
+        const int free = std::max(0, area.width() - lineWidth);
+        const int offset = toFarEdge ? free : centred ? free / 2 : 0;
+        int x = offset;
+        for (const auto &[item, size] : line) {
+            const int left = rightToLeft ? area.right() + 1 - x - size.width() : area.x() + x;
+            item->setGeometry(QRect(QPoint(left, y), size));
+            x += size.width() + spacing_;
+        }
+    };
     for (QLayoutItem *item : items_) {
         if (item->isEmpty())
             continue;
         const QSize size = item->sizeHint().boundedTo(QSize(std::max(0, area.width()), item->sizeHint().height()));
-        if (x > 0 && x + size.width() > area.width()) {
-            x = 0;
+        const int x = line.isEmpty() ? 0 : lineWidth + spacing_;
+        if (!line.isEmpty() && x + size.width() > area.width()) {
+            place();
+            line.clear();
+            lineWidth = 0;
             y += rowHeight + runSpacing_;
             rowHeight = 0;
         }
-        if (apply) {
-            const int left = rightToLeft ? area.right() + 1 - x - size.width() : area.x() + x;
-            item->setGeometry(QRect(QPoint(left, y), size));
-        }
-        x += size.width() + spacing_;
+        lineWidth = line.isEmpty() ? size.width() : lineWidth + spacing_ + size.width();
+        line.append({item, size});
         rowHeight = std::max(rowHeight, size.height());
     }
+    place();
     const QMargins margins = contentsMargins();
     return y + rowHeight - rect.y() + margins.bottom();
 }

@@ -15,6 +15,7 @@ struct WrapCase
     Qt::LayoutDirection direction;
     QList<QPoint> places;
     int height;
+    Qt::Alignment align = {};
 };
 
 TEST(WrapLayout, ItemsFlowIntoRowsThatBreakBeforePassingTheEdge)
@@ -26,12 +27,16 @@ TEST(WrapLayout, ItemsFlowIntoRowsThatBreakBeforePassingTheEdge)
         {"an item exactly filling the rest stays", 128, Qt::LeftToRight, {{0, 0}, {44, 0}, {88, 0}, {0, 36}}, 56},
         {"narrower than one item: one a row", 30, Qt::LeftToRight, {{0, 0}, {0, 26}, {0, 52}, {0, 88}}, 108},
         {"right to left", 100, Qt::RightToLeft, {{60, 0}, {16, 0}, {60, 26}, {16, 26}}, 56},
+        {"each row pushed right", 100, Qt::LeftToRight, {{16, 0}, {60, 0}, {16, 26}, {60, 26}}, 56, Qt::AlignRight},
+        {"each row centred", 100, Qt::LeftToRight, {{8, 0}, {52, 0}, {8, 26}, {52, 26}}, 56, Qt::AlignHCenter},
+        {"a full row does not move", 128, Qt::LeftToRight, {{0, 0}, {44, 0}, {88, 0}, {88, 36}}, 56, Qt::AlignRight},
     };
     for (const WrapCase &test : cases) {
         SCOPED_TRACE(test.name);
         QWidget host;
         host.setLayoutDirection(test.direction);
         auto *layout = new WrapLayout(&host, 4, 6);
+        layout->setAlignment(test.align);
         QList<QWidget *> items;
         for (int index = 0; index < 4; ++index) {
             items.append(new SizedWidget(QSize(40, index == 2 ? 30 : 20)));

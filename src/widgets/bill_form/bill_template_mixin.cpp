@@ -237,14 +237,15 @@ QWidget *hbox(const QList<QWidget *> &parts, int spacing)
     return box;
 }
 
+// A row that reacts to a tap shows the forward arrow unless `arrow` is off.
 MyListTile *formTile(const QString &name, const QString &title, QWidget *trailing, std::function<void()> onTap,
-                     QString subtitle = {})
+                     QString subtitle = {}, bool arrow = true)
 {
     MyListTileOptions row;
     row.title = translate(title);
     row.subtitle = std::move(subtitle);
     row.trailing = trailing;
-    row.showArrow = bool(onTap);
+    row.showArrow = arrow && bool(onTap);
     row.onTap = std::move(onTap);
     row.color = QColor(Qt::transparent);
     row.margin = QMargins();
@@ -527,10 +528,11 @@ QWidget *BillTemplateMixin::remarkWidget(QWidget *context)
     expand->setAlignment(Qt::AlignCenter);
     expand->setPixmap(
         AppIcons::pixmap(AppIcon::expandLess, 16, ZyContextExtensions::color87(context), context->devicePixelRatioF()));
-    column->addWidget(formTile(QStringLiteral("BillFormRemarkTitle"), QStringLiteral("备注"), expand,
-                               [this, where] { onRemarkExpand(where); }));
-    if (auto *tile = box->findChild<MyListTile *>())
-        tile->setProperty("noArrow", true);
+    // Its tap opens the full-window editor, so the expand glyph stands in
+    // for the arrow.
+    column->addWidget(formTile(
+        QStringLiteral("BillFormRemarkTitle"), QStringLiteral("备注"), expand, [this, where] { onRemarkExpand(where); },
+        {}, false));
     auto *field = new QPlainTextEdit(box);
     field->setObjectName(QStringLiteral("BillFormRemarkField"));
     field->setPlaceholderText(translate(QStringLiteral("点击输入备注...")));

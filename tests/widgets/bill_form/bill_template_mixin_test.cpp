@@ -22,12 +22,14 @@
 #include "support/scoped_time_zone.h"
 #include "support/test_database.h"
 #include "support/test_environment.h"
+#include "widgets/my_list_tile.h"
 
 #include <gtest/gtest.h>
 
 #include <QTimeZone>
 
 #include <functional>
+#include <memory>
 
 namespace BillTemplateMixinTests {
 
@@ -570,6 +572,20 @@ TEST_F(BillTemplateMixinTest, KindChangeClearsTheTypeOnlyForAnotherKind)
     EXPECT_EQ(form.formBill.get().income, BillKind::income);
     EXPECT_EQ(form.formBill.get().tid, std::nullopt);
     setActionSheetPresenter({});
+}
+
+
+// The remark's title row opens the full-window editor from anywhere on it,
+// with the expand glyph in place of a forward arrow.
+TEST_F(BillTemplateMixinTest, RemarkTitleRowHasNoForwardArrow)
+{
+    QWidget context;
+    BillTemplateMixin form(BillFormHost::templateEdit);
+    std::unique_ptr<QWidget> remark(form.remarkWidget(&context));
+    auto *title = remark->findChild<MyListTile *>(QStringLiteral("BillFormRemarkTitle"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_FALSE(title->options().showArrow);
+    EXPECT_TRUE(bool(title->options().onTap));
 }
 
 } // namespace BillTemplateMixinTests
