@@ -8,6 +8,9 @@
 #include "features/home/statistics/statistics_page.h"
 
 #include "app/pimo_app.h"
+#include "core/db/db.h"
+#include "core/db/sql_connection.h"
+#include "core/managers/bill_controller.h"
 #include "features/home/home_shell.h"
 #include "features/home/home_shell_controller.h"
 #include "platform/key_value_store.h"
@@ -16,6 +19,7 @@
 #include "support/recording_toasts.h"
 #include "support/test_environment.h"
 #include "widgets/checkbox/zy_checkbox_v2.h"
+#include "widgets/dialogs/standard_dialog_views.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/dialogs/zy_dialog_route.h"
 #include "widgets/zy_cupertino_button.h"
@@ -227,6 +231,43 @@ TEST_F(StatisticsPageFlow, KeysWalkTheRowsTickInBatchModeAndEscapeStaysUnderADia
     // Outside batch mode Escape changes nothing.
     key(Qt::Key_Escape);
     EXPECT_FALSE(controller->statisticsBatchEditMode.get());
+    setToastPresenter(nullptr);
+}
+
+// A refused delete says so and leaves the ticks, batch mode and the bills
+// as they were; the same delete goes through once nothing refuses it.
+TEST_F(StatisticsPageFlow, AFailedDeleteSaysSoAndKeepsTheTicksAndTheMode)
+{
+    RecordingToasts toasts;
+    setToastPresenter(&toasts);
+    controller->setStatisticsBatchEditMode(true);
+    ASSERT_TRUE(processEventsUntil([this] { return page->actionBar()->isVisible(); }));
+    const qint64 ticked = rids.first();
+    controller->batchSelection.set({ticked});
+    const auto confirmDelete = [this] {
+        click(page->actionBar()->findChild<ZyTextButton *>(QStringLiteral("statisticsBatchDelete")));
+        ZyDialogRoute *question = nullptr;
+        ASSERT_TRUE(processEventsUntil([&] { return (question = topDialog()) && question->isSettled(); }));
+        auto *view = question->findChild<AlertDialogView *>();
+        ASSERT_NE(view, nullptr);
+        click(view->okButton());
+        ASSERT_TRUE(processEventsUntil([this] { return !topDialog(); }));
+    };
+
+    DB::instance().sql().execute(QStringLiteral("CREATE TRIGGER refuse_delete BEFORE DELETE ON bill_record "
+                                                "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    confirmDelete();
+    ASSERT_TRUE(processEventsUntil([&toasts] { return toasts.messages.contains(QStringLiteral("删除失败")); }));
+    EXPECT_TRUE(controller->statisticsBatchEditMode.get());
+    EXPECT_EQ(controller->batchSelection.get(), QSet<qint64> {ticked});
+    EXPECT_TRUE(BillController::instance().billOf(ticked).has_value());
+    EXPECT_EQ(controller->filteredBills().size(), 3);
+
+    DB::instance().sql().execute(QStringLiteral("DROP TRIGGER refuse_delete"));
+    confirmDelete();
+    ASSERT_TRUE(processEventsUntil([this] { return controller->filteredBills().size() == 2; }));
+    EXPECT_FALSE(BillController::instance().billOf(ticked).has_value());
+    EXPECT_TRUE(controller->batchSelection.get().isEmpty());
     setToastPresenter(nullptr);
 }
 
