@@ -7,6 +7,7 @@
 #include "common/private_files.h"
 #include "widgets/asset_picture.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QNetworkAccessManager>
@@ -48,6 +49,22 @@ ImageLoader &ImageLoader::instance()
 ImageLoader::ImageLoader()
     : images_(kCacheKilobytes)
 {
+    qAddPostRoutine([] { ImageLoader::instance().releaseNetwork(); });
+}
+
+void ImageLoader::releaseNetwork()
+{
+    closing_ = true;
+    if (!network_)
+        return;
+    for (QNetworkReply *reply : network_->findChildren<QNetworkReply *>()) {
+        reply->disconnect(this);
+        reply->abort();
+    }
+    delete network_;
+    network_ = nullptr;
+    diskCache_ = nullptr;
+    inFlight_.clear();
 }
 
 QString ImageLoader::keyOf(const ImageSource &source)
@@ -202,6 +219,8 @@ void ImageLoader::keepOnDisk(const QUrl &url, bool isPicture)
 
 void ImageLoader::fetch(const ImageSource &source, int attempt)
 {
+    if (closing_)
+        return;
     const QString key = keyOf(source);
     QNetworkRequest request {QUrl(source.location)};
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);

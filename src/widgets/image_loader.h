@@ -60,6 +60,10 @@ private:
     void fetch(const ImageSource &source, int attempt);
     void keepOnDisk(const QUrl &url, bool isPicture);
     QNetworkAccessManager &network();
+    // Aborts what is still in flight and lets the network go, while the
+    // application object still stands: a download left for the static
+    // loader's own end outlived the network stack and leaked its state.
+    void releaseNetwork();
     QImage decodeLocal(const ImageSource &source) const;
     // The cached picture, a null image for a source known to fail, or none
     // when the source was never decoded.
@@ -72,4 +76,5 @@ private:
     QSet<QString> inFlight_;
     QNetworkAccessManager *network_ = nullptr;
     QNetworkDiskCache *diskCache_ = nullptr;
+    bool closing_ = false;
 };
