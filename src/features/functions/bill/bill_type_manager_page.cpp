@@ -171,6 +171,21 @@ QWidget *iconOverLabel(AppIcon icon, const QString &text, std::function<void()> 
     return button;
 }
 
+// Asks `message`; anything but "yes" says the action was cancelled, unless
+// the page went while the question was open.
+QCoro::Task<bool> confirmedOnPage(QPointer<BillTypeManagerPage> page, QString title, QString message,
+                                  AlertDialogOptions options = {})
+{
+    const std::optional<bool> sure = co_await showAlertDialog(std::move(title), std::move(message), std::move(options));
+    if (!page)
+        co_return false;
+    if (sure != true) {
+        showToast(translate(QStringLiteral("操作已取消")));
+        co_return false;
+    }
+    co_return true;
+}
+
 } // namespace
 
 BillTypeManagerHooks &billTypeManagerHooks()
@@ -935,15 +950,9 @@ QCoro::Task<> BillTypeManagerPage::batchMoveBills()
         = co_await chooseBillType(this, translate(QStringLiteral("迁移所选分类的账单至哪个分类？")), multiTypes());
     if (!self || !target || !target->tid)
         co_return;
-    const std::optional<bool> sure
-        = co_await showAlertDialog(translate(QStringLiteral("提示")),
-                                   withArg(QStringLiteral("确定要将账单迁移至分类 「%s」 吗？"), target->fullname()));
-    if (!self)
+    if (!co_await confirmedOnPage(self, translate(QStringLiteral("提示")),
+                                  withArg(QStringLiteral("确定要将账单迁移至分类 「%s」 吗？"), target->fullname())))
         co_return;
-    if (sure != true) {
-        showToast(translate(QStringLiteral("操作已取消")));
-        co_return;
-    }
     qint64 moved = 0;
     try {
         moved = BillTypeWrites::moveBills(selection_.ordered(multiTypes()), *target->tid);
@@ -971,14 +980,9 @@ QCoro::Task<> BillTypeManagerPage::batchDelete()
     }
     AlertDialogOptions question;
     question.tipText = translate(QStringLiteral("如果删除的是一级分类，该一级分类未删除的二级分类将会变为一级分类"));
-    const std::optional<bool> sure = co_await showAlertDialog(
-        translate(QStringLiteral("删除")), translate(QStringLiteral("确定要删除这些分类吗？")), question);
-    if (!self)
+    if (!co_await confirmedOnPage(self, translate(QStringLiteral("删除")),
+                                  translate(QStringLiteral("确定要删除这些分类吗？")), question))
         co_return;
-    if (sure != true) {
-        showToast(translate(QStringLiteral("操作已取消")));
-        co_return;
-    }
     bool booksChanged = false;
     try {
         booksChanged = BillTypeWrites::deleteTypes(selected);
@@ -1002,14 +1006,9 @@ QCoro::Task<> BillTypeManagerPage::batchDisable()
     }
     AlertDialogOptions question;
     question.tipText = translate(QStringLiteral("如果停用的是一级分类，此一级分类下的二级分类也将会被停用"));
-    const std::optional<bool> sure = co_await showAlertDialog(
-        translate(QStringLiteral("停用")), translate(QStringLiteral("确定要停用这些分类吗？")), question);
-    if (!self)
+    if (!co_await confirmedOnPage(self, translate(QStringLiteral("停用")),
+                                  translate(QStringLiteral("确定要停用这些分类吗？")), question))
         co_return;
-    if (sure != true) {
-        showToast(translate(QStringLiteral("操作已取消")));
-        co_return;
-    }
     try {
         BillTypeWrites::disableTypes(selection_.ordered(multiTypes()));
     } catch (const std::exception &error) {
@@ -1049,15 +1048,9 @@ QCoro::Task<> BillTypeManagerPage::batchMore()
         if (entry == QLatin1String("改为二级分类")) {
             AlertDialogOptions question;
             question.tipText = translate(QStringLiteral("更改后，他们下面的二级分类将会变成一级分类"));
-            const std::optional<bool> sure
-                = co_await showAlertDialog(translate(QStringLiteral("改为二级分类")),
-                                           translate(QStringLiteral("确定要将这些一级分类改为二级分类吗？")), question);
-            if (!self)
+            if (!co_await confirmedOnPage(self, translate(QStringLiteral("改为二级分类")),
+                                          translate(QStringLiteral("确定要将这些一级分类改为二级分类吗？")), question))
                 co_return;
-            if (sure != true) {
-                cancelled();
-                co_return;
-            }
             // A selected type cannot take the others: it moves itself.
             tops.removeIf([&](const BillTypeBean &type) { return type.tid && selected.contains(*type.tid); });
             const std::optional<BillTypeBean> target
@@ -1072,15 +1065,9 @@ QCoro::Task<> BillTypeManagerPage::batchMore()
             afterBatchWrite();
             showToast(translate(QStringLiteral("操作成功")));
         } else if (entry == QLatin1String("改为一级分类")) {
-            const std::optional<bool> sure
-                = co_await showAlertDialog(translate(QStringLiteral("改为一级分类")),
-                                           translate(QStringLiteral("确定要将这些二级分类改为一级分类吗？")));
-            if (!self)
+            if (!co_await confirmedOnPage(self, translate(QStringLiteral("改为一级分类")),
+                                          translate(QStringLiteral("确定要将这些二级分类改为一级分类吗？"))))
                 co_return;
-            if (sure != true) {
-                cancelled();
-                co_return;
-            }
             BillTypeWrites::makeTopTypes(selected);
             afterBatchWrite();
             showToast(translate(QStringLiteral("操作成功")));
@@ -1097,15 +1084,10 @@ QCoro::Task<> BillTypeManagerPage::batchMore()
             afterBatchWrite();
             showToast(translate(QStringLiteral("操作成功")));
         } else if (entry == QLatin1String("删除所有未使用的分类")) {
-            const std::optional<bool> sure = co_await showAlertDialog(
-                translate(QStringLiteral("删除")),
-                translate(QStringLiteral("确定要删除所有未使用中的分类（包括当前未选中、已停用的分类）吗？")));
-            if (!self)
+            if (!co_await confirmedOnPage(
+                    self, translate(QStringLiteral("删除")),
+                    translate(QStringLiteral("确定要删除所有未使用中的分类（包括当前未选中、已停用的分类）吗？"))))
                 co_return;
-            if (sure != true) {
-                cancelled();
-                co_return;
-            }
             BillTypeWrites::deleteUnused();
             afterBatchWrite();
         }
