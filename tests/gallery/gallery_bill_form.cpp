@@ -85,7 +85,7 @@ const bool billFormRegistered = [] {
         return galleryRow({
             {QStringLiteral("chooser, 400 wide"),
              galleryPanel(new TemplateBillChooseSheet([](const TemplateBillBean &) {}, [] {}), QSize(400, 300))},
-            {QStringLiteral("manager"), galleryPanel(new TemplateBillManagerPage(true), QSize(420, 560))},
+            {QStringLiteral("manager"), galleryPanel(new TemplateBillManagerPage(true), QSize(420, 680))},
         });
     });
     return true;

@@ -22,6 +22,8 @@
 #include "widgets/bill_param_rules.h"
 #include "features/functions/bill_edit/bill_params_strip.h"
 #include "features/functions/bill_edit/bill_transfer_view.h"
+#include "features/functions/template_bill/template_bill_choose_sheet.h"
+#include "features/functions/template_bill/template_bill_store.h"
 #include "features/home/home_shell_controller.h"
 #include "support/await_task.h"
 #include "support/bill_fixture.h"
@@ -703,3 +705,72 @@ TEST_F(BillEditFlow, AFixedSplitChosenBeforeAnyAmountIsSavedWithItsTotal)
 }
 
 } // namespace
+
+// A quick-record template picked in the editor's "模板" pop-up records its
+// bill through the editor's own save and closes the editor; when the save
+// does not go through (a zero amount the user declines to record), the
+// editor stays open and nothing is written. Keys alone from Ctrl+N.
+TEST_F(BillEditFlow, AQuickRecordTemplatePickedByKeyRecordsItsBillOrStaysOpenWhenRefused)
+{
+    struct Case
+    {
+        const char *name;
+        double amount;
+        bool recorded;
+    };
+    for (const Case &c : {Case{"Lunch", 12.5, true}, Case{"Nothing", 0, false}}) {
+        SCOPED_TRACE(c.name);
+        DB::instance().sql().execute(QStringLiteral("DELETE FROM template_bill"));
+        TemplateBillBean quick;
+        quick.name = QString::fromUtf8(c.name);
+        quick.immediately = true;
+        quick.bill.income = 2;
+        quick.bill.bid = 1;
+        quick.bill.tid = 1;
+        quick.bill.cid = wallet;
+        quick.bill.amount = c.amount;
+        TemplateBillStore::save(quick);
+        const QList<qint64> before = storedRids();
+        toasts.messages.clear();
+
+        QPointer<BillEditPage> page = openNewBill();
+        ASSERT_NE(page, nullptr);
+        BillParamsButton *fav = strip(*page)->button(BillEditMenu::fav);
+        ASSERT_NE(fav, nullptr) << "the strip shows the template row";
+        ASSERT_TRUE(tabTo(fav));
+        press(Qt::Key_Return);
+        TemplateBillChooseSheet *chooser = nullptr;
+        ASSERT_TRUE(processEventsUntil([&] {
+            chooser = app->findChild<TemplateBillChooseSheet *>();
+            return chooser && chooser->isVisible() && !chooser->tiles().isEmpty();
+        }));
+        QWidget *tile = chooser->tiles().first();
+        ASSERT_TRUE(processEventsUntil([&] {
+            if (focused() != tile)
+                hit(Qt::Key_Tab);
+            return focused() == tile;
+        })) << "Tab reaches the template";
+        press(Qt::Key_Space);
+
+        if (c.recorded) {
+            waitUntilEditorGone();
+            EXPECT_FALSE(page) << "the editor closes once the bill is saved";
+            const QList<qint64> rids = storedRids();
+            ASSERT_EQ(rids.size(), before.size() + 1) << toasts.messages.join(u'|').toStdString();
+            const std::optional<BillBean> saved = BillController::instance().billOf(rids.last());
+            ASSERT_TRUE(saved);
+            EXPECT_EQ(saved->amount, std::optional<double>(12.5));
+            EXPECT_EQ(saved->cid, std::optional<qint64>(wallet));
+        } else {
+            auto *question = settledDialog<AlertCheckView>();
+            ASSERT_NE(question, nullptr) << "a zero amount asks before it is recorded";
+            ASSERT_TRUE(tabTo(question->cancelButton()));
+            press(Qt::Key_Space);
+            QPointer<AlertCheckView> asked(question);
+            ASSERT_TRUE(processEventsUntil([&] { return asked.isNull(); }));
+            drainEvents();
+            EXPECT_TRUE(page) << "a declined save keeps the editor open";
+            EXPECT_EQ(storedRids(), before);
+        }
+    }
+}
