@@ -42,10 +42,14 @@ double getAlphaWithAmount(int kind, const IncomeRange &range, double amount)
     if (kind == 1 || kind == 2) {
         const double high = kind == 1 ? range.maxIncome : range.maxPayout;
         const double low = kind == 1 ? range.minIncome : range.minPayout;
-        if ((high == low && low > 0) || amount > high)
+        // A day below the kept range (a dropped bottom outlier) stays faint
+        // even when the kept days all have one value.
+        if (amount > high)
             alpha = 0.8;
         else if (amount < low)
             alpha = 0.15 - 0.05;
+        else if (high == low && low > 0)
+            alpha = 0.8;
         else
             alpha = 0.15 + 0.45 * (amount - low) / (high - low);
     } else if (amount >= 0) {

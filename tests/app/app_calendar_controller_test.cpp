@@ -4,6 +4,7 @@
 #include "app/profile_sync.h"
 #include "core/controllers/user_controller.h"
 #include "support/await_task.h"
+#include "support/test_environment.h"
 
 #include <nlohmann/json.hpp>
 
@@ -172,7 +173,7 @@ TEST(CalendarDays, MonthStepsKeepTheDayWithinTheTargetMonth)
         {QDate(2024, 5, 31), 1, QDate(2024, 6, 30)},   {QDate(2024, 2, 29), 12, QDate(2025, 2, 28)},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(CalendarDays::addMonthsClamped(c.from, c.delta), c.to) << c.from.toString() << " " << c.delta;
+        EXPECT_EQ(CalendarDays::addMonthsClamped(c.from, c.delta), c.to) << c.from.toString().toStdString() << " " << c.delta;
 }
 
 TEST(CalendarDays, DailyAverageCountsCalendarDays)
@@ -187,7 +188,7 @@ TEST(CalendarDays, DailyAverageCountsCalendarDays)
         {QDate(2024, 4, 1), 0},   {QDate(2025, 1, 1), 0},  {QDate(2023, 12, 5), 31},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(CalendarDays::averageDayCount(c.focused, today), c.days) << c.focused.toString();
+        EXPECT_EQ(CalendarDays::averageDayCount(c.focused, today), c.days) << c.focused.toString().toStdString();
     EXPECT_EQ(CalendarDays::averageDayCount(QDate(2024, 3, 1), QDate(2024, 3, 1)), 1) << "the first divides by 1";
     EXPECT_EQ(CalendarDays::monthBegin(QDate(2024, 12, 9)), QDate(2024, 12, 1).startOfDay());
     EXPECT_EQ(CalendarDays::nextMonthBegin(QDate(2024, 12, 9)), QDate(2025, 1, 1).startOfDay());

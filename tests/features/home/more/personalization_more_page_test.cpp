@@ -15,18 +15,25 @@
 #include "core/managers/font_manager.h"
 #include "features/settings/bill_setting_page.h"
 #include "support/dialog_test_window.h"
+#include "support/dictionary_builders.h"
 #include "support/fake_server.h"
 #include "support/manager_test_support.h"
 #include "support/recording_toasts.h"
 #include "widgets/dialogs/important_reminder_dialog.h"
+#include "widgets/text_controller.h"
+#include "widgets/zy_text_button.h"
+#include "support/widget_actions.h"
 #include "widgets/dialogs/standard_dialog_views.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
+
+using namespace DictionaryBuilders;
 
 namespace {
 
@@ -147,14 +154,6 @@ protected:
         return bodies;
     }
 
-    static qint64 addBook(const QString &name, std::optional<QColor> color)
-    {
-        BillBookBean book;
-        book.name = name;
-        book.foreColor = color;
-        return *BookManager::instance().updateBillBook(book).bid;
-    }
-
     static std::optional<QColor> storedColorOf(qint64 bid)
     {
         const QList<qint64> stored = integers(QStringLiteral("SELECT foreColor FROM bill_book WHERE bid = ?"), {bid});
@@ -248,42 +247,56 @@ TEST_F(PersonalizationPageTest, AFailedSyncKeepsTheEditsAndARetrySaves)
 TEST_F(PersonalizationPageTest, ANewThemeColourClearsTheRightBooksColour)
 {
     // Only the seeded book, all books shown: that book's colour is cleared.
-    const qint64 only = BookManager::instance().allBooks().first().bid.value();
-    BillBookBean seeded = BookManager::instance().bookOf(only);
-    seeded.foreColor = QColor(0xFFAA0000);
-    BookManager::instance().updateBillBook(seeded);
-    ASSERT_TRUE(processEventsUntil([&] { return BookManager::instance().bookOf(only).foreColor.has_value(); }));
+    BillBookBean daily = BookManager::instance().bookOf(1);
+    daily.bid = 1;
+    daily.foreColor = QColor(0xFFAA0000);
+    BookManager::instance().updateBillBook(daily);
+    BookManager::instance().setBookListForTest({daily});
     DataCenter::instance().currentBookId().set(0);
     open();
     page->setTintColor(QColor(0xFF334455));
     EXPECT_TRUE(awaitTask(page->onSave()));
-    EXPECT_EQ(storedColorOf(only), std::nullopt);
+    EXPECT_EQ(storedColorOf(1), std::nullopt);
+    daily.foreColor.reset();
 
     // Several books, one of them current: only that one is cleared.
-    const qint64 second = addBook(QStringLiteral("旅行"), QColor(0xFF00AA00));
-    const qint64 third = addBook(QStringLiteral("装修"), std::nullopt);
-    ASSERT_TRUE(processEventsUntil([] { return BookManager::instance().allBooks().size() == 3; }));
-    DataCenter::instance().currentBookId().set(second);
+    BillBookBean travel = makeBook(std::nullopt);
+    travel.name = QStringLiteral("旅行");
+    travel.foreColor = QColor(0xFF00AA00);
+    travel = BookManager::instance().updateBillBook(travel);
+    BillBookBean house = makeBook(std::nullopt);
+    house.name = QStringLiteral("装修");
+    house.foreColor = QColor(0xFF0000AA);
+    house = BookManager::instance().updateBillBook(house);
+    BookManager::instance().setBookListForTest({daily, travel, house});
+    DataCenter::instance().currentBookId().set(*travel.bid);
     page->setTintColor(QColor(0xFF445566));
-    EXPECT_TRUE(awaitTask(page->onSave()));
-    EXPECT_EQ(storedColorOf(second), std::nullopt);
-    EXPECT_EQ(storedColorOf(third), std::nullopt);
-    ASSERT_TRUE(processEventsUntil([&] { return !BookManager::instance().bookOf(second).foreColor; }));
-
-    // All books shown: nothing is cleared and the tip names the book colours.
-    BillBookBean coloured = BookManager::instance().bookOf(third);
-    coloured.foreColor = QColor(0xFF0000AA);
-    BookManager::instance().updateBillBook(coloured);
-    ASSERT_TRUE(processEventsUntil([&] { return BookManager::instance().bookOf(third).foreColor.has_value(); }));
-    DataCenter::instance().currentBookId().set(0);
-    page->setTintColor(QColor(0xFF556677));
     QCoro::Task<bool> saving = page->onSave();
+    // The third book keeps its own colour, and the tip says so.
     auto *tip = window.settledView<TipDialogView>();
     ASSERT_NE(tip, nullptr);
     clickCentre(tip->okButton());
     EXPECT_TRUE(awaitTask(std::move(saving)));
-    EXPECT_EQ(storedColorOf(third), std::optional<QColor>(QColor(0xFF0000AA)));
-    EXPECT_EQ(AppTheme::instance().tintColor(), QColor(0xFF556677));
+    EXPECT_EQ(storedColorOf(*travel.bid), std::nullopt);
+    EXPECT_EQ(storedColorOf(*house.bid), std::optional<QColor>(QColor(0xFF0000AA)));
+
+    // All books shown among several: no book colour is cleared.
+    travel.foreColor.reset();
+    BookManager::instance().setBookListForTest({daily, travel, house});
+    DataCenter::instance().currentBookId().set(0);
+    page->setTintColor(QColor(0xFF556677));
+    QCoro::Task<bool> again = page->onSave();
+    auto *secondTip = window.settledView<TipDialogView>();
+    ASSERT_NE(secondTip, nullptr);
+    clickCentre(secondTip->okButton());
+    EXPECT_TRUE(awaitTask(std::move(again)));
+    EXPECT_EQ(storedColorOf(*house.bid), std::optional<QColor>(QColor(0xFF0000AA)));
+    EXPECT_EQ(AppTheme::instance().tintColor(), QColor(0xFF556677)) << "the new accent, whichever book is current";
+
+    // A theme-mode change alone touches no book and shows no tip.
+    page->setThemeMode(ThemeMode::dark);
+    EXPECT_TRUE(awaitTask(page->onSave()));
+    EXPECT_EQ(storedColorOf(*house.bid), std::optional<QColor>(QColor(0xFF0000AA)));
 }
 
 TEST_F(PersonalizationPageTest, ResetAsksFirstThenSavesTheDefaults)
@@ -295,8 +308,9 @@ TEST_F(PersonalizationPageTest, ResetAsksFirstThenSavesTheDefaults)
     page->setFontScale(0.6);
 
     QCoro::Task<> cancelled = page->onReset();
-    ASSERT_NE(window.settledTop(), nullptr);
-    window.pressEscape();
+    auto *asked = window.settledView<ImportantReminderDialog>();
+    ASSERT_NE(asked, nullptr);
+    clickCentre(asked->cancelButton());
     awaitTask(std::move(cancelled));
     EXPECT_EQ(toasts.messages.last(), QStringLiteral("操作已取消"));
     EXPECT_EQ(page->fontChoice(), QStringLiteral("custom_a"));
@@ -313,6 +327,31 @@ TEST_F(PersonalizationPageTest, ResetAsksFirstThenSavesTheDefaults)
     EXPECT_DOUBLE_EQ(saved.ext_setting.pcSetting.value_or(PcSetting {}).fontScale, 1.0);
     EXPECT_TRUE(page->fontChoice().isEmpty());
     EXPECT_TRUE(page->numFontChoice().isEmpty());
+}
+
+TEST_F(PersonalizationPageTest, AFailedDownloadSaysSoAndOffersInstallAgain)
+{
+    // Never added to the server: it answers 404.
+    const FontBean font(QStringLiteral("站酷"), QStringLiteral("zcoolFailed"),
+                        server.baseUrl() + QStringLiteral("/fonts/zcoolFailed.ttf"));
+    FontManager &fonts = FontManager::instance();
+    open();
+    // The page fetches the lists when it opens; that fetch is over first.
+    awaitTask(fonts.loadFonts());
+    fonts.onlineFonts().set({font});
+    bool wasInstalling = false;
+    QObject watcher;
+    fonts.onlineFonts().listen(&watcher, [&](const QList<FontBean> &list) {
+        wasInstalling = wasInstalling || (!list.isEmpty() && list.first().downloading);
+    });
+    awaitTask(page->installFont(font));
+    EXPECT_TRUE(wasInstalling);
+    EXPECT_EQ(toasts.messages, QStringList {QStringLiteral("下载字体失败")});
+    ASSERT_EQ(fonts.onlineFonts().get().size(), 1);
+    const FontBean after = fonts.onlineFonts().get().first();
+    EXPECT_FALSE(after.downloading);
+    EXPECT_EQ(FontTiles::trailing(after, QString()).kind, FontTileTrailing::Kind::install);
+    EXPECT_FALSE(QFileInfo::exists(after.localPath())) << "nothing left behind";
 }
 
 TEST_F(PersonalizationPageTest, TheSettingsEntryOpensThePageOnAMenu)

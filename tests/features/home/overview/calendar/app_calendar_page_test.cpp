@@ -11,11 +11,14 @@
 #include "core/managers/bill_controller.h"
 #include "core/managers/bill_type_manager.h"
 #include "core/managers/book_manager.h"
+#include "core/managers/target_day_manager.h"
+#include "support/await_task.h"
 #include "features/home/overview/calendar/calendar_page_grid.h"
 #include "support/dictionary_builders.h"
 #include "support/manager_test_support.h"
 #include "support/scoped_time_zone.h"
 #include "support/test_environment.h"
+#include "platform/key_value_store.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -43,6 +46,8 @@ protected:
     }
     void TearDown() override
     {
+        // The pane's loads of target days run on their own: they end first.
+        awaitTask(TargetDayManager::instance().loadDayOfTargets(Clock::now()));
         Clock::reset();
         DataCenter::instance().selectedDay.reset();
         ManagerDatabaseTest::TearDown();
@@ -62,6 +67,7 @@ protected:
     static void setMode(int mode, int heat = 1)
     {
         ProfileBean profile = DataCenter::instance().profile().get();
+        profile.bill_setting.lunar = false;
         profile.bill_setting.showHotmap = mode;
         profile.bill_setting.hotmap = heat;
         DataCenter::instance().profile().set(profile);
@@ -231,6 +237,7 @@ TEST_F(AppCalendarPageTest, CellsFollowTheDataModeAndTheHeatMap)
     EXPECT_EQ(page.cellTint(plus), 0);
 
     // The lunar labels stand where there is no figure.
+    setMode(0);
     ProfileBean profile = DataCenter::instance().profile().get();
     profile.bill_setting.lunar = true;
     DataCenter::instance().profile().set(profile);
