@@ -27,6 +27,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
+#include <QSlider>
+#include <QTest>
+
+#include <cmath>
 #include <QFile>
 
 #include <nlohmann/json.hpp>
@@ -352,6 +357,35 @@ TEST_F(PersonalizationPageTest, AFailedDownloadSaysSoAndOffersInstallAgain)
     EXPECT_FALSE(after.downloading);
     EXPECT_EQ(FontTiles::trailing(after, QString()).kind, FontTileTrailing::Kind::install);
     EXPECT_FALSE(QFileInfo::exists(after.localPath())) << "nothing left behind";
+}
+
+TEST_F(PersonalizationPageTest, TheSizeSliderReachesBothEndsByKeys)
+{
+    menu.set(PersonalizationMenu::font);
+    open();
+    page->resize(600, 800);
+    page->show();
+    auto slider = [this] { return page->findChild<QSlider *>(QStringLiteral("fontScaleSlider")); };
+    ASSERT_NE(slider(), nullptr);
+    EXPECT_EQ(slider()->value(), 100);
+    const struct
+    {
+        Qt::Key key;
+        double scale;
+    } presses[] = {{Qt::Key_End, 1.4}, {Qt::Key_Left, 1.35}, {Qt::Key_Home, 0.6}, {Qt::Key_Right, 0.65}};
+    for (const auto &press : presses) {
+        slider()->setFocus();
+        QTest::keyClick(slider(), press.key);
+        ASSERT_TRUE(processEventsUntil([&] { return std::abs(page->pcSettingDraft().fontScale - press.scale) < 1e-9; }))
+            << press.scale;
+        ASSERT_NE(slider(), nullptr);
+        EXPECT_EQ(slider()->value(), int(std::lround(press.scale * 100)));
+    }
+    const QLabel *label = page->findChild<QLabel *>(QStringLiteral("fontScaleValue"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), QStringLiteral("0.65倍"));
+    EXPECT_EQ(DataCenter::instance().profile().get().ext_setting.pcSetting.value_or(PcSetting {}).fontScale, 1.0)
+        << "stored only by a save";
 }
 
 TEST_F(PersonalizationPageTest, TheSettingsEntryOpensThePageOnAMenu)
