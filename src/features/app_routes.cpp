@@ -29,6 +29,8 @@
 #include "features/home/home_shell.h"
 #include "features/home/home_shell_controller.h"
 #include "features/home/overview/overview_hooks.h"
+#include "features/home/overview/calendar/app_calendar_page.h"
+#include "features/settings/bill_setting_page.h"
 #include "widgets/bill_card/bill_card_hooks.h"
 #include "widgets/bill_edit_type_widget.h"
 #include "widgets/dialogs/move_cash_bills_dialog.h"
@@ -50,6 +52,9 @@ void installDashboard()
     // The overview shows the current book's dashboard with its sale entry.
     overviewHooks().dashboardPage
         = [](QWidget *context) -> QWidget * { return new AppHomePage(std::nullopt, true, context); };
+    overviewHooks().calendarPage = [](QWidget *context) -> QWidget * { return new AppCalendarPage(context); };
+    // The look-and-feel settings stand as the settings page until its list of entries exists.
+    HomeShellPages::setPageBuilder(Shell::AppPage::setting, [] { return new BillSettingPage; });
 }
 
 // One bill editor at a time: a second request while one is open (the

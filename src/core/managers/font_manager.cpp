@@ -276,7 +276,7 @@ QCoro::Task<> FontManager::downloadFont(FontBean font)
     }
 }
 
-QCoro::Task<std::optional<FontBean>> FontManager::customFont()
+QCoro::Task<std::optional<FontBean>> FontManager::customFont(bool isNumFont)
 {
     try {
         FilePickerOptions options;
@@ -306,7 +306,7 @@ QCoro::Task<std::optional<FontBean>> FontManager::customFont()
         QString error;
         if (!writePrivateFileAtomically(*target, file.readAll(), &error))
             throw FormatError(QStringLiteral("cannot write %1: %2").arg(*target, error));
-        customFonts_.append(imported);
+        (isNumFont ? customNumFonts_ : customFonts_).append(imported);
         if (loadFont(imported))
             co_return imported;
         co_return std::nullopt;

@@ -71,8 +71,9 @@ public:
 
     // Lets the user pick a .ttf or .otf file, keeps a copy under a fresh
     // "custom_" family and registers it; none when nothing was picked or the
-    // font cannot be used.
-    QCoro::Task<std::optional<FontBean>> customFont();
+    // font cannot be used. It is kept among the number fonts' imports when
+    // `isNumFont`, so that it survives the clean-up as the number font.
+    QCoro::Task<std::optional<FontBean>> customFont(bool isNumFont = false);
     // The imported fonts known in this run (the chosen ones at start, and
     // every import since).
     const QList<FontBean> &customFonts() const { return customFonts_; }
