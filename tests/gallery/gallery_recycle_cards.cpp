@@ -49,7 +49,7 @@ QWidget *galleryRecycleColumn(const QList<QWidget *> &cards)
     layout->setSpacing(10);
     for (QWidget *card : cards)
         layout->addWidget(card);
-    return galleryOnPage(galleryFixedWidth(column, 360), 0, 10);
+    return galleryOnPage(galleryFixedWidth(column, 440), 0, 10);
 }
 
 const GalleryRegistration periodicCards(QStringLiteral("recycle"), QStringLiteral("PeriodicContent (active, ended)"), [] {

@@ -363,8 +363,11 @@ InstallmentContent::InstallmentContent(InstallmentBean plan, bool inDialog, QWid
                                           QStringLiteral("installmentName")),
                          1);
     lines->addLayout(titleLine);
-    lines->addWidget(recycleBillLabel(RecycleBillFigures::installmentAmountText(plan_), 12, QFont::DemiBold, text54,
-                                      QStringLiteral("installmentAmountText")));
+    QLabel *amounts = recycleBillLabel(RecycleBillFigures::installmentAmountText(plan_), 12, QFont::DemiBold, text54,
+                                       QStringLiteral("installmentAmountText"));
+    // Narrow cards wrap the amounts rather than grow past their column.
+    amounts->setWordWrap(true);
+    lines->addWidget(amounts);
     lines->addWidget(recycleBillLabel(translateArgs(QStringLiteral("分期数: %s / %s 期"),
                                                     {QString::number(plan_.paidPeriod()),
                                                      QString::number(plan_.realPeriods())}),

@@ -402,13 +402,14 @@ RecycleBillListPage::RecycleBillListPage(QWidget *parent)
     settings_ = new ZyIconButton(
         AppIcon::settings, [this] { openSettings(); }, look);
     settings_->setAccessibleName(translate(QStringLiteral("分期管理设置")));
-    settings_->hide();
     CustomCupertinoPageBar::Options bar;
     bar.middle = tabs_;
     bar.trailing = settings_;
     if (isInZyDialog(this) || ResponsiveNavigator::useMaterialAppBarTopRadius())
         bar.borderRadius = CornerRadii {ResponsiveNavigator::kTopRadius, ResponsiveNavigator::kTopRadius, 0, 0};
     column->addWidget(new CustomCupertinoPageBar(bar));
+    // Only the installment tab has settings.
+    settings_->setVisible(false);
     TipView::Options tip;
     tip.dismissKey = QString::fromLatin1(kTipKey);
     column->addWidget(new TipView(translate(QStringLiteral("侧滑列表项可以修改、删除或排序")), tip));
@@ -664,15 +665,21 @@ QCoro::Task<std::optional<RecycleBillBean>> SelectRecycleBillSheet::show()
 
 InstallmentBean cashInstallmentStart(qint64 type, const CashBean &cash)
 {
+    std::optional<double> amount;
+    std::optional<qint64> tid;
     if (type == 1) {
         const RecycleBillFigures::RepaymentStart start = RecycleBillFigures::repaymentStart(cash.balance());
         if (start.nothingOwed)
             showToast(translate(QStringLiteral("当前无需还款")));
-        return InstallmentCalculator::from(1, start.amount, cash.cid, kRepaymentTid);
+        amount = start.amount;
+        tid = kRepaymentTid;
+    } else if (type == 2) {
+        tid = kMortgageTid;
     }
-    if (type == 2)
-        return InstallmentCalculator::from(2, std::nullopt, cash.cid, kMortgageTid);
-    return InstallmentCalculator::from(0, std::nullopt, cash.cid);
+    InstallmentBean plan = InstallmentCalculator::from(type, amount, cash.cid, tid);
+    // The plan belongs to the account, so that the account's list shows it.
+    plan.cid = cash.cid;
+    return plan;
 }
 
 CashInstallmentPage::CashInstallmentPage(CashBean cash, QWidget *parent)

@@ -368,9 +368,9 @@ TEST_F(RecycleBillTest, StartDateShowsItsTimeOnlyOffWholeDays)
     EXPECT_TRUE(RecycleBillFigures::startDateShowsHours(recycleTestAt(2024, 3, 5)));
     EXPECT_TRUE(RecycleBillFigures::startDateShowsHours(recycleTestAt(2024, 3, 5, 9, 15)));
     RecycleBillEditPage page(dailyExpense(recycleTestAt(2024, 3, 5, 9, 15)));
-    EXPECT_TRUE(page.startDateText().contains(QStringLiteral("09:15"))) << page.startDateText();
+    EXPECT_TRUE(page.startDateText().contains(QStringLiteral("09:15"))) << page.startDateText().toStdString();
     page.setStartDate(utcMidnight);
-    EXPECT_FALSE(page.startDateText().contains(QStringLiteral("08:00"))) << page.startDateText();
+    EXPECT_FALSE(page.startDateText().contains(QStringLiteral("08:00"))) << page.startDateText().toStdString();
 }
 
 // ---- the lists and cards ----
@@ -634,10 +634,12 @@ TEST_F(RecycleBillTest, AccountPageKeepsItsOwnPlansAndStartsRepaymentsFromTheDeb
 {
     for (const qint64 cid : {7, 8}) {
         InstallmentBean plan = InstallmentCalculator::from(0, 100.0, cid);
+        plan.cid = cid;
         plan.periods = 2;
         RecycleController::instance().updateInstallment(plan);
     }
     InstallmentBean finished = InstallmentCalculator::from(0, 50.0, 8);
+    finished.cid = 8;
     finished.periods = 1;
     finished.state = 1;
     RecycleController::instance().updateInstallment(finished);
@@ -692,7 +694,7 @@ TEST_F(RecycleBillTest, InstallmentTabHeaderAndCompletedLink)
     ASSERT_TRUE(processEventsUntil([&] { return tab.plans().size() == 1 && tab.hasCompleted(); }));
     const QStringList header = tab.headerTexts();
     ASSERT_EQ(header.size(), 3);
-    EXPECT_TRUE(header[0].contains(QStringLiteral("600"))) << header[0];
+    EXPECT_TRUE(header[0].contains(QStringLiteral("600"))) << header[0].toStdString();
 }
 
 TEST_F(RecycleBillTest, QuickInstallmentEntrySwitchIsWrittenAtEachToggle)
@@ -706,3 +708,4 @@ TEST_F(RecycleBillTest, QuickInstallmentEntrySwitchIsWrittenAtEachToggle)
 }
 
 } // namespace RecycleBillTests
+
