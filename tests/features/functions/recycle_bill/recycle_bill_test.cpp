@@ -31,7 +31,9 @@
 #include "support/test_database.h"
 #include "support/test_environment.h"
 #include "widgets/bill_form/bill_template_mixin.h"
+#include "widgets/animation/floating_action_bubble.h"
 #include "widgets/swipe_action_cell.h"
+#include "widgets/zy_icon_button.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -707,5 +709,40 @@ TEST_F(RecycleBillTest, QuickInstallmentEntrySwitchIsWrittenAtEachToggle)
     EXPECT_EQ(KVManager::instance().read<bool>(QStringLiteral("kv_quick_installment_entry")), std::optional<bool>(true));
 }
 
-} // namespace RecycleBillTests
+TEST_F(RecycleBillTest, PeriodicTabLinksTheCompletedListOnlyWhenSomeEnded)
+{
+    {
+        PeriodicTab tab;
+        drainEvents();
+        EXPECT_TRUE(tab.records().isEmpty());
+        EXPECT_FALSE(tab.hasCompleted());
+    }
+    RecycleBillBean ended = dailyExpense(recycleTestAt(2030, 1, 1));
+    ended.state = 1;
+    RecycleController::instance().updateRecycleBill(ended);
+    PeriodicTab tab;
+    ASSERT_TRUE(processEventsUntil([&] { return tab.hasCompleted(); }));
+    EXPECT_TRUE(tab.records().isEmpty());
+    const auto *link = tab.findChild<RecycleCompletedLink *>();
+    ASSERT_NE(link, nullptr);
+    EXPECT_TRUE(link->isAvailable());
+}
 
+TEST_F(RecycleBillTest, MenuOpensOnlyOnTheInstallmentTabAndTabChangesCollapseIt)
+{
+    RecycleBillListPage page;
+    page.resize(420, 700);
+    page.show();
+    EXPECT_FALSE(page.settingsButton()->isVisible());
+    page.selectTab(1);
+    EXPECT_TRUE(page.settingsButton()->isVisible());
+    page.onMainButton();
+    ASSERT_TRUE(processEventsUntil([&] { return page.isMenuExpanded(); }));
+    page.selectTab(0);
+    EXPECT_FALSE(page.settingsButton()->isVisible());
+    ASSERT_TRUE(processEventsUntil([&] { return !page.isMenuExpanded() && page.actionBubble()->value() == 0; }));
+    page.selectTab(1);
+    EXPECT_FALSE(page.isMenuExpanded());
+}
+
+} // namespace RecycleBillTests
