@@ -19,6 +19,7 @@
 #include "features/functions/item/asset_column_values_manage_dialog.h"
 #include "features/functions/loan/loan_pages.h"
 #include "features/functions/member/member_edit_dialog.h"
+#include "features/functions/recycle_bill/recycle_bill_list_page.h"
 #include "features/functions/split/bill_split_views.h"
 #include "features/functions/template_bill/template_bill_views.h"
 #include "features/home/analysis/analyse_bill_list_page.h"
@@ -210,6 +211,7 @@ void registerAppRoutes()
     installChooserSheets();
     installBillSplitViews();
     installTemplateBillViews();
+    installRecycleBillPages();
     AppPages::setRoutes({
         {AppPages::kWelcome, [] { return new WelcomePage(); }, {}},
         {AppPages::kLogin, [] { return new LoginPage(); }, {}},

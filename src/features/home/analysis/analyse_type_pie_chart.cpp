@@ -2,6 +2,7 @@
 
 #include "app/app_theme.h"
 #include "app/zy_context_extensions.h"
+#include "common/date_time_utils.h"
 #include "common/file_logger.h"
 #include "common/num_extension.h"
 #include "common/translation_service.h"

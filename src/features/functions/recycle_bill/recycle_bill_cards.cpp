@@ -1,0 +1,486 @@
+#include "features/functions/recycle_bill/recycle_bill_cards.h"
+
+#include "app/data_center.h"
+#include "app/zy_context_extensions.h"
+#include "common/errors.h"
+#include "common/file_logger.h"
+#include "common/num_extension.h"
+#include "common/toast.h"
+#include "common/translation_service.h"
+#include "core/beans/bill_query_filter.h"
+#include "core/controllers/recycle_controller.h"
+#include "core/db/beans/installment_calculator.h"
+#include "core/db/beans/recycle_bill_ops.h"
+#include "core/managers/bill_controller.h"
+#include "core/managers/bill_type_manager.h"
+#include "features/functions/bill/bill_list_page.h"
+#include "features/functions/installment/installment_pages.h"
+#include "features/functions/recycle_bill/recycle_bill_edit_page.h"
+#include "features/functions/recycle_bill/recycle_bill_figures.h"
+#include "widgets/bill_type_icon.h"
+#include "widgets/dialogs/reorder_dialog.h"
+#include "widgets/dialogs/standard_dialogs.h"
+#include "widgets/divider_line.h"
+#include "widgets/response_layouts/responsive_layout_push.h"
+#include "widgets/responsive_navigator.h"
+#include "widgets/swipe_action_cell.h"
+#include "widgets/zy_card.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+const QColor kRecycleActiveGreen(0x4C, 0xAF, 0x50);
+const QColor kRecycleEndedGrey(0x9E, 0x9E, 0x9E);
+const QColor kRecycleDeleteRed(0xF4, 0x43, 0x36);
+const QColor kRecycleEditBlue(0x21, 0x96, 0xF3);
+const QColor kRecycleSortBlueGrey(0x60, 0x7D, 0x8B);
+
+double recycleCardFontScale()
+{
+    const std::optional<PcSetting> &setting = DataCenter::instance().profile().get().ext_setting.pcSetting;
+    return setting ? setting->fontScale : 1.0;
+}
+
+} // namespace
+
+QLabel *recycleBillLabel(const QString &text, double size, QFont::Weight weight, const QColor &color,
+                         const QString &name)
+{
+    auto *label = new QLabel(text);
+    if (!name.isEmpty())
+        label->setObjectName(name);
+    QFont font = label->font();
+    font.setPixelSize(int(std::lround(size)));
+    font.setWeight(weight);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    return label;
+}
+
+namespace {
+
+// The small rounded state label: white text on green or grey.
+QLabel *recycleCardBadge(const QString &text, bool active)
+{
+    QLabel *badge = recycleBillLabel(text, 10, QFont::DemiBold, Qt::white, QStringLiteral("recycleStateBadge"));
+    badge->setAttribute(Qt::WA_StyledBackground, true);
+    badge->setStyleSheet(QStringLiteral("background-color: %1; border-radius: 4px; padding: 2px 6px; color: white;")
+                             .arg((active ? kRecycleActiveGreen : kRecycleEndedGrey).name()));
+    return badge;
+}
+
+QList<SwipeCellAction> recycleCardActions(std::function<void()> onDelete, std::function<void()> onEdit,
+                                          std::function<void()> onSort)
+{
+    return {
+        {AppIcon::deleteOutline, kRecycleDeleteRed, translate(QStringLiteral("删除")), std::move(onDelete)},
+        {AppIcon::edit, kRecycleEditBlue, translate(QStringLiteral("编辑")), std::move(onEdit)},
+        {AppIcon::sort, kRecycleSortBlueGrey, translate(QStringLiteral("排序")), std::move(onSort)},
+    };
+}
+
+QWidget *recycleCardFrame(QWidget *content, bool inDialog, QWidget *owner)
+{
+    auto *outer = new QVBoxLayout(owner);
+    outer->setContentsMargins(inDialog ? 8 : 0, 0, inDialog ? 8 : 0, 0);
+    auto *card = new ZyCard(content);
+    outer->addWidget(card);
+    return card;
+}
+
+// Writes `sort` 0, 1, 2 ... in the order given through `write`.
+template<class T, class Write> bool recycleCardStoreOrder(QList<T> items, Write write, const QString &what)
+{
+    for (int index = 0; index < items.size(); ++index)
+        items[index].sort = index;
+    try {
+        write(items);
+        return true;
+    } catch (const std::exception &error) {
+        logError(what, error);
+        showToast(translate(QStringLiteral("保存失败")));
+        return false;
+    }
+}
+
+QString recycleCardDeleteFailure(const std::exception &error)
+{
+    if (const auto *known = dynamic_cast<const AppException *>(&error))
+        return translate(known->message());
+    return translate(QStringLiteral("删除失败"));
+}
+
+} // namespace
+
+// ---- PeriodicContent ----
+
+QString PeriodicContent::displayName(const RecycleBillBean &record)
+{
+    if (record.name && !record.name->isEmpty())
+        return *record.name;
+    return BillTypeManager::instance().typeOfTid(record.bill.tid.value_or(0)).fullname();
+}
+
+QString PeriodicContent::generatedText(qint64 count)
+{
+    // English has no leading word, so the text is trimmed.
+    return (translate(QStringLiteral("已生成1")) + QLatin1Char(' ') + QString::number(count) + QLatin1Char(' ')
+            + translate(QStringLiteral("笔1")))
+        .trimmed();
+}
+
+PeriodicContent::PeriodicContent(RecycleBillBean record, bool inDialog, QWidget *parent)
+    : QWidget(parent)
+    , record_(std::move(record))
+{
+    setObjectName(QStringLiteral("periodicContent"));
+    const QColor text87 = ZyContextExtensions::color87(this);
+    const QColor text54 = ZyContextExtensions::color54(this);
+    const double scale = recycleCardFontScale();
+    const BillBean &bill = record_.bill;
+
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(12, 10, 12, 10);
+    column->setSpacing(8);
+    auto *top = new QHBoxLayout;
+    top->setSpacing(10);
+    BillTypeIconOptions icon;
+    icon.type = BillTypeManager::instance().typeOfTid(bill.tid.value_or(0));
+    icon.size = 40;
+    top->addWidget(new BillTypeIcon(icon), 0, Qt::AlignTop);
+    auto *lines = new QVBoxLayout;
+    lines->setSpacing(4);
+    auto *nameLine = new QHBoxLayout;
+    QLabel *name = recycleBillLabel(displayName(record_), 15, QFont::DemiBold, text87, QStringLiteral("periodicName"));
+    nameLine->addWidget(name, 1);
+    countLabel_ = recycleBillLabel(generatedText(0), 12 * scale, QFont::Normal, text54,
+                                   QStringLiteral("periodicCount"));
+    nameLine->addWidget(countLabel_);
+    lines->addLayout(nameLine);
+    const QColor amountColor = bill.income == BillKind::expense
+        ? DataCenter::instance().payoutColor().value_or(text87)
+        : DataCenter::instance().incomeColor().value_or(text87);
+    auto *amountLine = new QHBoxLayout;
+    amountLine->setSpacing(0);
+    amountLine->addWidget(recycleBillLabel(translate(QStringLiteral("金额:")), 12 * scale, QFont::Normal, text54));
+    amountLine->addWidget(recycleBillLabel(
+        QLatin1Char(' ') + NumExtension::numCurrencyWithCode(bill.amount.value_or(0), bill.currencyCodeOrBaseCode())
+            + QLatin1Char(' '),
+        12 * scale, QFont::Bold, amountColor, QStringLiteral("periodicAmount")));
+    amountLine->addStretch(1);
+    lines->addLayout(amountLine);
+    lines->addWidget(recycleBillLabel(translate(QStringLiteral("周期:")) + QLatin1Char(' ')
+                                          + RecycleBillOps::title(record_.date),
+                                      12, QFont::Normal, text54, QStringLiteral("periodicRule")));
+    top->addLayout(lines, 1);
+    column->addLayout(top);
+    column->addWidget(new DividerLine);
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(recycleBillLabel(RecycleBillOps::nextDateDesc(record_), 11, QFont::DemiBold, text54,
+                                       QStringLiteral("periodicNext")),
+                      1);
+    bottom->addWidget(recycleCardBadge(translate(record_.state == 0 ? QStringLiteral("生效中")
+                                                                    : QStringLiteral("已结束")),
+                                       record_.state == 0));
+    column->addLayout(bottom);
+    recycleCardFrame(content, inDialog, this);
+
+    if (record_.rbid) {
+        try {
+            BillWhereFilter where;
+            where.rbid = record_.rbid;
+            countQuery_ = BillController::instance().queryAmount(where, BillSql::count);
+            countQuery_->listen(this, [this](const std::optional<double> &count) {
+                showCount(qint64(std::llround(count.value_or(0))));
+            });
+        } catch (const std::exception &error) {
+            logError(QStringLiteral("periodic bill count"), error);
+        }
+    }
+}
+
+PeriodicContent::~PeriodicContent() = default;
+
+void PeriodicContent::showCount(qint64 count)
+{
+    generated_ = count;
+    countLabel_->setText(generatedText(count));
+}
+
+// ---- PeriodicCard ----
+
+PeriodicCard::PeriodicCard(RecycleBillBean record, QList<RecycleBillBean> list, QWidget *parent)
+    : QWidget(parent)
+    , record_(std::move(record))
+    , list_(std::move(list))
+{
+    setObjectName(QStringLiteral("periodicCard"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    QPointer<PeriodicCard> self(this);
+    cell_ = new SwipeActionCell(
+        new PeriodicContent(record_),
+        recycleCardActions([self] { if (self) self->onDelete(); }, [self] { if (self) self->onEdit(); },
+                           [self] { if (self) self->onReorder(); }),
+        [self] {
+            if (self)
+                self->openBills();
+        },
+        {});
+    column->addWidget(cell_);
+}
+
+bool PeriodicCard::deleteRecord(const RecycleBillBean &record, bool withBills)
+{
+    try {
+        RecycleController::instance().deleteRecycle(record, withBills);
+        return true;
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("periodic bill delete"), error);
+        showToast(recycleCardDeleteFailure(error));
+        return false;
+    }
+}
+
+QCoro::Task<bool> PeriodicCard::onDelete()
+{
+    const RecycleBillBean doomed = record_;
+    const QList<bool> answer
+        = co_await showAlertCheckDialog(translate(QStringLiteral("删除")),
+                                        translate(QStringLiteral("你确定要删除该周期记账吗？")),
+                                        translate(QStringLiteral("同时删除由该周期记账自动生成的所有账单")));
+    if (answer.isEmpty() || !answer.value(0))
+        co_return false;
+    co_return deleteRecord(doomed, answer.value(1));
+}
+
+QCoro::Task<> PeriodicCard::onEdit()
+{
+    co_await RecycleBillEditPage::show(this, record_);
+}
+
+bool PeriodicCard::storeOrder(QList<RecycleBillBean> records)
+{
+    return recycleCardStoreOrder(
+        std::move(records),
+        [](const QList<RecycleBillBean> &ordered) { RecycleController::instance().updateRecycles(ordered); },
+        QStringLiteral("periodic bill reorder"));
+}
+
+QCoro::Task<> PeriodicCard::onReorder()
+{
+    const std::optional<QList<RecycleBillBean>> ordered = co_await ReorderDialog<RecycleBillBean>::show(
+        this, list_, [](QWidget *, const RecycleBillBean &record, int) -> QWidget * {
+            return new PeriodicContent(record, true);
+        });
+    if (ordered)
+        storeOrder(*ordered);
+}
+
+void PeriodicCard::openBills()
+{
+    if (!record_.rbid)
+        return;
+    BillQueryFilter filter;
+    filter.rbid = record_.rbid;
+    filter.range = BillDateRange {};
+    filter.includeSubType = true;
+    filter.chartIncomeList = false;
+    if (ResponsiveNavigator::maybeOf(this)) {
+        BillListPageOptions options;
+        options.key = QStringLiteral("periodic_bill_list_") + QString::number(*record_.rbid);
+        options.title = translate(QStringLiteral("周期账单"));
+        options.showFilterTab = false;
+        options.dismissHostWhenOpeningStatistics = true;
+        ResponsiveLayoutPush::pushOrShow(this, [filter, options](int, bool, std::function<void()>) -> QWidget * {
+            return new BillListPage(filter, options);
+        });
+        return;
+    }
+    BillListPage::show(this, filter, true);
+}
+
+// ---- InstallmentContent ----
+
+QString InstallmentContent::displayName(const InstallmentBean &plan)
+{
+    if (plan.name && !plan.name->isEmpty())
+        return *plan.name;
+    return BillTypeManager::instance().typeOfTid(plan.templateBill.tid.value_or(0)).fullname();
+}
+
+QString InstallmentContent::nextPeriodText(const InstallmentBean &plan)
+{
+    if (plan.paidPeriod() >= plan.realPeriods())
+        return {};
+    return translateArgs(QStringLiteral("下一笔将在（%s）自动入账"),
+                         {RecycleBillFigures::periodDateText(InstallmentCalculator::nextPeriodDate(plan),
+                                                             DataCenter::instance().languageCode())});
+}
+
+InstallmentContent::InstallmentContent(InstallmentBean plan, bool inDialog, QWidget *parent)
+    : QWidget(parent)
+    , plan_(std::move(plan))
+{
+    setObjectName(QStringLiteral("installmentContent"));
+    const QColor text87 = ZyContextExtensions::color87(this);
+    const QColor text54 = ZyContextExtensions::color54(this);
+    const double scale = recycleCardFontScale();
+    const bool completed = plan_.state == 1;
+
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(12, 10, 12, 10);
+    column->setSpacing(8);
+    auto *top = new QHBoxLayout;
+    top->setSpacing(10);
+    BillTypeIconOptions icon;
+    icon.type = BillTypeManager::instance().typeOfTid(plan_.templateBill.tid.value_or(0));
+    icon.size = 40;
+    top->addWidget(new BillTypeIcon(icon), 0, Qt::AlignTop);
+    auto *lines = new QVBoxLayout;
+    lines->setSpacing(4);
+    auto *titleLine = new QHBoxLayout;
+    titleLine->setSpacing(6);
+    if (InstallmentCalculator::isPrepayment(plan_)) {
+        QLabel *tag = recycleBillLabel(translate(QStringLiteral("提前还款")), 10 * scale, QFont::Bold,
+                                       kRecycleActiveGreen, QStringLiteral("installmentPrepaymentTag"));
+        tag->setStyleSheet(QStringLiteral("border: 1px solid %1; border-radius: 4px; padding: 0px 4px;")
+                               .arg(kRecycleActiveGreen.name()));
+        titleLine->addWidget(tag);
+    }
+    titleLine->addWidget(recycleBillLabel(displayName(plan_), 15 * scale, QFont::DemiBold, text87,
+                                          QStringLiteral("installmentName")),
+                         1);
+    lines->addLayout(titleLine);
+    QLabel *amounts = recycleBillLabel(RecycleBillFigures::installmentAmountText(plan_), 12, QFont::DemiBold, text54,
+                                       QStringLiteral("installmentAmountText"));
+    // Narrow cards wrap the amounts rather than grow past their column.
+    amounts->setWordWrap(true);
+    lines->addWidget(amounts);
+    lines->addWidget(recycleBillLabel(translateArgs(QStringLiteral("分期数: %s / %s 期"),
+                                                    {QString::number(plan_.paidPeriod()),
+                                                     QString::number(plan_.realPeriods())}),
+                                      12, QFont::DemiBold, text54, QStringLiteral("installmentPeriods")));
+    top->addLayout(lines, 1);
+    auto *figure = new QVBoxLayout;
+    figure->setSpacing(2);
+    const double shown = completed ? plan_.amount + plan_.interest.value_or(0) : plan_.remainTotal();
+    const QColor expense = DataCenter::instance().payoutColor().value_or(text87);
+    QLabel *value = recycleBillLabel(NumExtension::numCurrencyWithCode(shown, plan_.currency), 16, QFont::DemiBold,
+                                     expense, QStringLiteral("installmentFigure"));
+    value->setAlignment(Qt::AlignRight);
+    figure->addWidget(value);
+    QLabel *label = recycleBillLabel(translate(completed ? QStringLiteral("还款总额") : QStringLiteral("剩余待还")), 10,
+                                     QFont::DemiBold, text54, QStringLiteral("installmentFigureLabel"));
+    label->setAlignment(Qt::AlignRight);
+    figure->addWidget(label);
+    figure->addStretch(1);
+    top->addLayout(figure);
+    column->addLayout(top);
+    if (!completed) {
+        column->addWidget(new DividerLine);
+        auto *bottom = new QHBoxLayout;
+        bottom->addWidget(recycleBillLabel(nextPeriodText(plan_), 10, QFont::DemiBold, text54,
+                                           QStringLiteral("installmentNext")),
+                          1);
+        bottom->addWidget(recycleCardBadge(translate(QStringLiteral("生效中")), plan_.state == 0));
+        column->addLayout(bottom);
+    }
+    recycleCardFrame(content, inDialog, this);
+}
+
+// ---- InstallmentCard ----
+
+InstallmentCard::InstallmentCard(InstallmentBean plan, QList<InstallmentBean> list, bool inDialog, QWidget *parent)
+    : QWidget(parent)
+    , plan_(std::move(plan))
+    , list_(std::move(list))
+    , inDialog_(inDialog)
+{
+    setObjectName(QStringLiteral("installmentCard"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    QPointer<InstallmentCard> self(this);
+    cell_ = new SwipeActionCell(
+        new InstallmentContent(plan_, inDialog_),
+        recycleCardActions([self] { if (self) self->onDelete(); }, [self] { if (self) self->onEdit(); },
+                           [self] { if (self) self->onReorder(); }),
+        [self] {
+            if (self)
+                self->openDetail();
+        },
+        {});
+    column->addWidget(cell_);
+}
+
+bool InstallmentCard::deletePlan(const InstallmentBean &plan)
+{
+    try {
+        RecycleController::instance().deleteInstallment(plan);
+        return true;
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("installment delete"), error);
+        showToast(recycleCardDeleteFailure(error));
+        return false;
+    }
+}
+
+QCoro::Task<bool> InstallmentCard::onDelete()
+{
+    const InstallmentBean doomed = plan_;
+    AlertDialogOptions options;
+    options.tipText = translate(QStringLiteral("同时会删除该分期生成的账单"));
+    const std::optional<bool> confirmed = co_await showAlertDialog(
+        translate(QStringLiteral("删除")), translate(QStringLiteral("你确定要删除该分期吗？")), options);
+    if (!confirmed.value_or(false))
+        co_return false;
+    co_return deletePlan(doomed);
+}
+
+QCoro::Task<> InstallmentCard::onEdit()
+{
+    co_await InstallmentEditPage::show(this, plan_);
+}
+
+bool InstallmentCard::storeOrder(QList<InstallmentBean> plans)
+{
+    return recycleCardStoreOrder(
+        std::move(plans),
+        [](const QList<InstallmentBean> &ordered) { RecycleController::instance().updateInstallments(ordered); },
+        QStringLiteral("installment reorder"));
+}
+
+QCoro::Task<> InstallmentCard::onReorder()
+{
+    const std::optional<QList<InstallmentBean>> ordered = co_await ReorderDialog<InstallmentBean>::show(
+        this, list_, [](QWidget *, const InstallmentBean &plan, int) -> QWidget * {
+            return new InstallmentContent(plan, true);
+        });
+    if (ordered)
+        storeOrder(*ordered);
+}
+
+QCoro::Task<> InstallmentCard::openDetail()
+{
+    const InstallmentBean plan = plan_;
+    ResponsivePushOptions<QVariant> options;
+    QWidget *context = this;
+    options.fallback = [plan, context]() -> QCoro::Task<std::optional<QVariant>> {
+        co_await InstallmentDetailPage::show(context, plan);
+        co_return std::nullopt;
+    };
+    co_await ResponsiveLayoutPush::pushOrShow<QVariant>(
+        this, [plan](int, bool, std::function<void()>) -> QWidget * { return new InstallmentDetailPage(plan, true); },
+        options);
+}

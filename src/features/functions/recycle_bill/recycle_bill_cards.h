@@ -1,0 +1,126 @@
+#pragma once
+
+#include "core/db/beans/installment_bean.h"
+#include "core/db/beans/recycle_bill_bean.h"
+
+#include <QColor>
+#include <QFont>
+#include <QList>
+#include <QWidget>
+
+#include <QCoro/QCoroTask>
+
+#include <memory>
+#include <optional>
+
+class QLabel;
+class SwipeActionCell;
+template<class T> class WatchedQuery;
+
+// A label of the recurring-bill pages in `color` at `size` pixels.
+QLabel *recycleBillLabel(const QString &text, double size, QFont::Weight weight, const QColor &color,
+                         const QString &name = QString());
+
+// The summary of one periodic bill: type icon, name (or the type's full
+// name) with the live count of bills it generated, amount and rule, then the
+// next run and the state badge.
+class PeriodicContent : public QWidget
+{
+    Q_OBJECT
+public:
+    // `inDialog`: drawn inside a dialog or sheet (with side margins).
+    explicit PeriodicContent(RecycleBillBean record, bool inDialog = false, QWidget *parent = nullptr);
+    ~PeriodicContent() override;
+
+    static QString displayName(const RecycleBillBean &record);
+    // "已生成 N 笔" (translated; N whole).
+    static QString generatedText(qint64 count);
+
+    const RecycleBillBean &record() const { return record_; }
+    qint64 generatedCount() const { return generated_; }
+    QLabel *countLabel() const { return countLabel_; }
+
+private:
+    void showCount(qint64 count);
+
+    RecycleBillBean record_;
+    qint64 generated_ = 0;
+    QLabel *countLabel_ = nullptr;
+    std::unique_ptr<WatchedQuery<std::optional<double>>> countQuery_;
+};
+
+// A periodic bill in a list: its content with the delete, edit and reorder
+// actions; a tap opens the bills it generated.
+class PeriodicCard : public QWidget
+{
+    Q_OBJECT
+public:
+    PeriodicCard(RecycleBillBean record, QList<RecycleBillBean> list, QWidget *parent = nullptr);
+
+    SwipeActionCell *cell() const { return cell_; }
+    const RecycleBillBean &record() const { return record_; }
+
+    // Asks, then deletes (with the generated bills when ticked); a refused
+    // delete is said. True when the record went.
+    QCoro::Task<bool> onDelete();
+    QCoro::Task<> onEdit();
+    QCoro::Task<> onReorder();
+    void openBills();
+
+    // Writes `sort` 0, 1, 2 ... in the order given; false (with the toast)
+    // when the write failed.
+    static bool storeOrder(QList<RecycleBillBean> records);
+    // Deletes and says why when it could not; true when it went.
+    static bool deleteRecord(const RecycleBillBean &record, bool withBills);
+
+private:
+    RecycleBillBean record_;
+    QList<RecycleBillBean> list_;
+    SwipeActionCell *cell_ = nullptr;
+};
+
+// The summary of one installment plan: type icon, prepayment tag and name,
+// amounts (mortgages in ten-thousands), periods, the total still due (or
+// repaid), then the next period and the state badge while it runs.
+class InstallmentContent : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit InstallmentContent(InstallmentBean plan, bool inDialog = false, QWidget *parent = nullptr);
+
+    static QString displayName(const InstallmentBean &plan);
+    // The next period's announcement, empty when every period is booked.
+    static QString nextPeriodText(const InstallmentBean &plan);
+
+    const InstallmentBean &plan() const { return plan_; }
+
+private:
+    InstallmentBean plan_;
+};
+
+// An installment plan in a list: its content with the delete, edit and
+// reorder actions; a tap opens its details.
+class InstallmentCard : public QWidget
+{
+    Q_OBJECT
+public:
+    InstallmentCard(InstallmentBean plan, QList<InstallmentBean> list, bool inDialog = false,
+                    QWidget *parent = nullptr);
+
+    SwipeActionCell *cell() const { return cell_; }
+    const InstallmentBean &plan() const { return plan_; }
+
+    QCoro::Task<bool> onDelete();
+    QCoro::Task<> onEdit();
+    QCoro::Task<> onReorder();
+    QCoro::Task<> openDetail();
+
+    static bool storeOrder(QList<InstallmentBean> plans);
+    static bool deletePlan(const InstallmentBean &plan);
+
+private:
+    InstallmentBean plan_;
+    QList<InstallmentBean> list_;
+    bool inDialog_;
+    SwipeActionCell *cell_ = nullptr;
+};

@@ -1,0 +1,273 @@
+#include "widgets/swipe_action_cell.h"
+
+#include "app/zy_context_extensions.h"
+#include "widgets/pull_down_menu.h"
+#include "widgets/pull_down_menu_custom_item.h"
+
+#include <QAbstractButton>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+// The round button of one action: white icon on the action's colour.
+class SwipeCellRoundButton : public QAbstractButton
+{
+public:
+    SwipeCellRoundButton(const SwipeCellAction &action, QWidget *parent)
+        : QAbstractButton(parent)
+        , icon_(action.icon)
+        , color_(action.color)
+    {
+        setFixedSize(SwipeActionCell::kButtonSize, SwipeActionCell::kButtonSize);
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::TabFocus);
+        setAccessibleName(action.label);
+        setToolTip(action.label);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QColor fill = color_;
+        if (isDown())
+            fill = fill.darker(120);
+        else if (underMouse())
+            fill = fill.lighter(112);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(fill);
+        painter.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+        if (hasFocus()) {
+            QPen ring(ZyContextExtensions::color87(this));
+            ring.setWidthF(1.5);
+            painter.setPen(ring);
+            painter.setBrush(Qt::NoBrush);
+            painter.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
+        }
+        AppIcons::paint(painter, QRectF(rect()), icon_, Qt::white, 20);
+    }
+    void enterEvent(QEnterEvent *event) override
+    {
+        update();
+        QAbstractButton::enterEvent(event);
+    }
+    void leaveEvent(QEvent *event) override
+    {
+        update();
+        QAbstractButton::leaveEvent(event);
+    }
+
+private:
+    AppIcon icon_;
+    QColor color_;
+};
+
+} // namespace
+
+SwipeActionCell::SwipeActionCell(QWidget *content, QList<SwipeCellAction> actions, std::function<void()> onTap,
+                                 Keys keys, QWidget *parent)
+    : QWidget(parent)
+    , content_(content)
+    , actions_(std::move(actions))
+    , onTap_(std::move(onTap))
+    , keys_(keys)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_Hover, true);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(content_);
+    for (int index = 0; index < actions_.size(); ++index) {
+        auto *button = new SwipeCellRoundButton(actions_[index], this);
+        button->setObjectName(QStringLiteral("swipeAction%1").arg(index));
+        connect(button, &QAbstractButton::clicked, this, [this, index] { runAction(index); });
+        button->hide();
+        buttons_.append(button);
+    }
+}
+
+void SwipeActionCell::runAction(int index)
+{
+    if (index < 0 || index >= actions_.size())
+        return;
+    setActionsShown(false);
+    // The action may rebuild the list that holds this row.
+    if (const std::function<void()> press = actions_[index].onPress)
+        press();
+}
+
+void SwipeActionCell::setActionsShown(bool shown)
+{
+    shown_ = shown;
+    for (QAbstractButton *button : buttons_) {
+        button->setVisible(shown);
+        if (shown)
+            button->raise();
+    }
+    placeButtons();
+}
+
+bool SwipeActionCell::shouldShow() const
+{
+    if (underMouse() || hasFocus())
+        return true;
+    for (QAbstractButton *button : buttons_)
+        if (button->hasFocus())
+            return true;
+    return false;
+}
+
+void SwipeActionCell::placeButtons()
+{
+    int x = width() - kButtonGap;
+    const int y = (height() - kButtonSize) / 2;
+    for (int index = int(buttons_.size()) - 1; index >= 0; --index) {
+        x -= kButtonSize;
+        buttons_[index]->move(x, y);
+        x -= kButtonGap;
+    }
+}
+
+void SwipeActionCell::enterEvent(QEnterEvent *event)
+{
+    setActionsShown(true);
+    QWidget::enterEvent(event);
+}
+
+void SwipeActionCell::leaveEvent(QEvent *event)
+{
+    // A button taking the focus keeps the row open.
+    QTimer::singleShot(0, this, [this] {
+        if (!shouldShow())
+            setActionsShown(false);
+    });
+    QWidget::leaveEvent(event);
+}
+
+void SwipeActionCell::focusInEvent(QFocusEvent *event)
+{
+    setActionsShown(true);
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void SwipeActionCell::focusOutEvent(QFocusEvent *event)
+{
+    QTimer::singleShot(0, this, [this] {
+        if (!shouldShow())
+            setActionsShown(false);
+    });
+    update();
+    QWidget::focusOutEvent(event);
+}
+
+void SwipeActionCell::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+        if (keys_.deleteAction >= 0) {
+            runAction(keys_.deleteAction);
+            return;
+        }
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (keys_.editAction >= 0) {
+            runAction(keys_.editAction);
+            return;
+        }
+        break;
+    case Qt::Key_Space:
+        if (onTap_) {
+            onTap_();
+            return;
+        }
+        break;
+    case Qt::Key_Menu:
+        openContextMenu();
+        return;
+    default:
+        break;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void SwipeActionCell::mousePressEvent(QMouseEvent *event)
+{
+    pressed_ = event->button() == Qt::LeftButton;
+    QWidget::mousePressEvent(event);
+}
+
+void SwipeActionCell::mouseReleaseEvent(QMouseEvent *event)
+{
+    const bool tapped = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    pressed_ = false;
+    if (tapped && onTap_) {
+        onTap_();
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void SwipeActionCell::contextMenuEvent(QContextMenuEvent *event)
+{
+    event->accept();
+    openContextMenu();
+}
+
+void SwipeActionCell::openContextMenu()
+{
+    if (actions_.isEmpty())
+        return;
+    QPointer<SwipeActionCell> self(this);
+    PullDownMenuOptions options;
+    options.routeTheme.width = 160;
+    PullDownMenu::open(
+        this,
+        [self](PullDownMenu *menu) -> QList<QWidget *> {
+            QList<QWidget *> entries;
+            if (!self)
+                return entries;
+            for (int index = 0; index < self->actions_.size(); ++index) {
+                PullDownMenuCustomItem::Options item;
+                item.title = self->actions_[index].label;
+                item.onTap = [self, menu, index] {
+                    menu->close();
+                    if (self)
+                        self->runAction(index);
+                };
+                auto *entry = new PullDownMenuCustomItem(item);
+                entry->setObjectName(QStringLiteral("swipeMenuAction%1").arg(index));
+                entries.append(entry);
+            }
+            return entries;
+        },
+        options);
+}
+
+void SwipeActionCell::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeButtons();
+}
+
+void SwipeActionCell::paintEvent(QPaintEvent *)
+{
+    if (!hasFocus())
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPen ring(ZyContextExtensions::tintColor(this));
+    ring.setWidthF(1.5);
+    painter.setPen(ring);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 8, 8);
+}

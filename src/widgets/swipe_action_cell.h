@@ -1,0 +1,77 @@
+#pragma once
+
+#include "widgets/app_icons.h"
+
+#include <QColor>
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QAbstractButton;
+
+// One action of a SwipeActionCell: a round 40-point button in `color`.
+struct SwipeCellAction
+{
+    AppIcon icon = AppIcon::edit;
+    QColor color;
+    // Its name in the context menu and for assistive tools (translated).
+    QString label;
+    std::function<void()> onPress;
+};
+
+// A list row whose actions (delete, edit, reorder, ...) lie behind it. On the
+// desktop they show as round buttons at the row's end while the pointer is
+// over it or it has the keyboard, and in a context menu; Delete runs the
+// delete action, Enter the edit action, Space and a click the row's tap.
+// Every action first closes the row again.
+class SwipeActionCell : public QWidget
+{
+    Q_OBJECT
+public:
+    struct Keys
+    {
+        // Positions in the action list; -1 for none.
+        int deleteAction = 0;
+        int editAction = 1;
+    };
+
+    SwipeActionCell(QWidget *content, QList<SwipeCellAction> actions, std::function<void()> onTap, Keys keys,
+                    QWidget *parent = nullptr);
+
+    static constexpr int kButtonSize = 40;
+    static constexpr int kButtonGap = 10;
+
+    QWidget *content() const { return content_; }
+    bool actionsShown() const { return shown_; }
+    QList<QAbstractButton *> actionButtons() const { return buttons_; }
+    // Runs action `index` (after closing the row).
+    void runAction(int index);
+    void openContextMenu();
+    void setActionsShown(bool shown);
+
+protected:
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void placeButtons();
+    bool shouldShow() const;
+
+    QWidget *content_;
+    QList<SwipeCellAction> actions_;
+    QList<QAbstractButton *> buttons_;
+    std::function<void()> onTap_;
+    Keys keys_;
+    bool shown_ = false;
+    bool pressed_ = false;
+};
