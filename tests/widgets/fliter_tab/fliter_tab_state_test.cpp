@@ -114,9 +114,9 @@ TEST_F(FliterTabStateTest, StripShowsTheDimensionsInForceWithTheirLabels)
     many.income = 2;
     many.tids = {20};
     many.merchantIds = {0};
-    EXPECT_EQ(tabFor(many).tabs(), (QList<FilterType> {FilterType::book, FilterType::date, FilterType::amount,
-                                                       FilterType::income, FilterType::type, FilterType::merchant,
-                                                       FilterType::more}));
+    EXPECT_EQ(tabFor(many).tabs(),
+              (QList<FilterType> {FilterType::book, FilterType::date, FilterType::amount, FilterType::income,
+                                  FilterType::type, FilterType::merchant, FilterType::more}));
 }
 
 TEST_F(FliterTabStateTest, MonthRangeNeedsTheFirstDayAndExactlyOneMonth)

@@ -79,7 +79,9 @@ CashBillFlow CashBillFlow::of(const BillBean &bill, qint64 cid)
 }
 
 CashBillRepository::CashBillRepository(CashBean cash, BillQueryFilter filter, int startDay, QObject *parent)
-    : BillRepository(std::move(filter), {}, parent), cash_(std::move(cash)), startDay_(startDay)
+    : BillRepository(std::move(filter), {}, parent)
+    , cash_(std::move(cash))
+    , startDay_(startDay)
 {
 }
 

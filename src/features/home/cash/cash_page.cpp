@@ -4,7 +4,9 @@
 #include "app/app_theme.h"
 #include "app/data_center.h"
 #include "app/zy_context_extensions.h"
+#include "common/clock.h"
 #include "common/date_time_utils.h"
+#include "common/file_logger.h"
 #include "common/num_extension.h"
 #include "common/toast.h"
 #include "common/translation_service.h"
@@ -13,13 +15,12 @@
 #include "core/db/beans/cash_dates.h"
 #include "core/db/watched_query.h"
 #include "core/managers/cash_manager.h"
-#include "common/clock.h"
-#include "common/file_logger.h"
 #include "features/home/cash/cash_bill_repository.h"
 #include "features/home/cash/cash_page_actions.h"
 #include "features/home/cash/cash_stats_page.h"
 #include "features/home/home_shell_controller.h"
 #include "platform/key_value_store.h"
+#include "widgets/app_icons.h"
 #include "widgets/bill_card/bill_list_model.h"
 #include "widgets/bill_card/bill_list_view.h"
 #include "widgets/bill_card/cash_bill_card.h"
@@ -27,8 +28,8 @@
 #include "widgets/custom_cupertino_page_bar.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/empty_view.h"
-#include "widgets/pull_down_menu.h"
 #include "widgets/press_feedback.h"
+#include "widgets/pull_down_menu.h"
 #include "widgets/pull_down_menu_custom_item.h"
 #include "widgets/response_layouts/responsive_layout_push.h"
 #include "widgets/responsive_navigator.h"
@@ -37,6 +38,7 @@
 #include "widgets/zy_sliding_control.h"
 #include "widgets/zy_text_button.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QHBoxLayout>
@@ -113,6 +115,44 @@ void reportMissingInstallments()
     showToast(translate(QStringLiteral("暂不支持此功能")));
 }
 
+// The round add button of the bottom bar, in the page's colour.
+class CashPageAddButton : public QAbstractButton
+{
+public:
+    CashPageAddButton(QColor fill, QWidget *parent = nullptr)
+        : QAbstractButton(parent)
+        , fill_(fill)
+    {
+        setFixedSize(44, 44);
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+        setAccessibleName(translate(QStringLiteral("记一笔")));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QColor fill = fill_;
+        if (isDown())
+            fill = fill.darker(115);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(fill);
+        painter.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
+        if (hasFocus()) {
+            painter.setPen(QPen(ZyContextExtensions::foregroundColor(this), 2));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
+        }
+        const QColor ink = qGray(fill.rgb()) > 160 ? QColor(Qt::black) : QColor(Qt::white);
+        AppIcons::paint(painter, QRectF(11, 11, 22, 22), AppIcon::add, ink, 22);
+    }
+
+private:
+    QColor fill_;
+};
+
 QLabel *cashPageLabel(const QString &text, int size, bool bold = false)
 {
     auto *label = new QLabel(text);
@@ -127,7 +167,8 @@ QLabel *cashPageLabel(const QString &text, int size, bool bold = false)
 
 // ---- CashPageHeader ----
 
-CashPageHeader::CashPageHeader(QWidget *parent) : QWidget(parent)
+CashPageHeader::CashPageHeader(QWidget *parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("CashPageHeader"));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -205,8 +246,8 @@ void CashPageHeader::copyCardNo() const
 
 QString CashPageHeader::caption() const
 {
-    QString text = translate(balance_ < 0 && !NumExtension::isZero(balance_) ? QStringLiteral("欠款")
-                                                                              : QStringLiteral("余额"));
+    QString text
+        = translate(balance_ < 0 && !NumExtension::isZero(balance_) ? QStringLiteral("欠款") : QStringLiteral("余额"));
     if (coreSettings().currencyEnable())
         text += QStringLiteral("(") + cashPageCurrencyCode(cash_) + QStringLiteral(")");
     return text;
@@ -382,7 +423,10 @@ double CashPage::remainingCredit(const CashBean &cash, double installmentLock)
 }
 
 CashPage::CashPage(CashBean cash, std::optional<bool> isDialog, int level, QWidget *parent)
-    : QWidget(parent), cash_(std::move(cash)), isDialog_(isDialog), level_(level)
+    : QWidget(parent)
+    , cash_(std::move(cash))
+    , isDialog_(isDialog)
+    , level_(level)
 {
     setObjectName(QStringLiteral("CashPage"));
     setFocusPolicy(Qt::StrongFocus);
@@ -509,22 +553,15 @@ CashPage::CashPage(CashBean cash, std::optional<bool> isDialog, int level, QWidg
                 runCashPageTask(self->actions_->goBill(true), QStringLiteral("CashPage.repay"));
         });
     bar->addStretch(1);
-    ZyIconButtonOptions addOptions;
-    addOptions.key = QStringLiteral("CashPageAdd");
-    addOptions.radius = 22;
-    addOptions.constraints = QSize(44, 44);
-    addOptions.color = ZyContextExtensions::blackOrWhiteOnTintColor(this);
-    auto *add = new ZyIconButton(
-        AppIcon::add,
-        [self] {
-            if (self)
-                runCashPageTask(self->actions_->goBill(false), QStringLiteral("CashPage.newBill"));
-        },
-        addOptions);
     const QColor addColor = DataCenter::instance().profile().get().app_setting.appBarColor
-                                ? withSaturation(cashPageColor(cash_), 0.7)
-                                : ZyContextExtensions::tintColor(this);
-    add->setStyleSheet(QStringLiteral("background: %1; border-radius: 22px;").arg(addColor.name(QColor::HexArgb)));
+        ? withSaturation(cashPageColor(cash_), 0.7)
+        : ZyContextExtensions::tintColor(this);
+    auto *add = new CashPageAddButton(addColor);
+    add->setObjectName(QStringLiteral("CashPageAdd"));
+    connect(add, &QAbstractButton::clicked, this, [self] {
+        if (self)
+            runCashPageTask(self->actions_->goBill(false), QStringLiteral("CashPage.newBill"));
+    });
     bar->addWidget(add);
     outer->addWidget(bottom_);
 
@@ -569,7 +606,8 @@ bool CashPage::isShare() const
 
 int CashPage::startDay() const
 {
-    if (statementTab_ && cash_.outDay)
+    // Only a credit account has statement cycles.
+    if (statementTab_ && cash_.isCredit && cash_.outDay)
         return int(*cash_.outDay);
     return 1;
 }
@@ -811,8 +849,9 @@ void CashPage::refreshHeader()
             stack->addWidget(bottom);
             static_cast<QHBoxLayout *>(layout)->addWidget(box, 1);
         };
-        item(translate(QStringLiteral("剩余额度")), NumExtension::numCurrencyWithCode(remainingCredit(shown, installmentLock_), code),
-             Qt::AlignLeft, QStringLiteral("CashPageRemaining"));
+        item(translate(QStringLiteral("剩余额度")),
+             NumExtension::numCurrencyWithCode(remainingCredit(shown, installmentLock_), code), Qt::AlignLeft,
+             QStringLiteral("CashPageRemaining"));
         const QDate today = Clock::now().date();
         if (const std::optional<QDate> statement = shownStatementDate(shown, today))
             item(translate(QStringLiteral("出账日")), cashPageDayText(*statement), Qt::AlignHCenter,

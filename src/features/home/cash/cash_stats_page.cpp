@@ -4,8 +4,8 @@
 #include "app/data_center.h"
 #include "app/zy_context_extensions.h"
 #include "common/num_extension.h"
-#include "core/core_settings.h"
 #include "common/translation_service.h"
+#include "core/core_settings.h"
 #include "core/db/beans/cash_dates.h"
 #include "core/db/watched_query.h"
 #include "core/managers/cash_bill_totals.h"
@@ -38,7 +38,8 @@ constexpr int kCashStatsRowHeight = 36;
 class CashStatsTable : public QWidget
 {
 public:
-    explicit CashStatsTable(QWidget *parent = nullptr) : QWidget(parent)
+    explicit CashStatsTable(QWidget *parent = nullptr)
+        : QWidget(parent)
     {
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     }
@@ -141,7 +142,8 @@ QList<CashStatsRow> CashStatsPage::tableRows(const QList<SQLNewAssetsAnalyseBean
 }
 
 CashStatsPage::CashStatsPage(const CashBean &cash, QWidget *parent)
-    : QWidget(parent), cash_(CashDates::copy(cash))
+    : QWidget(parent)
+    , cash_(CashDates::copy(cash))
 {
     line_.name = cash_.name;
     setObjectName(QStringLiteral("CashStatsPage"));
@@ -173,8 +175,8 @@ CashStatsPage::CashStatsPage(const CashBean &cash, QWidget *parent)
     auto *trend = new QWidget;
     auto *trendColumn = new QVBoxLayout(trend);
     trendColumn->setContentsMargins(12, 8, 12, 8);
-    trendColumn->addWidget(AnalyseBase::buildTitle(new ZyIconView(AppIcon::showChart, 18),
-                                                   translate(QStringLiteral("结余趋势")), units_));
+    trendColumn->addWidget(
+        AnalyseBase::buildTitle(new ZyIconView(AppIcon::showChart, 18), translate(QStringLiteral("结余趋势")), units_));
     chartStack_ = new QStackedWidget;
     chartStack_->setFixedHeight(210);
     chartStack_->addWidget(new ZyProgressIndicator(translate(QStringLiteral("正在分析..."))));
@@ -189,8 +191,8 @@ CashStatsPage::CashStatsPage(const CashBean &cash, QWidget *parent)
     auto *detail = new QWidget;
     auto *detailColumn = new QVBoxLayout(detail);
     detailColumn->setContentsMargins(12, 8, 12, 12);
-    detailColumn->addWidget(AnalyseBase::buildTitle(new ZyIconView(AppIcon::receipt, 18),
-                                                    translate(QStringLiteral("结余明细"))));
+    detailColumn->addWidget(
+        AnalyseBase::buildTitle(new ZyIconView(AppIcon::receipt, 18), translate(QStringLiteral("结余明细"))));
     table_ = new CashStatsTable;
     table_->setObjectName(QStringLiteral("CashStatsTable"));
     detailColumn->addWidget(table_);
@@ -245,8 +247,8 @@ void CashStatsPage::showPeriods(QList<SQLNewAssetsAnalyseBean> periods)
     const double start = CashBillRepository::startBalance(cash_);
     rows_ = tableRows(periods, start);
     static_cast<CashStatsTable *>(table_)->setRows(rows_);
-    line_ = ZyLine::fromSQLNewAssets(cash_.name, periods, unit_.get(), QColor::fromRgba(quint32(CashDates::backgroundColor(cash_))),
-                                     start);
+    line_ = ZyLine::fromSQLNewAssets(cash_.name, periods, unit_.get(),
+                                     QColor::fromRgba(quint32(CashDates::backgroundColor(cash_))), start);
     loading_.set(false);
 }
 

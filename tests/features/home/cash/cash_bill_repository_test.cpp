@@ -6,8 +6,8 @@
 #include "common/app_event_bus.h"
 #include "common/app_events.h"
 #include "core/db/app_database.h"
-#include "core/db/db.h"
 #include "core/db/change_stream.h"
+#include "core/db/db.h"
 #include "core/db/sql_connection.h"
 #include "core/managers/cash_manager.h"
 #include "core/managers/kv_manager.h"
@@ -47,14 +47,15 @@ protected:
 
     static qint64 account(double amount, bool isCredit = false, std::optional<double> limit = std::nullopt)
     {
-        return sql().insert(QStringLiteral("cash"), {
-                                                        {QStringLiteral("name"), QStringLiteral("account")},
-                                                        {QStringLiteral("ctid"), 0},
-                                                        {QStringLiteral("amount"), amount},
-                                                        {QStringLiteral("isCredit"), isCredit},
-                                                        {QStringLiteral("creditLimit"), limit},
-                                                        {QStringLiteral("reckon"), true},
-                                                    });
+        return sql().insert(QStringLiteral("cash"),
+                            {
+                                {QStringLiteral("name"), QStringLiteral("account")},
+                                {QStringLiteral("ctid"), 0},
+                                {QStringLiteral("amount"), amount},
+                                {QStringLiteral("isCredit"), isCredit},
+                                {QStringLiteral("creditLimit"), limit},
+                                {QStringLiteral("reckon"), true},
+                            });
     }
 
     static CashBean cashOf(qint64 cid, double amount, bool isCredit = false, std::optional<double> limit = {})
@@ -124,42 +125,71 @@ TEST_F(CashBillRepositoryTest, ListsOrdersAndBalancesATableOfBills)
         double effect;
     };
     const QList<Case> cases {
-        {"expense of 12.3456", {.income = 2, .tid = 1, .cid = a, .amount = 12.3456, .billTime = cashListAt(3, 3)},
-         true, -12.3456},
+        {"expense of 12.3456",
+         {.income = 2, .tid = 1, .cid = a, .amount = 12.3456, .billTime = cashListAt(3, 3)},
+         true,
+         -12.3456},
         {"transfer out, paid 90 of 100",
-         {.income = 3, .tid = 497, .cid = a, .toCid = b, .amount = 100, .payAmount = 90,
-          .billTime = cashListAt(3, 5)},
-         true, -90},
+         {.income = 3, .tid = 497, .cid = a, .toCid = b, .amount = 100, .payAmount = 90, .billTime = cashListAt(3, 5)},
+         true,
+         -90},
         {"transfer in, 50 in this currency",
-         {.income = 3, .tid = 497, .cid = b, .toCid = a, .amount = 60, .currencyAmount = 50,
+         {.income = 3,
+          .tid = 497,
+          .cid = b,
+          .toCid = a,
+          .amount = 60,
+          .currencyAmount = 50,
           .billTime = cashListAt(3, 6)},
-         true, 50},
+         true,
+         50},
         {"income at an equal time (lower id)",
-         {.income = 1, .tid = 30, .cid = a, .amount = 7, .billTime = cashListAt(3, 10)}, true, 7},
+         {.income = 1, .tid = 30, .cid = a, .amount = 7, .billTime = cashListAt(3, 10)},
+         true,
+         7},
         {"expense at an equal time (higher id)",
-         {.income = 2, .tid = 1, .cid = a, .amount = 3, .billTime = cashListAt(3, 10)}, true, -3},
+         {.income = 2, .tid = 1, .cid = a, .amount = 3, .billTime = cashListAt(3, 10)},
+         true,
+         -3},
         {"paid pay-later, counted when paid",
-         {.income = 2, .tid = 1, .cid = a, .amount = 30, .billTime = cashListAt(3, 28), .payState = 2,
+         {.income = 2,
+          .tid = 1,
+          .cid = a,
+          .amount = 30,
+          .billTime = cashListAt(3, 28),
+          .payState = 2,
           .bnplPaidTime = cashListAt(4, 2)},
-         true, -30},
+         true,
+         -30},
         {"pending pay-later, no account yet",
          {.income = 2, .tid = 1, .amount = 44, .billTime = cashListAt(3, 20), .payState = 1, .bnplPreCid = a},
-         false, 0},
-        {"pending pay-later onto itself", {.income = 3, .tid = 497, .cid = a, .toCid = a, .amount = 8,
-                                           .billTime = cashListAt(3, 21), .payState = 1},
-         true, 0},
-        {"transfer onto itself", {.income = 3, .tid = 497, .cid = a, .toCid = a, .amount = 9,
-                                  .billTime = cashListAt(3, 22)},
-         false, 0},
+         false,
+         0},
+        {"pending pay-later onto itself",
+         {.income = 3, .tid = 497, .cid = a, .toCid = a, .amount = 8, .billTime = cashListAt(3, 21), .payState = 1},
+         true,
+         0},
+        {"transfer onto itself",
+         {.income = 3, .tid = 497, .cid = a, .toCid = a, .amount = 9, .billTime = cashListAt(3, 22)},
+         false,
+         0},
         {"balance correction (kind 5, 498)",
-         {.income = 5, .tid = 498, .cid = a, .amount = 20, .billTime = cashListAt(3, 23)}, true, 20},
+         {.income = 5, .tid = 498, .cid = a, .amount = 20, .billTime = cashListAt(3, 23)},
+         true,
+         20},
         {"book settlement (kind 5, 499)",
-         {.income = 5, .tid = 499, .cid = a, .amount = 40, .billTime = cashListAt(3, 24)}, true, 0},
+         {.income = 5, .tid = 499, .cid = a, .amount = 40, .billTime = cashListAt(3, 24)},
+         true,
+         0},
         {"loan 503", {.income = 4, .tid = 503, .cid = a, .amount = 70, .billTime = cashListAt(3, 25)}, true, 0},
-        {"loan 502 lent out", {.income = 4, .tid = 502, .cid = a, .amount = 25, .billTime = cashListAt(3, 26)},
-         true, -25},
-        {"other account's bill", {.income = 2, .tid = 1, .cid = b, .amount = 5, .billTime = cashListAt(3, 27)},
-         false, 0},
+        {"loan 502 lent out",
+         {.income = 4, .tid = 502, .cid = a, .amount = 25, .billTime = cashListAt(3, 26)},
+         true,
+         -25},
+        {"other account's bill",
+         {.income = 2, .tid = 1, .cid = b, .amount = 5, .billTime = cashListAt(3, 27)},
+         false,
+         0},
     };
     QHash<qint64, const Case *> byRid;
     for (const Case &c : cases)
@@ -212,12 +242,13 @@ TEST_F(CashBillRepositoryTest, ListsOrdersAndBalancesATableOfBills)
 
 TEST_F(CashBillRepositoryTest, CreditAccountStartsBelowZeroByItsLimit)
 {
-    const qint64 card = sql().insert(QStringLiteral("cash"), {{QStringLiteral("name"), QStringLiteral("card")},
-                                                               {QStringLiteral("ctid"), 0},
-                                                               {QStringLiteral("amount"), 5000.0},
-                                                               {QStringLiteral("isCredit"), true},
-                                                               {QStringLiteral("creditLimit"), 5000.0},
-                                                               {QStringLiteral("reckon"), true}});
+    const qint64 card = sql().insert(QStringLiteral("cash"),
+                                     {{QStringLiteral("name"), QStringLiteral("card")},
+                                      {QStringLiteral("ctid"), 0},
+                                      {QStringLiteral("amount"), 5000.0},
+                                      {QStringLiteral("isCredit"), true},
+                                      {QStringLiteral("creditLimit"), 5000.0},
+                                      {QStringLiteral("reckon"), true}});
     insertBillRow({.income = 2, .tid = 1, .cid = card, .amount = 300, .billTime = cashListAt(5, 3)});
     const CashBean cash = cashOf(card, 5000, true, 5000);
     CashBillRepository repository(cash, {}, 1);
@@ -255,7 +286,8 @@ TEST_F(CashBillRepositoryTest, PeriodKeysFollowTheStatementDayCode)
         repository.setStartDay(c.code);
         BillBean bill;
         bill.billTime = c.time;
-        EXPECT_EQ(repository.periodKey(bill), QString::fromLatin1(c.key)) << c.code << " " << c.time.toString().toStdString();
+        EXPECT_EQ(repository.periodKey(bill), QString::fromLatin1(c.key))
+            << c.code << " " << c.time.toString().toStdString();
     }
     // A bill without a time belongs to the epoch's period.
     repository.setStartDay(1);
@@ -311,12 +343,12 @@ TEST_F(CashBillRepositoryTest, EveryEventLeavesTheListEqualToAReload)
                           {QStringLiteral("payState"), row.payState},
                           {QStringLiteral("bnplPaidTime"),
                            row.bnplPaidTime ? SqlValue(row.bnplPaidTime->toMSecsSinceEpoch()) : SqlValue()}},
-                         QStringLiteral("rid=?1"), {rid});
+                         QStringLiteral("rid=?"), {rid});
             AppEventBus::instance().post(
                 EventBill {action == 1 ? BillChange::updatedOne : BillChange::updatedMany, {rid}});
         } else {
             const qint64 rid = stored.takeAt(pick(int(stored.size())));
-            sql().remove(QStringLiteral("bill_record"), QStringLiteral("rid=?1"), {rid});
+            sql().remove(QStringLiteral("bill_record"), QStringLiteral("rid=?"), {rid});
             AppEventBus::instance().post(EventBill {BillChange::deleted, {rid}});
         }
         DB::instance().streamController().announce(QStringLiteral("bill_record"));

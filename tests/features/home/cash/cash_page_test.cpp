@@ -11,6 +11,7 @@
 #include "core/db/sql_connection.h"
 #include "core/managers/cash_manager.h"
 #include "features/home/cash/cash_bill_repository.h"
+#include "features/home/cash/cash_stats_page.h"
 #include "platform/key_value_store.h"
 #include "support/await_task.h"
 #include "support/bill_rows.h"
@@ -67,7 +68,7 @@ TEST_F(CashPageTest, CardNumberShowsItsLastFourDigitsUntilRevealedAndCopiesAsSto
     };
     const QList<Case> cases {
         {"1234567890123456", "****  ****  ****  3456", "1234  5678  9012  3456"},
-        {"123456789012345678", "****  ****  ****  ****  78", "1234  5678  9012  3456  78"},
+        {"123456789012345678", "****  ****  ****  **56  78", "1234  5678  9012  3456  78"},
         {"6789", "6789", "6789"},
     };
     for (const Case &c : cases) {
@@ -173,7 +174,7 @@ TEST_F(CashPageTest, ABillSavedIntoOrOutOfTheAccountUpdatesRowsBalanceAndHeader)
 
     // A bill of the other account edited into this one.
     const qint64 moved = insertBillRow({.income = 2, .tid = 1, .cid = 2, .amount = 30, .billTime = cashPageAt(3, 2)});
-    sql().update(QStringLiteral("bill_record"), {{QStringLiteral("cid"), 1}}, QStringLiteral("rid=?1"), {moved});
+    sql().update(QStringLiteral("bill_record"), {{QStringLiteral("cid"), 1}}, QStringLiteral("rid=?"), {moved});
     AppEventBus::instance().post(EventBill {BillChange::updatedOne, {moved}});
     DB::instance().streamController().announce(QStringLiteral("bill_record"));
     ASSERT_TRUE(processEventsUntil([&] { return page.repository().length() == 2 && page.balance() == 120.0; }));
@@ -181,7 +182,7 @@ TEST_F(CashPageTest, ABillSavedIntoOrOutOfTheAccountUpdatesRowsBalanceAndHeader)
     EXPECT_DOUBLE_EQ(page.repository().billList().first().balance, 120);
 
     // And out of it again.
-    sql().update(QStringLiteral("bill_record"), {{QStringLiteral("cid"), 2}}, QStringLiteral("rid=?1"), {moved});
+    sql().update(QStringLiteral("bill_record"), {{QStringLiteral("cid"), 2}}, QStringLiteral("rid=?"), {moved});
     AppEventBus::instance().post(EventBill {BillChange::updatedMany, {moved}});
     DB::instance().streamController().announce(QStringLiteral("bill_record"));
     ASSERT_TRUE(processEventsUntil([&] { return page.repository().length() == 1 && page.balance() == 150.0; }));
@@ -213,6 +214,49 @@ TEST_F(CashPageTest, MenuOffersTheStateActionsOfTheAccount)
         // A shared account has no installment button.
         EXPECT_EQ(page.findChild<QWidget *>(QStringLiteral("CashPageInstallments")) != nullptr, !c.sBid.has_value());
     }
+}
+
+TEST_F(CashPageTest, TrendTableClosesEachPeriodFromTheStartBalance)
+{
+    addAccount(account(1, 100));
+    addAccount(account(2, 0));
+    startManager();
+    insertBillRow({.income = 1, .tid = 30, .cid = 1, .amount = 50, .billTime = cashPageAt(3, 4)});
+    insertBillRow({.income = 2, .tid = 1, .cid = 1, .amount = 20, .billTime = cashPageAt(3, 8)});
+    // A balance correction moves money; a transfer booked with its target amount counts that.
+    insertBillRow({.income = 5, .tid = 498, .cid = 1, .amount = 5, .billTime = cashPageAt(5, 1)});
+    insertBillRow({.income = 3,
+                   .tid = 497,
+                   .cid = 2,
+                   .toCid = 1,
+                   .amount = 100,
+                   .currencyAmount = 90,
+                   .billTime = cashPageAt(5, 2)});
+
+    CashStatsPage page(manager().cashOf(1));
+    ASSERT_TRUE(processEventsUntil([&] { return !page.loading().get(); }));
+    EXPECT_EQ(
+        page.rows(),
+        (QList<CashStatsRow> {{QStringLiteral("2024-03"), 50, 20, 130}, {QStringLiteral("2024-05"), 95, 0, 225}}));
+    // The month without bills carries March's balance.
+    ASSERT_EQ(page.line().spots.size(), 3);
+    EXPECT_DOUBLE_EQ(page.line().spots.at(1).value, 130);
+    EXPECT_DOUBLE_EQ(page.line().spots.last().value, 225);
+
+    page.setUnit(GroupUnit::year);
+    ASSERT_TRUE(processEventsUntil([&] { return !page.loading().get(); }));
+    EXPECT_EQ(page.rows(), (QList<CashStatsRow> {{QStringLiteral("2024"), 145, 20, 225}}));
+
+    // Without bills: one row for today at the start balance, drawn from the period before.
+    CashBean empty = account(3, 40);
+    empty.isCredit = true;
+    empty.creditLimit = 10;
+    const QList<SQLNewAssetsAnalyseBean> today
+        = CashStatsPage::periodsOrToday({}, GroupUnit::month, QDate(2024, 6, 18));
+    ASSERT_EQ(today.size(), 1);
+    EXPECT_EQ(today.first().date, QStringLiteral("2024-06"));
+    EXPECT_EQ(CashStatsPage::tableRows(today, CashBillRepository::startBalance(empty)),
+              (QList<CashStatsRow> {{QStringLiteral("2024-06"), 0, 0, 30}}));
 }
 
 } // namespace
