@@ -60,6 +60,7 @@ QString accountFlowColumns(qint64 cid)
         CASE
           WHEN A.income = 4 AND A.tid IN (501, 508) THEN IFNULL(A.payAmount, A.amount)
           WHEN A.income = 1 THEN IFNULL(A.payAmount, A.amount)
+          WHEN A.income = 5 AND A.tid = 498 THEN IFNULL(A.payAmount, A.amount)
           WHEN A.income = 3 AND A.toCid=%1 AND (A.cid is null or A.cid!=%1) THEN IFNULL(A.currencyAmount, A.amount)
           ELSE 0
         END

@@ -3,8 +3,11 @@
 #include "app/zy_context_extensions.h"
 #include "common/translation_service.h"
 #include "widgets/app_icons.h"
+#include "widgets/fliter_tab/fliter_tab_state.h"
 
 #include <QPainter>
+
+#include <algorithm>
 
 namespace {
 
@@ -12,6 +15,9 @@ constexpr int kTabPadding = 16;
 constexpr double kTabIconSize = 18;
 constexpr int kTabIconGap = 4;
 constexpr int kTabTextSize = 13;
+constexpr int kTabGap = 8;
+constexpr double kTabLabelWidth = 100;
+constexpr double kDateTabLabelWidth = 200;
 
 } // namespace
 
@@ -22,6 +28,7 @@ FliterTab::FliterTab(BillQueryFilter filter, BillQueryFilter resetFilter, OnChan
     , resetFilter_(std::move(resetFilter))
     , onChanged_(std::move(onChanged))
     , fillColor_(fillColor)
+    , state_(std::make_unique<FliterTabState>(filter_, resetFilter_, onChanged_))
 {
     setObjectName(QStringLiteral("fliterTab"));
     setFixedHeight(kTabHeight);
@@ -29,9 +36,12 @@ FliterTab::FliterTab(BillQueryFilter filter, BillQueryFilter resetFilter, OnChan
     setAccessibleName(translate(QStringLiteral("筛选")));
 }
 
+FliterTab::~FliterTab() = default;
+
 void FliterTab::setFilter(BillQueryFilter filter)
 {
     filter_ = std::move(filter);
+    state_ = std::make_unique<FliterTabState>(filter_, resetFilter_, onChanged_);
     update();
 }
 
@@ -63,6 +73,42 @@ void FliterTab::paintEvent(QPaintEvent *)
     const QRectF icon(right - kTabIconSize, (height() - kTabIconSize) / 2.0, kTabIconSize, kTabIconSize);
     AppIcons::paint(painter, icon, AppIcon::filterList, ink, kTabIconSize);
     painter.setPen(ink);
-    painter.drawText(QRectF(icon.left() - kTabIconGap - textWidth, 0, textWidth, height()),
-                     Qt::AlignRight | Qt::AlignVCenter, label);
+    const double moreLeft = icon.left() - kTabIconGap - textWidth;
+    painter.drawText(QRectF(moreLeft, 0, textWidth, height()), Qt::AlignRight | Qt::AlignVCenter, label);
+
+    // The dimensions in force, left to right, clipped before "筛选".
+    painter.setClipRect(QRectF(0, 0, std::max(0.0, moreLeft - kTabGap), height()));
+    const QFontMetricsF metrics(font);
+    const QColor badgeFill = ZyContextExtensions::foregroundColor(this);
+    const QColor badgeText = ZyContextExtensions::blackOrWhiteOnForegroundColor(this);
+    QFont badgeFont = font;
+    badgeFont.setPixelSize(10);
+    badgeFont.setBold(true);
+    double x = kTabPadding;
+    for (const FilterType type : state_->tabs()) {
+        if (type == FilterType::more)
+            continue;
+        const FliterTabState::Label tab = state_->label(type);
+        const double limit = type == FilterType::date ? kDateTabLabelWidth : kTabLabelWidth;
+        const QString text = metrics.elidedText(tab.text, Qt::ElideRight, limit);
+        const double width = metrics.horizontalAdvance(text);
+        painter.setFont(font);
+        painter.setPen(ink);
+        painter.drawText(QRectF(x, 0, width, height()), Qt::AlignLeft | Qt::AlignVCenter, text);
+        x += width + 2;
+        if (tab.badge > 0) {
+            const QString count = QString::number(tab.badge);
+            const double side = std::max(14.0, QFontMetricsF(badgeFont).horizontalAdvance(count) + 6);
+            const QRectF badge(x, (height() - 14) / 2.0, side, 14);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(badgeFill);
+            painter.drawRoundedRect(badge, 7, 7);
+            painter.setFont(badgeFont);
+            painter.setPen(badgeText);
+            painter.drawText(badge, Qt::AlignCenter, count);
+            x += side + 2;
+        }
+        AppIcons::paint(painter, QRectF(x, (height() - 14) / 2.0, 14, 14), AppIcon::keyboardArrowDown, ink, 14);
+        x += 14 + kTabGap * 2;
+    }
 }

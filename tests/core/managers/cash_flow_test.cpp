@@ -249,7 +249,7 @@ TEST_F(CashFlowTest, AnAccountsFlowPerPeriod)
     bill({.income = 4, .tid = 501, .cid = a, .amount = 200, .billTime = at(5, 2)});
     bill({.income = 4, .tid = 502, .cid = a, .amount = 70, .billTime = at(5, 3)});
     bill({.income = 3, .tid = 497, .cid = a, .toCid = a, .amount = 9, .billTime = at(5, 4)});
-    // Settlements count in the balance, not in the flow.
+    // A balance correction moves money in the flow as in the balance.
     bill({.income = 5, .tid = 498, .cid = a, .amount = 11, .billTime = at(6, 1)});
     bill({.income = 2, .tid = 1, .cid = b, .amount = 1000, .billTime = at(6, 2)});
 
@@ -257,13 +257,13 @@ TEST_F(CashFlowTest, AnAccountsFlowPerPeriod)
         {QStringLiteral("2024-03"), -35, 0, 35},
         {QStringLiteral("2024-04"), 100 - 38 - 24, 100, 62},
         {QStringLiteral("2024-05"), 208 - 70, 208, 70},
-        {QStringLiteral("2024-06"), 0, 0, 0},
+        {QStringLiteral("2024-06"), 11, 11, 0},
     };
     EXPECT_EQ(flow(a, GroupUnit::month), expected);
     const QList<SQLNewAssetsAnalyseBean> years = flow(a, GroupUnit::year);
     ASSERT_EQ(years.size(), 1);
     EXPECT_EQ(years.first().date, QStringLiteral("2024"));
-    EXPECT_DOUBLE_EQ(years.first().amount, -35 + 38 + 138);
+    EXPECT_DOUBLE_EQ(years.first().amount, -35 + 38 + 138 + 11);
     const QList<SQLNewAssetsAnalyseBean> days = flow(a, GroupUnit::day);
     ASSERT_FALSE(days.isEmpty());
     EXPECT_EQ(days.first().date, QStringLiteral("2024-03-05"));

@@ -2,8 +2,10 @@
 
 #include "app/app_navigator.h"
 #include "core/controllers/cash_screens.h"
+#include "features/home/cards/card_hooks.h"
 #include "features/home/cash/cash_edit_page.h"
 #include "features/home/cash/cash_group_dialogs.h"
+#include "features/home/cash/cash_page.h"
 #include "widgets/response_layouts/responsive_layout_push.h"
 
 #include <QPointer>
@@ -47,5 +49,11 @@ void installCashScreens()
             [start](int level, bool, std::function<void()>) -> QWidget * { return new CashEditPage(start, level); },
             options);
     };
+    screens.openCash = [](QObject *context, CashBean cash) -> QCoro::Task<> {
+        return CashPage::pushOrShow(screenContext(context), std::move(cash));
+    };
     setCashScreens(screens);
+    cardHooks().openCashPage = [](QWidget *context, const CashBean &cash) {
+        CashPage::pushOrShow(screenContext(context), cash);
+    };
 }

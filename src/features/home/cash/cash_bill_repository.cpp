@@ -1,0 +1,294 @@
+#include "features/home/cash/cash_bill_repository.h"
+
+#include "common/app_events.h"
+#include "common/date_time_utils.h"
+#include "core/managers/bill_controller.h"
+#include "core/managers/cash_bill_totals.h"
+
+#include <QPointer>
+#include <QSignalBlocker>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+double payOrAmount(const BillBean &bill)
+{
+    return bill.payAmount.value_or(bill.amount.value_or(0.0));
+}
+
+QDateTime cashTimeOrEpoch(const BillBean &bill)
+{
+    if (const std::optional<QDateTime> time = bill.effectiveCashTime(); time && time->isValid())
+        return *time;
+    return QDateTime::fromMSecsSinceEpoch(0);
+}
+
+// Three decimals, halves away from zero: what an account's balance keeps.
+double roundBalance(double value)
+{
+    const double rounded = std::round(value * 1000.0) / 1000.0;
+    return rounded == 0.0 ? 0.0 : rounded;
+}
+
+bool isPayLater(const BillBean &bill)
+{
+    return bill.payState == 1 || bill.payState == 2;
+}
+
+} // namespace
+
+CashBillFlow CashBillFlow::of(const BillBean &bill, qint64 cid)
+{
+    CashBillFlow flow;
+    const int income = int(bill.income);
+    const qint64 tid = bill.tid.value_or(0);
+    const double pay = payOrAmount(bill);
+    switch (income) {
+    case BillKind::income:
+        flow.income = pay;
+        break;
+    case BillKind::expense:
+        flow.payout = pay;
+        break;
+    case BillKind::loan:
+        if (tid == 501 || tid == 508)
+            flow.income = pay;
+        else if (tid == 502 || tid == 509)
+            flow.payout = pay;
+        break;
+    case BillKind::auxiliary:
+        // Of the auxiliary bills only the balance corrections move money.
+        if (tid == 498)
+            flow.income = pay;
+        break;
+    case BillKind::transfer: {
+        const bool out = bill.cid == cid;
+        const bool in = bill.toCid == cid;
+        if (out && !in)
+            flow.payout = pay;
+        else if (in && !out)
+            flow.income = bill.currencyAmount.value_or(bill.amount.value_or(0.0));
+        break;
+    }
+    default:
+        break;
+    }
+    return flow;
+}
+
+CashBillRepository::CashBillRepository(CashBean cash, BillQueryFilter filter, int startDay, QObject *parent)
+    : BillRepository(std::move(filter), {}, parent)
+    , cash_(std::move(cash))
+    , startDay_(startDay)
+{
+}
+
+bool CashBillRepository::belongs(const BillBean &bill) const
+{
+    if (!cash_.cid)
+        return false;
+    const qint64 cid = *cash_.cid;
+    if (bill.cid != cid && bill.toCid != cid)
+        return false;
+    return !(bill.cid == bill.toCid && !isPayLater(bill));
+}
+
+void CashBillRepository::sortByCashTime(QList<BillBean> &bills)
+{
+    std::stable_sort(bills.begin(), bills.end(), [](const BillBean &a, const BillBean &b) {
+        const qint64 ta = a.effectiveCashTime() ? a.effectiveCashTime()->toMSecsSinceEpoch() : 0;
+        const qint64 tb = b.effectiveCashTime() ? b.effectiveCashTime()->toMSecsSinceEpoch() : 0;
+        if (ta != tb)
+            return ta > tb;
+        return a.rid.value_or(0) > b.rid.value_or(0);
+    });
+}
+
+void CashBillRepository::loadListed(BillBean &bill) const
+{
+    BillLoadOptions options;
+    options.inCash = true;
+    bill.loadAll(options);
+}
+
+QList<BillBean> CashBillRepository::loadAccountBills() const
+{
+    if (!cash_.cid)
+        return {};
+    QList<BillBean> bills = BillController::instance().cashBills(*cash_.cid);
+    bills.removeIf([this](const BillBean &bill) { return !belongs(bill); });
+    return bills;
+}
+
+QCoro::Task<QList<BillBean>> CashBillRepository::query(std::optional<qint64> pageSize, std::optional<qint64> offset)
+{
+    Q_UNUSED(pageSize);
+    QList<BillBean> bills = loadAccountBills();
+    sortByCashTime(bills);
+    if (offset && *offset >= 1)
+        bills.remove(0, std::min<qsizetype>(*offset, bills.size()));
+    for (BillBean &bill : bills)
+        loadListed(bill);
+    co_return bills;
+}
+
+QCoro::Task<bool> CashBillRepository::reload()
+{
+    const QPointer<CashBillRepository> self(this);
+    const std::optional<Hold> held = co_await hold();
+    if (!held || !self)
+        co_return true;
+    QList<BillBean> bills = co_await query(BillRepository::kPageSize, 0);
+    if (!self)
+        co_return true;
+    publish(std::move(bills));
+    noMore().set(true);
+    co_return true;
+}
+
+double CashBillRepository::startBalance(const CashBean &cash)
+{
+    const double limit = cash.creditLimit.value_or(0.0);
+    return cash.isCredit && limit > 0 ? cash.amount - limit : cash.amount;
+}
+
+QString CashBillRepository::periodKey(const BillBean &bill) const
+{
+    return monthStartOfDate(cashTimeOrEpoch(bill), startDay_).toString(QStringLiteral("yyyy-MM"));
+}
+
+QString CashBillRepository::dayKey(const BillBean &bill)
+{
+    return cashTimeOrEpoch(bill).toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+SQLIncomeBean CashBillRepository::monthIncome(const QString &key) const
+{
+    SQLIncomeBean empty;
+    empty.date = key;
+    return monthIncomes_.value(key, empty);
+}
+
+SQLIncomeBean CashBillRepository::dayIncome(const QString &key) const
+{
+    SQLIncomeBean empty;
+    empty.date = key;
+    return dayIncomes_.value(key, empty);
+}
+
+void CashBillRepository::calculateMonthIncome()
+{
+    monthIncomes_.clear();
+    dayIncomes_.clear();
+    const qint64 cid = cash_.cid.value_or(0);
+    // The exact sum, rounded once per row: no drift from the balance the
+    // account manager sums in the database, however long the history.
+    ExactSum running;
+    running.add(startBalance(cash_));
+    QList<BillBean> bills = takeBills();
+    const auto addTo = [](QHash<QString, SQLIncomeBean> &map, const QString &key, const CashBillFlow &flow) {
+        auto entry = map.find(key);
+        if (entry == map.end()) {
+            SQLIncomeBean fresh;
+            fresh.date = key;
+            entry = map.insert(key, fresh);
+        }
+        entry->income += flow.income;
+        entry->payout += flow.payout;
+    };
+    for (qsizetype i = bills.size() - 1; i >= 0; --i) {
+        BillBean &bill = bills[i];
+        const CashBillFlow flow = CashBillFlow::of(bill, cid);
+        running.add(flow.income);
+        running.subtract(flow.payout);
+        bill.balance = roundBalance(running.value());
+        addTo(monthIncomes_, periodKey(bill), flow);
+        addTo(dayIncomes_, dayKey(bill), flow);
+    }
+    restoreBills(std::move(bills));
+}
+
+QCoro::Task<> CashBillRepository::onCashLoaded()
+{
+    // The list follows the bill events alone; its balances are its own.
+    co_return;
+}
+
+QList<BillBean> CashBillRepository::takeBills()
+{
+    QList<BillBean> bills = billList();
+    // Taken out unannounced, so that the list changes in place and not in
+    // a copy.
+    const QSignalBlocker quiet(&this->bills());
+    this->bills().replace({});
+    return bills;
+}
+
+void CashBillRepository::restoreBills(QList<BillBean> bills)
+{
+    const QSignalBlocker quiet(&this->bills());
+    this->bills().replace(std::move(bills));
+}
+
+void CashBillRepository::publish(QList<BillBean> bills)
+{
+    restoreBills(std::move(bills));
+    calculateMonthIncome();
+    this->bills().refresh();
+}
+
+void CashBillRepository::updateBills(const QList<qint64> &rids)
+{
+    QList<BillBean> bills = takeBills();
+    for (const qint64 rid : rids) {
+        const auto listed = std::find_if(bills.begin(), bills.end(), [rid](const BillBean &b) { return b.rid == rid; });
+        std::optional<BillBean> fresh = BillController::instance().billOf(rid);
+        // A bill edited into the account joins the list, one edited out of
+        // it or gone meanwhile leaves it.
+        if (fresh && belongs(*fresh)) {
+            loadListed(*fresh);
+            if (listed != bills.end())
+                *listed = std::move(*fresh);
+            else
+                bills.append(std::move(*fresh));
+        } else if (listed != bills.end()) {
+            bills.erase(listed);
+        }
+    }
+    sortByCashTime(bills);
+    restoreBills(std::move(bills));
+}
+
+void CashBillRepository::removeBills(const QList<qint64> &rids)
+{
+    QList<BillBean> bills = takeBills();
+    bills.removeIf([&rids](const BillBean &bill) { return bill.rid && rids.contains(*bill.rid); });
+    restoreBills(std::move(bills));
+}
+
+QCoro::Task<> CashBillRepository::onBillEvent(EventBill event)
+{
+    switch (event.kind) {
+    case BillChange::created:
+    case BillChange::insertedBulk:
+    case BillChange::broad:
+        co_await reload();
+        co_return;
+    case BillChange::updatedOne:
+    case BillChange::updatedMany:
+    case BillChange::deleted:
+        break;
+    }
+    const QPointer<CashBillRepository> self(this);
+    const std::optional<Hold> held = co_await hold();
+    if (!held || !self)
+        co_return;
+    if (event.kind == BillChange::deleted)
+        removeBills(event.rids);
+    else
+        updateBills(event.rids);
+    calculateMonthIncome();
+    bills().refresh();
+}
