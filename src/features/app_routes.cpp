@@ -24,6 +24,7 @@
 #include "features/functions/template_bill/template_bill_views.h"
 #include "features/home/analysis/analyse_bill_list_page.h"
 #include "features/home/cards/card_views.h"
+#include "features/home/cash/cash_page.h"
 #include "features/home/cash/cash_screens_install.h"
 #include "features/home/chart/bill_analyse_chart_page.h"
 #include "features/home/dashboard/app_home_page.h"
@@ -212,6 +213,9 @@ void registerAppRoutes()
     installBillSplitViews();
     installTemplateBillViews();
     installRecycleBillPages();
+    // The account page's "分期" lists that account's installment plans.
+    CashPage::setInstallmentsOpener(
+        [](QWidget *, CashBean cash) -> QCoro::Task<> { co_await CashInstallmentPage::show(std::move(cash)); });
     AppPages::setRoutes({
         {AppPages::kWelcome, [] { return new WelcomePage(); }, {}},
         {AppPages::kLogin, [] { return new LoginPage(); }, {}},

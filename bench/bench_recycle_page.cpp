@@ -1,0 +1,145 @@
+// The recurring bills and installments page over the generated 100,000-bill
+// database with 1,000 recurring bills and 200 installment plans: from a new
+// page to both tabs' cards and every generated count in place, painted once;
+// and a bill saved into the last recurring bill until its card counts it and
+// every other count query has run again. Reports the median and the worst.
+#include "support/bench_events.h"
+#include "support/bench_home.h"
+#include "support/bench_main.h"
+
+#include "common/clock.h"
+#include "core/controllers/recycle_controller.h"
+#include "core/db/beans/installment_calculator.h"
+#include "core/managers/bill_controller.h"
+#include "features/functions/recycle_bill/recycle_bill_cards.h"
+#include "features/functions/recycle_bill/recycle_bill_list_page.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QImage>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <vector>
+
+namespace {
+
+constexpr int kRecords = 1000;
+constexpr int kPlans = 200;
+
+QList<RecycleBillBean> seededRecords;
+
+void recyclePageSeeded()
+{
+    static const bool seeded = [] {
+        seedBenchHome();
+        RecycleController &controller = RecycleController::instance();
+        for (int index = 0; index < kRecords; ++index) {
+            RecycleBillBean record;
+            record.name = QStringLiteral("recurring %1").arg(index);
+            record.bill.tid = 1;
+            record.bill.bid = 1;
+            record.bill.income = BillKind::expense;
+            record.bill.amount = 10 + index % 50;
+            record.date = RecycleDate {RecycleUnit::month, {1 + index % 28}};
+            record.startDate = QDateTime(QDate(2030, 1, 1), QTime(8, 0));
+            record.sort = index;
+            seededRecords.append(controller.updateRecycleBill(record));
+        }
+        for (int index = 0; index < kPlans; ++index) {
+            InstallmentBean plan = InstallmentCalculator::from(0, 1200.0 + index, 1);
+            plan.name = QStringLiteral("plan %1").arg(index);
+            plan.periods = 12;
+            plan.sort = index;
+            controller.updateInstallment(plan);
+        }
+        return true;
+    }();
+    (void)seeded;
+}
+
+bool countsArrived(const QWidget &root, qint64 expectedLast = -1)
+{
+    const QList<PeriodicContent *> contents = root.findChildren<PeriodicContent *>();
+    if (contents.size() < kRecords)
+        return false;
+    if (expectedLast < 0)
+        return true;
+    for (PeriodicContent *content : contents)
+        if (content->record().rbid == seededRecords.last().rbid)
+            return content->generatedCount() == expectedLast;
+    return false;
+}
+
+// Runs what the event loop holds until it holds nothing.
+void drainPosted()
+{
+    while (QCoreApplication::eventDispatcher()->processEvents(QEventLoop::AllEvents)) {
+    }
+}
+
+void BM_RecyclePageShown(benchmark::State &state)
+{
+    recyclePageSeeded();
+    std::vector<double> times;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        RecycleBillListPage page;
+        page.resize(1280, 860);
+        page.setAttribute(Qt::WA_DontShowOnScreen);
+        page.show();
+        if (!processEventsUntil([&] {
+                return page.periodicTab()->records().size() == kRecords
+                    && page.installmentTab()->plans().size() == kPlans && countsArrived(page);
+            })) {
+            state.SkipWithError("the cards never arrived");
+            break;
+        }
+        drainPosted();
+        QImage frame(page.size(), QImage::Format_ARGB32_Premultiplied);
+        page.render(&frame);
+        times.push_back(millisecondsSince(start));
+    }
+    reportMedianAndWorst(state, times);
+}
+BENCHMARK(BM_RecyclePageShown)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_RecyclePageBillSave(benchmark::State &state)
+{
+    recyclePageSeeded();
+    RecycleBillListPage page;
+    page.resize(1280, 860);
+    page.setAttribute(Qt::WA_DontShowOnScreen);
+    page.show();
+    if (!processEventsUntil([&] { return countsArrived(page); })) {
+        state.SkipWithError("the cards never arrived");
+        return;
+    }
+    drainPosted();
+    QImage frame(page.size(), QImage::Format_ARGB32_Premultiplied);
+    const RecycleBillBean target = seededRecords.last();
+    qint64 generated = 0;
+    std::vector<double> times;
+    for (auto _ : state) {
+        BillBean bill = target.bill.copy();
+        bill.rbid = target.rbid;
+        bill.billTime = Clock::now();
+        const auto start = std::chrono::steady_clock::now();
+        BillController::instance().createOrUpdateBill(bill);
+        ++generated;
+        if (!processEventsUntil([&] { return countsArrived(page, generated); })) {
+            state.SkipWithError("the card never counted the bill");
+            break;
+        }
+        drainPosted();
+        page.render(&frame);
+        times.push_back(millisecondsSince(start));
+    }
+    reportMedianAndWorst(state, times);
+}
+BENCHMARK(BM_RecyclePageBillSave)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+} // namespace
+
+PIMO_BENCHMARK_MAIN();
