@@ -16,6 +16,7 @@
 #include "features/functions/bill_edit/bill_edit_controller.h"
 #include "features/functions/bill_edit/bill_edit_page.h"
 #include "features/functions/bill_edit/bill_photo_views.h"
+#include "features/functions/home_edit/home_edit_page.h"
 #include "features/functions/item/asset_column_values_manage_dialog.h"
 #include "features/functions/loan/loan_pages.h"
 #include "features/functions/member/member_edit_dialog.h"
@@ -50,6 +51,15 @@ void installDashboard()
     // The overview shows the current book's dashboard with its sale entry.
     overviewHooks().dashboardPage
         = [](QWidget *context) -> QWidget * { return new AppHomePage(std::nullopt, true, context); };
+}
+
+// The dashboard's "编辑" opens the layout editor of the book it shows.
+void installHomeEditor()
+{
+    AppHomePage::editorOpener() = [](QWidget *context, qint64 bid) {
+        QCoro::Task<> editing = HomeEditPage::show(context, bid);
+        Q_UNUSED(editing);
+    };
 }
 
 // One bill editor at a time: a second request while one is open (the
@@ -205,6 +215,7 @@ void registerAppRoutes()
     installChooserSheets();
     installBillSplitViews();
     installTemplateBillViews();
+    installHomeEditor();
     AppPages::setRoutes({
         {AppPages::kWelcome, [] { return new WelcomePage(); }, {}},
         {AppPages::kLogin, [] { return new LoginPage(); }, {}},
