@@ -328,6 +328,7 @@ void HomeCardOneParamPage::rebuild()
         break;
     }
     body_->addWidget(content_, 1);
+    content_->show();
 }
 
 QWidget *HomeCardOneParamPage::buildChoices()
@@ -374,14 +375,12 @@ QWidget *HomeCardOneParamPage::buildAmount()
     NumberCustomInput::Options field;
     field.value = &amountText_;
     field.height = 40;
-    field.frame = BoxDecoration {};
-    field.displayBuilder = [](QWidget *context, const QString &text, bool) -> QWidget * {
-        QLabel *shown = text.isEmpty() ? label(translate(QStringLiteral("点击输入...")), 16, 400,
-                                               ZyContextExtensions::placeholderTextColor(context))
-                                       : label(text, 16, 700);
-        shown->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        return shown;
-    };
+    BoxDecoration bare;
+    bare.fill = QColor(Qt::transparent);
+    bare.border = QColor(Qt::transparent);
+    bare.shadowColor = QColor(Qt::transparent);
+    field.frame = bare;
+    field.displayBuilder = NumberCustomInput::textDisplay(translate(QStringLiteral("点击输入...")), 16);
     auto *input = new NumberCustomInput(field);
     input->setObjectName(QStringLiteral("amountInput"));
     barRow->addWidget(input, 1);
@@ -395,6 +394,7 @@ QWidget *HomeCardOneParamPage::buildAmount()
         const QString text = choice->toString();
         ZyButtonStyle style;
         style.text = ZyContextExtensions::color54(this);
+        style.restFill = ZyContextExtensions::buttonBackground(this);
         style.shape = ZyButtonStyle::Shape::stadium;
         style.padding = QMargins(15, 0, 15, 0);
         ZyTextButtonOptions pillOptions;

@@ -1,5 +1,6 @@
 #include "features/functions/home_card_params/home_card_params_page.h"
 
+#include "app/app_theme.h"
 #include "app/zy_context_extensions.h"
 #include "common/file_logger.h"
 #include "common/toast.h"
@@ -324,6 +325,7 @@ void HomeCardParamsPage::rebuild()
         layout->addWidget(buildGroup(keys));
     layout->addStretch(1);
     groups_->addWidget(content_);
+    content_->show();
 }
 
 QWidget *HomeCardParamsPage::buildGroup(const QStringList &keys)
@@ -333,10 +335,16 @@ QWidget *HomeCardParamsPage::buildGroup(const QStringList &keys)
     for (int index = 0; index < keys.size(); ++index) {
         const QString &key = keys.at(index);
         if (index > 0) {
-            auto *divider = new QFrame;
-            divider->setFixedHeight(1);
-            divider->setContentsMargins(12, 0, 12, 0);
-            divider->setStyleSheet(QStringLiteral("background: palette(mid); margin-left: 12px; margin-right: 12px;"));
+            auto *divider = new QWidget;
+            auto *indent = new QHBoxLayout(divider);
+            indent->setContentsMargins(12, 0, 12, 0);
+            auto *line = new QWidget;
+            line->setFixedHeight(1);
+            line->setAutoFillBackground(true);
+            QPalette palette = line->palette();
+            palette.setColor(QPalette::Window, AppTheme::instance().installed().divider);
+            line->setPalette(palette);
+            indent->addWidget(line);
             layout->addWidget(divider);
         }
         MyListTile::Options row;

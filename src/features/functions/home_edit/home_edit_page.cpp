@@ -244,6 +244,9 @@ void HomeEditPage::rebuild()
     auto *row = static_cast<QHBoxLayout *>(barRow);
     QWidget *form = buildBottom();
     row->addWidget(form);
+    form->show();
+    if (!isVisible())
+        return;
     auto *fade = new QGraphicsOpacityEffect(form);
     form->setGraphicsEffect(fade);
     auto *animation = new QPropertyAnimation(fade, "opacity", form);
@@ -268,6 +271,7 @@ void HomeEditPage::rebuildGrid()
     builtWidth_ = width();
     body_ = sorting ? buildSortingList() : buildGrid();
     layout_->insertWidget(1, body_, 1);
+    body_->show();
 }
 
 QWidget *HomeEditPage::buildGrid()
