@@ -16,6 +16,7 @@
 #include "features/functions/bill_edit/bill_edit_controller.h"
 #include "features/functions/bill_edit/bill_edit_page.h"
 #include "features/functions/bill_edit/bill_photo_views.h"
+#include "features/functions/home_edit/home_edit_page.h"
 #include "features/functions/item/asset_column_values_manage_dialog.h"
 #include "features/functions/loan/loan_pages.h"
 #include "features/functions/member/member_edit_dialog.h"
@@ -57,6 +58,15 @@ void installDashboard()
     overviewHooks().calendarPage = [](QWidget *context) -> QWidget * { return new AppCalendarPage(context); };
     // The look-and-feel settings stand as the settings page until its list of entries exists.
     HomeShellPages::setPageBuilder(Shell::AppPage::setting, [] { return new BillSettingPage; });
+}
+
+// The dashboard's "编辑" opens the layout editor of the book it shows.
+void installHomeEditor()
+{
+    AppHomePage::editorOpener() = [](QWidget *context, qint64 bid) {
+        QCoro::Task<> editing = HomeEditPage::show(context, bid);
+        Q_UNUSED(editing);
+    };
 }
 
 // One bill editor at a time: a second request while one is open (the
@@ -216,6 +226,7 @@ void registerAppRoutes()
     // The account page's "分期" lists that account's installment plans.
     CashPage::setInstallmentsOpener(
         [](QWidget *, CashBean cash) -> QCoro::Task<> { co_await CashInstallmentPage::show(std::move(cash)); });
+    installHomeEditor();
     AppPages::setRoutes({
         {AppPages::kWelcome, [] { return new WelcomePage(); }, {}},
         {AppPages::kLogin, [] { return new LoginPage(); }, {}},

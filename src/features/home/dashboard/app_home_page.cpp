@@ -38,7 +38,7 @@ constexpr int kEditBottom = 16;
 constexpr int kEditInner = 10;
 } // namespace
 
-HomeCardSlot::HomeCardSlot(const HomeCardBean &card, qint64 bid, double width, QWidget *parent)
+HomeCardSlot::HomeCardSlot(const HomeCardBean &card, qint64 bid, double width, QWidget *parent, bool config)
     : QWidget(parent)
     , bean_(card)
 {
@@ -53,6 +53,7 @@ HomeCardSlot::HomeCardSlot(const HomeCardBean &card, qint64 bid, double width, Q
     args.context = this;
     args.width = width;
     args.shape = card.shape;
+    args.config = config;
     view_ = CardViews::instance().build(*card_, args);
     view_->setParent(this);
     view_->show();

@@ -23,7 +23,8 @@ class HomeCardSlot : public QWidget
 {
     Q_OBJECT
 public:
-    HomeCardSlot(const HomeCardBean &card, qint64 bid, double width, QWidget *parent = nullptr);
+    // `config`: the configuration form of the layout editor and previews.
+    HomeCardSlot(const HomeCardBean &card, qint64 bid, double width, QWidget *parent = nullptr, bool config = false);
     ~HomeCardSlot() override;
 
     const HomeCardBean &card() const { return bean_; }

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "core/beans/home/home_card_bean.h"
+#include "core/beans/home/param/base_param.h"
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+#include <optional>
+
+class BaseCard;
+class QWidget;
+
+// How every dashboard editor configures a card: a type with exactly one
+// configurable parameter goes straight to its picker (a picture for the
+// background, else the one-parameter page); any other type opens the card
+// parameters page. The pages work on a copy of `params`; the edited copy
+// comes back on confirm, none when the user backed out or a step failed
+// (its toast shown). Nothing is checked or stored here: the caller checks
+// the copy with the card's checkParams and applies it with setParams.
+namespace HomeCardConfig {
+
+using Configure = std::function<QCoro::Task<std::optional<ParamList>>(QWidget *context, const BaseCard &card,
+                                                                        CardShape shape, ParamList params)>;
+
+QCoro::Task<std::optional<ParamList>> configure(QWidget *context, const BaseCard &card, CardShape shape,
+                                                ParamList params);
+// Stands in for the pages when set (tests drive the callers without them).
+Configure &override();
+
+// Asks for a picture and gives its background value: a web address as it
+// is, a picked file as the "file:" reference of its copy in the picture
+// store. None when nothing was picked or the copy failed (then the toast
+// "设置图片失败" was shown).
+QCoro::Task<std::optional<QString>> pickBackground();
+
+// Puts `param` under `key`, in place of an earlier one or at the end.
+void putParam(ParamList &params, const QString &key, ParamPtr param);
+void removeParam(ParamList &params, const QString &key);
+
+// The current budget amount a budget-like card's amount row starts at: the
+// book budget for `budget` (local books only) and, with `bookCard`, for the
+// book cover `book`; the category budget for `type_budget`. None for other
+// cards and where no budget row exists.
+std::optional<double> currentBudgetAmount(CardType type, qint64 bid, const ParamList &params, bool bookCard);
+
+// The card type's name followed by "配置", translated.
+QString configTitle(const BaseCard &card);
+
+} // namespace HomeCardConfig
