@@ -2,6 +2,7 @@
 
 #include "app/data_center.h"
 #include "common/app_folders.h"
+#include "common/clock.h"
 #include "common/color_ext.h"
 #include "common/date_time_utils.h"
 #include "common/file_logger.h"
@@ -68,7 +69,7 @@ void writeSharedPicture(const QString &path, const QByteArray &bytes)
 } // namespace
 
 DailyBillController::DailyBillController(qint64 bookId)
-    : selectedDate(QDateTime::currentDateTime())
+    : selectedDate(Clock::now())
     , bookId(bookId)
 {
     shakeTimer_ = new QTimer(this);

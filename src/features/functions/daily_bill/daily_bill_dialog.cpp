@@ -234,6 +234,17 @@ QWidget *receiptRow(QWidget *left, QWidget *right)
     return row;
 }
 
+// The category table's scroll area asks for the whole table.
+class ReceiptTableScroll : public QScrollArea
+{
+public:
+    QSize sizeHint() const override
+    {
+        const QSize inner = widget() ? widget()->sizeHint() : QSize();
+        return QSize(inner.width(), inner.height() + 2);
+    }
+};
+
 // The pull-down menu's divider entry: a wider gap.
 class ReceiptMenuGap : public QWidget
 {
@@ -549,7 +560,7 @@ QWidget *DailyBillDialog::buildReceiptContent()
     if (capturing) {
         column->addWidget(table);
     } else {
-        auto *scroll = new QScrollArea;
+        auto *scroll = new ReceiptTableScroll;
         scroll->setObjectName(QStringLiteral("dailyBillTableScroll"));
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidgetResizable(true);
@@ -558,12 +569,10 @@ QWidget *DailyBillDialog::buildReceiptContent()
         scroll->setAutoFillBackground(false);
         table->setAutoFillBackground(false);
         scroll->setWidget(table);
-        // As tall as the table, up to what the window leaves.
-        const QWidget *top = window();
-        const int room = top ? std::max(120, top->height() - 460) : 320;
-        scroll->setMaximumHeight(std::min(room, table->sizeHint().height() + 2));
-        scroll->setMinimumHeight(std::min(room, table->sizeHint().height() + 2));
-        column->addWidget(scroll);
+        // As tall as the table where the window has room; the dialog's
+        // height limit shrinks it, and it scrolls.
+        scroll->setMinimumHeight(std::min(120, table->sizeHint().height() + 2));
+        column->addWidget(scroll, 1);
     }
     column->addWidget(new ReceiptDashedLine(ink.secondary));
 
