@@ -362,5 +362,15 @@ QColor DailyBillController::getBalanceColor() const
     const double balance = summary.get().totalIncome - summary.get().totalExpense;
     if (std::abs(balance) < 1e-10)
         return ColorExt::withSafeOpacity(QColor(Qt::black), 0.87);
-    return balance > 0 ? DataCenter::instance().upColor() : DataCenter::instance().downColor();
+    return balance > 0 ? receiptIncomeColor() : receiptPayoutColor();
+}
+
+QColor DailyBillController::receiptIncomeColor()
+{
+    return DataCenter::instance().profile().get().app_setting.incomeColor;
+}
+
+QColor DailyBillController::receiptPayoutColor()
+{
+    return DataCenter::instance().profile().get().app_setting.payoutColor;
 }

@@ -82,6 +82,10 @@ public:
     BillBookBean selectedBook() const;
     QString detailedDateTime() const;
     QColor getBalanceColor() const;
+    // The profile's own amount colours: the paper stays light in the dark
+    // appearance, so the appearance's substitutes do not apply.
+    static QColor receiptIncomeColor();
+    static QColor receiptPayoutColor();
     // The shown period of `selectedDate`.
     ReceiptPeriod period() const;
     // "pimo_daily_bill_" + the selected date as yyyyMMdd + ".png".

@@ -1,6 +1,5 @@
 #include "features/functions/daily_bill/daily_bill_dialog.h"
 
-#include "app/data_center.h"
 #include "app/zy_context_extensions.h"
 #include "common/color_ext.h"
 #include "common/image_source.h"
@@ -567,8 +566,9 @@ QWidget *DailyBillDialog::buildReceiptContent()
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         scroll->viewport()->setAutoFillBackground(false);
         scroll->setAutoFillBackground(false);
-        table->setAutoFillBackground(false);
         scroll->setWidget(table);
+        // The paper shows through: setWidget gives the table a fill.
+        table->setAutoFillBackground(false);
         // As tall as the table where the window has room; the dialog's
         // height limit shrinks it, and it scrolls.
         scroll->setMinimumHeight(std::min(120, table->sizeHint().height() + 2));
@@ -613,7 +613,7 @@ QWidget *DailyBillDialog::buildReceiptContent()
     } else {
         summaryRow(translate(QStringLiteral("合计")),
                    QStringLiteral("-") + NumExtension::numCurrencyWithCode(summary.totalExpense),
-                   DataCenter::instance().downColor(), 700, QStringLiteral("dailyBillTotal"));
+                   DailyBillController::receiptPayoutColor(), 700, QStringLiteral("dailyBillTotal"));
     }
 
     column->addSpacing(4);

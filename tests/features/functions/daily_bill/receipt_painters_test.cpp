@@ -79,7 +79,7 @@ TEST(ReceiptPaintersTest, GoldenPicturesAtTwoSizes)
         QSize size;
         double ratio;
         const char *digest;
-    } cases[] = {{QSize(240, 360), 1, "GOLDEN_A"}, {QSize(360, 600), 2, "GOLDEN_B"}};
+    } cases[] = {{QSize(240, 360), 1, "46db7e7f82a30afa"}, {QSize(360, 600), 2, "1dc9c96792bdf62b"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.size.width());
         const QImage picture = paintedReceiptPicture(c.size, c.ratio, [](QPainter &painter, QSizeF size) {
