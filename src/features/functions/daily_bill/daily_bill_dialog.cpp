@@ -264,9 +264,11 @@ DailyBillDialog::DailyBillDialog(qint64 bookId, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
+    // Room beyond what the receipt asks for goes above and below it.
+    layout->addStretch(1);
     receiptSlot_ = new QVBoxLayout;
     receiptSlot_->setContentsMargins(0, 0, 0, 0);
-    layout->addLayout(receiptSlot_, 1);
+    layout->addLayout(receiptSlot_);
 
     const auto pill = [this](AppIcon icon, const QString &text, std::function<void()> onTap) {
         auto *body = new QWidget;
@@ -303,6 +305,7 @@ DailyBillDialog::DailyBillDialog(qint64 bookId, QWidget *parent)
     buttons->addWidget(shareButton_);
     buttons->addStretch(1);
     layout->addLayout(buttons);
+    layout->addStretch(1);
 
     DailyBillController *controller = controller_;
     const auto rebuildOn = [this](ObservableBase &value) {
@@ -393,7 +396,7 @@ QWidget *DailyBillDialog::buildReceipt()
     scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     scroll->setWidget(boundary);
     boundary->adjustSize();
-    scroll->setMinimumHeight(boundary->sizeHint().height());
+    scroll->setFixedHeight(boundary->sizeHint().height());
     return scroll;
 }
 
@@ -502,6 +505,7 @@ QWidget *DailyBillDialog::buildCategoryTable()
         row->setObjectName(QStringLiteral("dailyBillCategoryRow"));
         layout->addWidget(row);
     }
+    layout->addStretch(1);
     return table;
 }
 
@@ -572,7 +576,7 @@ QWidget *DailyBillDialog::buildReceiptContent()
         // As tall as the table where the window has room; the dialog's
         // height limit shrinks it, and it scrolls.
         scroll->setMinimumHeight(std::min(120, table->sizeHint().height() + 2));
-        column->addWidget(scroll, 1);
+        column->addWidget(scroll);
     }
     column->addWidget(new ReceiptDashedLine(ink.secondary));
 

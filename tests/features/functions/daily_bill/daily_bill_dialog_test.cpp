@@ -2,8 +2,11 @@
 // for its settings, its capture form, and the settings menu.
 #include "features/functions/daily_bill/daily_bill_dialog.h"
 
+#include "common/app_locale.h"
+#include "common/translation_service.h"
 #include "core/controllers/page_controller_registry.h"
 #include "core/db/beans/bill_bean.h"
+#include "core/db/db.h"
 #include "core/managers/bill_type_manager.h"
 #include "core/managers/book_manager.h"
 #include "core/managers/kv_manager.h"
@@ -205,6 +208,68 @@ TEST_F(DailyBillDialogTest, TheMenusEntranceSwitchWritesTheHomeSetting)
     QTest::mouseClick(border, Qt::LeftButton);
     EXPECT_FALSE(controller().receiptBgBorder.get());
     menu->close();
+}
+
+TEST_F(DailyBillDialogTest, PrintedTextsFollowTheLanguage)
+{
+    const struct
+    {
+        const char *language;
+        const char *tagline;
+        const char *count;
+    } cases[] = {{"zh_CN", "不止记账，更是生活的留声机", "总笔数"},
+                 {"en_US", "More than bookkeeping: a phonograph of life", nullptr},
+                 {"ko_KR", "가계부 그 이상, 삶을 담는 축음기", nullptr}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.language);
+        TranslationService::instance().installTranslations(AppLocale::fromLanguage(QString::fromLatin1(c.language)));
+        dialog.reset();
+        dialog = std::make_unique<DailyBillDialog>(1);
+        ASSERT_TRUE(part<QLabel>("dailyBillTagline"));
+        EXPECT_EQ(part<QLabel>("dailyBillTagline")->text(), QString::fromUtf8(c.tagline));
+        // Every saying has its translation.
+        const QString saying = part<QLabel>("dailyBillSlogan")->text();
+        const bool chinese = QString::fromLatin1(c.language) == QStringLiteral("zh_CN");
+        EXPECT_EQ(saying == controller().slogan(), chinese);
+        for (const QString &source : receiptSlogans()) {
+            EXPECT_EQ(translate(source) == source, chinese) << source.toStdString();
+        }
+        if (c.count)
+            EXPECT_EQ(translate(QStringLiteral("总笔数")), QString::fromUtf8(c.count));
+        // The receipt number is the date's digits in every language.
+        EXPECT_EQ(part<QLabel>("dailyBillReceiptNo")->text(), controller().summary.get().receiptNo);
+    }
+    TranslationService::instance().uninstall();
+}
+
+TEST(DailyBillDialogShowTest, OpensOverTheWindowAndClosesOnEscapeOrAClickOutside)
+{
+    openFreshDatabase();
+    awaitTask(KVManager::instance().init());
+    BookManager::instance().reload();
+    for (const bool byEscape : {true, false}) {
+        SCOPED_TRACE(byEscape);
+        DialogTestWindow window;
+        bool closed = false;
+        auto showing = [&]() -> QCoro::Task<> {
+            co_await DailyBillDialog::show(window.get(), 1);
+            closed = true;
+        };
+        QCoro::Task<> task = showing();
+        auto *dialog = window.settledView<DailyBillDialog>();
+        ASSERT_TRUE(dialog);
+        EXPECT_LE(dialog->width(), DailyBillDialog::kMaxWidth);
+        EXPECT_EQ(PageControllerRegistry::instance().find<DailyBillController>(), &dialog->controller());
+        if (byEscape)
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        else
+            window.clickBarrier();
+        window.waitUntilClear();
+        EXPECT_TRUE(processEventsUntil([&] { return closed; }));
+        EXPECT_FALSE(PageControllerRegistry::instance().isRegistered<DailyBillController>());
+    }
+    drainEvents();
+    DB::instance().close();
 }
 
 } // namespace DailyBillDialogTests
