@@ -222,7 +222,9 @@ TEST_F(DailyBillDialogTest, PrintedTextsFollowTheLanguage)
                  {"ko_KR", "가계부 그 이상, 삶을 담는 축음기", nullptr}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.language);
-        TranslationService::instance().installTranslations(AppLocale::fromLanguage(QString::fromLatin1(c.language)));
+        const AppLocale locale = AppLocale::fromLanguage(QString::fromLatin1(c.language));
+        TranslationService::instance().installTranslations(locale);
+        applyLocale(locale);
         dialog.reset();
         dialog = std::make_unique<DailyBillDialog>(1);
         ASSERT_TRUE(part<QLabel>("dailyBillTagline"));
@@ -239,6 +241,7 @@ TEST_F(DailyBillDialogTest, PrintedTextsFollowTheLanguage)
         // The receipt number is the date's digits in every language.
         EXPECT_EQ(part<QLabel>("dailyBillReceiptNo")->text(), controller().summary.get().receiptNo);
     }
+    applyLocale(AppLocale::fromLanguage(QStringLiteral("zh_CN")));
     TranslationService::instance().uninstall();
 }
 
