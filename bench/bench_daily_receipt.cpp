@@ -37,8 +37,7 @@ void receiptSeeded()
 void BM_DailyReceiptYearOfAllBooks(benchmark::State &state)
 {
     receiptSeeded();
-    DailyBillController &controller
-        = PageControllerRegistry::instance().put(std::make_unique<DailyBillController>(0));
+    DailyBillController &controller = PageControllerRegistry::instance().put(std::make_unique<DailyBillController>(0));
     controller.viewMode.set(ReceiptUnit::year);
     std::vector<double> times;
     for (auto _ : state) {

@@ -55,25 +55,31 @@ QWidget *galleryReceiptDialog(bool zigzag, bool hideIncome)
     return backdrop;
 }
 
-const GalleryRegistration receiptPaper(QStringLiteral("daily_receipt"), QStringLiteral("Paper, barcode and shadow"), [] {
-    return galleryRow({
-        {QStringLiteral("paper 200×280"),
-         new GalleryReceiptPaint(QSize(200, 280),
-                                 [](QPainter &painter, QSizeF size) { ReceiptBackgroundPainter(0.2).paint(painter, size); })},
-        {QStringLiteral("barcode 88×30, seed 4711"),
-         new GalleryReceiptPaint(QSize(88, 30),
-                                 [](QPainter &painter, QSizeF size) { BarcodePainter(4711, Qt::black).paint(painter, size); })},
-        {QStringLiteral("barcode 176×40, seed 12"),
-         new GalleryReceiptPaint(QSize(176, 40),
-                                 [](QPainter &painter, QSizeF size) { BarcodePainter(12, QColor(0x1565C0)).paint(painter, size); })},
-        {QStringLiteral("notched outline's shadow"), new GalleryReceiptPaint(QSize(200, 140), [](QPainter &painter, QSizeF size) {
-             const QSizeF inner(size.width() - 24, size.height() - 24);
-             painter.translate(12, 12);
-             ReceiptShadowPainter().paint(painter, inner);
-             painter.fillPath(ReceiptClipper().getClip(inner), Qt::white);
-         })},
+const GalleryRegistration
+    receiptPaper(QStringLiteral("daily_receipt"), QStringLiteral("Paper, barcode and shadow"), [] {
+        return galleryRow({
+            {QStringLiteral("paper 200×280"),
+             new GalleryReceiptPaint(
+                 QSize(200, 280),
+                 [](QPainter &painter, QSizeF size) { ReceiptBackgroundPainter(0.2).paint(painter, size); })},
+            {QStringLiteral("barcode 88×30, seed 4711"),
+             new GalleryReceiptPaint(
+                 QSize(88, 30),
+                 [](QPainter &painter, QSizeF size) { BarcodePainter(4711, Qt::black).paint(painter, size); })},
+            {QStringLiteral("barcode 176×40, seed 12"),
+             new GalleryReceiptPaint(
+                 QSize(176, 40),
+                 [](QPainter &painter, QSizeF size) { BarcodePainter(12, QColor(0x1565C0)).paint(painter, size); })},
+            {QStringLiteral("notched outline's shadow"),
+             new GalleryReceiptPaint(QSize(200, 140),
+                                     [](QPainter &painter, QSizeF size) {
+                                         const QSizeF inner(size.width() - 24, size.height() - 24);
+                                         painter.translate(12, 12);
+                                         ReceiptShadowPainter().paint(painter, inner);
+                                         painter.fillPath(ReceiptClipper().getClip(inner), Qt::white);
+                                     })},
+        });
     });
-});
 
 const GalleryRegistration receiptNotched(QStringLiteral("daily_receipt_notched"),
                                          QStringLiteral("Receipt: notched edge, a year of all books"),

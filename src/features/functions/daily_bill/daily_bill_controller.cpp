@@ -148,9 +148,8 @@ void DailyBillController::loadSettings()
 
     const KeyValueStore::Json border = device.read(QString::fromLatin1(kReceiptBgBorderKey));
     receiptBgBorder.set(border.is_boolean() ? border.get<bool>() : true);
-    receiptBgBorder.listen(this, [](bool on) {
-        KeyValueStore::instance().write(QString::fromLatin1(kReceiptBgBorderKey), on);
-    });
+    receiptBgBorder.listen(
+        this, [](bool on) { KeyValueStore::instance().write(QString::fromLatin1(kReceiptBgBorderKey), on); });
 }
 
 ReceiptPeriod DailyBillController::period() const

@@ -500,8 +500,8 @@ QWidget *DailyBillDialog::buildCategoryTable()
         auto *row = tableRow(receiptLabel(category.name, ink.primary, 12),
                              receiptLabel(QStringLiteral("x") + QString::number(category.count), ink.primary, 12, 600,
                                           receiptValueFont(this, 12, 600)),
-                             receiptLabel(sign + NumExtension::formatCurrency(category.amount), ink.primary, 12,
-                                          600, receiptValueFont(this, 12, 600)));
+                             receiptLabel(sign + NumExtension::formatCurrency(category.amount), ink.primary, 12, 600,
+                                          receiptValueFont(this, 12, 600)));
         row->setObjectName(QStringLiteral("dailyBillCategoryRow"));
         layout->addWidget(row);
     }
@@ -580,8 +580,8 @@ QWidget *DailyBillDialog::buildReceiptContent()
     }
     column->addWidget(new ReceiptDashedLine(ink.secondary));
 
-    const auto summaryRow = [&](const QString &label, const QString &value, std::optional<QColor> color,
-                                int weight, const QString &objectName) {
+    const auto summaryRow = [&](const QString &label, const QString &value, std::optional<QColor> color, int weight,
+                                const QString &objectName) {
         auto *shown = receiptLabel(value, color.value_or(ink.primary), 12, weight, receiptValueFont(this, 12, weight));
         shown->setObjectName(objectName);
         column->addWidget(receiptRow(receiptLabel(label, ink.primary, 12), shown));
@@ -737,60 +737,73 @@ void DailyBillDialog::openSettingMenu()
             };
             auto *unit = valueText(unitText(c->viewMode.get()));
             c->viewMode.listen(unit, [unit](int value) { unit->setText(unitText(value)); });
-            entry(translate(QStringLiteral("时间单位")), unit, true, [self, menu] {
-                menu->close();
-                if (!self)
-                    return;
-                DailyBillController *c = self->controller_;
-                self->chooseOption(c->viewMode.get(),
-                                   {{translate(QStringLiteral("按日")), 0},
-                                    {translate(QStringLiteral("按周")), 1},
-                                    {translate(QStringLiteral("按月")), 2},
-                                    {translate(QStringLiteral("按年")), 3}},
-                                   [c](int value) { c->viewMode.set(value); });
-            }, "dailyBillMenuUnit");
+            entry(
+                translate(QStringLiteral("时间单位")), unit, true,
+                [self, menu] {
+                    menu->close();
+                    if (!self)
+                        return;
+                    DailyBillController *c = self->controller_;
+                    self->chooseOption(c->viewMode.get(),
+                                       {{translate(QStringLiteral("按日")), 0},
+                                        {translate(QStringLiteral("按周")), 1},
+                                        {translate(QStringLiteral("按月")), 2},
+                                        {translate(QStringLiteral("按年")), 3}},
+                                       [c](int value) { c->viewMode.set(value); });
+                },
+                "dailyBillMenuUnit");
             entry(translate(QStringLiteral("隐藏收入")), switchFor(c->hideIncome, "dailyBillHideIncomeSwitch"), false,
                   {}, "dailyBillMenuHideIncome");
             auto *level = valueText(categoryText(c->categoryType.get()));
             c->categoryType.listen(level, [level](int value) { level->setText(categoryText(value)); });
-            entry(translate(QStringLiteral("类目")), level, true, [self, menu] {
-                menu->close();
-                if (!self)
-                    return;
-                DailyBillController *c = self->controller_;
-                self->chooseOption(c->categoryType.get(),
-                                   {{translate(QStringLiteral("全名")), 2},
-                                    {translate(QStringLiteral("一级分类")), 1},
-                                    {translate(QStringLiteral("二级分类")), 0}},
-                                   [c](int value) { c->categoryType.set(value); });
-            }, "dailyBillMenuCategory");
+            entry(
+                translate(QStringLiteral("类目")), level, true,
+                [self, menu] {
+                    menu->close();
+                    if (!self)
+                        return;
+                    DailyBillController *c = self->controller_;
+                    self->chooseOption(c->categoryType.get(),
+                                       {{translate(QStringLiteral("全名")), 2},
+                                        {translate(QStringLiteral("一级分类")), 1},
+                                        {translate(QStringLiteral("二级分类")), 0}},
+                                       [c](int value) { c->categoryType.set(value); });
+                },
+                "dailyBillMenuCategory");
             auto *sort = valueText(sortText(c->sortType.get()));
             c->sortType.listen(sort, [sort](int value) { sort->setText(sortText(value)); });
-            entry(translate(QStringLiteral("排序")), sort, true, [self, menu] {
-                menu->close();
-                if (!self)
-                    return;
-                DailyBillController *c = self->controller_;
-                self->chooseOption(c->sortType.get(),
-                                   {{translate(QStringLiteral("分类")), 0},
-                                    {translate(QStringLiteral("总金额")), 1},
-                                    {translate(QStringLiteral("数量")), 2}},
-                                   [c](int value) { c->sortType.set(value); });
-            }, "dailyBillMenuSort");
+            entry(
+                translate(QStringLiteral("排序")), sort, true,
+                [self, menu] {
+                    menu->close();
+                    if (!self)
+                        return;
+                    DailyBillController *c = self->controller_;
+                    self->chooseOption(c->sortType.get(),
+                                       {{translate(QStringLiteral("分类")), 0},
+                                        {translate(QStringLiteral("总金额")), 1},
+                                        {translate(QStringLiteral("数量")), 2}},
+                                       [c](int value) { c->sortType.set(value); });
+                },
+                "dailyBillMenuSort");
             entries.append(new ReceiptMenuGap);
             const auto backgroundText = [](const QString &bg) {
                 return bg.isEmpty() ? translate(QStringLiteral("默认")) : translate(QStringLiteral("已设置"));
             };
             auto *background = valueText(backgroundText(c->receiptBg.get()));
-            c->receiptBg.listen(background,
-                                [background, backgroundText](const QString &bg) { background->setText(backgroundText(bg)); });
-            entry(translate(QStringLiteral("小票背景")), background, true, [self, menu] {
-                menu->close();
-                if (!self)
-                    return;
-                QCoro::Task<> picking = self->controller_->onReceiptBgTap(self);
-                Q_UNUSED(picking);
-            }, "dailyBillMenuBackground");
+            c->receiptBg.listen(background, [background, backgroundText](const QString &bg) {
+                background->setText(backgroundText(bg));
+            });
+            entry(
+                translate(QStringLiteral("小票背景")), background, true,
+                [self, menu] {
+                    menu->close();
+                    if (!self)
+                        return;
+                    QCoro::Task<> picking = self->controller_->onReceiptBgTap(self);
+                    Q_UNUSED(picking);
+                },
+                "dailyBillMenuBackground");
             entry(translate(QStringLiteral("锯齿边框")), switchFor(c->receiptBgBorder, "dailyBillBorderSwitch"), false,
                   {}, "dailyBillMenuBorder");
             auto *swatch = new QLabel;
@@ -809,13 +822,16 @@ void DailyBillDialog::openSettingMenu()
             };
             paintSwatch(c->receiptTextColor.get());
             c->receiptTextColor.listen(swatch, paintSwatch);
-            entry(translate(QStringLiteral("小票文字颜色")), swatch, true, [self, menu] {
-                menu->close();
-                if (!self)
-                    return;
-                QCoro::Task<> picking = self->controller_->onReceiptBgColorTap(self);
-                Q_UNUSED(picking);
-            }, "dailyBillMenuTextColor");
+            entry(
+                translate(QStringLiteral("小票文字颜色")), swatch, true,
+                [self, menu] {
+                    menu->close();
+                    if (!self)
+                        return;
+                    QCoro::Task<> picking = self->controller_->onReceiptBgColorTap(self);
+                    Q_UNUSED(picking);
+                },
+                "dailyBillMenuTextColor");
             entry(translate(QStringLiteral("首页小票入口")), switchFor(c->showEntrance, "dailyBillEntranceSwitch"),
                   false, {}, "dailyBillMenuEntrance");
             return entries;

@@ -119,8 +119,10 @@ TEST_F(DailyBillControllerTest, DefaultsAndStoredSettingsLoadWithoutWritingBack)
         PageControllerRegistry::instance().remove<DailyBillController>();
     }
     awaitTask(KVManager::instance().write(QString::fromLatin1(DailyBillController::kViewModeKey), QStringLiteral("2")));
-    awaitTask(KVManager::instance().write(QString::fromLatin1(DailyBillController::kHideIncomeKey), QStringLiteral("yes")));
-    awaitTask(KVManager::instance().write(QString::fromLatin1(DailyBillController::kSortTypeKey), QStringLiteral("abc")));
+    awaitTask(
+        KVManager::instance().write(QString::fromLatin1(DailyBillController::kHideIncomeKey), QStringLiteral("yes")));
+    awaitTask(
+        KVManager::instance().write(QString::fromLatin1(DailyBillController::kSortTypeKey), QStringLiteral("abc")));
     awaitTask(KVManager::instance().write(QString::fromLatin1(DailyBillController::kEntranceKey), QStringLiteral("1")));
     KeyValueStore::instance().write(QString::fromLatin1(DailyBillController::kReceiptTextColorKey), qint64(0x80FF0000));
     KeyValueStore::instance().write(QString::fromLatin1(DailyBillController::kReceiptBgBorderKey), false);

@@ -175,8 +175,10 @@ TEST_F(DailyBillDialogTest, MenuTextsFallBackForUnknownValues)
         const char *unit;
         const char *level;
         const char *sort;
-    } cases[] = {{0, "按日", "二级分类", "分类"}, {1, "按周", "一级分类", "总金额"},
-                 {2, "按月", "全名", "数量"},     {3, "按年", "全名", "总金额"},
+    } cases[] = {{0, "按日", "二级分类", "分类"},
+                 {1, "按周", "一级分类", "总金额"},
+                 {2, "按月", "全名", "数量"},
+                 {3, "按年", "全名", "总金额"},
                  {9, "按日", "全名", "总金额"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.value);

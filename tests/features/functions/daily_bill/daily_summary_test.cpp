@@ -46,10 +46,7 @@ protected:
         made.amount = amount;
         return made;
     }
-    static BillBean refundOf(double amount)
-    {
-        return bill(BillKind::income, SystemTid::refund, amount);
-    }
+    static BillBean refundOf(double amount) { return bill(BillKind::income, SystemTid::refund, amount); }
 
     const QDateTime day {QDate(2024, 3, 12), QTime(9, 30)};
 };
@@ -62,10 +59,17 @@ TEST_F(DailySummaryTest, RowsByLevelWithUnknownTypesRefundsAndTotals)
     BillBean combined = bill(BillKind::expense, 11, 10);
     combined.combineBills = QList<BillBean> {bill(BillKind::expense, 11, 5), bill(BillKind::expense, 11, 7)};
     const QList<BillBean> bills {
-        bill(BillKind::expense, 11, 8), bill(BillKind::expense, 12, 30), combined,
-        bill(BillKind::income, 20, 100), refunded, bill(BillKind::expense, 404, 3),
-        bill(BillKind::expense, std::nullopt, 4), bill(BillKind::transfer, 497, 300),
-        bill(BillKind::loan, 501, 500), bill(5, 499, 60), bill(BillKind::expense, 13, 2),
+        bill(BillKind::expense, 11, 8),
+        bill(BillKind::expense, 12, 30),
+        combined,
+        bill(BillKind::income, 20, 100),
+        refunded,
+        bill(BillKind::expense, 404, 3),
+        bill(BillKind::expense, std::nullopt, 4),
+        bill(BillKind::transfer, 497, 300),
+        bill(BillKind::loan, 501, 500),
+        bill(5, 499, 60),
+        bill(BillKind::expense, 13, 2),
     };
     struct Case
     {
@@ -76,18 +80,26 @@ TEST_F(DailySummaryTest, RowsByLevelWithUnknownTypesRefundsAndTotals)
     const Case cases[] = {
         // Own categories by short name, in first-met order (sort 3 keeps it).
         {0,
-         {{2, QStringLiteral("午餐"), 2, 22, 30}, {2, QStringLiteral("晚餐"), 1, 30, 30},
-          {1, QStringLiteral("工资"), 1, 100, 100}, {1, QStringLiteral("购物"), 1, -15, 15},
-          {2, unknown, 2, 4, 7}, {2, QStringLiteral("孤儿"), 1, 2, 2}}},
+         {{2, QStringLiteral("午餐"), 2, 22, 30},
+          {2, QStringLiteral("晚餐"), 1, 30, 30},
+          {1, QStringLiteral("工资"), 1, 100, 100},
+          {1, QStringLiteral("购物"), 1, -15, 15},
+          {2, unknown, 2, 4, 7},
+          {2, QStringLiteral("孤儿"), 1, 2, 2}}},
         // First level: lunch and dinner merge; a missing parent is unknown.
         {1,
-         {{2, QStringLiteral("餐饮"), 3, 30, 60}, {1, QStringLiteral("工资"), 1, 100, 100},
-          {1, QStringLiteral("购物"), 1, -15, 15}, {2, unknown, 3, 4, 9}}},
+         {{2, QStringLiteral("餐饮"), 3, 30, 60},
+          {1, QStringLiteral("工资"), 1, 100, 100},
+          {1, QStringLiteral("购物"), 1, -15, 15},
+          {2, unknown, 3, 4, 9}}},
         // Full names join parent and child.
         {2,
-         {{2, QStringLiteral("餐饮·午餐"), 2, 22, 30}, {2, QStringLiteral("餐饮·晚餐"), 1, 30, 30},
-          {1, QStringLiteral("工资"), 1, 100, 100}, {1, QStringLiteral("购物"), 1, -15, 15},
-          {2, unknown, 2, 4, 7}, {2, unknown + QStringLiteral("·孤儿"), 1, 2, 2}}},
+         {{2, QStringLiteral("餐饮·午餐"), 2, 22, 30},
+          {2, QStringLiteral("餐饮·晚餐"), 1, 30, 30},
+          {1, QStringLiteral("工资"), 1, 100, 100},
+          {1, QStringLiteral("购物"), 1, -15, 15},
+          {2, unknown, 2, 4, 7},
+          {2, unknown + QStringLiteral("·孤儿"), 1, 2, 2}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.level);
@@ -161,8 +173,10 @@ TEST_F(DailySummaryTest, ReceiptNumberIsTheDatesDigits)
     {
         int unit;
         const char *number;
-    } cases[] = {{ReceiptUnit::day, "20240312"}, {ReceiptUnit::week, "20240312"},
-                 {ReceiptUnit::month, "202403"},  {ReceiptUnit::year, "2024"},
+    } cases[] = {{ReceiptUnit::day, "20240312"},
+                 {ReceiptUnit::week, "20240312"},
+                 {ReceiptUnit::month, "202403"},
+                 {ReceiptUnit::year, "2024"},
                  {9, "20240312"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.unit);
@@ -205,22 +219,22 @@ TEST(DailyReceiptPeriodTest, PeriodsAreHalfOpenAndStepByTheCalendar)
     const auto at = [](int y, int m, int d, QTime t = QTime(0, 0)) { return QDateTime(QDate(y, m, d), t); };
     const Case cases[] = {
         // 31 January plus a month is 1 February; December wraps to January.
-        {at(2024, 1, 31, QTime(10, 0)), ReceiptUnit::month, QDate(2024, 1, 1), QDate(2024, 2, 1),
-         QDate(2024, 1, 31), at(2024, 2, 1), at(2023, 12, 1)},
+        {at(2024, 1, 31, QTime(10, 0)), ReceiptUnit::month, QDate(2024, 1, 1), QDate(2024, 2, 1), QDate(2024, 1, 31),
+         at(2024, 2, 1), at(2023, 12, 1)},
         {at(2024, 12, 5), ReceiptUnit::month, QDate(2024, 12, 1), QDate(2025, 1, 1), QDate(2024, 12, 31),
          at(2025, 1, 1), at(2024, 11, 1)},
         // The spring clock change (31 March 2024, a 23-hour day) and the
         // autumn one (27 October 2024, 25 hours): a day keeps its time of day.
-        {at(2024, 3, 30, QTime(12, 0)), ReceiptUnit::day, QDate(2024, 3, 30), QDate(2024, 3, 31),
-         QDate(2024, 3, 30), at(2024, 3, 31, QTime(12, 0)), at(2024, 3, 29, QTime(12, 0))},
+        {at(2024, 3, 30, QTime(12, 0)), ReceiptUnit::day, QDate(2024, 3, 30), QDate(2024, 3, 31), QDate(2024, 3, 30),
+         at(2024, 3, 31, QTime(12, 0)), at(2024, 3, 29, QTime(12, 0))},
         {at(2024, 10, 27, QTime(1, 30)), ReceiptUnit::day, QDate(2024, 10, 27), QDate(2024, 10, 28),
          QDate(2024, 10, 27), at(2024, 10, 28, QTime(1, 30)), at(2024, 10, 26, QTime(1, 30))},
-        {at(2024, 3, 27), ReceiptUnit::week, QDate(2024, 3, 25), QDate(2024, 4, 1), QDate(2024, 3, 31),
-         at(2024, 4, 1), at(2024, 3, 18)},
+        {at(2024, 3, 27), ReceiptUnit::week, QDate(2024, 3, 25), QDate(2024, 4, 1), QDate(2024, 3, 31), at(2024, 4, 1),
+         at(2024, 3, 18)},
         {at(2024, 10, 24), ReceiptUnit::week, QDate(2024, 10, 21), QDate(2024, 10, 28), QDate(2024, 10, 27),
          at(2024, 10, 28), at(2024, 10, 14)},
-        {at(2024, 7, 9), ReceiptUnit::year, QDate(2024, 1, 1), QDate(2025, 1, 1), QDate(2024, 12, 31),
-         at(2025, 1, 1), at(2023, 1, 1)},
+        {at(2024, 7, 9), ReceiptUnit::year, QDate(2024, 1, 1), QDate(2025, 1, 1), QDate(2024, 12, 31), at(2025, 1, 1),
+         at(2023, 1, 1)},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.date.toString(Qt::ISODate).toStdString() + " unit " + std::to_string(c.unit));

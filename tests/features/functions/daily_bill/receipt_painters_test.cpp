@@ -28,8 +28,7 @@ QImage paintedReceiptPicture(const QSize &size, double ratio, const std::functio
 QByteArray pixelDigest(const QImage &picture)
 {
     const QImage plain = picture.convertToFormat(QImage::Format_ARGB32);
-    return QCryptographicHash::hash(QByteArrayView(plain.constBits(), plain.sizeInBytes()),
-                                    QCryptographicHash::Sha256)
+    return QCryptographicHash::hash(QByteArrayView(plain.constBits(), plain.sizeInBytes()), QCryptographicHash::Sha256)
         .toHex()
         .left(16);
 }
@@ -59,8 +58,8 @@ TEST(ReceiptPaintersTest, PaperAndBarcodeRepaintToTheSamePixels)
         const QImage bars = paintedReceiptPicture(c.size, c.ratio, barcode);
         EXPECT_EQ(bars, paintedReceiptPicture(c.size, c.ratio, barcode));
         EXPECT_NE(bars, paintedReceiptPicture(c.size, c.ratio, [](QPainter &painter, QSizeF size) {
-            BarcodePainter(4712, Qt::black).paint(painter, QSizeF(size.width(), 30));
-        }));
+                      BarcodePainter(4712, Qt::black).paint(painter, QSizeF(size.width(), 30));
+                  }));
         // Bars run from y 2 to y 28 and span the full width.
         const int y = int(15 * c.ratio);
         EXPECT_GT(qAlpha(bars.pixel(0, y)), 0);
@@ -138,9 +137,8 @@ TEST(ReceiptPaintersTest, BlurSpreadsAPointAsAGaussian)
 
 TEST(ReceiptPaintersTest, ShadowFollowsTheNotchedOutline)
 {
-    const QImage shade = paintedReceiptPicture(QSize(200, 120), 1, [](QPainter &painter, QSizeF size) {
-        ReceiptShadowPainter().paint(painter, size);
-    });
+    const QImage shade = paintedReceiptPicture(
+        QSize(200, 120), 1, [](QPainter &painter, QSizeF size) { ReceiptShadowPainter().paint(painter, size); });
     // Dark inside the outline, clear far from it.
     EXPECT_GT(qAlpha(shade.pixel(100, 60)), 20);
     EXPECT_EQ(shade, paintedReceiptPicture(QSize(200, 120), 1, [](QPainter &painter, QSizeF size) {
