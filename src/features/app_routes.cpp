@@ -42,6 +42,8 @@
 #include "widgets/sheet/chooser_pages.h"
 #include "widgets/sheet/option_choose_sheet.h"
 #include "widgets/sheet/select_bill_sheet.h"
+#include "features/functions/daily_bill/daily_bill_dialog.h"
+#include "features/home/cards/card_hooks.h"
 
 namespace {
 
@@ -207,6 +209,15 @@ void installBillTypePages()
     };
 }
 
+// The home page's receipt entrance opens the daily receipt of its book.
+void installDailyBill()
+{
+    cardHooks().openDailyBill = [](QWidget *context, qint64 bid) {
+        QCoro::Task<> showing = DailyBillDialog::show(context, bid);
+        Q_UNUSED(showing);
+    };
+}
+
 } // namespace
 
 void registerAppRoutes()
@@ -227,6 +238,7 @@ void registerAppRoutes()
     CashPage::setInstallmentsOpener(
         [](QWidget *, CashBean cash) -> QCoro::Task<> { co_await CashInstallmentPage::show(std::move(cash)); });
     installHomeEditor();
+    installDailyBill();
     AppPages::setRoutes({
         {AppPages::kWelcome, [] { return new WelcomePage(); }, {}},
         {AppPages::kLogin, [] { return new LoginPage(); }, {}},

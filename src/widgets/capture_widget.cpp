@@ -6,12 +6,14 @@
 #include <QImage>
 #include <QVBoxLayout>
 
-QByteArray CaptureController::capture() const
+QByteArray CaptureController::capture(double pixelRatio) const
 {
     if (!boundary_ || !boundary_->isVisible())
         throw StateError(QStringLiteral("No capture boundary is shown for this key"));
-    QImage picture(boundary_->size(), QImage::Format_ARGB32_Premultiplied);
-    picture.setDevicePixelRatio(1);
+    if (!(pixelRatio > 0))
+        pixelRatio = 1;
+    QImage picture(boundary_->size() * pixelRatio, QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(pixelRatio);
     picture.fill(Qt::transparent);
     boundary_->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
     QByteArray bytes;

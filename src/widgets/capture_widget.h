@@ -18,9 +18,9 @@ public:
     // The boundary that holds this key now, or none.
     CaptureWidget *boundary() const { return boundary_; }
     // What the boundary shows, rendered on its own (clear where nothing is
-    // painted) at a pixel ratio of 1, as PNG bytes. Throws StateError when
-    // no boundary with this key is shown.
-    QByteArray capture() const;
+    // painted) at `pixelRatio` image pixels per point, as PNG bytes. Throws
+    // StateError when no boundary with this key is shown.
+    QByteArray capture(double pixelRatio = 1) const;
 
 private:
     friend class CaptureWidget;

@@ -3,8 +3,10 @@
 #include "common/file_logger.h"
 #include "common/file_util.h"
 #include "common/own_image_files.h"
+#include "common/translation_service.h"
 #include "platform/photo_library.h"
 #include "platform/platform_registry.h"
+#include "widgets/dialogs/standard_dialogs.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -41,4 +43,20 @@ QCoro::Task<std::optional<QString>> pickerImage(ImagePickerType type)
         logError(QStringLiteral("pickerImage"), error);
         co_return std::nullopt;
     }
+}
+
+QCoro::Task<std::optional<QString>> pickerImage(QWidget *context, std::function<void()> onResetCallback,
+                                                ImagePickerType type)
+{
+    if (onResetCallback) {
+        const QVariantList choices {translate(QStringLiteral("从相册选择")), translate(QStringLiteral("重置"))};
+        const std::optional<QVariant> chosen = co_await showActionSheetDialog(context, QVariant(), choices);
+        if (!chosen)
+            co_return std::nullopt;
+        if (chosen->toInt() == 1) {
+            onResetCallback();
+            co_return std::nullopt;
+        }
+    }
+    co_return co_await pickerImage(type);
 }

@@ -1,0 +1,375 @@
+#include "features/functions/daily_bill/daily_bill_controller.h"
+
+#include "app/data_center.h"
+#include "common/app_folders.h"
+#include "common/clock.h"
+#include "common/color_ext.h"
+#include "common/date_time_utils.h"
+#include "common/file_logger.h"
+#include "common/file_util.h"
+#include "common/toast.h"
+#include "common/translation_service.h"
+#include "core/db/beans/bill_bean.h"
+#include "core/db/beans/bill_book_bean.h"
+#include "core/managers/bill_controller.h"
+#include "core/managers/book_manager.h"
+#include "core/managers/kv_manager.h"
+#include "platform/haptics.h"
+#include "platform/key_value_store.h"
+#include "platform/pimo_share_util.h"
+#include "widgets/picker_image.h"
+#include "widgets/sheet/book_choose_sheet.h"
+#include "widgets/sheet/color_picker_sheet.h"
+#include "widgets/sheet/date_picker_sheet.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QPointer>
+#include <QRandomGenerator>
+#include <QSaveFile>
+#include <QTimer>
+
+#include <QCoro/QCoroTimer>
+
+#include <exception>
+
+namespace {
+
+constexpr QRgb kReceiptOpaqueBlack = 0xFF000000;
+
+// Fire-and-forget writes: KVManager logs its own failures.
+void writeReceiptSetting(const char *key, const QString &value)
+{
+    QCoro::Task<bool> writing = KVManager::instance().write(QString::fromLatin1(key), value);
+    Q_UNUSED(writing);
+}
+
+QString receiptFlagText(bool on)
+{
+    return on ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+// One frame of the event loop: posted layouts run, then the next paint.
+QCoro::Task<> waitReceiptFrame()
+{
+    QTimer frame;
+    frame.setSingleShot(true);
+    frame.start(16);
+    co_await frame;
+}
+
+void writeSharedPicture(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw std::runtime_error("the shared receipt could not be written");
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+} // namespace
+
+DailyBillController::DailyBillController(qint64 bookId)
+    : selectedDate(Clock::now())
+    , bookId(bookId)
+{
+    shakeTimer_ = new QTimer(this);
+    shakeTimer_->setSingleShot(true);
+    shakeTimer_->setInterval(kShakeMs);
+    connect(shakeTimer_, &QTimer::timeout, this, [this] { isShaking.set(false); });
+}
+
+DailyBillController::~DailyBillController() = default;
+
+void DailyBillController::onInit()
+{
+    const QStringList &sayings = receiptSlogans();
+    slogan_ = sayings.at(QRandomGenerator::global()->bounded(int(sayings.size())));
+    receiptSerial_ = QRandomGenerator::global()->bounded(999999);
+    loadSettings();
+    loadDailySummary();
+}
+
+void DailyBillController::onClose()
+{
+    deleteSharedImage();
+}
+
+void DailyBillController::loadSettings()
+{
+    const KVManager &kv = KVManager::instance();
+    KeyValueStore &device = KeyValueStore::instance();
+
+    showEntrance.set(kv.read<bool>(QString::fromLatin1(kEntranceKey)).value_or(false));
+    showEntrance.listen(this, [](bool on) { writeReceiptSetting(kEntranceKey, receiptFlagText(on)); });
+
+    hideIncome.set(kv.read<bool>(QString::fromLatin1(kHideIncomeKey)).value_or(false));
+    hideIncome.listen(this, [this](bool on) {
+        writeReceiptSetting(kHideIncomeKey, receiptFlagText(on));
+        loadDailySummary();
+    });
+
+    categoryType.set(kv.read<int>(QString::fromLatin1(kCategoryTypeKey)).value_or(0));
+    categoryType.listen(this, [this](int value) {
+        writeReceiptSetting(kCategoryTypeKey, QString::number(value));
+        loadDailySummary();
+    });
+
+    viewMode.set(kv.read<int>(QString::fromLatin1(kViewModeKey)).value_or(ReceiptUnit::day));
+    viewMode.listen(this, [this](int value) {
+        writeReceiptSetting(kViewModeKey, QString::number(value));
+        selectedDate.set(ReceiptPeriods::align(selectedDate.get(), value));
+        loadDailySummary();
+    });
+
+    sortType.set(kv.read<int>(QString::fromLatin1(kSortTypeKey)).value_or(1));
+    sortType.listen(this, [this](int value) {
+        writeReceiptSetting(kSortTypeKey, QString::number(value));
+        loadDailySummary();
+    });
+
+    const KeyValueStore::Json background = device.read(QString::fromLatin1(kReceiptBgKey));
+    receiptBg.set(background.is_string() ? QString::fromStdString(background.get<std::string>()) : QString());
+    receiptBg.listen(this, [](const QString &reference) {
+        if (reference.isEmpty())
+            KeyValueStore::instance().remove(QString::fromLatin1(kReceiptBgKey));
+        else
+            KeyValueStore::instance().write(QString::fromLatin1(kReceiptBgKey), reference.toStdString());
+    });
+
+    const KeyValueStore::Json color = device.read(QString::fromLatin1(kReceiptTextColorKey));
+    receiptTextColor.set(color.is_number_integer() ? QColor::fromRgba(QRgb(color.get<qint64>() & 0xFFFFFFFF))
+                                                   : QColor::fromRgba(kReceiptOpaqueBlack));
+    receiptTextColor.listen(this, [](const QColor &value) {
+        if (value.rgba() == kReceiptOpaqueBlack)
+            KeyValueStore::instance().remove(QString::fromLatin1(kReceiptTextColorKey));
+        else
+            KeyValueStore::instance().write(QString::fromLatin1(kReceiptTextColorKey), qint64(value.rgba()));
+    });
+
+    const KeyValueStore::Json border = device.read(QString::fromLatin1(kReceiptBgBorderKey));
+    receiptBgBorder.set(border.is_boolean() ? border.get<bool>() : true);
+    receiptBgBorder.listen(
+        this, [](bool on) { KeyValueStore::instance().write(QString::fromLatin1(kReceiptBgBorderKey), on); });
+}
+
+ReceiptPeriod DailyBillController::period() const
+{
+    return ReceiptPeriods::periodOf(selectedDate.get(), viewMode.get());
+}
+
+void DailyBillController::loadDailySummary()
+{
+    try {
+        const ReceiptPeriod shown = period();
+        BillQuery query;
+        query.where.begin = shown.start;
+        query.where.end = shown.end;
+        if (bookId.get() >= 1)
+            query.where.bids = {bookId.get()};
+        query.where.noStatistics = false;
+        query.where.excludeSubCombine = true;
+        query.excludeRefund = true;
+        query.loadAll = true;
+        const QList<BillBean> bills = BillController::instance().queryBills(query);
+        summary.set(DailySummary::fromBills(bills, selectedDate.get(), hideIncome.get(), categoryType.get(),
+                                            sortType.get(), viewMode.get()));
+    } catch (const std::exception &error) {
+        qWarning().noquote() << QStringLiteral("加载每日账单摘要失败: ") + QString::fromUtf8(error.what());
+        logError(QStringLiteral("加载每日账单摘要失败: "), error);
+    }
+}
+
+void DailyBillController::switchToPreviousDay()
+{
+    step(false);
+}
+
+void DailyBillController::switchToNextDay()
+{
+    step(true);
+}
+
+void DailyBillController::step(bool forward)
+{
+    selectedDate.set(ReceiptPeriods::step(selectedDate.get(), viewMode.get(), forward));
+    loadDailySummary();
+    triggerShake();
+}
+
+void DailyBillController::triggerShake()
+{
+    Haptics::current().mediumImpact();
+    isShaking.set(true);
+    shakeNotifier.notifyListeners();
+    shakeTimer_->start();
+}
+
+QCoro::Task<> DailyBillController::onDateTap(QWidget *context)
+{
+    QPointer<DailyBillController> self(this);
+    const std::optional<QDateTime> picked = co_await DatePickerSheet::show(context, selectedDate.get(), false, false);
+    if (!self || !picked)
+        co_return;
+    selectedDate.set(ReceiptPeriods::align(*picked, viewMode.get()));
+    loadDailySummary();
+}
+
+QCoro::Task<> DailyBillController::onBookkeepingTap(QWidget *context)
+{
+    QPointer<DailyBillController> self(this);
+    const std::optional<BillBookBean> picked
+        = co_await BookChooseSheet::show(context, ChooseType::allAll, selectedBook());
+    if (!self || !picked)
+        co_return;
+    bookId.set(picked->bid.value_or(1));
+    loadDailySummary();
+}
+
+QCoro::Task<> DailyBillController::onReceiptBgTap(QWidget *context)
+{
+    QPointer<DailyBillController> self(this);
+    const std::optional<QString> picked = co_await pickerImage(context, [self] {
+        if (self)
+            self->receiptBg.set(QString());
+    });
+    if (!self || !picked || picked->isEmpty())
+        co_return;
+    try {
+        applyPickedBackground(*picked);
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("receipt background"), error);
+        showToast(translate(QStringLiteral("图片处理失败")));
+    }
+}
+
+void DailyBillController::applyPickedBackground(const QString &picked)
+{
+    QString reference = picked;
+    const bool isRemote = picked.startsWith(QLatin1String("https:/")) || picked.startsWith(QLatin1String("http:/"))
+        || picked.startsWith(QLatin1String("webdav://"));
+    if (!isRemote) {
+        reference = FileUtil::moveFileToDocumentDir(picked);
+        if (reference.isEmpty())
+            return;
+    }
+    // Only a file of the picture store is ever deleted here.
+    FileUtil::deleteLocalImageIfNeed(receiptBg.get());
+    receiptBg.set(reference);
+}
+
+QCoro::Task<> DailyBillController::onReceiptBgColorTap(QWidget *context)
+{
+    QPointer<DailyBillController> self(this);
+    const std::optional<QColor> picked = co_await ColorPickerSheet::show(context, receiptTextColor.get(), [self] {
+        if (self)
+            self->receiptTextColor.set(QColor::fromRgba(kReceiptOpaqueBlack));
+    });
+    if (!self || !picked)
+        co_return;
+    receiptTextColor.set(*picked);
+}
+
+QString DailyBillController::sharedFileName() const
+{
+    return QStringLiteral("pimo_daily_bill_") + selectedDate.get().toString(QStringLiteral("yyyyMMdd"))
+        + QStringLiteral(".png");
+}
+
+void DailyBillController::deleteSharedImage()
+{
+    if (sharedImagePath_)
+        FileUtil::deleteFile(*sharedImagePath_);
+    sharedImagePath_.reset();
+}
+
+QCoro::Task<> DailyBillController::shareReceipt()
+{
+    QPointer<DailyBillController> self(this);
+    showLoading();
+    isCapturing.set(true);
+    try {
+        // Two frames: the receipt is laid out again in its capture form.
+        co_await waitReceiptFrame();
+        co_await waitReceiptFrame();
+        if (!self) {
+            hideLoading();
+            co_return;
+        }
+        const QByteArray bytes = receiptKey.capture(kSharePixelRatio);
+        isCapturing.set(false);
+        if (bytes.isEmpty()) {
+            hideLoading();
+            showToast(translate(QStringLiteral("分享失败")));
+            co_return;
+        }
+        deleteSharedImage();
+        // The picture keeps the name the receiver sees, in the private
+        // temporary folder and nowhere else.
+        const QString path = appTemporaryPath() + QLatin1Char('/') + sharedFileName();
+        sharedImagePath_ = path;
+        writeSharedPicture(path, bytes);
+        hideLoading();
+        ShareRequest request;
+        request.subject = translate(QStringLiteral("我的每日账单小票"));
+        request.files = {path};
+        request.fileNames = {sharedFileName()};
+        const ShareResult result = co_await PimoShareUtil::share(std::move(request));
+        Q_UNUSED(result);
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("share the daily receipt"), error);
+        if (self)
+            isCapturing.set(false);
+        hideLoading();
+        showToast(translate(QStringLiteral("分享失败")));
+    }
+}
+
+BillBookBean DailyBillController::selectedBook() const
+{
+    return BookManager::instance().bookOf(bookId.get());
+}
+
+QString DailyBillController::detailedDateTime() const
+{
+    const QString language = DataCenter::instance().languageCode();
+    const QDateTime &date = selectedDate.get();
+    switch (viewMode.get()) {
+    case ReceiptUnit::year:
+        return formatDateSkeleton(date.date(), QStringLiteral("y"), language);
+    case ReceiptUnit::month:
+        return formatDateSkeleton(date.date(), QStringLiteral("yM"), language);
+    case ReceiptUnit::week: {
+        const QDate start = getWeekStart(date).date();
+        const QDate end = start.addDays(6);
+        const QString first = formatDateSkeleton(start, QStringLiteral("yMd"), language);
+        if (start.year() == end.year() && start.month() == end.month())
+            return first + QStringLiteral(" - ") + formatDateSkeleton(end, QStringLiteral("d"), language);
+        if (start.year() == end.year())
+            return first + QStringLiteral(" - ") + formatDateSkeleton(end, QStringLiteral("Md"), language);
+        return first + QStringLiteral(" - ") + formatDateSkeleton(end, QStringLiteral("yMd"), language);
+    }
+    default:
+        return formatDateSkeleton(date.date(), QStringLiteral("yMd"), language) + QLatin1Char(' ')
+            + formatDateTimeSkeleton(date, QStringLiteral("Hms"), language);
+    }
+}
+
+QColor DailyBillController::getBalanceColor() const
+{
+    if (receiptTextColor.get().rgba() != kReceiptOpaqueBlack)
+        return receiptTextColor.get();
+    const double balance = summary.get().totalIncome - summary.get().totalExpense;
+    if (std::abs(balance) < 1e-10)
+        return ColorExt::withSafeOpacity(QColor(Qt::black), 0.87);
+    return balance > 0 ? receiptIncomeColor() : receiptPayoutColor();
+}
+
+QColor DailyBillController::receiptIncomeColor()
+{
+    return DataCenter::instance().profile().get().app_setting.incomeColor;
+}
+
+QColor DailyBillController::receiptPayoutColor()
+{
+    return DataCenter::instance().profile().get().app_setting.payoutColor;
+}
