@@ -7,6 +7,7 @@
 #include "common/translation_service.h"
 #include "core/beans/home/registry/home_registry_init.h"
 #include "core/controllers/page_controller_registry.h"
+#include "core/controllers/recycle_controller.h"
 #include "core/managers/bill_controller.h"
 #include "features/auth/login_page.h"
 #include "features/auth/welcome_page.h"
@@ -20,6 +21,7 @@
 #include "features/functions/item/asset_column_values_manage_dialog.h"
 #include "features/functions/loan/loan_pages.h"
 #include "features/functions/member/member_edit_dialog.h"
+#include "features/functions/installment/installment_pages.h"
 #include "features/functions/recycle_bill/recycle_bill_list_page.h"
 #include "features/functions/split/bill_split_views.h"
 #include "features/functions/template_bill/template_bill_views.h"
@@ -106,6 +108,22 @@ void installBillEditor()
             return;
         }
         BillDetailSheet::show(context, BillDetailSheet::shownRid(rid));
+    };
+    // The opening row of an installment plan opens the plan.
+    billCardHooks().openInstallmentDetail = [](qint64 insId) {
+        QWidget *context = AppNavigator::global();
+        if (!context)
+            return;
+        for (const qint64 state : {0, 1}) {
+            for (const InstallmentBean &plan : RecycleController::instance().installmentsOfState(state)) {
+                if (plan.insId == insId) {
+                    QCoro::Task<> opening = InstallmentDetailPage::show(context, plan);
+                    Q_UNUSED(opening);
+                    return;
+                }
+            }
+        }
+        logInfo(QStringLiteral("installment %1 not found").arg(insId), QStringLiteral("BillDetail"));
     };
 }
 

@@ -1,5 +1,6 @@
 #include "features/functions/template_bill/template_bill_card.h"
 
+#include "app/app_theme.h"
 #include "app/data_center.h"
 #include "app/zy_context_extensions.h"
 #include "common/file_logger.h"
