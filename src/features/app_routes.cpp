@@ -16,6 +16,7 @@
 #include "features/functions/bill_edit/bill_edit_controller.h"
 #include "features/functions/bill_edit/bill_edit_page.h"
 #include "features/functions/bill_edit/bill_photo_views.h"
+#include "features/functions/book/book_screens_install.h"
 #include "features/functions/item/asset_column_values_manage_dialog.h"
 #include "features/functions/loan/loan_pages.h"
 #include "features/functions/member/member_edit_dialog.h"
@@ -205,6 +206,7 @@ void registerAppRoutes()
     installChooserSheets();
     installBillSplitViews();
     installTemplateBillViews();
+    installBookScreens();
     AppPages::setRoutes({
         {AppPages::kWelcome, [] { return new WelcomePage(); }, {}},
         {AppPages::kLogin, [] { return new LoginPage(); }, {}},

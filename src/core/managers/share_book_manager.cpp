@@ -1,6 +1,8 @@
 #include "core/managers/share_book_manager.h"
 
 #include "common/file_logger.h"
+#include "common/toast.h"
+#include "common/translation_service.h"
 
 ShareBookManager &ShareBookManager::instance()
 {
@@ -18,5 +20,34 @@ QCoro::Task<bool> ShareBookManager::syncAll()
 {
     logInfo(QStringLiteral("shared-book sync requested; shared books are not synced here yet"),
             QStringLiteral("ShareBook"));
+    co_return false;
+}
+
+namespace {
+
+void refuseSharedBookChange(const QString &what)
+{
+    logInfo(QStringLiteral("shared-book %1 refused; shared books are not reachable here yet").arg(what),
+            QStringLiteral("ShareBook"));
+    showToast(translate(QStringLiteral("该功能暂未开放")));
+}
+
+} // namespace
+
+QCoro::Task<bool> ShareBookManager::moveBookBills(BillBookBean from, BillBookBean)
+{
+    refuseSharedBookChange(QStringLiteral("bill move from %1").arg(from.sBid.value_or(QString())));
+    co_return false;
+}
+
+QCoro::Task<bool> ShareBookManager::deleteBills(QList<BillBean> bills)
+{
+    refuseSharedBookChange(QStringLiteral("delete of %1 bills").arg(bills.size()));
+    co_return false;
+}
+
+QCoro::Task<bool> ShareBookManager::deleteBill(BillBean bill)
+{
+    refuseSharedBookChange(QStringLiteral("delete of bill %1").arg(bill.rid.value_or(0)));
     co_return false;
 }

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "core/db/beans/bill_bean.h"
+#include "core/db/beans/bill_book_bean.h"
+
 #include <QCoro/QCoroTask>
+#include <QList>
 
 // The shared-book operations. Until the shared books reach this desktop the
 // operations that change the server refuse (false), and the syncs are only
@@ -15,6 +19,15 @@ public:
     // Brings every shared book in step with the server. Not available yet:
     // logs and answers false, so a caller never takes it for a sync.
     QCoro::Task<bool> syncAll();
+
+    // Copies the bills of a shared book into a personal book and deletes
+    // them from the shared book on the server. Not available yet: logs,
+    // says so and answers false, so nothing is moved.
+    QCoro::Task<bool> moveBookBills(BillBookBean from, BillBookBean to);
+    // Deletes shared-book bills on the server, then locally. Not available
+    // yet: logs, says so and answers false, so nothing is deleted.
+    QCoro::Task<bool> deleteBills(QList<BillBean> bills);
+    QCoro::Task<bool> deleteBill(BillBean bill);
 
 private:
     ShareBookManager() = default;
