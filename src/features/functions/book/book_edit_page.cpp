@@ -187,7 +187,10 @@ BookEditPage::BookEditPage(std::optional<BillBookBean> book, std::function<void(
     bar.trailing = saveAction;
     auto *pageBar = new CustomCupertinoPageBar(bar);
     outer->addWidget(pageBar);
-    titleLabel_ = pageBar->findChild<QLabel *>();
+    for (QLabel *label : pageBar->findChildren<QLabel *>()) {
+        if (label != saveText && label->text() == bar.title)
+            titleLabel_ = label;
+    }
 
     outer->addWidget(BookPageParts::scrolledColumn(content_, QMargins(8, 8, 8, 16), 8), 1);
 

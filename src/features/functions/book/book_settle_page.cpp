@@ -24,7 +24,9 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -65,32 +67,57 @@ QWidget *settleCard(const QString &title, QWidget *trailing, QWidget *body, bool
     return new ZyCard(box, options);
 }
 
-// A member row: avatar and name, its net on the right, the four values
-// under a dotted line; every second row is shaded faintly.
-class SettleMemberRow : public ZyCupertinoButton
+// A member row across the card: avatar and name, its net on the right, the
+// four values under a dotted line; every second row is shaded faintly. A
+// click, Enter or Space opens the member's bills.
+class SettleMemberRow : public QWidget
 {
 public:
     SettleMemberRow(QWidget *child, bool shaded, std::function<void()> onTap)
-        : ZyCupertinoButton(child, std::move(onTap))
-        , shaded_(shaded)
+        : shaded_(shaded)
+        , onTap_(std::move(onTap))
     {
         setObjectName(QStringLiteral("SettleMemberRow"));
+        setFocusPolicy(Qt::StrongFocus);
+        setCursor(Qt::PointingHandCursor);
+        auto *column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(child);
     }
 
 protected:
-    void paintEvent(QPaintEvent *event) override
+    void paintEvent(QPaintEvent *) override
     {
+        QPainter painter(this);
         if (shaded_) {
-            QPainter painter(this);
             QColor shade = ZyContextExtensions::color87(this);
             shade.setAlphaF(0.035f);
             painter.fillRect(rect(), shade);
         }
-        ZyCupertinoButton::paintEvent(event);
+        if (hasFocus()) {
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(QPen(ZyContextExtensions::tintColor(this), 1.5));
+            painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
+        }
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (rect().contains(event->position().toPoint()) && onTap_)
+            onTap_();
+    }
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const int key = event->key();
+        if ((key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) && onTap_) {
+            onTap_();
+            return;
+        }
+        QWidget::keyPressEvent(event);
     }
 
 private:
     bool shaded_;
+    std::function<void()> onTap_;
 };
 
 class DottedLine : public QWidget
@@ -340,7 +367,7 @@ void BookSettlePage::rebuild()
         column->setContentsMargins(0, 0, 0, 0);
         column->addWidget(settleText(translate(QStringLiteral("(只是提供支付路径，仅供参考)")), 11, QFont::Normal,
                                      ZyContextExtensions::color54(this)));
-        plan_ = new SettlePlanCard(BookSettle::planOf(totals.rows));
+        plan_ = new SettlePlanCard(BookSettle::planOf(totals.rows), this);
         column->addWidget(plan_);
         QWidget *trailing = nullptr;
         if (state.isViewing()) {

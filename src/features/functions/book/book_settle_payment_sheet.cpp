@@ -62,7 +62,7 @@ BookSettlePaymentSheet::BookSettlePaymentSheet(BillBean settlement, QWidget *par
     auto *inner = new QWidget;
     auto *body = new QVBoxLayout(inner);
     body->setContentsMargins(0, 0, 0, 0);
-    plan_ = new SettlePlanCard(BookSettle::planOf(*rows));
+    plan_ = new SettlePlanCard(BookSettle::planOf(*rows), this);
     body->addWidget(new ZyCard(plan_));
     auto *tip = new QLabel(translate(QStringLiteral("结算方案只是提供支付路径，仅供参考")));
     tip->setFont(styledFont(tip->font(), 11, QFont::Normal));

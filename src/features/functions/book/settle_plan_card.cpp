@@ -27,7 +27,7 @@ namespace {
 
 constexpr const char *kDefaultSettleAvatar = "assets/images/def_user.png";
 
-QWidget *settleMemberColumn(qint64 mid, QWidget *place)
+QWidget *settleMemberColumn(qint64 mid, const QWidget *place)
 {
     auto *box = new QWidget;
     box->setObjectName(QStringLiteral("SettlePlanMember"));
@@ -77,12 +77,11 @@ QString imageOf(qint64 mid)
 
 } // namespace SettleMembers
 
-SettlePlanCard::SettlePlanCard(QList<MemberPayment> payments, QWidget *parent)
+SettlePlanCard::SettlePlanCard(QList<MemberPayment> payments, const QWidget *place, QWidget *parent)
     : QWidget(parent)
     , payments_(std::move(payments))
 {
     setObjectName(QStringLiteral("SettlePlanCard"));
-    setAutoFillBackground(true);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(12, 8, 12, 8);
     column->setSpacing(8);
@@ -91,7 +90,7 @@ SettlePlanCard::SettlePlanCard(QList<MemberPayment> payments, QWidget *parent)
         none->setObjectName(QStringLiteral("SettlePlanNone"));
         none->setAlignment(Qt::AlignCenter);
         QPalette palette = none->palette();
-        palette.setColor(QPalette::WindowText, ZyContextExtensions::color54(this));
+        palette.setColor(QPalette::WindowText, ZyContextExtensions::color54(place));
         none->setPalette(palette);
         none->setMinimumHeight(200);
         column->addWidget(none);
@@ -102,28 +101,31 @@ SettlePlanCard::SettlePlanCard(QList<MemberPayment> payments, QWidget *parent)
         row->setObjectName(QStringLiteral("SettlePlanRow"));
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(0, 4, 0, 4);
-        line->addWidget(settleMemberColumn(payment.fromMid, this));
+        line->addWidget(settleMemberColumn(payment.fromMid, place));
         auto *middle = new QVBoxLayout;
         middle->setSpacing(0);
         auto *amount = new QLabel(NumExtension::numCurrencyWithCode(payment.amount));
         amount->setObjectName(QStringLiteral("SettlePlanAmount"));
         amount->setAlignment(Qt::AlignHCenter);
         amount->setFont(styledFont(amount->font(), 15, QFont::Bold));
+        QPalette amountPalette = amount->palette();
+        amountPalette.setColor(QPalette::WindowText, ZyContextExtensions::color87(place));
+        amount->setPalette(amountPalette);
         middle->addWidget(amount);
         auto *pay = new QLabel(translate(QStringLiteral("支付")));
         pay->setAlignment(Qt::AlignHCenter);
         pay->setFont(styledFont(pay->font(), 11, QFont::Normal));
         QPalette palette = pay->palette();
-        palette.setColor(QPalette::WindowText, ZyContextExtensions::color54(this));
+        palette.setColor(QPalette::WindowText, ZyContextExtensions::color54(place));
         pay->setPalette(palette);
         middle->addWidget(pay);
         auto *arrow = new QLabel;
         arrow->setAlignment(Qt::AlignHCenter);
-        arrow->setPixmap(AppIcons::pixmap(AppIcon::arrowForward, 22, ZyContextExtensions::tintColor(this),
+        arrow->setPixmap(AppIcons::pixmap(AppIcon::arrowForward, 22, ZyContextExtensions::tintColor(place),
                                           devicePixelRatioF()));
         middle->addWidget(arrow);
         line->addLayout(middle, 1);
-        line->addWidget(settleMemberColumn(payment.toMid, this));
+        line->addWidget(settleMemberColumn(payment.toMid, place));
         column->addWidget(row);
     }
 }
@@ -138,7 +140,8 @@ QCoro::Task<bool> shareSettlePlanPicture(QWidget *card, QWidget *origin, QString
         const double ratio = screen ? screen->devicePixelRatio() : watched->devicePixelRatioF();
         QPixmap picture(watched->size() * ratio);
         picture.setDevicePixelRatio(ratio);
-        picture.fill(Qt::transparent);
+        // The card's own colour behind it, so the picture reads anywhere.
+        picture.fill(ZyContextExtensions::popupBackgroundColor(watched));
         watched->render(&picture);
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);

@@ -20,7 +20,8 @@ class SettlePlanCard : public QWidget
 {
     Q_OBJECT
 public:
-    explicit SettlePlanCard(QList<MemberPayment> payments, QWidget *parent = nullptr);
+    // Colours are those of `place`, the page the card is built for.
+    SettlePlanCard(QList<MemberPayment> payments, const QWidget *place, QWidget *parent = nullptr);
 
     const QList<MemberPayment> &payments() const { return payments_; }
 

@@ -11,6 +11,7 @@
 #include "support/recording_toasts.h"
 #include "support/test_database.h"
 #include "widgets/pin_code_confirm.h"
+#include "widgets/pin_code_field.h"
 
 #include <gtest/gtest.h>
 

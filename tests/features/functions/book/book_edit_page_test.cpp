@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 
 namespace BookEditPageTests {
@@ -73,7 +74,7 @@ protected:
     {
         auto *made = new BookEditPage(std::move(book), [this] { ++closes; }, window.get());
         made->resize(420, 760);
-        made->show();
+        made->QWidget::show();
         QApplication::processEvents();
         return made;
     }
@@ -132,6 +133,10 @@ TEST_F(BookEditPageTest, ANewBookIsStoredWithOnlyItsNameAndCreationTime)
     EXPECT_FALSE(editor->isModify());
     EXPECT_EQ(editor->title(), QStringLiteral("添加个人账本"));
     EXPECT_TRUE(editor->saveAction()->isVisible());
+    ASSERT_NE(editor->saveAction()->findChild<QLabel *>(), nullptr);
+    editor->nameField()->setText(QStringLiteral("H"));
+    EXPECT_EQ(editor->saveAction()->findChild<QLabel *>()->text(), QStringLiteral("创建"));
+    editor->nameField()->clear();
     EXPECT_EQ(editor->row(QStringLiteral("查看账单")), nullptr);
     EXPECT_EQ(editor->archiveButton(), nullptr);
 
@@ -223,12 +228,13 @@ TEST_F(BookEditPageTest, OnlyAPictureOfThisEditIsUploadedAndTheOldCoverGoesAfter
         if (c.saved) {
             EXPECT_EQ(stored.customIcon, uploadedAddress());
             EXPECT_FALSE(QFile::exists(picked)) << "the picked copy goes once uploaded";
-            ASSERT_EQ(deletions().size(), deletionsBefore + 1);
+            ASSERT_TRUE(processEventsUntil([&] { return deletions().size() == deletionsBefore + 1; }));
             EXPECT_TRUE(deletions().last().body.contains("old.webp"));
         } else {
             EXPECT_EQ(stored.customIcon, oldCover) << "nothing is stored";
             EXPECT_EQ(editor->edited().get().customIcon, picked) << "the cover still names the picked file";
             EXPECT_TRUE(QFile::exists(picked));
+            drainEvents();
             EXPECT_EQ(deletions().size(), deletionsBefore) << "the old cover stays while it is stored";
             EXPECT_EQ(toasts.messages.value(0), c.toast);
         }

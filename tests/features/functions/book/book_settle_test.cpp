@@ -8,6 +8,7 @@
 
 #include "common/clock.h"
 #include "core/controllers/user_controller.h"
+#include "core/db/change_stream.h"
 #include "core/db/db.h"
 #include "core/db/sql_connection.h"
 #include "core/managers/bill_controller.h"
@@ -198,7 +199,14 @@ TEST_F(BookSettleTest, TheWindowsMembersAppearInFirstSeenOrderWithTheirTotalsAnd
     added.payer = QString::number(alice);
     BillController::instance().createOrUpdateBill(added);
     ASSERT_TRUE(processEventsUntil([&] { return controller.totals().all == 8; }));
-    EXPECT_DOUBLE_EQ(BookSettle::netOf(controller.totals().rows.at(2)), 33);
+    // The newest bill now leads: its member, then its payer.
+    const QList<MemberSettle> &rebuilt = controller.totals().rows;
+    ASSERT_EQ(rebuilt.size(), 3);
+    EXPECT_EQ(rebuilt.at(0).mid, bob);
+    EXPECT_EQ(rebuilt.at(1).mid, alice);
+    EXPECT_EQ(rebuilt.at(2).mid, 99);
+    EXPECT_DOUBLE_EQ(BookSettle::netOf(rebuilt.at(0)), 33);
+    EXPECT_DOUBLE_EQ(BookSettle::netOf(rebuilt.at(1)), -24);
 }
 
 TEST_F(BookSettleTest, SettlingWritesTheFrozenRowsAndTheNextWindowStartsAtItsMillisecond)
@@ -354,7 +362,7 @@ TEST_F(BookSettleTest, ThePageShowsItsThreeStates)
     seedWindow();
     BookSettlePage page(1, std::nullopt, false, [] {}, window.get());
     page.resize(420, 900);
-    page.show();
+    page.QWidget::show();
     ASSERT_TRUE(processEventsUntil([&] { return page.memberRows().size() == 3; }));
     EXPECT_TRUE(page.settleButton()->isVisible());
     EXPECT_TRUE(page.titleSettleAction()->isVisible());

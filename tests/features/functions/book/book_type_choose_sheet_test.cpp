@@ -68,7 +68,7 @@ TEST_F(BookTypeChooseSheetTest, FamiliesAndSingleTypesAreChosenInOrderAcrossBoth
     const qint64 incomeTop = *BillTypeManager::instance().usefulTypesOfIncome(1).first().tid;
     BookTypeChooseSheet sheet(QStringLiteral("%1").arg(incomeTop), std::nullopt);
     sheet.resize(520, 800);
-    sheet.show();
+    sheet.QWidget::show();
     QApplication::processEvents();
     ASSERT_NE(sheet.card(tid), nullptr);
     ASSERT_NE(sheet.familyToggle(tid), nullptr);
