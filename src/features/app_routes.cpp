@@ -17,6 +17,8 @@
 #include "features/functions/bill_edit/bill_edit_controller.h"
 #include "features/functions/bill_edit/bill_edit_page.h"
 #include "features/functions/bill_edit/bill_photo_views.h"
+#include "features/functions/book/book_edit_page.h"
+#include "features/functions/book/book_screens_install.h"
 #include "features/functions/home_edit/home_edit_page.h"
 #include "features/functions/item/asset_column_values_manage_dialog.h"
 #include "features/functions/loan/loan_pages.h"
@@ -71,6 +73,8 @@ void installHomeEditor()
         QCoro::Task<> editing = HomeEditPage::show(context, bid);
         Q_UNUSED(editing);
     };
+    // So does a book's "自定义布局" on its settings page.
+    bookEditHooks().openHomeEditor = [](QWidget *context, qint64 bid) { return HomeEditPage::show(context, bid); };
 }
 
 // One bill editor at a time: a second request while one is open (the
@@ -257,6 +261,7 @@ void registerAppRoutes()
         [](QWidget *, CashBean cash) -> QCoro::Task<> { co_await CashInstallmentPage::show(std::move(cash)); });
     installHomeEditor();
     installDailyBill();
+    installBookScreens();
     AppPages::setRoutes({
         {AppPages::kWelcome, [] { return new WelcomePage(); }, {}},
         {AppPages::kLogin, [] { return new LoginPage(); }, {}},

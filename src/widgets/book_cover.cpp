@@ -3,6 +3,11 @@
 #include "app/zy_context_extensions.h"
 #include "common/color_ext.h"
 #include "common/image_source.h"
+#include "common/num_extension.h"
+#include "common/translation_service.h"
+#include "core/beans/sql_income_bean.h"
+#include "core/managers/bill_controller.h"
+#include "widgets/app_icons.h"
 #include "widgets/asset_picture.h"
 #include "widgets/image_loader.h"
 
@@ -179,4 +184,152 @@ void BookForTile::paintEvent(QPaintEvent *)
     const QRectF text(kCoverWidth + 1 + kGap, 0, width() - kCoverWidth - 1 - kGap, height());
     painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
                      QFontMetricsF(font()).elidedText(book_.name, Qt::ElideRight, text.width()));
+}
+
+BookCardInList::BookCardInList(BillBookBean book, QWidget *parent)
+    : QWidget(parent)
+    , book_(std::move(book))
+{
+    setObjectName(QStringLiteral("BookCardInList"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    IncomeQuery query;
+    query.where.bids = {book_.bid.value_or(0)};
+    query.groupEnable = false;
+    totals_ = BillController::instance().queryIncomeStream(query);
+    totals_->listen(this, [this](const QList<SQLIncomeBean> &rows) {
+        const SQLIncomeBean first = rows.isEmpty() ? SQLIncomeBean() : rows.first();
+        count_ = first.count;
+        income_ = first.income;
+        payout_ = first.payout;
+        update();
+    });
+}
+
+BookCardInList::~BookCardInList() = default;
+
+QString BookCardInList::countText() const
+{
+    return translate(QStringLiteral("共 %s 笔账单")).replace(QStringLiteral("%s"), QString::number(count_));
+}
+
+QString BookCardInList::amountsText() const
+{
+    return translate(QStringLiteral("支")) + u' ' + NumExtension::numCurrencyWithCode(payout_) + QStringLiteral(" / ")
+        + translate(QStringLiteral("收")) + u' ' + NumExtension::numCurrencyWithCode(income_);
+}
+
+QString BookCardInList::balanceText() const
+{
+    return NumExtension::numCurrencyWithCode(income_ - payout_);
+}
+
+QSize BookCardInList::sizeHint() const
+{
+    return QSize(340, int(kCoverHeight + 16));
+}
+
+void BookCardInList::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF card = QRectF(rect()).adjusted(1, 1, -1, -1);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(ZyContextExtensions::popupBackgroundColor(this));
+    painter.drawRoundedRect(card, 8, 8);
+    const QRectF cover(12, (height() - kCoverHeight) / 2, kCoverWidth, kCoverHeight);
+    BookCover::paintCover(painter, cover, book_, 8, this);
+
+    QFont font = this->font();
+    const double right = width() - 12;
+    // The balance on the right.
+    font.setPixelSize(18);
+    font.setBold(true);
+    const QString balance = balanceText();
+    const double balanceWidth = QFontMetricsF(font).horizontalAdvance(balance);
+    painter.setFont(font);
+    painter.setPen(ZyContextExtensions::color87(this));
+    const QRectF balanceBox(right - balanceWidth, height() / 2.0 - 2, balanceWidth, 26);
+    painter.drawText(balanceBox, Qt::AlignRight | Qt::AlignTop, balance);
+    QFont small = this->font();
+    small.setPixelSize(12);
+    painter.setFont(small);
+    painter.setPen(ZyContextExtensions::color54(this));
+    painter.drawText(QRectF(right - 120, height() / 2.0 - 20, 120, 16), Qt::AlignRight | Qt::AlignBottom,
+                     translate(QStringLiteral("结余")));
+
+    // The name, the count and the amounts in the middle.
+    const double left = cover.right() + 10;
+    const double middleWidth = std::max(0.0, right - balanceWidth - 12 - left);
+    QFont name = this->font();
+    name.setPixelSize(16);
+    name.setWeight(QFont::DemiBold);
+    painter.setFont(name);
+    painter.setPen(ZyContextExtensions::color87(this));
+    QString tag;
+    double tagWidth = 0;
+    QFont tagFont = this->font();
+    tagFont.setPixelSize(10);
+    if (showsSystemTag()) {
+        tag = translate(QStringLiteral("系统"));
+        tagWidth = QFontMetricsF(tagFont).horizontalAdvance(tag) + 8;
+    }
+    const QString shown = QFontMetricsF(name).elidedText(book_.name, Qt::ElideRight, middleWidth - tagWidth - 4);
+    const double nameWidth = QFontMetricsF(name).horizontalAdvance(shown);
+    painter.drawText(QRectF(left, cover.top(), middleWidth, 22), Qt::AlignLeft | Qt::AlignVCenter, shown);
+    if (!tag.isEmpty()) {
+        const QRectF tagBox(left + nameWidth + 4, cover.top() + 4, tagWidth, 14);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(ZyContextExtensions::color12(this));
+        painter.drawRoundedRect(tagBox, 3, 3);
+        painter.setFont(tagFont);
+        painter.setPen(ZyContextExtensions::color70(this));
+        painter.drawText(tagBox, Qt::AlignCenter, tag);
+    }
+    painter.setFont(small);
+    painter.setPen(ZyContextExtensions::color54(this));
+    painter.drawText(QRectF(left, cover.top() + 24, middleWidth, 18), Qt::AlignLeft | Qt::AlignVCenter, countText());
+    QFont amounts = this->font();
+    amounts.setPixelSize(10);
+    painter.setFont(amounts);
+    painter.setPen(ZyContextExtensions::color70(this));
+    painter.drawText(QRectF(left, cover.bottom() - 16, middleWidth, 16), Qt::AlignLeft | Qt::AlignVCenter,
+                     QFontMetricsF(amounts).elidedText(amountsText(), Qt::ElideRight, middleWidth));
+}
+
+BookButton::BookButton(BillBookBean book, QWidget *parent)
+    : QWidget(parent)
+    , book_(std::move(book))
+{
+    setObjectName(QStringLiteral("BookButton"));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QSize BookButton::sizeHint() const
+{
+    QFont font = this->font();
+    font.setPixelSize(14);
+    const double name = std::clamp(QFontMetricsF(font).horizontalAdvance(book_.name), kMinNameWidth, kMaxNameWidth);
+    return QSize(int(std::ceil(8 + BookForTile::kCoverWidth + 6 + name + 8 + 12 + 8)), int(kHeight));
+}
+
+void BookButton::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(ZyContextExtensions::buttonBackground(this));
+    painter.drawRoundedRect(QRectF(rect()), 8, 8);
+    const QRectF cover(8, (height() - BookForTile::kCoverHeight) / 2, BookForTile::kCoverWidth,
+                       BookForTile::kCoverHeight);
+    BookCover::paintCover(painter, cover, book_, 3, this);
+    QFont font = this->font();
+    font.setPixelSize(14);
+    painter.setFont(font);
+    painter.setPen(ZyContextExtensions::color54(this));
+    const double nameLeft = cover.right() + 6;
+    const double nameWidth = std::max(0.0, width() - nameLeft - 8 - 12 - 8);
+    painter.drawText(QRectF(nameLeft, 0, nameWidth, height()), Qt::AlignLeft | Qt::AlignVCenter,
+                     QFontMetricsF(font).elidedText(book_.name, Qt::ElideRight, nameWidth));
+    AppIcons::paint(painter, QRectF(width() - 8 - 12, (height() - 12) / 2.0, 12, 12), AppIcon::arrowForwardIos,
+                    ZyContextExtensions::color54(this), 12);
 }

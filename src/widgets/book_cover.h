@@ -8,9 +8,12 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 class QPainter;
+struct SQLIncomeBean;
+template<class T> class WatchedQuery;
 
 // The parameters of a BookCover.
 struct BookCoverOptions
@@ -74,6 +77,65 @@ public:
     static constexpr double kCoverWidth = 21;
     static constexpr double kCoverHeight = 24;
     static constexpr double kGap = 6;
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    BillBookBean book_;
+};
+
+// The card of one book in the book lists: its cover, its name (with the
+// "系统" tag on the system book), its bill count, expense and income, and
+// the balance, kept live from the book's totals.
+class BookCardInList : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit BookCardInList(BillBookBean book, QWidget *parent = nullptr);
+    ~BookCardInList() override;
+
+    const BillBookBean &book() const { return book_; }
+    qint64 count() const { return count_; }
+    double income() const { return income_; }
+    double payout() const { return payout_; }
+    // The texts the card paints, for the list's readers and tests.
+    QString countText() const;
+    QString amountsText() const;
+    QString balanceText() const;
+    bool showsSystemTag() const { return book_.bid == 1; }
+
+    static constexpr double kCoverWidth = 56;
+    static constexpr double kCoverHeight = 70;
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    BillBookBean book_;
+    qint64 count_ = 0;
+    double income_ = 0;
+    double payout_ = 0;
+    std::unique_ptr<WatchedQuery<QList<SQLIncomeBean>>> totals_;
+};
+
+// The compact face of one book: a small cover, the name and a chevron on
+// the button background. It has no tap of its own; the caller wraps it.
+class BookButton : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit BookButton(BillBookBean book, QWidget *parent = nullptr);
+
+    const BillBookBean &book() const { return book_; }
+
+    static constexpr double kHeight = 46;
+    static constexpr double kMinNameWidth = 280.0 / 3;
+    static constexpr double kMaxNameWidth = 560.0 / 3;
 
     QSize sizeHint() const override;
 

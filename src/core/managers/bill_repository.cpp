@@ -211,9 +211,9 @@ bool rowMatches(const BillWhereFilter &where, const BillBean &bill)
         return false;
     if (where.maxAmount && !(bill.amount && *bill.amount <= *where.maxAmount))
         return false;
-    // Both ends exclusive.
+    // From inclusive, to exclusive, as the SQL.
     if (where.createTimeRange
-        && !inTimeRange(bill.createTime, (*where.createTimeRange)[0], (*where.createTimeRange)[1], false))
+        && !inTimeRange(bill.createTime, (*where.createTimeRange)[0], (*where.createTimeRange)[1], true))
         return false;
     if (where.excludeBudget && bill.excludeBudget.value_or(false) != *where.excludeBudget)
         return false;

@@ -224,7 +224,7 @@ SqlCondition BillController::generateWhereSql(const BillWhereFilter &filter)
     // 9. creation time
     if (filter.createTimeRange) {
         if (const auto &after = (*filter.createTimeRange)[0])
-            add(QStringLiteral("createTime > %1").arg(after->toMSecsSinceEpoch()));
+            add(QStringLiteral("createTime >= %1").arg(after->toMSecsSinceEpoch()));
         if (const auto &before = (*filter.createTimeRange)[1])
             add(QStringLiteral("createTime < %1").arg(before->toMSecsSinceEpoch()));
     }

@@ -73,7 +73,8 @@ struct BillWhereFilter
     std::optional<SqlFragment> timeSql;
     std::optional<double> minAmount;
     std::optional<double> maxAmount;
-    // Creation time strictly after item 0 and strictly before item 1.
+    // Creation time from item 0 (inclusive) to item 1 (exclusive), as every
+    // range, so a bill made in a boundary millisecond falls in one window.
     std::optional<std::array<std::optional<QDateTime>, 2>> createTimeRange;
     QList<qint64> cids;
     // An account filter also matches pending pay-later bills planned for it.

@@ -1,11 +1,12 @@
 #pragma once
 
 #include "core/beans/home/home_card_bean.h"
-
-#include <QList>
-#include <QString>
+#include "core/db/beans/bill_bean.h"
+#include "core/db/beans/bill_book_bean.h"
 
 #include <QCoro/QCoroTask>
+#include <QList>
+#include <QString>
 
 // The shared-book operations. Until the shared books reach this desktop the
 // operations that change the server refuse (false), and the syncs are only
@@ -25,6 +26,15 @@ public:
     // available yet: says so in a toast and answers false, so that the
     // layout editor stays open with the edits.
     QCoro::Task<bool> updateLayout(QString sBid, QList<HomeCardBean> cards);
+
+    // Copies the bills of a shared book into a personal book and deletes
+    // them from the shared book on the server. Not available yet: logs,
+    // says so and answers false, so nothing is moved.
+    QCoro::Task<bool> moveBookBills(BillBookBean from, BillBookBean to);
+    // Deletes shared-book bills on the server, then locally. Not available
+    // yet: logs, says so and answers false, so nothing is deleted.
+    QCoro::Task<bool> deleteBills(QList<BillBean> bills);
+    QCoro::Task<bool> deleteBill(BillBean bill);
 
 private:
     ShareBookManager() = default;

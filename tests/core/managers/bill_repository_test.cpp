@@ -331,12 +331,17 @@ TEST_F(BillRepositoryTest, IsHitDecidesAsTheQueryDoes)
         {"just before the range end", inMonth, at(monthEnd().addMSecs(-1)), true},
         {"no bill time in a range", inMonth, [](BillBean &bill) { bill.billTime.reset(); }, false},
         {"open range end", [](BillQueryFilter &f, qint64) { f.range.start = monthStart(); }, at(monthEnd()), true},
-        // Creation time: both ends exclusive.
+        // Creation time: from the start, inclusive, to the end, exclusive.
         {"created at the start",
          [](BillQueryFilter &f, qint64) {
              f.createTimeRange = {createdAfter(), {}};
          },
-         [](BillBean &bill) { bill.createTime = createdAfter(); }, false},
+         [](BillBean &bill) { bill.createTime = createdAfter(); }, true},
+        {"created just before the start",
+         [](BillQueryFilter &f, qint64) {
+             f.createTimeRange = {createdAfter(), {}};
+         },
+         [](BillBean &bill) { bill.createTime = createdAfter().addMSecs(-1); }, false},
         {"created at the end",
          [](BillQueryFilter &f, qint64) {
              f.createTimeRange = {{}, createdBefore()};

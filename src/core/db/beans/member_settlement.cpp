@@ -1,5 +1,7 @@
 #include "core/db/beans/member_settlement.h"
 
+#include "common/num_extension.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -12,9 +14,13 @@ QList<MemberPayment> calculateMinTransactions(QList<MemberSettle> &rows)
     for (MemberSettle &row : rows) {
         const double balance = row.income - row.cost + row.fukuan - row.shoukuan;
         row.balance = std::abs(balance);
+        // Sums of cents in binary leave crumbs (0.1 + 0.2 - 0.3); a member
+        // that close to even owes nothing and is owed nothing.
+        if (NumExtension::isZero(balance))
+            continue;
         if (balance > 0)
             creditors << &row;
-        else if (balance < 0)
+        else
             debtors << &row;
     }
     std::stable_sort(creditors.begin(), creditors.end(),

@@ -20,7 +20,8 @@ namespace MemberSettlement {
 // A plan of few payments that clears every member's balance (income - cost +
 // paid - received): the largest debts pay the smallest claims first. Writes
 // each row's working value `balance` with the absolute balance and what is
-// left of it; callers pass copies of the rows they keep.
+// left of it; callers pass copies of the rows they keep. Members whose
+// balance is practically zero (NumExtension::isZero) take no part.
 QList<MemberPayment> calculateMinTransactions(QList<MemberSettle> &rows);
 
 } // namespace MemberSettlement

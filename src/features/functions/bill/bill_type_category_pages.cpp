@@ -1,5 +1,7 @@
 #include "features/functions/bill/bill_type_category_pages.h"
 
+#include "features/functions/book/book_type_choose_sheet.h"
+
 #include "app/app_theme.h"
 #include "app/data_center.h"
 #include "app/zy_context_extensions.h"
@@ -214,14 +216,6 @@ QWidget *masonryOf(const QList<QWidget *> &cards)
 }
 
 } // namespace
-
-QCoro::Task<std::optional<QString>> BookTypeChooseSheet::show(QWidget *, std::optional<QString>, qint64 kind)
-{
-    logInfo(QStringLiteral("the category library of kind %1 is not available yet").arg(kind),
-            QStringLiteral("BookTypeChooseSheet"));
-    showToast(translate(QStringLiteral("该功能暂未开放")));
-    co_return std::nullopt;
-}
 
 // ---------------------------------------------------------------------------
 // The book's categories

@@ -20,14 +20,6 @@ class QScrollArea;
 class QStackedWidget;
 class ZySlidingControl;
 
-// The library sheet of a book's categories is not there yet: it logs,
-// says so and answers nothing, which leaves the book's list as it was.
-class BookTypeChooseSheet
-{
-public:
-    static QCoro::Task<std::optional<QString>> show(QWidget *context, std::optional<QString> types, qint64 kind);
-};
-
 // The categories one local book offers, and their order: the top-level
 // entries of one kind with their sub types, reordered by dragging (or Alt
 // and the arrows), chosen again from the library, or reset to all types.

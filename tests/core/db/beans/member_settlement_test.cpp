@@ -30,6 +30,11 @@ TEST(MemberSettlementTest, PlansForUnevenSplits)
          {{3, 2, 10}, {3, 1, 15}, {4, 1, 15}}},
         {"balanced member takes no part", {row(1, 0, 20, 20), row(2, 10), row(3, 0, 0, 0, 10)}, {{2, 3, 10}}},
         {"nothing to settle", {row(1, 0), row(2, 0, 5, 5)}, {}},
+        // 0.1 + 0.2 - 0.3 is 5.55e-17, not 0: no "pay 0.00" rows for crumbs.
+        {"float crumbs settle nothing", {row(1, 0.3, 0.1 + 0.2), row(2, 0.1 + 0.2, 0.3)}, {}},
+        {"float crumbs beside a real debt",
+         {row(1, 0.3, 0.1 + 0.2), row(2, 40), row(3, 0, 0, 0, 40)},
+         {{2, 3, 40}}},
         {"empty", {}, {}},
     };
     for (const auto &c : cases) {

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QMargins>
+#include <QString>
+
+class QLabel;
+class QScrollArea;
+class QVBoxLayout;
+
+// The small pieces the book screens build their pages from.
+namespace BookPageParts {
+
+// A one-line label in the given size, weight and colour.
+QLabel *label(const QString &text, int size, QFont::Weight weight, const QColor &color);
+// A frameless scroll area whose column, with these margins and spacing,
+// comes back in `column`.
+QScrollArea *scrolledColumn(QVBoxLayout *&column, const QMargins &margins, int spacing);
+// Takes every item out of the column; its views are deleted later, and so
+// are those of the layouts inside it.
+void clearColumn(QVBoxLayout *column);
+
+} // namespace BookPageParts

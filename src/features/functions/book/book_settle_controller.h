@@ -1,0 +1,107 @@
+#pragma once
+
+#include "core/db/beans/bill_bean.h"
+#include "core/db/beans/bill_book_bean.h"
+#include "core/db/beans/member_settlement.h"
+#include "core/db/watched_query.h"
+
+#include <QCoro/QCoroTask>
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+// The totals of one settlement window: a row per member in the order the
+// members were first met (newest bill first; within a bill its split, then
+// its payer), and the bill counts.
+struct BookSettleTotals
+{
+    QList<MemberSettle> rows;
+    // Bills that are not excluded from statistics.
+    int counted = 0;
+    int all = 0;
+
+    double cost() const;
+    double income() const;
+};
+
+// The shared-book operations the book screens go through: a shared book's
+// bills move or go only through the shared-book manager, never locally
+// first. Tests put fakes in their place.
+struct BookShareOperations
+{
+    std::function<QCoro::Task<bool>(QList<BillBean> bills)> deleteBills;
+    std::function<QCoro::Task<bool>(BillBean bill)> deleteBill;
+    std::function<QCoro::Task<bool>(BillBookBean from, BillBookBean to)> moveBookBills;
+    std::function<void()> throttleSyncBill;
+};
+// The operations in use; the shared-book manager's unless replaced.
+BookShareOperations &bookShareOperations();
+// Puts the shared-book manager's operations back.
+void resetBookShareOperations();
+
+namespace BookSettle {
+
+constexpr qint64 kSettleTid = 499;
+constexpr int kSettleIncome = 5;
+
+bool isSettlementBill(const BillBean &bill);
+// income − cost + fukuan − shoukuan: above 0 the others owe the member.
+double netOf(const MemberSettle &row);
+// The totals of these bills, in bill-time order, newest first.
+BookSettleTotals totalsOf(QList<BillBean> bills);
+// The plan of transfers for the rows, worked out on copies.
+QList<MemberPayment> planOf(const QList<MemberSettle> &rows);
+// The zero-amount bill that closes the window of `book` at `now`.
+BillBean settlementBill(const BillBookBean &book, const QList<MemberSettle> &rows, const QDateTime &now);
+// The date line's span: "∞" without a start, today without an end, one
+// date when both fall on the same day.
+QString windowText(const std::optional<QDateTime> &start, const std::optional<QDateTime> &end);
+
+} // namespace BookSettle
+
+// The state of one settlement page: the window since the book's previous
+// settlement (up to the viewed one), the live bills in it and their totals,
+// and the settle and cancel steps.
+class BookSettleController : public QObject
+{
+    Q_OBJECT
+public:
+    BookSettleController(qint64 bookId, std::optional<BillBean> settlement, QObject *parent = nullptr);
+    ~BookSettleController() override;
+
+    qint64 bookId() const { return bookId_; }
+    const BookSettleTotals &totals() const { return totals_; }
+    bool hasArrived() const { return arrived_; }
+    const std::optional<BillBean> &viewedSettlement() const { return viewed_; }
+    bool isViewing() const { return viewed_.has_value(); }
+    std::optional<QDateTime> windowStart() const { return lastSettleTime_; }
+    std::optional<QDateTime> windowEnd() const;
+    // Whether "结算" can be offered: a new settlement with member rows.
+    bool canSettle() const { return !viewed_ && !totals_.rows.isEmpty(); }
+
+    // Asks, then writes the settlement bill; the page then views it. True
+    // when it was written.
+    QCoro::Task<bool> settle();
+    // Asks, then deletes the viewed settlement (with every later one). True
+    // when it was deleted and the page is to close.
+    QCoro::Task<bool> cancelSettlement();
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    void subscribe();
+    void rebuild(const QList<BillBean> &bills);
+
+    qint64 bookId_;
+    std::optional<BillBean> viewed_;
+    std::optional<QDateTime> lastSettleTime_;
+    BookSettleTotals totals_;
+    bool arrived_ = false;
+    bool busy_ = false;
+    std::unique_ptr<WatchedQuery<QList<BillBean>>> subscription_;
+};
