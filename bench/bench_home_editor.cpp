@@ -1,0 +1,143 @@
+// The dashboard's layout editor over the generated 100,000-bill database,
+// with a layout of 33 cards (every figure card type in every shape): from a
+// new editor to every card laid out in its configuration form and painted;
+// and sort mode, where each move of a card (as Ctrl with an arrow key does)
+// animates the list: the worst frame (events handled and one paint) over
+// the moves. Reports the median and the worst.
+#include "support/bench_events.h"
+#include "support/bench_home.h"
+#include "support/bench_main.h"
+
+#include "app/data_center.h"
+#include "core/db/db.h"
+#include "core/db/sql_connection.h"
+#include "core/managers/book_manager.h"
+#include "features/functions/home_edit/home_edit_page.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+namespace {
+
+QString everyFigureCardLayout()
+{
+    const char *const cards[] = {
+        "book3:rectangle",           "book:rectangle",          "budget:rectangle",
+        "income_amount:rectangle",   "income_amount:rectangle2", "income_amount:square3",
+        "income_amount:square4",     "type_amount:rectangle2",   "type_amount:square3",
+        "type_amount:square4",       "type_budget:rectangle",    "type_budget:square3",
+        "type_budget:square4",       "member_budget:rectangle",  "member_budget:square3",
+        "member_budget:square4",     "member:rectangle2",        "member:square3",
+        "member:square4",            "cash:rectangle2",          "cash:square3",
+        "cash:square4",              "saving_bank:square3",      "saving_bank:square4",
+        "target_day:rectangle",      "target_day:square2",       "target_day:square3",
+        "target_day:square4",        "share_target_day:rectangle", "share_target_day:rectangle2",
+        "share_target_day:square2",  "share_target_day:square3", "share_target_day:square4"};
+    QStringList list;
+    for (const char *card : cards) {
+        const QStringList parts = QString::fromLatin1(card).split(QLatin1Char(':'));
+        list.append(QStringLiteral(R"({"type":"CardType.%1","shape":"CardShape.%2","params":)"
+                                   R"({"param_date_key":"TimeEnum.month","param_bill_type_key":"1",)"
+                                   R"("param_bill_type_only_payout":"1","param_amount_key":"3000"}})")
+                        .arg(parts.at(0), parts.at(1)));
+    }
+    return QLatin1Char('[') + list.join(QLatin1Char(',')) + QLatin1Char(']');
+}
+
+qint64 editorSeeded()
+{
+    static const qint64 bid = [] {
+        const DataGenerator::Filled filled = seedBenchHome();
+        const qint64 book = filled.bids.first();
+        DataCenter::instance().currentBookId().set(book);
+        DB::instance().sql().execute(QStringLiteral("UPDATE bill_book SET extend1 = ?1 WHERE bid = ?2"),
+                                     {everyFigureCardLayout(), book});
+        BookManager::instance().reload();
+        return book;
+    }();
+    return bid;
+}
+
+bool everyCardLaidOut(const HomeEditPage &page)
+{
+    const QList<AppHomeEditController::Card> cards = page.controller().cards.get();
+    if (cards.isEmpty())
+        return false;
+    return std::all_of(cards.begin(), cards.end(), [&](const AppHomeEditController::Card &card) {
+        const QWidget *tile = page.tileOf(card);
+        return tile && tile->isVisible() && tile->width() > 0;
+    });
+}
+
+void BM_HomeEditorFirstPaint(benchmark::State &state)
+{
+    const qint64 bid = editorSeeded();
+    std::vector<double> times;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        HomeEditPage page(bid, false);
+        page.resize(560, 2400);
+        page.setAttribute(Qt::WA_DontShowOnScreen);
+        static_cast<QWidget &>(page).show();
+        if (!processEventsUntil([&] { return everyCardLaidOut(page); })) {
+            state.SkipWithError("the cards were never laid out");
+            break;
+        }
+        QImage frame(page.size(), QImage::Format_ARGB32_Premultiplied);
+        page.render(&frame);
+        times.push_back(millisecondsSince(start));
+        state.counters["cards"] = double(page.controller().cards.get().size());
+    }
+    reportMedianAndWorst(state, times);
+}
+BENCHMARK(BM_HomeEditorFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_HomeEditorSortFrames(benchmark::State &state)
+{
+    const qint64 bid = editorSeeded();
+    HomeEditPage page(bid, false);
+    page.resize(560, 1400);
+    page.setAttribute(Qt::WA_DontShowOnScreen);
+    static_cast<QWidget &>(page).show();
+    if (!processEventsUntil([&] { return everyCardLaidOut(page); })) {
+        state.SkipWithError("the cards were never laid out");
+        return;
+    }
+    page.onSortTap();
+    processEventsUntil([&] { return page.controller().sortMode.get(); });
+    QImage frame(page.size(), QImage::Format_ARGB32_Premultiplied);
+    std::vector<double> worstFrames;
+    int step = 1;
+    for (auto _ : state) {
+        const QList<AppHomeEditController::Card> cards = page.controller().cards.get();
+        const AppHomeEditController::Card moved = cards.at(cards.size() / 2);
+        double worst = 0;
+        auto start = std::chrono::steady_clock::now();
+        page.controller().moveCard(moved, step);
+        step = -step;
+        // The move's animation, frame by frame: what the event loop has,
+        // then one paint, for a little longer than the animation runs.
+        QElapsedTimer running;
+        running.start();
+        while (running.elapsed() < 400) {
+            QApplication::processEvents();
+            page.render(&frame);
+            worst = std::max(worst, millisecondsSince(start));
+            start = std::chrono::steady_clock::now();
+        }
+        worstFrames.push_back(worst);
+    }
+    reportMedianAndWorst(state, worstFrames);
+}
+BENCHMARK(BM_HomeEditorSortFrames)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+} // namespace
+
+PIMO_BENCHMARK_MAIN();
