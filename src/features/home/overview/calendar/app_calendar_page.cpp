@@ -337,6 +337,9 @@ AppCalendarPage::~AppCalendarPage()
 
 void AppCalendarPage::initListener()
 {
+    // The texts take their colours when they are set: a new appearance sets
+    // them again.
+    connect(&AppTheme::instance(), &AppTheme::themeChanged, this, [this] { rebuild(); });
     AppEventBus &bus = AppEventBus::instance();
     bookSubscription_ = bus.listen<BillBookBean>(this, [this](const BillBookBean &book) {
         selectBid_ = book.bid.value_or(0);
