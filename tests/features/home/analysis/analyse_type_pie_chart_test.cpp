@@ -1,5 +1,6 @@
 #include "common/num_extension.h"
 #include "core/db/beans/budget_bean.h"
+#include "core/db/sql_connection.h"
 #include "core/managers/bill_controller.h"
 #include "core/managers/bill_type_manager.h"
 #include "core/managers/book_manager.h"
