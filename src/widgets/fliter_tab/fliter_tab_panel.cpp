@@ -766,6 +766,7 @@ QWidget *FliterTabPanel::buildBar()
     confirm->setObjectName(QStringLiteral("fliterTabConfirm"));
     for (ZyCupertinoButton *button : {reset, confirm}) {
         button->setFixedHeight(kBarHeight);
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         row->addWidget(button, 1);
     }
     return bar;
