@@ -9,6 +9,8 @@
 #include "core/managers/member_manager.h"
 #include "core/managers/tag_manager.h"
 
+#include <QStringList>
+
 namespace {
 
 QDateTime filterTabMidnight(const QDate &date)
@@ -44,6 +46,13 @@ FliterTabState::FliterTabState(BillQueryFilter filter, BillQueryFilter defaultFi
     : current_(filter), pending_(std::move(filter)), defaultFilter_(std::move(defaultFilter)),
       onChanged_(std::move(onChanged))
 {
+}
+
+void FliterTabState::replaceCurrent(BillQueryFilter filter)
+{
+    current_ = std::move(filter);
+    if (openTab_ == FilterType::none)
+        pending_ = current_;
 }
 
 QList<FilterType> FliterTabState::tabs() const
@@ -345,4 +354,114 @@ QString FliterTabState::amountLabel(std::optional<double> minimum, std::optional
     if (!maximum)
         return QStringLiteral("≥") + two(*minimum);
     return two(*minimum) + QStringLiteral("~") + two(*maximum);
+}
+
+QList<qint64> *FliterTabState::pendingIds(FilterType type)
+{
+    switch (type) {
+    case FilterType::type:
+        return &pending_.tids;
+    case FilterType::cash:
+        return &pending_.cids;
+    case FilterType::tag:
+        return &pending_.tagIds;
+    case FilterType::member:
+        return &pending_.memberIds;
+    case FilterType::payer:
+        return &pending_.payerMids;
+    case FilterType::contact:
+        return &pending_.contactIds;
+    case FilterType::merchant:
+        return &pending_.merchantIds;
+    default:
+        return nullptr;
+    }
+}
+
+FliterTabState::Summary FliterTabState::summary(FilterType type) const
+{
+    const QList<qint64> *ids = const_cast<FliterTabState *>(this)->pendingIds(type);
+    if (!ids)
+        return {};
+    // How an id reads; none leaves it out of the summary.
+    std::function<std::optional<QString>(qint64)> nameOf;
+    switch (type) {
+    case FilterType::type:
+        nameOf = [](qint64 id) -> std::optional<QString> {
+            return BillTypeManager::instance().typeOfTid(id).name.value_or(QString());
+        };
+        break;
+    case FilterType::cash:
+        nameOf = [](qint64 id) -> std::optional<QString> {
+            if (id == 0)
+                return translate(QStringLiteral("无账户"));
+            const std::optional<CashBean> cash = CashManager::instance().cashOfOrNull(id);
+            return cash ? cash->name : QStringLiteral("?");
+        };
+        break;
+    case FilterType::tag:
+        // A deleted tag still narrows the list (to nothing), so it counts as
+        // chosen and reads "?" rather than the row claiming no restriction.
+        nameOf = [](qint64 id) -> std::optional<QString> {
+            if (id == 0)
+                return translate(QStringLiteral("无标签"));
+            const std::optional<TagBean> tag = TagManager::instance().tagOf(id);
+            return tag ? tag->name : QStringLiteral("?");
+        };
+        break;
+    case FilterType::member:
+    case FilterType::payer: {
+        const QString none = type == FilterType::payer ? QStringLiteral("无收/付人") : QStringLiteral("无成员");
+        nameOf = [none](qint64 id) -> std::optional<QString> {
+            if (id == 0)
+                return translate(none);
+            const std::optional<MemberBean> member = MemberManager::instance().memberOf(id);
+            return member ? std::optional<QString>(member->name) : std::nullopt;
+        };
+        break;
+    }
+    default: {
+        const QString none = type == FilterType::contact ? QStringLiteral("无") : QStringLiteral("无商家");
+        nameOf = [none](qint64 id) -> std::optional<QString> {
+            if (id == 0)
+                return translate(none);
+            const std::optional<CommonGroupBean> group = CommonGroupManager::instance().groupOf(id);
+            return group ? std::optional<QString>(group->name) : std::nullopt;
+        };
+        break;
+    }
+    }
+    QStringList names;
+    for (const qint64 id : *ids) {
+        if (const std::optional<QString> name = nameOf(id))
+            names.append(*name);
+    }
+    if (names.isEmpty())
+        return {translate(QStringLiteral("不限制")), false};
+    return {names.join(QLatin1Char(',')), true};
+}
+
+void FliterTabState::takeSheetResult(FilterType type, const std::optional<QList<qint64>> &ids)
+{
+    QList<qint64> *field = pendingIds(type);
+    if (!field || !ids)
+        return;
+    *field = *ids;
+}
+
+void FliterTabState::toggleChip(FilterType type, qint64 id)
+{
+    QList<qint64> *field = pendingIds(type);
+    if (!field)
+        return;
+    if (!field->removeOne(id))
+        field->append(id);
+    apply(false);
+}
+
+QString FliterTabState::exclusionText(std::optional<bool> value)
+{
+    if (!value)
+        return translate(QStringLiteral("不限制"));
+    return translate(*value ? QStringLiteral("是") : QStringLiteral("否"));
 }

@@ -48,6 +48,10 @@ public:
     FilterType openTab() const { return openTab_; }
     int dateWheelMode() const { return dateWheelMode_; }
     void setDefaultFilter(BillQueryFilter filter) { defaultFilter_ = std::move(filter); }
+    // The host's filter changed elsewhere (a cleared keyword, or the copy it
+    // keeps of an applied filter): the strip reads it from now on, and a
+    // closed panel will open on it.
+    void replaceCurrent(BillQueryFilter filter);
 
     // The tabs the strip shows for the filter in force, "筛选" last.
     QList<FilterType> tabs() const;
@@ -95,6 +99,28 @@ public:
     // the all-books entry).
     void toggleBook(qint64 bid, const QList<qint64> &listed);
     bool isBookSelected(qint64 bid) const { return pending_.bids.contains(bid); }
+
+    // The seven list sections.
+    // The pending list a list tab edits (`type`, `cash`, `tag`, `member`,
+    // `payer`, `contact`, `merchant`); none for the other tabs.
+    QList<qint64> *pendingIds(FilterType type);
+    // What the summary row of a list section shows: the names of the chosen
+    // ids joined by ",", or "不限制" when nothing is chosen.
+    struct Summary
+    {
+        QString text;
+        bool chosen = false;
+    };
+    Summary summary(FilterType type) const;
+    // A choice sheet of a summary row completed: a list replaces the field
+    // (an empty one clears it), none (dismissed) changes nothing. Nothing is
+    // applied.
+    void takeSheetResult(FilterType type, const std::optional<QList<qint64>> &ids);
+    // A chip of a list tab: adds or removes its id and applies at once,
+    // leaving the tab open.
+    void toggleChip(FilterType type, qint64 id);
+    // The texts of the two exclusion rows: null "不限制", true "是", false "否".
+    static QString exclusionText(std::optional<bool> value);
 
     static QString dateLabel(const BillDateRange &range);
     static QString amountLabel(std::optional<double> minimum, std::optional<double> maximum);

@@ -249,3 +249,51 @@ TEST_F(FliterTabStateTest, AmountsRefuseCrossedBoundsAndALongPressClears)
 }
 
 } // namespace
+
+TEST_F(FliterTabStateTest, SummaryRowsNameTheChosenIdsAndDeletedTagsStillCount)
+{
+    struct Case
+    {
+        const char *what;
+        FilterType type;
+        QList<qint64> ids;
+        QString text;
+        bool chosen;
+    };
+    const QList<Case> cases = {
+        {"nothing chosen", FilterType::tag, {}, QStringLiteral("不限制"), false},
+        {"live tags and the none entry", FilterType::tag, {7, 0, 5}, QStringLiteral("trip,无标签,food"), true},
+        {"a deleted tag between live ones", FilterType::tag, {5, 99, 7}, QStringLiteral("food,?,trip"), true},
+        {"only deleted tags still narrow the list", FilterType::tag, {98, 99}, QStringLiteral("?,?"), true},
+        {"a deleted bill type", FilterType::type, {20, 404}, QStringLiteral("t20,未知"), true},
+        {"a deleted account", FilterType::cash, {0, 404}, QStringLiteral("无账户,?"), true},
+        {"members unknown to the cache are left out", FilterType::member, {404}, QStringLiteral("不限制"), false},
+        {"the payer's none entry", FilterType::payer, {0}, QStringLiteral("无收/付人"), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        FliterTabState tab = tabFor({});
+        tab.tapTab(FilterType::more);
+        *tab.pendingIds(c.type) = c.ids;
+        const FliterTabState::Summary summary = tab.summary(c.type);
+        EXPECT_EQ(summary.text, c.text);
+        EXPECT_EQ(summary.chosen, c.chosen);
+    }
+}
+
+TEST_F(FliterTabStateTest, ASheetResultEditsOnlyThePendingList)
+{
+    BillQueryFilter filter;
+    filter.tagIds = {5};
+    FliterTabState tab = tabFor(filter);
+    tab.tapTab(FilterType::more);
+    tab.takeSheetResult(FilterType::tag, std::nullopt);
+    EXPECT_EQ(tab.pending().tagIds, QList<qint64> {5}) << "a dismissed sheet changes nothing";
+    tab.takeSheetResult(FilterType::tag, QList<qint64> {7, 0});
+    EXPECT_EQ(tab.pending().tagIds, (QList<qint64> {7, 0}));
+    EXPECT_EQ(tab.current().tagIds, QList<qint64> {5}) << "only the panel's confirm applies";
+    EXPECT_TRUE(changes.isEmpty());
+    tab.takeSheetResult(FilterType::tag, QList<qint64> {});
+    EXPECT_TRUE(tab.pending().tagIds.isEmpty());
+    EXPECT_EQ(tab.summary(FilterType::tag).text, QStringLiteral("不限制"));
+}

@@ -24,6 +24,7 @@
 #include "widgets/bill_card/bill_list_view.h"
 #include "widgets/bill_card/check_bill_card.h"
 #include "widgets/fliter_tab/fliter_tab.h"
+#include "widgets/fliter_tab/fliter_tab_panel.h"
 #include "widgets/loadmore_widget.h"
 #include "widgets/zy_tap_surface.h"
 
@@ -723,6 +724,45 @@ TEST_F(BillListPageTest, AClickOnARowOpensItsBillThroughTheScrollingFrame)
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, content);
     ASSERT_TRUE(processEventsUntil([&] { return !opened.isEmpty(); }));
     EXPECT_EQ(opened, QList<qint64> {newest});
+}
+
+} // namespace BillListPageTests
+
+namespace BillListPageTests {
+
+TEST_F(BillListPageTest, ATabChangeLeavesRowsAndTotalsAsADirectQueryGivesThem)
+{
+    seed();
+    BillQueryFilter filter;
+    filter.bids = {1};
+    BillListPage page(filter);
+    page.resize(420, 700);
+    page.show();
+    ASSERT_TRUE(processEventsUntil([&] { return page.bottom() != nullptr; }));
+    FliterTab *tab = page.filterTab();
+    ASSERT_NE(tab, nullptr);
+
+    // The full panel: the expense kind, then its confirm.
+    tab->tapTab(FilterType::more);
+    auto *expense = tab->panel()->findChild<QWidget *>(QStringLiteral("fliterTabIncome2"));
+    ASSERT_NE(expense, nullptr);
+    QTest::mouseClick(expense, Qt::LeftButton);
+    ASSERT_TRUE(processEventsUntil([&] { return tab->state().pending().income == 2; }));
+    auto *confirm = tab->panel()->findChild<QWidget *>(QStringLiteral("fliterTabConfirm"));
+    ASSERT_NE(confirm, nullptr);
+    QTest::mouseClick(confirm, Qt::LeftButton);
+    ASSERT_TRUE(processEventsUntil([&] { return page.state().filter().income == 2; }));
+    settle();
+
+    BillQueryFilter direct = filter;
+    direct.income = 2;
+    const auto expected = stateOf(direct);
+    EXPECT_EQ(rids(page.state().repository().billList()), rids(expected->repository().billList()));
+    EXPECT_FALSE(expected->repository().billList().isEmpty());
+    ASSERT_TRUE(processEventsUntil([&] { return page.bottom() && page.bottom()->summary() == expected->summary.get(); }));
+    EXPECT_EQ(page.bottom()->summary().count, expected->summary.get().count);
+    EXPECT_NEAR(page.bottom()->summary().payout, expected->summary.get().payout, 1e-9);
+    EXPECT_EQ(page.bottom()->summary().income, 0) << "expenses only";
 }
 
 } // namespace BillListPageTests
