@@ -100,7 +100,10 @@ void BM_CalendarDaySelection(benchmark::State &state)
     std::vector<double> times;
     qsizetype next = 0;
     for (auto _ : state) {
-        const QDate day = days.at(next++ % days.size());
+        // Always another day than the selected one: the same day runs nothing.
+        QDate day = days.at(next++ % days.size());
+        if (day == shown.page.selectedDay().date())
+            day = days.at(next++ % days.size());
         const int runs = shown.page.dayQueryRuns();
         const auto start = std::chrono::steady_clock::now();
         shown.page.selectDay(day, day);
