@@ -85,7 +85,7 @@ void BM_BookSettleFirstPaint(benchmark::State &state)
         BookSettlePage page(seed.bid, std::nullopt, false);
         page.resize(400, 900);
         page.setAttribute(Qt::WA_DontShowOnScreen);
-        page.show();
+        static_cast<QWidget &>(page).show();
         if (!processEventsUntil([&] { return page.controller().hasArrived() && !page.memberRows().isEmpty(); })) {
             state.SkipWithError("the settlement never arrived");
             break;
@@ -105,7 +105,7 @@ void BM_BookSettleRepaintAfterSave(benchmark::State &state)
     BookSettlePage page(seed.bid, std::nullopt, false);
     page.resize(400, 900);
     page.setAttribute(Qt::WA_DontShowOnScreen);
-    page.show();
+    static_cast<QWidget &>(page).show();
     if (!processEventsUntil([&] { return page.controller().hasArrived() && !page.memberRows().isEmpty(); })) {
         state.SkipWithError("the settlement never arrived");
         return;
