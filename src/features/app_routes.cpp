@@ -118,14 +118,10 @@ void installBillEditor()
         QWidget *context = AppNavigator::global();
         if (!context)
             return;
-        for (const qint64 state : {0, 1}) {
-            for (const InstallmentBean &plan : RecycleController::instance().installmentsOfState(state)) {
-                if (plan.insId == insId) {
-                    QCoro::Task<> opening = InstallmentDetailPage::show(context, plan);
-                    Q_UNUSED(opening);
-                    return;
-                }
-            }
+        if (const std::optional<InstallmentBean> plan = RecycleController::instance().installmentNow(insId)) {
+            QCoro::Task<> opening = InstallmentDetailPage::show(context, *plan);
+            Q_UNUSED(opening);
+            return;
         }
         logInfo(QStringLiteral("installment %1 not found").arg(insId), QStringLiteral("BillDetail"));
     };

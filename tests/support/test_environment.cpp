@@ -1,5 +1,6 @@
 #include "support/test_environment.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -25,6 +26,17 @@ void drainEvents()
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents(QEventLoop::AllEvents);
     }
+}
+
+void runUntilQuiet()
+{
+    QAbstractEventDispatcher *dispatcher = QCoreApplication::eventDispatcher();
+    int quietPasses = 0;
+    for (int pass = 0; pass < 10000 && quietPasses < 3; ++pass) {
+        QCoreApplication::sendPostedEvents();
+        quietPasses = dispatcher->processEvents(QEventLoop::AllEvents) ? 0 : quietPasses + 1;
+    }
+    drainEvents();
 }
 
 QProcessEnvironment childTestEnvironment()

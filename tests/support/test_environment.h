@@ -24,6 +24,11 @@ bool processEventsUntil(const std::function<bool()> &condition, std::chrono::mil
 // Runs the event loop until it has nothing queued for a moment.
 void drainEvents();
 
+// Runs passes of the event loop until a few in a row find nothing to do,
+// however many zero timers the handlers chain (a lock handed on through one
+// waiter per pass), then drains what is left.
+void runUntilQuiet();
+
 // The environment for running this test program again as a child, for one
 // case: this process's, less gtest's sharding, which would otherwise give
 // the child's single case to another shard and leave the child nothing to run.

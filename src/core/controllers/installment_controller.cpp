@@ -482,6 +482,11 @@ std::unique_ptr<WatchedQuery<std::optional<InstallmentBean>>> RecycleController:
     return dbInstance().dao<InstallmentDao>().ofStream(insId);
 }
 
+std::optional<InstallmentBean> RecycleController::installmentNow(qint64 insId) const
+{
+    return dbInstance().dao<InstallmentDao>().of(insId);
+}
+
 std::unique_ptr<WatchedQuery<QList<InstallmentBean>>> RecycleController::installmentsOfStateAsStream(qint64 state) const
 {
     return dbInstance().dao<InstallmentDao>().allOf(state);

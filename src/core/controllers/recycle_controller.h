@@ -77,6 +77,8 @@ public:
     // "删除失败" and keeps the row when its bills could not be deleted.
     void deleteInstallment(const InstallmentBean &plan) const;
     std::unique_ptr<WatchedQuery<std::optional<InstallmentBean>>> installmentOf(qint64 insId) const;
+    // The first result of installmentOf, read at once.
+    std::optional<InstallmentBean> installmentNow(qint64 insId) const;
     // A light plan for display: only the period bill ids, the period count and
     // the photo of the row are read; every other field keeps its default.
     // None when there is no such row.

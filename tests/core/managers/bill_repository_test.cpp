@@ -13,6 +13,7 @@
 #include "support/bill_fixture.h"
 #include "support/dictionary_builders.h"
 #include "support/manager_test_support.h"
+#include "support/test_environment.h"
 
 #include <gtest/gtest.h>
 
@@ -106,16 +107,8 @@ protected:
         AppEventBus::instance().listen<Delivered>(&context, [&arrived](const Delivered &) { arrived = true; });
         AppEventBus::instance().post(Delivered {});
         ASSERT_TRUE(processEventsUntil([&arrived] { return arrived; }));
-        // The lists' handlers hand their lock on through zero timers, one
-        // waiter per pass: run passes until a few in a row find nothing to
-        // do, however many the handlers of this step need.
-        QAbstractEventDispatcher *dispatcher = QCoreApplication::eventDispatcher();
-        int quietPasses = 0;
-        for (int pass = 0; pass < 10000 && quietPasses < 3; ++pass) {
-            QCoreApplication::sendPostedEvents();
-            quietPasses = dispatcher->processEvents(QEventLoop::AllEvents) ? 0 : quietPasses + 1;
-        }
-        drainEvents();
+        // The lists' handlers hand their lock on through zero timers.
+        runUntilQuiet();
     }
 
     static QList<qint64> rids(const QList<BillBean> &bills) { return idsOf(bills, &BillBean::rid); }

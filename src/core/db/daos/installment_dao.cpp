@@ -30,10 +30,18 @@ QList<InstallmentBean> InstallmentDao::ofState(qint64 state) const
     return queryAdapter().queryList(kOfState, {state}, &fromRow);
 }
 
+namespace {
+const QString kOfId = QStringLiteral("SELECT * FROM installment WHERE insId= ?1");
+} // namespace
+
 std::unique_ptr<WatchedQuery<std::optional<InstallmentBean>>> InstallmentDao::ofStream(qint64 insId) const
 {
-    return queryAdapter().queryStream(QStringLiteral("SELECT * FROM installment WHERE insId= ?1"), {insId}, kInstallmentTable,
-                                      &fromRow);
+    return queryAdapter().queryStream(kOfId, {insId}, kInstallmentTable, &fromRow);
+}
+
+std::optional<InstallmentBean> InstallmentDao::of(qint64 insId) const
+{
+    return queryAdapter().query(kOfId, {insId}, &fromRow);
 }
 
 qint64 InstallmentDao::insertFn(const InstallmentBean &plan) const

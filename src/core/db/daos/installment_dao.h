@@ -13,6 +13,8 @@ public:
     // The first result of allOf, read at once.
     QList<InstallmentBean> ofState(qint64 state) const;
     std::unique_ptr<WatchedQuery<std::optional<InstallmentBean>>> ofStream(qint64 insId) const;
+    // The first result of ofStream, read at once.
+    std::optional<InstallmentBean> of(qint64 insId) const;
 
     qint64 insertFn(const InstallmentBean &plan) const;
     void updateFn(const InstallmentBean &plan) const;

@@ -487,7 +487,12 @@ TEST_F(SideLedgerDaoTest, InstallmentPlans)
     plans.updatesFn({plan});
     drainEvents();
     EXPECT_EQ(running.latest().size(), 1);
+    // Read at once by id, whatever its state.
+    ASSERT_TRUE(plans.of(*plan.insId));
+    EXPECT_EQ(plans.of(*plan.insId)->state, 1);
+    EXPECT_EQ(plans.of(*plan.insId)->components, plan.components);
     plans.deleteFn(plan);
+    EXPECT_FALSE(plans.of(*plan.insId));
     drainEvents();
     EXPECT_FALSE(one.latest());
 }

@@ -94,13 +94,8 @@ protected:
                                                           [&arrived](const CashListDelivered &) { arrived = true; });
         AppEventBus::instance().post(CashListDelivered {});
         ASSERT_TRUE(processEventsUntil([&arrived] { return arrived; }));
-        QAbstractEventDispatcher *dispatcher = QCoreApplication::eventDispatcher();
-        int quietPasses = 0;
-        for (int pass = 0; pass < 10000 && quietPasses < 3; ++pass) {
-            QCoreApplication::sendPostedEvents();
-            quietPasses = dispatcher->processEvents(QEventLoop::AllEvents) ? 0 : quietPasses + 1;
-        }
-        drainEvents();
+        // The lists' handlers hand their lock on through zero timers.
+        runUntilQuiet();
     }
 
     static QList<qint64> rids(const QList<BillBean> &bills) { return idsOf(bills, &BillBean::rid); }
