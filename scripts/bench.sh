@@ -16,7 +16,8 @@ if ! dpkg-query -W -f='${Status}' ledger 2>/dev/null | grep -q "install ok insta
   "${sudo_cmd[@]}" apt-get update
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends ledger
 fi
-cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPIMO_BUILD_TESTS=OFF -DPIMO_BUILD_BENCH=ON
+source scripts/lib/toolchain.sh
+cmake -S . -B build-bench -G Ninja "${pimo_compilers[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPIMO_BUILD_TESTS=OFF -DPIMO_BUILD_BENCH=ON
 cmake --build build-bench
 for program in build-bench/bench/bench_*; do
   # The glob also matches the build's own folders (bench_x_autogen), which

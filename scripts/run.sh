@@ -8,7 +8,8 @@ bash scripts/install-deps.sh
 # Its own build folder, optimised: the tests' one (scripts/test.sh) is a debug
 # build with the sanitizers, which the application runs without.
 source scripts/lib/build_stats.sh
-cmake -S . -B build-app -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPIMO_BUILD_TESTS=OFF -DPIMO_SANITIZE=OFF >/dev/null
+source scripts/lib/toolchain.sh
+cmake -S . -B build-app -G Ninja "${pimo_compilers[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPIMO_BUILD_TESTS=OFF -DPIMO_SANITIZE=OFF >/dev/null
 build_stats_begin build-app
 cmake --build build-app --target pimo_desktop
 build_stats_end build-app "application build"

@@ -4,12 +4,13 @@ set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$top"
 source scripts/lib/build_stats.sh
+source scripts/lib/toolchain.sh
 started=$SECONDS
 bash scripts/install-deps.sh
 packages_done=$SECONDS
 # The tests run under AddressSanitizer, UndefinedBehaviorSanitizer and the
 # library's assertions; the application build (scripts/run.sh) has none.
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPIMO_BUILD_TESTS=ON -DPIMO_SANITIZE=ON >/dev/null
+cmake -S . -B build -G Ninja "${pimo_compilers[@]}" -DCMAKE_BUILD_TYPE=Debug -DPIMO_BUILD_TESTS=ON -DPIMO_SANITIZE=ON >/dev/null
 configured=$SECONDS
 build_stats_begin build
 cmake --build build

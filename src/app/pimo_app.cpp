@@ -71,7 +71,7 @@ PimoApp::PimoApp(const QString &initialRoute, QWidget *parent)
     connect(&AppTheme::instance(), &AppTheme::themeChanged, this, &PimoApp::rebuild);
     // Theme mode, tint, language and text scale all live in the profile:
     // every new value applies at once.
-    DataCenter::instance().profile().listen(this, [this](const ProfileBean &profile) {
+    DataCenter::instance().profile().listen(this, [](const ProfileBean &profile) {
         AppTheme::instance().refreshThemeForAppSettingMode();
         applyTextScale(profile);
         const AppLocale wanted = AppLocale::fromLanguage(profile.app_setting.language.value_or(QString()));

@@ -11,7 +11,7 @@
 
 class CashIcon;
 class ProgressRing;
-struct RotatedCornerDecoration;
+class RotatedCornerDecoration;
 
 // The parameters of a CashCardInList.
 struct CashCardInListOptions

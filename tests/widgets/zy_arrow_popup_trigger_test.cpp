@@ -59,6 +59,10 @@ struct Trigger
         return trigger->overlay();
     }
 
+    // The trigger's callbacks count into this object, which goes before the
+    // window that owns the trigger: the trigger goes with it.
+    ~Trigger() { delete trigger.data(); }
+
     QPointer<ZyArrowPopupTrigger> trigger;
     std::function<void()> toggle;
     std::function<void()> dismiss;

@@ -260,7 +260,7 @@ void ZyDialogTitleBar::resizeEvent(QResizeEvent *event)
 void ZyDialogTitleBar::layoutParts()
 {
     const int slot = int(std::round(leadingWidth_));
-    const auto centredVertically = [this](QWidget *part, int x, int width) {
+    const auto centredVertically = [](QWidget *part, int x, int width) {
         const int height = std::min(part->sizeHint().height(), kHeight);
         part->setGeometry(x, (kHeight - height) / 2, width, height);
     };

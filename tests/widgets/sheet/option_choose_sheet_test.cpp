@@ -82,7 +82,8 @@ TEST_F(OptionChooseSheetTest, EveryWayOutGivesItsList)
     {
         OptionChooseSheet::Inputs made = inputs({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}, true);
         made.selected = QStringList {QStringLiteral("c")};
-        auto [shown, sheet] = open(made);
+        auto [shown, openedSheet] = open(made);
+        OptionChooseSheet *const sheet = openedSheet;
         ASSERT_NE(sheet, nullptr);
         EXPECT_EQ(sheet->confirmText(), QStringLiteral("确定 (1)"));
         clickCentre(sheet->chips().at(0));

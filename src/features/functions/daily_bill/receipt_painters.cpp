@@ -217,7 +217,13 @@ void ReceiptBackgroundPainter::drawPaperAging(QPainter &painter, const QSizeF &s
     painter.setPen(fibre);
     painter.setBrush(Qt::NoBrush);
     for (int i = 0; i < 24; ++i) {
-        const QPointF start(draws.next() * w, draws.next() * h);
+        // One draw a statement: the order of two draws in one call's
+        // arguments is up to the compiler, and the paper must look the same
+        // from every build. The height's draw comes first, as the pictures
+        // have always been painted.
+        const double startY = draws.next() * h;
+        const double startX = draws.next() * w;
+        const QPointF start(startX, startY);
         const double length = 4 + 10 * draws.next();
         const double angle = (draws.next() - 0.5) * 0.4;
         painter.drawLine(start, start + QPointF(length * std::cos(angle), length * std::sin(angle)));

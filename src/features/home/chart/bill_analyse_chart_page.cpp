@@ -558,7 +558,8 @@ QWidget *BillAnalyseChartPage::buildBudgetPopup(std::function<void()> dismiss)
     const std::optional<bool> current = controller_->analyseFilter.get().excludeBudget;
     const QList<std::pair<std::optional<bool>, QString>> options
         = {{std::nullopt, QStringLiteral("无限制")}, {true, QStringLiteral("是")}, {false, QStringLiteral("否")}};
-    for (const auto &[value, label] : options) {
+    for (const auto &[optionValue, label] : options) {
+        const std::optional<bool> value = optionValue;
         auto *tile = new FilterOptionTile(translate(label), FilterOptionTile::Kind::option, [this, value, dismiss] {
             BillQueryFilter copy = controller_->analyseFilter.get().copyWith({});
             copy.excludeBudget = value;

@@ -14,7 +14,9 @@
 #include "widgets/bill_card/bill_list_model.h"
 #include "features/home/cards/card_views.h"
 #include "features/home/dashboard/app_home_controller.h"
+#include "widgets/loadmore_widget.h"
 #include "support/dictionary_builders.h"
+#include "support/manual_timer_source.h"
 #include "support/manager_test_support.h"
 #include "support/test_environment.h"
 
@@ -112,11 +114,18 @@ TEST_F(AppHomePageTest, SectionsFollowTheCardOrder)
 
 TEST_F(AppHomePageTest, BillListPagesThroughItsRange)
 {
+    // The footer's check is a debounced wait. On the system clock a loaded
+    // machine could run the check that follows the first page before the
+    // new rows were laid out, find the footer in reach and load the second
+    // page at once; the test clock runs only the first check, and the
+    // scroll below checks the footer without a wait.
+    ScopedManualTimers timers;
     addBills(25, QDateTime(QDate(2024, 4, 10), QTime(11, 0)));
     useLayout({billsCard("TimeEnum.nearly7")});
     const auto page = shownPage(300);
     auto *view = page->findChild<BillListCardView *>();
     ASSERT_NE(view, nullptr);
+    timers.advance(LoadMore::kDebounceMs);
     ASSERT_TRUE(processEventsUntil([view] { return view->rows()->bills().size() == 20; }));
     EXPECT_EQ(view->status(), LoadMoreStatus::idle);
     // The footer is out of reach until the column, laid out for the rows,
