@@ -110,23 +110,45 @@ protected:
     void seedWindow()
     {
         seed({.income = 5, .tid = 499, .created = kPrevious, .billTime = kPrevious});
-        seed({.amount = 100, .created = kPrevious.addMSecs(-1), .billTime = kPrevious.addDays(-1),
-              .members = split({{alice, 50}, {bob, 50}}), .payer = QString::number(alice)});
+        seed({.amount = 100,
+              .created = kPrevious.addMSecs(-1),
+              .billTime = kPrevious.addDays(-1),
+              .members = split({{alice, 50}, {bob, 50}}),
+              .payer = QString::number(alice)});
         // Created in the previous settlement's own millisecond: this window's.
-        seed({.amount = 30, .created = kPrevious, .billTime = kPrevious.addDays(6),
-              .members = QString::number(alice), .payer = QString::number(bob)});
-        seed({.income = 1, .amount = 20, .created = kPrevious.addDays(1), .billTime = kPrevious.addDays(7),
-              .members = split({{alice, 10}, {bob, 10}}), .payer = QString::number(alice)});
-        // A combined payment: the head holds the split, the part only its payer.
-        seed({.amount = 12, .created = kPrevious.addDays(2), .billTime = kPrevious.addDays(8),
+        seed({.amount = 30,
+              .created = kPrevious,
+              .billTime = kPrevious.addDays(6),
+              .members = QString::number(alice),
               .payer = QString::number(bob)});
-        seed({.amount = 18, .created = kPrevious.addDays(2), .billTime = kPrevious.addDays(9),
-              .members = split({{alice, 15}, {bob, 15}}), .payer = QString::number(alice)});
+        seed({.income = 1,
+              .amount = 20,
+              .created = kPrevious.addDays(1),
+              .billTime = kPrevious.addDays(7),
+              .members = split({{alice, 10}, {bob, 10}}),
+              .payer = QString::number(alice)});
+        // A combined payment: the head holds the split, the part only its payer.
+        seed({.amount = 12,
+              .created = kPrevious.addDays(2),
+              .billTime = kPrevious.addDays(8),
+              .payer = QString::number(bob)});
+        seed({.amount = 18,
+              .created = kPrevious.addDays(2),
+              .billTime = kPrevious.addDays(9),
+              .members = split({{alice, 15}, {bob, 15}}),
+              .payer = QString::number(alice)});
         // A member the cache does not know.
-        seed({.amount = 9, .created = kPrevious.addDays(3), .billTime = kPrevious.addDays(10),
-              .members = split({{99, 9}}), .payer = QString::number(alice)});
-        seed({.amount = 500, .created = kPrevious.addDays(3), .billTime = kPrevious.addDays(5),
-              .members = split({{alice, 250}, {bob, 250}}), .payer = QString::number(alice), .noStatistics = true});
+        seed({.amount = 9,
+              .created = kPrevious.addDays(3),
+              .billTime = kPrevious.addDays(10),
+              .members = split({{99, 9}}),
+              .payer = QString::number(alice)});
+        seed({.amount = 500,
+              .created = kPrevious.addDays(3),
+              .billTime = kPrevious.addDays(5),
+              .members = split({{alice, 250}, {bob, 250}}),
+              .payer = QString::number(alice),
+              .noStatistics = true});
         seed({.income = 3, .amount = 40, .created = kPrevious.addDays(4), .billTime = kPrevious.addDays(4)});
     }
 
@@ -209,6 +231,96 @@ TEST_F(BookSettleTest, TheWindowsMembersAppearInFirstSeenOrderWithTheirTotalsAnd
     EXPECT_DOUBLE_EQ(BookSettle::netOf(rebuilt.at(1)), -24);
 }
 
+// Equal to the last bit: the patched totals fold the same contributions in
+// the same order as a fresh read.
+void expectSameTotals(const BookSettleTotals &patched, const BookSettleTotals &fresh)
+{
+    EXPECT_EQ(patched.all, fresh.all);
+    EXPECT_EQ(patched.counted, fresh.counted);
+    ASSERT_EQ(patched.rows.size(), fresh.rows.size());
+    for (qsizetype index = 0; index < fresh.rows.size(); ++index) {
+        SCOPED_TRACE(index);
+        const MemberSettle &a = patched.rows.at(index);
+        const MemberSettle &b = fresh.rows.at(index);
+        EXPECT_EQ(a.mid, b.mid);
+        EXPECT_EQ(a.cost, b.cost);
+        EXPECT_EQ(a.income, b.income);
+        EXPECT_EQ(a.fukuan, b.fukuan);
+        EXPECT_EQ(a.shoukuan, b.shoukuan);
+    }
+}
+
+TEST_F(BookSettleTest, BillEventsPatchTheTotalsToWhatAFreshLoadReads)
+{
+    ScopedFixedClock clock(kNow);
+    seedWindow();
+    BillBookBean other;
+    other.name = QStringLiteral("Other");
+    const qint64 otherBid = *BookManager::instance().updateBillBook(other).bid;
+    drainEvents();
+    BookSettleController controller(1, std::nullopt);
+    waitFor(controller);
+    int changes = 0;
+    QObject::connect(&controller, &BookSettleController::changed, [&changes] { ++changes; });
+    const auto settled = [&](const char *step, int all) {
+        SCOPED_TRACE(step);
+        ASSERT_TRUE(processEventsUntil([&] { return changes > 0; }));
+        changes = 0;
+        EXPECT_EQ(controller.totals().all, all);
+        BookSettleController fresh(1, std::nullopt);
+        waitFor(fresh);
+        expectSameTotals(controller.totals(), fresh.totals());
+    };
+
+    // A new bill whose crumbs (0.1 + 0.2) depend on the order of adding.
+    BillBean added;
+    added.bid = 1;
+    added.tid = 1;
+    added.amount = 0.3;
+    added.billTime = kPrevious.addDays(8);
+    added.members = BillMembers::fromMembers({alice, bob}, 0.3);
+    added.members->members[0].amount = 0.1;
+    added.members->members[1].amount = 0.2;
+    added.payer = QString::number(bob);
+    added = BillController::instance().createOrUpdateBill(added);
+    ASSERT_TRUE(added.rid);
+    settled("insert", 8);
+
+    // Edited in place: another payer and a bill time that moves it first.
+    BillBean edited = *BillController::instance().billOf(*added.rid);
+    edited.payer = QString::number(alice);
+    edited.billTime = kNow;
+    BillController::instance().createOrUpdateBill(edited);
+    settled("edit within the window", 8);
+    EXPECT_EQ(controller.totals().rows.first().mid, alice) << "the edited bill now leads";
+
+    // Moved to another book: out of the window.
+    const qint64 movedRid = DB::instance()
+                                .sql()
+                                .rawQuery(QStringLiteral("SELECT rid FROM bill_record WHERE amount=18"))
+                                .first()
+                                .integer(QStringLiteral("rid"));
+    BillBean moved = *BillController::instance().billOf(movedRid);
+    moved.bid = otherBid;
+    BillController::instance().createOrUpdateBill(moved);
+    settled("edit moving a bill out", 7);
+
+    // A bill created before the window and edited into it is still not in
+    // it: the window goes by creation time.
+    const qint64 beforeRid = DB::instance()
+                                 .sql()
+                                 .rawQuery(QStringLiteral("SELECT rid FROM bill_record WHERE amount=100"))
+                                 .first()
+                                 .integer(QStringLiteral("rid"));
+    BillBean before = *BillController::instance().billOf(beforeRid);
+    before.billTime = kNow;
+    BillController::instance().createOrUpdateBill(before);
+    settled("edit of a bill created before the window", 7);
+
+    ASSERT_TRUE(BillController::instance().deleteBills({*BillController::instance().billOf(*added.rid)}));
+    settled("delete", 6);
+}
+
 TEST_F(BookSettleTest, SettlingWritesTheFrozenRowsAndTheNextWindowStartsAtItsMillisecond)
 {
     ScopedFixedClock clock(kNow);
@@ -228,11 +340,11 @@ TEST_F(BookSettleTest, SettlingWritesTheFrozenRowsAndTheNextWindowStartsAtItsMil
     ASSERT_TRUE(awaitTask(std::move(settled)));
     ASSERT_TRUE(controller.isViewing());
     EXPECT_EQ(controller.windowEnd(), kNow);
-    const SqlRow row = DB::instance()
-                           .sql()
-                           .rawQuery(QStringLiteral("SELECT * FROM bill_record WHERE rid=?1"),
-                                     {*controller.viewedSettlement()->rid})
-                           .first();
+    const SqlRow row
+        = DB::instance()
+              .sql()
+              .rawQuery(QStringLiteral("SELECT * FROM bill_record WHERE rid=?1"), {*controller.viewedSettlement()->rid})
+              .first();
     EXPECT_EQ(row.optInteger(QStringLiteral("income")), 5);
     EXPECT_EQ(row.optInteger(QStringLiteral("tid")), 499);
     EXPECT_EQ(row.optInteger(QStringLiteral("createTime")), kNow.toMSecsSinceEpoch());
@@ -247,7 +359,10 @@ TEST_F(BookSettleTest, SettlingWritesTheFrozenRowsAndTheNextWindowStartsAtItsMil
 
     // The viewed window keeps its totals; a bill made in the settlement's
     // millisecond belongs to the next window only.
-    seed({.amount = 7, .created = kNow, .billTime = kNow, .members = QString::number(bob),
+    seed({.amount = 7,
+          .created = kNow,
+          .billTime = kNow,
+          .members = QString::number(bob),
           .payer = QString::number(alice)});
     DB::instance().streamController().announce(QStringLiteral("bill_record"));
     drainEvents();
@@ -320,8 +435,13 @@ TEST_F(BookSettleTest, ASharedSettlementGoesOnlyThroughTheSharedBookServiceForIt
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         DB::instance().sql().execute(QStringLiteral("DELETE FROM bill_record"));
-        const qint64 rid = seed({.income = 5, .tid = 499, .created = kPrevious, .billTime = kPrevious, .bid = bid,
-                                 .sBid = QStringLiteral("sb-1"), .creator = 5});
+        const qint64 rid = seed({.income = 5,
+                                 .tid = 499,
+                                 .created = kPrevious,
+                                 .billTime = kPrevious,
+                                 .bid = bid,
+                                 .sBid = QStringLiteral("sb-1"),
+                                 .creator = 5});
         UserController::instance().uidObservable().set(c.uid);
         int calls = 0;
         bookShareOperations().deleteBill = [&calls, accepts = c.accepts](BillBean bill) -> QCoro::Task<bool> {
@@ -360,7 +480,8 @@ TEST_F(BookSettleTest, ThePageShowsItsThreeStates)
         EXPECT_FALSE(page.settleButton()->isVisibleTo(&page));
     }
     seedWindow();
-    BookSettlePage page(1, std::nullopt, false, [] {}, window.get());
+    BookSettlePage page(
+        1, std::nullopt, false, [] {}, window.get());
     page.resize(420, 900);
     page.QWidget::show();
     ASSERT_TRUE(processEventsUntil([&] { return page.memberRows().size() == 3; }));
