@@ -240,8 +240,8 @@ QString windowText(const std::optional<QDateTime> &start, const std::optional<QD
     const QDate last = end ? end->date() : Clock::now().date();
     if (start && start->date() == last)
         return formatDateSkeleton(start->date(), QStringLiteral("yMMMd"), language);
-    const QString from
-        = start ? formatDateSkeleton(start->date(), QStringLiteral("yMMMd"), language) : QStringLiteral("∞");
+    const QString from = start ? formatDateSkeleton(start->date(), QStringLiteral("yMMMd"), language)
+                               : QStringLiteral("∞");
     return from + QStringLiteral(" ~ ") + formatDateSkeleton(last, QStringLiteral("yMMMd"), language);
 }
 
@@ -256,8 +256,7 @@ BookSettleController::BookSettleController(qint64 bookId, std::optional<BillBean
     // the event loop, once the page is connected, and sees every write made
     // before it.
     AppEventBus::instance().listen<EventBill>(this, [this](const EventBill &event) { onBillEvent(event); });
-    QMetaObject::invokeMethod(
-        this, [this] { load(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this] { load(); }, Qt::QueuedConnection);
 }
 
 BookSettleController::~BookSettleController() = default;
@@ -381,10 +380,10 @@ QCoro::Task<bool> BookSettleController::cancelSettlement()
     const QPointer<BookSettleController> self(this);
     const BillBean viewed = *viewed_;
     const QList<BillBean> later = laterSettlements(bookId_, viewed);
-    const QString message = later.isEmpty()
+    const QString message
+        = later.isEmpty()
         ? translate(QStringLiteral("取消结算单后，这些账单会在下次进行结算，是否继续取消？"))
-        : translate(QStringLiteral(
-            "发现当前结算单之后还有其他结算单，本次操作会同时取消这些结算单，且不可撤销！，是否继续取消？"));
+        : translate(QStringLiteral("发现当前结算单之后还有其他结算单，本次操作会同时取消这些结算单，且不可撤销！，是否继续取消？"));
     const std::optional<bool> answer = co_await showAlertDialog(translate(QStringLiteral("取消结算")), message);
     if (!self)
         co_return false;

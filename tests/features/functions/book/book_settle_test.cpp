@@ -110,45 +110,23 @@ protected:
     void seedWindow()
     {
         seed({.income = 5, .tid = 499, .created = kPrevious, .billTime = kPrevious});
-        seed({.amount = 100,
-              .created = kPrevious.addMSecs(-1),
-              .billTime = kPrevious.addDays(-1),
-              .members = split({{alice, 50}, {bob, 50}}),
-              .payer = QString::number(alice)});
+        seed({.amount = 100, .created = kPrevious.addMSecs(-1), .billTime = kPrevious.addDays(-1),
+              .members = split({{alice, 50}, {bob, 50}}), .payer = QString::number(alice)});
         // Created in the previous settlement's own millisecond: this window's.
-        seed({.amount = 30,
-              .created = kPrevious,
-              .billTime = kPrevious.addDays(6),
-              .members = QString::number(alice),
-              .payer = QString::number(bob)});
-        seed({.income = 1,
-              .amount = 20,
-              .created = kPrevious.addDays(1),
-              .billTime = kPrevious.addDays(7),
-              .members = split({{alice, 10}, {bob, 10}}),
-              .payer = QString::number(alice)});
+        seed({.amount = 30, .created = kPrevious, .billTime = kPrevious.addDays(6),
+              .members = QString::number(alice), .payer = QString::number(bob)});
+        seed({.income = 1, .amount = 20, .created = kPrevious.addDays(1), .billTime = kPrevious.addDays(7),
+              .members = split({{alice, 10}, {bob, 10}}), .payer = QString::number(alice)});
         // A combined payment: the head holds the split, the part only its payer.
-        seed({.amount = 12,
-              .created = kPrevious.addDays(2),
-              .billTime = kPrevious.addDays(8),
+        seed({.amount = 12, .created = kPrevious.addDays(2), .billTime = kPrevious.addDays(8),
               .payer = QString::number(bob)});
-        seed({.amount = 18,
-              .created = kPrevious.addDays(2),
-              .billTime = kPrevious.addDays(9),
-              .members = split({{alice, 15}, {bob, 15}}),
-              .payer = QString::number(alice)});
+        seed({.amount = 18, .created = kPrevious.addDays(2), .billTime = kPrevious.addDays(9),
+              .members = split({{alice, 15}, {bob, 15}}), .payer = QString::number(alice)});
         // A member the cache does not know.
-        seed({.amount = 9,
-              .created = kPrevious.addDays(3),
-              .billTime = kPrevious.addDays(10),
-              .members = split({{99, 9}}),
-              .payer = QString::number(alice)});
-        seed({.amount = 500,
-              .created = kPrevious.addDays(3),
-              .billTime = kPrevious.addDays(5),
-              .members = split({{alice, 250}, {bob, 250}}),
-              .payer = QString::number(alice),
-              .noStatistics = true});
+        seed({.amount = 9, .created = kPrevious.addDays(3), .billTime = kPrevious.addDays(10),
+              .members = split({{99, 9}}), .payer = QString::number(alice)});
+        seed({.amount = 500, .created = kPrevious.addDays(3), .billTime = kPrevious.addDays(5),
+              .members = split({{alice, 250}, {bob, 250}}), .payer = QString::number(alice), .noStatistics = true});
         seed({.income = 3, .amount = 40, .created = kPrevious.addDays(4), .billTime = kPrevious.addDays(4)});
     }
 
@@ -340,11 +318,11 @@ TEST_F(BookSettleTest, SettlingWritesTheFrozenRowsAndTheNextWindowStartsAtItsMil
     ASSERT_TRUE(awaitTask(std::move(settled)));
     ASSERT_TRUE(controller.isViewing());
     EXPECT_EQ(controller.windowEnd(), kNow);
-    const SqlRow row
-        = DB::instance()
-              .sql()
-              .rawQuery(QStringLiteral("SELECT * FROM bill_record WHERE rid=?1"), {*controller.viewedSettlement()->rid})
-              .first();
+    const SqlRow row = DB::instance()
+                           .sql()
+                           .rawQuery(QStringLiteral("SELECT * FROM bill_record WHERE rid=?1"),
+                                     {*controller.viewedSettlement()->rid})
+                           .first();
     EXPECT_EQ(row.optInteger(QStringLiteral("income")), 5);
     EXPECT_EQ(row.optInteger(QStringLiteral("tid")), 499);
     EXPECT_EQ(row.optInteger(QStringLiteral("createTime")), kNow.toMSecsSinceEpoch());
@@ -359,10 +337,7 @@ TEST_F(BookSettleTest, SettlingWritesTheFrozenRowsAndTheNextWindowStartsAtItsMil
 
     // The viewed window keeps its totals; a bill made in the settlement's
     // millisecond belongs to the next window only.
-    seed({.amount = 7,
-          .created = kNow,
-          .billTime = kNow,
-          .members = QString::number(bob),
+    seed({.amount = 7, .created = kNow, .billTime = kNow, .members = QString::number(bob),
           .payer = QString::number(alice)});
     DB::instance().streamController().announce(QStringLiteral("bill_record"));
     drainEvents();
@@ -435,13 +410,8 @@ TEST_F(BookSettleTest, ASharedSettlementGoesOnlyThroughTheSharedBookServiceForIt
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         DB::instance().sql().execute(QStringLiteral("DELETE FROM bill_record"));
-        const qint64 rid = seed({.income = 5,
-                                 .tid = 499,
-                                 .created = kPrevious,
-                                 .billTime = kPrevious,
-                                 .bid = bid,
-                                 .sBid = QStringLiteral("sb-1"),
-                                 .creator = 5});
+        const qint64 rid = seed({.income = 5, .tid = 499, .created = kPrevious, .billTime = kPrevious, .bid = bid,
+                                 .sBid = QStringLiteral("sb-1"), .creator = 5});
         UserController::instance().uidObservable().set(c.uid);
         int calls = 0;
         bookShareOperations().deleteBill = [&calls, accepts = c.accepts](BillBean bill) -> QCoro::Task<bool> {
@@ -480,8 +450,7 @@ TEST_F(BookSettleTest, ThePageShowsItsThreeStates)
         EXPECT_FALSE(page.settleButton()->isVisibleTo(&page));
     }
     seedWindow();
-    BookSettlePage page(
-        1, std::nullopt, false, [] {}, window.get());
+    BookSettlePage page(1, std::nullopt, false, [] {}, window.get());
     page.resize(420, 900);
     page.QWidget::show();
     ASSERT_TRUE(processEventsUntil([&] { return page.memberRows().size() == 3; }));
