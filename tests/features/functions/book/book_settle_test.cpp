@@ -273,26 +273,25 @@ TEST_F(BookSettleTest, BillEventsPatchTheTotalsToWhatAFreshLoadReads)
     EXPECT_EQ(controller.totals().rows.first().mid, alice) << "the edited bill now leads";
 
     // Moved to another book: out of the window.
-    const qint64 movedRid = DB::instance()
-                                .sql()
-                                .rawQuery(QStringLiteral("SELECT rid FROM bill_record WHERE amount=18"))
-                                .first()
-                                .integer(QStringLiteral("rid"));
-    BillBean moved = *BillController::instance().billOf(movedRid);
-    moved.bid = otherBid;
-    BillController::instance().createOrUpdateBill(moved);
+    const auto seededWithAmount = [](double amount) -> std::optional<BillBean> {
+        const QList<SqlRow> rows
+            = DB::instance().sql().rawQuery(QStringLiteral("SELECT rid FROM bill_record WHERE amount=?1"), {amount});
+        if (rows.size() != 1)
+            return std::nullopt;
+        return BillController::instance().billOf(rows.first().integer(QStringLiteral("rid")));
+    };
+    std::optional<BillBean> moved = seededWithAmount(18);
+    ASSERT_TRUE(moved);
+    moved->bid = otherBid;
+    BillController::instance().createOrUpdateBill(*moved);
     settled("edit moving a bill out", 7);
 
     // A bill created before the window and edited into it is still not in
     // it: the window goes by creation time.
-    const qint64 beforeRid = DB::instance()
-                                 .sql()
-                                 .rawQuery(QStringLiteral("SELECT rid FROM bill_record WHERE amount=100"))
-                                 .first()
-                                 .integer(QStringLiteral("rid"));
-    BillBean before = *BillController::instance().billOf(beforeRid);
-    before.billTime = kNow;
-    BillController::instance().createOrUpdateBill(before);
+    std::optional<BillBean> before = seededWithAmount(100);
+    ASSERT_TRUE(before);
+    before->billTime = kNow;
+    BillController::instance().createOrUpdateBill(*before);
     settled("edit of a bill created before the window", 7);
 
     ASSERT_TRUE(BillController::instance().deleteBills({*BillController::instance().billOf(*added.rid)}));
