@@ -1,6 +1,8 @@
 #include "features/functions/book/book_settle_controller.h"
 
 #include "app/data_center.h"
+#include "common/app_event_bus.h"
+#include "common/app_events.h"
 #include "common/clock.h"
 #include "common/date_time_utils.h"
 #include "common/file_logger.h"
@@ -8,16 +10,18 @@
 #include "common/translation_service.h"
 #include "core/controllers/user_controller.h"
 #include "core/db/beans/book_type_records.h"
+#include "core/db/db.h"
+#include "core/db/sql_connection.h"
+#include "core/db/type_converters.h"
 #include "core/managers/bill_controller.h"
-#include "core/managers/bill_repository.h"
 #include "core/managers/book_manager.h"
 #include "core/managers/share_book_manager.h"
 #include "widgets/dialogs/standard_dialogs.h"
 
 #include <QPointer>
 
-#include <algorithm>
 #include <array>
+#include <exception>
 
 namespace {
 
@@ -45,12 +49,12 @@ MemberSettle &settleRowOf(QList<MemberSettle> &rows, qint64 mid)
 }
 
 // A payer is a member id of at least 1 written as decimal digits.
-std::optional<qint64> settlePayerOf(const BillBean &bill)
+std::optional<qint64> settlePayerOf(const std::optional<QString> &payer)
 {
-    if (!bill.payer)
+    if (!payer)
         return std::nullopt;
     bool ok = false;
-    const qint64 mid = bill.payer->trimmed().toLongLong(&ok);
+    const qint64 mid = payer->trimmed().toLongLong(&ok);
     if (!ok || mid < 1)
         return std::nullopt;
     return mid;
@@ -99,6 +103,52 @@ double BookSettleTotals::income() const
     return sum;
 }
 
+void SettleWindowBills::clear()
+{
+    bills_.clear();
+    ranks_.clear();
+}
+
+void SettleWindowBills::put(SettleContribution bill)
+{
+    remove(bill.rid);
+    const Rank rank(bill.billTime, bill.bid, bill.rid);
+    ranks_.insert(bill.rid, rank);
+    bills_.insert_or_assign(rank, std::move(bill));
+}
+
+void SettleWindowBills::remove(qint64 rid)
+{
+    const auto found = ranks_.constFind(rid);
+    if (found == ranks_.cend())
+        return;
+    bills_.erase(*found);
+    ranks_.erase(found);
+}
+
+BookSettleTotals SettleWindowBills::totals() const
+{
+    BookSettleTotals totals;
+    totals.all = int(bills_.size());
+    for (const auto &[rank, bill] : bills_) {
+        if (!bill.counted)
+            continue;
+        ++totals.counted;
+        if (bill.income != BillKind::income && bill.income != BillKind::expense)
+            continue;
+        const bool isIncome = bill.income == BillKind::income;
+        for (const auto &[mid, amount] : bill.shares) {
+            MemberSettle &row = settleRowOf(totals.rows, mid);
+            (isIncome ? row.income : row.cost) += amount;
+        }
+        if (bill.payer) {
+            MemberSettle &row = settleRowOf(totals.rows, *bill.payer);
+            (isIncome ? row.shoukuan : row.fukuan) += bill.amount;
+        }
+    }
+    return totals;
+}
+
 BookShareOperations &bookShareOperations()
 {
     static BookShareOperations operations = shareBookManagerOperations();
@@ -122,30 +172,31 @@ double netOf(const MemberSettle &row)
     return row.income - row.cost + row.fukuan - row.shoukuan;
 }
 
-BookSettleTotals totalsOf(QList<BillBean> bills)
+SettleContribution contributionOf(const SqlRow &row)
 {
-    BillRepository::customSort(OrderType::DateDesc, bills);
-    BookSettleTotals totals;
-    totals.all = int(bills.size());
-    for (const BillBean &bill : std::as_const(bills)) {
-        if (bill.noStatistics.value_or(false))
-            continue;
-        ++totals.counted;
-        if (bill.income != BillKind::income && bill.income != BillKind::expense)
-            continue;
-        const bool isIncome = bill.income == BillKind::income;
-        if (bill.members) {
-            for (const BillMember &share : bill.members->members) {
-                MemberSettle &row = settleRowOf(totals.rows, share.mid);
-                (isIncome ? row.income : row.cost) += share.amount;
-            }
-        }
-        if (const std::optional<qint64> payer = settlePayerOf(bill)) {
-            MemberSettle &row = settleRowOf(totals.rows, *payer);
-            (isIncome ? row.shoukuan : row.fukuan) += bill.amount.value_or(0.0);
-        }
+    SettleContribution bill;
+    bill.rid = row.optInteger(QStringLiteral("rid")).value_or(0);
+    bill.bid = row.optInteger(QStringLiteral("bid")).value_or(0);
+    bill.billTime = row.optInteger(QStringLiteral("billTime")).value_or(0);
+    bill.counted = !row.optFlag(QStringLiteral("noStatistics")).value_or(false);
+    bill.income = int(row.optInteger(QStringLiteral("income")).value_or(0));
+    bill.amount = row.optReal(QStringLiteral("amount")).value_or(0.0);
+    bill.payer = settlePayerOf(row.optText(QStringLiteral("payer")));
+    // Only what the totals use is decoded: the split of a counted income or
+    // expense bill.
+    if (!bill.counted || (bill.income != BillKind::income && bill.income != BillKind::expense))
+        return bill;
+    const std::optional<BillMembers> split
+        = BillMembersConverter::instance().decode(row.optText(QStringLiteral("members")));
+    if (!split)
+        return bill;
+    if (split->members.size() == 1) {
+        bill.shares.append({split->members.first().mid, bill.amount});
+        return bill;
     }
-    return totals;
+    for (const BillMember &share : split->members)
+        bill.shares.append({share.mid, share.amount});
+    return bill;
 }
 
 QList<MemberPayment> planOf(const QList<MemberSettle> &rows)
@@ -201,7 +252,11 @@ BookSettleController::BookSettleController(qint64 bookId, std::optional<BillBean
     , bookId_(bookId)
     , viewed_(std::move(settlement))
 {
-    subscribe();
+    // Events posted from now on are followed; the first read comes through
+    // the event loop, once the page is connected, and sees every write made
+    // before it.
+    AppEventBus::instance().listen<EventBill>(this, [this](const EventBill &event) { onBillEvent(event); });
+    QMetaObject::invokeMethod(this, [this] { load(); }, Qt::QueuedConnection);
 }
 
 BookSettleController::~BookSettleController() = default;
@@ -211,23 +266,75 @@ std::optional<QDateTime> BookSettleController::windowEnd() const
     return viewed_ ? viewed_->createTime : std::nullopt;
 }
 
-void BookSettleController::subscribe()
+QList<SettleContribution> BookSettleController::readWindow(const QList<qint64> &rids) const
 {
-    lastSettleTime_ = BillController::instance().lastSettleTime(bookId_, windowEnd());
-    subscription_.reset();
-    BillsStreamQuery query;
-    query.where.bids = {bookId_};
+    BillWhereFilter where;
+    where.prefix = BillAlias::a;
+    where.bids = {bookId_};
+    where.rids = rids;
     // From the previous settlement, inclusive, to this one, exclusive, as
     // every range; the settlement bills themselves belong to no window.
-    query.where.createTimeRange = std::array<std::optional<QDateTime>, 2> {lastSettleTime_, windowEnd()};
-    query.where.extCondition.append(SqlFragment("NOT (A.income = 5 AND A.tid = 499)"));
-    subscription_ = BillController::instance().queryBillsAsStream(query);
-    subscription_->listen(this, [this](const QList<BillBean> &bills) { rebuild(bills); });
+    where.createTimeRange = std::array<std::optional<QDateTime>, 2> {lastSettleTime_, windowEnd()};
+    where.extCondition.append(SqlFragment("NOT (A.income = 5 AND A.tid = 499)"));
+    const SqlCondition condition = BillController::generateWhereSql(where);
+    const QList<SqlRow> rows = DB::instance().sql().rawQuery(
+        QStringLiteral("SELECT A.rid, A.bid, A.billTime, A.income, A.noStatistics, A.amount, A.payer, A.members "
+                       "FROM bill_record AS A")
+            + condition.whereClause(),
+        condition.args);
+    QList<SettleContribution> bills;
+    bills.reserve(rows.size());
+    for (const SqlRow &row : rows)
+        bills.append(BookSettle::contributionOf(row));
+    return bills;
 }
 
-void BookSettleController::rebuild(const QList<BillBean> &bills)
+void BookSettleController::load()
 {
-    totals_ = BookSettle::totalsOf(bills);
+    try {
+        lastSettleTime_ = BillController::instance().lastSettleTime(bookId_, windowEnd());
+        QList<SettleContribution> bills = readWindow({});
+        bills_.clear();
+        for (SettleContribution &bill : bills)
+            bills_.put(std::move(bill));
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("settlement window of book %1 not read").arg(bookId_), error);
+        return;
+    }
+    refold();
+}
+
+void BookSettleController::onBillEvent(const EventBill &event)
+{
+    // Before the first read there is nothing to patch: that read sees the
+    // change.
+    if (!arrived_)
+        return;
+    if (event.isBroad() || event.kind == BillChange::insertedBulk) {
+        load();
+        return;
+    }
+    if (event.rids.isEmpty())
+        return;
+    try {
+        // A named bill that no longer matches (deleted, moved to another
+        // book, created outside the window, turned into a settlement) is
+        // left out of the answer and so dropped.
+        QList<SettleContribution> bills = readWindow(event.rids);
+        for (const qint64 rid : event.rids)
+            bills_.remove(rid);
+        for (SettleContribution &bill : bills)
+            bills_.put(std::move(bill));
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("settlement of book %1 could not follow a bill change").arg(bookId_), error);
+        return;
+    }
+    refold();
+}
+
+void BookSettleController::refold()
+{
+    totals_ = bills_.totals();
     arrived_ = true;
     Q_EMIT changed();
 }
@@ -259,7 +366,7 @@ QCoro::Task<bool> BookSettleController::settle()
     if (book.isShare() && bookShareOperations().throttleSyncBill)
         bookShareOperations().throttleSyncBill();
     viewed_ = bill;
-    subscribe();
+    load();
     hideLoading();
     Q_EMIT changed();
     co_return true;

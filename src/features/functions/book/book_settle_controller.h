@@ -3,16 +3,21 @@
 #include "core/db/beans/bill_bean.h"
 #include "core/db/beans/bill_book_bean.h"
 #include "core/db/beans/member_settlement.h"
-#include "core/db/watched_query.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QObject>
 
 #include <functional>
-#include <memory>
+#include <map>
 #include <optional>
+#include <tuple>
+#include <utility>
+
+class SqlRow;
+struct EventBill;
 
 // The totals of one settlement window: a row per member in the order the
 // members were first met (newest bill first; within a bill its split, then
@@ -26,6 +31,44 @@ struct BookSettleTotals
 
     double cost() const;
     double income() const;
+};
+
+// What one bill of a window adds to its totals, from the few columns the
+// settlement reads: whether it counts, its kind, its split and its payer.
+struct SettleContribution
+{
+    qint64 rid = 0;
+    qint64 bid = 0;
+    // Epoch milliseconds; a bill without one sorts as 0.
+    qint64 billTime = 0;
+    // Not excluded from statistics.
+    bool counted = true;
+    int income = 0;
+    // The split's members and amounts, in the split's order.
+    QList<std::pair<qint64, double>> shares;
+    std::optional<qint64> payer;
+    double amount = 0;
+
+    bool operator==(const SettleContribution &) const = default;
+};
+
+// The bills of one window as their contributions, in the bill lists'
+// bill-time order (newest first, then book and bill id, both descending),
+// so the totals fold them in the same order however they were put in.
+class SettleWindowBills
+{
+public:
+    void clear();
+    // Puts the bill in, replacing the one of its id.
+    void put(SettleContribution bill);
+    void remove(qint64 rid);
+    qsizetype size() const { return qsizetype(bills_.size()); }
+    BookSettleTotals totals() const;
+
+private:
+    using Rank = std::tuple<qint64, qint64, qint64>;
+    std::map<Rank, SettleContribution, std::greater<>> bills_;
+    QHash<qint64, Rank> ranks_;
 };
 
 // The shared-book operations the book screens go through: a shared book's
@@ -51,8 +94,10 @@ constexpr int kSettleIncome = 5;
 bool isSettlementBill(const BillBean &bill);
 // income − cost + fukuan − shoukuan: above 0 the others owe the member.
 double netOf(const MemberSettle &row);
-// The totals of these bills, in bill-time order, newest first.
-BookSettleTotals totalsOf(QList<BillBean> bills);
+// A bill's contribution from its row: rid, bid, billTime, income,
+// noStatistics, amount, payer and members. A split of one member holds the
+// whole amount, as every stored bill reads.
+SettleContribution contributionOf(const SqlRow &row);
 // The plan of transfers for the rows, worked out on copies.
 QList<MemberPayment> planOf(const QList<MemberSettle> &rows);
 // The zero-amount bill that closes the window of `book` at `now`.
@@ -66,6 +111,13 @@ QString windowText(const std::optional<QDateTime> &start, const std::optional<QD
 // The state of one settlement page: the window since the book's previous
 // settlement (up to the viewed one), the live bills in it and their totals,
 // and the settle and cancel steps.
+//
+// The window is read once, only the columns the totals need; after that a
+// bill event re-reads just the bills it names under the window's conditions
+// and puts, replaces or drops their contributions, the way the bill lists
+// follow their bills. The totals are then folded again from the kept
+// contributions, so they equal a fresh load to the last bit. Everything runs
+// on the one thread without waiting, so two deliveries never interleave.
 class BookSettleController : public QObject
 {
     Q_OBJECT
@@ -94,8 +146,12 @@ Q_SIGNALS:
     void changed();
 
 private:
-    void subscribe();
-    void rebuild(const QList<BillBean> &bills);
+    // Reads the whole window afresh.
+    void load();
+    void onBillEvent(const EventBill &event);
+    // The contributions of the window's bills, of those ids alone when given.
+    QList<SettleContribution> readWindow(const QList<qint64> &rids) const;
+    void refold();
 
     qint64 bookId_;
     std::optional<BillBean> viewed_;
@@ -103,5 +159,5 @@ private:
     BookSettleTotals totals_;
     bool arrived_ = false;
     bool busy_ = false;
-    std::unique_ptr<WatchedQuery<QList<BillBean>>> subscription_;
+    SettleWindowBills bills_;
 };

@@ -209,6 +209,95 @@ TEST_F(BookSettleTest, TheWindowsMembersAppearInFirstSeenOrderWithTheirTotalsAnd
     EXPECT_DOUBLE_EQ(BookSettle::netOf(rebuilt.at(1)), -24);
 }
 
+// Equal to the last bit: the patched totals fold the same contributions in
+// the same order as a fresh read.
+void expectSameTotals(const BookSettleTotals &patched, const BookSettleTotals &fresh)
+{
+    EXPECT_EQ(patched.all, fresh.all);
+    EXPECT_EQ(patched.counted, fresh.counted);
+    ASSERT_EQ(patched.rows.size(), fresh.rows.size());
+    for (qsizetype index = 0; index < fresh.rows.size(); ++index) {
+        SCOPED_TRACE(index);
+        const MemberSettle &a = patched.rows.at(index);
+        const MemberSettle &b = fresh.rows.at(index);
+        EXPECT_EQ(a.mid, b.mid);
+        EXPECT_EQ(a.cost, b.cost);
+        EXPECT_EQ(a.income, b.income);
+        EXPECT_EQ(a.fukuan, b.fukuan);
+        EXPECT_EQ(a.shoukuan, b.shoukuan);
+    }
+}
+
+TEST_F(BookSettleTest, BillEventsPatchTheTotalsToWhatAFreshLoadReads)
+{
+    ScopedFixedClock clock(kNow);
+    seedWindow();
+    BillBookBean other;
+    other.name = QStringLiteral("Other");
+    const qint64 otherBid = *BookManager::instance().updateBillBook(other).bid;
+    drainEvents();
+    BookSettleController controller(1, std::nullopt);
+    waitFor(controller);
+    int changes = 0;
+    QObject::connect(&controller, &BookSettleController::changed, [&changes] { ++changes; });
+    const auto settled = [&](const char *step, int all) {
+        SCOPED_TRACE(step);
+        ASSERT_TRUE(processEventsUntil([&] { return changes > 0; }));
+        changes = 0;
+        EXPECT_EQ(controller.totals().all, all);
+        BookSettleController fresh(1, std::nullopt);
+        waitFor(fresh);
+        expectSameTotals(controller.totals(), fresh.totals());
+    };
+
+    // A new bill whose crumbs (0.1 + 0.2) depend on the order of adding.
+    BillBean added;
+    added.bid = 1;
+    added.tid = 1;
+    added.amount = 0.3;
+    added.billTime = kPrevious.addDays(8);
+    added.members = BillMembers::fromMembers({alice, bob}, 0.3);
+    added.members->members[0].amount = 0.1;
+    added.members->members[1].amount = 0.2;
+    added.payer = QString::number(bob);
+    added = BillController::instance().createOrUpdateBill(added);
+    ASSERT_TRUE(added.rid);
+    settled("insert", 8);
+
+    // Edited in place: another payer and a bill time that moves it first.
+    BillBean edited = *BillController::instance().billOf(*added.rid);
+    edited.payer = QString::number(alice);
+    edited.billTime = kNow;
+    BillController::instance().createOrUpdateBill(edited);
+    settled("edit within the window", 8);
+    EXPECT_EQ(controller.totals().rows.first().mid, alice) << "the edited bill now leads";
+
+    // Moved to another book: out of the window.
+    const auto seededWithAmount = [](double amount) -> std::optional<BillBean> {
+        const QList<SqlRow> rows
+            = DB::instance().sql().rawQuery(QStringLiteral("SELECT rid FROM bill_record WHERE amount=?1"), {amount});
+        if (rows.size() != 1)
+            return std::nullopt;
+        return BillController::instance().billOf(rows.first().integer(QStringLiteral("rid")));
+    };
+    std::optional<BillBean> moved = seededWithAmount(18);
+    ASSERT_TRUE(moved);
+    moved->bid = otherBid;
+    BillController::instance().createOrUpdateBill(*moved);
+    settled("edit moving a bill out", 7);
+
+    // A bill created before the window and edited into it is still not in
+    // it: the window goes by creation time.
+    std::optional<BillBean> before = seededWithAmount(100);
+    ASSERT_TRUE(before);
+    before->billTime = kNow;
+    BillController::instance().createOrUpdateBill(*before);
+    settled("edit of a bill created before the window", 7);
+
+    ASSERT_TRUE(BillController::instance().deleteBills({*BillController::instance().billOf(*added.rid)}));
+    settled("delete", 6);
+}
+
 TEST_F(BookSettleTest, SettlingWritesTheFrozenRowsAndTheNextWindowStartsAtItsMillisecond)
 {
     ScopedFixedClock clock(kNow);
