@@ -97,6 +97,67 @@ QWidget *recycleCardFrame(QWidget *content, bool inDialog, QWidget *owner)
     return card;
 }
 
+// The parts every card's content starts with: the padded column, and its
+// top row with the type icon before the column of text lines.
+struct RecycleCardParts
+{
+    QWidget *content;
+    QVBoxLayout *column;
+    QHBoxLayout *top;
+    QVBoxLayout *lines;
+};
+
+RecycleCardParts recycleCardParts(std::optional<qint64> tid)
+{
+    RecycleCardParts parts;
+    parts.content = new QWidget;
+    parts.column = new QVBoxLayout(parts.content);
+    parts.column->setContentsMargins(12, 10, 12, 10);
+    parts.column->setSpacing(8);
+    parts.top = new QHBoxLayout;
+    parts.top->setSpacing(10);
+    BillTypeIconOptions icon;
+    icon.type = BillTypeManager::instance().typeOfTid(tid.value_or(0));
+    icon.size = 40;
+    parts.top->addWidget(new BillTypeIcon(icon), 0, Qt::AlignTop);
+    parts.lines = new QVBoxLayout;
+    parts.lines->setSpacing(4);
+    parts.top->addLayout(parts.lines, 1);
+    parts.column->addLayout(parts.top);
+    return parts;
+}
+
+// The divider and the bottom line: `text` before the state badge.
+void recycleCardBottom(QVBoxLayout *column, QLabel *text, bool active)
+{
+    column->addWidget(new DividerLine);
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(text, 1);
+    bottom->addWidget(recycleCardBadge(translate(active ? QStringLiteral("生效中") : QStringLiteral("已结束")), active));
+    column->addLayout(bottom);
+}
+
+// Fills `card` with the cell over `content`: its delete, edit and reorder
+// actions, and `tap` for a tap. They hold the card weakly, so that one run
+// after the card has gone does nothing.
+template<class Card, class Tap> SwipeActionCell *recycleCardCell(Card *card, QWidget *content, Tap tap)
+{
+    auto *column = new QVBoxLayout(card);
+    column->setContentsMargins(0, 0, 0, 0);
+    QPointer<Card> self(card);
+    auto *cell = new SwipeActionCell(
+        content,
+        recycleCardActions([self] { if (self) self->onDelete(); }, [self] { if (self) self->onEdit(); },
+                           [self] { if (self) self->onReorder(); }),
+        [self, tap] {
+            if (self)
+                tap(*self);
+        },
+        {});
+    column->addWidget(cell);
+    return cell;
+}
+
 // Writes `sort` 0, 1, 2 ... in the order given through `write`.
 template<class T, class Write> bool recycleCardStoreOrder(QList<T> items, Write write, const QString &what)
 {
@@ -112,14 +173,53 @@ template<class T, class Write> bool recycleCardStoreOrder(QList<T> items, Write 
     }
 }
 
-QString recycleCardDeleteFailure(const std::exception &error)
+// Runs `remove`, and says why when it failed; true when it went.
+template<class Remove> bool recycleCardDelete(Remove remove, const QString &what)
 {
-    if (const auto *known = dynamic_cast<const AppException *>(&error))
-        return translate(known->message());
-    return translate(QStringLiteral("删除失败"));
+    try {
+        remove();
+        return true;
+    } catch (const std::exception &error) {
+        logError(what, error);
+        const auto *known = dynamic_cast<const AppException *>(&error);
+        showToast(known ? translate(known->message()) : translate(QStringLiteral("删除失败")));
+        return false;
+    }
+}
+
+// The reorder dialog over `list`, each entry drawn by `content`.
+template<class T, class Content>
+QCoro::Task<std::optional<QList<T>>> recycleCardReorder(QWidget *context, QList<T> list, Content content)
+{
+    return ReorderDialog<T>::show(context, std::move(list),
+                                  [content](QWidget *, const T &item, int) -> QWidget * { return content(item); });
 }
 
 } // namespace
+
+// ---- RecycleGeneratedCounts ----
+
+RecycleGeneratedCounts::RecycleGeneratedCounts(QObject *parent)
+    : QObject(parent)
+{
+    try {
+        query_ = RecycleController::instance().generatedCountsAsStream();
+        query_->listen(this, [this](const QHash<qint64, qint64> &counts) {
+            counts_ = counts;
+            loaded_ = true;
+            Q_EMIT changed();
+        });
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("periodic bill counts"), error);
+    }
+}
+
+RecycleGeneratedCounts::~RecycleGeneratedCounts() = default;
+
+qint64 RecycleGeneratedCounts::countOf(std::optional<qint64> rbid) const
+{
+    return rbid ? counts_.value(*rbid, 0) : 0;
+}
 
 // ---- PeriodicContent ----
 
@@ -138,7 +238,8 @@ QString PeriodicContent::generatedText(qint64 count)
         .trimmed();
 }
 
-PeriodicContent::PeriodicContent(RecycleBillBean record, bool inDialog, QWidget *parent)
+PeriodicContent::PeriodicContent(RecycleBillBean record, const RecycleGeneratedCounts *counts, bool inDialog,
+                                 QWidget *parent)
     : QWidget(parent)
     , record_(std::move(record))
 {
@@ -148,25 +249,14 @@ PeriodicContent::PeriodicContent(RecycleBillBean record, bool inDialog, QWidget 
     const double scale = recycleCardFontScale();
     const BillBean &bill = record_.bill;
 
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(12, 10, 12, 10);
-    column->setSpacing(8);
-    auto *top = new QHBoxLayout;
-    top->setSpacing(10);
-    BillTypeIconOptions icon;
-    icon.type = BillTypeManager::instance().typeOfTid(bill.tid.value_or(0));
-    icon.size = 40;
-    top->addWidget(new BillTypeIcon(icon), 0, Qt::AlignTop);
-    auto *lines = new QVBoxLayout;
-    lines->setSpacing(4);
+    const RecycleCardParts parts = recycleCardParts(bill.tid);
     auto *nameLine = new QHBoxLayout;
     QLabel *name = recycleBillLabel(displayName(record_), 15, QFont::DemiBold, text87, QStringLiteral("periodicName"));
     nameLine->addWidget(name, 1);
     countLabel_ = recycleBillLabel(generatedText(0), 12 * scale, QFont::Normal, text54,
                                    QStringLiteral("periodicCount"));
     nameLine->addWidget(countLabel_);
-    lines->addLayout(nameLine);
+    parts.lines->addLayout(nameLine);
     const QColor amountColor = bill.income == BillKind::expense
         ? DataCenter::instance().payoutColor().value_or(text87)
         : DataCenter::instance().incomeColor().value_or(text87);
@@ -178,34 +268,20 @@ PeriodicContent::PeriodicContent(RecycleBillBean record, bool inDialog, QWidget 
             + QLatin1Char(' '),
         12 * scale, QFont::Bold, amountColor, QStringLiteral("periodicAmount")));
     amountLine->addStretch(1);
-    lines->addLayout(amountLine);
-    lines->addWidget(recycleBillLabel(translate(QStringLiteral("周期:")) + QLatin1Char(' ')
-                                          + RecycleBillOps::title(record_.date),
-                                      12, QFont::Normal, text54, QStringLiteral("periodicRule")));
-    top->addLayout(lines, 1);
-    column->addLayout(top);
-    column->addWidget(new DividerLine);
-    auto *bottom = new QHBoxLayout;
-    bottom->addWidget(recycleBillLabel(RecycleBillOps::nextDateDesc(record_), 11, QFont::DemiBold, text54,
+    parts.lines->addLayout(amountLine);
+    parts.lines->addWidget(recycleBillLabel(translate(QStringLiteral("周期:")) + QLatin1Char(' ')
+                                                + RecycleBillOps::title(record_.date),
+                                            12, QFont::Normal, text54, QStringLiteral("periodicRule")));
+    recycleCardBottom(parts.column,
+                      recycleBillLabel(RecycleBillOps::nextDateDesc(record_), 11, QFont::DemiBold, text54,
                                        QStringLiteral("periodicNext")),
-                      1);
-    bottom->addWidget(recycleCardBadge(translate(record_.state == 0 ? QStringLiteral("生效中")
-                                                                    : QStringLiteral("已结束")),
-                                       record_.state == 0));
-    column->addLayout(bottom);
-    recycleCardFrame(content, inDialog, this);
+                      record_.state == 0);
+    recycleCardFrame(parts.content, inDialog, this);
 
-    if (record_.rbid) {
-        try {
-            BillWhereFilter where;
-            where.rbid = record_.rbid;
-            countQuery_ = BillController::instance().queryAmount(where, BillSql::count);
-            countQuery_->listen(this, [this](const std::optional<double> &count) {
-                showCount(qint64(std::llround(count.value_or(0))));
-            });
-        } catch (const std::exception &error) {
-            logError(QStringLiteral("periodic bill count"), error);
-        }
+    if (counts && record_.rbid) {
+        showCount(counts->countOf(record_.rbid));
+        connect(counts, &RecycleGeneratedCounts::changed, this,
+                [this, counts] { showCount(counts->countOf(record_.rbid)); });
     }
 }
 
@@ -213,43 +289,30 @@ PeriodicContent::~PeriodicContent() = default;
 
 void PeriodicContent::showCount(qint64 count)
 {
+    // Every read reaches every card; only a changed figure is laid out again.
+    if (count == generated_)
+        return;
     generated_ = count;
     countLabel_->setText(generatedText(count));
 }
 
 // ---- PeriodicCard ----
 
-PeriodicCard::PeriodicCard(RecycleBillBean record, QList<RecycleBillBean> list, QWidget *parent)
+PeriodicCard::PeriodicCard(RecycleBillBean record, QList<RecycleBillBean> list, const RecycleGeneratedCounts *counts,
+                           QWidget *parent)
     : QWidget(parent)
     , record_(std::move(record))
     , list_(std::move(list))
+    , counts_(counts)
 {
     setObjectName(QStringLiteral("periodicCard"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    QPointer<PeriodicCard> self(this);
-    cell_ = new SwipeActionCell(
-        new PeriodicContent(record_),
-        recycleCardActions([self] { if (self) self->onDelete(); }, [self] { if (self) self->onEdit(); },
-                           [self] { if (self) self->onReorder(); }),
-        [self] {
-            if (self)
-                self->openBills();
-        },
-        {});
-    column->addWidget(cell_);
+    cell_ = recycleCardCell(this, new PeriodicContent(record_, counts), [](PeriodicCard &card) { card.openBills(); });
 }
 
 bool PeriodicCard::deleteRecord(const RecycleBillBean &record, bool withBills)
 {
-    try {
-        RecycleController::instance().deleteRecycle(record, withBills);
-        return true;
-    } catch (const std::exception &error) {
-        logError(QStringLiteral("periodic bill delete"), error);
-        showToast(recycleCardDeleteFailure(error));
-        return false;
-    }
+    return recycleCardDelete([&] { RecycleController::instance().deleteRecycle(record, withBills); },
+                             QStringLiteral("periodic bill delete"));
 }
 
 QCoro::Task<bool> PeriodicCard::onDelete()
@@ -279,10 +342,9 @@ bool PeriodicCard::storeOrder(QList<RecycleBillBean> records)
 
 QCoro::Task<> PeriodicCard::onReorder()
 {
-    const std::optional<QList<RecycleBillBean>> ordered = co_await ReorderDialog<RecycleBillBean>::show(
-        this, list_, [](QWidget *, const RecycleBillBean &record, int) -> QWidget * {
-            return new PeriodicContent(record, true);
-        });
+    QPointer<const RecycleGeneratedCounts> counts = counts_;
+    const std::optional<QList<RecycleBillBean>> ordered = co_await recycleCardReorder(
+        this, list_, [counts](const RecycleBillBean &record) { return new PeriodicContent(record, counts, true); });
     if (ordered)
         storeOrder(*ordered);
 }
@@ -338,18 +400,7 @@ InstallmentContent::InstallmentContent(InstallmentBean plan, bool inDialog, QWid
     const double scale = recycleCardFontScale();
     const bool completed = plan_.state == 1;
 
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(12, 10, 12, 10);
-    column->setSpacing(8);
-    auto *top = new QHBoxLayout;
-    top->setSpacing(10);
-    BillTypeIconOptions icon;
-    icon.type = BillTypeManager::instance().typeOfTid(plan_.templateBill.tid.value_or(0));
-    icon.size = 40;
-    top->addWidget(new BillTypeIcon(icon), 0, Qt::AlignTop);
-    auto *lines = new QVBoxLayout;
-    lines->setSpacing(4);
+    const RecycleCardParts parts = recycleCardParts(plan_.templateBill.tid);
     auto *titleLine = new QHBoxLayout;
     titleLine->setSpacing(6);
     if (InstallmentCalculator::isPrepayment(plan_)) {
@@ -362,17 +413,16 @@ InstallmentContent::InstallmentContent(InstallmentBean plan, bool inDialog, QWid
     titleLine->addWidget(recycleBillLabel(displayName(plan_), 15 * scale, QFont::DemiBold, text87,
                                           QStringLiteral("installmentName")),
                          1);
-    lines->addLayout(titleLine);
+    parts.lines->addLayout(titleLine);
     QLabel *amounts = recycleBillLabel(RecycleBillFigures::installmentAmountText(plan_), 12, QFont::DemiBold, text54,
                                        QStringLiteral("installmentAmountText"));
     // Narrow cards wrap the amounts rather than grow past their column.
     amounts->setWordWrap(true);
-    lines->addWidget(amounts);
-    lines->addWidget(recycleBillLabel(translateArgs(QStringLiteral("分期数: %s / %s 期"),
-                                                    {QString::number(plan_.paidPeriod()),
-                                                     QString::number(plan_.realPeriods())}),
-                                      12, QFont::DemiBold, text54, QStringLiteral("installmentPeriods")));
-    top->addLayout(lines, 1);
+    parts.lines->addWidget(amounts);
+    parts.lines->addWidget(recycleBillLabel(translateArgs(QStringLiteral("分期数: %s / %s 期"),
+                                                          {QString::number(plan_.paidPeriod()),
+                                                           QString::number(plan_.realPeriods())}),
+                                            12, QFont::DemiBold, text54, QStringLiteral("installmentPeriods")));
     auto *figure = new QVBoxLayout;
     figure->setSpacing(2);
     const double shown = completed ? plan_.amount + plan_.interest.value_or(0) : plan_.remainTotal();
@@ -386,18 +436,14 @@ InstallmentContent::InstallmentContent(InstallmentBean plan, bool inDialog, QWid
     label->setAlignment(Qt::AlignRight);
     figure->addWidget(label);
     figure->addStretch(1);
-    top->addLayout(figure);
-    column->addLayout(top);
-    if (!completed) {
-        column->addWidget(new DividerLine);
-        auto *bottom = new QHBoxLayout;
-        bottom->addWidget(recycleBillLabel(nextPeriodText(plan_), 10, QFont::DemiBold, text54,
+    parts.top->addLayout(figure);
+    // A running plan only: the "生效中" badge shows beside its next period.
+    if (!completed)
+        recycleCardBottom(parts.column,
+                          recycleBillLabel(nextPeriodText(plan_), 10, QFont::DemiBold, text54,
                                            QStringLiteral("installmentNext")),
-                          1);
-        bottom->addWidget(recycleCardBadge(translate(QStringLiteral("生效中")), plan_.state == 0));
-        column->addLayout(bottom);
-    }
-    recycleCardFrame(content, inDialog, this);
+                          true);
+    recycleCardFrame(parts.content, inDialog, this);
 }
 
 // ---- InstallmentCard ----
@@ -409,31 +455,14 @@ InstallmentCard::InstallmentCard(InstallmentBean plan, QList<InstallmentBean> li
     , inDialog_(inDialog)
 {
     setObjectName(QStringLiteral("installmentCard"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    QPointer<InstallmentCard> self(this);
-    cell_ = new SwipeActionCell(
-        new InstallmentContent(plan_, inDialog_),
-        recycleCardActions([self] { if (self) self->onDelete(); }, [self] { if (self) self->onEdit(); },
-                           [self] { if (self) self->onReorder(); }),
-        [self] {
-            if (self)
-                self->openDetail();
-        },
-        {});
-    column->addWidget(cell_);
+    cell_ = recycleCardCell(this, new InstallmentContent(plan_, inDialog_),
+                            [](InstallmentCard &card) { card.openDetail(); });
 }
 
 bool InstallmentCard::deletePlan(const InstallmentBean &plan)
 {
-    try {
-        RecycleController::instance().deleteInstallment(plan);
-        return true;
-    } catch (const std::exception &error) {
-        logError(QStringLiteral("installment delete"), error);
-        showToast(recycleCardDeleteFailure(error));
-        return false;
-    }
+    return recycleCardDelete([&] { RecycleController::instance().deleteInstallment(plan); },
+                             QStringLiteral("installment delete"));
 }
 
 QCoro::Task<bool> InstallmentCard::onDelete()
@@ -463,10 +492,8 @@ bool InstallmentCard::storeOrder(QList<InstallmentBean> plans)
 
 QCoro::Task<> InstallmentCard::onReorder()
 {
-    const std::optional<QList<InstallmentBean>> ordered = co_await ReorderDialog<InstallmentBean>::show(
-        this, list_, [](QWidget *, const InstallmentBean &plan, int) -> QWidget * {
-            return new InstallmentContent(plan, true);
-        });
+    const std::optional<QList<InstallmentBean>> ordered = co_await recycleCardReorder(
+        this, list_, [](const InstallmentBean &plan) { return new InstallmentContent(plan, true); });
     if (ordered)
         storeOrder(*ordered);
 }
