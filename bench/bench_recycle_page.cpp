@@ -32,6 +32,14 @@ constexpr int kPlans = 200;
 
 QList<RecycleBillBean> seededRecords;
 
+// Runs what the event loop holds until it holds nothing.
+void drainPosted()
+{
+    while (QCoreApplication::eventDispatcher()->processEvents(QEventLoop::AllEvents)) {
+    }
+}
+
+
 void recyclePageSeeded()
 {
     static const bool seeded = [] {
@@ -56,6 +64,8 @@ void recyclePageSeeded()
             plan.sort = index;
             controller.updateInstallment(plan);
         }
+        // Each write above is announced on its own; they are not the page's.
+        drainPosted();
         return true;
     }();
     (void)seeded;
@@ -76,11 +86,14 @@ bool firstCardCounted(RecycleBillListPage &page, qint64 expected = -1)
     return content->generatedCount() == count && (expected < 0 || count == expected);
 }
 
-// Runs what the event loop holds until it holds nothing.
-void drainPosted()
+// Shows the page and waits for both lists and the first card's count.
+bool recyclePageOpened(RecycleBillListPage &page)
 {
-    while (QCoreApplication::eventDispatcher()->processEvents(QEventLoop::AllEvents)) {
-    }
+    page.resize(1280, 860);
+    page.setAttribute(Qt::WA_DontShowOnScreen);
+    page.show();
+    return processEventsUntil(
+        [&] { return page.installmentTab()->plans().size() == kPlans && firstCardCounted(page); });
 }
 
 void BM_RecyclePageShown(benchmark::State &state)
@@ -90,12 +103,7 @@ void BM_RecyclePageShown(benchmark::State &state)
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         RecycleBillListPage page;
-        page.resize(1280, 860);
-        page.setAttribute(Qt::WA_DontShowOnScreen);
-        page.show();
-        if (!processEventsUntil([&] {
-                return page.installmentTab()->plans().size() == kPlans && firstCardCounted(page);
-            })) {
+        if (!recyclePageOpened(page)) {
             state.SkipWithError("the cards never arrived");
             break;
         }
@@ -116,12 +124,7 @@ void BM_RecyclePageInstallmentTab(benchmark::State &state)
     std::vector<double> times;
     for (auto _ : state) {
         RecycleBillListPage page;
-        page.resize(1280, 860);
-        page.setAttribute(Qt::WA_DontShowOnScreen);
-        page.show();
-        if (!processEventsUntil([&] {
-                return page.installmentTab()->plans().size() == kPlans && firstCardCounted(page);
-            })) {
+        if (!recyclePageOpened(page)) {
             state.SkipWithError("the page never arrived");
             break;
         }
@@ -146,10 +149,7 @@ void BM_RecyclePageBillSave(benchmark::State &state)
 {
     recyclePageSeeded();
     RecycleBillListPage page;
-    page.resize(1280, 860);
-    page.setAttribute(Qt::WA_DontShowOnScreen);
-    page.show();
-    if (!processEventsUntil([&] { return firstCardCounted(page); })) {
+    if (!recyclePageOpened(page)) {
         state.SkipWithError("the cards never arrived");
         return;
     }
@@ -177,6 +177,7 @@ void BM_RecyclePageBillSave(benchmark::State &state)
     reportMedianAndWorst(state, times);
 }
 BENCHMARK(BM_RecyclePageBillSave)->Unit(benchmark::kMillisecond)->Iterations(20);
+
 
 } // namespace
 

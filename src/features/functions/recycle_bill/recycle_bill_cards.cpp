@@ -1,5 +1,6 @@
 #include "features/functions/recycle_bill/recycle_bill_cards.h"
 
+#include "app/app_theme.h"
 #include "app/data_center.h"
 #include "app/zy_context_extensions.h"
 #include "common/errors.h"
@@ -18,6 +19,7 @@
 #include "features/functions/recycle_bill/recycle_bill_edit_page.h"
 #include "features/functions/recycle_bill/recycle_bill_figures.h"
 #include "widgets/bill_type_icon.h"
+#include "widgets/decorated_box.h"
 #include "widgets/dialogs/reorder_dialog.h"
 #include "widgets/dialogs/standard_dialogs.h"
 #include "widgets/divider_line.h"
@@ -48,12 +50,11 @@ double recycleCardFontScale()
     return setting ? setting->fontScale : 1.0;
 }
 
-} // namespace
-
-QLabel *recycleBillLabel(const QString &text, double size, QFont::Weight weight, const QColor &color,
-                         const QString &name)
+// Gives `label` the text, name and look of a recurring-bill label.
+QLabel *recycleBillLabelLook(QLabel *label, const QString &text, double size, QFont::Weight weight,
+                             const QColor &color, const QString &name)
 {
-    auto *label = new QLabel(text);
+    label->setText(text);
     if (!name.isEmpty())
         label->setObjectName(name);
     QFont font = label->font();
@@ -66,16 +67,56 @@ QLabel *recycleBillLabel(const QString &text, double size, QFont::Weight weight,
     return label;
 }
 
+} // namespace
+
+QLabel *recycleBillLabel(const QString &text, double size, QFont::Weight weight, const QColor &color,
+                         const QString &name)
+{
+    return recycleBillLabelLook(new QLabel, text, size, weight, color, name);
+}
+
 namespace {
+
+// A label on a rounded 4-point tag, filled or outlined in `color`. Painted
+// rather than styled: a style sheet per card costs more than the card.
+class RecycleCardTag : public QLabel
+{
+public:
+    RecycleCardTag(const QColor &color, bool filled)
+        : color_(color)
+        , filled_(filled)
+    {
+        setContentsMargins(filled ? 6 : 4, filled ? 2 : 0, filled ? 6 : 4, filled ? 2 : 0);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        {
+            QPainter painter(this);
+            painter.setRenderHint(QPainter::Antialiasing);
+            if (filled_) {
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(color_);
+            } else {
+                painter.setPen(QPen(color_, 1));
+                painter.setBrush(Qt::NoBrush);
+            }
+            painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+        }
+        QLabel::paintEvent(event);
+    }
+
+private:
+    QColor color_;
+    bool filled_;
+};
 
 // The small rounded state label: white text on green or grey.
 QLabel *recycleCardBadge(const QString &text, bool active)
 {
-    QLabel *badge = recycleBillLabel(text, 10, QFont::DemiBold, Qt::white, QStringLiteral("recycleStateBadge"));
-    badge->setAttribute(Qt::WA_StyledBackground, true);
-    badge->setStyleSheet(QStringLiteral("background-color: %1; border-radius: 4px; padding: 2px 6px; color: white;")
-                             .arg((active ? kRecycleActiveGreen : kRecycleEndedGrey).name()));
-    return badge;
+    return recycleBillLabelLook(new RecycleCardTag(active ? kRecycleActiveGreen : kRecycleEndedGrey, true), text, 10,
+                                QFont::DemiBold, Qt::white, QStringLiteral("recycleStateBadge"));
 }
 
 QList<SwipeCellAction> recycleCardActions(std::function<void()> onDelete, std::function<void()> onEdit,
@@ -88,11 +129,21 @@ QList<SwipeCellAction> recycleCardActions(std::function<void()> onDelete, std::f
     };
 }
 
+// The application's card around `content`, painted as ZyCard paints
+// itself. The content keeps inside its padding, so the card does without
+// ZyCard's clip, whose off-screen pass per paint cost more than all the rest
+// of a card.
 QWidget *recycleCardFrame(QWidget *content, bool inDialog, QWidget *owner)
 {
     auto *outer = new QVBoxLayout(owner);
     outer->setContentsMargins(inDialog ? 8 : 0, 0, inDialog ? 8 : 0, 0);
-    auto *card = new ZyCard(content);
+    const auto margin = [](const QWidget *place) { return ZyCard::resolvedMargin(std::nullopt, place); };
+    auto *card = new DecoratedBox(
+        content, [](const QWidget *place) { return ZyCard::resolvedDecoration({}, place); }, margin(owner));
+    card->setMarginProvider(margin);
+    // The dark theme's card stands a point further in.
+    QObject::connect(&AppTheme::instance(), &AppTheme::themeChanged, card,
+                     [card, margin] { card->setMarginProvider(margin); });
     outer->addWidget(card);
     return card;
 }
@@ -404,11 +455,9 @@ InstallmentContent::InstallmentContent(InstallmentBean plan, bool inDialog, QWid
     auto *titleLine = new QHBoxLayout;
     titleLine->setSpacing(6);
     if (InstallmentCalculator::isPrepayment(plan_)) {
-        QLabel *tag = recycleBillLabel(translate(QStringLiteral("提前还款")), 10 * scale, QFont::Bold,
-                                       kRecycleActiveGreen, QStringLiteral("installmentPrepaymentTag"));
-        tag->setStyleSheet(QStringLiteral("border: 1px solid %1; border-radius: 4px; padding: 0px 4px;")
-                               .arg(kRecycleActiveGreen.name()));
-        titleLine->addWidget(tag);
+        titleLine->addWidget(recycleBillLabelLook(new RecycleCardTag(kRecycleActiveGreen, false),
+                                                  translate(QStringLiteral("提前还款")), 10 * scale, QFont::Bold,
+                                                  kRecycleActiveGreen, QStringLiteral("installmentPrepaymentTag")));
     }
     titleLine->addWidget(recycleBillLabel(displayName(plan_), 15 * scale, QFont::DemiBold, text87,
                                           QStringLiteral("installmentName")),

@@ -239,7 +239,10 @@ void RecycleCardFlow::setItems(QWidget *header, int count, CardBuilder build, QW
     build_ = std::move(build);
     recycleFlowAdopt(this, header_);
     recycleFlowAdopt(this, footer_);
-    fill();
+    // A list often arrives several times in one turn of the event loop (one
+    // read per written row): the cards are built once, for the last.
+    fill(false);
+    postFill();
 }
 
 void RecycleCardFlow::setScrollArea(QScrollArea *area)
@@ -321,7 +324,21 @@ int RecycleCardFlow::indexHolding(const QWidget *widget) const
     return -1;
 }
 
-void RecycleCardFlow::fill()
+void RecycleCardFlow::postFill()
+{
+    if (fillPosted_)
+        return;
+    fillPosted_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            fillPosted_ = false;
+            fill();
+        },
+        Qt::QueuedConnection);
+}
+
+void RecycleCardFlow::fill(bool mayBuildNow)
 {
     if (filling_)
         return;
@@ -346,7 +363,7 @@ void RecycleCardFlow::fill()
         viewBottom = viewTop + viewHeight;
     }
     // A hidden flow (the other tab) builds nothing until it is shown.
-    const bool mayBuild = isVisible() && build_;
+    const bool mayBuild = mayBuildNow && isVisible() && build_;
     const QWidget *focus = QApplication::focusWidget();
     const int holder = indexHolding(focus);
 

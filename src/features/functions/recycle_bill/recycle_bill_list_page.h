@@ -71,9 +71,10 @@ protected:
 
 private:
     int rowHeight(int row) const;
-    // Builds the rows near the view, drops those far from it, and puts the
-    // built cards in place.
-    void fill();
+    // Builds the rows near the view (unless not `mayBuildNow`), drops those
+    // far from it, and puts the built cards in place.
+    void fill(bool mayBuildNow = true);
+    void postFill();
     int indexHolding(const QWidget *widget) const;
 
     QPointer<QScrollArea> area_;
@@ -90,6 +91,7 @@ private:
     int pinned_ = -1;
     int reportedHeight_ = -1;
     bool filling_ = false;
+    bool fillPosted_ = false;
 };
 
 // The link to a completed list, shown only while that list has entries.

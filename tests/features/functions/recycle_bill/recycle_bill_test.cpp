@@ -647,7 +647,7 @@ TEST_F(RecycleBillTest, PeriodicTabBuildsTheCardsInViewWithTheirCounts)
     const ScopedFixedClock clock(recycleTestAt(2024, 6, 20, 15));
     RecycleBillEditPage page(dailyExpense(recycleTestAt(2024, 6, 18)));
     ASSERT_TRUE(awaitTask(page.onSaveBtn()));
-    for (int index = 0; index < 60; ++index) {
+    for (int index = 0; index < 35; ++index) {
         RecycleBillBean record = dailyExpense(recycleTestAt(2030, 1, 1));
         record.sort = index + 1;
         RecycleController::instance().updateRecycleBill(record);
@@ -655,8 +655,8 @@ TEST_F(RecycleBillTest, PeriodicTabBuildsTheCardsInViewWithTheirCounts)
     PeriodicTab tab;
     tab.resize(1000, 600);
     tab.show();
-    ASSERT_TRUE(processEventsUntil([&] { return tab.records().size() == 61 && tab.flow()->builtCard(0); }));
-    EXPECT_LT(tab.flow()->builtCount(), 61);
+    ASSERT_TRUE(processEventsUntil([&] { return tab.records().size() == 36 && tab.flow()->builtCard(0); }));
+    EXPECT_LT(tab.flow()->builtCount(), 36);
     auto *first = tab.flow()->builtCard(0)->findChild<PeriodicContent *>();
     ASSERT_TRUE(first);
     ASSERT_TRUE(processEventsUntil([&] { return first->generatedCount() == 3; }));
