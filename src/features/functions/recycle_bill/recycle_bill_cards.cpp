@@ -31,6 +31,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPixmap>
+#include <QPixmapCache>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -129,6 +131,44 @@ QList<SwipeCellAction> recycleCardActions(std::function<void()> onDelete, std::f
     };
 }
 
+// A card whose surface (the shadow's rings and the fill) is painted once per
+// size and look and then copied: a list shows many cards of one size, and
+// the rings cost far more than the copy.
+class RecycleCardBox : public DecoratedBox
+{
+public:
+    using DecoratedBox::DecoratedBox;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const BoxDecoration look = decoration();
+        const QRect card = cardRect();
+        const qreal ratio = devicePixelRatioF();
+        const CornerRadii radii = look.cornerRadii();
+        QString key = QStringLiteral("recycleCard");
+        for (const double part :
+             {double(width()), double(height()), double(card.x()), double(card.y()), double(card.width()),
+              double(card.height()), ratio, double(look.fill.rgba()), double(look.border.rgba()),
+              double(look.shadowColor.rgba()), look.borderWidth, look.shadowSpread, look.shadowBlur,
+              look.shadowOffset.x(), look.shadowOffset.y(), radii.topLeft, radii.topRight, radii.bottomRight,
+              radii.bottomLeft})
+            key += QLatin1Char(':') + QString::number(part, 'g', 12);
+        QPixmap surface;
+        if (!QPixmapCache::find(key, &surface)) {
+            surface = QPixmap(size() * ratio);
+            surface.setDevicePixelRatio(ratio);
+            surface.fill(Qt::transparent);
+            QPainter painter(&surface);
+            paintDecoration(painter, QRectF(card), look);
+            painter.end();
+            QPixmapCache::insert(key, surface);
+        }
+        QPainter painter(this);
+        painter.drawPixmap(0, 0, surface);
+    }
+};
+
 // The application's card around `content`, painted as ZyCard paints
 // itself. The content keeps inside its padding, so the card does without
 // ZyCard's clip, whose off-screen pass per paint cost more than all the rest
@@ -138,7 +178,7 @@ QWidget *recycleCardFrame(QWidget *content, bool inDialog, QWidget *owner)
     auto *outer = new QVBoxLayout(owner);
     outer->setContentsMargins(inDialog ? 8 : 0, 0, inDialog ? 8 : 0, 0);
     const auto margin = [](const QWidget *place) { return ZyCard::resolvedMargin(std::nullopt, place); };
-    auto *card = new DecoratedBox(
+    auto *card = new RecycleCardBox(
         content, [](const QWidget *place) { return ZyCard::resolvedDecoration({}, place); }, margin(owner));
     card->setMarginProvider(margin);
     // The dark theme's card stands a point further in.

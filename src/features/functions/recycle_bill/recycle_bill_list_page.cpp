@@ -549,7 +549,12 @@ void PeriodicTab::rebuild()
     auto *link = new RecycleCompletedLink(translate(QStringLiteral("查看已完成的周期记账 >")),
                                           [this] { CompletedPeriodicPage::open(this); });
     link->setAvailable(hasCompleted_);
-    if (!loaded_ || records_.isEmpty()) {
+    // Nothing until the list has been read, rather than a passing "none".
+    if (!loaded_) {
+        flow_->setItems(nullptr, 0, {}, link);
+        return;
+    }
+    if (records_.isEmpty()) {
         flow_->setItems(recycleListEmpty(translate(QStringLiteral("没有执行中的周期记账")), link), 0, {}, nullptr);
         return;
     }
@@ -649,7 +654,11 @@ void InstallmentTab::rebuild()
                                           [this] { CompletedInstallmentPage::show(this); });
     link->setAvailable(hasCompleted_);
     headerValues_.clear();
-    if (!loaded_ || plans_.isEmpty()) {
+    if (!loaded_) {
+        flow_->setItems(nullptr, 0, {}, link);
+        return;
+    }
+    if (plans_.isEmpty()) {
         flow_->setItems(recycleListEmpty(translate(QStringLiteral("没有执行中的分期")), link), 0, {}, nullptr);
         return;
     }
