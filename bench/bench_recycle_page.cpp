@@ -22,6 +22,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <vector>
 
@@ -159,12 +160,15 @@ void BM_RecyclePageBillSave(benchmark::State &state)
     const RecycleBillBean target = seededRecords.first();
     qint64 generated = page.periodicTab()->counts()->countOf(target.rbid);
     std::vector<double> times;
+    // The write alone (its commit waits on the disk), beside the whole.
+    std::vector<double> writes;
     for (auto _ : state) {
         BillBean bill = target.bill.copy();
         bill.rbid = target.rbid;
         bill.billTime = Clock::now();
         const auto start = std::chrono::steady_clock::now();
         BillController::instance().createOrUpdateBill(bill);
+        writes.push_back(millisecondsSince(start));
         ++generated;
         if (!processEventsUntil([&] { return firstCardCounted(page, generated); })) {
             state.SkipWithError("the card never counted the bill");
@@ -175,6 +179,11 @@ void BM_RecyclePageBillSave(benchmark::State &state)
         times.push_back(millisecondsSince(start));
     }
     reportMedianAndWorst(state, times);
+    if (!writes.empty()) {
+        std::sort(writes.begin(), writes.end());
+        state.counters["write_median_ms"] = writes[writes.size() / 2];
+        state.counters["write_worst_ms"] = writes.back();
+    }
 }
 BENCHMARK(BM_RecyclePageBillSave)->Unit(benchmark::kMillisecond)->Iterations(20);
 
