@@ -1,8 +1,10 @@
 // The recurring bills and installments page over the generated 100,000-bill
 // database with 1,000 recurring bills and 200 installment plans: from a new
-// page to both tabs' cards and every generated count in place, painted once;
-// and a bill saved into the last recurring bill until its card counts it and
-// every other count query has run again. Reports the median and the worst.
+// page to both tabs' lists and the generated counts in place, the cards in
+// view painted once; the switch to the installment tab until its cards are
+// painted; and a bill saved into the first recurring bill until the shared
+// counts have been read again and its card shows the new figure. Reports the
+// median and the worst.
 #include "support/bench_events.h"
 #include "support/bench_home.h"
 #include "support/bench_main.h"
@@ -20,6 +22,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <vector>
 
@@ -29,6 +32,14 @@ constexpr int kRecords = 1000;
 constexpr int kPlans = 200;
 
 QList<RecycleBillBean> seededRecords;
+
+// Runs what the event loop holds until it holds nothing.
+void drainPosted()
+{
+    while (QCoreApplication::eventDispatcher()->processEvents(QEventLoop::AllEvents)) {
+    }
+}
+
 
 void recyclePageSeeded()
 {
@@ -54,29 +65,36 @@ void recyclePageSeeded()
             plan.sort = index;
             controller.updateInstallment(plan);
         }
+        // Each write above is announced on its own; they are not the page's.
+        drainPosted();
         return true;
     }();
     (void)seeded;
 }
 
-bool countsArrived(const QWidget &root, qint64 expectedLast = -1)
+// The first card in view shows the count of the first record, `expected`
+// when given, and the shared counts hold it.
+bool firstCardCounted(RecycleBillListPage &page, qint64 expected = -1)
 {
-    const QList<PeriodicContent *> contents = root.findChildren<PeriodicContent *>();
-    if (contents.size() < kRecords)
+    PeriodicTab *tab = page.periodicTab();
+    if (tab->records().size() != kRecords || !tab->counts()->isLoaded())
         return false;
-    if (expectedLast < 0)
-        return true;
-    for (PeriodicContent *content : contents)
-        if (content->record().rbid == seededRecords.last().rbid)
-            return content->generatedCount() == expectedLast;
-    return false;
+    QWidget *card = tab->flow()->builtCard(0);
+    const PeriodicContent *content = card ? card->findChild<PeriodicContent *>() : nullptr;
+    if (!content)
+        return false;
+    const qint64 count = tab->counts()->countOf(seededRecords.first().rbid);
+    return content->generatedCount() == count && (expected < 0 || count == expected);
 }
 
-// Runs what the event loop holds until it holds nothing.
-void drainPosted()
+// Shows the page and waits for both lists and the first card's count.
+bool recyclePageOpened(RecycleBillListPage &page)
 {
-    while (QCoreApplication::eventDispatcher()->processEvents(QEventLoop::AllEvents)) {
-    }
+    page.resize(1280, 860);
+    page.setAttribute(Qt::WA_DontShowOnScreen);
+    page.show();
+    return processEventsUntil(
+        [&] { return page.installmentTab()->plans().size() == kPlans && firstCardCounted(page); });
 }
 
 void BM_RecyclePageShown(benchmark::State &state)
@@ -86,13 +104,7 @@ void BM_RecyclePageShown(benchmark::State &state)
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         RecycleBillListPage page;
-        page.resize(1280, 860);
-        page.setAttribute(Qt::WA_DontShowOnScreen);
-        page.show();
-        if (!processEventsUntil([&] {
-                return page.periodicTab()->records().size() == kRecords
-                    && page.installmentTab()->plans().size() == kPlans && countsArrived(page);
-            })) {
+        if (!recyclePageOpened(page)) {
             state.SkipWithError("the cards never arrived");
             break;
         }
@@ -100,35 +112,65 @@ void BM_RecyclePageShown(benchmark::State &state)
         QImage frame(page.size(), QImage::Format_ARGB32_Premultiplied);
         page.render(&frame);
         times.push_back(millisecondsSince(start));
+        state.counters["cards"] = page.periodicTab()->flow()->builtCount();
     }
     reportMedianAndWorst(state, times);
 }
 BENCHMARK(BM_RecyclePageShown)->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// From the tab switch until the installment cards in view are painted.
+void BM_RecyclePageInstallmentTab(benchmark::State &state)
+{
+    recyclePageSeeded();
+    std::vector<double> times;
+    for (auto _ : state) {
+        RecycleBillListPage page;
+        if (!recyclePageOpened(page)) {
+            state.SkipWithError("the page never arrived");
+            break;
+        }
+        drainPosted();
+        const auto start = std::chrono::steady_clock::now();
+        page.selectTab(1);
+        if (!processEventsUntil([&] { return page.installmentTab()->flow()->builtCard(0) != nullptr; })) {
+            state.SkipWithError("the installment cards never arrived");
+            break;
+        }
+        drainPosted();
+        QImage frame(page.size(), QImage::Format_ARGB32_Premultiplied);
+        page.render(&frame);
+        times.push_back(millisecondsSince(start));
+        state.counters["cards"] = page.installmentTab()->flow()->builtCount();
+    }
+    reportMedianAndWorst(state, times);
+}
+BENCHMARK(BM_RecyclePageInstallmentTab)->Unit(benchmark::kMillisecond)->Iterations(10);
+
 void BM_RecyclePageBillSave(benchmark::State &state)
 {
     recyclePageSeeded();
     RecycleBillListPage page;
-    page.resize(1280, 860);
-    page.setAttribute(Qt::WA_DontShowOnScreen);
-    page.show();
-    if (!processEventsUntil([&] { return countsArrived(page); })) {
+    if (!recyclePageOpened(page)) {
         state.SkipWithError("the cards never arrived");
         return;
     }
     drainPosted();
     QImage frame(page.size(), QImage::Format_ARGB32_Premultiplied);
-    const RecycleBillBean target = seededRecords.last();
-    qint64 generated = 0;
+    // The first record's card is in view, so the figure waited for is painted.
+    const RecycleBillBean target = seededRecords.first();
+    qint64 generated = page.periodicTab()->counts()->countOf(target.rbid);
     std::vector<double> times;
+    // The write alone (its commit waits on the disk), beside the whole.
+    std::vector<double> writes;
     for (auto _ : state) {
         BillBean bill = target.bill.copy();
         bill.rbid = target.rbid;
         bill.billTime = Clock::now();
         const auto start = std::chrono::steady_clock::now();
         BillController::instance().createOrUpdateBill(bill);
+        writes.push_back(millisecondsSince(start));
         ++generated;
-        if (!processEventsUntil([&] { return countsArrived(page, generated); })) {
+        if (!processEventsUntil([&] { return firstCardCounted(page, generated); })) {
             state.SkipWithError("the card never counted the bill");
             break;
         }
@@ -137,8 +179,14 @@ void BM_RecyclePageBillSave(benchmark::State &state)
         times.push_back(millisecondsSince(start));
     }
     reportMedianAndWorst(state, times);
+    if (!writes.empty()) {
+        std::sort(writes.begin(), writes.end());
+        state.counters["write_median_ms"] = writes[writes.size() / 2];
+        state.counters["write_worst_ms"] = writes.back();
+    }
 }
 BENCHMARK(BM_RecyclePageBillSave)->Unit(benchmark::kMillisecond)->Iterations(20);
+
 
 } // namespace
 

@@ -227,3 +227,20 @@ std::unique_ptr<WatchedQuery<QList<RecycleBillBean>>> RecycleController::recycle
 {
     return dbInstance().dao<RecycleBillDao>().streamOfState(state);
 }
+
+std::unique_ptr<WatchedQuery<QHash<qint64, qint64>>> RecycleController::generatedCountsAsStream() const
+{
+    AppDatabase &database = dbInstance();
+    const QueryAdapter *queries = &database.dao<RecycleBillDao>().queryAdapter();
+    return std::make_unique<WatchedQuery<QHash<qint64, qint64>>>(
+        &database.changeListener(), QStringLiteral("bill_record"), [queries] {
+            QHash<qint64, qint64> counts;
+            // The rbid index answers this without reading the bills.
+            const QList<SqlRow> rows = queries->queryRows(QStringLiteral(
+                "SELECT rbid, COUNT(*) AS total FROM bill_record WHERE rbid IS NOT NULL GROUP BY rbid"));
+            counts.reserve(rows.size());
+            for (const SqlRow &row : rows)
+                counts.insert(row.integer(QStringLiteral("rbid")), row.integer(QStringLiteral("total")));
+            return counts;
+        });
+}

@@ -7,6 +7,7 @@
 #include <QCoro/QCoroTask>
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 
 #include <memory>
@@ -46,6 +47,10 @@ public:
     void deleteRecycle(const RecycleBillBean &record, bool deleteBills) const;
     // The periodic records (not fixed deposits) of one state, by sort.
     std::unique_ptr<WatchedQuery<QList<RecycleBillBean>>> recycleBillsAsStream(qint64 state) const;
+    // How many bills each record generated, by record id (a record without
+    // bills is absent): one grouped count for a whole list, run again once
+    // per change of bill_record rather than once per record.
+    std::unique_ptr<WatchedQuery<QHash<qint64, qint64>>> generatedCountsAsStream() const;
 
     // ---- installment plans ----
 

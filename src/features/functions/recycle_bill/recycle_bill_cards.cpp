@@ -1,5 +1,6 @@
 #include "features/functions/recycle_bill/recycle_bill_cards.h"
 
+#include "app/app_theme.h"
 #include "app/data_center.h"
 #include "app/zy_context_extensions.h"
 #include "common/errors.h"
@@ -18,6 +19,7 @@
 #include "features/functions/recycle_bill/recycle_bill_edit_page.h"
 #include "features/functions/recycle_bill/recycle_bill_figures.h"
 #include "widgets/bill_type_icon.h"
+#include "widgets/decorated_box.h"
 #include "widgets/dialogs/reorder_dialog.h"
 #include "widgets/dialogs/standard_dialogs.h"
 #include "widgets/divider_line.h"
@@ -29,6 +31,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPixmap>
+#include <QPixmapCache>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -48,12 +52,11 @@ double recycleCardFontScale()
     return setting ? setting->fontScale : 1.0;
 }
 
-} // namespace
-
-QLabel *recycleBillLabel(const QString &text, double size, QFont::Weight weight, const QColor &color,
-                         const QString &name)
+// Gives `label` the text, name and look of a recurring-bill label.
+QLabel *recycleBillLabelLook(QLabel *label, const QString &text, double size, QFont::Weight weight,
+                             const QColor &color, const QString &name)
 {
-    auto *label = new QLabel(text);
+    label->setText(text);
     if (!name.isEmpty())
         label->setObjectName(name);
     QFont font = label->font();
@@ -66,16 +69,56 @@ QLabel *recycleBillLabel(const QString &text, double size, QFont::Weight weight,
     return label;
 }
 
+} // namespace
+
+QLabel *recycleBillLabel(const QString &text, double size, QFont::Weight weight, const QColor &color,
+                         const QString &name)
+{
+    return recycleBillLabelLook(new QLabel, text, size, weight, color, name);
+}
+
 namespace {
+
+// A label on a rounded 4-point tag, filled or outlined in `color`. Painted
+// rather than styled: a style sheet per card costs more than the card.
+class RecycleCardTag : public QLabel
+{
+public:
+    RecycleCardTag(const QColor &color, bool filled)
+        : color_(color)
+        , filled_(filled)
+    {
+        setContentsMargins(filled ? 6 : 4, filled ? 2 : 0, filled ? 6 : 4, filled ? 2 : 0);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        {
+            QPainter painter(this);
+            painter.setRenderHint(QPainter::Antialiasing);
+            if (filled_) {
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(color_);
+            } else {
+                painter.setPen(QPen(color_, 1));
+                painter.setBrush(Qt::NoBrush);
+            }
+            painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+        }
+        QLabel::paintEvent(event);
+    }
+
+private:
+    QColor color_;
+    bool filled_;
+};
 
 // The small rounded state label: white text on green or grey.
 QLabel *recycleCardBadge(const QString &text, bool active)
 {
-    QLabel *badge = recycleBillLabel(text, 10, QFont::DemiBold, Qt::white, QStringLiteral("recycleStateBadge"));
-    badge->setAttribute(Qt::WA_StyledBackground, true);
-    badge->setStyleSheet(QStringLiteral("background-color: %1; border-radius: 4px; padding: 2px 6px; color: white;")
-                             .arg((active ? kRecycleActiveGreen : kRecycleEndedGrey).name()));
-    return badge;
+    return recycleBillLabelLook(new RecycleCardTag(active ? kRecycleActiveGreen : kRecycleEndedGrey, true), text, 10,
+                                QFont::DemiBold, Qt::white, QStringLiteral("recycleStateBadge"));
 }
 
 QList<SwipeCellAction> recycleCardActions(std::function<void()> onDelete, std::function<void()> onEdit,
@@ -88,13 +131,122 @@ QList<SwipeCellAction> recycleCardActions(std::function<void()> onDelete, std::f
     };
 }
 
+// A card whose surface (the shadow's rings and the fill) is painted once per
+// size and look and then copied: a list shows many cards of one size, and
+// the rings cost far more than the copy.
+class RecycleCardBox : public DecoratedBox
+{
+public:
+    using DecoratedBox::DecoratedBox;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const BoxDecoration look = decoration();
+        const QRect card = cardRect();
+        const qreal ratio = devicePixelRatioF();
+        const CornerRadii radii = look.cornerRadii();
+        QString key = QStringLiteral("recycleCard");
+        for (const double part :
+             {double(width()), double(height()), double(card.x()), double(card.y()), double(card.width()),
+              double(card.height()), ratio, double(look.fill.rgba()), double(look.border.rgba()),
+              double(look.shadowColor.rgba()), look.borderWidth, look.shadowSpread, look.shadowBlur,
+              look.shadowOffset.x(), look.shadowOffset.y(), radii.topLeft, radii.topRight, radii.bottomRight,
+              radii.bottomLeft})
+            key += QLatin1Char(':') + QString::number(part, 'g', 12);
+        QPixmap surface;
+        if (!QPixmapCache::find(key, &surface)) {
+            surface = QPixmap(size() * ratio);
+            surface.setDevicePixelRatio(ratio);
+            surface.fill(Qt::transparent);
+            QPainter painter(&surface);
+            paintDecoration(painter, QRectF(card), look);
+            painter.end();
+            QPixmapCache::insert(key, surface);
+        }
+        QPainter painter(this);
+        painter.drawPixmap(0, 0, surface);
+    }
+};
+
+// The application's card around `content`, painted as ZyCard paints
+// itself. The content keeps inside its padding, so the card does without
+// ZyCard's clip, whose off-screen pass per paint cost more than all the rest
+// of a card.
 QWidget *recycleCardFrame(QWidget *content, bool inDialog, QWidget *owner)
 {
     auto *outer = new QVBoxLayout(owner);
     outer->setContentsMargins(inDialog ? 8 : 0, 0, inDialog ? 8 : 0, 0);
-    auto *card = new ZyCard(content);
+    const auto margin = [](const QWidget *place) { return ZyCard::resolvedMargin(std::nullopt, place); };
+    auto *card = new RecycleCardBox(
+        content, [](const QWidget *place) { return ZyCard::resolvedDecoration({}, place); }, margin(owner));
+    card->setMarginProvider(margin);
+    // The dark theme's card stands a point further in.
+    QObject::connect(&AppTheme::instance(), &AppTheme::themeChanged, card,
+                     [card, margin] { card->setMarginProvider(margin); });
     outer->addWidget(card);
     return card;
+}
+
+// The parts every card's content starts with: the padded column, and its
+// top row with the type icon before the column of text lines.
+struct RecycleCardParts
+{
+    QWidget *content;
+    QVBoxLayout *column;
+    QHBoxLayout *top;
+    QVBoxLayout *lines;
+};
+
+RecycleCardParts recycleCardParts(std::optional<qint64> tid)
+{
+    RecycleCardParts parts;
+    parts.content = new QWidget;
+    parts.column = new QVBoxLayout(parts.content);
+    parts.column->setContentsMargins(12, 10, 12, 10);
+    parts.column->setSpacing(8);
+    parts.top = new QHBoxLayout;
+    parts.top->setSpacing(10);
+    BillTypeIconOptions icon;
+    icon.type = BillTypeManager::instance().typeOfTid(tid.value_or(0));
+    icon.size = 40;
+    parts.top->addWidget(new BillTypeIcon(icon), 0, Qt::AlignTop);
+    parts.lines = new QVBoxLayout;
+    parts.lines->setSpacing(4);
+    parts.top->addLayout(parts.lines, 1);
+    parts.column->addLayout(parts.top);
+    return parts;
+}
+
+// The divider and the bottom line: `text` before the state badge.
+void recycleCardBottom(QVBoxLayout *column, QLabel *text, bool active)
+{
+    column->addWidget(new DividerLine);
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(text, 1);
+    bottom->addWidget(recycleCardBadge(translate(active ? QStringLiteral("生效中") : QStringLiteral("已结束")), active));
+    column->addLayout(bottom);
+}
+
+// Fills `card` with the cell over `content`: its delete, edit and reorder
+// actions, and `tap` for a tap. They hold the card weakly, so that one run
+// after the card has gone does nothing.
+template<class Card, class Tap> SwipeActionCell *recycleCardCell(Card *card, QWidget *content, Tap tap)
+{
+    auto *column = new QVBoxLayout(card);
+    column->setContentsMargins(0, 0, 0, 0);
+    QPointer<Card> self(card);
+    auto *cell = new SwipeActionCell(
+        content,
+        recycleCardActions([self] { if (self) self->onDelete(); }, [self] { if (self) self->onEdit(); },
+                           [self] { if (self) self->onReorder(); }),
+        [self, tap] {
+            if (self)
+                tap(*self);
+        },
+        {});
+    column->addWidget(cell);
+    return cell;
 }
 
 // Writes `sort` 0, 1, 2 ... in the order given through `write`.
@@ -112,14 +264,53 @@ template<class T, class Write> bool recycleCardStoreOrder(QList<T> items, Write 
     }
 }
 
-QString recycleCardDeleteFailure(const std::exception &error)
+// Runs `remove`, and says why when it failed; true when it went.
+template<class Remove> bool recycleCardDelete(Remove remove, const QString &what)
 {
-    if (const auto *known = dynamic_cast<const AppException *>(&error))
-        return translate(known->message());
-    return translate(QStringLiteral("删除失败"));
+    try {
+        remove();
+        return true;
+    } catch (const std::exception &error) {
+        logError(what, error);
+        const auto *known = dynamic_cast<const AppException *>(&error);
+        showToast(known ? translate(known->message()) : translate(QStringLiteral("删除失败")));
+        return false;
+    }
+}
+
+// The reorder dialog over `list`, each entry drawn by `content`.
+template<class T, class Content>
+QCoro::Task<std::optional<QList<T>>> recycleCardReorder(QWidget *context, QList<T> list, Content content)
+{
+    return ReorderDialog<T>::show(context, std::move(list),
+                                  [content](QWidget *, const T &item, int) -> QWidget * { return content(item); });
 }
 
 } // namespace
+
+// ---- RecycleGeneratedCounts ----
+
+RecycleGeneratedCounts::RecycleGeneratedCounts(QObject *parent)
+    : QObject(parent)
+{
+    try {
+        query_ = RecycleController::instance().generatedCountsAsStream();
+        query_->listen(this, [this](const QHash<qint64, qint64> &counts) {
+            counts_ = counts;
+            loaded_ = true;
+            Q_EMIT changed();
+        });
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("periodic bill counts"), error);
+    }
+}
+
+RecycleGeneratedCounts::~RecycleGeneratedCounts() = default;
+
+qint64 RecycleGeneratedCounts::countOf(std::optional<qint64> rbid) const
+{
+    return rbid ? counts_.value(*rbid, 0) : 0;
+}
 
 // ---- PeriodicContent ----
 
@@ -138,7 +329,8 @@ QString PeriodicContent::generatedText(qint64 count)
         .trimmed();
 }
 
-PeriodicContent::PeriodicContent(RecycleBillBean record, bool inDialog, QWidget *parent)
+PeriodicContent::PeriodicContent(RecycleBillBean record, const RecycleGeneratedCounts *counts, bool inDialog,
+                                 QWidget *parent)
     : QWidget(parent)
     , record_(std::move(record))
 {
@@ -148,25 +340,14 @@ PeriodicContent::PeriodicContent(RecycleBillBean record, bool inDialog, QWidget 
     const double scale = recycleCardFontScale();
     const BillBean &bill = record_.bill;
 
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(12, 10, 12, 10);
-    column->setSpacing(8);
-    auto *top = new QHBoxLayout;
-    top->setSpacing(10);
-    BillTypeIconOptions icon;
-    icon.type = BillTypeManager::instance().typeOfTid(bill.tid.value_or(0));
-    icon.size = 40;
-    top->addWidget(new BillTypeIcon(icon), 0, Qt::AlignTop);
-    auto *lines = new QVBoxLayout;
-    lines->setSpacing(4);
+    const RecycleCardParts parts = recycleCardParts(bill.tid);
     auto *nameLine = new QHBoxLayout;
     QLabel *name = recycleBillLabel(displayName(record_), 15, QFont::DemiBold, text87, QStringLiteral("periodicName"));
     nameLine->addWidget(name, 1);
     countLabel_ = recycleBillLabel(generatedText(0), 12 * scale, QFont::Normal, text54,
                                    QStringLiteral("periodicCount"));
     nameLine->addWidget(countLabel_);
-    lines->addLayout(nameLine);
+    parts.lines->addLayout(nameLine);
     const QColor amountColor = bill.income == BillKind::expense
         ? DataCenter::instance().payoutColor().value_or(text87)
         : DataCenter::instance().incomeColor().value_or(text87);
@@ -178,34 +359,20 @@ PeriodicContent::PeriodicContent(RecycleBillBean record, bool inDialog, QWidget 
             + QLatin1Char(' '),
         12 * scale, QFont::Bold, amountColor, QStringLiteral("periodicAmount")));
     amountLine->addStretch(1);
-    lines->addLayout(amountLine);
-    lines->addWidget(recycleBillLabel(translate(QStringLiteral("周期:")) + QLatin1Char(' ')
-                                          + RecycleBillOps::title(record_.date),
-                                      12, QFont::Normal, text54, QStringLiteral("periodicRule")));
-    top->addLayout(lines, 1);
-    column->addLayout(top);
-    column->addWidget(new DividerLine);
-    auto *bottom = new QHBoxLayout;
-    bottom->addWidget(recycleBillLabel(RecycleBillOps::nextDateDesc(record_), 11, QFont::DemiBold, text54,
+    parts.lines->addLayout(amountLine);
+    parts.lines->addWidget(recycleBillLabel(translate(QStringLiteral("周期:")) + QLatin1Char(' ')
+                                                + RecycleBillOps::title(record_.date),
+                                            12, QFont::Normal, text54, QStringLiteral("periodicRule")));
+    recycleCardBottom(parts.column,
+                      recycleBillLabel(RecycleBillOps::nextDateDesc(record_), 11, QFont::DemiBold, text54,
                                        QStringLiteral("periodicNext")),
-                      1);
-    bottom->addWidget(recycleCardBadge(translate(record_.state == 0 ? QStringLiteral("生效中")
-                                                                    : QStringLiteral("已结束")),
-                                       record_.state == 0));
-    column->addLayout(bottom);
-    recycleCardFrame(content, inDialog, this);
+                      record_.state == 0);
+    recycleCardFrame(parts.content, inDialog, this);
 
-    if (record_.rbid) {
-        try {
-            BillWhereFilter where;
-            where.rbid = record_.rbid;
-            countQuery_ = BillController::instance().queryAmount(where, BillSql::count);
-            countQuery_->listen(this, [this](const std::optional<double> &count) {
-                showCount(qint64(std::llround(count.value_or(0))));
-            });
-        } catch (const std::exception &error) {
-            logError(QStringLiteral("periodic bill count"), error);
-        }
+    if (counts && record_.rbid) {
+        showCount(counts->countOf(record_.rbid));
+        connect(counts, &RecycleGeneratedCounts::changed, this,
+                [this, counts] { showCount(counts->countOf(record_.rbid)); });
     }
 }
 
@@ -213,43 +380,30 @@ PeriodicContent::~PeriodicContent() = default;
 
 void PeriodicContent::showCount(qint64 count)
 {
+    // Every read reaches every card; only a changed figure is laid out again.
+    if (count == generated_)
+        return;
     generated_ = count;
     countLabel_->setText(generatedText(count));
 }
 
 // ---- PeriodicCard ----
 
-PeriodicCard::PeriodicCard(RecycleBillBean record, QList<RecycleBillBean> list, QWidget *parent)
+PeriodicCard::PeriodicCard(RecycleBillBean record, QList<RecycleBillBean> list, const RecycleGeneratedCounts *counts,
+                           QWidget *parent)
     : QWidget(parent)
     , record_(std::move(record))
     , list_(std::move(list))
+    , counts_(counts)
 {
     setObjectName(QStringLiteral("periodicCard"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    QPointer<PeriodicCard> self(this);
-    cell_ = new SwipeActionCell(
-        new PeriodicContent(record_),
-        recycleCardActions([self] { if (self) self->onDelete(); }, [self] { if (self) self->onEdit(); },
-                           [self] { if (self) self->onReorder(); }),
-        [self] {
-            if (self)
-                self->openBills();
-        },
-        {});
-    column->addWidget(cell_);
+    cell_ = recycleCardCell(this, new PeriodicContent(record_, counts), [](PeriodicCard &card) { card.openBills(); });
 }
 
 bool PeriodicCard::deleteRecord(const RecycleBillBean &record, bool withBills)
 {
-    try {
-        RecycleController::instance().deleteRecycle(record, withBills);
-        return true;
-    } catch (const std::exception &error) {
-        logError(QStringLiteral("periodic bill delete"), error);
-        showToast(recycleCardDeleteFailure(error));
-        return false;
-    }
+    return recycleCardDelete([&] { RecycleController::instance().deleteRecycle(record, withBills); },
+                             QStringLiteral("periodic bill delete"));
 }
 
 QCoro::Task<bool> PeriodicCard::onDelete()
@@ -279,10 +433,9 @@ bool PeriodicCard::storeOrder(QList<RecycleBillBean> records)
 
 QCoro::Task<> PeriodicCard::onReorder()
 {
-    const std::optional<QList<RecycleBillBean>> ordered = co_await ReorderDialog<RecycleBillBean>::show(
-        this, list_, [](QWidget *, const RecycleBillBean &record, int) -> QWidget * {
-            return new PeriodicContent(record, true);
-        });
+    QPointer<const RecycleGeneratedCounts> counts = counts_;
+    const std::optional<QList<RecycleBillBean>> ordered = co_await recycleCardReorder(
+        this, list_, [counts](const RecycleBillBean &record) { return new PeriodicContent(record, counts, true); });
     if (ordered)
         storeOrder(*ordered);
 }
@@ -338,41 +491,27 @@ InstallmentContent::InstallmentContent(InstallmentBean plan, bool inDialog, QWid
     const double scale = recycleCardFontScale();
     const bool completed = plan_.state == 1;
 
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(12, 10, 12, 10);
-    column->setSpacing(8);
-    auto *top = new QHBoxLayout;
-    top->setSpacing(10);
-    BillTypeIconOptions icon;
-    icon.type = BillTypeManager::instance().typeOfTid(plan_.templateBill.tid.value_or(0));
-    icon.size = 40;
-    top->addWidget(new BillTypeIcon(icon), 0, Qt::AlignTop);
-    auto *lines = new QVBoxLayout;
-    lines->setSpacing(4);
+    const RecycleCardParts parts = recycleCardParts(plan_.templateBill.tid);
     auto *titleLine = new QHBoxLayout;
     titleLine->setSpacing(6);
     if (InstallmentCalculator::isPrepayment(plan_)) {
-        QLabel *tag = recycleBillLabel(translate(QStringLiteral("提前还款")), 10 * scale, QFont::Bold,
-                                       kRecycleActiveGreen, QStringLiteral("installmentPrepaymentTag"));
-        tag->setStyleSheet(QStringLiteral("border: 1px solid %1; border-radius: 4px; padding: 0px 4px;")
-                               .arg(kRecycleActiveGreen.name()));
-        titleLine->addWidget(tag);
+        titleLine->addWidget(recycleBillLabelLook(new RecycleCardTag(kRecycleActiveGreen, false),
+                                                  translate(QStringLiteral("提前还款")), 10 * scale, QFont::Bold,
+                                                  kRecycleActiveGreen, QStringLiteral("installmentPrepaymentTag")));
     }
     titleLine->addWidget(recycleBillLabel(displayName(plan_), 15 * scale, QFont::DemiBold, text87,
                                           QStringLiteral("installmentName")),
                          1);
-    lines->addLayout(titleLine);
+    parts.lines->addLayout(titleLine);
     QLabel *amounts = recycleBillLabel(RecycleBillFigures::installmentAmountText(plan_), 12, QFont::DemiBold, text54,
                                        QStringLiteral("installmentAmountText"));
     // Narrow cards wrap the amounts rather than grow past their column.
     amounts->setWordWrap(true);
-    lines->addWidget(amounts);
-    lines->addWidget(recycleBillLabel(translateArgs(QStringLiteral("分期数: %s / %s 期"),
-                                                    {QString::number(plan_.paidPeriod()),
-                                                     QString::number(plan_.realPeriods())}),
-                                      12, QFont::DemiBold, text54, QStringLiteral("installmentPeriods")));
-    top->addLayout(lines, 1);
+    parts.lines->addWidget(amounts);
+    parts.lines->addWidget(recycleBillLabel(translateArgs(QStringLiteral("分期数: %s / %s 期"),
+                                                          {QString::number(plan_.paidPeriod()),
+                                                           QString::number(plan_.realPeriods())}),
+                                            12, QFont::DemiBold, text54, QStringLiteral("installmentPeriods")));
     auto *figure = new QVBoxLayout;
     figure->setSpacing(2);
     const double shown = completed ? plan_.amount + plan_.interest.value_or(0) : plan_.remainTotal();
@@ -386,18 +525,14 @@ InstallmentContent::InstallmentContent(InstallmentBean plan, bool inDialog, QWid
     label->setAlignment(Qt::AlignRight);
     figure->addWidget(label);
     figure->addStretch(1);
-    top->addLayout(figure);
-    column->addLayout(top);
-    if (!completed) {
-        column->addWidget(new DividerLine);
-        auto *bottom = new QHBoxLayout;
-        bottom->addWidget(recycleBillLabel(nextPeriodText(plan_), 10, QFont::DemiBold, text54,
+    parts.top->addLayout(figure);
+    // A running plan only: the "生效中" badge shows beside its next period.
+    if (!completed)
+        recycleCardBottom(parts.column,
+                          recycleBillLabel(nextPeriodText(plan_), 10, QFont::DemiBold, text54,
                                            QStringLiteral("installmentNext")),
-                          1);
-        bottom->addWidget(recycleCardBadge(translate(QStringLiteral("生效中")), plan_.state == 0));
-        column->addLayout(bottom);
-    }
-    recycleCardFrame(content, inDialog, this);
+                          true);
+    recycleCardFrame(parts.content, inDialog, this);
 }
 
 // ---- InstallmentCard ----
@@ -409,31 +544,14 @@ InstallmentCard::InstallmentCard(InstallmentBean plan, QList<InstallmentBean> li
     , inDialog_(inDialog)
 {
     setObjectName(QStringLiteral("installmentCard"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    QPointer<InstallmentCard> self(this);
-    cell_ = new SwipeActionCell(
-        new InstallmentContent(plan_, inDialog_),
-        recycleCardActions([self] { if (self) self->onDelete(); }, [self] { if (self) self->onEdit(); },
-                           [self] { if (self) self->onReorder(); }),
-        [self] {
-            if (self)
-                self->openDetail();
-        },
-        {});
-    column->addWidget(cell_);
+    cell_ = recycleCardCell(this, new InstallmentContent(plan_, inDialog_),
+                            [](InstallmentCard &card) { card.openDetail(); });
 }
 
 bool InstallmentCard::deletePlan(const InstallmentBean &plan)
 {
-    try {
-        RecycleController::instance().deleteInstallment(plan);
-        return true;
-    } catch (const std::exception &error) {
-        logError(QStringLiteral("installment delete"), error);
-        showToast(recycleCardDeleteFailure(error));
-        return false;
-    }
+    return recycleCardDelete([&] { RecycleController::instance().deleteInstallment(plan); },
+                             QStringLiteral("installment delete"));
 }
 
 QCoro::Task<bool> InstallmentCard::onDelete()
@@ -463,10 +581,8 @@ bool InstallmentCard::storeOrder(QList<InstallmentBean> plans)
 
 QCoro::Task<> InstallmentCard::onReorder()
 {
-    const std::optional<QList<InstallmentBean>> ordered = co_await ReorderDialog<InstallmentBean>::show(
-        this, list_, [](QWidget *, const InstallmentBean &plan, int) -> QWidget * {
-            return new InstallmentContent(plan, true);
-        });
+    const std::optional<QList<InstallmentBean>> ordered = co_await recycleCardReorder(
+        this, list_, [](const InstallmentBean &plan) { return new InstallmentContent(plan, true); });
     if (ordered)
         storeOrder(*ordered);
 }

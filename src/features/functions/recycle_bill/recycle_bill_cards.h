@@ -5,7 +5,9 @@
 
 #include <QColor>
 #include <QFont>
+#include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 
 #include <QCoro/QCoroTask>
@@ -21,6 +23,29 @@ template<class T> class WatchedQuery;
 QLabel *recycleBillLabel(const QString &text, double size, QFont::Weight weight, const QColor &color,
                          const QString &name = QString());
 
+// How many bills each periodic bill generated, for a whole list: one
+// grouped count that runs again once per bill change, in place of a query
+// per card. The cards read their figure from it.
+class RecycleGeneratedCounts : public QObject
+{
+    Q_OBJECT
+public:
+    explicit RecycleGeneratedCounts(QObject *parent = nullptr);
+    ~RecycleGeneratedCounts() override;
+
+    qint64 countOf(std::optional<qint64> rbid) const;
+    bool isLoaded() const { return loaded_; }
+
+Q_SIGNALS:
+    // After every read, changed or not.
+    void changed();
+
+private:
+    std::unique_ptr<WatchedQuery<QHash<qint64, qint64>>> query_;
+    QHash<qint64, qint64> counts_;
+    bool loaded_ = false;
+};
+
 // The summary of one periodic bill: type icon, name (or the type's full
 // name) with the live count of bills it generated, amount and rule, then the
 // next run and the state badge.
@@ -28,8 +53,10 @@ class PeriodicContent : public QWidget
 {
     Q_OBJECT
 public:
-    // `inDialog`: drawn inside a dialog or sheet (with side margins).
-    explicit PeriodicContent(RecycleBillBean record, bool inDialog = false, QWidget *parent = nullptr);
+    // `counts` gives the generated count (none: it stays 0); `inDialog`:
+    // drawn inside a dialog or sheet (with side margins).
+    explicit PeriodicContent(RecycleBillBean record, const RecycleGeneratedCounts *counts = nullptr,
+                             bool inDialog = false, QWidget *parent = nullptr);
     ~PeriodicContent() override;
 
     static QString displayName(const RecycleBillBean &record);
@@ -46,7 +73,6 @@ private:
     RecycleBillBean record_;
     qint64 generated_ = 0;
     QLabel *countLabel_ = nullptr;
-    std::unique_ptr<WatchedQuery<std::optional<double>>> countQuery_;
 };
 
 // A periodic bill in a list: its content with the delete, edit and reorder
@@ -55,7 +81,8 @@ class PeriodicCard : public QWidget
 {
     Q_OBJECT
 public:
-    PeriodicCard(RecycleBillBean record, QList<RecycleBillBean> list, QWidget *parent = nullptr);
+    PeriodicCard(RecycleBillBean record, QList<RecycleBillBean> list, const RecycleGeneratedCounts *counts,
+                 QWidget *parent = nullptr);
 
     SwipeActionCell *cell() const { return cell_; }
     const RecycleBillBean &record() const { return record_; }
@@ -76,6 +103,7 @@ public:
 private:
     RecycleBillBean record_;
     QList<RecycleBillBean> list_;
+    QPointer<const RecycleGeneratedCounts> counts_;
     SwipeActionCell *cell_ = nullptr;
 };
 

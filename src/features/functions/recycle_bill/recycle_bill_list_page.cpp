@@ -30,12 +30,17 @@
 #include "widgets/zy_sliding_control.h"
 #include "widgets/zy_text_button.h"
 
-#include <QGridLayout>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -43,15 +48,17 @@ constexpr qint64 kRepaymentTid = 498;
 constexpr qint64 kMortgageTid = 496;
 
 
-// A scrolling column with the flow in it.
-QWidget *recycleListScroller(QWidget *inner)
+// A scrolling column with the flow in it, which builds what its view shows.
+QWidget *recycleListScroller(RecycleCardFlow *flow, const QMargins &margins = QMargins(8, 8, 8, 90))
 {
     auto *body = new QWidget;
     auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(8, 8, 8, 90);
-    column->addWidget(inner);
+    column->setContentsMargins(margins);
+    column->addWidget(flow);
     column->addStretch(1);
-    return new FittedScrollArea(body);
+    auto *area = new FittedScrollArea(body);
+    flow->setScrollArea(area);
+    return area;
 }
 
 QWidget *recycleListEmpty(const QString &title, QWidget *link)
@@ -116,13 +123,60 @@ RecycleCardFlow *recycleListCompletedFrame(QWidget *owner, const QString &title,
 template<class T, class Card> void recycleListShowCompleted(RecycleCardFlow *flow, const QList<T> &items, Card card)
 {
     if (items.isEmpty()) {
-        flow->setItems(recycleListEmpty(QString(), nullptr), {}, nullptr);
+        flow->setItems(recycleListEmpty(QString(), nullptr), 0, {}, nullptr);
         return;
     }
-    QList<QWidget *> cards;
-    for (const T &item : items)
-        cards.append(card(item, items));
-    flow->setItems(nullptr, cards, nullptr);
+    flow->setItems(
+        nullptr, int(items.size()), [items, card](int index) -> QWidget * { return card(items.at(index), items); },
+        nullptr);
+}
+
+// How high `widget` wants to be at `width`.
+int recycleFlowHeightOf(const QWidget *widget, int width)
+{
+    const int wanted = widget->hasHeightForWidth() ? widget->heightForWidth(width) : -1;
+    const int height = std::max({wanted >= 0 ? wanted : widget->sizeHint().height(),
+                                 widget->minimumSizeHint().height(), widget->minimumHeight()});
+    return std::min(height, widget->maximumHeight());
+}
+
+// Takes `widget` into `flow`, shown unless it was hidden on purpose (as a
+// layout would).
+void recycleFlowAdopt(QWidget *flow, QWidget *widget)
+{
+    if (!widget)
+        return;
+    const bool wanted = !(widget->isHidden() && widget->testAttribute(Qt::WA_WState_ExplicitShowHide));
+    widget->setParent(flow);
+    if (wanted)
+        widget->show();
+}
+
+void recycleFlowDrop(QWidget *widget)
+{
+    if (!widget)
+        return;
+    widget->hide();
+    // An action of the card may still be on the stack.
+    widget->deleteLater();
+}
+
+bool recycleFlowTakesTab(const QWidget *widget)
+{
+    return widget && (widget->focusPolicy() & Qt::TabFocus) && widget->isEnabled()
+        && widget->isVisibleTo(widget->window());
+}
+
+// The first widget of `card` that Tab would stop at, in its focus chain.
+QWidget *recycleFlowFirstTabStop(QWidget *card)
+{
+    if (recycleFlowTakesTab(card))
+        return card;
+    for (QWidget *step = card->nextInFocusChain(); step && step != card && card->isAncestorOf(step);
+         step = step->nextInFocusChain())
+        if (recycleFlowTakesTab(step))
+            return step;
+    return nullptr;
 }
 
 // The page in a dialog without header, 400 wide and at most 70 % high.
@@ -152,61 +206,284 @@ void recycleListToggle(AnimationController *menu)
 
 // ---- RecycleCardFlow ----
 
+namespace {
+
+// How far beyond the view rows are built ahead, in pixels; rows further
+// than one view away are dropped.
+constexpr int kRecycleFlowAhead = 200;
+
+} // namespace
+
 RecycleCardFlow::RecycleCardFlow(QWidget *parent)
     : QWidget(parent)
-    , grid_(new QGridLayout(this))
 {
-    grid_->setContentsMargins(0, 0, 0, 0);
-    grid_->setHorizontalSpacing(int(RecycleBillFigures::kCardGap));
-    grid_->setVerticalSpacing(int(RecycleBillFigures::kCardGap));
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
 }
 
-void RecycleCardFlow::setItems(QWidget *header, QList<QWidget *> items, QWidget *footer)
+RecycleCardFlow::~RecycleCardFlow() = default;
+
+void RecycleCardFlow::setItems(QWidget *header, int count, CardBuilder build, QWidget *footer)
 {
-    const auto drop = [](QWidget *widget) {
-        if (widget) {
-            widget->hide();
-            widget->deleteLater();
-        }
-    };
-    drop(header_);
-    for (QWidget *item : items_)
-        drop(item);
-    drop(footer_);
+    recycleFlowDrop(header_);
+    for (const auto &entry : built_)
+        recycleFlowDrop(entry.second);
+    recycleFlowDrop(footer_);
+    built_.clear();
+    rowHeights_.clear();
+    pinned_ = -1;
     header_ = header;
-    items_ = std::move(items);
     footer_ = footer;
-    columns_ = 0;
-    arrange();
+    count_ = std::max(0, count);
+    build_ = std::move(build);
+    recycleFlowAdopt(this, header_);
+    recycleFlowAdopt(this, footer_);
+    // A list often arrives several times in one turn of the event loop (one
+    // read per written row): the cards are built once, for the last.
+    fill(false);
+    postFill();
 }
 
-void RecycleCardFlow::arrange()
+void RecycleCardFlow::setScrollArea(QScrollArea *area)
 {
-    const int columns = RecycleBillFigures::columnCount(width());
-    if (columns == columns_ && grid_->count() > 0)
+    if (area_)
+        area_->viewport()->removeEventFilter(this);
+    area_ = area;
+    if (!area)
         return;
-    columns_ = columns;
-    while (grid_->count() > 0)
-        delete grid_->takeAt(0);
-    for (int column = 0; column < 6; ++column)
-        grid_->setColumnStretch(column, column < columns ? 1 : 0);
-    int row = 0;
-    if (header_)
-        grid_->addWidget(header_, row++, 0, 1, columns);
-    for (int index = 0; index < items_.size(); ++index)
-        grid_->addWidget(items_[index], row + index / columns, index % columns, Qt::AlignTop);
-    row += int((items_.size() + columns - 1) / columns);
-    if (footer_)
-        grid_->addWidget(footer_, row, 0, 1, columns, Qt::AlignHCenter);
-    for (QWidget *item : items_)
-        item->show();
+    area->viewport()->installEventFilter(this);
+    connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { fill(); });
+}
+
+QWidget *RecycleCardFlow::builtCard(int index) const
+{
+    const auto found = built_.find(index);
+    return found == built_.end() ? nullptr : found->second;
+}
+
+QWidget *RecycleCardFlow::cardAt(int index)
+{
+    if (index < 0 || index >= count_ || !build_)
+        return nullptr;
+    if (QWidget *card = builtCard(index))
+        return card;
+    QWidget *card = build_(index);
+    card->setParent(this);
+    card->ensurePolished();
+    built_[index] = card;
+    pinned_ = index;
+    fill();
+    card->show();
+    return card;
+}
+
+int RecycleCardFlow::rowHeight(int row) const
+{
+    const auto found = rowHeights_.find(row);
+    return found == rowHeights_.end() ? estimate_ : found->second;
+}
+
+int RecycleCardFlow::heightForWidth(int width) const
+{
+    const int columns = RecycleBillFigures::columnCount(width);
+    const int gap = int(RecycleBillFigures::kCardGap);
+    int height = 0;
+    bool any = false;
+    const auto add = [&](int part) {
+        height += (any ? gap : 0) + part;
+        any = true;
+    };
+    if (header_ && !header_->isHidden())
+        add(recycleFlowHeightOf(header_, width));
+    const int rows = (count_ + columns - 1) / columns;
+    for (int row = 0; row < rows; ++row)
+        add(columns == columns_ ? rowHeight(row) : estimate_);
+    if (footer_ && !footer_->isHidden())
+        add(footer_->sizeHint().height());
+    return height;
+}
+
+QSize RecycleCardFlow::sizeHint() const
+{
+    return QSize(width(), heightForWidth(width()));
+}
+
+QSize RecycleCardFlow::minimumSizeHint() const
+{
+    return QSize(0, 0);
+}
+
+int RecycleCardFlow::indexHolding(const QWidget *widget) const
+{
+    if (!widget)
+        return -1;
+    for (const auto &[index, card] : built_)
+        if (card == widget || card->isAncestorOf(widget))
+            return index;
+    return -1;
+}
+
+void RecycleCardFlow::postFill()
+{
+    if (fillPosted_)
+        return;
+    fillPosted_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            fillPosted_ = false;
+            fill();
+        },
+        Qt::QueuedConnection);
+}
+
+void RecycleCardFlow::fill(bool mayBuildNow)
+{
+    if (filling_)
+        return;
+    filling_ = true;
+    const int width = this->width();
+    const int columns = RecycleBillFigures::columnCount(width);
+    if (columns != columns_) {
+        columns_ = columns;
+        rowHeights_.clear();
+    }
+    const double cardWidth = RecycleBillFigures::cardWidth(width, columns_);
+    const int gap = int(RecycleBillFigures::kCardGap);
+    // The part of the flow in view, in its own coordinates: all of it
+    // without a scroll area.
+    int viewTop = std::numeric_limits<int>::min() / 4;
+    int viewBottom = std::numeric_limits<int>::max() / 4;
+    int viewHeight = viewBottom;
+    if (area_) {
+        const QWidget *port = area_->viewport();
+        viewTop = mapFrom(port, QPoint(0, 0)).y();
+        viewHeight = port->height();
+        viewBottom = viewTop + viewHeight;
+    }
+    // A hidden flow (the other tab) builds nothing until it is shown.
+    const bool mayBuild = mayBuildNow && isVisible() && build_;
+    const QWidget *focus = QApplication::focusWidget();
+    const int holder = indexHolding(focus);
+
+    int y = 0;
+    bool any = false;
+    const auto advance = [&] {
+        if (any)
+            y += gap;
+        any = true;
+    };
+    if (header_ && !header_->isHidden()) {
+        advance();
+        const int height = recycleFlowHeightOf(header_, width);
+        header_->setGeometry(0, y, width, height);
+        y += height;
+    }
+    const int rows = (count_ + columns_ - 1) / columns_;
+    for (int row = 0; row < rows; ++row) {
+        advance();
+        const int first = row * columns_;
+        const int last = std::min(count_, first + columns_);
+        int height = rowHeight(row);
+        const bool near = y + height >= viewTop - kRecycleFlowAhead && y <= viewBottom + kRecycleFlowAhead;
+        const bool kept = y + height >= viewTop - viewHeight && y <= viewBottom + viewHeight;
+        if (near && mayBuild) {
+            for (int index = first; index < last; ++index) {
+                if (built_.count(index))
+                    continue;
+                QWidget *card = build_(index);
+                card->setParent(this);
+                card->ensurePolished();
+                built_[index] = card;
+            }
+        }
+        int measured = 0;
+        for (int index = first; index < last; ++index) {
+            const auto found = built_.find(index);
+            if (found == built_.end())
+                continue;
+            QWidget *card = found->second;
+            if (!kept && index != holder && index != pinned_) {
+                recycleFlowDrop(card);
+                built_.erase(found);
+                continue;
+            }
+            const int column = index - first;
+            const int left = qRound(column * (cardWidth + gap));
+            const int right = qRound(column * (cardWidth + gap) + cardWidth);
+            const int cardHeight = recycleFlowHeightOf(card, right - left);
+            measured = std::max(measured, cardHeight);
+            card->setGeometry(left, y, right - left, cardHeight);
+            if (card->isHidden())
+                card->show();
+        }
+        // Only a whole row of built cards gives the row its height.
+        if (measured > 0 && built_.count(first) && built_.count(last - 1)) {
+            rowHeights_[row] = measured;
+            estimate_ = measured;
+            height = measured;
+        }
+        y += height;
+    }
+    if (footer_ && !footer_->isHidden()) {
+        advance();
+        const QSize hint = footer_->sizeHint();
+        footer_->setGeometry((width - hint.width()) / 2, y, hint.width(), hint.height());
+        y += hint.height();
+    }
+    filling_ = false;
+    if (y != reportedHeight_) {
+        reportedHeight_ = y;
+        updateGeometry();
+    }
 }
 
 void RecycleCardFlow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    if (RecycleBillFigures::columnCount(width()) != columns_)
-        arrange();
+    fill();
+}
+
+void RecycleCardFlow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    fill();
+}
+
+bool RecycleCardFlow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (area_ && watched == area_->viewport() && event->type() == QEvent::Resize)
+        fill();
+    return QWidget::eventFilter(watched, event);
+}
+
+bool RecycleCardFlow::focusNextPrevChild(bool next)
+{
+    QWidget *focus = QApplication::focusWidget();
+    const int index = indexHolding(focus);
+    if (index < 0)
+        return QWidget::focusNextPrevChild(next);
+    const Qt::FocusReason reason = next ? Qt::TabFocusReason : Qt::BacktabFocusReason;
+    // First the card's own stops (its action buttons), in chain order.
+    QWidget *card = built_.at(index);
+    for (QWidget *step = next ? focus->nextInFocusChain() : focus->previousInFocusChain();
+         step && step != focus && card->isAncestorOf(step);
+         step = next ? step->nextInFocusChain() : step->previousInFocusChain()) {
+        if (recycleFlowTakesTab(step)) {
+            step->setFocus(reason);
+            return true;
+        }
+    }
+    // Then the card before or after it in the list, which may not be built.
+    QWidget *neighbour = cardAt(index + (next ? 1 : -1));
+    QWidget *stop = neighbour ? recycleFlowFirstTabStop(neighbour) : nullptr;
+    if (!stop)
+        return QWidget::focusNextPrevChild(next);
+    stop->setFocus(reason);
+    if (area_)
+        area_->ensureWidgetVisible(neighbour, 0, 0);
+    return true;
 }
 
 // ---- RecycleCompletedLink ----
@@ -237,6 +514,7 @@ void RecycleCompletedLink::setAvailable(bool available)
 
 PeriodicTab::PeriodicTab(QWidget *parent)
     : QWidget(parent)
+    , counts_(new RecycleGeneratedCounts(this))
     , flow_(new RecycleCardFlow)
 {
     setObjectName(QStringLiteral("periodicTab"));
@@ -271,14 +549,18 @@ void PeriodicTab::rebuild()
     auto *link = new RecycleCompletedLink(translate(QStringLiteral("查看已完成的周期记账 >")),
                                           [this] { CompletedPeriodicPage::open(this); });
     link->setAvailable(hasCompleted_);
-    if (!loaded_ || records_.isEmpty()) {
-        flow_->setItems(recycleListEmpty(translate(QStringLiteral("没有执行中的周期记账")), link), {}, nullptr);
+    // Nothing until the list has been read, rather than a passing "none".
+    if (!loaded_) {
+        flow_->setItems(nullptr, 0, {}, link);
         return;
     }
-    QList<QWidget *> cards;
-    for (const RecycleBillBean &record : records_)
-        cards.append(new PeriodicCard(record, records_));
-    flow_->setItems(nullptr, cards, link);
+    if (records_.isEmpty()) {
+        flow_->setItems(recycleListEmpty(translate(QStringLiteral("没有执行中的周期记账")), link), 0, {}, nullptr);
+        return;
+    }
+    flow_->setItems(
+        nullptr, int(records_.size()),
+        [this](int index) -> QWidget * { return new PeriodicCard(records_.at(index), records_, counts_); }, link);
 }
 
 // ---- InstallmentTab ----
@@ -372,14 +654,17 @@ void InstallmentTab::rebuild()
                                           [this] { CompletedInstallmentPage::show(this); });
     link->setAvailable(hasCompleted_);
     headerValues_.clear();
-    if (!loaded_ || plans_.isEmpty()) {
-        flow_->setItems(recycleListEmpty(translate(QStringLiteral("没有执行中的分期")), link), {}, nullptr);
+    if (!loaded_) {
+        flow_->setItems(nullptr, 0, {}, link);
         return;
     }
-    QList<QWidget *> cards;
-    for (const InstallmentBean &plan : plans_)
-        cards.append(new InstallmentCard(plan, plans_));
-    flow_->setItems(showHeader_ ? buildHeader() : nullptr, cards, link);
+    if (plans_.isEmpty()) {
+        flow_->setItems(recycleListEmpty(translate(QStringLiteral("没有执行中的分期")), link), 0, {}, nullptr);
+        return;
+    }
+    flow_->setItems(
+        showHeader_ ? buildHeader() : nullptr, int(plans_.size()),
+        [this](int index) -> QWidget * { return new InstallmentCard(plans_.at(index), plans_); }, link);
 }
 
 // ---- RecycleBillListPage ----
@@ -531,6 +816,7 @@ void RecycleBillListPage::keyPressEvent(QKeyEvent *event)
 
 CompletedPeriodicPage::CompletedPeriodicPage(std::function<void()> onBack, QWidget *parent)
     : QWidget(parent)
+    , counts_(new RecycleGeneratedCounts(this))
 {
     setObjectName(QStringLiteral("completedPeriodicPage"));
     RecycleCardFlow *flow = recycleListCompletedFrame(this, QStringLiteral("已完成的周期记账"), std::move(onBack));
@@ -538,9 +824,10 @@ CompletedPeriodicPage::CompletedPeriodicPage(std::function<void()> onBack, QWidg
         ended_ = RecycleController::instance().recycleBillsAsStream(1);
         ended_->listen(this, [this, flow](const QList<RecycleBillBean> &records) {
             records_ = records;
-            recycleListShowCompleted(flow, records, [](const RecycleBillBean &record, const QList<RecycleBillBean> &all) {
-                return new PeriodicCard(record, all);
-            });
+            recycleListShowCompleted(flow, records,
+                                     [this](const RecycleBillBean &record, const QList<RecycleBillBean> &all) {
+                                         return new PeriodicCard(record, all, counts_);
+                                     });
         });
     } catch (const std::exception &error) {
         logError(QStringLiteral("completed periodic page"), error);
@@ -596,37 +883,32 @@ QCoro::Task<> CompletedInstallmentPage::show(QWidget *context)
 
 SelectRecycleBillSheet::SelectRecycleBillSheet(QWidget *parent)
     : QWidget(parent)
+    , counts_(new RecycleGeneratedCounts(this))
 {
     setObjectName(QStringLiteral("selectRecycleBillSheet"));
     auto *column = bareColumn(this);
     CustomCupertinoPageBar::Options bar;
     bar.title = translate(QStringLiteral("选择周期账单"));
     column->addWidget(new CustomCupertinoPageBar(bar));
-    auto *body = new QWidget;
-    auto *rows = new QVBoxLayout(body);
-    rows->setContentsMargins(0, 0, 0, 12);
-    rows->setSpacing(8);
-    column->addWidget(new FittedScrollArea(body), 1);
+    auto *flow = new RecycleCardFlow;
+    column->addWidget(recycleListScroller(flow, QMargins(0, 0, 0, 12)), 1);
     try {
         active_ = RecycleController::instance().recycleBillsAsStream(0);
-        active_->listen(this, [this, rows](const QList<RecycleBillBean> &records) {
+        active_->listen(this, [this, flow](const QList<RecycleBillBean> &records) {
             records_ = records;
-            while (QLayoutItem *item = rows->takeAt(0)) {
-                if (QWidget *widget = item->widget())
-                    widget->deleteLater();
-                delete item;
-            }
             if (records.isEmpty()) {
-                rows->addWidget(new ZyCard(recycleListEmpty(QString(), nullptr)));
+                flow->setItems(new ZyCard(recycleListEmpty(QString(), nullptr)), 0, {}, nullptr);
                 return;
             }
-            for (int index = 0; index < records.size(); ++index) {
-                auto *content = new PeriodicContent(records[index], true);
-                auto *tap = new ZyTextButton(content, [this, index] { choose(index); });
-                tap->setObjectName(QStringLiteral("selectRecycleBill%1").arg(index));
-                rows->addWidget(tap);
-            }
-            rows->addStretch(1);
+            flow->setItems(
+                nullptr, int(records.size()),
+                [this](int index) -> QWidget * {
+                    auto *content = new PeriodicContent(records_.at(index), counts_, true);
+                    auto *tap = new ZyTextButton(content, [this, index] { choose(index); });
+                    tap->setObjectName(QStringLiteral("selectRecycleBill%1").arg(index));
+                    return tap;
+                },
+                nullptr);
         });
     } catch (const std::exception &error) {
         logError(QStringLiteral("select periodic bill"), error);

@@ -5,19 +5,22 @@
 #include "core/db/beans/recycle_bill_bean.h"
 
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 
 #include <QCoro/QCoroTask>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
 class AnimationController;
 class FloatingActionBubble;
-class QGridLayout;
 class QLabel;
+class QScrollArea;
 class QStackedWidget;
+class RecycleGeneratedCounts;
 class TipView;
 class ZyIconButton;
 class ZySlidingControl;
@@ -25,29 +28,70 @@ template<class T> class WatchedQuery;
 
 // Cards in columns by the width: one below 900, else
 // floor((width + 10) / 330) between 1 and 6, 10 apart both ways; an
-// optional header spans every column above them.
+// optional header spans every column above them, an optional footer is
+// centred below. Only the rows near the visible part of the scroll area that
+// holds the flow are built, so a long list costs what a screen of it does:
+// a row is built as it comes near, and dropped again when it is far out of
+// sight (the card holding the focus stays). A row not yet built counts with
+// the height of the last one built. Tab and Shift+Tab go from card to card
+// in list order, building the next one when it is not there yet.
 class RecycleCardFlow : public QWidget
 {
     Q_OBJECT
 public:
+    using CardBuilder = std::function<QWidget *(int index)>;
+
     explicit RecycleCardFlow(QWidget *parent = nullptr);
+    ~RecycleCardFlow() override;
 
     // The flow takes the widgets; earlier ones are deleted.
-    void setItems(QWidget *header, QList<QWidget *> items, QWidget *footer);
+    void setItems(QWidget *header, int count, CardBuilder build, QWidget *footer);
+    // The scroll area whose viewport decides what is built; without one,
+    // every card is.
+    void setScrollArea(QScrollArea *area);
+
     int columns() const { return columns_; }
-    const QList<QWidget *> &items() const { return items_; }
+    int count() const { return count_; }
+    // Card `index` when it is built, else none.
+    QWidget *builtCard(int index) const;
+    int builtCount() const { return int(built_.size()); }
+    // Card `index`, built now when it is not (none out of range).
+    QWidget *cardAt(int index);
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
-    void arrange();
+    int rowHeight(int row) const;
+    // Builds the rows near the view (unless not `mayBuildNow`), drops those
+    // far from it, and puts the built cards in place.
+    void fill(bool mayBuildNow = true);
+    void postFill();
+    int indexHolding(const QWidget *widget) const;
 
-    QGridLayout *grid_;
+    QPointer<QScrollArea> area_;
     QWidget *header_ = nullptr;
-    QList<QWidget *> items_;
     QWidget *footer_ = nullptr;
-    int columns_ = 0;
+    CardBuilder build_;
+    int count_ = 0;
+    int columns_ = 1;
+    std::map<int, QWidget *> built_;
+    // Measured heights by row; rows missing take estimate_.
+    std::map<int, int> rowHeights_;
+    int estimate_ = 120;
+    // The card cardAt built last, which stays wherever it is.
+    int pinned_ = -1;
+    int reportedHeight_ = -1;
+    bool filling_ = false;
+    bool fillPosted_ = false;
 };
 
 // The link to a completed list, shown only while that list has entries.
@@ -74,11 +118,13 @@ public:
 
     const QList<RecycleBillBean> &records() const { return records_; }
     RecycleCardFlow *flow() const { return flow_; }
+    const RecycleGeneratedCounts *counts() const { return counts_; }
     bool hasCompleted() const { return hasCompleted_; }
 
 private:
     void rebuild();
 
+    RecycleGeneratedCounts *counts_;
     std::unique_ptr<WatchedQuery<QList<RecycleBillBean>>> active_;
     std::unique_ptr<WatchedQuery<QList<RecycleBillBean>>> ended_;
     QList<RecycleBillBean> records_;
@@ -178,6 +224,7 @@ public:
     const QList<RecycleBillBean> &records() const { return records_; }
 
 private:
+    RecycleGeneratedCounts *counts_;
     std::unique_ptr<WatchedQuery<QList<RecycleBillBean>>> ended_;
     QList<RecycleBillBean> records_;
 };
@@ -210,6 +257,7 @@ public:
     void choose(int index);
 
 private:
+    RecycleGeneratedCounts *counts_;
     std::unique_ptr<WatchedQuery<QList<RecycleBillBean>>> active_;
     QList<RecycleBillBean> records_;
 };

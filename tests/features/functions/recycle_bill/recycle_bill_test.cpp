@@ -38,11 +38,16 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace RecycleBillTests {
 
@@ -392,27 +397,98 @@ TEST(RecycleBillFigures, ColumnsFollowTheWidth)
     }
 }
 
+// A plain card of the flow tests: 60 high, taking the focus, named by its
+// position.
+QWidget *recycleTestCard(int index)
+{
+    auto *card = new QWidget;
+    card->setMinimumHeight(60);
+    card->setFocusPolicy(Qt::StrongFocus);
+    card->setObjectName(QString::number(index));
+    return card;
+}
+
 TEST_F(RecycleBillTest, CardFlowLaysCardsOutInColumns)
 {
     RecycleCardFlow flow;
-    QList<QWidget *> cards;
-    for (int index = 0; index < 5; ++index) {
-        auto *card = new QWidget;
-        card->setMinimumHeight(40);
-        cards.append(card);
-    }
-    flow.setItems(nullptr, cards, nullptr);
+    flow.setItems(nullptr, 5, &recycleTestCard, nullptr);
     flow.resize(1000, 400);
     flow.show();
     QApplication::processEvents();
+    // Without a scroll area every card is built.
+    ASSERT_EQ(flow.builtCount(), 5);
+    const auto card = [&](int index) { return flow.builtCard(index); };
     EXPECT_EQ(flow.columns(), 3);
-    EXPECT_EQ(cards[1]->y(), cards[0]->y());
-    EXPECT_GT(cards[3]->y(), cards[0]->y());
-    EXPECT_NEAR(cards[0]->width(), 326, 1);
+    EXPECT_EQ(card(1)->y(), card(0)->y());
+    EXPECT_GT(card(3)->y(), card(0)->y());
+    EXPECT_NEAR(card(0)->width(), 326, 1);
+    EXPECT_EQ(flow.heightForWidth(1000), 60 + 10 + 60);
     flow.resize(899, 400);
     QApplication::processEvents();
     EXPECT_EQ(flow.columns(), 1);
-    EXPECT_GT(cards[1]->y(), cards[0]->y());
+    EXPECT_GT(card(1)->y(), card(0)->y());
+    EXPECT_EQ(flow.heightForWidth(899), 5 * 60 + 4 * 10);
+}
+
+TEST_F(RecycleBillTest, CardFlowBuildsOnlyTheRowsNearTheViewAndTabsThroughTheWholeList)
+{
+    QScrollArea area;
+    area.setWidgetResizable(true);
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto *flow = new RecycleCardFlow;
+    column->addWidget(flow);
+    column->addStretch(1);
+    area.setWidget(body);
+    flow->setScrollArea(&area);
+    int builds = 0;
+    flow->setItems(
+        nullptr, 1000,
+        [&](int index) {
+            ++builds;
+            return recycleTestCard(index);
+        },
+        nullptr);
+    area.resize(1000, 400);
+    area.show();
+    QApplication::setActiveWindow(&area);
+    QScrollBar *bar = area.verticalScrollBar();
+    ASSERT_TRUE(processEventsUntil([&] { return flow->builtCount() > 0; }));
+    drainEvents();
+    // 334 rows of 60 and their gaps.
+    EXPECT_EQ(bar->maximum(), 334 * 60 + 333 * 10 - area.viewport()->height());
+    // The view and 200 pixels below it: 9 rows of 3.
+    EXPECT_EQ(flow->builtCount(), 27);
+    EXPECT_TRUE(flow->builtCard(0));
+    EXPECT_FALSE(flow->builtCard(999));
+
+    // Far from the view, only the card holding the focus stays.
+    flow->builtCard(1)->setFocus();
+    ASSERT_TRUE(processEventsUntil([&] { return QApplication::focusWidget() == flow->builtCard(1); }));
+    bar->setValue(bar->maximum());
+    ASSERT_TRUE(processEventsUntil([&] { return flow->builtCard(999) != nullptr; }));
+    EXPECT_FALSE(flow->builtCard(0));
+    EXPECT_TRUE(flow->builtCard(1));
+    EXPECT_LE(flow->builtCount(), 60);
+
+    // Tab walks the list in order, building and scrolling as it goes.
+    bar->setValue(0);
+    ASSERT_TRUE(processEventsUntil([&] { return flow->builtCard(0) != nullptr; }));
+    flow->builtCard(0)->setFocus();
+    ASSERT_TRUE(processEventsUntil([&] { return QApplication::focusWidget() == flow->builtCard(0); }));
+    for (int step = 0; step < 40; ++step)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QWidget *focused = QApplication::focusWidget();
+    ASSERT_TRUE(focused);
+    EXPECT_EQ(focused->objectName(), QStringLiteral("40"));
+    const QRect inView(focused->mapTo(area.viewport(), QPoint(0, 0)), focused->size());
+    EXPECT_TRUE(area.viewport()->rect().contains(inView));
+    QTest::keyClick(focused, Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("39"));
+    // Far from the start now, so its first rows were dropped again.
+    EXPECT_FALSE(flow->builtCard(0));
+    EXPECT_LT(builds, 200);
 }
 
 TEST_F(RecycleBillTest, ReorderWritesSortByPosition)
@@ -480,7 +556,8 @@ TEST_F(RecycleBillTest, PeriodicContentNamesTheTypeAndCountsItsBillsLive)
     RecycleBillEditPage page(dailyExpense(recycleTestAt(2024, 6, 19)));
     ASSERT_TRUE(awaitTask(page.onSaveBtn()));
     const RecycleBillBean saved = storedRecords().last();
-    PeriodicContent content(saved);
+    RecycleGeneratedCounts counts;
+    PeriodicContent content(saved, &counts);
     EXPECT_EQ(content.findChild<QLabel *>(QStringLiteral("periodicName"))->text(), QStringLiteral("餐饮"));
     ASSERT_TRUE(processEventsUntil([&] { return content.generatedCount() == 2; }));
     EXPECT_EQ(content.countLabel()->text(), PeriodicContent::generatedText(2));
@@ -512,6 +589,81 @@ TEST_F(RecycleBillTest, SwipeCellTakesTheDeleteAndEditKeysAndTheHoverButtons)
                                  QStringLiteral("sort")}));
     // Every action closes the row first.
     EXPECT_FALSE(cell.actionsShown());
+}
+
+TEST_F(RecycleBillTest, OneGroupedCountGivesEveryRecordItsOwnFigure)
+{
+    const ScopedFixedClock clock(recycleTestAt(2024, 6, 20, 15));
+    QList<RecycleBillBean> saved;
+    for (const int day : {18, 15, 20}) {
+        RecycleBillEditPage page(dailyExpense(recycleTestAt(2024, 6, day)));
+        ASSERT_TRUE(awaitTask(page.onSaveBtn()));
+        saved.append(storedRecords().last());
+    }
+    const RecycleBillBean idle = RecycleController::instance().updateRecycleBill(dailyExpense(recycleTestAt(2030, 1, 1)));
+    // A bill of no record is counted for none.
+    BillBean loose = saved[0].bill.copy();
+    loose.billTime = recycleTestAt(2024, 6, 20, 9);
+    BillController::instance().createOrUpdateBill(loose);
+    const auto direct = [](const RecycleBillBean &record) {
+        BillWhereFilter where;
+        where.rbid = record.rbid;
+        return qint64(firstOf(*BillController::instance().queryAmount(where, BillSql::count)).value_or(-1));
+    };
+
+    RecycleGeneratedCounts counts;
+    std::vector<std::unique_ptr<PeriodicContent>> cards;
+    for (const RecycleBillBean &record : saved)
+        cards.push_back(std::make_unique<PeriodicContent>(record, &counts));
+    ASSERT_TRUE(processEventsUntil([&] { return counts.isLoaded(); }));
+    const QList<qint64> expected {3, 6, 1};
+    for (int index = 0; index < int(saved.size()); ++index) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(counts.countOf(saved[index].rbid), expected[index]);
+        EXPECT_EQ(counts.countOf(saved[index].rbid), direct(saved[index]));
+        EXPECT_EQ(cards[index]->countLabel()->text(), PeriodicContent::generatedText(expected[index]));
+    }
+    EXPECT_EQ(counts.countOf(idle.rbid), 0);
+    EXPECT_EQ(counts.countOf(std::nullopt), 0);
+
+    // One bill generated for the second record: one read, one figure moves.
+    int reads = 0;
+    QObject::connect(&counts, &RecycleGeneratedCounts::changed, &context, [&] { ++reads; });
+    BillBean extra = saved[1].bill.copy();
+    extra.rbid = saved[1].rbid;
+    extra.billTime = recycleTestAt(2024, 6, 20, 12);
+    BillController::instance().createOrUpdateBill(extra);
+    ASSERT_TRUE(processEventsUntil([&] { return cards[1]->generatedCount() == 7; }));
+    drainEvents();
+    EXPECT_EQ(reads, 1);
+    EXPECT_EQ(counts.countOf(saved[1].rbid), direct(saved[1]));
+    EXPECT_EQ(cards[0]->generatedCount(), 3);
+    EXPECT_EQ(cards[2]->generatedCount(), 1);
+    EXPECT_EQ(cards[1]->countLabel()->text(), PeriodicContent::generatedText(7));
+}
+
+TEST_F(RecycleBillTest, PeriodicTabBuildsTheCardsInViewWithTheirCounts)
+{
+    const ScopedFixedClock clock(recycleTestAt(2024, 6, 20, 15));
+    RecycleBillEditPage page(dailyExpense(recycleTestAt(2024, 6, 18)));
+    ASSERT_TRUE(awaitTask(page.onSaveBtn()));
+    for (int index = 0; index < 35; ++index) {
+        RecycleBillBean record = dailyExpense(recycleTestAt(2030, 1, 1));
+        record.sort = index + 1;
+        RecycleController::instance().updateRecycleBill(record);
+    }
+    PeriodicTab tab;
+    tab.resize(1000, 600);
+    tab.show();
+    ASSERT_TRUE(processEventsUntil([&] { return tab.records().size() == 36 && tab.flow()->builtCard(0); }));
+    EXPECT_LT(tab.flow()->builtCount(), 36);
+    auto *first = tab.flow()->builtCard(0)->findChild<PeriodicContent *>();
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(processEventsUntil([&] { return first->generatedCount() == 3; }));
+    // A card built late keeps its actions.
+    auto *cell = tab.flow()->builtCard(0)->findChild<SwipeActionCell *>();
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->actionButtons().size(), 3);
 }
 
 // ---- installments ----
