@@ -12,7 +12,6 @@
 #include "common/app_events.h"
 #include "common/timer_source.h"
 #include "core/managers/bill_controller.h"
-#include "core/managers/bill_type_manager.h"
 #include "core/db/watched_query.h"
 #include "core/managers/cash_manager.h"
 #include "features/home/cash/cash_bill_repository.h"
@@ -133,13 +132,7 @@ void BM_CashPageSaveUntilShown(benchmark::State &state)
         return;
     }
     shown.render();
-    qint64 tid = 1;
-    for (const BillTypeBean &type : BillTypeManager::instance().usefulTypesOfIncome(2)) {
-        if (type.tid) {
-            tid = *type.tid;
-            break;
-        }
-    }
+    const qint64 tid = firstExpenseTid();
     {
         // The parts of a patch, each once, for scale: the order, the
         // balances and totals, and the list's rows handed over and painted.
