@@ -11,7 +11,6 @@
 #include "common/timer_source.h"
 #include "core/managers/bill_controller.h"
 #include "core/managers/bill_repository.h"
-#include "core/managers/bill_type_manager.h"
 #include "features/functions/bill/bill_list_page.h"
 #include "widgets/bill_card/bill_list_model.h"
 #include "widgets/bill_card/bill_list_view.h"
@@ -103,13 +102,7 @@ void BM_BillListPageSaveUntilShown(benchmark::State &state)
         return;
     }
     shown.render();
-    qint64 tid = 1;
-    for (const BillTypeBean &type : BillTypeManager::instance().usefulTypesOfIncome(2)) {
-        if (type.tid) {
-            tid = *type.tid;
-            break;
-        }
-    }
+    const qint64 tid = firstExpenseTid();
     BillListPageState &page = shown.page->state();
     {
         // The totals' own statement over the book, read once, for scale.

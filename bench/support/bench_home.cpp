@@ -8,6 +8,7 @@
 #include "app/managers_rebinder.h"
 #include "core/beans/home/registry/home_registry_init.h"
 #include "core/beans/home/cards/bill_list_card.h"
+#include "core/managers/bill_type_manager.h"
 #include "features/home/cards/bill_list_card_view.h"
 #include "features/home/cards/card_views.h"
 #include "features/home/home_shell.h"
@@ -26,6 +27,15 @@ DataGenerator::Filled seedBenchHome()
     HomeRegistryInit::initialize();
     registerCardViews();
     return filled;
+}
+
+qint64 firstExpenseTid()
+{
+    for (const BillTypeBean &type : BillTypeManager::instance().usefulTypesOfIncome(2)) {
+        if (type.tid)
+            return *type.tid;
+    }
+    return 1;
 }
 
 bool billListLoaded(const QWidget &root)

@@ -18,6 +18,10 @@ class QWidget;
 // kinds registered. Returns the ids of the seeded dictionaries.
 DataGenerator::Filled seedBenchHome();
 
+// The first expense type with an id, for the bills the benchmarks save
+// (1 when there is none).
+qint64 firstExpenseTid();
+
 // Whether a shown bill list card below `root` has its first page of bills,
 // or knows that there is none.
 bool billListLoaded(const QWidget &root);

@@ -131,15 +131,18 @@ MyListTile::Metrics MyListTile::metrics() const
         metrics.titleWidth = title.width();
         metrics.titleHeight = title.height();
     } else {
-        const QFontMetrics title(titleFont());
-        metrics.titleWidth = title.horizontalAdvance(options_.title);
-        metrics.titleHeight = title.height();
+        // Rounded up: a width rounded down to whole pixels makes the paint
+        // elide a title that fits ("收/付人" read "收/…").
+        const QFontMetricsF title(titleFont());
+        metrics.titleWidth = int(std::ceil(title.horizontalAdvance(options_.title)));
+        metrics.titleHeight = QFontMetrics(titleFont()).height();
     }
     metrics.columnHeight = metrics.titleHeight;
     if (hasSubtitle()) {
-        const QFontMetrics subtitle(subtitleFont());
-        metrics.titleWidth = std::max(metrics.titleWidth, subtitle.horizontalAdvance(options_.subtitle));
-        metrics.subtitleHeight = subtitle.height();
+        const QFontMetricsF subtitle(subtitleFont());
+        metrics.titleWidth
+            = std::max(metrics.titleWidth, int(std::ceil(subtitle.horizontalAdvance(options_.subtitle))));
+        metrics.subtitleHeight = QFontMetrics(subtitleFont()).height();
         metrics.columnHeight += kSubtitleGap + metrics.subtitleHeight;
     }
     const QSize trailing = partSizeHint(options_.trailing);

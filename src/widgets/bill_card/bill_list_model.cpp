@@ -145,13 +145,15 @@ void BillListModel::rebuildNeighbours()
     int last = -1;
     for (int row = 0; row < count; ++row) {
         previousRow_[size_t(row)] = last;
-        if (!bills_[row].isSubCombineBill())
+        // Read through at(): a write access would copy a list shared with
+        // the page that handed it in.
+        if (!bills_.at(row).isSubCombineBill())
             last = row;
     }
     last = -1;
     for (int row = count - 1; row >= 0; --row) {
         nextRow_[size_t(row)] = last;
-        if (!bills_[row].isSubCombineBill())
+        if (!bills_.at(row).isSubCombineBill())
             last = row;
     }
 }

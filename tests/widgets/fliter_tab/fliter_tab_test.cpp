@@ -8,6 +8,7 @@
 #include "support/bill_fixture.h"
 #include "support/dictionary_builders.h"
 #include "support/manager_test_support.h"
+#include "support/test_environment.h"
 #include "widgets/bill_list_filter/filter_chooses_sheet.h"
 #include "widgets/calendar_date_picker/month_picker.h"
 #include "widgets/fliter_tab/fliter_tab_panel.h"
@@ -52,11 +53,7 @@ protected:
         return tab;
     }
 
-    static void waitUntil(const std::function<bool()> &done)
-    {
-        for (int pass = 0; pass < 400 && !done(); ++pass)
-            QTest::qWait(5);
-    }
+    static void waitUntil(const std::function<bool()> &done) { EXPECT_TRUE(processEventsUntil(done)); }
 
     static QPoint centreOf(const FliterTab *tab, FilterType type)
     {
@@ -199,7 +196,9 @@ TEST_F(FliterTabTest, EscapeClosesUnappliedAndTheDateTabWorksByKeyboard)
     FliterTab *tab = makeTab({});
     host->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
-    tab->setFocus(Qt::TabFocusReason);
+    // Keys alone from here on: the window's first Tab stop is the strip.
+    for (int step = 0; step < 5 && !tab->hasFocus(); ++step)
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : host.get(), Qt::Key_Tab);
     ASSERT_TRUE(tab->hasFocus());
     ASSERT_EQ(tab->tabPlaces().at(1).type, FilterType::date);
     const int before = tab->focusedTab();

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -35,6 +37,43 @@ double roundBalance(double value)
 bool isPayLater(const BillBean &bill)
 {
     return bill.payState == 1 || bill.payState == 2;
+}
+
+qint64 cashTimeMs(const BillBean &bill)
+{
+    const std::optional<QDateTime> time = bill.effectiveCashTime();
+    return time ? time->toMSecsSinceEpoch() : 0;
+}
+
+// Newest money time first, equal times by descending id: a total order, as
+// the ids are unique.
+bool cashTimeBefore(qint64 timeA, qint64 ridA, qint64 timeB, qint64 ridB)
+{
+    return timeA != timeB ? timeA > timeB : ridA > ridB;
+}
+
+// "yyyy-MM" or "yyyy-MM-dd" written digit by digit: any formatter costs
+// more than the whole balance pass around it.
+QString dateKeyOf(const QDate &day, bool withDay)
+{
+    const int year = day.year();
+    if (year < 0 || year > 9999)
+        return day.toString(withDay ? QStringLiteral("yyyy-MM-dd") : QStringLiteral("yyyy-MM"));
+    const auto digit = [](int value) { return QChar(u'0' + char16_t(value % 10)); };
+    QChar text[10] = {digit(year / 1000), digit(year / 100), digit(year / 10), digit(year),
+                      QLatin1Char('-'),   digit(day.month() / 10), digit(day.month()),
+                      QLatin1Char('-'),   digit(day.day() / 10), digit(day.day())};
+    return QString(text, withDay ? 10 : 7);
+}
+
+QString periodKeyOf(const QDateTime &periodStart)
+{
+    return dateKeyOf(periodStart.date(), false);
+}
+
+QString dayKeyOf(const QDate &day)
+{
+    return dateKeyOf(day, true);
 }
 
 } // namespace
@@ -97,13 +136,35 @@ bool CashBillRepository::belongs(const BillBean &bill) const
 
 void CashBillRepository::sortByCashTime(QList<BillBean> &bills)
 {
-    std::stable_sort(bills.begin(), bills.end(), [](const BillBean &a, const BillBean &b) {
-        const qint64 ta = a.effectiveCashTime() ? a.effectiveCashTime()->toMSecsSinceEpoch() : 0;
-        const qint64 tb = b.effectiveCashTime() ? b.effectiveCashTime()->toMSecsSinceEpoch() : 0;
-        if (ta != tb)
-            return ta > tb;
-        return a.rid.value_or(0) > b.rid.value_or(0);
+    // Each bill's time is converted once: a local time's conversion is the
+    // dear part, and a comparison sort would repeat it on every comparison.
+    struct Key
+    {
+        qint64 time;
+        qint64 rid;
+        qsizetype index;
+    };
+    std::vector<Key> keys;
+    keys.reserve(size_t(bills.size()));
+    for (qsizetype i = 0; i < bills.size(); ++i)
+        keys.push_back({cashTimeMs(bills.at(i)), bills.at(i).rid.value_or(0), i});
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const Key &a, const Key &b) { return cashTimeBefore(a.time, a.rid, b.time, b.rid); });
+    QList<BillBean> sorted;
+    sorted.reserve(bills.size());
+    for (const Key &key : keys)
+        sorted.append(std::move(bills[key.index]));
+    bills = std::move(sorted);
+}
+
+void CashBillRepository::insertByCashTime(QList<BillBean> &bills, BillBean bill)
+{
+    const qint64 time = cashTimeMs(bill);
+    const qint64 rid = bill.rid.value_or(0);
+    const auto place = std::lower_bound(bills.begin(), bills.end(), bill, [time, rid](const BillBean &listed, const BillBean &) {
+        return cashTimeBefore(cashTimeMs(listed), listed.rid.value_or(0), time, rid);
     });
+    bills.insert(place, std::move(bill));
 }
 
 void CashBillRepository::loadListed(BillBean &bill) const
@@ -156,12 +217,12 @@ double CashBillRepository::startBalance(const CashBean &cash)
 
 QString CashBillRepository::periodKey(const BillBean &bill) const
 {
-    return monthStartOfDate(cashTimeOrEpoch(bill), startDay_).toString(QStringLiteral("yyyy-MM"));
+    return periodKeyOf(monthStartOfDate(cashTimeOrEpoch(bill), startDay_));
 }
 
 QString CashBillRepository::dayKey(const BillBean &bill)
 {
-    return cashTimeOrEpoch(bill).toString(QStringLiteral("yyyy-MM-dd"));
+    return dayKeyOf(cashTimeOrEpoch(bill).date());
 }
 
 SQLIncomeBean CashBillRepository::monthIncome(const QString &key) const
@@ -198,14 +259,27 @@ void CashBillRepository::calculateMonthIncome()
         entry->income += flow.income;
         entry->payout += flow.payout;
     };
+    // A bill's period follows from its day alone, whatever the code; the
+    // bills of one day come one after another, so each day's keys are made
+    // once.
+    std::optional<QDate> keyedDay;
+    QString period;
+    QString day;
     for (qsizetype i = bills.size() - 1; i >= 0; --i) {
         BillBean &bill = bills[i];
         const CashBillFlow flow = CashBillFlow::of(bill, cid);
         running.add(flow.income);
         running.subtract(flow.payout);
         bill.balance = roundBalance(running.value());
-        addTo(monthIncomes_, periodKey(bill), flow);
-        addTo(dayIncomes_, dayKey(bill), flow);
+        const QDateTime time = cashTimeOrEpoch(bill);
+        const QDate date = time.date();
+        if (keyedDay != date) {
+            keyedDay = date;
+            period = periodKeyOf(monthStartOfDate(time, startDay_));
+            day = dayKeyOf(date);
+        }
+        addTo(monthIncomes_, period, flow);
+        addTo(dayIncomes_, day, flow);
     }
     restoreBills(std::move(bills));
 }
@@ -241,23 +315,21 @@ void CashBillRepository::publish(QList<BillBean> bills)
 
 void CashBillRepository::updateBills(const QList<qint64> &rids)
 {
+    // The list stays in order throughout: each fresh bill leaves its old
+    // place and is inserted at its new one.
     QList<BillBean> bills = takeBills();
     for (const qint64 rid : rids) {
         const auto listed = std::find_if(bills.begin(), bills.end(), [rid](const BillBean &b) { return b.rid == rid; });
+        if (listed != bills.end())
+            bills.erase(listed);
         std::optional<BillBean> fresh = BillController::instance().billOf(rid);
         // A bill edited into the account joins the list, one edited out of
         // it or gone meanwhile leaves it.
         if (fresh && belongs(*fresh)) {
             loadListed(*fresh);
-            if (listed != bills.end())
-                *listed = std::move(*fresh);
-            else
-                bills.append(std::move(*fresh));
-        } else if (listed != bills.end()) {
-            bills.erase(listed);
+            insertByCashTime(bills, std::move(*fresh));
         }
     }
-    sortByCashTime(bills);
     restoreBills(std::move(bills));
 }
 
@@ -272,6 +344,14 @@ QCoro::Task<> CashBillRepository::onBillEvent(EventBill event)
 {
     switch (event.kind) {
     case BillChange::created:
+        // A saved bill names itself: it is read and placed like an edited
+        // one, far cheaper than reading the account's whole history again,
+        // and the list ends up as a reload would leave it.
+        if (event.rids.isEmpty()) {
+            co_await reload();
+            co_return;
+        }
+        break;
     case BillChange::insertedBulk:
     case BillChange::broad:
         co_await reload();

@@ -48,6 +48,8 @@ public:
 
     // Newest money time first; equal times by descending id.
     static void sortByCashTime(QList<BillBean> &bills);
+    // Puts `bill` into the sorted `bills` where that order places it.
+    static void insertByCashTime(QList<BillBean> &bills, BillBean bill);
     // Recomputes the running balances and both totals maps from the list.
     void calculateMonthIncome();
 

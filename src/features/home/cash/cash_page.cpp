@@ -35,6 +35,7 @@
 #include "widgets/responsive_navigator.h"
 #include "widgets/zy_icon_button.h"
 #include "widgets/zy_pop_route.h"
+#include "widgets/zy_scroll_configuration.h"
 #include "widgets/zy_sliding_control.h"
 #include "widgets/zy_text_button.h"
 
@@ -512,7 +513,8 @@ CashPage::CashPage(CashBean cash, std::optional<bool> isDialog, int level, QWidg
     list_ = new BillListView;
     list_->setObjectName(QStringLiteral("CashPageRows"));
     list_->setKeyboardNavigation(true);
-    listStack_->addWidget(list_);
+    // The thin painted bar of the app's lists, not the platform's.
+    listStack_->addWidget(new ZyScrollConfiguration(list_));
     auto *empty = new EmptyView(EmptyViewOptions {});
     empty->setObjectName(QStringLiteral("CashPageEmpty"));
     empty->setFixedHeight(300);

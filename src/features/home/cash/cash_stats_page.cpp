@@ -18,6 +18,7 @@
 #include "widgets/place_theme.h"
 #include "widgets/zy_icon_view.h"
 #include "widgets/zy_progress_indicator.h"
+#include "widgets/zy_scroll_configuration.h"
 #include "widgets/zy_sliding_control.h"
 
 #include <QLabel>
@@ -152,13 +153,16 @@ CashStatsPage::CashStatsPage(const CashBean &cash, QWidget *parent)
     auto *scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     auto *inner = new QWidget;
     auto *column = new QVBoxLayout(inner);
     column->setContentsMargins(8, 0, 8, 12);
     column->setSpacing(10);
+    // The page paints its own background: the dialog leaves its body to
+    // the content, and a dark theme would show the page below through it.
+    scroll->viewport()->setAutoFillBackground(false);
+    inner->setAutoFillBackground(false);
     scroll->setWidget(inner);
-    outer->addWidget(scroll);
+    outer->addWidget(new ZyScrollConfiguration(scroll));
 
     ZySlidingControlOptions unitOptions;
     unitOptions.fixedWidth = 48;
@@ -274,6 +278,12 @@ void CashStatsPage::rebuildChart()
     chart->setObjectName(QStringLiteral("CashStatsChart"));
     layout->addWidget(chart);
     chartStack_->setCurrentIndex(1);
+}
+
+void CashStatsPage::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), ZyContextExtensions::pageBackgroundColor());
 }
 
 QCoro::Task<> CashStatsPage::show(QWidget *context, CashBean cash)

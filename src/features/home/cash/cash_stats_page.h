@@ -57,6 +57,9 @@ public:
     void setUnit(GroupUnit unit);
     void calculateLines();
 
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     void showPeriods(QList<SQLNewAssetsAnalyseBean> periods);
     void rebuildChart();

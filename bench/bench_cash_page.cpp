@@ -1,0 +1,228 @@
+// The account page over the generated 100,000-bill database, for the account
+// with the most bills: from building the page to its first paint with the
+// whole history loaded, the running balances and period totals computed and
+// the newest period's rows shown; and from a bill saved into that account
+// through the bill engine to the repaint that shows its row on top and the
+// header's balance with it. Each reports its median and its worst run.
+#include "support/bench_events.h"
+#include "support/bench_home.h"
+#include "support/bench_main.h"
+
+#include "common/app_event_bus.h"
+#include "common/app_events.h"
+#include "common/timer_source.h"
+#include "core/managers/bill_controller.h"
+#include "core/db/watched_query.h"
+#include "core/managers/cash_manager.h"
+#include "features/home/cash/cash_bill_repository.h"
+#include "features/home/cash/cash_page.h"
+#include "widgets/bill_card/bill_list_model.h"
+#include "widgets/bill_card/bill_list_view.h"
+
+#include <QApplication>
+#include <QImage>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr QSize kPageSize(440, 860);
+
+struct SeededAccount
+{
+    DataGenerator::Filled filled;
+    CashBean cash;
+    qsizetype bills = 0;
+};
+
+// The seeded database, once per program, and its account with the most bills.
+const SeededAccount &seeded()
+{
+    static const SeededAccount account = [] {
+        SeededAccount found;
+        found.filled = seedBenchHome();
+        // The accounts arrive from their watched list.
+        CashManager::instance().loadCashs();
+        processEventsUntil([] { return !CashManager::instance().cashes().isEmpty(); });
+        for (const qint64 cid : found.filled.cids) {
+            const qsizetype count = BillController::instance().cashBills(cid).size();
+            if (count > found.bills) {
+                found.bills = count;
+                found.cash = CashManager::instance().cashOfOrNull(cid).value_or(CashBean {});
+            }
+        }
+        return found;
+    }();
+    return account;
+}
+
+struct ShownCashPage
+{
+    std::unique_ptr<CashPage> page;
+    QImage frame {kPageSize * 2, QImage::Format_ARGB32_Premultiplied};
+
+    ShownCashPage()
+    {
+        frame.setDevicePixelRatio(2);
+        page = std::make_unique<CashPage>(seeded().cash, false);
+        page->resize(kPageSize);
+        page->setAttribute(Qt::WA_DontShowOnScreen);
+        page->QWidget::show();
+    }
+    // The whole history listed, and the header's balance read.
+    bool loaded() const
+    {
+        return page->repository().noMore().get() && page->balance().has_value()
+            && page->list()->billModel()->rowCount() == page->repository().billList().size()
+            && !page->expandedMonths().isEmpty();
+    }
+    void render() { page->render(&frame); }
+};
+
+void BM_CashPageOpen(benchmark::State &state)
+{
+    const SeededAccount &account = seeded();
+    if (!account.cash.cid) {
+        state.SkipWithError("no account was seeded");
+        return;
+    }
+    ImmediateTimers timers;
+    TimerSource::setCurrent(&timers);
+    std::vector<double> times;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        ShownCashPage shown;
+        if (!processEventsUntil([&] { return shown.loaded(); })) {
+            state.SkipWithError("the account's bills did not load");
+            break;
+        }
+        shown.render();
+        times.push_back(millisecondsSince(start));
+        state.PauseTiming();
+        shown.page->hide();
+        shown.page.reset();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["bills"] = double(account.bills);
+    TimerSource::setCurrent(nullptr);
+    reportMedianAndWorst(state, times);
+}
+BENCHMARK(BM_CashPageOpen)->Unit(benchmark::kMillisecond)->Iterations(15);
+
+void BM_CashPageSaveUntilShown(benchmark::State &state)
+{
+    const SeededAccount &account = seeded();
+    if (!account.cash.cid) {
+        state.SkipWithError("no account was seeded");
+        return;
+    }
+    ImmediateTimers timers;
+    TimerSource::setCurrent(&timers);
+    ShownCashPage shown;
+    if (!processEventsUntil([&] { return shown.loaded(); })) {
+        state.SkipWithError("the account's bills did not load");
+        TimerSource::setCurrent(nullptr);
+        return;
+    }
+    shown.render();
+    const qint64 tid = firstExpenseTid();
+    {
+        // The parts of a patch, each once, for scale: the order, the
+        // balances and totals, and the list's rows handed over and painted.
+        CashBillRepository &repository = shown.page->repository();
+        QList<BillBean> copy = repository.billList();
+        auto start = std::chrono::steady_clock::now();
+        CashBillRepository::sortByCashTime(copy);
+        state.counters["sort_ms"] = millisecondsSince(start);
+        start = std::chrono::steady_clock::now();
+        repository.calculateMonthIncome();
+        state.counters["balances_ms"] = millisecondsSince(start);
+        start = std::chrono::steady_clock::now();
+        shown.page->list()->billModel()->setBills(copy);
+        shown.render();
+        state.counters["rows_paint_ms"] = millisecondsSince(start);
+        // The page's whole patch, without a write: an edit event for the
+        // newest bill, until the list is handed over again and painted.
+        const qint64 newest = repository.billList().first().rid.value_or(0);
+        bool patched = false;
+        QObject probe;
+        QObject::connect(&repository.bills(), &ObservableBase::changed, &probe, [&patched] { patched = true; });
+        start = std::chrono::steady_clock::now();
+        AppEventBus::instance().post(EventBill {BillChange::updatedOne, {newest}});
+        processEventsUntil([&patched] { return patched; });
+        shown.render();
+        state.counters["patch_paint_ms"] = millisecondsSince(start);
+        // The header's balance statement once, as its live stream runs it
+        // after every write.
+        start = std::chrono::steady_clock::now();
+        auto balance = CashManager::instance().newAssetsStream(*account.cash.cid);
+        bool read = false;
+        balance->listen(&probe, [&read](const std::optional<double> &) { read = true; });
+        processEventsUntil([&read] { return read; });
+        state.counters["header_query_ms"] = millisecondsSince(start);
+    }
+    std::vector<double> times;
+    std::vector<double> saves;
+    std::vector<double> rows;
+    double amount = 1;
+    // Later than every bill so far, also those of an earlier repetition:
+    // each saved bill's row comes first.
+    static const QDateTime after = QDateTime::currentDateTime().addDays(1);
+    static int step = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        amount += 0.01;
+        ++step;
+        BillBean bill;
+        bill.bid = account.filled.bids.first();
+        bill.cid = account.cash.cid;
+        bill.income = 2;
+        bill.tid = tid;
+        bill.amount = amount;
+        bill.billTime = after.addSecs(step);
+        const double before = shown.page->balance().value_or(0);
+        const double expected = before - amount;
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        const qint64 rid = BillController::instance().createOrUpdateBill(bill).rid.value_or(0);
+        saves.push_back(millisecondsSince(start));
+        const auto rowShown = [&] {
+            const QList<BillBean> &listed = shown.page->list()->billModel()->bills();
+            return !listed.isEmpty() && listed.first().rid == rid;
+        };
+        if (!processEventsUntil(rowShown)) {
+            state.SkipWithError("the saved bill did not show");
+            break;
+        }
+        rows.push_back(millisecondsSince(start));
+        const auto headerShown = [&] { return std::abs(shown.page->balance().value_or(0) - expected) < 0.005; };
+        if (!processEventsUntil(headerShown)) {
+            state.SkipWithError("the header did not count the saved bill");
+            break;
+        }
+        shown.render();
+        times.push_back(millisecondsSince(start));
+    }
+    std::sort(saves.begin(), saves.end());
+    std::sort(rows.begin(), rows.end());
+    if (!rows.empty()) {
+        // Where the time goes: the engine's write, and the row on top.
+        state.counters["save_median_ms"] = saves[saves.size() / 2];
+        state.counters["row_median_ms"] = rows[rows.size() / 2];
+    }
+    state.counters["bills"] = double(shown.page->repository().billList().size());
+    TimerSource::setCurrent(nullptr);
+    reportMedianAndWorst(state, times);
+}
+BENCHMARK(BM_CashPageSaveUntilShown)->Unit(benchmark::kMillisecond)->Iterations(25);
+
+} // namespace
+
+PIMO_BENCHMARK_MAIN();
