@@ -32,6 +32,8 @@
 #include "support/test_environment.h"
 #include "support/theme_appearance.h"
 #include "widgets/cash_statistics_tip.h"
+#include "widgets/number_animation.h"
+#include "widgets/progress_ring.h"
 #include "widgets/tip_bubble.h"
 #include "widgets/tip_summary_view.h"
 
@@ -550,19 +552,27 @@ TEST_F(FigureCardViewsTest, CardsFollowTheAppearance)
         QStringLiteral(R"({"type":"CardType.target_day","shape":"CardShape.rectangle2"})"),
         QStringLiteral(R"({"type":"CardType.share_target_day","shape":"CardShape.square3"})"),
     };
+    // The picture once every ring and count has run to its end.
+    const auto settled = [](const Built &built) {
+        for (ProgressRing *ring : built.view->findChildren<ProgressRing *>())
+            ring->finishAnimation();
+        for (NumberAnimation *count : built.view->findChildren<NumberAnimation *>())
+            count->showFrameForPreview(1);
+        return built.view->grab().toImage();
+    };
     bill(BillKind::expense, figureAt(2024, 4, 3), 12.5);
     for (const QString &json : cards) {
         useDarkAppearance(false);
         const Built switched = build(json);
         useDarkAppearance(true);
         drainEvents();
-        const QImage after = switched.view->grab().toImage();
+        const QImage after = settled(switched);
         const Built dark = build(json);
-        const QImage expected = dark.view->grab().toImage();
+        const QImage expected = settled(dark);
         EXPECT_EQ(after, expected) << json.toStdString();
         // The light picture differs, or the comparison would show nothing.
         useDarkAppearance(false);
         const Built light = build(json);
-        EXPECT_NE(light.view->grab().toImage(), expected) << json.toStdString();
+        EXPECT_NE(settled(light), expected) << json.toStdString();
     }
 }
