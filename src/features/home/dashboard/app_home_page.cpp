@@ -199,7 +199,7 @@ void AppHomePage::resizeEvent(QResizeEvent *event)
     placeEntrances();
     const double before = logic_->listWidth();
     updateListWidth();
-    // The list cards take the content width when they are built.
+    // The cards take the content width when they are built.
     if (before <= 0 && logic_->listWidth() > 0)
         rebuild();
 }
@@ -213,6 +213,10 @@ void AppHomePage::updateListWidth()
 
 void AppHomePage::rebuild()
 {
+    // The cards are built for the content's width: before the first layout
+    // gives it, building them would only run every query twice.
+    if (logic_->listWidth() <= 0)
+        return;
     // A book switch or a reload keeps the views that show the same whatever
     // the book, so their queries are not run again.
     QList<HomeCardSlot *> kept;

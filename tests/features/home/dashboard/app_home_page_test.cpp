@@ -190,8 +190,9 @@ TEST_F(AppHomePageTest, TitleRowByTimeAndStartDay)
     EXPECT_EQ(BillListCardView::periodText(*page->logic().billListCards().front()), QStringLiteral("4.15 ~ 5.14"));
 }
 
-// A book switch runs again only the queries whose keys hold the book: the
-// saving plans' view is kept with its result; a resize runs none.
+// The first layout runs each query once; a book switch runs again only the
+// queries whose keys hold the book (the saving plans' view is kept with its
+// result); a resize runs none.
 TEST_F(AppHomePageTest, BookSwitchRunsOnlyTheQueriesOfTheBook)
 {
     ScopedManualTimers timers;
@@ -207,10 +208,13 @@ TEST_F(AppHomePageTest, BookSwitchRunsOnlyTheQueriesOfTheBook)
     BillBookBean second = makeBook(2);
     second.extend1 = layout;
     BookManager::instance().setBookListForTest({first, second});
+    const int beforeFirst = CardLiveQueries::openedCount();
     auto page = std::make_unique<AppHomePage>(std::nullopt, false);
     page->resize(420, 600);
     page->show();
     drainEvents();
+    // The cards wait for the first layout's width: each query runs once.
+    EXPECT_EQ(CardLiveQueries::openedCount() - beforeFirst, 2);
     // The views shown: the replaced ones wait hidden for their deletion.
     const auto viewNamed = [&page](const char *name) -> FigureCardView * {
         for (FigureCardView *view : page->findChildren<FigureCardView *>(QString::fromLatin1(name))) {
