@@ -405,6 +405,12 @@ Budget::Budget(Options options, QWidget *parent)
     column->addSpacing(8);
     subscribe();
     column->addWidget(stream_);
+    // The texts take their colours when they are set: a new appearance sets
+    // them again.
+    connect(&AppTheme::instance(), &AppTheme::themeChanged, this, [this] {
+        replaceTitleRow();
+        showStatistics(statistics_);
+    });
 }
 
 Budget::~Budget() = default;
@@ -532,13 +538,18 @@ void Budget::setBudget(const BudgetBean &budget)
 {
     options_.budget = budget;
     prepare();
+    replaceTitleRow();
+    stream_->rebuild(streamKeys(), [this] { return createStream(); });
+}
+
+void Budget::replaceTitleRow()
+{
     auto *oldRow = titleRow_;
     buildTitleRow();
     // The layout hands back the item that held the old row; it is ours to delete.
     delete static_cast<QVBoxLayout *>(layout())->replaceWidget(oldRow, titleRow_);
     oldRow->deleteLater();
     oldRow->hide();
-    stream_->rebuild(streamKeys(), [this] { return createStream(); });
 }
 
 Budget::Standing Budget::standingOf(const BudgetStatistics &statistics, bool countsIncome)

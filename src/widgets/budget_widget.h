@@ -125,6 +125,8 @@ private:
 
     void prepare();
     void buildTitleRow();
+    // Builds the title row again in place of the shown one.
+    void replaceTitleRow();
     void subscribe();
     QVariantList streamKeys() const;
     std::unique_ptr<WatchedQuery<BudgetStatistics>> createStream() const;

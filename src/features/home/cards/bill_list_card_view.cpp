@@ -1,5 +1,6 @@
 #include "features/home/cards/bill_list_card_view.h"
 
+#include "app/app_theme.h"
 #include "app/data_center.h"
 #include "app/zy_context_extensions.h"
 #include "common/clock.h"
@@ -157,6 +158,9 @@ BillListCardView::BillListCardView(BillListCard &card, const CardBuildArgs &args
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(0);
     rows_ = new BillRowsView(rowOptions(card.bid()), this);
+    // The title row takes its colours when it is built: a new appearance
+    // builds it again.
+    connect(&AppTheme::instance(), &AppTheme::themeChanged, this, &BillListCardView::replaceTitle);
     if (config_) {
         buildSample();
         return;
@@ -208,9 +212,22 @@ QWidget *BillListCardView::buildTitle(bool withButton)
     return row;
 }
 
+void BillListCardView::replaceTitle()
+{
+    if (!titleRow_)
+        return;
+    QWidget *fresh = buildTitle(!config_);
+    // The layout hands back the item that held the old row; it is ours to delete.
+    delete column_->replaceWidget(titleRow_, fresh);
+    // Nothing in the row sends the appearance change: it can go at once.
+    delete titleRow_;
+    titleRow_ = fresh;
+}
+
 void BillListCardView::buildSample()
 {
-    column_->addWidget(buildTitle(false));
+    titleRow_ = buildTitle(false);
+    column_->addWidget(titleRow_);
     const QDateTime now = Clock::now();
     BillBean expense;
     expense.income = BillKind::expense;
@@ -234,7 +251,8 @@ void BillListCardView::buildSample()
 
 void BillListCardView::follow()
 {
-    column_->addWidget(buildTitle(true));
+    titleRow_ = buildTitle(true);
+    column_->addWidget(titleRow_);
     column_->addWidget(new DividerLine(Qt::Horizontal, this));
     column_->addWidget(rows_);
     if (!repository_)

@@ -79,6 +79,7 @@ protected:
 
 private:
     QWidget *buildTitle(bool withButton);
+    void replaceTitle();
     void buildSample();
     void follow();
     void refresh();
@@ -94,6 +95,7 @@ private:
     bool showAllButton_;
     bool config_;
     QVBoxLayout *column_ = nullptr;
+    QWidget *titleRow_ = nullptr;
     BillRowsView *rows_ = nullptr;
     QWidget *footer_ = nullptr;
     QWidget *emptyView_ = nullptr;

@@ -24,27 +24,37 @@ CardViews &CardViews::instance()
     return views;
 }
 
-void CardViews::add(CardType type, Builder builder)
+void CardViews::add(CardType type, Builder builder, bool readsBook)
 {
-    for (auto &[registered, existing] : builders_) {
-        if (registered == type) {
-            existing = std::move(builder);
+    for (Entry &entry : builders_) {
+        if (entry.type == type) {
+            entry.builder = std::move(builder);
+            entry.readsBook = readsBook;
             return;
         }
     }
-    builders_.append({type, std::move(builder)});
+    builders_.append({type, std::move(builder), readsBook});
 }
 
 bool CardViews::has(CardType type) const
 {
-    return std::any_of(builders_.cbegin(), builders_.cend(), [type](const auto &entry) { return entry.first == type; });
+    return std::any_of(builders_.cbegin(), builders_.cend(), [type](const Entry &entry) { return entry.type == type; });
+}
+
+bool CardViews::readsBook(CardType type) const
+{
+    for (const Entry &entry : builders_) {
+        if (entry.type == type)
+            return entry.readsBook;
+    }
+    return false;
 }
 
 QWidget *CardViews::build(BaseCard &card, const CardBuildArgs &args) const
 {
-    for (const auto &[registered, builder] : builders_) {
-        if (registered == card.type())
-            return builder(card, args);
+    for (const Entry &entry : builders_) {
+        if (entry.type == card.type())
+            return entry.builder(card, args);
     }
     return new NullCardView(card, args.shape, args.config, args.context);
 }
@@ -52,16 +62,22 @@ QWidget *CardViews::build(BaseCard &card, const CardBuildArgs &args) const
 void registerCardViews()
 {
     CardViews &views = CardViews::instance();
-    views.add(CardType::background, [](BaseCard &card, const CardBuildArgs &args) -> QWidget * {
-        return new BackgroundCardView(static_cast<BackgroundCard &>(card), args, args.context);
-    });
+    views.add(
+        CardType::background,
+        [](BaseCard &card, const CardBuildArgs &args) -> QWidget * {
+            return new BackgroundCardView(static_cast<BackgroundCard &>(card), args, args.context);
+        },
+        false);
     views.add(CardType::bills, [](BaseCard &card, const CardBuildArgs &args) -> QWidget * {
         return new BillListCardView(static_cast<BillListCard &>(card), args, args.context);
     });
-    const auto addView = [&views]<class Card, class View>(CardType type) {
-        views.add(type, [](BaseCard &card, const CardBuildArgs &args) -> QWidget * {
-            return new View(static_cast<const Card &>(card), args, args.context);
-        });
+    const auto addView = [&views]<class Card, class View>(CardType type, bool readsBook = true) {
+        views.add(
+            type,
+            [](BaseCard &card, const CardBuildArgs &args) -> QWidget * {
+                return new View(static_cast<const Card &>(card), args, args.context);
+            },
+            readsBook);
     };
     addView.operator()<BookCard, BookCardView>(CardType::book);
     addView.operator()<Book3Card, Book3CardView>(CardType::book3);
@@ -72,7 +88,7 @@ void registerCardViews()
     addView.operator()<TypeCard, TypeCardView>(CardType::type_amount);
     addView.operator()<MemberCard, MemberCardView>(CardType::member);
     addView.operator()<CashCard, CashCardView>(CardType::cash);
-    addView.operator()<SavingBankCard, SavingBankCardView>(CardType::saving_bank);
-    addView.operator()<TargetDayCard, TargetDayCardView>(CardType::target_day);
-    addView.operator()<ShareTargetDayCard, ShareTargetDayCardView>(CardType::share_target_day);
+    addView.operator()<SavingBankCard, SavingBankCardView>(CardType::saving_bank, false);
+    addView.operator()<TargetDayCard, TargetDayCardView>(CardType::target_day, false);
+    addView.operator()<ShareTargetDayCard, ShareTargetDayCardView>(CardType::share_target_day, false);
 }

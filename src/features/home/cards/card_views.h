@@ -27,13 +27,24 @@ public:
 
     static CardViews &instance();
 
-    void add(CardType type, Builder builder);
+    // `readsBook`: false for a view that shows the same whatever the card's
+    // book (target days, saving plans, pictures); the dashboard keeps such
+    // views, with their results, across a book switch.
+    void add(CardType type, Builder builder, bool readsBook = true);
     bool has(CardType type) const;
+    // A type without a view of its own reads nothing at all.
+    bool readsBook(CardType type) const;
     // The card's view, made a child of `args.context`.
     QWidget *build(BaseCard &card, const CardBuildArgs &args) const;
 
 private:
-    QList<std::pair<CardType, Builder>> builders_;
+    struct Entry
+    {
+        CardType type;
+        Builder builder;
+        bool readsBook;
+    };
+    QList<Entry> builders_;
 };
 
 // Registers the views this version draws.

@@ -3,6 +3,7 @@
 #include "app/app_button_style.h"
 #include "app/app_theme.h"
 #include "app/zy_context_extensions.h"
+#include "common/clock.h"
 #include "common/file_logger.h"
 #include "common/toast.h"
 #include "common/translation_service.h"
@@ -31,6 +32,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 constexpr int kListGap = 8;
 constexpr int kEditTop = 8;
@@ -41,6 +44,9 @@ constexpr int kEditInner = 10;
 HomeCardSlot::HomeCardSlot(const HomeCardBean &card, qint64 bid, double width, QWidget *parent, bool config)
     : QWidget(parent)
     , bean_(card)
+    , width_(width)
+    , config_(config)
+    , builtOn_(Clock::now().date())
 {
     setObjectName(QStringLiteral("homeCardSlot"));
     try {
@@ -63,6 +69,12 @@ HomeCardSlot::~HomeCardSlot()
 {
     // The view reads the card object until it goes.
     delete view_;
+}
+
+bool HomeCardSlot::keepsFor(const HomeCardBean &card, double width) const
+{
+    return view_ && !config_ && bean_ == card && width_ == width && builtOn_ == Clock::now().date()
+           && !CardViews::instance().readsBook(bean_.type);
 }
 
 int HomeCardSlot::heightForWidth(int width) const
@@ -136,6 +148,8 @@ AppHomePage::AppHomePage(std::optional<qint64> bid, bool showSale, QWidget *pare
     logic_->bid.listen(this, [this](qint64 bid) { receipt_->setBid(bid); });
 
     logic_->cards.listen(this, [this](const QList<HomeCardBean> &) { rebuild(); });
+    // The Edit button takes its colours when it is built.
+    connect(&AppTheme::instance(), &AppTheme::themeChanged, this, &AppHomePage::replaceEditButton);
     rebuild();
 }
 
@@ -185,7 +199,7 @@ void AppHomePage::resizeEvent(QResizeEvent *event)
     placeEntrances();
     const double before = logic_->listWidth();
     updateListWidth();
-    // The list cards take the content width when they are built.
+    // The cards take the content width when they are built.
     if (before <= 0 && logic_->listWidth() > 0)
         rebuild();
 }
@@ -199,13 +213,29 @@ void AppHomePage::updateListWidth()
 
 void AppHomePage::rebuild()
 {
+    // The cards are built for the content's width: before the first layout
+    // gives it, building them would only run every query twice.
+    if (logic_->listWidth() <= 0)
+        return;
+    // A book switch or a reload keeps the views that show the same whatever
+    // the book, so their queries are not run again.
+    QList<HomeCardSlot *> kept;
     while (QLayoutItem *item = column_->takeAt(0)) {
         if (QWidget *widget = item->widget()) {
+            if (auto *grid = qobject_cast<HomeGridSection *>(widget)) {
+                for (QWidget *tile : grid->takeTiles()) {
+                    if (auto *slot = qobject_cast<HomeCardSlot *>(tile))
+                        kept.append(slot);
+                    else
+                        tile->deleteLater();
+                }
+            }
             widget->hide();
             widget->deleteLater();
         }
         delete item;
     }
+    editSection_ = nullptr;
     const qint64 bid = logic_->bid.get();
     const double width = logic_->listWidth() > 0 ? logic_->listWidth() : std::max(0, scroll_->viewport()->width());
     HomeGridSection *pending = nullptr;
@@ -218,8 +248,18 @@ void AppHomePage::rebuild()
         if (card.shape != CardShape::list) {
             if (!pending)
                 pending = new HomeGridSection(content_);
-            pending->addTile(new HomeCardSlot(card, bid, cardWidthOf(card.shape, width)),
-                             HomeGrid::columnsOf(card.shape));
+            const double cardWidth = cardWidthOf(card.shape, width);
+            const auto found = std::find_if(kept.begin(), kept.end(), [&card, cardWidth](const HomeCardSlot *slot) {
+                return slot->keepsFor(card, cardWidth);
+            });
+            HomeCardSlot *slot = nullptr;
+            if (found != kept.end()) {
+                slot = *found;
+                kept.erase(found);
+            } else {
+                slot = new HomeCardSlot(card, bid, cardWidth);
+            }
+            pending->addTile(slot, HomeGrid::columnsOf(card.shape));
             continue;
         }
         flush();
@@ -238,8 +278,23 @@ void AppHomePage::rebuild()
         column_->addWidget(section);
     }
     flush();
-    column_->addWidget(buildEditButton());
+    for (HomeCardSlot *slot : kept)
+        slot->deleteLater();
+    editSection_ = buildEditButton();
+    column_->addWidget(editSection_);
     column_->addStretch(1);
+}
+
+void AppHomePage::replaceEditButton()
+{
+    if (!editSection_)
+        return;
+    QWidget *fresh = buildEditButton();
+    // The layout hands back the item that held the old section; it is ours to delete.
+    delete column_->replaceWidget(editSection_, fresh);
+    // Nothing in the section sends the appearance change: it can go at once.
+    delete editSection_;
+    editSection_ = fresh;
 }
 
 QWidget *AppHomePage::buildEditButton()

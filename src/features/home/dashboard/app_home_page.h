@@ -2,6 +2,7 @@
 
 #include "core/beans/home/home_card_bean.h"
 
+#include <QDate>
 #include <QWidget>
 
 #include <functional>
@@ -28,6 +29,10 @@ public:
     ~HomeCardSlot() override;
 
     const HomeCardBean &card() const { return bean_; }
+    // Whether this slot may stand for `card` at `width` in a rebuilt grid,
+    // of whatever book: the same card, built today at that width, with a
+    // view that does not read the book. Such a slot keeps its results.
+    bool keepsFor(const HomeCardBean &card, double width) const;
     BaseCard *cardObject() const { return card_.get(); }
     QWidget *view() const { return view_; }
 
@@ -41,6 +46,10 @@ protected:
 
 private:
     HomeCardBean bean_;
+    double width_;
+    bool config_;
+    // Card periods are worked out from the day the view was built.
+    QDate builtOn_;
     std::unique_ptr<BaseCard> card_;
     QWidget *view_ = nullptr;
 };
@@ -76,6 +85,8 @@ protected:
 private:
     void rebuild();
     QWidget *buildEditButton();
+    // The Edit button again, in the colours of the appearance now.
+    void replaceEditButton();
     void updateListWidth();
     void placeEntrances();
 
@@ -88,4 +99,5 @@ private:
     QScrollArea *scroll_ = nullptr;
     QWidget *content_ = nullptr;
     QVBoxLayout *column_ = nullptr;
+    QWidget *editSection_ = nullptr;
 };

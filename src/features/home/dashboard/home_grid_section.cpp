@@ -56,6 +56,19 @@ void HomeGridSection::addTile(QWidget *view, int span)
     updateGeometry();
 }
 
+QList<QWidget *> HomeGridSection::takeTiles()
+{
+    QList<QWidget *> views;
+    for (const Tile &tile : tiles_) {
+        tile.view->hide();
+        tile.view->setParent(nullptr);
+        views.append(tile.view);
+    }
+    tiles_.clear();
+    updateGeometry();
+    return views;
+}
+
 HomeGridPlacement HomeGridSection::placement(double width) const
 {
     QList<int> spans;

@@ -31,6 +31,8 @@ public:
     void addTile(QWidget *view, int span);
     int tileCount() const { return int(tiles_.size()); }
     QWidget *tileAt(int index) const { return tiles_.at(index).view; }
+    // Hands every tile back, unparented, and empties the section.
+    QList<QWidget *> takeTiles();
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;

@@ -30,7 +30,10 @@
 #include "support/dictionary_builders.h"
 #include "support/manager_test_support.h"
 #include "support/test_environment.h"
+#include "support/theme_appearance.h"
 #include "widgets/cash_statistics_tip.h"
+#include "widgets/number_animation.h"
+#include "widgets/progress_ring.h"
 #include "widgets/tip_bubble.h"
 #include "widgets/tip_summary_view.h"
 
@@ -528,4 +531,48 @@ TEST_F(FigureCardViewsTest, TapsOnlyOutsideConfiguration)
     QTest::mouseClick(live.view.get(), Qt::LeftButton);
     EXPECT_EQ(opened, 2);
     cardHooks().openSavingPlans = {};
+}
+
+// The colours of a card follow a change of appearance while it is shown: a
+// card built in light and switched to dark looks as one built in dark.
+TEST_F(FigureCardViewsTest, CardsFollowTheAppearance)
+{
+    const ScopedFixedClock clock(figureAt(2024, 4, 10, 12));
+    const QString cards[] = {
+        QStringLiteral(R"({"type":"CardType.budget","shape":"CardShape.rectangle","params":{"param_date_key":"TimeEnum.month"}})"),
+        QStringLiteral(R"({"type":"CardType.type_budget","shape":"CardShape.rectangle","params":{"param_bill_type_key":"20"}})"),
+        QStringLiteral(R"({"type":"CardType.member_budget","shape":"CardShape.square3"})"),
+        QStringLiteral(R"({"type":"CardType.income_amount","shape":"CardShape.rectangle2","params":{"param_date_key":"TimeEnum.month"}})"),
+        QStringLiteral(R"({"type":"CardType.type_amount","shape":"CardShape.square3","params":{"param_bill_type_key":"20","param_date_key":"TimeEnum.month"}})"),
+        QStringLiteral(R"({"type":"CardType.member","shape":"CardShape.rectangle"})"),
+        QStringLiteral(R"({"type":"CardType.book3","shape":"CardShape.rectangle"})"),
+        QStringLiteral(R"({"type":"CardType.book","shape":"CardShape.rectangle"})"),
+        QStringLiteral(R"({"type":"CardType.cash","shape":"CardShape.square4"})"),
+        QStringLiteral(R"({"type":"CardType.saving_bank","shape":"CardShape.square3"})"),
+        QStringLiteral(R"({"type":"CardType.target_day","shape":"CardShape.rectangle2"})"),
+        QStringLiteral(R"({"type":"CardType.share_target_day","shape":"CardShape.square3"})"),
+    };
+    // The picture once every ring and count has run to its end.
+    const auto settled = [](const Built &built) {
+        for (ProgressRing *ring : built.view->findChildren<ProgressRing *>())
+            ring->finishAnimation();
+        for (NumberAnimation *count : built.view->findChildren<NumberAnimation *>())
+            count->showFrameForPreview(1);
+        return built.view->grab().toImage();
+    };
+    bill(BillKind::expense, figureAt(2024, 4, 3), 12.5);
+    for (const QString &json : cards) {
+        useDarkAppearance(false);
+        const Built switched = build(json);
+        useDarkAppearance(true);
+        drainEvents();
+        const QImage after = settled(switched);
+        const Built dark = build(json);
+        const QImage expected = settled(dark);
+        EXPECT_EQ(after, expected) << json.toStdString();
+        // The light picture differs, or the comparison would show nothing.
+        useDarkAppearance(false);
+        const Built light = build(json);
+        EXPECT_NE(settled(light), expected) << json.toStdString();
+    }
 }

@@ -12,14 +12,18 @@
 #include "core/managers/book_manager.h"
 #include "features/home/cards/bill_list_card_view.h"
 #include "widgets/bill_card/bill_list_model.h"
+#include "features/home/cards/card_live_query.h"
 #include "features/home/cards/card_views.h"
+#include "features/home/cards/figure_card_view.h"
 #include "features/home/dashboard/app_home_controller.h"
 #include "widgets/loadmore_widget.h"
 #include "support/dictionary_builders.h"
 #include "support/manual_timer_source.h"
 #include "support/manager_test_support.h"
 #include "support/test_environment.h"
+#include "support/theme_appearance.h"
 
+#include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -184,4 +188,75 @@ TEST_F(AppHomePageTest, TitleRowByTimeAndStartDay)
     useLayout({billsCard("TimeEnum.month")}, 15);
     const auto page = shownPage();
     EXPECT_EQ(BillListCardView::periodText(*page->logic().billListCards().front()), QStringLiteral("4.15 ~ 5.14"));
+}
+
+// The first layout runs each query once; a book switch runs again only the
+// queries whose keys hold the book (the saving plans' view is kept with its
+// result); a resize runs none.
+TEST_F(AppHomePageTest, BookSwitchRunsOnlyTheQueriesOfTheBook)
+{
+    ScopedManualTimers timers;
+    const QStringList cards {
+        QStringLiteral(R"({"type":"CardType.income_amount","shape":"CardShape.square3",)"
+                       R"("params":{"param_date_key":"TimeEnum.month"}})"),
+        QStringLiteral(R"({"type":"CardType.saving_bank","shape":"CardShape.square3"})"),
+        QStringLiteral(R"({"type":"CardType.target_day","shape":"CardShape.square3"})"),
+    };
+    const QString layout = QLatin1Char('[') + cards.join(QLatin1Char(',')) + QLatin1Char(']');
+    BillBookBean first = makeBook(1);
+    first.extend1 = layout;
+    BillBookBean second = makeBook(2);
+    second.extend1 = layout;
+    BookManager::instance().setBookListForTest({first, second});
+    const int beforeFirst = CardLiveQueries::openedCount();
+    auto page = std::make_unique<AppHomePage>(std::nullopt, false);
+    page->resize(420, 600);
+    page->show();
+    drainEvents();
+    // The cards wait for the first layout's width: each query runs once.
+    EXPECT_EQ(CardLiveQueries::openedCount() - beforeFirst, 2);
+    // The views shown: the replaced ones wait hidden for their deletion.
+    const auto viewNamed = [&page](const char *name) -> FigureCardView * {
+        for (FigureCardView *view : page->findChildren<FigureCardView *>(QString::fromLatin1(name))) {
+            if (view->isVisibleTo(page.get()))
+                return view;
+        }
+        return nullptr;
+    };
+    FigureCardView *income = viewNamed("incomeCardView");
+    FigureCardView *saving = viewNamed("savingBankCardView");
+    ASSERT_NE(income, nullptr);
+    ASSERT_NE(saving, nullptr);
+    const QPointer<FigureCardView> keptSaving(saving);
+    const int opened = CardLiveQueries::openedCount();
+
+    DataCenter::instance().currentBookId().set(2);
+    timers.advance(AppHomeController::kDebounceMs);
+    ASSERT_TRUE(processEventsUntil([&] { return viewNamed("incomeCardView") && viewNamed("incomeCardView") != income; }));
+    drainEvents();
+    // The income card's one query, for the new book.
+    EXPECT_EQ(CardLiveQueries::openedCount() - opened, 1);
+    EXPECT_EQ(viewNamed("savingBankCardView"), keptSaving.data());
+    EXPECT_TRUE(keptSaving);
+
+    page->resize(600, 700);
+    drainEvents();
+    EXPECT_EQ(CardLiveQueries::openedCount() - opened, 1);
+}
+
+// The title row and the Edit button take the new appearance's colours.
+TEST_F(AppHomePageTest, TitleRowFollowsTheAppearance)
+{
+    useDarkAppearance(false);
+    useLayout({billsCard("TimeEnum.nearly7")});
+    const auto page = shownPage();
+    const auto titleColor = [&page] {
+        auto *title = page->findChild<QLabel *>(QStringLiteral("billListTitle"));
+        return title ? title->palette().color(QPalette::WindowText) : QColor();
+    };
+    EXPECT_EQ(titleColor(), QColor(Qt::black));
+    useDarkAppearance(true);
+    drainEvents();
+    EXPECT_EQ(titleColor(), QColor(Qt::white));
+    EXPECT_EQ(page->findChildren<QLabel *>(QStringLiteral("billListTitle")).size(), 1);
 }
