@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <random>
 #include <vector>
 
@@ -165,12 +166,66 @@ void ReceiptBackgroundPainter::paint(QPainter &painter, const QSizeF &size) cons
 {
     if (size.isEmpty())
         return;
+    const double ratio = receiptPixelRatio(painter);
+    const QSizeF pixels = size * ratio;
+    const QTransform &transform = painter.deviceTransform();
+    // The paper is opaque and the same for its size, so a picture of it
+    // drawn pixel for pixel gives the very pixels a fresh paint would: the
+    // stains' blurs are worked out once per size. Anywhere the picture would
+    // be resampled (a scaled or rotated painter, a fraction of a pixel), the
+    // paper is painted afresh.
+    const bool wholePixels = transform.type() <= QTransform::TxTranslate
+        && std::fmod(transform.dx(), 1.0) == 0 && std::fmod(transform.dy(), 1.0) == 0
+        && std::fmod(pixels.width(), 1.0) == 0 && std::fmod(pixels.height(), 1.0) == 0
+        && painter.compositionMode() == QPainter::CompositionMode_SourceOver && painter.opacity() == 1.0;
+    if (wholePixels) {
+        const QImage paper = paperPicture(size, ratio);
+        painter.drawImage(QPointF(0, 0), paper);
+        return;
+    }
+    paintFresh(painter, size);
+}
+
+void ReceiptBackgroundPainter::paintFresh(QPainter &painter, const QSizeF &size) const
+{
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     drawBackground(painter, size);
     drawPaperAging(painter, size);
     drawShadow(painter, size);
     painter.restore();
+}
+
+QImage ReceiptBackgroundPainter::paperPicture(const QSizeF &size, double ratio) const
+{
+    struct CachedPaper
+    {
+        QSizeF size;
+        double ratio;
+        double intensity;
+        QImage picture;
+    };
+    // A few sizes: the receipt on screen, its capture form, and a resize.
+    static std::deque<CachedPaper> cache;
+    constexpr std::size_t kCachedPapers = 3;
+    for (auto it = cache.begin(); it != cache.end(); ++it) {
+        if (it->size == size && it->ratio == ratio && it->intensity == intensity_) {
+            if (it != cache.begin())
+                std::rotate(cache.begin(), it, std::next(it));
+            return cache.front().picture;
+        }
+    }
+    QImage picture((size * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    {
+        QPainter inner(&picture);
+        paintFresh(inner, size);
+    }
+    cache.push_front({size, ratio, intensity_, picture});
+    if (cache.size() > kCachedPapers)
+        cache.pop_back();
+    return picture;
 }
 
 void ReceiptBackgroundPainter::drawBackground(QPainter &painter, const QSizeF &size) const
@@ -330,24 +385,32 @@ void ReceiptShadowPainter::paint(QPainter &painter, const QSizeF &size) const
         return;
     // As an elevation of 4 casts it: a little below the outline, soft, and
     // under the paper too, since the paper above may be see-through.
-    const QPainterPath outline = ReceiptClipper().getClip(size);
     const double sigma = kElevation / 2;
     const double margin = 3 * sigma + kElevation;
-    // Worked out at one pixel per sigma and drawn scaled up: the shadow is
-    // soft all over, and a full-size blur of the whole receipt would cost
-    // more than the rest of the paint.
-    const double ratio = 1 / sigma;
-    const QSize pixels((QSizeF(size.width() + 2 * margin, size.height() + 2 * margin) * ratio).toSize());
-    QImage shade(pixels, QImage::Format_ARGB32_Premultiplied);
-    shade.fill(Qt::transparent);
-    {
-        QPainter inner(&shade);
-        inner.setRenderHint(QPainter::Antialiasing);
-        inner.scale(ratio, ratio);
-        inner.translate(margin, margin + kElevation / 2);
-        inner.fillPath(outline, QColor(0, 0, 0, 61));
+    // The blurred shade depends on the size alone: the last one is kept, so
+    // a repaint and the capture of the same size blur once.
+    static QSizeF cachedSize;
+    static QImage cachedShade;
+    if (cachedShade.isNull() || cachedSize != size) {
+        const QPainterPath outline = ReceiptClipper().getClip(size);
+        // Worked out at one pixel per sigma and drawn scaled up: the shadow
+        // is soft all over, and a full-size blur of the whole receipt would
+        // cost more than the rest of the paint.
+        const double ratio = 1 / sigma;
+        const QSize pixels((QSizeF(size.width() + 2 * margin, size.height() + 2 * margin) * ratio).toSize());
+        QImage shade(pixels, QImage::Format_ARGB32_Premultiplied);
+        shade.fill(Qt::transparent);
+        {
+            QPainter inner(&shade);
+            inner.setRenderHint(QPainter::Antialiasing);
+            inner.scale(ratio, ratio);
+            inner.translate(margin, margin + kElevation / 2);
+            inner.fillPath(outline, QColor(0, 0, 0, 61));
+        }
+        cachedShade = ReceiptBlur::gaussian(shade, sigma * ratio);
+        cachedSize = size;
     }
-    const QImage blurred = ReceiptBlur::gaussian(shade, sigma * ratio);
+    const QImage blurred = cachedShade;
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(QRectF(-margin, -margin, size.width() + 2 * margin, size.height() + 2 * margin), blurred);

@@ -26,6 +26,9 @@ public:
     void paint(QPainter &painter, const QSizeF &size) const;
 
 private:
+    void paintFresh(QPainter &painter, const QSizeF &size) const;
+    // The paper of `size` at `ratio` image pixels per point, painted once.
+    QImage paperPicture(const QSizeF &size, double ratio) const;
     void drawBackground(QPainter &painter, const QSizeF &size) const;
     void drawPaperAging(QPainter &painter, const QSizeF &size) const;
     void drawEdgeWear(QPainter &painter, const QSizeF &size) const;

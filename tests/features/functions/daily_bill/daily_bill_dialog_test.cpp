@@ -12,15 +12,19 @@
 #include "core/managers/kv_manager.h"
 #include "features/functions/daily_bill/daily_bill_controller.h"
 #include "platform/key_value_store.h"
+#include "platform/platform_registry.h"
+#include "platform/share_sheet.h"
 #include "support/await_task.h"
 #include "support/bill_fixture.h"
 #include "support/dialog_test_window.h"
+#include "support/process_state_reset.h"
 #include "support/test_database.h"
 #include "support/test_environment.h"
 #include "widgets/pull_down_menu.h"
 #include "widgets/zy_cupertino_switch.h"
 #include "widgets/zy_text_button.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QScrollArea>
 #include <QTest>
@@ -273,6 +277,70 @@ TEST(DailyBillDialogShowTest, OpensOverTheWindowAndClosesOnEscapeOrAClickOutside
         EXPECT_TRUE(processEventsUntil([&] { return closed; }));
         EXPECT_FALSE(PageControllerRegistry::instance().isRegistered<DailyBillController>());
     }
+    drainEvents();
+    DB::instance().close();
+}
+
+// Takes the shared request and answers at once.
+class KeyboardShareSheet : public ShareSheet
+{
+public:
+    QCoro::Task<ShareResult> share(ShareRequest request) override
+    {
+        requests.append(std::move(request));
+        co_return ShareResult {ShareStatus::success};
+    }
+    QList<ShareRequest> requests;
+};
+
+TEST(DailyBillDialogShowTest, TheKeyboardAloneStepsOpensTheMenuAndShares)
+{
+    openFreshDatabase();
+    awaitTask(KVManager::instance().init());
+    BookManager::instance().reload();
+    auto sheet = std::make_shared<KeyboardShareSheet>();
+    PlatformRegistry::instance().registerPlugin(sheet);
+    {
+        DialogTestWindow window;
+        QCoro::Task<> task = DailyBillDialog::show(window.get(), 1);
+        auto *dialog = window.settledView<DailyBillDialog>();
+        ASSERT_TRUE(dialog);
+        DailyBillController &c = dialog->controller();
+        c.viewMode.set(ReceiptUnit::day);
+        c.selectedDate.set(QDateTime(QDate(2024, 3, 13), QTime(10, 0)));
+        const auto focused = [] { return QApplication::focusWidget(); };
+        ASSERT_TRUE(processEventsUntil([&] { return focused() == dialog; }));
+
+        QTest::keyClick(focused(), Qt::Key_Left);
+        EXPECT_EQ(c.selectedDate.get().date(), QDate(2024, 3, 12));
+
+        // Tab to the settings and open their menu.
+        auto *settings = dialog->findChild<QWidget *>(QStringLiteral("dailyBillSettings"));
+        ASSERT_TRUE(settings);
+        for (int i = 0; i < 6 && focused() != settings; ++i)
+            QTest::keyClick(focused(), Qt::Key_Tab);
+        ASSERT_EQ(focused(), settings);
+        QTest::keyClick(settings, Qt::Key_Space);
+        ASSERT_TRUE(processEventsUntil([&] { return dialog->settingsMenu() != nullptr; }));
+        // The menu opens from the keyboard; its arrow walk is the menu's own.
+        dialog->settingsMenu()->close();
+        ASSERT_TRUE(processEventsUntil([&] { return dialog->settingsMenu() == nullptr; }));
+        dialog->setFocus(Qt::OtherFocusReason);
+
+        // Back on the receipt: tab to the share button and press it.
+        auto *share = dialog->findChild<QWidget *>(QStringLiteral("dailyBillShare"));
+        ASSERT_TRUE(share);
+        ASSERT_TRUE(processEventsUntil([&] { return focused() == dialog || dialog->isAncestorOf(focused()); }));
+        for (int i = 0; i < 6 && focused() != share; ++i)
+            QTest::keyClick(focused(), Qt::Key_Tab);
+        ASSERT_EQ(focused(), share);
+        QTest::keyClick(share, Qt::Key_Return);
+        ASSERT_TRUE(processEventsUntil([&] { return sheet->requests.size() == 1; }));
+        EXPECT_EQ(sheet->requests.first().fileNames, QStringList {QStringLiteral("pimo_daily_bill_20240312.png")});
+        QTest::keyClick(focused() ? focused() : dialog, Qt::Key_Escape);
+        window.waitUntilClear();
+    }
+    registerTestPlatform();
     drainEvents();
     DB::instance().close();
 }

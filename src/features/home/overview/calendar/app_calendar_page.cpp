@@ -49,6 +49,8 @@ constexpr int kPaneInset = 20;
 constexpr double kCellRadius = 10;
 constexpr double kTintRadius = 8;
 constexpr int kCalendarMenuWidth = 300;
+// The card's corner radius: content inside it stays off the corners.
+constexpr int kCardCornerRoom = int(ZyCard::kDefaultRadius);
 
 QColor calendarIncomeColor()
 {
@@ -133,6 +135,9 @@ AppCalendarPage::AppCalendarPage(QWidget *parent)
     outer->addWidget(scroll_);
     auto *content = new QWidget;
     content->setAutoFillBackground(false);
+    // The day's list changes the column's height: only what that uncovers
+    // is painted again, not the calendar above it.
+    content->setAttribute(Qt::WA_StaticContents);
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 16);
     column->setSpacing(0);
@@ -141,7 +146,7 @@ AppCalendarPage::AppCalendarPage(QWidget *parent)
     // The calendar card.
     auto *calendarBody = new QWidget;
     auto *calendarColumn = new QVBoxLayout(calendarBody);
-    calendarColumn->setContentsMargins(0, 8, 0, 0);
+    calendarColumn->setContentsMargins(0, 0, 0, 0);
     calendarColumn->setSpacing(0);
 
     auto *header = new QWidget;
@@ -216,7 +221,7 @@ AppCalendarPage::AppCalendarPage(QWidget *parent)
 
     auto *bar = new QWidget;
     auto *barRow = new QHBoxLayout(bar);
-    barRow->setContentsMargins(4, 2, 8, 2);
+    barRow->setContentsMargins(4, 2, 8, 0);
     PullDownButton::Options menuOptions;
     menuOptions.itemsOrder = PullDownMenuItemsOrder::downwards;
     menuOptions.routeTheme.width = kCalendarMenuWidth;
@@ -249,7 +254,14 @@ AppCalendarPage::AppCalendarPage(QWidget *parent)
     barRow->addWidget(summaryTap);
     calendarColumn->addWidget(bar);
 
-    column->addWidget(new ZyCard(calendarBody));
+    // The body keeps clear of the card's corners, so the card paints it
+    // without clipping it through an offscreen picture: a selection then
+    // repaints its two cells, not the whole card.
+    ZyCardOptions calendarCard;
+    calendarCard.padding = QMargins(0, kCardCornerRoom, 0, kCardCornerRoom);
+    auto *card = new ZyCard(calendarBody, calendarCard);
+    card->setObjectName(QStringLiteral("calendarCard"));
+    column->addWidget(card);
 
     // The target days of the selected day.
     targetCard_ = new QWidget;
@@ -340,6 +352,11 @@ void AppCalendarPage::initListener()
     // The texts take their colours when they are set: a new appearance sets
     // them again.
     connect(&AppTheme::instance(), &AppTheme::themeChanged, this, [this] { rebuild(); });
+    // The lunar texts are in the language's words.
+    connect(&TranslationService::instance(), &TranslationService::localeChanged, this, [this] {
+        lunarTexts_.clear();
+        grid_->update();
+    });
     AppEventBus &bus = AppEventBus::instance();
     bookSubscription_ = bus.listen<BillBookBean>(this, [this](const BillBookBean &book) {
         selectBid_ = book.bid.value_or(0);
@@ -377,6 +394,7 @@ double AppCalendarPage::windowWidth() const
 
 void AppCalendarPage::rebuild()
 {
+    lunarTexts_.clear();
     const BillSetting &setting = DataCenter::instance().profile().get().bill_setting;
     grid_->setFormat(setting.calendarFormat);
     grid_->setFirstDayOfWeek(controller_->startingDayOfWeek());
@@ -429,6 +447,12 @@ void AppCalendarPage::refreshQueries()
         query.groupEnable = false;
         return BillController::instance().queryIncomeStream(query);
     });
+    refreshDayQuery();
+}
+
+void AppCalendarPage::refreshDayQuery()
+{
+    const QList<qint64> bids {selectBid_};
     const QDate day = selectedDay_.date();
     const QVariantList dayKey {dbStreamEpoch_, selectBid_, day.year(), day.month(), day.day()};
     dayQuery_->rebuild(dayKey, [this, bids, day] {
@@ -579,11 +603,15 @@ void AppCalendarPage::rebuildDayList()
 void AppCalendarPage::onMonthRows(const QList<SQLIncomeBean> &rows)
 {
     incomeList_ = rows;
+    dayAmounts_.clear();
     QList<double> incomes;
     QList<double> payouts;
     for (const SQLIncomeBean &row : rows) {
         incomes.append(row.income);
         payouts.append(row.payout);
+        const QDate day = QDate::fromString(row.date, QStringLiteral("yyyy-MM-dd"));
+        if (day.isValid())
+            dayAmounts_.insert(day, {row.income, row.payout});
     }
     incomeData_ = IncomeRange::fromDays(incomes, payouts);
     rebuildHeader();
@@ -592,19 +620,28 @@ void AppCalendarPage::onMonthRows(const QList<SQLIncomeBean> &rows)
 
 std::pair<double, double> AppCalendarPage::dayAmounts(const QDate &day) const
 {
-    const QString key = day.toString(QStringLiteral("yyyy-MM-dd"));
-    for (const SQLIncomeBean &row : incomeList_) {
-        if (row.date == key)
-            return {row.income, row.payout};
-    }
-    return {0, 0};
+    return dayAmounts_.value(day, {0, 0});
+}
+
+QString AppCalendarPage::lunarText(const QDate &day) const
+{
+    if (!DataCenter::instance().profile().get().bill_setting.lunar)
+        return {};
+    // The Chinese calendar's astronomy is the dearest part of a cell; a day
+    // keeps its text until the settings or the language change.
+    const auto found = lunarTexts_.constFind(day);
+    if (found != lunarTexts_.cend())
+        return *found;
+    const QString text = lunarDescription(day.startOfDay());
+    lunarTexts_.insert(day, text);
+    return text;
 }
 
 QStringList AppCalendarPage::cellTexts(const QDate &day) const
 {
     const BillSetting &setting = DataCenter::instance().profile().get().bill_setting;
     const auto [income, payout] = dayAmounts(day);
-    const QString lunar = setting.lunar ? lunarDescription(day.startOfDay()) : QString();
+    const QString lunar = lunarText(day);
     switch (setting.showHotmap) {
     case 1:
         return {NumExtension::isZero(income) ? lunar : calendarAmountText(income)};
@@ -707,7 +744,7 @@ void AppCalendarPage::paintCell(QPainter &painter, const QRectF &cell, const QDa
     const QFont numberFont = AppTheme::instance().numberStyle();
     const QFont textFont = font();
     const QColor lunarColor = ZyContextExtensions::color54(this);
-    const QString lunar = setting.lunar ? lunarDescription(day.startOfDay()) : QString();
+    const QString lunar = lunarText(day);
     if (outside) {
         const double top = mode == 0 ? label.bottom() : label.bottom() + 4;
         const QRectF rest(slot.left() + 2, top, slot.width() - 4, mode == 0 ? slot.bottom() - top : 12);
@@ -757,12 +794,24 @@ void AppCalendarPage::onPageChanged(const QDate &focused)
 
 void AppCalendarPage::selectDay(const QDate &day, const QDate &focused)
 {
+    const QDate before = selectedDay_.date();
     selectedDay_ = day == today() ? Clock::now() : day.startOfDay();
-    focusedDay_ = focused;
     DataCenter::instance().selectedDay = selectedDay_;
-    if (focused.year() != day.year() || focused.month() != day.month())
-        focusedDay_ = day;
-    rebuild();
+    const QDate target = focused.year() != day.year() || focused.month() != day.month() ? day : focused;
+    const bool sameMonth = target.year() == focusedDay_.year() && target.month() == focusedDay_.month();
+    focusedDay_ = target;
+    if (!sameMonth) {
+        rebuild();
+        return;
+    }
+    // A day of the shown month: the header, the weekday row, the summary and
+    // the month's queries stay; only the day's query, its target days and
+    // the two cells that show the selection change.
+    grid_->setFocusedDay(focusedDay_);
+    refreshDayQuery();
+    rebuildTargetDays();
+    grid_->updateDay(before);
+    grid_->updateDay(day);
 }
 
 void AppCalendarPage::resizeEvent(QResizeEvent *event)

@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
@@ -81,12 +82,15 @@ private:
     // Reads the settings again and brings every part of the pane in line.
     void rebuild();
     void refreshQueries();
+    void refreshDayQuery();
     void rebuildHeader();
     void rebuildSummary();
     void rebuildTargetDays();
     void rebuildDayList();
     void onMonthRows(const QList<SQLIncomeBean> &rows);
     void onPageChanged(const QDate &focused);
+    // The lunar date of a day, empty when the setting is off.
+    QString lunarText(const QDate &day) const;
     void paintCell(QPainter &painter, const QRectF &cell, const QDate &day, bool outside) const;
     QList<QWidget *> buildSettingMenu();
     double windowWidth() const;
@@ -98,6 +102,9 @@ private:
     QDateTime selectedDay_;
     qint64 selectBid_ = 0;
     QList<SQLIncomeBean> incomeList_;
+    // The month's rows by day, for the cells' painting.
+    QHash<QDate, std::pair<double, double>> dayAmounts_;
+    mutable QHash<QDate, QString> lunarTexts_;
     IncomeRange incomeData_;
     std::pair<double, double> monthTotals_ {0, 0};
     QList<BillBean> dayBills_;

@@ -6,6 +6,7 @@
 #include <QEasingCurve>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVariantAnimation>
@@ -198,6 +199,16 @@ void CalendarPageGrid::setFocusedDay(const QDate &day)
     update();
 }
 
+void CalendarPageGrid::updateDay(const QDate &day)
+{
+    // A turning page moves every cell: the animation repaints it all.
+    if (isTurning())
+        return;
+    const QRectF cell = cellRect(day);
+    if (!cell.isEmpty())
+        update(cell.toAlignedRect());
+}
+
 void CalendarPageGrid::moveFocus(const QDate &day, bool report)
 {
     const bool otherPage = format_ == CalendarFormat::month
@@ -218,12 +229,16 @@ QSize CalendarPageGrid::minimumSizeHint() const
     return QSize(7 * 30, sizeHint().height());
 }
 
-void CalendarPageGrid::paintPage(QPainter &painter, const QDate &focused, double dx)
+void CalendarPageGrid::paintPage(QPainter &painter, const QDate &focused, double dx, const QRegion &dirty)
 {
     const QList<QDate> days = daysOf(focused);
     const double cellWidth = double(width()) / 7;
     for (qsizetype i = 0; i < days.size(); ++i) {
         const QRectF cell(dx + cellWidth * double(i % 7), rowHeight_ * double(i / 7), cellWidth, rowHeight_);
+        // A selection or a hover repaints a cell or two: the others are
+        // not painted at all, since their texts cost more than clipping.
+        if (!dirty.intersects(cell.toAlignedRect()))
+            continue;
         const QDate &day = days.at(i);
         const bool outside = day.year() != focused.year() || day.month() != focused.month();
         if (cellPainter_) {
@@ -243,17 +258,17 @@ void CalendarPageGrid::paintPage(QPainter &painter, const QDate &focused, double
     }
 }
 
-void CalendarPageGrid::paintEvent(QPaintEvent *)
+void CalendarPageGrid::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     if (isTurning() && !leavingPage_.isNull()) {
         const double width = this->width();
         const double leavingX = -turnDirection_ * turnProgress_ * width;
         painter.drawPixmap(QPointF(leavingX, 0), leavingPage_);
-        paintPage(painter, focusedDay_, turnDirection_ * (1 - turnProgress_) * width);
+        paintPage(painter, focusedDay_, turnDirection_ * (1 - turnProgress_) * width, event->region());
         return;
     }
-    paintPage(painter, focusedDay_, 0);
+    paintPage(painter, focusedDay_, 0, event->region());
 }
 
 void CalendarPageGrid::setHovered(std::optional<QDate> day)

@@ -35,6 +35,8 @@ public:
     void setRowHeight(double height);
     // Turns the page (animated) when the day lies on another one.
     void setFocusedDay(const QDate &day);
+    // Repaints the one cell of `day` when the page shows it.
+    void updateDay(const QDate &day);
 
     CalendarFormat format() const { return format_; }
     int firstDayOfWeek() const { return firstDayOfWeek_; }
@@ -81,7 +83,8 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
-    void paintPage(QPainter &painter, const QDate &focused, double dx);
+    // Paints the cells of the page that meet `dirty`.
+    void paintPage(QPainter &painter, const QDate &focused, double dx, const QRegion &dirty);
     QList<QDate> daysOf(const QDate &focused) const;
     int rowsOf(const QDate &focused) const;
     void moveFocus(const QDate &day, bool report);

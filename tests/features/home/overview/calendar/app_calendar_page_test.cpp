@@ -2,6 +2,7 @@
 // day list against the seeded bills, its live queries and its settings.
 #include "features/home/overview/calendar/app_calendar_page.h"
 
+#include "app/app_theme.h"
 #include "app/data_center.h"
 #include "common/app_event_bus.h"
 #include "common/app_events.h"
@@ -20,6 +21,8 @@
 #include "support/test_environment.h"
 #include "platform/key_value_store.h"
 
+#include <QLabel>
+#include <QPaintEvent>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -318,6 +321,70 @@ TEST_F(AppCalendarPageTest, TheGridTurnsByKeysAndWheelAndSelectsWithEnter)
                      Qt::NoModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(grid, &down);
     EXPECT_EQ(page.focusedDay(), QDate(2024, 4, 1));
+}
+
+// Notes the regions the grid paints.
+class GridPaints : public QObject
+{
+public:
+    explicit GridPaints(QWidget *grid)
+    {
+        grid->installEventFilter(this);
+    }
+    QRegion painted;
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            painted += static_cast<QPaintEvent *>(event)->region();
+            ++count;
+        }
+        return false;
+    }
+};
+
+TEST_F(AppCalendarPageTest, ADaySelectionRepaintsOnlyTheTwoCellsAndTheDayList)
+{
+    Clock::setFixed(calendarAt(2024, 5, 15, 12));
+    calendarBill(BillKind::expense, calendarAt(2024, 5, 16, 9), 7);
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark);
+        ProfileBean profile = DataCenter::instance().profile().get();
+        profile.app_setting.themeMode = dark ? ThemeMode::dark : ThemeMode::light;
+        DataCenter::instance().profile().set(profile);
+        AppTheme::instance().refreshThemeForAppSettingMode();
+        AppCalendarPage page;
+        page.resize(480, 900);
+        page.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+        ASSERT_TRUE(processEventsUntil([&] { return page.dayQueryRuns() == 1; }));
+        drainEvents();
+        CalendarPageGrid *grid = page.grid();
+        GridPaints paints(grid);
+        const QString title = page.findChild<QLabel *>(QStringLiteral("calendarMonthTitle"))->text();
+
+        // The day after the selected one, in the same row.
+        page.selectDay(QDate(2024, 5, 16), page.focusedDay());
+        ASSERT_TRUE(processEventsUntil([&] { return page.dayBills().size() == 1 && paints.count > 0; }));
+        drainEvents();
+        const QRegion cells = QRegion(grid->cellRect(QDate(2024, 5, 15)).toAlignedRect())
+            + QRegion(grid->cellRect(QDate(2024, 5, 16)).toAlignedRect());
+        EXPECT_FALSE(paints.painted.isEmpty());
+        EXPECT_TRUE((paints.painted - cells).isEmpty())
+            << "painted beyond the two cells: " << paints.painted.boundingRect().width() << "x"
+            << paints.painted.boundingRect().height();
+        EXPECT_EQ(page.monthQueryRuns(), 1);
+        EXPECT_EQ(page.totalsQueryRuns(), 1);
+        EXPECT_EQ(page.dayQueryRuns(), 2);
+        EXPECT_EQ(page.findChild<QLabel *>(QStringLiteral("calendarMonthTitle"))->text(), title);
+        EXPECT_EQ(page.selectedDay(), calendarAt(2024, 5, 16));
+    }
+    ProfileBean profile = DataCenter::instance().profile().get();
+    profile.app_setting.themeMode = ThemeMode::light;
+    DataCenter::instance().profile().set(profile);
+    AppTheme::instance().refreshThemeForAppSettingMode();
 }
 
 } // namespace
