@@ -74,6 +74,44 @@ private:
     QWidget *badge_;
 };
 
+// A card of the sorting list: a picture of the card's view, taken again only
+// when the place the list gives it changes size. The cards do not change
+// while they are sorted, so the glides move pictures instead of laying out
+// and painting every card's view in every frame.
+class HomeEditCardPicture : public QWidget
+{
+public:
+    using Source = std::function<QPixmap(const QSize &size)>;
+
+    HomeEditCardPicture(Source source, const QSize &size)
+        : source_(std::move(source))
+        , hint_(size)
+    {
+        setObjectName(QStringLiteral("homeEditCardPicture"));
+    }
+
+    QSize sizeHint() const override { return hint_; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        if (picture_.deviceIndependentSize().toSize() != size())
+            picture_ = source_(size());
+    }
+
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.drawPixmap(0, 0, picture_);
+    }
+
+private:
+    Source source_;
+    QSize hint_;
+    QPixmap picture_;
+};
+
 // A white circle holding the red minus, in the top right of its box.
 class HomeEditDeleteBadge : public QWidget
 {
@@ -262,6 +300,19 @@ void HomeEditPage::rebuildGrid()
     if (body_ && sorting && wasSorting_)
         return;
     wasSorting_ = sorting;
+    pictures_.clear();
+    sortViews_.clear();
+    if (sorting) {
+        // The grid's card views, with their data at hand, stay while sorting,
+        // each on its own off screen: the sorting list takes its pictures of
+        // them.
+        for (auto tile = tiles_.cbegin(); tile != tiles_.cend(); ++tile) {
+            if (auto *view = tile.value() ? tile.value()->findChild<HomeCardSlot *>() : nullptr) {
+                view->setParent(nullptr);
+                sortViews_[tile.key()].reset(view);
+            }
+        }
+    }
     if (body_) {
         layout_->removeWidget(body_);
         body_->hide();
@@ -331,6 +382,26 @@ QWidget *HomeEditPage::buildCardTile(const AppHomeEditController::Card &card, do
     return new HomeEditCardTile(slot, top, badge);
 }
 
+QPixmap HomeEditPage::pictureOf(const AppHomeEditController::Card &card, const QSize &size)
+{
+    const QSize wanted = size.expandedTo(QSize(1, 1));
+    if (const auto found = pictures_.constFind(card.get());
+        found != pictures_.constEnd() && found->deviceIndependentSize().toSize() == wanted)
+        return *found;
+    QPixmap picture;
+    if (const auto kept = sortViews_.find(card.get()); kept != sortViews_.end()) {
+        kept->second->resize(wanted);
+        picture = kept->second->grab();
+    } else {
+        // A card the grid never laid out: drawn once off screen.
+        HomeCardSlot drawn(*card, bid_, wanted.width(), nullptr, true);
+        drawn.resize(wanted);
+        picture = drawn.grab();
+    }
+    pictures_.insert(card.get(), picture);
+    return picture;
+}
+
 QWidget *HomeEditPage::buildSortingList()
 {
     auto *scroll = new QScrollArea;
@@ -340,7 +411,6 @@ QWidget *HomeEditPage::buildSortingList()
     auto *content = new QWidget;
     QVBoxLayout *column = HomeCardPageParts::column(content);
     column->setContentsMargins(8, 8, 8, 80);
-    const qint64 bid = bid_;
     auto *drag = new DragAnim<AppHomeEditController::Card>(
         controller_->cards,
         [](const QList<QWidget *> &views) -> QWidget * {
@@ -349,15 +419,19 @@ QWidget *HomeEditPage::buildSortingList()
                 grid->addTile(view, view->property("homeEditSpan").toInt());
             return grid;
         },
-        [bid](const AppHomeEditController::Card &card, const auto &wrap) -> QWidget * {
-            auto *slot = new HomeCardSlot(*card, bid, card->size.width(), nullptr, true);
-            slot->setFixedHeight(int(card->size.height()));
-            QWidget *item = wrap(slot);
+        [this](const AppHomeEditController::Card &card, const auto &wrap) -> QWidget * {
+            QPointer<HomeEditPage> self = this;
+            auto *picture = new HomeEditCardPicture(
+                [self, card](const QSize &size) { return self ? self->pictureOf(card, size) : QPixmap(); },
+                card->size.toSize());
+            picture->setFixedHeight(int(card->size.height()));
+            QWidget *item = wrap(picture);
             item->setProperty("homeEditSpan", HomeGrid::columnsOf(card->shape));
             return item;
         },
-        [bid](const AppHomeEditController::Card &card, QWidget *) -> QWidget * {
-            auto *image = new HomeCardSlot(*card, bid, card->size.width(), nullptr, true);
+        [this](const AppHomeEditController::Card &card, QWidget *) -> QWidget * {
+            auto *image = new QLabel;
+            image->setPixmap(pictureOf(card, card->size.toSize()));
             image->setFixedSize(card->size.toSize());
             return image;
         });
