@@ -9,6 +9,7 @@
 #include "features/home/dashboard/app_home_page.h"
 #include "features/home/dashboard/home_grid_section.h"
 #include "widgets/app_icons.h"
+#include "widgets/box_shadow.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/drag_anim.h"
 #include "widgets/layout_card_overlay.h"
@@ -17,7 +18,6 @@
 #include "widgets/zy_icon_button.h"
 #include "widgets/zy_text_button.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -131,7 +131,9 @@ protected:
     }
 };
 
-// The bottom bar: the card colour, lower corners of 8 and a soft shadow.
+// The bottom bar: the card colour, lower corners of 8 and a soft shadow at
+// its upper edge. Its look is drawn once per size and colour: blurring the
+// shadow in every paint made each frame of a sort's glides pay for it.
 class HomeEditBottomBar : public QWidget
 {
 public:
@@ -139,20 +141,34 @@ public:
     {
         setObjectName(QStringLiteral("homeEditBottomBar"));
         setFixedHeight(kEditBarHeight);
-        auto *shadow = new QGraphicsDropShadowEffect(this);
-        shadow->setColor(QColor(0, 0, 0, 20));
-        shadow->setOffset(1, 0);
-        shadow->setBlurRadius(2);
-        setGraphicsEffect(shadow);
     }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
+        const QColor fill = AppTheme::instance().installed().card;
+        const double ratio = devicePixelRatioF();
+        if (look_.size() != size() * ratio || fill != lookFill_) {
+            look_ = QPixmap(size() * ratio);
+            look_.setDevicePixelRatio(ratio);
+            look_.fill(Qt::transparent);
+            lookFill_ = fill;
+            QPainter painter(&look_);
+            painter.setRenderHint(QPainter::Antialiasing);
+            const QPainterPath path = shape();
+            BoxShadows::paint(painter, path, BoxShadow {QColor(0, 0, 0, 20), QPointF(1, 0), 2});
+            painter.fillPath(path, fill);
+        }
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
+        painter.drawPixmap(0, 0, look_);
+    }
+
+private:
+    // Below the room the shadow fades out in.
+    QPainterPath shape() const
+    {
         QPainterPath path;
-        const QRectF box = rect();
+        const QRectF box = QRectF(rect()).adjusted(0, kShadowRoom, 0, 0);
         path.moveTo(box.topLeft());
         path.lineTo(box.topRight());
         path.lineTo(box.right(), box.bottom() - 8);
@@ -160,8 +176,12 @@ protected:
         path.lineTo(box.left() + 8, box.bottom());
         path.quadTo(box.bottomLeft(), QPointF(box.left(), box.bottom() - 8));
         path.closeSubpath();
-        painter.fillPath(path, AppTheme::instance().installed().card);
+        return path;
     }
+
+    static constexpr int kShadowRoom = 2;
+    QPixmap look_;
+    QColor lookFill_;
 };
 
 QWidget *homeEditButton(const QWidget *place, AppIcon icon, const QString &text, std::function<void()> onTap,
