@@ -74,10 +74,20 @@ private:
     QWidget *badge_;
 };
 
-// A card of the sorting list: a picture of the card's view, taken again only
-// when the place the list gives it changes size. The cards do not change
-// while they are sorted, so the glides move pictures instead of laying out
-// and painting every card's view in every frame.
+// Whether a picture serves for a place of `size`: the grid's columns fall on
+// fractions of points, so a card's place grows or shrinks by a point as it
+// moves between them, which no one sees.
+bool homeEditPictureFits(const QPixmap &picture, const QSize &size)
+{
+    const QSize own = picture.deviceIndependentSize().toSize();
+    return !picture.isNull() && std::abs(own.width() - size.width()) <= 1
+           && std::abs(own.height() - size.height()) <= 1;
+}
+
+// A card of the sorting list: a picture of the card's view, taken when it is
+// first painted and again only when its place changes size. The cards do not
+// change while they are sorted, so the glides move pictures instead of
+// laying out and painting every card's view in every frame.
 class HomeEditCardPicture : public QWidget
 {
 public:
@@ -93,15 +103,12 @@ public:
     QSize sizeHint() const override { return hint_; }
 
 protected:
-    void resizeEvent(QResizeEvent *event) override
-    {
-        QWidget::resizeEvent(event);
-        if (picture_.deviceIndependentSize().toSize() != size())
-            picture_ = source_(size());
-    }
-
     void paintEvent(QPaintEvent *) override
     {
+        // Taken here rather than on resize: a list being rebuilt passes its
+        // cards through sizes that are never shown.
+        if (!homeEditPictureFits(picture_, size()))
+            picture_ = source_(size());
         QPainter painter(this);
         painter.drawPixmap(0, 0, picture_);
     }
@@ -406,7 +413,7 @@ QPixmap HomeEditPage::pictureOf(const AppHomeEditController::Card &card, const Q
 {
     const QSize wanted = size.expandedTo(QSize(1, 1));
     if (const auto found = pictures_.constFind(card.get());
-        found != pictures_.constEnd() && found->deviceIndependentSize().toSize() == wanted)
+        found != pictures_.constEnd() && homeEditPictureFits(*found, wanted))
         return *found;
     QPixmap picture;
     if (const auto kept = sortViews_.find(card.get()); kept != sortViews_.end()) {
