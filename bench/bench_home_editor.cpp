@@ -10,10 +10,13 @@
 #include "support/bench_main.h"
 
 #include "app/data_center.h"
+#include "common/keyed_timers.h"
 #include "core/db/db.h"
 #include "core/db/sql_connection.h"
 #include "core/managers/book_manager.h"
+#include "core/managers/cash_manager.h"
 #include "features/functions/home_edit/home_edit_page.h"
+#include "features/home/cards/card_live_query.h"
 #include "widgets/drag_anim.h"
 
 #include <QApplication>
@@ -129,21 +132,30 @@ BENCHMARK(BM_HomeEditorFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(10
 void BM_HomeEditorSortFrames(benchmark::State &state)
 {
     const qint64 bid = editorSeeded();
+    const int opened = CardLiveQueries::openedCount();
+    const int delivered = CardLiveQueries::deliveredCount();
     HomeEditPage page(bid, false);
     page.resize(560, 1400);
     page.setAttribute(Qt::WA_DontShowOnScreen);
     static_cast<QWidget &>(page).show();
-    if (!processEventsUntil([&] { return everyCardLaidOut(page); })) {
+    // Sorted as a user sorts: once the cards show their figures.
+    if (!processEventsUntil([&] {
+            return everyCardLaidOut(page)
+                   && CardLiveQueries::deliveredCount() - delivered >= CardLiveQueries::openedCount() - opened
+                   && !KeyedTimers::isPending(QStringLiteral("loadCashs")) && !CashManager::instance().isPassRunning();
+        })) {
         state.SkipWithError("the cards were never laid out");
         return;
     }
     page.onSortTap();
-    // The moves are measured from a sorting list at rest, its pictures taken.
+    // The moves are measured from a sorting list at rest.
     if (!processEventsUntil([&] { return sortingListAtRest(page); })) {
         state.SkipWithError("the sorting list never came to rest");
         return;
     }
+    // Its first paint takes the cards' pictures: part of entering sort mode.
     QImage frame(page.size(), QImage::Format_ARGB32_Premultiplied);
+    page.render(&frame);
     std::vector<double> worstFrames;
     std::vector<double> worstFramesCpu;
     int step = 1;
