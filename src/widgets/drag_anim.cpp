@@ -359,6 +359,10 @@ void DragAnimState::arrange(const QList<QWidget *> &views, const QList<DragAnimS
     }
     arrangement_ = arrangement;
     layout()->addWidget(arrangement);
+    // Shown now rather than when the layout gets round to it, so that the
+    // frames follow the items where the new arrangement places them and not
+    // where a not yet laid out one leaves them.
+    arrangement->show();
     for (QWidget *view : views)
         view->show();
     // Below the frames, which paint the items over it.

@@ -102,7 +102,7 @@ QWidget *oneParamCheck(const QWidget *place, AppIcon icon)
 
 HomeCardOneParamPage::HomeCardOneParamPage(QString paramKey, ParamPtr param, qint64 bid, QList<ParamPtr> options,
                                            QWidget *parent)
-    : QWidget(parent)
+    : HomeCardResultPage(parent)
     , paramKey_(std::move(paramKey))
     , param_(std::move(param))
     , bid_(bid)
@@ -186,21 +186,6 @@ QCoro::Task<std::optional<ParamPtr>> HomeCardOneParamPage::show(QWidget *context
     if (!chosen || !*chosen)
         co_return std::nullopt;
     co_return chosen;
-}
-
-void HomeCardOneParamPage::finish(std::optional<ParamPtr> result)
-{
-    if (finished_)
-        return;
-    finished_ = true;
-    result_ = std::move(result);
-    Q_EMIT finished();
-    closeWith(this, result_);
-}
-
-void HomeCardOneParamPage::back()
-{
-    finish(std::nullopt);
 }
 
 void HomeCardOneParamPage::chooseOption(int index)
@@ -300,7 +285,7 @@ double HomeCardOneParamPage::savingTarget(const SavingBankBean &plan)
 
 void HomeCardOneParamPage::rebuild()
 {
-    if (finished_ || !body_)
+    if (isFinished() || !body_)
         return;
     if (content_) {
         body_->removeWidget(content_);

@@ -3,8 +3,7 @@
 #include "common/observable.h"
 #include "core/beans/home/param/base_param.h"
 #include "core/db/beans/target_day_bean.h"
-
-#include <QWidget>
+#include "features/functions/home_card_params/home_card_page.h"
 
 #include <QCoro/QCoroTask>
 
@@ -22,7 +21,7 @@ template<class T> class WatchedQuery;
 // one first), a small form for a shared book's target day, the saving plans,
 // or the bill types. It ends with the chosen parameter, or with none by the
 // back control; it never changes what it was given.
-class HomeCardOneParamPage : public QWidget
+class HomeCardOneParamPage : public HomeCardResultPage<ParamPtr>
 {
     Q_OBJECT
 public:
@@ -64,22 +63,13 @@ public:
     // The bill-type page's kind: 2 expense, 1 income.
     qint64 income() const { return income_; }
     void setIncome(qint64 income);
-    void back();
-
-    bool isFinished() const { return finished_; }
-    // The result the page ended with; none for the back control.
-    const std::optional<ParamPtr> &result() const { return result_; }
 
     // "每 %s %s" or "不重复" for the rule; the lunar or solar date text.
     static QString dateText(const TargetDayBean &day);
     // The target amount of a saving plan as its entry shows it.
     static double savingTarget(const SavingBankBean &plan);
 
-Q_SIGNALS:
-    void finished();
-
 private:
-    void finish(std::optional<ParamPtr> result);
     void rebuild();
     QWidget *buildChoices();
     QWidget *buildAmount();
@@ -104,6 +94,4 @@ private:
     std::unique_ptr<WatchedQuery<QList<SavingBankBean>>> plansQuery_;
     QVBoxLayout *body_ = nullptr;
     QWidget *content_ = nullptr;
-    bool finished_ = false;
-    std::optional<ParamPtr> result_;
 };

@@ -33,10 +33,6 @@ QVBoxLayout *frame(QWidget *page, const QString &title, std::function<void()> on
                    QWidget *action = nullptr);
 // Closes the dialog or page that holds `page` with `result` (none: no result).
 void close(QWidget *page, const std::optional<QVariant> &result);
-template<class T> void closeWith(QWidget *page, const std::optional<T> &result)
-{
-    close(page, result ? std::optional<QVariant>(QVariant::fromValue(*result)) : std::nullopt);
-}
 // The value a page closed its dialog with, when it is a `T`.
 template<class T> std::optional<T> resultOf(const std::optional<QVariant> &result)
 {

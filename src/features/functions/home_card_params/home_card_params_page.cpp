@@ -117,7 +117,7 @@ int paramsGroupOrder(ParamGroup group)
 
 HomeCardParamsPage::HomeCardParamsPage(ParamChoices configableParams, QString title, ParamList params,
                                        CardType cardType, CardShape shape, qint64 bid, QWidget *parent)
-    : QWidget(parent)
+    : HomeCardResultPage(parent)
     , configableParams_(std::move(configableParams))
     , params_(std::move(params))
     , cardType_(cardType)
@@ -211,7 +211,7 @@ void HomeCardParamsPage::applyChosen(const QString &key, ParamPtr param)
 
 void HomeCardParamsPage::onBudgetParamChange()
 {
-    if (finished_ || BookManager::instance().bookOf(bid_).isShare())
+    if (isFinished() || BookManager::instance().bookOf(bid_).isShare())
         return;
     if (cardType_ == CardType::type_budget
         && (!paramOf(params_, ParamKeys::billTypeOnlyPayout) || !paramOf(params_, ParamKeys::date)))
@@ -295,24 +295,9 @@ void HomeCardParamsPage::confirm()
     finish(params_);
 }
 
-void HomeCardParamsPage::back()
-{
-    finish(std::nullopt);
-}
-
-void HomeCardParamsPage::finish(std::optional<ParamList> result)
-{
-    if (finished_)
-        return;
-    finished_ = true;
-    result_ = std::move(result);
-    Q_EMIT finished();
-    closeWith(this, result_);
-}
-
 void HomeCardParamsPage::rebuild()
 {
-    if (finished_ || !groups_)
+    if (isFinished() || !groups_)
         return;
     if (content_) {
         groups_->removeWidget(content_);

@@ -3,9 +3,9 @@
 #include "core/beans/home/home_card_bean.h"
 #include "core/beans/home/param/base_param.h"
 #include "core/beans/home/registry/param_registry.h"
+#include "features/functions/home_card_params/home_card_page.h"
 
 #include <QColor>
-#include <QWidget>
 
 #include <QCoro/QCoroTask>
 
@@ -18,7 +18,7 @@ class QVBoxLayout;
 // parameters: "确 定" hands the copy back, the back control drops it. It
 // checks and stores nothing; a changed period or category of a budget card
 // brings the amount row to that budget.
-class HomeCardParamsPage : public QWidget
+class HomeCardParamsPage : public HomeCardResultPage<ParamList>
 {
     Q_OBJECT
 public:
@@ -51,19 +51,12 @@ public:
     void onBudgetParamChange();
 
     void confirm();
-    void back();
-    bool isFinished() const { return finished_; }
-    const std::optional<ParamList> &result() const { return result_; }
-
-Q_SIGNALS:
-    void finished();
 
 private:
     void put(const QString &key, ParamPtr param);
     void rebuild();
     QWidget *buildGroup(const QStringList &keys);
     QWidget *buildValue(const QString &key);
-    void finish(std::optional<ParamList> result);
 
     ParamChoices configableParams_;
     ParamList params_;
@@ -72,6 +65,4 @@ private:
     qint64 bid_;
     QVBoxLayout *groups_ = nullptr;
     QWidget *content_ = nullptr;
-    bool finished_ = false;
-    std::optional<ParamList> result_;
 };

@@ -71,7 +71,7 @@ private:
 } // namespace
 
 HomeCardPreview::HomeCardPreview(CardType cardType, qint64 bid, QWidget *parent)
-    : QWidget(parent)
+    : HomeCardResultPage(parent)
     , cardType_(cardType)
     , bid_(bid)
     , card_(instanceOf(cardType, bid, std::nullopt))
@@ -280,7 +280,7 @@ QWidget *HomeCardPreview::buildPreview(CardShape shape)
 
 QCoro::Task<> HomeCardPreview::onConfigTap()
 {
-    if (busy_ || finished_ || shapes_.isEmpty())
+    if (busy_ || isFinished() || shapes_.isEmpty())
         co_return;
     busy_ = true;
     QPointer<HomeCardPreview> self = this;
@@ -303,7 +303,7 @@ QCoro::Task<> HomeCardPreview::onConfigTap()
 
 QCoro::Task<> HomeCardPreview::onAddCard()
 {
-    if (busy_ || finished_)
+    if (busy_ || isFinished())
         co_return;
     if (refusal_) {
         showToast(translate(*refusal_));
@@ -327,19 +327,4 @@ QCoro::Task<> HomeCardPreview::onAddCard()
         bean.params = card_->params();
     }
     finish(std::move(bean));
-}
-
-void HomeCardPreview::back()
-{
-    finish(std::nullopt);
-}
-
-void HomeCardPreview::finish(std::optional<HomeCardBean> result)
-{
-    if (finished_)
-        return;
-    finished_ = true;
-    result_ = std::move(result);
-    Q_EMIT finished();
-    closeWith(this, result_);
 }

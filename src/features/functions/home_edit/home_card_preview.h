@@ -2,8 +2,7 @@
 
 #include "core/beans/home/home_card_bean.h"
 #include "core/beans/home/param/base_param.h"
-
-#include <QWidget>
+#include "features/functions/home_card_params/home_card_page.h"
 
 #include <QCoro/QCoroTask>
 
@@ -20,7 +19,7 @@ class ZyBottomActions;
 // the card's parameters here and adds the card in the shape on the current
 // page. The parameters are worked on as a copy and only applied (budgets
 // written) when the card is added, and only once they pass the card's check.
-class HomeCardPreview : public QWidget
+class HomeCardPreview : public HomeCardResultPage<HomeCardBean>
 {
     Q_OBJECT
 public:
@@ -47,13 +46,6 @@ public:
     // Adds the card in the current page's shape; refused while the
     // parameters fail their check.
     QCoro::Task<> onAddCard();
-    void back();
-
-    bool isFinished() const { return finished_; }
-    const std::optional<HomeCardBean> &result() const { return result_; }
-
-Q_SIGNALS:
-    void finished();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -62,7 +54,6 @@ private:
     void rebuildPages();
     QWidget *buildPreview(CardShape shape);
     void refreshDots();
-    void finish(std::optional<HomeCardBean> result);
 
     CardType cardType_;
     qint64 bid_;
@@ -74,6 +65,4 @@ private:
     QStackedWidget *pages_ = nullptr;
     QLabel *dots_ = nullptr;
     bool busy_ = false;
-    bool finished_ = false;
-    std::optional<HomeCardBean> result_;
 };

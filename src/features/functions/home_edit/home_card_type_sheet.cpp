@@ -48,7 +48,7 @@ QWidget *typeSheetSectionHeader(const QWidget *place, const QString &title)
 
 HomeCardTypeSheet::HomeCardTypeSheet(qint64 bid, bool isShare, std::optional<CardShape> shape,
                                      std::optional<HomeCardBean::Params> params, QWidget *parent)
-    : QWidget(parent)
+    : HomeCardResultPage(parent)
     , bid_(bid)
     , isShare_(isShare)
     , shape_(shape)
@@ -189,7 +189,7 @@ QCoro::Task<std::optional<HomeCardBean>> HomeCardTypeSheet::show(QWidget *contex
 
 QCoro::Task<> HomeCardTypeSheet::onCardTypeTap(CardType type)
 {
-    if (busy_ || finished_)
+    if (busy_ || isFinished())
         co_return;
     busy_ = true;
     QPointer<HomeCardTypeSheet> self = this;
@@ -228,19 +228,4 @@ QCoro::Task<> HomeCardTypeSheet::onCardTypeTap(CardType type)
     bean.shape = *shape_;
     bean.params = card->params();
     finish(std::move(bean));
-}
-
-void HomeCardTypeSheet::back()
-{
-    finish(std::nullopt);
-}
-
-void HomeCardTypeSheet::finish(std::optional<HomeCardBean> result)
-{
-    if (finished_)
-        return;
-    finished_ = true;
-    result_ = std::move(result);
-    Q_EMIT finished();
-    closeWith(this, result_);
 }

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "core/beans/home/home_card_bean.h"
-
-#include <QWidget>
+#include "features/functions/home_card_params/home_card_page.h"
 
 #include <QCoro/QCoroTask>
 
@@ -18,7 +17,7 @@ class QVBoxLayout;
 // shape and the card's parameters given): only types of that shape are
 // offered, the new type's parameters are set at once, and a card of that
 // type in the same shape comes back once its parameters pass the check.
-class HomeCardTypeSheet : public QWidget
+class HomeCardTypeSheet : public HomeCardResultPage<HomeCardBean>
 {
     Q_OBJECT
 public:
@@ -54,16 +53,8 @@ public:
 
     bool replace() const { return shape_.has_value(); }
     QCoro::Task<> onCardTypeTap(CardType type);
-    void back();
-
-    bool isFinished() const { return finished_; }
-    const std::optional<HomeCardBean> &result() const { return result_; }
-
-Q_SIGNALS:
-    void finished();
 
 private:
-    void finish(std::optional<HomeCardBean> result);
     QWidget *buildSection(const QString &title, const QList<Menu> &entries);
 
     qint64 bid_;
@@ -71,6 +62,4 @@ private:
     std::optional<CardShape> shape_;
     std::optional<HomeCardBean::Params> params_;
     bool busy_ = false;
-    bool finished_ = false;
-    std::optional<HomeCardBean> result_;
 };

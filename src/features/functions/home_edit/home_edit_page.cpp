@@ -9,6 +9,7 @@
 #include "features/home/dashboard/app_home_page.h"
 #include "features/home/dashboard/home_grid_section.h"
 #include "widgets/app_icons.h"
+#include "widgets/box_shadow.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/drag_anim.h"
 #include "widgets/layout_card_overlay.h"
@@ -17,7 +18,6 @@
 #include "widgets/zy_icon_button.h"
 #include "widgets/zy_text_button.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -74,6 +74,51 @@ private:
     QWidget *badge_;
 };
 
+// Whether a picture serves for a place of `size`: the grid's columns fall on
+// fractions of points, so a card's place grows or shrinks by a point as it
+// moves between them, which no one sees.
+bool homeEditPictureFits(const QPixmap &picture, const QSize &size)
+{
+    const QSize own = picture.deviceIndependentSize().toSize();
+    return !picture.isNull() && std::abs(own.width() - size.width()) <= 1
+           && std::abs(own.height() - size.height()) <= 1;
+}
+
+// A card of the sorting list: a picture of the card's view, taken when it is
+// first painted and again only when its place changes size. The cards do not
+// change while they are sorted, so the glides move pictures instead of
+// laying out and painting every card's view in every frame.
+class HomeEditCardPicture : public QWidget
+{
+public:
+    using Source = std::function<QPixmap(const QSize &size)>;
+
+    HomeEditCardPicture(Source source, const QSize &size)
+        : source_(std::move(source))
+        , hint_(size)
+    {
+        setObjectName(QStringLiteral("homeEditCardPicture"));
+    }
+
+    QSize sizeHint() const override { return hint_; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        // Taken here rather than on resize: a list being rebuilt passes its
+        // cards through sizes that are never shown.
+        if (!homeEditPictureFits(picture_, size()))
+            picture_ = source_(size());
+        QPainter painter(this);
+        painter.drawPixmap(0, 0, picture_);
+    }
+
+private:
+    Source source_;
+    QSize hint_;
+    QPixmap picture_;
+};
+
 // A white circle holding the red minus, in the top right of its box.
 class HomeEditDeleteBadge : public QWidget
 {
@@ -93,7 +138,9 @@ protected:
     }
 };
 
-// The bottom bar: the card colour, lower corners of 8 and a soft shadow.
+// The bottom bar: the card colour, lower corners of 8 and a soft shadow at
+// its upper edge. Its look is drawn once per size and colour: blurring the
+// shadow in every paint made each frame of a sort's glides pay for it.
 class HomeEditBottomBar : public QWidget
 {
 public:
@@ -101,20 +148,34 @@ public:
     {
         setObjectName(QStringLiteral("homeEditBottomBar"));
         setFixedHeight(kEditBarHeight);
-        auto *shadow = new QGraphicsDropShadowEffect(this);
-        shadow->setColor(QColor(0, 0, 0, 20));
-        shadow->setOffset(1, 0);
-        shadow->setBlurRadius(2);
-        setGraphicsEffect(shadow);
     }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
+        const QColor fill = AppTheme::instance().installed().card;
+        const double ratio = devicePixelRatioF();
+        if (look_.size() != size() * ratio || fill != lookFill_) {
+            look_ = QPixmap(size() * ratio);
+            look_.setDevicePixelRatio(ratio);
+            look_.fill(Qt::transparent);
+            lookFill_ = fill;
+            QPainter painter(&look_);
+            painter.setRenderHint(QPainter::Antialiasing);
+            const QPainterPath path = shape();
+            BoxShadows::paint(painter, path, BoxShadow {QColor(0, 0, 0, 20), QPointF(1, 0), 2});
+            painter.fillPath(path, fill);
+        }
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
+        painter.drawPixmap(0, 0, look_);
+    }
+
+private:
+    // Below the room the shadow fades out in.
+    QPainterPath shape() const
+    {
         QPainterPath path;
-        const QRectF box = rect();
+        const QRectF box = QRectF(rect()).adjusted(0, kShadowRoom, 0, 0);
         path.moveTo(box.topLeft());
         path.lineTo(box.topRight());
         path.lineTo(box.right(), box.bottom() - 8);
@@ -122,8 +183,12 @@ protected:
         path.lineTo(box.left() + 8, box.bottom());
         path.quadTo(box.bottomLeft(), QPointF(box.left(), box.bottom() - 8));
         path.closeSubpath();
-        painter.fillPath(path, AppTheme::instance().installed().card);
+        return path;
     }
+
+    static constexpr int kShadowRoom = 2;
+    QPixmap look_;
+    QColor lookFill_;
 };
 
 QWidget *homeEditButton(const QWidget *place, AppIcon icon, const QString &text, std::function<void()> onTap,
@@ -262,6 +327,19 @@ void HomeEditPage::rebuildGrid()
     if (body_ && sorting && wasSorting_)
         return;
     wasSorting_ = sorting;
+    pictures_.clear();
+    sortViews_.clear();
+    if (sorting) {
+        // The grid's card views, with their data at hand, stay while sorting,
+        // each on its own off screen: the sorting list takes its pictures of
+        // them.
+        for (auto tile = tiles_.cbegin(); tile != tiles_.cend(); ++tile) {
+            if (auto *view = tile.value() ? tile.value()->findChild<HomeCardSlot *>() : nullptr) {
+                view->setParent(nullptr);
+                sortViews_[tile.key()].reset(view);
+            }
+        }
+    }
     if (body_) {
         layout_->removeWidget(body_);
         body_->hide();
@@ -331,6 +409,26 @@ QWidget *HomeEditPage::buildCardTile(const AppHomeEditController::Card &card, do
     return new HomeEditCardTile(slot, top, badge);
 }
 
+QPixmap HomeEditPage::pictureOf(const AppHomeEditController::Card &card, const QSize &size)
+{
+    const QSize wanted = size.expandedTo(QSize(1, 1));
+    if (const auto found = pictures_.constFind(card.get());
+        found != pictures_.constEnd() && homeEditPictureFits(*found, wanted))
+        return *found;
+    QPixmap picture;
+    if (const auto kept = sortViews_.find(card.get()); kept != sortViews_.end()) {
+        kept->second->resize(wanted);
+        picture = kept->second->grab();
+    } else {
+        // A card the grid never laid out: drawn once off screen.
+        HomeCardSlot drawn(*card, bid_, wanted.width(), nullptr, true);
+        drawn.resize(wanted);
+        picture = drawn.grab();
+    }
+    pictures_.insert(card.get(), picture);
+    return picture;
+}
+
 QWidget *HomeEditPage::buildSortingList()
 {
     auto *scroll = new QScrollArea;
@@ -340,7 +438,6 @@ QWidget *HomeEditPage::buildSortingList()
     auto *content = new QWidget;
     QVBoxLayout *column = HomeCardPageParts::column(content);
     column->setContentsMargins(8, 8, 8, 80);
-    const qint64 bid = bid_;
     auto *drag = new DragAnim<AppHomeEditController::Card>(
         controller_->cards,
         [](const QList<QWidget *> &views) -> QWidget * {
@@ -349,15 +446,19 @@ QWidget *HomeEditPage::buildSortingList()
                 grid->addTile(view, view->property("homeEditSpan").toInt());
             return grid;
         },
-        [bid](const AppHomeEditController::Card &card, const auto &wrap) -> QWidget * {
-            auto *slot = new HomeCardSlot(*card, bid, card->size.width(), nullptr, true);
-            slot->setFixedHeight(int(card->size.height()));
-            QWidget *item = wrap(slot);
+        [this](const AppHomeEditController::Card &card, const auto &wrap) -> QWidget * {
+            QPointer<HomeEditPage> self = this;
+            auto *picture = new HomeEditCardPicture(
+                [self, card](const QSize &size) { return self ? self->pictureOf(card, size) : QPixmap(); },
+                card->size.toSize());
+            picture->setFixedHeight(int(card->size.height()));
+            QWidget *item = wrap(picture);
             item->setProperty("homeEditSpan", HomeGrid::columnsOf(card->shape));
             return item;
         },
-        [bid](const AppHomeEditController::Card &card, QWidget *) -> QWidget * {
-            auto *image = new HomeCardSlot(*card, bid, card->size.width(), nullptr, true);
+        [this](const AppHomeEditController::Card &card, QWidget *) -> QWidget * {
+            auto *image = new QLabel;
+            image->setPixmap(pictureOf(card, card->size.toSize()));
             image->setFixedSize(card->size.toSize());
             return image;
         });

@@ -3,11 +3,16 @@
 #include "features/functions/home_edit/app_home_edit_controller.h"
 
 #include <QHash>
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
 #include <QCoro/QCoroTask>
 
+#include <map>
+#include <memory>
+
+class HomeCardSlot;
 class QStackedWidget;
 class QVBoxLayout;
 
@@ -51,6 +56,9 @@ private:
     void rebuildGrid();
     QWidget *buildGrid();
     QWidget *buildSortingList();
+    // What the sorting list shows of a card at `size`: its view in the grid
+    // drawn at that size.
+    QPixmap pictureOf(const AppHomeEditController::Card &card, const QSize &size);
     QWidget *buildCardTile(const AppHomeEditController::Card &card, double width);
     QWidget *buildBottom();
     double contentWidth() const;
@@ -63,6 +71,10 @@ private:
     QWidget *body_ = nullptr;
     QWidget *bottom_ = nullptr;
     QHash<const HomeCardBean *, QPointer<QWidget>> tiles_;
+    // While sorting: the grid's card views, taken out of it.
+    std::map<const HomeCardBean *, std::unique_ptr<HomeCardSlot>> sortViews_;
+    // The last picture of each card the sorting list showed.
+    QHash<const HomeCardBean *, QPixmap> pictures_;
     bool wasSorting_ = false;
     int builtWidth_ = 0;
 };

@@ -25,6 +25,7 @@
 #include "features/functions/home_card_params/home_card_config.h"
 #include "features/functions/home_edit/home_edit_page.h"
 #include "features/home/cards/card_views.h"
+#include "features/home/dashboard/app_home_page.h"
 #include "widgets/drag_anim.h"
 #include "widgets/zy_gesture_detector.h"
 #include "support/await_task.h"
@@ -519,6 +520,16 @@ TEST_F(AppHomeEditControllerTest, ThePageSortsFromTheKeyboardAndDeletesByTheBadg
     ASSERT_TRUE(grid);
     ASSERT_EQ(grid->itemSlots().size(), 3);
     ASSERT_TRUE(grid->slotOf(first));
+    // The sorting list moves pictures of the cards, not their views, each
+    // as the card's view draws it at the size the list gives it.
+    EXPECT_FALSE(grid->findChild<HomeCardSlot *>());
+    drainEvents();
+    QWidget *firstPicture = grid->slotOf(first)->content();
+    ASSERT_EQ(firstPicture->height(), int(first->size.height()));
+    HomeCardSlot drawn(*first, bid, firstPicture->width(), nullptr, true);
+    drawn.resize(firstPicture->size());
+    const QImage expected = drawn.grab().toImage();
+    EXPECT_EQ(firstPicture->grab().toImage().convertToFormat(expected.format()), expected);
     QWidget *focused = grid->slotOf(first)->frame();
     ASSERT_TRUE(focused);
     focused->setFocus();
