@@ -15,6 +15,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <array>
+
 QString analyseDateUnitName(AnalyseDateUnit unit)
 {
     switch (unit) {
@@ -43,6 +45,39 @@ std::optional<AnalyseDateUnit> analyseDateUnitFromStoredForm(const QString &text
                                  AnalyseDateUnit::Month, AnalyseDateUnit::Week}) {
         if (text == analyseDateUnitStoredForm(unit))
             return unit;
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+const std::array<std::pair<AnalyseBlock, const char *>, 8> kAnalyseBlockNames = {{
+    {AnalyseBlock::incomeStats, "incomeStats"},
+    {AnalyseBlock::incomeChart, "incomeChart"},
+    {AnalyseBlock::typePie, "typePie"},
+    {AnalyseBlock::tagPie, "tagPie"},
+    {AnalyseBlock::memberPie, "memberPie"},
+    {AnalyseBlock::payerPie, "payerPie"},
+    {AnalyseBlock::merchantPie, "merchantPie"},
+    {AnalyseBlock::incomeList, "incomeList"},
+}};
+
+} // namespace
+
+QString analyseBlockToJson(AnalyseBlock block)
+{
+    for (const auto &[member, name] : kAnalyseBlockNames) {
+        if (member == block)
+            return QString::fromLatin1(name);
+    }
+    return {};
+}
+
+std::optional<AnalyseBlock> analyseBlockFromJson(const QString &name)
+{
+    for (const auto &[member, memberName] : kAnalyseBlockNames) {
+        if (name == QLatin1String(memberName))
+            return member;
     }
     return std::nullopt;
 }

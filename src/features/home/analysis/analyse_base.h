@@ -29,6 +29,14 @@ std::optional<AnalyseDateUnit> analyseDateUnitFromStoredForm(const QString &text
 // The translated short label ("总", "年", "季", "月", "周").
 QString analyseDateUnitDesc(AnalyseDateUnit unit);
 
+// The blocks the charts page can show, each under one side-menu entry.
+enum class AnalyseBlock { incomeStats, incomeChart, typePie, tagPie, memberPie, payerPie, merchantPie, incomeList };
+
+// The member's name ("typePie"), the form a stored block list holds.
+QString analyseBlockToJson(AnalyseBlock block);
+// The block of a name; none for anything else.
+std::optional<AnalyseBlock> analyseBlockFromJson(const QString &name);
+
 // One item of an analysis list, its ratio the share of the list total.
 struct PieChartItem
 {

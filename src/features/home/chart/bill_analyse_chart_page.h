@@ -5,6 +5,7 @@
 #include <QString>
 #include <QWidget>
 
+class AnalyseFilterAnchor;
 class BillAnalyseChartController;
 class QHBoxLayout;
 class QVBoxLayout;
@@ -46,13 +47,12 @@ private:
     void rebuildSideMenu();
     void rebuildContent();
     void applyCopy(const BillQueryFilter &filter);
-    ZyArrowPopupTrigger *makeTrigger(const QString &key, std::function<QString()> label,
-                                     std::function<QWidget *(std::function<void()> dismiss)> popup);
+    ZyArrowPopupTrigger *makeTrigger(const QString &key, std::function<QWidget *(std::function<void()> dismiss)> popup);
+    AnalyseFilterAnchor *buildAnchor(const QString &key, std::function<void()> toggle) const;
     QWidget *buildChooserPopup(const QString &key, std::function<void()> dismiss);
     QWidget *buildDatePopup(std::function<void()> dismiss);
     QWidget *buildBookPopup(std::function<void()> dismiss);
     QWidget *buildBudgetPopup(std::function<void()> dismiss);
-    QString anchorLabel(const QString &key) const;
     QWidget *buildRootPage(int block);
 
     BillAnalyseChartController *controller_ = nullptr;

@@ -1,6 +1,10 @@
 #include "app/data_center.h"
 #include "common/clock.h"
 #include "core/managers/book_manager.h"
+#include "core/managers/cash_manager.h"
+#include "core/managers/member_manager.h"
+#include "core/managers/tag_manager.h"
+#include "features/home/chart/analyse_filter_anchor.h"
 #include "features/home/chart/bill_analyse_chart_controller.h"
 #include "features/home/chart/bill_analyse_chart_page.h"
 #include "platform/key_value_store.h"
@@ -68,6 +72,104 @@ TEST_F(BillAnalyseChartPageTest, EveryChangeRebuildsTheContentUnderANewKey)
     EXPECT_EQ(page->dateAnchorText(), QStringLiteral("开始日期 ~ 结束日期"));
 }
 
+TEST_F(BillAnalyseChartPageTest, AnchorsShowTheChosenValuesWithTheirEmphasis)
+{
+    CashBean wallet = makeCash(5);
+    wallet.name = QStringLiteral("钱包 <b>");
+    CashManager::instance().setCashes({wallet});
+    TagBean trip(QStringLiteral("出差"));
+    trip.tagId = 3;
+    // Too pale to read on the pill: the anchor shows it darker.
+    trip.color = QColor(0xFFE3F2FD);
+    TagManager::instance().setTags({trip});
+    MemberBean alice;
+    alice.mid = 7;
+    alice.name = QStringLiteral("Alice");
+    MemberManager::instance().setMembers({alice});
+    BillBookBean home = makeBook(1);
+    home.name = QStringLiteral("家庭");
+    BillBookBean work = makeBook(2);
+    work.name = QStringLiteral("工作");
+    BookManager::instance().setBookListForTest({home, work});
+
+    QWidget window;
+    window.resize(1200, 800);
+    auto *page = new BillAnalyseChartPage(&window);
+    page->resize(window.size());
+    const auto anchor = [page](const char *key) {
+        // The bar is rebuilt with every change: ask the current trigger.
+        ZyArrowPopupTrigger *trigger = page->trigger(QLatin1String(key));
+        return trigger ? qobject_cast<AnalyseFilterAnchor *>(trigger->control()) : nullptr;
+    };
+    const auto apply = [page](auto change) {
+        BillQueryFilter copy = page->controller()->analyseFilter.get().copyWith({});
+        change(copy);
+        page->controller()->applyFilter(copy);
+    };
+    // The current book alone is a choice, so it is emphasised and shown.
+    ASSERT_NE(anchor("book"), nullptr);
+    EXPECT_TRUE(anchor("book")->isActive());
+    EXPECT_EQ(anchor("book")->entries().size(), 1);
+    EXPECT_EQ(anchor("book")->entries().first().leading, AnalyseAnchorEntry::Leading::book);
+    EXPECT_EQ(anchor("book")->detailText(), QStringLiteral("家庭"));
+    EXPECT_FALSE(anchor("cash")->isActive());
+    EXPECT_FALSE(anchor("cash")->hasDetail());
+
+    apply([](BillQueryFilter &f) {
+        f.bids = {1, 2};
+        f.cids = {0, 5};
+        f.tagIds = {0, 3, 99};
+        f.memberIds = {0, 7};
+        f.payerMids = {42};
+    });
+    // All books chosen is no restriction, though both are still shown.
+    EXPECT_FALSE(anchor("book")->isActive());
+    EXPECT_EQ(anchor("book")->entries().size(), 2);
+
+    const QList<AnalyseAnchorEntry> cash = anchor("cash")->entries();
+    ASSERT_EQ(cash.size(), 2);
+    EXPECT_EQ(cash.at(0).text, QStringLiteral("无账户"));
+    EXPECT_EQ(cash.at(0).leading, AnalyseAnchorEntry::Leading::none);
+    EXPECT_EQ(cash.at(1).leading, AnalyseAnchorEntry::Leading::cash);
+    EXPECT_EQ(cash.at(1).cash.cid, 5);
+    EXPECT_EQ(cash.at(1).text, QStringLiteral("钱包 <b>"));
+    EXPECT_TRUE(anchor("cash")->isActive());
+
+    // Tags: "none", the cached tag in a readable shade of its colour, and an
+    // empty entry for the id that is not cached.
+    const QList<AnalyseAnchorEntry> tags = anchor("tag")->entries();
+    ASSERT_EQ(tags.size(), 3);
+    EXPECT_EQ(tags.at(0).text, QStringLiteral("无标签"));
+    EXPECT_EQ(tags.at(0).ink, AnalyseAnchorEntry::Ink::secondary);
+    EXPECT_EQ(tags.at(1).text, QStringLiteral("出差"));
+    EXPECT_EQ(tags.at(1).ink, AnalyseAnchorEntry::Ink::fixed);
+    EXPECT_NEAR(tags.at(1).color.hslHueF(), QColor(0xFFE3F2FD).hslHueF(), 0.01);
+    EXPECT_NEAR(tags.at(1).color.lightnessF(), 0.7, 0.01);
+    EXPECT_EQ(tags.at(1).weight, 600);
+    EXPECT_TRUE(tags.at(2).text.isEmpty());
+
+    EXPECT_EQ(anchor("member")->detailText(), QStringLiteral("无成员,Alice"));
+    // Only an id that is not cached: no detail, but still a restriction.
+    EXPECT_FALSE(anchor("payer")->hasDetail());
+    EXPECT_TRUE(anchor("payer")->isActive());
+
+    apply([](BillQueryFilter &f) { f.tagIds = {99}; });
+    EXPECT_FALSE(anchor("tag")->hasDetail());
+    EXPECT_TRUE(anchor("tag")->isActive());
+
+    // The detail keeps to its bounded width, however long the names are.
+    apply([](BillQueryFilter &f) { f.memberIds = QList<qint64>(40, 7); });
+    EXPECT_LE(anchor("member")->sizeHint().width(), AnalyseFilterAnchor::kMaxDetailWidth + 120);
+
+    apply([](BillQueryFilter &f) { f.excludeBudget = false; });
+    EXPECT_EQ(anchor("budget")->title(), QStringLiteral("不计入预算：否"));
+    EXPECT_TRUE(anchor("budget")->isActive());
+    EXPECT_FALSE(anchor("budget")->hasDetail());
+    // The date anchor shows both days and is never emphasised.
+    EXPECT_FALSE(anchor("dateRange")->isActive());
+    EXPECT_EQ(anchor("dateRange")->entries().size(), 3);
+}
+
 TEST_F(BillAnalyseChartPageTest, TabReachesTheTriggersEnterOpensEscapeCloses)
 {
     QWidget window;
@@ -101,6 +203,7 @@ TEST_F(BillAnalyseChartPageTest, TabReachesTheTriggersEnterOpensEscapeCloses)
     budget->setFocus();
     QTest::keyClick(budget, Qt::Key_Return);
     ASSERT_TRUE(processEventsUntil([page] { return page->openPopups().contains(QStringLiteral("budget")); }));
+    EXPECT_TRUE(qobject_cast<AnalyseFilterAnchor *>(budget)->isOpened());
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : budget, Qt::Key_Escape);
     EXPECT_TRUE(processEventsUntil([page] { return page->openPopups().isEmpty(); }));
 }
