@@ -66,9 +66,10 @@ public:
                   QDateTime end, LineChartMode mode, QWidget *parent = nullptr);
 
     const QList<BarItem> &items() const { return items_; }
-    // New rows for the same filter: bars and points move from the values
-    // they show now to the new ones over 150 ms.
-    void setSeries(const QList<SQLIncomeBean> &datas, const QDateTime &start, const QDateTime &end);
+    // New rows (and the filter they were read with): bars and points move
+    // from the values they show now to the new ones over 150 ms.
+    void setSeries(const QList<SQLIncomeBean> &datas, const BillQueryFilter &filter, const QDateTime &start,
+                   const QDateTime &end);
     // The value item i is drawn at in this moment of a change.
     double shownValue(int index) const;
     QVariantAnimation *changeAnimation() const { return changeAnimation_; }

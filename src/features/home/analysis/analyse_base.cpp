@@ -143,6 +143,31 @@ QDateTime midnightOf(int year, int month, int day)
     return roundDate(DateTimeUtils::copyWith(first, year, month, day).date());
 }
 
+QVariantList filterKeys(const BillQueryFilter &filter)
+{
+    const auto ids = [](const QList<qint64> &list) {
+        QVariantList keys;
+        keys.reserve(list.size());
+        for (qint64 id : list)
+            keys.append(id);
+        return keys;
+    };
+    const auto instant = [](const std::optional<QDateTime> &time) {
+        return time ? QVariant(time->toMSecsSinceEpoch()) : QVariant();
+    };
+    return {ids(filter.bids),
+            ids(filter.cids),
+            ids(filter.tids),
+            ids(filter.memberIds),
+            ids(filter.payerMids),
+            ids(filter.contactIds),
+            instant(filter.range.start),
+            instant(filter.range.end),
+            filter.excludeBudget ? QVariant(*filter.excludeBudget) : QVariant(),
+            ids(filter.tagIds),
+            ids(filter.merchantIds)};
+}
+
 BillWhereFilter whereOf(const BillQueryFilter &filter)
 {
     BillWhereFilter where;

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QPointF>
 #include <QString>
+#include <QVariantList>
 
 #include <functional>
 #include <optional>
@@ -77,6 +78,10 @@ QDateTime midnightOf(int year, int month, int day);
 // as [begin, end), its budget flag, the alias "A."; listed types match
 // exactly (no sub-types) and no income kind is taken.
 BillWhereFilter whereOf(const BillQueryFilter &filter);
+// The filter's part of a block query's keys: every id list, the range ends
+// in milliseconds (absent stays absent) and the budget flag. A block adds
+// what else its query depends on.
+QVariantList filterKeys(const BillQueryFilter &filter);
 
 BoxDecoration getDecoration(const QWidget *context);
 // The child in an analysis box, as one element of a scrolling page.

@@ -675,10 +675,20 @@ void BillAnalyseChartPage::rebuildSideMenu()
     sideMenu_ = menu;
 }
 
+BillQueryFilter BillAnalyseChartPage::blockFilter() const
+{
+    return controller_->analyseFilter.get().copyWith({.range = controller_->dateRange()});
+}
+
+AnalyseDateUnit BillAnalyseChartPage::blockUnit() const
+{
+    return controller_->customRange() ? AnalyseDateUnit::All : controller_->analyseUnit();
+}
+
 QWidget *BillAnalyseChartPage::buildRootPage(int block)
 {
-    BillQueryFilter filter = controller_->analyseFilter.get().copyWith({.range = controller_->dateRange()});
-    const AnalyseDateUnit unit = controller_->customRange() ? AnalyseDateUnit::All : controller_->analyseUnit();
+    const BillQueryFilter filter = blockFilter();
+    const AnalyseDateUnit unit = blockUnit();
     auto *scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("AnalyseRootPage_%1").arg(block));
     scroll->setFrameShape(QFrame::NoFrame);
@@ -711,22 +721,60 @@ QWidget *BillAnalyseChartPage::buildRootPage(int block)
     return scroll;
 }
 
+bool BillAnalyseChartPage::takeOverRootPage(int block)
+{
+    // The overview shows its trend for every unit but All: a change between
+    // the two builds the page anew.
+    const bool hasTrend = block == 0 && blockUnit() != AnalyseDateUnit::All;
+    if (!rootPage_ || rootBlock_ != block || rootHasTrend_ != hasTrend)
+        return false;
+    // Out of the old stack before it goes, so that it outlives it.
+    rootPage_->setParent(nullptr);
+    const BillQueryFilter filter = blockFilter();
+    const AnalyseDateUnit unit = blockUnit();
+    if (auto *income = rootPage_->findChild<AnalyseIncome *>())
+        income->setInputs(filter);
+    if (auto *trend = rootPage_->findChild<AnalyseIncomeBarChart *>())
+        trend->setInputs(filter, unit);
+    if (auto *periods = rootPage_->findChild<AnalyseIncomeList *>())
+        periods->setInputs(filter, unit);
+    if (auto *types = rootPage_->findChild<AnalyseTypePieChart *>())
+        types->setInputs(unit, filter);
+    return true;
+}
+
 void BillAnalyseChartPage::rebuildContent()
 {
     const int block = controller_->selectedBlock.get();
     QWidget *content = nullptr;
     if (block >= 0 && block < kChartScopePrefixes.size()) {
         contentKey_ = kChartScopePrefixes.at(block) + QString::number(controller_->reloadTick.get());
+        // The stack is new with every key, which closes the pages opened
+        // inside it; the blocks stay and take the new inputs, so only the
+        // queries whose keys changed run again.
+        const bool reused = takeOverRootPage(block);
+        if (!reused) {
+            rootPage_ = nullptr;
+            rootBlock_ = block;
+            rootHasTrend_ = block == 0 && blockUnit() != AnalyseDateUnit::All;
+        }
         ResponsiveLayoutScopeOptions options;
         options.columnWidth = 320;
         options.spacing = 8;
         options.minColumns = 1;
         options.maxColumns = 2;
-        options.roots = {[this, block](QWidget *) { return buildRootPage(block); }};
+        QPointer<QWidget> kept = reused ? rootPage_ : nullptr;
+        options.roots = {[this, block, kept](QWidget *) -> QWidget * {
+            QWidget *root = kept ? kept.data() : buildRootPage(block);
+            rootPage_ = root;
+            return root;
+        }};
         content = new ResponsiveLayoutScope(std::move(options));
         content->setObjectName(contentKey_);
     } else {
         contentKey_.clear();
+        rootPage_ = nullptr;
+        rootBlock_ = -1;
         content = new QWidget;
     }
     delete body_->replaceWidget(content_, content);

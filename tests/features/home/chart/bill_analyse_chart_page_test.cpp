@@ -1,9 +1,14 @@
 #include "app/data_center.h"
 #include "common/clock.h"
+#include "core/managers/bill_controller.h"
 #include "core/managers/book_manager.h"
 #include "core/managers/cash_manager.h"
 #include "core/managers/member_manager.h"
 #include "core/managers/tag_manager.h"
+#include "features/home/analysis/analyse_bill_list_page.h"
+#include "features/home/analysis/analyse_income.h"
+#include "features/home/analysis/analyse_income_bar_chart.h"
+#include "features/home/analysis/analyse_income_list.h"
 #include "features/home/chart/analyse_filter_anchor.h"
 #include "features/home/chart/bill_analyse_chart_controller.h"
 #include "features/home/chart/bill_analyse_chart_page.h"
@@ -32,6 +37,34 @@ protected:
         KeyValueStore::instance().remove(QString::fromLatin1(BillAnalyseChartController::kStorageUnitKey));
         BookManager::instance().setBookListForTest({makeBook(1), makeBook(2)});
         DataCenter::instance().currentBookId().set(1);
+    }
+    void TearDown() override
+    {
+        AnalyseBillListPage::setOpenObserver({});
+        ManagerDatabaseTest::TearDown();
+    }
+
+    static void saveExpenseAt(const QDateTime &time, double amount)
+    {
+        BillBean bill;
+        bill.bid = 1;
+        bill.tid = 1;
+        bill.income = 2;
+        bill.amount = amount;
+        bill.billTime = time;
+        BillController::instance().createOrUpdateBill(bill, false);
+    }
+
+    // Tabs on from the focus until `reached` holds for the focus widget, at
+    // most `presses` times.
+    static bool tabUntil(QWidget *start, const std::function<bool(QWidget *)> &reached, int presses = 120)
+    {
+        for (int i = 0; i < presses; ++i) {
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : start, Qt::Key_Tab);
+            if (QApplication::focusWidget() && reached(QApplication::focusWidget()))
+                return true;
+        }
+        return false;
     }
 };
 
@@ -206,6 +239,93 @@ TEST_F(BillAnalyseChartPageTest, TabReachesTheTriggersEnterOpensEscapeCloses)
     EXPECT_TRUE(qobject_cast<AnalyseFilterAnchor *>(budget)->isOpened());
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : budget, Qt::Key_Escape);
     EXPECT_TRUE(processEventsUntil([page] { return page->openPopups().isEmpty(); }));
+}
+
+TEST_F(BillAnalyseChartPageTest, AChangeRunsOnlyTheQueriesWhoseKeysChanged)
+{
+    const ScopedFixedClock clock(QDateTime(QDate(2024, 6, 12), QTime(10, 0)));
+    QWidget window;
+    window.resize(1200, 800);
+    auto *page = new BillAnalyseChartPage(&window);
+    page->resize(window.size());
+    window.show();
+    BillAnalyseChartController *controller = page->controller();
+    ASSERT_TRUE(processEventsUntil([page] {
+        const auto *income = page->rootPage() ? page->rootPage()->findChild<AnalyseIncome *>() : nullptr;
+        return income && income->hasFigures();
+    }));
+    QPointer<AnalyseIncome> income = page->rootPage()->findChild<AnalyseIncome *>();
+    QPointer<AnalyseIncomeBarChart> trend = page->rootPage()->findChild<AnalyseIncomeBarChart *>();
+    ASSERT_TRUE(trend);
+    EXPECT_EQ(income->queriesMade(), 1);
+    EXPECT_EQ(trend->queriesMade(), 1);
+
+    // The same filter again: a new stack, the same blocks, no query.
+    const QString firstKey = page->contentKey();
+    controller->applyFilter(controller->analyseFilter.get().copyWith({}));
+    EXPECT_NE(page->contentKey(), firstKey);
+    EXPECT_EQ(page->rootPage()->findChild<AnalyseIncome *>(), income.data());
+    EXPECT_EQ(income->queriesMade(), 1);
+    EXPECT_EQ(trend->queriesMade(), 1);
+
+    // A key of both queries changes: both run again, once.
+    BillQueryFilter excluded = controller->analyseFilter.get().copyWith({});
+    excluded.excludeBudget = false;
+    controller->applyFilter(excluded);
+    EXPECT_EQ(income->queriesMade(), 2);
+    EXPECT_EQ(trend->queriesMade(), 2);
+    controller->stepAnalyseDate(false);
+    EXPECT_EQ(income->queriesMade(), 3);
+    EXPECT_EQ(trend->queriesMade(), 3);
+    // Each block answers for its new period.
+    saveExpenseAt(QDateTime(QDate(2024, 5, 20), QTime(9, 0)), 30);
+    EXPECT_TRUE(processEventsUntil([&income] { return income && income->figures().count == 1; }));
+
+    // Without a trend the page of blocks is built anew.
+    controller->setAnalyseUnit(AnalyseDateUnit::All);
+    drainEvents();
+    EXPECT_FALSE(income);
+    EXPECT_EQ(page->rootPage()->findChild<AnalyseIncomeBarChart *>(), nullptr);
+}
+
+TEST_F(BillAnalyseChartPageTest, TabReachesThePeriodRowsAndTheCategoryRows)
+{
+    const ScopedFixedClock clock(QDateTime(QDate(2024, 6, 12), QTime(10, 0)));
+    saveExpenseAt(QDateTime(QDate(2024, 6, 3), QTime(9, 0)), 12);
+    saveExpenseAt(QDateTime(QDate(2024, 6, 5), QTime(9, 0)), 30);
+    QList<AnalyseBillListArgs> opened;
+    AnalyseBillListPage::setOpenObserver([&opened](const AnalyseBillListArgs &args) { opened.append(args); });
+    QWidget window;
+    window.resize(1200, 800);
+    auto *page = new BillAnalyseChartPage(&window);
+    page->resize(window.size());
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    AnalyseIncomeList *list = nullptr;
+    ASSERT_TRUE(processEventsUntil([page, &list] {
+        list = page->rootPage() ? page->rootPage()->findChild<AnalyseIncomeList *>() : nullptr;
+        // Rows added to a shown page appear with the next turn of the loop.
+        return list && !list->periodRows().isEmpty() && list->periodRows().first()->isVisible();
+    }));
+    page->setFocus();
+    const QList<QWidget *> rows = list->periodRows();
+
+    ASSERT_TRUE(tabUntil(page, [&rows](QWidget *focus) { return rows.contains(focus); }));
+    QWidget *row = QApplication::focusWidget();
+    // Tab moves along the rows, and Enter opens the focused one.
+    QTest::keyClick(row, Qt::Key_Tab);
+    EXPECT_TRUE(rows.contains(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(processEventsUntil([&opened] { return !opened.isEmpty(); }));
+
+    page->controller()->selectedBlock.set(1);
+    ASSERT_TRUE(processEventsUntil([page] {
+        const QWidget *row = page->findChild<QWidget *>(QStringLiteral("TypeRowOpen"));
+        return row && row->isVisible();
+    }));
+    page->setFocus();
+    EXPECT_TRUE(tabUntil(page, [](QWidget *focus) { return focus->objectName() == QStringLiteral("TypeRowOpen"); }));
 }
 
 } // namespace
