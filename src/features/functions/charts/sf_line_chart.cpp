@@ -391,15 +391,20 @@ void SFLineChart::paintEvent(QPaintEvent *)
     painter.setPen(faint);
     const QFontMetricsF metrics(axis);
     double lastRight = -1e9;
+    QString lastText;
     for (int i = 0; i <= 4; ++i) {
         const qint64 ms = visibleFrom_ + (visibleTo_ - visibleFrom_) * i / 4;
         const QString text = dateText(QDateTime::fromMSecsSinceEpoch(ms));
+        // Ticks closer than the unit name the same month (or year) twice.
+        if (text == lastText)
+            continue;
         const double w = metrics.horizontalAdvance(text);
         const double left = std::clamp(xOfDate(ms) - w / 2, plot.left(), plot.right() - w);
         if (left < lastRight + 4)
             continue;
         painter.drawText(QRectF(left, plot.bottom() + 4, w, 14), Qt::AlignCenter, text);
         lastRight = left + w;
+        lastText = text;
     }
 
     painter.save();
@@ -515,6 +520,7 @@ void SFLineChart::paintEvent(QPaintEvent *)
         while (value.pixelSize() > 10 && QFontMetricsF(value).horizontalAdvance(amount) > textBox.width())
             value.setPixelSize(value.pixelSize() - 1);
         painter.setFont(value);
+        painter.setPen(text);
         painter.drawText(textBox, Qt::AlignRight | Qt::AlignVCenter,
                          QFontMetricsF(value).elidedText(amount, Qt::ElideRight, textBox.width()));
     }

@@ -118,8 +118,8 @@ QSize AnalyseFilterAnchor::sizeHint() const
 QColor AnalyseFilterAnchor::inkOf(const AnalyseAnchorEntry &entry) const
 {
     switch (entry.ink) {
-    case AnalyseAnchorEntry::Ink::foreground:
-        return ZyContextExtensions::foregroundColor(this);
+    case AnalyseAnchorEntry::Ink::primary:
+        return ZyContextExtensions::color87(this);
     case AnalyseAnchorEntry::Ink::openTint:
         return opened_ ? ZyContextExtensions::tintColor(this) : ZyContextExtensions::color54(this);
     case AnalyseAnchorEntry::Ink::fixed:

@@ -18,7 +18,7 @@ struct AnalyseAnchorEntry
     enum class Leading { none, book, cash };
     // Where the text takes its colour at paint time, so that the anchor
     // follows the theme and its own open state.
-    enum class Ink { secondary, foreground, openTint, fixed };
+    enum class Ink { secondary, primary, openTint, fixed };
 
     Leading leading = Leading::none;
     BillBookBean book;

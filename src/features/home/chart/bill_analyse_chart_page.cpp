@@ -293,7 +293,7 @@ AnalyseFilterAnchor *BillAnalyseChartPage::buildAnchor(const QString &key, std::
         const std::optional<QDateTime> last
             = range.end ? std::optional<QDateTime>(range.end->addMSecs(-1)) : std::nullopt;
         Entry day;
-        day.ink = Entry::Ink::foreground;
+        day.ink = Entry::Ink::primary;
         day.size = 13;
         day.minWidth = 86;
         Entry start = day;
