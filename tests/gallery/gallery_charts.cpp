@@ -40,7 +40,7 @@ QList<PieChartItem> galleryPieItems(const QList<std::pair<QString, double>> &sli
 
 ZyPieChart *galleryPie(QList<PieChartItem> items, std::optional<QPointF> tap = std::nullopt)
 {
-    auto *pie = new ZyPieChart(std::move(items), true, [](int, const PieChartItem &) { });
+    auto *pie = new ZyPieChart(std::move(items), true, [](int, const PieChartItem &) {});
     // Wide enough for labels of 100 on both sides, as in a page column.
     pie->setFixedSize(420, 220);
     if (tap)
@@ -134,8 +134,9 @@ const bool chartsRegistered = [] {
         auto *pies = new QWidget;
         auto *grid = new QVBoxLayout(pies);
         grid->setContentsMargins(0, 0, 0, 0);
-        grid->addWidget(galleryRow({{QStringLiteral("five slices"), galleryPie(spread)},
-                                    {QStringLiteral("touched slice, 4 thicker"), galleryPie(spread, QPointF(178, 100))}}));
+        grid->addWidget(
+            galleryRow({{QStringLiteral("five slices"), galleryPie(spread)},
+                        {QStringLiteral("touched slice, 4 thicker"), galleryPie(spread, QPointF(178, 100))}}));
         grid->addWidget(
             galleryRow({{QStringLiteral("thirteen slices, a thin one unlabelled"), galleryPie(galleryPieItems(many))},
                         {QStringLiteral("no data"), galleryPie({})}}));
@@ -147,17 +148,20 @@ const bool chartsRegistered = [] {
                            {QStringLiteral("curve, Monday selected"), galleryTrend(LineChartMode::curve, 0)}});
     });
     GalleryRegistration(QStringLiteral("charts"), QStringLiteral("Date chart: splines, legend, value box"), [] {
-        const ZyLine cash = galleryLine(QStringLiteral("现金"), QColor(0xFF229D89), {1200, 1350, 900, 1500, 1720, 1600});
+        const ZyLine cash
+            = galleryLine(QStringLiteral("现金"), QColor(0xFF229D89), {1200, 1350, 900, 1500, 1720, 1600});
         const ZyLine card
             = galleryLine(QStringLiteral("信用卡 Visa"), QColor(0xFFFF5051), {300, 820, 640, 410, 980, 1100});
         const ZyLine single = galleryLine(QStringLiteral("总资产"), std::nullopt, {800, 950, 1020, 990, 1300, 1410});
         QList<ZyLine> crowded;
         for (int i = 0; i < 6; ++i)
             crowded.append(galleryLine(QStringLiteral("招商银行储蓄卡 %1").arg(i + 1),
-                                       QColor::fromHsv(i * 55, 180, 220), {100.0 * (i + 1), 120.0 * (i + 2), 90.0 * (i + 3)}));
-        return galleryRow({{QStringLiteral("one line, no legend"), galleryDateChart({single}, 320, std::nullopt)},
-                           {QStringLiteral("two lines, value box"), galleryDateChart({cash, card}, 360, 200.0)},
-                           {QStringLiteral("six lines, legend scrolls"), galleryDateChart(crowded, 320, std::nullopt)}});
+                                       QColor::fromHsv(i * 55, 180, 220),
+                                       {100.0 * (i + 1), 120.0 * (i + 2), 90.0 * (i + 3)}));
+        return galleryRow(
+            {{QStringLiteral("one line, no legend"), galleryDateChart({single}, 320, std::nullopt)},
+             {QStringLiteral("two lines, value box"), galleryDateChart({cash, card}, 360, 200.0)},
+             {QStringLiteral("six lines, legend scrolls"), galleryDateChart(crowded, 320, std::nullopt)}});
     });
     return true;
 }();

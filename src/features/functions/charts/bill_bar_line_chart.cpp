@@ -251,8 +251,8 @@ void BillLineChart::takeSeries(const QList<SQLIncomeBean> &datas, const QDateTim
         selected_.reset();
 }
 
-void BillLineChart::setSeries(const QList<SQLIncomeBean> &datas, const BillQueryFilter &filter,
-                              const QDateTime &start, const QDateTime &end)
+void BillLineChart::setSeries(const QList<SQLIncomeBean> &datas, const BillQueryFilter &filter, const QDateTime &start,
+                              const QDateTime &end)
 {
     filter_ = filter;
     QList<double> from;

@@ -152,9 +152,8 @@ QVariantList filterKeys(const BillQueryFilter &filter)
             keys.append(id);
         return keys;
     };
-    const auto instant = [](const std::optional<QDateTime> &time) {
-        return time ? QVariant(time->toMSecsSinceEpoch()) : QVariant();
-    };
+    const auto instant
+        = [](const std::optional<QDateTime> &time) { return time ? QVariant(time->toMSecsSinceEpoch()) : QVariant(); };
     return {ids(filter.bids),
             ids(filter.cids),
             ids(filter.tids),

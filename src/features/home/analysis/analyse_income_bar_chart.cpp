@@ -26,9 +26,12 @@ AnalyseIncomeBarChart::AnalyseIncomeBarChart(const BillQueryFilter &filter, Anal
         [this](QWidget *, const AsyncSnapshot<QList<SQLIncomeBean>> &snapshot) -> QWidget * {
             if (!snapshot.hasData())
                 return nullptr;
+            const bool first = !delivered_;
             rows_ = *snapshot.data;
-            // The chart shown moves to the new figures.
-            if (chart_)
+            delivered_ = true;
+            // The chart shown moves to the new figures; the first ones are
+            // drawn as they are, as nothing was shown before them.
+            if (chart_ && !first)
                 chart_->setSeries(rows_, filter_, filter_.range.start.value_or(QDateTime()),
                                   filter_.range.end.value_or(QDateTime()));
             else
@@ -47,8 +50,10 @@ void AnalyseIncomeBarChart::setInputs(const BillQueryFilter &filter, AnalyseDate
     filter_ = filter;
     unit_ = unit;
     // The periods of another unit are other bars: the chart starts anew.
-    if (!sameUnit)
+    if (!sameUnit) {
+        delivered_ = false;
         rebuild();
+    }
     QVariantList keys = AnalyseBase::filterKeys(filter_);
     keys.append(int(groupOf(unit_)));
     query_->rebuild(keys, [this] {

@@ -44,6 +44,7 @@ private:
     QList<SQLIncomeBean> rows_;
     KeyedStreamBuilder<QList<SQLIncomeBean>> *query_ = nullptr;
     int queriesMade_ = 0;
+    bool delivered_ = false;
     QWidget *body_ = nullptr;
     BillLineChart *chart_ = nullptr;
     QVBoxLayout *layout_;

@@ -141,8 +141,7 @@ void AnalyseFilterAnchor::paintEvent(QPaintEvent *)
     // Raised while open, and while hovered or pressed when closed.
     if (opened_ || isHovered() || isPressed())
         paintSoftShadow(painter, box, kAnchorRadius, QColor(0, 0, 0, 40), QPointF(0, 1), 3);
-    QColor fill = opened_ ? ZyContextExtensions::pageBackgroundColor()
-                          : ZyContextExtensions::buttonBackground(this);
+    QColor fill = opened_ ? ZyContextExtensions::pageBackgroundColor() : ZyContextExtensions::buttonBackground(this);
     painter.fillPath(outline, fill);
     if (!opened_ && isPressed())
         painter.fillPath(outline, ZyContextExtensions::color12(this));

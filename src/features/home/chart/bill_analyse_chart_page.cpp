@@ -2,6 +2,7 @@
 
 #include "app/app_theme.h"
 #include "app/zy_context_extensions.h"
+#include "common/color_ext.h"
 #include "common/date_time_utils.h"
 #include "common/file_logger.h"
 #include "common/translation_service.h"
@@ -16,7 +17,6 @@
 #include "features/home/analysis/analyse_income_bar_chart.h"
 #include "features/home/analysis/analyse_income_list.h"
 #include "features/home/analysis/analyse_type_pie_chart.h"
-#include "common/color_ext.h"
 #include "features/home/chart/analyse_filter_anchor.h"
 #include "features/home/chart/bill_analyse_chart_controller.h"
 #include "widgets/aside_scroll_area_item.h"

@@ -225,8 +225,8 @@ TEST(BillLineChart, NewRowsMoveTheBarsFromTheirShownValues)
                         lineAt(2024, 6, 3), lineAt(2024, 6, 10), LineChartMode::bar);
     chart.resize(420, 220);
     EXPECT_EQ(chart.shownValue(0), 12);
-    chart.setSeries({incomeRow(QStringLiteral("2024-06-03"), 0, 4), incomeRow(QStringLiteral("2024-06-04"), 0, 20)},
-                    {}, lineAt(2024, 6, 3), lineAt(2024, 6, 10));
+    chart.setSeries({incomeRow(QStringLiteral("2024-06-03"), 0, 4), incomeRow(QStringLiteral("2024-06-04"), 0, 20)}, {},
+                    lineAt(2024, 6, 3), lineAt(2024, 6, 10));
     QVariantAnimation *change = chart.changeAnimation();
     ASSERT_EQ(change->state(), QAbstractAnimation::Running);
     EXPECT_EQ(change->duration(), 150);

@@ -55,6 +55,17 @@ protected:
         BillController::instance().createOrUpdateBill(bill, false);
     }
 
+    // A page filling a window of 1200 × 800, shown unless asked not to.
+    static BillAnalyseChartPage *openPage(QWidget &window, bool shown = true)
+    {
+        window.resize(1200, 800);
+        auto *page = new BillAnalyseChartPage(&window);
+        page->resize(window.size());
+        if (shown)
+            window.show();
+        return page;
+    }
+
     // Tabs on from the focus until `reached` holds for the focus widget, at
     // most `presses` times.
     static bool tabUntil(QWidget *start, const std::function<bool(QWidget *)> &reached, int presses = 120)
@@ -79,10 +90,7 @@ TEST_F(BillAnalyseChartPageTest, EveryChangeRebuildsTheContentUnderANewKey)
 {
     const ScopedFixedClock clock(QDateTime(QDate(2024, 6, 12), QTime(10, 0)));
     QWidget window;
-    window.resize(1200, 800);
-    auto *page = new BillAnalyseChartPage(&window);
-    page->resize(window.size());
-    window.show();
+    BillAnalyseChartPage *page = openPage(window);
     BillAnalyseChartController *controller = page->controller();
     EXPECT_EQ(page->contentKey(), QStringLiteral("analyse_scope_income_0"));
     EXPECT_EQ(page->dateAnchorText(), QStringLiteral("2024-06-01 ~ 2024-06-30"));
@@ -126,9 +134,7 @@ TEST_F(BillAnalyseChartPageTest, AnchorsShowTheChosenValuesWithTheirEmphasis)
     BookManager::instance().setBookListForTest({home, work});
 
     QWidget window;
-    window.resize(1200, 800);
-    auto *page = new BillAnalyseChartPage(&window);
-    page->resize(window.size());
+    BillAnalyseChartPage *page = openPage(window, false);
     const auto anchor = [page](const char *key) {
         // The bar is rebuilt with every change: ask the current trigger.
         ZyArrowPopupTrigger *trigger = page->trigger(QLatin1String(key));
@@ -206,10 +212,7 @@ TEST_F(BillAnalyseChartPageTest, AnchorsShowTheChosenValuesWithTheirEmphasis)
 TEST_F(BillAnalyseChartPageTest, TabReachesTheTriggersEnterOpensEscapeCloses)
 {
     QWidget window;
-    window.resize(1200, 800);
-    auto *page = new BillAnalyseChartPage(&window);
-    page->resize(window.size());
-    window.show();
+    BillAnalyseChartPage *page = openPage(window);
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     QStringList reached;
@@ -245,10 +248,7 @@ TEST_F(BillAnalyseChartPageTest, AChangeRunsOnlyTheQueriesWhoseKeysChanged)
 {
     const ScopedFixedClock clock(QDateTime(QDate(2024, 6, 12), QTime(10, 0)));
     QWidget window;
-    window.resize(1200, 800);
-    auto *page = new BillAnalyseChartPage(&window);
-    page->resize(window.size());
-    window.show();
+    BillAnalyseChartPage *page = openPage(window);
     BillAnalyseChartController *controller = page->controller();
     ASSERT_TRUE(processEventsUntil([page] {
         const auto *income = page->rootPage() ? page->rootPage()->findChild<AnalyseIncome *>() : nullptr;
@@ -296,10 +296,7 @@ TEST_F(BillAnalyseChartPageTest, TabReachesThePeriodRowsAndTheCategoryRows)
     QList<AnalyseBillListArgs> opened;
     AnalyseBillListPage::setOpenObserver([&opened](const AnalyseBillListArgs &args) { opened.append(args); });
     QWidget window;
-    window.resize(1200, 800);
-    auto *page = new BillAnalyseChartPage(&window);
-    page->resize(window.size());
-    window.show();
+    BillAnalyseChartPage *page = openPage(window);
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     AnalyseIncomeList *list = nullptr;
