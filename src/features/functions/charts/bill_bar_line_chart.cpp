@@ -6,6 +6,7 @@
 #include "common/date_time_utils.h"
 #include "common/num_extension.h"
 #include "common/translation_service.h"
+#include "features/functions/charts/chart_animation.h"
 #include "features/home/analysis/analyse_base.h"
 #include "platform/key_value_store.h"
 
@@ -15,11 +16,14 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QVariantAnimation>
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
+
+constexpr int kLineChartChangeMs = 150;
 
 QString lineChartCompact(double value)
 {
@@ -219,22 +223,52 @@ BillLineChart::BillLineChart(QList<SQLIncomeBean> datas, BillQueryFilter filter,
     , income_(income)
     , start_(start)
     , mode_(mode)
+    , changeAnimation_(ChartAnimation::make(this, kLineChartChangeMs))
 {
-    items_ = BillLineSeries::seriesData(datas, unit, income, start, end);
+    takeSeries(datas, start, end);
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    setMinimumHeight(120);
+}
+
+void BillLineChart::takeSeries(const QList<SQLIncomeBean> &datas, const QDateTime &start, const QDateTime &end)
+{
+    start_ = start;
+    items_ = BillLineSeries::seriesData(datas, unit_, income_, start, end);
     empty_ = std::all_of(items_.begin(), items_.end(),
                          [](const BarItem &item) { return NumExtension::isZero(item.value); });
     double sum = 0;
+    maximum_ = 0;
+    minimum_ = 0;
     for (const BarItem &item : std::as_const(items_)) {
         maximum_ = std::max(maximum_, item.value);
         minimum_ = std::min(minimum_, item.value);
         sum += item.value;
     }
-    const int d = BillLineSeries::avgDays(unit, start, end, DateTimeUtils::now());
-    if (d > 0)
-        average_ = sum / d;
-    setFocusPolicy(Qt::StrongFocus);
-    setMouseTracking(true);
-    setMinimumHeight(120);
+    const int d = BillLineSeries::avgDays(unit_, start, end, DateTimeUtils::now());
+    average_ = d > 0 ? std::optional<double>(sum / d) : std::nullopt;
+    if (selected_ && *selected_ >= items_.size())
+        selected_.reset();
+}
+
+void BillLineChart::setSeries(const QList<SQLIncomeBean> &datas, const BillQueryFilter &filter, const QDateTime &start,
+                              const QDateTime &end)
+{
+    filter_ = filter;
+    QList<double> from;
+    for (int i = 0; i < items_.size(); ++i)
+        from.append(shownValue(i));
+    fromValues_ = from;
+    takeSeries(datas, start, end);
+    ChartAnimation::restart(changeAnimation_);
+    update();
+}
+
+double BillLineChart::shownValue(int index) const
+{
+    const double to = items_.at(index).value;
+    const double t = ChartAnimation::progress(changeAnimation_);
+    return t >= 1 ? to : ChartAnimation::between(fromValues_.value(index, 0), to, t);
 }
 
 QSize BillLineChart::sizeHint() const
@@ -402,7 +436,7 @@ void BillLineChart::paintEvent(QPaintEvent *)
                 QColor(0xEE, 0xEE, 0xEE, 128));
         }
         for (int i = 0; i < n; ++i) {
-            const double value = items_.at(i).value;
+            const double value = shownValue(i);
             if (NumExtension::isZero(value))
                 continue;
             const double x = xOf(i);
@@ -425,7 +459,7 @@ void BillLineChart::paintEvent(QPaintEvent *)
     } else {
         QList<QPointF> points;
         for (int i = 0; i < n; ++i)
-            points.append(QPointF(xOf(i), yOf(items_.at(i).value, plot)));
+            points.append(QPointF(xOf(i), yOf(shownValue(i), plot)));
         QPainterPath line;
         line.moveTo(points.first());
         for (int i = 1; i < n; ++i) {

@@ -12,6 +12,8 @@
 
 #include <optional>
 
+class QVariantAnimation;
+
 // How a trend is drawn; stored under "kStoargeLineOrBarChart" as
 // "LineChartMode.<name>".
 enum class LineChartMode { bar, line, curve };
@@ -64,6 +66,13 @@ public:
                   QDateTime end, LineChartMode mode, QWidget *parent = nullptr);
 
     const QList<BarItem> &items() const { return items_; }
+    // New rows (and the filter they were read with): bars and points move
+    // from the values they show now to the new ones over 150 ms.
+    void setSeries(const QList<SQLIncomeBean> &datas, const BillQueryFilter &filter, const QDateTime &start,
+                   const QDateTime &end);
+    // The value item i is drawn at in this moment of a change.
+    double shownValue(int index) const;
+    QVariantAnimation *changeAnimation() const { return changeAnimation_; }
     bool isEmptyChart() const { return empty_; }
     std::optional<double> average() const { return average_; }
     std::optional<int> selectedIndex() const { return selected_; }
@@ -85,6 +94,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void takeSeries(const QList<SQLIncomeBean> &datas, const QDateTime &start, const QDateTime &end);
     std::optional<int> indexAtX(double x) const;
     QRectF plotRect() const;
     double yOf(double value, const QRectF &plot) const;
@@ -101,4 +111,6 @@ private:
     double minimum_ = 0;
     std::optional<double> average_;
     std::optional<int> selected_;
+    QList<double> fromValues_;
+    QVariantAnimation *changeAnimation_ = nullptr;
 };

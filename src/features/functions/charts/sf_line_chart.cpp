@@ -5,6 +5,7 @@
 #include "app/zy_context_extensions.h"
 #include "common/date_time_utils.h"
 #include "common/num_extension.h"
+#include "features/functions/charts/chart_animation.h"
 #include "features/home/analysis/analyse_base.h"
 
 #include <QFontMetricsF>
@@ -13,12 +14,17 @@
 #include <QNativeGestureEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QVariantAnimation>
 #include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
+
+constexpr int kSfAppearMs = 1500;
+// Around each legend entry: its picture, the gaps and the padding.
+constexpr double kSfLegendEntryRoom = 28;
 
 // Fritsch–Carlson tangents: the curve stays monotone between its points.
 QList<double> sfMonotoneTangents(const QList<QPointF> &points)
@@ -142,6 +148,7 @@ SFLineChart::SFLineChart(QList<ZyLine> lines, GroupUnit groupUnit, QString curre
     , lines_(std::move(lines))
     , groupUnit_(groupUnit)
     , currencySymbol_(std::move(currencySymbol))
+    , appearAnimation_(ChartAnimation::make(this, kSfAppearMs))
 {
     std::tie(minValue_, maxValue_) = valueRange(lines_, startFromZero);
     bool any = false;
@@ -235,10 +242,60 @@ void SFLineChart::showTrackballAt(double x)
     update();
 }
 
+QFont SFLineChart::legendFont() const
+{
+    QFont legend = font();
+    legend.setPixelSize(10);
+    legend.setWeight(QFont::DemiBold);
+    return legend;
+}
+
+double SFLineChart::legendWidth() const
+{
+    const QFontMetricsF metrics(legendFont());
+    double width = 0;
+    for (const ZyLine &line : std::as_const(lines_))
+        width += kSfLegendEntryRoom + metrics.horizontalAdvance(line.name);
+    return width;
+}
+
+QRectF SFLineChart::legendRect() const
+{
+    if (!hasLegend())
+        return {};
+    const QRectF plot = plotRect();
+    return QRectF(plot.left(), height() - 22.0, plot.width(), 22);
+}
+
+double SFLineChart::legendOverflow() const
+{
+    return hasLegend() ? std::max(0.0, legendWidth() - legendRect().width()) : 0;
+}
+
+void SFLineChart::scrollLegendBy(double dx)
+{
+    const double offset = std::clamp(legendOffset_ - dx, 0.0, legendOverflow());
+    if (offset == legendOffset_)
+        return;
+    legendOffset_ = offset;
+    update();
+}
+
+void SFLineChart::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (appeared_)
+        return;
+    appeared_ = true;
+    ChartAnimation::restart(appearAnimation_);
+}
+
 void SFLineChart::mousePressEvent(QMouseEvent *event)
 {
     dragFrom_ = event->position();
     dragged_ = false;
+    // A drag along an overflowing legend scrolls it, not the dates.
+    draggingLegend_ = legendOverflow() > 0 && legendRect().contains(event->position());
 }
 
 void SFLineChart::mouseMoveEvent(QMouseEvent *event)
@@ -248,17 +305,21 @@ void SFLineChart::mouseMoveEvent(QMouseEvent *event)
     const double dx = event->position().x() - dragFrom_->x();
     if (std::abs(dx) > 3 || dragged_) {
         dragged_ = true;
-        panBy(dx);
+        if (draggingLegend_)
+            scrollLegendBy(dx);
+        else
+            panBy(dx);
         dragFrom_ = event->position();
     }
 }
 
 void SFLineChart::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (!dragged_)
+    if (!dragged_ && !legendRect().contains(event->position()))
         showTrackballAt(event->position().x());
     dragFrom_.reset();
     dragged_ = false;
+    draggingLegend_ = false;
 }
 
 void SFLineChart::mouseDoubleClickEvent(QMouseEvent *)
@@ -270,6 +331,12 @@ void SFLineChart::mouseDoubleClickEvent(QMouseEvent *)
 
 void SFLineChart::wheelEvent(QWheelEvent *event)
 {
+    if (legendOverflow() > 0 && legendRect().contains(event->position())) {
+        const QPoint delta = event->angleDelta();
+        scrollLegendBy((delta.x() != 0 ? delta.x() : delta.y()) / 4.0);
+        event->accept();
+        return;
+    }
     const double steps = event->angleDelta().y() / 120.0;
     if (steps != 0)
         zoomAt(event->position().x(), std::pow(1.2, steps));
@@ -324,26 +391,35 @@ void SFLineChart::paintEvent(QPaintEvent *)
     painter.setPen(faint);
     const QFontMetricsF metrics(axis);
     double lastRight = -1e9;
+    QString lastText;
     for (int i = 0; i <= 4; ++i) {
         const qint64 ms = visibleFrom_ + (visibleTo_ - visibleFrom_) * i / 4;
         const QString text = dateText(QDateTime::fromMSecsSinceEpoch(ms));
+        // Ticks closer than the unit name the same month (or year) twice.
+        if (text == lastText)
+            continue;
         const double w = metrics.horizontalAdvance(text);
         const double left = std::clamp(xOfDate(ms) - w / 2, plot.left(), plot.right() - w);
         if (left < lastRight + 4)
             continue;
         painter.drawText(QRectF(left, plot.bottom() + 4, w, 14), Qt::AlignCenter, text);
         lastRight = left + w;
+        lastText = text;
     }
 
     painter.save();
     painter.setClipRect(plot);
+    const double rise = ChartAnimation::progress(appearAnimation_);
     for (const ZyLine &line : std::as_const(lines_)) {
         if (line.spots.isEmpty())
             continue;
         const QColor color = line.color.value_or(ZyContextExtensions::tintColor(this));
         QList<QPointF> points;
-        for (const ZySpot &spot : line.spots)
-            points.append(QPointF(xOfDate(spot.date.toMSecsSinceEpoch()), yOfValue(spot.value)));
+        for (const ZySpot &spot : line.spots) {
+            // While appearing, every point rises from the bottom of the plot.
+            const double y = ChartAnimation::between(plot.bottom(), yOfValue(spot.value), rise);
+            points.append(QPointF(xOfDate(spot.date.toMSecsSinceEpoch()), y));
+        }
         QPainterPath path(points.first());
         if (points.size() > 1) {
             const QList<double> tangents = sfMonotoneTangents(points);
@@ -370,8 +446,15 @@ void SFLineChart::paintEvent(QPaintEvent *)
     painter.restore();
 
     if (hasLegend()) {
-        double x = plot.left();
+        const QRectF strip = legendRect();
+        const double overflow = legendOverflow();
+        // Centred when it fits, else scrolled inside its strip.
+        double x = overflow > 0 ? strip.left() - legendOffset_ : strip.left() + (strip.width() - legendWidth()) / 2;
         const double y = height() - 18.0;
+        painter.save();
+        painter.setClipRect(strip);
+        painter.setFont(legendFont());
+        const QFontMetricsF metrics(legendFont());
         for (const ZyLine &line : std::as_const(lines_)) {
             const QColor color = line.color.value_or(ZyContextExtensions::tintColor(this));
             if (!line.icon.isNull())
@@ -381,8 +464,9 @@ void SFLineChart::paintEvent(QPaintEvent *)
             painter.setPen(palette().color(QPalette::WindowText));
             const double w = metrics.horizontalAdvance(line.name);
             painter.drawText(QRectF(x + 20, y, w + 2, 14), Qt::AlignLeft | Qt::AlignVCenter, line.name);
-            x += 28 + w;
+            x += kSfLegendEntryRoom + w;
         }
+        painter.restore();
     }
 
     if (!trackball_)
@@ -436,6 +520,7 @@ void SFLineChart::paintEvent(QPaintEvent *)
         while (value.pixelSize() > 10 && QFontMetricsF(value).horizontalAdvance(amount) > textBox.width())
             value.setPixelSize(value.pixelSize() - 1);
         painter.setFont(value);
+        painter.setPen(text);
         painter.drawText(textBox, Qt::AlignRight | Qt::AlignVCenter,
                          QFontMetricsF(value).elidedText(amount, Qt::ElideRight, textBox.width()));
     }

@@ -12,6 +12,8 @@
 
 #include <optional>
 
+class QVariantAnimation;
+
 struct ZySpot
 {
     QDateTime date;
@@ -52,6 +54,14 @@ public:
     static std::pair<double, double> valueRange(const QList<ZyLine> &lines, bool startFromZero);
     std::pair<double, double> valueRange() const { return {minValue_, maxValue_}; }
     bool hasLegend() const { return lines_.size() >= 2; }
+    // The strip under the axis that holds the legend, and how far the
+    // legend can scroll in it (0 when it fits, and is then centred).
+    QRectF legendRect() const;
+    double legendOverflow() const;
+    double legendOffset() const { return legendOffset_; }
+    void scrollLegendBy(double dx);
+    // The series rise out of the axis over 1500 ms when first shown.
+    QVariantAnimation *appearAnimation() const { return appearAnimation_; }
     // The dates shown now, narrowed by zooming and panning.
     std::pair<qint64, qint64> visibleSpan() const { return {visibleFrom_, visibleTo_}; }
     std::optional<qint64> trackballDate() const { return trackball_; }
@@ -68,6 +78,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     bool event(QEvent *event) override;
 
 private:
@@ -75,6 +86,8 @@ private:
     double xOfDate(qint64 ms) const;
     double yOfValue(double value) const;
     QString dateText(const QDateTime &date) const;
+    QFont legendFont() const;
+    double legendWidth() const;
 
     QList<ZyLine> lines_;
     GroupUnit groupUnit_;
@@ -88,4 +101,8 @@ private:
     std::optional<qint64> trackball_;
     std::optional<QPointF> dragFrom_;
     bool dragged_ = false;
+    bool draggingLegend_ = false;
+    double legendOffset_ = 0;
+    bool appeared_ = false;
+    QVariantAnimation *appearAnimation_ = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "common/num_extension.h"
 #include "common/translation_service.h"
 #include "core/managers/font_manager.h"
+#include "features/functions/charts/chart_animation.h"
 #include "widgets/app_icons.h"
 #include "widgets/color_palette.h"
 
@@ -17,6 +18,7 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QTimer>
+#include <QVariantAnimation>
 #include <QtMath>
 
 #include <algorithm>
@@ -168,28 +170,59 @@ std::function<void(QWidget *, const QList<PieChartItem> &)> &pieCenterOpener()
 
 constexpr double kPieVerticalPadding = 20;
 
+constexpr int kPieChangeMs = 150;
+
+// Items without a colour take the palette's, counted among themselves.
+QList<PieChartItem> pieColoured(QList<PieChartItem> items)
+{
+    int uncoloured = 0;
+    for (const PieChartItem &item : std::as_const(items))
+        uncoloured += item.color.isValid() ? 0 : 1;
+    int n = 0;
+    for (PieChartItem &item : items) {
+        if (!item.color.isValid())
+            item.color = ColorPalette::colorWithId(n++, uncoloured);
+    }
+    return items;
+}
+
 } // namespace
 
 ZyPieChart::ZyPieChart(QList<PieChartItem> items, bool showLabelLine, SectionTap onSectionTap,
                        std::optional<QColor> backgroundColor, QWidget *parent)
     : QWidget(parent)
-    , items_(std::move(items))
+    , items_(pieColoured(std::move(items)))
     , showLabelLine_(showLabelLine)
     , onSectionTap_(std::move(onSectionTap))
     , backgroundColor_(backgroundColor)
+    , changeAnimation_(ChartAnimation::make(this, kPieChangeMs))
 {
-    // Items without a colour take the palette's, counted among themselves.
-    int uncoloured = 0;
-    for (const PieChartItem &item : std::as_const(items_))
-        uncoloured += item.color.isValid() ? 0 : 1;
-    int n = 0;
-    for (PieChartItem &item : items_) {
-        if (!item.color.isValid())
-            item.color = ColorPalette::colorWithId(n++, uncoloured);
-    }
     setFocusPolicy(Qt::StrongFocus);
     setMinimumHeight(int(ZyPieGeometry::kSide + 2 * kPieVerticalPadding));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void ZyPieChart::setItems(QList<PieChartItem> items)
+{
+    fromShares_ = shownShares();
+    items_ = pieColoured(std::move(items));
+    if (touchedIndex_ && *touchedIndex_ >= items_.size())
+        touchedIndex_.reset();
+    ChartAnimation::restart(changeAnimation_);
+    update();
+}
+
+QList<double> ZyPieChart::shownShares() const
+{
+    const double t = ChartAnimation::progress(changeAnimation_);
+    QList<double> shares;
+    shares.reserve(items_.size());
+    for (qsizetype i = 0; i < items_.size(); ++i) {
+        const double to = items_.at(i).percentage;
+        // A slice that is new grows out of nothing.
+        shares.append(t >= 1 ? to : ChartAnimation::between(fromShares_.value(i, 0), to, t));
+    }
+    return shares;
 }
 
 void ZyPieChart::setCenterOpener(std::function<void(QWidget *, const QList<PieChartItem> &)> opener)
@@ -269,6 +302,9 @@ void ZyPieChart::paintEvent(QPaintEvent *)
     const QPointF centre = square.center();
 
     QList<PieChartItem> slices = items_;
+    const QList<double> shares = shownShares();
+    for (qsizetype i = 0; i < slices.size(); ++i)
+        slices[i].percentage = shares.at(i);
     const bool empty = slices.isEmpty();
     if (empty) {
         PieChartItem placeholder;

@@ -12,6 +12,8 @@
 #include <functional>
 #include <optional>
 
+class QVariantAnimation;
+
 // The fixed geometry of the ring and the layout of its outside labels, kept
 // apart from the view so that every rule can be checked on its own. Angles
 // are screen angles: from the positive x axis, growing clockwise.
@@ -68,6 +70,12 @@ public:
                         std::optional<QColor> backgroundColor = std::nullopt, QWidget *parent = nullptr);
 
     const QList<PieChartItem> &items() const { return items_; }
+    // New slices: the ring moves from the shares it shows now to the new
+    // ones over 150 ms.
+    void setItems(QList<PieChartItem> items);
+    // The share each slice is drawn with at this moment of the change.
+    QList<double> shownShares() const;
+    QVariantAnimation *changeAnimation() const { return changeAnimation_; }
     std::optional<int> touchedIndex() const { return touchedIndex_; }
     bool isEmptyView() const { return items_.isEmpty(); }
     // The square's place inside the view.
@@ -93,4 +101,6 @@ private:
     SectionTap onSectionTap_;
     std::optional<QColor> backgroundColor_;
     std::optional<int> touchedIndex_;
+    QList<double> fromShares_;
+    QVariantAnimation *changeAnimation_ = nullptr;
 };

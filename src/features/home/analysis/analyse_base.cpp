@@ -15,6 +15,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <array>
+
 QString analyseDateUnitName(AnalyseDateUnit unit)
 {
     switch (unit) {
@@ -43,6 +45,39 @@ std::optional<AnalyseDateUnit> analyseDateUnitFromStoredForm(const QString &text
                                  AnalyseDateUnit::Month, AnalyseDateUnit::Week}) {
         if (text == analyseDateUnitStoredForm(unit))
             return unit;
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+const std::array<std::pair<AnalyseBlock, const char *>, 8> kAnalyseBlockNames = {{
+    {AnalyseBlock::incomeStats, "incomeStats"},
+    {AnalyseBlock::incomeChart, "incomeChart"},
+    {AnalyseBlock::typePie, "typePie"},
+    {AnalyseBlock::tagPie, "tagPie"},
+    {AnalyseBlock::memberPie, "memberPie"},
+    {AnalyseBlock::payerPie, "payerPie"},
+    {AnalyseBlock::merchantPie, "merchantPie"},
+    {AnalyseBlock::incomeList, "incomeList"},
+}};
+
+} // namespace
+
+QString analyseBlockToJson(AnalyseBlock block)
+{
+    for (const auto &[member, name] : kAnalyseBlockNames) {
+        if (member == block)
+            return QString::fromLatin1(name);
+    }
+    return {};
+}
+
+std::optional<AnalyseBlock> analyseBlockFromJson(const QString &name)
+{
+    for (const auto &[member, memberName] : kAnalyseBlockNames) {
+        if (name == QLatin1String(memberName))
+            return member;
     }
     return std::nullopt;
 }
@@ -106,6 +141,30 @@ QDateTime midnightOf(int year, int month, int day)
 {
     const QDateTime first = roundDate(QDate(year, 1, 1));
     return roundDate(DateTimeUtils::copyWith(first, year, month, day).date());
+}
+
+QVariantList filterKeys(const BillQueryFilter &filter)
+{
+    const auto ids = [](const QList<qint64> &list) {
+        QVariantList keys;
+        keys.reserve(list.size());
+        for (qint64 id : list)
+            keys.append(id);
+        return keys;
+    };
+    const auto instant
+        = [](const std::optional<QDateTime> &time) { return time ? QVariant(time->toMSecsSinceEpoch()) : QVariant(); };
+    return {ids(filter.bids),
+            ids(filter.cids),
+            ids(filter.tids),
+            ids(filter.memberIds),
+            ids(filter.payerMids),
+            ids(filter.contactIds),
+            instant(filter.range.start),
+            instant(filter.range.end),
+            filter.excludeBudget ? QVariant(*filter.excludeBudget) : QVariant(),
+            ids(filter.tagIds),
+            ids(filter.merchantIds)};
 }
 
 BillWhereFilter whereOf(const BillQueryFilter &filter)

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QPointF>
 #include <QString>
+#include <QVariantList>
 
 #include <functional>
 #include <optional>
@@ -28,6 +29,14 @@ QString analyseDateUnitStoredForm(AnalyseDateUnit unit);
 std::optional<AnalyseDateUnit> analyseDateUnitFromStoredForm(const QString &text);
 // The translated short label ("总", "年", "季", "月", "周").
 QString analyseDateUnitDesc(AnalyseDateUnit unit);
+
+// The blocks the charts page can show, each under one side-menu entry.
+enum class AnalyseBlock { incomeStats, incomeChart, typePie, tagPie, memberPie, payerPie, merchantPie, incomeList };
+
+// The member's name ("typePie"), the form a stored block list holds.
+QString analyseBlockToJson(AnalyseBlock block);
+// The block of a name; none for anything else.
+std::optional<AnalyseBlock> analyseBlockFromJson(const QString &name);
 
 // One item of an analysis list, its ratio the share of the list total.
 struct PieChartItem
@@ -69,6 +78,10 @@ QDateTime midnightOf(int year, int month, int day);
 // as [begin, end), its budget flag, the alias "A."; listed types match
 // exactly (no sub-types) and no income kind is taken.
 BillWhereFilter whereOf(const BillQueryFilter &filter);
+// The filter's part of a block query's keys: every id list, the range ends
+// in milliseconds (absent stays absent) and the budget flag. A block adds
+// what else its query depends on.
+QVariantList filterKeys(const BillQueryFilter &filter);
 
 BoxDecoration getDecoration(const QWidget *context);
 // The child in an analysis box, as one element of a scrolling page.

@@ -7,6 +7,7 @@
 #include "features/functions/bill/bill_list_page.h"
 #include "features/home/analysis/analyse_base.h"
 #include "widgets/app_icons.h"
+#include "widgets/keyed_async_builder.h"
 #include "widgets/zy_gesture_detector.h"
 #include "widgets/zy_icon_view.h"
 
@@ -83,14 +84,35 @@ AnalyseIncome::AnalyseIncome(const BillQueryFilter &filter, QWidget *parent)
     , layout_(new QVBoxLayout(this))
 {
     layout_->setContentsMargins(0, 0, 0, 0);
-    const bool netOfLinked = KVManager::instance().read<bool>(QString::fromLatin1(kUnreimbursedNetKey)).value_or(false);
-    query_ = BillController::instance().queryAmounts(AnalyseBase::whereOf(filter_), selectSql());
-    query_->listen(this, [this, netOfLinked](const std::optional<SqlRow> &row) {
-        figures_ = row ? AnalyseIncomeFigures::fromRow(*row, netOfLinked) : AnalyseIncomeFigures {};
-        delivered_ = true;
-        rebuild();
-    });
+    // A hidden view holding the live query; its builder takes the sums.
+    query_ = new KeyedStreamBuilder<std::optional<SqlRow>>(
+        {}, [] { return std::unique_ptr<WatchedQuery<std::optional<SqlRow>>>(); },
+        [this](QWidget *, const AsyncSnapshot<std::optional<SqlRow>> &snapshot) -> QWidget * {
+            if (!snapshot.hasData())
+                return nullptr;
+            const std::optional<SqlRow> &row = *snapshot.data;
+            figures_ = row ? AnalyseIncomeFigures::fromRow(*row, netOfLinked_) : AnalyseIncomeFigures {};
+            delivered_ = true;
+            rebuild();
+            return nullptr;
+        },
+        std::nullopt, this);
+    query_->hide();
+    setInputs(filter_);
     rebuild();
+}
+
+void AnalyseIncome::setInputs(const BillQueryFilter &filter)
+{
+    filter_ = filter;
+    // The setting is read at each build of the block, as one of the keys.
+    netOfLinked_ = KVManager::instance().read<bool>(QString::fromLatin1(kUnreimbursedNetKey)).value_or(false);
+    QVariantList keys {netOfLinked_};
+    keys.append(AnalyseBase::filterKeys(filter_));
+    query_->rebuild(keys, [this] {
+        ++queriesMade_;
+        return BillController::instance().queryAmounts(AnalyseBase::whereOf(filter_), selectSql());
+    });
 }
 
 AnalyseIncome::~AnalyseIncome() = default;

@@ -9,7 +9,7 @@
 
 class SqlFragment;
 class SqlRow;
-template<class T> class WatchedQuery;
+template<class T> class KeyedStreamBuilder;
 class QGridLayout;
 class QVBoxLayout;
 
@@ -48,6 +48,11 @@ public:
     // The select list of the sums.
     static const SqlFragment &selectSql();
     const AnalyseIncomeFigures &figures() const { return figures_; }
+    // The page's new inputs: the sums are queried again only when a key of
+    // the query differs from the last ones.
+    void setInputs(const BillQueryFilter &filter);
+    // How many queries the view has made so far.
+    int queriesMade() const { return queriesMade_; }
     // Whether the query has delivered at least once.
     bool hasFigures() const { return delivered_; }
 
@@ -57,7 +62,9 @@ private:
     BillQueryFilter filter_;
     AnalyseIncomeFigures figures_;
     bool delivered_ = false;
-    std::unique_ptr<WatchedQuery<std::optional<SqlRow>>> query_;
+    bool netOfLinked_ = false;
+    int queriesMade_ = 0;
+    KeyedStreamBuilder<std::optional<SqlRow>> *query_ = nullptr;
     QWidget *body_ = nullptr;
     QVBoxLayout *layout_;
 };

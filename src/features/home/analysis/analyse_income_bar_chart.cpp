@@ -4,6 +4,7 @@
 #include "core/managers/bill_controller.h"
 #include "features/functions/charts/bill_bar_line_chart.h"
 #include "widgets/app_icons.h"
+#include "widgets/keyed_async_builder.h"
 #include "widgets/zy_gesture_detector.h"
 #include "widgets/zy_icon_view.h"
 #include "widgets/zy_sliding_control.h"
@@ -19,16 +20,50 @@ AnalyseIncomeBarChart::AnalyseIncomeBarChart(const BillQueryFilter &filter, Anal
     , layout_(new QVBoxLayout(this))
 {
     layout_->setContentsMargins(0, 0, 0, 0);
-    IncomeQuery query;
-    query.where = AnalyseBase::whereOf(filter_);
-    query.where.noStatistics = false;
-    query.group = groupOf(unit_);
-    query_ = BillController::instance().queryIncomeStream(query);
-    query_->listen(this, [this](const QList<SQLIncomeBean> &rows) {
-        rows_ = rows;
-        rebuild();
-    });
+    // A hidden view holding the live query; its builder takes the rows.
+    query_ = new KeyedStreamBuilder<QList<SQLIncomeBean>>(
+        {}, [] { return std::unique_ptr<WatchedQuery<QList<SQLIncomeBean>>>(); },
+        [this](QWidget *, const AsyncSnapshot<QList<SQLIncomeBean>> &snapshot) -> QWidget * {
+            if (!snapshot.hasData())
+                return nullptr;
+            const bool first = !delivered_;
+            rows_ = *snapshot.data;
+            delivered_ = true;
+            // The chart shown moves to the new figures; the first ones are
+            // drawn as they are, as nothing was shown before them.
+            if (chart_ && !first)
+                chart_->setSeries(rows_, filter_, filter_.range.start.value_or(QDateTime()),
+                                  filter_.range.end.value_or(QDateTime()));
+            else
+                rebuild();
+            return nullptr;
+        },
+        std::nullopt, this);
+    query_->hide();
     rebuild();
+    setInputs(filter_, unit_);
+}
+
+void AnalyseIncomeBarChart::setInputs(const BillQueryFilter &filter, AnalyseDateUnit unit)
+{
+    const bool sameUnit = unit == unit_;
+    filter_ = filter;
+    unit_ = unit;
+    // The periods of another unit are other bars: the chart starts anew.
+    if (!sameUnit) {
+        delivered_ = false;
+        rebuild();
+    }
+    QVariantList keys = AnalyseBase::filterKeys(filter_);
+    keys.append(int(groupOf(unit_)));
+    query_->rebuild(keys, [this] {
+        ++queriesMade_;
+        IncomeQuery query;
+        query.where = AnalyseBase::whereOf(filter_);
+        query.where.noStatistics = false;
+        query.group = groupOf(unit_);
+        return BillController::instance().queryIncomeStream(query);
+    });
 }
 
 AnalyseIncomeBarChart::~AnalyseIncomeBarChart() = default;

@@ -10,7 +10,7 @@
 
 class BillLineChart;
 class QVBoxLayout;
-template<class T> class WatchedQuery;
+template<class T> class KeyedStreamBuilder;
 enum class LineChartMode;
 
 // The income, expense or balance trend of the overview: per day, or per
@@ -29,6 +29,10 @@ public:
     LineChartMode mode() const;
     void toggleMode();
     BillLineChart *chart() const { return chart_; }
+    // The page's new inputs: the trend is queried again only when a key of
+    // its query differs; new rows move the shown chart to them.
+    void setInputs(const BillQueryFilter &filter, AnalyseDateUnit unit);
+    int queriesMade() const { return queriesMade_; }
 
 private:
     void rebuild();
@@ -38,7 +42,9 @@ private:
     int series_ = 2;
     int mode_;
     QList<SQLIncomeBean> rows_;
-    std::unique_ptr<WatchedQuery<QList<SQLIncomeBean>>> query_;
+    KeyedStreamBuilder<QList<SQLIncomeBean>> *query_ = nullptr;
+    int queriesMade_ = 0;
+    bool delivered_ = false;
     QWidget *body_ = nullptr;
     BillLineChart *chart_ = nullptr;
     QVBoxLayout *layout_;

@@ -18,6 +18,7 @@
 #include "platform/key_value_store.h"
 #include "widgets/app_icons.h"
 #include "widgets/bill_type_icon.h"
+#include "widgets/keyed_async_builder.h"
 #include "widgets/pull_down_menu.h"
 #include "widgets/zy_gesture_detector.h"
 #include "widgets/zy_icon_view.h"
@@ -195,10 +196,25 @@ BillAnalyseQuery AnalyseTypePieChart::analyseQuery(const BillDateRange &range) c
 
 void AnalyseTypePieChart::buildRowStream()
 {
-    rowStream_ = BillController::instance().queryTypeAnalyseStream(analyseQuery(filter_.range));
-    rowStream_->listen(this, [this](const QList<SQLAnalyseBean> &rows) {
-        items_ = PieChartItem::fromSQLAnalyse(rows, true);
-        rebuild();
+    if (!rowQuery_) {
+        // A hidden view holding the live query; its builder takes the rows.
+        rowQuery_ = new KeyedStreamBuilder<QList<SQLAnalyseBean>>(
+            {}, [] { return std::unique_ptr<WatchedQuery<QList<SQLAnalyseBean>>>(); },
+            [this](QWidget *, const AsyncSnapshot<QList<SQLAnalyseBean>> &snapshot) -> QWidget * {
+                if (!snapshot.hasData())
+                    return nullptr;
+                items_ = PieChartItem::fromSQLAnalyse(*snapshot.data, true);
+                rebuild();
+                return nullptr;
+            },
+            std::nullopt, this);
+        rowQuery_->hide();
+    }
+    QVariantList keys = AnalyseBase::filterKeys(filter_);
+    keys.append({income_, allTypes_, filter_.includeSubType});
+    rowQuery_->rebuild(keys, [this] {
+        ++queriesMade_;
+        return BillController::instance().queryTypeAnalyseStream(analyseQuery(filter_.range));
     });
 }
 
@@ -232,8 +248,12 @@ void AnalyseTypePieChart::loadCompareData()
 
 void AnalyseTypePieChart::setInputs(AnalyseDateUnit unit, BillQueryFilter filter)
 {
+    const bool same = unit == unit_ && AnalyseBase::filterKeys(filter) == AnalyseBase::filterKeys(filter_)
+        && filter.includeSubType == filter_.includeSubType;
     unit_ = unit;
     filter_ = std::move(filter);
+    if (same)
+        return;
     buildRowStream();
     loadCompareData();
     rebuild();

@@ -12,6 +12,7 @@
 #include <memory>
 
 class QVBoxLayout;
+template<class T> class KeyedStreamBuilder;
 template<class T> class WatchedQuery;
 
 // The category block of the charts page: a pie of the expenses (or
@@ -43,7 +44,12 @@ public:
     // Rows the menu offers for the unit, in order (mode numbers).
     static QList<int> compareMenuModes(AnalyseDateUnit unit);
 
+    // New inputs from the page: the rows are queried again only when a key
+    // of their query differs, and the compare figures only with a new
+    // period or filter.
     void setInputs(AnalyseDateUnit unit, BillQueryFilter filter);
+    // How many row queries the block has made so far.
+    int queriesMade() const { return queriesMade_; }
     void setIncome(int income);
     int income() const { return income_; }
     void setAllTypes(bool allTypes);
@@ -79,7 +85,8 @@ private:
     Observable<QHash<qint64, double>> compare_;
     QSet<qint64> opened_;
     QList<PieChartItem> items_;
-    std::unique_ptr<WatchedQuery<QList<SQLAnalyseBean>>> rowStream_;
+    KeyedStreamBuilder<QList<SQLAnalyseBean>> *rowQuery_ = nullptr;
+    int queriesMade_ = 0;
     // Only the newest compare load may fill the figures.
     std::unique_ptr<WatchedQuery<QList<SQLAnalyseBean>>> pendingCompare_;
     QList<QWidget *> rowViews_;

@@ -6,6 +6,7 @@
 #include "core/db/db.h"
 #include "core/db/sql_connection.h"
 #include "core/managers/book_manager.h"
+#include "core/managers/kv_manager.h"
 #include "platform/key_value_store.h"
 
 #include <QStringList>
@@ -44,6 +45,7 @@ void BillAnalyseChartController::onInit()
 {
     date_ = DateTimeUtils::now();
     readStoredAnalyseUnit();
+    storedBlocks_ = readStoredBlocks();
     Observable<qint64> &current = DataCenter::instance().currentBookId();
     followedBookId_ = current.get();
     BillQueryFilter filter = analyseFilter.get();
@@ -56,6 +58,26 @@ void BillAnalyseChartController::onInit()
 void BillAnalyseChartController::onClose()
 {
     QObject::disconnect(bookSubscription_);
+}
+
+QList<AnalyseBlock> BillAnalyseChartController::readStoredBlocks()
+{
+    const std::optional<QList<std::optional<AnalyseBlock>>> stored = KVManager::instance().readList(
+        QString::fromLatin1(kBlockOrderKey), [](const KVManager::Json &element) -> std::optional<AnalyseBlock> {
+            return element.is_string() ? analyseBlockFromJson(QString::fromStdString(element.get<std::string>()))
+                                       : std::nullopt;
+        });
+    QList<AnalyseBlock> blocks;
+    for (const std::optional<AnalyseBlock> &block : stored.value_or(QList<std::optional<AnalyseBlock>>())) {
+        // One unknown name spoils the whole list.
+        if (!block)
+            return {};
+        blocks.append(*block);
+    }
+    if (!blocks.isEmpty())
+        logInfo(QStringLiteral("stored block order of %1 entries, menu order kept").arg(blocks.size()),
+                QStringLiteral("AnalysePage"));
+    return blocks;
 }
 
 std::optional<AnalyseDateUnit> BillAnalyseChartController::parseStoredAnalyseUnit()

@@ -20,6 +20,7 @@ class BillAnalyseChartController : public PageController
     Q_OBJECT
 public:
     static constexpr const char *kStorageUnitKey = "kStoargeAnalyseUnit";
+    static constexpr const char *kBlockOrderKey = "kv_analyse_block";
 
     BillAnalyseChartController();
     ~BillAnalyseChartController() override;
@@ -48,6 +49,12 @@ public:
     void resetAllFilters();
 
     static std::optional<AnalyseDateUnit> parseStoredAnalyseUnit();
+    // The block list kept under "kv_analyse_block", read when the controller
+    // starts: empty when missing, not a list, or when any name is unknown.
+    // The side menu keeps its fixed order whatever it holds; nothing in the
+    // application writes the key, so a stored list is only reported.
+    const QList<AnalyseBlock> &storedBlocks() const { return storedBlocks_; }
+    static QList<AnalyseBlock> readStoredBlocks();
 
     // The date of the current period of `unit` at `now`.
     static QDateTime currentPeriodDate(AnalyseDateUnit unit, const QDateTime &now, const QDateTime &previous);
@@ -62,6 +69,7 @@ private:
     void raiseTick();
     static BillQueryFilter defaultFilter(qint64 bookId);
 
+    QList<AnalyseBlock> storedBlocks_;
     QDateTime date_;
     AnalyseDateUnit analyseUnit_ = AnalyseDateUnit::Month;
     bool customRange_ = false;

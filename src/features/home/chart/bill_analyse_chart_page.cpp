@@ -2,6 +2,7 @@
 
 #include "app/app_theme.h"
 #include "app/zy_context_extensions.h"
+#include "common/color_ext.h"
 #include "common/date_time_utils.h"
 #include "common/file_logger.h"
 #include "common/translation_service.h"
@@ -16,6 +17,7 @@
 #include "features/home/analysis/analyse_income_bar_chart.h"
 #include "features/home/analysis/analyse_income_list.h"
 #include "features/home/analysis/analyse_type_pie_chart.h"
+#include "features/home/chart/analyse_filter_anchor.h"
 #include "features/home/chart/bill_analyse_chart_controller.h"
 #include "widgets/aside_scroll_area_item.h"
 #include "widgets/bill_list_filter/bill_filter_shell.h"
@@ -39,6 +41,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -64,19 +67,14 @@ QString chartDayText(const std::optional<QDateTime> &day, const char *none)
     return day ? day->date().toString(QStringLiteral("yyyy-MM-dd")) : translate(QString::fromUtf8(none));
 }
 
-// The names of the ids of one chooser trigger, "none" for 0, empty names
-// dropped. Names are the user's text and are shown as such.
+// The names of the ids of one plain-named trigger (category, member, payer,
+// contact, merchant), "none" for 0, empty names dropped. Names are the user's text and are shown as such.
 QString chartChosenNames(const QString &key, const QList<qint64> &ids)
 {
     QStringList names;
     for (qint64 id : ids) {
         QString name;
-        if (key == QStringLiteral("cash"))
-            name = id == 0 ? QStringLiteral("无账户") : CashManager::instance().cashOf(id).name;
-        else if (key == QStringLiteral("tag"))
-            name = id == 0 ? translate(QStringLiteral("无标签"))
-                           : TagManager::instance().tagOf(id).value_or(TagBean {}).name;
-        else if (key == QStringLiteral("type"))
+        if (key == QStringLiteral("type"))
             name = BillTypeManager::instance().typeOfTid(id).name.value_or(QString());
         else if (key == QStringLiteral("member") || key == QStringLiteral("payer")) {
             const std::optional<MemberBean> member = MemberManager::instance().memberOf(id);
@@ -129,6 +127,15 @@ const QList<ChartChooserSpec> &chartChoosers()
         {"merchant", "商家", "选择商家", 420},
     };
     return specs;
+}
+
+const ChartChooserSpec &chartChooserSpec(const QString &key)
+{
+    for (const ChartChooserSpec &spec : chartChoosers()) {
+        if (key == QString::fromLatin1(spec.key))
+            return spec;
+    }
+    return chartChoosers().constLast();
 }
 
 bool chartBookFilterActive(const QList<qint64> &bids)
@@ -276,35 +283,97 @@ QString BillAnalyseChartPage::dateAnchorText() const
     return chartDayText(range.start, "开始日期") + QStringLiteral(" ~ ") + chartDayText(last, "结束日期");
 }
 
-QString BillAnalyseChartPage::anchorLabel(const QString &key) const
+AnalyseFilterAnchor *BillAnalyseChartPage::buildAnchor(const QString &key, std::function<void()> toggle) const
 {
     const BillQueryFilter &filter = controller_->analyseFilter.get();
-    if (key == QStringLiteral("dateRange"))
-        return dateAnchorText();
-    if (key == QStringLiteral("book")) {
-        QStringList names;
-        for (qint64 bid : filter.bids)
-            names.append(BookManager::instance().bookOf(bid).name);
-        const QString title = translate(QStringLiteral("账本"));
-        return names.isEmpty() ? title : title + QStringLiteral(":") + names.join(QStringLiteral(","));
+    using Entry = AnalyseAnchorEntry;
+    if (key == QStringLiteral("dateRange")) {
+        // The days of the period however it was chosen; no emphasis.
+        const BillDateRange range = controller_->dateRange();
+        const std::optional<QDateTime> last
+            = range.end ? std::optional<QDateTime>(range.end->addMSecs(-1)) : std::nullopt;
+        Entry day;
+        day.ink = Entry::Ink::primary;
+        day.size = 13;
+        day.minWidth = 86;
+        Entry start = day;
+        start.text = chartDayText(range.start, "开始日期");
+        Entry tilde;
+        tilde.text = QStringLiteral("~");
+        tilde.ink = Entry::Ink::openTint;
+        tilde.size = 13;
+        tilde.gapAfter = 2;
+        Entry end = day;
+        end.text = chartDayText(last, "结束日期");
+        return new AnalyseFilterAnchor(QString(), false, QList<Entry> {start, tilde, end}, std::move(toggle));
     }
     if (key == QStringLiteral("budget")) {
         const QString option = !filter.excludeBudget ? translate(QStringLiteral("无限制"))
             : *filter.excludeBudget                  ? translate(QStringLiteral("是"))
                                                      : translate(QStringLiteral("否"));
-        return translate(QStringLiteral("不计入预算")) + QStringLiteral("：") + option;
+        return new AnalyseFilterAnchor(translate(QStringLiteral("不计入预算")) + QStringLiteral("：") + option,
+                                       filter.excludeBudget.has_value(), std::nullopt, std::move(toggle));
     }
-    for (const ChartChooserSpec &spec : chartChoosers()) {
-        if (key != QString::fromLatin1(spec.key))
-            continue;
-        const QString title = translate(QString::fromUtf8(spec.title));
-        const QString names = chartChosenNames(key, filter.*chartFieldOf(key));
-        return names.isEmpty() ? title : title + QStringLiteral(":") + names;
+    if (key == QStringLiteral("book")) {
+        QList<Entry> row;
+        for (qint64 bid : filter.bids) {
+            Entry entry;
+            entry.leading = Entry::Leading::book;
+            entry.book = BookManager::instance().bookOf(bid);
+            entry.text = entry.book.name;
+            entry.gapAfter = 6;
+            row.append(entry);
+        }
+        return new AnalyseFilterAnchor(translate(QStringLiteral("账本")), chartBookFilterActive(filter.bids),
+                                       std::move(row), std::move(toggle));
     }
-    return key;
+    const ChartChooserSpec &spec = chartChooserSpec(key);
+    const QList<qint64> &ids = filter.*chartFieldOf(key);
+    QList<Entry> row;
+    if (key == QStringLiteral("cash")) {
+        for (qint64 id : ids) {
+            Entry entry;
+            entry.gapAfter = 6;
+            if (id == 0) {
+                // Shown as it stands in every language.
+                entry.text = QStringLiteral("无账户");
+            } else {
+                entry.leading = Entry::Leading::cash;
+                entry.cash = CashManager::instance().cashOf(id);
+                entry.text = entry.cash.name;
+            }
+            row.append(entry);
+        }
+    } else if (key == QStringLiteral("tag")) {
+        const bool anyShown = ids.contains(0) || std::any_of(ids.begin(), ids.end(), [](qint64 id) {
+                                  return TagManager::instance().tagOf(id).has_value();
+                              });
+        for (qint64 id : anyShown ? ids : QList<qint64>()) {
+            Entry entry;
+            entry.weight = 600;
+            entry.gapAfter = 4;
+            if (id == 0) {
+                entry.text = translate(QStringLiteral("无标签"));
+            } else if (const std::optional<TagBean> tag = TagManager::instance().tagOf(id)) {
+                entry.text = tag->name;
+                entry.ink = Entry::Ink::fixed;
+                entry.color = ColorExt::darkenColor(tag->color.value_or(ZyContextExtensions::tintColor(this)));
+            }
+            row.append(entry);
+        }
+    } else {
+        const QString names = chartChosenNames(key, ids);
+        if (!names.isEmpty()) {
+            Entry entry;
+            entry.text = names;
+            row.append(entry);
+        }
+    }
+    return new AnalyseFilterAnchor(translate(QString::fromUtf8(spec.title)), !ids.isEmpty(), std::move(row),
+                                   std::move(toggle));
 }
 
-ZyArrowPopupTrigger *BillAnalyseChartPage::makeTrigger(const QString &key, std::function<QString()> label,
+ZyArrowPopupTrigger *BillAnalyseChartPage::makeTrigger(const QString &key,
                                                        std::function<QWidget *(std::function<void()> dismiss)> popup)
 {
     ZyArrowPopupTriggerOptions options;
@@ -312,17 +381,23 @@ ZyArrowPopupTrigger *BillAnalyseChartPage::makeTrigger(const QString &key, std::
     options.gap = 6;
     options.showArrow = true;
     QPointer<BillAnalyseChartPage> self(this);
-    options.onOpened = [self, key] {
-        if (self)
+    const auto markOpened = [self, key](bool opened) {
+        if (!self)
+            return;
+        if (opened)
             self->openPopups_.insert(key);
-    };
-    options.onClosed = [self, key] {
-        if (self)
+        else
             self->openPopups_.remove(key);
+        if (ZyArrowPopupTrigger *trigger = self->trigger(key)) {
+            if (auto *anchor = qobject_cast<AnalyseFilterAnchor *>(trigger->control()))
+                anchor->setOpened(opened);
+        }
     };
+    options.onOpened = [markOpened] { markOpened(true); };
+    options.onClosed = [markOpened] { markOpened(false); };
     auto *trigger = new ZyArrowPopupTrigger(
-        [key, label = std::move(label)](QWidget *, std::function<void()> toggle) -> QWidget * {
-            auto *anchor = new FilterAnchorButton(label(), std::move(toggle));
+        [self, key](QWidget *, std::function<void()> toggle) -> QWidget * {
+            AnalyseFilterAnchor *anchor = self->buildAnchor(key, std::move(toggle));
             anchor->setObjectName(QStringLiteral("AnalyseFilterAnchor_") + key);
             return anchor;
         },
@@ -372,8 +447,7 @@ void BillAnalyseChartPage::rebuildFilterBar()
             popup = [this](std::function<void()> dismiss) { return buildBudgetPopup(std::move(dismiss)); };
         else
             popup = [this, key](std::function<void()> dismiss) { return buildChooserPopup(key, std::move(dismiss)); };
-        row->addWidget(makeTrigger(
-            key, [this, key] { return anchorLabel(key); }, std::move(popup)));
+        row->addWidget(makeTrigger(key, std::move(popup)));
     }
     row->addStretch(1);
     scroll->setWidget(strip);
@@ -409,11 +483,7 @@ QWidget *BillAnalyseChartPage::buildChooserPopup(const QString &key, std::functi
         sheet = new FilterContactChooseSheet(ids);
     else
         sheet = new FilterMerchantChooseSheet(ids);
-    const ChartChooserSpec *spec = nullptr;
-    for (const ChartChooserSpec &candidate : chartChoosers()) {
-        if (key == QString::fromLatin1(candidate.key))
-            spec = &candidate;
-    }
+    const ChartChooserSpec *spec = &chartChooserSpec(key);
     QPointer<FilterChooseSheet> guard(sheet);
     auto *panel = new ChoosePopupPanel(
         translate(QString::fromUtf8(spec->popupTitle)), sheet,
@@ -606,10 +676,20 @@ void BillAnalyseChartPage::rebuildSideMenu()
     sideMenu_ = menu;
 }
 
+BillQueryFilter BillAnalyseChartPage::blockFilter() const
+{
+    return controller_->analyseFilter.get().copyWith({.range = controller_->dateRange()});
+}
+
+AnalyseDateUnit BillAnalyseChartPage::blockUnit() const
+{
+    return controller_->customRange() ? AnalyseDateUnit::All : controller_->analyseUnit();
+}
+
 QWidget *BillAnalyseChartPage::buildRootPage(int block)
 {
-    BillQueryFilter filter = controller_->analyseFilter.get().copyWith({.range = controller_->dateRange()});
-    const AnalyseDateUnit unit = controller_->customRange() ? AnalyseDateUnit::All : controller_->analyseUnit();
+    const BillQueryFilter filter = blockFilter();
+    const AnalyseDateUnit unit = blockUnit();
     auto *scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("AnalyseRootPage_%1").arg(block));
     scroll->setFrameShape(QFrame::NoFrame);
@@ -642,22 +722,60 @@ QWidget *BillAnalyseChartPage::buildRootPage(int block)
     return scroll;
 }
 
+bool BillAnalyseChartPage::takeOverRootPage(int block)
+{
+    // The overview shows its trend for every unit but All: a change between
+    // the two builds the page anew.
+    const bool hasTrend = block == 0 && blockUnit() != AnalyseDateUnit::All;
+    if (!rootPage_ || rootBlock_ != block || rootHasTrend_ != hasTrend)
+        return false;
+    // Out of the old stack before it goes, so that it outlives it.
+    rootPage_->setParent(nullptr);
+    const BillQueryFilter filter = blockFilter();
+    const AnalyseDateUnit unit = blockUnit();
+    if (auto *income = rootPage_->findChild<AnalyseIncome *>())
+        income->setInputs(filter);
+    if (auto *trend = rootPage_->findChild<AnalyseIncomeBarChart *>())
+        trend->setInputs(filter, unit);
+    if (auto *periods = rootPage_->findChild<AnalyseIncomeList *>())
+        periods->setInputs(filter, unit);
+    if (auto *types = rootPage_->findChild<AnalyseTypePieChart *>())
+        types->setInputs(unit, filter);
+    return true;
+}
+
 void BillAnalyseChartPage::rebuildContent()
 {
     const int block = controller_->selectedBlock.get();
     QWidget *content = nullptr;
     if (block >= 0 && block < kChartScopePrefixes.size()) {
         contentKey_ = kChartScopePrefixes.at(block) + QString::number(controller_->reloadTick.get());
+        // The stack is new with every key, which closes the pages opened
+        // inside it; the blocks stay and take the new inputs, so only the
+        // queries whose keys changed run again.
+        const bool reused = takeOverRootPage(block);
+        if (!reused) {
+            rootPage_ = nullptr;
+            rootBlock_ = block;
+            rootHasTrend_ = block == 0 && blockUnit() != AnalyseDateUnit::All;
+        }
         ResponsiveLayoutScopeOptions options;
         options.columnWidth = 320;
         options.spacing = 8;
         options.minColumns = 1;
         options.maxColumns = 2;
-        options.roots = {[this, block](QWidget *) { return buildRootPage(block); }};
+        QPointer<QWidget> kept = reused ? rootPage_ : nullptr;
+        options.roots = {[this, block, kept](QWidget *) -> QWidget * {
+            QWidget *root = kept ? kept.data() : buildRootPage(block);
+            rootPage_ = root;
+            return root;
+        }};
         content = new ResponsiveLayoutScope(std::move(options));
         content->setObjectName(contentKey_);
     } else {
         contentKey_.clear();
+        rootPage_ = nullptr;
+        rootBlock_ = -1;
         content = new QWidget;
     }
     delete body_->replaceWidget(content_, content);

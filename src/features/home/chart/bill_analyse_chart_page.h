@@ -5,12 +5,14 @@
 #include <QString>
 #include <QWidget>
 
+class AnalyseFilterAnchor;
 class BillAnalyseChartController;
 class QHBoxLayout;
 class QVBoxLayout;
 class ResponsiveLayoutScope;
 class ZyArrowPopupTrigger;
 struct BillQueryFilter;
+enum class AnalyseDateUnit;
 
 // The charts page: the unit header (the unit and steps back and forth), the
 // filter bar and, beside a side menu of six blocks, the content of the
@@ -30,6 +32,8 @@ public:
     ZyArrowPopupTrigger *trigger(const QString &key) const;
     QWidget *unitHeader() const { return header_; }
     QWidget *contentArea() const { return content_; }
+    // The scrolling page of blocks inside the content's stack.
+    QWidget *rootPage() const { return rootPage_; }
     QString contentKey() const { return contentKey_; }
     // The date anchor's text: first and last day of the range.
     QString dateAnchorText() const;
@@ -46,14 +50,16 @@ private:
     void rebuildSideMenu();
     void rebuildContent();
     void applyCopy(const BillQueryFilter &filter);
-    ZyArrowPopupTrigger *makeTrigger(const QString &key, std::function<QString()> label,
-                                     std::function<QWidget *(std::function<void()> dismiss)> popup);
+    ZyArrowPopupTrigger *makeTrigger(const QString &key, std::function<QWidget *(std::function<void()> dismiss)> popup);
+    AnalyseFilterAnchor *buildAnchor(const QString &key, std::function<void()> toggle) const;
     QWidget *buildChooserPopup(const QString &key, std::function<void()> dismiss);
     QWidget *buildDatePopup(std::function<void()> dismiss);
     QWidget *buildBookPopup(std::function<void()> dismiss);
     QWidget *buildBudgetPopup(std::function<void()> dismiss);
-    QString anchorLabel(const QString &key) const;
     QWidget *buildRootPage(int block);
+    bool takeOverRootPage(int block);
+    BillQueryFilter blockFilter() const;
+    AnalyseDateUnit blockUnit() const;
 
     BillAnalyseChartController *controller_ = nullptr;
     QSet<QString> openPopups_;
@@ -65,4 +71,8 @@ private:
     QWidget *content_ = nullptr;
     QHBoxLayout *body_ = nullptr;
     QString contentKey_;
+    // The blocks shown now, handed on to the next stack.
+    QPointer<QWidget> rootPage_;
+    int rootBlock_ = -1;
+    bool rootHasTrend_ = false;
 };

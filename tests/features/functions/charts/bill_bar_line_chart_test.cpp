@@ -4,6 +4,9 @@
 #include "platform/key_value_store.h"
 #include "support/test_environment.h"
 
+#include <QVariantAnimation>
+#include <QWheelEvent>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -214,6 +217,74 @@ TEST(SFLineChart, ValueAxisLegendAndZoom)
     EXPECT_TRUE(both.trackballDate().has_value());
     QImage image(both.size(), QImage::Format_ARGB32);
     both.render(&image);
+}
+
+TEST(BillLineChart, NewRowsMoveTheBarsFromTheirShownValues)
+{
+    BillLineChart chart({incomeRow(QStringLiteral("2024-06-03"), 0, 12)}, {}, AnalyseDateUnit::Week, 2,
+                        lineAt(2024, 6, 3), lineAt(2024, 6, 10), LineChartMode::bar);
+    chart.resize(420, 220);
+    EXPECT_EQ(chart.shownValue(0), 12);
+    chart.setSeries({incomeRow(QStringLiteral("2024-06-03"), 0, 4), incomeRow(QStringLiteral("2024-06-04"), 0, 20)}, {},
+                    lineAt(2024, 6, 3), lineAt(2024, 6, 10));
+    QVariantAnimation *change = chart.changeAnimation();
+    ASSERT_EQ(change->state(), QAbstractAnimation::Running);
+    EXPECT_EQ(change->duration(), 150);
+    change->setCurrentTime(75);
+    EXPECT_DOUBLE_EQ(chart.shownValue(0), 8);
+    EXPECT_DOUBLE_EQ(chart.shownValue(1), 10);
+    // The figures that do not move are the new ones at once.
+    EXPECT_DOUBLE_EQ(chart.items().at(1).value, 20);
+    change->setCurrentTime(change->duration());
+    EXPECT_DOUBLE_EQ(chart.shownValue(0), 4);
+    EXPECT_DOUBLE_EQ(chart.shownValue(1), 20);
+}
+
+TEST(SFLineChart, SeriesAppearOnceAndAnOverflowingLegendScrolls)
+{
+    ZyLine line;
+    line.spots = {{lineAt(2024, 1, 1), 100}, {lineAt(2024, 3, 1), 200}};
+    QList<ZyLine> lines;
+    for (int i = 0; i < 8; ++i) {
+        ZyLine named = line;
+        named.name = QStringLiteral("招商银行储蓄卡尾号 %1").arg(i);
+        lines.append(named);
+    }
+    SFLineChart chart(lines, GroupUnit::month, QStringLiteral("¥"), true);
+    chart.resize(300, 240);
+    QVariantAnimation *appear = chart.appearAnimation();
+    EXPECT_EQ(appear->state(), QAbstractAnimation::Stopped);
+    chart.show();
+    ASSERT_EQ(appear->state(), QAbstractAnimation::Running);
+    EXPECT_EQ(appear->duration(), 1500);
+    appear->setCurrentTime(750);
+    QImage image(chart.size(), QImage::Format_ARGB32);
+    chart.render(&image);
+    appear->setCurrentTime(appear->duration());
+    chart.hide();
+    chart.show();
+    EXPECT_EQ(appear->state(), QAbstractAnimation::Stopped);
+
+    const double overflow = chart.legendOverflow();
+    ASSERT_GT(overflow, 0);
+    chart.scrollLegendBy(40);
+    EXPECT_EQ(chart.legendOffset(), 0);
+    chart.scrollLegendBy(-40);
+    EXPECT_EQ(chart.legendOffset(), 40);
+    chart.scrollLegendBy(-100000);
+    EXPECT_EQ(chart.legendOffset(), overflow);
+    // The wheel over the legend scrolls it and leaves the dates alone.
+    const auto span = chart.visibleSpan();
+    const QPointF onLegend = chart.legendRect().center();
+    QWheelEvent wheel(onLegend, chart.mapToGlobal(onLegend), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(&chart, &wheel);
+    EXPECT_EQ(chart.legendOffset(), overflow - 30);
+    EXPECT_EQ(chart.visibleSpan(), span);
+
+    SFLineChart two({lines.at(0), lines.at(1)}, GroupUnit::month, QStringLiteral("¥"), true);
+    two.resize(600, 240);
+    EXPECT_EQ(two.legendOverflow(), 0);
 }
 
 } // namespace

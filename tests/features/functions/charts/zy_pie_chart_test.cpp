@@ -1,5 +1,6 @@
 #include "features/functions/charts/zy_pie_chart.h"
 
+#include <QVariantAnimation>
 #include <QtMath>
 
 #include <gtest/gtest.h>
@@ -154,6 +155,32 @@ TEST(ZyPieChart, TapsHighlightSlicesAndTheCentreOpensTheChart)
     EXPECT_EQ(tapped.size(), 2);
     EXPECT_EQ(opened, 2);
     ZyPieChart::setCenterOpener({});
+}
+
+TEST(ZyPieChart, NewSlicesMoveFromTheSharesShownOverTheirChange)
+{
+    ZyPieChart chart({pieItem(7, 0.5), pieItem(8, 0.5)});
+    chart.resize(300, 220);
+    EXPECT_EQ(chart.shownShares(), (QList<double> {0.5, 0.5}));
+    chart.setItems({pieItem(7, 0.25), pieItem(8, 0.25), pieItem(9, 0.5)});
+    QVariantAnimation *change = chart.changeAnimation();
+    ASSERT_EQ(change->state(), QAbstractAnimation::Running);
+    EXPECT_EQ(change->duration(), 150);
+    change->setCurrentTime(75);
+    QList<double> halfway = chart.shownShares();
+    ASSERT_EQ(halfway.size(), 3);
+    EXPECT_NEAR(halfway.at(0), 0.375, 1e-9);
+    // A slice that was not there grows out of nothing.
+    EXPECT_NEAR(halfway.at(2), 0.25, 1e-9);
+    QImage image(chart.size(), QImage::Format_ARGB32);
+    chart.render(&image);
+
+    // A change during a change starts from what is shown, not from its end.
+    chart.setItems({pieItem(7, 1)});
+    EXPECT_NEAR(chart.shownShares().at(0), 0.375, 1e-9);
+    change->setCurrentTime(change->duration());
+    EXPECT_EQ(change->state(), QAbstractAnimation::Stopped);
+    EXPECT_EQ(chart.shownShares(), (QList<double> {1}));
 }
 
 } // namespace

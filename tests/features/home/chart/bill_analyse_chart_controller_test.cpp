@@ -2,8 +2,10 @@
 #include "common/clock.h"
 #include "core/managers/bill_controller.h"
 #include "core/managers/book_manager.h"
+#include "core/managers/kv_manager.h"
 #include "features/home/chart/bill_analyse_chart_controller.h"
 #include "platform/key_value_store.h"
+#include "support/await_task.h"
 #include "support/dictionary_builders.h"
 #include "support/manager_test_support.h"
 #include "support/scoped_time_zone.h"
@@ -211,6 +213,41 @@ TEST_F(BillAnalyseChartControllerTest, TheUnitIsStoredAndOnlyItsFullFormIsRead)
     EXPECT_EQ(controller.analyseUnit(), AnalyseDateUnit::Year);
     EXPECT_EQ(controller.date(), chartAt(2024, 1, 1));
     EXPECT_EQ(controller.reloadTick.get(), 2);
+}
+
+TEST_F(BillAnalyseChartControllerTest, TheStoredBlockListIsReadWholeOrNotAtAll)
+{
+    const QString key = QString::fromLatin1(BillAnalyseChartController::kBlockOrderKey);
+    const struct
+    {
+        std::optional<QString> stored;
+        QList<AnalyseBlock> read;
+    } cases[] = {
+        {std::nullopt, {}},
+        {QStringLiteral("[\"typePie\",\"incomeStats\",\"merchantPie\"]"),
+         {AnalyseBlock::typePie, AnalyseBlock::incomeStats, AnalyseBlock::merchantPie}},
+        // One name that is no block, or one that is no text, spoils the list.
+        {QStringLiteral("[\"typePie\",\"pie\"]"), {}},
+        {QStringLiteral("[\"typePie\",3]"), {}},
+        {QStringLiteral("\"typePie\""), {}},
+        {QStringLiteral("not json"), {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stored.value_or(QStringLiteral("<none>")).toStdString());
+        awaitTask([&]() -> QCoro::Task<> {
+            if (c.stored)
+                co_await KVManager::instance().write(key, *c.stored);
+            else
+                co_await KVManager::instance().remove(key);
+        }());
+        BillAnalyseChartController &controller = start();
+        EXPECT_EQ(controller.storedBlocks(), c.read);
+        // The menu keeps its order whatever is stored.
+        EXPECT_EQ(BillAnalyseChartController::blockTitles().first(), QStringLiteral("总览&明细"));
+        PageControllerRegistry::instance().remove<BillAnalyseChartController>();
+    }
+    for (AnalyseBlock block : {AnalyseBlock::incomeStats, AnalyseBlock::incomeList, AnalyseBlock::payerPie})
+        EXPECT_EQ(analyseBlockFromJson(analyseBlockToJson(block)), block);
 }
 
 TEST_F(BillAnalyseChartControllerTest, APickedRangeKeepsItsLastDayAndResetReturnsToTheUnit)
