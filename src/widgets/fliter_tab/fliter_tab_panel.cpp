@@ -47,11 +47,6 @@ constexpr int kFliterPanelRadius = 8;
 constexpr int kFliterDateWheelHeight = 150;
 constexpr int kFliterBottomReserve = 50;
 
-bool fliterTabIsListTab(FilterType type)
-{
-    return !needConfirm(type) && type != FilterType::income;
-}
-
 QString fliterBoxDate(const QDate &date)
 {
     return date.toString(QStringLiteral("yyyy-MM-dd"));
