@@ -72,6 +72,9 @@ PullDownMenu::PullDownMenu(PullDownMenuOptions options)
     // The menu holds the keyboard until an arrow key reaches an entry; the
     // Tab key goes round the entries alone.
     setFocusPolicy(Qt::ClickFocus);
+    // The arrows walk the entries in the order they show, which turns when
+    // the menu opens upwards.
+    setZyPopupOwnArrowKeys(this);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(BoxShadows::room(kShadow));
     outer->setSpacing(0);

@@ -2,6 +2,8 @@
 #include "support/test_environment.h"
 #include "widgets/dialogs/zy_popup_layer.h"
 #include "widgets/pull_down_button.h"
+#include "widgets/pull_down_menu_custom_item.h"
+#include "widgets/zy_cupertino_switch.h"
 #include "widgets/zy_icon_button.h"
 #include "widgets/zy_text_button.h"
 
@@ -152,6 +154,58 @@ TEST(PullDownButton, KeyboardOpensWalksAndClosesTheMenu)
     EXPECT_TRUE(window.button->menu()->isClosing());
     EXPECT_EQ(QApplication::focusWidget(), button);
     EXPECT_EQ(chosen.size(), 1);
+}
+
+TEST(PullDownButton, TheArrowsReachEveryEntryOfAMenuOpenedUpwards)
+{
+    // Tappable rows and a row with a switch, in a menu that opens upwards
+    // from a button at the window's foot, so that its entries show in the
+    // reverse of the order they were made in.
+    QWidget root;
+    root.resize(500, 600);
+    auto *button = new ZyIconButton(AppIcon::sort, [] {}, {}, &root);
+    button->move(20, 540);
+    root.show();
+    root.activateWindow();
+    QApplication::setActiveWindow(&root);
+    QApplication::processEvents();
+    int taps = 0;
+    PullDownMenuOptions automaticOrder;
+    automaticOrder.itemsOrder = PullDownMenuItemsOrder::automatic;
+    PullDownMenu *menu = PullDownMenu::open(button, [&taps](PullDownMenu *) {
+        QList<QWidget *> entries;
+        for (const QString &title : {QStringLiteral("单位"), QStringLiteral("类目")}) {
+            PullDownMenuCustomItem::Options item;
+            item.title = title;
+            item.trailing = new QLabel(QStringLiteral("日"));
+            item.showChevron = true;
+            item.onTap = [&taps] { ++taps; };
+            item.tappable = true;
+            entries.append(new PullDownMenuCustomItem(item));
+        }
+        PullDownMenuCustomItem::Options switched;
+        switched.title = QStringLiteral("隐藏");
+        switched.trailing = new ZyCupertinoSwitch(Qt::blue, [](bool) {}, Qt::gray, false);
+        entries.append(new PullDownMenuCustomItem(switched));
+        return entries;
+    }, automaticOrder);
+    ASSERT_NE(menu, nullptr);
+    QApplication::processEvents();
+    ASSERT_TRUE(menu->isAboveButton());
+    QSet<QString> reached;
+    for (int press = 0; press < 6; ++press) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : menu, Qt::Key_Down);
+        QWidget *focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        for (QWidget *up = focused; up; up = up->parentWidget()) {
+            if (auto *item = qobject_cast<PullDownMenuCustomItem *>(up)) {
+                reached.insert(item->shownTitleLines().join(QString()));
+                break;
+            }
+        }
+    }
+    EXPECT_EQ(reached, (QSet<QString> {QStringLiteral("单位"), QStringLiteral("类目"), QStringLiteral("隐藏")}));
+    menu->close();
 }
 
 TEST(PullDownButton, OrderAndPressesBesideTheMenu)

@@ -29,6 +29,8 @@ QWidget *layerParent(const QWidget *context)
     return root && root->window() == window ? root : window;
 }
 
+constexpr char kOwnArrowKeysProperty[] = "zyPopupOwnArrowKeys";
+
 bool isPlainKey(const QKeyEvent *event)
 {
     return (event->modifiers() & ~Qt::KeyboardModifiers(Qt::KeypadModifier)) == Qt::NoModifier;
@@ -309,6 +311,15 @@ void ZyPopupLayer::stepFocus(bool forward, Qt::FocusReason reason)
     focusAround(focusableControls(), forward, reason);
 }
 
+bool ZyPopupLayer::walksOwnArrowKeys(const QWidget *widget) const
+{
+    for (const QWidget *up = widget; up && up != this; up = up->parentWidget()) {
+        if (up->property(kOwnArrowKeysProperty).toBool())
+            return true;
+    }
+    return false;
+}
+
 bool ZyPopupLayer::isOwnWidget(const QObject *object) const
 {
     const auto *widget = qobject_cast<const QWidget *>(object);
@@ -389,6 +400,8 @@ bool ZyPopupLayer::eventFilter(QObject *watched, QEvent *event)
             break;
         if (watched != this && !qobject_cast<ZyTapSurface *>(watched))
             break;
+        if (steps && walksOwnArrowKeys(static_cast<QWidget *>(watched)))
+            break;
         if (steps) {
             stepFocus(key->key() == Qt::Key_Down, Qt::TabFocusReason);
         } else {
@@ -421,4 +434,9 @@ bool ZyPopupLayer::eventFilter(QObject *watched, QEvent *event)
         break;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void setZyPopupOwnArrowKeys(QWidget *view)
+{
+    view->setProperty(kOwnArrowKeysProperty, true);
 }

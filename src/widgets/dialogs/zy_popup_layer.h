@@ -55,6 +55,11 @@ private:
     bool pressed_ = false;
 };
 
+// Marks a view inside a pop-up that walks its own controls with the arrow
+// keys, in an order of its own (a menu whose entries show reversed): the
+// layer leaves the arrows inside it to the view.
+void setZyPopupOwnArrowKeys(QWidget *view);
+
 // One open pop-up. A click on the layer beside the pop-up's views closes it
 // and reaches nothing beneath, and so does Escape. While it is open the
 // keyboard stays inside: Tab goes round its controls, the arrow keys step
@@ -138,6 +143,7 @@ private:
     void stepFocus(bool forward, Qt::FocusReason reason);
     void restoreFocus();
     bool isOwnWidget(const QObject *object) const;
+    bool walksOwnArrowKeys(const QWidget *widget) const;
     void fadeHeldView();
 
     Options options_;
