@@ -69,22 +69,8 @@ void BM_BillListPageFirstPaint(benchmark::State &state)
     seeded();
     ImmediateTimers timers;
     TimerSource::setCurrent(&timers);
-    std::vector<double> times;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        ShownPage shown;
-        if (!processEventsUntil([&] { return shown.firstPageShown(); })) {
-            state.SkipWithError("the first page did not load");
-            break;
-        }
-        shown.render();
-        times.push_back(millisecondsSince(start));
-        state.PauseTiming();
-        shown.page->hide();
-        shown.page.reset();
-        QApplication::processEvents();
-        state.ResumeTiming();
-    }
+    const std::vector<double> times = timeFreshPages<ShownPage>(
+        state, [](const ShownPage &shown) { return shown.firstPageShown(); }, "the first page did not load");
     TimerSource::setCurrent(nullptr);
     reportMedianAndWorst(state, times);
 }

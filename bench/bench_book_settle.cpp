@@ -76,6 +76,16 @@ const SettleSeed &settleSeeded()
     return seed;
 }
 
+// Shows the page off screen at its bench size and waits until its members
+// have arrived; false when they never do.
+bool showUntilSettled(BookSettlePage &page)
+{
+    page.resize(400, 900);
+    page.setAttribute(Qt::WA_DontShowOnScreen);
+    static_cast<QWidget &>(page).show();
+    return processEventsUntil([&] { return page.controller().hasArrived() && !page.memberRows().isEmpty(); });
+}
+
 void BM_BookSettleFirstPaint(benchmark::State &state)
 {
     const SettleSeed &seed = settleSeeded();
@@ -83,10 +93,7 @@ void BM_BookSettleFirstPaint(benchmark::State &state)
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         BookSettlePage page(seed.bid, std::nullopt, false);
-        page.resize(400, 900);
-        page.setAttribute(Qt::WA_DontShowOnScreen);
-        static_cast<QWidget &>(page).show();
-        if (!processEventsUntil([&] { return page.controller().hasArrived() && !page.memberRows().isEmpty(); })) {
+        if (!showUntilSettled(page)) {
             state.SkipWithError("the settlement never arrived");
             break;
         }
@@ -103,10 +110,7 @@ void BM_BookSettleRepaintAfterSave(benchmark::State &state)
 {
     const SettleSeed &seed = settleSeeded();
     BookSettlePage page(seed.bid, std::nullopt, false);
-    page.resize(400, 900);
-    page.setAttribute(Qt::WA_DontShowOnScreen);
-    static_cast<QWidget &>(page).show();
-    if (!processEventsUntil([&] { return page.controller().hasArrived() && !page.memberRows().isEmpty(); })) {
+    if (!showUntilSettled(page)) {
         state.SkipWithError("the settlement never arrived");
         return;
     }

@@ -94,22 +94,8 @@ void BM_CashPageOpen(benchmark::State &state)
     }
     ImmediateTimers timers;
     TimerSource::setCurrent(&timers);
-    std::vector<double> times;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        ShownCashPage shown;
-        if (!processEventsUntil([&] { return shown.loaded(); })) {
-            state.SkipWithError("the account's bills did not load");
-            break;
-        }
-        shown.render();
-        times.push_back(millisecondsSince(start));
-        state.PauseTiming();
-        shown.page->hide();
-        shown.page.reset();
-        QApplication::processEvents();
-        state.ResumeTiming();
-    }
+    const std::vector<double> times = timeFreshPages<ShownCashPage>(
+        state, [](const ShownCashPage &shown) { return shown.loaded(); }, "the account's bills did not load");
     state.counters["bills"] = double(account.bills);
     TimerSource::setCurrent(nullptr);
     reportMedianAndWorst(state, times);

@@ -42,6 +42,32 @@ inline void reportMedianAndWorst(benchmark::State &state, std::vector<double> ti
     state.counters["worst_ms"] = times.back();
 }
 
+// Times a page shown afresh in every iteration: from the building of a
+// `Shown` (which holds it as `page` and draws it with `render()`) until
+// `arrived` holds for it and it has rendered once. Between iterations the
+// page goes, untimed. A page that never arrives ends the run with `never`.
+template<class Shown, class Arrived>
+std::vector<double> timeFreshPages(benchmark::State &state, Arrived arrived, const char *never)
+{
+    std::vector<double> times;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        Shown shown;
+        if (!processEventsUntil([&] { return arrived(shown); })) {
+            state.SkipWithError(never);
+            break;
+        }
+        shown.render();
+        times.push_back(millisecondsSince(start));
+        state.PauseTiming();
+        shown.page->hide();
+        shown.page.reset();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    return times;
+}
+
 // Notes the first paint of a widget of type T, seen from the application's
 // event filter: the widget is built inside its opener, before anyone could
 // watch it.
