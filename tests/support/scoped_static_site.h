@@ -8,28 +8,40 @@
 
 #include <nlohmann/json.hpp>
 
-// Points the settings' "static_site" at `site` (the fake server) for the
-// lifetime of the object, through a settings file of its own.
-class ScopedStaticSite
+#include <string>
+
+// Gives the settings one value (and no other) for the lifetime of the
+// object, through a settings file of its own.
+class ScopedAppSetting
 {
 public:
-    explicit ScopedStaticSite(const QString &site)
+    ScopedAppSetting(const std::string &key, const QString &value)
     {
         QFile file(folder_.filePath(QStringLiteral("app_settings.json")));
         if (file.open(QIODevice::WriteOnly))
-            file.write(QByteArray::fromStdString(nlohmann::json {{"static_site", site.toStdString()}}.dump()));
+            file.write(QByteArray::fromStdString(nlohmann::json {{key, value.toStdString()}}.dump()));
         file.close();
         qputenv("PIMO_APP_SETTINGS", file.fileName().toLocal8Bit());
         AppSettings::instance().reload();
     }
-    ~ScopedStaticSite()
+    ~ScopedAppSetting()
     {
         qunsetenv("PIMO_APP_SETTINGS");
         AppSettings::instance().reload();
     }
-    ScopedStaticSite(const ScopedStaticSite &) = delete;
-    ScopedStaticSite &operator=(const ScopedStaticSite &) = delete;
+    ScopedAppSetting(const ScopedAppSetting &) = delete;
+    ScopedAppSetting &operator=(const ScopedAppSetting &) = delete;
 
 private:
     QTemporaryDir folder_;
+};
+
+// Points the settings' "static_site" at `site` (the fake server).
+class ScopedStaticSite : public ScopedAppSetting
+{
+public:
+    explicit ScopedStaticSite(const QString &site)
+        : ScopedAppSetting("static_site", site)
+    {
+    }
 };
