@@ -17,7 +17,7 @@ packages=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   # libraries
   qcoro-qt6-dev libsqlitecpp-dev libsqlite3-dev sqlite3 nlohmann-json3-dev libssl-dev openssl
-  libquazip1-qt6-dev zlib1g-dev libpng-dev libxlsxwriter-dev libpoppler-qt6-dev libicu-dev
+  libquazip1-qt6-dev zlib1g-dev libxlsxwriter-dev libpoppler-qt6-dev libicu-dev
   libmuparser-dev librlottie-dev libsodium-dev
   # the credential store: QtKeychain for the Secret Service, and a keyring
   # daemon on a session bus for its tests
