@@ -23,8 +23,7 @@ inline bool indexLetterLess(const QString &a, const QString &b)
 
 // Orders `items` by their letters alone; items of one letter keep their
 // order in the list.
-template<typename T, typename LetterOf>
-void sortByIndexLetter(QList<T> &items, LetterOf letterOf)
+template<typename T, typename LetterOf> void sortByIndexLetter(QList<T> &items, LetterOf letterOf)
 {
     std::stable_sort(items.begin(), items.end(),
                      [&](const T &a, const T &b) { return indexLetterLess(letterOf(a), letterOf(b)); });

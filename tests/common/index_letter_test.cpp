@@ -30,13 +30,14 @@ TEST(IndexLetter, FilesNamesUnderTheirFirstLatinOrPinyinLetter)
 
 TEST(IndexLetter, SortsHashFirstAndKeepsTheListOrderWithinALetter)
 {
-    QList<QString> names{QStringLiteral("张三"), QStringLiteral("alice"), QStringLiteral("Bob"),
-                         QStringLiteral("1号"),  QString(),               QStringLiteral("安娜"),
-                         QStringLiteral("Zed")};
+    QList<QString> names {
+        QStringLiteral("张三"), QStringLiteral("alice"), QStringLiteral("Bob"), QStringLiteral("1号"), QString(),
+        QStringLiteral("安娜"), QStringLiteral("Zed")};
     sortByIndexLetter(names, [](const QString &name) { return indexLetter(name); });
-    const QList<QString> expected{QStringLiteral("1号"),  QString(),          QStringLiteral("alice"),
-                                  QStringLiteral("安娜"), QStringLiteral("Bob"), QStringLiteral("张三"),
-                                  QStringLiteral("Zed")};
+    const QList<QString> expected {QStringLiteral("1号"),   QString(),
+                                   QStringLiteral("alice"), QStringLiteral("安娜"),
+                                   QStringLiteral("Bob"),   QStringLiteral("张三"),
+                                   QStringLiteral("Zed")};
     EXPECT_EQ(names, expected);
 }
 

@@ -21,9 +21,8 @@ public:
         documentPageOpeners().webPage = [this](QWidget *, const QString &title, const QUrl &url) {
             opened.append(QStringLiteral("page ") + title + u' ' + url.toString());
         };
-        documentPageOpeners().videoPage = [this](QWidget *, const QUrl &url) {
-            opened.append(QStringLiteral("video ") + url.toString());
-        };
+        documentPageOpeners().videoPage
+            = [this](QWidget *, const QUrl &url) { opened.append(QStringLiteral("video ") + url.toString()); };
     }
     ~DocumentRecorder()
     {
@@ -55,7 +54,7 @@ TEST(JumpDocument, OpensEachLinkWhereItsKindBelongs)
     for (const auto &item : cases) {
         DocumentRecorder recorder;
         jumpDocument(nullptr, QStringLiteral("帮助"), item.link);
-        EXPECT_EQ(recorder.opened, item.opened.isEmpty() ? QStringList() : QStringList{item.opened})
+        EXPECT_EQ(recorder.opened, item.opened.isEmpty() ? QStringList() : QStringList {item.opened})
             << item.link.toStdString();
     }
 }
@@ -69,7 +68,7 @@ TEST(JumpDocument, GoesToTheBrowserUntilThePagesAreInstalled)
     }));
     jumpDocument(nullptr, QStringLiteral("帮助"), QStringLiteral("https://doc.example/a.mp4"));
     PlatformRegistry::instance().registerPlugin(std::make_shared<QtUrlLauncher>());
-    EXPECT_EQ(opened, QStringList{QStringLiteral("https://doc.example/a.mp4")});
+    EXPECT_EQ(opened, QStringList {QStringLiteral("https://doc.example/a.mp4")});
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "widgets/rotated_corner_decoration.h"
 #include "widgets/styled_font.h"
 #include "widgets/text_lines.h"
+#include "widgets/text_metrics_cache.h"
 #include "widgets/theme_share_user_share_card.h"
 #include "widgets/zy_checkbox.h"
 #include "widgets/zy_image.h"
@@ -71,16 +72,16 @@ QFont numberFont(const NormalBillCard &card, int pixelSize, QFont::Weight weight
 
 double textWidth(const QFont &font, const QString &text)
 {
-    return QFontMetricsF(font).horizontalAdvance(text);
+    return textAdvance(font, text);
 }
 
 // Draws `text` in `box`, cut with an ellipsis; returns the width drawn.
 double drawText(const Pass &pass, const QRectF &box, const QString &text, const QFont &font, const QColor &color,
                 Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter, bool strike = false)
 {
-    const QFontMetricsF metrics(font);
-    const QString shown = metrics.elidedText(text, Qt::ElideRight, std::max(0.0, box.width()));
-    const double width = metrics.horizontalAdvance(shown);
+    const ElidedLine line = elidedLine(font, text, std::max(0.0, box.width()));
+    const QString &shown = line.shown;
+    const double width = line.width;
     if (pass.paints() && !shown.isEmpty()) {
         QFont drawn = font;
         drawn.setStrikeOut(strike);

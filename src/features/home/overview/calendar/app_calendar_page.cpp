@@ -25,6 +25,7 @@
 #include "widgets/keyed_async_builder.h"
 #include "widgets/pull_down_button.h"
 #include "widgets/pull_down_menu_custom_item.h"
+#include "widgets/text_metrics_cache.h"
 #include "widgets/zy_card.h"
 #include "widgets/zy_cupertino_switch.h"
 #include "widgets/zy_gesture_detector.h"
@@ -96,7 +97,7 @@ void drawFittedText(QPainter &painter, const QRectF &box, const QString &text, c
     QFont font = base;
     double pixels = size;
     font.setPixelSize(int(pixels));
-    while (pixels > 8 && QFontMetricsF(font).horizontalAdvance(text) > box.width()) {
+    while (pixels > 8 && textAdvance(font, text) > box.width()) {
         pixels -= 1;
         font.setPixelSize(int(pixels));
     }
