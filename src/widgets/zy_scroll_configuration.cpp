@@ -96,7 +96,8 @@ private:
     double grabOffset_ = 0;
 };
 
-ZyScrollConfiguration::ZyScrollConfiguration(QAbstractScrollArea *child, QScrollBar *controller, QWidget *parent)
+ZyScrollConfiguration::ZyScrollConfiguration(QAbstractScrollArea *child, QScrollBar *controller, QWidget *parent,
+                                             ContentDrag drag)
     : QWidget(parent)
     , child_(child)
     , controller_(controller ? controller : (child ? child->verticalScrollBar() : nullptr))
@@ -109,6 +110,8 @@ ZyScrollConfiguration::ZyScrollConfiguration(QAbstractScrollArea *child, QScroll
         layout->addWidget(child_);
         child_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         child_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
+    if (child_ && drag == ContentDrag::byMouse) {
 
         // The mouse drags the content; a press that does not turn into a
         // drag reaches the content after a moment, as a finger's would.

@@ -15,10 +15,16 @@ class ZyScrollConfiguration : public QWidget
 {
     Q_OBJECT
 public:
+    // Whether the mouse drags the content as a finger would. A drag holds
+    // each press back a moment until it is known not to be one, which
+    // panels of many small controls do without: they scroll by the wheel,
+    // the keys and the bar.
+    enum class ContentDrag { byMouse, none };
+
     // `controller` is the position the bar follows; none: the child's
     // vertical position.
     explicit ZyScrollConfiguration(QAbstractScrollArea *child, QScrollBar *controller = nullptr,
-                                   QWidget *parent = nullptr);
+                                   QWidget *parent = nullptr, ContentDrag drag = ContentDrag::byMouse);
 
     QAbstractScrollArea *child() const { return child_; }
     QScrollBar *controller() const { return controller_; }

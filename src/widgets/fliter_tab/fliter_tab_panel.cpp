@@ -23,6 +23,7 @@
 #include "widgets/zy_card.h"
 #include "widgets/zy_cupertino_button.h"
 #include "widgets/zy_gesture_detector.h"
+#include "widgets/zy_scroll_configuration.h"
 
 #include <QApplication>
 #include <QEasingCurve>
@@ -67,9 +68,9 @@ ZyGestureDetector *fliterTabBox(QWidget *place, const QString &value, const QStr
         font.setWeight(QFont::DemiBold);
     label->setFont(font);
     const QColor ink = strong ? ZyContextExtensions::foregroundColor(place) : ZyContextExtensions::color24(place);
-    label->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 8px; color: %2; }")
-                             .arg(ZyContextExtensions::buttonBackground(place).name(QColor::HexArgb),
-                                  ink.name(QColor::HexArgb)));
+    label->setStyleSheet(
+        QStringLiteral("QLabel { background: %1; border-radius: 8px; color: %2; }")
+            .arg(ZyContextExtensions::buttonBackground(place).name(QColor::HexArgb), ink.name(QColor::HexArgb)));
     auto *box = new ZyGestureDetector(label, std::move(onTap));
     box->setFocusRingRadius(8);
     if (onLongPress)
@@ -91,8 +92,7 @@ QWidget *fliterTabPair(QWidget *first, QWidget *second)
 
 // A section in a card of its own, or framed for the "筛选" panel with its
 // title row (30 high) and an optional trailing control.
-QWidget *fliterTabFrame(QWidget *place, QWidget *child, bool inMore, const QString &title,
-                        QWidget *trailing = nullptr)
+QWidget *fliterTabFrame(QWidget *place, QWidget *child, bool inMore, const QString &title, QWidget *trailing = nullptr)
 {
     if (!inMore) {
         ZyCardOptions options;
@@ -124,7 +124,8 @@ QWidget *fliterTabFrame(QWidget *place, QWidget *child, bool inMore, const QStri
 ZyGestureDetector *fliterTabClearIcon(QWidget *place, std::function<void()> onTap)
 {
     auto *icon = new QLabel;
-    icon->setPixmap(AppIcons::pixmap(AppIcon::cancel, 18, ZyContextExtensions::color54(place), place->devicePixelRatioF()));
+    icon->setPixmap(
+        AppIcons::pixmap(AppIcon::cancel, 18, ZyContextExtensions::color54(place), place->devicePixelRatioF()));
     icon->setAccessibleName(translate(QStringLiteral("清除")));
     return new ZyGestureDetector(icon, std::move(onTap));
 }
@@ -161,9 +162,9 @@ public:
     {
         setObjectName(QStringLiteral("fliterTabDayWheel"));
         const int item = 36;
-        years_ = new NumberWheel(std::clamp(date.year(), MonthPicker::kFirstYear, MonthPicker::kLastYear),
-                                 pickerWheelOptions(MonthPicker::kFirstYear, MonthPicker::kLastYear, item,
-                                                    kFliterDateWheelHeight));
+        years_ = new NumberWheel(
+            std::clamp(date.year(), MonthPicker::kFirstYear, MonthPicker::kLastYear),
+            pickerWheelOptions(MonthPicker::kFirstYear, MonthPicker::kLastYear, item, kFliterDateWheelHeight));
         NumberWheelOptions monthOptions = pickerWheelOptions(1, 12, item, kFliterDateWheelHeight);
         monthOptions.zeroPad = true;
         months_ = new NumberWheel(date.month(), monthOptions);
@@ -290,7 +291,9 @@ void FliterTabPanel::rebuild()
     scroll->viewport()->setAutoFillBackground(false);
     content->setAutoFillBackground(false);
     scroll->setWidget(content);
-    column->addWidget(scroll, 1);
+    // The thin bar of the other lists; the panel's chips and fields take
+    // their presses at once, so the mouse does not drag its content.
+    column->addWidget(new ZyScrollConfiguration(scroll, nullptr, nullptr, ZyScrollConfiguration::ContentDrag::none), 1);
     if (needConfirm(shownTab_))
         column->addWidget(buildBar());
     sheet_ = sheet;
@@ -329,8 +332,7 @@ void FliterTabPanel::paintEvent(QPaintEvent *)
         return;
     const QRect area(0, 0, width(), sheet_->geometry().bottom() + 1);
     QPainterPath path;
-    path.addRoundedRect(QRectF(area).adjusted(0, -kFliterPanelRadius, 0, 0), kFliterPanelRadius,
-                        kFliterPanelRadius);
+    path.addRoundedRect(QRectF(area).adjusted(0, -kFliterPanelRadius, 0, 0), kFliterPanelRadius, kFliterPanelRadius);
     painter.fillPath(path, ZyContextExtensions::pageBackgroundColor());
 }
 
@@ -380,9 +382,8 @@ QWidget *FliterTabPanel::buildDate(bool inMore)
     column->setSpacing(8);
     if (!inMore && FliterTabState::isMonthRange(state.pending().range)) {
         state.ensureMonthRange(DateTimeUtils::now());
-        auto *picker = new MonthPicker(*state.pending().range.start, [this](QDateTime month) {
-            tab_->state().pickMonth(month);
-        });
+        auto *picker = new MonthPicker(*state.pending().range.start,
+                                       [this](QDateTime month) { tab_->state().pickMonth(month); });
         column->addWidget(picker);
         return fliterTabFrame(this, body, false, QString());
     }
@@ -408,9 +409,8 @@ QWidget *FliterTabPanel::buildDate(bool inMore)
             day = mode == 1 ? edited->date() : FliterTabState::lastDayOf(*edited);
         // The wheel edits the pending range in place; the boxes follow on the
         // next build.
-        column->addWidget(new FliterTabDayWheel(day, [this](QDate picked) {
-            tab_->state().pickWheelDate(QDateTime(picked, QTime(0, 0)));
-        }));
+        column->addWidget(new FliterTabDayWheel(
+            day, [this](QDate picked) { tab_->state().pickWheelDate(QDateTime(picked, QTime(0, 0))); }));
     }
     QWidget *clear = nullptr;
     if (inMore && (range.start || range.end)) {
@@ -425,9 +425,7 @@ QWidget *FliterTabPanel::buildDate(bool inMore)
 QWidget *FliterTabPanel::buildAmount(bool inMore)
 {
     const BillQueryFilter &pending = tab_->state().pending();
-    const auto two = [](std::optional<double> value) {
-        return value ? QString::number(*value, 'f', 2) : QString();
-    };
+    const auto two = [](std::optional<double> value) { return value ? QString::number(*value, 'f', 2) : QString(); };
     QWidget *minimum = fliterTabBox(
         this, two(pending.minAmount), translate(QStringLiteral("最小金额")), pending.minAmount.has_value(),
         [this, inMore] {
@@ -586,9 +584,9 @@ QWidget *FliterTabPanel::buildTypeChips()
 QWidget *FliterTabPanel::buildSummaryRow(FilterType type)
 {
     static const QHash<FilterType, QString> titles {
-        {FilterType::type, QStringLiteral("分类")},       {FilterType::cash, QStringLiteral("账户")},
-        {FilterType::tag, QStringLiteral("标签")},        {FilterType::member, QStringLiteral("成员")},
-        {FilterType::payer, QStringLiteral("收/付人")},   {FilterType::contact, QStringLiteral("联系人")},
+        {FilterType::type, QStringLiteral("分类")},     {FilterType::cash, QStringLiteral("账户")},
+        {FilterType::tag, QStringLiteral("标签")},      {FilterType::member, QStringLiteral("成员")},
+        {FilterType::payer, QStringLiteral("收/付人")}, {FilterType::contact, QStringLiteral("联系人")},
         {FilterType::merchant, QStringLiteral("商家")},
     };
     const FliterTabState::Summary summary = tab_->state().summary(type);
@@ -748,16 +746,19 @@ QWidget *FliterTabPanel::buildBar()
     resetOptions.color = half;
     resetOptions.borderRadius = CornerRadii::circular(0);
     resetOptions.padding = QMargins();
-    auto *reset = new ZyCupertinoButton(new QLabel(translate(QStringLiteral("重置"))), [this] {
-        tab_->state().setDefaultFilter(tab_->resetFilter());
-        tab_->state().reset();
-        tab_->pendingChanged();
-    }, resetOptions);
+    auto *reset = new ZyCupertinoButton(
+        new QLabel(translate(QStringLiteral("重置"))),
+        [this] {
+            tab_->state().setDefaultFilter(tab_->resetFilter());
+            tab_->state().reset();
+            tab_->pendingChanged();
+        },
+        resetOptions);
     reset->setObjectName(QStringLiteral("fliterTabReset"));
     ZyCupertinoButtonOptions confirmOptions = resetOptions;
     confirmOptions.color = accent;
-    auto *confirm = new ZyCupertinoButton(new QLabel(translate(QStringLiteral("确定"))),
-                                          [this] { tab_->applyPending(); }, confirmOptions);
+    auto *confirm = new ZyCupertinoButton(
+        new QLabel(translate(QStringLiteral("确定"))), [this] { tab_->applyPending(); }, confirmOptions);
     confirm->setObjectName(QStringLiteral("fliterTabConfirm"));
     for (ZyCupertinoButton *button : {reset, confirm}) {
         button->setFixedHeight(kBarHeight);
