@@ -63,6 +63,26 @@ bool namesIds(const QString &text)
     return !idsOf(text).isEmpty();
 }
 
+// One member of the book, a choice required; none when dismissed.
+QCoro::Task<std::optional<MemberBean>> chooseOneMember(QWidget *context, std::optional<QString> sBid)
+{
+    MemberChooseSheet::ShowOptions options;
+    options.mustChoose = true;
+    options.sBid = std::move(sBid);
+    return MemberChooseSheet::show(context, options);
+}
+
+// The ids of `items` joined by ",", in their order.
+template<class T, class Id> QString joinedIds(const QList<T> &items, Id id)
+{
+    QStringList ids;
+    for (const T &item : items) {
+        if (const std::optional<qint64> value = id(item))
+            ids.append(QString::number(*value));
+    }
+    return ids.join(QLatin1Char(','));
+}
+
 QLabel *grey(const QString &text)
 {
     return SettingSheetRows::trailingText(text);
@@ -364,10 +384,7 @@ QCoro::Task<> BillDefaultParamsPage::applyChoice(Row row, const QVariant &value)
         break;
     case Row::member:
         if (pickOne) {
-            MemberChooseSheet::ShowOptions options;
-            options.mustChoose = true;
-            options.sBid = book.sBid;
-            QCoro::Task<std::optional<MemberBean>> choosing = MemberChooseSheet::show(this, options);
+            QCoro::Task<std::optional<MemberBean>> choosing = chooseOneMember(this, book.sBid);
             const std::optional<MemberBean> member = co_await choosing;
             if (!self || !member)
                 co_return;
@@ -378,22 +395,14 @@ QCoro::Task<> BillDefaultParamsPage::applyChoice(Row row, const QVariant &value)
             const std::optional<QList<MemberBean>> members = co_await choosing;
             if (!self || !members)
                 co_return;
-            QStringList ids;
-            for (const MemberBean &member : *members) {
-                if (member.mid)
-                    ids.append(QString::number(*member.mid));
-            }
-            params.member = ids.join(QLatin1Char(','));
+            params.member = joinedIds(*members, [](const MemberBean &member) { return member.mid; });
         } else {
             params.member = value.toString();
         }
         break;
     case Row::payer:
         if (pickOne) {
-            MemberChooseSheet::ShowOptions options;
-            options.mustChoose = true;
-            options.sBid = book.sBid;
-            QCoro::Task<std::optional<MemberBean>> choosing = MemberChooseSheet::show(this, options);
+            QCoro::Task<std::optional<MemberBean>> choosing = chooseOneMember(this, book.sBid);
             const std::optional<MemberBean> member = co_await choosing;
             if (!self || !member)
                 co_return;
@@ -412,12 +421,7 @@ QCoro::Task<> BillDefaultParamsPage::applyChoice(Row row, const QVariant &value)
             co_await choosing;
             if (!self || !chosenTags)
                 co_return;
-            QStringList ids;
-            for (const TagBean &tag : *chosenTags) {
-                if (tag.tagId)
-                    ids.append(QString::number(*tag.tagId));
-            }
-            params.tag = ids.join(QLatin1Char(','));
+            params.tag = joinedIds(*chosenTags, [](const TagBean &tag) { return tag.tagId; });
         } else {
             params.tag = value.toString();
         }
@@ -454,13 +458,8 @@ void BillDefaultParamsPage::onSave()
 
 void BillDefaultParamsPage::rebuild()
 {
-    QString focused;
-    if (QWidget *focus = focusWidget(); focus && isAncestorOf(focus))
-        focused = focus->objectName();
-    while (QLayoutItem *item = column_->takeAt(0)) {
-        SettingSheetRows::discard(item->widget());
-        delete item;
-    }
+    const QString focused = SettingSheetRows::focusedName(this);
+    SettingSheetRows::clear(column_);
     const BillBookBean book = BookManager::instance().bookOf(chosenBook_);
 
     // The book panel: its header, and the books while it is open.
@@ -531,10 +530,5 @@ void BillDefaultParamsPage::rebuild()
     }
     column_->addWidget(SettingSheetRows::card(rowViews));
     column_->addStretch(1);
-    for (QWidget *widget : made) {
-        if (!focused.isEmpty() && widget->objectName() == focused) {
-            widget->show();
-            widget->setFocus(Qt::TabFocusReason);
-        }
-    }
+    SettingSheetRows::refocus(made, focused);
 }

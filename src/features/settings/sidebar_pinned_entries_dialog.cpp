@@ -54,14 +54,6 @@ protected:
     }
 };
 
-void clearRows(QVBoxLayout *rows)
-{
-    while (QLayoutItem *item = rows->takeAt(0)) {
-        SettingSheetRows::discard(item->widget());
-        delete item;
-    }
-}
-
 QWidget *entryRow(MoreEntry entry, bool pinned, const std::function<void()> &onButton, const QWidget *place)
 {
     auto *row = new QWidget;
@@ -155,8 +147,8 @@ void SidebarPinnedEntriesDialog::rebuild()
     // The button that had the keyboard goes with its row; the keyboard
     // moves to the same side's first button instead of leaving the dialog.
     const bool hadFocus = focusWidget() && isAncestorOf(focusWidget());
-    clearRows(selectedColumn_);
-    clearRows(otherColumn_);
+    SettingSheetRows::clear(selectedColumn_);
+    SettingSheetRows::clear(otherColumn_);
     if (selected_.isEmpty()) {
         auto *empty = new QLabel(translate(QStringLiteral("（空）")));
         empty->setObjectName(QStringLiteral("sidebarPinnedEmpty"));

@@ -63,7 +63,7 @@ protected:
                               cellHeight);
             painter.setPen(QPen(theme.divider, 1));
             painter.drawRoundedRect(cell, 4, 4);
-            painter.setPen(ZyContextExtensions::foregroundColor(this));
+            painter.setPen(ZyContextExtensions::color87(this));
             painter.drawText(cell, Qt::AlignCenter, keys.mid(i, 1));
         }
     }

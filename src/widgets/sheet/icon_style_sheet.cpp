@@ -191,13 +191,8 @@ void IconStyleSheet::chooseStyle(IconStyle style)
 void IconStyleSheet::rebuild()
 {
     // The keyboard stays on the entry of the same name.
-    QString focused;
-    if (QWidget *focus = focusWidget(); focus && isAncestorOf(focus))
-        focused = focus->objectName();
-    while (QLayoutItem *item = column_->takeAt(0)) {
-        SettingSheetRows::discard(item->widget());
-        delete item;
-    }
+    const QString focused = SettingSheetRows::focusedName(this);
+    SettingSheetRows::clear(column_);
     QList<QWidget *> made;
     column_->addWidget(SettingSheetRows::sectionTitle(translate(QStringLiteral("装饰"))));
     auto *decorations = new QWidget;
@@ -248,12 +243,7 @@ void IconStyleSheet::rebuild()
     }
     column_->addWidget(wrap);
     column_->addStretch(1);
-    for (QWidget *widget : made) {
-        if (!focused.isEmpty() && widget->objectName() == focused) {
-            widget->show();
-            widget->setFocus(Qt::TabFocusReason);
-        }
-    }
+    SettingSheetRows::refocus(made, focused);
 }
 
 QCoro::Task<bool> IconStyleSheet::onSave()

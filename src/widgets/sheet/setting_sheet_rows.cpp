@@ -102,6 +102,34 @@ void discard(QWidget *widget)
     widget->deleteLater();
 }
 
+void clear(QLayout *layout)
+{
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        discard(item->widget());
+        delete item;
+    }
+}
+
+QString focusedName(const QWidget *scope)
+{
+    const QWidget *focus = scope->focusWidget();
+    return focus && scope->isAncestorOf(focus) ? focus->objectName() : QString();
+}
+
+void refocus(const QList<QWidget *> &made, const QString &name)
+{
+    if (name.isEmpty())
+        return;
+    for (QWidget *widget : made) {
+        if (widget->objectName() == name) {
+            // Shown now: a widget added to a shown parent appears only later.
+            widget->show();
+            widget->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
 QString titleAt(const QStringList &titles, int index)
 {
     if (titles.isEmpty())

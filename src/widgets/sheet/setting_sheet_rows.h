@@ -9,6 +9,7 @@
 struct ProfileBean;
 class MyListTile;
 class QLabel;
+class QLayout;
 class QWidget;
 class ZyCard;
 class ZyCupertinoSwitch;
@@ -35,6 +36,14 @@ QLabel *trailingText(const QString &text);
 // Takes `widget` out of its parent at once (so that lookups no longer find
 // it) and deletes it once the event that is running ends.
 void discard(QWidget *widget);
+
+// Discards every item of `layout`.
+void clear(QLayout *layout);
+// The name of the control inside `scope` that has the keyboard; empty when none.
+QString focusedName(const QWidget *scope);
+// Gives the keyboard to the control of `made` named `name` (a view built
+// again keeps the keyboard where it was).
+void refocus(const QList<QWidget *> &made, const QString &name);
 
 // The translated title at `index`, the first title for an index outside the
 // list (a stored value from another version or a restored backup).

@@ -9,7 +9,7 @@
 #include "support/await_task.h"
 #include "support/dialog_test_window.h"
 #include "support/recording_toasts.h"
-#include "support/test_database.h"
+#include "support/settings_database_test.h"
 #include "support/test_environment.h"
 #include "support/widget_actions.h"
 #include "widgets/dialogs/standard_dialog_views.h"
@@ -97,21 +97,18 @@ BillBookBean book(qint64 bid, std::optional<QString> sBid = std::nullopt)
     return made;
 }
 
-class BillDefaultParamsPageTest : public FreshDatabaseTest
+class BillDefaultParamsPageTest : public SettingsDatabaseTest
 {
 protected:
     void SetUp() override
     {
-        FreshDatabaseTest::SetUp();
-        awaitTask(KVManager::instance().init());
-        setToastPresenter(&toasts);
+        SettingsDatabaseTest::SetUp();
         BookManager::instance().setBookListForTest({book(1), book(2), book(3, QStringLiteral("s3"))});
     }
     void TearDown() override
     {
         DataCenter::instance().currentBookId().set(1);
-        setToastPresenter(nullptr);
-        FreshDatabaseTest::TearDown();
+        SettingsDatabaseTest::TearDown();
     }
     static QMap<QString, BillDefaultParams> saved()
     {
@@ -119,7 +116,6 @@ protected:
         return BillDefaultParams::loadSettings();
     }
 
-    RecordingToasts toasts;
 };
 
 TEST_F(BillDefaultParamsPageTest, OnlyBooksTheUserChangedAreStoredBesideThoseStoredBefore)

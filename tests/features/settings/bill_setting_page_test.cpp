@@ -13,7 +13,7 @@
 #include "support/profile_server.h"
 #include "support/recording_toasts.h"
 #include "support/shell_route.h"
-#include "support/test_database.h"
+#include "support/settings_database_test.h"
 #include "support/test_environment.h"
 #include "support/widget_actions.h"
 #include "widgets/dialogs/standard_dialog_views.h"
@@ -39,20 +39,13 @@ Json storedProfile()
     return KeyValueStore::instance().read(QStringLiteral("kStorageProfile"));
 }
 
-class BillSettingPageTest : public FreshDatabaseTest
+class BillSettingPageTest : public SettingsDatabaseTest
 {
 protected:
-    void SetUp() override
-    {
-        FreshDatabaseTest::SetUp();
-        awaitTask(KVManager::instance().init());
-        setToastPresenter(&toasts);
-    }
     void TearDown() override
     {
         page.reset();
-        setToastPresenter(nullptr);
-        FreshDatabaseTest::TearDown();
+        SettingsDatabaseTest::TearDown();
     }
 
     BillSettingPage &open()
@@ -83,7 +76,6 @@ protected:
     }
 
     DialogTestWindow window;
-    RecordingToasts toasts;
     std::unique_ptr<BillSettingPage> page;
 };
 

@@ -10,7 +10,7 @@
 #include "support/profile_server.h"
 #include "support/queued_number_dialog.h"
 #include "support/recording_toasts.h"
-#include "support/test_database.h"
+#include "support/settings_database_test.h"
 #include "support/test_environment.h"
 
 #include <QSet>
@@ -68,20 +68,9 @@ TEST(BillCardStyleSheetValues, DemoBillsAreTheSameEveryTimeWithAtMostThreeDistin
         EXPECT_EQ(bill.tid, 3) << "without bill types every demo takes type 3";
 }
 
-class BillCardStyleSheetTest : public FreshDatabaseTest
+class BillCardStyleSheetTest : public SettingsDatabaseTest
 {
 protected:
-    void SetUp() override
-    {
-        FreshDatabaseTest::SetUp();
-        awaitTask(KVManager::instance().init());
-        setToastPresenter(&toasts);
-    }
-    void TearDown() override
-    {
-        setToastPresenter(nullptr);
-        FreshDatabaseTest::TearDown();
-    }
     BillCardStyleSheet *openSheet()
     {
         opening.emplace(BillCardStyleSheet::show(window.get()));
@@ -89,7 +78,6 @@ protected:
     }
 
     DialogTestWindow window;
-    RecordingToasts toasts;
     std::optional<QCoro::Task<>> opening;
 };
 

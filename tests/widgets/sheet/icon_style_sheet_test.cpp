@@ -9,7 +9,7 @@
 #include "support/dialog_test_window.h"
 #include "support/profile_server.h"
 #include "support/recording_toasts.h"
-#include "support/test_database.h"
+#include "support/settings_database_test.h"
 #include "support/test_environment.h"
 #include "widgets/bill_type_icon.h"
 #include "widgets/zy_ink_well.h"
@@ -31,19 +31,9 @@ TEST(IconStyleSheetLayout, CardsFillTheWidthInWholeCardsOfAtLeast150)
         EXPECT_EQ(IconStyleSheet::cardWidth(c.width), c.card) << c.width;
 }
 
-class IconStyleSheetTest : public FreshDatabaseTest
+class IconStyleSheetTest : public SettingsDatabaseTest
 {
 protected:
-    void SetUp() override
-    {
-        FreshDatabaseTest::SetUp();
-        setToastPresenter(&toasts);
-    }
-    void TearDown() override
-    {
-        setToastPresenter(nullptr);
-        FreshDatabaseTest::TearDown();
-    }
 
     // The sheet open over the window, once it settled.
     IconStyleSheet *openSheet()
@@ -63,7 +53,6 @@ protected:
     }
 
     DialogTestWindow window;
-    RecordingToasts toasts;
     std::optional<QCoro::Task<>> opening;
 };
 

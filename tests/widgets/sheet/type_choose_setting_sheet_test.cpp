@@ -10,7 +10,7 @@
 #include "support/dialog_test_window.h"
 #include "support/queued_number_dialog.h"
 #include "support/recording_toasts.h"
-#include "support/test_database.h"
+#include "support/settings_database_test.h"
 #include "support/test_environment.h"
 #include "widgets/bill_edit_type_widget.h"
 #include "widgets/zy_cupertino_switch.h"
@@ -23,19 +23,9 @@
 
 namespace {
 
-class TypeChooseSettingSheetTest : public FreshDatabaseTest
+class TypeChooseSettingSheetTest : public SettingsDatabaseTest
 {
 protected:
-    void SetUp() override
-    {
-        FreshDatabaseTest::SetUp();
-        setToastPresenter(&toasts);
-    }
-    void TearDown() override
-    {
-        setToastPresenter(nullptr);
-        FreshDatabaseTest::TearDown();
-    }
     static std::optional<PcSetting> desktop() { return DataCenter::instance().profile().get().ext_setting.pcSetting; }
     static nlohmann::ordered_json storedExt()
     {
@@ -43,7 +33,6 @@ protected:
     }
 
     DialogTestWindow window;
-    RecordingToasts toasts;
 };
 
 TEST_F(TypeChooseSettingSheetTest, FontSizesOutsideEightToEighteenAreRefused)

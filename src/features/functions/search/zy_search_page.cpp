@@ -17,10 +17,9 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-ZySearchDelegate::ZySearchDelegate(QString searchFieldLabel, bool flag, QObject *parent)
+ZySearchDelegate::ZySearchDelegate(QString searchFieldLabel, QObject *parent)
     : QObject(parent)
     , searchFieldLabel_(std::move(searchFieldLabel))
-    , flag_(flag)
 {
 }
 

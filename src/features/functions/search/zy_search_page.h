@@ -27,7 +27,7 @@ class ZySearchDelegate : public QObject
 {
     Q_OBJECT
 public:
-    explicit ZySearchDelegate(QString searchFieldLabel, bool flag = false, QObject *parent = nullptr);
+    explicit ZySearchDelegate(QString searchFieldLabel, QObject *parent = nullptr);
     ~ZySearchDelegate() override;
 
     static constexpr const char *kDebounceTag = "search_page";
@@ -66,7 +66,6 @@ private:
     QCoro::Task<> runSearch(QString query);
 
     QString searchFieldLabel_;
-    bool flag_;
     QString query_;
     Observable<std::optional<SearchBody>> currentBody_;
     QPointer<ZySearchPage> page_;
