@@ -4,15 +4,18 @@
 #include "gallery.h"
 #include "gallery_dialog_window.h"
 
+#include "features/functions/search/zy_search_page.h"
 #include "features/settings/bill_default_params_page.h"
 #include "features/settings/bill_setting_edit_menu_page.h"
 #include "features/settings/bill_setting_page.h"
+#include "features/settings/bill_settings_panel.h"
 #include "features/settings/sidebar_pinned_entries_dialog.h"
 #include "widgets/sheet/bill_card_style_sheet.h"
 #include "widgets/sheet/dialpad_sheet.h"
 #include "widgets/sheet/icon_style_sheet.h"
 #include "widgets/sheet/type_choose_setting_sheet.h"
 
+#include <QLabel>
 #include <QVBoxLayout>
 
 namespace {
@@ -25,6 +28,16 @@ QWidget *sized(QWidget *page, QSize size)
 
 const GalleryRegistration settingPage(QStringLiteral("bill_settings"), QStringLiteral("Bill settings page"), [] {
     return galleryRow({{QStringLiteral("the two groups"), sized(new BillSettingPage, QSize(420, 1000))}});
+});
+
+const GalleryRegistration panel(QStringLiteral("bill_settings_panel"), QStringLiteral("Bill settings panel"), [] {
+    auto *editing = new BillSettingsPanel;
+    if (auto *page = qobject_cast<BillSettingPage *>(editing->page()))
+        page->openMenu(PersonalizationMenu::color);
+    auto *options = new BillSettingsPanel;
+    options->chooseEntry(SettingEntry::billOptions);
+    return galleryRow({{QStringLiteral("More with the editor open"), sized(editing, QSize(1000, 640))},
+                       {QStringLiteral("bill options"), sized(options, QSize(1000, 640))}});
 });
 
 const GalleryRegistration editMenuPage(QStringLiteral("bill_settings"), QStringLiteral("Editor options page"), [] {
@@ -59,6 +72,30 @@ const GalleryRegistration rowSheets(QStringLiteral("bill_settings_sheets"), QStr
          {QStringLiteral("sidebar pins"),
           galleryPopupWindowWith([](QWidget *window) { leaveOpen(SidebarPinnedEntriesDialog::show(window)); },
                                  QSize(460, 820))}});
+});
+
+// A search of nothing: the page as it opens, before any search.
+class GallerySearchDelegate : public ZySearchDelegate
+{
+public:
+    explicit GallerySearchDelegate(QObject *parent)
+        : ZySearchDelegate(QStringLiteral("请输入搜索关键词"), parent)
+    {
+    }
+    QWidget *buildResults(QWidget *) override { return galleryLabel(QStringLiteral("results")); }
+    QList<QWidget *> buildActions(QWidget *) override { return {galleryLabel(QStringLiteral("取消"))}; }
+    QWidget *buildSearching(QWidget *) override { return new QWidget; }
+    QCoro::Task<> search(QString) override { co_return; }
+};
+
+const GalleryRegistration searchPage(QStringLiteral("bill_settings_sheets"), QStringLiteral("Search page"), [] {
+    return galleryRow({{QStringLiteral("opened"), galleryPopupWindowWith(
+                                                      [](QWidget *window) {
+                                                          leaveOpen(showZySearch(window, new GallerySearchDelegate(window)));
+                                                          for (ZySearchPage *page : window->findChildren<ZySearchPage *>())
+                                                              page->settleForPreview();
+                                                      },
+                                                      QSize(460, 400))}});
 });
 
 } // namespace

@@ -510,6 +510,9 @@ void BillDefaultParamsPage::rebuild()
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->viewport()->setAutoFillBackground(false);
         scroll->setWidget(books);
+        // On the card's own fill, in both themes.
+        scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }"));
+        books->setAutoFillBackground(false);
         scroll->setMaximumHeight(250);
         scroll->setMinimumHeight(std::min(250, books->sizeHint().height()));
         panelColumn->addWidget(scroll);

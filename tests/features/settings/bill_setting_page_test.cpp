@@ -17,6 +17,7 @@
 #include "support/test_environment.h"
 #include "support/widget_actions.h"
 #include "widgets/dialogs/standard_dialog_views.h"
+#include "widgets/dialogs/zy_dialog_route.h"
 #include "widgets/my_list_tile.h"
 #include "widgets/sheet/setting_sheet_rows.h"
 #include "widgets/zy_cupertino_switch.h"
@@ -160,6 +161,20 @@ TEST_F(BillSettingPageTest, TheSeparatorIsChosenByKeyboardAndOnlyAChangeIsWritte
     EXPECT_EQ(storedProfile()["bill_setting"]["amountGroupStyle"], 2);
     ASSERT_TRUE(processEventsUntil([&] { return server.requests().size() == 1; }));
     EXPECT_TRUE(labelTexts(row).contains(QStringLiteral("万分位")));
+}
+
+TEST_F(BillSettingPageTest, TabReachesEveryRowAndSwitch)
+{
+    open();
+    const QList<QWidget *> chain = tabChainInside(page.get());
+    int rows = 0;
+    for (MyListTile *tile : page->findChildren<MyListTile *>()) {
+        QWidget *control = tile->options().onTap ? static_cast<QWidget *>(tile) : tile->findChild<ZyCupertinoSwitch *>();
+        ASSERT_NE(control, nullptr) << tile->objectName().toStdString();
+        EXPECT_TRUE(chain.contains(control)) << tile->objectName().toStdString();
+        ++rows;
+    }
+    EXPECT_EQ(rows, 17) << "five menus, six more theme rows and six other rows";
 }
 
 TEST_F(BillSettingPageTest, TheReceiptEntranceIsStoredAsOneOrZero)

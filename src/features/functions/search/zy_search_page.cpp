@@ -10,12 +10,16 @@
 #include "widgets/styled_font.h"
 
 #include <QAction>
+#include <QGraphicsOpacityEffect>
+#include <QVariantAnimation>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 ZySearchDelegate::ZySearchDelegate(QString searchFieldLabel, QObject *parent)
     : QObject(parent)
@@ -97,6 +101,10 @@ public:
         setTextMargins(36, 0, 8, 0);
         setFont(styledFont(font(), 15));
         setFixedHeight(38);
+        // The rounded fill is the field's own; the line edit paints none.
+        QPalette palette = this->palette();
+        palette.setColor(QPalette::Base, Qt::transparent);
+        setPalette(palette);
     }
 
 protected:
@@ -129,6 +137,31 @@ protected:
     }
 };
 
+// The slot of the bar: the bar slides down into it from one bar height
+// above while the page opens.
+class SearchBarSlot : public QWidget
+{
+public:
+    explicit SearchBarSlot(QWidget *bar)
+        : bar_(bar)
+    {
+        setFixedHeight(ZySearchPage::kBarHeight);
+        bar->setParent(this);
+    }
+    void setOffset(int offset)
+    {
+        offset_ = offset;
+        bar_->setGeometry(0, offset_, width(), height());
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *) override { setOffset(offset_); }
+
+private:
+    QWidget *bar_;
+    int offset_ = 0;
+};
+
 } // namespace
 
 ZySearchPage::ZySearchPage(ZySearchDelegate *delegate, QWidget *parent)
@@ -152,7 +185,8 @@ ZySearchPage::ZySearchPage(ZySearchDelegate *delegate, QWidget *parent)
     line->addWidget(field_, 1);
     for (QWidget *action : delegate->buildActions(this))
         line->addWidget(action);
-    column->addWidget(bar);
+    auto *slot = new SearchBarSlot(bar);
+    column->addWidget(slot);
     area_ = new QWidget;
     area_->setObjectName(QStringLiteral("zySearchBody"));
     area_->installEventFilter(this);
@@ -160,6 +194,29 @@ ZySearchPage::ZySearchPage(ZySearchDelegate *delegate, QWidget *parent)
     areaColumn_->setContentsMargins(0, 0, 0, 0);
     areaColumn_->setSpacing(0);
     column->addWidget(area_, 1);
+
+    // The bar slides in and the body fades in as the page opens.
+    auto *fade = new QGraphicsOpacityEffect(area_);
+    fade->setOpacity(0);
+    area_->setGraphicsEffect(fade);
+    slot->setOffset(-kBarHeight);
+    opening_ = new QVariantAnimation(this);
+    opening_->setDuration(kOpeningMs);
+    opening_->setEasingCurve(QEasingCurve::InOutCubic);
+    opening_->setStartValue(0.0);
+    opening_->setEndValue(1.0);
+    connect(opening_, &QVariantAnimation::valueChanged, this, [slot, fade](const QVariant &value) {
+        const double progress = value.toDouble();
+        slot->setOffset(int(std::lround((progress - 1) * kBarHeight)));
+        fade->setOpacity(progress);
+    });
+    connect(opening_, &QVariantAnimation::finished, this, [this, fade] {
+        // Opaque from now on: the effect would only cost painting time.
+        fade->setOpacity(1);
+        area_->setGraphicsEffect(nullptr);
+        if (delegate_ && delegate_->currentBody().get() == SearchBody::suggestions)
+            field_->setFocus(Qt::OtherFocusReason);
+    });
 
     delegate->page_ = this;
     delegate->field_ = field_;
@@ -189,8 +246,17 @@ ZySearchPage::~ZySearchPage()
 void ZySearchPage::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (delegate_ && delegate_->currentBody().get() == SearchBody::suggestions)
-        field_->setFocus(Qt::OtherFocusReason);
+    if (opening_->state() == QAbstractAnimation::Stopped && area_->graphicsEffect())
+        opening_->start();
+}
+
+void ZySearchPage::settleForPreview()
+{
+    if (!area_->graphicsEffect())
+        return;
+    if (opening_->state() == QAbstractAnimation::Stopped)
+        opening_->start();
+    opening_->setCurrentTime(kOpeningMs);
 }
 
 void ZySearchPage::tapBelowBar()

@@ -13,7 +13,7 @@
 #include <optional>
 
 #include <QLineEdit>
-class QStackedLayout;
+class QVariantAnimation;
 class QVBoxLayout;
 class ZySearchPage;
 
@@ -82,12 +82,15 @@ public:
     ~ZySearchPage() override;
 
     static constexpr int kBarHeight = 56;
+    static constexpr int kOpeningMs = 300;
 
     QLineEdit *field() const { return field_; }
     // The area under the bar, where a tap hides the keyboard focus (with
     // results) or closes the search (before any).
     QWidget *bodyArea() const { return area_; }
     void tapBelowBar();
+    // Pictures of the gallery: the page as it stands once opened.
+    void settleForPreview();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -102,6 +105,7 @@ private:
     QVBoxLayout *areaColumn_ = nullptr;
     QWidget *bodyView_ = nullptr;
     QWidget *searchingView_ = nullptr;
+    QVariantAnimation *opening_ = nullptr;
 };
 
 // Opens the search page over the window of `context`; completes with what

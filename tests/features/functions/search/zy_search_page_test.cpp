@@ -106,6 +106,7 @@ TEST_F(ZySearchPageTest, TwoSubmitsWithinTheQuietTimeRunOneSearchForTheLastText)
     open();
     EXPECT_EQ(delegate.currentBody().get(), SearchBody::suggestions);
     EXPECT_EQ(page->field()->placeholderText(), QStringLiteral("请输入搜索关键词"));
+    EXPECT_TRUE(processEventsUntil([&] { return page->field()->hasFocus(); })) << "focused once the page opened";
     delegate.finishSearches = false;
     submit(QStringLiteral("餐"));
     timers.advance(200);
