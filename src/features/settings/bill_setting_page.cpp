@@ -83,6 +83,7 @@ BillSettingPage::BillSettingPage(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("billSettingPage"));
+    shell_ = HomeShellController::find();
     row_ = new QHBoxLayout(this);
     row_->setContentsMargins(0, 0, 0, 0);
     row_->setSpacing(0);
@@ -104,9 +105,9 @@ BillSettingPage::BillSettingPage(QWidget *parent)
 BillSettingPage::~BillSettingPage()
 {
     // The panel gives the list its usual share again once the page is gone.
-    if (HomeShellController *shell = HomeShellController::find()) {
-        QPointer<HomeShellController> guard(shell);
-        QTimer::singleShot(0, shell, [guard] {
+    if (shell_) {
+        QPointer<HomeShellController> guard = shell_;
+        QTimer::singleShot(0, shell_.data(), [guard] {
             if (guard)
                 guard->personalizationEditorOpen.set(false);
         });

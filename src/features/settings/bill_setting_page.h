@@ -10,6 +10,7 @@
 
 #include <QCoro/QCoroTask>
 
+class HomeShellController;
 class MyListTile;
 class QHBoxLayout;
 class QLabel;
@@ -61,6 +62,9 @@ private:
     QHBoxLayout *row_ = nullptr;
     QScrollArea *list_ = nullptr;
     QPointer<PersonalizationMorePage> editor_;
+    // The main window's controller when the page was made; gone first when
+    // the window closes.
+    QPointer<HomeShellController> shell_;
     QMap<PersonalizationMenu, MyListTile *> menuRows_;
     QLabel *iconStyleText_ = nullptr;
     QLabel *typeChooseText_ = nullptr;
