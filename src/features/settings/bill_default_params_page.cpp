@@ -138,10 +138,7 @@ BillDefaultParamsPage::BillDefaultParamsPage(bool embedded, QWidget *parent)
     save->setAccessibleName(translate(QStringLiteral("保存配置")));
     bar.trailing = save;
     outer->addWidget(new CustomCupertinoPageBar(bar));
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->viewport()->setAutoFillBackground(false);
+    auto *scroll = SettingSheetRows::scrollArea();
     auto *body = new QWidget;
     column_ = new QVBoxLayout(body);
     column_->setContentsMargins(0, 0, 0, 8);
@@ -505,10 +502,7 @@ void BillDefaultParamsPage::rebuild()
             bookColumn->addWidget(well);
             made.append(well);
         }
-        auto *scroll = new QScrollArea;
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->viewport()->setAutoFillBackground(false);
+        auto *scroll = SettingSheetRows::scrollArea();
         scroll->setWidget(books);
         // On the card's own fill, in both themes.
         scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }"));

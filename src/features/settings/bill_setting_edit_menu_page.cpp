@@ -226,10 +226,7 @@ BillSettingEditMenuPage::BillSettingEditMenuPage(bool inPanel, QWidget *parent)
     bar.trailing = save;
     column->addWidget(new CustomCupertinoPageBar(bar));
 
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->viewport()->setAutoFillBackground(false);
+    auto *scroll = SettingSheetRows::scrollArea();
     auto *body = new QWidget;
     auto *rows = new QVBoxLayout(body);
     rows->setContentsMargins(0, 0, 0, 12);

@@ -87,10 +87,7 @@ BillSettingPage::BillSettingPage(QWidget *parent)
     row_ = new QHBoxLayout(this);
     row_->setContentsMargins(0, 0, 0, 0);
     row_->setSpacing(0);
-    list_ = new QScrollArea;
-    list_->setWidgetResizable(true);
-    list_->setFrameShape(QFrame::NoFrame);
-    list_->viewport()->setAutoFillBackground(false);
+    list_ = SettingSheetRows::scrollArea();
     list_->setWidget(buildList());
     row_->addWidget(list_, 1);
 

@@ -153,10 +153,7 @@ IconStyleSheet::IconStyleSheet(QWidget *parent)
     style_ = DataCenter::instance().iconStyle();
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->viewport()->setAutoFillBackground(false);
+    auto *scroll = SettingSheetRows::scrollArea();
     body_ = new QWidget;
     column_ = new QVBoxLayout(body_);
     column_->setContentsMargins(12, 0, 12, 15);

@@ -11,9 +11,19 @@
 #include "widgets/zy_cupertino_switch.h"
 
 #include <QLabel>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace SettingSheetRows {
+
+QScrollArea *scrollArea()
+{
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->viewport()->setAutoFillBackground(false);
+    return scroll;
+}
 
 QLabel *sectionTitle(const QString &text)
 {

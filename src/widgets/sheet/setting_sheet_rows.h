@@ -10,6 +10,7 @@ struct ProfileBean;
 class MyListTile;
 class QLabel;
 class QLayout;
+class QScrollArea;
 class QWidget;
 class ZyCard;
 class ZyCupertinoSwitch;
@@ -19,6 +20,8 @@ class ZyCupertinoSwitch;
 // rows, and the one way they change the profile.
 namespace SettingSheetRows {
 
+// A frameless scroll area that shows its page's own background.
+QScrollArea *scrollArea();
 // A small grey section title.
 QLabel *sectionTitle(const QString &text);
 // The rows on one card, a thin line between each two.
