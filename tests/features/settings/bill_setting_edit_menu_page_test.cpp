@@ -123,6 +123,34 @@ TEST_F(BillSettingEditMenuPageTest, KeyboardReordersAndSavesTheListHeightAndColo
     EXPECT_FALSE(stored.contains("menuColor")) << "the reset colour follows the theme again";
 }
 
+TEST_F(BillSettingEditMenuPageTest, ARowDraggedByItsHandleLandsWhereItIsDropped)
+{
+    storeMenus({BillEditMenu::time, BillEditMenu::tag, BillEditMenu::member, BillEditMenu::fav});
+    BillSettingEditMenuPage page(true);
+    page.resize(420, 1600);
+    page.show();
+    drainEvents();
+    const auto rowOf = [&](BillEditMenu menu) {
+        return page.findChild<QWidget *>(QStringLiteral("editMenuRow_%1").arg(int(menu)));
+    };
+    QWidget *handle = page.findChild<QWidget *>(QStringLiteral("dragHandle_%1").arg(int(BillEditMenu::time)));
+    ASSERT_NE(handle, nullptr);
+    QWidget *member = rowOf(BillEditMenu::member);
+    // Dropped on the lower half of "member": after it.
+    const QPoint drop = handle->mapFromGlobal(member->mapToGlobal(QPoint(10, member->height() * 3 / 4)));
+    QTest::mousePress(handle, Qt::LeftButton, {}, handle->rect().center());
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, drop);
+    ASSERT_TRUE(processEventsUntil([&] { return page.menus().first() != BillEditMenu::time; }));
+    EXPECT_EQ(page.menus(), (QList<BillEditMenu> {BillEditMenu::tag, BillEditMenu::member, BillEditMenu::time,
+                                                  BillEditMenu::fav}));
+
+    QWidget *text = rowOf(BillEditMenu::fav);
+    QTest::mousePress(text, Qt::LeftButton, {}, QPoint(60, 10));
+    QTest::mouseRelease(text, Qt::LeftButton, {}, QPoint(60, -200));
+    drainEvents();
+    EXPECT_EQ(page.menus().last(), BillEditMenu::fav) << "only the handle drags";
+}
+
 TEST_F(BillSettingEditMenuPageTest, RemovingEveryOptionSavesAnEmptyList)
 {
     BillSettingEditMenuPage page(true);
