@@ -23,6 +23,7 @@
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
@@ -168,6 +169,36 @@ void TypeChooseSettingSheet::keyPressEvent(QKeyEvent *event)
     QWidget::keyPressEvent(event);
 }
 
+bool TypeChooseSettingSheet::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        pressAt_ = static_cast<QMouseEvent *>(event)->globalPosition();
+        swiping_ = false;
+        break;
+    case QEvent::MouseMove:
+        if (pressAt_) {
+            const QPointF moved = static_cast<QMouseEvent *>(event)->globalPosition() - *pressAt_;
+            swiping_ = swiping_ || (std::abs(moved.x()) >= kSwipeDistance && std::abs(moved.x()) > std::abs(moved.y()));
+        }
+        break;
+    case QEvent::MouseButtonRelease:
+        if (pressAt_ && swiping_) {
+            const double moved = static_cast<QMouseEvent *>(event)->globalPosition().x() - pressAt_->x();
+            pressAt_.reset();
+            swiping_ = false;
+            setCurrentPage(currentPage() + (moved < 0 ? 1 : -1));
+            // The drag picks no category.
+            return true;
+        }
+        pressAt_.reset();
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void TypeChooseSettingSheet::refresh()
 {
     const PcSetting setting = pcSettingOfProfile();
@@ -191,6 +222,10 @@ void TypeChooseSettingSheet::refresh()
     }
     for (int i = 0; i < dots_.size(); ++i)
         static_cast<PageDot *>(dots_[i])->setCurrent(i == currentPage());
+    // The grids may have made new parts; each takes the filter once.
+    pages_->installEventFilter(this);
+    for (QWidget *part : pages_->findChildren<QWidget *>())
+        part->installEventFilter(this);
 }
 
 void TypeChooseSettingSheet::changePcSetting(const std::function<void(PcSetting &)> &change)

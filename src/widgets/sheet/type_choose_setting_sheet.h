@@ -7,6 +7,8 @@
 
 #include <QCoro/QCoroTask>
 
+#include <QPointF>
+
 #include <optional>
 
 class BillEditTypeWidget;
@@ -41,8 +43,14 @@ public:
 
     static QCoro::Task<> show(QWidget *context);
 
+    // A horizontal drag this far turns the page.
+    static constexpr int kSwipeDistance = 40;
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    // Drags across the pages turn them as a swipe does; a tap still picks a
+    // sample category.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void changePcSetting(const std::function<void(PcSetting &)> &change);
@@ -55,4 +63,6 @@ private:
     QList<QWidget *> dots_;
     ZyCupertinoSwitch *recentSwitch_ = nullptr;
     QLabel *fontSizeText_ = nullptr;
+    std::optional<QPointF> pressAt_;
+    bool swiping_ = false;
 };

@@ -15,6 +15,8 @@
 #include "widgets/bill_edit_type_widget.h"
 #include "widgets/zy_cupertino_switch.h"
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QTest>
 
 #include <nlohmann/json.hpp>
@@ -75,8 +77,18 @@ TEST_F(TypeChooseSettingSheetTest, TheSwitchIsStoredAtOnceAndConfirmStoresThePag
     EXPECT_TRUE(sheet->grid(2)->options().showRecent) << "the live grids follow the profile";
     EXPECT_EQ(sheet->grid(1)->options().typeChooseStyle, 1);
 
+    BillEditTypeWidget *grid = sheet->grid(0);
+    const qint64 sampleBefore = sheet->sampleSelection();
+    QWidget *under = grid->childAt(grid->rect().center()) ? grid->childAt(grid->rect().center()) : grid;
+    const QPoint start = under->mapFrom(grid, grid->rect().center());
+    QTest::mousePress(under, Qt::LeftButton, {}, start);
+    QMouseEvent move(QEvent::MouseMove, QPointF(start - QPoint(80, 0)), under->mapToGlobal(QPointF(start - QPoint(80, 0))),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(under, &move);
+    QTest::mouseRelease(under, Qt::LeftButton, {}, start - QPoint(80, 0));
+    EXPECT_EQ(sheet->currentPage(), 1) << "a drag to the left turns to the next page";
+    EXPECT_EQ(sheet->sampleSelection(), sampleBefore) << "the drag picks no sample";
     sheet->setFocus();
-    QTest::keyClick(sheet, Qt::Key_Right);
     QTest::keyClick(sheet, Qt::Key_Right);
     QTest::keyClick(sheet, Qt::Key_Right);
     EXPECT_EQ(sheet->currentPage(), 2) << "the pages stop at the last";
