@@ -37,7 +37,7 @@
 #include "features/home/home_shell_controller.h"
 #include "features/home/overview/overview_hooks.h"
 #include "features/home/overview/calendar/app_calendar_page.h"
-#include "features/settings/bill_setting_page.h"
+#include "features/settings/bill_settings_panel.h"
 #include "widgets/bill_card/bill_card_hooks.h"
 #include "widgets/bill_edit_type_widget.h"
 #include "widgets/dialogs/move_cash_bills_dialog.h"
@@ -62,8 +62,8 @@ void installDashboard()
     overviewHooks().dashboardPage
         = [](QWidget *context) -> QWidget * { return new AppHomePage(std::nullopt, true, context); };
     overviewHooks().calendarPage = [](QWidget *context) -> QWidget * { return new AppCalendarPage(context); };
-    // The look-and-feel settings stand as the settings page until its list of entries exists.
-    HomeShellPages::setPageBuilder(Shell::AppPage::setting, [] { return new BillSettingPage; });
+    // The bill settings stand as the settings page until its list of entries exists.
+    HomeShellPages::setPageBuilder(Shell::AppPage::setting, [] { return new BillSettingsPanel; });
 }
 
 // The dashboard's "编辑" opens the layout editor of the book it shows.

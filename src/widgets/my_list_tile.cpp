@@ -75,6 +75,14 @@ MyListTile::MyListTile(Options options, QWidget *parent)
     layoutRow();
 }
 
+void MyListTile::setSelected(bool selected)
+{
+    if (options_.selected == selected)
+        return;
+    options_.selected = selected;
+    update();
+}
+
 double MyListTile::minimumRowHeight() const
 {
     return options_.height.value_or(hasSubtitle() ? kSubtitleHeight : kDefaultHeight);

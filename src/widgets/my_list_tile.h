@@ -58,6 +58,8 @@ public:
     explicit MyListTile(Options options, QWidget *parent = nullptr);
 
     const Options &options() const { return options_; }
+    // Tints the row, or takes the tint away, in place (keeps the keyboard focus).
+    void setSelected(bool selected);
     InkRipple *ink() const { return ink_; }
     // Pictures of the gallery: the row as keyboard focus shows it.
     void showFocusForPreview();

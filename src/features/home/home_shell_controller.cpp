@@ -167,20 +167,24 @@ QCoro::Task<> HomeShellController::changeMoreEntry(MoreEntry entry, QVariant pay
     co_return;
 }
 
-void HomeShellController::reloadSidebarPinnedMoreEntriesFromStorage()
+QList<MoreEntry> HomeShellController::readSidebarPinnedMoreEntries()
 {
     const KeyValueStore::Json stored = KeyValueStore::instance().read(QString::fromLatin1(kPinnedEntriesKey));
     QList<MoreEntry> entries;
-    if (stored.is_array()) {
-        for (const KeyValueStore::Json &element : stored) {
-            if (!element.is_string())
-                continue;
-            if (const std::optional<MoreEntry> entry
-                = MoreEntries::fromName(QString::fromStdString(element.get<std::string>())))
-                entries.append(*entry);
-        }
+    if (!stored.is_array())
+        return entries;
+    for (const KeyValueStore::Json &element : stored) {
+        if (!element.is_string())
+            continue;
+        if (const std::optional<MoreEntry> entry = MoreEntries::fromName(QString::fromStdString(element.get<std::string>())))
+            entries.append(*entry);
     }
-    sidebarPinnedMoreEntries.replace(entries);
+    return entries;
+}
+
+void HomeShellController::reloadSidebarPinnedMoreEntriesFromStorage()
+{
+    sidebarPinnedMoreEntries.replace(readSidebarPinnedMoreEntries());
 }
 
 void HomeShellController::saveSidebarPinnedMoreEntries(const QList<MoreEntry> &entries)

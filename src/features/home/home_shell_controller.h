@@ -87,6 +87,9 @@ public:
     QCoro::Task<> changeSettingEntry(SettingEntry entry);
     QCoro::Task<> changeMoreEntry(MoreEntry entry, QVariant payload = {});
 
+    // The pinned list of the device-local store: the text items that name an
+    // entry, in stored order; anything else stored there is skipped.
+    static QList<MoreEntry> readSidebarPinnedMoreEntries();
     void reloadSidebarPinnedMoreEntriesFromStorage();
     void saveSidebarPinnedMoreEntries(const QList<MoreEntry> &entries);
 

@@ -21,6 +21,10 @@ QString SettingEntries::title(SettingEntry entry)
         return translate(QStringLiteral("关于"));
     case SettingEntry::billMore:
         return translate(QStringLiteral("更多"));
+    case SettingEntry::billOptions:
+        return translate(QStringLiteral("记账选项"));
+    case SettingEntry::billDefaults:
+        return translate(QStringLiteral("记账默认配置"));
     }
     return {};
 }

@@ -2,6 +2,7 @@
 
 #include "support/await_task.h"
 #include "support/manager_test_support.h"
+#include "support/shell_route.h"
 #include "support/test_environment.h"
 
 #include "app/app_navigator.h"
@@ -20,33 +21,6 @@
 #include <stdexcept>
 
 namespace {
-
-// The main window's route with its controller registered, the controller
-// built without its start-up unless the case starts it.
-class ShellRoute
-{
-public:
-    explicit ShellRoute(bool runStartup = false)
-        : navigator({{QStringLiteral("/home"), [] { return new QWidget; },
-                      [runStartup] {
-                          AppNavigator::global()->lazyPut<HomeShellController>(
-                              [runStartup] { return std::make_unique<HomeShellController>(runStartup); });
-                      }}})
-    {
-        AppNavigator::setGlobal(&navigator);
-        navigator.offAllNamed(QStringLiteral("/home"));
-    }
-    ~ShellRoute()
-    {
-        AppNavigator::setGlobal(nullptr);
-        UserController::instance().uidObservable().set(0);
-        homeShellServices() = {};
-    }
-
-    HomeShellController &controller() { return *HomeShellController::find(); }
-
-    AppNavigator navigator;
-};
 
 KeyValueStore::Json names(std::initializer_list<KeyValueStore::Json> values)
 {
