@@ -11,6 +11,7 @@
 #include "features/home/cash_overview/cash_hide_page.h"
 #include "features/home/cash_overview/cash_net_asset_card.h"
 #include "features/home/cash_overview/cash_quick_blocks.h"
+#include "features/home/cash_overview/cash_setting_page.h"
 #include "platform/key_value_store.h"
 #include "support/bill_fixture.h"
 #include "support/cash_fixture.h"
@@ -18,6 +19,7 @@
 #include "support/test_environment.h"
 #include "widgets/cash_card_in_list.h"
 #include "widgets/response_layouts/responsive_layout_scope.h"
+#include "widgets/zy_cupertino_switch.h"
 #include "widgets/zy_gesture_detector.h"
 
 #include <QApplication>
@@ -240,6 +242,28 @@ TEST_F(OverviewCashPageTest, EnterOpensAnAccountAsAColumnAndABookChangeClosesIt)
 
     DataCenter::instance().currentBookId().set(0);
     EXPECT_TRUE(processEventsUntil([&] { return tab.scope()->state().entryCount() == 0; }));
+
+    // On to the settings button, and in the settings a block switched off.
+    const auto tabTo = [](const QString &name) {
+        for (int step = 0; step < 40; ++step) {
+            QWidget *focus = QApplication::focusWidget();
+            if (focus && focus->objectName() == name)
+                return true;
+            QTest::keyClick(focus, Qt::Key_Tab);
+        }
+        return false;
+    };
+    ASSERT_TRUE(processEventsUntil([&] { return tab.overview() && !tab.overview()->groupCards().isEmpty(); }));
+    tab.overview()->netAssetCard()->titleControl()->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(tabTo(QStringLiteral("CashSettingButton")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(processEventsUntil([&] { return tab.findChild<CashSettingPage *>() != nullptr; }));
+    CashSettingPage *settings = tab.findChild<CashSettingPage *>();
+    settings->blockSwitch(CashQuickBlock::loan)->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(tabTo(QStringLiteral("CashSettingSwitch%1").arg(int(CashQuickBlock::gold))));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    ASSERT_TRUE(processEventsUntil([&] { return !settings->isBlockShown(CashQuickBlock::gold); }));
+    ASSERT_TRUE(processEventsUntil([&] { return !tab.overview()->blockSwitches().gold; }));
 }
 
 TEST_F(OverviewCashPageTest, ASavedBillReachesTheCardTheGroupAndTheRowInOnePass)
