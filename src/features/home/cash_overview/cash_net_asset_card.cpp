@@ -164,9 +164,10 @@ CashNetAssetCard::CashNetAssetCard(Options options, QWidget *parent)
     if (options_.withTip) {
         tip_ = new CashStatisticsTip(number_, {});
         tip_->setObjectName(QStringLiteral("CashNetAssetTip"));
-        column->addWidget(tip_, 0, Qt::AlignLeft);
+        // The full width: the counting figure grows as it counts.
+        column->addWidget(tip_);
     } else {
-        column->addWidget(number_, 0, Qt::AlignLeft);
+        column->addWidget(number_);
     }
     masked_ = netCardLabel(14, QFont::Normal);
     masked_->setText(CashOverviewPaint::masked());

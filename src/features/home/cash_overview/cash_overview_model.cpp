@@ -5,6 +5,7 @@
 #include "core/db/beans/cash_display.h"
 #include "core/managers/book_manager.h"
 #include "core/managers/cash_manager.h"
+#include "core/managers/kv_manager.h"
 
 #include <QStringList>
 
@@ -55,7 +56,46 @@ bool CashBlockSwitches::isOn(CashQuickBlock block) const
     return false;
 }
 
+void CashBlockSwitches::set(CashQuickBlock block, bool shown)
+{
+    switch (block) {
+    case CashQuickBlock::loan:
+        loan = shown;
+        break;
+    case CashQuickBlock::reimburse:
+        reimburse = shown;
+        break;
+    case CashQuickBlock::gold:
+        gold = shown;
+        break;
+    case CashQuickBlock::fixedDeposit:
+        fixedDeposit = shown;
+        break;
+    }
+}
+
+CashBlockSwitches CashBlockSwitches::stored()
+{
+    CashBlockSwitches switches;
+    for (const CashQuickBlock block : CashOverviewModel::allBlocks())
+        switches.set(block, KVManager::instance().read<bool>(CashOverviewModel::blockSwitchKey(block)).value_or(true));
+    return switches;
+}
+
 namespace CashOverviewModel {
+
+const QList<CashQuickBlock> &allBlocks()
+{
+    static const QList<CashQuickBlock> blocks {CashQuickBlock::loan, CashQuickBlock::reimburse, CashQuickBlock::gold,
+                                               CashQuickBlock::fixedDeposit};
+    return blocks;
+}
+
+BackgroundConfig storedBlockBackground(CashQuickBlock block)
+{
+    return BackgroundConfig::fromStorage(
+        KVManager::instance().read<QString>(blockBackgroundKey(block)).value_or(QString()));
+}
 
 CashStatistics chooseStatistics(std::optional<qint64> bookId)
 {
@@ -75,8 +115,7 @@ CashStatistics chooseStatistics(std::optional<qint64> bookId)
 QList<CashQuickBlock> shownBlocks(const CashBlockSwitches &switches, bool sharedBook)
 {
     QList<CashQuickBlock> blocks;
-    for (const CashQuickBlock block :
-         {CashQuickBlock::loan, CashQuickBlock::reimburse, CashQuickBlock::gold, CashQuickBlock::fixedDeposit}) {
+    for (const CashQuickBlock block : allBlocks()) {
         if (!switches.isOn(block))
             continue;
         if (sharedBook && block != CashQuickBlock::gold)

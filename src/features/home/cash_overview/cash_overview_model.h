@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/beans/profile/background_config.h"
 #include "core/db/beans/cash_bean.h"
 #include "core/db/beans/cash_group_bean.h"
 #include "core/managers/cash_statistics.h"
@@ -47,6 +48,11 @@ struct CashBlockSwitches
     bool fixedDeposit = true;
 
     bool isOn(CashQuickBlock block) const;
+    void set(CashQuickBlock block, bool shown);
+
+    // The switches as the database key-value table holds them; a missing
+    // one counts as on.
+    static CashBlockSwitches stored();
 };
 
 // One account group on the overview or the hidden page, with its accounts.
@@ -98,6 +104,10 @@ QList<CashQuickBlockRow> blockRows(CashQuickBlock block, const CashStatistics &s
 // of its switch.
 QString blockBackgroundKey(CashQuickBlock block);
 QString blockSwitchKey(CashQuickBlock block);
+// The four blocks, in their order.
+const QList<CashQuickBlock> &allBlocks();
+// The background of `block` as stored; unreadable text gives an empty one.
+BackgroundConfig storedBlockBackground(CashQuickBlock block);
 // min(4, floor(width / 150)) grid columns, at least one.
 int blockColumns(double width);
 // The grid fills row by row; a lone block (an odd count other than 3)

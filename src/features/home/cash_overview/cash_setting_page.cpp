@@ -117,28 +117,9 @@ CashSettingPage::CashSettingPage(int, bool isDialog, std::function<void()> onBac
     , previewTextColor_(DataCenter::instance().cashColor())
 {
     setObjectName(QStringLiteral("CashSettingPage"));
-    KVManager &kv = KVManager::instance();
-    for (const CashBlockSetting &setting : kCashBlockSettings) {
-        const bool shown = kv.read<bool>(CashOverviewModel::blockSwitchKey(setting.block)).value_or(true);
-        switch (setting.block) {
-        case CashQuickBlock::loan:
-            switches_.loan = shown;
-            break;
-        case CashQuickBlock::reimburse:
-            switches_.reimburse = shown;
-            break;
-        case CashQuickBlock::gold:
-            switches_.gold = shown;
-            break;
-        case CashQuickBlock::fixedDeposit:
-            switches_.fixedDeposit = shown;
-            break;
-        }
-        backgrounds_.insert(
-            int(setting.block),
-            BackgroundConfig::fromStorage(
-                kv.read<QString>(CashOverviewModel::blockBackgroundKey(setting.block)).value_or(QString())));
-    }
+    switches_ = CashBlockSwitches::stored();
+    for (const CashQuickBlock block : CashOverviewModel::allBlocks())
+        backgrounds_.insert(int(block), CashOverviewModel::storedBlockBackground(block));
 
     QPointer<CashSettingPage> self(this);
     auto *outer = new QVBoxLayout(this);
@@ -254,20 +235,7 @@ void CashSettingPage::refreshPreview()
 
 void CashSettingPage::setBlockShown(CashQuickBlock block, bool shown)
 {
-    switch (block) {
-    case CashQuickBlock::loan:
-        switches_.loan = shown;
-        break;
-    case CashQuickBlock::reimburse:
-        switches_.reimburse = shown;
-        break;
-    case CashQuickBlock::gold:
-        switches_.gold = shown;
-        break;
-    case CashQuickBlock::fixedDeposit:
-        switches_.fixedDeposit = shown;
-        break;
-    }
+    switches_.set(block, shown);
     KVManager::instance().write(CashOverviewModel::blockSwitchKey(block), shown);
     // Not now: the switch that called may be among the rows rebuilt.
     QPointer<CashSettingPage> self(this);

@@ -77,9 +77,6 @@ QColor overviewBottomButtonColor(const QWidget *place)
     return ZyContextExtensions::isDarkAt(place) ? standardThemeAt(place).schemeSurface : QColor(0xFFBDBDBD);
 }
 
-const QList<CashQuickBlock> kOverviewAllBlocks {CashQuickBlock::loan, CashQuickBlock::reimburse, CashQuickBlock::gold,
-                                                CashQuickBlock::fixedDeposit};
-
 } // namespace
 
 CashManagerPage::CashManagerPage(QWidget *parent)
@@ -248,19 +245,9 @@ void CashManagerPage::setShowAmount(bool show)
 
 void CashManagerPage::readStoredSwitches()
 {
-    KVManager &kv = KVManager::instance();
-    blockSwitches_.loan = kv.read<bool>(CashOverviewModel::blockSwitchKey(CashQuickBlock::loan)).value_or(true);
-    blockSwitches_.reimburse
-        = kv.read<bool>(CashOverviewModel::blockSwitchKey(CashQuickBlock::reimburse)).value_or(true);
-    blockSwitches_.gold = kv.read<bool>(CashOverviewModel::blockSwitchKey(CashQuickBlock::gold)).value_or(true);
-    blockSwitches_.fixedDeposit
-        = kv.read<bool>(CashOverviewModel::blockSwitchKey(CashQuickBlock::fixedDeposit)).value_or(true);
-    for (const CashQuickBlock block : kOverviewAllBlocks) {
-        blockBackgrounds_.insert(
-            int(block),
-            BackgroundConfig::fromStorage(
-                kv.read<QString>(CashOverviewModel::blockBackgroundKey(block)).value_or(QString())));
-    }
+    blockSwitches_ = CashBlockSwitches::stored();
+    for (const CashQuickBlock block : CashOverviewModel::allBlocks())
+        blockBackgrounds_.insert(int(block), CashOverviewModel::storedBlockBackground(block));
 }
 
 void CashManagerPage::followStoredSwitches()
@@ -476,6 +463,15 @@ OverviewCashPage::~OverviewCashPage() = default;
 CashManagerPage *OverviewCashPage::overview() const
 {
     return scope_->findChild<CashManagerPage *>();
+}
+
+void OverviewCashPage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // Two columns only once both fit: a narrow window gives the overview its
+    // whole width instead of half of it beside an empty column.
+    const bool twoFit = width() >= 2 * kColumnWidth + 3 * kSpacing;
+    scope_->setMinColumns(twoFit ? kMinColumns : 1);
 }
 
 void OverviewCashPage::followBook(qint64 bookId)

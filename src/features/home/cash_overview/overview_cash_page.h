@@ -115,6 +115,9 @@ public:
     // The overview, once the scope has built it.
     CashManagerPage *overview() const;
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void followBook(qint64 bookId);
 
