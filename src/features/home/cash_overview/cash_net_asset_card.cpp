@@ -88,13 +88,15 @@ QString masked()
     return QStringLiteral("＊＊＊＊");
 }
 
-void paintPageBackground(QPainter &painter, const QRectF &box, const QWidget *place)
+bool paintPageBackground(QPainter &painter, const QRectF &box, const QWidget *place)
 {
     const auto &config = DataCenter::instance().profile().get().ext_setting.cashBackgroudConfig;
+    bool waiting = false;
     if (config) {
         if (const std::optional<ImageSource> source = backgroundPictureSource(config->bg)) {
             if (ImageLoader::instance().paint(painter, box, *source, ImageFit::cover))
-                return;
+                return true;
+            waiting = true;
         }
     }
     const ImageSource fallback {ImageSource::Kind::asset, QStringLiteral("assets/images/daily.jpg")};
@@ -106,6 +108,7 @@ void paintPageBackground(QPainter &painter, const QRectF &box, const QWidget *pl
     painter.setCompositionMode(QPainter::CompositionMode_SoftLight);
     painter.fillRect(box, netCardAlpha(AppTheme::instance().tintColor(), 0.55));
     painter.restore();
+    return !waiting;
 }
 
 } // namespace CashOverviewPaint
@@ -117,7 +120,10 @@ CashNetAssetCard::CashNetAssetCard(Options options, QWidget *parent)
 {
     setObjectName(QStringLiteral("CashNetAssetCard"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    connect(&ImageLoader::instance(), &ImageLoader::imageReady, this, [this] { update(); });
+    connect(&ImageLoader::instance(), &ImageLoader::imageReady, this, [this] {
+        cachedBackgroundKey_.clear();
+        update();
+    });
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(kNetCardInset, kNetCardInset - 3, kNetCardInset, kNetCardInset - 3);
@@ -302,8 +308,32 @@ void CashNetAssetCard::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF box = rect();
-    QPainterPath clip;
-    clip.addRoundedRect(box, kNetCardRadius, kNetCardRadius);
-    painter.setClipPath(clip);
-    CashOverviewPaint::paintPageBackground(painter, box, this);
+    const QString key = backgroundKey();
+    if (key != cachedBackgroundKey_) {
+        const qreal ratio = devicePixelRatioF();
+        backgroundCache_ = QPixmap((QSizeF(size()) * ratio).toSize());
+        backgroundCache_.setDevicePixelRatio(ratio);
+        backgroundCache_.fill(Qt::transparent);
+        QPainter cache(&backgroundCache_);
+        cache.setRenderHint(QPainter::Antialiasing);
+        cache.setRenderHint(QPainter::SmoothPixmapTransform);
+        QPainterPath clip;
+        clip.addRoundedRect(box, kNetCardRadius, kNetCardRadius);
+        cache.setClipPath(clip);
+        // A picture still on its way is drawn again once it arrives.
+        cachedBackgroundKey_ = CashOverviewPaint::paintPageBackground(cache, box, this) ? key : QString();
+    }
+    painter.drawPixmap(QPointF(0, 0), backgroundCache_);
+}
+
+QString CashNetAssetCard::backgroundKey() const
+{
+    const auto &config = DataCenter::instance().profile().get().ext_setting.cashBackgroudConfig;
+    return QStringLiteral("%1x%2@%3|%4|%5|%6")
+        .arg(width())
+        .arg(height())
+        .arg(devicePixelRatioF())
+        .arg(AppTheme::instance().tintColor().name(QColor::HexArgb))
+        .arg(config && config->bg ? *config->bg : QString())
+        .arg(ZyContextExtensions::isDarkAt(this));
 }

@@ -3,6 +3,7 @@
 #include "features/home/cash_overview/cash_overview_model.h"
 
 #include <QColor>
+#include <QPixmap>
 #include <QWidget>
 
 #include <functional>
@@ -70,6 +71,8 @@ protected:
 
 private:
     void applyTextStyle();
+    // What the background picture depends on, for the cached rendering.
+    QString backgroundKey() const;
 
     Options options_;
     CashOverviewFigures figures_;
@@ -87,13 +90,18 @@ private:
     QLabel *debts_ = nullptr;
     QLabel *helpIcon_ = nullptr;
     ZyGestureDetector *help_ = nullptr;
+    // The background drawn once per size and setting: the packaged picture
+    // is a vector drawing, too slow to draw again on every repaint.
+    QPixmap backgroundCache_;
+    QString cachedBackgroundKey_;
 };
 
 namespace CashOverviewPaint {
 // Paints the accounts page background into `box`: the picture of the
 // profile's page background where it names a safe one, else the packaged
-// picture tinted with the theme.
-void paintPageBackground(QPainter &painter, const QRectF &box, const QWidget *place);
+// picture tinted with the theme. False while a web picture is on its way
+// (the fallback is painted meanwhile).
+bool paintPageBackground(QPainter &painter, const QRectF &box, const QWidget *place);
 // The masked text of hidden amounts.
 QString masked();
 } // namespace CashOverviewPaint
