@@ -9,12 +9,12 @@
 #include "core/managers/cash_manager.h"
 #include "core/managers/kv_manager.h"
 #include "features/home/cash_overview/cash_net_asset_card.h"
+#include "widgets/corner_radii.h"
 #include "widgets/custom_cupertino_page_bar.h"
 #include "widgets/dialogs/background_config_dialog.h"
 #include "widgets/divider_line.h"
 #include "widgets/image_source_view.h"
 #include "widgets/my_list_tile.h"
-#include "widgets/zy_card.h"
 #include "widgets/zy_cupertino_switch.h"
 #include "widgets/zy_icon_button.h"
 
@@ -177,7 +177,7 @@ CashSettingPage::CashSettingPage(int, bool isDialog, std::function<void()> onBac
     auto *backgroundTile = new MyListTile(background);
     backgroundTile->setObjectName(QStringLiteral("CashSettingPageBackground"));
     pageBackgroundRow_ = backgroundTile;
-    column->addWidget(new ZyCard(backgroundTile));
+    column->addWidget(backgroundTile);
 
     blocksBox_ = new QWidget;
     blocksLayout_ = new QVBoxLayout(blocksBox_);
@@ -282,12 +282,21 @@ void CashSettingPage::rebuildBlocks()
         row.title = translate(QString::fromUtf8(setting.title));
         row.trailing = toggle;
         row.playSound = false;
+        // The tiles draw their own card: the switch row and the background
+        // row below it read as one, rounded only at the outer corners.
+        const bool withBackground = switches_.isOn(block);
+        if (withBackground) {
+            row.borderRadius = CornerRadii {8, 8, 0, 0};
+            row.margin = QMargins();
+        }
         column->addWidget(new MyListTile(row));
-        if (switches_.isOn(block)) {
+        if (withBackground) {
             column->addWidget(new DividerLine);
             MyListTileOptions background;
             background.title = translate(QStringLiteral("背景"));
             background.showArrow = true;
+            background.borderRadius = CornerRadii {0, 0, 8, 8};
+            background.margin = QMargins();
             background.trailing = settingThumbnailOf(backgrounds_.value(int(block)));
             background.onTap = [self, block] {
                 if (self)
@@ -298,7 +307,7 @@ void CashSettingPage::rebuildBlocks()
             blockBackgroundRows_.insert(int(block), tile);
             column->addWidget(tile);
         }
-        blocksLayout_->addWidget(new ZyCard(content));
+        blocksLayout_->addWidget(content);
     }
     if (!focused.isEmpty()) {
         if (QWidget *target = blocksBox_->findChild<QWidget *>(focused))
