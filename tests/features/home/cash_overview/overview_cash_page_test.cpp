@@ -199,6 +199,16 @@ TEST_F(OverviewCashPageTest, AGroupWhoseAccountsArePutAsideIsNotShownAndTheLongP
     EXPECT_TRUE(toasts.messages.isEmpty());
 }
 
+TEST_F(OverviewCashPageTest, LifecycleChangesAreLogged)
+{
+    startManager();
+    auto page = shownOverview();
+    emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+    EXPECT_TRUE(loggedText().contains(QStringLiteral("cashmanager app state ApplicationInactive")));
+    emit qApp->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_TRUE(loggedText().contains(QStringLiteral("cashmanager app state ApplicationActive")));
+}
+
 TEST_F(OverviewCashPageTest, WithoutPutAsideAccountsTheLongPressOnlyToasts)
 {
     seed();
