@@ -31,6 +31,7 @@
 #include "features/home/cards/card_views.h"
 #include "features/home/cash/cash_page.h"
 #include "features/home/cash/cash_screens_install.h"
+#include "features/home/cash_overview/overview_cash_page.h"
 #include "features/home/chart/bill_analyse_chart_page.h"
 #include "features/home/dashboard/app_home_page.h"
 #include "features/home/home_shell.h"
@@ -64,6 +65,7 @@ void installDashboard()
     overviewHooks().calendarPage = [](QWidget *context) -> QWidget * { return new AppCalendarPage(context); };
     // The bill settings stand as the settings page until its list of entries exists.
     HomeShellPages::setPageBuilder(Shell::AppPage::setting, [] { return new BillSettingsPanel; });
+    HomeShellPages::setPageBuilder(Shell::AppPage::cash, [] { return new OverviewCashPage; });
 }
 
 // The dashboard's "编辑" opens the layout editor of the book it shows.

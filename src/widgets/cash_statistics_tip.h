@@ -44,6 +44,8 @@ public:
     ~CashStatisticsTip() override;
 
     const Options &options() const { return options_; }
+    // Fresh figures for the next opening of the summary.
+    void setOptions(Options options) { options_ = std::move(options); }
     ZyGestureDetector *anchor() const { return anchor_; }
     // The summary open now, if any.
     TipBubble *bubble() const;

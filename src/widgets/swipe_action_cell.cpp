@@ -203,7 +203,18 @@ void SwipeActionCell::keyPressEvent(QKeyEvent *event)
 void SwipeActionCell::mousePressEvent(QMouseEvent *event)
 {
     pressed_ = event->button() == Qt::LeftButton;
+    pressPoint_ = event->position();
     QWidget::mousePressEvent(event);
+}
+
+void SwipeActionCell::mouseMoveEvent(QMouseEvent *event)
+{
+    if (pressed_ && !actions_.isEmpty() && pressPoint_.x() - event->position().x() >= kSwipeDistance) {
+        // A swipe reveals the actions; releasing it is no tap.
+        pressed_ = false;
+        setActionsShown(true);
+    }
+    QWidget::mouseMoveEvent(event);
 }
 
 void SwipeActionCell::mouseReleaseEvent(QMouseEvent *event)

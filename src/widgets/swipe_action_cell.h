@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QList>
+#include <QPointF>
 #include <QString>
 #include <QWidget>
 
@@ -25,6 +26,7 @@ struct SwipeCellAction
 // desktop they show as round buttons at the row's end while the pointer is
 // over it or it has the keyboard, and in a context menu; Delete runs the
 // delete action, Enter the edit action, Space and a click the row's tap.
+// Dragging the row to the left opens it as well, without tapping it.
 // Every action first closes the row again.
 class SwipeActionCell : public QWidget
 {
@@ -42,6 +44,8 @@ public:
 
     static constexpr int kButtonSize = 40;
     static constexpr int kButtonGap = 10;
+    // How far a press must travel to the left to count as a swipe.
+    static constexpr int kSwipeDistance = 24;
 
     QWidget *content() const { return content_; }
     bool actionsShown() const { return shown_; }
@@ -59,6 +63,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
@@ -74,4 +79,5 @@ private:
     Keys keys_;
     bool shown_ = false;
     bool pressed_ = false;
+    QPointF pressPoint_;
 };

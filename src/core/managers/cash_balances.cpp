@@ -267,6 +267,8 @@ QCoro::Task<CashStatistics> CashManager::loadHideCashs(int state)
         const std::optional<double> rate = co_await accountRate(this, cash, base, &missing);
         if (rate)
             addBalance(result, initialAmount(cash) / *rate, cash.balance() / *rate);
+        else if (cash.cid)
+            result.unratedCids.append(*cash.cid);
     }
     missing.log();
     co_return result;
@@ -283,6 +285,29 @@ double CashManager::netAssetsWithSwitches(const CashStatistics &totals) const
 {
     return totals.netAssetsWith(loanReckon_.get(), unbaoxiaoReckonToCash_.get(), goldStat_.get(),
                                 fixedDepositReckon_.get());
+}
+
+CashGroupTotal CashManager::groupTotal(const QList<CashBean> &cashes) const
+{
+    const QString base = baseCurrency();
+    CashGroupTotal result;
+    for (const CashBean &cash : cashes) {
+        if (!cash.reckon)
+            continue;
+        if (!hasForeignCurrency(cash, base)) {
+            result.total += cash.balance();
+            continue;
+        }
+        const std::optional<CurrencyBean> currency = currencyOf(*cash.currency);
+        if (!currency || currency->rateMissing || !isUsableRate(currency->rate)) {
+            if (cash.cid)
+                result.unratedCids.append(*cash.cid);
+            continue;
+        }
+        result.total += cash.balance() / currency->rate;
+        result.converted = true;
+    }
+    return result;
 }
 
 QCoro::Task<> CashManager::runStatisticsPass()
@@ -325,8 +350,13 @@ QCoro::Task<> CashManager::runStatisticsPass()
         if (!cash.reckon)
             continue;
         const std::optional<double> rate = co_await accountRate(this, cash, base, &missing);
-        if (!rate)
+        if (!rate) {
+            // Left out of the totals, yet reported, so that the screens can
+            // say their figures are incomplete.
+            if (isVisible(cash) && cash.cid)
+                books[key].unratedCids.append(*cash.cid);
             continue;
+        }
         CashStatistics &entry = books[key];
         if (isVisible(cash))
             addBalance(entry, initialAmount(cash) / *rate, cash.balance() / *rate);
@@ -449,6 +479,7 @@ QCoro::Task<> CashManager::runStatisticsPass()
         overall.fixedDeposit += entry.fixedDeposit;
         overall.fixedDepositUpcoming += entry.fixedDepositUpcoming;
         overall.cashs += entry.cashs;
+        overall.unratedCids += entry.unratedCids;
     }
     std::stable_sort(overall.cashs.begin(), overall.cashs.end(), [](const CashBean &a, const CashBean &b) {
         const qint64 sortA = a.sort.value_or(0);

@@ -85,6 +85,10 @@ public:
     // `statistics` with what the switches add: loans, unreimbursed
     // spending, gold and fixed deposits.
     double netAssetsWithSwitches(const CashStatistics &statistics) const;
+    // The sum of the balances of the counted accounts among `cashes`, each
+    // divided into the base currency by its rate. An account whose currency
+    // has no usable rate is left out and named, never counted at rate 1.
+    CashGroupTotal groupTotal(const QList<CashBean> &cashes) const;
 
     // ---- reimbursement, loan, pay-later and contact totals ----
 

@@ -40,6 +40,9 @@ struct CashStatistics
     qint64 fixedDepositUpcoming = 0;
     // The visible accounts of the book (overall: of all books).
     QList<CashBean> cashs;
+    // Counted accounts left out of every total because their currency has
+    // no usable exchange rate; they stay listed in `cashs`.
+    QList<qint64> unratedCids;
 
     double netAssets() const { return posAmount - (negAmount + installmentAmount + bnplAmount); }
     // netAssets with what the accounts page adds where its blocks are shown:
@@ -57,6 +60,18 @@ struct CashStatistics
             result += fixedDeposit;
         return result;
     }
+};
+
+// The total of one group of accounts in the base currency.
+struct CashGroupTotal
+{
+    double total = 0;
+    // Some account was converted from another currency.
+    bool converted = false;
+    // Counted accounts whose currency has no usable rate: listed, not added.
+    QList<qint64> unratedCids;
+
+    bool hasUncounted() const { return !unratedCids.isEmpty(); }
 };
 
 // The totals of one loan's bills.

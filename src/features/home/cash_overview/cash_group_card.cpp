@@ -1,0 +1,122 @@
+#include "features/home/cash_overview/cash_group_card.h"
+
+#include "app/app_theme.h"
+#include "app/zy_context_extensions.h"
+#include "common/translation_service.h"
+#include "core/db/beans/cash_display.h"
+#include "widgets/app_icons.h"
+#include "widgets/divider_line.h"
+#include "widgets/image_source_view.h"
+#include "widgets/place_theme.h"
+#include "widgets/zy_gesture_detector.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr double kGroupCardRadius = 8;
+constexpr int kGroupHeaderHeight = 44;
+
+QLabel *groupCardLabel(const QString &text, int pixelSize, QFont::Weight weight, const QColor &color)
+{
+    auto *label = new QLabel(text);
+    QFont font = label->font();
+    font.setPixelSize(pixelSize);
+    font.setWeight(weight);
+    label->setFont(font);
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(color.name(QColor::HexArgb)));
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return label;
+}
+
+} // namespace
+
+CashGroupCard::CashGroupCard(Options options, QWidget *parent)
+    : QWidget(parent)
+    , options_(std::move(options))
+{
+    setObjectName(QStringLiteral("CashGroupCard"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    const CashGroupBean &group = options_.section.group;
+    auto *headerRow = new QWidget;
+    headerRow->setFixedHeight(kGroupHeaderHeight);
+    auto *line = new QHBoxLayout(headerRow);
+    line->setContentsMargins(12, 0, 10, 0);
+    line->setSpacing(4);
+    if (group.icon && !group.icon->isEmpty()) {
+        auto *icon = new ImageSourceView(CashDisplay::iconProvider(group), 20);
+        icon->setAttribute(Qt::WA_TransparentForMouseEvents);
+        line->addWidget(icon);
+    }
+    const QColor text = ZyContextExtensions::color87(this);
+    const QColor dim = ZyContextExtensions::color54(this);
+    line->addWidget(groupCardLabel(translate(group.name), 14, QFont::DemiBold, text));
+    line->addWidget(groupCardLabel(countText(), 12, QFont::DemiBold, dim));
+    line->addStretch(1);
+    if (options_.total.hasUncounted()) {
+        uncounted_ = groupCardLabel(AppIcons::glyph(AppIcon::warning), 14, QFont::Normal, QColor(0xFFE9765B));
+        uncounted_->setFont(AppIcons::font(14));
+        uncounted_->setObjectName(QStringLiteral("CashGroupUncounted"));
+        uncounted_->setToolTip(translate(QStringLiteral("部分账户无汇率，未计入")));
+        uncounted_->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+        line->addWidget(uncounted_);
+    }
+    const int totalSize = !options_.showAmount ? 8 : (options_.expanded ? 14 : 12);
+    QFont totalFont = AppTheme::instance().numberStyle();
+    total_ = groupCardLabel(totalText(), totalSize, QFont::Normal, options_.expanded ? text : dim);
+    totalFont.setPixelSize(totalSize);
+    total_->setFont(totalFont);
+    total_->setObjectName(QStringLiteral("CashGroupTotal"));
+    line->addWidget(total_);
+    auto *arrow = groupCardLabel(AppIcons::glyph(options_.expanded ? AppIcon::expandLess : AppIcon::expandMore), 18,
+                                 QFont::Normal, dim);
+    arrow->setFont(AppIcons::font(18));
+    line->addWidget(arrow);
+    header_ = new ZyGestureDetector(headerRow, options_.onToggle);
+    header_->setObjectName(QStringLiteral("CashGroupHeader"));
+    header_->setAccessibleName(translate(group.name) + countText());
+    header_->setFocusRingRadius(kGroupCardRadius);
+    column->addWidget(header_);
+
+    if (!options_.expanded)
+        return;
+    for (int index = 0; index < options_.section.cashes.size(); ++index) {
+        if (index > 0)
+            column->addWidget(new DividerLine);
+        QWidget *row = options_.buildRow ? options_.buildRow(options_.section.cashes[index]) : nullptr;
+        if (!row)
+            continue;
+        rows_.append(row);
+        column->addWidget(row);
+    }
+}
+
+QString CashGroupCard::totalText() const
+{
+    return CashOverviewModel::groupTotalText(options_.total, options_.showAmount);
+}
+
+QString CashGroupCard::countText() const
+{
+    return QStringLiteral(" (%1)").arg(options_.section.cashes.size());
+}
+
+bool CashGroupCard::showsUncountedMark() const
+{
+    return uncounted_ != nullptr;
+}
+
+void CashGroupCard::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(standardThemeAt(this).card);
+    painter.drawRoundedRect(QRectF(rect()), kGroupCardRadius, kGroupCardRadius);
+}
