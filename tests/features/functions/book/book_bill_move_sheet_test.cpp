@@ -10,8 +10,10 @@
 #include "support/dialog_test_window.h"
 #include "support/recording_toasts.h"
 #include "support/test_database.h"
+#include "support/widget_actions.h"
 #include "widgets/pin_code_confirm.h"
 #include "widgets/pin_code_field.h"
+#include "widgets/zy_cupertino_button.h"
 
 #include <gtest/gtest.h>
 
