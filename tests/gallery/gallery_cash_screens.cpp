@@ -1,15 +1,17 @@
 // The account screens: the icon chooser with its sections and its A-Z
-// hits, the group form, chooser and target dialog, and the account editor
-// for a new, a credit and a shared account.
+// hits, the group form, chooser and target dialog, the account groups page,
+// and the account editor for a new, a credit and a shared account.
 #include "gallery.h"
 #include "gallery_bill_database.h"
 #include "gallery_dialog_window.h"
 
 #include "common/clock.h"
 #include "core/managers/book_manager.h"
+#include "core/controllers/cash_controller.h"
 #include "core/managers/cash_manager.h"
 #include "features/home/cash/cash_edit_page.h"
 #include "features/home/cash/cash_group_dialogs.h"
+#include "features/home/cash/cash_group_manager_page.h"
 #include "platform/key_value_store.h"
 #include "widgets/az_index_list.h"
 #include "widgets/sheet/cash_icon_choose_sheet.h"
@@ -138,6 +140,36 @@ CashBean sampleCreditCard()
     return card;
 }
 
+// A book shared with others, added to the books the gallery has.
+BillBookBean sampleSharedBook()
+{
+    BillBookBean shared;
+    shared.bid = 77;
+    shared.name = QStringLiteral("家庭共享");
+    shared.sBid = QStringLiteral("sb-77");
+    shared.assetIcon = QStringLiteral("assets/images/daily.jpg");
+    QList<BillBookBean> books = BookManager::instance().books();
+    if (!BookManager::instance().contains(77))
+        books.append(shared);
+    BookManager::instance().setBookListForTest(books);
+    return shared;
+}
+
+CashBean sampleSharedAccount()
+{
+    const BillBookBean book = sampleSharedBook();
+    CashBean shared;
+    shared.cid = 902;
+    shared.name = QStringLiteral("家庭备用金");
+    shared.bid = book.bid;
+    shared.sBid = book.sBid;
+    shared.sCid = QStringLiteral("sc-902");
+    shared.amount = 3200;
+    shared.reckon = true;
+    shared.customColor = 0xFF43A047;
+    return shared;
+}
+
 const GalleryRegistration editor(QStringLiteral("cash"), QStringLiteral("Account editor"), [] {
     prepareGalleryBillDatabase();
     sampleGroups();
@@ -147,7 +179,52 @@ const GalleryRegistration editor(QStringLiteral("cash"), QStringLiteral("Account
                                  QSize(480, 800))},
          {QStringLiteral("credit card, debt 1500"),
           galleryPopupWindowWith([](QWidget *window) { leaveOpen(CashEditPage::show(window, sampleCreditCard())); },
+                                 QSize(480, 800))},
+         {QStringLiteral("shared account"),
+          galleryPopupWindowWith([](QWidget *window) { leaveOpen(CashEditPage::show(window, sampleSharedAccount())); },
                                  QSize(480, 800))}});
+});
+
+// Groups with accounts in memory: 银行卡 expanded with two accounts, one
+// more group and the accounts without a group.
+void sampleGroupAccounts()
+{
+    sampleGroups();
+    QList<CashBean> cashes;
+    const struct
+    {
+        qint64 cid;
+        const char *name;
+        qint64 ctid;
+        double amount;
+    } rows[] = {{1, "工商银行", 11, 5200}, {2, "招商银行", 11, 830.5}, {3, "微信", 12, 126}, {4, "现金", 0, 300}};
+    for (const auto &row : rows) {
+        CashBean cash;
+        cash.cid = row.cid;
+        cash.name = QString::fromUtf8(row.name);
+        cash.ctid = row.ctid;
+        cash.amount = row.amount;
+        cash.sort = row.cid;
+        cash.reckon = true;
+        cashes.append(cash);
+    }
+    CashManager::instance().setCashes(cashes);
+}
+
+QWidget *sampleGroupPage(bool expanded)
+{
+    auto states = std::make_shared<CashGroupExpandStates>();
+    (*states)[11] = expanded;
+    auto *page = new CashGroupManagerPage(states, std::make_shared<CashController>(), true);
+    page->setFixedSize(400, 640);
+    return page;
+}
+
+const GalleryRegistration groupPage(QStringLiteral("cash"), QStringLiteral("Account groups page"), [] {
+    prepareGalleryBillDatabase();
+    sampleGroupAccounts();
+    return galleryRow({{QStringLiteral("collapsed"), galleryOnPage(sampleGroupPage(false), 420, 10)},
+                       {QStringLiteral("银行卡 expanded"), galleryOnPage(sampleGroupPage(true), 420, 10)}});
 });
 
 } // namespace

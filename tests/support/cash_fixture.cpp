@@ -101,6 +101,14 @@ qint64 CashPassTest::addAccount(const CashBean &cash)
     return DB::instance().database().dao<CashDao>().insertCash(cash);
 }
 
+CashGroupBean CashPassTest::storedGroup(const QString &name, qint64 sort)
+{
+    CashGroupBean group;
+    group.name = name;
+    group.sort = sort;
+    return manager().updateCashGroup(group);
+}
+
 void CashPassTest::seedRates(const QString &base, const QList<std::pair<QString, double>> &rates)
 {
     CurrencyBean list(base);

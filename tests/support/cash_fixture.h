@@ -4,6 +4,7 @@
 
 #include "core/db/beans/bill_bean.h"
 #include "core/db/beans/cash_bean.h"
+#include "core/db/beans/cash_group_bean.h"
 
 #include <QList>
 #include <QObject>
@@ -38,6 +39,8 @@ protected:
     static qint64 saveCombined(BillBean head, const QList<double> &parts);
     // Stores the account (with its cid when it has one); returns the cid.
     static qint64 addAccount(const CashBean &cash);
+    // Stores a new account group through the account manager.
+    static CashGroupBean storedGroup(const QString &name, qint64 sort);
     // The cached currency list of `base`: units of each code per one unit of
     // the base.
     static void seedRates(const QString &base, const QList<std::pair<QString, double>> &rates);

@@ -17,7 +17,11 @@ QList<CashBean> CashGroupOrder::listedCashes(const CashController &controller, c
 QList<CashBean> CashGroupOrder::moveCash(const CashController &controller, const CashGroupBean &group, qsizetype from,
                                          qsizetype to)
 {
-    QList<CashBean> listed = listedCashes(controller, group);
+    return moveCash(listedCashes(controller, group), from, to);
+}
+
+QList<CashBean> CashGroupOrder::moveCash(QList<CashBean> listed, qsizetype from, qsizetype to)
+{
     if (from < 0 || from >= listed.size() || to < 0 || to > listed.size())
         return listed;
     CashBean moving = listed.takeAt(from);

@@ -15,6 +15,9 @@ namespace CashGroupOrder {
 // in place, and stores every listed account's position as its `sort`; the
 // accounts that are not listed keep theirs. The moved list.
 QList<CashBean> moveCash(const CashController &controller, const CashGroupBean &group, qsizetype from, qsizetype to);
+// The same on `listed` as a page shows it, which may be newer than the
+// account manager's lists until they reload after the last move.
+QList<CashBean> moveCash(QList<CashBean> listed, qsizetype from, qsizetype to);
 // The accounts of `group` that the page lists.
 QList<CashBean> listedCashes(const CashController &controller, const CashGroupBean &group);
 

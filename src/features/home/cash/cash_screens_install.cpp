@@ -2,6 +2,7 @@
 
 #include "app/app_navigator.h"
 #include "core/controllers/cash_screens.h"
+#include "core/http/image_apis.h"
 #include "features/home/cards/card_hooks.h"
 #include "features/home/cash/cash_edit_page.h"
 #include "features/home/cash/cash_group_dialogs.h"
@@ -17,6 +18,17 @@ QWidget *screenContext(QObject *context)
     if (auto *widget = qobject_cast<QWidget *>(context))
         return widget;
     return AppNavigator::global();
+}
+
+// The file type the stored picture is named and sent as: the icon chooser
+// and the background dialog hand over PNG, JPEG or WebP bytes.
+QString pictureExtension(const QByteArray &bytes)
+{
+    if (bytes.startsWith("\xFF\xD8\xFF"))
+        return QStringLiteral("jpg");
+    if (bytes.size() >= 12 && bytes.startsWith("RIFF") && bytes.mid(8, 4) == "WEBP")
+        return QStringLiteral("webp");
+    return QStringLiteral("png");
 }
 
 } // namespace
@@ -53,6 +65,13 @@ void installCashScreens()
         return CashPage::pushOrShow(screenContext(context), std::move(cash));
     };
     setCashScreens(screens);
+    CashImageStore store;
+    store.uploadImage = [](QByteArray bytes, QString tag) -> QCoro::Task<QString> {
+        const QString extension = pictureExtension(bytes);
+        return Apis::uploadImage(std::move(bytes), std::move(tag), extension);
+    };
+    store.deleteImage = [](QString reference) -> QCoro::Task<> { return Apis::deleteImage(std::move(reference)); };
+    setCashImageStore(store);
     cardHooks().openCashPage = [](QWidget *context, const CashBean &cash) {
         CashPage::pushOrShow(screenContext(context), cash);
     };

@@ -2,8 +2,11 @@
 // and the mended prompts and switches.
 #include "features/home/cash/cash_edit_page.h"
 
+#include "app/data_center.h"
 #include "common/app_folders.h"
+#include "common/action_sheet_dialog.h"
 #include "common/confirm_dialog.h"
+#include "common/tip_dialog.h"
 #include "common/own_image_files.h"
 #include "core/controllers/cash_screens.h"
 #include "core/db/app_database.h"
@@ -11,20 +14,31 @@
 #include "core/db/db.h"
 #include "core/db/sql_connection.h"
 #include "core/managers/cash_manager.h"
+#include "features/home/cash/cash_screens_install.h"
+#include "features/home/cash_overview/cash_net_asset_card.h"
+#include "features/home/cash_overview/overview_cash_page.h"
 #include "support/bill_fixture.h"
 #include "support/cash_fixture.h"
 #include "support/dialog_test_window.h"
 #include "support/recording_toasts.h"
+#include "support/widget_actions.h"
+#include "widgets/dialogs/number_dialog_widget.h"
+#include "widgets/dialogs/standard_dialogs.h"
 #include "widgets/dialogs/text_field_dialog.h"
 #include "widgets/sheet/cash_icon_choose_sheet.h"
 #include "widgets/zy_cupertino_button.h"
+#include "widgets/my_list_tile.h"
+#include "widgets/zy_gesture_detector.h"
 #include "widgets/zy_text_field.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 
 namespace {
 
@@ -307,6 +321,130 @@ TEST_F(CashEditPageTest, OnlyAPictureOfThisEditIsUploaded)
             EXPECT_EQ(editor->cash().get().customIcon, c.answer);
         }
     }
+}
+
+// From the accounts tab to a stored credit account with the keyboard alone:
+// every prompt on the way is the real one.
+class CashEditByKeyboardTest : public CashPassTest
+{
+protected:
+    void SetUp() override
+    {
+        CashPassTest::SetUp();
+        setToastPresenter(&toasts);
+        DataCenter::instance().currentBookId().set(1);
+        installCashScreens();
+        installStandardDialogPresenters();
+    }
+    void TearDown() override
+    {
+        setTipDialogPresenter({});
+        setConfirmDialogPresenter({});
+        setActionSheetPresenter({});
+        setCashImageStore({});
+        setCashScreens({});
+        setToastPresenter(nullptr);
+        CashPassTest::TearDown();
+    }
+    // Tabs on until the widget with the keyboard is `wanted`.
+    static bool tabTo(const std::function<bool(QWidget *)> &wanted, QStringList *visited = nullptr)
+    {
+        for (int step = 0; step < 120; ++step) {
+            QWidget *focus = QApplication::focusWidget();
+            if (focus && wanted(focus))
+                return true;
+            if (visited)
+                visited->append(focus ? focus->objectName() : QStringLiteral("-"));
+            QTest::keyClick(focus, Qt::Key_Tab);
+        }
+        return false;
+    }
+    static bool tabToName(const QString &name, QStringList *visited = nullptr)
+    {
+        return tabTo([&](QWidget *focus) { return focus->objectName() == name; }, visited);
+    }
+    // Types `digits` into the number prompt that has the keyboard, and Enter.
+    static void enterNumber(const QString &digits)
+    {
+        const auto prompt = [] {
+            for (QWidget *up = QApplication::focusWidget(); up; up = up->parentWidget()) {
+                if (qobject_cast<NumberDialogWidget *>(up))
+                    return true;
+            }
+            return false;
+        };
+        ASSERT_TRUE(processEventsUntil(prompt));
+        QTest::keyClicks(QApplication::focusWidget(), digits);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+
+    RecordingToasts toasts;
+};
+
+TEST_F(CashEditByKeyboardTest, ACreditAccountIsCreatedFromTheAccountsTab)
+{
+    addAccount(account(1, 50));
+    startManager();
+    OverviewCashPage tab;
+    tab.resize(1200, 800);
+    tab.show();
+    QApplication::setActiveWindow(&tab);
+    ASSERT_TRUE(processEventsUntil([&] { return tab.overview() != nullptr; }));
+    tab.overview()->rebuild();
+    tab.overview()->netAssetCard()->titleControl()->setFocus(Qt::TabFocusReason);
+
+    QStringList visited;
+    ASSERT_TRUE(tabToName(QStringLiteral("CashAddButton"), &visited)) << visited.join(u' ').toStdString();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(processEventsUntil([&] { return tab.findChild<CashEditPage *>() != nullptr; }));
+    CashEditPage *editor = tab.findChild<CashEditPage *>();
+    ASSERT_TRUE(processEventsUntil([&] { return editor->isVisible(); }));
+
+    editor->findChild<QWidget *>(QStringLiteral("CashEditBack"))->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(tabToName(QStringLiteral("CashEditName")));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Visa"));
+    ASSERT_TRUE(tabToName(QStringLiteral("CashEditCreditSwitch")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    ASSERT_TRUE(processEventsUntil([&] { return editor->cash().get().isCredit && editor->row("信用额度"); }));
+
+    ASSERT_TRUE(tabTo([&](QWidget *focus) { return focus == editor->row("信用额度"); }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    enterNumber(QStringLiteral("1000"));
+    ASSERT_TRUE(processEventsUntil([&] { return editor->creditLimitValue().get() == 1000; }));
+    editor->findChild<QWidget *>(QStringLiteral("CashEditBack"))->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(tabTo([&](QWidget *focus) { return focus == editor->row("当前欠款"); }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    enterNumber(QStringLiteral("300"));
+    ASSERT_TRUE(processEventsUntil([&] { return editor->balanceValue().get() == 300; }));
+
+    // The save asks about the icon first; "取消" declines and it goes on.
+    editor->findChild<QWidget *>(QStringLiteral("CashEditBack"))->setFocus(Qt::TabFocusReason);
+    visited.clear();
+    ASSERT_TRUE(tabTo([&](QWidget *focus) { return editor->saveButton()->isAncestorOf(focus); }, &visited))
+        << visited.join(u' ').toStdString();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    const auto inDialog = [](QWidget *focus) {
+        for (QWidget *up = focus; up; up = up->parentWidget()) {
+            if (qobject_cast<ZyDialogRoute *>(up))
+                return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(processEventsUntil([&] { return inDialog(QApplication::focusWidget()); }));
+    ASSERT_TRUE(tabTo([&](QWidget *focus) {
+        const QLabel *label = focus->findChild<QLabel *>();
+        return inDialog(focus) && label && label->text() == QStringLiteral("取消");
+    }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(processEventsUntil(
+        [] { return !integers(QStringLiteral("SELECT cid FROM cash WHERE name = 'Visa'")).isEmpty(); }))
+        << toasts.messages.join(u'|').toStdString();
+    EXPECT_EQ(integers(QStringLiteral("SELECT isCredit FROM cash WHERE name = 'Visa'")), QList<qint64> {1});
+    EXPECT_EQ(integers(QStringLiteral("SELECT CAST(creditLimit AS INTEGER) FROM cash WHERE name = 'Visa'")),
+              QList<qint64> {1000});
+    EXPECT_EQ(integers(QStringLiteral("SELECT CAST(amount AS INTEGER) FROM cash WHERE name = 'Visa'")),
+              QList<qint64> {700}) << "the limit less the debt";
+    EXPECT_TRUE(processEventsUntil([&] { return tab.findChild<CashEditPage *>() == nullptr; })) << "closed";
 }
 
 } // namespace

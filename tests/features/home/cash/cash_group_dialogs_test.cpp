@@ -32,13 +32,6 @@ protected:
         setToastPresenter(nullptr);
         CashPassTest::TearDown();
     }
-    static CashGroupBean storedGroup(const QString &name, qint64 sort)
-    {
-        CashGroupBean group;
-        group.name = name;
-        group.sort = sort;
-        return manager().updateCashGroup(group);
-    }
     template<class View> View *shown() const { return window.settledView<View>(); }
 
     RecordingToasts toasts;
