@@ -49,47 +49,6 @@ void calendarSeeded()
     (void)seeded;
 }
 
-// Counts the paint passes that reach a widget below `root`, and the area
-// the calendar grid repainted.
-class PanePaints : public QObject
-{
-public:
-    explicit PanePaints(QWidget *root)
-        : root_(root)
-    {
-        qApp->installEventFilter(this);
-    }
-    ~PanePaints() override { qApp->removeEventFilter(this); }
-    int count() const { return count_; }
-    qint64 gridArea() const { return gridArea_; }
-    void reset()
-    {
-        count_ = 0;
-        gridArea_ = 0;
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() != QEvent::Paint)
-            return false;
-        auto *widget = qobject_cast<QWidget *>(watched);
-        if (!widget || (widget != root_ && !root_->isAncestorOf(widget)))
-            return false;
-        ++count_;
-        if (qobject_cast<CalendarPageGrid *>(widget)) {
-            for (const QRect &rect : static_cast<QPaintEvent *>(event)->region())
-                gridArea_ += qint64(rect.width()) * rect.height();
-        }
-        return false;
-    }
-
-private:
-    QWidget *root_;
-    int count_ = 0;
-    qint64 gridArea_ = 0;
-};
-
 // The page shown once its three queries delivered: offscreen for the
 // rendered timings, or as a window that repaints what changed.
 struct ShownCalendar
@@ -143,7 +102,9 @@ void BM_CalendarDaySelection(benchmark::State &state)
     calendarSeeded();
     const bool repaintsItself = state.range(0) == 0;
     ShownCalendar shown(repaintsItself);
-    PanePaints paints(&shown.page);
+    // The area the calendar grid repainted.
+    PaintsBelow paints(&shown.page,
+                       [](const QWidget *widget) { return qobject_cast<const CalendarPageGrid *>(widget); });
     // The days of the shown month that hold bills.
     QList<QDate> days;
     for (const SQLIncomeBean &row : shown.page.incomeList()) {
@@ -184,7 +145,7 @@ void BM_CalendarDaySelection(benchmark::State &state)
         if (!repaintsItself)
             shown.paint();
         times.push_back(millisecondsSince(start));
-        gridArea += paints.gridArea();
+        gridArea += paints.area();
     }
     if (repaintsItself && !times.empty())
         state.counters["grid_px_per_run"] = double(gridArea) / double(times.size());
@@ -243,7 +204,7 @@ void BM_SaveRebuild(benchmark::State &state)
             return;
         }
         QApplication::processEvents();
-        PanePaints paints(window.get());
+        PaintsBelow paints(window.get());
         std::vector<double> times;
         for (auto _ : state) {
             paints.reset();

@@ -2,8 +2,10 @@
 // the tab to its first paint with the net assets, the blocks and every
 // account group shown; and from a bill saved into a counted account through
 // the bill engine (the balance pass it asks for run at once instead of after
-// its debounce) to the repaint whose net assets count it. Each reports its
-// median and its worst run.
+// its debounce) to the repaint whose net assets count it: as a window on
+// screen repaints what changed, or with the whole tab rendered afresh. Each
+// reports its median and its worst run, in wall time and in the processor
+// time of the program's thread.
 #include "support/bench_events.h"
 #include "support/bench_home.h"
 #include "support/bench_main.h"
@@ -14,11 +16,14 @@
 #include "features/home/cash_overview/cash_group_card.h"
 #include "features/home/cash_overview/cash_net_asset_card.h"
 #include "features/home/cash_overview/overview_cash_page.h"
+#include "widgets/number_animation.h"
 
+#include <QApplication>
 #include <QImage>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -47,12 +52,13 @@ struct ShownCashTab
     std::unique_ptr<OverviewCashPage> page;
     QImage frame {kTabSize * 2, QImage::Format_ARGB32_Premultiplied};
 
-    ShownCashTab()
+    explicit ShownCashTab(bool onScreen = false)
     {
         frame.setDevicePixelRatio(2);
         page = std::make_unique<OverviewCashPage>();
         page->resize(kTabSize);
-        page->setAttribute(Qt::WA_DontShowOnScreen);
+        if (!onScreen)
+            page->setAttribute(Qt::WA_DontShowOnScreen);
         page->show();
     }
     CashManagerPage *overview() const { return page->overview(); }
@@ -73,13 +79,18 @@ void BM_CashOverviewFirstPaint(benchmark::State &state)
 }
 BENCHMARK(BM_CashOverviewFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(15);
 
+// Arg 0: the tab is a window that repaints what the saved bill changed, and
+// the run ends with the first paint pass after the figures counted it.
+// Arg 1: the whole tab is rendered afresh after they counted it.
 void BM_CashOverviewSaveUntilShown(benchmark::State &state)
 {
     const DataGenerator::Filled &filled = seededHome();
+    const bool repaintsItself = state.range(0) == 0;
     ImmediateTimers timers;
     TimerSource::setCurrent(&timers);
-    ShownCashTab shown;
-    if (!processEventsUntil([&] { return shown.shown(); })) {
+    ShownCashTab shown(repaintsItself);
+    PaintsBelow paints(shown.page.get());
+    if (!processEventsUntil([&] { return shown.shown() && (!repaintsItself || paints.count() > 0); })) {
         state.SkipWithError("the overview showed no group");
         TimerSource::setCurrent(nullptr);
         return;
@@ -102,7 +113,9 @@ void BM_CashOverviewSaveUntilShown(benchmark::State &state)
     }
     const qint64 tid = firstExpenseTid();
     std::vector<double> times;
+    std::vector<double> cpu;
     std::vector<double> passes;
+    qint64 painted = 0;
     double amount = 1;
     static const QDateTime after = QDateTime::currentDateTime().addDays(1);
     static int step = 0;
@@ -118,8 +131,15 @@ void BM_CashOverviewSaveUntilShown(benchmark::State &state)
         bill.amount = amount;
         bill.billTime = after.addSecs(step);
         const double expected = shown.overview()->netAssetCard()->figures().netAssets - amount;
+        // The last run's number animation is over: its frames are no part
+        // of this run.
+        const NumberAnimation *number = shown.overview()->netAssetCard()->findChild<NumberAnimation *>();
+        processEventsUntil([number] { return !number || number->shownNumber() == number->value(); });
+        QApplication::processEvents();
+        paints.reset();
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
+        const double startCpu = threadCpuMilliseconds();
         BillController::instance().createOrUpdateBill(bill);
         const auto counted = [&] {
             CashManager::instance().loadPendingNow();
@@ -130,17 +150,32 @@ void BM_CashOverviewSaveUntilShown(benchmark::State &state)
             break;
         }
         passes.push_back(millisecondsSince(start));
-        shown.render();
+        if (repaintsItself) {
+            const int paintsAtArrival = paints.count();
+            if (!processEventsUntil([&] { return paints.count() > paintsAtArrival; })) {
+                state.SkipWithError("the tab never repainted");
+                break;
+            }
+        } else {
+            shown.render();
+        }
+        cpu.push_back(threadCpuMilliseconds() - startCpu);
         times.push_back(millisecondsSince(start));
+        painted += paints.area();
     }
     if (!passes.empty()) {
         std::sort(passes.begin(), passes.end());
         state.counters["until_figures_median_ms"] = passes[passes.size() / 2];
+        std::sort(cpu.begin(), cpu.end());
+        state.counters["cpu_median_ms"] = cpu[cpu.size() / 2];
+        state.counters["cpu_worst_ms"] = cpu.back();
+        if (repaintsItself)
+            state.counters["painted_px_per_run"] = double(painted) / double(passes.size());
     }
     TimerSource::setCurrent(nullptr);
     reportMedianAndWorst(state, times);
 }
-BENCHMARK(BM_CashOverviewSaveUntilShown)->Unit(benchmark::kMillisecond)->Iterations(25);
+BENCHMARK(BM_CashOverviewSaveUntilShown)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(25);
 
 } // namespace
 

@@ -3,7 +3,9 @@
 // whole history loaded, the running balances and period totals computed and
 // the newest period's rows shown; and from a bill saved into that account
 // through the bill engine to the repaint that shows its row on top and the
-// header's balance with it. Each reports its median and its worst run.
+// header's balance with it: as a window on screen repaints what changed, or
+// with the whole page rendered afresh. Each reports its median and its worst
+// run, in wall time and in the processor time of the program's thread.
 #include "support/bench_events.h"
 #include "support/bench_home.h"
 #include "support/bench_main.h"
@@ -67,12 +69,13 @@ struct ShownCashPage
     std::unique_ptr<CashPage> page;
     QImage frame {kPageSize * 2, QImage::Format_ARGB32_Premultiplied};
 
-    ShownCashPage()
+    explicit ShownCashPage(bool onScreen = false)
     {
         frame.setDevicePixelRatio(2);
         page = std::make_unique<CashPage>(seeded().cash, false);
         page->resize(kPageSize);
-        page->setAttribute(Qt::WA_DontShowOnScreen);
+        if (!onScreen)
+            page->setAttribute(Qt::WA_DontShowOnScreen);
         page->QWidget::show();
     }
     // The whole history listed, and the header's balance read.
@@ -102,6 +105,9 @@ void BM_CashPageOpen(benchmark::State &state)
 }
 BENCHMARK(BM_CashPageOpen)->Unit(benchmark::kMillisecond)->Iterations(15);
 
+// Arg 0: the page is a window that repaints what the saved bill changed, and
+// the run ends with the first paint pass after the row and the header
+// showed it. Arg 1: the whole page is rendered afresh after they showed it.
 void BM_CashPageSaveUntilShown(benchmark::State &state)
 {
     const SeededAccount &account = seeded();
@@ -109,10 +115,12 @@ void BM_CashPageSaveUntilShown(benchmark::State &state)
         state.SkipWithError("no account was seeded");
         return;
     }
+    const bool repaintsItself = state.range(0) == 0;
     ImmediateTimers timers;
     TimerSource::setCurrent(&timers);
-    ShownCashPage shown;
-    if (!processEventsUntil([&] { return shown.loaded(); })) {
+    ShownCashPage shown(repaintsItself);
+    PaintsBelow paints(shown.page.get());
+    if (!processEventsUntil([&] { return shown.loaded() && (!repaintsItself || paints.count() > 0); })) {
         state.SkipWithError("the account's bills did not load");
         TimerSource::setCurrent(nullptr);
         return;
@@ -155,8 +163,10 @@ void BM_CashPageSaveUntilShown(benchmark::State &state)
         state.counters["header_query_ms"] = millisecondsSince(start);
     }
     std::vector<double> times;
+    std::vector<double> cpu;
     std::vector<double> saves;
     std::vector<double> rows;
+    qint64 painted = 0;
     double amount = 1;
     // Later than every bill so far, also those of an earlier repetition:
     // each saved bill's row comes first.
@@ -175,8 +185,11 @@ void BM_CashPageSaveUntilShown(benchmark::State &state)
         bill.billTime = after.addSecs(step);
         const double before = shown.page->balance().value_or(0);
         const double expected = before - amount;
+        QApplication::processEvents();
+        paints.reset();
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
+        const double startCpu = threadCpuMilliseconds();
         const qint64 rid = BillController::instance().createOrUpdateBill(bill).rid.value_or(0);
         saves.push_back(millisecondsSince(start));
         const auto rowShown = [&] {
@@ -193,8 +206,25 @@ void BM_CashPageSaveUntilShown(benchmark::State &state)
             state.SkipWithError("the header did not count the saved bill");
             break;
         }
-        shown.render();
+        if (repaintsItself) {
+            const int paintsAtArrival = paints.count();
+            if (!processEventsUntil([&] { return paints.count() > paintsAtArrival; })) {
+                state.SkipWithError("the page never repainted");
+                break;
+            }
+        } else {
+            shown.render();
+        }
+        cpu.push_back(threadCpuMilliseconds() - startCpu);
         times.push_back(millisecondsSince(start));
+        painted += paints.area();
+    }
+    if (!cpu.empty()) {
+        std::sort(cpu.begin(), cpu.end());
+        state.counters["cpu_median_ms"] = cpu[cpu.size() / 2];
+        state.counters["cpu_worst_ms"] = cpu.back();
+        if (repaintsItself)
+            state.counters["painted_px_per_run"] = double(painted) / double(cpu.size());
     }
     std::sort(saves.begin(), saves.end());
     std::sort(rows.begin(), rows.end());
@@ -207,7 +237,7 @@ void BM_CashPageSaveUntilShown(benchmark::State &state)
     TimerSource::setCurrent(nullptr);
     reportMedianAndWorst(state, times);
 }
-BENCHMARK(BM_CashPageSaveUntilShown)->Unit(benchmark::kMillisecond)->Iterations(25);
+BENCHMARK(BM_CashPageSaveUntilShown)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(25);
 
 } // namespace
 

@@ -27,7 +27,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <vector>
 
 namespace {
@@ -80,13 +79,6 @@ bool everyCardLaidOut(const HomeEditPage &page)
         const QWidget *tile = page.tileOf(card);
         return tile && tile->isVisible() && tile->width() > 0;
     });
-}
-
-double threadCpuMilliseconds()
-{
-    timespec now {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
 }
 
 bool sortingListAtRest(const HomeEditPage &page)

@@ -2,6 +2,7 @@
 // the last of 10,000 rows: the scroll step, the list's layout of the rows
 // that come into view and the paint of the viewport. The rows are painted
 // items, as the bill lists paint theirs.
+#include "support/bench_events.h"
 #include "support/bench_main.h"
 
 #include "app/app_theme.h"
@@ -21,7 +22,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <numeric>
 #include <vector>
 
@@ -78,15 +78,6 @@ public:
     }
 };
 
-// The time this thread spent running: a frame's own work, without the
-// moments the machine gave the processor to other programs.
-double threadCpuMs()
-{
-    timespec now {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1000 + double(now.tv_nsec) / 1e6;
-}
-
 double percentile(std::vector<double> values, double share)
 {
     std::sort(values.begin(), values.end());
@@ -139,14 +130,14 @@ void BM_LoadMoreListScrollFrame(benchmark::State &state)
         frameCpuMs.clear();
         while (bar->value() < bar->maximum()) {
             const auto start = std::chrono::steady_clock::now();
-            const double startCpu = threadCpuMs();
+            const double startCpu = threadCpuMilliseconds();
             bar->setValue(std::min(bar->maximum(), bar->value() + step));
             // The list's layout and the footer's range check run from the
             // event loop, as they would before the next frame is painted.
             QApplication::sendPostedEvents();
             QApplication::processEvents();
             list->viewport()->render(&frame);
-            frameCpuMs.push_back(threadCpuMs() - startCpu);
+            frameCpuMs.push_back(threadCpuMilliseconds() - startCpu);
             frameMs.push_back(
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         }

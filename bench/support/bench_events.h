@@ -3,12 +3,17 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QPaintEvent>
 #include <QPointer>
+#include <QRegion>
+#include <QWidget>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
+#include <functional>
 #include <vector>
 
 // How long a benchmark waits for a page before it gives up.
@@ -31,6 +36,66 @@ inline double millisecondsSince(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
+
+// The time this thread spent running: a run's own work, without the moments
+// the machine gave the processor to other programs.
+inline double threadCpuMilliseconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
+}
+
+// Counts the paint passes that reach the widgets below `root`, and the part
+// of `root` they covered (of the widgets `measured` accepts, all when none),
+// as a window on screen repaints what changed.
+class PaintsBelow : public QObject
+{
+public:
+    explicit PaintsBelow(QWidget *root, std::function<bool(const QWidget *)> measured = {})
+        : root_(root)
+        , measured_(std::move(measured))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~PaintsBelow() override { qApp->removeEventFilter(this); }
+    int count() const { return count_; }
+    // The area painted since the last reset, in pixels of `root`.
+    qint64 area() const
+    {
+        qint64 total = 0;
+        for (const QRect &rect : painted_)
+            total += qint64(rect.width()) * rect.height();
+        return total;
+    }
+    void reset()
+    {
+        count_ = 0;
+        painted_ = QRegion();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Paint)
+            return false;
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (!widget || (widget != root_ && !root_->isAncestorOf(widget)))
+            return false;
+        ++count_;
+        if (measured_ && !measured_(widget))
+            return false;
+        for (const QRect &rect : static_cast<QPaintEvent *>(event)->region())
+            painted_ += QRect(widget->mapTo(root_, rect.topLeft()), rect.size());
+        return false;
+    }
+
+private:
+    QWidget *root_;
+    std::function<bool(const QWidget *)> measured_;
+    int count_ = 0;
+    QRegion painted_;
+};
 
 // The median and the worst of the runs' times, as the benchmark's counters.
 inline void reportMedianAndWorst(benchmark::State &state, std::vector<double> times)

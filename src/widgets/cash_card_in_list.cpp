@@ -7,6 +7,7 @@
 #include "common/num_extension.h"
 #include "common/translation_service.h"
 #include "core/db/beans/cash_dates.h"
+#include "core/db/beans/cash_display.h"
 #include "core/managers/book_manager.h"
 #include "core/managers/cash_amount_visibility.h"
 #include "widgets/cash_icon.h"
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -92,6 +94,38 @@ CashCardInList::CashCardInList(Options options, QWidget *parent)
 }
 
 CashCardInList::~CashCardInList() = default;
+
+bool CashCardInList::setOptions(Options options)
+{
+    if (options.cash.isCredit != options_.cash.isCredit
+        || !(CashDisplay::iconProvider(options.cash) == CashDisplay::iconProvider(options_.cash)))
+        return false;
+    const auto shown = [this] {
+        return QStringList {bookText(),      amountText(),       creditInfoText(),
+                            availableText(), options_.cash.name, options_.cash.remark.value_or(QString())};
+    };
+    const QStringList before = shown();
+    const auto marks = [this] {
+        return std::tuple(options_.cash.reckon, options_.cash.state, options_.hideAmount, options_.showStateMark,
+                          options_.showBook);
+    };
+    const auto marksBefore = marks();
+    const QColor ring = ring_ ? ringColor() : QColor();
+    const double percentage = ring_ ? CashDates::percentage(options_.cash) : 0.0;
+    // The icon draws only its picture, which stays the same.
+    options_ = std::move(options);
+    if (ring_) {
+        if (const QColor now = ringColor(); now != ring)
+            ring_->setProgressColor(now);
+        if (const double now = CashDates::percentage(options_.cash); now != percentage)
+            ring_->setValue(now);
+    }
+    if (shown() == before && marks() == marksBefore)
+        return true;
+    updateGeometry();
+    update();
+    return true;
+}
 
 QFont CashCardInList::nameFont() const
 {

@@ -53,6 +53,10 @@ public:
     ~CashCardInList() override;
 
     const Options &options() const { return options_; }
+    // Takes new figures for the same account in place: the row is laid out
+    // and drawn again only when what it shows changed. False, taking
+    // nothing, when the account's icon or kind differs: that needs a new row.
+    bool setOptions(Options options);
 
     // The texts the row shows.
     QString bookText() const;

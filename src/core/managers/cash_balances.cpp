@@ -175,9 +175,33 @@ void CashManager::onBillEvent(const EventBill &event)
         debounceLoad();
         return;
     }
-    for (const qint64 rid : event.rids)
-        changedRids_.insert(rid);
+    patchBillTotals(event.rids);
     KeyedTimers::debounce(QStringLiteral("loadCashs"), std::chrono::milliseconds(300), [this] { queuePass(); });
+}
+
+void CashManager::patchBillTotals(const QList<qint64> &rids)
+{
+    if (readAllBills_ || !billTotals_.isComplete() || !changedRids_.isEmpty()) {
+        // The next pass reads them, with whatever else it has to.
+        for (const qint64 rid : rids)
+            changedRids_.insert(rid);
+        return;
+    }
+    try {
+        billTotals_.update(dbInstance().dao<BillDao>().queryAdapter(), QSet<qint64>(rids.cbegin(), rids.cend()));
+        billsChangedUnread_ = false;
+    } catch (const std::exception &error) {
+        // Half-read totals: the next pass reads every bill.
+        billTotals_.clear();
+        logError(QStringLiteral("patchBillTotals"), error);
+    }
+}
+
+std::optional<double> CashManager::knownBillAmount(qint64 cid) const
+{
+    if (billsChangedUnread_ || readAllBills_ || !billTotals_.isComplete() || !changedRids_.isEmpty())
+        return std::nullopt;
+    return billTotals_.billTotal(cid);
 }
 
 void CashManager::loadCashs()
@@ -222,10 +246,13 @@ void CashManager::refreshBillTotals()
     const QSet<qint64> changed = std::exchange(changedRids_, {});
     readAllBills_ = false;
     const QueryAdapter &queries = dbInstance().dao<BillDao>().queryAdapter();
-    if (readAll)
+    if (readAll) {
+        // Whatever is written from here on is announced again.
+        billsChangedUnread_ = false;
         billTotals_.capture(queries);
-    else
+    } else {
         billTotals_.update(queries, changed);
+    }
 }
 
 double CashManager::excuteAmountSql(const QString &sql) const
@@ -321,12 +348,32 @@ QCoro::Task<> CashManager::runStatisticsPass()
     QList<qint64> bookOrder;
     const QList<InstallmentBean> plans = RecycleController::instance().installmentsOfState(0);
     // Every bill total, the loan totals and the pending pay-later bills from
-    // one reading of the bills, before anything is awaited.
+    // one reading of the bills, all taken before anything is awaited: bill
+    // events patch the kept totals at once, also while this pass waits.
     refreshBillTotals();
-
-    // 2. Each account's bill total, held credit and balance.
-    for (CashBean &cash : snapshot) {
+    for (CashBean &cash : snapshot)
         cash.billTotal = cash.cid ? billTotals_.billTotal(*cash.cid) : 0.0;
+    const std::map<qint64, CashBillTotals::PendingBill> pending = billTotals_.pendingBills();
+    QList<qint64> loanBooks;
+    QHash<qint64, std::pair<double, double>> loansOf;
+    {
+        QHash<qint64, QList<qint64>> lidsOf;
+        for (const LoanBean &loan : loans_.get()) {
+            const qint64 key = bookKey(loan.bid);
+            if (!lidsOf.contains(key))
+                loanBooks.append(key);
+            QList<qint64> &lids = lidsOf[key];
+            if (loan.lid)
+                lids.append(*loan.lid);
+        }
+        for (auto it = lidsOf.cbegin(); it != lidsOf.cend(); ++it) {
+            if (!it->isEmpty())
+                loansOf.insert(it.key(), billTotals_.loanTotals(*it));
+        }
+    }
+
+    // 2. Each account's held credit and balance.
+    for (CashBean &cash : snapshot) {
         const qint64 key = bookKey(cash.bid);
         double installmentDebt = 0;
         cash.lockLimit = 0;
@@ -375,29 +422,16 @@ QCoro::Task<> CashManager::runStatisticsPass()
     }
 
     // 4. Pending pay-later bills.
-    loadBnplPendingStats(books);
+    loadBnplPendingStats(books, pending);
 
     // 5. Loans, per book.
-    {
-        QList<qint64> loanBooks;
-        QHash<qint64, QList<qint64>> lidsOf;
-        for (const LoanBean &loan : loans_.get()) {
-            const qint64 key = bookKey(loan.bid);
-            if (!lidsOf.contains(key))
-                loanBooks.append(key);
-            QList<qint64> &lids = lidsOf[key];
-            if (loan.lid)
-                lids.append(*loan.lid);
-        }
-        for (const qint64 key : std::as_const(loanBooks)) {
-            const QList<qint64> &lids = lidsOf[key];
-            if (lids.isEmpty())
-                continue;
-            const auto [loanIn, loanOut] = billTotals_.loanTotals(lids);
-            CashStatistics &entry = entryOrBookZero(books, key);
-            entry.loanIn += loanIn;
-            entry.loanOut += loanOut;
-        }
+    for (const qint64 key : std::as_const(loanBooks)) {
+        const auto found = loansOf.constFind(key);
+        if (found == loansOf.cend())
+            continue;
+        CashStatistics &entry = entryOrBookZero(books, key);
+        entry.loanIn += found->first;
+        entry.loanOut += found->second;
     }
 
     // 6. Active fixed deposits, per book of their account.

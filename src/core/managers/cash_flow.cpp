@@ -15,8 +15,9 @@ namespace {
 // The balance of the `cash` row in its own currency: the initial amount
 // (less a positive credit limit) plus the net effect of its bills, term by
 // term as in billAmount.
-const QString kCashBalanceSql = QStringLiteral(R"(
-          (CASE WHEN isCredit=1 AND IFNULL(creditLimit,0) > 0 THEN amount-creditLimit ELSE amount END) +
+const QString kCashStartSql
+    = QStringLiteral("(CASE WHEN isCredit=1 AND IFNULL(creditLimit,0) > 0 THEN amount-creditLimit ELSE amount END)");
+const QString kCashBalanceSql = kCashStartSql + QStringLiteral(R"( +
           (SELECT
             TOTAL(
               CASE
@@ -126,10 +127,19 @@ std::unique_ptr<WatchedQuery<std::optional<double>>> CashManager::newAssetsStrea
     if (cid != 0) {
         const QString sql
             = QStringLiteral("SELECT total(%1) as total FROM cash WHERE cid=%2").arg(kCashBalanceSql).arg(cid);
+        // No row for an account that is gone, whose balance reads 0.
+        const QString startSql
+            = QStringLiteral("SELECT %1 as total FROM cash WHERE cid=%2").arg(kCashStartSql).arg(cid);
         return std::make_unique<WatchedQuery<std::optional<double>>>(
-            stream, QStringLiteral("bill_record"), [queries, sql]() -> std::optional<double> {
-                const std::optional<SqlRow> row = queries->queryRow(sql);
-                return row ? row->optReal(QStringLiteral("total")).value_or(0.0) : 0.0;
+            stream, QStringLiteral("bill_record"), [this, cid, queries, sql, startSql]() -> std::optional<double> {
+                // The bill total the balance pass keeps, patched by the
+                // bill event that a save posts before this runs, spares
+                // going through the account's whole history after every
+                // save; the statement is the way when it may lag.
+                const std::optional<double> bills = knownBillAmount(cid);
+                const std::optional<SqlRow> row = queries->queryRow(bills ? startSql : sql);
+                const double total = row ? row->optReal(QStringLiteral("total")).value_or(0.0) : 0.0;
+                return bills && row ? total + *bills : total;
             });
     }
     return std::make_unique<WatchedQuery<std::optional<double>>>(

@@ -147,6 +147,9 @@ void CashManager::dispose()
     billEventSubscription_ = 0;
     QObject::disconnect(tableChangeConnection_);
     KeyedTimers::cancel(QStringLiteral("loadCashs"));
+    // The kept totals are of this file: none holds for the next one.
+    readAllBills_ = true;
+    changedRids_.clear();
 }
 
 QCoro::Task<> CashManager::init()
@@ -169,6 +172,10 @@ QCoro::Task<> CashManager::init()
     tableChangeConnection_
         = QObject::connect(&database.changeListener(), &ChangeStream::tableChanged, [this](const QString &table) {
               logInfo(table, QStringLiteral("backup_sync"));
+              // Announced when written, so always before the bill event of
+              // the same write is handled.
+              if (table == QLatin1String("bill_record"))
+                  billsChangedUnread_ = true;
               if (changesBalances(table))
                   debounceLoad();
           });

@@ -65,6 +65,11 @@ public:
     bool loadPendingNow();
     // The net effect of all bills on the account; 0 for none.
     double billAmount(std::optional<qint64> cid) const;
+    // billAmount from the totals kept bill by bill, which every bill event
+    // that names its bills patches at once; none while a change may not
+    // have reached them (before the first pass, after a change no event
+    // named yet, after a failure).
+    std::optional<double> knownBillAmount(qint64 cid) const;
     // The totals of the accounts in one state (1 archived, 2 hidden);
     // nothing is published.
     QCoro::Task<CashStatistics> loadHideCashs(int state);
@@ -226,8 +231,12 @@ private:
     // Brings billTotals_ up to date with the bills: all of them, or only
     // those named since the last pass when that is known to be enough.
     void refreshBillTotals();
+    // Reads the named bills into billTotals_ at once when it holds every
+    // other bill, else leaves them to the next pass.
+    void patchBillTotals(const QList<qint64> &rids);
     // Adds the pending pay-later bills to the books' `bnplAmount`.
-    void loadBnplPendingStats(QMap<qint64, CashStatistics> &books) const;
+    void loadBnplPendingStats(QMap<qint64, CashStatistics> &books,
+                              const std::map<qint64, CashBillTotals::PendingBill> &pending) const;
     // The column "total" of the statement's first row; 0 for none or NULL.
     double excuteAmountSql(const QString &sql) const;
     // Follows one counting switch of the key-value table into its mirror.
@@ -251,6 +260,9 @@ private:
     // Something other than a bill event naming its bills asked for a pass:
     // bills may have changed that no event named.
     bool readAllBills_ = true;
+    // bill_record changed and no bill event has yet been handled after it:
+    // the kept totals may lag behind the table.
+    bool billsChangedUnread_ = true;
     quint64 billEventSubscription_ = 0;
     QMetaObject::Connection tableChangeConnection_;
     QuerySubscription goldSwitchSubscription_;

@@ -368,11 +368,12 @@ qint64 CashManager::billCount(std::optional<qint64> cid) const
     return row ? row->optInteger(QStringLiteral("count")).value_or(0) : 0;
 }
 
-void CashManager::loadBnplPendingStats(QMap<qint64, CashStatistics> &books) const
+void CashManager::loadBnplPendingStats(QMap<qint64, CashStatistics> &books,
+                                       const std::map<qint64, CashBillTotals::PendingBill> &pending) const
 {
-    // The pending bills as the pass last read them, in rid order: the same
-    // sums whether they were read all at once or some of them since.
-    for (const auto &[rid, bill] : billTotals_.pendingBills()) {
+    // The pending bills as the pass read them, in rid order: the same sums
+    // whether they were read all at once or some of them since.
+    for (const auto &[rid, bill] : pending) {
         const double amount = bill.amount;
         if (amount <= 0 || amount < 1e-10)
             continue;

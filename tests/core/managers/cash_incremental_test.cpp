@@ -209,13 +209,61 @@ TEST_F(CashIncrementalTest, APassAfterNamedSavesPublishesWhatAFullPassDoes)
             pending.extend2 = QString::number(*refund.rid);
             bills.createOrUpdateBill(pending);
         }
+        // Each event patched the kept totals as it arrived, before any pass.
+        drainEvents();
+        QHash<qint64, std::optional<double>> patched;
+        for (const qint64 cid : {1, 2, 3, 4})
+            patched.insert(cid, manager().knownBillAmount(cid));
         ASSERT_TRUE(runScheduledPass());
         const Published incremental = published();
         ASSERT_TRUE(runPass());
         expectSamePublished(incremental, published());
+        for (const CashBean &cash : manager().cashes()) {
+            const std::optional<double> known = patched.value(*cash.cid);
+            // Bulk inserts that name no bills leave it to the pass.
+            if (known)
+                EXPECT_EQ(*known, cash.billTotal) << "account " << *cash.cid;
+            else
+                EXPECT_EQ(operation, 4) << "account " << *cash.cid;
+        }
         if (HasFailure())
             return;
     }
+}
+
+TEST_F(CashIncrementalTest, TheHeaderBalanceTakesThePatchedTotalOnlyWhenNoChangeCanHaveMissedIt)
+{
+    arrange();
+    saveBill(bill(1, 1, 1, 40));
+    startManager();
+    BillController &bills = BillController::instance();
+    const auto header = [](qint64 cid) {
+        std::optional<double> value;
+        QObject context;
+        auto stream = CashManager::instance().newAssetsStream(cid);
+        stream->listen(&context, [&value](const std::optional<double> &balance) { value = balance.value_or(0); });
+        EXPECT_TRUE(processEventsUntil([&value] { return value.has_value(); }));
+        return value.value_or(-1e9);
+    };
+
+    // A saved bill: its event patched the totals the header reads.
+    bills.createOrUpdateBill(bill(1, 2, 1, 15.25));
+    drainEvents();
+    ASSERT_EQ(manager().knownBillAmount(1), std::optional<double>(40 - 15.25));
+    EXPECT_DOUBLE_EQ(header(1), 100 + 40 - 15.25);
+    // A credit account starts below zero by its limit, as in the statement.
+    bills.createOrUpdateBill(transfer(1, 3, 20));
+    drainEvents();
+    EXPECT_DOUBLE_EQ(header(3), 5000 - 5000 + 20);
+    EXPECT_DOUBLE_EQ(header(1), 100 + 40 - 15.25 - 20);
+    // An account that is gone reads 0, its bills left over or not.
+    EXPECT_DOUBLE_EQ(header(99), 0);
+
+    // A write that no event names yet: the header reads the table itself.
+    saveBill(bill(2, 1, 1, 7));
+    drainEvents();
+    EXPECT_FALSE(manager().knownBillAmount(2).has_value());
+    EXPECT_DOUBLE_EQ(header(2), 50 + 7);
 }
 
 TEST_F(CashIncrementalTest, ABroadEventReadsEveryBillAndANamedOneOnlyItsOwn)

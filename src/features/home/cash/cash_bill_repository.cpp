@@ -281,7 +281,104 @@ void CashBillRepository::calculateMonthIncome()
         addTo(monthIncomes_, period, flow);
         addTo(dayIncomes_, day, flow);
     }
+    total_ = std::move(running);
+    computed_ = true;
     restoreBills(std::move(bills));
+}
+
+void CashBillRepository::patchMonthIncome(QList<BillBean> &bills, const QList<BillBean> &gone,
+                                          const QList<BillBean> &joined)
+{
+    const qint64 cid = cash_.cid.value_or(0);
+    const auto placeOf = [&bills](const BillBean &bill) {
+        const qint64 time = cashTimeMs(bill);
+        const qint64 rid = bill.rid.value_or(0);
+        return qsizetype(std::lower_bound(bills.cbegin(), bills.cend(), bill,
+                                          [time, rid](const BillBean &listed, const BillBean &) {
+                                              return cashTimeBefore(cashTimeMs(listed), listed.rid.value_or(0), time,
+                                                                    rid);
+                                          })
+                         - bills.cbegin());
+    };
+    // Where each changed bill lies (or would lie) in the list now, with
+    // its period and day.
+    struct Touched
+    {
+        qsizetype place;
+        QString period;
+        QString day;
+    };
+    QList<Touched> touched;
+    qsizetype newest = -1;
+    const auto note = [&](const BillBean &bill, int sign) {
+        const CashBillFlow flow = CashBillFlow::of(bill, cid);
+        if (sign > 0) {
+            total_.add(flow.income);
+            total_.subtract(flow.payout);
+        } else {
+            total_.subtract(flow.income);
+            total_.add(flow.payout);
+        }
+        const qsizetype place = placeOf(bill);
+        newest = std::max(newest, place);
+        touched.append({place, periodKey(bill), dayKey(bill)});
+    };
+    for (const BillBean &bill : gone)
+        note(bill, -1);
+    for (const BillBean &bill : joined)
+        note(bill, 1);
+
+    // The balance after a bill is the start balance and the effects of it
+    // and of every older bill: the total less the effects of the newer
+    // ones, the same exact sum rounded once. Bills older than every change
+    // keep theirs.
+    ExactSum running = total_;
+    const qsizetype last = std::min(newest, bills.size() - 1);
+    for (qsizetype k = 0; k <= last; ++k) {
+        BillBean &bill = bills[k];
+        bill.balance = roundBalance(running.value());
+        const CashBillFlow flow = CashBillFlow::of(bill, cid);
+        running.subtract(flow.income);
+        running.add(flow.payout);
+    }
+
+    // A period's and a day's bills lie next to each other in the list, and
+    // next to where a changed bill of it lies; each touched entry is added
+    // up again oldest bill first, as the full computation adds.
+    const auto recount
+        = [&](QHash<QString, SQLIncomeBean> &map, const QString &key, qsizetype place, const auto &keyOf) {
+              qsizetype from = std::min(place, bills.size());
+              qsizetype to = from;
+              while (from > 0 && keyOf(bills.at(from - 1)) == key)
+                  --from;
+              while (to < bills.size() && keyOf(bills.at(to)) == key)
+                  ++to;
+              if (from == to) {
+                  map.remove(key);
+                  return;
+              }
+              SQLIncomeBean entry;
+              entry.date = key;
+              for (qsizetype i = to - 1; i >= from; --i) {
+                  const CashBillFlow flow = CashBillFlow::of(bills.at(i), cid);
+                  entry.income += flow.income;
+                  entry.payout += flow.payout;
+              }
+              map.insert(key, entry);
+          };
+    QSet<QString> periods;
+    QSet<QString> days;
+    for (const Touched &change : std::as_const(touched)) {
+        if (!periods.contains(change.period)) {
+            periods.insert(change.period);
+            recount(monthIncomes_, change.period, change.place,
+                    [this](const BillBean &bill) { return periodKey(bill); });
+        }
+        if (!days.contains(change.day)) {
+            days.insert(change.day);
+            recount(dayIncomes_, change.day, change.place, [](const BillBean &bill) { return dayKey(bill); });
+        }
+    }
 }
 
 QCoro::Task<> CashBillRepository::onCashLoaded()
@@ -313,31 +410,39 @@ void CashBillRepository::publish(QList<BillBean> bills)
     this->bills().refresh();
 }
 
-void CashBillRepository::updateBills(const QList<qint64> &rids)
+QList<BillBean> CashBillRepository::updateBills(QList<BillBean> &bills, const QList<qint64> &rids,
+                                                QList<BillBean> &joined)
 {
     // The list stays in order throughout: each fresh bill leaves its old
     // place and is inserted at its new one.
-    QList<BillBean> bills = takeBills();
+    QList<BillBean> gone;
     for (const qint64 rid : rids) {
         const auto listed = std::find_if(bills.begin(), bills.end(), [rid](const BillBean &b) { return b.rid == rid; });
-        if (listed != bills.end())
+        if (listed != bills.end()) {
+            gone.append(std::move(*listed));
             bills.erase(listed);
+        }
         std::optional<BillBean> fresh = BillController::instance().billOf(rid);
         // A bill edited into the account joins the list, one edited out of
         // it or gone meanwhile leaves it.
         if (fresh && belongs(*fresh)) {
             loadListed(*fresh);
+            joined.append(*fresh);
             insertByCashTime(bills, std::move(*fresh));
         }
     }
-    restoreBills(std::move(bills));
+    return gone;
 }
 
-void CashBillRepository::removeBills(const QList<qint64> &rids)
+QList<BillBean> CashBillRepository::removeBills(QList<BillBean> &bills, const QList<qint64> &rids)
 {
-    QList<BillBean> bills = takeBills();
+    QList<BillBean> gone;
+    for (const BillBean &bill : std::as_const(bills)) {
+        if (bill.rid && rids.contains(*bill.rid))
+            gone.append(bill);
+    }
     bills.removeIf([&rids](const BillBean &bill) { return bill.rid && rids.contains(*bill.rid); });
-    restoreBills(std::move(bills));
+    return gone;
 }
 
 QCoro::Task<> CashBillRepository::onBillEvent(EventBill event)
@@ -365,10 +470,16 @@ QCoro::Task<> CashBillRepository::onBillEvent(EventBill event)
     const std::optional<Hold> held = co_await hold();
     if (!held || !self)
         co_return;
-    if (event.kind == BillChange::deleted)
-        removeBills(event.rids);
-    else
-        updateBills(event.rids);
-    calculateMonthIncome();
+    QList<BillBean> listed = takeBills();
+    QList<BillBean> joined;
+    const QList<BillBean> gone
+        = event.kind == BillChange::deleted ? removeBills(listed, event.rids) : updateBills(listed, event.rids, joined);
+    if (computed_) {
+        patchMonthIncome(listed, gone, joined);
+        restoreBills(std::move(listed));
+    } else {
+        restoreBills(std::move(listed));
+        calculateMonthIncome();
+    }
     bills().refresh();
 }

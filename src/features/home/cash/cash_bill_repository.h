@@ -3,6 +3,7 @@
 #include "core/beans/sql_income_bean.h"
 #include "core/db/beans/cash_bean.h"
 #include "core/managers/bill_repository.h"
+#include "core/managers/cash_bill_totals.h"
 
 #include <QHash>
 #include <QString>
@@ -32,9 +33,17 @@ public:
     CashBillRepository(CashBean cash, BillQueryFilter filter, int startDay, QObject *parent = nullptr);
 
     const CashBean &cash() const { return cash_; }
-    void setCash(CashBean cash) { cash_ = std::move(cash); }
+    void setCash(CashBean cash)
+    {
+        cash_ = std::move(cash);
+        computed_ = false;
+    }
     int startDay() const { return startDay_; }
-    void setStartDay(int startDay) { startDay_ = startDay; }
+    void setStartDay(int startDay)
+    {
+        startDay_ = startDay;
+        computed_ = false;
+    }
 
     // Every bill of the account, sorted and loaded; the page size is not
     // used, an offset drops that many from the front.
@@ -79,11 +88,23 @@ private:
     void restoreBills(QList<BillBean> bills);
     // Stores the list, recomputes the balances and announces it once.
     void publish(QList<BillBean> bills);
-    void updateBills(const QList<qint64> &rids);
-    void removeBills(const QList<qint64> &rids);
+    // Each returns the listed copies that left the list, and adds the
+    // fresh ones that joined it to `joined`.
+    QList<BillBean> updateBills(QList<BillBean> &bills, const QList<qint64> &rids, QList<BillBean> &joined);
+    QList<BillBean> removeBills(QList<BillBean> &bills, const QList<qint64> &rids);
+    // What calculateMonthIncome gives, after `gone` left the list and
+    // `joined` joined it: only the balances of the bills newer than the
+    // oldest of them and the totals of their periods and days are worked
+    // out again, adding in the same order as the full computation.
+    void patchMonthIncome(QList<BillBean> &bills, const QList<BillBean> &gone, const QList<BillBean> &joined);
 
     CashBean cash_;
     int startDay_ = 1;
     QHash<QString, SQLIncomeBean> monthIncomes_;
     QHash<QString, SQLIncomeBean> dayIncomes_;
+    // The start balance and every listed bill's effect, exactly, as of the
+    // last computation; valid while `computed_`, which a new account or
+    // code ends.
+    ExactSum total_;
+    bool computed_ = false;
 };

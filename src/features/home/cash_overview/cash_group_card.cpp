@@ -97,6 +97,41 @@ CashGroupCard::CashGroupCard(Options options, QWidget *parent)
     }
 }
 
+bool CashGroupCard::canTake(const Options &options) const
+{
+    const CashGroupSection &now = options_.section;
+    const CashGroupSection &next = options.section;
+    if (options.expanded != options_.expanded || options.showAmount != options_.showAmount
+        || options.total.hasUncounted() != options_.total.hasUncounted() || next.cashes.size() != now.cashes.size()
+        || next.group.cgid != now.group.cgid || next.group.name != now.group.name || next.group.icon != now.group.icon
+        || !options.updateRow)
+        return false;
+    for (qsizetype index = 0; index < next.cashes.size(); ++index) {
+        if (next.cashes[index].cid != now.cashes[index].cid)
+            return false;
+    }
+    return true;
+}
+
+bool CashGroupCard::take(Options options)
+{
+    const QString before = totalText();
+    options_.total = options.total;
+    options_.buildRow = std::move(options.buildRow);
+    options_.updateRow = std::move(options.updateRow);
+    // The header's action names the group, which stays.
+    if (const QString now = totalText(); now != before)
+        total_->setText(now);
+    for (qsizetype index = 0; index < options.section.cashes.size(); ++index) {
+        const CashBean &cash = options.section.cashes[index];
+        options_.section.cashes[index] = cash;
+        if (options_.expanded && index < rows_.size() && !options_.updateRow(rows_[index], cash))
+            return false;
+    }
+    options_.section.group = std::move(options.section.group);
+    return true;
+}
+
 QString CashGroupCard::totalText() const
 {
     return CashOverviewModel::groupTotalText(options_.total, options_.showAmount);

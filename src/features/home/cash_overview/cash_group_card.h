@@ -19,6 +19,9 @@ struct CashGroupCardOptions
     bool showAmount = true;
     // Builds the row of one account (the card takes it).
     std::function<QWidget *(const CashBean &cash)> buildRow;
+    // Gives a row built by buildRow another state of its account; false
+    // when the row cannot show it and must be built again.
+    std::function<bool(QWidget *row, const CashBean &cash)> updateRow;
     // The header was tapped: the page flips the card's state.
     std::function<void()> onToggle;
 };
@@ -40,6 +43,13 @@ public:
     QString countText() const;
     bool showsUncountedMark() const;
     QList<QWidget *> rows() const { return rows_; }
+    // Whether `options` shows the same group with the same accounts in the
+    // same state, so that take can bring the card to it in place.
+    bool canTake(const Options &options) const;
+    // Takes new figures for the accounts it shows: only the total and the
+    // rows whose account changed are drawn again. False when a row could
+    // not take its account; the card must then be built again.
+    bool take(Options options);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -251,6 +251,21 @@ bool CashNetAssetCard::showsUncountedNote() const
 
 void CashNetAssetCard::applyTextStyle()
 {
+    const QString assets
+        = netCardTotalLine(translate(QStringLiteral("总资产")), totalAssetsText(), textColor_, !showAmount_);
+    const QString debts
+        = netCardTotalLine(translate(QStringLiteral("总负债")), totalDebtsText(), textColor_, !showAmount_);
+    QStringList styled {textColor_.name(QColor::HexArgb), QString::number(int(shadow_)),
+                        QString::number(int(showAmount_)), AppTheme::instance().numberStyleFamily()};
+    if (styled == styled_) {
+        // A new figure changes only the two lines' texts.
+        if (assets_->text() != assets)
+            assets_->setText(assets);
+        if (debts_->text() != debts)
+            debts_->setText(debts);
+        return;
+    }
+    styled_ = std::move(styled);
     const QColor dim = netCardAlpha(textColor_, 0.7);
     const QString dimSheet = QStringLiteral("color: %1;").arg(dim.name(QColor::HexArgb));
     titleLabel_->setStyleSheet(dimSheet);
@@ -266,9 +281,8 @@ void CashNetAssetCard::applyTextStyle()
     numberStyle.family = AppTheme::instance().numberStyleFamily();
     numberStyle.color = textColor_;
     number_->setStyle(numberStyle);
-    assets_->setText(
-        netCardTotalLine(translate(QStringLiteral("总资产")), totalAssetsText(), textColor_, !showAmount_));
-    debts_->setText(netCardTotalLine(translate(QStringLiteral("总负债")), totalDebtsText(), textColor_, !showAmount_));
+    assets_->setText(assets);
+    debts_->setText(debts);
     for (QWidget *widget :
          {static_cast<QWidget *>(titleLabel_), static_cast<QWidget *>(eye_), static_cast<QWidget *>(number_),
           static_cast<QWidget *>(masked_), static_cast<QWidget *>(assets_), static_cast<QWidget *>(debts_)})

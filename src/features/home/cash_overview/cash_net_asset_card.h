@@ -79,6 +79,9 @@ private:
     bool showAmount_ = true;
     QColor textColor_;
     bool shadow_ = false;
+    // What the texts were last styled with: styling them again with the
+    // same would only repolish and repaint the whole card.
+    QStringList styled_;
     ZyGestureDetector *title_ = nullptr;
     QLabel *titleLabel_ = nullptr;
     QLabel *eye_ = nullptr;

@@ -154,6 +154,9 @@ CashQuickBlocks::CashQuickBlocks(std::function<void(CashQuickBlock)> onTap, QWid
 
 void CashQuickBlocks::setBlocks(const QList<CashQuickBlockData> &blocks)
 {
+    if (shown_ == blocks)
+        return;
+    shown_ = blocks;
     qDeleteAll(controls_);
     controls_.clear();
     for (const CashQuickBlockData &data : blocks) {

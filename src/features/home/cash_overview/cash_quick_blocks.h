@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class ZyGestureDetector;
 
@@ -16,6 +17,8 @@ struct CashQuickBlockData
     CashQuickBlock block = CashQuickBlock::loan;
     QList<CashQuickBlockRow> rows;
     BackgroundConfig background;
+
+    bool operator==(const CashQuickBlockData &) const = default;
 };
 
 // The face of one quick block: its background (picture, colour, or the
@@ -44,6 +47,7 @@ class CashQuickBlocks : public QWidget
 public:
     explicit CashQuickBlocks(std::function<void(CashQuickBlock)> onTap, QWidget *parent = nullptr);
 
+    // Builds the blocks again unless they would show the same.
     void setBlocks(const QList<CashQuickBlockData> &blocks);
     QList<ZyGestureDetector *> controls() const { return controls_; }
     QList<CashQuickBlockFace *> faces() const;
@@ -58,4 +62,5 @@ private:
 
     std::function<void(CashQuickBlock)> onTap_;
     QList<ZyGestureDetector *> controls_;
+    std::optional<QList<CashQuickBlockData>> shown_;
 };

@@ -303,16 +303,12 @@ void CashManagerPage::rebuild()
 
 void CashManagerPage::rebuildGroups()
 {
-    QString focused;
-    if (QWidget *focus = QApplication::focusWidget(); focus && groupsBox_->isAncestorOf(focus))
-        focused = focus->objectName();
-    qDeleteAll(groupCards_);
-    groupCards_.clear();
-
     const CashManager &manager = CashManager::instance();
     const bool allBooks = controller_->bookId().get() == qint64(0);
     const QList<CashGroupSection> sections = CashOverviewModel::groupSections(controller_->groups(), statistics_.cashs);
     QPointer<CashManagerPage> self(this);
+    const bool hide = !showAmount_;
+    QList<CashGroupCard::Options> cards;
     for (const CashGroupSection &section : sections) {
         const std::optional<qint64> cgid = section.group.cgid;
         CashGroupCard::Options options;
@@ -324,22 +320,54 @@ void CashManagerPage::rebuildGroups()
             if (self)
                 self->toggleGroup(cgid);
         };
-        const bool hide = !showAmount_;
-        options.buildRow = [self, allBooks, hide](const CashBean &cash) -> QWidget * {
+        const auto rowOptions = [allBooks, hide](const CashBean &cash) {
             CashCardInList::Options row;
             row.cash = cash;
             row.showBook = allBooks;
             row.hideAmount = hide;
             row.showStateMark = true;
-            auto *control = new ZyGestureDetector(new CashCardInList(row), [self, cash] {
+            return row;
+        };
+        options.buildRow = [self, rowOptions](const CashBean &cash) -> QWidget * {
+            const std::optional<qint64> cid = cash.cid;
+            auto *control = new ZyGestureDetector(new CashCardInList(rowOptions(cash)), [self, cid, cash] {
                 if (self)
-                    CashPage::pushOrShow(self, cash);
+                    CashPage::pushOrShow(self, self->shownCash(cid).value_or(cash));
             });
             control->setObjectName(overviewRowName(cash));
             control->setAccessibleName(cash.name);
             return control;
         };
-        auto *card = new CashGroupCard(options);
+        options.updateRow = [rowOptions](QWidget *row, const CashBean &cash) {
+            auto *control = qobject_cast<ZyGestureDetector *>(row);
+            auto *face = control ? qobject_cast<CashCardInList *>(control->child()) : nullptr;
+            // The name is also the row's accessible name.
+            return face && face->options().cash.name == cash.name && face->setOptions(rowOptions(cash));
+        };
+        cards.append(std::move(options));
+    }
+
+    // The same groups with the same accounts, as after a saved bill: the
+    // cards take their new figures in place, and only the totals and rows
+    // that changed are drawn again.
+    bool inPlace = cards.size() == groupCards_.size();
+    for (qsizetype index = 0; inPlace && index < cards.size(); ++index)
+        inPlace = groupCards_[index]->canTake(cards[index]);
+    for (qsizetype index = 0; inPlace && index < cards.size(); ++index)
+        inPlace = groupCards_[index]->take(cards[index]);
+    if (inPlace) {
+        orderTabs();
+        return;
+    }
+
+    QString focused;
+    if (QWidget *focus = QApplication::focusWidget(); focus && groupsBox_->isAncestorOf(focus))
+        focused = focus->objectName();
+    qDeleteAll(groupCards_);
+    groupCards_.clear();
+    for (CashGroupCard::Options &options : cards) {
+        const std::optional<qint64> cgid = options.section.group.cgid;
+        auto *card = new CashGroupCard(std::move(options));
         card->header()->setObjectName(overviewHeaderName(cgid));
         groupsLayout_->addWidget(card);
         groupCards_.append(card);
@@ -350,6 +378,13 @@ void CashManagerPage::rebuildGroups()
     for (CashGroupCard *card : std::as_const(groupCards_))
         card->setVisible(true);
 
+    orderTabs();
+    if (!focused.isEmpty())
+        restoreFocus(focused);
+}
+
+void CashManagerPage::orderTabs()
+{
     // The keyboard walks the page from top to bottom although the cards are
     // made after the buttons below them.
     QList<QWidget *> order {netCard_->titleControl()};
@@ -367,8 +402,15 @@ void CashManagerPage::rebuildGroups()
     order.append(settingButton_);
     for (int index = 1; index < order.size(); ++index)
         QWidget::setTabOrder(order[index - 1], order[index]);
-    if (!focused.isEmpty())
-        restoreFocus(focused);
+}
+
+std::optional<CashBean> CashManagerPage::shownCash(std::optional<qint64> cid) const
+{
+    for (const CashBean &cash : statistics_.cashs) {
+        if (cid && cash.cid == cid)
+            return cash;
+    }
+    return std::nullopt;
 }
 
 void CashManagerPage::restoreFocus(const QString &name)

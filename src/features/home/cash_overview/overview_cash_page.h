@@ -73,6 +73,9 @@ private:
     void readStoredSwitches();
     void rebuildGroups();
     void restoreFocus(const QString &name);
+    void orderTabs();
+    // The account as the overview shows it now, with its newest figures.
+    std::optional<CashBean> shownCash(std::optional<qint64> cid) const;
 
     std::unique_ptr<CashController> controller_;
     CashStatistics statistics_;

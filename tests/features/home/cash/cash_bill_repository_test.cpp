@@ -291,74 +291,87 @@ TEST_F(CashBillRepositoryTest, PeriodKeysFollowTheStatementDayCode)
 
 TEST_F(CashBillRepositoryTest, EveryEventLeavesTheListEqualToAReload)
 {
-    const qint64 a = account(200);
-    const qint64 b = account(50);
-    const CashBean cash = cashOf(a, 200);
-    CashBillRepository live(cash, {}, 5);
-    live.init();
-    awaitTask(live.reload());
+    // A plain account cut at the 5th, and a credit account whose statement
+    // day's own bills stay in the cycle that ends on it.
+    const struct
+    {
+        bool isCredit;
+        std::optional<double> limit;
+        int startDay;
+    } cases[] = {{false, std::nullopt, 5}, {true, 1000.0, 105}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.startDay);
+        const qint64 a = account(200, c.isCredit, c.limit);
+        const qint64 b = account(50);
+        const CashBean cash = cashOf(a, 200, c.isCredit, c.limit);
+        CashBillRepository live(cash, {}, c.startDay);
+        live.init();
+        awaitTask(live.reload());
 
-    std::mt19937 random(4811);
-    const auto pick = [&random](int n) { return int(std::uniform_int_distribution<int>(0, n - 1)(random)); };
-    QList<qint64> stored;
-    const auto randomRow = [&]() {
-        BillRow row;
-        row.income = QList<qint64> {1, 2, 2, 3, 4, 5}.at(pick(6));
-        row.tid = row.income == 4 ? QList<qint64> {501, 502, 503}.at(pick(3)) : (row.income == 5 ? 498 : 1);
-        row.cid = pick(3) == 0 ? b : a;
-        if (row.income == 3)
-            row.toCid = row.cid == a ? b : a;
-        row.amount = 1 + pick(5000) / 100.0;
-        // Several bills share a time now and then.
-        row.billTime = cashListAt(1 + pick(4), 1 + pick(5), 8);
-        if (pick(5) == 0) {
-            row.payState = 2;
-            row.bnplPaidTime = row.billTime->addDays(20);
+        std::mt19937 random(4811);
+        const auto pick = [&random](int n) { return int(std::uniform_int_distribution<int>(0, n - 1)(random)); };
+        QList<qint64> stored;
+        const auto randomRow = [&]() {
+            BillRow row;
+            row.income = QList<qint64> {1, 2, 2, 3, 4, 5}.at(pick(6));
+            row.tid = row.income == 4 ? QList<qint64> {501, 502, 503}.at(pick(3)) : (row.income == 5 ? 498 : 1);
+            row.cid = pick(3) == 0 ? b : a;
+            if (row.income == 3)
+                row.toCid = row.cid == a ? b : a;
+            row.amount = 1 + pick(5000) / 100.0;
+            // Several bills share a time now and then.
+            row.billTime = cashListAt(1 + pick(4), 1 + pick(5), 8);
+            if (pick(5) == 0) {
+                row.payState = 2;
+                row.bnplPaidTime = row.billTime->addDays(20);
+            }
+            return row;
+        };
+
+        for (int step = 0; step < 60; ++step) {
+            const int action = stored.isEmpty() ? 0 : pick(4);
+            if (action == 0) {
+                const qint64 rid = insertBillRow(randomRow());
+                stored.append(rid);
+                AppEventBus::instance().post(EventBill {BillChange::created, {rid}});
+            } else if (action == 1 || action == 2) {
+                // An edit, often moving the bill into or out of the account.
+                const qint64 rid = stored.at(pick(int(stored.size())));
+                const BillRow row = randomRow();
+                sql().update(QStringLiteral("bill_record"),
+                             {{QStringLiteral("income"), row.income},
+                              {QStringLiteral("tid"), row.tid},
+                              {QStringLiteral("cid"), row.cid},
+                              {QStringLiteral("toCid"), row.toCid},
+                              {QStringLiteral("amount"), row.amount},
+                              {QStringLiteral("billTime"), row.billTime->toMSecsSinceEpoch()},
+                              {QStringLiteral("payState"), row.payState},
+                              {QStringLiteral("bnplPaidTime"),
+                               row.bnplPaidTime ? SqlValue(row.bnplPaidTime->toMSecsSinceEpoch()) : SqlValue()}},
+                             QStringLiteral("rid=?"), {rid});
+                AppEventBus::instance().post(
+                    EventBill {action == 1 ? BillChange::updatedOne : BillChange::updatedMany, {rid}});
+            } else {
+                const qint64 rid = stored.takeAt(pick(int(stored.size())));
+                sql().remove(QStringLiteral("bill_record"), QStringLiteral("rid=?"), {rid});
+                AppEventBus::instance().post(EventBill {BillChange::deleted, {rid}});
+            }
+            DB::instance().streamController().announce(QStringLiteral("bill_record"));
+            deliverEvents();
+
+            CashBillRepository fresh(cash, {}, c.startDay);
+            fresh.init();
+            awaitTask(fresh.reload());
+            ASSERT_EQ(rids(live.billList()), rids(fresh.billList())) << "step " << step;
+            ASSERT_EQ(balances(live.billList()), balances(fresh.billList())) << "step " << step;
+            ASSERT_EQ(live.monthIncomes(), fresh.monthIncomes()) << "step " << step;
+            ASSERT_EQ(live.dayIncomes(), fresh.dayIncomes()) << "step " << step;
+            const double header = headerBalance(a);
+            const double newest
+                = live.billList().isEmpty() ? CashBillRepository::startBalance(cash) : live.billList().first().balance;
+            ASSERT_NEAR(header, newest, 0.0005) << "step " << step;
+            ASSERT_NEAR(lastTrendPoint(cash), header, 1e-6) << "step " << step;
         }
-        return row;
-    };
-
-    for (int step = 0; step < 60; ++step) {
-        const int action = stored.isEmpty() ? 0 : pick(4);
-        if (action == 0) {
-            const qint64 rid = insertBillRow(randomRow());
-            stored.append(rid);
-            AppEventBus::instance().post(EventBill {BillChange::created, {rid}});
-        } else if (action == 1 || action == 2) {
-            // An edit, often moving the bill into or out of the account.
-            const qint64 rid = stored.at(pick(int(stored.size())));
-            const BillRow row = randomRow();
-            sql().update(QStringLiteral("bill_record"),
-                         {{QStringLiteral("income"), row.income},
-                          {QStringLiteral("tid"), row.tid},
-                          {QStringLiteral("cid"), row.cid},
-                          {QStringLiteral("toCid"), row.toCid},
-                          {QStringLiteral("amount"), row.amount},
-                          {QStringLiteral("billTime"), row.billTime->toMSecsSinceEpoch()},
-                          {QStringLiteral("payState"), row.payState},
-                          {QStringLiteral("bnplPaidTime"),
-                           row.bnplPaidTime ? SqlValue(row.bnplPaidTime->toMSecsSinceEpoch()) : SqlValue()}},
-                         QStringLiteral("rid=?"), {rid});
-            AppEventBus::instance().post(
-                EventBill {action == 1 ? BillChange::updatedOne : BillChange::updatedMany, {rid}});
-        } else {
-            const qint64 rid = stored.takeAt(pick(int(stored.size())));
-            sql().remove(QStringLiteral("bill_record"), QStringLiteral("rid=?"), {rid});
-            AppEventBus::instance().post(EventBill {BillChange::deleted, {rid}});
-        }
-        DB::instance().streamController().announce(QStringLiteral("bill_record"));
-        deliverEvents();
-
-        CashBillRepository fresh(cash, {}, 5);
-        fresh.init();
-        awaitTask(fresh.reload());
-        ASSERT_EQ(rids(live.billList()), rids(fresh.billList())) << "step " << step;
-        ASSERT_EQ(balances(live.billList()), balances(fresh.billList())) << "step " << step;
-        ASSERT_EQ(live.monthIncomes(), fresh.monthIncomes()) << "step " << step;
-        const double header = headerBalance(a);
-        const double newest = live.billList().isEmpty() ? 200 : live.billList().first().balance;
-        ASSERT_NEAR(header, newest, 0.0005) << "step " << step;
-        ASSERT_NEAR(lastTrendPoint(cash), header, 1e-6) << "step " << step;
     }
 }
 

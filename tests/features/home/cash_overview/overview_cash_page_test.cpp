@@ -23,6 +23,8 @@
 #include "widgets/zy_gesture_detector.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -283,6 +285,10 @@ TEST_F(OverviewCashPageTest, ASavedBillReachesTheCardTheGroupAndTheRowInOnePass)
     auto page = shownOverview();
     page->rebuild();
     ASSERT_EQ(page->netAssetCard()->netText(), overviewMoney(70));
+    const QPointer<CashGroupCard> groupBefore = cardOf(*page, groupId);
+    const QPointer<CashGroupCard> defaultBefore = cardOf(*page, std::nullopt);
+    ASSERT_TRUE(groupBefore && defaultBefore);
+    const QPointer<QWidget> rowBefore = groupBefore->rows().value(0);
 
     saveBill(bill(1, 2, 1, 25));
     ASSERT_TRUE(runPass());
@@ -292,6 +298,22 @@ TEST_F(OverviewCashPageTest, ASavedBillReachesTheCardTheGroupAndTheRowInOnePass)
     EXPECT_EQ(group->totalText(), overviewMoney(75));
     ASSERT_EQ(group->rows().size(), 1);
     EXPECT_EQ(group->rows().first()->findChild<CashCardInList *>()->amountText(), overviewMoney(75));
+    // The same cards and rows took the new figures: nothing was built again.
+    EXPECT_EQ(group, groupBefore.data());
+    EXPECT_EQ(group->rows().first(), rowBefore.data());
+    EXPECT_EQ(cardOf(*page, std::nullopt), defaultBefore.data());
+    EXPECT_EQ(group->findChild<QLabel *>(QStringLiteral("CashGroupTotal"))->text(), overviewMoney(75));
+
+    // A new account changes what a group holds: its cards are built anew.
+    addAccount(account(3, 5));
+    ASSERT_TRUE(processEventsUntil([&] { return manager().cashes().size() == 3; }));
+    ASSERT_TRUE(runPass());
+    ASSERT_TRUE(processEventsUntil([&] {
+        CashGroupCard *card = cardOf(*page, std::nullopt);
+        return card && card->options().section.cashes.size() == 2;
+    }));
+    EXPECT_TRUE(defaultBefore.isNull());
+    EXPECT_EQ(page->netAssetCard()->netText(), overviewMoney(50));
 }
 
 TEST_F(OverviewCashPageTest, AnAccountWithoutRateIsListedAndItsTotalsAreMarked)
