@@ -59,7 +59,7 @@ void installDashboard()
     HomeShellPages::setPageBuilder(Shell::AppPage::chart, [] { return new BillAnalyseChartPage; });
     // The centre of a pie opens its slices in the full-window web chart.
     ZyPieChart::setCenterOpener(
-        [](QWidget *context, const QList<PieChartItem> &items) { EchartLandscapePage::show(context, items); });
+        [](QWidget *context, const QList<PieChartItem> &items) { EchartLandscapePage::open(context, items); });
     homeShellServices().registerHomeCards = [] {
         HomeRegistryInit::initialize();
         registerCardViews();

@@ -5,12 +5,17 @@
 #include "gallery_bill_database.h"
 
 #include "core/managers/bill_type_manager.h"
+#include "features/functions/charts/echarts.h"
 #include "features/home/analysis/analyse_bill_list_page.h"
+#include "platform/web_view.h"
 #include "features/home/analysis/analyse_income_bar_chart.h"
 #include "features/home/analysis/analyse_income_list.h"
 #include "features/functions/charts/bill_bar_line_chart.h"
 
 #include <QApplication>
+#include <QCoro/QCoroTask>
+#include <QLabel>
+#include <QPixmap>
 #include <QDeadlineTimer>
 #include <QVBoxLayout>
 
@@ -93,6 +98,48 @@ const GalleryRegistration overview(QStringLiteral("drill_down"), QStringLiteral(
     strip->show();
     settle([list] { return list->hasRows(); });
     return strip;
+});
+
+} // namespace
+
+namespace {
+
+// The web chart as ECharts draws it: the picture its download saves.
+const GalleryRegistration webChart(QStringLiteral("drill_down"), QStringLiteral("web chart, its saved picture"), [] {
+    QList<PieChartItem> items;
+    const QList<std::pair<QString, double>> slices
+        = {{QStringLiteral("零食"), 268}, {QStringLiteral("美妆"), 45.8}, {QStringLiteral("餐饮"), 44.5},
+           {QStringLiteral("\"];alert(1);//</script>"), 6}};
+    qint64 id = 1;
+    for (const auto &[name, value] : slices) {
+        PieChartItem item;
+        item.id = id++;
+        item.name = name;
+        item.value = value;
+        items.append(item);
+    }
+    auto *page = new EchartLandscapePage(EchartsOption::getEchartOption(items));
+    page->resize(900, 520);
+    page->setAttribute(Qt::WA_DontShowOnScreen);
+    page->show();
+    settle([page] { return page->chart()->isChartInitialised(); });
+    QString dataUrl;
+    bool done = false;
+    QCoro::Task<> reading = [](EchartLandscapePage *page, QString *dataUrl, bool *done) -> QCoro::Task<> {
+        const QVariant url = co_await page->chart()->webView()->runJavaScript(
+            QStringLiteral("myChart.getDataURL({type: 'png', pixelRatio: 1, backgroundColor: '#fff'})"));
+        *dataUrl = url.toString();
+        *done = true;
+    }(page, &dataUrl, &done);
+    settle([&done] { return done; });
+    auto *label = new QLabel;
+    const std::optional<QByteArray> png = Echarts::pngOfDataUrl(dataUrl);
+    QPixmap picture;
+    if (png)
+        picture.loadFromData(*png, "PNG");
+    label->setPixmap(picture);
+    delete page;
+    return galleryRow({{QStringLiteral("legend, download button, a hostile name as text"), label}});
 });
 
 } // namespace

@@ -315,7 +315,7 @@ void EchartLandscapePage::keyPressEvent(QKeyEvent *event)
     QWidget::keyPressEvent(event);
 }
 
-void EchartLandscapePage::show(QWidget *context, const QList<PieChartItem> &items)
+void EchartLandscapePage::open(QWidget *context, const QList<PieChartItem> &items)
 {
     auto *page = new EchartLandscapePage(EchartsOption::getEchartOption(items));
     ZyDialogOptions options;

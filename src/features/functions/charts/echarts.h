@@ -91,7 +91,7 @@ public:
 
     Echarts *chart() const { return chart_; }
     // Opens the page full-window over the window of `context`.
-    static void show(QWidget *context, const QList<PieChartItem> &items);
+    static void open(QWidget *context, const QList<PieChartItem> &items);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

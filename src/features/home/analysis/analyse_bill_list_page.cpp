@@ -430,6 +430,7 @@ void AnalyseBillListPage::buildFrame()
         left->setWidgetResizable(true);
         left->setFrameShape(QFrame::NoFrame);
         left->setWidget(staticsHost);
+        left->viewport()->setAutoFillBackground(false);
         panes->addWidget(left, 1);
         panes->addWidget(listColumn, 1);
         layout_->addLayout(panes, 1);
@@ -874,6 +875,9 @@ QWidget *AnalyseBillListPage::buildChart()
         legendScroll->setFrameShape(QFrame::NoFrame);
         legendScroll->setWidgetResizable(true);
         legendScroll->setWidget(legend);
+        // The legend lies on the card, not on a panel of its own.
+        legendScroll->viewport()->setAutoFillBackground(false);
+        legend->setAutoFillBackground(false);
         rowLayout->addWidget(legendScroll, 2);
         column->addWidget(row);
         return section;
