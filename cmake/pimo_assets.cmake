@@ -35,6 +35,20 @@ function(pimo_add_assets target)
     PREFIX /assets
     BASE ${sources_dir}
     FILES ${sounds})
+  # The web chart's library: Apache ECharts (Apache-2.0), pinned in
+  # web/package.json with its lock file and fetched by the install script's
+  # npm step; the chart page loads it through "qrc:".
+  set(PIMO_ECHARTS_JS ${PROJECT_SOURCE_DIR}/web/node_modules/echarts/dist/echarts.min.js)
+  if(EXISTS ${PIMO_ECHARTS_JS})
+    configure_file(${PIMO_ECHARTS_JS} ${generated_dir}/web/echarts.min.js COPYONLY)
+    qt_add_resources(${target} pimo_web
+      PREFIX /assets
+      BASE ${generated_dir}
+      FILES ${generated_dir}/web/echarts.min.js)
+  else()
+    message(WARNING "ECharts is missing (${PIMO_ECHARTS_JS}): run scripts/install-deps.sh; "
+                    "the web chart cannot draw without it")
+  endif()
   qt_add_resources(${target} pimo_fonts
     PREFIX /assets
     BASE ${generated_dir}

@@ -27,6 +27,8 @@
 #include "features/functions/recycle_bill/recycle_bill_list_page.h"
 #include "features/functions/split/bill_split_views.h"
 #include "features/functions/template_bill/template_bill_views.h"
+#include "features/functions/charts/echarts.h"
+#include "features/functions/charts/zy_pie_chart.h"
 #include "features/home/analysis/analyse_bill_list_page.h"
 #include "features/home/cards/card_views.h"
 #include "features/home/cash/cash_page.h"
@@ -55,6 +57,9 @@ namespace {
 void installDashboard()
 {
     HomeShellPages::setPageBuilder(Shell::AppPage::chart, [] { return new BillAnalyseChartPage; });
+    // The centre of a pie opens its slices in the full-window web chart.
+    ZyPieChart::setCenterOpener(
+        [](QWidget *context, const QList<PieChartItem> &items) { EchartLandscapePage::open(context, items); });
     homeShellServices().registerHomeCards = [] {
         HomeRegistryInit::initialize();
         registerCardViews();

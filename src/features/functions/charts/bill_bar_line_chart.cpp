@@ -278,10 +278,13 @@ QSize BillLineChart::sizeHint() const
 
 QColor BillLineChart::lineColor() const
 {
+    // The colours as stored: the dark rule of the amounts would draw the
+    // trend in the body text colour.
+    const AppSetting &setting = DataCenter::instance().profile().get().app_setting;
     if (income_ == 1)
-        return DataCenter::instance().incomeColor().value_or(DataCenter::instance().upColor());
+        return setting.incomeColor;
     if (income_ == 2)
-        return DataCenter::instance().payoutColor().value_or(DataCenter::instance().downColor());
+        return setting.payoutColor;
     return ZyContextExtensions::tintColor(this);
 }
 
@@ -302,6 +305,89 @@ double BillLineChart::xOf(int index) const
     if (mode_ == LineChartMode::bar)
         return plot.left() + plot.width() * (index + 0.5) / double(n);
     return n == 1 ? plot.center().x() : plot.left() + plot.width() * index / double(n - 1);
+}
+
+double BillLineChart::barWidth(const QRectF &plot) const
+{
+    const qsizetype n = std::max<qsizetype>(1, items_.size());
+    double width = 0;
+    if (unit_ == AnalyseDateUnit::Week)
+        width = plot.width() / (1.5 * n);
+    else if (unit_ == AnalyseDateUnit::Year)
+        width = plot.width() / n - 5;
+    else
+        width = plot.width() / n - 3;
+    return std::max(1.0, width);
+}
+
+bool BillLineChart::showsEveryValue() const
+{
+    return mode_ == LineChartMode::bar && (unit_ == AnalyseDateUnit::Year || unit_ == AnalyseDateUnit::Week);
+}
+
+QRectF BillLineChart::valueLabelRect(int index, const QRectF &plot) const
+{
+    const double y = yOf(std::max(0.0, items_.at(index).value), plot);
+    return QRectF(xOf(index) - 30, y - 14, 60, 12);
+}
+
+QRectF BillLineChart::barRect(int index) const
+{
+    if (mode_ != LineChartMode::bar || index < 0 || index >= items_.size())
+        return {};
+    const double value = shownValue(index);
+    if (NumExtension::isZero(value))
+        return {};
+    const QRectF plot = plotRect();
+    const double width = barWidth(plot);
+    const double zero = yOf(0, plot);
+    const double top = yOf(value, plot);
+    return QRectF(xOf(index) - width / 2, std::min(zero, top), width, std::abs(zero - top));
+}
+
+QString BillLineChart::averageLabelText() const
+{
+    return translateArgs(QStringLiteral("均值:%s"), {NumExtension::numCurrencyWithCode(average_.value_or(0))});
+}
+
+std::optional<QRectF> BillLineChart::averageLabelRect() const
+{
+    if (!average_ || empty_)
+        return std::nullopt;
+    const QRectF plot = plotRect();
+    const double y = yOf(*average_, plot);
+    QFont small = font();
+    small.setPixelSize(10);
+    const double textWidth = QFontMetricsF(small).horizontalAdvance(averageLabelText()) + 2;
+    const double labelHeight = 12;
+    // At the line's top right, as the lines draw it.
+    const QRectF preferred(plot.right() - textWidth, y - labelHeight - 2, textWidth, labelHeight);
+    if (mode_ != LineChartMode::bar)
+        return preferred;
+    // Bars stand under the label's place: look along the line, above it and
+    // then below it, for a place that no bar or value label takes.
+    QList<QRectF> taken;
+    for (int i = 0; i < items_.size(); ++i) {
+        const QRectF bar = barRect(i);
+        if (!bar.isEmpty())
+            taken.append(bar);
+        if (showsEveryValue() && !items_.at(i).shortTooltip().isEmpty())
+            taken.append(valueLabelRect(i, plot));
+    }
+    const auto isFree = [&taken](const QRectF &place) {
+        return std::none_of(taken.cbegin(), taken.cend(), [&place](const QRectF &r) { return r.intersects(place); });
+    };
+    const double step = std::max(4.0, textWidth / 4);
+    for (const double top : {y - labelHeight - 2, y + 2}) {
+        if (top < 0 || top + labelHeight > height())
+            continue;
+        for (double left = plot.right() - textWidth; left >= plot.left() - 0.5; left -= step) {
+            const QRectF place(left, top, textWidth, labelHeight);
+            if (isFree(place))
+                return place;
+        }
+    }
+    return preferred;
 }
 
 double BillLineChart::yOf(double value, const QRectF &plot) const
@@ -419,30 +505,24 @@ void BillLineChart::paintEvent(QPaintEvent *)
     QFont labelFont = this->font();
     labelFont.setPixelSize(bars ? 12 : 10);
 
-    double barWidth = 0;
-    if (unit_ == AnalyseDateUnit::Week)
-        barWidth = plot.width() / (1.5 * n);
-    else if (unit_ == AnalyseDateUnit::Year)
-        barWidth = plot.width() / n - 5;
-    else
-        barWidth = plot.width() / n - 3;
-    barWidth = std::max(1.0, barWidth);
+    const double barWidth = this->barWidth(plot);
 
     if (bars) {
+        // Grey 200 at half strength on a light card; on a dark card that grey
+        // glares, so a faint light shade stands in for it.
+        const QColor background
+            = AppTheme::instance().installed().dark ? QColor(255, 255, 255, 14) : QColor(0xEE, 0xEE, 0xEE, 128);
         for (int i = 0; i < n; ++i) {
             const double x = xOf(i);
             painter.fillRect(
                 QRectF(x - barWidth / 2, yOf(maximum_, plot), barWidth, yOf(minimum_, plot) - yOf(maximum_, plot)),
-                QColor(0xEE, 0xEE, 0xEE, 128));
+                background);
         }
         for (int i = 0; i < n; ++i) {
             const double value = shownValue(i);
-            if (NumExtension::isZero(value))
+            const QRectF bar = barRect(i);
+            if (bar.isEmpty())
                 continue;
-            const double x = xOf(i);
-            const double zero = yOf(0, plot);
-            const double top = yOf(value, plot);
-            QRectF bar(x - barWidth / 2, std::min(zero, top), barWidth, std::abs(zero - top));
             QPainterPath path;
             const double r = std::min({4.0, barWidth / 2, bar.height()});
             path.addRoundedRect(bar, r, r);
@@ -518,8 +598,8 @@ void BillLineChart::paintEvent(QPaintEvent *)
         painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
         painter.setFont(small);
         painter.setPen(marker);
-        painter.drawText(QRectF(plot.left(), y - 14, plot.width(), 12), Qt::AlignRight | Qt::AlignBottom,
-                         translateArgs(QStringLiteral("均值:%s"), {NumExtension::numCurrencyWithCode(*average_)}));
+        if (const std::optional<QRectF> label = averageLabelRect())
+            painter.drawText(*label, Qt::AlignRight | Qt::AlignVCenter, averageLabelText());
     }
 
     painter.setFont(labelFont);
@@ -531,16 +611,14 @@ void BillLineChart::paintEvent(QPaintEvent *)
         painter.drawText(QRectF(xOf(i) - 30, plot.bottom() + 6, 60, 16), Qt::AlignHCenter | Qt::AlignTop, label);
     }
 
-    const bool everyValue = bars && (unit_ == AnalyseDateUnit::Year || unit_ == AnalyseDateUnit::Week);
+    const bool everyValue = showsEveryValue();
     if (everyValue) {
         for (int i = 0; i < n; ++i) {
             QFont font = small;
             font.setBold(selected_ == i);
             painter.setFont(font);
             painter.setPen(color);
-            const double value = items_.at(i).value;
-            const double y = yOf(std::max(0.0, value), plot);
-            painter.drawText(QRectF(xOf(i) - 30, y - 14, 60, 12), Qt::AlignHCenter | Qt::AlignBottom,
+            painter.drawText(valueLabelRect(i, plot), Qt::AlignHCenter | Qt::AlignBottom,
                              items_.at(i).shortTooltip());
         }
     }

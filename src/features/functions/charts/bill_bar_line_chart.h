@@ -84,6 +84,11 @@ public:
     void tapAtX(double x);
     // Moves the selection with the arrow keys and opens it with Enter.
     void selectIndex(std::optional<int> index);
+    // Bar mode: the bar of item i as drawn now (empty for a zero value).
+    QRectF barRect(int index) const;
+    // Where the average's label is drawn: beside its line, clear of the
+    // bars and their value labels where any such place exists.
+    std::optional<QRectF> averageLabelRect() const;
 
     QSize sizeHint() const override;
 
@@ -98,6 +103,10 @@ private:
     std::optional<int> indexAtX(double x) const;
     QRectF plotRect() const;
     double yOf(double value, const QRectF &plot) const;
+    double barWidth(const QRectF &plot) const;
+    QRectF valueLabelRect(int index, const QRectF &plot) const;
+    bool showsEveryValue() const;
+    QString averageLabelText() const;
     void openItem(int index);
 
     BillQueryFilter filter_;

@@ -192,7 +192,13 @@ BoxDecoration getDecoration(const QWidget *)
     const StandardThemeData &theme = AppTheme::instance().installed();
     BoxDecoration decoration;
     decoration.fill = theme.card;
+    // One faint shadow: the theme's shadow colour is white in dark, so at its
+    // own strength it would light the card's bottom edge.
     decoration.shadowColor = theme.shadow;
+    decoration.shadowColor.setAlpha(22);
+    decoration.shadowOffset = QPointF(0.5, 0.5);
+    decoration.shadowBlur = 0.5;
+    decoration.shadowSpread = 0.5;
     return decoration;
 }
 

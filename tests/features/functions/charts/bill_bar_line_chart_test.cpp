@@ -153,6 +153,32 @@ TEST(BillLineChart, FirstTapSelectsSecondOpensAndZerosShowNothing)
     AnalyseBillListPage::setOpenObserver({});
 }
 
+TEST(BillLineChart, TheAverageLabelKeepsClearOfTheBars)
+{
+    QList<SQLIncomeBean> rows;
+    const double values[] = {10, 80, 20, 90, 30, 70, 100};
+    for (int day = 0; day < 7; ++day)
+        rows.append(incomeRow(lineAt(2024, 6, 3 + day).date().toString(QStringLiteral("yyyy-MM-dd")), 0, values[day]));
+    for (AnalyseDateUnit unit : {AnalyseDateUnit::Week, AnalyseDateUnit::Month}) {
+        const QDateTime end = unit == AnalyseDateUnit::Week ? lineAt(2024, 6, 10) : lineAt(2024, 7, 1);
+        BillLineChart chart(rows, {}, unit, 2, lineAt(2024, unit == AnalyseDateUnit::Week ? 6 : 6, 3), end,
+                            LineChartMode::bar);
+        chart.resize(420, 220);
+        const std::optional<QRectF> label = chart.averageLabelRect();
+        ASSERT_TRUE(label.has_value());
+        EXPECT_TRUE(QRectF(chart.rect()).contains(*label));
+        int bars = 0;
+        for (int i = 0; i < chart.items().size(); ++i) {
+            const QRectF bar = chart.barRect(i);
+            if (bar.isEmpty())
+                continue;
+            ++bars;
+            EXPECT_FALSE(bar.intersects(*label)) << i;
+        }
+        EXPECT_GE(bars, 7);
+    }
+}
+
 TEST(LineChartModes, StoredFormsAndTheCycle)
 {
     KeyValueStore::instance().open(testHomePath() + QStringLiteral("/store"));
