@@ -38,8 +38,6 @@
 
 namespace {
 
-const QColor kRemoveRed = QColor::fromRgba(0xFFF84E62);
-
 QList<BillEditMenu> everyMenu()
 {
     QList<BillEditMenu> menus;
@@ -101,7 +99,7 @@ public:
         auto *line = new QHBoxLayout(this);
         line->setContentsMargins(6, 4, 6, 4);
         ZyIconButtonOptions look;
-        look.color = kRemoveRed;
+        look.color = SettingSheetRows::kRemoveRed;
         look.iconSize = 22;
         look.key = QStringLiteral("removeMenu_%1").arg(int(menu));
         auto *remove = new ZyIconButton(AppIcon::removeCircle, [page, menu] { page->hideMenu(menu); }, look);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QList>
 #include <QStringList>
 #include <QString>
@@ -19,6 +20,9 @@ class ZyCupertinoSwitch;
 // titles, cards of rows with thin lines between them, switch rows and value
 // rows, and the one way they change the profile.
 namespace SettingSheetRows {
+
+// The red of a remove button beside a listed entry.
+inline const QColor kRemoveRed = QColor::fromRgba(0xFFF84E62);
 
 // A frameless scroll area that shows its page's own background.
 QScrollArea *scrollArea();

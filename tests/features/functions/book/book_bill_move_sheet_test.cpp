@@ -12,6 +12,7 @@
 #include "support/test_database.h"
 #include "widgets/pin_code_confirm.h"
 #include "widgets/pin_code_field.h"
+#include "widgets/zy_cupertino_button.h"
 
 #include <gtest/gtest.h>
 
