@@ -3,8 +3,9 @@
 // page to both tabs' lists and the generated counts in place, the cards in
 // view painted once; the switch to the installment tab until its cards are
 // painted; and a bill saved into the first recurring bill until the shared
-// counts have been read again and its card shows the new figure. Reports the
-// median and the worst.
+// counts have been read again and its card shows the new figure; and the
+// sort action of a card until the reorder dialog over all 1,000 recurring
+// bills shows its rows. Reports the median and the worst.
 #include "support/bench_events.h"
 #include "support/bench_home.h"
 #include "support/bench_main.h"
@@ -12,15 +13,21 @@
 #include "common/clock.h"
 #include "core/controllers/recycle_controller.h"
 #include "core/db/beans/installment_calculator.h"
+#include "core/db/beans/ledger_json.h"
+#include "core/db/structured_converters.h"
 #include "core/managers/bill_controller.h"
 #include "features/functions/recycle_bill/recycle_bill_cards.h"
 #include "features/functions/recycle_bill/recycle_bill_list_page.h"
+#include "widgets/dialogs/reorder_dialog.h"
+#include "widgets/dialogs/zy_dialog.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QImage>
 
 #include <benchmark/benchmark.h>
+
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <chrono>
@@ -186,6 +193,82 @@ void BM_RecyclePageBillSave(benchmark::State &state)
     }
 }
 BENCHMARK(BM_RecyclePageBillSave)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+
+// From the first card's sort action until the reorder dialog over every
+// running recurring bill shows its rows, painted once; the dialog is then
+// dismissed, which writes nothing.
+void BM_RecycleReorderDialogOpened(benchmark::State &state)
+{
+    recyclePageSeeded();
+    RecycleBillListPage page;
+    if (!recyclePageOpened(page)) {
+        state.SkipWithError("the cards never arrived");
+        return;
+    }
+    drainPosted();
+    QWidget *built = page.periodicTab()->flow()->builtCard(0);
+    auto *card = built ? qobject_cast<PeriodicCard *>(built) : nullptr;
+    if (!card && built)
+        card = built->findChild<PeriodicCard *>();
+    if (!card) {
+        state.SkipWithError("no periodic card");
+        return;
+    }
+    QImage frame(page.size(), QImage::Format_ARGB32_Premultiplied);
+    std::vector<double> times;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        QCoro::Task<> reordering = card->onReorder();
+        ReorderDialogView *view = nullptr;
+        const bool shown = processEventsUntil([&] {
+            view = page.findChild<ReorderDialogView *>();
+            return view && view->isVisible() && view->list()->builtCount() > 0;
+        });
+        if (!shown || view->list()->count() != kRecords) {
+            state.SkipWithError("the reorder dialog never showed every record");
+            break;
+        }
+        page.render(&frame);
+        times.push_back(millisecondsSince(start));
+        state.counters["rows_built"] = view->list()->builtCount();
+        closeZyDialog(view);
+        if (!processEventsUntil([&] { return page.findChild<ReorderDialogView *>() == nullptr; })) {
+            state.SkipWithError("the reorder dialog never closed");
+            break;
+        }
+        drainPosted();
+    }
+    reportMedianAndWorst(state, times);
+}
+BENCHMARK(BM_RecycleReorderDialogOpened)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+
+// The bills of the 1,000 recurring bills read from their stored text, as the
+// list reads them (argument 1) and through the full JSON reader alone
+// (argument 0), for comparison.
+void BM_RecycleStoredBillsRead(benchmark::State &state)
+{
+    recyclePageSeeded();
+    QStringList texts;
+    for (const RecycleBillBean &record : seededRecords)
+        texts.append(LedgerJson::storedBillText(record.bill));
+    const bool quick = state.range(0) != 0;
+    std::vector<double> times;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        double total = 0;
+        for (const QString &text : texts) {
+            const BillBean bill = quick ? LedgerJson::storedBill(text)
+                                        : BillBean::formJson(BillConverter::instance().decode(text));
+            total += bill.amount.value_or(0.0);
+        }
+        benchmark::DoNotOptimize(total);
+        times.push_back(millisecondsSince(start));
+    }
+    reportMedianAndWorst(state, times);
+}
+BENCHMARK(BM_RecycleStoredBillsRead)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 
 } // namespace

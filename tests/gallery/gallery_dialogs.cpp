@@ -198,7 +198,7 @@ const bool dialogsRegistered = [] {
             leaveOpen(ReorderDialog<QString>::show(
                 window, books, [](QWidget *, const QString &name, int) { return wrappedLabel(name, 15); }));
             if (auto *list = window->findChild<ReorderListView *>())
-                list->row(1)->setLifted(true);
+                list->rowAt(1)->setLifted(true);
         });
     addGalleryWindowPair(
         QStringLiteral("dialogs"), QStringLiteral("Large remark editor"), QStringLiteral("empty, with its hint"),

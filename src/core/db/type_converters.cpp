@@ -3,11 +3,10 @@
 #include "common/bounded_json.h"
 #include "common/color_ext.h"
 #include "common/errors.h"
+#include "core/db/written_json_scanner.h"
 
 #include <nlohmann/json.hpp>
 
-#include <array>
-#include <charconv>
 #include <cmath>
 
 const DateTimeConverter &DateTimeConverter::instance()
@@ -80,7 +79,7 @@ class WrittenSplitReader
 {
 public:
     explicit WrittenSplitReader(QStringView text)
-        : text_(text)
+        : scan_(text)
     {
     }
 
@@ -88,121 +87,29 @@ public:
     {
         BillMembers split;
         qint64 calcType = 0;
-        if (!literal(u"{\"calcType\":") || !integer(calcType) || !literal(u",\"total\":") || !number(split.total)
-            || !literal(u",\"members\":["))
+        if (!scan_.literal(u"{\"calcType\":") || !scan_.integer(calcType) || !scan_.literal(u",\"total\":")
+            || !scan_.number(split.total) || !scan_.literal(u",\"members\":["))
             return std::nullopt;
         split.calcType = int(calcType);
-        if (literal(u"]}"))
-            return pos_ == text_.size() ? std::optional(std::move(split)) : std::nullopt;
+        if (scan_.literal(u"]}"))
+            return scan_.atEnd() ? std::optional(std::move(split)) : std::nullopt;
         while (true) {
             BillMember member;
-            if (!literal(u"{\"mid\":") || !integer(member.mid) || !literal(u",\"amount\":") || !number(member.amount)
-                || !literal(u",\"portion\":") || !number(member.portion) || !literal(u"}"))
+            if (!scan_.literal(u"{\"mid\":") || !scan_.integer(member.mid) || !scan_.literal(u",\"amount\":")
+                || !scan_.number(member.amount) || !scan_.literal(u",\"portion\":") || !scan_.number(member.portion)
+                || !scan_.literal(u"}"))
                 return std::nullopt;
             split.members.append(member);
-            if (literal(u","))
+            if (scan_.literal(u","))
                 continue;
-            if (literal(u"]}") && pos_ == text_.size())
+            if (scan_.literal(u"]}") && scan_.atEnd())
                 return split;
             return std::nullopt;
         }
     }
 
 private:
-    bool literal(QStringView expected)
-    {
-        if (!text_.sliced(pos_).startsWith(expected))
-            return false;
-        pos_ += expected.size();
-        return true;
-    }
-
-    // A JSON number token copied as ASCII; `isInteger` when it has neither a
-    // fraction nor an exponent (JSON readers keep those as integers).
-    bool token(std::array<char, 40> &buffer, qsizetype &length, bool &isInteger)
-    {
-        const qsizetype start = pos_;
-        auto digits = [this] {
-            const qsizetype from = pos_;
-            while (pos_ < text_.size() && text_[pos_] >= u'0' && text_[pos_] <= u'9')
-                ++pos_;
-            return pos_ - from;
-        };
-        auto next = [this](char16_t c) {
-            if (pos_ < text_.size() && text_[pos_] == c) {
-                ++pos_;
-                return true;
-            }
-            return false;
-        };
-        next(u'-');
-        const qsizetype firstDigit = pos_;
-        const qsizetype whole = digits();
-        if (whole == 0 || (whole > 1 && text_[firstDigit] == u'0'))
-            return false;
-        isInteger = true;
-        if (next(u'.')) {
-            isInteger = false;
-            if (digits() == 0)
-                return false;
-        }
-        if (next(u'e') || next(u'E')) {
-            isInteger = false;
-            if (!next(u'+'))
-                next(u'-');
-            if (digits() == 0)
-                return false;
-        }
-        length = pos_ - start;
-        if (length > qsizetype(buffer.size()))
-            return false;
-        for (qsizetype i = 0; i < length; ++i)
-            buffer[size_t(i)] = char(text_[start + i].unicode());
-        return true;
-    }
-
-    bool integer(qint64 &out)
-    {
-        std::array<char, 40> buffer {};
-        qsizetype length = 0;
-        bool isInteger = false;
-        if (!token(buffer, length, isInteger) || !isInteger)
-            return false;
-        long long value = 0;
-        const auto [end, error] = std::from_chars(buffer.data(), buffer.data() + length, value);
-        if (error != std::errc() || end != buffer.data() + length)
-            return false;
-        out = value;
-        return true;
-    }
-
-    bool number(double &out)
-    {
-        std::array<char, 40> buffer {};
-        qsizetype length = 0;
-        bool isInteger = false;
-        if (!token(buffer, length, isInteger))
-            return false;
-        if (isInteger) {
-            // As a JSON reader does: the integer first, then its double
-            // (so "-0" gives 0, not -0).
-            long long value = 0;
-            const auto [end, error] = std::from_chars(buffer.data(), buffer.data() + length, value);
-            if (error != std::errc() || end != buffer.data() + length)
-                return false;
-            out = double(value);
-            return true;
-        }
-        double value = 0;
-        const auto [end, error] = std::from_chars(buffer.data(), buffer.data() + length, value);
-        if (error != std::errc() || end != buffer.data() + length || !std::isfinite(value))
-            return false;
-        out = value;
-        return true;
-    }
-
-    QStringView text_;
-    qsizetype pos_ = 0;
+    WrittenJsonScanner scan_;
 };
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "widgets/zy_scroll_configuration.h"
 #include "widgets/zy_text_button.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -100,7 +101,11 @@ protected:
 
     void keyPressEvent(QKeyEvent *event) override
     {
-        const int step = event->key() == Qt::Key_Up ? -1 : event->key() == Qt::Key_Down ? 1 : 0;
+        // Plain arrows or Ctrl with them, as the other reorderable lists
+        // take it; other modifiers are left to the window.
+        const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeyboardModifiers(Qt::KeypadModifier);
+        const bool plain = modifiers == Qt::NoModifier || modifiers == Qt::ControlModifier;
+        const int step = !plain ? 0 : event->key() == Qt::Key_Up ? -1 : event->key() == Qt::Key_Down ? 1 : 0;
         ReorderListView *list = listOf(row_);
         if (step == 0 || !list) {
             QWidget::keyPressEvent(event);
@@ -208,52 +213,119 @@ void ReorderRow::resizeEvent(QResizeEvent *event)
     liftMark_->setGeometry(rect());
 }
 
+namespace {
+
+// How far beyond the view rows are built ahead, in pixels; rows further than
+// one view away are dropped.
+constexpr int kBuildAhead = 200;
+
+void dropRow(ReorderRow *row)
+{
+    // The row may be the one whose handle is delivering this very event, so
+    // it goes once the event is over.
+    row->hide();
+    row->deleteLater();
+}
+
+int wantedHeight(const QWidget *row, int width)
+{
+    const int wanted = row->heightForWidth(width);
+    return wanted >= 0 ? wanted : row->sizeHint().height();
+}
+
+} // namespace
+
 ReorderListView::ReorderListView(int count, RowBuilder builder, MoveHandler onMove, QWidget *parent)
-    : QWidget(parent)
+    : ScrollWindowedView(parent)
     , builder_(std::move(builder))
     , onMove_(std::move(onMove))
+    , count_(std::max(0, count))
 {
     setObjectName(QStringLiteral("ReorderList"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    rows_.reserve(count);
-    for (int position = 0; position < count; ++position)
-        rows_.append(nullptr);
-    rebuild();
+    heights_.fill(-1, count_);
+}
+
+ReorderListView::~ReorderListView() = default;
+
+ReorderRow *ReorderListView::row(int position) const
+{
+    const auto found = built_.find(position);
+    return found == built_.end() ? nullptr : found->second;
+}
+
+ReorderRow *ReorderListView::buildRow(int position)
+{
+    auto *row = new ReorderRow(builder_ ? builder_(window(), position) : nullptr, position, this);
+    row->ensurePolished();
+    built_[position] = row;
+    return row;
+}
+
+ReorderRow *ReorderListView::rowAt(int position)
+{
+    if (position < 0 || position >= count_)
+        return nullptr;
+    if (ReorderRow *built = row(position))
+        return built;
+    ReorderRow *built = buildRow(position);
+    layoutRows();
+    built->show();
+    return built;
 }
 
 void ReorderListView::rebuild()
 {
-    QWidget *window = this->window();
-    for (int position = 0; position < rows_.size(); ++position) {
-        if (ReorderRow *old = rows_[position]) {
-            // The row may be the one whose handle is delivering this very
-            // event, so it goes once the event is over.
-            old->hide();
-            old->deleteLater();
-        }
-        auto *row = new ReorderRow(builder_ ? builder_(window, position) : nullptr, position, this);
-        row->show();
-        rows_[position] = row;
+    const int focused = positionHolding(QApplication::focusWidget());
+    applyMove(-1, -1, focused);
+}
+
+void ReorderListView::applyMove(int from, int to, int focusAt)
+{
+    if (from >= 0) {
+        if (onMove_)
+            onMove_(from, to);
+        applyReorderStep(heights_, from, to);
+        topsValid_ = false;
     }
+    std::map<int, ReorderRow *> old;
+    old.swap(built_);
+    // The keyboard moves to the new row before the old ones go, so that
+    // hiding them sends it nowhere else.
+    if (focusAt >= 0 && focusAt < count_) {
+        ReorderRow *focused = buildRow(focusAt);
+        focused->show();
+        focused->handle()->setFocus(Qt::OtherFocusReason);
+    }
+    for (const auto &entry : old)
+        dropRow(entry.second);
     layoutRows();
-    updateGeometry();
+}
+
+int ReorderListView::heightOf(int position) const
+{
+    const int measured = heights_.value(position, -1);
+    return measured >= 0 ? measured : estimate_;
 }
 
 int ReorderListView::heightForWidth(int width) const
 {
-    int total = 0;
-    for (const ReorderRow *row : rows_) {
-        const int wanted = row->heightForWidth(width);
-        total += wanted >= 0 ? wanted : row->sizeHint().height();
+    if (width != measuredWidth_ && !built_.empty()) {
+        // Heights measured at another width say little; the built rows give
+        // the estimate.
+        int total = 0;
+        for (const auto &entry : built_)
+            total += wantedHeight(entry.second, width);
+        return int(qint64(total) * count_ / qint64(built_.size()));
     }
-    return total;
+    return rowTop(count_);
 }
 
 QSize ReorderListView::sizeHint() const
 {
     int width = 0;
-    for (const ReorderRow *row : rows_)
-        width = std::max(width, row->sizeHint().width());
+    for (const auto &entry : built_)
+        width = std::max(width, entry.second->sizeHint().width());
     return QSize(width, heightForWidth(std::max(width, this->width())));
 }
 
@@ -263,66 +335,155 @@ QSize ReorderListView::minimumSizeHint() const
     return QSize(0, heightForWidth(width()));
 }
 
-void ReorderListView::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    layoutRows();
-}
-
 int ReorderListView::rowTop(int position) const
 {
-    int top = 0;
-    for (int before = 0; before < position; ++before)
-        top += rows_[before]->height();
-    return top;
+    if (!topsValid_) {
+        tops_.resize(count_ + 1);
+        int top = 0;
+        for (int at = 0; at < count_; ++at) {
+            tops_[at] = top;
+            top += heightOf(at);
+        }
+        tops_[count_] = top;
+        topsValid_ = true;
+    }
+    return tops_.value(std::clamp(position, 0, count_));
+}
+
+int ReorderListView::positionOf(const ReorderRow *row) const
+{
+    for (const auto &[position, built] : built_)
+        if (built == row)
+            return position;
+    return -1;
+}
+
+int ReorderListView::positionHolding(const QWidget *widget) const
+{
+    for (const auto &[position, built] : built_)
+        if (widget && (built == widget || built->isAncestorOf(widget)))
+            return position;
+    return -1;
 }
 
 void ReorderListView::layoutRows()
 {
-    for (ReorderRow *row : rows_) {
-        const int wanted = row->heightForWidth(width());
-        row->resize(width(), wanted >= 0 ? wanted : row->sizeHint().height());
+    if (laying_)
+        return;
+    laying_ = true;
+    const int width = this->width();
+    if (width != measuredWidth_) {
+        measuredWidth_ = width;
+        heights_.fill(-1, count_);
+        topsValid_ = false;
     }
-    const int liftedHeight = dragged_ ? dragged_->height() : 0;
-    for (int position = 0; position < rows_.size(); ++position) {
-        ReorderRow *row = rows_[position];
-        if (row == dragged_) {
-            row->move(0, dragTop_);
+    const ViewSpan view = viewSpan();
+    const int viewTop = view.top;
+    const int viewHeight = view.height;
+    const int viewBottom = view.bottom();
+    // A hidden list builds nothing until it is shown.
+    const bool mayBuild = isVisible();
+    const int holder = positionHolding(QApplication::focusWidget());
+
+    // Building and measuring first, as a measured row moves those below.
+    for (int position = 0; position < count_; ++position) {
+        const int top = rowTop(position);
+        const int bottom = top + heightOf(position);
+        if (bottom < viewTop - kBuildAhead && !built_.count(position))
+            continue;
+        if (top > viewBottom + kBuildAhead && !built_.count(position))
+            break;
+        const bool near = bottom >= viewTop - kBuildAhead && top <= viewBottom + kBuildAhead;
+        const bool kept = bottom >= viewTop - viewHeight && top <= viewBottom + viewHeight;
+        auto found = built_.find(position);
+        if (found == built_.end()) {
+            if (!near || !mayBuild)
+                continue;
+            buildRow(position);
+            found = built_.find(position);
+        }
+        ReorderRow *row = found->second;
+        if (!kept && row != dragged_ && position != holder) {
+            dropRow(row);
+            built_.erase(found);
             continue;
         }
-        int top = rowTop(position);
-        // The rows between the dragged row's place and where it would land
-        // make room for it.
-        if (dragged_ && target_ > draggedFrom_ && position > draggedFrom_ && position < target_)
-            top -= liftedHeight;
-        else if (dragged_ && target_ < draggedFrom_ && position >= target_ && position < draggedFrom_)
-            top += liftedHeight;
-        row->move(0, top);
+        const int height = wantedHeight(row, width);
+        row->resize(width, height);
+        if (heights_[position] != height) {
+            heights_[position] = height;
+            estimate_ = height;
+            topsValid_ = false;
+        }
+    }
+    // Rows far below the view that are still built (the one holding the
+    // keyboard, the one in the hand, or all after a jump) are measured or
+    // dropped too.
+    for (auto it = built_.begin(); it != built_.end();) {
+        const int position = it->first;
+        ReorderRow *row = it->second;
+        const int top = rowTop(position);
+        const bool kept = top + heightOf(position) >= viewTop - viewHeight && top <= viewBottom + viewHeight;
+        if (!kept && row != dragged_ && position != holder) {
+            dropRow(row);
+            it = built_.erase(it);
+            continue;
+        }
+        ++it;
+    }
+
+    const int liftedHeight = dragged_ ? dragged_->height() : 0;
+    for (const auto &[position, row] : built_) {
+        if (row == dragged_) {
+            row->move(0, dragTop_);
+        } else {
+            int top = rowTop(position);
+            // The rows between the dragged row's place and where it would
+            // land make room for it.
+            if (dragged_ && target_ > draggedFrom_ && position > draggedFrom_ && position < target_)
+                top -= liftedHeight;
+            else if (dragged_ && target_ < draggedFrom_ && position >= target_ && position < draggedFrom_)
+                top += liftedHeight;
+            row->move(0, top);
+        }
+        if (row->isHidden())
+            row->show();
+    }
+    laying_ = false;
+    const int total = rowTop(count_);
+    if (total != reportedHeight_) {
+        reportedHeight_ = total;
+        updateGeometry();
+        if (QScrollArea *area = scrollArea())
+            area->updateGeometry();
     }
 }
 
 int ReorderListView::targetFor(int centre) const
 {
     int target = draggedFrom_;
-    for (int position = draggedFrom_ + 1; position < rows_.size(); ++position) {
-        if (rowTop(position) + rows_[position]->height() / 2 <= centre)
-            target = position + 1;
+    for (int position = draggedFrom_ + 1; position < count_; ++position) {
+        if (rowTop(position) + heightOf(position) / 2 > centre)
+            break;
+        target = position + 1;
     }
     if (target != draggedFrom_)
         return target;
     for (int position = draggedFrom_ - 1; position >= 0; --position) {
-        if (rowTop(position) + rows_[position]->height() / 2 >= centre)
-            target = position;
+        if (rowTop(position) + heightOf(position) / 2 < centre)
+            break;
+        target = position;
     }
     return target;
 }
 
 void ReorderListView::beginDrag(ReorderRow *row, int y)
 {
-    if (!rows_.contains(row))
+    const int position = positionOf(row);
+    if (position < 0)
         return;
     dragged_ = row;
-    draggedFrom_ = int(rows_.indexOf(row));
+    draggedFrom_ = position;
     grabOffset_ = y - row->y();
     dragTop_ = row->y();
     target_ = draggedFrom_;
@@ -338,17 +499,13 @@ void ReorderListView::dragTo(int y)
     target_ = targetFor(dragTop_ + dragged_->height() / 2);
     layoutRows();
     // Near the visible edge of a scrolled list the list follows the row.
-    for (QWidget *up = parentWidget(); up; up = up->parentWidget()) {
-        auto *scroll = qobject_cast<QScrollArea *>(up);
-        if (!scroll)
-            continue;
-        const int inView = mapTo(scroll->viewport(), QPoint(0, y)).y();
-        QScrollBar *bar = scroll->verticalScrollBar();
+    if (QScrollArea *area = scrollArea()) {
+        const int inView = mapTo(area->viewport(), QPoint(0, y)).y();
+        QScrollBar *bar = area->verticalScrollBar();
         if (inView < kAutoScrollZone)
             bar->setValue(bar->value() - kAutoScrollStep);
-        else if (inView > scroll->viewport()->height() - kAutoScrollZone)
+        else if (inView > area->viewport()->height() - kAutoScrollZone)
             bar->setValue(bar->value() + kAutoScrollStep);
-        break;
     }
 }
 
@@ -362,35 +519,42 @@ void ReorderListView::endDrag()
     dragged_ = nullptr;
     draggedFrom_ = -1;
     target_ = -1;
-    if (to != from && to != from + 1) {
-        if (onMove_)
-            onMove_(from, to);
-        rebuild();
-    } else {
+    if (to != from && to != from + 1)
+        applyMove(from, to, -1);
+    else
         layoutRows();
-    }
 }
 
 void ReorderListView::moveByKey(ReorderRow *row, int step)
 {
-    const int from = int(rows_.indexOf(row));
+    const int from = positionOf(row);
     if (from < 0 || dragged_)
         return;
     // One place down lands before the row after next.
     const int to = step > 0 ? from + 2 : from - 1;
-    if (to < 0 || to > rows_.size())
+    if (to < 0 || to > count_)
         return;
-    if (onMove_)
-        onMove_(from, to);
-    rebuild();
     const int landed = step > 0 ? from + 1 : from - 1;
-    rows_[landed]->handle()->setFocus(Qt::OtherFocusReason);
-    for (QWidget *up = parentWidget(); up; up = up->parentWidget()) {
-        if (auto *scroll = qobject_cast<QScrollArea *>(up)) {
-            scroll->ensureWidgetVisible(rows_[landed], 0, 0);
-            break;
-        }
-    }
+    applyMove(from, to, landed);
+    reveal(this->row(landed));
+}
+
+void ReorderListView::reveal(ReorderRow *row)
+{
+    if (QScrollArea *area = scrollArea(); area && row)
+        area->ensureWidgetVisible(row, 0, 0);
+}
+
+bool ReorderListView::focusNextPrevChild(bool next)
+{
+    const int position = positionHolding(QApplication::focusWidget());
+    const int neighbour = position + (next ? 1 : -1);
+    if (position < 0 || neighbour < 0 || neighbour >= count_)
+        return QWidget::focusNextPrevChild(next);
+    ReorderRow *row = rowAt(neighbour);
+    row->handle()->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    reveal(row);
+    return true;
 }
 
 ReorderDialogView::ReorderDialogView(int count, RowBuilder builder, std::function<void(int from, int to)> onMove,
@@ -418,6 +582,7 @@ ReorderDialogView::ReorderDialogView(int count, RowBuilder builder, std::functio
 
     list_ = new ReorderListView(count, std::move(builder), std::move(onMove));
     scroll_ = new FittedScrollArea(list_);
+    list_->setScrollArea(scroll_);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     column->addWidget(new ZyScrollConfiguration(scroll_), 1);
     column->addSpacing(10);

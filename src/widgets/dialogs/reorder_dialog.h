@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/scroll_windowed_view.h"
+
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QPointer>
@@ -7,6 +9,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -55,8 +58,14 @@ private:
 };
 
 // The rows of a reorder dialog, each dragged by its handle (or moved with the
-// arrow keys while its handle has the keyboard) to a new place.
-class ReorderListView : public QWidget
+// arrow keys, plain or with Ctrl, while its handle has the keyboard) to a new
+// place. Inside a scroll area only the rows near its view are built, so a
+// list of a thousand records costs what a screen of it does: a row is built
+// as it comes near and dropped again when it is far out of sight (the row in
+// the hand and the one holding the keyboard stay). A row not yet built counts
+// with the height of the last one built. Tab and Shift+Tab go from handle to
+// handle in list order, building the next row when it is not there yet.
+class ReorderListView : public ScrollWindowedView
 {
     Q_OBJECT
 public:
@@ -66,10 +75,15 @@ public:
     using MoveHandler = std::function<void(int from, int to)>;
 
     ReorderListView(int count, RowBuilder builder, MoveHandler onMove, QWidget *parent = nullptr);
+    ~ReorderListView() override;
 
-    int count() const { return rows_.size(); }
-    ReorderRow *row(int position) const { return rows_.value(position); }
-    // Builds every row again, from the builder.
+    int count() const { return count_; }
+    // The row at `position` when it is built, else none.
+    ReorderRow *row(int position) const;
+    // The row at `position`, built now when it is not (none out of range).
+    ReorderRow *rowAt(int position);
+    int builtCount() const { return int(built_.size()); }
+    // Builds the built rows again, from the builder.
     void rebuild();
 
     QSize sizeHint() const override;
@@ -88,16 +102,38 @@ public:
     void moveByKey(ReorderRow *row, int step);
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
+    void relayout() override { layoutRows(); }
+    bool focusNextPrevChild(bool next) override;
 
 private:
+    ReorderRow *buildRow(int position);
+    // Moves the record at `from` before `to` in the caller's list and in the
+    // measured heights, then builds the rows again with the keyboard on the
+    // one at `focusAt` (when not negative).
+    void applyMove(int from, int to, int focusAt);
+    // Builds the rows near the view, drops those far from it and puts the
+    // built ones in place.
     void layoutRows();
+    int heightOf(int position) const;
     int rowTop(int position) const;
     int targetFor(int centre) const;
+    int positionOf(const ReorderRow *row) const;
+    int positionHolding(const QWidget *widget) const;
+    void reveal(ReorderRow *row);
 
     RowBuilder builder_;
     MoveHandler onMove_;
-    QList<ReorderRow *> rows_;
+    int count_ = 0;
+    std::map<int, ReorderRow *> built_;
+    // Measured heights by position, -1 where no row was built yet (those
+    // take estimate_), and the tops they give, recomputed as they change.
+    QList<int> heights_;
+    mutable QList<int> tops_;
+    mutable bool topsValid_ = false;
+    int measuredWidth_ = -1;
+    int estimate_ = 44;
+    int reportedHeight_ = -1;
+    bool laying_ = false;
     ReorderRow *dragged_ = nullptr;
     int draggedFrom_ = -1;
     int grabOffset_ = 0;
@@ -157,7 +193,11 @@ public:
         auto working = std::make_shared<QList<T>>(std::move(records));
         auto *view = new ReorderDialogView(
             int(working->size()),
-            [working, rowBuilder](QWidget *window, int position) {
+            [working, rowBuilder](QWidget *window, int position) -> QWidget * {
+                // Once the answer has taken the records, the closing card
+                // may still scroll; its rows are left empty.
+                if (position < 0 || position >= working->size())
+                    return nullptr;
                 return rowBuilder(window, working->at(position), position);
             },
             [working](int from, int to) { applyReorderStep(*working, from, to); });

@@ -20,6 +20,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTextEdit>
 
 #include <memory>
@@ -414,6 +416,89 @@ TEST_F(ReorderDialogTest, ALongListScrollsWithinSevenTenthsOfTheWindow)
     EXPECT_GT(view->list()->height(), view->height());
     window.pressEscape();
     awaitTask(std::move(asked));
+}
+
+TEST_F(ReorderDialogTest, AShortListIsShownWholeWithoutScrolling)
+{
+    QCoro::Task<std::optional<QList<RecordPtr>>> asked
+        = ReorderDialog<RecordPtr>::show(window.get(), records, recordRow);
+    auto *view = window.settledView<ReorderDialogView>();
+    ASSERT_NE(view, nullptr);
+    ReorderListView *list = view->list();
+    ASSERT_EQ(list->builtCount(), 3);
+    // The card grew to its measured rows, not to a guess of their height.
+    auto *scroll = view->findChild<QScrollArea *>();
+    ASSERT_TRUE(processEventsUntil([&] { return scroll->verticalScrollBar()->maximum() == 0; }));
+    EXPECT_EQ(list->height(), list->row(2)->geometry().bottom() + 1);
+    EXPECT_GE(scroll->viewport()->height(), list->height());
+    window.pressEscape();
+    awaitTask(std::move(asked));
+}
+
+TEST_F(ReorderDialogTest, AThousandRecordsBuildAScreenOfRowsAndMoveByKeyAndTabAcrossTheWholeList)
+{
+    QList<RecordPtr> many;
+    for (int index = 0; index < 1000; ++index)
+        many.append(std::make_shared<Record>(Record {QString::number(index)}));
+    int builds = 0;
+    QCoro::Task<std::optional<QList<RecordPtr>>> asked = ReorderDialog<RecordPtr>::show(
+        window.get(), many, [&builds](QWidget *context, const RecordPtr &record, int index) {
+            ++builds;
+            return recordRow(context, record, index);
+        });
+    auto *view = window.settledView<ReorderDialogView>();
+    ASSERT_NE(view, nullptr);
+    ReorderListView *list = view->list();
+    auto *scroll = view->findChild<QScrollArea *>();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_EQ(list->count(), 1000);
+    EXPECT_LT(list->builtCount(), 40);
+    EXPECT_LT(builds, 80);
+    // Rows not built yet count with the measured height.
+    EXPECT_EQ(list->height(), 1000 * list->row(0)->height());
+
+    QList<RecordPtr> expected = many;
+    // Ctrl+Down twice takes the first record two places down.
+    list->row(0)->handle()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(list->row(0)->handle(), Qt::Key_Down, Qt::ControlModifier);
+    applyReorderStep(expected, 0, 2);
+    ASSERT_NE(list->row(1), nullptr);
+    ASSERT_TRUE(list->row(1)->handle()->hasFocus());
+    QTest::keyClick(list->row(1)->handle(), Qt::Key_Down, Qt::ControlModifier);
+    applyReorderStep(expected, 1, 3);
+    EXPECT_EQ(list->row(2)->view()->property("text").toString(), QStringLiteral("2 0"));
+    // Shift with the arrow is not a move.
+    QTest::keyClick(list->row(2)->handle(), Qt::Key_Up, Qt::ShiftModifier);
+    EXPECT_EQ(list->row(2)->view()->property("text").toString(), QStringLiteral("2 0"));
+
+    // Tab walks the handles down past the rows built at first; the list
+    // scrolls along and drops the rows far above.
+    for (int position = 2; position < 120; ++position)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ReorderRow *reached = list->row(120);
+    ASSERT_NE(reached, nullptr);
+    EXPECT_TRUE(reached->handle()->hasFocus());
+    EXPECT_GT(scroll->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(list->row(0), nullptr);
+    EXPECT_LT(list->builtCount(), 80);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_TRUE(list->row(119)->handle()->hasFocus());
+    // A plain Up moves it a place up, and the keyboard stays on it.
+    QTest::keyClick(list->row(119)->handle(), Qt::Key_Up);
+    applyReorderStep(expected, 119, 118);
+    ASSERT_TRUE(list->row(118)->handle()->hasFocus());
+    EXPECT_EQ(list->row(118)->view()->property("text").toString(), QStringLiteral("118 119"));
+
+    // The far end is built once scrolled to.
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    ASSERT_NE(list->row(999), nullptr);
+    EXPECT_EQ(list->row(999)->view()->property("text").toString(), QStringLiteral("999 999"));
+    EXPECT_LT(list->builtCount(), 80);
+
+    clickCentre(view->doneButton());
+    const std::optional<QList<RecordPtr>> answer = awaitTask(std::move(asked));
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(*answer, expected);
 }
 
 // Large remark editor

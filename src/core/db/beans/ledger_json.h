@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringView>
 
 #include <initializer_list>
 #include <optional>
@@ -42,6 +43,10 @@ QString compactText(const Json &json);
 // bill object.
 BillBean storedBill(const QString &text);
 QString storedBillText(const BillBean &bill);
+// The bill when `text` is exactly in the form storedBillText writes, read
+// without a JSON tree; none for any other text, which storedBill leaves to
+// the full reader (the two give the same bill).
+std::optional<BillBean> readWrittenBill(QStringView text);
 
 // Enumerations are written as "<Type>.<value>".
 QString enumText(const char *type, std::initializer_list<const char *> names, int index);

@@ -40,7 +40,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <limits>
 
 namespace {
 
@@ -215,7 +214,7 @@ constexpr int kRecycleFlowAhead = 200;
 } // namespace
 
 RecycleCardFlow::RecycleCardFlow(QWidget *parent)
-    : QWidget(parent)
+    : ScrollWindowedView(parent)
 {
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
@@ -243,17 +242,6 @@ void RecycleCardFlow::setItems(QWidget *header, int count, CardBuilder build, QW
     // read per written row): the cards are built once, for the last.
     fill(false);
     postFill();
-}
-
-void RecycleCardFlow::setScrollArea(QScrollArea *area)
-{
-    if (area_)
-        area_->viewport()->removeEventFilter(this);
-    area_ = area;
-    if (!area)
-        return;
-    area->viewport()->installEventFilter(this);
-    connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { fill(); });
 }
 
 QWidget *RecycleCardFlow::builtCard(int index) const
@@ -351,17 +339,10 @@ void RecycleCardFlow::fill(bool mayBuildNow)
     }
     const double cardWidth = RecycleBillFigures::cardWidth(width, columns_);
     const int gap = int(RecycleBillFigures::kCardGap);
-    // The part of the flow in view, in its own coordinates: all of it
-    // without a scroll area.
-    int viewTop = std::numeric_limits<int>::min() / 4;
-    int viewBottom = std::numeric_limits<int>::max() / 4;
-    int viewHeight = viewBottom;
-    if (area_) {
-        const QWidget *port = area_->viewport();
-        viewTop = mapFrom(port, QPoint(0, 0)).y();
-        viewHeight = port->height();
-        viewBottom = viewTop + viewHeight;
-    }
+    const ViewSpan view = viewSpan();
+    const int viewTop = view.top;
+    const int viewHeight = view.height;
+    const int viewBottom = view.bottom();
     // A hidden flow (the other tab) builds nothing until it is shown.
     const bool mayBuild = mayBuildNow && isVisible() && build_;
     const QWidget *focus = QApplication::focusWidget();
@@ -439,25 +420,6 @@ void RecycleCardFlow::fill(bool mayBuildNow)
     }
 }
 
-void RecycleCardFlow::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    fill();
-}
-
-void RecycleCardFlow::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    fill();
-}
-
-bool RecycleCardFlow::eventFilter(QObject *watched, QEvent *event)
-{
-    if (area_ && watched == area_->viewport() && event->type() == QEvent::Resize)
-        fill();
-    return QWidget::eventFilter(watched, event);
-}
-
 bool RecycleCardFlow::focusNextPrevChild(bool next)
 {
     QWidget *focus = QApplication::focusWidget();
@@ -481,8 +443,8 @@ bool RecycleCardFlow::focusNextPrevChild(bool next)
     if (!stop)
         return QWidget::focusNextPrevChild(next);
     stop->setFocus(reason);
-    if (area_)
-        area_->ensureWidgetVisible(neighbour, 0, 0);
+    if (QScrollArea *area = scrollArea())
+        area->ensureWidgetVisible(neighbour, 0, 0);
     return true;
 }
 
@@ -792,6 +754,20 @@ void RecycleBillListPage::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     placeBubble();
+}
+
+bool RecycleBillListPage::event(QEvent *event)
+{
+    // Ctrl+N adds here rather than opening the bill editor of the main
+    // window's shortcut.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_N && key->modifiers().testFlag(Qt::ControlModifier)) {
+            event->accept();
+            return true;
+        }
+    }
+    return QWidget::event(event);
 }
 
 void RecycleBillListPage::keyPressEvent(QKeyEvent *event)

@@ -3,6 +3,7 @@
 #include "core/db/beans/cash_bean.h"
 #include "core/db/beans/installment_bean.h"
 #include "core/db/beans/recycle_bill_bean.h"
+#include "widgets/scroll_windowed_view.h"
 
 #include <QList>
 #include <QPointer>
@@ -35,7 +36,7 @@ template<class T> class WatchedQuery;
 // sight (the card holding the focus stays). A row not yet built counts with
 // the height of the last one built. Tab and Shift+Tab go from card to card
 // in list order, building the next one when it is not there yet.
-class RecycleCardFlow : public QWidget
+class RecycleCardFlow : public ScrollWindowedView
 {
     Q_OBJECT
 public:
@@ -46,9 +47,6 @@ public:
 
     // The flow takes the widgets; earlier ones are deleted.
     void setItems(QWidget *header, int count, CardBuilder build, QWidget *footer);
-    // The scroll area whose viewport decides what is built; without one,
-    // every card is.
-    void setScrollArea(QScrollArea *area);
 
     int columns() const { return columns_; }
     int count() const { return count_; }
@@ -64,9 +62,7 @@ public:
     QSize minimumSizeHint() const override;
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    void relayout() override { fill(); }
     bool focusNextPrevChild(bool next) override;
 
 private:
@@ -77,7 +73,6 @@ private:
     void postFill();
     int indexHolding(const QWidget *widget) const;
 
-    QPointer<QScrollArea> area_;
     QWidget *header_ = nullptr;
     QWidget *footer_ = nullptr;
     CardBuilder build_;
@@ -195,6 +190,7 @@ public:
     ZyIconButton *settingsButton() const { return settings_; }
 
 protected:
+    bool event(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
