@@ -22,7 +22,7 @@
 
 namespace {
 
-const QColor kRemoveRed = QColor::fromRgba(0xFFF84E62);
+const QColor kPinnedRemoveRed = QColor::fromRgba(0xFFF84E62);
 
 // The bordered box of one column under its centred heading.
 class PinnedColumnBox : public QWidget
@@ -62,7 +62,7 @@ QWidget *entryRow(MoreEntry entry, bool pinned, const std::function<void()> &onB
     auto *label = new QLabel(MoreEntries::title(entry));
     line->addWidget(label, 1);
     ZyIconButtonOptions look;
-    look.color = pinned ? kRemoveRed : ZyContextExtensions::tintColor(place);
+    look.color = pinned ? kPinnedRemoveRed : ZyContextExtensions::tintColor(place);
     look.iconSize = 20;
     look.key = (pinned ? QStringLiteral("remove_") : QStringLiteral("add_")) + MoreEntries::name(entry);
     auto *button = new ZyIconButton(pinned ? AppIcon::removeCircle : AppIcon::addCircle, onButton, look);

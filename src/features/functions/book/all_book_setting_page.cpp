@@ -57,9 +57,10 @@ BillBookBean storedAllBook()
     return book;
 }
 
+// Black at 87 %, the colour of the entry without one of its own.
 QColor unsetForeColor()
 {
-    return QColor::fromRgbF(0, 0, 0, 0.87f);
+    return QColor::fromRgba(0xDD000000);
 }
 
 // The card that shows the all-books entry as the home page would: its
@@ -266,7 +267,7 @@ void AllBookSettingPage::setForeColor(std::optional<QColor> color)
 void AllBookSettingPage::rebuild()
 {
     QString focused;
-    if (QWidget *focus = QApplication::focusWidget(); focus && isAncestorOf(focus))
+    if (QWidget *focus = window()->focusWidget(); focus && isAncestorOf(focus))
         focused = focus->objectName();
     BookPageParts::clearColumn(content_);
     rows_.clear();

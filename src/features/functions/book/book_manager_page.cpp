@@ -317,8 +317,9 @@ void BookManagerPage::rebuild()
 {
     // The keyboard stays on the book it was on, wherever the book moved.
     std::optional<qint64> focusedBid;
+    QWidget *focus = window()->focusWidget();
     for (SwipeActionCell *cell : std::as_const(cells_)) {
-        if (cell->hasFocus() || cell->isAncestorOf(QApplication::focusWidget()))
+        if (focus && (cell == focus || cell->isAncestorOf(focus)))
             focusedBid = cell->property("bid").toLongLong();
     }
     while (QLayoutItem *item = grid_->takeAt(0)) {

@@ -12,10 +12,10 @@
 
 namespace {
 
-class ColorSwatch : public QWidget
+class BookColorSwatch : public QWidget
 {
 public:
-    explicit ColorSwatch(QColor colour)
+    explicit BookColorSwatch(QColor colour)
         : colour_(colour)
     {
         setFixedSize(30, 30);
@@ -95,7 +95,7 @@ void closePage(QWidget *page, const std::function<void()> &close)
 
 QWidget *colorSwatch(const QColor &color)
 {
-    return new ColorSwatch(color);
+    return new BookColorSwatch(color);
 }
 
 } // namespace BookPageParts

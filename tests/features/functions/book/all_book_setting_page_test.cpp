@@ -19,6 +19,7 @@
 #include "widgets/dialogs/standard_dialog_views.h"
 #include "widgets/my_list_tile.h"
 #include "widgets/zy_cupertino_switch.h"
+#include "widgets/zy_text_button.h"
 
 #include <gtest/gtest.h>
 
@@ -118,7 +119,9 @@ TEST_F(AllBookSettingPageTest, SwitchingOffTheShownAllBooksViewMakesBookOneCurre
     AllBookSettingPage *settings = page();
     clickCentre(settings->entrySwitch());
     EXPECT_FALSE(settings->entryOn());
-    ASSERT_NE(window.settledTop(), nullptr) << "the tip on where to switch it on again";
+    TipDialogView *tip = window.settledView<TipDialogView>();
+    ASSERT_NE(tip, nullptr) << "the tip on where to switch it on again";
+    clickCentre(tip->okButton());
     window.waitUntilClear();
     ASSERT_TRUE(processEventsUntil([&] { return settings->row(QStringLiteral("设置封面")) == nullptr; }))
         << "the preview and rows go with the entry";
@@ -139,7 +142,8 @@ TEST_F(AllBookSettingPageTest, AResetColourIsStoredAsNone)
     EXPECT_TRUE(settings->changed());
     EXPECT_TRUE(awaitTask(settings->onSaveBtn()));
     EXPECT_FALSE(stored().allBookColor);
-    EXPECT_EQ(DataCenter::instance().allBookColor(), QColor::fromRgbF(0, 0, 0, 0.87f));
+    EXPECT_EQ(DataCenter::instance().allBookColor(), QColor::fromRgba(0xDD000000));
+    EXPECT_FALSE(page()->book().foreColor) << "reopened, it shows the default colour again";
 }
 
 TEST_F(AllBookSettingPageTest, SignedInAPickedCoverIsUploadedAndTheOldOneDeletedAfterTheStore)

@@ -154,8 +154,8 @@ TEST_F(BookManagerPageTest, TheCardsStandInTheGridTheListWidthGives)
 
 TEST_F(BookManagerPageTest, TheTabsListTheirBooksAndTheArchivedLinkShowsWhileOneIsArchived)
 {
-    const qint64 second = storeBook(QStringLiteral("Second"), std::nullopt, std::nullopt, 0);
-    const qint64 archived = storeBook(QStringLiteral("Archived"), std::nullopt, 1);
+    const qint64 second = storeBook(QStringLiteral("Second"), std::nullopt, std::nullopt, 1);
+    const qint64 archived = storeBook(QStringLiteral("Archived"), std::nullopt, 1, 2);
     const qint64 trip = storeBook(QStringLiteral("Trip"), QStringLiteral("sb-trip"), std::nullopt, 1);
     const qint64 oldTrip = storeBook(QStringLiteral("Old trip"), QStringLiteral("sb-old"), 1, 0);
     BookManagerPage *manager = page();
@@ -167,7 +167,7 @@ TEST_F(BookManagerPageTest, TheTabsListTheirBooksAndTheArchivedLinkShowsWhileOne
     manager->setSharedTab(true);
     EXPECT_EQ(bidsOf(manager->cells()), (QList<qint64> {oldTrip, trip})) << "archived shared books stay listed";
     EXPECT_EQ(manager->archivedLink(), nullptr);
-    EXPECT_TRUE(manager->joinButton()->isVisibleTo(manager));
+    EXPECT_TRUE(processEventsUntil([manager] { return manager->joinButton()->isVisibleTo(manager); }));
 
     // Unarchiving the last archived books empties the archive and drops the link.
     auto *archive = new BookHidePage({}, window.get());
@@ -229,7 +229,7 @@ TEST_F(BookManagerPageTest, CtrlArrowsReorderTheShownTabOnly)
     manager->cellOf(s3)->setFocus();
     QTest::keyClick(manager->cellOf(s3), Qt::Key_Up, Qt::ControlModifier);
     ASSERT_TRUE(processEventsUntil([&] { return bidsOf(manager->cells()) == QList<qint64> {s1, s3, s2}; }));
-    EXPECT_TRUE(manager->cellOf(s3)->hasFocus()) << "the keyboard stays on the moved book";
+    EXPECT_EQ(manager->window()->focusWidget(), manager->cellOf(s3)) << "the keyboard stays on the moved book";
     QTest::keyClick(manager->cellOf(s3), Qt::Key_Up, Qt::ControlModifier);
     ASSERT_TRUE(processEventsUntil([&] { return bidsOf(manager->cells()) == QList<qint64> {s3, s1, s2}; }));
     // At the top it stays.
