@@ -17,6 +17,7 @@
 #include "features/functions/home_edit/home_edit_page.h"
 #include "widgets/auto_size_label.h"
 #include "widgets/book_cover.h"
+#include "widgets/corner_radii.h"
 #include "widgets/custom_cupertino_page_bar.h"
 #include "widgets/dialogs/standard_dialogs.h"
 #include "widgets/dialogs/zy_dialog.h"
@@ -90,8 +91,11 @@ protected:
         shape.addRoundedRect(box, 8, 8);
         painter.setClipPath(shape);
         const BillBookBean &book = page_->book();
+        // The default cover is light in both themes, as a book cover is, so
+        // the default black text stays readable on it.
         QColor tint = ZyContextExtensions::tintColor(this);
-        tint.setAlphaF(0.18f);
+        tint.setAlphaF(0.25f);
+        painter.fillPath(shape, QColor(Qt::white));
         painter.fillPath(shape, tint);
         if (const std::optional<ImageSource> source = BookCover::coverSource(book))
             ImageLoader::instance().paint(painter, box, *source, ImageFit::cover);
@@ -273,15 +277,20 @@ void AllBookSettingPage::rebuild()
     rows_.clear();
     preview_ = nullptr;
     const QPointer<AllBookSettingPage> self(this);
+    // The tiles draw their own card: the rows of a group read as one,
+    // rounded only at its outer corners.
     auto card = [](QVBoxLayout *&rows) {
         auto *body = new QWidget;
         rows = new QVBoxLayout(body);
-        rows->setContentsMargins(0, 4, 0, 4);
+        rows->setContentsMargins(0, 0, 0, 0);
         rows->setSpacing(0);
-        return new ZyCard(body);
+        return body;
     };
-    auto addRow = [this](QVBoxLayout *into, const QString &source, MyListTileOptions options) {
+    auto addRow = [this](QVBoxLayout *into, const QString &source, MyListTileOptions options, bool first = true,
+                         bool last = true) {
         options.title = translate(source);
+        options.margin = QMargins();
+        options.borderRadius = CornerRadii {first ? 8.0 : 0.0, first ? 8.0 : 0.0, last ? 8.0 : 0.0, last ? 8.0 : 0.0};
         auto *tile = new MyListTile(options);
         tile->setProperty("sourceTitle", source);
         tile->setObjectName(QStringLiteral("AllBookSettingRow"));
@@ -326,7 +335,7 @@ void AllBookSettingPage::rebuild()
             if (self)
                 self->onCoverTap();
         };
-        addRow(rows, QStringLiteral("设置封面"), cover);
+        addRow(rows, QStringLiteral("设置封面"), cover, true, false);
         MyListTileOptions colour;
         colour.showArrow = true;
         colour.trailing = BookPageParts::colorSwatch(book_.get().foreColor.value_or(unsetForeColor()));
@@ -334,14 +343,14 @@ void AllBookSettingPage::rebuild()
             if (self)
                 self->onColorTap();
         };
-        addRow(rows, QStringLiteral("文字颜色"), colour);
+        addRow(rows, QStringLiteral("文字颜色"), colour, false, false);
         MyListTileOptions layout;
         layout.showArrow = true;
         layout.onTap = [self] {
             if (self)
                 self->onLayoutTap();
         };
-        addRow(rows, QStringLiteral("首页布局"), layout);
+        addRow(rows, QStringLiteral("首页布局"), layout, false, true);
         content_->addWidget(settings);
     }
     content_->addStretch(1);

@@ -32,6 +32,7 @@
 #include "widgets/zy_bottom_actions.h"
 #include "widgets/zy_card.h"
 #include "widgets/zy_cupertino_button.h"
+#include "widgets/zy_gesture_detector.h"
 #include "widgets/zy_icon_button.h"
 #include "widgets/zy_sliding_control.h"
 
@@ -249,6 +250,7 @@ BookManagerPage::BookManagerPage(QWidget *parent)
     gridBox_->setObjectName(QStringLiteral("BookManagerList"));
     grid_ = new BookGridLayout(gridBox_);
     column_->addWidget(gridBox_);
+    column_->addStretch(1);
     refresh_ = new PullToRefreshArea(scroll_, scroll_, [self]() -> QCoro::Task<> {
         // Only the shared books come from the server.
         if (self && self->sharedTab_)
@@ -397,7 +399,7 @@ void BookManagerPage::rebuild()
         QFont underlined = text->font();
         underlined.setUnderline(true);
         text->setFont(underlined);
-        auto *link = new ZyCupertinoButton(text, [self] {
+        auto *link = new ZyGestureDetector(text, [self] {
             if (!self)
                 return;
             QCoro::Task<std::optional<QVariant>> opening
@@ -408,7 +410,8 @@ void BookManagerPage::rebuild()
         });
         link->setObjectName(QStringLiteral("BookManagerArchivedLink"));
         link->setFixedHeight(30);
-        column_->addWidget(link, 0, Qt::AlignHCenter);
+        // Right after the last card; the stretch below keeps it there.
+        column_->insertWidget(1, link, 0, Qt::AlignHCenter);
         archivedLink_ = link;
     }
     grid_->invalidate();
