@@ -4,6 +4,9 @@
 #include "common/app_settings.h"
 #include "core/controllers/user_controller.h"
 
+#include <QUrl>
+#include <QUrlQuery>
+
 DocumentLinks::DocumentLinks(const VersionCheck &versionCheck)
     : versionCheck_(versionCheck)
 {
@@ -86,6 +89,11 @@ QString DocumentLinks::typeIconZipped() const
 
 QString DocumentLinks::sharedBillUrl(const QString &resourceId) const
 {
-    return AppSettings::instance().value(QStringLiteral("share_page_site")) + QStringLiteral("/bills.html?uid=")
-        + QString::number(UserController::instance().uid()) + QStringLiteral("&resId=") + resourceId;
+    // The resource id is the server's text: it goes in as one encoded value.
+    QUrl address(AppSettings::instance().value(QStringLiteral("share_page_site")) + QStringLiteral("/bills.html"));
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("uid"), QString::number(UserController::instance().uid()));
+    query.addQueryItem(QStringLiteral("resId"), QString::fromLatin1(QUrl::toPercentEncoding(resourceId)));
+    address.setQuery(query);
+    return address.toString(QUrl::FullyEncoded);
 }

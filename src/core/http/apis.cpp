@@ -18,6 +18,7 @@
 #include <QNetworkRequest>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -199,4 +200,57 @@ QCoro::Task<std::optional<CurrencyBean>> Apis::currency(QString code)
         logError(QStringLiteral("currency %1 answered an unreadable record").arg(code), error);
         co_return std::nullopt;
     }
+}
+
+QCoro::Task<ResponseBean> Apis::shareHistory()
+{
+    try {
+        co_return co_await HttpController::instance().post(QStringLiteral("users/share_history"),
+                                                           nlohmann::ordered_json::object(), true);
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("shareHistory"), error);
+    }
+    co_return ResponseBean::failure(QStringLiteral("网络连接失败"));
+}
+
+bool Apis::isSafeShareName(const QString &name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    return std::none_of(name.cbegin(), name.cend(), [](QChar character) {
+        return character == u'/' || character == u'\\' || character.category() == QChar::Other_Control
+            || character.category() == QChar::Other_Format;
+    });
+}
+
+QString Apis::sharedBillFileAddress(const QString &name)
+{
+    const qint64 uid = UserController::instance().uid();
+    const QString site = AppSettings::instance().value(QStringLiteral("image_storage_site"));
+    if (uid <= 0 || site.isEmpty() || !isSafeShareName(name))
+        return QString();
+    return site + QLatin1Char('/') + QString::number(uid) + QStringLiteral("/share/")
+        + QString::fromLatin1(QUrl::toPercentEncoding(name));
+}
+
+QCoro::Task<bool> Apis::deleteSharedBillFile(QString name)
+{
+    const QString address = sharedBillFileAddress(name);
+    if (address.isEmpty() || !HttpController::instance().isSignedIn()) {
+        logInfo(QStringLiteral("a share file of an unusable name is not deleted"), QStringLiteral("shareHistory"));
+        co_return false;
+    }
+    nlohmann::ordered_json body = nlohmann::ordered_json::object();
+    body["url"] = address.toStdString();
+    try {
+        const ResponseBean answer = co_await HttpController::instance().post(
+            QStringLiteral("users/qcloud_image_delete"), body, true);
+        if (answer.isOk())
+            co_return true;
+        logInfo(QStringLiteral("share file delete answered %1: %2").arg(answer.state, answer.msg),
+                QStringLiteral("shareHistory"));
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("deleteSharedBillFile"), error);
+    }
+    co_return false;
 }

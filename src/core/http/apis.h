@@ -79,4 +79,21 @@ QStringList ownStorageAddresses(const QStringList &references, qint64 uid);
 using WebDavDeleter = std::function<QCoro::Task<>(QStringList paths)>;
 void setWebDavDeleter(WebDavDeleter deleter);
 
+// The links the user shared bills by ("users/share_history", signed in, no
+// parameters): `data` lists objects with "name" and "date". Network
+// failures come back as a failed envelope.
+QCoro::Task<ResponseBean> shareHistory();
+// Whether a share's name, which the server gives, may stand as one segment
+// of a storage path and of a link: not empty, no "/" or "\\", not "." or
+// "..", no control characters.
+bool isSafeShareName(const QString &name);
+// The address of a share's file in the image storage (the
+// "image_storage_site" setting, then the user's id, "/share/" and the
+// name); empty for a name that is not safe or without a signed-in user.
+QString sharedBillFileAddress(const QString &name);
+// Deletes a share's file through "users/qcloud_image_delete", so that its
+// link stops working; true only when the server said it did. Unsafe names
+// are never sent.
+QCoro::Task<bool> deleteSharedBillFile(QString name);
+
 } // namespace Apis

@@ -76,30 +76,6 @@ std::optional<RotatedCornerDecoration> archivedRibbon(const QWidget *place)
                                    BadgeShadow {QColor(Qt::black), 4});
 }
 
-// The swatch of the theme colour row.
-class BookColorSwatch : public QWidget
-{
-public:
-    explicit BookColorSwatch(QColor colour)
-        : colour_(colour)
-    {
-        setFixedSize(30, 30);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(colour_);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), 6, 6);
-    }
-
-private:
-    QColor colour_;
-};
-
 // Action sheet entries answering their position from 1.
 QVariantList bookEditSheetEntries(const QStringList &titles)
 {
@@ -447,7 +423,7 @@ void BookEditPage::rebuild()
         MyListTileOptions colour;
         colour.subtitle = translate(QStringLiteral("切换到此账本时将显示此颜色，不设置则使用APP主题色"));
         if (book.foreColor)
-            colour.trailing = new BookColorSwatch(*book.foreColor);
+            colour.trailing = BookPageParts::colorSwatch(*book.foreColor);
         else
             colour.trailing = bookEditText(translate(QStringLiteral("未设置")), 14, ZyContextExtensions::color70(this));
         colour.showArrow = true;
@@ -677,12 +653,7 @@ QCoro::Task<> BookEditPage::maybeConfirmDismissBeforePop()
 
 void BookEditPage::closeAfterDone()
 {
-    if (close_) {
-        close_();
-        return;
-    }
-    if (!closeZyDialog(this))
-        zyPopRoute(this);
+    BookPageParts::closePage(this, close_);
 }
 
 void BookEditPage::keyPressEvent(QKeyEvent *event)

@@ -1,10 +1,42 @@
 #include "features/functions/book/book_page_parts.h"
 
+#include "app/zy_context_extensions.h"
+#include "widgets/dialogs/zy_dialog.h"
 #include "widgets/styled_font.h"
+#include "widgets/zy_pop_route.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+namespace {
+
+class BookColorSwatch : public QWidget
+{
+public:
+    explicit BookColorSwatch(QColor colour)
+        : colour_(colour)
+    {
+        setFixedSize(30, 30);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        // A hairline keeps a colour close to the card's own in sight.
+        painter.setPen(QPen(ZyContextExtensions::color54(this), 0.5));
+        painter.setBrush(colour_);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), 6, 6);
+    }
+
+private:
+    QColor colour_;
+};
+
+} // namespace
 
 namespace BookPageParts {
 
@@ -49,6 +81,21 @@ void clearBookLayoutItems(QLayout *layout)
 void clearColumn(QVBoxLayout *column)
 {
     clearBookLayoutItems(column);
+}
+
+void closePage(QWidget *page, const std::function<void()> &close)
+{
+    if (close) {
+        close();
+        return;
+    }
+    if (!closeZyDialog(page))
+        zyPopRoute(page);
+}
+
+QWidget *colorSwatch(const QColor &color)
+{
+    return new BookColorSwatch(color);
 }
 
 } // namespace BookPageParts

@@ -5,9 +5,12 @@
 #include <QMargins>
 #include <QString>
 
+#include <functional>
+
 class QLabel;
 class QScrollArea;
 class QVBoxLayout;
+class QWidget;
 
 // The small pieces the book screens build their pages from.
 namespace BookPageParts {
@@ -20,5 +23,10 @@ QScrollArea *scrolledColumn(QVBoxLayout *&column, const QMargins &margins, int s
 // Takes every item out of the column; its views are deleted later, and so
 // are those of the layouts inside it.
 void clearColumn(QVBoxLayout *column);
+// Leaves `page` through the action it was opened with, else its dialog,
+// else its route.
+void closePage(QWidget *page, const std::function<void()> &close);
+// The 30 × 30 rounded swatch of the rows that set a colour.
+QWidget *colorSwatch(const QColor &color);
 
 } // namespace BookPageParts

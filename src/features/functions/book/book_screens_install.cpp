@@ -1,14 +1,19 @@
 #include "features/functions/book/book_screens_install.h"
 
+#include "app/app_navigator.h"
 #include "common/file_logger.h"
 #include "common/toast.h"
 #include "common/translation_service.h"
 #include "core/managers/book_manager.h"
+#include "features/functions/book/all_book_setting_page.h"
 #include "features/functions/book/book_edit_page.h"
+#include "features/functions/book/book_manager_page.h"
 #include "features/functions/book/book_settle_page.h"
 #include "features/functions/book/book_settle_payment_sheet.h"
+#include "features/functions/book/book_share_hooks.h"
+#include "features/functions/book/settle_plan_card.h"
 #include "features/home/cards/card_hooks.h"
-#include "app/app_navigator.h"
+#include "features/home/more/overview_more.h"
 #include "widgets/bill_card/bill_card_hooks.h"
 
 void installBookScreens()
@@ -28,16 +33,21 @@ void installBookScreens()
         QCoro::Task<> opening = BookSettlePage::show(bid, context);
         Q_UNUSED(opening);
     };
-    // The all-books settings and the shared book's page live elsewhere;
-    // until they are installed they say so.
     cardHooks().openBookSettings = [](QWidget *context, qint64 bid) {
-        if (bid == 0 || BookManager::instance().isSharedBook(bid)) {
-            logInfo(QStringLiteral("settings of book %1 are not available yet").arg(bid), QStringLiteral("BookEdit"));
-            showToast(translate(QStringLiteral("该功能暂未开放")));
+        if (bid == 0) {
+            QCoro::Task<> opening = AllBookSettingPage::show(context);
+            Q_UNUSED(opening);
             return;
         }
         const std::optional<BillBookBean> book = BookManager::instance().bookOfOrNull(bid);
+        if (book && book->isShare()) {
+            QCoro::Task<> opening = BookShare::openEditPage(context, book);
+            Q_UNUSED(opening);
+            return;
+        }
         QCoro::Task<std::optional<BillBookBean>> opening = BookEditPage::show(book, context);
         Q_UNUSED(opening);
     };
+    MorePages::setPageBuilder(MoreEntry::bookManager,
+                              [](QWidget *, const QVariant &) -> QWidget * { return new BookManagerPage; });
 }

@@ -271,9 +271,7 @@ TEST_F(BillListBottomTest, EmptySelectionsAndTheLeastFormsSaySo)
     toasts.messages.clear();
     selection.set({4});
     bar.onShare();
-    bar.onShareHistory();
-    EXPECT_EQ(toasts.messages,
-              (QStringList {QStringLiteral("暂不支持分享账单"), QStringLiteral("暂不支持查看历史分享")}));
+    EXPECT_EQ(toasts.messages, (QStringList {QStringLiteral("暂不支持分享账单")}));
 }
 
 } // namespace BillListBottomTests
