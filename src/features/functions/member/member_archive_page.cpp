@@ -183,36 +183,7 @@ QCoro::Task<> ArchiveMembersPage::unarchive(MemberBean member)
 
 QCoro::Task<bool> ArchiveMembersPage::deleteArchived(MemberBean member)
 {
-    if (!member.mid || !member.sBid.value_or(QString()).isEmpty())
-        co_return false;
-    // Bills lose the member for good: the same typed code as on the member
-    // list, a plain question otherwise.
-    std::optional<bool> confirmed;
-    if (MemberManager::instance().isMemberUsing(member)) {
-        confirmed = co_await PinCodeConfirmDialog::show(
-            translate(QStringLiteral("删除")),
-            translate(
-                QStringLiteral(
-                    "成员 #%s 已在使用，删除后关联成员账单将取消设置，分摊账单将重新按现有成员均摊，是否继续删除？"))
-                .replace(QStringLiteral("%s"), member.name));
-    } else {
-        confirmed = co_await showAlertDialog(translate(QStringLiteral("提示")),
-                                             translate(QStringLiteral("确定要删除该成员吗？")));
-    }
-    if (confirmed != true) {
-        showToast(translate(QStringLiteral("操作已取消")));
-        co_return false;
-    }
-    const std::optional<QString> image = member.image;
-    if (!MemberManager::instance().deleteMember(*member.mid, false)) {
-        showToast(translate(QStringLiteral("删除成员失败")));
-        co_return false;
-    }
-    showToast(translate(QStringLiteral("删除成功")));
-    QCoro::Task<> removing = Apis::deleteImage(image);
-    Q_UNUSED(removing);
-    DB::instance().streamController().announce(QStringLiteral("member"));
-    co_return true;
+    co_return co_await MemberManagerPage::deleteLocalMember(std::move(member), true);
 }
 
 void ArchiveMembersPage::keyPressEvent(QKeyEvent *event)

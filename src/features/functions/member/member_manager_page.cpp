@@ -22,6 +22,7 @@
 #include "widgets/color_palette.h"
 #include "widgets/custom_cupertino_page_bar.h"
 #include "widgets/dialogs/dialog_parts.h"
+#include "widgets/dialogs/standard_dialogs.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/empty_view.h"
 #include "widgets/my_list_tile.h"
@@ -391,31 +392,35 @@ QWidget *MemberManagerPage::buildArchiveLink()
     return link;
 }
 
-QWidget *MemberManagerPage::buildRow(const MemberBean &member, int index)
+QList<SwipeCellAction> MemberManagerPage::rowActions(const MemberBean &member)
 {
     QPointer<MemberManagerPage> self(this);
-    QList<SwipeCellAction> actions;
+    // Run after the press was handled: the action rebuilds the rows.
+    const auto later = [self, member](QCoro::Task<bool> (MemberManagerPage::*step)(MemberBean)) {
+        return [self, member, step] {
+            QTimer::singleShot(0, self, [self, member, step] {
+                if (self)
+                    (self->*step)(member);
+            });
+        };
+    };
     SwipeCellAction archive;
     archive.icon = AppIcon::restore;
     archive.color = kArchiveBlue;
     archive.label = translate(QStringLiteral("归档"));
-    archive.onPress = [self, member] {
-        QTimer::singleShot(0, self, [self, member] {
-            if (self)
-                self->onArchiveMember(member);
-        });
-    };
+    archive.onPress = later(&MemberManagerPage::onArchiveMember);
     SwipeCellAction remove;
     remove.icon = AppIcon::deleteIcon;
     remove.color = kDeleteRed;
     remove.label = translate(QStringLiteral("删除"));
-    remove.onPress = [self, member] {
-        QTimer::singleShot(0, self, [self, member] {
-            if (self)
-                self->onDeleteMember(member);
-        });
-    };
-    actions << archive << remove;
+    remove.onPress = later(&MemberManagerPage::onDeleteMember);
+    return {archive, remove};
+}
+
+QWidget *MemberManagerPage::buildRow(const MemberBean &member, int index)
+{
+    QPointer<MemberManagerPage> self(this);
+    const QList<SwipeCellAction> actions = rowActions(member);
     auto *content = new MemberRowContent(member);
     auto *cell = new SwipeActionCell(
         content, actions,
@@ -543,27 +548,7 @@ void MemberManagerPage::rebuild()
         item.title = member.name;
         const ZyImageOptions avatar = avatarOptions(member, AzIndexList::kIconSize);
         item.paintIcon = [avatar](QPainter &painter, const QRectF &rect) { ZyImage::paint(painter, rect, avatar); };
-        SwipeCellAction archive;
-        archive.icon = AppIcon::restore;
-        archive.color = kArchiveBlue;
-        archive.label = translate(QStringLiteral("归档"));
-        archive.onPress = [self, member] {
-            QTimer::singleShot(0, self, [self, member] {
-                if (self)
-                    self->onArchiveMember(member);
-            });
-        };
-        SwipeCellAction remove;
-        remove.icon = AppIcon::deleteIcon;
-        remove.color = kDeleteRed;
-        remove.label = translate(QStringLiteral("删除"));
-        remove.onPress = [self, member] {
-            QTimer::singleShot(0, self, [self, member] {
-                if (self)
-                    self->onDeleteMember(member);
-            });
-        };
-        item.actions = {archive, remove};
+        item.actions = rowActions(member);
         items.append(item);
     }
     // "#" files first; within a letter the custom order stays.
@@ -608,9 +593,14 @@ void MemberManagerPage::onReorder(int oldIndex, int newIndex)
 
 QCoro::Task<bool> MemberManagerPage::onDeleteMember(MemberBean member)
 {
-    if (!member.mid)
+    co_return co_await deleteLocalMember(std::move(member), false);
+}
+
+QCoro::Task<bool> MemberManagerPage::deleteLocalMember(MemberBean member, bool askWhenUnused)
+{
+    if (!member.mid || !member.sBid.value_or(QString()).isEmpty())
         co_return false;
-    QPointer<MemberManagerPage> self(this);
+    // Bills lose the member for good: that takes the typed code.
     if (MemberManager::instance().isMemberUsing(member)) {
         const std::optional<bool> confirmed = co_await PinCodeConfirmDialog::show(
             translate(QStringLiteral("删除")),
@@ -618,20 +608,28 @@ QCoro::Task<bool> MemberManagerPage::onDeleteMember(MemberBean member)
                 QStringLiteral(
                     "成员 #%s 已在使用，删除后关联成员账单将取消设置，分摊账单将重新按现有成员均摊，是否继续删除？"))
                 .replace(QStringLiteral("%s"), member.name));
-        if (confirmed != true)
+        if (confirmed != true) {
+            if (askWhenUnused)
+                showToast(translate(QStringLiteral("操作已取消")));
             co_return false;
+        }
+    } else if (askWhenUnused) {
+        const std::optional<bool> confirmed = co_await showAlertDialog(
+            translate(QStringLiteral("提示")), translate(QStringLiteral("确定要删除该成员吗？")));
+        if (confirmed != true) {
+            showToast(translate(QStringLiteral("操作已取消")));
+            co_return false;
+        }
     }
     const std::optional<QString> image = member.image;
-    const bool deleted = MemberManager::instance().deleteMember(*member.mid, false);
-    if (!deleted) {
+    if (!MemberManager::instance().deleteMember(*member.mid, false)) {
         showToast(translate(QStringLiteral("删除成员失败")));
         co_return false;
     }
-    showToast(translate(QStringLiteral("已删除")));
+    showToast(translate(askWhenUnused ? QStringLiteral("删除成功") : QStringLiteral("已删除")));
     QCoro::Task<> removing = Apis::deleteImage(image);
     Q_UNUSED(removing);
     DB::instance().streamController().announce(QStringLiteral("member"));
-    Q_UNUSED(self);
     co_return true;
 }
 

@@ -16,6 +16,7 @@
 class AzIndexList;
 class QVBoxLayout;
 class SwipeActionCell;
+struct SwipeCellAction;
 template<class T> class WatchedQuery;
 struct ZyImageOptions;
 
@@ -59,6 +60,9 @@ public:
     // Asks for the typed code when bills carry the member; true once deleted.
     QCoro::Task<bool> onDeleteMember(MemberBean member);
     QCoro::Task<bool> onArchiveMember(MemberBean member);
+    // Deletes a member of no shared book: the typed code when bills carry
+    // it, else (with `askWhenUnused`) a yes/no question; true once deleted.
+    static QCoro::Task<bool> deleteLocalMember(MemberBean member, bool askWhenUnused);
     // A drop in the own order (see reorderedMembers).
     void onReorder(int oldIndex, int newIndex);
     void openMemberSearch();
@@ -75,6 +79,7 @@ private:
     void rebuild();
     void showMenu();
     QWidget *buildRow(const MemberBean &member, int index);
+    QList<SwipeCellAction> rowActions(const MemberBean &member);
     QWidget *buildArchiveLink();
 
     bool embedded_;
