@@ -113,8 +113,11 @@ QList<SwipeActionCell *> ArchiveMembersPage::rows() const
 void ArchiveMembersPage::rebuild()
 {
     while (QLayoutItem *item = listColumn_->takeAt(0)) {
-        if (QWidget *widget = item->widget())
+        if (QWidget *widget = item->widget()) {
+            // Out of sight at once, gone on the next pass of the loop.
+            widget->hide();
             widget->deleteLater();
+        }
         delete item;
     }
     emptyCard_ = nullptr;

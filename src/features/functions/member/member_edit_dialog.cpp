@@ -112,7 +112,7 @@ MemberEditDialog::MemberEditDialog(std::optional<MemberBean> member, bool share,
     column->setSpacing(0);
     auto *title = new QLabel(translate(member_.mid ? QStringLiteral("编辑成员") : QStringLiteral("添加成员")));
     QFont titleFont = title->font();
-    titleFont.setPointSizeF(18);
+    titleFont.setPixelSize(18);
     titleFont.setBold(true);
     title->setFont(titleFont);
     title->setAlignment(Qt::AlignCenter);
@@ -143,7 +143,7 @@ MemberEditDialog::MemberEditDialog(std::optional<MemberBean> member, bool share,
     nameField_->setAlignment(Qt::AlignCenter);
     nameField_->setMinimumHeight(44);
     QFont fieldFont = nameField_->font();
-    fieldFont.setPointSizeF(16);
+    fieldFont.setPixelSize(16);
     fieldFont.setWeight(QFont::Medium);
     nameField_->setFont(fieldFont);
     nameField_->setStyleSheet(QStringLiteral("QLineEdit { border: none; border-radius: 8px; background: %1; }")

@@ -87,7 +87,7 @@ public:
         auto *name = new QLabel(member.name);
         name->setTextFormat(Qt::PlainText);
         QFont font = name->font();
-        font.setPointSizeF(15);
+        font.setPixelSize(15);
         font.setWeight(QFont::Medium);
         name->setFont(font);
         row->addWidget(name, 1);
@@ -379,7 +379,7 @@ QWidget *MemberManagerPage::buildArchiveLink()
     link->setCursor(Qt::PointingHandCursor);
     QFont font = link->font();
     font.setUnderline(true);
-    font.setPointSizeF(12);
+    font.setPixelSize(12);
     link->setFont(font);
     link->setStyleSheet(QStringLiteral("QPushButton { border: none; color: %1; padding: 6px; }")
                             .arg(ZyContextExtensions::color54(this).name(QColor::HexArgb)));
@@ -475,8 +475,11 @@ void MemberManagerPage::rebuild()
     listTip_->setVisible(listMode_ && listTip_->isShown());
     azTip_->setVisible(!listMode_ && azTip_->isShown());
     while (QLayoutItem *item = areaColumn_->takeAt(0)) {
-        if (QWidget *widget = item->widget())
+        if (QWidget *widget = item->widget()) {
+            // Out of sight at once, gone on the next pass of the loop.
+            widget->hide();
             widget->deleteLater();
+        }
         delete item;
     }
     emptyCard_ = nullptr;

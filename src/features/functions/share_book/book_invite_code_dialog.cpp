@@ -40,7 +40,7 @@ QWidget *codeDialogBar(QWidget *dialog, const QString &title)
     row->addWidget(close);
     auto *label = new QLabel(title);
     QFont bold = label->font();
-    bold.setPointSizeF(16);
+    bold.setPixelSize(16);
     bold.setBold(true);
     label->setFont(bold);
     label->setAlignment(Qt::AlignCenter);
@@ -97,7 +97,7 @@ BookInviteCodeDialog::BookInviteCodeDialog(QString code, qint64 second, std::opt
         tile->setAlignment(Qt::AlignCenter);
         tile->setMinimumHeight(48);
         QFont big = tile->font();
-        big.setPointSizeF(22);
+        big.setPixelSize(22);
         big.setBold(true);
         tile->setFont(big);
         QColor fill = tint;
@@ -202,7 +202,7 @@ BookJoinWithCodeDialog::BookJoinWithCodeDialog(QWidget *parent)
     field_->setInputMethodHints(Qt::ImhDigitsOnly);
     field_->setMinimumHeight(52);
     QFont big = field_->font();
-    big.setPointSizeF(22);
+    big.setPixelSize(22);
     big.setBold(true);
     big.setLetterSpacing(QFont::AbsoluteSpacing, 6);
     field_->setFont(big);

@@ -245,7 +245,7 @@ void ShareBookMembersPage::rebuild()
             secondLabel->setObjectName(QStringLiteral("memberSecondLine"));
             secondLabel->setTextFormat(Qt::PlainText);
             QFont small = secondLabel->font();
-            small.setPointSizeF(11);
+            small.setPixelSize(11);
             secondLabel->setFont(small);
             secondLabel->setStyleSheet(
                 QStringLiteral("color: %1;").arg(ZyContextExtensions::color54(this).name(QColor::HexArgb)));

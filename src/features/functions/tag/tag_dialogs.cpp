@@ -124,7 +124,7 @@ QCoro::Task<std::optional<TagBean>> showEditTagDailog(QWidget *context, std::opt
                                       : (tag ? QStringLiteral("修改标签") : QStringLiteral("添加标签"));
     auto *title = new QLabel(translate(titleText));
     QFont titleFont = title->font();
-    titleFont.setPointSizeF(17);
+    titleFont.setPixelSize(17);
     titleFont.setBold(true);
     title->setFont(titleFont);
     title->setAlignment(Qt::AlignCenter);

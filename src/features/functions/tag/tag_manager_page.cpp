@@ -67,7 +67,7 @@ public:
         setCursor(Qt::PointingHandCursor);
         setAccessibleName(text_);
         QFont chipFont = font();
-        chipFont.setPointSizeF(13);
+        chipFont.setPixelSize(13);
         setFont(chipFont);
         const int width = fontMetrics().horizontalAdvance(label()) + 24;
         setFixedSize(std::max(width, 44), 30);
@@ -136,7 +136,7 @@ protected:
         QPainter painter(this);
         const QColor muted = ZyContextExtensions::color38(this);
         QFont small = font();
-        small.setPointSizeF(11);
+        small.setPixelSize(11);
         painter.setFont(small);
         const int textWidth = painter.fontMetrics().horizontalAdvance(caption_) + 16;
         const int y = height() / 2;
@@ -186,7 +186,7 @@ protected:
             x += 24;
         }
         QFont bold = font();
-        bold.setPointSizeF(15);
+        bold.setPixelSize(15);
         bold.setWeight(QFont::DemiBold);
         painter.setFont(bold);
         painter.setPen(text);
