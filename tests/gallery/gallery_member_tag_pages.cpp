@@ -110,6 +110,9 @@ QWidget *sized(QWidget *widget, QSize size)
 const GalleryRegistration memberAz(QStringLiteral("member_tag_pages"), QStringLiteral("成员管理 · 字母索引"), [] {
     seedMembersAndTags();
     auto *page = new MemberManagerPage(true);
+    // The other sample leaves the own order stored.
+    QCoro::Task<> switching = page->setListMode(false);
+    Q_UNUSED(switching);
     sized(page, QSize(400, 640));
     if (AzIndexList *list = page->azList()) {
         list->showPressedForPreview(QStringLiteral("B"));
