@@ -23,6 +23,9 @@
 #include "features/functions/item/asset_column_values_manage_dialog.h"
 #include "features/functions/loan/loan_pages.h"
 #include "features/functions/member/member_edit_dialog.h"
+#include "features/functions/member/member_manager_page.h"
+#include "features/home/more/overview_more.h"
+#include "features/functions/tag/tag_manager_page.h"
 #include "features/functions/installment/installment_pages.h"
 #include "features/functions/recycle_bill/recycle_bill_list_page.h"
 #include "features/functions/split/bill_split_views.h"
@@ -164,6 +167,12 @@ void installBillDetail()
 void installMemberPages()
 {
     installMemberEditDialog();
+    MorePages::setPageBuilder(MoreEntry::member, [](QWidget *, const QVariant &) -> QWidget * {
+        return new MemberManagerPage(true);
+    });
+    installTagManagerPage();
+    MorePages::setPageBuilder(MoreEntry::tag,
+                              [](QWidget *, const QVariant &) -> QWidget * { return new TagManagerPage; });
     // The split dialog's search: the bills of the members' book, searched on
     // the statistics page while the dialog stays open.
     ChooserPages::setMemberBillSearchOpener([](const std::optional<QString> &sBid) {

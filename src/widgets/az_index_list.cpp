@@ -5,6 +5,7 @@
 #include "widgets/image_loader.h"
 #include "widgets/styled_font.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -42,6 +43,8 @@ void AzIndexList::setItems(QList<AzIndexItem> items)
     });
     items_ = std::move(items);
     focused_ = items_.isEmpty() ? -1 : 0;
+    hoveredRow_ = -1;
+    pressedRow_ = -1;
     relayout();
 }
 
@@ -122,6 +125,59 @@ void AzIndexList::showPressedForPreview(const QString &letter)
     viewport()->update();
 }
 
+QString AzIndexList::stickyLetter() const
+{
+    const int scroll = verticalScrollBar()->value();
+    QString letter;
+    for (int index = 0; index < items_.size(); ++index) {
+        if (showsHeader(index) && tops_.at(index) - kHeaderHeight > scroll)
+            break;
+        letter = upperLetterOf(items_.at(index));
+    }
+    return letter;
+}
+
+QList<QRectF> AzIndexList::actionRects(int index) const
+{
+    QList<QRectF> rects;
+    if (index < 0 || index >= items_.size())
+        return rects;
+    const QRectF row = rowRect(index).translated(0, -verticalScrollBar()->value());
+    const double size = SwipeActionCell::kButtonSize;
+    double x = row.right() - SwipeActionCell::kButtonGap;
+    for (qsizetype at = items_.at(index).actions.size() - 1; at >= 0; --at) {
+        x -= size;
+        rects.prepend(QRectF(x, row.center().y() - size / 2, size, size));
+        x -= SwipeActionCell::kButtonGap;
+    }
+    return rects;
+}
+
+void AzIndexList::showActionsOf(int index)
+{
+    hoveredRow_ = index;
+    viewport()->update();
+}
+
+void AzIndexList::runAction(int index, int action)
+{
+    if (index < 0 || index >= items_.size() || action < 0 || action >= items_.at(index).actions.size())
+        return;
+    hoveredRow_ = -1;
+    viewport()->update();
+    // The action may replace the items, and with them this one.
+    const std::function<void()> press = items_.at(index).actions.at(action).onPress;
+    if (press)
+        press();
+}
+
+void AzIndexList::openActionMenu(int index)
+{
+    if (index < 0 || index >= items_.size() || items_.at(index).actions.isEmpty())
+        return;
+    SwipeActionCell::openActionMenu(this, items_.at(index).actions);
+}
+
 int AzIndexList::rowAt(const QPointF &contentPoint) const
 {
     for (int index = 0; index < items_.size(); ++index) {
@@ -170,13 +226,41 @@ void AzIndexList::paintEvent(QPaintEvent *)
         QPainterPath clip;
         clip.addRoundedRect(icon, 8, 8);
         painter.setClipPath(clip);
-        ImageLoader::instance().paint(painter, icon, items_.at(index).icon, ImageFit::cover);
+        if (items_.at(index).paintIcon)
+            items_.at(index).paintIcon(painter, icon);
+        else
+            ImageLoader::instance().paint(painter, icon, items_.at(index).icon, ImageFit::cover);
         painter.restore();
         painter.setFont(titleFont);
         painter.setPen(text);
         const QRectF title(icon.right() + 12, row.top(), row.width() - icon.right() - 24, row.height());
         painter.drawText(title, Qt::AlignLeft | Qt::AlignVCenter,
                          painter.fontMetrics().elidedText(items_.at(index).title, Qt::ElideRight, int(title.width())));
+        if (index == hoveredRow_ || (index == focused_ && hasFocus())) {
+            const QList<QRectF> buttons = actionRects(index);
+            for (int at = 0; at < buttons.size(); ++at)
+                SwipeActionCell::paintActionButton(painter, buttons.at(at), items_.at(index).actions.at(at), false,
+                                                   index == pressedRow_ && at == pressedAction_);
+        }
+    }
+
+    // The pinned header: the letter of the rows at the top, pushed up by the
+    // header that follows it.
+    const QString pinned = stickyLetter();
+    if (!pinned.isEmpty() && scroll > 0) {
+        double top = 0;
+        for (int index = 0; index < items_.size(); ++index) {
+            if (!showsHeader(index))
+                continue;
+            const double headerTop = tops_.at(index) - kHeaderHeight - scroll;
+            if (headerTop > 0 && headerTop < kHeaderHeight)
+                top = headerTop - kHeaderHeight;
+        }
+        const QRectF band(0, top, viewport()->width() - kBarWidth, kHeaderHeight);
+        painter.fillRect(band, ZyContextExtensions::pageBackgroundColor());
+        painter.setFont(headerFont);
+        painter.setPen(text);
+        painter.drawText(band.adjusted(16, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, pinned);
     }
 
     const QStringList shown = letters();
@@ -225,6 +309,7 @@ bool AzIndexList::viewportEvent(QEvent *event)
 {
     if (event->type() == QEvent::Leave) {
         pressedRow_ = -1;
+        hoveredRow_ = -1;
         viewport()->update();
     }
     return QAbstractScrollArea::viewportEvent(event);
@@ -241,13 +326,35 @@ void AzIndexList::mousePressEvent(QMouseEvent *event)
         return;
     }
     pressedRow_ = rowAt(at + QPointF(0, verticalScrollBar()->value()));
+    pressedAction_ = -1;
+    if (pressedRow_ >= 0 && pressedRow_ == hoveredRow_) {
+        const QList<QRectF> buttons = actionRects(pressedRow_);
+        for (int index = 0; index < buttons.size(); ++index) {
+            if (buttons.at(index).contains(at))
+                pressedAction_ = index;
+        }
+    }
     viewport()->update();
 }
 
 void AzIndexList::mouseMoveEvent(QMouseEvent *event)
 {
-    if (pressedLetter_.isEmpty() || !(event->buttons() & Qt::LeftButton))
+    if (!(event->buttons() & Qt::LeftButton)) {
+        const int row = event->position().x() < viewport()->width() - kBarWidth
+            ? rowAt(event->position() + QPointF(0, verticalScrollBar()->value()))
+            : -1;
+        if (row != hoveredRow_) {
+            hoveredRow_ = row;
+            viewport()->update();
+        }
         return;
+    }
+    if (pressedLetter_.isEmpty()) {
+        // A drag to the left opens the row's actions, as a swipe does.
+        if (pressedRow_ >= 0 && hoveredRow_ != pressedRow_)
+            hoveredRow_ = pressedRow_;
+        return;
+    }
     const QString letter = letterAtBar(event->position().y());
     if (!letter.isEmpty() && letter != pressedLetter_) {
         pressedLetter_ = letter;
@@ -264,8 +371,15 @@ void AzIndexList::mouseReleaseEvent(QMouseEvent *event)
     }
     const int row = rowAt(event->position() + QPointF(0, verticalScrollBar()->value()));
     const bool tapped = row >= 0 && row == pressedRow_;
+    const int action = pressedAction_;
     pressedRow_ = -1;
+    pressedAction_ = -1;
     viewport()->update();
+    if (tapped && action >= 0 && actionRects(row).value(action).contains(event->position())) {
+        focused_ = row;
+        runAction(row, action);
+        return;
+    }
     if (tapped && onTap_) {
         focused_ = row;
         onTap_(row);
@@ -293,9 +407,30 @@ void AzIndexList::keyPressEvent(QKeyEvent *event)
         if (focused_ >= 0 && onTap_)
             onTap_(focused_);
         return;
+    case Qt::Key_Menu:
+        openActionMenu(focused_);
+        return;
     default:
-        QAbstractScrollArea::keyPressEvent(event);
+        break;
     }
+    const QString typed = event->text().toUpper();
+    if (typed.size() == 1 && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+        && letters().contains(typed)) {
+        jumpTo(typed);
+        return;
+    }
+    QAbstractScrollArea::keyPressEvent(event);
+}
+
+void AzIndexList::contextMenuEvent(QContextMenuEvent *event)
+{
+    event->accept();
+    const int row = event->reason() == QContextMenuEvent::Mouse
+        ? rowAt(QPointF(event->pos()) + QPointF(0, verticalScrollBar()->value()))
+        : focused_;
+    if (row >= 0)
+        focused_ = row;
+    openActionMenu(row);
 }
 
 QSize AzIndexList::sizeHint() const

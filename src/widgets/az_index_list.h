@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/image_source.h"
+#include "widgets/swipe_action_cell.h"
 
 #include <QAbstractScrollArea>
 #include <QList>
@@ -9,6 +10,8 @@
 
 #include <functional>
 
+class QPainter;
+
 // One row of an A-Z list: the index letter it files under, its title and
 // its picture.
 struct AzIndexItem
@@ -16,13 +19,20 @@ struct AzIndexItem
     QString letter;
     QString title;
     ImageSource icon;
+    // Paints the row's picture in place of `icon` (an avatar, say).
+    std::function<void(QPainter &painter, const QRectF &rect)> paintIcon;
+    // Behind the row: round buttons at its end while the pointer is over it
+    // or it has the keyboard, and the menu of the menu key or a right click.
+    QList<SwipeCellAction> actions;
 };
 
 // A list filed under index letters: a bold header line where a new letter
 // starts, painted rows, and an index bar at the side whose letters jump to
 // their header; while the pointer holds a letter it is drawn on a green
-// disc and repeated large in a bubble beside the bar. Up and Down move the
-// focused row, Enter or Space taps it.
+// disc and repeated large in a bubble beside the bar. The header of the
+// letter at the top stays pinned there until the next one pushes it away.
+// Up and Down move the focused row, Enter or Space taps it, a letter key
+// jumps to that letter, and the menu key opens the row's actions.
 class AzIndexList : public QAbstractScrollArea
 {
     Q_OBJECT
@@ -47,6 +57,15 @@ public:
     void jumpTo(const QString &letter);
     // For pictures: the index bar as if the pointer held `letter`.
     void showPressedForPreview(const QString &letter);
+    // The letter whose header is pinned at the top; empty without rows.
+    QString stickyLetter() const;
+    // The round action buttons of a row, in viewport coordinates.
+    QList<QRectF> actionRects(int index) const;
+    // Shows the actions of a row as the pointer does (for pictures).
+    void showActionsOf(int index);
+    // Runs action `action` of row `index`.
+    void runAction(int index, int action);
+    void openActionMenu(int index);
 
     static constexpr int kHeaderHeight = 30;
     static constexpr int kRowHeight = 60;
@@ -60,6 +79,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
     bool viewportEvent(QEvent *event) override;
     QSize sizeHint() const override;
 
@@ -76,4 +96,6 @@ private:
     QString pressedLetter_;
     int focused_ = -1;
     int pressedRow_ = -1;
+    int hoveredRow_ = -1;
+    int pressedAction_ = -1;
 };

@@ -36,14 +36,10 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        QColor fill = color_;
-        if (isDown())
-            fill = fill.darker(120);
-        else if (underMouse())
-            fill = fill.lighter(112);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(fill);
-        painter.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+        SwipeCellAction shown;
+        shown.icon = icon_;
+        shown.color = color_;
+        SwipeActionCell::paintActionButton(painter, QRectF(rect()), shown, underMouse(), isDown());
         if (hasFocus()) {
             QPen ring(ZyContextExtensions::color87(this));
             ring.setWidthF(1.5);
@@ -51,7 +47,6 @@ protected:
             painter.setBrush(Qt::NoBrush);
             painter.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
         }
-        AppIcons::paint(painter, QRectF(rect()), icon_, Qt::white, 20);
     }
     void enterEvent(QEnterEvent *event) override
     {
@@ -239,21 +234,50 @@ void SwipeActionCell::openContextMenu()
     if (actions_.isEmpty())
         return;
     QPointer<SwipeActionCell> self(this);
+    QList<SwipeCellAction> closing = actions_;
+    for (int index = 0; index < closing.size(); ++index) {
+        closing[index].onPress = [self, index] {
+            if (self)
+                self->runAction(index);
+        };
+    }
+    openActionMenu(this, std::move(closing));
+}
+
+void SwipeActionCell::paintActionButton(QPainter &painter, const QRectF &rect, const SwipeCellAction &action,
+                                        bool hovered, bool down)
+{
+    QColor fill = action.color;
+    if (down)
+        fill = fill.darker(120);
+    else if (hovered)
+        fill = fill.lighter(112);
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawEllipse(rect.adjusted(0.5, 0.5, -0.5, -0.5));
+    AppIcons::paint(painter, rect, action.icon, Qt::white, 20);
+    painter.restore();
+}
+
+void SwipeActionCell::openActionMenu(QWidget *anchor, QList<SwipeCellAction> actions)
+{
+    if (!anchor || actions.isEmpty())
+        return;
     PullDownMenuOptions options;
     options.routeTheme.width = 160;
     PullDownMenu::open(
-        this,
-        [self](PullDownMenu *menu) -> QList<QWidget *> {
+        anchor,
+        [actions](PullDownMenu *menu) -> QList<QWidget *> {
             QList<QWidget *> entries;
-            if (!self)
-                return entries;
-            for (int index = 0; index < self->actions_.size(); ++index) {
+            for (int index = 0; index < actions.size(); ++index) {
                 PullDownMenuCustomItem::Options item;
-                item.title = self->actions_[index].label;
-                item.onTap = [self, menu, index] {
+                item.title = actions[index].label;
+                const std::function<void()> press = actions[index].onPress;
+                item.onTap = [menu, press] {
                     menu->close();
-                    if (self)
-                        self->runAction(index);
+                    if (press)
+                        press();
                 };
                 auto *entry = new PullDownMenuCustomItem(item);
                 entry->setObjectName(QStringLiteral("swipeMenuAction%1").arg(index));

@@ -11,6 +11,7 @@
 #include <functional>
 
 class QAbstractButton;
+class QPainter;
 
 // One action of a SwipeActionCell: a round 40-point button in `color`.
 struct SwipeCellAction
@@ -54,6 +55,13 @@ public:
     void runAction(int index);
     void openContextMenu();
     void setActionsShown(bool shown);
+
+    // The round button of `action` as the row draws it, for painted lists
+    // that offer the same actions.
+    static void paintActionButton(QPainter &painter, const QRectF &rect, const SwipeCellAction &action, bool hovered,
+                                  bool down);
+    // The actions as a menu at `anchor`; a chosen entry runs its action.
+    static void openActionMenu(QWidget *anchor, QList<SwipeCellAction> actions);
 
 protected:
     void enterEvent(QEnterEvent *event) override;

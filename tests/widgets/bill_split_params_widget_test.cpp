@@ -4,6 +4,7 @@
 
 #include "common/toast.h"
 #include "core/managers/book_manager.h"
+#include "core/managers/cash_manager.h"
 #include "support/await_task.h"
 #include "support/cash_fixture.h"
 #include "support/dictionary_builders.h"

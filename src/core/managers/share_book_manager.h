@@ -3,6 +3,7 @@
 #include "core/beans/home/home_card_bean.h"
 #include "core/db/beans/bill_bean.h"
 #include "core/db/beans/bill_book_bean.h"
+#include "core/db/beans/member_bean.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -35,6 +36,16 @@ public:
     // yet: logs, says so and answers false, so nothing is deleted.
     QCoro::Task<bool> deleteBills(QList<BillBean> bills);
     QCoro::Task<bool> deleteBill(BillBean bill);
+
+    // The membership of a shared book, changed on the server, whose answer
+    // then replaces the local rows; nothing changes here before it answered.
+    // Not available yet: each checks what it was given, says so and answers
+    // false.
+    QCoro::Task<bool> queryBook(QString sBid);
+    QCoro::Task<bool> addMembers(BillBookBean book, QList<MemberBean> members);
+    QCoro::Task<bool> modifyMember(MemberBean member, QString sBid);
+    QCoro::Task<bool> unlinkMember(MemberBean member, QString sBid);
+    QCoro::Task<bool> removeMember(BillBookBean book, MemberBean member);
 
 private:
     ShareBookManager() = default;

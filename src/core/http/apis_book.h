@@ -1,0 +1,29 @@
+#pragma once
+
+#include "core/http/response_bean.h"
+
+#include <QString>
+
+#include <QCoro/QCoroTask>
+
+#include <optional>
+
+// The shared-book endpoints under "book/book/" that reach the server from
+// here: invitation codes. Every call is authenticated; failures come back as
+// failure envelopes.
+namespace ApisBook {
+
+// A code to join the book `sBid`, bound to member `sMid` when one is given.
+struct InviteCode
+{
+    QString code;
+    qint64 second = 300;
+};
+QCoro::Task<ResponseBean> inviteCode(QString sBid, std::optional<QString> sMid = std::nullopt);
+// The code and its validity read from an answer's data; "" and 300 s where
+// the server sent none.
+InviteCode inviteCodeOf(const ResponseBean &answer);
+
+QCoro::Task<ResponseBean> joinWithCode(QString code);
+
+} // namespace ApisBook
