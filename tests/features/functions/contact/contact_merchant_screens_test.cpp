@@ -164,7 +164,9 @@ TEST_F(ContactMerchantScreensTest, ContactSheetSavesTrimmedAndKeepsTheRemark)
 
 TEST_F(ContactMerchantScreensTest, ContactAvatarUploadedThenTheOldOneDeletedAfterTheStore)
 {
-    const qint64 id = group(2, QStringLiteral("Ann"), std::nullopt, QStringLiteral("https://h/old.png"));
+    // A picture in the user's own storage, which the deletion reaches.
+    const QString old = server.baseUrl() + QStringLiteral("/42/group/old.webp");
+    const qint64 id = group(2, QStringLiteral("Ann"), std::nullopt, old);
     // A failed upload stores nothing and deletes nothing; the sheet stays.
     uploadStatus = 500;
     ContactEditSheet sheet(Contact(*stored(id)));
@@ -172,7 +174,7 @@ TEST_F(ContactMerchantScreensTest, ContactAvatarUploadedThenTheOldOneDeletedAfte
     sheet.setPickedIcon(picked);
     EXPECT_FALSE(awaitTask(sheet.onSave()));
     EXPECT_EQ(toasts.messages.value(0), QStringLiteral("图片上传失败"));
-    EXPECT_EQ(stored(id)->icon, QStringLiteral("https://h/old.png"));
+    EXPECT_EQ(stored(id)->icon, old);
     EXPECT_EQ(deletions(), 0);
     EXPECT_TRUE(QFile::exists(picked));
 
@@ -236,7 +238,8 @@ TEST_F(ContactMerchantScreensTest, MerchantNamesPhonesAndOrder)
 
 TEST_F(ContactMerchantScreensTest, MerchantLogoRules)
 {
-    const qint64 id = group(4, QStringLiteral("Logo"), std::nullopt, QStringLiteral("https://h/logo.png"));
+    const QString old = server.baseUrl() + QStringLiteral("/42/merchant/logo.webp");
+    const qint64 id = group(4, QStringLiteral("Logo"), std::nullopt, old);
     // An unchanged web logo: no upload, no deletion.
     {
         MerchantEditDialog dialog(*stored(id));
