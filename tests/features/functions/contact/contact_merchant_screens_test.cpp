@@ -5,6 +5,7 @@
 #include "features/functions/contact/contact_manager_page.h"
 #include "features/functions/contact/contact_page.h"
 #include "features/functions/contact/contact_screens_install.h"
+#include "features/functions/contact/group_detail_header.h"
 #include "features/functions/contact/group_edit_form.h"
 #include "features/functions/merchant/merchant_detail_page.h"
 #include "features/functions/merchant/merchant_edit_dialog.h"
@@ -28,6 +29,8 @@
 #include "core/managers/common_group_manager.h"
 #include "core/managers/kv_manager.h"
 #include "platform/key_value_store.h"
+#include "platform/platform_registry.h"
+#include "platform/url_launcher.h"
 #include "support/dialog_test_window.h"
 #include "support/fake_server.h"
 #include "support/manual_timer_source.h"
@@ -45,6 +48,9 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QTest>
+#include <QUrl>
+
+#include <memory>
 
 namespace {
 
@@ -569,6 +575,25 @@ TEST_F(ContactMerchantScreensTest, MerchantManagerViewsAndReorder)
     Q_UNUSED(b);
     MerchantManagerPage again(true);
     EXPECT_TRUE(again.isListMode());
+}
+
+// A phone number reaches the URL facility only as the path of a "tel:"
+// address built by QUrl, trimmed; a blank number opens nothing.
+TEST(ContactMerchantScreensTelephone, NumberIsTheTrimmedPathOfATelAddress)
+{
+    QList<QUrl> opened;
+    PlatformRegistry::instance().registerPlugin(std::make_shared<QtUrlLauncher>([&opened](const QUrl &url) {
+        opened.append(url);
+        return true;
+    }));
+    const bool launched = GroupDetailPages::launchTelephone(QStringLiteral("  +86 138-0000 & calc  "));
+    const bool blank = GroupDetailPages::launchTelephone(QStringLiteral("   "));
+    PlatformRegistry::instance().registerPlugin(std::make_shared<QtUrlLauncher>());
+    EXPECT_TRUE(launched);
+    EXPECT_FALSE(blank);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.first().scheme(), QStringLiteral("tel"));
+    EXPECT_EQ(opened.first().path(), QStringLiteral("+86 138-0000 & calc"));
 }
 
 } // namespace
