@@ -2,6 +2,7 @@
 
 #include "common/errors.h"
 #include "core/db/app_database.h"
+#include "core/db/change_stream.h"
 #include "core/db/daos/loan_dao.h"
 #include "core/db/db.h"
 #include "core/managers/bill_controller.h"
@@ -42,7 +43,16 @@ void ContactController::start()
                                contact.replace(Contact(*row));
                        });
     loanRows_.follow(dbInstance().dao<LoanDao>().findLoanWithContactAsStream(QString::number(contactId_)),
-                     [this](const QList<LoanBean> &rows) { takeLoans(rows); });
+                     [this](const QList<LoanBean> &rows) {
+                         lastLoanRows_ = rows;
+                         takeLoans(rows);
+                     });
+    billChanges_ = connect(&dbInstance().changeListener(), &ChangeStream::tableChanged, this,
+                           [this](const QString &table) {
+                               if (started_ && lastLoanRows_
+                                   && table.compare(QStringLiteral("bill_record"), Qt::CaseInsensitive) == 0)
+                                   takeLoans(*lastLoanRows_);
+                           });
 
     BillsStreamQuery billQuery;
     billQuery.where.contactIds = {contactId_};
@@ -66,6 +76,7 @@ void ContactController::close()
     loanRows_.cancel();
     billRows_.cancel();
     totalRows_.cancel();
+    disconnect(billChanges_);
     ++loanGeneration_;
     started_ = false;
 }

@@ -10,6 +10,8 @@
 #include <QList>
 #include <QObject>
 
+#include <optional>
+
 // The live data of one contact's page: the row, the contact's loans with
 // their totals, the contact's bills and their income and expense. Each page
 // owns its own controller, so two pages of one contact never end each
@@ -48,6 +50,9 @@ private:
     QuerySubscription loanRows_;
     QuerySubscription billRows_;
     QuerySubscription totalRows_;
+    // A loan's totals come from its bills: a bill write reads them again.
+    std::optional<QList<LoanBean>> lastLoanRows_;
+    QMetaObject::Connection billChanges_;
 };
 
 // The remaining amount of a loan as the contact pages count it: its totals'
