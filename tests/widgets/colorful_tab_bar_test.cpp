@@ -55,9 +55,10 @@ TEST(ColorfulTabBarTest, WhichTabsBlend)
             out.append({l.selected, l.t});
         return out;
     };
-    // At rest on tab 0: tabs 0 and 1 use live values, the rest stay put.
+    // At rest on tab 0: tabs 0 and 1 use live values (neither blended), the
+    // rest stay put.
     EXPECT_EQ(flat(ColorfulTabBar::tabLooks(4, 0, 0, 0, 0, false)),
-              (QList<std::pair<bool, double>> {{true, 0}, {false, 1}, {false, 0}, {false, 0}}));
+              (QList<std::pair<bool, double>> {{true, 0}, {false, 0}, {false, 0}, {false, 0}}));
     // A drag halfway from 1 to 2.
     EXPECT_EQ(flat(ColorfulTabBar::tabLooks(4, 1, 1, 1, 1.5, false)),
               (QList<std::pair<bool, double>> {{false, 0}, {true, 0.5}, {false, 0.5}, {false, 0}}));
@@ -123,7 +124,7 @@ TEST(ColorfulTabBarTest, NoTabsIsAnEmptyStrip)
 {
     TabController controller(0);
     ColorfulTabBar bar(&controller, {});
-    EXPECT_EQ(bar.minimumSizeHint().height(), 37);
+    EXPECT_EQ(bar.minimumSizeHint().height(), ColorfulTabBar::kContentHeight);
     EXPECT_TRUE(bar.tabLooks().isEmpty());
     QTest::mouseClick(&bar, Qt::LeftButton);
     EXPECT_EQ(controller.index(), 0);

@@ -171,7 +171,7 @@ TEST_F(ContactMerchantScreensTest, ContactSheetSavesTrimmedAndKeepsTheRemark)
 TEST_F(ContactMerchantScreensTest, ContactAvatarUploadedThenTheOldOneDeletedAfterTheStore)
 {
     // A picture in the user's own storage, which the deletion reaches.
-    const QString old = server.baseUrl() + QStringLiteral("/42/group/old.webp");
+    const QString old = QStringLiteral("https://images.example.com/42/group/old.webp");
     const qint64 id = group(2, QStringLiteral("Ann"), std::nullopt, old);
     // A failed upload stores nothing and deletes nothing; the sheet stays.
     uploadStatus = 500;
@@ -244,7 +244,7 @@ TEST_F(ContactMerchantScreensTest, MerchantNamesPhonesAndOrder)
 
 TEST_F(ContactMerchantScreensTest, MerchantLogoRules)
 {
-    const QString old = server.baseUrl() + QStringLiteral("/42/merchant/logo.webp");
+    const QString old = QStringLiteral("https://images.example.com/42/merchant/logo.webp");
     const qint64 id = group(4, QStringLiteral("Logo"), std::nullopt, old);
     // An unchanged web logo: no upload, no deletion.
     {
