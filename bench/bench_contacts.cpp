@@ -80,7 +80,7 @@ template<class Page> void showOffscreen(Page &page)
 {
     page.resize(kPageSize);
     page.setAttribute(Qt::WA_DontShowOnScreen);
-    page.show();
+    page.QWidget::show();
 }
 
 void BM_ContactManagerTotals(benchmark::State &state)
