@@ -19,6 +19,7 @@
 #include "features/functions/bill_edit/bill_photo_views.h"
 #include "features/functions/book/book_edit_page.h"
 #include "features/functions/book/book_screens_install.h"
+#include "features/functions/contact/contact_screens_install.h"
 #include "features/functions/home_edit/home_edit_page.h"
 #include "features/functions/item/asset_column_values_manage_dialog.h"
 #include "features/functions/loan/loan_pages.h"
@@ -274,6 +275,7 @@ void registerAppRoutes()
     installHomeEditor();
     installDailyBill();
     installBookScreens();
+    installContactMerchantScreens();
     AppPages::setRoutes({
         {AppPages::kWelcome, [] { return new WelcomePage(); }, {}},
         {AppPages::kLogin, [] { return new LoginPage(); }, {}},

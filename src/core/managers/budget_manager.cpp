@@ -43,7 +43,7 @@ BudgetDao &budgetDao()
 
 // The database is being closed for a file replace: its connection is going,
 // and the reopen reloads every page anyway.
-bool isClosing()
+bool isBudgetDatabaseClosing()
 {
     return dbInstance().changeListener().isClosed();
 }
@@ -116,7 +116,7 @@ std::optional<QDateTime> BudgetManager::periodOrNone() const
 
 std::optional<BudgetBean> BudgetManager::getBookBudget(const std::optional<QDateTime> &date) const
 {
-    if (isClosing())
+    if (isBudgetDatabaseClosing())
         return std::nullopt;
     SqlArgs args {bid_, type_};
     const QString period = dateCondition(date, args);
@@ -125,7 +125,7 @@ std::optional<BudgetBean> BudgetManager::getBookBudget(const std::optional<QDate
 
 std::optional<BudgetBean> BudgetManager::getBookTypeBudget(qint64 tid, const std::optional<QDateTime> &date) const
 {
-    if (isClosing())
+    if (isBudgetDatabaseClosing())
         return std::nullopt;
     SqlArgs args {bid_, type_, tid};
     const QString period = dateCondition(date, args);
@@ -134,7 +134,7 @@ std::optional<BudgetBean> BudgetManager::getBookTypeBudget(qint64 tid, const std
 
 QList<BudgetBean> BudgetManager::getBookTypeBudgets(const std::optional<QDateTime> &date) const
 {
-    if (isClosing())
+    if (isBudgetDatabaseClosing())
         return {};
     SqlArgs args {bid_, type_};
     const QString period = dateCondition(date, args);
@@ -144,7 +144,7 @@ QList<BudgetBean> BudgetManager::getBookTypeBudgets(const std::optional<QDateTim
 QList<BudgetBean> BudgetManager::getBookTypeBudgetsOfFatherTid(const std::optional<QDateTime> &date,
                                                                qint64 fatherTid) const
 {
-    if (isClosing())
+    if (isBudgetDatabaseClosing())
         return {};
     QStringList tids;
     for (const BillTypeBean &type : BillTypeManager::instance().subTypesOf(fatherTid)) {
@@ -211,7 +211,7 @@ void BudgetManager::createPeriodIfNeed(bool categories, const QDateTime &date) c
     // cards opening the period at once only the first copies.
     try {
         const bool exists
-            = isClosing() || (categories ? !getBookTypeBudgets(date).isEmpty() : getBookBudget(date).has_value());
+            = isBudgetDatabaseClosing() || (categories ? !getBookTypeBudgets(date).isEmpty() : getBookBudget(date).has_value());
         if (exists) {
             states.insert(key, true);
             return;

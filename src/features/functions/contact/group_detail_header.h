@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QColor>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class ZyImage;
+
+// The desktop font-scale setting, 1 when unset.
+double desktopFontScale();
+
+// What the contact and merchant pages share around their header: the
+// telephone link (the trimmed number as the path of a "tel" URL, handed to
+// the desktop's URL facility, never to a shell; false when it was not
+// taken), the floating button's corner, the way back, and the dialog they
+// show in outside a responsive layout.
+namespace GroupDetailPages {
+bool launchTelephone(const QString &phone);
+void placeFloatingButton(QWidget *page, QWidget *button);
+void goBack(QWidget *page, const std::function<void()> &onBack);
+QCoro::Task<> showAsDialog(QWidget *context, QWidget *page);
+} // namespace GroupDetailPages
+
+// The coloured head of a contact's or merchant's page: the backdrop (the
+// blurred avatar under the theme colour, or a diagonal gradient of it) with
+// two soft circles and a wavy lower edge, the avatar in a ring, the name,
+// and one pill under it (a badge or the phone); back and edit buttons at the
+// top corners.
+class GroupDetailHeader : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int kHeight = 260;
+
+    explicit GroupDetailHeader(QWidget *parent = nullptr);
+
+    struct Content
+    {
+        qint64 id = 0;
+        QString name;
+        std::optional<QString> icon;
+        QColor theme;
+        // The pill under the name; none shows no pill.
+        std::optional<QString> pillText;
+        bool pillIsPhone = false;
+    };
+    void setContent(const Content &content);
+    const Content &content() const { return content_; }
+    // White over a picture, else black or white, whichever reads on `theme`.
+    QColor foreground() const;
+    static QColor readableOn(const QColor &background);
+
+    std::function<void()> onBack;
+    std::function<void()> onEdit;
+    std::function<void()> onPill;
+
+    QWidget *backButton() const { return back_; }
+    QWidget *editButton() const { return edit_; }
+    QRectF pillRect() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    Content content_;
+    ZyImage *avatar_ = nullptr;
+    QWidget *back_ = nullptr;
+    QWidget *edit_ = nullptr;
+};

@@ -1,0 +1,393 @@
+#include "features/functions/merchant/merchant_detail_page.h"
+
+#include "app/data_center.h"
+#include "app/zy_context_extensions.h"
+#include "common/clock.h"
+#include "common/file_logger.h"
+#include "common/num_extension.h"
+#include "common/toast.h"
+#include "common/translation_service.h"
+#include "core/beans/contact.h"
+#include "core/controllers/merchant_controller.h"
+#include "features/functions/bill_edit/bill_edit_page.h"
+#include "features/functions/contact/group_detail_header.h"
+#include "features/functions/merchant/merchant_edit_dialog.h"
+#include "platform/platform_registry.h"
+#include "platform/url_launcher.h"
+#include "widgets/bill_card/bill_list_model.h"
+#include "widgets/bill_card/bill_list_view.h"
+#include "widgets/color_palette.h"
+#include "widgets/colorful_tab_bar.h"
+#include "widgets/dialogs/zy_dialog.h"
+#include "widgets/empty_view.h"
+#include "widgets/response_layouts/responsive_layout_push.h"
+#include "widgets/zy_card.h"
+#include "widgets/zy_icon_button.h"
+#include "widgets/zy_pop_route.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QStackedWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+// The merchant's invoices as painted rows: number, time and amount.
+class InvoiceRows : public QWidget
+{
+public:
+    std::function<void(const InvoiceBean &)> onTap;
+
+    void setInvoices(QList<InvoiceBean> invoices)
+    {
+        invoices_ = std::move(invoices);
+        updateGeometry();
+        update();
+    }
+    QSize sizeHint() const override { return QSize(360, int(std::max<qsizetype>(1, invoices_.size()) * kRow)); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QColor card = ZyContextExtensions::isDarkAt(this) ? QColor(0xFF2C2C2E) : QColor(Qt::white);
+        QPainterPath clip;
+        clip.addRoundedRect(QRectF(rect()), 8, 8);
+        painter.fillPath(clip, card);
+        QFont title = font();
+        title.setPixelSize(14);
+        QFont small = font();
+        small.setPixelSize(12);
+        for (int i = 0; i < invoices_.size(); ++i) {
+            const InvoiceBean &invoice = invoices_.at(i);
+            const QRectF r(0, i * kRow, width(), kRow);
+            if (i > 0)
+                painter.fillRect(QRectF(16, r.top(), r.width() - 32, 0.5), ZyContextExtensions::color12(this));
+            painter.setFont(title);
+            painter.setPen(ZyContextExtensions::color87(this));
+            painter.drawText(r.adjusted(16, 8, -140, -28), Qt::AlignLeft | Qt::AlignVCenter,
+                             invoice.number.value_or(translate(QStringLiteral("发票"))));
+            painter.setFont(small);
+            painter.setPen(ZyContextExtensions::color54(this));
+            painter.drawText(r.adjusted(16, 30, -140, -6), Qt::AlignLeft | Qt::AlignVCenter,
+                             invoice.invoiceTime ? invoice.invoiceTime->toLocalTime().toString(QStringLiteral("yyyy-MM-dd"))
+                                                 : QString());
+            painter.setFont(title);
+            painter.setPen(ZyContextExtensions::color87(this));
+            painter.drawText(r.adjusted(r.width() - 140, 0, -16, 0), Qt::AlignRight | Qt::AlignVCenter,
+                             NumExtension::numCurrencyWithCode(invoice.amount.value_or(0), invoice.currency));
+        }
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        const int index = int(event->position().y() / kRow);
+        if (event->button() == Qt::LeftButton && index >= 0 && index < invoices_.size() && onTap)
+            onTap(invoices_.at(index));
+    }
+
+private:
+    static constexpr int kRow = 60;
+    QList<InvoiceBean> invoices_;
+};
+
+QColor merchantTheme(const CommonGroupBean &merchant)
+{
+    return ColorPalette::staticColorWithId(merchant.cmgid.value_or(0));
+}
+
+} // namespace
+
+MerchantPageHooks &MerchantPageHooks::instance()
+{
+    static MerchantPageHooks hooks;
+    return hooks;
+}
+
+MerchantDetailPage::MerchantDetailPage(const CommonGroupBean &merchant, std::function<void()> onBack, QWidget *parent)
+    : QWidget(parent)
+    , controller_(std::make_unique<MerchantController>(merchant))
+    , onBack_(std::move(onBack))
+{
+    setObjectName(QStringLiteral("MerchantDetailPage"));
+    setFocusPolicy(Qt::StrongFocus);
+    QPointer<MerchantDetailPage> self(this);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    header_ = new GroupDetailHeader;
+    header_->onBack = [self] {
+        if (self)
+            self->goBack();
+    };
+    header_->onEdit = [self] {
+        if (self) {
+            QCoro::Task<> editing = self->editMerchant();
+            Q_UNUSED(editing);
+        }
+    };
+    header_->onPill = [self] {
+        if (self)
+            self->callPhone();
+    };
+    column->addWidget(header_);
+
+    auto *figuresBody = new QWidget;
+    auto *figuresRow = new QHBoxLayout(figuresBody);
+    figuresRow->setContentsMargins(8, 8, 8, 8);
+    for (int i = 0; i < 4; ++i) {
+        if (i > 0) {
+            auto *line = new QFrame;
+            line->setFrameShape(QFrame::VLine);
+            figuresRow->addWidget(line);
+        }
+        auto *figure = new QLabel;
+        figure->setAlignment(Qt::AlignCenter);
+        figure->setTextFormat(Qt::RichText);
+        figure->setObjectName(QStringLiteral("MerchantFigure%1").arg(i));
+        figures_.append(figure);
+        figuresRow->addWidget(figure, 1);
+    }
+    ZyCardOptions card;
+    card.margin = QMargins(8, 0, 8, 0);
+    column->addWidget(new ZyCard(figuresBody, card));
+
+    tabs_ = new TabController(2, 0, this);
+    tabBar_ = new ColorfulTabBar(tabs_, {});
+    tabBar_->setObjectName(QStringLiteral("MerchantDetailTabs"));
+    tabBar_->setFixedHeight(50);
+    auto *tabHolder = new QWidget;
+    auto *tabLayout = new QHBoxLayout(tabHolder);
+    tabLayout->setContentsMargins(8, 0, 8, 0);
+    tabLayout->addWidget(tabBar_);
+    column->addWidget(tabHolder);
+    connect(tabs_, &TabController::indexChanged, this, [self] {
+        if (!self)
+            return;
+        self->controller_->tabIndex.set(self->tabs_->index());
+        self->refreshLists();
+    });
+
+    stack_ = new QStackedWidget;
+    bills_ = new BillListView;
+    bills_->setObjectName(QStringLiteral("MerchantDetailBills"));
+    bills_->setKeyboardNavigation(true);
+    stack_->addWidget(bills_);
+    auto *invoices = new InvoiceRows;
+    invoices->setObjectName(QStringLiteral("MerchantDetailInvoices"));
+    invoices->onTap = [self](const InvoiceBean &invoice) {
+        if (!self)
+            return;
+        if (const auto &open = MerchantPageHooks::instance().openInvoice) {
+            QCoro::Task<> opening = open(self, invoice);
+            Q_UNUSED(opening);
+        } else {
+            showToast(translate(QStringLiteral("发票页面暂不可用")));
+        }
+    };
+    auto *invoiceBox = new QWidget;
+    auto *invoiceLayout = new QVBoxLayout(invoiceBox);
+    invoiceLayout->setContentsMargins(8, 0, 8, 0);
+    invoiceLayout->addWidget(invoices);
+    invoiceLayout->addStretch(1);
+    invoices_ = invoiceBox;
+    stack_->addWidget(invoiceBox);
+    EmptyView::Options emptyOptions;
+    emptyOptions.height = 300;
+    ZyCardOptions emptyCard;
+    emptyCard.margin = QMargins(8, 0, 8, 0);
+    auto *emptyBox = new QWidget;
+    auto *emptyLayout = new QVBoxLayout(emptyBox);
+    emptyLayout->setContentsMargins(0, 0, 0, 0);
+    emptyLayout->addWidget(new ZyCard(new EmptyView(emptyOptions), emptyCard));
+    emptyLayout->addStretch(1);
+    empty_ = emptyBox;
+    empty_->setObjectName(QStringLiteral("MerchantDetailEmpty"));
+    stack_->addWidget(empty_);
+    column->addWidget(stack_, 1);
+
+    ZyFloatingActionButtonOptions fabOptions;
+    fabOptions.backgroundColor = merchantTheme(merchant);
+    fab_ = new ZyFloatingActionButton(AppIcon::add, [self] {
+        if (!self)
+            return;
+        QCoro::Task<> opening = self->tabs_->index() == 0 ? self->openNewBill() : self->openNewInvoice();
+        Q_UNUSED(opening);
+    }, fabOptions, this);
+    fab_->setObjectName(QStringLiteral("MerchantDetailAdd"));
+
+    MerchantController &ctl = *controller_;
+    ctl.merchant.listen(this, [self](const auto &) {
+        if (self)
+            self->refreshMerchant();
+    });
+    const auto lists = [self](const auto &) {
+        if (self)
+            self->refreshLists();
+    };
+    ctl.bills.listen(this, lists);
+    ctl.invoices.listen(this, lists);
+    ctl.start();
+    refreshMerchant();
+    refreshLists();
+}
+
+MerchantDetailPage::~MerchantDetailPage()
+{
+    controller_->close();
+}
+
+void MerchantDetailPage::refreshMerchant()
+{
+    const CommonGroupBean &merchant = controller_->merchant.get();
+    GroupDetailHeader::Content content;
+    content.id = merchant.cmgid.value_or(0);
+    content.name = merchant.name;
+    content.icon = merchant.icon;
+    content.theme = merchantTheme(merchant);
+    const QString phone = ContactExt::fromText(merchant.ext).phone.value_or(QString());
+    if (!phone.isEmpty()) {
+        content.pillText = phone;
+        content.pillIsPhone = true;
+    }
+    header_->setContent(content);
+    refreshLists();
+}
+
+QStringList MerchantDetailPage::figureTexts() const
+{
+    const MerchantController &ctl = *controller_;
+    return {NumExtension::numCurrencyWithCode(ctl.totalPayout()),
+            QString::number(ctl.expenseCount()) + QLatin1Char(' ') + translate(QStringLiteral("笔")),
+            QString::number(ctl.invoices.get().size()) + QLatin1Char(' ') + translate(QStringLiteral("张")),
+            NumExtension::numCurrencyWithCode(ctl.avgBillAmount())};
+}
+
+QStringList MerchantDetailPage::tabTitles() const
+{
+    const MerchantController &ctl = *controller_;
+    const auto titled = [](const QString &plain, const QString &counted, qsizetype count) {
+        return count == 0 ? translate(plain) : translate(counted).replace(QStringLiteral("%s"), QString::number(count));
+    };
+    return {titled(QStringLiteral("账单"), QStringLiteral("账单 (%s)"), ctl.bills.get().size()),
+            titled(QStringLiteral("发票"), QStringLiteral("发票 (%s)"), ctl.invoices.get().size())};
+}
+
+void MerchantDetailPage::refreshLists()
+{
+    const MerchantController &ctl = *controller_;
+    const QStringList values = figureTexts();
+    const QStringList labels {translate(QStringLiteral("消费")), translate(QStringLiteral("账单")),
+                              translate(QStringLiteral("发票")), translate(QStringLiteral("均价"))};
+    const double scale = desktopFontScale();
+    const QColor payout = DataCenter::instance().payoutColor().value_or(QColor(0xFFF44336));
+    const QColor body = ZyContextExtensions::color87(this);
+    const QColor secondary = ZyContextExtensions::color54(this);
+    const QList<QColor> colours {payout, body, body, secondary};
+    for (int i = 0; i < 4; ++i) {
+        figures_[i]->setText(QStringLiteral("<div style='color:%1;font-size:%2px;font-weight:700'>%3</div>"
+                                            "<div style='color:%4;font-size:10px'>%5</div>")
+                                 .arg(colours[i].name())
+                                 .arg(int(16 * scale))
+                                 .arg(values[i].toHtmlEscaped())
+                                 .arg(secondary.name())
+                                 .arg(labels[i].toHtmlEscaped()));
+    }
+    const QColor theme = merchantTheme(ctl.merchant.get());
+    const QColor card = ZyContextExtensions::isDarkAt(this) ? QColor(0xFF2C2C2E) : QColor(Qt::white);
+    const QStringList titles = tabTitles();
+    tabBar_->setTabs({{titles[0], theme, card, GroupDetailHeader::readableOn(theme), secondary},
+                      {titles[1], theme, card, GroupDetailHeader::readableOn(theme), secondary}});
+    static_cast<InvoiceRows *>(invoices_->findChild<QWidget *>(QStringLiteral("MerchantDetailInvoices")))
+        ->setInvoices(ctl.invoices.get());
+    if (tabs_->index() == 0) {
+        bills_->billModel()->setBills(ctl.bills.get());
+        stack_->setCurrentWidget(ctl.bills.get().isEmpty() ? empty_ : static_cast<QWidget *>(bills_));
+    } else {
+        stack_->setCurrentWidget(ctl.invoices.get().isEmpty() ? empty_ : invoices_);
+    }
+}
+
+void MerchantDetailPage::callPhone()
+{
+    const QString phone = ContactExt::fromText(controller_->merchant.get().ext).phone.value_or(QString()).trimmed();
+    if (phone.isEmpty() || GroupDetailPages::launchTelephone(phone))
+        return;
+    showToast(translate(QStringLiteral("无法拨打电话")));
+}
+
+QCoro::Task<> MerchantDetailPage::openNewBill()
+{
+    BillBean bill;
+    bill.merchantId = controller_->merchantId();
+    bill.income = BillKind::expense;
+    bill.billTime = Clock::now();
+    BillEditPageArgs args;
+    args.bill = bill;
+    args.pinIncome = true;
+    co_await BillEditPage::show(this, std::move(args));
+}
+
+QCoro::Task<> MerchantDetailPage::openNewInvoice()
+{
+    InvoiceBean invoice;
+    invoice.merchantId = controller_->merchantId();
+    invoice.invoiceTime = Clock::now();
+    invoice.status = 0;
+    invoice.createTime = Clock::now();
+    if (const auto &open = MerchantPageHooks::instance().openInvoice)
+        co_await open(this, invoice);
+    else
+        showToast(translate(QStringLiteral("发票页面暂不可用")));
+}
+
+QCoro::Task<> MerchantDetailPage::editMerchant()
+{
+    QPointer<MerchantDetailPage> self(this);
+    co_await MerchantEditDialog::show(this, controller_->merchant.get());
+    if (self)
+        self->refreshMerchant();
+}
+
+void MerchantDetailPage::goBack()
+{
+    GroupDetailPages::goBack(this, onBack_);
+}
+
+void MerchantDetailPage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    GroupDetailPages::placeFloatingButton(this, fab_);
+}
+
+void MerchantDetailPage::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        goBack();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+QCoro::Task<> MerchantDetailPage::pushOrShow(QWidget *context, CommonGroupBean merchant)
+{
+    ResponsivePushOptions<bool> options;
+    options.fallback = [context, merchant]() -> QCoro::Task<std::optional<bool>> {
+        co_await GroupDetailPages::showAsDialog(context, new MerchantDetailPage(merchant));
+        co_return std::nullopt;
+    };
+    co_await ResponsiveLayoutPush::pushOrShow<bool>(
+        context,
+        [merchant](int, bool, std::function<void()> close) -> QWidget * {
+            auto *page = new MerchantDetailPage(merchant, close);
+            page->setObjectName(QStringLiteral("MerchantDetailPage_%1").arg(merchant.cmgid.value_or(0)));
+            return page;
+        },
+        options);
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "core/db/beans/common_group_bean.h"
+#include "core/db/beans/invoice_bean.h"
+
+#include <QCoro/QCoroTask>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class BillListView;
+class ColorfulTabBar;
+class GroupDetailHeader;
+class MerchantController;
+class QLabel;
+class QStackedWidget;
+class TabController;
+
+// Where the merchant page's invoices lead; the invoice pages install them.
+// Unset, the page says the invoice pages are not there.
+struct MerchantPageHooks
+{
+    // A new invoice (no `invId`) opens the editor, a stored one its details.
+    std::function<QCoro::Task<>(QWidget *context, InvoiceBean invoice)> openInvoice;
+    static MerchantPageHooks &instance();
+};
+
+// One merchant: the header with its logo, name and phone, four figures
+// over its spending, and its bills and invoices in two tabs. Each page owns
+// its controller.
+class MerchantDetailPage : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit MerchantDetailPage(const CommonGroupBean &merchant, std::function<void()> onBack = {},
+                                QWidget *parent = nullptr);
+    ~MerchantDetailPage() override;
+
+    // As a further column of a responsive layout, else as a dialog.
+    static QCoro::Task<> pushOrShow(QWidget *context, CommonGroupBean merchant);
+
+    MerchantController &controller() const { return *controller_; }
+    TabController *tabController() const { return tabs_; }
+    // The four figures as shown: spending, bills, invoices, average.
+    QStringList figureTexts() const;
+    QStringList tabTitles() const;
+    BillListView *billList() const { return bills_; }
+    GroupDetailHeader *header() const { return header_; }
+
+    void callPhone();
+    QCoro::Task<> openNewBill();
+    QCoro::Task<> openNewInvoice();
+    QCoro::Task<> editMerchant();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void refreshMerchant();
+    void refreshLists();
+    void goBack();
+
+    std::unique_ptr<MerchantController> controller_;
+    std::function<void()> onBack_;
+    GroupDetailHeader *header_ = nullptr;
+    QList<QLabel *> figures_;
+    TabController *tabs_ = nullptr;
+    ColorfulTabBar *tabBar_ = nullptr;
+    QStackedWidget *stack_ = nullptr;
+    BillListView *bills_ = nullptr;
+    QWidget *invoices_ = nullptr;
+    QWidget *empty_ = nullptr;
+    QWidget *fab_ = nullptr;
+};

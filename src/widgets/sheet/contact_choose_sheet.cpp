@@ -1,0 +1,456 @@
+#include "widgets/sheet/contact_choose_sheet.h"
+
+#include "app/zy_context_extensions.h"
+#include "common/file_logger.h"
+#include "common/index_letter.h"
+#include "common/translation_service.h"
+#include "core/managers/common_group_manager.h"
+#include "platform/key_value_store.h"
+#include "widgets/color_palette.h"
+#include "widgets/dialogs/zy_dialog.h"
+#include "widgets/empty_view.h"
+#include "widgets/sheet/group_az_list.h"
+#include "widgets/zy_icon_button.h"
+#include "widgets/zy_image.h"
+#include "widgets/zy_text_button.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+constexpr const char *kUnknownAvatar = "assets/images/unknow.png";
+
+qint64 contactIdOf(const Contact &contact)
+{
+    return contact.group().cmgid.value_or(0);
+}
+
+int storedViewType()
+{
+    const KeyValueStore::Json stored = KeyValueStore::instance().read(QString::fromLatin1(ContactChooseSheet::kViewTypeKey));
+    return stored.is_number_integer() ? stored.get<int>() : ContactChooseSheet::kGridView;
+}
+
+ZyImageOptions avatarOf(const Contact &contact, double size)
+{
+    ZyImageOptions image;
+    const qint64 id = contactIdOf(contact);
+    if (id == 0) {
+        image.defaultImage = QString::fromLatin1(kUnknownAvatar);
+    } else {
+        image.image = contact.group().icon;
+        image.text = contact.group().name;
+        image.textBackgroundColor = ColorPalette::staticColorWithId(id);
+    }
+    image.width = size;
+    image.height = size;
+    return image;
+}
+
+} // namespace
+
+Contact ContactChooseSheet::unspecified()
+{
+    CommonGroupBean none;
+    none.cmgid = 0;
+    none.type = 2;
+    none.name = translate(QStringLiteral("不指定"));
+    return Contact(none);
+}
+
+std::function<void(QWidget *)> &ContactChooseSheet::managerOpener()
+{
+    static std::function<void(QWidget *)> opener;
+    return opener;
+}
+
+std::function<void(QWidget *)> &ContactChooseSheet::searchOpener()
+{
+    static std::function<void(QWidget *)> opener;
+    return opener;
+}
+
+ContactChooseSheet::ContactChooseSheet(ContactChooseSheetArgs args, QWidget *parent)
+    : QWidget(parent)
+    , args_(std::move(args))
+    , viewType_(storedViewType())
+{
+    setObjectName(QStringLiteral("ContactChooseSheet"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 8);
+    column->setSpacing(0);
+
+    QPointer<ContactChooseSheet> self(this);
+    auto *bar = new QWidget;
+    bar->setFixedHeight(48);
+    auto *barRow = new QHBoxLayout(bar);
+    barRow->setContentsMargins(4, 0, 4, 0);
+    QWidget *leading = nullptr;
+    if (args_.showSearch) {
+        ZyIconButton::Options options;
+        options.key = QStringLiteral("ContactChooseSearch");
+        leading = new ZyIconButton(AppIcon::search, [self] {
+            if (self && searchOpener())
+                searchOpener()(self);
+        }, options);
+    } else if (args_.showCloseLeading) {
+        ZyIconButton::Options options;
+        options.key = QStringLiteral("ContactChooseClose");
+        leading = new ZyIconButton(AppIcon::close, [self] {
+            if (self)
+                closeZyDialog(self);
+        }, options);
+    }
+    auto *leadingBox = new QWidget;
+    leadingBox->setFixedWidth(96);
+    auto *leadingRow = new QHBoxLayout(leadingBox);
+    leadingRow->setContentsMargins(0, 0, 0, 0);
+    if (leading)
+        leadingRow->addWidget(leading);
+    leadingRow->addStretch(1);
+    barRow->addWidget(leadingBox);
+    auto *title = new QLabel(args_.showTitle ? translate(QStringLiteral("选择联系人")) : QString());
+    title->setAlignment(Qt::AlignCenter);
+    QFont titleFont = title->font();
+    titleFont.setPixelSize(16);
+    titleFont.setWeight(QFont::DemiBold);
+    title->setFont(titleFont);
+    barRow->addWidget(title, 1);
+    auto *trailing = new QWidget;
+    trailing->setFixedWidth(96);
+    auto *trailingRow = new QHBoxLayout(trailing);
+    trailingRow->setContentsMargins(0, 0, 0, 0);
+    trailingRow->addStretch(1);
+    ZyIconButton::Options switchOptions;
+    switchOptions.key = QStringLiteral("ContactChooseViewSwitch");
+    switch_ = new ZyIconButton(viewType_ == kGridView ? AppIcon::menu : AppIcon::people, [self] {
+        if (self)
+            self->toggleViewType();
+    }, switchOptions);
+    switch_->setAccessibleName(translate(QStringLiteral("切换视图")));
+    trailingRow->addWidget(switch_);
+    if (!args_.hideMgr) {
+        ZyIconButton::Options managerOptions;
+        managerOptions.key = QStringLiteral("ContactChooseManage");
+        manager_ = new ZyIconButton(AppIcon::settings, [self] {
+            if (self)
+                self->openManager();
+        }, managerOptions);
+        manager_->setAccessibleName(translate(QStringLiteral("管理")));
+        trailingRow->addWidget(manager_);
+    }
+    barRow->addWidget(trailing);
+    column->addWidget(bar);
+
+    stack_ = new QStackedWidget;
+    grid_ = new ContactGridView;
+    grid_->onTap = [self](int index) {
+        if (self && index >= 0 && index < self->entries_.size())
+            self->choose(self->entries_.at(index));
+    };
+    auto *scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setWidget(grid_);
+    scroll->setMinimumHeight(300);
+    gridScroll_ = scroll;
+    stack_->addWidget(scroll);
+    list_ = new GroupAzList;
+    list_->setMinimumHeight(420);
+    list_->onTap = [self](int row) {
+        if (self && row >= 0 && row < self->entries_.size())
+            self->choose(self->entries_.at(row));
+    };
+    stack_->addWidget(list_);
+    EmptyView::Options emptyOptions;
+    emptyOptions.title = translate(QStringLiteral("没有找到联系人"));
+    auto *label = new QLabel(translate(QStringLiteral("添加联系人")));
+    emptyOptions.bottom = new ZyTextButton(label, [self] {
+        if (self)
+            self->openManager();
+    });
+    emptyOptions.bottom->setObjectName(QStringLiteral("ContactChooseAdd"));
+    empty_ = new EmptyView(emptyOptions);
+    empty_->setMinimumHeight(300);
+    stack_->addWidget(empty_);
+    column->addWidget(stack_, 1);
+
+    CommonGroupManager::instance().observableGroups().listen(this, [self](const auto &) {
+        if (self)
+            self->rebuild();
+    });
+    rebuild();
+}
+
+ContactChooseSheet::~ContactChooseSheet() = default;
+
+QList<Contact> ContactChooseSheet::entries() const
+{
+    return entries_;
+}
+
+bool ContactChooseSheet::isEmptyShown() const
+{
+    return stack_->currentWidget() == empty_;
+}
+
+void ContactChooseSheet::rebuild()
+{
+    QList<Contact> contacts;
+    for (const Contact &contact : CommonGroupManager::instance().activeContacts()) {
+        if (!args_.excludeCmgid.contains(contactIdOf(contact)))
+            contacts.append(contact);
+    }
+    if (contacts.isEmpty()) {
+        entries_.clear();
+        list_->setRows({});
+        grid_->setEntries({}, args_.cmgid);
+        stack_->setCurrentWidget(empty_);
+        return;
+    }
+    if (viewType_ == kGridView) {
+        entries_ = contacts;
+        if (args_.noset)
+            entries_.prepend(unspecified());
+        grid_->setEntries(entries_, args_.cmgid);
+        stack_->setCurrentWidget(gridScroll_);
+        return;
+    }
+    sortByIndexLetter(contacts, [](const Contact &c) { return c.letter(); });
+    entries_ = contacts;
+    QList<GroupAzRow> rows;
+    for (const Contact &contact : contacts) {
+        GroupAzRow row;
+        row.id = contactIdOf(contact);
+        row.letter = contact.letter();
+        row.title = contact.group().name;
+        row.icon = contact.group().icon;
+        row.discColor = ColorPalette::staticColorWithId(row.id);
+        rows.append(row);
+    }
+    if (args_.noset) {
+        // "不指定" heads the list, filed with the group it stands above.
+        entries_.prepend(unspecified());
+        GroupAzRow none;
+        none.id = 0;
+        none.letter = rows.first().letter;
+        none.title = entries_.first().group().name;
+        none.defaultImage = QString::fromLatin1(kUnknownAvatar);
+        rows.prepend(none);
+    }
+    list_->setRows(rows);
+    stack_->setCurrentWidget(list_);
+}
+
+void ContactChooseSheet::toggleViewType()
+{
+    viewType_ = viewType_ == kGridView ? kListView : kGridView;
+    KeyValueStore::instance().write(QString::fromLatin1(kViewTypeKey), KeyValueStore::Json(viewType_));
+    rebuild();
+}
+
+void ContactChooseSheet::choose(const Contact &contact)
+{
+    if (args_.onResult)
+        args_.onResult(contact);
+    if (args_.onPressed) {
+        args_.onPressed();
+        return;
+    }
+    if (!args_.onResult)
+        closeZyDialog(this, QVariant(contactIdOf(contact)));
+}
+
+void ContactChooseSheet::openManager()
+{
+    QWidget *context = window();
+    if (args_.hostPopupCloser)
+        args_.hostPopupCloser();
+    if (managerOpener())
+        managerOpener()(context);
+    else
+        logInfo(QStringLiteral("no contact manager to open"), QStringLiteral("ContactChooseSheet"));
+}
+
+QCoro::Task<std::optional<Contact>> ContactChooseSheet::show(QWidget *context, ContactChooseSheetArgs args)
+{
+    args.showSearch = false;
+    args.showTitle = true;
+    args.showCloseLeading = true;
+    ZyDialogOptions options;
+    options.showHeader = false;
+    options.constraintsType = ZyDialogConstraintsType::fixed400x70;
+    const bool noset = args.noset;
+    const std::optional<QVariant> result = co_await showZyDialog(context, new ContactChooseSheet(std::move(args)), options);
+    if (!result)
+        co_return std::nullopt;
+    const qint64 id = result->toLongLong();
+    if (id == 0 && noset)
+        co_return unspecified();
+    if (const std::optional<CommonGroupBean> row = CommonGroupManager::instance().groupOf(id))
+        co_return Contact(*row);
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<CommonGroupBean>> ContactChooseSheet::show(QWidget *context, std::optional<qint64> current)
+{
+    ContactChooseSheetArgs args;
+    args.cmgid = current;
+    args.noset = true;
+    const std::optional<Contact> chosen = co_await show(context, std::move(args));
+    if (!chosen)
+        co_return std::nullopt;
+    co_return chosen->group();
+}
+
+ContactGridView::ContactGridView(QWidget *parent)
+    : QWidget(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setObjectName(QStringLiteral("ContactGrid"));
+}
+
+void ContactGridView::setEntries(QList<Contact> entries, std::optional<qint64> current)
+{
+    entries_ = std::move(entries);
+    current_ = current;
+    focused_ = entries_.isEmpty() ? -1 : std::clamp(focused_, -1, int(entries_.size()) - 1);
+    updateGeometry();
+    update();
+}
+
+int ContactGridView::columnsFor(int width) const
+{
+    return std::max(1, (width - 2 * kSpacing) / kCellWidth);
+}
+
+int ContactGridView::columns() const
+{
+    return columnsFor(width());
+}
+
+QRectF ContactGridView::cellRect(int index) const
+{
+    const int count = columns();
+    const double cellWidth = (width() - 2.0 * kSpacing - (count - 1) * kSpacing) / count;
+    const double cellHeight = cellWidth / 0.7;
+    const int row = index / count;
+    const int column = index % count;
+    return QRectF(kSpacing + column * (cellWidth + kSpacing), kSpacing + row * (cellHeight + kSpacing), cellWidth,
+                  cellHeight);
+}
+
+bool ContactGridView::isHighlighted(int index) const
+{
+    return index >= 0 && index < entries_.size() && current_
+        && entries_.at(index).group().cmgid.value_or(0) == *current_;
+}
+
+int ContactGridView::heightForWidth(int width) const
+{
+    const int count = columnsFor(width);
+    const double cellWidth = (width - 2.0 * kSpacing - (count - 1) * kSpacing) / count;
+    const int rows = int((entries_.size() + count - 1) / count);
+    return std::max(300, int(kSpacing + rows * (cellWidth / 0.7 + kSpacing)));
+}
+
+QSize ContactGridView::sizeHint() const
+{
+    return QSize(400, heightForWidth(400));
+}
+
+void ContactGridView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor primary = ZyContextExtensions::tintColor(this);
+    const QColor text = ZyContextExtensions::color87(this);
+    const QColor ring = ZyContextExtensions::color12(this);
+    for (int i = 0; i < entries_.size(); ++i) {
+        const QRectF cell = cellRect(i);
+        const bool chosen = isHighlighted(i);
+        if (i == focused_ && hasFocus()) {
+            painter.setPen(QPen(primary, 1.5));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(cell.adjusted(1, 1, -1, -1), 8, 8);
+        }
+        const QRectF avatar(cell.center().x() - 22, cell.top() + 6, 44, 44);
+        painter.setPen(QPen(chosen ? primary : ring, 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(avatar.adjusted(1, 1, -1, -1));
+        ZyImage::paint(painter, avatar.adjusted(2, 2, -2, -2), avatarOf(entries_.at(i), 40));
+        QFont nameFont = font();
+        nameFont.setPixelSize(12);
+        nameFont.setWeight(chosen ? QFont::DemiBold : QFont::Normal);
+        painter.setFont(nameFont);
+        painter.setPen(chosen ? primary : text);
+        const QRectF nameBox(cell.left() + 2, avatar.bottom() + 4, cell.width() - 4, cell.bottom() - avatar.bottom() - 4);
+        const QFontMetricsF metrics(nameFont);
+        QString name = entries_.at(i).group().name;
+        // Two lines at most, the second cut with an ellipsis.
+        if (metrics.horizontalAdvance(name) > nameBox.width() * 2)
+            name = metrics.elidedText(name, Qt::ElideRight, nameBox.width() * 2 - metrics.averageCharWidth());
+        painter.drawText(nameBox, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWrapAnywhere, name);
+    }
+}
+
+void ContactGridView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    for (int i = 0; i < entries_.size(); ++i) {
+        if (cellRect(i).contains(event->position())) {
+            focused_ = i;
+            if (onTap)
+                onTap(i);
+            return;
+        }
+    }
+}
+
+void ContactGridView::keyPressEvent(QKeyEvent *event)
+{
+    const int count = int(entries_.size());
+    if (count == 0)
+        return QWidget::keyPressEvent(event);
+    const int cols = columns();
+    int next = focused_ < 0 ? 0 : focused_;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        next -= 1;
+        break;
+    case Qt::Key_Right:
+        next += 1;
+        break;
+    case Qt::Key_Up:
+        next -= cols;
+        break;
+    case Qt::Key_Down:
+        next += cols;
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (focused_ >= 0 && onTap)
+            onTap(focused_);
+        return;
+    default:
+        return QWidget::keyPressEvent(event);
+    }
+    if (focused_ < 0)
+        next = 0;
+    focused_ = std::clamp(next, 0, count - 1);
+    update();
+}
