@@ -16,7 +16,7 @@
 namespace {
 
 // The gallery's database with a personal, an archived and two shared books.
-void sampleBooks()
+void sampleManagedBooks()
 {
     prepareGalleryBillDatabase();
     static bool stored = false;
@@ -44,7 +44,7 @@ void sampleBooks()
 
 QWidget *managerAt(int width, bool shared)
 {
-    sampleBooks();
+    sampleManagedBooks();
     auto *page = new BookManagerPage;
     page->setSharedTab(shared);
     page->setFixedSize(width, 620);
@@ -61,7 +61,7 @@ const GalleryRegistration managerGrid(QStringLiteral("books"), QStringLiteral("B
 });
 
 const GalleryRegistration archive(QStringLiteral("books"), QStringLiteral("Archived books and share history"), [] {
-    sampleBooks();
+    sampleManagedBooks();
     auto *hidden = new BookHidePage;
     hidden->setFixedSize(420, 520);
     auto *history = new ShareHistoryPage;
@@ -70,7 +70,7 @@ const GalleryRegistration archive(QStringLiteral("books"), QStringLiteral("Archi
 });
 
 const GalleryRegistration allBooks(QStringLiteral("books"), QStringLiteral("All-books settings"), [] {
-    sampleBooks();
+    sampleManagedBooks();
     auto *settings = new AllBookSettingPage;
     settings->setFixedSize(420, 620);
     return galleryRow({{QStringLiteral("all books on"), settings}});

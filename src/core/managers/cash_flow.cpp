@@ -131,12 +131,15 @@ std::unique_ptr<WatchedQuery<std::optional<double>>> CashManager::newAssetsStrea
         const QString startSql
             = QStringLiteral("SELECT %1 as total FROM cash WHERE cid=%2").arg(kCashStartSql).arg(cid);
         return std::make_unique<WatchedQuery<std::optional<double>>>(
-            stream, QStringLiteral("bill_record"), [this, cid, queries, sql, startSql]() -> std::optional<double> {
+            stream, QStringLiteral("bill_record"),
+            [this, cid, queries, sql, startSql, first = true]() mutable -> std::optional<double> {
                 // The bill total the balance pass keeps, patched by the
                 // bill event that a save posts before this runs, spares
                 // going through the account's whole history after every
-                // save; the statement is the way when it may lag.
-                const std::optional<double> bills = knownBillAmount(cid);
+                // save; the statement is the way when it may lag, and for
+                // the first reading, which no save announced.
+                const std::optional<double> bills = first ? std::nullopt : knownBillAmount(cid);
+                first = false;
                 const std::optional<SqlRow> row = queries->queryRow(bills ? startSql : sql);
                 const double total = row ? row->optReal(QStringLiteral("total")).value_or(0.0) : 0.0;
                 return bills && row ? total + *bills : total;

@@ -72,6 +72,14 @@ void playRecordSound()
 }
 
 // The reorderable row that holds `widget`, and the list it belongs to.
+// The page's lists are short and scroll with the page: every row is built
+// at once, so the views of a group are there as soon as the page lists it.
+void buildEveryRow(ReorderListView *list)
+{
+    for (int position = 0; position < list->count(); ++position)
+        list->rowAt(position);
+}
+
 std::pair<ReorderListView *, ReorderRow *> reorderRowAround(QWidget *widget, const QWidget *stop)
 {
     for (QWidget *up = widget; up && up != stop; up = up->parentWidget()) {
@@ -307,6 +315,7 @@ void CashGroupManagerPage::rebuild()
                     self->moveGroup(from, to);
             });
         groupList_->setObjectName(QStringLiteral("CashGroupList"));
+        buildEveryRow(groupList_);
         ZyCard::Options card;
         card.margin = QMargins();
         card.borderRadius = CornerRadii::all(kCardRadius);
@@ -414,6 +423,7 @@ QWidget *CashGroupManagerPage::buildGroup(int index)
                         self->moveCash(index, from, to);
                 });
             views.cashes->setObjectName(QStringLiteral("CashGroupCashList"));
+            buildEveryRow(views.cashes);
             column->addWidget(views.cashes);
         } else {
             column->addWidget(buildCashRow(index, cashes.first()));

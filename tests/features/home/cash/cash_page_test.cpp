@@ -167,7 +167,11 @@ TEST_F(CashPageTest, ABillSavedIntoOrOutOfTheAccountUpdatesRowsBalanceAndHeader)
     addAccount(account(1, 100));
     addAccount(account(2, 0));
     startManager();
+    // Written as the bill engine writes: the row, then its event.
     const qint64 first = insertBillRow({.income = 1, .tid = 30, .cid = 1, .amount = 50, .billTime = cashPageAt(3, 1)});
+    AppEventBus::instance().post(EventBill {BillChange::created, {first}});
+    DB::instance().streamController().announce(QStringLiteral("bill_record"));
+    drainEvents();
     CashPage page(manager().cashOf(1), true);
     ASSERT_TRUE(loaded(page));
     EXPECT_DOUBLE_EQ(*page.balance(), 150);
