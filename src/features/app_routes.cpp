@@ -19,6 +19,7 @@
 #include "features/functions/bill_edit/bill_photo_views.h"
 #include "features/functions/book/book_edit_page.h"
 #include "features/functions/book/book_screens_install.h"
+#include "features/functions/book/book_share_hooks.h"
 #include "features/functions/contact/contact_screens_install.h"
 #include "features/functions/home_edit/home_edit_page.h"
 #include "features/functions/item/asset_column_values_manage_dialog.h"
@@ -29,6 +30,7 @@
 #include "features/functions/tag/tag_manager_page.h"
 #include "features/functions/installment/installment_pages.h"
 #include "features/functions/recycle_bill/recycle_bill_list_page.h"
+#include "features/functions/share_book/book_invite_code_dialog.h"
 #include "features/functions/split/bill_split_views.h"
 #include "features/functions/template_bill/template_bill_views.h"
 #include "features/functions/charts/echarts.h"
@@ -275,6 +277,11 @@ void registerAppRoutes()
     installHomeEditor();
     installDailyBill();
     installBookScreens();
+    // The book manager joins a shared book through the code dialog.
+    bookShareHooks().joinWithCode = [](QWidget *context) -> QCoro::Task<bool> {
+        const std::optional<bool> joined = co_await BookJoinWithCodeDialog::show(context);
+        co_return joined.value_or(false);
+    };
     installContactMerchantScreens();
     AppPages::setRoutes({
         {AppPages::kWelcome, [] { return new WelcomePage(); }, {}},
