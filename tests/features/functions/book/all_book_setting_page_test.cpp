@@ -115,6 +115,9 @@ TEST_F(AllBookSettingPageTest, LeavingWithoutChangesStoresAndAsksNothing)
 
 TEST_F(AllBookSettingPageTest, SwitchingOffTheShownAllBooksViewMakesBookOneCurrentOnSave)
 {
+    // The book list's first reading makes the only book current: it comes
+    // first, so that the all-books view is what the page starts on.
+    drainEvents();
     DataCenter::instance().currentBookId().set(0);
     AllBookSettingPage *settings = page();
     clickCentre(settings->entrySwitch());
