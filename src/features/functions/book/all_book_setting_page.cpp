@@ -476,17 +476,10 @@ QCoro::Task<> AllBookSettingPage::onBack()
     if (busy_)
         co_return;
     const QPointer<AllBookSettingPage> self(this);
-    if (changed()) {
-        AlertDialogOptions options;
-        options.okText = translate(QStringLiteral("保存"));
-        const std::optional<bool> answer = co_await showAlertDialog(
-            translate(QStringLiteral("提示")), translate(QStringLiteral("是否保存当前的修改内容？")), options);
-        if (!self)
-            co_return;
-        // A failed save keeps the page and its edits.
-        if (answer == true && !co_await onSaveBtn())
-            co_return;
-    }
+    if (changed()
+        && !co_await BookPageParts::mayLeaveAfterAsking(this, translate(QStringLiteral("是否保存当前的修改内容？")),
+                                                        translate(QStringLiteral("保存")), [this] { return onSaveBtn(); }))
+        co_return;
     if (self)
         closePage();
 }

@@ -627,24 +627,14 @@ QCoro::Task<> BookEditPage::maybeConfirmDismissBeforePop()
     if (busy_)
         co_return;
     const QPointer<BookEditPage> self(this);
+    const auto save = [this] { return onSave(); };
     if (isModify() && changed()) {
-        AlertDialogOptions options;
-        options.okText = translate(QStringLiteral("保存"));
-        const std::optional<bool> answer = co_await showAlertDialog(
-            translate(QStringLiteral("提示")), translate(QStringLiteral("是否保存当前的修改内容？")), options);
-        if (!self)
-            co_return;
-        // A save that was refused or failed keeps the page and its edits.
-        if (answer == true && !co_await onSave())
+        if (!co_await BookPageParts::mayLeaveAfterAsking(this, translate(QStringLiteral("是否保存当前的修改内容？")),
+                                                         translate(QStringLiteral("保存")), save))
             co_return;
     } else if (!isModify() && !name_->text().isEmpty()) {
-        AlertDialogOptions options;
-        options.okText = translate(QStringLiteral("创建"));
-        const std::optional<bool> answer = co_await showAlertDialog(
-            translate(QStringLiteral("提示")), translate(QStringLiteral("是否创建账本？")), options);
-        if (!self)
-            co_return;
-        if (answer == true && !co_await onSave())
+        if (!co_await BookPageParts::mayLeaveAfterAsking(this, translate(QStringLiteral("是否创建账本？")),
+                                                         translate(QStringLiteral("创建")), save))
             co_return;
     }
     if (self)

@@ -1,12 +1,15 @@
 #include "features/functions/book/book_page_parts.h"
 
 #include "app/zy_context_extensions.h"
+#include "common/translation_service.h"
+#include "widgets/dialogs/standard_dialogs.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/styled_font.h"
 #include "widgets/zy_pop_route.h"
 
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -96,6 +99,21 @@ void closePage(QWidget *page, const std::function<void()> &close)
 QWidget *colorSwatch(const QColor &color)
 {
     return new BookColorSwatch(color);
+}
+
+QCoro::Task<bool> mayLeaveAfterAsking(QWidget *page, QString question, QString okText,
+                                      std::function<QCoro::Task<bool>()> save)
+{
+    const QPointer<QWidget> self(page);
+    AlertDialogOptions options;
+    options.okText = std::move(okText);
+    const std::optional<bool> answer
+        = co_await showAlertDialog(translate(QStringLiteral("提示")), std::move(question), options);
+    if (!self)
+        co_return false;
+    if (answer == true && !co_await save())
+        co_return false;
+    co_return bool(self);
 }
 
 } // namespace BookPageParts

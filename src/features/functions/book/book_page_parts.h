@@ -5,6 +5,8 @@
 #include <QMargins>
 #include <QString>
 
+#include <QCoro/QCoroTask>
+
 #include <functional>
 
 class QLabel;
@@ -26,6 +28,12 @@ void clearColumn(QVBoxLayout *column);
 // Leaves `page` through the action it was opened with, else its dialog,
 // else its route.
 void closePage(QWidget *page, const std::function<void()> &close);
+// Asks `question` before a page with unsaved edits goes, `okText` running
+// `save`: true when the page may go (the answer was no, or the save went
+// through), false when it stays (a refused or failed save keeps the page and
+// its edits, as does a page closed while asking).
+QCoro::Task<bool> mayLeaveAfterAsking(QWidget *page, QString question, QString okText,
+                                      std::function<QCoro::Task<bool>()> save);
 // The 30 × 30 rounded swatch of the rows that set a colour.
 QWidget *colorSwatch(const QColor &color);
 
