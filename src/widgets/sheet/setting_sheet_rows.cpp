@@ -116,6 +116,8 @@ void clear(QLayout *layout)
 {
     while (QLayoutItem *item = layout->takeAt(0)) {
         discard(item->widget());
+        if (QLayout *inner = item->layout())
+            clear(inner);
         delete item;
     }
 }

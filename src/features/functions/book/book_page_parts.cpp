@@ -3,6 +3,7 @@
 #include "app/zy_context_extensions.h"
 #include "common/translation_service.h"
 #include "widgets/dialogs/standard_dialogs.h"
+#include "widgets/sheet/setting_sheet_rows.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/styled_font.h"
 #include "widgets/zy_pop_route.h"
@@ -66,24 +67,9 @@ QScrollArea *scrolledColumn(QVBoxLayout *&column, const QMargins &margins, int s
     return scroll;
 }
 
-namespace {
-
-void clearBookLayoutItems(QLayout *layout)
-{
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *widget = item->widget())
-            widget->deleteLater();
-        else if (QLayout *inner = item->layout())
-            clearBookLayoutItems(inner);
-        delete item;
-    }
-}
-
-} // namespace
-
 void clearColumn(QVBoxLayout *column)
 {
-    clearBookLayoutItems(column);
+    SettingSheetRows::clear(column);
 }
 
 void closePage(QWidget *page, const std::function<void()> &close)

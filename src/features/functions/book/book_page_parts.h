@@ -22,8 +22,8 @@ QLabel *label(const QString &text, int size, QFont::Weight weight, const QColor 
 // A frameless scroll area whose column, with these margins and spacing,
 // comes back in `column`.
 QScrollArea *scrolledColumn(QVBoxLayout *&column, const QMargins &margins, int spacing);
-// Takes every item out of the column; its views are deleted later, and so
-// are those of the layouts inside it.
+// Takes every item out of the column at once, so nothing of it shows again;
+// its views, and those of the layouts inside it, are deleted later.
 void clearColumn(QVBoxLayout *column);
 // Leaves `page` through the action it was opened with, else its dialog,
 // else its route.
