@@ -147,7 +147,10 @@ void CashManager::dispose()
     billEventSubscription_ = 0;
     QObject::disconnect(tableChangeConnection_);
     KeyedTimers::cancel(QStringLiteral("loadCashs"));
-    // The kept totals are of this file: none holds for the next one.
+    // The kept totals and counting switches are of this file: none holds
+    // for the next one, whose own switches the next start reads.
+    for (Observable<bool> *counting : {&goldStat_, &fixedDepositReckon_, &loanReckon_, &unbaoxiaoReckonToCash_})
+        counting->set(true);
     readAllBills_ = true;
     changedRids_.clear();
 }
