@@ -67,14 +67,15 @@ void prepareBlocks()
         bill.payer = QString::number(entry.payer);
         bill.merchantId = entry.merchant;
         bill.billTime = QDateTime(QDate(2025, entry.month, 12), QTime(12, 0));
-        BillController::instance().createOrUpdateBill(bill, false);
-        if (!bill.rid)
+        const BillBean saved = BillController::instance().createOrUpdateBill(bill, false);
+        if (!saved.rid)
             continue;
-        sql.execute(QStringLiteral("INSERT INTO bill_tag_rel (billId, tagId) VALUES (?1, ?2)"), {*bill.rid, entry.tag});
+        sql.execute(QStringLiteral("INSERT INTO bill_tag_rel (billId, tagId) VALUES (?1, ?2)"),
+                    {*saved.rid, entry.tag});
         const double half = entry.amount / 2;
         for (qint64 mid : {qint64(9701), qint64(9702)})
             sql.execute(QStringLiteral("INSERT INTO bill_member_rel (billId, memberId, amount) VALUES (?1, ?2, ?3)"),
-                        {*bill.rid, mid, mid == entry.payer ? entry.amount - half / 2 : half / 2});
+                        {*saved.rid, mid, mid == entry.payer ? entry.amount - half / 2 : half / 2});
     }
 }
 

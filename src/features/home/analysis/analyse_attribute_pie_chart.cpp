@@ -118,6 +118,87 @@ QString shareText(const PieChartItem &item)
         {NumExtension::toStringAsFixedWithoutZero(item.percentage * 100), QString::number(item.count)});
 }
 
+QWidget *kindSwitch(int income, std::function<void(int)> onChange, const QString &objectName)
+{
+    ZySlidingControlOptions options;
+    options.height = 30;
+    options.fixedWidth = 60;
+    auto *kind = ZySlidingControl::create<int>(
+        income, [onChange = std::move(onChange)](const int &value) { onChange(value); },
+        {{2, translate(QStringLiteral("支出"))}, {1, translate(QStringLiteral("收入"))}}, options);
+    kind->setObjectName(objectName);
+    return kind;
+}
+
+QWidget *expandButton(bool expanded, std::function<void()> onTap, const QString &objectName)
+{
+    auto *button = new ZyTextButton(label(translate(expanded ? QStringLiteral("收起") : QStringLiteral("展开"))
+                                              + (expanded ? QStringLiteral(" ▲") : QStringLiteral(" ▼")),
+                                          12, ZyContextExtensions::color54(nullptr)),
+                                    std::move(onTap));
+    button->setObjectName(objectName);
+    return button;
+}
+
+QLabel *compareLine(double value, std::optional<double> previous, const QString &objectName)
+{
+    const auto [text, rose] = AnalyseTypePieChart::compareText(value, previous);
+    QLabel *line = label((rose ? QStringLiteral("▲ ") : QStringLiteral("▼ ")) + text, 12,
+                         rose ? QColor(0xFFFF5051) : QColor(0xFF229D89), QFont::Normal, true);
+    line->setObjectName(objectName);
+    return line;
+}
+
+QWidget *blockBody(QWidget *header, const QList<PieChartItem> &items, bool expanded,
+                   const std::function<QWidget *(const PieChartItem &)> &buildItem, QList<QWidget *> &rowViews,
+                   std::function<void()> toggleExpanded, const QString &objectPrefix)
+{
+    rowViews.clear();
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(header);
+    if (expanded) {
+        for (const PieChartItem &item : items) {
+            QWidget *view = buildItem(item);
+            rowViews.append(view);
+            column->addWidget(view);
+        }
+    }
+    if (!items.isEmpty())
+        column->addWidget(
+            expandButton(expanded, std::move(toggleExpanded), objectPrefix + QStringLiteral("ExpandButton")), 0,
+            Qt::AlignHCenter);
+    return AnalyseBase::buildBox(content);
+}
+
+void openCompareMenu(QWidget *button, const QList<int> &modes, const std::function<QString(int)> &labelOf,
+                     const std::function<void(int)> &choose, const QString &objectPrefix)
+{
+    PullDownMenuOptions options;
+    options.itemsOrder = PullDownMenuItemsOrder::automatic;
+    PullDownMenu::open(
+        button,
+        [button, modes, labelOf, choose, objectPrefix](PullDownMenu *menu) {
+            QList<QWidget *> entries;
+            QPointer<PullDownMenu> guard(menu);
+            for (int mode : modes) {
+                auto *entry = new ZyTextButton(
+                    label(translate(labelOf(mode)), 13, ZyContextExtensions::foregroundColor(button)),
+                    [choose, mode, guard] {
+                        if (guard)
+                            guard->close();
+                        choose(mode);
+                    });
+                entry->setObjectName(objectPrefix + QStringLiteral("CompareMode_%1").arg(mode));
+                entries.append(entry);
+            }
+            return entries;
+        },
+        options);
+}
+
 } // namespace AnalysePieRows
 
 using AnalysePieRows::label;
@@ -370,28 +451,9 @@ QWidget *AnalyseAttributePieChart::buildEmptyCard()
 
 void AnalyseAttributePieChart::openCompareMenu(QWidget *button)
 {
-    const QList<int> modes = compareMenuModes(unit_);
-    PullDownMenuOptions options;
-    options.itemsOrder = PullDownMenuItemsOrder::automatic;
-    PullDownMenu::open(
-        button,
-        [this, modes](PullDownMenu *menu) {
-            QList<QWidget *> entries;
-            QPointer<PullDownMenu> guard(menu);
-            for (int mode : modes) {
-                auto *entry = new ZyTextButton(
-                    label(translate(attributeCompareLabel(mode)), 13, ZyContextExtensions::foregroundColor(this)),
-                    [this, mode, guard] {
-                        if (guard)
-                            guard->close();
-                        setCompareMode(mode);
-                    });
-                entry->setObjectName(settings_.objectPrefix + QStringLiteral("CompareMode_%1").arg(mode));
-                entries.append(entry);
-            }
-            return entries;
-        },
-        options);
+    AnalysePieRows::openCompareMenu(
+        button, compareMenuModes(unit_), attributeCompareLabel, [this](int mode) { setCompareMode(mode); },
+        settings_.objectPrefix);
 }
 
 QWidget *AnalyseAttributePieChart::buildHeader()
@@ -405,13 +467,8 @@ QWidget *AnalyseAttributePieChart::buildHeader()
     column->addWidget(pie);
     auto *controls = new QHBoxLayout;
     controls->addStretch(1);
-    ZySlidingControlOptions options;
-    options.height = 30;
-    options.fixedWidth = 60;
-    auto *kind = ZySlidingControl::create<int>(
-        income_, [this](const int &income) { setIncome(income); },
-        {{2, translate(QStringLiteral("支出"))}, {1, translate(QStringLiteral("收入"))}}, options);
-    kind->setObjectName(settings_.objectPrefix + QStringLiteral("IncomeControl"));
+    QWidget *kind = AnalysePieRows::kindSwitch(
+        income_, [this](int income) { setIncome(income); }, settings_.objectPrefix + QStringLiteral("IncomeControl"));
     controls->addWidget(kind);
     controls->addStretch(1);
     if (hasCompareItems() && unit_ != AnalyseDateUnit::All) {
@@ -443,12 +500,9 @@ QWidget *AnalyseAttributePieChart::buildFigureLine(const PieChartItem &item) con
 {
     if (!showsFigure(compareMode_.get(), unit_))
         return nullptr;
-    const auto [text, rose] = AnalyseTypePieChart::compareText(
-        item.value, compare_.contains(item.id) ? std::optional<double>(compare_.value(item.id)) : std::nullopt);
-    QLabel *line = label((rose ? QStringLiteral("▲ ") : QStringLiteral("▼ ")) + text, 12,
-                         rose ? QColor(0xFFFF5051) : QColor(0xFF229D89), QFont::Normal, true);
-    line->setObjectName(settings_.objectPrefix + QStringLiteral("CompareLine"));
-    return line;
+    return AnalysePieRows::compareLine(
+        item.value, compare_.contains(item.id) ? std::optional<double>(compare_.value(item.id)) : std::nullopt,
+        settings_.objectPrefix + QStringLiteral("CompareLine"));
 }
 
 QWidget *AnalyseAttributePieChart::buildLevel1(const PieChartItem &item)
@@ -468,13 +522,13 @@ QWidget *AnalyseAttributePieChart::buildLevel1(const PieChartItem &item)
     auto *nameParts = new QHBoxLayout(nameHolder);
     nameParts->setContentsMargins(0, 0, 0, 0);
     nameParts->setSpacing(0);
-    QLabel *name = label(item.name, scaled(14), ZyContextExtensions::foregroundColor(this));
+    QLabel *name = label(item.name, scaled(14), ZyContextExtensions::color87(this));
     name->setObjectName(settings_.objectPrefix + QStringLiteral("RowName"));
     name->setWordWrap(style.wrapName);
     nameParts->addWidget(name, style.wrapName ? 1 : 0);
     QLabel *share = label(AnalysePieRows::shareText(item), scaled(12), ZyContextExtensions::color54(this));
     share->setObjectName(settings_.objectPrefix + QStringLiteral("RowShare"));
-    nameParts->addWidget(share, 0, Qt::AlignBottom);
+    nameParts->addWidget(share);
     if (!style.wrapName)
         nameParts->addStretch(1);
     leftLine->addWidget(nameHolder, 1);
@@ -488,9 +542,8 @@ QWidget *AnalyseAttributePieChart::buildLevel1(const PieChartItem &item)
     rightColumn->setContentsMargins(0, 0, 0, 0);
     auto *amountLine = new QHBoxLayout;
     amountLine->addStretch(1);
-    QLabel *amount
-        = label(NumExtension::numCurrencyWithCode(item.value), 16, ZyContextExtensions::foregroundColor(this),
-                style.boldAmount ? QFont::Bold : QFont::Normal, true);
+    QLabel *amount = label(NumExtension::numCurrencyWithCode(item.value), 16, ZyContextExtensions::color87(this),
+                           style.boldAmount ? QFont::Bold : QFont::Normal, true);
     amount->setObjectName(settings_.objectPrefix + QStringLiteral("RowAmount"));
     amountLine->addWidget(amount);
     const bool opened = opened_.contains(item.id);
@@ -552,26 +605,8 @@ void AnalyseAttributePieChart::rebuild()
         layout_->addWidget(body_);
         return;
     }
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(buildHeader());
-    if (expanded_) {
-        for (const PieChartItem &item : std::as_const(items_)) {
-            QWidget *view = buildListItem(item);
-            rowViews_.append(view);
-            column->addWidget(view);
-        }
-    }
-    if (!items_.isEmpty()) {
-        auto *expand = new ZyTextButton(label(translate(expanded_ ? QStringLiteral("收起") : QStringLiteral("展开"))
-                                                  + (expanded_ ? QStringLiteral(" ▲") : QStringLiteral(" ▼")),
-                                              12, ZyContextExtensions::color54(this)),
-                                        [this] { setExpanded(!expanded_); });
-        expand->setObjectName(settings_.objectPrefix + QStringLiteral("ExpandButton"));
-        column->addWidget(expand, 0, Qt::AlignHCenter);
-    }
-    body_ = AnalyseBase::buildBox(content);
+    body_ = AnalysePieRows::blockBody(
+        buildHeader(), items_, expanded_, [this](const PieChartItem &item) { return buildListItem(item); }, rowViews_,
+        [this] { setExpanded(!expanded_); }, settings_.objectPrefix);
     layout_->addWidget(body_);
 }

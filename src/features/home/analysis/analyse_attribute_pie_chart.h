@@ -189,4 +189,18 @@ QLabel *label(const QString &text, int size, const QColor &color, QFont::Weight 
 QWidget *shareBar(double share, const QColor &color);
 // " (r%，n笔)" after a row's name.
 QString shareText(const PieChartItem &item);
+// The 支出 / 收入 switch of a block's header.
+QWidget *kindSwitch(int income, std::function<void(int)> onChange, const QString &objectName);
+// "收起" or "展开" under a block's rows.
+QWidget *expandButton(bool expanded, std::function<void()> onTap, const QString &objectName);
+// The difference of a row from its compare figure, red rising, green falling.
+QLabel *compareLine(double value, std::optional<double> previous, const QString &objectName);
+// The box of a pie block: its header, then, when expanded, one view per
+// item (kept in `rowViews`), then the expand button when there are items.
+QWidget *blockBody(QWidget *header, const QList<PieChartItem> &items, bool expanded,
+                   const std::function<QWidget *(const PieChartItem &)> &buildItem, QList<QWidget *> &rowViews,
+                   std::function<void()> toggleExpanded, const QString &objectPrefix);
+// The compare menu under `button`: one entry per mode, `<prefix>CompareMode_<mode>`.
+void openCompareMenu(QWidget *button, const QList<int> &modes, const std::function<QString(int)> &labelOf,
+                     const std::function<void(int)> &choose, const QString &objectPrefix);
 } // namespace AnalysePieRows

@@ -219,7 +219,7 @@ QWidget *AnalyseTagPieChart::buildTagGroupItem(const PieChartItem &group)
     line->addWidget(new ZyIconView(AppIcon::libraryBooks, 14, ZyContextExtensions::color54(this)));
     line->addSpacing(8);
     const int nameSize = int(std::lround(14 * analyseFontScale()));
-    QLabel *name = AnalysePieRows::label(group.name, nameSize, ZyContextExtensions::foregroundColor(this));
+    QLabel *name = AnalysePieRows::label(group.name, nameSize, ZyContextExtensions::color87(this));
     name->setObjectName(QStringLiteral("TagGroupName"));
     line->addWidget(name);
     QLabel *share = AnalysePieRows::label(AnalysePieRows::shareText(group), int(std::lround(12 * analyseFontScale())),
@@ -229,7 +229,7 @@ QWidget *AnalyseTagPieChart::buildTagGroupItem(const PieChartItem &group)
     line->addStretch(1);
     QLabel *amount = AnalysePieRows::label(
         NumExtension::numCurrencyWithCode(group.value), 14,
-        opened ? ZyContextExtensions::color54(this) : ZyContextExtensions::foregroundColor(this), QFont::Normal, true);
+        opened ? ZyContextExtensions::color54(this) : ZyContextExtensions::color87(this), QFont::Normal, true);
     amount->setObjectName(QStringLiteral("TagGroupAmount"));
     line->addWidget(amount);
     line->addWidget(

@@ -288,28 +288,9 @@ void AnalyseTypePieChart::onTypeTap(const PieChartItem &item, bool includeSubTyp
 
 void AnalyseTypePieChart::openCompareMenu(QWidget *button)
 {
-    const QList<int> modes = compareMenuModes(unit_);
-    PullDownMenuOptions options;
-    options.itemsOrder = PullDownMenuItemsOrder::automatic;
-    PullDownMenu::open(
-        button,
-        [this, modes](PullDownMenu *menu) {
-            QList<QWidget *> entries;
-            QPointer<PullDownMenu> guard(menu);
-            for (int mode : modes) {
-                auto *entry = new ZyTextButton(
-                    label(translate(typeCompareLabel(mode)), 13, ZyContextExtensions::foregroundColor(this)),
-                    [this, mode, guard] {
-                        if (guard)
-                            guard->close();
-                        setCompareMode(mode);
-                    });
-                entry->setObjectName(QStringLiteral("TypeCompareMode_%1").arg(mode));
-                entries.append(entry);
-            }
-            return entries;
-        },
-        options);
+    AnalysePieRows::openCompareMenu(
+        button, compareMenuModes(unit_), typeCompareLabel, [this](int mode) { setCompareMode(mode); },
+        QStringLiteral("Type"));
 }
 
 QWidget *AnalyseTypePieChart::buildHeader()
@@ -330,13 +311,8 @@ QWidget *AnalyseTypePieChart::buildHeader()
     column->addWidget(pie);
     auto *controls = new QHBoxLayout;
     controls->addStretch(1);
-    ZySlidingControlOptions options;
-    options.height = 30;
-    options.fixedWidth = 60;
-    auto *kind = ZySlidingControl::create<int>(
-        income_, [this](const int &income) { setIncome(income); },
-        {{2, translate(QStringLiteral("支出"))}, {1, translate(QStringLiteral("收入"))}}, options);
-    kind->setObjectName(QStringLiteral("TypeIncomeControl"));
+    QWidget *kind = AnalysePieRows::kindSwitch(
+        income_, [this](int income) { setIncome(income); }, QStringLiteral("TypeIncomeControl"));
     controls->addWidget(kind);
     controls->addStretch(1);
     if (!items_.isEmpty()) {
@@ -364,13 +340,10 @@ QWidget *AnalyseTypePieChart::buildFigureLine(const PieChartItem &item)
     const bool showCompare = (mode == 1 && unit_ != AnalyseDateUnit::All)
         || (mode == 3 && (unit_ == AnalyseDateUnit::Month || unit_ == AnalyseDateUnit::Quarter));
     if (showCompare) {
-        const auto [text, rose] = compareText(
+        return AnalysePieRows::compareLine(
             item.value,
-            compare_.get().contains(item.id) ? std::optional<double>(compare_.get().value(item.id)) : std::nullopt);
-        QLabel *line = label((rose ? QStringLiteral("▲ ") : QStringLiteral("▼ ")) + text, 12,
-                             rose ? QColor(0xFFFF5051) : QColor(0xFF229D89), QFont::Normal, true);
-        line->setObjectName(QStringLiteral("TypeCompareLine"));
-        return line;
+            compare_.get().contains(item.id) ? std::optional<double>(compare_.get().value(item.id)) : std::nullopt,
+            QStringLiteral("TypeCompareLine"));
     }
     if (mode != 2 || filter_.bids.size() != 1)
         return nullptr;
@@ -472,27 +445,8 @@ QWidget *AnalyseTypePieChart::buildTypeItem(const PieChartItem &item)
 void AnalyseTypePieChart::rebuild()
 {
     delete body_;
-    rowViews_.clear();
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(buildHeader());
-    if (expanded_) {
-        for (const PieChartItem &item : std::as_const(items_)) {
-            QWidget *view = buildTypeItem(item);
-            rowViews_.append(view);
-            column->addWidget(view);
-        }
-    }
-    if (!items_.isEmpty()) {
-        auto *expand = new ZyTextButton(label(translate(expanded_ ? QStringLiteral("收起") : QStringLiteral("展开"))
-                                                  + (expanded_ ? QStringLiteral(" ▲") : QStringLiteral(" ▼")),
-                                              12, ZyContextExtensions::color54(this)),
-                                        [this] { setExpanded(!expanded_); });
-        expand->setObjectName(QStringLiteral("TypeExpandButton"));
-        column->addWidget(expand, 0, Qt::AlignHCenter);
-    }
-    body_ = AnalyseBase::buildBox(content);
+    body_ = AnalysePieRows::blockBody(
+        buildHeader(), items_, expanded_, [this](const PieChartItem &item) { return buildTypeItem(item); }, rowViews_,
+        [this] { setExpanded(!expanded_); }, QStringLiteral("Type"));
     layout_->addWidget(body_);
 }
