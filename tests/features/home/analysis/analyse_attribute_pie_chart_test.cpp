@@ -20,6 +20,7 @@
 
 #include <QImage>
 #include <QLabel>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -289,8 +290,13 @@ TEST_F(AnalyseAttributePieChartTest, MemberRowsShowTheirSharesAsPlainText)
     }
     EXPECT_EQ(names, (QStringList {QStringLiteral("<i>bob</i>"), QStringLiteral("ann")}));
 
-    // Bob's categories: his shares of each type.
-    view->toggleOpened(2);
+    // Bob's categories, by a tap on his amount: his shares of each type.
+    view->resize(380, 800);
+    view->show();
+    QWidget *expand = view->findChild<QWidget *>(QStringLiteral("MemberRowExpand"));
+    ASSERT_TRUE(expand);
+    QTest::mouseClick(expand, Qt::LeftButton, {}, QPoint(expand->width() / 2, expand->height() / 2));
+    EXPECT_TRUE(view->isOpened(2));
     AnalyseLevel2List *level2 = nullptr;
     ASSERT_TRUE(processEventsUntil([&] {
         level2 = view->findChild<AnalyseLevel2List *>();
