@@ -428,9 +428,12 @@ void AnalyseAttributePieChart::openDrillDown(qint64 id, SourceType source, const
     AnalyseBillListPage::open(this, std::move(args));
 }
 
-QWidget *AnalyseAttributePieChart::buildTitle()
+QWidget *AnalyseAttributePieChart::buildTitle(bool empty)
 {
-    return AnalyseBase::buildTitle(new ZyIconView(settings_.icon, 18), translate(settings_.title), titleTrailing());
+    // The empty card's title has no trailing control.
+    return AnalyseBase::buildTitle(
+        new ZyIconView(empty ? settings_.emptyIcon.value_or(settings_.icon) : settings_.icon, 18),
+        translate(settings_.title), empty ? nullptr : titleTrailing());
 }
 
 QWidget *AnalyseAttributePieChart::buildEmptyCard()
@@ -438,7 +441,7 @@ QWidget *AnalyseAttributePieChart::buildEmptyCard()
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(12, 0, 12, 0);
-    column->addWidget(buildTitle());
+    column->addWidget(buildTitle(true));
     EmptyViewOptions options;
     options.height = 300;
     auto *empty = new EmptyView(options);
@@ -461,7 +464,7 @@ QWidget *AnalyseAttributePieChart::buildHeader()
     auto *header = new QWidget;
     auto *column = new QVBoxLayout(header);
     column->setContentsMargins(12, 0, 12, 0);
-    column->addWidget(buildTitle());
+    column->addWidget(buildTitle(false));
     auto *pie = new ZyPieChart(items_, true, [this](int, const PieChartItem &item) { onSliceTap(item); });
     pie->setObjectName(settings_.objectPrefix + QStringLiteral("Pie"));
     column->addWidget(pie);

@@ -119,6 +119,8 @@ protected:
         QString title;
         const char *expandedKey = nullptr;
         const char *compareKey = nullptr;
+        // The empty card's icon; the title's when absent.
+        std::optional<AppIcon> emptyIcon;
     };
 
     AnalyseAttributePieChart(Settings settings, AnalyseDateUnit unit, BillQueryFilter filter, QWidget *parent);
@@ -157,7 +159,7 @@ private:
     void loadLastData();
     QWidget *buildHeader();
     QWidget *buildEmptyCard();
-    QWidget *buildTitle();
+    QWidget *buildTitle(bool empty);
     QWidget *buildFigureLine(const PieChartItem &item) const;
     void openCompareMenu(QWidget *button);
 

@@ -5,9 +5,9 @@
 #include "widgets/zy_image.h"
 
 AnalyseMemberPieChart::AnalyseMemberPieChart(BillQueryFilter filter, AnalyseDateUnit unit, QWidget *parent)
-    : AnalyseAttributePieChart(
-        {QStringLiteral("Member"), AppIcon::people, QStringLiteral("成员统计"), kExpandedKey, kCompareKey}, unit,
-        std::move(filter), parent)
+    : AnalyseAttributePieChart({QStringLiteral("Member"), AppIcon::people, QStringLiteral("成员统计"), kExpandedKey,
+                                kCompareKey, std::nullopt},
+                               unit, std::move(filter), parent)
 {
     start();
 }

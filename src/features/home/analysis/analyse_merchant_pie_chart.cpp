@@ -7,9 +7,9 @@
 #include "widgets/zy_image.h"
 
 AnalyseMerchantPieChart::AnalyseMerchantPieChart(BillQueryFilter filter, AnalyseDateUnit unit, QWidget *parent)
-    : AnalyseAttributePieChart(
-        {QStringLiteral("Merchant"), AppIcon::shoppingCart, QStringLiteral("商家"), kExpandedKey, kCompareKey}, unit,
-        std::move(filter), parent)
+    : AnalyseAttributePieChart({QStringLiteral("Merchant"), AppIcon::shoppingCart, QStringLiteral("商家"), kExpandedKey,
+                                kCompareKey, std::nullopt},
+                               unit, std::move(filter), parent)
 {
     start();
 }

@@ -4,9 +4,9 @@
 #include "features/home/analysis/analyse_member_pie_chart.h"
 
 AnalysePayerPieChart::AnalysePayerPieChart(BillQueryFilter filter, AnalyseDateUnit unit, QWidget *parent)
-    : AnalyseAttributePieChart(
-        {QStringLiteral("Payer"), AppIcon::swapHoriz, QStringLiteral("收付统计"), kExpandedKey, kCompareKey}, unit,
-        std::move(filter), parent)
+    : AnalyseAttributePieChart({QStringLiteral("Payer"), AppIcon::swapHoriz, QStringLiteral("收付统计"), kExpandedKey,
+                                kCompareKey, std::nullopt},
+                               unit, std::move(filter), parent)
 {
     start();
 }

@@ -66,9 +66,9 @@ private:
 } // namespace
 
 AnalyseTagPieChart::AnalyseTagPieChart(BillQueryFilter filter, AnalyseDateUnit unit, QWidget *parent)
-    : AnalyseAttributePieChart(
-        {QStringLiteral("Tag"), AppIcon::localOffer, QStringLiteral("标签统计"), kExpandedKey, kCompareKey}, unit,
-        std::move(filter), parent)
+    : AnalyseAttributePieChart({QStringLiteral("Tag"), AppIcon::localOffer, QStringLiteral("标签统计"), kExpandedKey,
+                                kCompareKey, AppIcon::label},
+                               unit, std::move(filter), parent)
 {
     const KeyValueStore::Json grouped = KeyValueStore::instance().read(QString::fromLatin1(kGroupKey));
     grouped_ = grouped.is_boolean() && grouped.get<bool>();

@@ -478,6 +478,11 @@ TEST_F(AnalyseAttributePieChartTest, EmptyCardUntilEitherKindHasRows)
     settle(*none);
     EXPECT_TRUE(none->showsEmptyCard());
     EXPECT_TRUE(none->findChild<QWidget *>(QStringLiteral("MerchantEmptyCard")));
+    // The tag block's empty card has no grouping switch.
+    auto emptyTags = std::make_unique<AnalyseTagPieChart>(january, AnalyseDateUnit::Month);
+    settle(*emptyTags);
+    EXPECT_TRUE(emptyTags->showsEmptyCard());
+    EXPECT_FALSE(emptyTags->findChild<QWidget *>(QStringLiteral("TagGroupToggle")));
 
     // Merchants have only expenses: the income side shows the header alone.
     std::unique_ptr<AnalyseAttributePieChart> view = block(Attribute::merchant);
