@@ -1,4 +1,5 @@
 #include "app/data_center.h"
+#include "common/num_extension.h"
 #include "core/beans/profile/profile_bean.h"
 #include "core/db/beans/bill_bean.h"
 #include "core/managers/bill_type_manager.h"
@@ -467,6 +468,34 @@ TEST_F(AnalyseAttributePieChartTest, TapsOpenTheirDrillDownsWithTheirKeys)
     item.id = 11;
     tags->onSliceTap(item);
     EXPECT_TRUE(opened.isEmpty());
+}
+
+TEST_F(AnalyseAttributePieChartTest, ASliceOpensADrillDownThatTotalsTheSameFigure)
+{
+    QList<AnalyseBillListArgs> opened;
+    AnalyseBillListPage::setOpenObserver([&opened](const AnalyseBillListArgs &args) { opened.append(args); });
+    for (const auto &entry : QList<std::pair<Attribute, qint64>> {
+             {Attribute::member, 2}, {Attribute::payer, 1}, {Attribute::merchant, 3}, {Attribute::tag, 11}}) {
+        const Attribute attribute = entry.first;
+        const qint64 id = entry.second;
+        SCOPED_TRACE(int(attribute));
+        opened.clear();
+        std::unique_ptr<AnalyseAttributePieChart> view = block(attribute);
+        settle(*view);
+        const auto slice = std::find_if(view->items().begin(), view->items().end(),
+                                        [id](const PieChartItem &item) { return item.id == id; });
+        ASSERT_NE(slice, view->items().end());
+        view->onSliceTap(*slice);
+        ASSERT_EQ(opened.size(), 1);
+        AnalyseBillListPage page(opened.first());
+        page.resize(900, 800);
+        page.show();
+        ASSERT_TRUE(processEventsUntil([&page] { return !page.trendRows().isEmpty(); }));
+        const QList<std::pair<QString, QString>> cells = page.totals();
+        ASSERT_FALSE(cells.isEmpty());
+        EXPECT_EQ(cells.first().second,
+                  NumExtension::numCurrencyWithCode(expected(attribute, 3, BillKind::expense).at(id).first));
+    }
 }
 
 TEST_F(AnalyseAttributePieChartTest, EmptyCardUntilEitherKindHasRows)
