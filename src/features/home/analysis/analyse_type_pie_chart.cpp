@@ -14,7 +14,9 @@
 #include "core/managers/budget_statistics.h"
 #include "core/managers/sound_manager.h"
 #include "features/functions/charts/zy_pie_chart.h"
+#include "features/home/analysis/analyse_attribute_pie_chart.h"
 #include "features/home/analysis/analyse_level2_list.h"
+#include "features/home/analysis/tree_node_painter.h"
 #include "platform/key_value_store.h"
 #include "widgets/app_icons.h"
 #include "widgets/bill_type_icon.h"
@@ -27,51 +29,14 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace {
 
-QLabel *typePieLabel(const QString &text, int size, const QColor &color, QFont::Weight weight = QFont::Normal,
-                     bool number = false)
-{
-    auto *label = new QLabel(text);
-    // Type names are the user's text: never read as markup.
-    label->setTextFormat(Qt::PlainText);
-    QFont font = number ? AppTheme::instance().numberStyle() : label->font();
-    font.setPixelSize(size);
-    font.setWeight(weight);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
-
-// A thin bar of the row's share under it.
-class TypeShareBar : public QWidget
-{
-public:
-    TypeShareBar(double share, QColor color)
-        : share_(share)
-        , color_(std::move(color))
-    {
-        setFixedHeight(2);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), AppTheme::instance().installed().divider);
-        painter.fillRect(QRectF(0, 0, width() * std::clamp(share_, 0.0, 1.0), height()), color_);
-    }
-
-private:
-    double share_;
-    QColor color_;
-};
+using AnalysePieRows::label;
 
 QString typeCompareLabel(int mode)
 {
@@ -323,28 +288,9 @@ void AnalyseTypePieChart::onTypeTap(const PieChartItem &item, bool includeSubTyp
 
 void AnalyseTypePieChart::openCompareMenu(QWidget *button)
 {
-    const QList<int> modes = compareMenuModes(unit_);
-    PullDownMenuOptions options;
-    options.itemsOrder = PullDownMenuItemsOrder::automatic;
-    PullDownMenu::open(
-        button,
-        [this, modes](PullDownMenu *menu) {
-            QList<QWidget *> entries;
-            QPointer<PullDownMenu> guard(menu);
-            for (int mode : modes) {
-                auto *entry = new ZyTextButton(
-                    typePieLabel(translate(typeCompareLabel(mode)), 13, ZyContextExtensions::foregroundColor(this)),
-                    [this, mode, guard] {
-                        if (guard)
-                            guard->close();
-                        setCompareMode(mode);
-                    });
-                entry->setObjectName(QStringLiteral("TypeCompareMode_%1").arg(mode));
-                entries.append(entry);
-            }
-            return entries;
-        },
-        options);
+    AnalysePieRows::openCompareMenu(
+        button, compareMenuModes(unit_), typeCompareLabel, [this](int mode) { setCompareMode(mode); },
+        QStringLiteral("Type"));
 }
 
 QWidget *AnalyseTypePieChart::buildHeader()
@@ -352,10 +298,10 @@ QWidget *AnalyseTypePieChart::buildHeader()
     auto *header = new QWidget;
     auto *column = new QVBoxLayout(header);
     column->setContentsMargins(12, 0, 12, 0);
-    auto *toggle = new ZyGestureDetector(
-        typePieLabel(translate(allTypes_ ? QStringLiteral("全部分类") : QStringLiteral("一级分类")), 12,
-                     ZyContextExtensions::color54(this), QFont::DemiBold),
-        [this] { setAllTypes(!allTypes_); });
+    auto *toggle
+        = new ZyGestureDetector(label(translate(allTypes_ ? QStringLiteral("全部分类") : QStringLiteral("一级分类")),
+                                      12, ZyContextExtensions::color54(this), QFont::DemiBold),
+                                [this] { setAllTypes(!allTypes_); });
     toggle->setObjectName(QStringLiteral("TypeLevelToggle"));
     toggle->setFocusPolicy(Qt::TabFocus);
     column->addWidget(
@@ -365,22 +311,17 @@ QWidget *AnalyseTypePieChart::buildHeader()
     column->addWidget(pie);
     auto *controls = new QHBoxLayout;
     controls->addStretch(1);
-    ZySlidingControlOptions options;
-    options.height = 30;
-    options.fixedWidth = 60;
-    auto *kind = ZySlidingControl::create<int>(
-        income_, [this](const int &income) { setIncome(income); },
-        {{2, translate(QStringLiteral("支出"))}, {1, translate(QStringLiteral("收入"))}}, options);
-    kind->setObjectName(QStringLiteral("TypeIncomeControl"));
+    QWidget *kind = AnalysePieRows::kindSwitch(
+        income_, [this](int income) { setIncome(income); }, QStringLiteral("TypeIncomeControl"));
     controls->addWidget(kind);
     controls->addStretch(1);
     if (!items_.isEmpty()) {
         const int mode = compareMode_.get();
-        const QString label = mode == 0 ? translate(QStringLiteral("对比")) : translate(typeCompareLabel(mode));
+        const QString text = mode == 0 ? translate(QStringLiteral("对比")) : translate(typeCompareLabel(mode));
         auto self = std::make_shared<QPointer<QWidget>>();
         auto *menuButton = new ZyTextButton(
-            typePieLabel(label, 12,
-                         mode == 0 ? ZyContextExtensions::color54(this) : ZyContextExtensions::foregroundColor(this)),
+            label(text, 12,
+                  mode == 0 ? ZyContextExtensions::color54(this) : ZyContextExtensions::foregroundColor(this)),
             [this, self] {
                 if (*self)
                     openCompareMenu(*self);
@@ -399,13 +340,10 @@ QWidget *AnalyseTypePieChart::buildFigureLine(const PieChartItem &item)
     const bool showCompare = (mode == 1 && unit_ != AnalyseDateUnit::All)
         || (mode == 3 && (unit_ == AnalyseDateUnit::Month || unit_ == AnalyseDateUnit::Quarter));
     if (showCompare) {
-        const auto [text, rose] = compareText(
+        return AnalysePieRows::compareLine(
             item.value,
-            compare_.get().contains(item.id) ? std::optional<double>(compare_.get().value(item.id)) : std::nullopt);
-        QLabel *line = typePieLabel((rose ? QStringLiteral("▲ ") : QStringLiteral("▼ ")) + text, 12,
-                                    rose ? QColor(0xFFFF5051) : QColor(0xFF229D89), QFont::Normal, true);
-        line->setObjectName(QStringLiteral("TypeCompareLine"));
-        return line;
+            compare_.get().contains(item.id) ? std::optional<double>(compare_.get().value(item.id)) : std::nullopt,
+            QStringLiteral("TypeCompareLine"));
     }
     if (mode != 2 || filter_.bids.size() != 1)
         return nullptr;
@@ -417,7 +355,7 @@ QWidget *AnalyseTypePieChart::buildFigureLine(const PieChartItem &item)
     const qint64 type = budgetTypeOf(unit_);
     const BudgetSetting setting
         = BookManager::instance().bookOf(bid).isShare() ? BudgetSetting() : BudgetSetting::stored(type);
-    QLabel *line = typePieLabel(QString(), 12, ZyContextExtensions::color54(this), QFont::Normal, true);
+    QLabel *line = label(QString(), 12, ZyContextExtensions::color54(this), QFont::Normal, true);
     line->setObjectName(QStringLiteral("TypeBudgetLine"));
     const double value = item.value;
     const auto show = [line, value, amount](double carry, double deduct) {
@@ -453,13 +391,13 @@ QWidget *AnalyseTypePieChart::buildTypeItem(const PieChartItem &item)
     row->addSpacing(8);
     auto *nameLine = new QHBoxLayout;
     nameLine->setSpacing(0);
-    QLabel *name = typePieLabel(type.fullname(), 14, ZyContextExtensions::foregroundColor(this));
+    // The name line follows the desktop text scale.
+    const double scale = analyseFontScale();
+    QLabel *name = label(type.fullname(), int(std::lround(14 * scale)), ZyContextExtensions::foregroundColor(this));
     name->setObjectName(QStringLiteral("TypeRowName"));
     nameLine->addWidget(name);
-    nameLine->addWidget(typePieLabel(
-        translateArgs(QStringLiteral(" (%s%，%s笔)"),
-                      {NumExtension::toStringAsFixedWithoutZero(item.percentage * 100), QString::number(item.count)}),
-        12, ZyContextExtensions::color54(this)));
+    nameLine->addWidget(
+        label(AnalysePieRows::shareText(item), int(std::lround(12 * scale)), ZyContextExtensions::color54(this)));
     nameLine->addStretch(1);
     auto *left = new QWidget;
     left->setLayout(nameLine);
@@ -473,8 +411,8 @@ QWidget *AnalyseTypePieChart::buildTypeItem(const PieChartItem &item)
     rightColumn->setContentsMargins(0, 0, 0, 0);
     auto *amountLine = new QHBoxLayout;
     amountLine->addStretch(1);
-    amountLine->addWidget(typePieLabel(NumExtension::numCurrencyWithCode(item.value), 16,
-                                       ZyContextExtensions::foregroundColor(this), QFont::Normal, true));
+    amountLine->addWidget(label(NumExtension::numCurrencyWithCode(item.value), 16,
+                                ZyContextExtensions::foregroundColor(this), QFont::Normal, true));
     const bool opened = opened_.contains(item.id);
     if (!allTypes_)
         amountLine->addWidget(new ZyIconView(opened ? AppIcon::expandMore : AppIcon::chevronRight, 12,
@@ -487,7 +425,7 @@ QWidget *AnalyseTypePieChart::buildTypeItem(const PieChartItem &item)
     expand->setFocusPolicy(allTypes_ ? Qt::NoFocus : Qt::TabFocus);
     row->addWidget(expand);
     column->addLayout(row);
-    column->addWidget(new TypeShareBar(item.percentage, item.color));
+    column->addWidget(AnalysePieRows::shareBar(item.percentage, item.color));
     holder->setMinimumHeight(50);
 
     if (opened && !allTypes_) {
@@ -507,28 +445,8 @@ QWidget *AnalyseTypePieChart::buildTypeItem(const PieChartItem &item)
 void AnalyseTypePieChart::rebuild()
 {
     delete body_;
-    rowViews_.clear();
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(buildHeader());
-    if (expanded_) {
-        for (const PieChartItem &item : std::as_const(items_)) {
-            QWidget *view = buildTypeItem(item);
-            rowViews_.append(view);
-            column->addWidget(view);
-        }
-    }
-    if (!items_.isEmpty()) {
-        auto *expand
-            = new ZyTextButton(typePieLabel(translate(expanded_ ? QStringLiteral("收起") : QStringLiteral("展开"))
-                                                + (expanded_ ? QStringLiteral(" ▲") : QStringLiteral(" ▼")),
-                                            12, ZyContextExtensions::color54(this)),
-                               [this] { setExpanded(!expanded_); });
-        expand->setObjectName(QStringLiteral("TypeExpandButton"));
-        column->addWidget(expand, 0, Qt::AlignHCenter);
-    }
-    body_ = AnalyseBase::buildBox(content);
+    body_ = AnalysePieRows::blockBody(
+        buildHeader(), items_, expanded_, [this](const PieChartItem &item) { return buildTypeItem(item); }, rowViews_,
+        [this] { setExpanded(!expanded_); }, QStringLiteral("Type"));
     layout_->addWidget(body_);
 }

@@ -1,6 +1,17 @@
 #include "features/home/analysis/tree_node_painter.h"
 
+#include "app/data_center.h"
+#include "core/beans/profile/profile_bean.h"
+
 #include <QPainter>
+
+double analyseFontScale()
+{
+    const ProfileBean &profile = DataCenter::instance().profile().get();
+    if (profile.ext_setting.pcSetting && profile.ext_setting.pcSetting->fontScale > 0)
+        return profile.ext_setting.pcSetting->fontScale;
+    return 1;
+}
 
 TreeNodePainter::TreeNodePainter(bool isLast, const QColor &color, double strokeWidth, double textScale)
     : isLast_(isLast)
@@ -19,7 +30,8 @@ void TreeNodePainter::paint(QPainter &painter, const QRectF &box) const
     painter.setPen(pen);
     const double branchY = box.bottom() - 8 * textScale_;
     const double x = box.left() + strokeWidth_ / 2;
-    painter.drawLine(QPointF(x, box.top()), QPointF(x, isLast_ ? branchY : box.bottom()));
+    // The last line ends one unit past the branch, so that the corner is closed.
+    painter.drawLine(QPointF(x, box.top()), QPointF(x, isLast_ ? branchY + 1 : box.bottom()));
     painter.drawLine(QPointF(box.left(), branchY), QPointF(box.right(), branchY));
     painter.restore();
 }
@@ -43,5 +55,5 @@ void TreeNodeView::setColor(const QColor &color)
 void TreeNodeView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    TreeNodePainter(isLast_, color_).paint(painter, QRectF(rect()));
+    TreeNodePainter(isLast_, color_, 2, analyseFontScale()).paint(painter, QRectF(rect()));
 }

@@ -5,6 +5,9 @@
 
 class QPainter;
 
+// The profile's desktop text scale; 1 without desktop settings.
+double analyseFontScale();
+
 // One connector of the small tree under an unfolded item: a line down the
 // left edge and a branch to the right edge near the bottom.
 class TreeNodePainter
@@ -23,7 +26,8 @@ private:
     double textScale_;
 };
 
-// A fixed-size view of one connector.
+// A fixed-size view of one connector; its branch follows the desktop text
+// scale.
 class TreeNodeView : public QWidget
 {
     Q_OBJECT

@@ -4,7 +4,6 @@
 #include "app/zy_context_extensions.h"
 #include "common/color_ext.h"
 #include "common/date_time_utils.h"
-#include "common/file_logger.h"
 #include "common/translation_service.h"
 #include "core/beans/calendar_selection_data.h"
 #include "core/managers/bill_type_manager.h"
@@ -16,6 +15,10 @@
 #include "features/home/analysis/analyse_income.h"
 #include "features/home/analysis/analyse_income_bar_chart.h"
 #include "features/home/analysis/analyse_income_list.h"
+#include "features/home/analysis/analyse_member_pie_chart.h"
+#include "features/home/analysis/analyse_merchant_pie_chart.h"
+#include "features/home/analysis/analyse_payer_pie_chart.h"
+#include "features/home/analysis/analyse_tag_pie_chart.h"
 #include "features/home/analysis/analyse_type_pie_chart.h"
 #include "features/home/chart/analyse_filter_anchor.h"
 #include "features/home/chart/bill_analyse_chart_controller.h"
@@ -27,7 +30,6 @@
 #include "widgets/bill_list_filter/filter_controls.h"
 #include "widgets/book_cover.h"
 #include "widgets/calendar_date_picker/zy_calendar_view.h"
-#include "widgets/empty_view.h"
 #include "widgets/response_layouts/responsive_layout_scope.h"
 #include "widgets/wrap_layout.h"
 #include "widgets/zy_arrow_popup_trigger.h"
@@ -706,15 +708,14 @@ QWidget *BillAnalyseChartPage::buildRootPage(int block)
         column->addWidget(new AnalyseIncomeList(filter, unit));
     } else if (block == 1) {
         column->addWidget(new AnalyseTypePieChart(unit, filter));
-    } else {
-        // The tag, member, payer and merchant blocks are still to come.
-        logInfo(QStringLiteral("analysis block %1 is not available yet").arg(block), QStringLiteral("AnalysePage"));
-        EmptyViewOptions options;
-        options.title = translate(QStringLiteral("暂不支持此功能"));
-        auto *empty = new EmptyView(options);
-        empty->setObjectName(QStringLiteral("AnalyseBlockUnavailable"));
-        empty->setFixedHeight(300);
-        column->addWidget(empty);
+    } else if (block == 2) {
+        column->addWidget(new AnalyseTagPieChart(filter, unit));
+    } else if (block == 3) {
+        column->addWidget(new AnalyseMemberPieChart(filter, unit));
+    } else if (block == 4) {
+        column->addWidget(new AnalysePayerPieChart(filter, unit));
+    } else if (block == 5) {
+        column->addWidget(new AnalyseMerchantPieChart(filter, unit));
     }
     column->addSpacing(10);
     column->addStretch(1);
@@ -741,6 +742,8 @@ bool BillAnalyseChartPage::takeOverRootPage(int block)
         periods->setInputs(filter, unit);
     if (auto *types = rootPage_->findChild<AnalyseTypePieChart *>())
         types->setInputs(unit, filter);
+    if (auto *attributes = rootPage_->findChild<AnalyseAttributePieChart *>())
+        attributes->setInputs(unit, filter);
     return true;
 }
 

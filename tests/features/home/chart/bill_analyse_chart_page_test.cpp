@@ -5,10 +5,15 @@
 #include "core/managers/cash_manager.h"
 #include "core/managers/member_manager.h"
 #include "core/managers/tag_manager.h"
+#include "features/home/analysis/analyse_attribute_pie_chart.h"
 #include "features/home/analysis/analyse_bill_list_page.h"
 #include "features/home/analysis/analyse_income.h"
 #include "features/home/analysis/analyse_income_bar_chart.h"
 #include "features/home/analysis/analyse_income_list.h"
+#include "features/home/analysis/analyse_member_pie_chart.h"
+#include "features/home/analysis/analyse_merchant_pie_chart.h"
+#include "features/home/analysis/analyse_payer_pie_chart.h"
+#include "features/home/analysis/analyse_tag_pie_chart.h"
 #include "features/home/chart/analyse_filter_anchor.h"
 #include "features/home/chart/bill_analyse_chart_controller.h"
 #include "features/home/chart/bill_analyse_chart_page.h"
@@ -323,6 +328,35 @@ TEST_F(BillAnalyseChartPageTest, TabReachesThePeriodRowsAndTheCategoryRows)
     }));
     page->setFocus();
     EXPECT_TRUE(tabUntil(page, [](QWidget *focus) { return focus->objectName() == QStringLiteral("TypeRowOpen"); }));
+}
+
+TEST_F(BillAnalyseChartPageTest, AttributeBlocksShowUnderTheirEntriesAndFollowThePeriod)
+{
+    const ScopedFixedClock clock(QDateTime(QDate(2024, 6, 12), QTime(10, 0)));
+    QWidget window;
+    BillAnalyseChartPage *page = openPage(window);
+    const QList<std::pair<int, QString>> blocks = {{2, QStringLiteral("AnalyseTagPieChart")},
+                                                   {3, QStringLiteral("AnalyseMemberPieChart")},
+                                                   {4, QStringLiteral("AnalysePayerPieChart")},
+                                                   {5, QStringLiteral("AnalyseMerchantPieChart")}};
+    for (const auto &entry : blocks) {
+        const int index = entry.first;
+        const QString name = entry.second;
+        SCOPED_TRACE(name.toStdString());
+        page->controller()->selectedBlock.set(index);
+        AnalyseAttributePieChart *block = nullptr;
+        ASSERT_TRUE(processEventsUntil([&] {
+            block = page->findChild<AnalyseAttributePieChart *>();
+            return block && QString::fromLatin1(block->metaObject()->className()) == name;
+        }));
+        EXPECT_EQ(QString::fromLatin1(block->metaObject()->className()), name);
+        EXPECT_EQ(block->filter().range.start, QDateTime(QDate(2024, 6, 1), QTime()));
+        // A step keeps the block and hands it the new period.
+        page->controller()->stepAnalyseDate(false);
+        ASSERT_TRUE(processEventsUntil([&] { return page->findChild<AnalyseAttributePieChart *>() == block; }));
+        EXPECT_EQ(block->filter().range.start, QDateTime(QDate(2024, 5, 1), QTime()));
+        page->controller()->stepAnalyseDate(true);
+    }
 }
 
 } // namespace
