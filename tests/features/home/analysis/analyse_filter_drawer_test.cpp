@@ -196,6 +196,15 @@ TEST_F(AnalyseFilterDrawerTest, TheBarSumsUpEachRestrictionAndReadsTheLastDayOfT
 
 TEST_F(AnalyseFilterDrawerTest, TheDrawerEditsACopyAndRefusesAnEndBeforeTheStart)
 {
+    // A host's filter button does nothing before the page is shown.
+    AnalyseBillListArgs dialog = monthArgs();
+    dialog.dialogMode = true;
+    AnalyseBillListPage hidden(dialog);
+    hidden.openFilterDrawerFromDialog();
+    EXPECT_EQ(hidden.filterDrawer(), nullptr);
+    // In dialog mode the chips lead the page.
+    ASSERT_NE(hidden.findChild<AnalyseFilterBar *>(), nullptr);
+
     auto page = openPage(monthArgs());
     EXPECT_EQ(page->findChild<AnalyseFilterBar *>()->chips().size(), 2);
     AnalyseFilterDrawer *drawer = openDrawer(*page);
