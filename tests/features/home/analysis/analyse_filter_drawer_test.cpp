@@ -207,8 +207,10 @@ TEST_F(AnalyseFilterDrawerTest, TheDrawerEditsACopyAndRefusesAnEndBeforeTheStart
 
     auto page = openPage(monthArgs());
     EXPECT_EQ(page->findChild<AnalyseFilterBar *>()->chips().size(), 2);
-    AnalyseFilterDrawer *drawer = openDrawer(*page);
-    ASSERT_NE(drawer, nullptr);
+    // A tap anywhere on the chips opens the drawer.
+    clickCentre(page->findChild<QWidget *>(QStringLiteral("AnalyseFilterChipBarTap")));
+    ASSERT_NE(page->filterDrawer(), nullptr);
+    AnalyseFilterDrawer *drawer = page->filterDrawer()->drawer();
     EXPECT_EQ(drawer->filter(), page->filter());
     EXPECT_EQ(drawer->dateText(true), QStringLiteral("2026-03-01"));
     EXPECT_EQ(drawer->dateText(false), QStringLiteral("2026-03-31"));
