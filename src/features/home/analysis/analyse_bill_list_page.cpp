@@ -440,7 +440,13 @@ void AnalyseBillListPage::buildFrame()
         auto *left = new QScrollArea;
         left->setWidgetResizable(true);
         left->setFrameShape(QFrame::NoFrame);
-        left->setWidget(staticsHost);
+        // The statistics keep their height at the top of the pane.
+        auto *leftColumn = new QWidget;
+        auto *leftLayout = new QVBoxLayout(leftColumn);
+        leftLayout->setContentsMargins(0, 0, 0, 0);
+        leftLayout->addWidget(staticsHost);
+        leftLayout->addStretch(1);
+        left->setWidget(leftColumn);
         left->viewport()->setAutoFillBackground(false);
         panes->addWidget(left, 1);
         panes->addWidget(listColumn, 1);
