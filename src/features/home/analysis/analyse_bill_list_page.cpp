@@ -13,9 +13,12 @@
 #include "core/managers/common_group_manager.h"
 #include "core/managers/member_manager.h"
 #include "core/managers/tag_manager.h"
+#include "features/functions/bill/bill_list_menu_entry.h"
 #include "features/functions/bill_edit/bill_edit_page.h"
 #include "features/functions/charts/bill_bar_line_chart.h"
 #include "features/functions/charts/zy_pie_chart.h"
+#include "features/home/analysis/analyse_filter_bar.h"
+#include "features/home/analysis/analyse_filter_drawer.h"
 #include "widgets/app_icons.h"
 #include "widgets/bill_card/bill_list_model.h"
 #include "widgets/bill_card/bill_list_view.h"
@@ -23,6 +26,7 @@
 #include "widgets/dialogs/standard_dialogs.h"
 #include "widgets/empty_view.h"
 #include "widgets/loadmore_widget.h"
+#include "widgets/pull_down_button.h"
 #include "widgets/response_layouts/responsive_layout_push.h"
 #include "widgets/responsive_navigator.h"
 #include "widgets/zy_gesture_detector.h"
@@ -384,9 +388,16 @@ void AnalyseBillListPage::buildFrame()
         row->addWidget(buildTitle());
         row->addStretch(1);
         row->addWidget(buildAddButton());
+        row->addWidget(buildFilterAction());
         row->addWidget(buildOrderButton());
         layout_->addWidget(bar);
     }
+    // Under the title bar, or at the top in dialog mode: the chips of an
+    // active filter.
+    filterBarHolder_ = new QVBoxLayout;
+    filterBarHolder_->setContentsMargins(0, 0, 0, 0);
+    layout_->addLayout(filterBarHolder_);
+    rebuildFilterBar();
     auto *staticsHost = new QWidget;
     staticsHolder_ = new QVBoxLayout(staticsHost);
     staticsHolder_->setContentsMargins(0, 0, 0, 0);
@@ -429,7 +440,13 @@ void AnalyseBillListPage::buildFrame()
         auto *left = new QScrollArea;
         left->setWidgetResizable(true);
         left->setFrameShape(QFrame::NoFrame);
-        left->setWidget(staticsHost);
+        // The statistics keep their height at the top of the pane.
+        auto *leftColumn = new QWidget;
+        auto *leftLayout = new QVBoxLayout(leftColumn);
+        leftLayout->setContentsMargins(0, 0, 0, 0);
+        leftLayout->addWidget(staticsHost);
+        leftLayout->addStretch(1);
+        left->setWidget(leftColumn);
         left->viewport()->setAutoFillBackground(false);
         panes->addWidget(left, 1);
         panes->addWidget(listColumn, 1);
@@ -499,18 +516,113 @@ QString AnalyseBillListPage::titleText() const
 
 QWidget *AnalyseBillListPage::buildOrderButton()
 {
+    PullDownButton::Options menu;
+    menu.itemsOrder = PullDownMenuItemsOrder::automatic;
+    menu.routeTheme.width = 200;
+    menu.routeTheme.borderRadius = 8;
+    QPointer<AnalyseBillListPage> self(this);
+    return new PullDownButton(
+        [self](PullDownMenu *opened) { return self ? self->buildOrderPullDownMenuItems(opened) : QList<QWidget *>(); },
+        [](QWidget *, std::function<void()> showMenu) -> QWidget * {
+            ZyIconButtonOptions options;
+            options.iconSize = 26;
+            auto *button = new ZyIconButton(AppIcon::sort, std::move(showMenu), options);
+            button->setObjectName(QStringLiteral("analyseBillListOrder"));
+            button->setToolTip(translate(QStringLiteral("排序方式")));
+            return button;
+        },
+        menu);
+}
+
+QList<QWidget *> AnalyseBillListPage::buildOrderPullDownMenuItems(PullDownMenu *menu)
+{
+    QList<QWidget *> entries;
+    QPointer<PullDownMenu> guard(menu);
+    QPointer<AnalyseBillListPage> self(this);
+    for (const OrderType order : {OrderType::DateDesc, OrderType::DateAsc, OrderType::ModifyDesc,
+                                  OrderType::AmountDesc, OrderType::AmountAsc}) {
+        BillListMenuEntry::Options entry;
+        entry.title = desc(order);
+        entry.selected = repository_->orderType() == order;
+        entry.onTap = [self, guard, order] {
+            if (guard)
+                guard->close();
+            if (self)
+                self->setOrder(order);
+        };
+        auto *item = new BillListMenuEntry(entry);
+        item->setObjectName(QStringLiteral("analyseBillListOrder%1").arg(int(order)));
+        entries.append(item);
+    }
+    return entries;
+}
+
+QWidget *AnalyseBillListPage::buildFilterAction()
+{
     ZyIconButtonOptions options;
     options.iconSize = 26;
-    auto *button = new ZyIconButton(
-        AppIcon::sort,
-        [this] {
-            QCoro::Task<> menu = openOrderMenuFromDialog();
-            Q_UNUSED(menu);
-        },
-        options);
-    button->setObjectName(QStringLiteral("analyseBillListOrder"));
-    button->setToolTip(translate(QStringLiteral("排序方式")));
+    auto *button = new ZyIconButton(AppIcon::filterList, [this] { openFilterDrawer(); }, options);
+    button->setObjectName(QStringLiteral("analyseBillListFilter"));
+    button->setToolTip(translate(QStringLiteral("筛选")));
     return button;
+}
+
+void AnalyseBillListPage::rebuildFilterBar()
+{
+    if (!filterBarHolder_)
+        return;
+    delete filterBar_;
+    filterBar_ = nullptr;
+    if (!hasActiveAnalyseFilter(filter_))
+        return;
+    filterBar_ = new AnalyseFilterBar(filter_, [this] { openFilterDrawer(); });
+    filterBarHolder_->addWidget(filterBar_);
+}
+
+void AnalyseBillListPage::openFilterDrawer()
+{
+    if (filterDrawer())
+        return;
+    QPointer<AnalyseBillListPage> self(this);
+    auto *drawer = new AnalyseFilterDrawer(filter_.copyWith({}), [self](const BillQueryFilter &edited) {
+        if (self)
+            self->applyFilter(edited);
+    });
+    drawer_ = new AnalyseFilterDrawerHost(this, drawer);
+}
+
+void AnalyseBillListPage::openFilterDrawerFromDialog()
+{
+    if (isVisible())
+        openFilterDrawer();
+}
+
+AnalyseFilterDrawerHost *AnalyseBillListPage::filterDrawer() const
+{
+    return drawer_ && !drawer_->isClosing() ? drawer_.data() : nullptr;
+}
+
+void AnalyseBillListPage::applyFilter(const BillQueryFilter &edited)
+{
+    filter_ = edited.copyWith({});
+    BillDateRange &range = filter_.range;
+    // Whole days, the end exclusive: from the start's midnight to the
+    // midnight after the last day the range touches.
+    if (range.start)
+        range.start = roundDate(*range.start);
+    if (range.end)
+        range.end = roundDate(range.end->addMSecs(-1).date().addDays(1));
+    // Chosen types match exactly, without their sub-types.
+    filter_.includeSubType = filter_.tids.isEmpty();
+    // The list keeps the switch's kind and goes back to the page's types.
+    resetListFilter();
+    pieSelected_.clear();
+    for (const PieChartItem &item : std::as_const(pieItems_))
+        pieSelected_.insert(item.id);
+    reloadList();
+    restartTrend();
+    rebuildStatics();
+    rebuildFilterBar();
 }
 
 QWidget *AnalyseBillListPage::buildAddButton()

@@ -17,8 +17,10 @@
 #include <memory>
 #include <optional>
 
+class AnalyseFilterDrawerHost;
 class BillListView;
 class LoadMore;
+class PullDownMenu;
 class QHBoxLayout;
 class QVBoxLayout;
 class WatchedQueryBase;
@@ -85,6 +87,13 @@ public:
     void setOrder(OrderType order);
     // The order sheet for a host's own header; completes when it closed.
     QCoro::Task<> openOrderMenuFromDialog();
+    // The five orders as entries of a pull-down menu, the current one marked.
+    QList<QWidget *> buildOrderPullDownMenuItems(PullDownMenu *menu);
+    // The filter drawer over the page, on a copy of the page's filter; for a
+    // host's own filter button it opens only once the page is shown.
+    void openFilterDrawer();
+    void openFilterDrawerFromDialog();
+    AnalyseFilterDrawerHost *filterDrawer() const;
     // The title of the page's item (type, member, merchant, tag or "账单").
     QString titleText() const;
     // The bill a new record of this page starts from.
@@ -129,6 +138,11 @@ private:
     QWidget *buildIncomeSwitch();
     QWidget *buildOrderButton();
     QWidget *buildAddButton();
+    QWidget *buildFilterAction();
+    void rebuildFilterBar();
+    // The drawer's confirm: its filter becomes the page's, whole days, and
+    // named types match exactly.
+    void applyFilter(const BillQueryFilter &edited);
     QVariantList pieKeys() const;
 
     AnalyseBillListArgs args_;
@@ -150,4 +164,7 @@ private:
     BillListView *list_ = nullptr;
     LoadMore *loadMore_ = nullptr;
     QWidget *empty_ = nullptr;
+    QVBoxLayout *filterBarHolder_ = nullptr;
+    QWidget *filterBar_ = nullptr;
+    QPointer<AnalyseFilterDrawerHost> drawer_;
 };
