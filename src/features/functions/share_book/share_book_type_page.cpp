@@ -1038,17 +1038,14 @@ QCoro::Task<std::optional<BillTypeBean>> ShareBookTypePage::chooseBillType(QWidg
     auto *box = new QWidget;
     box->setObjectName(QStringLiteral("ChooseBillTypeDialog"));
     auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
+    column->setContentsMargins(0, 0, 0, 12);
     column->setSpacing(0);
     QLabel *heading = BookPageParts::label(title, 15, QFont::Bold, ZyContextExtensions::color87(box));
     heading->setTextFormat(Qt::PlainText);
     heading->setFixedHeight(50);
     heading->setContentsMargins(12, 0, 12, 0);
     column->addWidget(heading);
-    auto *divider = new QFrame;
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFixedHeight(1);
-    column->addWidget(divider);
+    column->addWidget(new DialogDivider);
     QList<QWidget *> cells;
     for (int index = 0; index < candidates.size(); ++index) {
         auto *cell = new ShareChooseTypeCell(candidates.at(index), [box, index] { zyPopRoute(box, {}, index); });
@@ -1062,9 +1059,12 @@ QCoro::Task<std::optional<BillTypeBean>> ShareBookTypePage::chooseBillType(QWidg
     area->setWidget(grid);
     const QScreen *screen = context && context->screen() ? context->screen() : QGuiApplication::primaryScreen();
     const int screenHeight = screen ? screen->availableGeometry().height() : 800;
-    area->setMaximumHeight(int(screenHeight * 0.65));
-    area->setMinimumHeight(std::min(grid->heightForWidth(400), int(screenHeight * 0.65)));
-    column->addWidget(area, 1);
+    area->setStyleSheet(QStringLiteral(
+        "QScrollArea { background: transparent; } QScrollArea > QWidget > QWidget { background: transparent; }"));
+    area->setFixedHeight(std::min(grid->heightForWidth(400), int(screenHeight * 0.65)));
+    column->addWidget(area);
+    column->addStretch(1);
+    box->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     ZyDialogOptions options;
     options.showHeader = false;
     options.constraints = SizeLimits {0, 400, 0, screenHeight * 0.85};
