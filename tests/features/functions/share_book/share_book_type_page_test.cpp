@@ -6,12 +6,15 @@
 
 #include "core/db/app_database.h"
 #include "core/db/db.h"
+#include "common/gzip_text.h"
 #include "core/http/http_controller.h"
 #include "core/managers/bill_controller.h"
 #include "core/managers/bill_type_manager.h"
 #include "core/managers/book_manager.h"
+#include "core/managers/share_book_manager.h"
 #include "support/bill_fixture.h"
 #include "support/dialog_test_window.h"
+#include "support/fake_server.h"
 #include "support/recording_toasts.h"
 #include "support/test_database.h"
 #include "widgets/dialogs/standard_dialog_views.h"
@@ -20,6 +23,9 @@
 #include <gtest/gtest.h>
 
 #include <QStackedWidget>
+#include <QTest>
+
+#include <nlohmann/json.hpp>
 
 namespace ShareBookTypePageTests {
 
@@ -363,6 +369,73 @@ TEST_F(ShareBookTypePageTest, LeavingAsksOnlyWithEditsAndStaysWhenTheSaveFails)
     answerAlert(false);
     awaitTask(std::move(declining));
     EXPECT_EQ(closes, 2);
+}
+
+TEST_F(ShareBookTypePageTest, TheKeyboardReachesRowsAndCellsAndMovesThem)
+{
+    ShareBookTypePage *types = page();
+    QWidget *food = types->row(QStringLiteral("F"));
+    ASSERT_NE(food, nullptr);
+    EXPECT_EQ(food->focusPolicy(), Qt::StrongFocus);
+    food->setFocus();
+    QTest::keyClick(food, Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(names(types->firstLevel(2)), (QStringList {QStringLiteral("Car"), QStringLiteral("Food")}));
+    ASSERT_NE(types->row(QStringLiteral("F")), nullptr);
+    EXPECT_TRUE(types->row(QStringLiteral("F"))->hasFocus()) << "the moved row keeps the focus";
+
+    QTest::keyClick(types->row(QStringLiteral("F")), Qt::Key_Space);
+    QWidget *lunch = types->cell(QStringLiteral("L"));
+    ASSERT_NE(lunch, nullptr) << "Space opens the sub-types";
+    QTest::keyClick(lunch, Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_EQ(names(types->subTypesOf(this->food)), (QStringList {QStringLiteral("Dinner"), QStringLiteral("Lunch")}));
+    QTest::keyClick(types->cell(QStringLiteral("L")), Qt::Key_Menu);
+    auto *sheet = window.settledView<ActionSheetView>();
+    ASSERT_NE(sheet, nullptr) << "the menu key opens the sub-type's actions";
+    EXPECT_TRUE(labelTexts(sheet).contains(QStringLiteral("移至其他一级分类")));
+    EXPECT_TRUE(labelTexts(sheet).contains(QStringLiteral("查看账单")));
+    window.pressEscape();
+    window.waitUntilClear();
+}
+
+TEST_F(ShareBookTypePageTest, TheManagerSendsTheListAndTheServersAnswerReplacesTheBooksTypes)
+{
+    FakeServer server;
+    http.setBaseUrl(server.baseUrl());
+    nlohmann::ordered_json sentTypes;
+    // The server keeps Food and Lunch, renames Lunch, and adds Snack under Food.
+    server.on(QStringLiteral("POST"), QStringLiteral("/book/book/SB1/update_types/"), [&sentTypes](const FakeRequest &request) {
+        const auto body = nlohmann::ordered_json::parse(request.body.toStdString());
+        sentTypes = nlohmann::ordered_json::parse(
+            unzipString(QString::fromStdString(body.value("types", std::string()))).toStdString());
+        const nlohmann::ordered_json kept = nlohmann::ordered_json::array(
+            {{{"s", "F"}, {"n", "Food"}, {"p", "food"}, {"i", 2}},
+             {{"s", "L"}, {"f", "F"}, {"n", "Brunch"}, {"p", "food"}, {"i", 2}},
+             {{"s", "N"}, {"f", "F"}, {"n", "Snack"}, {"p", "food"}, {"i", 2}}});
+        nlohmann::ordered_json data {{"id", "SB1"}, {"types", zipString(QString::fromStdString(kept.dump())).toStdString()}};
+        FakeResponse response;
+        response.body = FakeServer::envelope(QStringLiteral("ok"), data);
+        return response;
+    });
+    QList<BillTypeBean> list = BookManager::instance().bookOf(*book.bid).allTypes();
+    list.append(BillTypeBean());
+    EXPECT_TRUE(awaitTask(ShareBookManager::instance().updateTypes(QStringLiteral("SB1"), list)));
+    ASSERT_TRUE(sentTypes.is_array());
+    EXPECT_EQ(sentTypes.size(), 5u) << "a type without server id is not sent";
+    EXPECT_EQ(sentTypes.at(1).value("f", std::string()), "F");
+    EXPECT_EQ(toasts.messages.last(), QStringLiteral("分类设置成功"));
+    drainEvents();
+
+    const QList<BillTypeBean> now = BookManager::instance().bookOf(*book.bid).allTypes();
+    EXPECT_EQ(names(now), (QStringList {QStringLiteral("Food"), QStringLiteral("Brunch"), QStringLiteral("Snack")}));
+    EXPECT_EQ(now.value(1).tid, lunch.tid) << "a known server id keeps its row";
+    EXPECT_EQ(now.value(2).fatherTid, food.tid);
+    EXPECT_EQ(BillTypeManager::instance().typeOfTid(*car.tid).del, 1);
+
+    server.replyEnvelope(QStringLiteral("POST"), QStringLiteral("/book/book/SB1/update_types/"), QStringLiteral("fail"),
+                         nullptr, QStringLiteral("no right"));
+    EXPECT_FALSE(awaitTask(ShareBookManager::instance().updateTypes(QStringLiteral("SB1"), {})));
+    EXPECT_EQ(toasts.messages.last(), QStringLiteral("no right"));
+    EXPECT_EQ(BookManager::instance().bookOf(*book.bid).allTypes().size(), 3) << "a refusal changes nothing";
 }
 
 } // namespace ShareBookTypePageTests
