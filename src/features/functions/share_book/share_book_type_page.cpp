@@ -454,12 +454,23 @@ void ShareBookTypePage::open(QWidget *context, BillBookBean book, std::optional<
 {
     if (!context)
         return;
-    ResponsivePushPageBuilder builder = [book, incomeKind, withoutMarket](int, bool, std::function<void()> close) {
-        return static_cast<QWidget *>(new ShareBookTypePage(book, incomeKind, withoutMarket, std::move(close)));
+    ResponsivePushPageBuilder builder
+        = [book, incomeKind, withoutMarket](int, bool isDialog, std::function<void()> close) -> QWidget * {
+        auto *page = new ShareBookTypePage(book, incomeKind, withoutMarket, std::move(close));
+        page->setInDialog(isDialog);
+        return page;
     };
     QCoro::Task<std::optional<QVariant>> opening = ResponsiveLayoutPush::pushOrShowResult(
         context, std::move(builder), false, ResponsiveLayoutPush::fallbackConstraints(context), std::nullopt);
     Q_UNUSED(opening);
+}
+
+void ShareBookTypePage::setInDialog(bool inDialog)
+{
+    if (inDialog_ == inDialog)
+        return;
+    inDialog_ = inDialog;
+    rebuild();
 }
 
 void ShareBookTypePage::fill(const BillBookBean &book)
@@ -576,7 +587,7 @@ QWidget *ShareBookTypePage::buildTab(qint64 income)
 {
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
-    const int side = close_ ? 8 : 12;
+    const int side = inDialog_ ? 8 : 12;
     column->setContentsMargins(side, 8, side, 20);
     column->setSpacing(8);
     const QList<BillTypeBean> tops = firstLevel(income);

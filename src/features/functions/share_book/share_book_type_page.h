@@ -54,6 +54,8 @@ public:
                                                                    QList<BillTypeBean> candidates);
 
     void setSaving(ShareBookTypeSaving saving) { saving_ = std::move(saving); }
+    // In a dialog the lists keep 8 points from the sides.
+    void setInDialog(bool inDialog);
 
     qint64 kind() const { return kind_; }
     void setKind(qint64 kind);
@@ -108,6 +110,7 @@ private:
 
     BillBookBean book_;
     bool withoutMarket_ = false;
+    bool inDialog_ = false;
     std::function<void()> close_;
     qint64 kind_ = 2;
     QList<BillTypeBean> types_;
