@@ -19,6 +19,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QTest>
+
 namespace ShareBookTagsPageTests {
 
 class ShareBookTagsPageTest : public FreshDatabaseTest
@@ -255,6 +257,15 @@ TEST_F(ShareBookTagsPageTest, ClosingAsksOnlyWithEditsAndAFailedSaveKeepsThePage
     awaitTask(std::move(asking));
     EXPECT_EQ(closes, 2) << "the refused save keeps the edits open";
     EXPECT_TRUE(tags->hasChanged());
+    EXPECT_EQ(saves, 2);
+
+    // Escape asks too; "no" leaves without sending.
+    tags->setFocus();
+    QTest::keyClick(tags, Qt::Key_Escape);
+    auto *question = window.settledView<AlertDialogView>();
+    ASSERT_NE(question, nullptr);
+    clickCentre(question->cancelButton());
+    ASSERT_TRUE(processEventsUntil([&] { return closes == 3; }));
     EXPECT_EQ(saves, 2);
 }
 
