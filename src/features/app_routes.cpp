@@ -33,6 +33,8 @@
 #include "features/functions/share_book/book_invite_code_dialog.h"
 #include "features/functions/split/bill_split_views.h"
 #include "features/functions/template_bill/template_bill_views.h"
+#include "features/functions/share_book/share_book_tags_page.h"
+#include "features/functions/share_book/share_book_type_page.h"
 #include "features/functions/charts/echarts.h"
 #include "features/functions/charts/zy_pie_chart.h"
 #include "features/home/analysis/analyse_bill_list_page.h"
@@ -174,6 +176,7 @@ void installMemberPages()
         return new MemberManagerPage(true);
     });
     installTagManagerPage();
+    installShareBookTagsPage();
     MorePages::setPageBuilder(MoreEntry::tag,
                               [](QWidget *, const QVariant &) -> QWidget * { return new TagManagerPage; });
     // The split dialog's search: the bills of the members' book, searched on
@@ -208,8 +211,8 @@ void installBillTypePages()
         if (!context)
             return;
         if (request.page == BillTypePageRequest::Page::shareBook) {
-            logInfo(QStringLiteral("the shared book's type page is not available yet"), QStringLiteral("BillType"));
-            showToast(translate(QStringLiteral("该功能暂未开放")));
+            if (request.book)
+                ShareBookTypePage::open(context, *request.book, request.income);
             return;
         }
         ResponsivePushPageBuilder builder;

@@ -1,5 +1,6 @@
 #include "core/http/apis_book.h"
 
+#include "common/gzip_text.h"
 #include "core/http/http_controller.h"
 
 #include <QUrl>
@@ -38,6 +39,35 @@ QCoro::Task<ResponseBean> joinWithCode(QString code)
     nlohmann::ordered_json body;
     body["code"] = code.toStdString();
     co_return co_await HttpController::instance().post(QStringLiteral("book/book/join_with_code/"), body);
+}
+
+namespace {
+
+QString bookPath(const QString &sBid, const QString &action)
+{
+    return QStringLiteral("book/book/") + QString::fromLatin1(QUrl::toPercentEncoding(sBid)) + QLatin1Char('/') + action
+        + QLatin1Char('/');
+}
+
+QCoro::Task<ResponseBean> postPackedList(QString sBid, QString action, const char *key, nlohmann::ordered_json list)
+{
+    if (sBid.isEmpty())
+        co_return ResponseBean::failure(QStringLiteral("数据错误"));
+    nlohmann::ordered_json body;
+    body[key] = zipString(QString::fromStdString(list.dump())).toStdString();
+    co_return co_await HttpController::instance().post(bookPath(sBid, action), body);
+}
+
+} // namespace
+
+QCoro::Task<ResponseBean> updateTypes(QString sBid, nlohmann::ordered_json types)
+{
+    co_return co_await postPackedList(std::move(sBid), QStringLiteral("update_types"), "types", std::move(types));
+}
+
+QCoro::Task<ResponseBean> updateParams(QString sBid, nlohmann::ordered_json tags)
+{
+    co_return co_await postPackedList(std::move(sBid), QStringLiteral("update_params"), "tags", std::move(tags));
 }
 
 } // namespace ApisBook

@@ -26,4 +26,10 @@ InviteCode inviteCodeOf(const ResponseBean &answer);
 
 QCoro::Task<ResponseBean> joinWithCode(QString code);
 
+// The whole bill-type list and the whole tag list of the book `sBid`, each
+// sent as compressed JSON text of the entries' server forms; the answer's
+// data is the book as the server now holds it.
+QCoro::Task<ResponseBean> updateTypes(QString sBid, nlohmann::ordered_json types);
+QCoro::Task<ResponseBean> updateParams(QString sBid, nlohmann::ordered_json tags);
+
 } // namespace ApisBook

@@ -4,6 +4,7 @@
 #include "core/db/beans/bill_bean.h"
 #include "core/db/beans/bill_book_bean.h"
 #include "core/db/beans/member_bean.h"
+#include "core/db/beans/tag_bean.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -46,6 +47,13 @@ public:
     QCoro::Task<bool> modifyMember(MemberBean member, QString sBid);
     QCoro::Task<bool> unlinkMember(MemberBean member, QString sBid);
     QCoro::Task<bool> removeMember(BillBookBean book, MemberBean member);
+
+    // The whole bill-type list and the whole tag list of the shared book
+    // `sBid`, sent to the server; only its "ok" changes anything here, and
+    // then its answer replaces the book's local types or tags. A type icon
+    // held inline is uploaded first; a local file is never read.
+    QCoro::Task<bool> updateTypes(QString sBid, QList<BillTypeBean> types);
+    QCoro::Task<bool> setTags(QString sBid, QList<TagBean> tags);
 
 private:
     ShareBookManager() = default;

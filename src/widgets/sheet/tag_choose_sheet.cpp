@@ -456,6 +456,9 @@ QCoro::Task<> openTagManagerFromSheet(QWidget *context, std::optional<QString> s
     ZyDialogOptions options;
     options.title = translateArgs(QStringLiteral("%s · 标签"), {book->name});
     options.constraintsType = ZyDialogConstraintsType::fixed400x70;
+    // Unsaved tag edits leave only through the page, which asks first.
+    options.barrierDismissible = false;
+    options.dismissWithEsc = false;
     auto *back = new ZyBackButton([guard, closeWithConfirm] {
         if (guard && closeWithConfirm) {
             QCoro::Task<> closing = closeWithConfirm(guard);

@@ -11,6 +11,7 @@
 #include "core/managers/tag_manager.h"
 #include "features/functions/bill/bill_list_page.h"
 #include "features/functions/tag/tag_dialogs.h"
+#include "features/functions/tag/tag_page_parts.h"
 #include "widgets/app_icons.h"
 #include "widgets/dialogs/dialog_parts.h"
 #include "widgets/dialogs/standard_dialogs.h"
@@ -45,205 +46,6 @@ bool isTagGroup(const TagBean &tag)
     return !tag.father;
 }
 
-bool billMenuHasTags()
-{
-    return DataCenter::instance().profile().get().bill_setting.hasMenu(BillEditMenu::tag);
-}
-
-// One tag chip: the name in the tag's colour on that colour at 10 %, grey
-// with a "×" when disabled, "+ 添加" for the add chip. Ctrl with an arrow
-// moves an enabled chip one place.
-class TagChip : public QWidget
-{
-public:
-    TagChip(QString text, QColor color, bool disabled, std::function<void()> onTap, std::function<void(int)> onMove)
-        : text_(std::move(text))
-        , color_(color)
-        , disabled_(disabled)
-        , onTap_(std::move(onTap))
-        , onMove_(std::move(onMove))
-    {
-        setFocusPolicy(Qt::StrongFocus);
-        setCursor(Qt::PointingHandCursor);
-        setAccessibleName(text_);
-        QFont chipFont = font();
-        chipFont.setPixelSize(13);
-        setFont(chipFont);
-        const int width = fontMetrics().horizontalAdvance(label()) + 24;
-        setFixedSize(std::max(width, 44), 30);
-    }
-
-protected:
-    QString label() const { return disabled_ ? text_ + QStringLiteral(" ×") : text_; }
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QColor fill = disabled_ ? QColor(0x9E, 0x9E, 0x9E) : color_;
-        fill.setAlphaF(disabled_ ? 0.15 : 0.1);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(fill);
-        painter.drawRoundedRect(QRectF(rect()), 6, 6);
-        if (hasFocus()) {
-            painter.setPen(QPen(AppTheme::instance().readableTint(), 1.5));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
-        }
-        painter.setPen(disabled_ ? QColor(0x9E, 0x9E, 0x9E) : color_);
-        painter.drawText(rect(), Qt::AlignCenter, label());
-    }
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onTap_)
-            onTap_();
-    }
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        const int key = event->key();
-        if ((event->modifiers() & Qt::ControlModifier) && onMove_
-            && (key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down)) {
-            onMove_(key == Qt::Key_Left || key == Qt::Key_Up ? -1 : 1);
-            return;
-        }
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) && onTap_) {
-            onTap_();
-            return;
-        }
-        QWidget::keyPressEvent(event);
-    }
-
-private:
-    QString text_;
-    QColor color_;
-    bool disabled_;
-    std::function<void()> onTap_;
-    std::function<void(int)> onMove_;
-};
-
-// A dotted line with a caption in its middle.
-class TagDottedCaption : public QWidget
-{
-public:
-    explicit TagDottedCaption(QString caption)
-        : caption_(std::move(caption))
-    {
-        setFixedHeight(28);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        const QColor muted = ZyContextExtensions::color38(this);
-        QFont small = font();
-        small.setPixelSize(11);
-        painter.setFont(small);
-        const int textWidth = painter.fontMetrics().horizontalAdvance(caption_) + 16;
-        const int y = height() / 2;
-        QPen dots(muted, 1, Qt::DotLine);
-        painter.setPen(dots);
-        painter.drawLine(0, y, (width() - textWidth) / 2, y);
-        painter.drawLine((width() + textWidth) / 2, y, width(), y);
-        painter.setPen(muted);
-        painter.drawText(rect(), Qt::AlignCenter, caption_);
-    }
-
-private:
-    QString caption_;
-};
-
-// The header of a group card: a tap manages the group, the chevron opens
-// and closes the card; Ctrl with Up or Down moves the card.
-class TagGroupHeader : public QWidget
-{
-public:
-    TagGroupHeader(const TagBean &group, int count, bool expanded, std::function<void()> onTap,
-                   std::function<void()> onToggle, std::function<void(int)> onMove)
-        : stored_(group.tagId.value_or(0) != 0)
-        , name_(group.name)
-        , count_(count)
-        , expanded_(expanded)
-        , onTap_(std::move(onTap))
-        , onToggle_(std::move(onToggle))
-        , onMove_(std::move(onMove))
-    {
-        setMinimumHeight(50);
-        setFocusPolicy(Qt::StrongFocus);
-        setAccessibleName(name_);
-    }
-
-protected:
-    QRect chevron() const { return QRect(width() - 40, 0, 40, height()); }
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QColor text = ZyContextExtensions::color87(this);
-        int x = 12;
-        if (stored_) {
-            AppIcons::paint(painter, QRectF(x, (height() - 18) / 2.0, 18, 18), AppIcon::label,
-                            ZyContextExtensions::color54(this), 18);
-            x += 24;
-        }
-        QFont bold = font();
-        bold.setPixelSize(15);
-        bold.setWeight(QFont::DemiBold);
-        painter.setFont(bold);
-        painter.setPen(text);
-        painter.drawText(QRect(x, 0, width() - x - 90, height()), Qt::AlignLeft | Qt::AlignVCenter,
-                         painter.fontMetrics().elidedText(name_, Qt::ElideRight, width() - x - 90));
-        if (count_ > 0) {
-            painter.setFont(font());
-            painter.setPen(ZyContextExtensions::color54(this));
-            painter.drawText(QRect(width() - 90, 0, 48, height()), Qt::AlignRight | Qt::AlignVCenter,
-                             QString::number(count_));
-        }
-        AppIcons::paint(painter, QRectF(chevron()), expanded_ ? AppIcon::expandLess : AppIcon::expandMore,
-                        ZyContextExtensions::color54(this), 22);
-        if (hasFocus()) {
-            painter.setPen(QPen(AppTheme::instance().readableTint(), 1.5));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 8, 8);
-        }
-    }
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint()))
-            return;
-        if (chevron().contains(event->position().toPoint())) {
-            if (onToggle_)
-                onToggle_();
-        } else if (stored_ && onTap_) {
-            onTap_();
-        }
-    }
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        const int key = event->key();
-        if ((event->modifiers() & Qt::ControlModifier) && onMove_ && (key == Qt::Key_Up || key == Qt::Key_Down)) {
-            onMove_(key == Qt::Key_Up ? -1 : 1);
-            return;
-        }
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && stored_ && onTap_) {
-            onTap_();
-            return;
-        }
-        if (key == Qt::Key_Space && onToggle_) {
-            onToggle_();
-            return;
-        }
-        QWidget::keyPressEvent(event);
-    }
-
-private:
-    bool stored_;
-    QString name_;
-    int count_;
-    bool expanded_;
-    std::function<void()> onTap_;
-    std::function<void()> onToggle_;
-    std::function<void(int)> onMove_;
-};
 
 } // namespace
 
@@ -264,33 +66,9 @@ TagManagerPage::TagManagerPage(QWidget *parent)
                 "点击标签名在右侧打开账单列表（窄屏下为弹窗）；账单列表顶栏「···」可编辑标签；点击分组名可管理分组")),
         tip));
     QPointer<TagManagerPage> self(this);
-    if (!billMenuHasTags()) {
-        MyListTileOptions option;
-        option.title = translate(QStringLiteral("标签选项"));
-        auto *toggle = new ZyCupertinoSwitch(
-            ZyContextExtensions::tintColor(this),
-            [self](bool on) {
-                QCoro::Task<> saving = [](QPointer<TagManagerPage> page, bool on) -> QCoro::Task<> {
-                    ProfileBean profile = DataCenter::instance().profile().get();
-                    if (on)
-                        profile.bill_setting.addEditMenu(BillEditMenu::tag);
-                    else
-                        profile.bill_setting.removeEditMenu(BillEditMenu::tag);
-                    DataCenter::instance().profile().set(profile);
-                    co_await DataCenter::instance().profileSync().syncProfile();
-                    if (page && page->menuCard_ && billMenuHasTags())
-                        page->menuCard_->hide();
-                }(self, on);
-                Q_UNUSED(saving);
-            },
-            ZyContextExtensions::switchTrackColor(this), false);
-        toggle->setObjectName(QStringLiteral("tagMenuSwitch"));
-        toggle->setAccessibleName(option.title);
-        option.trailing = toggle;
-        option.color = QColor(Qt::transparent);
-        menuCard_ = new ZyCard(new MyListTile(option));
+    menuCard_ = tagMenuOptionCard(this);
+    if (menuCard_)
         rows->addWidget(menuCard_);
-    }
     groupsBox_ = new QWidget;
     groupsColumn_ = new QVBoxLayout(groupsBox_);
     groupsColumn_->setContentsMargins(0, 0, 0, 0);
@@ -461,91 +239,53 @@ QWidget *TagManagerPage::buildGroupCard(const TagBean &group, int index)
     QPointer<TagManagerPage> self(this);
     const bool expanded = expanded_.value(groupId, true);
     expanded_.insert(groupId, expanded);
-    const QList<TagBean> enabled = enabledTagsOf(tags_, groupId);
-    const QList<TagBean> disabled = disabledTagsOf(tags_, groupId);
-
-    auto *inner = new QWidget;
-    auto *column = new QVBoxLayout(inner);
-    column->setContentsMargins(0, 0, 0, 8);
-    column->setSpacing(4);
-    column->addWidget(new TagGroupHeader(
-        group, int(enabled.size()), expanded,
-        [self, group] {
+    TagGroupCardParts parts;
+    parts.group = group;
+    parts.stored = groupId != 0;
+    parts.expanded = expanded;
+    parts.active = enabledTagsOf(tags_, groupId);
+    parts.disabled = disabledTagsOf(tags_, groupId);
+    parts.cardName = QStringLiteral("tagGroup_%1").arg(groupId);
+    parts.addName = QStringLiteral("tag_add_%1").arg(groupId);
+    parts.chipName = [](const TagBean &tag) { return QStringLiteral("tag_%1").arg(tag.tagId.value_or(0)); };
+    parts.onHeaderTap = [self, group] {
+        if (self)
+            self->onGroupAction(group);
+    };
+    parts.onToggle = [self, groupId] {
+        if (!self)
+            return;
+        self->expanded_[groupId] = !self->expanded_.value(groupId, true);
+        QTimer::singleShot(0, self, [self] {
             if (self)
-                self->onGroupAction(group);
-        },
-        [self, groupId] {
-            if (!self)
-                return;
-            self->expanded_[groupId] = !self->expanded_.value(groupId, true);
-            QTimer::singleShot(0, self, [self] {
-                if (self)
-                    self->rebuild();
-            });
-        },
-        [self, index](int step) {
-            if (self)
-                self->dropGroup(index, step < 0 ? index - 1 : index + 2);
-        }));
-    if (expanded) {
-        auto *chips = new QWidget;
-        auto *wrap = new WrapLayout(chips, 8, 8);
-        wrap->setContentsMargins(12, 0, 12, 4);
-        auto *chipDrag = new ReorderDrag(chips, [self, groupId](int from, int to) {
-            if (self)
-                self->dropTag(groupId, from, to > from ? to + 1 : to);
+                self->rebuild();
         });
-        const QColor tint = AppTheme::instance().readableTint();
-        for (int at = 0; at < enabled.size(); ++at) {
-            const TagBean tag = enabled.at(at);
-            auto *chip = new TagChip(
-                tag.name, tag.color.value_or(tint), false,
-                [self, group, tag] {
-                    if (self)
-                        self->openTagBillList(group, tag);
-                },
-                [self, groupId, at](int step) {
-                    if (self)
-                        self->dropTag(groupId, at, step < 0 ? at - 1 : at + 2);
-                });
-            chip->setObjectName(QStringLiteral("tag_%1").arg(tag.tagId.value_or(0)));
-            wrap->addWidget(chip);
-            chipDrag->addItem(chip);
-        }
-        auto *add = new TagChip(QStringLiteral("+ ") + translate(QStringLiteral("添加")), tint, false,
-                                [self, group] {
-                                    if (self)
-                                        self->onAddAction(group);
-                                },
-                                {});
-        add->setObjectName(QStringLiteral("tag_add_%1").arg(groupId));
-        wrap->addWidget(add);
-        chipDrag->addItem(add);
-        column->addWidget(chips);
-        if (!disabled.isEmpty()) {
-            auto *caption = new TagDottedCaption(translate(QStringLiteral("已停用标签(点击恢复)")));
-            column->addWidget(caption);
-            auto *off = new QWidget;
-            auto *offWrap = new WrapLayout(off, 8, 8);
-            offWrap->setContentsMargins(12, 0, 12, 4);
-            for (const TagBean &tag : disabled) {
-                auto *chip = new TagChip(tag.name, tint, true,
-                                         [self, tag] {
-                                             if (self)
-                                                 self->restoreTag(tag);
-                                         },
-                                         {});
-                chip->setObjectName(QStringLiteral("tag_%1").arg(tag.tagId.value_or(0)));
-                offWrap->addWidget(chip);
-            }
-            column->addWidget(off);
-        }
-    }
-    ZyCard::Options options;
-    options.margin = QMargins();
-    auto *card = new ZyCard(inner, options);
-    card->setObjectName(QStringLiteral("tagGroup_%1").arg(groupId));
-    return card;
+    };
+    parts.onMoveCard = [self, index](int step) {
+        if (self)
+            self->dropGroup(index, step < 0 ? index - 1 : index + 2);
+    };
+    parts.onChipTap = [self, group](const TagBean &tag) {
+        if (self)
+            self->openTagBillList(group, tag);
+    };
+    parts.onChipMove = [self, groupId](int at, int step) {
+        if (self)
+            self->dropTag(groupId, at, step < 0 ? at - 1 : at + 2);
+    };
+    parts.onChipDrop = [self, groupId](int from, int to) {
+        if (self)
+            self->dropTag(groupId, from, to > from ? to + 1 : to);
+    };
+    parts.onAdd = [self, group] {
+        if (self)
+            self->onAddAction(group);
+    };
+    parts.onRestore = [self](const TagBean &tag) {
+        if (self)
+            self->restoreTag(tag);
+    };
+    return buildTagGroupCard(parts);
 }
 
 bool TagManagerPage::saveTag(const TagBean &tag)
