@@ -1,7 +1,8 @@
 // The recurring bills and installments page over the generated 100,000-bill
 // database with 1,000 recurring bills and 200 installment plans: from a new
 // page to both tabs' lists and the generated counts in place, the cards in
-// view painted once; the switch to the installment tab until its cards are
+// view painted once (the process's first page, which also loads the fonts,
+// reported on its own); the switch to the installment tab until its cards are
 // painted; and a bill saved into the first recurring bill until the shared
 // counts have been read again and its card shows the new figure; and the
 // sort action of a card until the reorder dialog over all 1,000 recurring
@@ -16,6 +17,7 @@
 #include "core/db/beans/ledger_json.h"
 #include "core/db/structured_converters.h"
 #include "core/managers/bill_controller.h"
+#include "core/managers/cash_manager.h"
 #include "features/functions/recycle_bill/recycle_bill_cards.h"
 #include "features/functions/recycle_bill/recycle_bill_list_page.h"
 #include "widgets/dialogs/reorder_dialog.h"
@@ -31,6 +33,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -72,7 +75,12 @@ void recyclePageSeeded()
             plan.sort = index;
             controller.updateInstallment(plan);
         }
-        // Each write above is announced on its own; they are not the page's.
+        // Each write above is announced on its own, and the balances they
+        // call for are worked out after a pause: neither is the page's.
+        drainPosted();
+        CashManager &cashes = CashManager::instance();
+        cashes.loadPendingNow();
+        processEventsUntil([&cashes] { return !cashes.isPassRunning(); });
         drainPosted();
         return true;
     }();
@@ -104,22 +112,42 @@ bool recyclePageOpened(RecycleBillListPage &page)
         [&] { return page.installmentTab()->plans().size() == kPlans && firstCardCounted(page); });
 }
 
+// From a new page until both lists and the first card's count are in place,
+// painted once; its time.
+std::optional<double> recyclePageShownOnce(int *cards = nullptr)
+{
+    const auto start = std::chrono::steady_clock::now();
+    RecycleBillListPage page;
+    if (!recyclePageOpened(page))
+        return std::nullopt;
+    drainPosted();
+    QImage frame(page.size(), QImage::Format_ARGB32_Premultiplied);
+    page.render(&frame);
+    const double elapsed = millisecondsSince(start);
+    if (cards)
+        *cards = page.periodicTab()->flow()->builtCount();
+    return elapsed;
+}
+
 void BM_RecyclePageShown(benchmark::State &state)
 {
     recyclePageSeeded();
+    // The first page of the process also loads the fonts, the icon font and
+    // the text shaping they need, which the application has done at start-up
+    // before this page can be opened: it is timed on its own ("first_ms").
+    static const std::optional<double> first = recyclePageShownOnce();
+    if (first)
+        state.counters["first_ms"] = *first;
     std::vector<double> times;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        RecycleBillListPage page;
-        if (!recyclePageOpened(page)) {
+        int cards = 0;
+        const std::optional<double> elapsed = recyclePageShownOnce(&cards);
+        if (!elapsed) {
             state.SkipWithError("the cards never arrived");
             break;
         }
-        drainPosted();
-        QImage frame(page.size(), QImage::Format_ARGB32_Premultiplied);
-        page.render(&frame);
-        times.push_back(millisecondsSince(start));
-        state.counters["cards"] = page.periodicTab()->flow()->builtCount();
+        times.push_back(*elapsed);
+        state.counters["cards"] = cards;
     }
     reportMedianAndWorst(state, times);
 }

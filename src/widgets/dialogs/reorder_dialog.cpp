@@ -23,6 +23,7 @@
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QScrollPrepareEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -543,6 +544,22 @@ void ReorderListView::reveal(ReorderRow *row)
 {
     if (QScrollArea *area = scrollArea(); area && row)
         area->ensureWidgetVisible(row, 0, 0);
+}
+
+bool ReorderListView::eventFilter(QObject *watched, QEvent *event)
+{
+    // The content of a scrolling list follows a mouse drag once its area
+    // has agreed to scroll: refused here for a press on a handle, which
+    // would otherwise scroll the list away under the row instead of lifting it.
+    QScrollArea *area = scrollArea();
+    if (area && watched == area->viewport() && event->type() == QEvent::ScrollPrepare) {
+        const QPoint start = static_cast<QScrollPrepareEvent *>(event)->startPos().toPoint();
+        if (dynamic_cast<DragHandle *>(area->viewport()->childAt(start))) {
+            event->ignore();
+            return true;
+        }
+    }
+    return ScrollWindowedView::eventFilter(watched, event);
 }
 
 bool ReorderListView::focusNextPrevChild(bool next)

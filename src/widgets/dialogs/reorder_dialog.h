@@ -104,6 +104,8 @@ public:
 protected:
     void relayout() override { layoutRows(); }
     bool focusNextPrevChild(bool next) override;
+    // A press on a handle drags the row, not the scroll area's content.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     ReorderRow *buildRow(int position);

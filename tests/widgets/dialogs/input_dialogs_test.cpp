@@ -17,13 +17,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractAnimation>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextEdit>
 
+#include <map>
 #include <memory>
 
 namespace {
@@ -296,6 +299,24 @@ QWidget *recordRow(QWidget *, const RecordPtr &record, int index)
     return label;
 }
 
+// Records named 0, 1, 2 ...
+QList<RecordPtr> numberedRecords(int count)
+{
+    QList<RecordPtr> records;
+    for (int index = 0; index < count; ++index)
+        records.append(std::make_shared<Record>(Record {QString::number(index)}));
+    return records;
+}
+
+// recordRow, counting the rows built in `builds`.
+ReorderDialog<RecordPtr>::RowBuilder countedRecordRow(int &builds)
+{
+    return [&builds](QWidget *context, const RecordPtr &record, int index) {
+        ++builds;
+        return recordRow(context, record, index);
+    };
+}
+
 QStringList shownRows(ReorderListView *list)
 {
     QStringList shown;
@@ -406,9 +427,7 @@ TEST_F(ReorderDialogTest, ClosedWithoutDoneAnswersNothing)
 
 TEST_F(ReorderDialogTest, ALongListScrollsWithinSevenTenthsOfTheWindow)
 {
-    QList<RecordPtr> many;
-    for (int index = 0; index < 40; ++index)
-        many.append(std::make_shared<Record>(Record {QString::number(index)}));
+    const QList<RecordPtr> many = numberedRecords(40);
     QCoro::Task<std::optional<QList<RecordPtr>>> asked = ReorderDialog<RecordPtr>::show(window.get(), many, recordRow);
     auto *view = window.settledView<ReorderDialogView>();
     ASSERT_NE(view, nullptr);
@@ -437,15 +456,10 @@ TEST_F(ReorderDialogTest, AShortListIsShownWholeWithoutScrolling)
 
 TEST_F(ReorderDialogTest, AThousandRecordsBuildAScreenOfRowsAndMoveByKeyAndTabAcrossTheWholeList)
 {
-    QList<RecordPtr> many;
-    for (int index = 0; index < 1000; ++index)
-        many.append(std::make_shared<Record>(Record {QString::number(index)}));
+    const QList<RecordPtr> many = numberedRecords(1000);
     int builds = 0;
-    QCoro::Task<std::optional<QList<RecordPtr>>> asked = ReorderDialog<RecordPtr>::show(
-        window.get(), many, [&builds](QWidget *context, const RecordPtr &record, int index) {
-            ++builds;
-            return recordRow(context, record, index);
-        });
+    QCoro::Task<std::optional<QList<RecordPtr>>> asked
+        = ReorderDialog<RecordPtr>::show(window.get(), many, countedRecordRow(builds));
     auto *view = window.settledView<ReorderDialogView>();
     ASSERT_NE(view, nullptr);
     ReorderListView *list = view->list();
@@ -499,6 +513,118 @@ TEST_F(ReorderDialogTest, AThousandRecordsBuildAScreenOfRowsAndMoveByKeyAndTabAc
     const std::optional<QList<RecordPtr>> answer = awaitTask(std::move(asked));
     ASSERT_TRUE(answer.has_value());
     EXPECT_EQ(*answer, expected);
+}
+
+// The text each built row shows, by position.
+std::map<int, QString> builtRows(ReorderListView *list)
+{
+    std::map<int, QString> shown;
+    for (int position = 0; position < list->count(); ++position)
+        if (ReorderRow *row = list->row(position))
+            shown[position] = row->view() ? row->view()->property("text").toString() : QString();
+    return shown;
+}
+
+TEST_F(ReorderDialogTest, ADragNearTheBottomOfAScrolledLongListScrollsAlongAndDropsTheRowThere)
+{
+    const QList<RecordPtr> many = numberedRecords(300);
+    QCoro::Task<std::optional<QList<RecordPtr>>> asked = ReorderDialog<RecordPtr>::show(window.get(), many, recordRow);
+    auto *view = window.settledView<ReorderDialogView>();
+    ASSERT_NE(view, nullptr);
+    ReorderListView *list = view->list();
+    auto *scroll = view->findChild<QScrollArea *>();
+    ASSERT_NE(scroll, nullptr);
+    QScrollBar *bar = scroll->verticalScrollBar();
+    QWidget *port = scroll->viewport();
+    const int rowHeight = list->row(0)->height();
+    ASSERT_GT(rowHeight, 0);
+
+    // Far down the list: the row at the top of the view is taken.
+    bar->setValue(200 * rowHeight);
+    QApplication::processEvents();
+    ASSERT_EQ(bar->value(), 200 * rowHeight);
+    const int from = 201;
+    ReorderRow *taken = list->row(from);
+    ASSERT_NE(taken, nullptr);
+    QWidget *handle = taken->handle();
+    const int x = handle->mapTo(port, handle->rect().center()).x();
+    QTest::mousePress(handle, Qt::LeftButton, {}, handle->rect().center());
+    ASSERT_TRUE(list->isDragging());
+    // Held just above the view's bottom edge, each move scrolls the list a
+    // step further, and the row goes along.
+    const QPoint nearBottom(x, port->height() - 4);
+    const int steps = 20;
+    for (int step = 0; step < steps; ++step)
+        QTest::mouseMove(handle, handle->mapFrom(port, nearBottom));
+    EXPECT_GT(bar->value(), 200 * rowHeight + rowHeight * 3);
+    const int target = list->dropTarget();
+    // Beyond the rows that were in view when the drag began.
+    EXPECT_GT(target, from + port->height() / rowHeight);
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, handle->mapFrom(port, nearBottom));
+    QApplication::processEvents();
+    EXPECT_FALSE(list->isDragging());
+
+    QList<RecordPtr> expected = many;
+    applyReorderStep(expected, from, target);
+    // The rows in view are built again in the new order, the moved record
+    // among them, and the list stays where the drag took it.
+    const std::map<int, QString> shown = builtRows(list);
+    ASSERT_FALSE(shown.empty());
+    ASSERT_TRUE(shown.count(target - 1));
+    EXPECT_EQ(shown.at(target - 1), QStringLiteral("%1 201").arg(target - 1));
+    for (const auto &[position, text] : shown)
+        EXPECT_EQ(text, QStringLiteral("%1 %2").arg(position).arg(expected.at(position)->name));
+    const int firstInView = bar->value() / rowHeight;
+    EXPECT_TRUE(shown.count(firstInView));
+    EXPECT_TRUE(shown.count(firstInView + port->height() / rowHeight - 1));
+
+    clickCentre(view->doneButton());
+    const std::optional<QList<RecordPtr>> answer = awaitTask(std::move(asked));
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(*answer, expected);
+}
+
+// Holds every animation where it stands while it lives.
+class HeldAnimations : public QAnimationDriver
+{
+public:
+    HeldAnimations() { install(); }
+    ~HeldAnimations() override { uninstall(); }
+    qint64 elapsed() const override { return 0; }
+};
+
+TEST_F(ReorderDialogTest, AClosingCardScrolledAfterTheAnswerBuildsEmptyRows)
+{
+    const QList<RecordPtr> many = numberedRecords(300);
+    int builds = 0;
+    QCoro::Task<std::optional<QList<RecordPtr>>> asked
+        = ReorderDialog<RecordPtr>::show(window.get(), many, countedRecordRow(builds));
+    QPointer<ReorderDialogView> view = window.settledView<ReorderDialogView>();
+    ASSERT_NE(view, nullptr);
+    auto *scroll = view->findChild<QScrollArea *>();
+    ASSERT_NE(scroll, nullptr);
+    std::optional<HeldAnimations> held;
+    held.emplace();
+    clickCentre(view->doneButton());
+    // The answer has taken the records while the card is still closing.
+    const std::optional<QList<RecordPtr>> answer = awaitTask(std::move(asked));
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(*answer, many);
+    ASSERT_FALSE(view.isNull());
+    ASSERT_TRUE(view->list()->isVisible());
+
+    // Scrolled then (a wheel turned as it fades), the card builds the rows it
+    // reaches without asking for records that are gone.
+    const int before = builds;
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    QApplication::processEvents();
+    ReorderRow *last = view->list()->row(299);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->view(), nullptr);
+    EXPECT_EQ(builds, before);
+    held.reset();
+    window.waitUntilClear();
+    EXPECT_TRUE(view.isNull());
 }
 
 // Large remark editor
