@@ -214,7 +214,9 @@ TabItem ColorfulTabBar::resolvedTab(int index) const
     if (!tab.unselectedTextColor.isValid())
         tab.unselectedTextColor = ZyContextExtensions::color54(this);
     if (!tab.selectedTextColor.isValid())
-        tab.selectedTextColor = readableText(tab.selectedColor, QColor(Qt::black), QColor(Qt::white));
+        tab.selectedTextColor = contrastRatio(Qt::white, tab.selectedColor) > contrastRatio(Qt::black, tab.selectedColor)
+            ? QColor(Qt::white)
+            : QColor(Qt::black);
     return tab;
 }
 

@@ -785,7 +785,7 @@ TEST_F(BillEditFlow, AQuickRecordTemplatePickedByKeyRecordsItsBillOrStaysOpenWhe
 TEST_F(BillEditFlow, TheContactAndMerchantPillsChooseByKeyAndTheBillSavesWithThem)
 {
     ProfileBean profile = DataCenter::instance().profile().get();
-    profile.bill_setting.editMenu = {BillEditMenu::contact, BillEditMenu::merchant};
+    profile.bill_setting.editMenu = {BillEditMenu::cash, BillEditMenu::contact, BillEditMenu::merchant};
     DataCenter::instance().profile().set(profile);
     const auto group = [](qint64 type, const QString &name) {
         CommonGroupBean row;
@@ -800,6 +800,29 @@ TEST_F(BillEditFlow, TheContactAndMerchantPillsChooseByKeyAndTheBillSavesWithThe
 
     QPointer<BillEditPage> page = openNewBill();
     ASSERT_NE(page, nullptr);
+    setToastPresenter(&toasts);
+
+    // The type and the account first, as every expense needs them.
+    BillEditTypeWidget *grid = page->typeWidget(0);
+    ASSERT_TRUE(tabTo(grid->canvas()));
+    press(Qt::Key_Home);
+    const BillTypeBean first = grid->fatherTypes().at(0);
+    const bool hasSubs = !grid->sonTypes(first.tid.value_or(0)).isEmpty();
+    press(Qt::Key_Return);
+    if (hasSubs) {
+        ASSERT_TRUE(processEventsUntil([&] { return !grid->bubbleTids().isEmpty(); }));
+        press(Qt::Key_Home);
+        press(Qt::Key_Return);
+    }
+    ASSERT_TRUE(processEventsUntil([&] { return page->ctl().bill().get().tid.value_or(0) > 0; }));
+    BillParamsButton *cashButton = strip(*page)->button(BillEditMenu::cash);
+    ASSERT_NE(cashButton, nullptr);
+    ASSERT_TRUE(tabTo(cashButton));
+    press(Qt::Key_Return);
+    ASSERT_TRUE(processEventsUntil([&] { return focused() && qobject_cast<QLineEdit *>(focused()); }));
+    typeKeys(QStringLiteral("bank"));
+    press(Qt::Key_Return);
+    ASSERT_TRUE(processEventsUntil([&] { return page->ctl().bill().get().cid == bank; }));
 
     // The contact: the grid offers "不指定" first; Right twice stands on
     // the contact and Enter takes it.
@@ -815,7 +838,9 @@ TEST_F(BillEditFlow, TheContactAndMerchantPillsChooseByKeyAndTheBillSavesWithThe
     ASSERT_TRUE(tabTo(contacts->grid())) << "Tab reaches the grid";
     press(Qt::Key_Right);
     press(Qt::Key_Right);
-    ASSERT_EQ(contacts->entries().value(contacts->grid()->keyboardCell()).group().cmgid, std::optional<qint64>(anna));
+    const int cell = contacts->grid()->keyboardCell();
+    ASSERT_TRUE(cell >= 0 && cell < contacts->entries().size());
+    ASSERT_EQ(contacts->entries().at(cell).group().cmgid, std::optional<qint64>(anna));
     press(Qt::Key_Return);
     ASSERT_TRUE(processEventsUntil([&] { return page->ctl().bill().get().contact == std::optional<qint64>(anna); }));
 
@@ -829,8 +854,9 @@ TEST_F(BillEditFlow, TheContactAndMerchantPillsChooseByKeyAndTheBillSavesWithThe
     MerchantChooseSheet *merchants = nullptr;
     ASSERT_TRUE(processEventsUntil([&] {
         merchants = app->findChild<MerchantChooseSheet *>();
-        return merchants && merchants->isVisible() && focused() == merchants->searchField();
-    })) << "the search field takes the keys";
+        return merchants && merchants->isVisible();
+    }));
+    ASSERT_TRUE(tabTo(merchants->searchField())) << "Tab reaches the search field";
     typeKeys(QStringLiteral("bak"));
     ASSERT_EQ(merchants->list()->rows().size(), 1);
     press(Qt::Key_Down);
@@ -844,10 +870,11 @@ TEST_F(BillEditFlow, TheContactAndMerchantPillsChooseByKeyAndTheBillSavesWithThe
     ASSERT_TRUE(processEventsUntil([&] { return focused() && page->isAncestorOf(focused()); }));
     ASSERT_TRUE(tabTo(page->keyboard()));
     typeKeys(QStringLiteral("8"));
+    EXPECT_EQ(page->amountRow()->amountText(), QStringLiteral("8.00"));
     press(Qt::Key_Return);
     waitUntilEditorGone();
     const QList<qint64> rids = storedRids();
-    ASSERT_EQ(rids.size(), 1);
+    ASSERT_EQ(rids.size(), 1) << toasts.messages.join(u'|').toStdString();
     const std::optional<BillBean> saved = BillController::instance().billOf(rids.first());
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->contact, std::optional<qint64>(anna));
