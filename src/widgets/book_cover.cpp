@@ -186,23 +186,54 @@ void BookForTile::paintEvent(QPaintEvent *)
                      QFontMetricsF(font()).elidedText(book_.name, Qt::ElideRight, text.width()));
 }
 
-BookCardInList::BookCardInList(BillBookBean book, QWidget *parent)
+BookTotalsFeed::BookTotalsFeed(const QList<qint64> &bids, QObject *parent)
+    : QObject(parent)
+    , bids_(bids)
+{
+    IncomeQuery query;
+    query.where.bids = bids_;
+    query_ = BillController::instance().queryIncomePerStream(query, IncomeKey::book);
+    query_->listen(this, [this](const QList<KeyedIncome> &rows) {
+        totals_.clear();
+        for (const KeyedIncome &row : rows)
+            totals_.insert(row.key, row.totals);
+        read_ = true;
+        Q_EMIT changed();
+    });
+}
+
+BookTotalsFeed::~BookTotalsFeed() = default;
+
+SQLIncomeBean BookTotalsFeed::totalsOf(qint64 bid) const
+{
+    return totals_.value(bid);
+}
+
+BookCardInList::BookCardInList(BillBookBean book, BookTotalsFeed *feed, QWidget *parent)
     : QWidget(parent)
     , book_(std::move(book))
 {
     setObjectName(QStringLiteral("BookCardInList"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    IncomeQuery query;
-    query.where.bids = {book_.bid.value_or(0)};
-    query.groupEnable = false;
-    totals_ = BillController::instance().queryIncomeStream(query);
-    totals_->listen(this, [this](const QList<SQLIncomeBean> &rows) {
-        const SQLIncomeBean first = rows.isEmpty() ? SQLIncomeBean() : rows.first();
-        count_ = first.count;
-        income_ = first.income;
-        payout_ = first.payout;
-        update();
-    });
+    if (!feed) {
+        ownFeed_ = std::make_unique<BookTotalsFeed>(QList<qint64> {book_.bid.value_or(0)});
+        feed = ownFeed_.get();
+    }
+    feed_ = feed;
+    connect(feed, &BookTotalsFeed::changed, this, &BookCardInList::takeTotals);
+    if (feed->hasRead())
+        takeTotals();
+}
+
+void BookCardInList::takeTotals()
+{
+    if (!feed_)
+        return;
+    const SQLIncomeBean totals = feed_->totalsOf(book_.bid.value_or(0));
+    count_ = totals.count;
+    income_ = totals.income;
+    payout_ = totals.payout;
+    update();
 }
 
 BookCardInList::~BookCardInList() = default;

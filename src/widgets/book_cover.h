@@ -1,9 +1,11 @@
 #pragma once
 
 #include "common/image_source.h"
+#include "core/beans/sql_income_bean.h"
 #include "core/db/beans/bill_book_bean.h"
 #include "widgets/rotated_corner_decoration.h"
 
+#include <QHash>
 #include <QPainterPath>
 #include <QPointer>
 #include <QWidget>
@@ -12,7 +14,7 @@
 #include <optional>
 
 class QPainter;
-struct SQLIncomeBean;
+struct KeyedIncome;
 template<class T> class WatchedQuery;
 
 // The parameters of a BookCover.
@@ -87,6 +89,31 @@ private:
     BillBookBean book_;
 };
 
+// The totals of a list's books from one live query grouped by book, so a
+// list of cards reads them once per bill change instead of once per card.
+class BookTotalsFeed : public QObject
+{
+    Q_OBJECT
+public:
+    explicit BookTotalsFeed(const QList<qint64> &bids, QObject *parent = nullptr);
+    ~BookTotalsFeed() override;
+
+    const QList<qint64> &bids() const { return bids_; }
+    // The book's totals from the last reading; zero before the first and
+    // for a book without bills.
+    SQLIncomeBean totalsOf(qint64 bid) const;
+    bool hasRead() const { return read_; }
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    QList<qint64> bids_;
+    QHash<qint64, SQLIncomeBean> totals_;
+    bool read_ = false;
+    std::unique_ptr<WatchedQuery<QList<KeyedIncome>>> query_;
+};
+
 // The card of one book in the book lists: its cover, its name (with the
 // "系统" tag on the system book), its bill count, expense and income, and
 // the balance, kept live from the book's totals.
@@ -94,7 +121,8 @@ class BookCardInList : public QWidget
 {
     Q_OBJECT
 public:
-    explicit BookCardInList(BillBookBean book, QWidget *parent = nullptr);
+    // Without a feed the card reads its book's totals alone.
+    explicit BookCardInList(BillBookBean book, BookTotalsFeed *feed = nullptr, QWidget *parent = nullptr);
     ~BookCardInList() override;
 
     const BillBookBean &book() const { return book_; }
@@ -116,11 +144,14 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void takeTotals();
+
     BillBookBean book_;
     qint64 count_ = 0;
     double income_ = 0;
     double payout_ = 0;
-    std::unique_ptr<WatchedQuery<QList<SQLIncomeBean>>> totals_;
+    std::unique_ptr<BookTotalsFeed> ownFeed_;
+    QPointer<BookTotalsFeed> feed_;
 };
 
 // The compact face of one book: a small cover, the name and a chevron on

@@ -1,6 +1,7 @@
 #include "widgets/colorful_tab_bar.h"
 
 #include "app/app_theme.h"
+#include "app/zy_context_extensions.h"
 
 #include <QEasingCurve>
 #include <QFontMetricsF>
@@ -185,6 +186,40 @@ QColor ColorfulTabBar::blend(const QColor &a, const QColor &b, double t)
                             float(mix(a.blueF(), b.blueF())), float(mix(a.alphaF(), b.alphaF())));
 }
 
+double ColorfulTabBar::contrastRatio(const QColor &text, const QColor &surface)
+{
+    const auto linear = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    const auto luminance = [&linear](double r, double g, double b) {
+        return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
+    };
+    const double a = text.alphaF();
+    const auto over = [a](double fg, double bg) { return fg * a + bg * (1 - a); };
+    const double textLight = luminance(over(text.redF(), surface.redF()), over(text.greenF(), surface.greenF()),
+                                       over(text.blueF(), surface.blueF()));
+    const double surfaceLight = luminance(surface.redF(), surface.greenF(), surface.blueF());
+    return (std::max(textLight, surfaceLight) + 0.05) / (std::min(textLight, surfaceLight) + 0.05);
+}
+
+QColor ColorfulTabBar::readableText(const QColor &surface, const QColor &preferred, const QColor &other)
+{
+    const double own = contrastRatio(preferred, surface);
+    return own < kMinContrast && contrastRatio(other, surface) > own ? other : preferred;
+}
+
+TabItem ColorfulTabBar::resolvedTab(int index) const
+{
+    TabItem tab = tabs_.value(index);
+    if (!tab.unselectedColor.isValid())
+        tab.unselectedColor = ZyContextExtensions::buttonBackground(this);
+    if (!tab.unselectedTextColor.isValid())
+        tab.unselectedTextColor = ZyContextExtensions::color54(this);
+    if (!tab.selectedTextColor.isValid())
+        tab.selectedTextColor = contrastRatio(Qt::white, tab.selectedColor) > contrastRatio(Qt::black, tab.selectedColor)
+            ? QColor(Qt::white)
+            : QColor(Qt::black);
+    return tab;
+}
+
 QColor ColorfulTabBar::lineColor(const QList<TabItem> &tabs, int index, double position)
 {
     if (index < 0 || index >= tabs.size())
@@ -340,7 +375,7 @@ void ColorfulTabBar::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const QList<TabLook> looks = tabLooks();
     for (int i = 0; i < looks.size(); ++i) {
-        const TabItem &tab = tabs_[i];
+        const TabItem tab = resolvedTab(i);
         const TabLook look = looks[i];
         // Blend from the look the flag names towards the opposite one.
         const auto value = [&](auto selected, auto unselected) {
@@ -364,12 +399,17 @@ void ColorfulTabBar::paintEvent(QPaintEvent *)
         path.quadTo(surface.topRight(), QPointF(surface.right(), surface.top() + kRadius));
         path.lineTo(surface.bottomRight());
         path.closeSubpath();
-        painter.fillPath(path, blend(surfaceFrom, surfaceTo, look.t));
-        painter.setPen(blend(textFrom, textTo, look.t));
+        // The surface blends; the text takes the colour of the nearer look,
+        // or the other where that one reads better on the mix.
+        const QColor fill = blend(surfaceFrom, surfaceTo, look.t);
+        const QColor textColour = look.t < 0.5 ? readableText(fill, textFrom, textTo)
+                                               : readableText(fill, textTo, textFrom);
+        painter.fillPath(path, fill);
+        painter.setPen(textColour);
         painter.setFont(tabFont(int(std::lround(weightFrom + (weightTo - weightFrom) * look.t))));
         painter.drawText(surface.adjusted(kPadding, 0, -kPadding, 0), Qt::AlignCenter, tab.text);
         if (hasFocus() && i == currentIndex_) {
-            QPen focusPen(blend(textFrom, textTo, look.t), 1, Qt::DotLine);
+            QPen focusPen(textColour, 1, Qt::DotLine);
             painter.setPen(focusPen);
             painter.drawRoundedRect(surface.adjusted(3, 3, -3, -3), 4, 4);
         }

@@ -52,7 +52,10 @@ private:
     QVariantAnimation *animation_ = nullptr;
 };
 
-// One tab of a ColorfulTabBar.
+// One tab of a ColorfulTabBar. A colour left invalid follows the
+// appearance: the unselected surface is the page's button background, the
+// unselected text the secondary text colour, and the selected text black
+// or white, whichever reads on the selected colour.
 struct TabItem
 {
     QString text;
@@ -115,6 +118,16 @@ public:
     static double followOffset(const QList<double> &offsets, int index, double position, double visibleWidth,
                                double maxScroll);
     static QColor blend(const QColor &a, const QColor &b, double t);
+    // The WCAG contrast ratio (1..21) of `text` painted on `surface`, the
+    // text's transparency laid over the surface first.
+    static double contrastRatio(const QColor &text, const QColor &surface);
+    // The text on `surface`: `preferred`, unless it falls below a contrast
+    // of kMinContrast there and `other` reads better. Mid-swipe the tab's
+    // text is one of its two colours, never a blend fading into the mix.
+    static QColor readableText(const QColor &surface, const QColor &preferred, const QColor &other);
+    static constexpr double kMinContrast = 3.0;
+    // The tab's colours with the appearance's filled in for invalid ones.
+    TabItem resolvedTab(int index) const;
 
     // After each layout: the left edge of every tab, then the strip's width.
     const QList<double> &tabOffsets() const { return tabOffsets_; }

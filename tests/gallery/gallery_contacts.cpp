@@ -30,7 +30,7 @@ QWidget *tabBarAt(double position, int count, const QStringList &titles)
     QList<TabItem> tabs;
     const QList<QColor> colours {QColor(0xFF42A5F5), QColor(0xFFEF5350), QColor(0xFF66BB6A), QColor(0xFFFFA726)};
     for (int i = 0; i < count; ++i)
-        tabs.append({titles.value(i), colours[i % colours.size()], QColor(0xFFF2F2F2), Qt::white, QColor(0xFF666666)});
+        tabs.append({titles.value(i), colours[i % colours.size()], {}, {}, {}});
     auto *bar = new ColorfulTabBar(controller, tabs, holder);
     auto *layout = new QVBoxLayout(holder);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -2,6 +2,7 @@
 #include "widgets/colorful_tab_bar.h"
 
 #include "support/test_environment.h"
+#include "support/theme_appearance.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -118,6 +119,74 @@ TEST(ColorfulTabBarTest, TapsKeysAndTheStripFollow)
                                                          bar.tabOffsets().last() - bar.width());
     EXPECT_DOUBLE_EQ(bar.scrollOffset(), expected);
     EXPECT_EQ(bar.currentIndex(), controller.index());
+}
+
+// Mid-swipe the surface is a mix of the two looks. The text is the colour
+// of the nearer look, or the other one where the nearer one falls below a
+// contrast of 3 and the other reads better; never a blend of the two that
+// fades into a pale mix.
+TEST(ColorfulTabBarTest, TextReadsOnTheBlendedSurface)
+{
+    const QColor blue(0xFF42A5F5);
+    const QColor red(0xFFEF5350);
+    const QColor paleGrey(0xFFF2F2F2);
+    const QColor darkButton(0xFF1C1C1E);
+    const QColor greyText(0xFF666666);
+    const QColor dimWhite = QColor::fromRgba(0x8AFFFFFF);
+    const struct
+    {
+        QColor selected;
+        QColor unselected;
+        QColor selectedText;
+        QColor unselectedText;
+        double t;
+        QColor expected;
+    } cases[] = {
+        // At rest on blue white is kept: grey would read no better.
+        {blue, paleGrey, Qt::white, greyText, 0, Qt::white},
+        // Still nearer the blue look, but white no longer reads on the mix.
+        {blue, paleGrey, Qt::white, greyText, 0.4, greyText},
+        {blue, paleGrey, Qt::white, greyText, 0.5, greyText},
+        {blue, paleGrey, Qt::white, greyText, 0.9, greyText},
+        // Dark: the dim text reads on a deep red mix and on its own surface.
+        {red, darkButton, Qt::white, dimWhite, 0.2, Qt::white},
+        {red, darkButton, Qt::white, dimWhite, 0.5, dimWhite},
+        {red, darkButton, Qt::white, dimWhite, 1, dimWhite},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.t);
+        const QColor surface = ColorfulTabBar::blend(c.selected, c.unselected, c.t);
+        const QColor chosen = c.t < 0.5 ? ColorfulTabBar::readableText(surface, c.selectedText, c.unselectedText)
+                                        : ColorfulTabBar::readableText(surface, c.unselectedText, c.selectedText);
+        EXPECT_EQ(chosen.rgba(), c.expected.rgba());
+        const QColor other = chosen == c.selectedText ? c.unselectedText : c.selectedText;
+        EXPECT_TRUE(ColorfulTabBar::contrastRatio(chosen, surface) >= ColorfulTabBar::kMinContrast
+                    || ColorfulTabBar::contrastRatio(chosen, surface) >= ColorfulTabBar::contrastRatio(other, surface));
+    }
+    EXPECT_NEAR(ColorfulTabBar::contrastRatio(Qt::black, Qt::white), 21, 0.01);
+    EXPECT_NEAR(ColorfulTabBar::contrastRatio(Qt::white, Qt::white), 1, 0.01);
+    EXPECT_NEAR(ColorfulTabBar::contrastRatio(QColor::fromRgba(0x00000000), Qt::white), 1, 0.01)
+        << "a clear text is the surface itself";
+}
+
+// Unset colours follow the appearance: in dark the unselected tabs are no
+// brighter than the page's dark buttons and their text is light.
+TEST(ColorfulTabBarTest, UnsetColoursFollowTheAppearance)
+{
+    TabController controller(2);
+    ColorfulTabBar bar(&controller, {{QStringLiteral("A"), QColor(0xFFFFEB3B), {}, {}, {}},
+                                     {QStringLiteral("B"), QColor(0xFF3F51B5), {}, {}, {}}});
+    const auto lightness = [](const QColor &c) { return 0.2126 * c.redF() + 0.7152 * c.greenF() + 0.0722 * c.blueF(); };
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark);
+        useDarkAppearance(dark);
+        const TabItem yellow = bar.resolvedTab(0);
+        const TabItem indigo = bar.resolvedTab(1);
+        EXPECT_EQ(dark, lightness(yellow.unselectedColor) < 0.2) << yellow.unselectedColor.name().toStdString();
+        EXPECT_EQ(dark, lightness(yellow.unselectedTextColor) > 0.5);
+        EXPECT_EQ(yellow.selectedTextColor, QColor(Qt::black)) << "black reads on yellow";
+        EXPECT_EQ(indigo.selectedTextColor, QColor(Qt::white)) << "white reads on indigo";
+    }
 }
 
 TEST(ColorfulTabBarTest, NoTabsIsAnEmptyStrip)

@@ -195,6 +195,12 @@ const QList<IndexDefinition> &indexDefinitions()
         {QStringLiteral("bill_record"),
          QStringLiteral("CREATE INDEX IF NOT EXISTS `index_bill_record_reimburseGroup` ON `bill_record` "
                         "(`reimburseGroup`) WHERE `reimburseGroup` IS NOT NULL")},
+        // A contact's and a merchant's bills: their pages, the contact
+        // manager's row totals and the merchant figures.
+        {QStringLiteral("bill_record"),
+         QStringLiteral("CREATE INDEX IF NOT EXISTS `index_bill_record_contact` ON `bill_record` (`contact`)")},
+        {QStringLiteral("bill_record"),
+         QStringLiteral("CREATE INDEX IF NOT EXISTS `index_bill_record_merchantId` ON `bill_record` (`merchantId`)")},
         // A tag's or a member's bills, for the breakdowns that start from the link.
         {QStringLiteral("bill_tag_rel"),
          QStringLiteral("CREATE INDEX IF NOT EXISTS `index_bill_tag_rel_tagId` ON `bill_tag_rel` (`tagId`)")},

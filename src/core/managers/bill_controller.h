@@ -58,6 +58,18 @@ struct IncomeQuery
     std::optional<int> startDay;
 };
 
+// The bills' column that grouped totals are taken per.
+enum class IncomeKey { book, contact };
+
+// One row of grouped totals: the book or contact and its totals.
+struct KeyedIncome
+{
+    qint64 key = 0;
+    SQLIncomeBean totals;
+
+    bool operator==(const KeyedIncome &) const = default;
+};
+
 // The values of queryMemberIncomeStream: one member's shares over time.
 struct MemberIncomeQuery
 {
@@ -164,6 +176,13 @@ public:
     QList<SQLIncomeBean> queryIncome(const IncomeQuery &query) const;
     // The statement queryIncomeStream runs for `query`, with its arguments.
     static SqlCondition incomeStatement(const IncomeQuery &query);
+    // The totals of `query` without dates, one row per book or contact that
+    // has a matching bill, each equal to that key's own totals: one query
+    // in place of one per book or contact.
+    std::unique_ptr<WatchedQuery<QList<KeyedIncome>>> queryIncomePerStream(const IncomeQuery &query,
+                                                                         IncomeKey key) const;
+    QList<KeyedIncome> queryIncomePer(const IncomeQuery &query, IncomeKey key) const;
+    static SqlCondition incomePerStatement(const IncomeQuery &query, IncomeKey key);
     std::unique_ptr<WatchedQuery<QList<SQLIncomeBean>>> queryMemberIncomeStream(const MemberIncomeQuery &query) const;
     std::unique_ptr<WatchedQuery<QList<BillBean>>> queryBillsAsStream(const BillsStreamQuery &query) const;
     // The bill with its links and relation group loaded, or none.
@@ -230,6 +249,8 @@ public:
     void setShareBillDeleter(ShareBillDeleter deleter) { shareBillDeleter_ = std::move(deleter); }
 
 private:
+    // incomeStatement, its totals taken per `keyColumn` when one is named.
+    static SqlCondition incomeStatementWithKey(const IncomeQuery &query, const QString &keyColumn);
     friend struct BillControllerTestAccess;
 
     BillController() = default;

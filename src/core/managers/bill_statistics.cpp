@@ -151,6 +151,11 @@ std::unique_ptr<WatchedQuery<QList<SQLAnalyseBean>>> watchNetAnalyse(const QStri
                         from, own, filter);
 }
 
+KeyedIncome keyedIncomeFromRow(const SqlRow &row)
+{
+    return {row.optInteger(QStringLiteral("groupKey")).value_or(0), SQLIncomeBean::fromRow(row)};
+}
+
 } // namespace
 
 // ---- live totals and lists ----
@@ -168,7 +173,33 @@ QList<SQLIncomeBean> BillController::queryIncome(const IncomeQuery &query) const
                                                                 &SQLIncomeBean::fromRow);
 }
 
+std::unique_ptr<WatchedQuery<QList<KeyedIncome>>> BillController::queryIncomePerStream(const IncomeQuery &query,
+                                                                                     IncomeKey key) const
+{
+    const SqlCondition statement = incomePerStatement(query, key);
+    return watchList(statement.text, statement.args, &keyedIncomeFromRow);
+}
+
+QList<KeyedIncome> BillController::queryIncomePer(const IncomeQuery &query, IncomeKey key) const
+{
+    const SqlCondition statement = incomePerStatement(query, key);
+    return dbInstance().dao<BillDao>().queryAdapter().queryList(statement.text, statement.args,
+                                                                &keyedIncomeFromRow);
+}
+
+SqlCondition BillController::incomePerStatement(const IncomeQuery &query, IncomeKey key)
+{
+    IncomeQuery flat = query;
+    flat.groupEnable = false;
+    return incomeStatementWithKey(flat, key == IncomeKey::book ? QStringLiteral("A.bid") : QStringLiteral("A.contact"));
+}
+
 SqlCondition BillController::incomeStatement(const IncomeQuery &query)
+{
+    return incomeStatementWithKey(query, {});
+}
+
+SqlCondition BillController::incomeStatementWithKey(const IncomeQuery &query, const QString &keyColumn)
 {
     const BillWhereFilter &from = query.where;
     BillWhereFilter where;
@@ -261,6 +292,9 @@ SqlCondition BillController::incomeStatement(const IncomeQuery &query)
         select
             = localDateSql(QStringLiteral("billTime"), query.group, shiftDays) + QStringLiteral(" as date, ") + select;
         tail = QStringLiteral(" group by date ORDER BY COALESCE(billTime, 0) DESC");
+    } else if (!keyColumn.isEmpty()) {
+        select = keyColumn + QStringLiteral(" AS groupKey, ") + select;
+        tail = QStringLiteral(" GROUP BY ") + keyColumn;
     }
     const QString sql = QStringLiteral("SELECT ") + select + QStringLiteral(" FROM bill_record as A ") + join
         + condition.whereClause() + tail;

@@ -106,6 +106,10 @@ public:
     QList<double> loanAmountNow(const std::optional<QList<qint64>> &lids) const;
     LoanStatistics queryLoanStatistics(const LoanBean &loan) const;
     ContactStatistics queryContactStatistics(qint64 contactId) const;
+    // The statistics of several contacts in two grouped queries, each equal
+    // to queryContactStatistics of its own; contacts without bills or loans
+    // are absent (all figures 0).
+    QHash<qint64, ContactStatistics> queryContactStatisticsOf(const QList<qint64> &contactIds) const;
     QList<LoanBean> getLoansByContact(qint64 contactId) const;
     // The signed net effect on a credit account in its current statement
     // cycle; spending gives a negative value.

@@ -281,35 +281,60 @@ FROM bill_record where extend3 = %2;)")
 
 ContactStatistics CashManager::queryContactStatistics(qint64 contactId) const
 {
-    ContactStatistics statistics;
+    return queryContactStatisticsOf({contactId}).value(contactId);
+}
+
+QHash<qint64, ContactStatistics> CashManager::queryContactStatisticsOf(const QList<qint64> &contactIds) const
+{
+    QHash<qint64, ContactStatistics> statistics;
+    QList<qint64> ids;
+    for (const qint64 id : contactIds) {
+        if (id > 0 && !ids.contains(id))
+            ids.append(id);
+    }
+    if (ids.isEmpty())
+        return statistics;
     try {
-        // A loan names its contact by the id as text.
-        const std::optional<SqlRow> row = billQueries().queryRow(QStringLiteral(R"(SELECT
+        // A loan names its contact by the id as text; only the loan bills
+        // count, so the loan bills' own index is read, not every bill.
+        QStringList marks;
+        SqlArgs names;
+        for (const qint64 id : std::as_const(ids)) {
+            marks.append(QStringLiteral("?%1").arg(names.size() + 1));
+            names.append(QString::number(id));
+        }
+        const QList<SqlRow> loans = billQueries().queryRows(QStringLiteral(R"(SELECT L.name AS contact,
 TOTAL(
   CASE
-    WHEN tid = 501 THEN amount
-    WHEN tid = 509 THEN -amount
+    WHEN B.tid = 501 THEN B.amount
+    WHEN B.tid = 509 THEN -B.amount
   END
 ) AS loanIn,
 TOTAL(
   CASE
-    WHEN tid = 502 THEN amount
-    WHEN tid = 508 THEN -amount
+    WHEN B.tid = 502 THEN B.amount
+    WHEN B.tid = 508 THEN -B.amount
   END
 ) AS loanOut
-FROM bill_record WHERE extend3 IN (SELECT lid FROM loan WHERE name=?1);)"),
-                                                                 {QString::number(contactId)});
-        if (row) {
-            statistics.loanIn = row->optReal(QStringLiteral("loanIn")).value_or(0.0);
-            statistics.loanOut = row->optReal(QStringLiteral("loanOut")).value_or(0.0);
+FROM bill_record AS B INNER JOIN loan AS L ON B.extend3 = L.lid
+WHERE B.tid IN (501, 502, 508, 509) AND L.name IN (%1) GROUP BY L.name;)")
+                                                                .arg(marks.join(QStringLiteral(", "))),
+                                                            names);
+        for (const SqlRow &row : loans) {
+            bool number = false;
+            const qint64 id = row.text(QStringLiteral("contact")).toLongLong(&number);
+            if (!number)
+                continue;
+            ContactStatistics &own = statistics[id];
+            own.loanIn = row.optReal(QStringLiteral("loanIn")).value_or(0.0);
+            own.loanOut = row.optReal(QStringLiteral("loanOut")).value_or(0.0);
         }
         IncomeQuery incomes;
-        incomes.where.contactIds = {contactId};
-        incomes.groupEnable = false;
-        const QList<SQLIncomeBean> totals = BillController::instance().queryIncome(incomes);
-        if (!totals.isEmpty()) {
-            statistics.income = totals.first().income;
-            statistics.payout = totals.first().payout;
+        incomes.where.contactIds = ids;
+        for (const KeyedIncome &totals : BillController::instance().queryIncomePer(incomes, IncomeKey::contact)) {
+            ContactStatistics &own = statistics[totals.key];
+            own.income = totals.totals.income;
+            own.payout = totals.totals.payout;
         }
     } catch (const std::exception &error) {
         logError(QStringLiteral("queryContactStatistics"), error);

@@ -76,7 +76,7 @@ bool GroupAzList::showsHeader(int row) const
 void GroupAzList::relayout()
 {
     tops_.clear();
-    const double rowHeight = subtitleOf ? kTwoLineHeight : kRowHeight;
+    const double rowHeight = hasSecondLines() ? kTwoLineHeight : kRowHeight;
     double y = 0;
     for (int i = 0; i < rows_.size(); ++i) {
         if (showsHeader(i))
@@ -96,7 +96,26 @@ QRectF GroupAzList::rowRect(int row) const
     if (row < 0 || row >= tops_.size())
         return {};
     const double right = headers_ ? kBarWidth : 0;
-    return QRectF(0, tops_.at(row), viewport()->width() - right, subtitleOf ? kTwoLineHeight : kRowHeight);
+    return QRectF(0, tops_.at(row), viewport()->width() - right, hasSecondLines() ? kTwoLineHeight : kRowHeight);
+}
+
+void GroupAzList::askSubtitles(const QList<int> &rows) const
+{
+    QList<int> missing;
+    for (const int row : rows) {
+        if (row >= 0 && row < subtitles_.size() && !subtitles_.at(row).has_value())
+            missing.append(row);
+    }
+    if (missing.isEmpty())
+        return;
+    if (subtitlesOf) {
+        const QStringList texts = subtitlesOf(missing);
+        for (int i = 0; i < missing.size(); ++i)
+            subtitles_[missing.at(i)] = texts.value(i);
+    } else if (subtitleOf) {
+        for (const int row : std::as_const(missing))
+            subtitles_[row] = subtitleOf(row);
+    }
 }
 
 QList<int> GroupAzList::visibleRows() const
@@ -199,7 +218,9 @@ void GroupAzList::paintEvent(QPaintEvent *)
     QFont headerFont = font();
     headerFont.setPixelSize(14);
     headerFont.setWeight(QFont::DemiBold);
-    for (const int i : visibleRows()) {
+    const QList<int> seen = visibleRows();
+    askSubtitles(seen);
+    for (const int i : seen) {
         const GroupAzRow &row = rows_.at(i);
         const QRectF r = rowRect(i).translated(0, -offset);
         if (showsHeader(i)) {
@@ -239,8 +260,6 @@ void GroupAzList::paintEvent(QPaintEvent *)
             painter.drawText(tick, Qt::AlignCenter, AppIcons::glyph(AppIcon::check));
             right = tick.left() - 4;
         }
-        if (!subtitles_.value(i).has_value() && subtitleOf && i < subtitles_.size())
-            subtitles_[i] = subtitleOf(i);
         const QString sub = subtitles_.value(i).value_or(QString());
         const double left = avatar.right() + 12;
         const QFontMetricsF titleMetrics(titleFont);

@@ -55,6 +55,10 @@ public:
     // The second line of a row, asked once per row after setRows or
     // refreshSubtitles; an empty text leaves the row one line high.
     std::function<QString(int row)> subtitleOf;
+    // The second lines of all the rows about to be painted that have none
+    // yet, one text per row asked and in the same order; when set it is
+    // asked in place of subtitleOf, so the rows seen are computed together.
+    std::function<QStringList(const QList<int> &rows)> subtitlesOf;
     std::function<void(int row)> onTap;
     std::function<void(int row)> onLongPress;
     std::function<void(int row, int action)> onAction;
@@ -98,6 +102,8 @@ protected:
 
 private:
     void relayout();
+    bool hasSecondLines() const { return subtitleOf || subtitlesOf; }
+    void askSubtitles(const QList<int> &rows) const;
     int rowAt(double contentY) const;
     QRectF actionRect(int row, int action) const;
     QString letterAtBar(double y) const;

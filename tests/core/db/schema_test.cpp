@@ -184,6 +184,8 @@ TEST_F(SchemaTest, TheBillIndexesAreMadeAtEveryOpen)
 
     // A dropped index comes back; an index that earlier versions made goes.
     sql().execute(QStringLiteral("DROP INDEX `index_bill_record_bid_billTime_totals`"));
+    sql().execute(QStringLiteral("DROP INDEX `index_bill_record_contact`"));
+    sql().execute(QStringLiteral("DROP INDEX `index_bill_record_merchantId`"));
     sql().execute(QStringLiteral("CREATE INDEX `index_bill_record_bid_billTime` ON `bill_record` (`bid`, `billTime`)"));
     sql().execute(
         QStringLiteral("CREATE INDEX `index_bill_record_pending` ON `bill_record` (`payState`) WHERE `payState` = 1"));
@@ -218,6 +220,9 @@ TEST_F(SchemaTest, TheBillIndexesAreMadeAtEveryOpen)
          "COVERING INDEX index_bill_record_loan_amounts"},
         {"SELECT rid, bid, tid, amount, combine, extend2, bnplPreCid FROM bill_record WHERE payState = 1",
          "COVERING INDEX index_bill_record_pending_amounts"},
+        // A contact's and a merchant's bills, without reading every bill.
+        {"SELECT * FROM bill_record WHERE contact in (3, 4)", "INDEX index_bill_record_contact"},
+        {"SELECT * FROM bill_record WHERE merchantId in (5)", "INDEX index_bill_record_merchantId"},
     };
     for (const auto &read : passReads) {
         const QString passPlan = sql()

@@ -17,6 +17,7 @@
 
 #include <QTimeZone>
 
+#include <algorithm>
 #include <ostream>
 #include <tuple>
 
@@ -460,4 +461,61 @@ TEST_F(BillStatisticsTest, ClosedDatabaseGivesEmptyStreams)
     DB::instance().close();
     EXPECT_THROW(controller().queryIncomeStream(ungrouped()), std::exception);
     EXPECT_THROW(controller().billOfAsStream(1), std::exception);
+}
+
+// Totals taken per book or per contact in one query give every key what
+// its own query gives (refunds netted on their origin, transfers counted
+// alone); keys without bills are absent.
+TEST_F(BillStatisticsTest, GroupedTotalsEqualEachKeysOwn)
+{
+    const auto put = [](qint64 bid, std::optional<qint64> contact, int income, qint64 tid, double amount) {
+        BillBean made = bill(income, tid, amount);
+        made.bid = bid;
+        made.contact = contact;
+        saveBill(made);
+    };
+    put(1, 7, BillKind::expense, 1, 40);
+    put(1, 8, BillKind::income, 1, 25);
+    put(2, 7, BillKind::expense, 1, 12.5);
+    put(2, std::nullopt, BillKind::transfer, 497, 50);
+    const auto [origin, refund] = refundedExpense(100, 30);
+    sql().execute(QStringLiteral("UPDATE bill_record SET bid = 3, contact = 8 WHERE rid IN (?1, ?2)"),
+                  {origin, refund});
+
+    const struct
+    {
+        IncomeKey key;
+        QList<qint64> ids;
+    } cases[] = {{IncomeKey::book, {1, 2, 3, 4}}, {IncomeKey::contact, {7, 8, 9}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.key));
+        IncomeQuery all = ungrouped();
+        (c.key == IncomeKey::book ? all.where.bids : all.where.contactIds) = c.ids;
+        const QList<KeyedIncome> grouped = controller().queryIncomePer(all, c.key);
+        EXPECT_EQ(first(controller().queryIncomePerStream(all, c.key)), grouped);
+        EXPECT_EQ(grouped.size(), c.ids.size() - 1);
+        for (const qint64 id : c.ids) {
+            IncomeQuery own = ungrouped();
+            (c.key == IncomeKey::book ? own.where.bids : own.where.contactIds) = {id};
+            const SQLIncomeBean alone = controller().queryIncome(own).value(0);
+            const auto found = std::find_if(grouped.begin(), grouped.end(),
+                                            [id](const KeyedIncome &row) { return row.key == id; });
+            if (alone.count == 0) {
+                EXPECT_EQ(found, grouped.end()) << id;
+                continue;
+            }
+            ASSERT_NE(found, grouped.end()) << id;
+            EXPECT_EQ(found->totals, alone) << id;
+        }
+    }
+    // Worked out by hand: book 3 holds the expense of 100 less its refund
+    // of 30; contact 8 adds the income of 25 to it.
+    IncomeQuery books = ungrouped();
+    books.where.bids = {3};
+    EXPECT_EQ(controller().queryIncomePer(books, IncomeKey::book),
+              (QList<KeyedIncome> {{3, incomeRow({}, 0, 70, 0, 1)}}));
+    IncomeQuery contacts = ungrouped();
+    contacts.where.contactIds = {8};
+    EXPECT_EQ(controller().queryIncomePer(contacts, IncomeKey::contact),
+              (QList<KeyedIncome> {{8, incomeRow({}, 25, 70, 0, 2)}}));
 }

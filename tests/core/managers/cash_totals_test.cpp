@@ -286,6 +286,22 @@ TEST_F(CashTotalsTest, ContactStatisticsAndLoans)
     EXPECT_EQ(idsOf(manager().getLoansByContact(7), &LoanBean::lid), (QList<qint64> {1, 2}));
     EXPECT_TRUE(manager().getLoansByContact(9).isEmpty());
 
+    // Read together, each contact gets its own figures; one without bills
+    // or loans is absent.
+    const QHash<qint64, ContactStatistics> together = manager().queryContactStatisticsOf({8, 7, 9, 7});
+    EXPECT_EQ(together.size(), 2);
+    const ContactStatistics seven = together.value(7);
+    EXPECT_DOUBLE_EQ(seven.loanIn, 200);
+    EXPECT_DOUBLE_EQ(seven.loanOut, 300);
+    EXPECT_DOUBLE_EQ(seven.income, 40);
+    EXPECT_DOUBLE_EQ(seven.payout, 15);
+    const ContactStatistics eight = together.value(8);
+    EXPECT_DOUBLE_EQ(eight.loanIn, 0);
+    EXPECT_DOUBLE_EQ(eight.loanOut, 900);
+    EXPECT_DOUBLE_EQ(eight.income, 0);
+    EXPECT_DOUBLE_EQ(eight.payout, 99);
+    EXPECT_FALSE(together.contains(9));
+
     // A failure is logged and what was found so far is answered.
     sql().execute(QStringLiteral("DROP TABLE loan"));
     const ContactStatistics failed = manager().queryContactStatistics(7);

@@ -353,6 +353,16 @@ void BookManagerPage::rebuild()
         emptyCard_->setObjectName(QStringLiteral("BookManagerEmpty"));
         grid_->addWidget(emptyCard_);
     }
+    // One grouped totals query feeds every card of the list; it is kept
+    // while the list holds the same books.
+    QList<qint64> bids;
+    for (const BillBookBean &book : books)
+        bids.append(book.bid.value_or(0));
+    if (!totals_ || totals_->bids() != bids) {
+        if (totals_)
+            totals_->deleteLater();
+        totals_ = books.isEmpty() ? nullptr : new BookTotalsFeed(bids, this);
+    }
     QWidget *previous = nullptr;
     for (const BillBookBean &book : books) {
         const qint64 bid = book.bid.value_or(0);
@@ -375,7 +385,7 @@ void BookManagerPage::rebuild()
                 self->onReorder();
         };
         auto *cell = new BookSwipeCell(
-            new BookCardInList(book), {remove, sort},
+            new BookCardInList(book, totals_), {remove, sort},
             [self, book] {
                 if (self)
                     self->openBook(book);

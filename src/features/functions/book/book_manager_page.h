@@ -8,6 +8,7 @@
 #include <QWidget>
 
 class BookGridLayout;
+class BookTotalsFeed;
 class PullToRefreshArea;
 class QScrollArea;
 class QVBoxLayout;
@@ -101,4 +102,5 @@ private:
     QWidget *bottomHolder_ = nullptr;
     ZyBottomActions *bottom_ = nullptr;
     QList<SwipeActionCell *> cells_;
+    QPointer<BookTotalsFeed> totals_;
 };

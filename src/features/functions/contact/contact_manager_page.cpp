@@ -37,43 +37,31 @@ namespace {
 
 constexpr double kRowLineZero = 0.000001;
 
-QLabel *titleLabel(const QString &text)
-{
-    auto *label = new QLabel(text);
-    QFont f = label->font();
-    f.setPixelSize(17);
-    f.setWeight(QFont::DemiBold);
-    label->setFont(f);
-    return label;
-}
-
-QWidget *archiveLinkButton(const QString &text, std::function<void()> onTap)
-{
-    auto *label = new QLabel(text);
-    QFont f = label->font();
-    f.setPixelSize(12);
-    f.setUnderline(true);
-    label->setFont(f);
-    auto *button = new ZyTextButton(label, std::move(onTap));
-    return button;
-}
-
 GroupAzRow contactRow(const Contact &contact)
 {
-    GroupAzRow row;
-    row.id = contact.group().cmgid.value_or(0);
-    row.letter = contact.letter();
-    row.title = contact.group().name;
-    row.icon = contact.group().icon;
-    row.discColor = ColorPalette::staticColorWithId(row.id);
-    return row;
+    return GroupManagerParts::groupRow(contact.group(), contact.letter());
 }
 
-QList<GroupAzAction> archiveAndDelete(bool archived)
+// The second lines of the asked rows, the totals of all of them read
+// together.
+QStringList contactRowLines(const QList<Contact> &contacts, const QList<int> &rows)
 {
-    return {{archived ? AppIcon::restore : AppIcon::libraryBooks, QColor(0xFF2196F3),
-             translate(archived ? QStringLiteral("取消归档") : QStringLiteral("归档"))},
-            {AppIcon::deleteIcon, QColor(0xFFF44336), translate(QStringLiteral("删除"))}};
+    QList<qint64> ids;
+    for (const int row : rows) {
+        if (row >= 0 && row < contacts.size())
+            ids.append(contacts.at(row).group().cmgid.value_or(0));
+    }
+    const QHash<qint64, ContactStatistics> statistics = CashManager::instance().queryContactStatisticsOf(ids);
+    QStringList lines;
+    for (const int row : rows) {
+        if (row < 0 || row >= contacts.size()) {
+            lines.append(QString());
+            continue;
+        }
+        const Contact &contact = contacts.at(row);
+        lines.append(contactRowLine(statistics.value(contact.group().cmgid.value_or(0)), contact.remark()));
+    }
+    return lines;
 }
 
 void runLogged(QCoro::Task<bool> task)
@@ -102,6 +90,108 @@ QString contactRowLine(const ContactStatistics &statistics, const QString &remar
     return parts.join(QStringLiteral("  "));
 }
 
+QLabel *GroupManagerParts::pageTitle(const QString &text)
+{
+    auto *label = new QLabel(text);
+    QFont f = label->font();
+    f.setPixelSize(17);
+    f.setWeight(QFont::DemiBold);
+    label->setFont(f);
+    return label;
+}
+
+GroupAzRow GroupManagerParts::groupRow(const CommonGroupBean &group, const QString &letter)
+{
+    GroupAzRow row;
+    row.id = group.cmgid.value_or(0);
+    row.letter = letter;
+    row.title = group.name;
+    row.icon = group.icon;
+    row.discColor = ColorPalette::staticColorWithId(row.id);
+    return row;
+}
+
+QList<GroupAzAction> GroupManagerParts::archiveActions(bool archived)
+{
+    return {{archived ? AppIcon::restore : AppIcon::libraryBooks, QColor(0xFF2196F3),
+             translate(archived ? QStringLiteral("取消归档") : QStringLiteral("归档"))},
+            {AppIcon::deleteIcon, QColor(0xFFF44336), translate(QStringLiteral("删除"))}};
+}
+
+QWidget *GroupManagerParts::archiveLink(const QString &text, std::function<void()> onTap)
+{
+    auto *label = new QLabel(text);
+    QFont f = label->font();
+    f.setPixelSize(12);
+    f.setUnderline(true);
+    label->setFont(f);
+    return new ZyTextButton(label, std::move(onTap));
+}
+
+ArchivedGroupPage::ArchivedGroupPage(const Frame &frame, QWidget *parent)
+    : QWidget(parent)
+{
+    QPointer<ArchivedGroupPage> self(this);
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    const int side = frame.isDialog ? 8 : 0;
+    column->setContentsMargins(side, 0, side, 8);
+    TipViewOptions tip;
+    tip.dismissKey = frame.tipKey;
+    column->addWidget(new TipView(frame.tip, tip));
+    list_ = new GroupAzList;
+    list_->setObjectName(frame.listName);
+    list_->setActions(GroupManagerParts::archiveActions(true));
+    list_->onAction = [self](int row, int action) {
+        if (!self || row < 0 || row >= self->list_->rows().size())
+            return;
+        const qint64 id = self->list_->rows().at(row).id;
+        // After the press was handled: the list is rebuilt by the outcome.
+        QTimer::singleShot(0, self, [self, id, action] {
+            if (!self)
+                return;
+            PressFeedback::playClickSound();
+            if (action == 0)
+                self->restore(id);
+            else
+                self->remove(id);
+        });
+    };
+    column->addWidget(list_, 1);
+    empty_ = new ZyCard(new EmptyView(EmptyView::Options {}));
+    column->addWidget(empty_);
+    AdaptiveScaffoldOptions scaffold;
+    scaffold.isDialog = frame.isDialog;
+    scaffold.title = GroupManagerParts::pageTitle(frame.title);
+    scaffold.onBack = [self, onBack = frame.onBack] {
+        if (onBack)
+            onBack();
+        else if (self)
+            closeZyDialog(self);
+    };
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(new AdaptiveScaffold(body, scaffold));
+}
+
+void ArchivedGroupPage::follow()
+{
+    QPointer<ArchivedGroupPage> self(this);
+    CommonGroupManager::instance().observableGroups().listen(this, [self](const auto &) {
+        if (self)
+            self->rebuild();
+    });
+    rebuild();
+}
+
+void ArchivedGroupPage::rebuild()
+{
+    const QList<GroupAzRow> rows = archivedRows();
+    list_->setRows(rows, false);
+    list_->setVisible(!rows.isEmpty());
+    empty_->setVisible(rows.isEmpty());
+}
+
 ContactManagerPage::ContactManagerPage(bool embedded, std::optional<int> level, std::optional<bool> isDialog,
                                        std::function<void()> onBack, QWidget *parent)
     : QWidget(parent)
@@ -124,13 +214,9 @@ ContactManagerPage::ContactManagerPage(bool embedded, std::optional<int> level, 
     stack_ = new QStackedWidget;
     list_ = new GroupAzList;
     list_->setObjectName(QStringLiteral("ContactManagerList"));
-    list_->setActions(archiveAndDelete(false));
-    list_->subtitleOf = [self](int row) -> QString {
-        if (!self || row < 0 || row >= self->contacts_.size())
-            return {};
-        const Contact &contact = self->contacts_.at(row);
-        return contactRowLine(CashManager::instance().queryContactStatistics(contact.group().cmgid.value_or(0)),
-                              contact.remark());
+    list_->setActions(GroupManagerParts::archiveActions(false));
+    list_->subtitlesOf = [self](const QList<int> &rows) {
+        return self ? contactRowLines(self->contacts_, rows) : QStringList();
     };
     list_->onTap = [self](int row) {
         if (self && row >= 0 && row < self->contacts_.size())
@@ -165,7 +251,7 @@ ContactManagerPage::ContactManagerPage(bool embedded, std::optional<int> level, 
     emptyColumn->addStretch(1);
     stack_->addWidget(emptyBox);
     column->addWidget(stack_, 1);
-    archiveLink_ = archiveLinkButton(translate(QStringLiteral("查看已归档的联系人 >")), [self] {
+    archiveLink_ = GroupManagerParts::archiveLink(translate(QStringLiteral("查看已归档的联系人 >")), [self] {
         if (self) {
             QCoro::Task<> opening = self->openArchived();
             Q_UNUSED(opening);
@@ -192,7 +278,7 @@ ContactManagerPage::ContactManagerPage(bool embedded, std::optional<int> level, 
     search->setAccessibleName(translate(QStringLiteral("搜索")));
     AdaptiveScaffoldOptions scaffold;
     scaffold.isDialog = isDialog_;
-    scaffold.title = titleLabel(translate(QStringLiteral("联系人")));
+    scaffold.title = GroupManagerParts::pageTitle(translate(QStringLiteral("联系人")));
     scaffold.actions = {add, search};
     scaffold.showBack = !embedded_;
     scaffold.onBack = [self] {
@@ -243,12 +329,20 @@ bool ContactManagerPage::isEmptyShown() const
 void ContactManagerPage::rebuild()
 {
     CommonGroupManager &manager = CommonGroupManager::instance();
-    contacts_ = manager.activeContacts();
-    sortByIndexLetter(contacts_, [](const Contact &c) { return c.letter(); });
+    const QList<Contact> active = manager.activeContacts();
+    // Each name's letter is worked out once, not at every comparison.
+    QList<std::pair<QString, qsizetype>> order;
+    order.reserve(active.size());
+    for (qsizetype i = 0; i < active.size(); ++i)
+        order.append({active.at(i).letter(), i});
+    sortByIndexLetter(order, [](const std::pair<QString, qsizetype> &entry) { return entry.first; });
+    contacts_.clear();
     QList<GroupAzRow> rows;
-    rows.reserve(contacts_.size());
-    for (const Contact &contact : std::as_const(contacts_))
-        rows.append(contactRow(contact));
+    rows.reserve(active.size());
+    for (const auto &[letter, index] : std::as_const(order)) {
+        contacts_.append(active.at(index));
+        rows.append(GroupManagerParts::groupRow(active.at(index).group(), letter));
+    }
     list_->setRows(rows);
     stack_->setCurrentIndex(contacts_.isEmpty() ? 1 : 0);
     archiveLink_->setVisible(!manager.archivedContacts().isEmpty());
@@ -360,76 +454,50 @@ QCoro::Task<> ContactManagerPage::show(QWidget *context)
 
 ArchivedContactPage::ArchivedContactPage(std::optional<int> level, std::optional<bool> isDialog,
                                          std::function<void()> onBack, QWidget *parent)
-    : QWidget(parent)
+    : ArchivedGroupPage({QStringLiteral("_archived_gold_page"), translate(QStringLiteral("列表项侧滑可取消归档、删除")),
+                         translate(QStringLiteral("查看已归档的联系人")), QStringLiteral("ArchivedContactList"),
+                         isDialog.value_or(true), std::move(onBack)},
+                        parent)
 {
     Q_UNUSED(level);
     setObjectName(QStringLiteral("ArchivedContactPage"));
     QPointer<ArchivedContactPage> self(this);
-    auto *body = new QWidget;
-    auto *column = new QVBoxLayout(body);
-    const int side = isDialog.value_or(true) ? 8 : 0;
-    column->setContentsMargins(side, 0, side, 8);
-    TipViewOptions tip;
-    tip.dismissKey = QStringLiteral("_archived_gold_page");
-    column->addWidget(new TipView(translate(QStringLiteral("列表项侧滑可取消归档、删除")), tip));
-    list_ = new GroupAzList;
-    list_->setObjectName(QStringLiteral("ArchivedContactList"));
-    list_->setActions(archiveAndDelete(true));
-    list_->subtitleOf = [self](int row) -> QString {
-        if (!self || row < 0 || row >= self->contacts_.size())
-            return {};
-        const Contact &contact = self->contacts_.at(row);
-        return contactRowLine(CashManager::instance().queryContactStatistics(contact.group().cmgid.value_or(0)),
-                              contact.remark());
+    list()->subtitlesOf = [self](const QList<int> &rows) {
+        return self ? contactRowLines(self->contacts_, rows) : QStringList();
     };
-    list_->onAction = [self](int row, int action) {
-        if (!self || row < 0 || row >= self->contacts_.size())
-            return;
-        const Contact contact = self->contacts_.at(row);
-        QTimer::singleShot(0, self, [contact, action] {
-            PressFeedback::playClickSound();
-            if (action == 0) {
-                CommonGroupManager::instance().unarchiveGroup(contact.group());
-                return;
-            }
-            runLogged(CommonGroupManager::instance().deleteContact(contact));
-        });
-    };
-    column->addWidget(list_, 1);
-    EmptyView::Options emptyOptions;
-    empty_ = new ZyCard(new EmptyView(emptyOptions));
-    column->addWidget(empty_);
-    column->addStretch(0);
-    AdaptiveScaffoldOptions scaffold;
-    scaffold.isDialog = isDialog;
-    scaffold.title = titleLabel(translate(QStringLiteral("查看已归档的联系人")));
-    scaffold.onBack = [self, onBack] {
-        if (onBack)
-            onBack();
-        else if (self)
-            closeZyDialog(self);
-    };
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new AdaptiveScaffold(body, scaffold));
-    CommonGroupManager::instance().observableGroups().listen(this, [self](const auto &) {
-        if (self)
-            self->rebuild();
-    });
-    rebuild();
+    follow();
 }
 
 ArchivedContactPage::~ArchivedContactPage() = default;
 
-void ArchivedContactPage::rebuild()
+QList<GroupAzRow> ArchivedContactPage::archivedRows()
 {
     contacts_ = CommonGroupManager::instance().archivedContacts();
     QList<GroupAzRow> rows;
     for (const Contact &contact : std::as_const(contacts_))
         rows.append(contactRow(contact));
-    list_->setRows(rows, false);
-    list_->setVisible(!contacts_.isEmpty());
-    empty_->setVisible(contacts_.isEmpty());
+    return rows;
+}
+
+std::optional<Contact> ArchivedContactPage::contactOf(qint64 id) const
+{
+    for (const Contact &contact : contacts_) {
+        if (contact.group().cmgid == id)
+            return contact;
+    }
+    return std::nullopt;
+}
+
+void ArchivedContactPage::restore(qint64 id)
+{
+    if (const std::optional<Contact> contact = contactOf(id))
+        CommonGroupManager::instance().unarchiveGroup(contact->group());
+}
+
+void ArchivedContactPage::remove(qint64 id)
+{
+    if (const std::optional<Contact> contact = contactOf(id))
+        runLogged(CommonGroupManager::instance().deleteContact(*contact));
 }
 
 QCoro::Task<> ArchivedContactPage::show(QWidget *context)

@@ -2,6 +2,7 @@
 
 #include "core/beans/contact.h"
 #include "core/managers/cash_statistics.h"
+#include "widgets/sheet/group_az_list.h"
 
 #include <QCoro/QCoroTask>
 #include <QWidget>
@@ -10,9 +11,56 @@
 #include <memory>
 #include <optional>
 
-class GroupAzList;
+class QLabel;
 class QStackedWidget;
 class QuerySubscription;
+
+// What the contact and merchant managers share: the page title, a row of a
+// contact or merchant, the archive (or restore) and delete actions, and the
+// underlined link to the archived ones.
+namespace GroupManagerParts {
+QLabel *pageTitle(const QString &text);
+GroupAzRow groupRow(const CommonGroupBean &group, const QString &letter);
+QList<GroupAzAction> archiveActions(bool archived);
+QWidget *archiveLink(const QString &text, std::function<void()> onTap);
+} // namespace GroupManagerParts
+
+// The frame of the archived contacts and merchants pages: a tip, the list,
+// whose first row action restores the row and the second deletes it, an
+// empty card when nothing is archived, and the title bar with the way
+// back. The page shows its rows again after every change of the groups.
+class ArchivedGroupPage : public QWidget
+{
+    Q_OBJECT
+public:
+    struct Frame
+    {
+        QString tipKey;
+        QString tip;
+        QString title;
+        QString listName;
+        bool isDialog = true;
+        std::function<void()> onBack;
+    };
+
+    GroupAzList *list() const { return list_; }
+
+protected:
+    ArchivedGroupPage(const Frame &frame, QWidget *parent);
+    // Shows the rows now and after every change of the groups; called last
+    // by the page's constructor.
+    void follow();
+    virtual QList<GroupAzRow> archivedRows() = 0;
+    // The row's contact or merchant by its id.
+    virtual void restore(qint64 id) = 0;
+    virtual void remove(qint64 id) = 0;
+
+private:
+    void rebuild();
+
+    GroupAzList *list_ = nullptr;
+    QWidget *empty_ = nullptr;
+};
 
 // The second line of a contact's row: what is owed either way and the bill
 // totals with the contact, else the remark.
@@ -71,7 +119,7 @@ private:
 };
 
 // The archived contacts: restored or deleted from their rows.
-class ArchivedContactPage : public QWidget
+class ArchivedContactPage : public ArchivedGroupPage
 {
     Q_OBJECT
 public:
@@ -80,13 +128,13 @@ public:
     ~ArchivedContactPage() override;
     static QCoro::Task<> show(QWidget *context);
 
-    GroupAzList *list() const { return list_; }
     const QList<Contact> &contacts() const { return contacts_; }
 
 private:
-    void rebuild();
+    QList<GroupAzRow> archivedRows() override;
+    void restore(qint64 id) override;
+    void remove(qint64 id) override;
+    std::optional<Contact> contactOf(qint64 id) const;
 
     QList<Contact> contacts_;
-    GroupAzList *list_ = nullptr;
-    QWidget *empty_ = nullptr;
 };

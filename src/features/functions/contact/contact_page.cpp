@@ -156,11 +156,10 @@ bool ContactPage::isDueSoon(const LoanBean &loan, const QDate &today)
 
 ContactPage::ContactPage(const Contact &contact, std::optional<int> level, std::optional<bool> isDialog,
                          std::function<void()> onBack, QWidget *parent)
-    : QWidget(parent)
+    : GroupDetailPage(std::move(onBack), parent)
     , controller_(std::make_unique<ContactController>(contact))
     , level_(level)
     , isDialog_(isDialog)
-    , onBack_(std::move(onBack))
 {
     setObjectName(QStringLiteral("ContactPage"));
     setFocusPolicy(Qt::StrongFocus);
@@ -309,6 +308,7 @@ ContactPage::ContactPage(const Contact &contact, std::optional<int> level, std::
         }
     }, addOptions, this);
     add_->setObjectName(QStringLiteral("ContactPageAdd"));
+    setFloatingButton(add_);
     add_->setAccessibleName(translate(QStringLiteral("添加")));
 
     ContactController &ctl = *controller_;
@@ -361,11 +361,7 @@ void ContactPage::refreshContact()
     remarkRow_->setVisible(!remark.isEmpty());
     divider_->setVisible(!phone.isEmpty() && !remark.isEmpty());
     details_->setVisible(showsDetails());
-    const QColor card = ZyContextExtensions::isDarkAt(this) ? QColor(0xFF2C2C2E) : QColor(Qt::white);
-    const QColor text = GroupDetailHeader::readableOn(theme);
-    const QColor idleText = ZyContextExtensions::color54(this);
-    tabBar_->setTabs({{translate(QStringLiteral("借款")), theme, card, text, idleText},
-                      {translate(QStringLiteral("往来")), theme, card, text, idleText}});
+    tabBar_->setTabs(themedTabs({translate(QStringLiteral("借款")), translate(QStringLiteral("往来"))}, theme));
 }
 
 bool ContactPage::showsDetails() const
@@ -480,26 +476,6 @@ QCoro::Task<> ContactPage::editContact()
     co_await ContactEditSheet::show(this, controller_->contact.get());
     if (self)
         self->refreshContact();
-}
-
-void ContactPage::goBack()
-{
-    GroupDetailPages::goBack(this, onBack_);
-}
-
-void ContactPage::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    GroupDetailPages::placeFloatingButton(this, add_);
-}
-
-void ContactPage::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        goBack();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 QCoro::Task<> ContactPage::show(QWidget *context, Contact contact)

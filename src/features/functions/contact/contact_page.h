@@ -3,6 +3,7 @@
 #include "core/beans/contact.h"
 #include "core/beans/sql_income_bean.h"
 #include "core/db/beans/loan_bean.h"
+#include "features/functions/contact/group_detail_header.h"
 
 #include <QCoro/QCoroTask>
 #include <QDate>
@@ -16,7 +17,6 @@ class BillListView;
 class ColorfulTabBar;
 class ContactController;
 class ContactLoanList;
-class GroupDetailHeader;
 class QLabel;
 class QStackedWidget;
 class TabController;
@@ -34,7 +34,7 @@ struct ContactPageHooks
 // the contact, a summary of what is owed (or the incomes and expenses), and
 // a button that adds a loan or a bill for the contact. The page owns its
 // controller, so two pages of one contact live side by side.
-class ContactPage : public QWidget
+class ContactPage : public GroupDetailPage
 {
     Q_OBJECT
 public:
@@ -75,20 +75,14 @@ public:
     QCoro::Task<> onAdd();
     QCoro::Task<> editContact();
 
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-
 private:
     void refreshContact();
     void refreshSummary();
     void refreshLists();
-    void goBack();
 
     std::unique_ptr<ContactController> controller_;
     std::optional<int> level_;
     std::optional<bool> isDialog_;
-    std::function<void()> onBack_;
     bool balanceSwitch_ = false;
     GroupDetailHeader *header_ = nullptr;
     QWidget *details_ = nullptr;

@@ -7,11 +7,13 @@
 #include "platform/platform_registry.h"
 #include "platform/url_launcher.h"
 #include "widgets/app_icons.h"
+#include "widgets/colorful_tab_bar.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/zy_pop_route.h"
 #include "widgets/zy_icon_button.h"
 #include "widgets/zy_image.h"
 
+#include <QKeyEvent>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -36,20 +38,46 @@ bool GroupDetailPages::launchTelephone(const QString &phone)
     return launcher && UrlLauncher::isSupportedUrl(url) && launcher->launchUrl(url);
 }
 
-void GroupDetailPages::placeFloatingButton(QWidget *page, QWidget *button)
+GroupDetailPage::GroupDetailPage(std::function<void()> onBack, QWidget *parent)
+    : QWidget(parent)
+    , onBack_(std::move(onBack))
 {
-    button->adjustSize();
-    button->move(page->width() - button->width() - 24, page->height() - button->height() - 24);
-    button->raise();
 }
 
-void GroupDetailPages::goBack(QWidget *page, const std::function<void()> &onBack)
+void GroupDetailPage::goBack()
 {
-    if (onBack) {
-        onBack();
+    if (onBack_) {
+        onBack_();
         return;
     }
-    zyPopRoute(page);
+    zyPopRoute(this);
+}
+
+QList<TabItem> GroupDetailPage::themedTabs(const QStringList &titles, const QColor &theme)
+{
+    QList<TabItem> tabs;
+    for (const QString &title : titles)
+        tabs.append({title, theme, QColor(), GroupDetailHeader::readableOn(theme), QColor()});
+    return tabs;
+}
+
+void GroupDetailPage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (!floating_)
+        return;
+    floating_->adjustSize();
+    floating_->move(width() - floating_->width() - 24, height() - floating_->height() - 24);
+    floating_->raise();
+}
+
+void GroupDetailPage::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        goBack();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 QCoro::Task<> GroupDetailPages::showAsDialog(QWidget *context, QWidget *page)

@@ -2,6 +2,8 @@
 
 #include <QCoro/QCoroTask>
 #include <QColor>
+#include <QList>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -9,6 +11,7 @@
 #include <optional>
 
 class ZyImage;
+struct TabItem;
 
 // The desktop font-scale setting, 1 when unset.
 double desktopFontScale();
@@ -20,10 +23,30 @@ double desktopFontScale();
 // show in outside a responsive layout.
 namespace GroupDetailPages {
 bool launchTelephone(const QString &phone);
-void placeFloatingButton(QWidget *page, QWidget *button);
-void goBack(QWidget *page, const std::function<void()> &onBack);
 QCoro::Task<> showAsDialog(QWidget *context, QWidget *page);
 } // namespace GroupDetailPages
+
+// The frame of a contact's or merchant's page: the way back (the caller's,
+// else leaving the route), Escape going back, the floating button kept in
+// the lower corner, and the tabs in the page's theme colour.
+class GroupDetailPage : public QWidget
+{
+    Q_OBJECT
+public:
+    void goBack();
+    // Tabs of `theme` over the appearance's unselected look.
+    static QList<TabItem> themedTabs(const QStringList &titles, const QColor &theme);
+
+protected:
+    explicit GroupDetailPage(std::function<void()> onBack, QWidget *parent = nullptr);
+    void setFloatingButton(QWidget *button) { floating_ = button; }
+    void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    std::function<void()> onBack_;
+    QPointer<QWidget> floating_;
+};
 
 // The coloured head of a contact's or merchant's page: the backdrop (the
 // blurred avatar under the theme colour, or a diagonal gradient of it) with

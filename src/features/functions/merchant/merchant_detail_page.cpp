@@ -111,9 +111,8 @@ MerchantPageHooks &MerchantPageHooks::instance()
 }
 
 MerchantDetailPage::MerchantDetailPage(const CommonGroupBean &merchant, std::function<void()> onBack, QWidget *parent)
-    : QWidget(parent)
+    : GroupDetailPage(std::move(onBack), parent)
     , controller_(std::make_unique<MerchantController>(merchant))
-    , onBack_(std::move(onBack))
 {
     setObjectName(QStringLiteral("MerchantDetailPage"));
     setFocusPolicy(Qt::StrongFocus);
@@ -221,6 +220,7 @@ MerchantDetailPage::MerchantDetailPage(const CommonGroupBean &merchant, std::fun
         Q_UNUSED(opening);
     }, fabOptions, this);
     fab_->setObjectName(QStringLiteral("MerchantDetailAdd"));
+    setFloatingButton(fab_);
 
     MerchantController &ctl = *controller_;
     ctl.merchant.listen(this, [self](const auto &) {
@@ -300,10 +300,7 @@ void MerchantDetailPage::refreshLists()
                                  .arg(labels[i].toHtmlEscaped()));
     }
     const QColor theme = merchantTheme(ctl.merchant.get());
-    const QColor card = ZyContextExtensions::isDarkAt(this) ? QColor(0xFF2C2C2E) : QColor(Qt::white);
-    const QStringList titles = tabTitles();
-    tabBar_->setTabs({{titles[0], theme, card, GroupDetailHeader::readableOn(theme), secondary},
-                      {titles[1], theme, card, GroupDetailHeader::readableOn(theme), secondary}});
+    tabBar_->setTabs(themedTabs(tabTitles(), theme));
     static_cast<InvoiceRows *>(invoices_->findChild<QWidget *>(QStringLiteral("MerchantDetailInvoices")))
         ->setInvoices(ctl.invoices.get());
     if (tabs_->index() == 0) {
@@ -353,26 +350,6 @@ QCoro::Task<> MerchantDetailPage::editMerchant()
     co_await MerchantEditDialog::show(this, controller_->merchant.get());
     if (self)
         self->refreshMerchant();
-}
-
-void MerchantDetailPage::goBack()
-{
-    GroupDetailPages::goBack(this, onBack_);
-}
-
-void MerchantDetailPage::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    GroupDetailPages::placeFloatingButton(this, fab_);
-}
-
-void MerchantDetailPage::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        goBack();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 QCoro::Task<> MerchantDetailPage::pushOrShow(QWidget *context, CommonGroupBean merchant)

@@ -2,6 +2,7 @@
 
 #include "core/db/beans/common_group_bean.h"
 #include "core/db/beans/invoice_bean.h"
+#include "features/functions/contact/group_detail_header.h"
 
 #include <QCoro/QCoroTask>
 #include <QWidget>
@@ -11,7 +12,6 @@
 
 class BillListView;
 class ColorfulTabBar;
-class GroupDetailHeader;
 class MerchantController;
 class QLabel;
 class QStackedWidget;
@@ -29,7 +29,7 @@ struct MerchantPageHooks
 // One merchant: the header with its logo, name and phone, four figures
 // over its spending, and its bills and invoices in two tabs. Each page owns
 // its controller.
-class MerchantDetailPage : public QWidget
+class MerchantDetailPage : public GroupDetailPage
 {
     Q_OBJECT
 public:
@@ -53,17 +53,11 @@ public:
     QCoro::Task<> openNewInvoice();
     QCoro::Task<> editMerchant();
 
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-
 private:
     void refreshMerchant();
     void refreshLists();
-    void goBack();
 
     std::unique_ptr<MerchantController> controller_;
-    std::function<void()> onBack_;
     GroupDetailHeader *header_ = nullptr;
     QList<QLabel *> figures_;
     TabController *tabs_ = nullptr;

@@ -31,37 +31,14 @@
 
 namespace {
 
-QLabel *pageTitle(const QString &text)
-{
-    auto *label = new QLabel(text);
-    QFont f = label->font();
-    f.setPixelSize(17);
-    f.setWeight(QFont::DemiBold);
-    label->setFont(f);
-    return label;
-}
-
 GroupAzRow merchantRow(const CommonGroupBean &merchant, const QString &letter)
 {
-    GroupAzRow row;
-    row.id = merchant.cmgid.value_or(0);
-    row.letter = letter;
-    row.title = merchant.name;
-    row.icon = merchant.icon;
-    row.discColor = ColorPalette::staticColorWithId(row.id);
-    return row;
+    return GroupManagerParts::groupRow(merchant, letter);
 }
 
 QString phoneOf(const CommonGroupBean &merchant)
 {
     return ContactExt::fromText(merchant.ext).phone.value_or(QString());
-}
-
-QList<GroupAzAction> merchantActions(bool archived)
-{
-    return {{archived ? AppIcon::restore : AppIcon::libraryBooks, QColor(0xFF2196F3),
-             translate(archived ? QStringLiteral("取消归档") : QStringLiteral("归档"))},
-            {AppIcon::deleteIcon, QColor(0xFFF44336), translate(QStringLiteral("删除"))}};
 }
 
 } // namespace
@@ -85,7 +62,7 @@ MerchantManagerPage::MerchantManagerPage(bool embedded, QWidget *parent)
     stack_ = new QStackedWidget;
     list_ = new GroupAzList;
     list_->setObjectName(QStringLiteral("MerchantManagerList"));
-    list_->setActions(merchantActions(false));
+    list_->setActions(GroupManagerParts::archiveActions(false));
     list_->subtitleOf = [self](int row) -> QString {
         return self && row >= 0 && row < self->shown_.size() ? phoneOf(self->shown_.at(row)) : QString();
     };
@@ -125,12 +102,7 @@ MerchantManagerPage::MerchantManagerPage(bool embedded, QWidget *parent)
     emptyColumn->addStretch(1);
     stack_->addWidget(emptyBox);
     column->addWidget(stack_, 1);
-    auto *linkLabel = new QLabel(translate(QStringLiteral("查看已归档的商家 >")));
-    QFont linkFont = linkLabel->font();
-    linkFont.setPixelSize(12);
-    linkFont.setUnderline(true);
-    linkLabel->setFont(linkFont);
-    archiveLink_ = new ZyTextButton(linkLabel, [self] {
+    archiveLink_ = GroupManagerParts::archiveLink(translate(QStringLiteral("查看已归档的商家 >")), [self] {
         if (self) {
             QCoro::Task<> opening = self->openArchived();
             Q_UNUSED(opening);
@@ -156,7 +128,7 @@ MerchantManagerPage::MerchantManagerPage(bool embedded, QWidget *parent)
     fab->setObjectName(QStringLiteral("MerchantManagerFab"));
     fab->setAccessibleName(translate(QStringLiteral("添加商家")));
     AdaptiveScaffoldOptions scaffold;
-    scaffold.title = pageTitle(translate(QStringLiteral("商家管理")));
+    scaffold.title = GroupManagerParts::pageTitle(translate(QStringLiteral("商家管理")));
     scaffold.actions = {menuButton_};
     scaffold.floatingButton = fab;
     scaffold.showBack = !embedded_;
@@ -299,63 +271,43 @@ QCoro::Task<> MerchantManagerPage::show(QWidget *context)
 }
 
 ArchivedMerchantPage::ArchivedMerchantPage(bool isDialog, std::function<void()> onBack, QWidget *parent)
-    : QWidget(parent)
+    : ArchivedGroupPage({QStringLiteral("merchant_archived_tip"), translate(QStringLiteral("列表项侧滑可取消归档、删除")),
+                         translate(QStringLiteral("已归档商家")), QStringLiteral("ArchivedMerchantList"), isDialog,
+                         std::move(onBack)},
+                        parent)
 {
     setObjectName(QStringLiteral("ArchivedMerchantPage"));
-    QPointer<ArchivedMerchantPage> self(this);
-    auto *body = new QWidget;
-    auto *column = new QVBoxLayout(body);
-    const int side = isDialog ? 8 : 0;
-    column->setContentsMargins(side, 0, side, 8);
-    TipViewOptions tip;
-    tip.dismissKey = QStringLiteral("merchant_archived_tip");
-    column->addWidget(new TipView(translate(QStringLiteral("列表项侧滑可取消归档、删除")), tip));
-    list_ = new GroupAzList;
-    list_->setObjectName(QStringLiteral("ArchivedMerchantList"));
-    list_->setActions(merchantActions(true));
-    list_->onAction = [self](int row, int action) {
-        if (!self || row < 0 || row >= self->merchants_.size())
-            return;
-        const CommonGroupBean merchant = self->merchants_.at(row);
-        QTimer::singleShot(0, self, [merchant, action] {
-            PressFeedback::playClickSound();
-            if (action == 0) {
-                CommonGroupManager::instance().unarchiveGroup(merchant);
-                return;
-            }
-            QCoro::Task<bool> removing = CommonGroupManager::instance().deleteMerchant(merchant);
-            Q_UNUSED(removing);
-        });
-    };
-    column->addWidget(list_, 1);
-    empty_ = new ZyCard(new EmptyView(EmptyView::Options {}));
-    column->addWidget(empty_);
-    AdaptiveScaffoldOptions scaffold;
-    scaffold.isDialog = isDialog;
-    scaffold.title = pageTitle(translate(QStringLiteral("已归档商家")));
-    scaffold.onBack = [self, onBack] {
-        if (onBack)
-            onBack();
-        else if (self)
-            closeZyDialog(self);
-    };
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new AdaptiveScaffold(body, scaffold));
-    CommonGroupManager::instance().observableGroups().listen(this, [self](const auto &) {
-        if (self)
-            self->rebuild();
-    });
-    rebuild();
+    follow();
 }
 
-void ArchivedMerchantPage::rebuild()
+QList<GroupAzRow> ArchivedMerchantPage::archivedRows()
 {
     merchants_ = CommonGroupManager::instance().archivedMerchants();
     QList<GroupAzRow> rows;
     for (const CommonGroupBean &merchant : std::as_const(merchants_))
         rows.append(merchantRow(merchant, QString()));
-    list_->setRows(rows, false);
-    list_->setVisible(!merchants_.isEmpty());
-    empty_->setVisible(merchants_.isEmpty());
+    return rows;
+}
+
+std::optional<CommonGroupBean> ArchivedMerchantPage::merchantOf(qint64 id) const
+{
+    for (const CommonGroupBean &merchant : merchants_) {
+        if (merchant.cmgid == id)
+            return merchant;
+    }
+    return std::nullopt;
+}
+
+void ArchivedMerchantPage::restore(qint64 id)
+{
+    if (const std::optional<CommonGroupBean> merchant = merchantOf(id))
+        CommonGroupManager::instance().unarchiveGroup(*merchant);
+}
+
+void ArchivedMerchantPage::remove(qint64 id)
+{
+    if (const std::optional<CommonGroupBean> merchant = merchantOf(id)) {
+        QCoro::Task<bool> removing = CommonGroupManager::instance().deleteMerchant(*merchant);
+        Q_UNUSED(removing);
+    }
 }

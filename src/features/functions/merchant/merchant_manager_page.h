@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/db/beans/common_group_bean.h"
+#include "features/functions/contact/contact_manager_page.h"
 
 #include <QCoro/QCoroTask>
 #include <QWidget>
@@ -8,7 +9,6 @@
 #include <functional>
 #include <optional>
 
-class GroupAzList;
 class QLabel;
 class QStackedWidget;
 class TipView;
@@ -58,18 +58,18 @@ private:
 };
 
 // The archived merchants: restored or deleted from their rows.
-class ArchivedMerchantPage : public QWidget
+class ArchivedMerchantPage : public ArchivedGroupPage
 {
     Q_OBJECT
 public:
     explicit ArchivedMerchantPage(bool isDialog, std::function<void()> onBack = {}, QWidget *parent = nullptr);
-    GroupAzList *list() const { return list_; }
     const QList<CommonGroupBean> &merchants() const { return merchants_; }
 
 private:
-    void rebuild();
+    QList<GroupAzRow> archivedRows() override;
+    void restore(qint64 id) override;
+    void remove(qint64 id) override;
+    std::optional<CommonGroupBean> merchantOf(qint64 id) const;
 
     QList<CommonGroupBean> merchants_;
-    GroupAzList *list_ = nullptr;
-    QWidget *empty_ = nullptr;
 };

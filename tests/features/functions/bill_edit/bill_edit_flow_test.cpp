@@ -15,6 +15,7 @@
 #include "core/db/sql_connection.h"
 #include "core/managers/bill_controller.h"
 #include "core/managers/cash_manager.h"
+#include "core/managers/common_group_manager.h"
 #include "core/managers/member_manager.h"
 #include "features/app_routes.h"
 #include "features/functions/bill_edit/bill_amount_remark_row.h"
@@ -47,6 +48,9 @@
 #include "widgets/sheet/bill_detail_sheet.h"
 #include "widgets/sheet/bill_members_sheet.h"
 #include "widgets/sheet/cash_choose_list.h"
+#include "widgets/sheet/contact_choose_sheet.h"
+#include "widgets/sheet/group_az_list.h"
+#include "widgets/sheet/merchant_choose_sheet.h"
 #include "widgets/sheet/multi_members_choose.h"
 #include "widgets/zy_icon_button.h"
 #include "widgets/zy_sliding_control.h"
@@ -773,4 +777,107 @@ TEST_F(BillEditFlow, AQuickRecordTemplatePickedByKeyRecordsItsBillOrStaysOpenWhe
             EXPECT_EQ(storedRids(), before);
         }
     }
+}
+
+// The contact and merchant rows of the strip, by keys alone: each opens its
+// chooser, the keyboard walks to an entry and takes it, and the bill is
+// saved with both.
+TEST_F(BillEditFlow, TheContactAndMerchantPillsChooseByKeyAndTheBillSavesWithThem)
+{
+    ProfileBean profile = DataCenter::instance().profile().get();
+    profile.bill_setting.editMenu = {BillEditMenu::cash, BillEditMenu::contact, BillEditMenu::merchant};
+    DataCenter::instance().profile().set(profile);
+    const auto group = [](qint64 type, const QString &name) {
+        CommonGroupBean row;
+        row.type = type;
+        row.name = name;
+        return CommonGroupManager::instance().updateGroup(row).cmgid.value_or(0);
+    };
+    const qint64 anna = group(2, QStringLiteral("Anna"));
+    const qint64 bakery = group(4, QStringLiteral("Bakery"));
+    group(4, QStringLiteral("Cafe"));
+    ASSERT_TRUE(processEventsUntil([] { return CommonGroupManager::instance().activeMerchants().size() == 2; }));
+
+    QPointer<BillEditPage> page = openNewBill();
+    ASSERT_NE(page, nullptr);
+    setToastPresenter(&toasts);
+
+    // The type and the account first, as every expense needs them.
+    BillEditTypeWidget *grid = page->typeWidget(0);
+    ASSERT_TRUE(tabTo(grid->canvas()));
+    press(Qt::Key_Home);
+    const BillTypeBean first = grid->fatherTypes().at(0);
+    const bool hasSubs = !grid->sonTypes(first.tid.value_or(0)).isEmpty();
+    press(Qt::Key_Return);
+    if (hasSubs) {
+        ASSERT_TRUE(processEventsUntil([&] { return !grid->bubbleTids().isEmpty(); }));
+        press(Qt::Key_Home);
+        press(Qt::Key_Return);
+    }
+    ASSERT_TRUE(processEventsUntil([&] { return page->ctl().bill().get().tid.value_or(0) > 0; }));
+    BillParamsButton *cashButton = strip(*page)->button(BillEditMenu::cash);
+    ASSERT_NE(cashButton, nullptr);
+    ASSERT_TRUE(tabTo(cashButton));
+    press(Qt::Key_Return);
+    ASSERT_TRUE(processEventsUntil([&] { return focused() && qobject_cast<QLineEdit *>(focused()); }));
+    typeKeys(QStringLiteral("bank"));
+    press(Qt::Key_Return);
+    ASSERT_TRUE(processEventsUntil([&] { return page->ctl().bill().get().cid == bank; }));
+
+    // The contact: the grid offers "不指定" first; Right twice stands on
+    // the contact and Enter takes it.
+    BillParamsButton *contactPill = strip(*page)->button(BillEditMenu::contact);
+    ASSERT_NE(contactPill, nullptr) << "the strip shows the contact row";
+    ASSERT_TRUE(tabTo(contactPill));
+    press(Qt::Key_Return);
+    ContactChooseSheet *contacts = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] {
+        contacts = app->findChild<ContactChooseSheet *>();
+        return contacts && contacts->isVisible() && contacts->grid()->isVisible();
+    }));
+    ASSERT_TRUE(tabTo(contacts->grid())) << "Tab reaches the grid";
+    press(Qt::Key_Right);
+    press(Qt::Key_Right);
+    const int cell = contacts->grid()->keyboardCell();
+    ASSERT_TRUE(cell >= 0 && cell < contacts->entries().size());
+    ASSERT_EQ(contacts->entries().at(cell).group().cmgid, std::optional<qint64>(anna));
+    press(Qt::Key_Return);
+    ASSERT_TRUE(processEventsUntil([&] { return page->ctl().bill().get().contact == std::optional<qint64>(anna); }));
+
+    // The merchant: typing narrows the list, Down leaves the field, Tab
+    // reaches the list, Down stands on the match and Enter takes it.
+    ASSERT_TRUE(processEventsUntil([&] { return focused() && page->isAncestorOf(focused()); }));
+    BillParamsButton *merchantPill = strip(*page)->button(BillEditMenu::merchant);
+    ASSERT_NE(merchantPill, nullptr) << "the strip shows the merchant row";
+    ASSERT_TRUE(tabTo(merchantPill));
+    press(Qt::Key_Return);
+    MerchantChooseSheet *merchants = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] {
+        merchants = app->findChild<MerchantChooseSheet *>();
+        return merchants && merchants->isVisible();
+    }));
+    ASSERT_TRUE(tabTo(merchants->searchField())) << "Tab reaches the search field";
+    typeKeys(QStringLiteral("bak"));
+    ASSERT_EQ(merchants->list()->rows().size(), 1);
+    press(Qt::Key_Down);
+    ASSERT_TRUE(tabTo(merchants->list())) << "Tab reaches the list";
+    press(Qt::Key_Down);
+    press(Qt::Key_Return);
+    ASSERT_TRUE(
+        processEventsUntil([&] { return page->ctl().bill().get().merchantId == std::optional<qint64>(bakery); }));
+
+    // The amount, and Enter saves.
+    ASSERT_TRUE(processEventsUntil([&] { return focused() && page->isAncestorOf(focused()); }));
+    ASSERT_TRUE(tabTo(page->keyboard()));
+    typeKeys(QStringLiteral("8"));
+    EXPECT_EQ(page->amountRow()->amountText(), QStringLiteral("8.00"));
+    press(Qt::Key_Return);
+    waitUntilEditorGone();
+    const QList<qint64> rids = storedRids();
+    ASSERT_EQ(rids.size(), 1) << toasts.messages.join(u'|').toStdString();
+    const std::optional<BillBean> saved = BillController::instance().billOf(rids.first());
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->contact, std::optional<qint64>(anna));
+    EXPECT_EQ(saved->merchantId, std::optional<qint64>(bakery));
+    EXPECT_EQ(saved->amount, std::optional<double>(8));
 }

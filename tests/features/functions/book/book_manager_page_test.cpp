@@ -265,6 +265,27 @@ TEST_F(BookManagerPageTest, CardsCountTheBillsSavedInTheirBook)
     EXPECT_DOUBLE_EQ(card->payout(), 12.5);
     auto *system = qobject_cast<BookCardInList *>(manager->cellOf(1)->content());
     EXPECT_EQ(system->count(), 0) << "the other book's card counts only its own bills";
+
+    // One grouped query feeds the whole list: every card reads what a card
+    // reading its book alone reads.
+    BillBean earned;
+    earned.bid = 1;
+    earned.income = 1;
+    earned.tid = 1;
+    earned.amount = 40;
+    earned.billTime = QDateTime(QDate(2026, 5, 5), QTime(9, 0));
+    BillController::instance().createOrUpdateBill(earned);
+    ASSERT_TRUE(processEventsUntil([&] { return system->count() == 1; }));
+    EXPECT_DOUBLE_EQ(system->income(), 40);
+    for (SwipeActionCell *cell : manager->cells()) {
+        const auto *shown = qobject_cast<BookCardInList *>(cell->content());
+        ASSERT_NE(shown, nullptr);
+        const BookCardInList alone(shown->book());
+        drainEvents();
+        EXPECT_EQ(alone.count(), shown->count()) << shown->book().name.toStdString();
+        EXPECT_DOUBLE_EQ(alone.income(), shown->income());
+        EXPECT_DOUBLE_EQ(alone.payout(), shown->payout());
+    }
 }
 
 TEST_F(BookManagerPageTest, DeletingABookAsksTheCodeAndClosesThePagesBesideTheList)
