@@ -19,6 +19,7 @@
 #include "support/bill_fixture.h"
 #include "support/dialog_test_window.h"
 #include "support/fake_server.h"
+#include "support/keyboard_flow.h"
 #include "support/recording_toasts.h"
 #include "support/test_database.h"
 #include "support/widget_actions.h"
@@ -503,6 +504,31 @@ TEST_F(ShareBookEditPageTest, TheCreatorsBillDeleteGoesToTheServerFirst)
         EXPECT_EQ(BookManager::instance().countOfBook(*book.bid), state == QStringLiteral("ok") ? 0 : 2);
     }
     EXPECT_EQ(toasts.messages.last(), QStringLiteral("账本账单已全部删除"));
+}
+
+TEST_F(ShareBookEditPageTest, TabReachesEveryRowAndEscapeOnAnEditedPageAsks)
+{
+    const BillBookBean book = storeShared(7);
+    ShareBookEditPage *editor = page(book);
+    editor->nameField()->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(processEventsUntil([&] { return editor->nameField()->hasFocus(); }));
+    for (const char *title : {"账本分类", "资产账户", "标签", "首页布局", "账本主题色", "每月开始日", "查看账单",
+                              "迁移至个人账本", "删除账单", "解散账本"}) {
+        SCOPED_TRACE(title);
+        EXPECT_TRUE(KeyboardFlow::tabTo(editor->row(QString::fromUtf8(title))));
+    }
+    // Enter on the last row asks for the typed code of the dissolve.
+    EXPECT_TRUE(KeyboardFlow::key(Qt::Key_Return));
+    ASSERT_NE(window.settledView<PinCodeConfirmDialog>(), nullptr);
+    window.pressEscape();
+    window.waitUntilClear();
+
+    editor->nameField()->setText(QStringLiteral("Renamed"));
+    QTest::keyClick(editor->nameField(), Qt::Key_Escape);
+    ASSERT_NE(window.settledView<AlertDialogView>(), nullptr);
+    answer(false);
+    ASSERT_TRUE(processEventsUntil([&] { return closes == 1; }));
+    EXPECT_TRUE(server.requestsTo(QStringLiteral("/book/book/SB1/")).isEmpty());
 }
 
 TEST_F(ShareBookEditPageTest, TheBookListsReachThePageThroughTheHooks)
