@@ -126,6 +126,7 @@ public:
     }
 
 protected:
+    void mousePressEvent(QMouseEvent *event) override { event->setAccepted(event->button() == Qt::LeftButton); }
     void mouseReleaseEvent(QMouseEvent *event) override
     {
         if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
@@ -795,7 +796,7 @@ QCoro::Task<bool> ShareBookEditPage::onSave()
         co_return ok;
     if (!ok) {
         // The book may be gone: the server said this user lost it.
-        if (modify && !BookManager::instance().bookOfOrNull(book.bid.value_or(0)))
+        if (modify && !BookManager::instance().getBookFromDB(book.bid))
             closeAfterDone();
         co_return false;
     }

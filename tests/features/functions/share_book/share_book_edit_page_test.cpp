@@ -16,8 +16,10 @@
 #include "core/managers/book_manager.h"
 #include "core/managers/member_manager.h"
 #include "features/functions/book/book_share_hooks.h"
+#include "features/functions/share_book/share_book_members_page.h"
 #include "support/bill_fixture.h"
 #include "support/dialog_test_window.h"
+#include "support/fake_responsive_dialogs.h"
 #include "support/fake_server.h"
 #include "support/keyboard_flow.h"
 #include "support/recording_toasts.h"
@@ -299,6 +301,34 @@ TEST_F(ShareBookEditPageTest, OnlyAMemberWithoutUserOpensTheInvitation)
     clickCentre(bo);
     ASSERT_TRUE(processEventsUntil([&] { return server.requestsTo(path).size() == 1; }));
     EXPECT_EQ(server.requestsTo(path).first().query.queryItemValue(QStringLiteral("sMid")), QStringLiteral("m-Bo"));
+}
+
+TEST_F(ShareBookEditPageTest, TheMembersRowOpensTheMembersPage)
+{
+    FakeResponsiveDialogs dialogs;
+    const BillBookBean book = storeShared(7);
+    ShareBookEditPage *editor = page(book);
+    drainEvents();
+    auto *row = editor->membersRow()->findChild<QWidget *>(QStringLiteral("ShareBookEditMembers"));
+    ASSERT_NE(row, nullptr);
+    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(row->width() - 12, 12));
+    ASSERT_TRUE(processEventsUntil([&] { return dialogs.openCount() == 1; }));
+    auto *members = qobject_cast<ShareBookMembersPage *>(dialogs.last()->content);
+    ASSERT_NE(members, nullptr);
+    EXPECT_EQ(members->book().sBid, QStringLiteral("SB1"));
+    dialogs.dismiss(dialogs.last());
+}
+
+TEST_F(ShareBookEditPageTest, ABookTheUserLostIsDeletedHereAndThePageCloses)
+{
+    const BillBookBean book = storeShared(7);
+    answerUpdates(QStringLiteral("denied"), QStringLiteral("removed from the book"));
+    ShareBookEditPage *editor = page(book);
+    editor->nameField()->setText(QStringLiteral("Renamed"));
+    EXPECT_FALSE(awaitTask(editor->onSave()));
+    EXPECT_EQ(toasts.messages.last(), QStringLiteral("removed from the book"));
+    EXPECT_FALSE(BookManager::instance().getBookFromDB(book.bid).has_value());
+    EXPECT_EQ(closes, 1);
 }
 
 TEST_F(ShareBookEditPageTest, TheAANoteShowsOnEditAndTheSettlementFollowsTheStoredBook)
