@@ -280,6 +280,7 @@ void registerAppRoutes()
     installHomeEditor();
     installDailyBill();
     installBookScreens();
+    installShareBookHooks();
     // The book manager joins a shared book through the code dialog.
     bookShareHooks().joinWithCode = [](QWidget *context) -> QCoro::Task<bool> {
         const std::optional<bool> joined = co_await BookJoinWithCodeDialog::show(context);

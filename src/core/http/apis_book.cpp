@@ -71,3 +71,59 @@ QCoro::Task<ResponseBean> updateParams(QString sBid, nlohmann::ordered_json tags
 }
 
 } // namespace ApisBook
+
+namespace ApisBook {
+
+namespace {
+
+// "book/book/" + the id as one percent-encoded segment + `tail`.
+QString bookPath(const QString &sBid, const QString &tail)
+{
+    return QStringLiteral("book/book/") + QString::fromLatin1(QUrl::toPercentEncoding(sBid)) + tail;
+}
+
+} // namespace
+
+QCoro::Task<ResponseBean> createBook(nlohmann::ordered_json body)
+{
+    co_return co_await HttpController::instance().post(QStringLiteral("book/book/"), body);
+}
+
+QCoro::Task<ResponseBean> updateBook(QString sBid, nlohmann::ordered_json body)
+{
+    if (sBid.isEmpty())
+        co_return ResponseBean::failure(QStringLiteral("数据错误"));
+    co_return co_await HttpController::instance().put(bookPath(sBid, QStringLiteral("/")), body);
+}
+
+QCoro::Task<ResponseBean> queryBook(QString sBid)
+{
+    if (sBid.isEmpty())
+        co_return ResponseBean::failure(QStringLiteral("数据错误"));
+    co_return co_await HttpController::instance().get(bookPath(sBid, QString()));
+}
+
+QCoro::Task<ResponseBean> deleteBook(QString sBid)
+{
+    if (sBid.isEmpty())
+        co_return ResponseBean::failure(QStringLiteral("数据错误"));
+    co_return co_await HttpController::instance().remove(bookPath(sBid, QStringLiteral("/")));
+}
+
+QCoro::Task<ResponseBean> unlinkMember(QString sBid, qint64 userId)
+{
+    if (sBid.isEmpty() || userId < 1)
+        co_return ResponseBean::failure(QStringLiteral("数据错误"));
+    nlohmann::ordered_json body;
+    body["user_id"] = userId;
+    co_return co_await HttpController::instance().post(bookPath(sBid, QStringLiteral("/unlink_member/")), body);
+}
+
+QCoro::Task<ResponseBean> deleteBillMany(nlohmann::ordered_json bills)
+{
+    nlohmann::ordered_json body;
+    body["bills"] = std::move(bills);
+    co_return co_await HttpController::instance().post(QStringLiteral("book/book/delete_bill_many/"), body);
+}
+
+} // namespace ApisBook

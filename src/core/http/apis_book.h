@@ -33,3 +33,19 @@ QCoro::Task<ResponseBean> updateTypes(QString sBid, nlohmann::ordered_json types
 QCoro::Task<ResponseBean> updateParams(QString sBid, nlohmann::ordered_json tags);
 
 } // namespace ApisBook
+
+// The book itself: created, read, changed, dissolved and left, and its
+// bills deleted on the server. Each answer's data is the book record, as
+// ShareBookManager applies it. Server ids go into the path percent-encoded,
+// one segment each.
+namespace ApisBook {
+
+QCoro::Task<ResponseBean> createBook(nlohmann::ordered_json body);
+QCoro::Task<ResponseBean> updateBook(QString sBid, nlohmann::ordered_json body);
+QCoro::Task<ResponseBean> queryBook(QString sBid);
+QCoro::Task<ResponseBean> deleteBook(QString sBid);
+QCoro::Task<ResponseBean> unlinkMember(QString sBid, qint64 userId);
+// `bills`: a list of {"id", "book_id"}.
+QCoro::Task<ResponseBean> deleteBillMany(nlohmann::ordered_json bills);
+
+} // namespace ApisBook

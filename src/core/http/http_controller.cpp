@@ -83,6 +83,16 @@ QCoro::Task<ResponseBean> HttpController::post(const QString &path, const nlohma
     return send(makeRequest(path, {}, checkAuth), "POST", QByteArray::fromStdString(body.dump()));
 }
 
+QCoro::Task<ResponseBean> HttpController::put(const QString &path, const nlohmann::ordered_json &body, bool checkAuth)
+{
+    return send(makeRequest(path, {}, checkAuth), "PUT", QByteArray::fromStdString(body.dump()));
+}
+
+QCoro::Task<ResponseBean> HttpController::remove(const QString &path, bool checkAuth)
+{
+    return send(makeRequest(path, {}, checkAuth), "DELETE", QByteArray());
+}
+
 QCoro::Task<ResponseBean> HttpController::send(QNetworkRequest request, QByteArray verb, QByteArray body,
                                                std::shared_ptr<HttpCancelToken> cancel)
 {

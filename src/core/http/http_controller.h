@@ -47,6 +47,9 @@ public:
     QCoro::Task<ResponseBean> get(const QString &path, const QMap<QString, QString> &query = {}, bool checkAuth = true,
                                   std::shared_ptr<HttpCancelToken> cancel = nullptr);
     QCoro::Task<ResponseBean> post(const QString &path, const nlohmann::ordered_json &body, bool checkAuth = true);
+    QCoro::Task<ResponseBean> put(const QString &path, const nlohmann::ordered_json &body, bool checkAuth = true);
+    // A DELETE without body.
+    QCoro::Task<ResponseBean> remove(const QString &path, bool checkAuth = true);
 
     // The shared network access of the client.
     QNetworkAccessManager &network();

@@ -4,6 +4,8 @@
 #include "common/toast.h"
 #include "common/translation_service.h"
 #include "core/controllers/user_controller.h"
+#include "features/functions/share_book/share_book_edit_page.h"
+#include "features/functions/share_book/share_book_type_page.h"
 
 namespace {
 
@@ -19,6 +21,19 @@ BookShareHooks &bookShareHooks()
 {
     static BookShareHooks hooks;
     return hooks;
+}
+
+void installShareBookHooks()
+{
+    BookShareHooks &hooks = bookShareHooks();
+    hooks.openEditPage = [](QWidget *context, std::optional<BillBookBean> book) {
+        return ShareBookEditPage::open(context, std::move(book));
+    };
+    hooks.dissolveBook = [](QWidget *, BillBookBean book) { return ShareBookActions::dissolve(std::move(book)); };
+    hooks.leaveBook = [](QWidget *, BillBookBean book) { return ShareBookActions::leave(std::move(book)); };
+    shareBookEditHooks().openTypePage = [](QWidget *context, BillBookBean book, bool showMarket) {
+        return ShareBookTypePage::openUntilClosed(context, std::move(book), std::nullopt, !showMarket);
+    };
 }
 
 bool BookShare::isCreator(const BillBookBean &book)

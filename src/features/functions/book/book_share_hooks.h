@@ -27,6 +27,8 @@ struct BookShareHooks
     std::function<QCoro::Task<bool>(QWidget *context)> joinWithCode;
 };
 BookShareHooks &bookShareHooks();
+// Installs the shared book page and its dissolve and leave into the hooks.
+void installShareBookHooks();
 
 namespace BookShare {
 

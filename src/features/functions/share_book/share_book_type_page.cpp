@@ -452,17 +452,23 @@ ShareBookTypePage::~ShareBookTypePage() = default;
 
 void ShareBookTypePage::open(QWidget *context, BillBookBean book, std::optional<qint64> incomeKind, bool withoutMarket)
 {
+    QCoro::Task<> opening = openUntilClosed(context, std::move(book), incomeKind, withoutMarket);
+    Q_UNUSED(opening);
+}
+
+QCoro::Task<> ShareBookTypePage::openUntilClosed(QWidget *context, BillBookBean book, std::optional<qint64> incomeKind,
+                                                 bool withoutMarket)
+{
     if (!context)
-        return;
+        co_return;
     ResponsivePushPageBuilder builder
         = [book, incomeKind, withoutMarket](int, bool isDialog, std::function<void()> close) -> QWidget * {
         auto *page = new ShareBookTypePage(book, incomeKind, withoutMarket, std::move(close));
         page->setInDialog(isDialog);
         return page;
     };
-    QCoro::Task<std::optional<QVariant>> opening = ResponsiveLayoutPush::pushOrShowResult(
-        context, std::move(builder), false, ResponsiveLayoutPush::fallbackConstraints(context), std::nullopt);
-    Q_UNUSED(opening);
+    co_await ResponsiveLayoutPush::pushOrShowResult(context, std::move(builder), false,
+                                                    ResponsiveLayoutPush::fallbackConstraints(context), std::nullopt);
 }
 
 void ShareBookTypePage::setInDialog(bool inDialog)

@@ -49,6 +49,9 @@ public:
     // Beside the opener when the window is wide enough, else as a dialog.
     static void open(QWidget *context, BillBookBean book, std::optional<qint64> incomeKind = std::nullopt,
                      bool withoutMarket = false);
+    // As `open`; completes once the page closed.
+    static QCoro::Task<> openUntilClosed(QWidget *context, BillBookBean book,
+                                         std::optional<qint64> incomeKind = std::nullopt, bool withoutMarket = false);
     // A grid of `candidates` under `title`; the tapped one, none when closed.
     static QCoro::Task<std::optional<BillTypeBean>> chooseBillType(QWidget *context, QString title,
                                                                    QList<BillTypeBean> candidates);
