@@ -43,10 +43,10 @@ QCoro::Task<ResponseBean> joinWithCode(QString code)
 
 namespace {
 
-QString bookPath(const QString &sBid, const QString &action)
+// "book/book/" + the id as one percent-encoded segment + `tail`.
+QString bookPath(const QString &sBid, const QString &tail)
 {
-    return QStringLiteral("book/book/") + QString::fromLatin1(QUrl::toPercentEncoding(sBid)) + QLatin1Char('/') + action
-        + QLatin1Char('/');
+    return QStringLiteral("book/book/") + QString::fromLatin1(QUrl::toPercentEncoding(sBid)) + tail;
 }
 
 QCoro::Task<ResponseBean> postPackedList(QString sBid, QString action, const char *key, nlohmann::ordered_json list)
@@ -55,7 +55,8 @@ QCoro::Task<ResponseBean> postPackedList(QString sBid, QString action, const cha
         co_return ResponseBean::failure(QStringLiteral("数据错误"));
     nlohmann::ordered_json body;
     body[key] = zipString(QString::fromStdString(list.dump())).toStdString();
-    co_return co_await HttpController::instance().post(bookPath(sBid, action), body);
+    co_return co_await HttpController::instance().post(bookPath(sBid, QLatin1Char('/') + action + QLatin1Char('/')),
+                                                       body);
 }
 
 } // namespace
@@ -73,16 +74,6 @@ QCoro::Task<ResponseBean> updateParams(QString sBid, nlohmann::ordered_json tags
 } // namespace ApisBook
 
 namespace ApisBook {
-
-namespace {
-
-// "book/book/" + the id as one percent-encoded segment + `tail`.
-QString bookPath(const QString &sBid, const QString &tail)
-{
-    return QStringLiteral("book/book/") + QString::fromLatin1(QUrl::toPercentEncoding(sBid)) + tail;
-}
-
-} // namespace
 
 QCoro::Task<ResponseBean> createBook(nlohmann::ordered_json body)
 {

@@ -2,6 +2,7 @@
 
 #include "app/data_center.h"
 #include "common/num_extension.h"
+#include "core/db/sql_connection.h"
 #include "core/managers/bill_controller.h"
 #include "core/managers/bill_type_manager.h"
 #include "core/managers/book_manager.h"
