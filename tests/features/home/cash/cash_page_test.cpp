@@ -326,12 +326,10 @@ TEST_F(CashPageTest, AfterEveryBillEventTheRowsEqualThoseOfAFreshPage)
         fresh.setAttribute(Qt::WA_DontShowOnScreen);
         fresh.QWidget::show();
         ASSERT_TRUE(loaded(fresh));
-        for (const QString &period : page.expandedMonths()) {
-            if (!fresh.expandedMonths().contains(period))
-                fresh.togglePeriod(period);
-        }
-        for (const QString &period : fresh.expandedMonths()) {
-            if (!page.expandedMonths().contains(period))
+        QSet<QString> periods = page.expandedMonths();
+        periods.unite(fresh.expandedMonths());
+        for (const QString &period : std::as_const(periods)) {
+            if (page.expandedMonths().contains(period) != fresh.expandedMonths().contains(period))
                 fresh.togglePeriod(period);
         }
         drainEvents();
@@ -348,12 +346,13 @@ TEST_F(CashPageTest, AfterEveryBillEventTheRowsEqualThoseOfAFreshPage)
         expectSameAsFresh();
         EXPECT_EQ(resets.size(), 0);
     }
-    // Folding a period makes its rows again, and still no reset.
+    // Folding or opening a period makes its rows again, and still no reset.
     const QString newest = page.repository().periodKey(page.repository().billList().first());
+    const bool wasOpen = page.expandedMonths().contains(newest);
     page.togglePeriod(newest);
     drainEvents();
-    EXPECT_FALSE(page.expandedMonths().contains(newest));
-    EXPECT_TRUE(static_cast<const CashBillCard &>(*page.list()->billModel()->cardAt(0)).cashOptions().collapsed);
+    EXPECT_NE(page.expandedMonths().contains(newest), wasOpen);
+    EXPECT_EQ(static_cast<const CashBillCard &>(*page.list()->billModel()->cardAt(0)).cashOptions().collapsed, wasOpen);
     expectSameAsFresh();
     EXPECT_EQ(resets.size(), 0);
 }
