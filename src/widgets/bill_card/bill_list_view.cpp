@@ -47,6 +47,10 @@ BillRowDelegate::BillRowDelegate(BillListModel *model, BillTotalsSource *totals,
 
 QSize BillRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
+    // A row past the bills is a wrapper's own (the load-more footer), which
+    // a layout may reach before the wrapper's own delegate takes it.
+    if (index.row() >= model_->rowCount())
+        return QStyledItemDelegate::sizeHint(option, index);
     const QWidget *view = option.widget;
     const auto *list = qobject_cast<const QAbstractItemView *>(view);
     const double width = list ? list->viewport()->width() : option.rect.width();
@@ -71,6 +75,10 @@ BillRowPaintState BillRowDelegate::stateOf(const NormalBillCard &card, int row, 
 
 void BillRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
+    if (index.row() >= model_->rowCount()) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
     const std::unique_ptr<NormalBillCard> card = model_->cardAt(index.row());
     if (card->options().future)
         model_->requestLoad(index.row());
