@@ -47,23 +47,14 @@ const DataGenerator::Filled &seededHome()
     return filled;
 }
 
-struct ShownCashTab
+struct ShownCashTab : ShownPage<OverviewCashPage>
 {
-    std::unique_ptr<OverviewCashPage> page;
-    QImage frame {kTabSize * 2, QImage::Format_ARGB32_Premultiplied};
-
     explicit ShownCashTab(bool onScreen = false)
+        : ShownPage(std::make_unique<OverviewCashPage>(), kTabSize, onScreen)
     {
-        frame.setDevicePixelRatio(2);
-        page = std::make_unique<OverviewCashPage>();
-        page->resize(kTabSize);
-        if (!onScreen)
-            page->setAttribute(Qt::WA_DontShowOnScreen);
-        page->show();
     }
     CashManagerPage *overview() const { return page->overview(); }
     bool shown() const { return overview() && !overview()->groupCards().isEmpty(); }
-    void render() { page->render(&frame); }
 };
 
 void BM_CashOverviewFirstPaint(benchmark::State &state)
@@ -90,12 +81,12 @@ void BM_CashOverviewSaveUntilShown(benchmark::State &state)
     TimerSource::setCurrent(&timers);
     ShownCashTab shown(repaintsItself);
     PaintsBelow paints(shown.page.get());
-    if (!processEventsUntil([&] { return shown.shown() && (!repaintsItself || paints.count() > 0); })) {
+    SaveUntilShownRuns runs(paints, repaintsItself);
+    if (!runs.settle(shown, [&] { return shown.shown(); })) {
         state.SkipWithError("the overview showed no group");
         TimerSource::setCurrent(nullptr);
         return;
     }
-    shown.render();
     // A counted account in the base currency that the overview lists: its
     // bills move the net assets one for one.
     std::optional<CashBean> target;
@@ -112,10 +103,7 @@ void BM_CashOverviewSaveUntilShown(benchmark::State &state)
         return;
     }
     const qint64 tid = firstExpenseTid();
-    std::vector<double> times;
-    std::vector<double> cpu;
     std::vector<double> passes;
-    qint64 painted = 0;
     double amount = 1;
     static const QDateTime after = QDateTime::currentDateTime().addDays(1);
     static int step = 0;
@@ -135,11 +123,9 @@ void BM_CashOverviewSaveUntilShown(benchmark::State &state)
         // of this run.
         const NumberAnimation *number = shown.overview()->netAssetCard()->findChild<NumberAnimation *>();
         processEventsUntil([number] { return !number || number->shownNumber() == number->value(); });
-        QApplication::processEvents();
-        paints.reset();
+        runs.prepare();
         state.ResumeTiming();
-        const auto start = std::chrono::steady_clock::now();
-        const double startCpu = threadCpuMilliseconds();
+        runs.start();
         BillController::instance().createOrUpdateBill(bill);
         const auto counted = [&] {
             CashManager::instance().loadPendingNow();
@@ -149,31 +135,18 @@ void BM_CashOverviewSaveUntilShown(benchmark::State &state)
             state.SkipWithError("the overview did not count the saved bill");
             break;
         }
-        passes.push_back(millisecondsSince(start));
-        if (repaintsItself) {
-            const int paintsAtArrival = paints.count();
-            if (!processEventsUntil([&] { return paints.count() > paintsAtArrival; })) {
-                state.SkipWithError("the tab never repainted");
-                break;
-            }
-        } else {
-            shown.render();
+        passes.push_back(runs.elapsed());
+        if (!runs.finish([&] { shown.render(); })) {
+            state.SkipWithError("the tab never repainted");
+            break;
         }
-        cpu.push_back(threadCpuMilliseconds() - startCpu);
-        times.push_back(millisecondsSince(start));
-        painted += paints.area();
     }
     if (!passes.empty()) {
         std::sort(passes.begin(), passes.end());
         state.counters["until_figures_median_ms"] = passes[passes.size() / 2];
-        std::sort(cpu.begin(), cpu.end());
-        state.counters["cpu_median_ms"] = cpu[cpu.size() / 2];
-        state.counters["cpu_worst_ms"] = cpu.back();
-        if (repaintsItself)
-            state.counters["painted_px_per_run"] = double(painted) / double(passes.size());
     }
     TimerSource::setCurrent(nullptr);
-    reportMedianAndWorst(state, times);
+    runs.report(state);
 }
 BENCHMARK(BM_CashOverviewSaveUntilShown)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(25);
 

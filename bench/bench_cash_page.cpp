@@ -64,19 +64,11 @@ const SeededAccount &seeded()
     return account;
 }
 
-struct ShownCashPage
+struct ShownCashPage : ShownPage<CashPage>
 {
-    std::unique_ptr<CashPage> page;
-    QImage frame {kPageSize * 2, QImage::Format_ARGB32_Premultiplied};
-
     explicit ShownCashPage(bool onScreen = false)
+        : ShownPage(std::make_unique<CashPage>(seeded().cash, false), kPageSize, onScreen)
     {
-        frame.setDevicePixelRatio(2);
-        page = std::make_unique<CashPage>(seeded().cash, false);
-        page->resize(kPageSize);
-        if (!onScreen)
-            page->setAttribute(Qt::WA_DontShowOnScreen);
-        page->QWidget::show();
     }
     // The whole history listed, and the header's balance read.
     bool loaded() const
@@ -85,7 +77,6 @@ struct ShownCashPage
             && page->list()->billModel()->rowCount() == page->repository().billList().size()
             && !page->expandedMonths().isEmpty();
     }
-    void render() { page->render(&frame); }
 };
 
 void BM_CashPageOpen(benchmark::State &state)
@@ -120,12 +111,12 @@ void BM_CashPageSaveUntilShown(benchmark::State &state)
     TimerSource::setCurrent(&timers);
     ShownCashPage shown(repaintsItself);
     PaintsBelow paints(shown.page.get());
-    if (!processEventsUntil([&] { return shown.loaded() && (!repaintsItself || paints.count() > 0); })) {
+    SaveUntilShownRuns runs(paints, repaintsItself);
+    if (!runs.settle(shown, [&] { return shown.loaded(); })) {
         state.SkipWithError("the account's bills did not load");
         TimerSource::setCurrent(nullptr);
         return;
     }
-    shown.render();
     const qint64 tid = firstExpenseTid();
     {
         // The parts of a patch, each once, for scale: the order, the
@@ -162,11 +153,8 @@ void BM_CashPageSaveUntilShown(benchmark::State &state)
         processEventsUntil([&read] { return read; });
         state.counters["header_query_ms"] = millisecondsSince(start);
     }
-    std::vector<double> times;
-    std::vector<double> cpu;
     std::vector<double> saves;
     std::vector<double> rows;
-    qint64 painted = 0;
     double amount = 1;
     // Later than every bill so far, also those of an earlier repetition:
     // each saved bill's row comes first.
@@ -185,13 +173,11 @@ void BM_CashPageSaveUntilShown(benchmark::State &state)
         bill.billTime = after.addSecs(step);
         const double before = shown.page->balance().value_or(0);
         const double expected = before - amount;
-        QApplication::processEvents();
-        paints.reset();
+        runs.prepare();
         state.ResumeTiming();
-        const auto start = std::chrono::steady_clock::now();
-        const double startCpu = threadCpuMilliseconds();
+        runs.start();
         const qint64 rid = BillController::instance().createOrUpdateBill(bill).rid.value_or(0);
-        saves.push_back(millisecondsSince(start));
+        saves.push_back(runs.elapsed());
         const auto rowShown = [&] {
             const QList<BillBean> &listed = shown.page->list()->billModel()->bills();
             return !listed.isEmpty() && listed.first().rid == rid;
@@ -200,31 +186,16 @@ void BM_CashPageSaveUntilShown(benchmark::State &state)
             state.SkipWithError("the saved bill did not show");
             break;
         }
-        rows.push_back(millisecondsSince(start));
+        rows.push_back(runs.elapsed());
         const auto headerShown = [&] { return std::abs(shown.page->balance().value_or(0) - expected) < 0.005; };
         if (!processEventsUntil(headerShown)) {
             state.SkipWithError("the header did not count the saved bill");
             break;
         }
-        if (repaintsItself) {
-            const int paintsAtArrival = paints.count();
-            if (!processEventsUntil([&] { return paints.count() > paintsAtArrival; })) {
-                state.SkipWithError("the page never repainted");
-                break;
-            }
-        } else {
-            shown.render();
+        if (!runs.finish([&] { shown.render(); })) {
+            state.SkipWithError("the page never repainted");
+            break;
         }
-        cpu.push_back(threadCpuMilliseconds() - startCpu);
-        times.push_back(millisecondsSince(start));
-        painted += paints.area();
-    }
-    if (!cpu.empty()) {
-        std::sort(cpu.begin(), cpu.end());
-        state.counters["cpu_median_ms"] = cpu[cpu.size() / 2];
-        state.counters["cpu_worst_ms"] = cpu.back();
-        if (repaintsItself)
-            state.counters["painted_px_per_run"] = double(painted) / double(cpu.size());
     }
     std::sort(saves.begin(), saves.end());
     std::sort(rows.begin(), rows.end());
@@ -235,7 +206,7 @@ void BM_CashPageSaveUntilShown(benchmark::State &state)
     }
     state.counters["bills"] = double(shown.page->repository().billList().size());
     TimerSource::setCurrent(nullptr);
-    reportMedianAndWorst(state, times);
+    runs.report(state);
 }
 BENCHMARK(BM_CashPageSaveUntilShown)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(25);
 

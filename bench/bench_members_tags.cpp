@@ -16,6 +16,7 @@
 #include "core/managers/member_manager.h"
 #include "core/managers/tag_manager.h"
 #include "features/functions/bill/bill_list_page.h"
+#include "features/home/analysis/analyse_bill_list_page.h"
 #include "features/functions/member/member_manager_page.h"
 #include "features/functions/tag/tag_dialogs.h"
 #include "features/functions/tag/tag_manager_page.h"
@@ -68,11 +69,17 @@ const Seeded &seeded()
     return made;
 }
 
+// The first page of rows listed and the totals read: a bill list page's
+// summary, or an analysis page's trend rows.
 bool listShown(const QWidget &root)
 {
-    const BillListPage *list = root.findChild<BillListPage *>();
-    return list && list->listView()->billModel()->rowCount() >= int(BillRepository::kPageSize)
-        && list->state().summary.get().count > 0;
+    if (const BillListPage *list = root.findChild<BillListPage *>()) {
+        return list->listView()->billModel()->rowCount() >= int(BillRepository::kPageSize)
+            && list->state().summary.get().count > 0;
+    }
+    const AnalyseBillListPage *analysis = root.findChild<AnalyseBillListPage *>();
+    const BillListView *rows = analysis ? analysis->findChild<BillListView *>() : nullptr;
+    return rows && rows->billModel()->rowCount() >= int(BillRepository::kPageSize) && !analysis->trendRows().isEmpty();
 }
 
 struct ShownTagList

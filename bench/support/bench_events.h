@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QImage>
 #include <QPaintEvent>
 #include <QPointer>
 #include <QRegion>
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <ctime>
 #include <functional>
+#include <memory>
 #include <vector>
 
 // How long a benchmark waits for a page before it gives up.
@@ -106,6 +108,101 @@ inline void reportMedianAndWorst(benchmark::State &state, std::vector<double> ti
     state.counters["median_ms"] = times[times.size() / 2];
     state.counters["worst_ms"] = times.back();
 }
+
+// A page shown at `size`, as a window on screen or kept off it, with a frame
+// of twice its size that `render()` draws it into.
+template<class Page> struct ShownPage
+{
+    std::unique_ptr<Page> page;
+    QImage frame;
+
+    ShownPage(std::unique_ptr<Page> made, QSize size, bool onScreen)
+        : page(std::move(made))
+        , frame(size * 2, QImage::Format_ARGB32_Premultiplied)
+    {
+        frame.setDevicePixelRatio(2);
+        page->resize(size);
+        if (!onScreen)
+            page->setAttribute(Qt::WA_DontShowOnScreen);
+        static_cast<QWidget *>(page.get())->show();
+    }
+    void render() { page->render(&frame); }
+};
+
+// The runs of a benchmark that saves a bill and waits until a page shows it:
+// each run's wall time, the processor time of this thread and the area the
+// page repainted. A page that is a window on screen (`repaintsItself`) ends
+// a run with its first paint pass after the bill showed; any other page is
+// rendered whole instead.
+class SaveUntilShownRuns
+{
+public:
+    SaveUntilShownRuns(PaintsBelow &paints, bool repaintsItself)
+        : paints_(paints)
+        , repaintsItself_(repaintsItself)
+    {
+    }
+    // Before the first run: waits until `ready` holds for the page and, for
+    // a window, its first paint pass came; then renders it once. False when
+    // it never got there.
+    template<class Shown, class Ready> bool settle(Shown &shown, Ready ready)
+    {
+        if (!processEventsUntil([&] { return ready() && (!repaintsItself_ || paints_.count() > 0); }))
+            return false;
+        shown.render();
+        return true;
+    }
+    // Before a run, untimed: what is pending paints, and is no part of it.
+    void prepare()
+    {
+        QApplication::processEvents();
+        paints_.reset();
+    }
+    void start()
+    {
+        start_ = std::chrono::steady_clock::now();
+        startCpu_ = threadCpuMilliseconds();
+    }
+    double elapsed() const { return millisecondsSince(start_); }
+    // Once the bill showed: waits for the repaint, or calls `render`. False
+    // when the window never repainted.
+    template<class Render> bool finish(Render render)
+    {
+        if (repaintsItself_) {
+            const int paintsAtArrival = paints_.count();
+            if (!processEventsUntil([&] { return paints_.count() > paintsAtArrival; }))
+                return false;
+        } else {
+            render();
+        }
+        cpu_.push_back(threadCpuMilliseconds() - startCpu_);
+        times_.push_back(elapsed());
+        painted_ += paints_.area();
+        return true;
+    }
+    // The medians and worsts of both times, and the area a run repainted.
+    void report(benchmark::State &state) const
+    {
+        if (!cpu_.empty()) {
+            std::vector<double> cpu = cpu_;
+            std::sort(cpu.begin(), cpu.end());
+            state.counters["cpu_median_ms"] = cpu[cpu.size() / 2];
+            state.counters["cpu_worst_ms"] = cpu.back();
+            if (repaintsItself_)
+                state.counters["painted_px_per_run"] = double(painted_) / double(cpu.size());
+        }
+        reportMedianAndWorst(state, times_);
+    }
+
+private:
+    PaintsBelow &paints_;
+    bool repaintsItself_;
+    std::chrono::steady_clock::time_point start_;
+    double startCpu_ = 0;
+    std::vector<double> times_;
+    std::vector<double> cpu_;
+    qint64 painted_ = 0;
+};
 
 // Times a page shown afresh in every iteration: from the building of a
 // `Shown` (which holds it as `page` and draws it with `render()`) until

@@ -199,7 +199,13 @@ SqlCondition BillController::generateWhereSql(const BillWhereFilter &filter)
             if (id != 0)
                 nonZero.append(id);
         }
-        if (nonZero.size() == filter.tagIds.size())
+        // Over the whole history a few tagged bills are found through the
+        // tag's relation rows; a probe per bill would visit every bill. A
+        // time range keeps the probe, which then visits only its bills.
+        if (nonZero.size() == filter.tagIds.size() && !filter.begin && !filter.end)
+            add(QStringLiteral("%1rid IN (SELECT billId FROM bill_tag_rel WHERE tagId IN (%2))")
+                    .arg(p, JsonKinds::idListText(nonZero)));
+        else if (nonZero.size() == filter.tagIds.size())
             add(existsIn("bill_tag_rel", "tagId", nonZero));
         else if (!nonZero.isEmpty())
             add(QStringLiteral("(IFNULL(tags, '')='' or %1)").arg(existsIn("bill_tag_rel", "tagId", nonZero)));

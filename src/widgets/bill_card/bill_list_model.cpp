@@ -5,9 +5,12 @@
 #include "common/file_logger.h"
 #include "core/db/watched_query.h"
 #include "core/managers/bill_controller.h"
+#include "core/db/beans/record_equality.h"
 #include "core/managers/bill_where_sql.h"
 
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -30,6 +33,66 @@ IncomeQuery incomeQueryOf(const std::optional<BillQueryFilter> &maybeFilter, con
     }
     return query;
 }
+
+// Kept rows through a change of bills: the longest run of listed rows whose
+// places in the new list ascend (`newRowOf`, -1 for a bill that left) stays,
+// every other row leaves and, if still listed, comes back at its new place.
+std::vector<char> keptRows(const std::vector<int> &newRowOf)
+{
+    const int count = int(newRowOf.size());
+    std::vector<int> tails; // the last row of the best run of each length
+    std::vector<int> before(size_t(count), -1);
+    for (int row = 0; row < count; ++row) {
+        const int to = newRowOf[size_t(row)];
+        if (to < 0)
+            continue;
+        const auto place = std::lower_bound(tails.begin(), tails.end(), to,
+                                            [&newRowOf](int tail, int value) { return newRowOf[size_t(tail)] < value; });
+        if (place != tails.begin())
+            before[size_t(row)] = *(place - 1);
+        if (place == tails.end())
+            tails.push_back(row);
+        else
+            *place = row;
+    }
+    std::vector<char> kept(size_t(count), 0);
+    for (int row = tails.empty() ? -1 : tails.back(); row >= 0; row = before[size_t(row)])
+        kept[size_t(row)] = 1;
+    return kept;
+}
+
+// How many runs of `value` the flags hold.
+int runsOf(const std::vector<char> &flags, char value)
+{
+    int runs = 0;
+    for (size_t at = 0; at < flags.size(); ++at)
+        runs += flags[at] == value && (at == 0 || flags[at - 1] != value);
+    return runs;
+}
+
+// Rows from `first` on move by `delta`; a negative delta removes the rows
+// `first` to `first - delta - 1`.
+void shiftRows(QSet<int> &rows, int first, int delta)
+{
+    if (rows.isEmpty())
+        return;
+    QSet<int> moved;
+    for (const int row : std::as_const(rows)) {
+        if (row < first)
+            moved.insert(row);
+        else if (delta >= 0 || row >= first - delta)
+            moved.insert(row + delta);
+    }
+    rows = std::move(moved);
+}
+
+template<class T> bool samePointee(const std::shared_ptr<T> &a, const std::shared_ptr<T> &b)
+{
+    return a == b || (a && b && *a == *b);
+}
+
+// Beyond this many runs of rows leaving or joining, the list is reset.
+constexpr int kMostChangeRuns = 64;
 
 struct TotalsKey
 {
@@ -109,7 +172,147 @@ BillListModel::BillListModel(QObject *parent)
 
 BillListModel::~BillListModel() = default;
 
-void BillListModel::setBills(QList<BillBean> bills)
+void BillListModel::setBills(QList<BillBean> bills, const RowTouched &touched)
+{
+    const int oldCount = int(bills_.size());
+    const int newCount = int(bills.size());
+    if (bills_.isSharedWith(bills)) {
+        // The same bills again: only what the caller says changed.
+        if (touched) {
+            std::vector<char> changed(size_t(newCount), 0);
+            for (int row = 0; row < newCount; ++row)
+                changed[size_t(row)] = touched(row);
+            announceChanged(changed);
+        }
+        return;
+    }
+    if (oldCount == 0 || newCount == 0) {
+        resetBills(std::move(bills));
+        return;
+    }
+    // Where each listed bill stands in the new list, by its id.
+    QHash<qint64, int> newRowOfId;
+    newRowOfId.reserve(newCount);
+    for (int row = 0; row < newCount; ++row) {
+        const std::optional<qint64> &rid = bills.at(row).rid;
+        if (!rid || newRowOfId.contains(*rid)) {
+            resetBills(std::move(bills));
+            return;
+        }
+        newRowOfId.insert(*rid, row);
+    }
+    std::vector<int> newRowOf(size_t(oldCount), -1);
+    std::vector<char> claimed(size_t(newCount), 0);
+    for (int row = 0; row < oldCount; ++row) {
+        const std::optional<qint64> &rid = bills_.at(row).rid;
+        if (!rid) {
+            resetBills(std::move(bills));
+            return;
+        }
+        const int to = newRowOfId.value(*rid, -1);
+        if (to >= 0) {
+            if (claimed[size_t(to)]) {
+                resetBills(std::move(bills));
+                return;
+            }
+            claimed[size_t(to)] = 1;
+        }
+        newRowOf[size_t(row)] = to;
+    }
+    const std::vector<char> kept = keptRows(newRowOf);
+    std::vector<char> keptNew(size_t(newCount), 0);
+    int keptCount = 0;
+    for (int row = 0; row < oldCount; ++row) {
+        if (kept[size_t(row)]) {
+            keptNew[size_t(newRowOf[size_t(row)])] = 1;
+            ++keptCount;
+        }
+    }
+    // Many scattered changes cost the views more as single steps than a
+    // fresh layout does.
+    if (runsOf(kept, 0) + runsOf(keptNew, 0) > kMostChangeRuns) {
+        resetBills(std::move(bills));
+        return;
+    }
+    // The neighbours each kept row had, by id, in the kept rows' order.
+    std::vector<qint64> wasPrevious;
+    std::vector<qint64> wasNext;
+    wasPrevious.reserve(size_t(keptCount));
+    wasNext.reserve(size_t(keptCount));
+    const auto idOfRow = [this](int row) { return row < 0 ? qint64(-1) : *bills_.at(row).rid; };
+    for (int row = 0; row < oldCount; ++row) {
+        if (!kept[size_t(row)])
+            continue;
+        wasPrevious.push_back(idOfRow(previousRow_[size_t(row)]));
+        wasNext.push_back(idOfRow(nextRow_[size_t(row)]));
+    }
+
+    for (int row = oldCount - 1; row >= 0;) {
+        if (kept[size_t(row)]) {
+            --row;
+            continue;
+        }
+        const int last = row;
+        while (row >= 0 && !kept[size_t(row)])
+            --row;
+        removeRowRange(row + 1, last);
+    }
+    // What is left are the kept rows in their new order: the joined bills
+    // go in between, first to last, each at its own row.
+    std::vector<char> fresh(size_t(newCount), 0);
+    for (int row = 0; row < newCount;) {
+        if (keptNew[size_t(row)]) {
+            ++row;
+            continue;
+        }
+        const int first = row;
+        while (row < newCount && !keptNew[size_t(row)])
+            fresh[size_t(row++)] = 1;
+        insertRowRange(first, bills, first, row - first);
+    }
+    for (int row = 0; row < newCount; ++row) {
+        if (keptNew[size_t(row)] && !sameRow(bills_.at(row), bills.at(row))) {
+            fresh[size_t(row)] = 1;
+            loadedRows_.remove(row);
+            loadQueue_.remove(row);
+        }
+    }
+    // The caller's list, shared rather than the copy the steps made.
+    bills_ = std::move(bills);
+    rebuildNeighbours();
+
+    std::vector<char> changed(size_t(newCount), 0);
+    const auto freshRow = [&fresh](int row) { return row >= 0 && fresh[size_t(row)]; };
+    int keptAt = 0;
+    for (int row = 0; row < newCount; ++row) {
+        if (!keptNew[size_t(row)])
+            continue;
+        const int previous = previousRow_[size_t(row)];
+        const int next = nextRow_[size_t(row)];
+        changed[size_t(row)] = fresh[size_t(row)] || freshRow(previous) || freshRow(next)
+            || idOfRow(previous) != wasPrevious[size_t(keptAt)] || idOfRow(next) != wasNext[size_t(keptAt)]
+            || (touched && touched(row));
+        ++keptAt;
+    }
+    announceChanged(changed);
+}
+
+void BillListModel::announceChanged(const std::vector<char> &changed)
+{
+    const int count = int(changed.size());
+    for (int row = 0; row < count;) {
+        if (!changed[size_t(row)]) {
+            ++row;
+            continue;
+        }
+        const int first = row;
+        while (row < count && changed[size_t(row)])
+            heights_[size_t(row++)] = -1;
+        Q_EMIT dataChanged(index(first), index(row - 1));
+    }
+}
+
+void BillListModel::resetBills(QList<BillBean> bills)
 {
     beginResetModel();
     bills_ = std::move(bills);
@@ -119,6 +322,49 @@ void BillListModel::setBills(QList<BillBean> bills)
     heights_.assign(size_t(bills_.size()), -1);
     rebuildNeighbours();
     endResetModel();
+}
+
+void BillListModel::removeRowRange(int first, int last)
+{
+    const int count = last - first + 1;
+    beginRemoveRows({}, first, last);
+    bills_.remove(first, count);
+    heights_.erase(heights_.begin() + first, heights_.begin() + last + 1);
+    // The neighbour rows are made again once every step is done; until then
+    // they only have to stay in range.
+    previousRow_.erase(previousRow_.begin() + first, previousRow_.begin() + last + 1);
+    nextRow_.erase(nextRow_.begin() + first, nextRow_.begin() + last + 1);
+    for (std::vector<int> *rows : {&previousRow_, &nextRow_})
+        for (int &row : *rows)
+            row = row >= int(bills_.size()) ? -1 : row;
+    shiftRows(balanceRows_, first, -count);
+    shiftRows(loadedRows_, first, -count);
+    shiftRows(loadQueue_, first, -count);
+    endRemoveRows();
+}
+
+void BillListModel::insertRowRange(int at, const QList<BillBean> &bills, int from, int count)
+{
+    beginInsertRows({}, at, at + count - 1);
+    bills_.insert(at, count, BillBean {});
+    for (int offset = 0; offset < count; ++offset)
+        bills_[at + offset] = bills.at(from + offset);
+    heights_.insert(heights_.begin() + at, size_t(count), -1);
+    previousRow_.insert(previousRow_.begin() + at, size_t(count), -1);
+    nextRow_.insert(nextRow_.begin() + at, size_t(count), -1);
+    shiftRows(balanceRows_, at, count);
+    shiftRows(loadedRows_, at, count);
+    shiftRows(loadQueue_, at, count);
+    endInsertRows();
+}
+
+bool BillListModel::sameRow(const BillBean &a, const BillBean &b)
+{
+    return a == b && a.balance == b.balance && samePointee(a.cash, b.cash) && samePointee(a.toCash, b.toCash)
+        && samePointee(a.loan, b.loan) && a.insPeriod == b.insPeriod && a.insPhoto == b.insPhoto
+        && samePointee(a.relateBill, b.relateBill) && a.tagList == b.tagList && a.refundBills == b.refundBills
+        && a.combineBills == b.combineBills && samePointee(a.splitParent, b.splitParent)
+        && a.splitBills == b.splitBills && a.relatedBills == b.relatedBills;
 }
 
 void BillListModel::setRowOptions(NormalBillCardOptions options)
@@ -216,6 +462,13 @@ double BillListModel::rowHeight(int row, double width, const QWidget *place) con
     if (inRange)
         heights_[size_t(row)] = height;
     return height;
+}
+
+int BillListModel::measuredRows(double width) const
+{
+    if (width != heightWidth_)
+        return 0;
+    return int(std::count_if(heights_.begin(), heights_.end(), [](double height) { return height >= 0; }));
 }
 
 void BillListModel::requestLoad(int row) const

@@ -67,6 +67,8 @@ private:
 // its neighbours (combined-payment sub-bills are never neighbours, and their
 // own rows are empty), with the row's balance flag and, when the cards load
 // their relations, the loaded bill. Heights are kept per row for one width.
+// A new list of bills is taken as changes to the listed one, so a view over
+// it keeps its place and only the rows a change reached are measured again.
 class BillListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -79,7 +81,18 @@ public:
     explicit BillListModel(QObject *parent = nullptr);
     ~BillListModel() override;
 
-    void setBills(QList<BillBean> bills);
+    // Whether a row of the new list must be made and measured again
+    // although its bill and its neighbours are the same: for cards that
+    // show figures from outside the bill.
+    using RowTouched = std::function<bool(int row)>;
+
+    // Lists `bills`. Rows of bills that left the list are removed and rows
+    // of bills that joined it inserted; a row whose bill, neighbours or
+    // `touched` figures changed is announced changed and measured again.
+    // The other rows keep their heights, balance flags and loaded
+    // relations. Lists whose bills are not told apart by their ids, or
+    // that share too little, are reset instead.
+    void setBills(QList<BillBean> bills, const RowTouched &touched = {});
     const QList<BillBean> &bills() const { return bills_; }
     // The options every default card starts from (neighbours are set per row).
     void setRowOptions(NormalBillCardOptions options);
@@ -99,12 +112,23 @@ public:
     // The height of a row at `width` in the theme at `place`: kept from its
     // last measurement at that width, else measured and kept.
     double rowHeight(int row, double width, const QWidget *place) const;
+    // How many rows have a kept height at `width`.
+    int measuredRows(double width) const;
 
     // Rows whose cards load their bill's relations ask for them here; the
     // bills load after the current event, one batch at a time.
     void requestLoad(int row) const;
 
+    // Whether two copies of a bill make the same row: every stored field
+    // and what the loaders attached (balance, accounts, tags, relations).
+    static bool sameRow(const BillBean &a, const BillBean &b);
+
 private:
+    void resetBills(QList<BillBean> bills);
+    void removeRowRange(int first, int last);
+    // Forgets the heights of the flagged rows and announces them changed.
+    void announceChanged(const std::vector<char> &changed);
+    void insertRowRange(int at, const QList<BillBean> &bills, int from, int count);
     void rebuildNeighbours();
     void loadRequested();
 

@@ -33,6 +33,9 @@ std::optional<BillTotalsPeriod> monthPeriod(const NormalBillCard &card)
     return card.totalsPeriod(*card.monthTime(), card.options().group);
 }
 
+// Beyond this many rows to measure, a layout runs in batches.
+constexpr int kMostUnmeasuredForOnePass = 200;
+
 } // namespace
 
 BillRowDelegate::BillRowDelegate(BillListModel *model, BillTotalsSource *totals, QObject *parent)
@@ -44,6 +47,10 @@ BillRowDelegate::BillRowDelegate(BillListModel *model, BillTotalsSource *totals,
 
 QSize BillRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
+    // A row past the bills is a wrapper's own (the load-more footer), which
+    // a layout may reach before the wrapper's own delegate takes it.
+    if (index.row() >= model_->rowCount())
+        return QStyledItemDelegate::sizeHint(option, index);
     const QWidget *view = option.widget;
     const auto *list = qobject_cast<const QAbstractItemView *>(view);
     const double width = list ? list->viewport()->width() : option.rect.width();
@@ -68,6 +75,10 @@ BillRowPaintState BillRowDelegate::stateOf(const NormalBillCard &card, int row, 
 
 void BillRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
+    if (index.row() >= model_->rowCount()) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
     const std::unique_ptr<NormalBillCard> card = model_->cardAt(index.row());
     if (card->options().future)
         model_->requestLoad(index.row());
@@ -97,6 +108,30 @@ BillListView::BillListView(QWidget *parent, BillTotalsSource *totals)
     viewport()->setAutoFillBackground(false);
     verticalScrollBar()->setSingleStep(24);
     connect(totals_, &BillTotalsSource::changed, viewport(), qOverload<>(&QWidget::update));
+    // The rows the keyboard, the pointer and a press stand on follow their
+    // bills when rows come and go above them.
+    connect(model_, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &, int first, int last) {
+        followRows(first, last - first + 1);
+    });
+    connect(model_, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex &, int first, int last) {
+        followRows(first, -(last - first + 1));
+    });
+}
+
+void BillListView::followRows(int first, int delta)
+{
+    const auto follow = [first, delta](int row) {
+        if (row < first)
+            return row;
+        if (delta < 0 && row < first - delta)
+            return -1;
+        return row + delta;
+    };
+    keyboardRow_ = follow(keyboardRow_);
+    hoveredRow_ = follow(hoveredRow_);
+    pressedRow_ = follow(pressedRow_);
+    delegate_->setHoveredRow(hoveredRow_);
+    delegate_->setPressedRow(pressedRow_);
 }
 
 BillListView::~BillListView() = default;
@@ -223,6 +258,17 @@ void BillListView::leaveEvent(QEvent *event)
 {
     setHovered(-1);
     QListView::leaveEvent(event);
+}
+
+void BillListView::doItemsLayout()
+{
+    // A list measured afresh lays out in batches, so its first rows paint
+    // early. Once the heights are kept, one pass costs little, and only it
+    // keeps the scroll place: a batched pass sizes the scroll range to its
+    // first batch and pulls the place back into it.
+    const int unmeasured = model_->rowCount() - model_->measuredRows(viewport()->width());
+    setLayoutMode(unmeasured > kMostUnmeasuredForOnePass ? QListView::Batched : QListView::SinglePass);
+    QListView::doItemsLayout();
 }
 
 void BillListView::resizeEvent(QResizeEvent *event)

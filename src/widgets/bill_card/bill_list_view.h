@@ -67,6 +67,8 @@ public:
     // tap), toggles a selection row.
     void activateRow(int row);
 
+    void doItemsLayout() override;
+
 protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -80,6 +82,9 @@ protected:
 
 private:
     void setHovered(int row);
+    // Rows from `first` on moved by `delta`; a negative delta removed the
+    // rows `first` to `first - delta - 1`.
+    void followRows(int first, int delta);
     bool isBillRow(int row) const;
     // The nearest row from `row` on in `step`'s direction that shows a bill
     // (the empty rows of combined-payment parts are passed over); -1 when none.

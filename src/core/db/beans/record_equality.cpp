@@ -39,7 +39,9 @@ bool same(const QDateTime &a, const QDateTime &b)
 {
     if (a.isValid() != b.isValid())
         return false;
-    return a.toMSecsSinceEpoch() == b.toMSecsSinceEpoch() && (a.timeSpec() == Qt::UTC) == (b.timeSpec() == Qt::UTC);
+    // The same instant; QDateTime's own comparison skips the conversion to
+    // UTC, the dear part, when both sides keep the same offset.
+    return a == b && (a.timeSpec() == Qt::UTC) == (b.timeSpec() == Qt::UTC);
 }
 
 size_t hashOf(const QDateTime &value)

@@ -225,6 +225,24 @@ QString CashBillRepository::dayKey(const BillBean &bill)
     return dayKeyOf(cashTimeOrEpoch(bill).date());
 }
 
+std::vector<char> CashBillRepository::rowsOfPeriods(const QSet<QString> &periods) const
+{
+    const QList<BillBean> &bills = billList();
+    std::vector<char> flags(size_t(bills.size()), 0);
+    // The list runs newest first and a key is its period's start written
+    // out, so the keys fall along it and each period's bills stand
+    // together: two halvings find them, without a key for every bill.
+    for (const QString &key : periods) {
+        const auto first = std::partition_point(bills.begin(), bills.end(),
+                                                [&](const BillBean &bill) { return periodKey(bill) > key; });
+        const auto last = std::partition_point(first, bills.end(),
+                                               [&](const BillBean &bill) { return periodKey(bill) == key; });
+        for (auto it = first; it != last; ++it)
+            flags[size_t(it - bills.begin())] = 1;
+    }
+    return flags;
+}
+
 SQLIncomeBean CashBillRepository::monthIncome(const QString &key) const
 {
     SQLIncomeBean empty;

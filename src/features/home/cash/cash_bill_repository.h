@@ -6,7 +6,10 @@
 #include "core/managers/cash_bill_totals.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
+
+#include <vector>
 
 // What one bill moves on one account, split into money in and money out.
 // It is the rule of the account balance the account manager computes, so
@@ -66,6 +69,9 @@ public:
     // without money time falls on the epoch.
     QString periodKey(const BillBean &bill) const;
     static QString dayKey(const BillBean &bill);
+    // Flags, row by row of the listed bills, those whose period is one of
+    // `periods`.
+    std::vector<char> rowsOfPeriods(const QSet<QString> &periods) const;
     const QHash<QString, SQLIncomeBean> &monthIncomes() const { return monthIncomes_; }
     const QHash<QString, SQLIncomeBean> &dayIncomes() const { return dayIncomes_; }
     // The entry of a key, or an empty one dated with it.

@@ -13,6 +13,7 @@
 #include "core/controllers/recycle_controller.h"
 #include "core/core_settings.h"
 #include "core/db/beans/cash_dates.h"
+#include "core/db/beans/record_equality.h"
 #include "core/db/watched_query.h"
 #include "core/managers/cash_manager.h"
 #include "features/home/cash/cash_bill_repository.h"
@@ -422,6 +423,27 @@ double CashPage::remainingCredit(const CashBean &cash, double installmentLock)
 {
     return cash.amount - installmentLock + cash.billTotal;
 }
+
+struct CashPage::ListedRows
+{
+    CashBean cash;
+    int startDay = 1;
+    bool statement = false;
+    double iconSize = 0;
+    bool fullName = false;
+    bool week = false;
+    QSet<QString> expanded;
+
+    // Whether rows made from `other` look as these do but for the bills,
+    // the folded periods and the totals.
+    bool sameLook(const ListedRows &other) const
+    {
+        return cash == other.cash && cash.billTotal == other.cash.billTotal && startDay == other.startDay
+            && statement == other.statement && iconSize == other.iconSize && fullName == other.fullName
+            && week == other.week;
+    }
+};
+
 
 CashPage::CashPage(CashBean cash, std::optional<bool> isDialog, int level, QWidget *parent)
     : QWidget(parent)
@@ -873,38 +895,69 @@ void CashPage::refreshRows()
 {
     const bool empty = repository_->isEmpty();
     listStack_->setCurrentIndex(empty ? 1 : 0);
-    QPointer<CashPage> self(this);
     const BillSetting &setting = DataCenter::instance().profile().get().bill_setting;
-    const CashBean cash = cash_;
-    const int start = startDay();
-    const bool statement = statementTab_;
-    const QSet<QString> expanded = expandedMonths_;
-    CashBillRepository *repository = repository_.get();
-    const double iconSize = setting.iconSize;
-    const bool fullName = setting.showFullTypename;
-    const bool week = setting.billWeek;
-    list_->billModel()->setCardFactory([=](const BillBean &bill, const std::optional<BillBean> &previous,
-                                           const std::optional<BillBean> &next) -> std::unique_ptr<NormalBillCard> {
-        CashBillCardOptions options;
-        options.cash = cash;
-        const QString period = repository->periodKey(bill);
-        options.collapsed = !expanded.contains(period);
-        options.dayTotal = repository->dayIncome(CashBillRepository::dayKey(bill));
-        options.total = repository->monthIncome(period);
-        options.iconSize = iconSize;
-        options.isStatementCycle = statement;
-        options.startDay = start;
-        options.previousBill = previous;
-        options.nextBill = next;
-        options.showTypeFullname = fullName;
-        options.showWeek = week;
-        options.onMonthTap = [self, period](const BillBean &) {
-            if (self)
-                self->togglePeriod(period);
+    auto now = std::make_unique<ListedRows>();
+    now->cash = cash_;
+    now->startDay = startDay();
+    now->statement = statementTab_;
+    now->iconSize = setting.iconSize;
+    now->fullName = setting.showFullTypename;
+    now->week = setting.billWeek;
+    now->expanded = expandedMonths_;
+    BillListModel *model = list_->billModel();
+    if (!listed_ || !listed_->sameLook(*now)) {
+        // Every row looks otherwise: the rows are made afresh. The folded
+        // periods are read when a row is made, so folding one keeps the
+        // other rows.
+        QPointer<CashPage> self(this);
+        const CashBean cash = now->cash;
+        const int start = now->startDay;
+        const bool statement = now->statement;
+        const double iconSize = now->iconSize;
+        const bool fullName = now->fullName;
+        const bool week = now->week;
+        const QSet<QString> *expanded = &expandedMonths_;
+        CashBillRepository *repository = repository_.get();
+        model->setCardFactory([=](const BillBean &bill, const std::optional<BillBean> &previous,
+                                  const std::optional<BillBean> &next) -> std::unique_ptr<NormalBillCard> {
+            CashBillCardOptions options;
+            options.cash = cash;
+            const QString period = repository->periodKey(bill);
+            options.collapsed = !expanded->contains(period);
+            options.dayTotal = repository->dayIncome(CashBillRepository::dayKey(bill));
+            options.total = repository->monthIncome(period);
+            options.iconSize = iconSize;
+            options.isStatementCycle = statement;
+            options.startDay = start;
+            options.previousBill = previous;
+            options.nextBill = next;
+            options.showTypeFullname = fullName;
+            options.showWeek = week;
+            options.onMonthTap = [self, period](const BillBean &) {
+                if (self)
+                    self->togglePeriod(period);
+            };
+            return std::make_unique<CashBillCard>(bill, options);
+        });
+        model->setBills(repository_->billList());
+        listed_ = std::move(now);
+        return;
+    }
+    // Besides the rows whose bills changed, only the rows of a period folded
+    // or opened are made and measured again. A change of totals keeps every
+    // height (the headers that show them have fixed heights): the shown
+    // rows are painted again with the new figures.
+    QSet<QString> periods = QSet<QString>(listed_->expanded).subtract(now->expanded);
+    periods.unite(QSet<QString>(now->expanded).subtract(listed_->expanded));
+    BillListModel::RowTouched touched;
+    if (!periods.isEmpty()) {
+        touched = [flags = repository_->rowsOfPeriods(periods)](int row) {
+            return row >= 0 && size_t(row) < flags.size() && flags[size_t(row)];
         };
-        return std::make_unique<CashBillCard>(bill, options);
-    });
-    list_->billModel()->setBills(repository_->billList());
+    }
+    model->setBills(repository_->billList(), touched);
+    list_->viewport()->update();
+    listed_ = std::move(now);
 }
 
 QCoro::Task<> CashPage::show(QWidget *context, CashBean cash)

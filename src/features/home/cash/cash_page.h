@@ -84,6 +84,8 @@ private:
     void rebuildTitle();
     void refreshRows();
     void refreshHeader();
+    // What the rows were last made from.
+    struct ListedRows;
     void openMenu();
     void close();
 
@@ -94,6 +96,7 @@ private:
     std::unique_ptr<CashPageActions> actions_;
     bool statementTab_ = false;
     QSet<QString> expandedMonths_;
+    std::unique_ptr<ListedRows> listed_;
     std::optional<double> balance_;
     double installmentLock_ = 0;
     std::unique_ptr<WatchedQueryBase> balanceStream_;

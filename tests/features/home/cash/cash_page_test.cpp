@@ -20,10 +20,15 @@
 #include "support/test_environment.h"
 #include "widgets/bill_card/bill_list_model.h"
 #include "widgets/bill_card/bill_list_view.h"
+#include "widgets/bill_card/cash_bill_card.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
+#include <QSignalSpy>
+
+#include <functional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -191,6 +196,165 @@ TEST_F(CashPageTest, ABillSavedIntoOrOutOfTheAccountUpdatesRowsBalanceAndHeader)
     DB::instance().streamController().announce(QStringLiteral("bill_record"));
     ASSERT_TRUE(processEventsUntil([&] { return page.repository().length() == 1 && page.balance() == 150.0; }));
     EXPECT_EQ(page.list()->billModel()->bills().first().rid, first);
+}
+
+// What each row of an account page shows: the bill and its balance, its
+// neighbours, the totals and folding it was made with, and its height.
+struct CashShownRow
+{
+    std::optional<qint64> rid;
+    double balance = 0;
+    std::optional<qint64> previous;
+    std::optional<qint64> next;
+    bool collapsed = false;
+    SQLIncomeBean dayTotal;
+    SQLIncomeBean total;
+    double height = 0;
+    bool operator==(const CashShownRow &) const = default;
+};
+
+std::vector<CashShownRow> cashShownRows(const CashPage &page)
+{
+    const BillListModel &model = *page.list()->billModel();
+    const QWidget *place = page.list()->viewport();
+    std::vector<CashShownRow> rows;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const std::unique_ptr<NormalBillCard> card = model.cardAt(row);
+        const CashBillCardOptions &options = static_cast<const CashBillCard &>(*card).cashOptions();
+        rows.push_back({card->bill().rid, card->bill().balance,
+                        options.previousBill ? options.previousBill->rid : std::nullopt,
+                        options.nextBill ? options.nextBill->rid : std::nullopt, options.collapsed, options.dayTotal,
+                        options.total, model.rowHeight(row, place->width(), place)});
+    }
+    return rows;
+}
+
+TEST_F(CashPageTest, AfterEveryBillEventTheRowsEqualThoseOfAFreshPage)
+{
+    addAccount(account(1, 100));
+    addAccount(account(2, 0));
+    startManager();
+    QList<qint64> stored;
+    for (int day = 1; day <= 12; ++day) {
+        stored.append(insertBillRow({.income = day % 3 == 0 ? 1 : 2,
+                                     .tid = day % 3 == 0 ? 30 : 1,
+                                     .cid = 1,
+                                     .amount = 10.0 + day,
+                                     .billTime = QDateTime(QDate(2024, 1 + day / 5, 1 + day * 2), QTime(9, 0))}));
+    }
+    CashPage page(manager().cashOf(1), true);
+    page.resize(440, 860);
+    page.setAttribute(Qt::WA_DontShowOnScreen);
+    page.QWidget::show();
+    ASSERT_TRUE(loaded(page));
+    // Every period open, so every row is measured.
+    for (const BillBean &bill : page.repository().billList()) {
+        if (!page.expandedMonths().contains(page.repository().periodKey(bill)))
+            page.togglePeriod(page.repository().periodKey(bill));
+    }
+    drainEvents();
+    QSignalSpy resets(page.list()->billModel(), &QAbstractItemModel::modelReset);
+
+    const auto edit = [&](qint64 rid, std::optional<qint64> cid, const QDateTime &time) {
+        sql().update(QStringLiteral("bill_record"),
+                     {{QStringLiteral("cid"), cid ? SqlValue(*cid) : SqlValue()},
+                      {QStringLiteral("billTime"), time.toMSecsSinceEpoch()}},
+                     QStringLiteral("rid=?"), {rid});
+    };
+    // Each step writes as the bill engine does and then sends its events.
+    const struct
+    {
+        const char *name;
+        std::function<QList<EventBill>()> write;
+    } steps[] = {
+        {"a newest bill",
+         [&] {
+             const qint64 rid = insertBillRow(
+                 {.income = 2, .tid = 1, .cid = 1, .amount = 4, .billTime = cashPageAt(6, 1)});
+             stored.append(rid);
+             return QList<EventBill> {{BillChange::created, {rid}}};
+         }},
+        {"a bill in an old period, under every newer balance",
+         [&] {
+             const qint64 rid = insertBillRow(
+                 {.income = 1, .tid = 30, .cid = 1, .amount = 7.25, .billTime = cashPageAt(1, 4)});
+             stored.append(rid);
+             return QList<EventBill> {{BillChange::created, {rid}}};
+         }},
+        {"a bill moved to another day of its period",
+         [&] {
+             edit(stored.at(4), 1, cashPageAt(2, 27));
+             return QList<EventBill> {{BillChange::updatedOne, {stored.at(4)}}};
+         }},
+        {"a bill moved to another period",
+         [&] {
+             edit(stored.at(1), 1, cashPageAt(4, 20));
+             return QList<EventBill> {{BillChange::updatedOne, {stored.at(1)}}};
+         }},
+        {"a bill moved out of the account",
+         [&] {
+             edit(stored.at(6), 2, cashPageAt(3, 3));
+             return QList<EventBill> {{BillChange::updatedMany, {stored.at(6)}}};
+         }},
+        {"a bill deleted",
+         [&] {
+             const qint64 rid = stored.takeAt(2);
+             sql().remove(QStringLiteral("bill_record"), QStringLiteral("rid=?"), {rid});
+             return QList<EventBill> {{BillChange::deleted, {rid}}};
+         }},
+        {"a burst of writes before the page hears of any",
+         [&] {
+             const qint64 first = insertBillRow(
+                 {.income = 2, .tid = 1, .cid = 1, .amount = 3, .billTime = cashPageAt(6, 1)});
+             const qint64 second = insertBillRow(
+                 {.income = 2, .tid = 1, .cid = 1, .amount = 5, .billTime = cashPageAt(2, 9)});
+             edit(stored.at(0), 1, cashPageAt(5, 5));
+             const qint64 gone = stored.takeAt(3);
+             sql().remove(QStringLiteral("bill_record"), QStringLiteral("rid=?"), {gone});
+             stored << first << second;
+             return QList<EventBill> {{BillChange::created, {first}},
+                                      {BillChange::created, {second}},
+                                      {BillChange::updatedOne, {stored.at(0)}},
+                                      {BillChange::deleted, {gone}}};
+         }},
+    };
+    // A page opened now, its periods folded as the live page's, shows the
+    // same rows.
+    const auto expectSameAsFresh = [&] {
+        CashPage fresh(manager().cashOf(1), true);
+        fresh.resize(440, 860);
+        fresh.setAttribute(Qt::WA_DontShowOnScreen);
+        fresh.QWidget::show();
+        ASSERT_TRUE(loaded(fresh));
+        QSet<QString> periods = page.expandedMonths();
+        periods.unite(fresh.expandedMonths());
+        for (const QString &period : std::as_const(periods)) {
+            if (page.expandedMonths().contains(period) != fresh.expandedMonths().contains(period))
+                fresh.togglePeriod(period);
+        }
+        drainEvents();
+        // The page takes the events one at a time: it may still be busy.
+        processEventsUntil([&] { return cashShownRows(page) == cashShownRows(fresh); });
+        ASSERT_EQ(cashShownRows(page), cashShownRows(fresh));
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.name);
+        for (const EventBill &event : step.write())
+            AppEventBus::instance().post(event);
+        DB::instance().streamController().announce(QStringLiteral("bill_record"));
+        drainEvents();
+        expectSameAsFresh();
+        EXPECT_EQ(resets.size(), 0);
+    }
+    // Folding or opening a period makes its rows again, and still no reset.
+    const QString newest = page.repository().periodKey(page.repository().billList().first());
+    const bool wasOpen = page.expandedMonths().contains(newest);
+    page.togglePeriod(newest);
+    drainEvents();
+    EXPECT_NE(page.expandedMonths().contains(newest), wasOpen);
+    EXPECT_EQ(static_cast<const CashBillCard &>(*page.list()->billModel()->cardAt(0)).cashOptions().collapsed, wasOpen);
+    expectSameAsFresh();
+    EXPECT_EQ(resets.size(), 0);
 }
 
 TEST_F(CashPageTest, MenuOffersTheStateActionsOfTheAccount)
