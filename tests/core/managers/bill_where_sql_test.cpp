@@ -204,8 +204,12 @@ TEST_F(BillWhereSqlTest, EveryRuleWritesItsTextBindsItsValuesAndSelectsTheRightB
         {"income", {.income = 1}, QStringLiteral("income = 1"), {}, [](const Seed &s) { return s.bill.income == 1; }},
         {"no tag", {.tagIds = {0}}, QStringLiteral("IFNULL(tags, '') = ''"), {},
          [](const Seed &s) { return s.tagIds.isEmpty(); }},
-        {"tag", {.tagIds = {5}}, QStringLiteral("EXISTS (SELECT 1 FROM bill_tag_rel WHERE tagId IN (5) AND billId=rid)"), {},
+        {"tag", {.tagIds = {5}}, QStringLiteral("rid IN (SELECT billId FROM bill_tag_rel WHERE tagId IN (5))"), {},
          [](const Seed &s) { return s.tagIds.contains(5); }},
+        {"tag within a range", {.prefix = BillAlias::a, .begin = day(1, 15), .tagIds = {5}},
+         QStringLiteral("EXISTS (SELECT 1 FROM bill_tag_rel WHERE tagId IN (5) AND billId=rid) AND ") + t1
+             + QStringLiteral(" <= A.billTime"),
+         {}, [](const Seed &s) { return s.tagIds.contains(5) && *s.bill.billTime >= day(1, 15); }},
         {"tag or none", {.tagIds = {0, 5}},
          QStringLiteral("(IFNULL(tags, '')='' or EXISTS (SELECT 1 FROM bill_tag_rel WHERE tagId IN (5) AND billId=rid))"), {},
          none},
