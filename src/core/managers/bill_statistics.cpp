@@ -33,8 +33,10 @@ const QString kOwnIncome = QStringLiteral("(A.income=1 AND A.tid NOT IN (506, 50
 // The part of A's refunds that belongs to the member of BMR: that member's
 // rows of the refund bills naming A. The id is compared as text, as the
 // refund stores it, so that the refund bills are found through their index.
+// CROSS JOIN keeps the refund bills as the outer loop: left to choose, the
+// planner walks every row of the member (its index) for each refunded bill.
 const QString kMemberRefund = QStringLiteral(
-    "(SELECT TOTAL(R.amount) FROM bill_record AS B INNER JOIN bill_member_rel AS R ON R.billId = B.rid "
+    "(SELECT TOTAL(R.amount) FROM bill_record AS B CROSS JOIN bill_member_rel AS R ON R.billId = B.rid "
     "WHERE B.extend2 = CAST(A.rid AS TEXT) AND B.income=1 AND R.memberId = BMR.memberId)");
 
 // Money comparisons treat a difference below 1e-10 as none.
