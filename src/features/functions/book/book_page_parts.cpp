@@ -3,8 +3,10 @@
 #include "app/zy_context_extensions.h"
 #include "common/translation_service.h"
 #include "widgets/dialogs/standard_dialogs.h"
-#include "widgets/sheet/setting_sheet_rows.h"
 #include "widgets/dialogs/zy_dialog.h"
+#include "widgets/number_picker.h"
+#include "widgets/sheet/color_picker_sheet.h"
+#include "widgets/sheet/setting_sheet_rows.h"
 #include "widgets/styled_font.h"
 #include "widgets/zy_pop_route.h"
 
@@ -13,6 +15,8 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -100,6 +104,27 @@ QCoro::Task<bool> mayLeaveAfterAsking(QWidget *page, QString question, QString o
     if (answer == true && !co_await save())
         co_return false;
     co_return bool(self);
+}
+
+QCoro::Task<std::optional<QColor>> pickColor(QWidget *context, std::optional<QColor> current,
+                                             std::function<void()> onClear)
+{
+    co_return co_await ColorPickerSheet::show(context, std::move(current), std::move(onClear), false, true);
+}
+
+QCoro::Task<std::optional<int>> pickStartDay(QWidget *context, int current)
+{
+    const QPointer<QWidget> self(context);
+    auto *picker = NumberPickerDialog::integer(current, [](int value) {
+        return translate(QStringLiteral("%s日")).replace(QStringLiteral("%s"), QString::number(value));
+    });
+    ZyDialogOptions options;
+    options.title = translate(QStringLiteral("每月开始日"));
+    options.constraints = SizeLimits {400, 400, 400, 400};
+    const std::optional<QVariant> answer = co_await showZyDialog(context, picker, options);
+    if (!self || !answer || !answer->canConvert<int>())
+        co_return std::nullopt;
+    co_return std::clamp(answer->toInt(), NumberPickerDialog::kMinimum, NumberPickerDialog::kMaximum);
 }
 
 } // namespace BookPageParts

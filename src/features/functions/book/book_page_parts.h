@@ -8,6 +8,7 @@
 #include <QCoro/QCoroTask>
 
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QScrollArea;
@@ -36,5 +37,13 @@ QCoro::Task<bool> mayLeaveAfterAsking(QWidget *page, QString question, QString o
                                       std::function<QCoro::Task<bool>()> save);
 // The 30 × 30 rounded swatch of the rows that set a colour.
 QWidget *colorSwatch(const QColor &color);
+
+// The colour sheet over `current`; its clearing calls `onClear`. The
+// colour picked, none when dismissed.
+QCoro::Task<std::optional<QColor>> pickColor(QWidget *context, std::optional<QColor> current,
+                                             std::function<void()> onClear);
+// The month start day dialog over `current`: the day picked (1..28), none
+// when dismissed or `context` went meanwhile.
+QCoro::Task<std::optional<int>> pickStartDay(QWidget *context, int current);
 
 } // namespace BookPageParts

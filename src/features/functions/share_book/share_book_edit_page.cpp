@@ -885,13 +885,10 @@ QCoro::Task<> ShareBookEditPage::onImageTap()
 QCoro::Task<> ShareBookEditPage::onColorTap()
 {
     const QPointer<ShareBookEditPage> self(this);
-    const std::optional<QColor> colour = co_await ColorPickerSheet::show(
-        this, edited_.get().foreColor,
-        [self] {
-            if (self)
-                self->editBook([](BillBookBean &book) { book.foreColor.reset(); });
-        },
-        false, true);
+    const std::optional<QColor> colour = co_await BookPageParts::pickColor(this, edited_.get().foreColor, [self] {
+        if (self)
+            self->editBook([](BillBookBean &book) { book.foreColor.reset(); });
+    });
     if (self && colour)
         editBook([&colour](BillBookBean &book) { book.foreColor = *colour; });
 }
@@ -899,17 +896,9 @@ QCoro::Task<> ShareBookEditPage::onColorTap()
 QCoro::Task<> ShareBookEditPage::onStartDayTap()
 {
     const QPointer<ShareBookEditPage> self(this);
-    auto *picker = NumberPickerDialog::integer(edited_.get().startDay(), [](int value) {
-        return translate(QStringLiteral("%s日")).replace(QStringLiteral("%s"), QString::number(value));
-    });
-    ZyDialogOptions options;
-    options.title = translate(QStringLiteral("每月开始日"));
-    options.constraints = SizeLimits {400, 400, 400, 400};
-    const std::optional<QVariant> answer = co_await showZyDialog(this, picker, options);
-    if (!self || !answer || !answer->canConvert<int>())
-        co_return;
-    const int day = std::clamp(answer->toInt(), NumberPickerDialog::kMinimum, NumberPickerDialog::kMaximum);
-    editBook([day](BillBookBean &book) { book.setStartDay(day); });
+    const std::optional<int> day = co_await BookPageParts::pickStartDay(this, edited_.get().startDay());
+    if (self && day)
+        editBook([day = *day](BillBookBean &book) { book.setStartDay(day); });
 }
 
 QCoro::Task<> ShareBookEditPage::onLayoutTap()
