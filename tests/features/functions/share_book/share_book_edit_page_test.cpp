@@ -42,6 +42,12 @@
 
 namespace ShareBookEditPageTests {
 
+// Toasts of server answers arrive once the answer was read: wait for it.
+bool lastToastBecomes(const RecordingToasts &toasts, const QString &text)
+{
+    return processEventsUntil([&] { return !toasts.messages.isEmpty() && toasts.messages.last() == text; });
+}
+
 using Json = nlohmann::ordered_json;
 
 class ShareBookEditPageTest : public FreshDatabaseTest
@@ -233,7 +239,7 @@ TEST_F(ShareBookEditPageTest, CreatingSendsTheCreatorAsMemberAndStoresTheServers
     EXPECT_EQ(members[0]["userId"], 7);
     EXPECT_EQ(members[0]["sMid"].get<std::string>().size(), 10u);
     EXPECT_EQ(closes, 1);
-    EXPECT_EQ(toasts.messages.last(), QStringLiteral("创建成功"));
+    EXPECT_TRUE(lastToastBecomes(toasts, QStringLiteral("创建成功")));
     const std::optional<BillBookBean> stored = BookManager::instance().bookOfSBid(QStringLiteral("SB9"));
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->name, QStringLiteral("Flat"));
@@ -327,7 +333,7 @@ TEST_F(ShareBookEditPageTest, ABookTheUserLostIsDeletedHereAndThePageCloses)
     ShareBookEditPage *editor = page(book);
     editor->nameField()->setText(QStringLiteral("Renamed"));
     EXPECT_FALSE(awaitTask(editor->onSave()));
-    EXPECT_EQ(toasts.messages.last(), QStringLiteral("removed from the book"));
+    EXPECT_TRUE(lastToastBecomes(toasts, QStringLiteral("removed from the book")));
     EXPECT_FALSE(BookManager::instance().getBookFromDB(book.bid).has_value());
     EXPECT_EQ(closes, 1);
 }
@@ -352,7 +358,7 @@ TEST_F(ShareBookEditPageTest, TheAANoteShowsOnEditAndTheSettlementFollowsTheStor
     editor->setAA(false);
     ASSERT_TRUE(processEventsUntil([&] { return editor->row(QStringLiteral("AA账单结算")) != nullptr; }));
     awaitTask(editor->onSettle());
-    EXPECT_EQ(toasts.messages.last(), QStringLiteral("请先保存账本修改再结算"));
+    EXPECT_TRUE(lastToastBecomes(toasts, QStringLiteral("请先保存账本修改再结算")));
 }
 
 TEST_F(ShareBookEditPageTest, ACoverIsUploadedOnlyWhenPickedHereAndTheOldOneGoesAfterTheServersOk)
@@ -426,7 +432,7 @@ TEST_F(ShareBookEditPageTest, ACoverIsUploadedOnlyWhenPickedHereAndTheOldOneGoes
     editor->nameField()->setText(QStringLiteral("Renamed"));
     const qsizetype before = updates().size();
     EXPECT_FALSE(awaitTask(editor->onSave()));
-    EXPECT_EQ(toasts.messages.last(), QStringLiteral("图片处理失败"));
+    EXPECT_TRUE(lastToastBecomes(toasts, QStringLiteral("图片处理失败")));
     EXPECT_EQ(updates().size(), before);
     EXPECT_TRUE(QFile::exists(QStringLiteral("/etc/hostname")));
 }
@@ -442,7 +448,7 @@ TEST_F(ShareBookEditPageTest, LeavingWithSaveAfterARefusedSaveStaysWithTheEdits)
     ASSERT_TRUE(processEventsUntil([&] { return updates().size() == 1 && window.top() == nullptr; }));
     drainEvents();
     EXPECT_EQ(closes, 0);
-    EXPECT_EQ(toasts.messages.last(), QStringLiteral("busy"));
+    EXPECT_TRUE(lastToastBecomes(toasts, QStringLiteral("busy")));
     EXPECT_EQ(editor->nameField()->text(), QStringLiteral("Renamed"));
     EXPECT_EQ(BookManager::instance().bookOf(*book.bid).name, QStringLiteral("Trip"));
 
@@ -503,7 +509,7 @@ TEST_F(ShareBookEditPageTest, DissolvingAndLeavingChangeNothingHereBeforeTheServ
         EXPECT_EQ(BookManager::instance().countOfBook(*book.bid), c.gone ? 0 : 1);
         EXPECT_EQ(closes, closesBefore + (c.gone ? 1 : 0));
         if (!c.gone) {
-            EXPECT_EQ(toasts.messages.last(), QStringLiteral("refused"));
+            EXPECT_TRUE(lastToastBecomes(toasts, QStringLiteral("refused")));
             delete editor;
             BookManager::instance().deleteBillBook(book);
         }
@@ -534,7 +540,7 @@ TEST_F(ShareBookEditPageTest, TheCreatorsBillDeleteGoesToTheServerFirst)
         EXPECT_EQ(sent["bills"], Json::parse(R"([{"id":"R1","book_id":"SB1"}])"));
         EXPECT_EQ(BookManager::instance().countOfBook(*book.bid), state == QStringLiteral("ok") ? 0 : 2);
     }
-    EXPECT_EQ(toasts.messages.last(), QStringLiteral("账本账单已全部删除"));
+    EXPECT_TRUE(lastToastBecomes(toasts, QStringLiteral("账本账单已全部删除")));
 }
 
 TEST_F(ShareBookEditPageTest, TabReachesEveryRowAndEscapeOnAnEditedPageAsks)

@@ -23,6 +23,12 @@
 
 namespace ShareBookTagsPageTests {
 
+// Toasts of server answers arrive once the answer was read: wait for it.
+bool lastToastBecomes(const RecordingToasts &toasts, const QString &text)
+{
+    return processEventsUntil([&] { return !toasts.messages.isEmpty() && toasts.messages.last() == text; });
+}
+
 class ShareBookTagsPageTest : public FreshDatabaseTest
 {
 protected:
@@ -124,7 +130,7 @@ TEST_F(ShareBookTagsPageTest, TheDefaultGroupLeadsTheBooksGroupsWithActiveAndDis
     awaitTask(std::move(nothing));
     EXPECT_EQ(window.top(), nullptr);
     tags->dropGroup(0, 2);
-    EXPECT_EQ(toasts.messages.last(), QStringLiteral("设置默认分组，不能排序"));
+    EXPECT_TRUE(lastToastBecomes(toasts, QStringLiteral("设置默认分组，不能排序")));
     EXPECT_FALSE(tags->hasChanged());
 }
 
@@ -160,7 +166,7 @@ TEST_F(ShareBookTagsPageTest, ATakenNameIsRefusedOnlyInItsOwnGroup)
         made.spTagId = c.group;
         EXPECT_EQ(tags->addEntry(made, c.isGroup), c.refusal.isEmpty()) << c.name;
         if (!c.refusal.isEmpty()) {
-            EXPECT_EQ(toasts.messages.last(), c.refusal) << c.name;
+            EXPECT_TRUE(lastToastBecomes(toasts, c.refusal)) << c.name;
             EXPECT_EQ(tags->tags().size(), count) << c.name;
             continue;
         }
@@ -212,7 +218,7 @@ TEST_F(ShareBookTagsPageTest, ReorderingChangesTheWorkingListOnly)
 {
     ShareBookTagsPage *tags = page();
     tags->dropTag(work, 2, 0);
-    EXPECT_EQ(toasts.messages.last(), QStringLiteral("这是添加按钮~"));
+    EXPECT_TRUE(lastToastBecomes(toasts, QStringLiteral("这是添加按钮~")));
     EXPECT_FALSE(tags->hasChanged());
     tags->dropTag(work, 0, 9);
     EXPECT_EQ(names(tags->activeTagsOf(work)), (QStringList {QStringLiteral("b"), QStringLiteral("a")}))

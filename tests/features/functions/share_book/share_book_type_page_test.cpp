@@ -29,6 +29,12 @@
 
 namespace ShareBookTypePageTests {
 
+// Toasts of server answers arrive once the answer was read: wait for it.
+bool lastToastBecomes(const RecordingToasts &toasts, const QString &text)
+{
+    return processEventsUntil([&] { return !toasts.messages.isEmpty() && toasts.messages.last() == text; });
+}
+
 class ShareBookTypePageTest : public FreshDatabaseTest
 {
 protected:
@@ -167,7 +173,7 @@ TEST_F(ShareBookTypePageTest, MovesChangeOnlyTheWorkingList)
     EXPECT_EQ(names(types->subTypesOf(food)), (QStringList {QStringLiteral("Dinner"), QStringLiteral("Lunch")}))
         << "a drop beyond the last sub-type places it last";
     types->reorderSub(food, 2, 0);
-    EXPECT_EQ(toasts.messages.last(), QStringLiteral("这是添加按钮~"));
+    EXPECT_TRUE(lastToastBecomes(toasts, QStringLiteral("这是添加按钮~")));
     EXPECT_EQ(names(types->subTypesOf(food)), (QStringList {QStringLiteral("Dinner"), QStringLiteral("Lunch")}));
 
     // Food goes under Car: its own sub-types become first-level first.
@@ -190,14 +196,14 @@ TEST_F(ShareBookTypePageTest, MovesChangeOnlyTheWorkingList)
     ASSERT_TRUE(types->addType(carAsSub, *types->typeOfSTid(QStringLiteral("D"))));
     const BillTypeBean subCar = types->types().last();
     EXPECT_FALSE(types->toFirstLevel(subCar));
-    EXPECT_EQ(toasts.messages.last(), QStringLiteral("已存在一级分类「Car」"));
+    EXPECT_TRUE(lastToastBecomes(toasts, QStringLiteral("已存在一级分类「Car」")));
     BillTypeBean foodAsSub;
     foodAsSub.name = QStringLiteral("Food");
     foodAsSub.income = 2;
     ASSERT_TRUE(types->addType(foodAsSub, *types->typeOfSTid(QStringLiteral("D"))));
     const QList<BillTypeBean> before = types->types();
     EXPECT_FALSE(types->moveSubTo(types->types().last(), *types->typeOfSTid(QStringLiteral("L"))));
-    EXPECT_EQ(toasts.messages.last(), QStringLiteral("「Lunch」已存在二级分类「Food」"));
+    EXPECT_TRUE(lastToastBecomes(toasts, QStringLiteral("「Lunch」已存在二级分类「Food」")));
     EXPECT_EQ(names(types->types()), names(before));
     EXPECT_EQ(types->typeOfSTid(*subCar.sTid)->spTid, QStringLiteral("D"));
     EXPECT_EQ(BookManager::instance().bookOf(*book.bid).types, book.types) << "nothing stored";
@@ -229,7 +235,7 @@ TEST_F(ShareBookTypePageTest, ATakenNameIsRefusedOnlyAtTheSameLevel)
         EXPECT_EQ(types->addType(made, c.parent), c.added) << c.name;
         EXPECT_EQ(types->types().size(), count + (c.added ? 1 : 0)) << c.name;
         if (!c.added) {
-            EXPECT_EQ(toasts.messages.last(), QStringLiteral("分类名重复")) << c.name;
+            EXPECT_TRUE(lastToastBecomes(toasts, QStringLiteral("分类名重复"))) << c.name;
             continue;
         }
         const BillTypeBean &added = types->types().last();
@@ -252,7 +258,7 @@ TEST_F(ShareBookTypePageTest, DeletingAsksAboutSubTypesAndBillsOfThisBookOnly)
     QCoro::Task<> declined = types->onDel(food);
     answerAlert(false);
     awaitTask(std::move(declined));
-    EXPECT_EQ(toasts.messages.last(), QStringLiteral("操作已取消"));
+    EXPECT_TRUE(lastToastBecomes(toasts, QStringLiteral("操作已取消")));
     EXPECT_EQ(names(types->subTypesOf(food)).size(), 2);
     QCoro::Task<> accepted = types->onDel(food);
     answerAlert(true);
@@ -276,7 +282,7 @@ TEST_F(ShareBookTypePageTest, ATypeInUseIsDeletedByTheCreatorOnly)
         http.setSignedInUser(8, QStringLiteral("token"));
         ShareBookTypePage *member = page();
         awaitTask(member->onDel(lunch));
-        EXPECT_EQ(toasts.messages.last(), QStringLiteral("只有账本创建者才能删除分类"));
+        EXPECT_TRUE(lastToastBecomes(toasts, QStringLiteral("只有账本创建者才能删除分类")));
         EXPECT_TRUE(member->typeOfSTid(QStringLiteral("L")).has_value());
         awaitTask(member->onDel(car));
         EXPECT_FALSE(member->typeOfSTid(QStringLiteral("C")).has_value()) << "a member deletes an unused type";
@@ -422,7 +428,7 @@ TEST_F(ShareBookTypePageTest, TheManagerSendsTheListAndTheServersAnswerReplacesT
     ASSERT_TRUE(sentTypes.is_array());
     EXPECT_EQ(sentTypes.size(), 5u) << "a type without server id is not sent";
     EXPECT_EQ(sentTypes.at(1).value("f", std::string()), "F");
-    EXPECT_EQ(toasts.messages.last(), QStringLiteral("分类设置成功"));
+    EXPECT_TRUE(lastToastBecomes(toasts, QStringLiteral("分类设置成功")));
     drainEvents();
 
     const QList<BillTypeBean> now = BookManager::instance().bookOf(*book.bid).allTypes();
@@ -434,7 +440,7 @@ TEST_F(ShareBookTypePageTest, TheManagerSendsTheListAndTheServersAnswerReplacesT
     server.replyEnvelope(QStringLiteral("POST"), QStringLiteral("/book/book/SB1/update_types/"), QStringLiteral("fail"),
                          nullptr, QStringLiteral("no right"));
     EXPECT_FALSE(awaitTask(ShareBookManager::instance().updateTypes(QStringLiteral("SB1"), {})));
-    EXPECT_EQ(toasts.messages.last(), QStringLiteral("no right"));
+    EXPECT_TRUE(lastToastBecomes(toasts, QStringLiteral("no right")));
     EXPECT_EQ(BookManager::instance().bookOf(*book.bid).allTypes().size(), 3) << "a refusal changes nothing";
 }
 
