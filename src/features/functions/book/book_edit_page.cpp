@@ -144,29 +144,19 @@ BookEditPage::BookEditPage(std::optional<BillBookBean> book, std::function<void(
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     const QPointer<BookEditPage> self(this);
-    auto *back = new ZyBackButton([self] {
-        if (self)
-            self->maybeConfirmDismissBeforePop();
-    });
-    back->setObjectName(QStringLiteral("BookEditBack"));
-    auto *saveText = bookEditText(translate(isModify() ? QStringLiteral("保存") : QStringLiteral("创建")), 15,
-                                  ZyContextExtensions::tintColor(this), QFont::Medium);
-    auto *saveAction = new ZyCupertinoButton(saveText, [self] {
-        if (self)
-            self->saveAndClose();
-    });
-    saveAction->setObjectName(QStringLiteral("BookEditSaveAction"));
-    saveAction_ = saveAction;
-    CustomCupertinoPageBarOptions bar;
-    bar.title = title();
-    bar.leading = back;
-    bar.trailing = saveAction;
-    auto *pageBar = new CustomCupertinoPageBar(bar);
-    outer->addWidget(pageBar);
-    for (QLabel *label : pageBar->findChildren<QLabel *>()) {
-        if (label != saveText && label->text() == bar.title)
-            titleLabel_ = label;
-    }
+    const BookPageParts::EditTitleBar bar = BookPageParts::editTitleBar(
+        this, QStringLiteral("BookEdit"), title(), isModify(),
+        [self] {
+            if (self)
+                self->maybeConfirmDismissBeforePop();
+        },
+        [self] {
+            if (self)
+                self->saveAndClose();
+        });
+    saveAction_ = bar.saveAction;
+    titleLabel_ = bar.title;
+    outer->addWidget(bar.bar);
 
     outer->addWidget(BookPageParts::scrolledColumn(content_, QMargins(8, 8, 8, 16), 8), 1);
 

@@ -2,12 +2,15 @@
 
 #include "app/zy_context_extensions.h"
 #include "common/translation_service.h"
+#include "widgets/custom_cupertino_page_bar.h"
 #include "widgets/dialogs/standard_dialogs.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/number_picker.h"
 #include "widgets/sheet/color_picker_sheet.h"
 #include "widgets/sheet/setting_sheet_rows.h"
 #include "widgets/styled_font.h"
+#include "widgets/zy_cupertino_button.h"
+#include "widgets/zy_icon_button.h"
 #include "widgets/zy_pop_route.h"
 
 #include <QLabel>
@@ -125,6 +128,29 @@ QCoro::Task<std::optional<int>> pickStartDay(QWidget *context, int current)
     if (!self || !answer || !answer->canConvert<int>())
         co_return std::nullopt;
     co_return std::clamp(answer->toInt(), NumberPickerDialog::kMinimum, NumberPickerDialog::kMaximum);
+}
+
+EditTitleBar editTitleBar(QWidget *page, const QString &objectPrefix, const QString &title, bool modify,
+                          std::function<void()> back, std::function<void()> save)
+{
+    EditTitleBar made;
+    auto *backButton = new ZyBackButton(std::move(back));
+    backButton->setObjectName(objectPrefix + QStringLiteral("Back"));
+    auto *saveText = label(translate(modify ? QStringLiteral("保存") : QStringLiteral("创建")), 15, QFont::Medium,
+                           ZyContextExtensions::tintColor(page));
+    auto *saveAction = new ZyCupertinoButton(saveText, std::move(save));
+    saveAction->setObjectName(objectPrefix + QStringLiteral("SaveAction"));
+    made.saveAction = saveAction;
+    CustomCupertinoPageBarOptions options;
+    options.title = title;
+    options.leading = backButton;
+    options.trailing = saveAction;
+    made.bar = new CustomCupertinoPageBar(options);
+    for (QLabel *found : made.bar->findChildren<QLabel *>()) {
+        if (found != saveText && found->text() == options.title)
+            made.title = found;
+    }
+    return made;
 }
 
 } // namespace BookPageParts

@@ -38,6 +38,18 @@ QCoro::Task<bool> mayLeaveAfterAsking(QWidget *page, QString question, QString o
 // The 30 × 30 rounded swatch of the rows that set a colour.
 QWidget *colorSwatch(const QColor &color);
 
+// The edit pages' title bar: back on the left, "保存" (or "创建" for a new
+// book) on the right; the buttons are named `<objectPrefix>Back` and
+// `<objectPrefix>SaveAction`.
+struct EditTitleBar
+{
+    QWidget *bar = nullptr;
+    QWidget *saveAction = nullptr;
+    QLabel *title = nullptr;
+};
+EditTitleBar editTitleBar(QWidget *page, const QString &objectPrefix, const QString &title, bool modify,
+                          std::function<void()> back, std::function<void()> save);
+
 // The colour sheet over `current`; its clearing calls `onClear`. The
 // colour picked, none when dismissed.
 QCoro::Task<std::optional<QColor>> pickColor(QWidget *context, std::optional<QColor> current,

@@ -174,29 +174,19 @@ ShareBookEditPage::ShareBookEditPage(std::optional<BillBookBean> book, std::func
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     const QPointer<ShareBookEditPage> self(this);
-    auto *back = new ZyBackButton([self] {
-        if (self)
-            self->maybeConfirmDismissBeforePop();
-    });
-    back->setObjectName(QStringLiteral("ShareBookEditBack"));
-    auto *saveText = shareEditText(translate(isModify() ? QStringLiteral("保存") : QStringLiteral("创建")), 15,
-                                   ZyContextExtensions::tintColor(this), QFont::Medium);
-    auto *saveAction = new ZyCupertinoButton(saveText, [self] {
-        if (self)
-            self->saveAndClose();
-    });
-    saveAction->setObjectName(QStringLiteral("ShareBookEditSaveAction"));
-    saveAction_ = saveAction;
-    CustomCupertinoPageBarOptions bar;
-    bar.title = title();
-    bar.leading = back;
-    bar.trailing = saveAction;
-    auto *pageBar = new CustomCupertinoPageBar(bar);
-    outer->addWidget(pageBar);
-    for (QLabel *label : pageBar->findChildren<QLabel *>()) {
-        if (label != saveText && label->text() == bar.title)
-            titleLabel_ = label;
-    }
+    const BookPageParts::EditTitleBar bar = BookPageParts::editTitleBar(
+        this, QStringLiteral("ShareBookEdit"), title(), isModify(),
+        [self] {
+            if (self)
+                self->maybeConfirmDismissBeforePop();
+        },
+        [self] {
+            if (self)
+                self->saveAndClose();
+        });
+    saveAction_ = bar.saveAction;
+    titleLabel_ = bar.title;
+    outer->addWidget(bar.bar);
     // The name comes from the server: never read as markup.
     if (titleLabel_)
         titleLabel_->setTextFormat(Qt::PlainText);
