@@ -415,6 +415,20 @@ TEST_F(WebdavFakeAnswersTest, DeleteAnswered200IsAFailure)
     }
     EXPECT_EQ(server.requestsTo(QStringLiteral("/dav/a.zip")).size(), 5);
     EXPECT_EQ(dav.pauses, kFivePauses);
+
+    // The client's own jitter keeps every pause within a quarter of its step.
+    WebdavClient jittered(base(), kUser, kPassword);
+    std::vector<milliseconds> pauses;
+    jittered.setSleeper([&pauses](milliseconds delay) -> QCoro::Task<> {
+        pauses.push_back(delay);
+        co_return;
+    });
+    EXPECT_THROW(awaitTask(jittered.remove(QStringLiteral("a.zip"))), WebDavException);
+    ASSERT_EQ(pauses.size(), kFivePauses.size());
+    for (size_t i = 0; i < pauses.size(); ++i) {
+        EXPECT_GE(pauses[i].count(), kFivePauses[i].count() * 3 / 4);
+        EXPECT_LE(pauses[i].count(), kFivePauses[i].count() * 5 / 4);
+    }
 }
 
 TEST_F(WebdavFakeAnswersTest, RedirectLoopEndsAfterFiveFollowed)
