@@ -27,10 +27,10 @@ namespace {
 // The request traces are off unless QT_LOGGING_RULES turns on "pimo.webdav.debug".
 Q_LOGGING_CATEGORY(lcWebdav, "pimo.webdav", QtInfoMsg)
 
-const QString kLogTag = QStringLiteral("webdav");
+const QString kWebdavLogTag = QStringLiteral("webdav");
 
 // For the trace lines: an address typed with "user:password@" keeps them to itself.
-QString traceable(const QString &address)
+QString traceableAddress(const QString &address)
 {
     const QUrl url(address, QUrl::TolerantMode);
     return url.userInfo().isEmpty() ? address : url.toString(QUrl::RemoveUserInfo);
@@ -54,19 +54,19 @@ WebDavException refusedStatus(const QByteArray &method, const QString &path, con
 
 // The path of `url` with "." and ".." resolved, decoded, so that a request
 // cannot leave the credentials' folder by spelling its path differently.
-QString comparablePath(const QUrl &url)
+QString credentialPath(const QUrl &url)
 {
     return url.adjusted(QUrl::NormalizePathSegments).path(QUrl::FullyDecoded);
 }
 
-int effectivePort(const QUrl &url)
+int portOrDefault(const QUrl &url)
 {
     return url.port(url.scheme() == QLatin1String("https") ? 443 : 80);
 }
 
 // Errors of the connection itself rather than an HTTP status mapped to an
 // error (Qt numbers those from 201 on).
-bool isTransportError(QNetworkReply::NetworkError error)
+bool isWebdavTransportError(QNetworkReply::NetworkError error)
 {
     return error != QNetworkReply::NoError && int(error) < int(QNetworkReply::ContentAccessDenied);
 }
@@ -98,8 +98,8 @@ QString WebdavClient::getUrl(const QString &path) const
     if (!url.endsWith(QLatin1Char('/')))
         url += QLatin1Char('/');
     url += path.startsWith(QLatin1Char('/')) ? path.mid(1) : path;
-    qCDebug(lcWebdav).noquote() << "[webdav] getUrl: path=" + path + ", _baseUrl=" + traceable(baseUrl_)
-            + ", _cwd=" + cwd_ + ", result=" + traceable(url);
+    qCDebug(lcWebdav).noquote() << "[webdav] getUrl: path=" + path + ", _baseUrl=" + traceableAddress(baseUrl_)
+            + ", _cwd=" + cwd_ + ", result=" + traceableAddress(url);
     return url;
 }
 
@@ -112,13 +112,13 @@ std::chrono::milliseconds WebdavClient::retryDelay(int failedAttempts, double fa
 bool WebdavClient::carriesCredentials(const QUrl &url) const
 {
     if (url.scheme() != credentialScope_.scheme() || url.host() != credentialScope_.host()
-        || effectivePort(url) != effectivePort(credentialScope_))
+        || portOrDefault(url) != portOrDefault(credentialScope_))
         return false;
-    QString scopePath = comparablePath(credentialScope_);
+    QString scopePath = credentialPath(credentialScope_);
     if (!scopePath.endsWith(QLatin1Char('/')))
         scopePath += QLatin1Char('/');
     // The base folder itself, with or without its trailing "/", or anything under it.
-    const QString path = comparablePath(url);
+    const QString path = credentialPath(url);
     return path.startsWith(scopePath) || path + QLatin1Char('/') == scopePath;
 }
 
@@ -142,11 +142,11 @@ QCoro::Task<WebdavClient::Answer> WebdavClient::sendOnce(const QByteArray &metho
     const QString address = path.startsWith(QLatin1String("http")) ? path : getUrl(path);
     const QUrl url(address, QUrl::TolerantMode);
     qCDebug(lcWebdav).noquote() << "[webdav] http send with method:" + QString::fromLatin1(method) + " path:" + path
-            + " url:" + traceable(address);
+            + " url:" + traceableAddress(address);
     // The network access would read local files and resources too.
     const QString scheme = url.scheme();
     if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
-        throw NetworkError(QStringLiteral("not a web address: %1").arg(traceable(address)).toStdString());
+        throw NetworkError(QStringLiteral("not a web address: %1").arg(traceableAddress(address)).toStdString());
     const QNetworkRequest request = requestFor(url, options.headers);
 
     Answer answer;
@@ -195,7 +195,7 @@ QCoro::Task<WebdavClient::Answer> WebdavClient::sendOnce(const QByteArray &metho
         throw FormatError(QStringLiteral("the WebDAV answer to %1 %2 is larger than %3 bytes")
                               .arg(QString::fromLatin1(method), path)
                               .arg(options.maxBodyBytes));
-    if (answer.status == 0 || isTransportError(error))
+    if (answer.status == 0 || isWebdavTransportError(error))
         throw NetworkError(errorString.toStdString());
     if (!accepted.contains(answer.status))
         throw refusedStatus(method, path, accepted, answer.status);
@@ -304,18 +304,18 @@ QCoro::Task<> WebdavClient::mkdirs(QString remotePath)
     for (qsizetype i = 0; i < parts.size(); ++i) {
         const QString &part = parts.at(i);
         cwd_ = folderOf(i);
-        logInfo(QStringLiteral("mkdirs creating: %1/ with _cwd: %2").arg(part, cwd_), kLogTag);
+        logInfo(QStringLiteral("mkdirs creating: %1/ with _cwd: %2").arg(part, cwd_), kWebdavLogTag);
         try {
             co_await mkdir(part + QLatin1Char('/'));
-            logInfo(QStringLiteral("mkdirs created: %1/").arg(part), kLogTag);
+            logInfo(QStringLiteral("mkdirs created: %1/").arg(part), kWebdavLogTag);
         } catch (const WebDavException &error) {
             if (error.statusCode() == 409) {
-                logInfo(QStringLiteral("mkdirs conflict: %1 (409), parent may not exist").arg(part), kLogTag);
+                logInfo(QStringLiteral("mkdirs conflict: %1 (409), parent may not exist").arg(part), kWebdavLogTag);
                 throw;
             }
-            logInfo(QStringLiteral("mkdirs error: %1 (%2)").arg(part).arg(error.statusCode()), kLogTag);
+            logInfo(QStringLiteral("mkdirs error: %1 (%2)").arg(part).arg(error.statusCode()), kWebdavLogTag);
         } catch (const std::exception &error) {
-            logInfo(QStringLiteral("mkdirs unexpected error: %1 - %2").arg(part, errorText(error)), kLogTag);
+            logInfo(QStringLiteral("mkdirs unexpected error: %1 - %2").arg(part, errorText(error)), kWebdavLogTag);
             throw;
         }
         cwd_ = folderOf(i + 1);

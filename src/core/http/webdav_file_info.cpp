@@ -17,35 +17,36 @@ namespace {
 // Real listings nest a handful of levels (multistatus, response, propstat,
 // prop, property); the limit keeps a hostile document from building a
 // chain the walks below would have to follow.
-constexpr int kMaxDepth = 64;
+constexpr int kMaxListingDepth = 64;
 
 // The parsed document: elements by local name, text in document order.
-struct XmlNode
+struct ListingNode
 {
     QString localName; // empty for a text piece
     QString text;
-    std::vector<std::unique_ptr<XmlNode>> children;
+    std::vector<std::unique_ptr<ListingNode>> children;
 
     bool isElement() const { return !localName.isEmpty(); }
 };
 
-std::unique_ptr<XmlNode> parseDocument(const QString &xml)
+std::unique_ptr<ListingNode> parseListingDocument(const QString &xml)
 {
     QXmlStreamReader reader(xml);
     reader.setNamespaceProcessing(true);
-    auto document = std::make_unique<XmlNode>();
-    std::vector<XmlNode *> open {document.get()};
+    auto document = std::make_unique<ListingNode>();
+    std::vector<ListingNode *> open {document.get()};
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::DTD:
             // Entity declarations would let the answer expand itself.
             throw FormatError(QStringLiteral("WebDAV listing: a document type declaration is not accepted"));
         case QXmlStreamReader::StartElement: {
-            if (int(open.size()) > kMaxDepth)
-                throw FormatError(QStringLiteral("WebDAV listing: elements nested deeper than %1").arg(kMaxDepth));
-            auto element = std::make_unique<XmlNode>();
+            if (int(open.size()) > kMaxListingDepth)
+                throw FormatError(
+                    QStringLiteral("WebDAV listing: elements nested deeper than %1").arg(kMaxListingDepth));
+            auto element = std::make_unique<ListingNode>();
             element->localName = reader.name().toString();
-            XmlNode *raw = element.get();
+            ListingNode *raw = element.get();
             open.back()->children.push_back(std::move(element));
             open.push_back(raw);
             break;
@@ -54,7 +55,7 @@ std::unique_ptr<XmlNode> parseDocument(const QString &xml)
             open.pop_back();
             break;
         case QXmlStreamReader::Characters: {
-            auto piece = std::make_unique<XmlNode>();
+            auto piece = std::make_unique<ListingNode>();
             piece->text = reader.text().toString();
             open.back()->children.push_back(std::move(piece));
             break;
@@ -71,12 +72,12 @@ std::unique_ptr<XmlNode> parseDocument(const QString &xml)
 }
 
 // The text of every descendant, in document order.
-QString innerText(const XmlNode &node)
+QString listingInnerText(const ListingNode &node)
 {
     QString text;
-    std::vector<const XmlNode *> pending {&node};
+    std::vector<const ListingNode *> pending {&node};
     while (!pending.empty()) {
-        const XmlNode *current = pending.back();
+        const ListingNode *current = pending.back();
         pending.pop_back();
         text += current->text;
         for (auto child = current->children.rbegin(); child != current->children.rend(); ++child)
@@ -85,9 +86,9 @@ QString innerText(const XmlNode &node)
     return text;
 }
 
-std::vector<const XmlNode *> directChildren(const XmlNode &node, QStringView localName)
+std::vector<const ListingNode *> childElementsNamed(const ListingNode &node, QStringView localName)
 {
-    std::vector<const XmlNode *> found;
+    std::vector<const ListingNode *> found;
     for (const auto &child : node.children) {
         if (child->isElement() && child->localName == localName)
             found.push_back(child.get());
@@ -96,22 +97,22 @@ std::vector<const XmlNode *> directChildren(const XmlNode &node, QStringView loc
 }
 
 // The inner text of the one direct child of that name; none when absent.
-std::optional<QString> singleChildText(const XmlNode &node, QStringView localName)
+std::optional<QString> singleChildText(const ListingNode &node, QStringView localName)
 {
-    const std::vector<const XmlNode *> found = directChildren(node, localName);
+    const std::vector<const ListingNode *> found = childElementsNamed(node, localName);
     if (found.empty())
         return std::nullopt;
     if (found.size() > 1)
         throw FormatError(QStringLiteral("WebDAV listing: more than one %1 in one element").arg(localName));
-    return innerText(*found.front());
+    return listingInnerText(*found.front());
 }
 
-std::vector<const XmlNode *> elementsAnywhere(const XmlNode &root, QStringView localName)
+std::vector<const ListingNode *> elementsNamedAnywhere(const ListingNode &root, QStringView localName)
 {
-    std::vector<const XmlNode *> found;
-    std::vector<const XmlNode *> pending {&root};
+    std::vector<const ListingNode *> found;
+    std::vector<const ListingNode *> pending {&root};
     while (!pending.empty()) {
-        const XmlNode *current = pending.back();
+        const ListingNode *current = pending.back();
         pending.pop_back();
         if (current->localName == localName)
             found.push_back(current);
@@ -146,7 +147,7 @@ QDateTime parseHttpDate(const QString &text)
 }
 
 // One pass over "%XX" escapes; a "%" without two hex digits stays as it is.
-QString percentDecoded(const QString &text)
+QString percentDecodedOnce(const QString &text)
 {
     const QByteArray bytes = text.toUtf8();
     QByteArray decoded;
@@ -176,7 +177,7 @@ QString WebdavFileInfo::name() const
     QString segment = segments.last();
     if (segment.isEmpty() && segments.size() >= 2)
         segment = segments.at(segments.size() - 2);
-    return percentDecoded(segment);
+    return percentDecodedOnce(segment);
 }
 
 bool WebdavFileInfo::isDirectory() const
@@ -189,17 +190,17 @@ bool WebdavFileInfo::isDirectory() const
 
 QList<WebdavFileInfo> treeFromWebDavXml(const QString &xml)
 {
-    const std::unique_ptr<XmlNode> document = parseDocument(xml);
+    const std::unique_ptr<ListingNode> document = parseListingDocument(xml);
     QList<WebdavFileInfo> entries;
-    for (const XmlNode *response : elementsAnywhere(*document, u"response")) {
-        const std::vector<const XmlNode *> hrefs = directChildren(*response, u"href");
+    for (const ListingNode *response : elementsNamedAnywhere(*document, u"response")) {
+        const std::vector<const ListingNode *> hrefs = childElementsNamed(*response, u"href");
         if (hrefs.size() != 1)
             throw FormatError(QStringLiteral("WebDAV listing: a response has %1 href elements").arg(hrefs.size()));
-        const QString path = innerText(*hrefs.front());
-        const std::vector<const XmlNode *> propstats = directChildren(*response, u"propstat");
+        const QString path = listingInnerText(*hrefs.front());
+        const std::vector<const ListingNode *> propstats = childElementsNamed(*response, u"propstat");
         if (propstats.empty())
             throw FormatError(QStringLiteral("WebDAV listing: the response for %1 has no propstat").arg(path));
-        for (const XmlNode *prop : directChildren(*propstats.front(), u"prop")) {
+        for (const ListingNode *prop : childElementsNamed(*propstats.front(), u"prop")) {
             WebdavFileInfo entry;
             entry.path = path;
             entry.size = singleChildText(*prop, u"getcontentlength").value_or(QString());

@@ -300,6 +300,13 @@ TEST_F(WebdavClientTest, ListingFollowsTheServersRedirect)
     EXPECT_EQ(listing.at(0).path, QStringLiteral("/dav/photos/p.jpg"));
     EXPECT_EQ(listing.at(0).size, QStringLiteral("4"));
     EXPECT_TRUE(dav.pauses.empty());
+    // Only the listing follows a redirect; the HTTP layer never does.
+    try {
+        awaitTask(dav.client.downloadBytes(QStringLiteral("photos"), 1));
+        ADD_FAILURE() << "a redirected GET was followed";
+    } catch (const WebDavException &error) {
+        EXPECT_EQ(error.statusCode(), 301);
+    }
 
     const QList<WebdavLogLine> propfinds = linesWith(logOfThisCase(), QStringLiteral("PROPFIND"));
     ASSERT_EQ(propfinds.size(), 2);
