@@ -69,11 +69,19 @@ QList<WebdavLogLine> linesWith(const QList<WebdavLogLine> &lines, const QString 
 class WebdavClientTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { server = std::make_unique<WebdavTestServer>(); }
+    static void SetUpTestSuite()
+    {
+        try {
+            server = std::make_unique<WebdavTestServer>();
+        } catch (const std::exception &error) {
+            startFailure = error.what();
+        }
+    }
     static void TearDownTestSuite() { server.reset(); }
 
     void SetUp() override
     {
+        ASSERT_TRUE(server) << startFailure;
         server->reset();
         logStart = server->accessLog().size();
     }
@@ -96,10 +104,12 @@ protected:
     }
 
     static std::unique_ptr<WebdavTestServer> server;
+    static std::string startFailure;
     qsizetype logStart = 0;
 };
 
 std::unique_ptr<WebdavTestServer> WebdavClientTest::server;
+std::string WebdavClientTest::startFailure;
 
 TEST(WebdavClientUnitTest, UrlsWithAndWithoutTrailingSlash)
 {
