@@ -447,10 +447,17 @@ QCoro::Task<> BudgetManager::sumUpIntoBook(const BudgetBean &budget) const
 
 double BudgetManager::calcuateBudgetTotalFromBillType(const std::optional<QDateTime> &date) const
 {
+    return categoryBudgetTotal(getBookTypeBudgets(date));
+}
+
+double categoryBudgetTotal(const QList<BudgetBean> &budgets)
+{
     const BillTypeManager &types = BillTypeManager::instance();
     QMap<qint64, double> ownAmounts;
     QMap<qint64, double> subSums;
-    for (const BudgetBean &budget : getBookTypeBudgets(date)) {
+    for (const BudgetBean &budget : budgets) {
+        if (!budget.tid)
+            continue;
         const std::optional<BillTypeBean> type = types.typeOf(*budget.tid);
         if (!type)
             continue;

@@ -106,6 +106,11 @@ private:
 // (year), the 1st of the month in which the budget month begins (month, for
 // the book's start day), the Monday (week); any other kind gives the date.
 QDateTime convertToBudgetDBDate(qint64 type, const QDateTime &date, int startDay);
+// The category total of budget rows: each top-level category counts the
+// larger of its own amount and its sub-categories' sum, sub-categories of a
+// parent without a row count directly; rows without a category or of a
+// category the type cache does not know count nothing.
+double categoryBudgetTotal(const QList<BudgetBean> &budgets);
 // "%s预算" filled with the kind's word, translated.
 QString budgetTitle(qint64 type);
 // The period as the budget pages label it: a year, a month name, or the

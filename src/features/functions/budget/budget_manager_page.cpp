@@ -15,8 +15,10 @@
 #include "core/managers/book_manager.h"
 #include "core/managers/budget_manager.h"
 #include "core/managers/sound_manager.h"
+#include "features/functions/budget/budget_batch_edit_page.h"
 #include "features/functions/budget/budget_controller.h"
 #include "features/functions/budget/budget_detail_page.h"
+#include "features/functions/budget/budget_page_parts.h"
 #include "features/functions/budget/budget_sheets.h"
 #include "features/home/app_page.h"
 #include "features/home/cards/card_hooks.h"
@@ -67,29 +69,10 @@ QColor stateColor(const BudgetStatistics &statistics)
     return remainingOf(statistics) >= 0 ? AppTheme::googleGreen() : AppTheme::googleRed();
 }
 
-QFont sized(const QWidget *place, double points, QFont::Weight weight = QFont::Normal)
-{
-    QFont font = place->font();
-    font.setPointSizeF(points);
-    font.setWeight(weight);
-    return font;
-}
-
-QLabel *label(const QString &text, double points, QFont::Weight weight, const QColor &color)
-{
-    auto *line = new QLabel(text);
-    line->setFont(sized(line, points, weight));
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::WindowText, color);
-    line->setPalette(palette);
-    return line;
-}
 
 QColor secondaryText(const QWidget *place)
 {
-    QColor color = ZyContextExtensions::foregroundColor(place);
-    color.setAlphaF(0.54);
-    return color;
+    return ZyContextExtensions::color54(place);
 }
 
 BillTypeBean typeOrUnknown(qint64 tid)
@@ -152,11 +135,11 @@ QWidget *stateFigure(const BudgetStatistics &statistics, const BudgetSetting &se
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     const double remain = remainingOf(statistics);
-    auto *figure = label(NumExtension::numCurrencyWithCode(std::abs(remain)), 14, QFont::Bold, stateColor(statistics));
+    auto *figure = budgetLabel(NumExtension::numCurrencyWithCode(std::abs(remain)), 14, QFont::Bold, stateColor(statistics));
     figure->setAlignment(Qt::AlignRight);
     figure->setObjectName(QStringLiteral("budgetStateFigure"));
     column->addWidget(figure);
-    auto *state = label(translate(remain >= 0 ? QStringLiteral("剩余额度") : QStringLiteral("已超支")) + QStringLiteral(" ⓘ"),
+    auto *state = budgetLabel(translate(remain >= 0 ? QStringLiteral("剩余额度") : QStringLiteral("已超支")) + QStringLiteral(" ⓘ"),
                         11, QFont::Normal, secondaryText(place));
     state->setAlignment(Qt::AlignRight);
     column->addWidget(state);
@@ -276,12 +259,12 @@ QWidget *TopTypeBudgetCard::buildHeader()
     names->setSpacing(2);
     auto *nameLine = new QHBoxLayout;
     nameLine->setSpacing(6);
-    nameLine->addWidget(label(type.shortname(), 14, QFont::Normal, ZyContextExtensions::foregroundColor(this)));
-    nameLine->addWidget(label(NumExtension::toStringAsFixedWithoutZero(budget.amount), 12, QFont::DemiBold,
+    nameLine->addWidget(budgetLabel(type.shortname(), 14, QFont::Normal, ZyContextExtensions::color87(this)));
+    nameLine->addWidget(budgetLabel(NumExtension::toStringAsFixedWithoutZero(budget.amount), 12, QFont::DemiBold,
                               secondaryText(this)));
     nameLine->addStretch(1);
     names->addLayout(nameLine);
-    auto *spent = label(QString(), 11, QFont::Normal, secondaryText(this));
+    auto *spent = budgetLabel(QString(), 11, QFont::Normal, secondaryText(this));
     spent->setObjectName(QStringLiteral("budgetSpentLine"));
     names->addWidget(spent);
     row->addLayout(names, 1);
@@ -290,7 +273,7 @@ QWidget *TopTypeBudgetCard::buildHeader()
     figureLayout->setContentsMargins(0, 0, 0, 0);
     row->addWidget(figureBox);
     if (!inputs_.subBudgets.isEmpty()) {
-        arrow_ = label(QString(), 12, QFont::Normal, secondaryText(this));
+        arrow_ = budgetLabel(QString(), 12, QFont::Normal, secondaryText(this));
         arrow_->setText(inputs_.expanded ? QStringLiteral("⌄") : QStringLiteral("›"));
         row->addWidget(arrow_);
     }
@@ -454,12 +437,12 @@ QWidget *TopTypeBudgetCard::buildSubRows()
         auto *names = new QVBoxLayout;
         names->setSpacing(2);
         auto *nameLine = new QHBoxLayout;
-        nameLine->addWidget(label(type.shortname(), 14, QFont::Normal, ZyContextExtensions::foregroundColor(this)));
-        nameLine->addWidget(label(NumExtension::toStringAsFixedWithoutZero(sub.amount), 12, QFont::DemiBold,
+        nameLine->addWidget(budgetLabel(type.shortname(), 14, QFont::Normal, ZyContextExtensions::color87(this)));
+        nameLine->addWidget(budgetLabel(NumExtension::toStringAsFixedWithoutZero(sub.amount), 12, QFont::DemiBold,
                                   secondaryText(this)));
         nameLine->addStretch(1);
         names->addLayout(nameLine);
-        auto *spent = label(QString(), 10, QFont::Normal, secondaryText(this));
+        auto *spent = budgetLabel(QString(), 10, QFont::Normal, secondaryText(this));
         spent->setObjectName(QStringLiteral("budgetSpentLine"));
         names->addWidget(spent);
         line->addLayout(names, 1);
@@ -536,7 +519,7 @@ QWidget *TopTypeBudgetCard::buildGrid()
         auto *glyph = new BillTypeIcon(icon, ringBox);
         glyph->setGeometry(12, 12, 24, 24);
         if (inputs_.removalMode) {
-            auto *badge = label(QStringLiteral("−"), 12, QFont::Bold, Qt::white);
+            auto *badge = budgetLabel(QStringLiteral("−"), 12, QFont::Bold, Qt::white);
             badge->setParent(ringBox);
             badge->setAlignment(Qt::AlignCenter);
             badge->setAutoFillBackground(true);
@@ -547,15 +530,15 @@ QWidget *TopTypeBudgetCard::buildGrid()
             badge->setObjectName(QStringLiteral("budgetRemoveBadge"));
         }
         column->addWidget(ringBox, 0, Qt::AlignHCenter);
-        auto *name = label(type.shortname(), 12, QFont::DemiBold, ZyContextExtensions::foregroundColor(this));
+        auto *name = budgetLabel(type.shortname(), 12, QFont::DemiBold, ZyContextExtensions::color87(this));
         name->setAlignment(Qt::AlignCenter);
         column->addWidget(name);
-        auto *left = label(QString(), 10, QFont::Normal, secondaryText(this));
+        auto *left = budgetLabel(QString(), 10, QFont::Normal, secondaryText(this));
         left->setAlignment(Qt::AlignCenter);
         left->setObjectName(QStringLiteral("budgetRingLeft"));
         column->addWidget(left);
         const qint64 tid = *sub.tid;
-        const QColor normal = ZyContextExtensions::foregroundColor(this);
+        const QColor normal = ZyContextExtensions::color87(this);
         const QColor secondary = secondaryText(this);
         const auto show = [self, tid, ring, name, left, normal, secondary](const BudgetStatistics &statistics) {
             if (!self)
@@ -707,49 +690,19 @@ BudgetManagerPage::BudgetManagerPage(QWidget *parent)
     rows->setContentsMargins(8, 0, 8, 16);
     rows->setSpacing(8);
 
-    periodRow_ = new QWidget;
-    periodRow_->setObjectName(QStringLiteral("budgetPeriodRow"));
-    periodRow_->setFixedHeight(48);
-    auto *period = new QHBoxLayout(periodRow_);
-    period->setContentsMargins(0, 0, 0, 0);
-    auto *previous = new ZyIconButton(AppIcon::keyboardArrowLeft, [self] {
-        if (self)
-            self->controller_->onNextDate(false);
-    });
-    previous->setObjectName(QStringLiteral("budgetPreviousPeriod"));
-    previous->setAccessibleName(translate(QStringLiteral("上一期")));
-    auto *next = new ZyIconButton(AppIcon::keyboardArrowRight, [self] {
-        if (self)
-            self->controller_->onNextDate(true);
-    });
-    next->setObjectName(QStringLiteral("budgetNextPeriod"));
-    next->setAccessibleName(translate(QStringLiteral("下一期")));
-    auto *titleBox = new QWidget;
-    auto *titleColumn = new QVBoxLayout(titleBox);
-    titleColumn->setContentsMargins(0, 0, 0, 0);
-    titleColumn->setSpacing(0);
-    periodTitle_ = label(QString(), 14, QFont::DemiBold, ZyContextExtensions::foregroundColor(this));
-    periodTitle_->setAlignment(Qt::AlignCenter);
-    periodTitle_->setObjectName(QStringLiteral("budgetPeriodTitle"));
-    periodYear_ = label(QString(), 10, QFont::Normal, secondaryText(this));
-    periodYear_->setAlignment(Qt::AlignCenter);
-    periodYear_->setObjectName(QStringLiteral("budgetPeriodYear"));
-    titleColumn->addWidget(periodTitle_);
-    titleColumn->addWidget(periodYear_);
     auto *settings = new ZyIconButton(AppIcon::settings, [self] {
         if (self)
             self->openSettings();
     });
     settings->setObjectName(QStringLiteral("budgetSettings"));
     settings->setAccessibleName(translate(QStringLiteral("设置")));
-    period->addStretch(1);
-    period->addWidget(previous);
-    period->addWidget(titleBox);
-    period->addWidget(next);
-    period->addStretch(1);
-    period->addWidget(settings);
-    rows->addWidget(periodRow_);
-    titleBox->setProperty("budgetTitleBox", true);
+    period_ = budgetPeriodBar(
+        [self](bool forward) {
+            if (self)
+                self->controller_->onNextDate(forward);
+        },
+        settings, QStringLiteral("budget"), this);
+    rows->addWidget(period_.bar);
 
     TipViewOptions tip;
     tip.dismissKey = QStringLiteral("budget_manage_page_1");
@@ -860,14 +813,8 @@ void BudgetManagerPage::subscribe()
 void BudgetManagerPage::rebuildPeriod()
 {
     const qint64 type = controller_->type.get();
-    periodRow_->setVisible(type != 0);
-    periodTitle_->setText(controller_->dateDescription());
-    const int year = controller_->date.get().date().year();
-    const bool otherYear = type != 1 && year != Clock::now().date().year();
-    periodYear_->setVisible(otherYear);
-    periodYear_->setText(formatDateSkeleton(controller_->date.get().date(), QStringLiteral("y"),
-                                            currentDateTextContext().languageCode));
-    periodTitle_->parentWidget()->setFixedWidth(type == 1 ? 80 : 100);
+    period_.bar->setVisible(type != 0);
+    showBudgetPeriod(period_, type, controller_->dateDescription(), controller_->date.get().date());
     sharedTip_->setVisible(controller_->book().isShare() && sharedTip_->isEnabled());
 }
 
@@ -889,12 +836,12 @@ void BudgetManagerPage::rebuildList()
     styleToggle->setFocusPolicy(Qt::StrongFocus);
     auto *toggleRow = new QHBoxLayout(styleToggle);
     toggleRow->setContentsMargins(0, 0, 0, 0);
-    auto *glyph = label(AppIcons::glyph(listStyle_.get() ? AppIcon::viewList : AppIcon::viewModule), 18,
-                        QFont::Normal, ZyContextExtensions::foregroundColor(this));
+    auto *glyph = budgetLabel(AppIcons::glyph(listStyle_.get() ? AppIcon::viewList : AppIcon::viewModule), 18,
+                        QFont::Normal, ZyContextExtensions::color87(this));
     glyph->setFont(AppIcons::font(18));
     toggleRow->addWidget(glyph);
-    toggleRow->addWidget(label(translate(QStringLiteral("分类预算")), 15, QFont::DemiBold,
-                               ZyContextExtensions::foregroundColor(this)));
+    toggleRow->addWidget(budgetLabel(translate(QStringLiteral("分类预算")), 15, QFont::DemiBold,
+                               ZyContextExtensions::color87(this)));
     styleToggle->setOnTap([self] {
         if (self)
             self->listStyle_.set(!self->listStyle_.get());
@@ -1041,7 +988,9 @@ QCoro::Task<> BudgetManagerPage::onAddBudgetType(int mode)
         mode = chosen->toInt();
     }
     if (mode == 1) {
-        showToast(translate(QStringLiteral("该功能即将推出")));
+        co_await BudgetBatchEditPage::show(this, templateBudget(), controller_);
+        if (self)
+            self->subscribe();
         co_return;
     }
     if (mode == 2)

@@ -3,6 +3,7 @@
 #include "common/observable.h"
 #include "core/db/beans/budget_bean.h"
 #include "core/managers/budget_statistics.h"
+#include "features/functions/budget/budget_page_parts.h"
 
 #include <QCoro/QCoroTask>
 #include <QHash>
@@ -133,9 +134,7 @@ private:
     std::unique_ptr<WatchedQuery<std::optional<BudgetBean>>> bookBudget_;
     ZySlidingControl *tabs_ = nullptr;
     BookMenu *bookMenu_ = nullptr;
-    QWidget *periodRow_ = nullptr;
-    QLabel *periodTitle_ = nullptr;
-    QLabel *periodYear_ = nullptr;
+    BudgetPeriodBar period_;
     QWidget *sharedTip_ = nullptr;
     QVBoxLayout *panelBox_ = nullptr;
     Budget *bookPanel_ = nullptr;

@@ -320,7 +320,7 @@ BudgetTypeSheet::BudgetTypeSheet(BudgetBean budget, QWidget *parent)
     amount_->setFrame(false);
     amount_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), amount_));
     if (budget_.amount > 0)
-        amount_->setText(QString::number(budget_.amount, 'f', -1));
+        amount_->setText(QString::number(budget_.amount, 'g', 15));
     QPointer<BudgetTypeSheet> self(this);
     connect(amount_, &QLineEdit::textEdited, this,
             [this](const QString &text) { budget_.amount = parsedAmount(text); });
