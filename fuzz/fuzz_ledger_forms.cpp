@@ -12,6 +12,7 @@
 #include "core/db/beans/repeat_bean.h"
 #include "core/db/beans/saving_bank_bean.h"
 #include "core/db/beans/target_day_bean.h"
+#include "core/managers/budget_statistics.h"
 
 #include <nlohmann/json.hpp>
 
@@ -21,6 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const nlohmann::ordered_json form = BoundedJson::parseOrdered(textOf(data, size));
         refusedOrRead([&] { (void)BillBean::formJson(form).toJson(); });
         refusedOrRead([&] { (void)BudgetBean::formJson(form); });
+        refusedOrRead([&] { (void)BudgetSetting::fromJson(form).toJson(); });
         refusedOrRead([&] { (void)TargetDayBean::fromJson(form); });
         refusedOrRead([&] { (void)SavingBankBean::fromJson(form); });
         refusedOrRead([&] { (void)SavingRecord::fromJson(form); });

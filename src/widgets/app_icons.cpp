@@ -132,7 +132,9 @@ constexpr IconRow kIcons[] = {{AppIcon::add, 0xe145, "add"},
                               {AppIcon::touchApp, 0xe913, "touch_app"},
                               {AppIcon::cloudOff, 0xe2c1, "cloud_off"},
                               {AppIcon::callSplit, 0xe0b6, "call_split"},
-                              {AppIcon::formatQuote, 0xe244, "format_quote"}};
+                              {AppIcon::formatQuote, 0xe244, "format_quote"},
+                              {AppIcon::viewList, 0xe8ef, "view_list"},
+                              {AppIcon::viewModule, 0xe8f0, "view_module"}};
 
 constexpr bool tableInOrder()
 {

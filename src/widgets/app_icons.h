@@ -133,7 +133,9 @@ enum class AppIcon {
     touchApp,
     cloudOff,
     callSplit,
-    formatQuote
+    formatQuote,
+    viewList,
+    viewModule
 };
 
 namespace AppIcons {

@@ -1,5 +1,7 @@
 #include "widgets/budget_statistics_tip.h"
 
+#include "app/app_theme.h"
+#include "app/data_center.h"
 #include "common/num_extension.h"
 #include "common/translation_service.h"
 #include "widgets/tip_bubble.h"
@@ -18,15 +20,17 @@ QList<TipSummaryRow> rows(const BudgetStatistics &statistics, const BudgetSettin
                           const std::optional<QDateTime> &periodStart)
 {
     const auto money = [](double value) { return NumExtension::numCurrencyWithCode(value); };
+    const QColor income = DataCenter::instance().upColor();
+    const QColor expense = DataCenter::instance().downColor();
     QList<TipSummaryRow> lines;
     lines.append({translate(QStringLiteral("本期预算")), money(statistics.amount)});
     if (countsIncome(setting, periodStart))
-        lines.append({translate(QStringLiteral("本期收入")), money(statistics.income)});
-    lines.append({translate(QStringLiteral("本期支出")), QLatin1Char('-') + money(statistics.payout)});
+        lines.append({translate(QStringLiteral("本期收入")), money(statistics.income), income});
+    lines.append({translate(QStringLiteral("本期支出")), QLatin1Char('-') + money(statistics.payout), expense});
     if (setting.carry)
-        lines.append({translate(QStringLiteral("往期结转")), money(statistics.carry)});
+        lines.append({translate(QStringLiteral("往期结转")), money(statistics.carry), income});
     if (setting.deduct)
-        lines.append({translate(QStringLiteral("往期扣除")), QLatin1Char('-') + money(statistics.deduct)});
+        lines.append({translate(QStringLiteral("往期扣除")), QLatin1Char('-') + money(statistics.deduct), expense});
     return lines;
 }
 
@@ -34,8 +38,10 @@ TipSummaryRow resultRow(const BudgetStatistics &statistics, const BudgetSetting 
                         const std::optional<QDateTime> &periodStart)
 {
     const double remain = statistics.remainBudget(countsIncome(setting, periodStart));
-    return {translate(remain < 0 ? QStringLiteral("已超支") : QStringLiteral("剩余额度")),
-            NumExtension::numCurrencyWithCode(std::abs(remain))};
+    // Overspent shows what is left as it is: a negative amount, in red.
+    if (remain < 0)
+        return {translate(QStringLiteral("已超支")), NumExtension::numCurrencyWithCode(remain), AppTheme::googleRed()};
+    return {translate(QStringLiteral("剩余额度")), NumExtension::numCurrencyWithCode(remain), AppTheme::googleGreen()};
 }
 
 TipBubble *open(QWidget *anchor, const BudgetStatistics &statistics, const BudgetSetting &setting,

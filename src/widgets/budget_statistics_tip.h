@@ -16,7 +16,7 @@ class TipBubble;
 // carried over or took off, and what is left or overspent.
 namespace BudgetStatisticsTip {
 
-constexpr int kWidth = 200;
+constexpr int kWidth = 128;
 
 // Whether the options count this period's income: they do from their start
 // on, so a period that starts before them does not.

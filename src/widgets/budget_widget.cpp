@@ -427,7 +427,11 @@ void Budget::prepare()
     const int startDay = book_.startDay();
     period_ = BudgetStatistics::dateRange(budget.type, budget.date.value_or(Clock::now()), startDay);
     // The dashboard shows a shared book without the user's own options.
-    setting_ = options_.homeCard && book_.isShare() ? BudgetSetting() : BudgetSetting::stored(budget.type);
+    streamSetting_ = options_.homeCard && book_.isShare() ? BudgetSetting() : BudgetSetting::stored(budget.type);
+    // The figures key the options' start to its period themselves (keying a
+    // key again moves it a book month back for start days above 1); the tip
+    // compares this period with the start's period.
+    setting_ = streamSetting_;
     setting_.start = convertToBudgetDBDate(budget.type, setting_.start, startDay);
     countsIncome_ = BudgetStatisticsTip::countsIncome(setting_, period_.start);
 }
@@ -531,7 +535,7 @@ std::unique_ptr<WatchedQuery<BudgetStatistics>> Budget::createStream() const
 {
     if (options_.memberId)
         return BudgetStatistics::memberStatisticsStream(options_.budget, *options_.memberId, period_);
-    return BudgetStatistics::statisticsStream(options_.budget, setting_, !options_.homeCard);
+    return BudgetStatistics::statisticsStream(options_.budget, streamSetting_, !options_.homeCard);
 }
 
 void Budget::setBudget(const BudgetBean &budget)

@@ -137,6 +137,9 @@ private:
     Options options_;
     BillBookBean book_;
     BudgetPeriod period_;
+    // The options as stored, for the figures; `setting_` has the start keyed
+    // to its period, for the tip.
+    BudgetSetting streamSetting_;
     BudgetSetting setting_;
     bool countsIncome_ = false;
     BudgetStatistics statistics_;

@@ -88,7 +88,7 @@ double TipSummaryView::paintRow(QPainter &painter, double top, const TipSummaryR
     const double line = QFontMetricsF(valueFont(strong)).height();
     painter.drawText(QRectF(box.left(), box.top(), box.width(), line), Qt::AlignLeft | Qt::AlignVCenter, row.label);
     painter.setFont(valueFont(strong));
-    painter.setPen(ZyContextExtensions::color87(this));
+    painter.setPen(row.color.value_or(ZyContextExtensions::color87(this)));
     double lineTop = box.top();
     for (const QString &text : valueLines(row, strong)) {
         painter.drawText(QRectF(box.left(), lineTop, box.width(), line), Qt::AlignRight | Qt::AlignVCenter, text);

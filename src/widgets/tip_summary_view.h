@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QColor>
+
+#include <optional>
+
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -9,6 +13,8 @@ struct TipSummaryRow
 {
     QString label; // translated
     QString value;
+    // None: the text colour.
+    std::optional<QColor> color;
 
     bool operator==(const TipSummaryRow &) const = default;
 };

@@ -204,6 +204,29 @@ TEST_F(BudgetPanelTest, CarriedRemainderRaisesWhatIsLeft)
     EXPECT_DOUBLE_EQ(widget->ring()->value(), 0.5);
 }
 
+// The options' start is keyed to its budget month once: with months from the
+// 10th, a start of 15 February walks from the month keyed 1 February, not
+// from January.
+TEST_F(BudgetPanelTest, LaterStartDaysKeyTheOptionsStartOnce)
+{
+    const ScopedFixedClock clock(at(2024, 3, 20));
+    useBook(10);
+    DB::instance().database().dao<BudgetDao>().insertFn({.type = 2, .bid = 1, .amount = 500, .date = midnight(2024, 2, 1)});
+    DB::instance().database().dao<BudgetDao>().insertFn(march(500));
+    bill(BillKind::expense, at(2024, 1, 20), 100); // January's budget month, before the options
+    bill(BillKind::expense, at(2024, 2, 20), 200); // February leaves 300
+    BudgetSetting setting;
+    setting.carry = true;
+    setting.deduct = true;
+    setting.start = at(2024, 2, 15);
+    awaitTask(KVManager::instance().writeObject(BudgetSetting::storageKey(2), std::optional<BudgetSetting>(setting)));
+    for (const bool homeCard : {false, true}) {
+        const auto widget = panel({.budget = march(500), .homeCard = homeCard});
+        EXPECT_DOUBLE_EQ(widget->statistics().carry, 300) << homeCard;
+        EXPECT_DOUBLE_EQ(widget->statistics().deduct, 0) << homeCard;
+    }
+}
+
 TEST_F(BudgetPanelTest, DashboardCardOfASharedBookLeavesTheUsersOptionsOut)
 {
     const ScopedFixedClock clock(at(2024, 3, 11));
@@ -336,13 +359,14 @@ TEST_F(BudgetPanelTest, TitleRowAndRemainingFigureReportTheirTaps)
     const auto *summary = dynamic_cast<const TipSummaryView *>(bubbles().first()->content());
     ASSERT_NE(summary, nullptr);
     EXPECT_EQ(summary->result(),
-              (TipSummaryRow {translate(QStringLiteral("剩余额度")), NumExtension::numCurrencyWithCode(750)}));
+              (TipSummaryRow {translate(QStringLiteral("剩余额度")), NumExtension::numCurrencyWithCode(750),
+                             AppTheme::googleGreen()}));
     bubbles().first()->close();
 }
 
 // The summary's lines follow the options: income only where it counts from
 // the period's start, carried and deducted amounts only where the options
-// carry or deduct; below zero the result is the overspent amount.
+// carry or deduct; below zero the result is the negative remainder in red.
 TEST(BudgetSummaryTip, LinesFollowTheOptions)
 {
     const QDateTime march = midnight(2024, 3, 1);
@@ -375,28 +399,28 @@ TEST(BudgetSummaryTip, LinesFollowTheOptions)
     const QString carried = translate(QStringLiteral("往期结转"));
     const QString deducted = translate(QStringLiteral("往期扣除"));
     const QList<Case> cases {
-        {"plain", false, false, false, march, {budget, spent}, {translate(QStringLiteral("已超支")), money(170)}},
+        {"plain", false, false, false, march, {budget, spent}, {translate(QStringLiteral("已超支")), money(-170), AppTheme::googleRed()}},
         {"income from before",
          true,
          false,
          false,
          midnight(2024, 2, 1),
          {budget, income, spent},
-         {translate(QStringLiteral("剩余额度")), money(130)}},
+         {translate(QStringLiteral("剩余额度")), money(130), AppTheme::googleGreen()}},
         {"income from later",
          true,
          false,
          false,
          midnight(2024, 3, 5),
          {budget, spent},
-         {translate(QStringLiteral("已超支")), money(170)}},
+         {translate(QStringLiteral("已超支")), money(-170), AppTheme::googleRed()}},
         {"carry and deduct",
          false,
          true,
          true,
          march,
          {budget, spent, carried, deducted},
-         {translate(QStringLiteral("已超支")), money(170)}},
+         {translate(QStringLiteral("已超支")), money(-170), AppTheme::googleRed()}},
     };
     for (const Case &item : cases) {
         BudgetSetting setting;

@@ -188,6 +188,114 @@ std::unique_ptr<WatchedQuery<std::optional<BudgetBean>>> BudgetManager::bookType
     return dao.bookTypeBudgetStream(bid_, type_, tid, date_.toMSecsSinceEpoch());
 }
 
+std::unique_ptr<WatchedQuery<QList<BudgetBean>>> BudgetManager::typeBudgets() const
+{
+    BudgetDao &dao = budgetDao();
+    if (type_ == 0)
+        return dao.bookTypeTotalBudgetsStream(bid_, 0);
+    createBookTypeBudgetsIfNeed(date_);
+    return dao.bookTypeBudgetsStream(bid_, type_, date_.toMSecsSinceEpoch());
+}
+
+QList<BudgetBean> BudgetManager::allBudgets() const
+{
+    if (isBudgetDatabaseClosing())
+        return {};
+    return budgetDao().budgetsOfType(bid_, type_);
+}
+
+bool BudgetManager::isBookBudgetExist(const std::optional<QDateTime> &date) const
+{
+    return getBookBudget(date).has_value();
+}
+
+bool BudgetManager::isBookTypeBudgetsExist(const std::optional<QDateTime> &date) const
+{
+    return !getBookTypeBudgets(date).isEmpty();
+}
+
+void BudgetManager::deleteBudget(const BudgetBean &budget) const
+{
+    BudgetDao &dao = budgetDao();
+    if (!budget.tid) {
+        dao.deleteFn(budget);
+        return;
+    }
+    const qint64 father = BillTypeManager::instance().typeOfTid(*budget.tid).fatherTid.value_or(0);
+    std::optional<BudgetBean> parent;
+    if (father > 0) {
+        parent = getBookTypeBudget(father, budget.date);
+        if (parent && !NumExtension::isZero(parent->amount - calcuateFatherTypeBudgetTotalFromBillType(father, budget.date)))
+            parent.reset();
+    }
+    std::optional<BudgetBean> book = getBookBudget(budget.date);
+    if (book && !NumExtension::isZero(book->amount - calcuateBudgetTotalFromBillType(budget.date)))
+        book.reset();
+    dbInstance().database().transaction([&] {
+        dao.deleteFn(budget);
+        if (parent) {
+            parent->amount -= budget.amount;
+            if (NumExtension::isZero(parent->amount))
+                dao.deleteFn(*parent);
+            else
+                saveRow(*parent);
+        }
+        if (book) {
+            book->amount -= budget.amount;
+            // Sums of doubles drift: what is within the tolerance of 0 is 0.
+            if (NumExtension::isZero(book->amount))
+                book->amount = 0;
+            saveRow(*book);
+        }
+    });
+}
+
+void BudgetManager::updateBudgets(const QList<BudgetBean> &budgets) const
+{
+    if (budgets.isEmpty())
+        return;
+    dbInstance().database().transaction([&] { budgetDao().updatesFn(budgets); });
+}
+
+void BudgetManager::copyBudgets(const QDateTime &source) const
+{
+    if (type_ == 0)
+        return;
+    const std::optional<BudgetBean> sourceBook = getBookBudget(source);
+    const QList<BudgetBean> sourceTypes = getBookTypeBudgets(source);
+    const QDateTime now = Clock::now();
+    dbInstance().database().transaction([&] {
+        budgetDao().queryAdapter().execute(
+            QStringLiteral("DELETE FROM budget WHERE bid = ?1 AND type = ?2 AND date = ?3"),
+            {bid_, type_, date_.toMSecsSinceEpoch()});
+        if (sourceBook)
+            saveRow(copyIntoPeriod(*sourceBook, date_, now));
+        QList<BudgetBean> copies;
+        for (const BudgetBean &budget : sourceTypes)
+            copies.append(copyIntoPeriod(budget, date_, now));
+        if (!copies.isEmpty())
+            budgetDao().insertsFn(copies);
+    });
+}
+
+void BudgetManager::deleteBudgets() const
+{
+    // Only this book's: the sheet that asks names one book's budgets.
+    budgetDao().queryAdapter().execute(QStringLiteral("DELETE FROM budget WHERE bid = ?1 AND type = ?2"),
+                                       {bid_, type_});
+}
+
+void BudgetManager::deleteCurrentBudgets() const
+{
+    if (type_ == 0) {
+        budgetDao().queryAdapter().execute(
+            QStringLiteral("DELETE FROM budget WHERE bid = ?1 AND type = ?2 AND date is NULL"), {bid_, type_});
+        return;
+    }
+    budgetDao().queryAdapter().execute(QStringLiteral("DELETE FROM budget WHERE bid = ?1 AND type = ?2 AND date = ?3"),
+                                       {bid_, type_, date_.toMSecsSinceEpoch()});
+}
+
 bool BudgetManager::isCurrentPeriod(const QDateTime &date) const
 {
     return date.date() == convertToBudgetDBDate(type_, Clock::now(), book().startDay()).date();
@@ -339,10 +447,17 @@ QCoro::Task<> BudgetManager::sumUpIntoBook(const BudgetBean &budget) const
 
 double BudgetManager::calcuateBudgetTotalFromBillType(const std::optional<QDateTime> &date) const
 {
+    return categoryBudgetTotal(getBookTypeBudgets(date));
+}
+
+double categoryBudgetTotal(const QList<BudgetBean> &budgets)
+{
     const BillTypeManager &types = BillTypeManager::instance();
     QMap<qint64, double> ownAmounts;
     QMap<qint64, double> subSums;
-    for (const BudgetBean &budget : getBookTypeBudgets(date)) {
+    for (const BudgetBean &budget : budgets) {
+        if (!budget.tid)
+            continue;
         const std::optional<BillTypeBean> type = types.typeOf(*budget.tid);
         if (!type)
             continue;

@@ -48,6 +48,13 @@ public:
     // query.
     std::unique_ptr<WatchedQuery<std::optional<BudgetBean>>> bookBudget() const;
     std::unique_ptr<WatchedQuery<std::optional<BudgetBean>>> bookTypeBudget(qint64 tid) const;
+    // Every category budget of the period in their stored order (the total
+    // kind: the rows without period), filling the current period first.
+    std::unique_ptr<WatchedQuery<QList<BudgetBean>>> typeBudgets() const;
+    // Every row of the book and kind, any category and period.
+    QList<BudgetBean> allBudgets() const;
+    bool isBookBudgetExist(const std::optional<QDateTime> &date) const;
+    bool isBookTypeBudgetsExist(const std::optional<QDateTime> &date) const;
 
     // Inserts the budget or rewrites the row of its period and category, then
     // (unless `onSelf`, and only for a category budget) raises or lowers the
@@ -56,6 +63,21 @@ public:
     // kind must be the manager's. Returns the budget with its id. Write
     // errors reach the caller.
     QCoro::Task<BudgetBean> createOrUpdateBudget(BudgetBean budget, bool onSelf = false) const;
+
+    // Deletes one row; a parent category budget and a book budget that
+    // equalled the sum of their parts lose its amount (the parent goes at
+    // 0, the book budget stays).
+    void deleteBudget(const BudgetBean &budget) const;
+    // Rewrites the rows as given (a new order), in one transaction.
+    void updateBudgets(const QList<BudgetBean> &budgets) const;
+    // Replaces the book's budgets of the manager's period by copies of those
+    // of the period keyed `source`, in one transaction; the total kind has
+    // no periods to copy.
+    void copyBudgets(const QDateTime &source) const;
+    // Every row of the manager's book and kind; with `current` only those of
+    // its period.
+    void deleteBudgets() const;
+    void deleteCurrentBudgets() const;
 
     // The periods examined for automatic creation are remembered for the
     // whole run; tests start each case without them.
@@ -84,6 +106,11 @@ private:
 // (year), the 1st of the month in which the budget month begins (month, for
 // the book's start day), the Monday (week); any other kind gives the date.
 QDateTime convertToBudgetDBDate(qint64 type, const QDateTime &date, int startDay);
+// The category total of budget rows: each top-level category counts the
+// larger of its own amount and its sub-categories' sum, sub-categories of a
+// parent without a row count directly; rows without a category or of a
+// category the type cache does not know count nothing.
+double categoryBudgetTotal(const QList<BudgetBean> &budgets);
 // "%s预算" filled with the kind's word, translated.
 QString budgetTitle(qint64 type);
 // The period as the budget pages label it: a year, a month name, or the

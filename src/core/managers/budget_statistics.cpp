@@ -47,6 +47,15 @@ QString labelOf(qint64 type, const QDateTime &key)
     return key.date().toString(dateFormat(groupOf(type)));
 }
 
+// The period key a label of the grouped totals stands for.
+QDateTime keyOfLabel(qint64 type, const QString &label)
+{
+    const QDate day = QDate::fromString(label, dateFormat(groupOf(type)));
+    if (!day.isValid())
+        return {};
+    return roundDate(type == 1 ? QDate(day.year(), 1, 1) : day);
+}
+
 QDateTime nextKey(qint64 type, const QDateTime &key)
 {
     switch (type) {
@@ -126,14 +135,30 @@ BudgetStatistics carryOverWalk(const BudgetBean &budget, const BudgetSetting &se
         sum.payout += row.payout;
         sum.count += row.count;
     }
+    const QList<BudgetBean> rows = BudgetStatistics::budgetsInRange(budget, firstKey, endKey);
     QHash<QString, double> amounts;
-    for (const BudgetBean &row : BudgetStatistics::budgetsInRange(budget, firstKey, endKey))
+    for (const BudgetBean &row : rows)
         amounts.insert(labelOf(type, *row.date), row.amount);
+
+    // Periods before the first one with a budget row or a bill leave nothing
+    // over, so the walk starts there: an options' start centuries back costs
+    // no more than one from last month.
+    QDateTime walkStart = convertToBudgetDBDate(type, *period.start, startDay);
+    const auto earlier = [&walkStart](const QDateTime &key) {
+        if (key.isValid() && key < walkStart)
+            walkStart = key;
+    };
+    for (auto total = totals.cbegin(); total != totals.cend(); ++total)
+        earlier(keyOfLabel(type, total.key()));
+    for (const BudgetBean &row : rows)
+        earlier(*row.date);
+    if (walkStart < firstKey)
+        walkStart = firstKey;
 
     BudgetStatistics figures;
     double carried = 0;
     double deducted = 0;
-    for (QDateTime key = firstKey; key < endKey; key = nextKey(type, key)) {
+    for (QDateTime key = walkStart; key < endKey; key = nextKey(type, key)) {
         const QString label = labelOf(type, key);
         const SQLIncomeBean own = totals.value(label);
         const double amount = amounts.value(label, 0);
@@ -178,25 +203,6 @@ std::unique_ptr<WatchedQuery<BudgetStatistics>> watchBills(std::function<BudgetS
 
 } // namespace
 
-BudgetSetting::BudgetSetting()
-    : start(Clock::now())
-{
-}
-
-QString BudgetSetting::storageKey(qint64 type)
-{
-    switch (type) {
-    case 1:
-        return QStringLiteral("kv_year_budget_settings");
-    case 2:
-        return QStringLiteral("kv_month_budget_settings");
-    case 3:
-        return QStringLiteral("kv_week_budget_settings");
-    default:
-        return {};
-    }
-}
-
 BudgetSetting BudgetSetting::stored(qint64 type)
 {
     const QString key = storageKey(type);
@@ -208,26 +214,6 @@ BudgetSetting BudgetSetting::stored(qint64 type)
         logError(QStringLiteral("budget setting ") + key, error);
         return {};
     }
-}
-
-nlohmann::ordered_json BudgetSetting::toJson() const
-{
-    return {{"income", income}, {"carry", carry}, {"deduct", deduct}, {"start", start.toMSecsSinceEpoch()}};
-}
-
-BudgetSetting BudgetSetting::fromJson(const nlohmann::ordered_json &json)
-{
-    BudgetSetting setting;
-    const auto flag = [&json](const char *key) {
-        const auto found = json.find(key);
-        return found != json.end() && !found->is_null() && found->get<bool>();
-    };
-    setting.income = flag("income");
-    setting.carry = flag("carry");
-    setting.deduct = flag("deduct");
-    if (const auto found = json.find("start"); found != json.end() && !found->is_null())
-        setting.start = QDateTime::fromMSecsSinceEpoch(found->get<qint64>());
-    return setting;
 }
 
 double BudgetStatistics::remainBudget(bool includeIncome) const

@@ -36,7 +36,9 @@ struct BudgetSetting
     // Always the four keys "income", "carry", "deduct" and "start"
     // (milliseconds).
     nlohmann::ordered_json toJson() const;
-    // A missing "income" reads as off, a missing "start" as now.
+    // A missing "income" reads as off. A value that is no object, or lacks
+    // "carry", "deduct" or "start" or holds another type there, is no setting:
+    // the defaults apply.
     static BudgetSetting fromJson(const nlohmann::ordered_json &json);
 };
 

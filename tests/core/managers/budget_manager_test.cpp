@@ -417,6 +417,82 @@ TEST_F(BudgetManagerTest, TheBookBudgetMadeForCategoriesIsTheirTotal)
     EXPECT_TRUE(questions.isEmpty());
 }
 
+TEST_F(BudgetManagerTest, DeletingACategoryLowersTheSumsThatFollowedIt)
+{
+    const QDateTime march = day(2024, 3, 1);
+    const BudgetManager manager(false, 1, 2, march);
+    const qint64 snacks = insert(2, 101, 30, march, march);
+    insert(2, 102, 20, march, march);
+    insert(2, 100, 50, march, march); // equals its sub-categories
+    insert(2, std::nullopt, 50, march, march); // equals the category total
+    insert(2, 200, 10, day(2024, 4, 1), march);
+    const auto row = [](qint64 id) {
+        return *DB::instance().database().dao<BudgetDao>().queryAdapter().query(
+            QStringLiteral("SELECT * FROM budget WHERE budgetId = ?1"), {id}, &BudgetDao::fromRow);
+    };
+
+    manager.deleteBudget(row(snacks));
+    EXPECT_EQ(rows(), (QStringList {"102:20@2024-03-01", "100:20@2024-03-01", "book:20@2024-03-01",
+                                    "200:10@2024-04-01"}));
+    // The last sub-category takes the parent with it; the book budget stays at 0.
+    manager.deleteBudget(*manager.getBookTypeBudget(102, march));
+    EXPECT_EQ(rows(), (QStringList {"book:0@2024-03-01", "200:10@2024-04-01"}));
+
+    // Sums the user set apart from their parts are left alone.
+    insert(2, 101, 30, march, march);
+    insert(2, 102, 20, march, march);
+    insert(2, 100, 80, march, march);
+    manager.deleteBudget(*manager.getBookTypeBudget(101, march));
+    EXPECT_EQ(manager.getBookTypeBudget(100, march)->amount, 80);
+    EXPECT_TRUE(questions.isEmpty());
+}
+
+TEST_F(BudgetManagerTest, CopyingAndDeletingTouchOnlyThisBooksPeriod)
+{
+    const QDateTime feb = day(2024, 2, 1);
+    const QDateTime march = day(2024, 3, 1);
+    insert(2, std::nullopt, 300, feb, feb);
+    insert(2, 101, 100, feb, feb);
+    insert(2, 200, 200, feb, feb);
+    insert(2, 200, 999, march, march); // replaced by the copy
+    insert(2, 200, 7, march, march, 2);
+    insert(1, 200, 8, day(2024, 1, 1), march);
+
+    const BudgetManager manager(false, 1, 2, march);
+    manager.copyBudgets(feb);
+    EXPECT_EQ(rows(), (QStringList {"book:300@2024-02-01", "101:100@2024-02-01", "200:200@2024-02-01",
+                                    "200:7@2024-03-01", "200:8@2024-01-01", "book:300@2024-03-01",
+                                    "101:100@2024-03-01", "200:200@2024-03-01"}));
+
+    manager.deleteCurrentBudgets();
+    EXPECT_EQ(rows(), (QStringList {"book:300@2024-02-01", "101:100@2024-02-01", "200:200@2024-02-01",
+                                    "200:7@2024-03-01", "200:8@2024-01-01"}));
+    // Another book's month and this book's years stay.
+    manager.deleteBudgets();
+    EXPECT_EQ(rows(), (QStringList {"200:7@2024-03-01", "200:8@2024-01-01"}));
+}
+
+TEST_F(BudgetManagerTest, TypeBudgetsFollowTheirStoredOrder)
+{
+    ScopedFixedClock clock(day(2024, 3, 10, 10));
+    const QDateTime march = day(2024, 3, 1);
+    const BudgetManager manager(true, 1, 2);
+    insert(2, 101, 10, march, march);
+    insert(2, 200, 20, march, march);
+    QList<BudgetBean> stored = manager.getBookTypeBudgets(march);
+    std::sort(stored.begin(), stored.end(), [](const BudgetBean &a, const BudgetBean &b) { return *a.tid < *b.tid; });
+    stored[0].sort = 2;
+    stored[1].sort = 1;
+    manager.updateBudgets(stored);
+    Emissions ordered(manager.typeBudgets());
+    ASSERT_EQ(ordered.latest().size(), 2);
+    EXPECT_EQ(*ordered.latest()[0].tid, 200);
+    EXPECT_EQ(*ordered.latest()[1].tid, 101);
+    EXPECT_TRUE(manager.isBookTypeBudgetsExist(march));
+    EXPECT_FALSE(manager.isBookBudgetExist(march));
+    EXPECT_EQ(manager.allBudgets().size(), 2);
+}
+
 TEST(BudgetManagerWithoutDatabase, ReadsRaiseTheDatabasesStateError)
 {
     DB::instance().close();

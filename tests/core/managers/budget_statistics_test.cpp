@@ -317,4 +317,50 @@ TEST_F(BudgetStatisticsTest, StoredOptionsByKindWithDefaultsForAnythingElse)
     EXPECT_FALSE(BudgetSetting::fromJson({{"carry", true}, {"deduct", false}, {"start", 0}}).income);
 }
 
+TEST_F(BudgetStatisticsTest, HalfASettingIsNoSetting)
+{
+    const ScopedFixedClock clock(at(2024, 5, 1));
+    const qint64 jan = midnight(2024, 1, 1).toMSecsSinceEpoch();
+    using Json = nlohmann::ordered_json;
+    struct Case
+    {
+        const char *name;
+        Json json;
+        bool carry;
+        bool deduct;
+        QDateTime start;
+    } const cases[] = {
+        {"whole", Json {{"income", false}, {"carry", true}, {"deduct", true}, {"start", jan}}, true, true,
+         midnight(2024, 1, 1)},
+        {"no income", Json {{"carry", true}, {"deduct", false}, {"start", jan}}, true, false, midnight(2024, 1, 1)},
+        {"no deduct", Json {{"income", false}, {"carry", true}, {"start", jan}}, false, false, at(2024, 5, 1)},
+        {"null start", Json {{"carry", true}, {"deduct", true}, {"start", nullptr}}, false, false, at(2024, 5, 1)},
+        {"text carry", Json {{"carry", "yes"}, {"deduct", true}, {"start", jan}}, false, false, at(2024, 5, 1)},
+        {"fraction start", Json {{"carry", true}, {"deduct", true}, {"start", 1.5}}, false, false, at(2024, 5, 1)},
+        {"start past the calendar", Json {{"carry", true}, {"deduct", true}, {"start", 9e18}}, false, false,
+         at(2024, 5, 1)},
+        {"an array", Json::array({true, true}), false, false, at(2024, 5, 1)},
+    };
+    for (const Case &item : cases) {
+        SCOPED_TRACE(item.name);
+        const BudgetSetting setting = BudgetSetting::fromJson(item.json);
+        EXPECT_EQ(setting.carry, item.carry);
+        EXPECT_EQ(setting.deduct, item.deduct);
+        EXPECT_EQ(setting.start, item.start);
+    }
+}
+
+TEST_F(BudgetStatisticsTest, AStartCenturiesBackWalksOnlyThePeriodsWithRowsOrBills)
+{
+    storeBudget(3, midnight(2024, 2, 26), 100);
+    storeBudget(3, midnight(2024, 3, 4), 100);
+    spend(at(2024, 2, 27), 150);
+    spend(at(2024, 3, 5), 30);
+    const BudgetBean week {.type = 3, .bid = 1, .amount = 100, .date = midnight(2024, 3, 4)};
+    // Week by week from the year 1200 would be some 43,000 steps a value.
+    const BudgetStatistics walked
+        = first(BudgetStatistics::statisticsStream(week, options(false, true, true, midnight(1200, 1, 1)), true));
+    EXPECT_EQ(walked, figures(100, 30, 0, 1, 0, 50));
+}
+
 } // namespace

@@ -1,0 +1,1040 @@
+#include "features/functions/budget/budget_manager_page.h"
+
+#include "app/app_theme.h"
+#include "app/data_center.h"
+#include "app/zy_context_extensions.h"
+#include "common/clock.h"
+#include "common/date_time_utils.h"
+#include "common/file_logger.h"
+#include "common/num_extension.h"
+#include "common/toast.h"
+#include "common/translation_service.h"
+#include "core/db/beans/choose_type.h"
+#include "core/db/watched_query.h"
+#include "core/managers/bill_type_manager.h"
+#include "core/managers/book_manager.h"
+#include "core/managers/budget_manager.h"
+#include "core/managers/sound_manager.h"
+#include "features/functions/budget/budget_batch_edit_page.h"
+#include "features/functions/budget/budget_controller.h"
+#include "features/functions/budget/budget_detail_page.h"
+#include "features/functions/budget/budget_page_parts.h"
+#include "features/functions/budget/budget_sheets.h"
+#include "features/home/app_page.h"
+#include "features/home/cards/card_hooks.h"
+#include "features/home/more/overview_more.h"
+#include "platform/key_value_store.h"
+#include "widgets/app_icons.h"
+#include "widgets/bill_type_icon.h"
+#include "widgets/book_menu.h"
+#include "widgets/budget_statistics_tip.h"
+#include "widgets/budget_widget.h"
+#include "widgets/custom_cupertino_page_bar.h"
+#include "widgets/dialogs/dialog_parts.h"
+#include "widgets/dialogs/standard_dialogs.h"
+#include "widgets/empty_view.h"
+#include "widgets/progress_ring.h"
+#include "widgets/response_layouts/responsive_layout_push.h"
+#include "widgets/tip_view.h"
+#include "widgets/zy_card.h"
+#include "widgets/zy_cupertino_button.h"
+#include "widgets/zy_icon_button.h"
+#include "widgets/zy_sliding_control.h"
+#include "widgets/zy_tap_surface.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
+#include <QSet>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QString kStorageBudgetMangerListType = QStringLiteral("kStorageBudgetMangerListType");
+
+double remainingOf(const BudgetStatistics &statistics)
+{
+    return statistics.amount + statistics.carry - statistics.deduct - statistics.payout;
+}
+
+QColor stateColor(const BudgetStatistics &statistics)
+{
+    return remainingOf(statistics) >= 0 ? AppTheme::googleGreen() : AppTheme::googleRed();
+}
+
+
+QColor secondaryText(const QWidget *place)
+{
+    return ZyContextExtensions::color54(place);
+}
+
+BillTypeBean typeOrUnknown(qint64 tid)
+{
+    if (const std::optional<BillTypeBean> type = BillTypeManager::instance().typeOf(tid))
+        return *type;
+    BillTypeBean unknown;
+    unknown.tid = tid;
+    unknown.name = translate(QStringLiteral("未知"));
+    unknown.icon = QStringLiteral("qita");
+    return unknown;
+}
+
+// A box whose whole area taps, with its own content.
+class TapBox : public ZyTapSurface
+{
+public:
+    TapBox()
+        : ZyTapSurface(WithoutAction::inert, nullptr)
+    {
+    }
+};
+
+// A bar two points high filled to a share, in a colour over itself at 20 %.
+class ThinProgressBar : public QWidget
+{
+public:
+    ThinProgressBar(double value, QColor color)
+        : value_(std::clamp(value, 0.0, 1.0))
+        , color_(std::move(color))
+    {
+        setFixedHeight(2);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+    double value() const { return value_; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        QColor track = color_;
+        track.setAlphaF(0.2);
+        painter.fillRect(rect(), track);
+        painter.fillRect(QRectF(0, 0, width() * value_, height()), color_);
+    }
+
+private:
+    double value_;
+    QColor color_;
+};
+
+// The state figure: what is left (or overspent) above its label, opening the
+// budget's breakdown when tapped.
+QWidget *stateFigure(const BudgetStatistics &statistics, const BudgetSetting &setting,
+                     const std::optional<QDateTime> &date, QWidget *place)
+{
+    auto *box = new TapBox;
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    const double remain = remainingOf(statistics);
+    auto *figure = budgetLabel(NumExtension::numCurrencyWithCode(std::abs(remain)), 14, QFont::Bold, stateColor(statistics));
+    figure->setAlignment(Qt::AlignRight);
+    figure->setObjectName(QStringLiteral("budgetStateFigure"));
+    column->addWidget(figure);
+    auto *state = budgetLabel(translate(remain >= 0 ? QStringLiteral("剩余额度") : QStringLiteral("已超支")) + QStringLiteral(" ⓘ"),
+                        11, QFont::Normal, secondaryText(place));
+    state->setAlignment(Qt::AlignRight);
+    column->addWidget(state);
+    QPointer<ZyTapSurface> guard(box);
+    box->setOnTap([guard, statistics, setting, date] {
+        if (guard)
+            BudgetStatisticsTip::open(guard, statistics, setting, date);
+    });
+    return box;
+}
+
+} // namespace
+
+// ---- BudgetCardProgress ----
+
+double BudgetCardProgress::header(const BudgetStatistics &statistics)
+{
+    const double base = statistics.amount + statistics.carry - statistics.deduct;
+    if (base == 0)
+        return 0;
+    if (base < 0)
+        return 1;
+    return 1 - std::min(std::max(remainingOf(statistics), 0.0) / base, 1.0);
+}
+
+double BudgetCardProgress::row(const BudgetStatistics &statistics)
+{
+    const double base = statistics.amount + statistics.carry;
+    if (!(base > 0))
+        return 0;
+    return std::min((statistics.payout + statistics.deduct) / base, 1.0);
+}
+
+int BudgetCardProgress::gridColumns(double width)
+{
+    // A card narrower than one column still shows its rings, one a row.
+    return std::max(1, int(std::floor(width / 80)));
+}
+
+QList<BudgetBean> BudgetCardProgress::moved(QList<BudgetBean> budgets, int from, int to)
+{
+    if (from < 0 || from >= budgets.size())
+        return budgets;
+    to = std::clamp(to, 0, int(budgets.size()) - 1);
+    budgets.move(from, to);
+    for (int index = 0; index < budgets.size(); ++index)
+        budgets[index].sort = index;
+    return budgets;
+}
+
+// ---- TopTypeBudgetCard ----
+
+TopTypeBudgetCard::TopTypeBudgetCard(Inputs inputs, QWidget *parent)
+    : QWidget(parent)
+    , inputs_(std::move(inputs))
+{
+    setObjectName(QStringLiteral("TopTypeBudgetCard"));
+    auto *column = bareColumn(this);
+    column->setSpacing(4);
+    auto *header = buildHeader();
+    column->addWidget(header);
+    if (!inputs_.subBudgets.isEmpty()) {
+        body_ = inputs_.listStyle ? buildSubRows() : buildGrid();
+        column->addWidget(body_);
+        body_->setVisible(inputs_.expanded);
+    }
+    setFocusPolicy(Qt::TabFocus);
+}
+
+TopTypeBudgetCard::~TopTypeBudgetCard() = default;
+
+const BudgetStatistics &TopTypeBudgetCard::subStatistics(qint64 tid) const
+{
+    static const BudgetStatistics none;
+    const auto found = subFigures_.constFind(tid);
+    return found == subFigures_.cend() ? none : *found;
+}
+
+void TopTypeBudgetCard::follow(const BudgetBean &budget, std::function<void(const BudgetStatistics &)> show)
+{
+    try {
+        auto stream = BudgetStatistics::statisticsStream(budget, inputs_.setting, true);
+        stream->listen(this, std::move(show));
+        streams_.push_back(std::move(stream));
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("budget figures"), error);
+    }
+}
+
+QWidget *TopTypeBudgetCard::buildHeader()
+{
+    const BudgetBean &budget = inputs_.budget;
+    const BillTypeBean type = typeOrUnknown(*budget.tid);
+    auto *header = new TapBox;
+    header->setObjectName(QStringLiteral("budgetCardHeader"));
+    auto *column = new QVBoxLayout(header);
+    column->setContentsMargins(10, 10, 10, 6);
+    column->setSpacing(6);
+    auto *row = new QHBoxLayout;
+    row->setSpacing(8);
+    column->addLayout(row);
+    QPointer<TopTypeBudgetCard> self(this);
+    if (inputs_.removalMode) {
+        auto *remove = new ZyIconButton(AppIcon::removeCircle, [self, budget] {
+            if (self && self->inputs_.remove)
+                self->inputs_.remove(budget);
+        });
+        remove->setObjectName(QStringLiteral("budgetRemoveBadge"));
+        remove->setAccessibleName(translate(QStringLiteral("删除")));
+        row->addWidget(remove);
+    }
+    BillTypeIcon::Options icon;
+    icon.type = type;
+    icon.size = 28;
+    row->addWidget(new BillTypeIcon(icon));
+    auto *names = new QVBoxLayout;
+    names->setSpacing(2);
+    auto *nameLine = new QHBoxLayout;
+    nameLine->setSpacing(6);
+    nameLine->addWidget(budgetLabel(type.shortname(), 14, QFont::Normal, ZyContextExtensions::color87(this)));
+    nameLine->addWidget(budgetLabel(NumExtension::toStringAsFixedWithoutZero(budget.amount), 12, QFont::DemiBold,
+                              secondaryText(this)));
+    nameLine->addStretch(1);
+    names->addLayout(nameLine);
+    auto *spent = budgetLabel(QString(), 11, QFont::Normal, secondaryText(this));
+    spent->setObjectName(QStringLiteral("budgetSpentLine"));
+    names->addWidget(spent);
+    row->addLayout(names, 1);
+    auto *figureBox = new QWidget;
+    auto *figureLayout = new QHBoxLayout(figureBox);
+    figureLayout->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(figureBox);
+    if (!inputs_.subBudgets.isEmpty()) {
+        arrow_ = budgetLabel(QString(), 12, QFont::Normal, secondaryText(this));
+        arrow_->setText(inputs_.expanded ? QStringLiteral("⌄") : QStringLiteral("›"));
+        row->addWidget(arrow_);
+    }
+    auto *barBox = new QHBoxLayout;
+    barBox->setContentsMargins(36, 0, 0, 0);
+    column->addLayout(barBox);
+    const auto show = [self, spent, figureBox, barBox](const BudgetStatistics &statistics) {
+        if (!self)
+            return;
+        self->statistics_ = statistics;
+        QString text = translateArgs(QStringLiteral("已支出 %s"),
+                                     {NumExtension::toStringAsFixedWithoutZero(statistics.payout)});
+        if (statistics.count > 0)
+            text += QStringLiteral("  ") + translateArgs(QStringLiteral("共 %s 笔"), {QString::number(statistics.count)});
+        spent->setText(text);
+        QLayout *layout = figureBox->layout();
+        while (QLayoutItem *item = layout->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
+        layout->addWidget(stateFigure(statistics, self->inputs_.setting, self->inputs_.budget.date, self));
+        while (QLayoutItem *item = barBox->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
+        auto *bar = new ThinProgressBar(BudgetCardProgress::header(statistics), stateColor(statistics));
+        bar->setObjectName(QStringLiteral("budgetHeaderBar"));
+        barBox->addWidget(bar);
+    };
+    show({});
+    follow(budget, show);
+    header->setOnTap([self] {
+        if (!self || self->inputs_.removalMode)
+            return;
+        if (self->inputs_.subBudgets.isEmpty()) {
+            if (self->inputs_.open)
+                self->inputs_.open(self->inputs_.budget);
+            return;
+        }
+        self->setExpanded(!self->inputs_.expanded);
+    });
+    return header;
+}
+
+namespace {
+
+// Reorders by Ctrl+Up and Ctrl+Down while it has the keyboard; Enter and
+// Space tap it.
+class SubBudgetRow : public ZyTapSurface
+{
+public:
+    SubBudgetRow(int index, std::function<void(int from, int to)> move)
+        : ZyTapSurface(ZyTapSurface::WithoutAction::inert, nullptr)
+        , index_(index)
+        , move_(std::move(move))
+    {
+        setFocusPolicy(Qt::StrongFocus);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if ((event->modifiers() & Qt::ControlModifier) && (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)
+            && move_) {
+            move_(index_, index_ + (event->key() == Qt::Key_Up ? -1 : 1));
+            return;
+        }
+        ZyTapSurface::keyPressEvent(event);
+    }
+
+private:
+    int index_;
+    std::function<void(int, int)> move_;
+};
+
+// Tiles of whole 80-point columns, as many as fit, each a share of the width
+// and min(1.5 × width, 108) high.
+class RingGrid : public QWidget
+{
+public:
+    explicit RingGrid(QList<QWidget *> tiles)
+        : tiles_(std::move(tiles))
+    {
+        for (QWidget *tile : tiles_)
+            tile->setParent(this);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        const int columns = BudgetCardProgress::gridColumns(width);
+        const double tileWidth = double(width) / columns;
+        const int rows = int((tiles_.size() + columns - 1) / columns);
+        return int(std::ceil(rows * std::min(tileWidth * 1.5, 108.0)));
+    }
+    QSize sizeHint() const override { return QSize(240, heightForWidth(240)); }
+
+protected:
+    void resizeEvent(QResizeEvent *) override
+    {
+        const int columns = BudgetCardProgress::gridColumns(width());
+        const double tileWidth = double(width()) / columns;
+        const double tileHeight = std::min(tileWidth * 1.5, 108.0);
+        for (int index = 0; index < tiles_.size(); ++index) {
+            const int row = index / columns;
+            const int column = index % columns;
+            tiles_[index]->setGeometry(QRectF(column * tileWidth, row * tileHeight, tileWidth, tileHeight).toRect());
+        }
+    }
+
+private:
+    QList<QWidget *> tiles_;
+};
+
+} // namespace
+
+QWidget *TopTypeBudgetCard::buildSubRows()
+{
+    auto *box = new QWidget;
+    box->setObjectName(QStringLiteral("budgetSubRows"));
+    auto *outer = new QVBoxLayout(box);
+    outer->setContentsMargins(36, 0, 10, 10);
+    auto *list = new QWidget;
+    auto *rows = new QVBoxLayout(list);
+    rows->setContentsMargins(0, 4, 0, 4);
+    rows->setSpacing(0);
+    ZyCard::Options look;
+    look.color = ZyContextExtensions::secondaryBackgroundColor(this);
+    look.shadow = false;
+    look.margin = QMargins();
+    outer->addWidget(new ZyCard(list, look));
+    QPointer<TopTypeBudgetCard> self(this);
+    for (int index = 0; index < inputs_.subBudgets.size(); ++index) {
+        const BudgetBean sub = inputs_.subBudgets.at(index);
+        const BillTypeBean type = typeOrUnknown(*sub.tid);
+        auto *row = new SubBudgetRow(index, [self](int from, int to) {
+            if (self)
+                self->moveSub(from, to);
+        });
+        row->setObjectName(QStringLiteral("budgetSubRow"));
+        row->setAccessibleName(type.shortname());
+        auto *column = new QVBoxLayout(row);
+        column->setContentsMargins(8, 8, 8, 6);
+        column->setSpacing(4);
+        auto *line = new QHBoxLayout;
+        line->setSpacing(6);
+        column->addLayout(line);
+        if (inputs_.removalMode) {
+            auto *remove = new ZyIconButton(AppIcon::removeCircle, [self, sub] {
+                if (self && self->inputs_.remove)
+                    self->inputs_.remove(sub);
+            });
+            remove->setObjectName(QStringLiteral("budgetRemoveBadge"));
+            line->addWidget(remove);
+        }
+        BillTypeIcon::Options icon;
+        icon.type = type;
+        icon.size = 24;
+        line->addWidget(new BillTypeIcon(icon));
+        auto *names = new QVBoxLayout;
+        names->setSpacing(2);
+        auto *nameLine = new QHBoxLayout;
+        nameLine->addWidget(budgetLabel(type.shortname(), 14, QFont::Normal, ZyContextExtensions::color87(this)));
+        nameLine->addWidget(budgetLabel(NumExtension::toStringAsFixedWithoutZero(sub.amount), 12, QFont::DemiBold,
+                                  secondaryText(this)));
+        nameLine->addStretch(1);
+        names->addLayout(nameLine);
+        auto *spent = budgetLabel(QString(), 10, QFont::Normal, secondaryText(this));
+        spent->setObjectName(QStringLiteral("budgetSpentLine"));
+        names->addWidget(spent);
+        line->addLayout(names, 1);
+        auto *figureBox = new QWidget;
+        auto *figureLayout = new QHBoxLayout(figureBox);
+        figureLayout->setContentsMargins(0, 0, 0, 0);
+        line->addWidget(figureBox);
+        auto *barBox = new QHBoxLayout;
+        barBox->setContentsMargins(30, 0, 0, 0);
+        column->addLayout(barBox);
+        const qint64 tid = *sub.tid;
+        const auto show = [self, tid, sub, spent, figureBox, barBox](const BudgetStatistics &statistics) {
+            if (!self)
+                return;
+            self->subFigures_.insert(tid, statistics);
+            QString text = translate(QStringLiteral("已支出 "))
+                + (statistics.payout == 0 ? QStringLiteral("--")
+                                          : NumExtension::toStringAsFixedWithoutZero(statistics.payout));
+            if (statistics.count > 0)
+                text += QStringLiteral("  ")
+                    + translateArgs(QStringLiteral("共 %s 笔"), {QString::number(statistics.count)});
+            spent->setText(text);
+            while (QLayoutItem *item = figureBox->layout()->takeAt(0)) {
+                delete item->widget();
+                delete item;
+            }
+            figureBox->layout()->addWidget(stateFigure(statistics, self->inputs_.setting, sub.date, self));
+            while (QLayoutItem *item = barBox->takeAt(0)) {
+                delete item->widget();
+                delete item;
+            }
+            auto *bar = new ThinProgressBar(BudgetCardProgress::row(statistics), stateColor(statistics));
+            bar->setObjectName(QStringLiteral("budgetRowBar"));
+            barBox->addWidget(bar);
+        };
+        show({});
+        follow(sub, show);
+        row->setOnTap([self, sub] {
+            if (self && !self->inputs_.removalMode && self->inputs_.open)
+                self->inputs_.open(sub);
+        });
+        rows->addWidget(row);
+    }
+    return box;
+}
+
+QWidget *TopTypeBudgetCard::buildGrid()
+{
+    QList<QWidget *> tiles;
+    QPointer<TopTypeBudgetCard> self(this);
+    for (int index = 0; index < inputs_.subBudgets.size(); ++index) {
+        const BudgetBean sub = inputs_.subBudgets.at(index);
+        const BillTypeBean type = typeOrUnknown(*sub.tid);
+        auto *tile = new SubBudgetRow(index, [self](int from, int to) {
+            if (self)
+                self->moveSub(from, to);
+        });
+        tile->setObjectName(QStringLiteral("budgetRingTile"));
+        tile->setAccessibleName(type.shortname());
+        auto *column = new QVBoxLayout(tile);
+        column->setContentsMargins(2, 4, 2, 4);
+        column->setSpacing(2);
+        auto *ringBox = new QWidget;
+        ringBox->setFixedSize(48, 48);
+        ProgressRing::Options ringLook;
+        ringLook.radius = 24;
+        ringLook.lineWidth = 4;
+        ringLook.progressColor = AppTheme::googleGreen();
+        auto *ring = new ProgressRing(ringLook, ringBox);
+        ring->setGeometry(0, 0, 48, 48);
+        BillTypeIcon::Options icon;
+        icon.type = type;
+        icon.size = 24;
+        auto *glyph = new BillTypeIcon(icon, ringBox);
+        glyph->setGeometry(12, 12, 24, 24);
+        if (inputs_.removalMode) {
+            auto *badge = budgetLabel(QStringLiteral("−"), 12, QFont::Bold, Qt::white);
+            badge->setParent(ringBox);
+            badge->setAlignment(Qt::AlignCenter);
+            badge->setAutoFillBackground(true);
+            QPalette palette = badge->palette();
+            palette.setColor(QPalette::Window, AppTheme::googleRed());
+            badge->setPalette(palette);
+            badge->setGeometry(30, 0, 18, 18);
+            badge->setObjectName(QStringLiteral("budgetRemoveBadge"));
+        }
+        column->addWidget(ringBox, 0, Qt::AlignHCenter);
+        auto *name = budgetLabel(type.shortname(), 12, QFont::DemiBold, ZyContextExtensions::color87(this));
+        name->setAlignment(Qt::AlignCenter);
+        column->addWidget(name);
+        auto *left = budgetLabel(QString(), 10, QFont::Normal, secondaryText(this));
+        left->setAlignment(Qt::AlignCenter);
+        left->setObjectName(QStringLiteral("budgetRingLeft"));
+        column->addWidget(left);
+        const qint64 tid = *sub.tid;
+        const QColor normal = ZyContextExtensions::color87(this);
+        const QColor secondary = secondaryText(this);
+        const auto show = [self, tid, ring, name, left, normal, secondary](const BudgetStatistics &statistics) {
+            if (!self)
+                return;
+            self->subFigures_.insert(tid, statistics);
+            const double remain = remainingOf(statistics);
+            const bool overspent = remain < 0;
+            ring->setProgressColor(stateColor(statistics));
+            QColor track = stateColor(statistics);
+            track.setAlphaF(0.2);
+            ring->setTrackColor(track);
+            ring->setValue(BudgetCardProgress::row(statistics));
+            QPalette namePalette = name->palette();
+            namePalette.setColor(QPalette::WindowText, overspent ? AppTheme::googleRed() : normal);
+            name->setPalette(namePalette);
+            left->setText(translateArgs(QStringLiteral("剩余%s"), {NumExtension::toStringAsFixedWithoutZero(remain)})
+                          + QStringLiteral(" ⓘ"));
+            QPalette leftPalette = left->palette();
+            leftPalette.setColor(QPalette::WindowText, overspent ? AppTheme::googleRed() : secondary);
+            left->setPalette(leftPalette);
+            // Shrinks down to 8 points to fit its tile.
+            QFont font = left->font();
+            double points = 10;
+            font.setPointSizeF(points);
+            while (points > 8 && QFontMetricsF(font).horizontalAdvance(left->text()) > left->width() && left->width() > 0) {
+                points -= 0.5;
+                font.setPointSizeF(points);
+            }
+            left->setFont(font);
+        };
+        show({});
+        follow(sub, show);
+        tile->setOnTap([self, sub] {
+            if (!self)
+                return;
+            if (self->inputs_.removalMode) {
+                if (self->inputs_.remove)
+                    self->inputs_.remove(sub);
+            } else if (self->inputs_.open) {
+                self->inputs_.open(sub);
+            }
+        });
+        tiles.append(tile);
+    }
+    auto *box = new QWidget;
+    box->setObjectName(QStringLiteral("budgetRingGrid"));
+    auto *outer = new QVBoxLayout(box);
+    outer->setContentsMargins(36, 0, 10, 10);
+    outer->addWidget(new RingGrid(tiles));
+    return box;
+}
+
+void TopTypeBudgetCard::setExpanded(bool expanded)
+{
+    if (!body_ || inputs_.expanded == expanded)
+        return;
+    inputs_.expanded = expanded;
+    body_->setVisible(expanded);
+    if (arrow_)
+        arrow_->setText(expanded ? QStringLiteral("⌄") : QStringLiteral("›"));
+    if (inputs_.onExpandedChanged)
+        inputs_.onExpandedChanged(expanded);
+}
+
+void TopTypeBudgetCard::moveSub(int from, int to)
+{
+    if (from == to || from < 0 || from >= inputs_.subBudgets.size())
+        return;
+    SoundManager::instance().play();
+    const QList<BudgetBean> reordered = BudgetCardProgress::moved(inputs_.subBudgets, from, to);
+    if (inputs_.reorder)
+        inputs_.reorder(reordered);
+}
+
+// ---- BudgetManagerPage ----
+
+QList<BudgetManagerPage::Entry> BudgetManagerPage::group(const QList<BudgetBean> &budgets)
+{
+    QSet<qint64> tids;
+    for (const BudgetBean &budget : budgets) {
+        if (budget.tid)
+            tids.insert(*budget.tid);
+    }
+    QList<Entry> entries;
+    QHash<qint64, QList<BudgetBean>> subs;
+    for (const BudgetBean &budget : budgets) {
+        if (!budget.tid)
+            continue;
+        const std::optional<BillTypeBean> type = BillTypeManager::instance().typeOf(*budget.tid);
+        const qint64 father = type ? type->fatherTid.value_or(0) : 0;
+        // A sub-category nests only under a parent that has a budget too.
+        if (father < 1 || !tids.contains(father))
+            entries.append({budget, {}});
+        else
+            subs[father].append(budget);
+    }
+    for (Entry &entry : entries) {
+        QList<BudgetBean> own = subs.value(*entry.budget.tid);
+        std::stable_sort(own.begin(), own.end(), [](const BudgetBean &a, const BudgetBean &b) { return a.sort < b.sort; });
+        entry.subs = own;
+    }
+    return entries;
+}
+
+BudgetManagerPage::BudgetManagerPage(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("BudgetManagerPage"));
+    controller_ = new BudgetController(true, DataCenter::instance().currentLocalBookOrAll(),
+                                       BudgetController::storedType(), std::nullopt, this);
+    const KeyValueStore::Json style = KeyValueStore::instance().read(kStorageBudgetMangerListType);
+    listStyle_.set(style.is_boolean() ? style.get<bool>() : true);
+
+    auto *column = bareColumn(this);
+    QPointer<BudgetManagerPage> self(this);
+    ZySlidingControlOptions segment;
+    segment.fixedWidth = 50;
+    segment.height = 34;
+    tabs_ = ZySlidingControl::create<qint64>(
+        controller_->type.get(),
+        [self](const qint64 &type) {
+            if (self)
+                self->controller_->onBudgetTypeChanged(type);
+        },
+        {{0, translate(QStringLiteral("总"))},
+         {1, translate(QStringLiteral("年"))},
+         {2, translate(QStringLiteral("月"))},
+         {3, translate(QStringLiteral("周"))}},
+        segment);
+    tabs_->setObjectName(QStringLiteral("budgetKindTabs"));
+    BookMenuOptions menu;
+    menu.book = controller_->book();
+    menu.showName = true;
+    menu.chooseType = ChooseType::allAll;
+    menu.onChoose = [self](const BillBookBean &book) {
+        if (self)
+            self->controller_->onBookChanged(book.bid.value_or(1));
+    };
+    bookMenu_ = new BookMenu(menu);
+    bookMenu_->setObjectName(QStringLiteral("budgetBookMenu"));
+    CustomCupertinoPageBar::Options bar;
+    bar.middle = tabs_;
+    bar.trailing = bookMenu_;
+    bar.height = 56;
+    column->addWidget(new CustomCupertinoPageBar(bar));
+
+    auto *body = new QWidget;
+    auto *rows = new QVBoxLayout(body);
+    rows->setContentsMargins(8, 0, 8, 16);
+    rows->setSpacing(8);
+
+    auto *settings = new ZyIconButton(AppIcon::settings, [self] {
+        if (self)
+            self->openSettings();
+    });
+    settings->setObjectName(QStringLiteral("budgetSettings"));
+    settings->setAccessibleName(translate(QStringLiteral("设置")));
+    period_ = budgetPeriodBar(
+        [self](bool forward) {
+            if (self)
+                self->controller_->onNextDate(forward);
+        },
+        settings, QStringLiteral("budget"), this);
+    rows->addWidget(period_.bar);
+
+    TipViewOptions tip;
+    tip.dismissKey = QStringLiteral("budget_manage_page_1");
+    sharedTip_ = new TipView(translate(QStringLiteral(
+                                 "共享账本的预算为个人设置，不会跟账本成员共享；\n首页中的预算组件需要在首页布局中配置，不会联动。")),
+                             tip);
+    sharedTip_->setObjectName(QStringLiteral("budgetSharedTip"));
+    rows->addWidget(sharedTip_);
+
+    auto *panelHolder = new QWidget;
+    panelBox_ = new QVBoxLayout(panelHolder);
+    panelBox_->setContentsMargins(0, 0, 0, 0);
+    rows->addWidget(new ZyCard(panelHolder));
+
+    auto *listHolder = new QWidget;
+    listBox_ = new QVBoxLayout(listHolder);
+    listBox_->setContentsMargins(0, 0, 0, 0);
+    listBox_->setSpacing(0);
+    rows->addWidget(new ZyCard(listHolder));
+    rows->addStretch(1);
+
+    auto *scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scroll->setWidget(body);
+    scroll->viewport()->setAutoFillBackground(false);
+    body->setAutoFillBackground(false);
+    column->addWidget(scroll, 1);
+
+    const auto periodChanged = [self] {
+        if (!self)
+            return;
+        self->tabs_->setValue(QVariant::fromValue(self->controller_->type.get()));
+        self->bookMenu_->setBook(self->controller_->book());
+        self->subscribe();
+    };
+    controller_->type.listen(this, [periodChanged](const qint64 &) { periodChanged(); });
+    controller_->bid.listen(this, [periodChanged](const qint64 &) { periodChanged(); });
+    controller_->date.listen(this, [periodChanged](const QDateTime &) { periodChanged(); });
+    removalMode_.listen(this, [self](const bool &) {
+        if (self)
+            self->rebuildList();
+    });
+    listStyle_.listen(this, [self](const bool &style) {
+        if (!self)
+            return;
+        KeyValueStore::instance().write(kStorageBudgetMangerListType, style);
+        self->rebuildList();
+    });
+    // The page opens on the book shown in the window, a shared one included.
+    controller_->onBookChanged(DataCenter::instance().currentBookId().get());
+    subscribe();
+}
+
+BudgetManagerPage::~BudgetManagerPage() = default;
+
+BudgetBean BudgetManagerPage::templateBudget() const
+{
+    BudgetBean budget {.type = controller_->type.get(), .bid = controller_->bid.get()};
+    budget.date = controller_->periodOrNone();
+    return budget;
+}
+
+QList<TopTypeBudgetCard *> BudgetManagerPage::cards() const
+{
+    return list_ ? list_->findChildren<TopTypeBudgetCard *>() : QList<TopTypeBudgetCard *>();
+}
+
+void BudgetManagerPage::subscribe()
+{
+    rebuildPeriod();
+    QPointer<BudgetManagerPage> self(this);
+    const BudgetManager rows = controller_->rows();
+    try {
+        bookBudget_ = rows.bookBudget();
+        bookBudget_->listen(this, [self](const std::optional<BudgetBean> &row) {
+            if (!self)
+                return;
+            const BudgetBean shown = row.value_or(self->templateBudget());
+            if (self->bookPanel_) {
+                self->bookPanel_->setBudget(shown);
+                return;
+            }
+            BudgetOptions options;
+            options.budget = shown;
+            options.onTap = [self] {
+                if (self && self->bookPanel_)
+                    self->openDetail(self->bookPanel_->options().budget);
+            };
+            self->bookPanel_ = new Budget(options);
+            self->bookPanel_->setObjectName(QStringLiteral("budgetBookPanel"));
+            self->panelBox_->addWidget(self->bookPanel_);
+        });
+        typeBudgets_ = rows.typeBudgets();
+        typeBudgets_->listen(this, [self](const QList<BudgetBean> &budgets) {
+            if (!self)
+                return;
+            self->budgets_ = budgets;
+            self->rebuildList();
+        });
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("budgets page"), error);
+    }
+}
+
+void BudgetManagerPage::rebuildPeriod()
+{
+    const qint64 type = controller_->type.get();
+    period_.bar->setVisible(type != 0);
+    showBudgetPeriod(period_, type, controller_->dateDescription(), controller_->date.get().date());
+    sharedTip_->setVisible(controller_->book().isShare() && sharedTip_->isEnabled());
+}
+
+void BudgetManagerPage::rebuildList()
+{
+    entries_ = group(budgets_);
+    if (heading_)
+        heading_->deleteLater();
+    if (list_)
+        list_->deleteLater();
+    QPointer<BudgetManagerPage> self(this);
+
+    heading_ = new QWidget;
+    heading_->setObjectName(QStringLiteral("budgetCategoryHeading"));
+    auto *heading = new QHBoxLayout(heading_);
+    heading->setContentsMargins(10, 4, 4, 4);
+    auto *styleToggle = new TapBox;
+    styleToggle->setObjectName(QStringLiteral("budgetListStyleToggle"));
+    styleToggle->setFocusPolicy(Qt::StrongFocus);
+    auto *toggleRow = new QHBoxLayout(styleToggle);
+    toggleRow->setContentsMargins(0, 0, 0, 0);
+    auto *glyph = budgetLabel(AppIcons::glyph(listStyle_.get() ? AppIcon::viewList : AppIcon::viewModule), 18,
+                        QFont::Normal, ZyContextExtensions::color87(this));
+    glyph->setFont(AppIcons::font(18));
+    toggleRow->addWidget(glyph);
+    toggleRow->addWidget(budgetLabel(translate(QStringLiteral("分类预算")), 15, QFont::DemiBold,
+                               ZyContextExtensions::color87(this)));
+    styleToggle->setOnTap([self] {
+        if (self)
+            self->listStyle_.set(!self->listStyle_.get());
+    });
+    heading->addWidget(styleToggle);
+    heading->addStretch(1);
+    if (removalMode_.get()) {
+        auto *close = new ZyIconButton(AppIcon::close, [self] {
+            if (self)
+                self->removalMode_.set(false);
+        });
+        close->setObjectName(QStringLiteral("budgetRemovalOff"));
+        close->setAccessibleName(translate(QStringLiteral("完成")));
+        heading->addWidget(close);
+    } else {
+        auto *batch = new ZyIconButton(AppIcon::edit, [self] {
+            if (self)
+                self->onAddBudgetType(1);
+        });
+        batch->setObjectName(QStringLiteral("budgetBatchEdit"));
+        batch->setAccessibleName(translate(QStringLiteral("批量编辑")));
+        auto *removal = new ZyIconButton(AppIcon::deleteOutline, [self] {
+            if (self)
+                self->removalMode_.set(true);
+        });
+        removal->setObjectName(QStringLiteral("budgetRemovalOn"));
+        removal->setAccessibleName(translate(QStringLiteral("删除")));
+        auto *add = new ZyIconButton(AppIcon::add, [self] {
+            if (self)
+                self->onAddBudgetType(2);
+        });
+        add->setObjectName(QStringLiteral("budgetAddOne"));
+        add->setAccessibleName(translate(QStringLiteral("添加分类预算")));
+        heading->addWidget(batch);
+        heading->addWidget(removal);
+        heading->addWidget(add);
+    }
+    listBox_->addWidget(heading_);
+
+    list_ = new QWidget;
+    list_->setObjectName(QStringLiteral("budgetCategoryList"));
+    auto *cards = new QVBoxLayout(list_);
+    cards->setContentsMargins(0, 0, 0, 8);
+    cards->setSpacing(4);
+    if (entries_.isEmpty()) {
+        auto *addButton = new ZyConfirmButton(translate(QStringLiteral("添加分类预算")), [self] {
+            if (self)
+                self->onAddBudgetType(0);
+        });
+        addButton->setObjectName(QStringLiteral("budgetEmptyAdd"));
+        EmptyView::Options empty;
+        empty.title = translate(QStringLiteral("没有找到分类预算，点击按钮添加试试吧~"));
+        empty.bottom = addButton;
+        empty.padding = QMargins(0, 20, 0, 20);
+        cards->addWidget(new EmptyView(empty));
+    }
+    const BudgetSetting setting = BudgetSetting::stored(controller_->type.get());
+    for (int index = 0; index < entries_.size(); ++index) {
+        const Entry &entry = entries_.at(index);
+        const qint64 tid = *entry.budget.tid;
+        if (!expanded_.contains(tid))
+            expanded_.insert(tid, true);
+        TopTypeBudgetCard::Inputs inputs;
+        inputs.budget = entry.budget;
+        inputs.subBudgets = entry.subs;
+        inputs.expanded = expanded_.value(tid);
+        inputs.removalMode = removalMode_.get();
+        inputs.listStyle = listStyle_.get();
+        inputs.setting = setting;
+        inputs.open = [self](const BudgetBean &budget) {
+            if (self)
+                self->openDetail(budget);
+        };
+        inputs.remove = [self](const BudgetBean &budget) {
+            if (self)
+                self->removeBudget(budget);
+        };
+        inputs.onExpandedChanged = [self, tid](bool expanded) {
+            if (self)
+                self->expanded_.insert(tid, expanded);
+        };
+        inputs.reorder = [self](const QList<BudgetBean> &reordered) {
+            if (self)
+                self->controller_->rows().updateBudgets(reordered);
+        };
+        auto *card = new TopTypeBudgetCard(inputs);
+        card->setProperty("budgetEntryIndex", index);
+        cards->addWidget(card);
+    }
+    listBox_->addWidget(list_);
+}
+
+void BudgetManagerPage::openDetail(const BudgetBean &budget)
+{
+    if (ResponsiveNavigator::maybeOf(this)) {
+        ResponsivePushOptions<QVariant> options;
+        options.dialogTitle = budget.tid ? typeOrUnknown(*budget.tid).fullname() : controller_->book().name;
+        ResponsiveLayoutPush::pushOrShow<QVariant>(
+            this,
+            [budget](int, bool, std::function<void()>) -> QWidget * {
+                auto *page = new BudgetDetailPage(budget, std::nullopt, false);
+                page->setProperty("pageKey", BudgetDetailPage::pageKey(budget));
+                return page;
+            },
+            options);
+        return;
+    }
+    BudgetDetailPage::show(this, budget, false);
+}
+
+void BudgetManagerPage::removeBudget(const BudgetBean &budget)
+{
+    try {
+        controller_->rows().deleteBudget(budget);
+        const QString name = budget.tid ? typeOrUnknown(*budget.tid).fullname() : QString();
+        showToast(translateArgs(QStringLiteral("%s预算已删除"), {name}));
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("remove budget"), error);
+        showToast(translate(QStringLiteral("删除失败")));
+    }
+}
+
+void BudgetManagerPage::moveEntry(int from, int to)
+{
+    if (from == to || from < 0 || from >= entries_.size())
+        return;
+    SoundManager::instance().play();
+    QList<BudgetBean> tops;
+    for (const Entry &entry : entries_)
+        tops.append(entry.budget);
+    controller_->rows().updateBudgets(BudgetCardProgress::moved(tops, from, to));
+}
+
+QCoro::Task<> BudgetManagerPage::onAddBudgetType(int mode)
+{
+    QPointer<BudgetManagerPage> self(this);
+    if (mode == 0) {
+        const std::optional<QVariant> chosen = co_await showActionSheetDialog(
+            this, translate(QStringLiteral("添加分类预算")),
+            {QVariantMap {{QStringLiteral("title"), translate(QStringLiteral("批量编辑"))}, {QStringLiteral("value"), 1}},
+             QVariantMap {{QStringLiteral("title"), translate(QStringLiteral("添加单个"))}, {QStringLiteral("value"), 2}}});
+        if (!self || !chosen)
+            co_return;
+        mode = chosen->toInt();
+    }
+    if (mode == 1) {
+        co_await BudgetBatchEditPage::show(this, templateBudget(), controller_);
+        if (self)
+            self->subscribe();
+        co_return;
+    }
+    if (mode == 2)
+        co_await BudgetTypeSheet::show(this, templateBudget());
+}
+
+QCoro::Task<> BudgetManagerPage::openSettings()
+{
+    if (controller_->type.get() < 1)
+        co_return;
+    QPointer<BudgetManagerPage> self(this);
+    co_await BudgetSettingSheet::show(this, controller_);
+    if (self)
+        self->rebuildList();
+}
+
+void BudgetManagerPage::keyPressEvent(QKeyEvent *event)
+{
+    // Ctrl+Up and Ctrl+Down move the category card holding the keyboard.
+    if ((event->modifiers() & Qt::ControlModifier) && (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)) {
+        for (QWidget *focused = focusWidget(); focused; focused = focused->parentWidget()) {
+            if (auto *card = qobject_cast<TopTypeBudgetCard *>(focused)) {
+                const int index = card->property("budgetEntryIndex").toInt();
+                moveEntry(index, index + (event->key() == Qt::Key_Up ? -1 : 1));
+                return;
+            }
+        }
+    }
+    if (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right) {
+        if (tabs_->hasFocus()) {
+            const qint64 type = std::clamp<qint64>(controller_->type.get() + (event->key() == Qt::Key_Left ? -1 : 1), 0, 3);
+            controller_->onBudgetTypeChanged(type);
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void installBudgetPages()
+{
+    MorePages::setPageBuilder(MoreEntry::budgetManager,
+                              [](QWidget *, const QVariant &) -> QWidget * { return new BudgetManagerPage; });
+    cardHooks().openBudgetDetail = [](QWidget *context, const BudgetBean &budget, bool isShare,
+                                      std::optional<qint64> memberId) {
+        BudgetDetailPage::show(context, budget, isShare || memberId.has_value(), memberId);
+    };
+}
