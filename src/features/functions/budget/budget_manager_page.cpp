@@ -36,6 +36,7 @@
 #include "widgets/progress_ring.h"
 #include "widgets/response_layouts/responsive_layout_push.h"
 #include "widgets/tip_view.h"
+#include "widgets/type_list_parts.h"
 #include "widgets/zy_card.h"
 #include "widgets/zy_cupertino_button.h"
 #include "widgets/zy_icon_button.h"
@@ -220,6 +221,8 @@ const BudgetStatistics &TopTypeBudgetCard::subStatistics(qint64 tid) const
 
 void TopTypeBudgetCard::follow(const BudgetBean &budget, std::function<void(const BudgetStatistics &)> show)
 {
+    if (budget.tid)
+        shows_.insert(*budget.tid, show);
     try {
         auto stream = BudgetStatistics::statisticsStream(budget, inputs_.setting, true);
         stream->listen(this, std::move(show));
@@ -320,15 +323,17 @@ QWidget *TopTypeBudgetCard::buildHeader()
 
 namespace {
 
-// Reorders by Ctrl+Up and Ctrl+Down while it has the keyboard; Enter and
-// Space tap it.
+// Reorders by Ctrl+arrows while it has the keyboard (Up and Left one place
+// earlier, Down and Right one later); Enter and Space tap it; Delete removes
+// it while the page is in removal mode.
 class SubBudgetRow : public ZyTapSurface
 {
 public:
-    SubBudgetRow(int index, std::function<void(int from, int to)> move)
+    SubBudgetRow(int index, std::function<void(int from, int to)> move, std::function<void()> remove)
         : ZyTapSurface(ZyTapSurface::WithoutAction::inert, nullptr)
         , index_(index)
         , move_(std::move(move))
+        , remove_(std::move(remove))
     {
         setFocusPolicy(Qt::StrongFocus);
     }
@@ -336,9 +341,14 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *event) override
     {
-        if ((event->modifiers() & Qt::ControlModifier) && (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)
-            && move_) {
-            move_(index_, index_ + (event->key() == Qt::Key_Up ? -1 : 1));
+        const int key = event->key();
+        if ((event->modifiers() & Qt::ControlModifier) && move_
+            && (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right)) {
+            move_(index_, index_ + (key == Qt::Key_Up || key == Qt::Key_Left ? -1 : 1));
+            return;
+        }
+        if ((key == Qt::Key_Delete || key == Qt::Key_Backspace) && remove_) {
+            remove_();
             return;
         }
         ZyTapSurface::keyPressEvent(event);
@@ -347,7 +357,21 @@ protected:
 private:
     int index_;
     std::function<void(int, int)> move_;
+    std::function<void()> remove_;
 };
+
+// The removal action of a sub budget while the page is in removal mode,
+// else none.
+std::function<void()> removalOf(QPointer<TopTypeBudgetCard> card, bool removalMode,
+                                const std::function<void(const BudgetBean &)> &remove, const BudgetBean &sub)
+{
+    if (!removalMode || !remove)
+        return {};
+    return [card, remove, sub] {
+        if (card)
+            remove(sub);
+    };
+}
 
 // Tiles of whole 80-point columns, as many as fit, each a share of the width
 // and min(1.5 × width, 108) high.
@@ -407,13 +431,20 @@ QWidget *TopTypeBudgetCard::buildSubRows()
     look.margin = QMargins();
     outer->addWidget(new ZyCard(list, look));
     QPointer<TopTypeBudgetCard> self(this);
+    auto *drag = new ReorderDrag(list, [self](int from, int to) {
+        if (self)
+            self->moveSub(from, to);
+    });
     for (int index = 0; index < inputs_.subBudgets.size(); ++index) {
         const BudgetBean sub = inputs_.subBudgets.at(index);
         const BillTypeBean type = typeOrUnknown(*sub.tid);
-        auto *row = new SubBudgetRow(index, [self](int from, int to) {
-            if (self)
-                self->moveSub(from, to);
-        });
+        auto *row = new SubBudgetRow(
+            index,
+            [self](int from, int to) {
+                if (self)
+                    self->moveSub(from, to);
+            },
+            removalOf(self, inputs_.removalMode, inputs_.remove, sub));
         row->setObjectName(QStringLiteral("budgetSubRow"));
         row->setAccessibleName(type.shortname());
         auto *column = new QVBoxLayout(row);
@@ -485,6 +516,7 @@ QWidget *TopTypeBudgetCard::buildSubRows()
                 self->inputs_.open(sub);
         });
         rows->addWidget(row);
+        drag->addItem(row);
     }
     return box;
 }
@@ -496,10 +528,13 @@ QWidget *TopTypeBudgetCard::buildGrid()
     for (int index = 0; index < inputs_.subBudgets.size(); ++index) {
         const BudgetBean sub = inputs_.subBudgets.at(index);
         const BillTypeBean type = typeOrUnknown(*sub.tid);
-        auto *tile = new SubBudgetRow(index, [self](int from, int to) {
-            if (self)
-                self->moveSub(from, to);
-        });
+        auto *tile = new SubBudgetRow(
+            index,
+            [self](int from, int to) {
+                if (self)
+                    self->moveSub(from, to);
+            },
+            removalOf(self, inputs_.removalMode, inputs_.remove, sub));
         tile->setObjectName(QStringLiteral("budgetRingTile"));
         tile->setAccessibleName(type.shortname());
         auto *column = new QVBoxLayout(tile);
@@ -536,8 +571,19 @@ QWidget *TopTypeBudgetCard::buildGrid()
         auto *left = budgetLabel(QString(), 10, QFont::Normal, secondaryText(this));
         left->setAlignment(Qt::AlignCenter);
         left->setObjectName(QStringLiteral("budgetRingLeft"));
-        column->addWidget(left);
+        // The remaining line opens the breakdown of the sub budget's figures.
+        auto *leftTip = new TapBox;
+        leftTip->setObjectName(QStringLiteral("budgetRingTip"));
+        auto *leftLine = new QVBoxLayout(leftTip);
+        leftLine->setContentsMargins(0, 0, 0, 0);
+        leftLine->addWidget(left);
+        column->addWidget(leftTip);
         const qint64 tid = *sub.tid;
+        QPointer<ZyTapSurface> tipAnchor(leftTip);
+        leftTip->setOnTap([self, tipAnchor, tid, sub] {
+            if (self && tipAnchor)
+                BudgetStatisticsTip::open(tipAnchor, self->subStatistics(tid), self->inputs_.setting, sub.date);
+        });
         const QColor normal = ZyContextExtensions::color87(this);
         const QColor secondary = secondaryText(this);
         const auto show = [self, tid, ring, name, left, normal, secondary](const BudgetStatistics &statistics) {
@@ -587,7 +633,14 @@ QWidget *TopTypeBudgetCard::buildGrid()
     box->setObjectName(QStringLiteral("budgetRingGrid"));
     auto *outer = new QVBoxLayout(box);
     outer->setContentsMargins(36, 0, 10, 10);
-    outer->addWidget(new RingGrid(tiles));
+    auto *grid = new RingGrid(tiles);
+    auto *drag = new ReorderDrag(grid, [self](int from, int to) {
+        if (self)
+            self->moveSub(from, to);
+    });
+    for (QWidget *tile : tiles)
+        drag->addItem(tile);
+    outer->addWidget(grid);
     return box;
 }
 
@@ -601,6 +654,13 @@ void TopTypeBudgetCard::setExpanded(bool expanded)
         arrow_->setText(expanded ? QStringLiteral("⌄") : QStringLiteral("›"));
     if (inputs_.onExpandedChanged)
         inputs_.onExpandedChanged(expanded);
+}
+
+void TopTypeBudgetCard::showStatisticsForPreview(qint64 tid, const BudgetStatistics &statistics)
+{
+    streams_.clear();
+    if (const auto show = shows_.value(tid))
+        show(statistics);
 }
 
 void TopTypeBudgetCard::moveSub(int from, int to)
@@ -899,6 +959,10 @@ void BudgetManagerPage::rebuildList()
         cards->addWidget(new EmptyView(empty));
     }
     const BudgetSetting setting = BudgetSetting::stored(controller_->type.get());
+    auto *drag = new ReorderDrag(list_, [self](int from, int to) {
+        if (self)
+            self->moveEntry(from, to);
+    });
     for (int index = 0; index < entries_.size(); ++index) {
         const Entry &entry = entries_.at(index);
         const qint64 tid = *entry.budget.tid;
@@ -930,6 +994,7 @@ void BudgetManagerPage::rebuildList()
         auto *card = new TopTypeBudgetCard(inputs);
         card->setProperty("budgetEntryIndex", index);
         cards->addWidget(card);
+        drag->addItem(card->findChild<QWidget *>(QStringLiteral("budgetCardHeader")));
     }
     listBox_->addWidget(list_);
 }
@@ -1009,12 +1074,19 @@ QCoro::Task<> BudgetManagerPage::openSettings()
 
 void BudgetManagerPage::keyPressEvent(QKeyEvent *event)
 {
-    // Ctrl+Up and Ctrl+Down move the category card holding the keyboard.
-    if ((event->modifiers() & Qt::ControlModifier) && (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)) {
+    // Ctrl+Up and Ctrl+Down move the category card holding the keyboard;
+    // Delete removes it in removal mode.
+    const bool move =
+        (event->modifiers() & Qt::ControlModifier) && (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down);
+    const bool remove = removalMode_.get() && (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace);
+    if (move || remove) {
         for (QWidget *focused = focusWidget(); focused; focused = focused->parentWidget()) {
             if (auto *card = qobject_cast<TopTypeBudgetCard *>(focused)) {
                 const int index = card->property("budgetEntryIndex").toInt();
-                moveEntry(index, index + (event->key() == Qt::Key_Up ? -1 : 1));
+                if (move)
+                    moveEntry(index, index + (event->key() == Qt::Key_Up ? -1 : 1));
+                else
+                    removeBudget(card->inputs().budget);
                 return;
             }
         }

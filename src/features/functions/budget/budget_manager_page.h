@@ -68,6 +68,9 @@ public:
     void setExpanded(bool expanded);
     // Moves a sub budget within the card, as a drop or Ctrl+arrow does.
     void moveSub(int from, int to);
+    // Pictures of the gallery: the card stops following the database and
+    // shows `statistics` for the budget of `tid` (its own or a sub's).
+    void showStatisticsForPreview(qint64 tid, const BudgetStatistics &statistics);
 
 private:
     QWidget *buildHeader();
@@ -79,6 +82,7 @@ private:
     BudgetStatistics statistics_;
     QHash<qint64, BudgetStatistics> subFigures_;
     std::vector<std::unique_ptr<WatchedQuery<BudgetStatistics>>> streams_;
+    QHash<qint64, std::function<void(const BudgetStatistics &)>> shows_;
     QWidget *body_ = nullptr;
     QLabel *arrow_ = nullptr;
 };

@@ -378,7 +378,7 @@ void BudgetTypeSheet::showType()
     auto *replacement = new MyListTile(tile);
     replacement->setObjectName(QStringLiteral("budgetTypeRow"));
     auto *layout = static_cast<QVBoxLayout *>(typeRow_->parentWidget()->layout());
-    layout->replaceWidget(typeRow_, replacement);
+    delete layout->replaceWidget(typeRow_, replacement);
     typeRow_->deleteLater();
     typeRow_ = replacement;
 }

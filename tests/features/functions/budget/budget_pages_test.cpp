@@ -31,7 +31,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QTest>
 
 namespace BudgetPageTests {
@@ -216,6 +218,45 @@ TEST_F(BudgetPagesTest, RemovalModeRemovesAtOnceWithItsToastAndReorderRenumbers)
     drainEvents();
     EXPECT_EQ(toasts.messages.last(), QStringLiteral("%1预算已删除").arg(BillTypeManager::instance().typeOfTid(200).fullname()));
     EXPECT_EQ(shown->entries().size(), 1);
+}
+
+TEST_F(BudgetPagesTest, ADragMovesTheSubRowUnderThePointerAndDeleteRemovesTheFocusedOne)
+{
+    ScopedFixedClock clock(at(2024, 3, 15));
+    const QDateTime march = midnight(2024, 3, 1);
+    store(2, 100, 50, march, 0);
+    store(2, 101, 30, march, 0);
+    store(2, 102, 20, march, 1);
+    BudgetManagerPage *shown = page();
+    const auto subRows = [shown] {
+        return shown->cards().first()->findChildren<QWidget *>(QStringLiteral("budgetSubRow"));
+    };
+    ASSERT_EQ(subRows().size(), 2);
+    QWidget *first = subRows().at(0);
+    QWidget *second = subRows().at(1);
+    const QPoint target = first->mapFromGlobal(second->mapToGlobal(second->rect().center()));
+    QTest::mousePress(first, Qt::LeftButton, {}, first->rect().center());
+    QMouseEvent moving(QEvent::MouseMove, QPointF(target), first->mapToGlobal(QPointF(target)), Qt::NoButton,
+                       Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(first, &moving);
+    QTest::mouseRelease(first, Qt::LeftButton, {}, target);
+    drainEvents();
+    ASSERT_EQ(shown->entries().first().subs.size(), 2);
+    EXPECT_EQ(*shown->entries().first().subs[0].tid, 102);
+    EXPECT_EQ(shown->entries().first().subs[0].sort, 0);
+    EXPECT_EQ(shown->entries().first().subs[1].sort, 1);
+
+    // Outside removal mode Delete does nothing.
+    QTest::keyClick(subRows().at(0), Qt::Key_Delete);
+    drainEvents();
+    EXPECT_EQ(shown->entries().first().subs.size(), 2);
+    shown->removalMode().set(true);
+    drainEvents();
+    QTest::keyClick(subRows().at(0), Qt::Key_Delete);
+    drainEvents();
+    ASSERT_EQ(shown->entries().size(), 1);
+    ASSERT_EQ(shown->entries().first().subs.size(), 1);
+    EXPECT_EQ(*shown->entries().first().subs[0].tid, 101);
 }
 
 TEST_F(BudgetPagesTest, TheSettingSheetStoresTheWholeSettingAndShowsTheStartOnlyWhileAnOptionIsOn)
