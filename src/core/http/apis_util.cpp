@@ -125,6 +125,12 @@ QCoro::Task<ResponseBean> ApisUtil::imageCutout(QString filePath)
     form->setParent(reply);
     QByteArray body;
     bool tooLarge = false;
+    const QMetaObject::Connection announcing = QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [&] {
+        if (reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > kMaxCutoutBytes && !tooLarge) {
+            tooLarge = true;
+            reply->abort();
+        }
+    });
     const QMetaObject::Connection reading = QObject::connect(reply, &QNetworkReply::readyRead, reply, [&] {
         body.append(reply->readAll());
         if (body.size() > kMaxCutoutBytes && !tooLarge) {
@@ -134,6 +140,7 @@ QCoro::Task<ResponseBean> ApisUtil::imageCutout(QString filePath)
     });
     if (!reply->isFinished())
         co_await reply;
+    QObject::disconnect(announcing);
     QObject::disconnect(reading);
     if (!tooLarge && reply->isOpen())
         body.append(reply->readAll());

@@ -409,6 +409,13 @@ QCoro::Task<HttpController::Attempt> HttpController::sendRequest(QUrl address, Q
         });
     };
     restartTimer();
+    // An answer that announces more than the bound is dropped before it comes.
+    const QMetaObject::Connection announcing = QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [&] {
+        if (reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > kMaxAnswerBytes && !tooLarge) {
+            tooLarge = true;
+            reply->abort();
+        }
+    });
     const QMetaObject::Connection reading = QObject::connect(reply, &QNetworkReply::readyRead, reply, [&] {
         body.append(reply->readAll());
         if (body.size() > kMaxAnswerBytes && !tooLarge) {
@@ -422,6 +429,7 @@ QCoro::Task<HttpController::Attempt> HttpController::sendRequest(QUrl address, Q
         = QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [&](qint64, qint64) { restartTimer(); });
     if (!reply->isFinished())
         co_await reply;
+    QObject::disconnect(announcing);
     QObject::disconnect(reading);
     QObject::disconnect(sending);
     QObject::disconnect(receiving);

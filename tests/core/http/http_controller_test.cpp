@@ -124,6 +124,13 @@ TEST_F(HttpControllerTest, RequestAnswersAsItsOptionsAndTheServerSay)
     server.reply(QStringLiteral("POST"), QStringLiteral("/created"),
                  FakeResponse {201, R"({"state":"ok","msg":"建"})"});
     server.reply(QStringLiteral("POST"), QStringLiteral("/moved"), FakeResponse {302, {}, "text/plain"});
+    // A readable envelope, one byte over the bound.
+    QByteArray huge = R"({"state":"ok","data":")" + QByteArray(HttpController::kMaxAnswerBytes, 'x') + R"("})";
+    huge.chop(qsizetype(huge.size() - HttpController::kMaxAnswerBytes - 1));
+    huge.replace(huge.size() - 2, 2, R"("})");
+    server.reply(QStringLiteral("POST"), QStringLiteral("/huge"), FakeResponse {200, huge});
+    auto cancelled = std::make_shared<HttpCancelToken>();
+    cancelled->cancel();
 
     const auto noAuth = [](RequestOptions options) {
         options.checkAuth = false;
@@ -169,6 +176,15 @@ TEST_F(HttpControllerTest, RequestAnswersAsItsOptionsAndTheServerSay)
         {"msg not a text", {}, QStringLiteral("number-msg"), noAuth({}), "except", "网络异常或服务器无响应", 1, 0},
         {"nested too deep", {}, QStringLiteral("deep"), noAuth({}), "except", "网络异常或服务器无响应", 1, 0},
         {"other 2xx read as it comes", {}, QStringLiteral("created"), noAuth({}), "ok", "建", 1, 0},
+        {"larger than the bound", {}, QStringLiteral("huge"), noAuth({}), "except", "网络异常或服务器无响应", 1, 0},
+        {"cancelled",
+         {},
+         QStringLiteral("common/echo"),
+         noAuth({.cancelToken = cancelled}),
+         "except",
+         "网络异常或服务器无响应",
+         0,
+         0},
         {"patch",
          {},
          QStringLiteral("common/echo"),
