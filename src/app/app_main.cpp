@@ -6,12 +6,14 @@
 #include "app/managers_rebinder.h"
 #include "app/pimo_app.h"
 #include "app/startup_error_view.h"
+#include "app/user_session_hooks.h"
 #include "common/translation_service.h"
 #include "common/errors.h"
 #include "common/file_logger.h"
 #include "core/db/db.h"
 #include "core/db/sql_connection.h"
 #include "core/http/apis.h"
+#include "core/controllers/user_controller.h"
 #include "core/http/response_bean.h"
 #include "core/managers/backup_sync_manager.h"
 #include "platform/key_value_store.h"
@@ -57,6 +59,9 @@ QCoro::Task<QString> prepareStartup()
     dbInitedCallback = [] { BackupSyncManager::instance().onDBInited(); };
     DB::instance().setManagersRebinder(rebindManagers);
     DataCenter &center = DataCenter::instance();
+    installUserSessionHooks();
+    // The main window reads the signed-in user as it starts.
+    co_await UserController::instance().load();
     center.versionCheck().setConfigFetcher([]() -> QCoro::Task<std::optional<AppConfig>> {
         std::optional<AppConfig> config = co_await Apis::appConfig();
         co_return config;

@@ -3,6 +3,7 @@
 #include "app/version_check.h"
 #include "common/app_settings.h"
 #include "core/controllers/user_controller.h"
+#include "core/http/http_controller.h"
 
 #include <QUrl>
 #include <QUrlQuery>
@@ -71,13 +72,9 @@ QString DocumentLinks::protocolDocUrl() const
 
 QString DocumentLinks::utilHost() const
 {
-    const std::optional<AppConfig> config = versionCheck_.config();
-    if (config && config->utilHost)
-        return *config->utilHost;
-    QString host = AppSettings::instance().value(QStringLiteral("util_host"));
-    if (!host.endsWith(QLatin1Char('/')))
-        host += QLatin1Char('/');
-    return host;
+    // The client decides: the configured address receives the bearer, so
+    // only a trusted one is taken.
+    return HttpController::instance().utilHost();
 }
 
 QString DocumentLinks::typeIconZipped() const

@@ -4,6 +4,7 @@
 #include "app/profile_sync.h"
 #include "core/controllers/user_controller.h"
 #include "support/await_task.h"
+#include "support/signed_in_user.h"
 #include "support/test_environment.h"
 
 #include <nlohmann/json.hpp>
@@ -127,7 +128,7 @@ TEST(AppCalendarController, ChoicesEqualToTheSettingStoreAndSendNothing)
         bodies.append(body);
         co_return std::pair<bool, QString> {true, QString()};
     });
-    UserController::instance().uidObservable().set(7);
+    signInForTest(7);
     int changes = 0;
     QObject context;
     DataCenter::instance().profile().listen(&context, [&](const ProfileBean &) { ++changes; });
@@ -155,7 +156,7 @@ TEST(AppCalendarController, ChoicesEqualToTheSettingStoreAndSendNothing)
     ASSERT_FALSE(bodies.isEmpty());
     EXPECT_TRUE(bodies.last().contains("bill_setting"));
 
-    UserController::instance().uidObservable().set(0);
+    signInForTest(0);
     DataCenter::instance().profileSync().setProfileSender({});
 }
 

@@ -14,6 +14,7 @@
 #include "platform/key_value_store.h"
 #include "platform/standard_directories.h"
 #include "support/await_task.h"
+#include "support/signed_in_user.h"
 #include "support/test_environment.h"
 
 #include <QCoro/QCoroTask>
@@ -165,10 +166,10 @@ TEST_F(DataCenterTest, ProfileSyncWhileSignedOutStoresAndSendsNothing)
     EXPECT_EQ(sent, 0);
     EXPECT_EQ(KeyValueStore::instance().read(QStringLiteral("kStorageProfile"))["nickname"], "小栗");
 
-    UserController::instance().uidObservable().set(7);
+    signInForTest(7);
     EXPECT_TRUE(await(center().profileSync().syncProfile()));
     EXPECT_EQ(sent, 1);
-    UserController::instance().uidObservable().set(0);
+    signInForTest(0);
 }
 
 TEST_F(DataCenterTest, RequestBodyCarriesAddedChangedAndWholeChangedSections)

@@ -44,3 +44,6 @@ QLabel *galleryLabel(const QString &text, int pixelSize = 14);
 
 // `widget` fixed at `width`, for the views that take the width they are given.
 QWidget *galleryFixedWidth(QWidget *widget, int width);
+
+// Shows the pages as user `uid` sees them (0: signed out); nothing is sent.
+void gallerySignIn(qint64 uid);

@@ -156,9 +156,9 @@ const GalleryRegistration joinCode(QStringLiteral("member_tag_pages"), QStringLi
 
 const GalleryRegistration shareMembers(QStringLiteral("member_tag_pages"), QStringLiteral("共享账本成员"), [] {
     seedMembersAndTags();
-    HttpController::instance().setSignedInUser(7, QStringLiteral("gallery"));
+    gallerySignIn(7);
     auto *page = sized(new ShareBookMembersPage(galleryShareBook()), QSize(400, 480));
-    HttpController::instance().setSignedInUser(0, QString());
+    gallerySignIn(0);
     return page;
 });
 

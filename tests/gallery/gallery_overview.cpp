@@ -39,7 +39,7 @@ class SignedInWithNotice : public QWidget
 public:
     explicit SignedInWithNotice(const NoticeBean &notice)
     {
-        UserController::instance().uidObservable().set(1);
+        gallerySignIn(1);
         ProfileBean profile = DataCenter::instance().profile().get();
         profile.auto_backup = false;
         DataCenter::instance().profile().replace(profile);
@@ -55,7 +55,7 @@ public:
     {
         delete page_.data();
         DataCenter::instance().versionCheck().notice().replace(std::nullopt);
-        UserController::instance().uidObservable().set(0);
+        gallerySignIn(0);
     }
 
 private:

@@ -22,6 +22,17 @@ struct FakeServer::Private
     QList<FakeRequest> requests;
     // Responders of hanging requests stay open until the server goes.
     std::vector<std::unique_ptr<QHttpServerResponder>> hanging;
+    // Routes whose answers wait for releaseHeld(), and the requests waiting.
+    QMap<QString, Handler> heldRoutes;
+    struct HeldRequest
+    {
+        FakeRequest request;
+        Handler handler;
+        std::unique_ptr<QHttpServerResponder> responder;
+    };
+    std::vector<HeldRequest> held;
+    QString refreshToken;
+    int refreshRotations = 0;
 };
 
 namespace {
@@ -45,6 +56,11 @@ FakeServer::FakeServer()
             recorded.headers.insert(name.toLower(), value);
         recorded.body = request.body();
         d->requests.append(recorded);
+        if (const auto heldRoute = d->heldRoutes.constFind(recorded.method + QLatin1Char(' ') + recorded.path);
+            heldRoute != d->heldRoutes.constEnd()) {
+            d->held.push_back({recorded, *heldRoute, std::make_unique<QHttpServerResponder>(std::move(responder))});
+            return;
+        }
         const auto handler = d->handlers.constFind(recorded.method + QLatin1Char(' ') + recorded.path);
         if (handler == d->handlers.constEnd()) {
             responder.write(QByteArray("no such endpoint"), QByteArray("text/plain"),
@@ -132,4 +148,94 @@ bool releaseNetworkAfterTest(QNetworkAccessManager &network)
     network.clearConnectionCache();
     drainEvents();
     return released;
+}
+
+void FakeServer::holdAnswers(const QString &method, const QString &path, Handler handler)
+{
+    d->heldRoutes.insert(method.toUpper() + QLatin1Char(' ') + path, std::move(handler));
+}
+
+int FakeServer::heldCount() const
+{
+    return int(d->held.size());
+}
+
+void FakeServer::releaseHeld()
+{
+    std::vector<Private::HeldRequest> waiting = std::exchange(d->held, {});
+    for (Private::HeldRequest &entry : waiting) {
+        const FakeResponse response = entry.handler(entry.request);
+        entry.responder->write(response.body, response.contentType,
+                               QHttpServerResponder::StatusCode(response.status));
+    }
+}
+
+void FakeServer::serveTokenRefresh(const QString &refresh, std::function<QString()> mintAccess, bool held)
+{
+    d->refreshToken = refresh;
+    Handler handler = [this, mintAccess = std::move(mintAccess)](const FakeRequest &request) {
+        const nlohmann::json body = nlohmann::json::parse(request.body.toStdString(), nullptr, false);
+        const bool current = body.is_object() && body.contains("refresh") && body["refresh"].is_string()
+            && QString::fromStdString(body["refresh"].get<std::string>()) == d->refreshToken;
+        if (!current)
+            return FakeResponse {200, envelope(QStringLiteral("fail"), nullptr, QStringLiteral("refresh无效"))};
+        d->refreshToken = QStringLiteral("rotated-%1").arg(++d->refreshRotations);
+        const nlohmann::ordered_json pair {{"access", mintAccess().toStdString()},
+                                           {"refresh", d->refreshToken.toStdString()}};
+        return FakeResponse {200, envelope(QStringLiteral("ok"), pair)};
+    };
+    if (held)
+        holdAnswers(QStringLiteral("POST"), QStringLiteral("/users/refresh_token"), std::move(handler));
+    else
+        on(QStringLiteral("POST"), QStringLiteral("/users/refresh_token"), std::move(handler));
+}
+
+QString FakeServer::currentRefreshToken() const
+{
+    return d->refreshToken;
+}
+
+std::optional<QList<FakeFormPart>> formParts(const FakeRequest &request)
+{
+    const QByteArray type = request.headers.value("content-type");
+    const qsizetype at = type.indexOf("boundary=");
+    if (!type.startsWith("multipart/form-data") || at < 0)
+        return std::nullopt;
+    QByteArray boundary = type.mid(at + 9);
+    if (boundary.startsWith('"') && boundary.endsWith('"'))
+        boundary = boundary.mid(1, boundary.size() - 2);
+    const QByteArray delimiter = "--" + boundary;
+    QList<FakeFormPart> parts;
+    qsizetype position = request.body.indexOf(delimiter);
+    while (position >= 0) {
+        position += delimiter.size();
+        if (request.body.mid(position, 2) == "--")
+            break;
+        position += 2; // CRLF after the delimiter
+        const qsizetype headersEnd = request.body.indexOf("\r\n\r\n", position);
+        const qsizetype next = request.body.indexOf("\r\n" + delimiter, position);
+        if (headersEnd < 0 || next < 0)
+            return std::nullopt;
+        FakeFormPart part;
+        for (const QByteArray &line : request.body.mid(position, headersEnd - position).split('\n')) {
+            const QByteArray header = line.trimmed();
+            if (header.toLower().startsWith("content-type:"))
+                part.contentType = header.mid(13).trimmed();
+            if (!header.toLower().startsWith("content-disposition:"))
+                continue;
+            const auto quoted = [&](const QByteArray &key) {
+                const qsizetype start = header.indexOf(key + "=\"");
+                if (start < 0)
+                    return QString();
+                const qsizetype from = start + key.size() + 2;
+                return QString::fromUtf8(header.mid(from, header.indexOf('"', from) - from));
+            };
+            part.name = quoted("; name");
+            part.fileName = quoted("filename");
+        }
+        part.body = request.body.mid(headersEnd + 4, next - headersEnd - 4);
+        parts.append(part);
+        position = next + 2;
+    }
+    return parts;
 }

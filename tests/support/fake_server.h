@@ -65,10 +65,36 @@ public:
     static QByteArray envelope(const QString &state, const nlohmann::ordered_json &data = nullptr,
                                const QString &msg = QString());
 
+    // Delayed answers: requests of the route wait unanswered until
+    // releaseHeld() answers each of them, in arrival order, through `handler`.
+    void holdAnswers(const QString &method, const QString &path, Handler handler);
+    int heldCount() const;
+    void releaseHeld();
+
+    // "users/refresh_token" as the server keeps it: the current refresh
+    // token (starting with `refresh`) gets a new pair {"access", "refresh"},
+    // the access token made by `mintAccess` and the refresh token rotated,
+    // so an old refresh token is refused ("fail"). With `held` the answers
+    // wait for releaseHeld().
+    void serveTokenRefresh(const QString &refresh, std::function<QString()> mintAccess, bool held = false);
+    QString currentRefreshToken() const;
+
 private:
     struct Private;
     std::unique_ptr<Private> d;
 };
+
+// One part of a multipart form as the fake server received it.
+struct FakeFormPart
+{
+    QString name;
+    // Empty for a plain field.
+    QString fileName;
+    QByteArray contentType;
+    QByteArray body;
+};
+// The parts of a multipart/form-data request; none for any other body.
+std::optional<QList<FakeFormPart>> formParts(const FakeRequest &request);
 
 class QNetworkAccessManager;
 

@@ -10,12 +10,14 @@
 #include "common/keyed_timers.h"
 #include "common/translation_service.h"
 #include "core/controllers/page_controller_registry.h"
+#include "core/controllers/user_controller.h"
 #include "core/db/beans/bill_bean.h"
 #include "core/db/db.h"
 #include "core/db/sql_connection.h"
 #include "core/http/image_apis.h"
 #include "core/managers/font_manager.h"
 #include "core/managers/sound_manager.h"
+#include "platform/credential_store.h"
 #include "platform/key_value_store.h"
 #include "platform/platform_registry.h"
 #include "platform/standard_directories.h"
@@ -29,6 +31,9 @@ void registerTestPlatform()
     PlatformRegistry &registry = PlatformRegistry::instance();
     registry.clear();
     registry.registerPlugin(std::make_shared<XdgStandardDirectories>());
+    // The session keeps its tokens here; a case that needs another store
+    // registers its own.
+    registry.registerPlugin(std::make_shared<FileCredentialStore>());
 }
 
 namespace {
@@ -51,6 +56,11 @@ void resetStoredState()
     KeyValueStore &store = KeyValueStore::instance();
     if (store.folder() != applicationFolderPath())
         store.open(applicationFolderPath());
+    // Nobody is signed in at the start of a case; the storage rule drops
+    // the tokens of the case before.
+    UserController::instance().user().set(std::nullopt);
+    UserController::instance().setBindInfo(std::nullopt);
+    awaitTask(UserController::instance().waitForStoredTokens());
     store.erase();
     // Both read the device-local store once; the next case starts from its
     // empty store, without a player made from a case's own audio facility.

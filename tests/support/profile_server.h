@@ -7,6 +7,7 @@
 #include "core/http/http_controller.h"
 #include "core/http/response_bean.h"
 #include "support/fake_server.h"
+#include "support/signed_in_user.h"
 #include <gtest/gtest.h>
 
 #include <QList>
@@ -39,7 +40,7 @@ public:
     ProfileServer(const ProfileServer &) = delete;
     ProfileServer &operator=(const ProfileServer &) = delete;
 
-    static void signIn(bool signedIn) { UserController::instance().uidObservable().set(signedIn ? 7 : 0); }
+    static void signIn(bool signedIn) { signInForTest(signedIn ? 7 : 0); }
 
     // The next answers: accepted, or refused with "服务器忙".
     void answer(bool ok)

@@ -2,6 +2,7 @@
 
 #include "app/app_navigator.h"
 #include "core/controllers/user_controller.h"
+#include "support/signed_in_user.h"
 #include "features/home/home_shell_controller.h"
 
 #include <QWidget>
@@ -26,7 +27,7 @@ public:
     ~ShellRoute()
     {
         AppNavigator::setGlobal(nullptr);
-        UserController::instance().uidObservable().set(0);
+        signInForTest(0);
         homeShellServices() = {};
     }
 

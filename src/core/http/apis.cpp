@@ -78,16 +78,17 @@ QCoro::Task<> Apis::batchDeleteImage(QStringList references)
             logError(QStringLiteral("batchDeleteImage webdav"), error);
         }
     }
-    HttpController &http = HttpController::instance();
-    const QStringList own = ownStorageAddresses(references, http.uid());
-    if (own.isEmpty() || !http.isSignedIn())
+    UserController &users = UserController::instance();
+    const QStringList own = ownStorageAddresses(references, users.uid());
+    if (own.isEmpty() || !users.logined())
         co_return;
     nlohmann::ordered_json urls = nlohmann::ordered_json::array();
     for (const QString &address : own)
         urls.push_back(address.toStdString());
     nlohmann::ordered_json body = nlohmann::ordered_json::object();
     body["urls"] = std::move(urls);
-    const ResponseBean answer = co_await http.post(QStringLiteral("users/qcloud_batch_delete"), body);
+    const ResponseBean answer
+        = co_await HttpController::instance().request(QStringLiteral("users/qcloud_batch_delete"), {.params = body});
     if (!answer.isOk())
         logInfo(QStringLiteral("batch delete answered %1: %2").arg(answer.state, answer.msg),
                 QStringLiteral("batchDeleteImage"));
@@ -97,21 +98,20 @@ QCoro::Task<std::optional<AppConfig>> Apis::appConfig()
 {
     const auto *package = PlatformRegistry::instance().find<PackageInfo>();
     const QString build = package ? package->packageInformation().buildNumber : QString();
-    QString announceDate = QStringLiteral("0");
+    qint64 announceDate = 0;
     if (DB::instance().isOpen()) {
         const SqlArgs args {QStringLiteral("kv_announce_time")};
         const auto rows
             = DB::instance().sql().rawQuery(QStringLiteral("SELECT value FROM app_kv WHERE \"key\" = ?1"), args);
         if (!rows.isEmpty() && rows.first().optText(QStringLiteral("value")))
-            announceDate = *rows.first().optText(QStringLiteral("value"));
+            announceDate = rows.first().optText(QStringLiteral("value"))->toLongLong();
     }
-    QMap<QString, QString> query;
-    query.insert(QStringLiteral("platform"), QStringLiteral("macos"));
-    query.insert(QStringLiteral("version_code"), build);
-    query.insert(QStringLiteral("announce_date"), announceDate);
-    query.insert(QStringLiteral("uid"), QString::number(UserController::instance().uid()));
-    const QString path = QStringLiteral("common/app_config");
-    const ResponseBean answer = co_await HttpController::instance().get(path, query, false);
+    const nlohmann::ordered_json params {{"platform", "macos"},
+                                         {"version_code", build.toStdString()},
+                                         {"announce_date", announceDate},
+                                         {"uid", UserController::instance().uid()}};
+    const ResponseBean answer = co_await HttpController::instance().request(
+        QStringLiteral("common/app_config"), {.method = QStringLiteral("GET"), .params = params, .checkAuth = false});
     const TranslateText translateText = &translate;
     if (answer.isOk() && answer.data.is_object())
         co_return AppConfig::fromJson(answer.data, translateText);
@@ -129,13 +129,15 @@ QCoro::Task<std::optional<AppConfig>> Apis::appConfig()
 
 QCoro::Task<ResponseBean> Apis::goldRealtime()
 {
-    ResponseBean answer = co_await HttpController::instance().get(QStringLiteral("common/gold_realtime"), {}, false);
+    ResponseBean answer = co_await HttpController::instance().request(
+        QStringLiteral("common/gold_realtime"), {.method = QStringLiteral("GET"), .checkAuth = false});
     co_return answer;
 }
 
 QCoro::Task<ResponseBean> Apis::setProfile(nlohmann::ordered_json body)
 {
-    ResponseBean answer = co_await HttpController::instance().post(QStringLiteral("users/profile"), body, true);
+    ResponseBean answer
+        = co_await HttpController::instance().request(QStringLiteral("users/profile"), {.params = std::move(body)});
     co_return answer;
 }
 
@@ -143,11 +145,9 @@ QCoro::Task<Apis::ExchangeRateAnswer> Apis::exchangerate(QString from, QString t
 {
     if (from == to)
         co_return ExchangeRateAnswer {1.0, {}};
-    QMap<QString, QString> query;
-    query.insert(QStringLiteral("f"), from);
-    query.insert(QStringLiteral("t"), to);
-    const ResponseBean answer
-        = co_await HttpController::instance().get(QStringLiteral("common/exchangerate"), query, false);
+    const nlohmann::ordered_json params {{"f", from.toStdString()}, {"t", to.toStdString()}};
+    const ResponseBean answer = co_await HttpController::instance().request(
+        QStringLiteral("common/exchangerate"), {.method = QStringLiteral("GET"), .params = params, .checkAuth = false});
     if (!answer.isOk()) {
         const QString message = answer.msg.isEmpty() ? QStringLiteral("汇率获取失败") : answer.msg;
         logInfo(QStringLiteral("exchangerate %1 -> %2 failed: %3").arg(from, to, message), QStringLiteral("http"));
@@ -163,10 +163,12 @@ QCoro::Task<Apis::ExchangeRateAnswer> Apis::exchangerate(QString from, QString t
 
 QCoro::Task<QList<CashIconBean>> Apis::queryCashIcons(QString keyword, std::shared_ptr<HttpCancelToken> cancel)
 {
-    QMap<QString, QString> query;
-    query.insert(QStringLiteral("keyword"), keyword);
-    const ResponseBean answer = co_await HttpController::instance().get(QStringLiteral("common/query_cash_icon"), query,
-                                                                        false, std::move(cancel));
+    const ResponseBean answer = co_await HttpController::instance().request(
+        QStringLiteral("common/query_cash_icon"),
+        {.method = QStringLiteral("GET"),
+         .params = nlohmann::ordered_json {{"keyword", keyword.toStdString()}},
+         .checkAuth = false,
+         .cancelToken = std::move(cancel)});
     QList<CashIconBean> icons;
     if (!answer.isOk() || !answer.data.is_array()) {
         logInfo(QStringLiteral("query_cash_icon failed: %1").arg(answer.msg), QStringLiteral("http"));
@@ -186,10 +188,11 @@ QCoro::Task<QList<CashIconBean>> Apis::queryCashIcons(QString keyword, std::shar
 
 QCoro::Task<std::optional<CurrencyBean>> Apis::currency(QString code)
 {
-    QMap<QString, QString> query;
-    query.insert(QStringLiteral("code"), code);
     const ResponseBean answer
-        = co_await HttpController::instance().get(QStringLiteral("common/currency"), query, false);
+        = co_await HttpController::instance().request(QStringLiteral("common/currency"),
+                                                      {.method = QStringLiteral("GET"),
+                                                       .params = nlohmann::ordered_json {{"code", code.toStdString()}},
+                                                       .checkAuth = false});
     if (!answer.isOk() || !answer.data.is_object()) {
         logInfo(QStringLiteral("currency %1 failed: %2").arg(code, answer.msg), QStringLiteral("http"));
         co_return std::nullopt;
@@ -204,13 +207,8 @@ QCoro::Task<std::optional<CurrencyBean>> Apis::currency(QString code)
 
 QCoro::Task<ResponseBean> Apis::shareHistory()
 {
-    try {
-        co_return co_await HttpController::instance().post(QStringLiteral("users/share_history"),
-                                                           nlohmann::ordered_json::object(), true);
-    } catch (const std::exception &error) {
-        logError(QStringLiteral("shareHistory"), error);
-    }
-    co_return ResponseBean::failure(QStringLiteral("网络连接失败"));
+    ResponseBean answer = co_await HttpController::instance().request(QStringLiteral("users/share_history"));
+    co_return answer;
 }
 
 bool Apis::isSafeShareName(const QString &name)
@@ -236,21 +234,17 @@ QString Apis::sharedBillFileAddress(const QString &name)
 QCoro::Task<bool> Apis::deleteSharedBillFile(QString name)
 {
     const QString address = sharedBillFileAddress(name);
-    if (address.isEmpty() || !HttpController::instance().isSignedIn()) {
+    if (address.isEmpty() || !UserController::instance().logined()) {
         logInfo(QStringLiteral("a share file of an unusable name is not deleted"), QStringLiteral("shareHistory"));
         co_return false;
     }
     nlohmann::ordered_json body = nlohmann::ordered_json::object();
     body["url"] = address.toStdString();
-    try {
-        const ResponseBean answer = co_await HttpController::instance().post(
-            QStringLiteral("users/qcloud_image_delete"), body, true);
-        if (answer.isOk())
-            co_return true;
-        logInfo(QStringLiteral("share file delete answered %1: %2").arg(answer.state, answer.msg),
-                QStringLiteral("shareHistory"));
-    } catch (const std::exception &error) {
-        logError(QStringLiteral("deleteSharedBillFile"), error);
-    }
+    const ResponseBean answer
+        = co_await HttpController::instance().request(QStringLiteral("users/qcloud_image_delete"), {.params = body});
+    if (answer.isOk())
+        co_return true;
+    logInfo(QStringLiteral("share file delete answered %1: %2").arg(answer.state, answer.msg),
+            QStringLiteral("shareHistory"));
     co_return false;
 }

@@ -14,6 +14,8 @@
 
 struct AppConfig;
 struct CashIconBean;
+struct UserBindInfo;
+struct Version;
 class HttpCancelToken;
 struct CurrencyBean;
 struct ResponseBean;
@@ -95,5 +97,62 @@ QString sharedBillFileAddress(const QString &name);
 // link stops working; true only when the server said it did. Unsafe names
 // are never sent.
 QCoro::Task<bool> deleteSharedBillFile(QString name);
+
+} // namespace Apis
+
+// The account: signing in, codes, profile, password, bindings and deleting
+// the account. Passwords travel only as the lower-case hex MD5 of the typed
+// text. Every call answers the server's envelope, or the client's failure
+// one; none of them throws.
+namespace Apis {
+
+// The sign-ins: "ok" carries the sign-in data for UserController::onLoginSuccess.
+QCoro::Task<ResponseBean> login(QString userName, QString password);
+QCoro::Task<ResponseBean> loginBySms(QString mobile, QString code);
+QCoro::Task<ResponseBean> loginByEmail(QString mail, QString code);
+QCoro::Task<ResponseBean> loginByWechatPc(QString code);
+// `type`: "login", "forget_pwd" or "bind"; only "bind" sends the user id.
+QCoro::Task<ResponseBean> sendSmsCode(QString mobile, QString type);
+QCoro::Task<ResponseBean> sendEmailCode(QString email, QString type);
+QCoro::Task<ResponseBean> getProfile();
+QCoro::Task<ResponseBean> resetPassword(QString oldPassword, QString newPassword);
+// `type`: "mail" or "mobile", the way the code was sent.
+QCoro::Task<ResponseBean> forgetPassword(QString account, QString type, QString code, QString password);
+// Whether the user name is taken; false on every failure.
+QCoro::Task<bool> accountExist(QString account);
+
+// What one binding sends; fields left unset are not sent.
+struct AccountBindFields
+{
+    std::optional<QString> username;
+    std::optional<QString> password;
+    std::optional<QString> mobile;
+    std::optional<QString> smsCode;
+    std::optional<QString> mail;
+    std::optional<QString> mailCode;
+    std::optional<QString> appleToken;
+};
+QCoro::Task<ResponseBean> accountBind(AccountBindFields fields);
+// The account's bindings; every flag false and every text empty on any failure.
+QCoro::Task<UserBindInfo> accountBindInfo();
+// `type`: "mail", "mobile" or "apple".
+QCoro::Task<ResponseBean> accountUnbind(QString type);
+QCoro::Task<ResponseBean> accountLogoff();
+
+} // namespace Apis
+
+// The server's reference data beyond configuration and rates.
+namespace Apis {
+
+QCoro::Task<ResponseBean> goldHistory();
+// The subscription icons for `country`, found by `keyword` when given.
+QCoro::Task<ResponseBean> subscriptionIcons(QString country, std::optional<QString> keyword = std::nullopt,
+                                            std::shared_ptr<HttpCancelToken> cancelToken = nullptr);
+// One page (20 entries) of the version history; empty when there is none.
+QCoro::Task<QList<Version>> appVersions(int page);
+QCoro::Task<ResponseBean> announceDetail(qint64 id);
+// The version entries of an "app_versions" answer's data: the objects of
+// its "results" list; empty for anything else.
+QList<Version> versionsOf(const nlohmann::ordered_json &data);
 
 } // namespace Apis

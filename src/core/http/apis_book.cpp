@@ -11,13 +11,13 @@ QCoro::Task<ResponseBean> inviteCode(QString sBid, std::optional<QString> sMid)
 {
     if (sBid.isEmpty())
         co_return ResponseBean::failure(QStringLiteral("数据错误"));
-    QMap<QString, QString> query;
+    nlohmann::ordered_json query = nlohmann::ordered_json::object();
     if (sMid && !sMid->isEmpty())
-        query.insert(QStringLiteral("sMid"), *sMid);
+        query["sMid"] = sMid->toStdString();
     // The id is data from the server: it stays one path segment.
     const QString path = QStringLiteral("book/book/") + QString::fromLatin1(QUrl::toPercentEncoding(sBid))
         + QStringLiteral("/invite_code/");
-    co_return co_await HttpController::instance().get(path, query);
+    co_return co_await HttpController::instance().request(path, {.method = QStringLiteral("GET"), .params = query});
 }
 
 InviteCode inviteCodeOf(const ResponseBean &answer)
@@ -38,7 +38,8 @@ QCoro::Task<ResponseBean> joinWithCode(QString code)
 {
     nlohmann::ordered_json body;
     body["code"] = code.toStdString();
-    co_return co_await HttpController::instance().post(QStringLiteral("book/book/join_with_code/"), body);
+    co_return co_await HttpController::instance().request(QStringLiteral("book/book/join_with_code/"),
+                                                          {.params = body});
 }
 
 namespace {
@@ -55,8 +56,8 @@ QCoro::Task<ResponseBean> postPackedList(QString sBid, QString action, const cha
         co_return ResponseBean::failure(QStringLiteral("数据错误"));
     nlohmann::ordered_json body;
     body[key] = zipString(QString::fromStdString(list.dump())).toStdString();
-    co_return co_await HttpController::instance().post(bookPath(sBid, QLatin1Char('/') + action + QLatin1Char('/')),
-                                                       body);
+    co_return co_await HttpController::instance().request(bookPath(sBid, QLatin1Char('/') + action + QLatin1Char('/')),
+                                                          {.params = body});
 }
 
 } // namespace
@@ -77,28 +78,30 @@ namespace ApisBook {
 
 QCoro::Task<ResponseBean> createBook(nlohmann::ordered_json body)
 {
-    co_return co_await HttpController::instance().post(QStringLiteral("book/book/"), body);
+    co_return co_await HttpController::instance().request(QStringLiteral("book/book/"), {.params = body});
 }
 
 QCoro::Task<ResponseBean> updateBook(QString sBid, nlohmann::ordered_json body)
 {
     if (sBid.isEmpty())
         co_return ResponseBean::failure(QStringLiteral("数据错误"));
-    co_return co_await HttpController::instance().put(bookPath(sBid, QStringLiteral("/")), body);
+    co_return co_await HttpController::instance().request(bookPath(sBid, QStringLiteral("/")),
+                                                          {.method = QStringLiteral("PUT"), .params = body});
 }
 
 QCoro::Task<ResponseBean> queryBook(QString sBid)
 {
     if (sBid.isEmpty())
         co_return ResponseBean::failure(QStringLiteral("数据错误"));
-    co_return co_await HttpController::instance().get(bookPath(sBid, QString()));
+    co_return co_await HttpController::instance().request(bookPath(sBid, QString()), {.method = QStringLiteral("GET")});
 }
 
 QCoro::Task<ResponseBean> deleteBook(QString sBid)
 {
     if (sBid.isEmpty())
         co_return ResponseBean::failure(QStringLiteral("数据错误"));
-    co_return co_await HttpController::instance().remove(bookPath(sBid, QStringLiteral("/")));
+    co_return co_await HttpController::instance().request(bookPath(sBid, QStringLiteral("/")),
+                                                          {.method = QStringLiteral("DELETE")});
 }
 
 QCoro::Task<ResponseBean> unlinkMember(QString sBid, qint64 userId)
@@ -107,14 +110,16 @@ QCoro::Task<ResponseBean> unlinkMember(QString sBid, qint64 userId)
         co_return ResponseBean::failure(QStringLiteral("数据错误"));
     nlohmann::ordered_json body;
     body["user_id"] = userId;
-    co_return co_await HttpController::instance().post(bookPath(sBid, QStringLiteral("/unlink_member/")), body);
+    co_return co_await HttpController::instance().request(bookPath(sBid, QStringLiteral("/unlink_member/")),
+                                                          {.params = body});
 }
 
 QCoro::Task<ResponseBean> deleteBillMany(nlohmann::ordered_json bills)
 {
     nlohmann::ordered_json body;
     body["bills"] = std::move(bills);
-    co_return co_await HttpController::instance().post(QStringLiteral("book/book/delete_bill_many/"), body);
+    co_return co_await HttpController::instance().request(QStringLiteral("book/book/delete_bill_many/"),
+                                                          {.params = body});
 }
 
 } // namespace ApisBook

@@ -1,6 +1,7 @@
 #include "core/http/image_apis.h"
 
 #include "common/file_logger.h"
+#include "core/controllers/user_controller.h"
 #include "core/http/apis.h"
 #include "core/http/http_controller.h"
 #include "core/http/response_bean.h"
@@ -40,9 +41,9 @@ QCoro::Task<QString> Apis::uploadImage(QByteArray bytes, QString tag, QString ex
         if (!ticket)
             co_return QString();
         const COSClient client(ticket->config);
-        const QString stored = co_await client.putObjectWithFileData(ticket->objectPath, bytes, contentTypeOf(extension),
-                                                                     ticket->startTime, ticket->expiryTime,
-                                                                     ticket->securityToken);
+        const QString stored
+            = co_await client.putObjectWithFileData(ticket->objectPath, bytes, contentTypeOf(extension),
+                                                    ticket->startTime, ticket->expiryTime, ticket->securityToken);
         co_return ticket->config.baseUrl + stored;
     } catch (const std::exception &error) {
         logError(QStringLiteral("uploadImage"), error);
@@ -60,17 +61,14 @@ QCoro::Task<> Apis::deleteImage(std::optional<QString> reference)
         co_await batchDeleteImage(references);
         co_return;
     }
-    HttpController &http = HttpController::instance();
-    if (!http.isSignedIn() || ownStorageAddresses({*reference}, http.uid()).isEmpty())
+    UserController &users = UserController::instance();
+    if (!users.logined() || ownStorageAddresses({*reference}, users.uid()).isEmpty())
         co_return;
     nlohmann::ordered_json body = nlohmann::ordered_json::object();
     body["url"] = reference->toStdString();
-    try {
-        const ResponseBean answer = co_await http.post(QStringLiteral("users/qcloud_image_delete"), body);
-        if (!answer.isOk())
-            logInfo(QStringLiteral("image delete answered %1: %2").arg(answer.state, answer.msg),
-                    QStringLiteral("deleteImage"));
-    } catch (const std::exception &error) {
-        logError(QStringLiteral("deleteImage"), error);
-    }
+    const ResponseBean answer
+        = co_await HttpController::instance().request(QStringLiteral("users/qcloud_image_delete"), {.params = body});
+    if (!answer.isOk())
+        logInfo(QStringLiteral("image delete answered %1: %2").arg(answer.state, answer.msg),
+                QStringLiteral("deleteImage"));
 }

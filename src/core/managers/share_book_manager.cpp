@@ -9,6 +9,7 @@
 #include "core/db/beans/book_type_records.h"
 #include "core/db/type_converters.h"
 #include "core/http/apis_book.h"
+#include "core/controllers/user_controller.h"
 #include "core/http/http_controller.h"
 #include "core/http/image_apis.h"
 #include "core/managers/bill_controller.h"
@@ -141,7 +142,7 @@ QCoro::Task<bool> ShareBookManager::unlinkMember(MemberBean member, QString sBid
 
 QCoro::Task<bool> ShareBookManager::removeMember(BillBookBean book, MemberBean member)
 {
-    if (member.userId && *member.userId > 0 && *member.userId == HttpController::instance().uid()) {
+    if (member.userId && *member.userId > 0 && *member.userId == UserController::instance().uid()) {
         showToast(translate(QStringLiteral("不能移除自己")));
         co_return false;
     }
@@ -414,7 +415,7 @@ QCoro::Task<bool> ShareBookManager::exitBook(BillBookBean book)
     if (book.bid.value_or(0) <= 0 || sBid.isEmpty())
         co_return false;
     showLoading();
-    const ResponseBean answer = co_await ApisBook::unlinkMember(sBid, HttpController::instance().uid());
+    const ResponseBean answer = co_await ApisBook::unlinkMember(sBid, UserController::instance().uid());
     hideLoading();
     if (answer.state == QLatin1String("denied")) {
         forgetDeniedBook(sBid, answer.msg);

@@ -11,6 +11,7 @@
 #include "common/toast.h"
 #include "common/translation_service.h"
 #include "core/managers/book_manager.h"
+#include "features/home/home_account_services.h"
 #include "features/home/home_shell_checks.h"
 #include "features/home/home_shell_controller.h"
 #include "features/home/more/overview_more.h"
@@ -130,6 +131,7 @@ HomeShell::HomeShell(QWidget *parent)
     actions.onRecord = [] { openBillEditor(); };
     actions.onToggleTheme = [this] { toggleThemeMode(); };
     actions.onSignIn = [] { AppPages::openLoginUnlessShown(); };
+    actions.onLogout = [](bool clearLocalData) { signOutFromMainWindow(clearLocalData); };
     actions.onBookChosen = [](const BillBookBean &book) {
         DataCenter::instance().currentBookId().set(book.bid.value_or(0));
         AppEventBus::instance().post(book);
@@ -141,6 +143,7 @@ HomeShell::HomeShell(QWidget *parent)
     column->addWidget(pages_, 1);
     row->addLayout(column, 1);
 
+    installHomeAccountServices();
     WindowManager *window = PlatformRegistry::instance().find<WindowManager>();
     checks_ = new HomeShellChecks(window, this);
     connect(checks_, &HomeShellChecks::syncingChanged, this, [this] { rebuildPane(); });

@@ -5,6 +5,7 @@
 #include "core/http/response_bean.h"
 #include "support/await_task.h"
 #include "support/fake_server.h"
+#include "support/signed_in_user.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,7 @@ TEST(ApisTest, ProfileUploadFailureComesBackAsAnEnvelope)
     HttpController::instance().setBaseUrl(server.baseUrl());
     server.replyEnvelope(QStringLiteral("POST"), QStringLiteral("/users/profile"), QStringLiteral("fail"), nullptr,
                          QStringLiteral("昵称过长"));
+    signInForTest(7);
     const ResponseBean answer = awaitTask(Apis::setProfile(nlohmann::ordered_json {{"nickname", "x"}}));
     EXPECT_FALSE(answer.isOk());
     EXPECT_EQ(answer.msg, QStringLiteral("昵称过长"));

@@ -3,6 +3,7 @@
 #include "core/http/apis.h"
 #include "core/http/http_controller.h"
 #include "support/fake_server.h"
+#include "support/signed_in_user.h"
 #include "support/test_environment.h"
 
 #include <QCoro/QCoroTask>
@@ -20,12 +21,12 @@ protected:
         // Every request here is answered: the full time-out, as a loaded
         // machine may need it.
         http.setTimeout(HttpController::kDefaultTimeout);
-        http.setSignedInUser(42, QStringLiteral("token"));
+        signInForTest(42);
     }
     void TearDown() override
     {
         http.setTimeout(HttpController::kDefaultTimeout);
-        http.setSignedInUser(0, QString());
+        signInForTest(0);
         Apis::setImageUploadTicketProvider({});
         Apis::setWebDavDeleter(nullptr);
     }
@@ -97,11 +98,11 @@ TEST_F(ImageApisTest, DeleteReachesOnlyTheUsersOwnPictures)
     QCoro::waitFor(Apis::deleteImage(QStringLiteral("webdav://pimo/icons/b.png")));
     const QList<FakeRequest> posted = server.requestsTo(QStringLiteral("/users/qcloud_image_delete"));
     ASSERT_EQ(posted.size(), 1);
-    EXPECT_EQ(nlohmann::json::parse(posted.first().body.toStdString()),
-              nlohmann::json::parse(R"({"url":"https://bucket.example.com/42/type/mine.webp"})"));
+    EXPECT_EQ(nlohmann::json::parse(posted.first().body.toStdString())["url"],
+              "https://bucket.example.com/42/type/mine.webp");
     EXPECT_EQ(webDav, QStringList {QStringLiteral("pimo/icons/b.png")});
 
-    http.setSignedInUser(0, QString());
+    signInForTest(0);
     QCoro::waitFor(Apis::deleteImage(QStringLiteral("https://bucket.example.com/42/type/mine.webp")));
     EXPECT_EQ(server.requestsTo(QStringLiteral("/users/qcloud_image_delete")).size(), 1) << "nobody signed in";
 }

@@ -9,6 +9,7 @@
 #include "core/managers/kv_manager.h"
 #include "core/managers/member_manager.h"
 #include "support/await_task.h"
+#include "support/signed_in_user.h"
 #include "support/bill_fixture.h"
 #include "support/test_database.h"
 #include "support/test_environment.h"
@@ -29,7 +30,7 @@ protected:
     }
     void TearDown() override
     {
-        UserController::instance().uidObservable().set(0);
+        signInForTest(0);
         MemberManager::instance().setMembers({});
         FreshDatabaseTest::TearDown();
     }
@@ -268,7 +269,7 @@ TEST_F(BillDefaultParamsTest, SharedAaBookWithoutASetSharesTheBillAmongItsMember
     };
     MemberManager::instance().setMembers({member(61, 900, QStringLiteral("sb-5")), member(62, 901, QStringLiteral("sb-5")),
                                           member(63, 902, QStringLiteral("other"))});
-    UserController::instance().uidObservable().set(900);
+    signInForTest(900);
     BillBean bill = newBill(3, 60);
     bill.bid = 5;
     bill.sBid = QStringLiteral("sb-5");

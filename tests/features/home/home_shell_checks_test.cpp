@@ -1,6 +1,7 @@
 #include "features/home/home_shell_checks.h"
 
 #include "support/await_task.h"
+#include "support/signed_in_user.h"
 #include "support/dialog_test_window.h"
 #include "support/manual_timer_source.h"
 #include "support/recording_toasts.h"
@@ -40,7 +41,7 @@ protected:
     {
         setToastPresenter(nullptr);
         homeShellCheckServices() = {};
-        UserController::instance().uidObservable().set(0);
+        signInForTest(0);
         KeyedTimers::cancel(QString::fromLatin1(HomeShellChecks::kResumeThrottle));
         DataCenter::instance().versionCheck().appConfig().set(std::nullopt);
         DataCenter::instance().lock().secureController().unlock();
@@ -126,7 +127,7 @@ TEST_F(HomeShellChecksTest, TheIntervalComesFromTheConfigurationOrIsHalfAMinute)
 
 TEST_F(HomeShellChecksTest, TheLoginChecksRunInOrderAndDifferRightAfterASignIn)
 {
-    UserController::instance().uidObservable().set(3);
+    signInForTest(3);
     QStringList ran;
     const auto record = [&](const QString &name) {
         return [&ran, name]() -> QCoro::Task<> {
@@ -165,7 +166,7 @@ TEST_F(HomeShellChecksTest, TheLoginChecksRunInOrderAndDifferRightAfterASignIn)
 
 TEST_F(HomeShellChecksTest, WithoutTheRefreshedProfileTheStartQueueStopsBeforeEverything)
 {
-    UserController::instance().uidObservable().set(3);
+    signInForTest(3);
     for (const bool refreshed : {false, true}) {
         SCOPED_TRACE(refreshed);
         QStringList ran;
@@ -236,7 +237,7 @@ TEST_F(HomeShellChecksTest, SyncTapsAreSpacedAndASignedOutTapAsksEveryTime)
     }
     EXPECT_TRUE(toasts.messages.isEmpty());
 
-    UserController::instance().uidObservable().set(3);
+    signInForTest(3);
     int syncs = 0;
     homeShellCheckServices().syncBackup = [&]() -> QCoro::Task<BackupSyncResult> {
         ++syncs;
@@ -269,7 +270,7 @@ TEST_F(HomeShellChecksTest, AFailedSyncOpensTheBackupSettings)
                              }}});
     AppNavigator::setGlobal(&navigator);
     navigator.offAllNamed(QStringLiteral("/home"));
-    UserController::instance().uidObservable().set(3);
+    signInForTest(3);
     homeShellCheckServices().syncBackup = []() -> QCoro::Task<BackupSyncResult> {
         throw std::runtime_error("no network");
         co_return BackupSyncResult::synced;
@@ -295,11 +296,11 @@ TEST_F(HomeShellChecksTest, ARefusedTokenSignsOutKeepingTheDataAndPutsTheLoginOn
     navigator.offAllNamed(QStringLiteral("/home"));
     navigator.pushNamed(QStringLiteral("/settings"));
     navigator.pushNamed(QStringLiteral("/detail"));
-    UserController::instance().uidObservable().set(3);
+    signInForTest(3);
     int signOuts = 0;
     homeShellCheckServices().logoutKeepingData = [&]() -> QCoro::Task<> {
         ++signOuts;
-        UserController::instance().uidObservable().set(0);
+        signInForTest(0);
         co_return;
     };
     HomeShellChecks checks(nullptr);

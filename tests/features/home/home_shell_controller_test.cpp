@@ -1,6 +1,7 @@
 #include "features/home/home_shell_controller.h"
 
 #include "support/await_task.h"
+#include "support/signed_in_user.h"
 #include "support/manager_test_support.h"
 #include "support/shell_route.h"
 #include "support/test_environment.h"
@@ -94,7 +95,7 @@ TEST(HomeShellController, SettingsWhileSignedOutFallBackFromTheAccountEntry)
     controller.changeTab(Shell::AppPage::setting);
     EXPECT_EQ(controller.currentSettingEntry.get(), SettingEntry::about);
     controller.currentSettingEntry.set(SettingEntry::account);
-    UserController::instance().uidObservable().set(7);
+    signInForTest(7);
     controller.changeTab(Shell::AppPage::setting);
     EXPECT_EQ(controller.currentSettingEntry.get(), SettingEntry::account);
     controller.highlightMorePaneItem.set(false);
@@ -112,7 +113,7 @@ TEST(HomeShellController, TheAccountEntryAsksToSignInAndChangesNothingWhenNobody
         homeShellServices().openLoginAndWait = [&, signsIn]() -> QCoro::Task<> {
             ++logins;
             if (signsIn)
-                UserController::instance().uidObservable().set(9);
+                signInForTest(9);
             co_return;
         };
         controller.currentSettingEntry.set(SettingEntry::about);

@@ -10,6 +10,7 @@
 #include "core/managers/bill_type_manager.h"
 #include "core/managers/book_manager.h"
 #include "support/dialog_test_window.h"
+#include "support/signed_in_user.h"
 #include "support/fake_server.h"
 #include "support/recording_toasts.h"
 #include "support/test_database.h"
@@ -37,7 +38,7 @@ protected:
         awaitTask(BookManager::instance().init());
         setToastPresenter(&toasts);
         http.setBaseUrl(server.baseUrl());
-        http.setSignedInUser(42, QStringLiteral("token"));
+        signInForTest(42);
         server.replyEnvelope(QStringLiteral("POST"), QStringLiteral("/users/qcloud_image_delete"), QStringLiteral("ok"));
         server.on(QStringLiteral("PUT"), QStringLiteral("/42/type/icon.webp"), [this](const FakeRequest &) {
             return FakeResponse {uploadStatus, {}, "text/plain"};
@@ -53,7 +54,7 @@ protected:
     void TearDown() override
     {
         setToastPresenter(nullptr);
-        http.setSignedInUser(0, QString());
+        signInForTest(0);
         FreshDatabaseTest::TearDown();
     }
 

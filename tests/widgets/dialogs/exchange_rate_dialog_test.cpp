@@ -155,18 +155,18 @@ TEST_F(ExchangeRateDialogTest, AFailedRequestIsToldLeavesTheRateEmptyAndCannotBe
          [](FakeServer &fake) {
              fake.reply(kGet, kPath, FakeResponse {200, "<html>busy</html>", "text/html"});
          },
-         "数据解析失败"},
+         "网络异常或服务器无响应"},
         {"server error",
          [](FakeServer &fake) {
              fake.reply(kGet, kPath, FakeResponse {500, "oops", "text/plain"});
          },
-         "网络连接失败"},
+         "网络异常或服务器无响应"},
         {"no answer",
          [hang](FakeServer &fake) {
              hangUpAfterShortWait();
              fake.reply(kGet, kPath, hang);
          },
-         "网络连接失败"},
+         "网络异常或服务器无响应"},
     };
     for (const auto &testCase : cases) {
         toasts.messages.clear();

@@ -223,7 +223,7 @@ TEST_F(ExchangeRateTest, FailuresAreReportedNeverRateOne)
     server.reply(get, path, FakeResponse {200, "<html>busy</html>", "text/html"});
     answer = ask();
     EXPECT_FALSE(answer.isOk());
-    EXPECT_EQ(answer.message, QStringLiteral("数据解析失败"));
+    EXPECT_EQ(answer.message, QStringLiteral("网络异常或服务器无响应"));
 
     server.replyEnvelope(get, path, QStringLiteral("ok"), Json::object());
     answer = ask();
@@ -238,7 +238,7 @@ TEST_F(ExchangeRateTest, FailuresAreReportedNeverRateOne)
     HttpController::instance().setBaseUrl(QStringLiteral("http://127.0.0.1:%1").arg(closedPort));
     answer = ask();
     EXPECT_FALSE(answer.isOk());
-    EXPECT_EQ(answer.message, QStringLiteral("网络连接失败"));
+    EXPECT_EQ(answer.message, QStringLiteral("网络异常或服务器无响应"));
 }
 
 TEST_F(ExchangeRateTest, LoanAmountUsesTheRateOrLeavesTheBillAlone)

@@ -5,6 +5,7 @@
 #include "core/managers/cash_manager.h"
 #include "core/managers/member_manager.h"
 #include "support/dictionary_builders.h"
+#include "support/signed_in_user.h"
 
 #include <gtest/gtest.h>
 
@@ -159,9 +160,9 @@ TEST(BookMembers, MyMemberAndOwnership)
     shared.ownerUser = 42;
     EXPECT_EQ(BookRecords::members(shared).size(), 1);
     // Nobody signed in (uid 0): a book without owner is not owned either.
-    UserController::instance().uidObservable().set(0);
+    signInForTest(0);
     EXPECT_FALSE(BookRecords::isOwner(BillBookBean()));
-    UserController::instance().uidObservable().set(42);
+    signInForTest(42);
     EXPECT_TRUE(BookRecords::isOwner(shared));
     // b2's only member belongs to user 42 as well.
     EXPECT_EQ(BookRecords::myMember(shared).mid, 2);

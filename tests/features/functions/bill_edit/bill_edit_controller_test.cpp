@@ -20,6 +20,7 @@
 #include "core/managers/member_manager.h"
 #include "core/managers/tag_manager.h"
 #include "support/await_task.h"
+#include "support/signed_in_user.h"
 #include "support/bill_fixture.h"
 #include "support/dictionary_builders.h"
 #include "support/fake_server.h"
@@ -96,7 +97,7 @@ protected:
     {
         PageControllerRegistry::instance().clear();
         AppNavigator::routeParameters().clear();
-        UserController::instance().uidObservable().set(0);
+        signInForTest(0);
         MemberManager::instance().setMembers({});
         TagManager::instance().setTags({});
         CashManager::instance().setCashes({});
@@ -373,7 +374,7 @@ TEST_F(BillEditControllerTest, MovingBetweenLocalAndSharedBooks)
     meInAa.mid = 43;
     meInAa.sBid = QStringLiteral("S6");
     MemberManager::instance().setMembers({me, other, meInAa});
-    UserController::instance().uidObservable().set(900);
+    signInForTest(900);
 
     const auto prepared = [] {
         BillBean b = bill(2, 30);

@@ -12,6 +12,7 @@
 #include "core/managers/bill_type_manager.h"
 #include "core/managers/book_manager.h"
 #include "support/dialog_test_window.h"
+#include "support/signed_in_user.h"
 #include "support/fake_server.h"
 #include "support/recording_toasts.h"
 #include "support/test_database.h"
@@ -56,7 +57,7 @@ protected:
     {
         window.waitUntilClear();
         Apis::setImageUploadTicketProvider({});
-        http.setSignedInUser(0, QString());
+        signInForTest(0);
         setToastPresenter(nullptr);
         FreshDatabaseTest::TearDown();
     }
@@ -151,7 +152,7 @@ TEST_F(AllBookSettingPageTest, AResetColourIsStoredAsNone)
 
 TEST_F(AllBookSettingPageTest, SignedInAPickedCoverIsUploadedAndTheOldOneDeletedAfterTheStore)
 {
-    http.setSignedInUser(42, QStringLiteral("token"));
+    signInForTest(42);
     const QString old = QStringLiteral("https://pictures.example.com/42/book/old.webp");
     store([&old](ExtSetting &settings) { settings.allBookImage = old; });
     AllBookSettingPage *settings = page();
@@ -182,7 +183,7 @@ TEST_F(AllBookSettingPageTest, SignedInAPickedCoverIsUploadedAndTheOldOneDeleted
 
 TEST_F(AllBookSettingPageTest, SignedInAWebCoverIsKeptOnlyOverHttps)
 {
-    http.setSignedInUser(42, QStringLiteral("token"));
+    signInForTest(42);
     const struct
     {
         QString cover;

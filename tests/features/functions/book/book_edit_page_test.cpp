@@ -14,6 +14,7 @@
 #include "core/managers/bill_type_manager.h"
 #include "core/managers/book_manager.h"
 #include "support/dialog_test_window.h"
+#include "support/signed_in_user.h"
 #include "support/fake_server.h"
 #include "support/recording_toasts.h"
 #include "support/test_database.h"
@@ -48,7 +49,7 @@ protected:
         awaitTask(BookManager::instance().init());
         setToastPresenter(&toasts);
         http.setBaseUrl(server.baseUrl());
-        http.setSignedInUser(42, QStringLiteral("token"));
+        signInForTest(42);
         server.replyEnvelope(QStringLiteral("POST"), QStringLiteral("/users/qcloud_image_delete"), QStringLiteral("ok"));
         server.on(QStringLiteral("PUT"), QStringLiteral("/42/book/cover.webp"),
                   [this](const FakeRequest &) { return FakeResponse {uploadStatus, {}, "text/plain"}; });
@@ -66,7 +67,7 @@ protected:
     {
         window.waitUntilClear();
         setToastPresenter(nullptr);
-        http.setSignedInUser(0, QString());
+        signInForTest(0);
         FreshDatabaseTest::TearDown();
     }
 

@@ -14,6 +14,7 @@
 #include "features/functions/book/book_hide_page.h"
 #include "features/functions/book/book_share_hooks.h"
 #include "support/dialog_test_window.h"
+#include "support/signed_in_user.h"
 #include "support/recording_toasts.h"
 #include "support/test_database.h"
 #include "support/widget_actions.h"
@@ -50,7 +51,7 @@ protected:
         window.waitUntilClear();
         bookShareHooks() = BookShareHooks();
         PinCodeConfirmDialog::setCodeSource({});
-        HttpController::instance().setSignedInUser(0, QString());
+        signInForTest(0);
         setToastPresenter(nullptr);
         FreshDatabaseTest::TearDown();
     }
@@ -347,9 +348,9 @@ TEST_F(BookManagerPageTest, SharedBooksAreDissolvedByTheirCreatorAndLeftByMember
         co_return;
     };
     BookManagerPage *manager = page();
-    HttpController::instance().setSignedInUser(8, QStringLiteral("token"));
+    signInForTest(8);
     awaitTask(manager->onDelete(BookManager::instance().bookOf(trip)));
-    HttpController::instance().setSignedInUser(7, QStringLiteral("token"));
+    signInForTest(7);
     awaitTask(manager->onDelete(BookManager::instance().bookOf(trip)));
     EXPECT_EQ(calls, (QStringList {QStringLiteral("leave Trip"), QStringLiteral("dissolve Trip")}));
     EXPECT_TRUE(BookManager::instance().getBookFromDB(trip).has_value()) << "a refusal deletes nothing here";

@@ -15,6 +15,7 @@
 #include "core/managers/book_manager.h"
 #include "core/managers/member_manager.h"
 #include "support/bill_rows.h"
+#include "support/signed_in_user.h"
 #include "support/dialog_test_window.h"
 #include "support/member_fixture.h"
 #include "support/recording_toasts.h"
@@ -100,7 +101,7 @@ protected:
     {
         window.waitUntilClear();
         resetBookShareOperations();
-        UserController::instance().uidObservable().set(0);
+        signInForTest(0);
         setToastPresenter(nullptr);
         FreshDatabaseTest::TearDown();
     }
@@ -411,7 +412,7 @@ TEST_F(BookSettleTest, ASharedSettlementGoesOnlyThroughTheSharedBookServiceForIt
         DB::instance().sql().execute(QStringLiteral("DELETE FROM bill_record"));
         const qint64 rid = seed({.income = 5, .tid = 499, .created = kPrevious, .billTime = kPrevious, .bid = bid,
                                  .sBid = QStringLiteral("sb-1"), .creator = 5});
-        UserController::instance().uidObservable().set(c.uid);
+        signInForTest(c.uid);
         int calls = 0;
         bookShareOperations().deleteBill = [&calls, accepts = c.accepts](BillBean bill) -> QCoro::Task<bool> {
             ++calls;

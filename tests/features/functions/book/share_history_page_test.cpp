@@ -11,6 +11,7 @@
 #include "core/http/apis.h"
 #include "core/http/http_controller.h"
 #include "support/dialog_test_window.h"
+#include "support/signed_in_user.h"
 #include "support/fake_server.h"
 #include "support/recording_toasts.h"
 #include "support/widget_actions.h"
@@ -64,7 +65,7 @@ protected:
     {
         setToastPresenter(&toasts);
         http.setBaseUrl(server.baseUrl());
-        http.setSignedInUser(42, QStringLiteral("token"));
+        signInForTest(42);
         server.on(QStringLiteral("POST"), QStringLiteral("/users/qcloud_image_delete"), [this](const FakeRequest &) {
             return FakeResponse {200, FakeServer::envelope(deleteState, nullptr, QStringLiteral("not deleted"))};
         });
@@ -75,7 +76,7 @@ protected:
     {
         window.waitUntilClear();
         documentPageOpeners().webPage = {};
-        http.setSignedInUser(0, QString());
+        signInForTest(0);
         setToastPresenter(nullptr);
     }
 

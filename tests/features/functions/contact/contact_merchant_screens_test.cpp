@@ -32,6 +32,7 @@
 #include "platform/platform_registry.h"
 #include "platform/url_launcher.h"
 #include "support/dialog_test_window.h"
+#include "support/signed_in_user.h"
 #include "support/fake_server.h"
 #include "support/manual_timer_source.h"
 #include "support/recording_toasts.h"
@@ -64,7 +65,7 @@ protected:
         awaitTask(KVManager::instance().init());
         setToastPresenter(&toasts);
         http.setBaseUrl(server.baseUrl());
-        http.setSignedInUser(42, QStringLiteral("token"));
+        signInForTest(42);
         server.replyEnvelope(QStringLiteral("POST"), QStringLiteral("/users/qcloud_image_delete"), QStringLiteral("ok"));
         for (const char *tag : {"group", "merchant"}) {
             server.on(QStringLiteral("PUT"), QStringLiteral("/42/%1/pic.webp").arg(QLatin1String(tag)),
@@ -83,7 +84,7 @@ protected:
     {
         window.waitUntilClear();
         setToastPresenter(nullptr);
-        http.setSignedInUser(0, QString());
+        signInForTest(0);
         FreshDatabaseTest::TearDown();
     }
 

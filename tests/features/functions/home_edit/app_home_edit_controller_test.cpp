@@ -29,6 +29,7 @@
 #include "widgets/drag_anim.h"
 #include "widgets/zy_gesture_detector.h"
 #include "support/await_task.h"
+#include "support/signed_in_user.h"
 #include "support/dictionary_builders.h"
 #include "support/fake_server.h"
 #include "support/manager_test_support.h"
@@ -90,7 +91,7 @@ protected:
         drainEvents();
         setToastPresenter(&toasts);
         http.setBaseUrl(server.baseUrl());
-        http.setSignedInUser(42, QStringLiteral("token"));
+        signInForTest(42);
         server.replyEnvelope(QStringLiteral("POST"), QStringLiteral("/users/qcloud_batch_delete"),
                              QStringLiteral("ok"));
         Apis::setImageUploadTicketProvider([this](QString tag, QString extension)
@@ -110,7 +111,7 @@ protected:
     {
         HomeCardConfig::override() = {};
         Apis::setImageUploadTicketProvider({});
-        http.setSignedInUser(0, QString());
+        signInForTest(0);
         setToastPresenter(nullptr);
         books.setAppBindings({});
         HomeRegistryInit::initialize();

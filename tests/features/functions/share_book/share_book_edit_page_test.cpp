@@ -19,6 +19,7 @@
 #include "features/functions/book/book_share_hooks.h"
 #include "features/functions/share_book/share_book_members_page.h"
 #include "support/bill_fixture.h"
+#include "support/signed_in_user.h"
 #include "support/dialog_test_window.h"
 #include "support/fake_responsive_dialogs.h"
 #include "support/fake_server.h"
@@ -61,7 +62,7 @@ protected:
         awaitTask(MemberManager::instance().init());
         setToastPresenter(&toasts);
         http.setBaseUrl(server.baseUrl());
-        http.setSignedInUser(7, QStringLiteral("token"));
+        signInForTest(7);
         PinCodeConfirmDialog::setCodeSource([] { return 1234; });
         server.replyEnvelope(QStringLiteral("POST"), QStringLiteral("/users/qcloud_image_delete"),
                              QStringLiteral("ok"));
@@ -81,7 +82,7 @@ protected:
         window.waitUntilClear();
         Apis::setImageUploadTicketProvider({});
         PinCodeConfirmDialog::setCodeSource({});
-        http.setSignedInUser(0, QString());
+        signInForTest(0);
         setToastPresenter(nullptr);
         FreshDatabaseTest::TearDown();
     }
@@ -140,7 +141,8 @@ protected:
     {
         server.on(QStringLiteral("PUT"), QStringLiteral("/book/book/SB1/"), [state, msg](const FakeRequest &request) {
             const Json body = Json::parse(request.body.toStdString());
-            const std::optional<QString> background = body["background"].is_string()
+            // A null entry is not sent at all.
+            const std::optional<QString> background = body.contains("background") && body["background"].is_string()
                 ? std::optional<QString>(QString::fromStdString(body["background"].get<std::string>()))
                 : std::nullopt;
             Json data
@@ -282,7 +284,7 @@ TEST_F(ShareBookEditPageTest, EditingShowsTheRowsByRoleAndKeepsTypedTextWhenTheR
     EXPECT_TRUE(editor->changed());
 
     // A member sees neither bill row and leaves instead of dissolving.
-    http.setSignedInUser(8, QStringLiteral("token"));
+    signInForTest(8);
     ShareBookEditPage *member = page(book);
     EXPECT_FALSE(member->isCreator());
     for (const char *hidden : {"迁移至个人账本", "删除账单", "解散账本"})
@@ -487,7 +489,7 @@ TEST_F(ShareBookEditPageTest, DissolvingAndLeavingChangeNothingHereBeforeTheServ
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        http.setSignedInUser(c.uid, QStringLiteral("token"));
+        signInForTest(c.uid);
         const BillBookBean book = storeShared(7);
         BillBean bill;
         bill.bid = book.bid;

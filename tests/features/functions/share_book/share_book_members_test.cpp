@@ -9,6 +9,7 @@
 #include "core/managers/book_manager.h"
 #include "core/managers/member_manager.h"
 #include "support/dialog_test_window.h"
+#include "support/signed_in_user.h"
 #include "support/fake_server.h"
 #include "support/member_fixture.h"
 #include "support/recording_toasts.h"
@@ -34,12 +35,12 @@ protected:
         awaitTask(MemberManager::instance().init());
         setToastPresenter(&toasts);
         http.setBaseUrl(server.baseUrl());
-        http.setSignedInUser(7, QStringLiteral("token"));
+        signInForTest(7);
     }
     void TearDown() override
     {
         window.waitUntilClear();
-        http.setSignedInUser(0, QString());
+        signInForTest(0);
         setToastPresenter(nullptr);
         FreshDatabaseTest::TearDown();
     }

@@ -9,6 +9,7 @@
 #include "core/managers/book_manager.h"
 #include "core/managers/tag_manager.h"
 #include "support/dialog_test_window.h"
+#include "support/signed_in_user.h"
 #include "support/fake_server.h"
 #include "support/recording_toasts.h"
 #include "support/test_database.h"
@@ -39,7 +40,7 @@ protected:
         awaitTask(TagManager::instance().init());
         setToastPresenter(&toasts);
         http.setBaseUrl(server.baseUrl());
-        http.setSignedInUser(7, QStringLiteral("token"));
+        signInForTest(7);
         BillBookBean made;
         made.name = QStringLiteral("Trip");
         made.sBid = QStringLiteral("SB1");
@@ -57,7 +58,7 @@ protected:
     void TearDown() override
     {
         window.waitUntilClear();
-        http.setSignedInUser(0, QString());
+        signInForTest(0);
         setToastPresenter(nullptr);
         FreshDatabaseTest::TearDown();
     }

@@ -13,6 +13,7 @@
 #include "core/managers/book_manager.h"
 #include "core/managers/share_book_manager.h"
 #include "support/bill_fixture.h"
+#include "support/signed_in_user.h"
 #include "support/dialog_test_window.h"
 #include "support/fake_server.h"
 #include "support/recording_toasts.h"
@@ -44,7 +45,7 @@ protected:
         awaitTask(BookManager::instance().init());
         awaitTask(BillTypeManager::instance().init());
         setToastPresenter(&toasts);
-        http.setSignedInUser(7, QStringLiteral("token"));
+        signInForTest(7);
         food = type(QStringLiteral("Food"), QStringLiteral("F"), std::nullopt, 2, QStringLiteral("https://img/7/f.png"));
         lunch = type(QStringLiteral("Lunch"), QStringLiteral("L"), food, 2);
         dinner = type(QStringLiteral("Dinner"), QStringLiteral("D"), food, 2);
@@ -61,7 +62,7 @@ protected:
     void TearDown() override
     {
         window.waitUntilClear();
-        http.setSignedInUser(0, QString());
+        signInForTest(0);
         setToastPresenter(nullptr);
         FreshDatabaseTest::TearDown();
     }
@@ -279,7 +280,7 @@ TEST_F(ShareBookTypePageTest, ATypeInUseIsDeletedByTheCreatorOnly)
 {
     billOf(lunch, *book.bid);
     {
-        http.setSignedInUser(8, QStringLiteral("token"));
+        signInForTest(8);
         ShareBookTypePage *member = page();
         awaitTask(member->onDel(lunch));
         EXPECT_TRUE(lastToastBecomes(toasts, QStringLiteral("只有账本创建者才能删除分类")));
@@ -287,7 +288,7 @@ TEST_F(ShareBookTypePageTest, ATypeInUseIsDeletedByTheCreatorOnly)
         awaitTask(member->onDel(car));
         EXPECT_FALSE(member->typeOfSTid(QStringLiteral("C")).has_value()) << "a member deletes an unused type";
     }
-    http.setSignedInUser(7, QStringLiteral("token"));
+    signInForTest(7);
     ShareBookTypePage *creator = page();
     QCoro::Task<> deleting = creator->onDel(lunch);
     auto *alert = window.settledView<AlertDialogView>();

@@ -22,6 +22,7 @@
 #include "features/functions/template_bill/template_bill_edit_page.h"
 #include "features/functions/template_bill/template_bill_manager_page.h"
 #include "support/dialog_test_window.h"
+#include "support/signed_in_user.h"
 #include "support/dictionary_builders.h"
 #include "support/fake_server.h"
 #include "support/recording_toasts.h"
@@ -327,7 +328,7 @@ TEST_F(TemplateBillTest, FavSwitchEditsTheMenuAndSyncsTheProfile)
         const ResponseBean answer = co_await Apis::setProfile(std::move(body));
         co_return std::pair<bool, QString> {answer.isOk(), answer.msg};
     });
-    UserController::instance().uidObservable().set(7);
+    signInForTest(7);
 
     TemplateBillManagerPage page(true);
     const bool startedOn = TemplateBillManagerPage::favEnabled();
@@ -342,7 +343,7 @@ TEST_F(TemplateBillTest, FavSwitchEditsTheMenuAndSyncsTheProfile)
     ASSERT_FALSE(sent.isEmpty());
     EXPECT_TRUE(Json::parse(sent.last().body.toStdString()).contains("bill_setting"));
 
-    UserController::instance().uidObservable().set(0);
+    signInForTest(0);
     DataCenter::instance().profileSync().setProfileSender({});
     EXPECT_TRUE(releaseNetworkAfterTest(HttpController::instance().network()));
 }

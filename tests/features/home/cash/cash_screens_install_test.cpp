@@ -14,6 +14,7 @@
 #include "core/managers/cash_manager.h"
 #include "features/home/cash/cash_edit_page.h"
 #include "support/cash_fixture.h"
+#include "support/signed_in_user.h"
 #include "support/dialog_test_window.h"
 #include "support/dictionary_builders.h"
 #include "support/fake_server.h"
@@ -38,7 +39,7 @@ protected:
         setToastPresenter(&toasts);
         http.setBaseUrl(server.baseUrl());
         http.setTimeout(HttpController::kDefaultTimeout);
-        http.setSignedInUser(42, QStringLiteral("token"));
+        signInForTest(42);
         Apis::setImageUploadTicketProvider(
             [this](QString tag, QString extension) -> QCoro::Task<std::optional<Apis::ImageUploadTicket>> {
                 Apis::ImageUploadTicket ticket;
@@ -64,7 +65,7 @@ protected:
         setCashImageStore({});
         setCashScreens({});
         Apis::setImageUploadTicketProvider({});
-        http.setSignedInUser(0, QString());
+        signInForTest(0);
         setToastPresenter(nullptr);
         CashPassTest::TearDown();
     }

@@ -14,6 +14,7 @@
 #include "features/home/dashboard/app_home_page.h"
 #include "platform/key_value_store.h"
 #include "support/await_task.h"
+#include "support/signed_in_user.h"
 #include "support/dictionary_builders.h"
 #include "support/manager_test_support.h"
 #include "support/test_environment.h"
@@ -126,7 +127,7 @@ TEST_F(HomeFloatingEntrancesTest, NoticeDismissalPinAndSignedOut)
                                 {QStringLiteral("/login"), [] { return new QWidget; }, {}}});
         AppNavigator::setGlobal(&navigator);
         navigator.offAllNamed(QStringLiteral("/home"));
-        UserController::instance().uidObservable().set(0);
+        signInForTest(0);
         entrance.closeNotice();
         EXPECT_EQ(navigator.currentRoute(), QStringLiteral("/login"));
         AppNavigator::setGlobal(nullptr);
@@ -134,7 +135,7 @@ TEST_F(HomeFloatingEntrancesTest, NoticeDismissalPinAndSignedOut)
     EXPECT_FALSE(KeyValueStore::instance().hasData(GifNoticeEntrance::dismissalKey(closable)));
     EXPECT_FALSE(entrance.isHidden());
     // Signed in: it is put away for good, and a pinned one shows anyway.
-    UserController::instance().uidObservable().set(5);
+    signInForTest(5);
     entrance.closeNotice();
     EXPECT_TRUE(KeyValueStore::instance().hasData(GifNoticeEntrance::dismissalKey(closable)));
     EXPECT_TRUE(entrance.isHidden());
@@ -149,7 +150,7 @@ TEST_F(HomeFloatingEntrancesTest, NoticeDismissalPinAndSignedOut)
     GifNoticeBean next = closable;
     next.names = {QStringLiteral("春节")};
     EXPECT_TRUE(GifNoticeEntrance::isShown(next));
-    UserController::instance().uidObservable().set(0);
+    signInForTest(0);
     KeyValueStore::instance().remove(GifNoticeEntrance::dismissalKey(closable));
 }
 

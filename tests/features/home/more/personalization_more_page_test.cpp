@@ -15,6 +15,7 @@
 #include "core/managers/font_manager.h"
 #include "features/settings/bill_setting_page.h"
 #include "support/dialog_test_window.h"
+#include "support/signed_in_user.h"
 #include "support/dictionary_builders.h"
 #include "support/fake_server.h"
 #include "support/manager_test_support.h"
@@ -122,13 +123,13 @@ protected:
             const ResponseBean answer = co_await Apis::setProfile(std::move(body));
             co_return std::pair<bool, QString> {answer.isOk(), answer.msg};
         });
-        UserController::instance().uidObservable().set(7);
+        signInForTest(7);
         answerProfile(true);
     }
     void TearDown() override
     {
         page.reset();
-        UserController::instance().uidObservable().set(0);
+        signInForTest(0);
         DataCenter::instance().profileSync().setProfileSender({});
         AppTheme::instance().clearTintColorOverride();
         setToastPresenter(nullptr);

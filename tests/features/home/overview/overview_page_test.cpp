@@ -1,6 +1,7 @@
 #include "features/home/overview/overview_page.h"
 
 #include "support/click_sound_recorder.h"
+#include "support/signed_in_user.h"
 #include "support/fake_responsive_dialogs.h"
 
 #include "app/app_navigator.h"
@@ -63,7 +64,7 @@ protected:
     {
         overviewHooks() = {};
         publishNotice(std::nullopt);
-        UserController::instance().uidObservable().set(0);
+        signInForTest(0);
         setAutoBackup(false);
     }
 
@@ -156,7 +157,7 @@ TEST_F(OverviewPageTest, BackupReminderOnlyForSignedInUsersWithoutAutomaticBacku
     const Case cases[] = {{true, false, true}, {true, true, false}, {false, false, false}, {false, true, false}};
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "signed in " << c.signedIn << ", auto backup " << c.autoBackup);
-        UserController::instance().uidObservable().set(c.signedIn ? 7 : 0);
+        signInForTest(c.signedIn ? 7 : 0);
         setAutoBackup(c.autoBackup);
         auto page = shownPage();
         EXPECT_EQ(page->backupReminder() != nullptr, c.reminded);
@@ -167,11 +168,11 @@ TEST_F(OverviewPageTest, BackupReminderOnlyForSignedInUsersWithoutAutomaticBacku
     }
 
     // It follows the sign-in and the profile while the page stands.
-    UserController::instance().uidObservable().set(0);
+    signInForTest(0);
     setAutoBackup(false);
     auto page = shownPage();
     EXPECT_EQ(page->backupReminder(), nullptr);
-    UserController::instance().uidObservable().set(9);
+    signInForTest(9);
     ASSERT_NE(page->backupReminder(), nullptr);
     setAutoBackup(true);
     EXPECT_EQ(page->backupReminder(), nullptr);
@@ -186,7 +187,7 @@ TEST_F(OverviewPageTest, BackupReminderActionOpensTheBackupSettingsAndStaysAway)
                              }}});
     AppNavigator::setGlobal(&navigator);
     navigator.offAllNamed(QStringLiteral("/home"));
-    UserController::instance().uidObservable().set(7);
+    signInForTest(7);
     setAutoBackup(false);
 
     auto page = shownPage();
