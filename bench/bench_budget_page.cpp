@@ -195,6 +195,8 @@ void BM_BudgetPageBillSave(benchmark::State &state)
         return;
     }
     std::vector<double> times;
+    // The write alone, for telling the page's share from the database's.
+    std::vector<double> writes;
     for (auto _ : state) {
         const double before = target->statistics().payout;
         const double bookBefore = page.bookPanel()->statistics().payout;
@@ -206,6 +208,7 @@ void BM_BudgetPageBillSave(benchmark::State &state)
         bill.billTime = Clock::now();
         const auto start = std::chrono::steady_clock::now();
         BillController::instance().createOrUpdateBill(bill);
+        writes.push_back(millisecondsSince(start));
         if (!processEventsUntil([&] {
                 return target->statistics().payout > before + 0.5 && page.bookPanel()->statistics().payout > bookBefore + 0.5;
             })) {
@@ -215,6 +218,9 @@ void BM_BudgetPageBillSave(benchmark::State &state)
         page.render(&frame);
         times.push_back(millisecondsSince(start));
     }
+    std::sort(writes.begin(), writes.end());
+    if (!writes.empty())
+        state.counters["write_median_ms"] = writes[writes.size() / 2];
     reportMedianAndWorst(state, times);
 }
 BENCHMARK(BM_BudgetPageBillSave)->Unit(benchmark::kMillisecond)->Iterations(20);

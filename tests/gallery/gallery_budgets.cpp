@@ -7,7 +7,11 @@
 #include "core/managers/budget_manager.h"
 #include "features/functions/budget/budget_manager_page.h"
 #include "widgets/budget_statistics_tip.h"
-#include "widgets/tip_summary_view.h"
+#include "widgets/tip_bubble.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QTimer>
 
 #include <QVBoxLayout>
 
@@ -84,13 +88,24 @@ const GalleryRegistration cards(QStringLiteral("budgets"), QStringLiteral("Categ
     return column;
 });
 
+// The breakdown as it opens from its figure, at the end of its fade.
 QWidget *tip(const BudgetStatistics &statistics, const BudgetSetting &setting)
 {
     const QDateTime month = convertToBudgetDBDate(2, Clock::now(), 1);
-    return galleryOnPage(new TipSummaryView(BudgetStatisticsTip::rows(statistics, setting, month),
-                                            BudgetStatisticsTip::resultRow(statistics, setting, month),
-                                            BudgetStatisticsTip::kWidth),
-                         0, 8);
+    auto *box = new QWidget;
+    box->setFixedSize(170, 210);
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *anchor = galleryLabel(QStringLiteral("剩余额度 ⓘ"), 12);
+    layout->addWidget(anchor, 0, Qt::AlignBottom | Qt::AlignHCenter);
+    QPointer<QLabel> guard(anchor);
+    QTimer::singleShot(0, anchor, [guard, statistics, setting, month] {
+        if (!guard)
+            return;
+        if (TipBubble *bubble = BudgetStatisticsTip::open(guard, statistics, setting, month))
+            bubble->finishFade();
+    });
+    return box;
 }
 
 const GalleryRegistration tips(QStringLiteral("budgets"), QStringLiteral("Budget breakdown, 128 wide"), [] {

@@ -243,14 +243,8 @@ QList<BudgetBean> BudgetStatistics::budgetsInRange(const BudgetBean &budget, con
 {
     if (!isPeriodKind(budget.type))
         return {};
-    QList<BudgetBean> rows;
-    for (const BudgetBean &row : dbInstance().dao<BudgetDao>().budgetsOfType(budget.bid, budget.type)) {
-        if (row.tid == budget.tid && row.date && *row.date >= from && *row.date < to)
-            rows.append(row);
-    }
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const BudgetBean &a, const BudgetBean &b) { return *a.date < *b.date; });
-    return rows;
+    return dbInstance().dao<BudgetDao>().budgetsOfTidInRange(budget.bid, budget.type, budget.tid,
+                                                              from.toMSecsSinceEpoch(), to.toMSecsSinceEpoch());
 }
 
 std::unique_ptr<WatchedQuery<BudgetStatistics>>

@@ -20,6 +20,14 @@ QList<BudgetBean> BudgetDao::budgetsOfType(qint64 bid, qint64 type) const
                                     &fromRow);
 }
 
+QList<BudgetBean> BudgetDao::budgetsOfTidInRange(qint64 bid, qint64 type, std::optional<qint64> tid, qint64 from,
+                                                qint64 to) const
+{
+    return queryAdapter().queryList(QStringLiteral("SELECT * FROM budget WHERE bid = ?1 AND type = ?2 AND tid IS ?3 "
+                                                   "AND date >= ?4 AND date < ?5 ORDER BY date, budgetId"),
+                                    {bid, type, tid ? SqlValue(*tid) : SqlValue(), from, to}, &fromRow);
+}
+
 BudgetDao::OneStream BudgetDao::bookBudgetStream(qint64 bid, qint64 type, qint64 date) const
 {
     return queryAdapter().queryStream(

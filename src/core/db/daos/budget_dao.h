@@ -15,6 +15,10 @@ public:
     using ListStream = std::unique_ptr<WatchedQuery<QList<BudgetBean>>>;
 
     QList<BudgetBean> budgetsOfType(qint64 bid, qint64 type) const;
+    // The rows of one category (none: the book's own) with a date in
+    // [from, to), oldest first.
+    QList<BudgetBean> budgetsOfTidInRange(qint64 bid, qint64 type, std::optional<qint64> tid, qint64 from,
+                                          qint64 to) const;
     OneStream bookBudgetStream(qint64 bid, qint64 type, qint64 date) const;
     OneStream bookTotalBudgetStream(qint64 bid, qint64 type) const;
     OneStream bookTypeBudgetStream(qint64 bid, qint64 type, qint64 tid, qint64 date) const;

@@ -87,6 +87,26 @@ BillTypeBean typeOrUnknown(qint64 tid)
     return unknown;
 }
 
+// What was spent and, with bills, how many, kept whole words.
+QString spentLine(const QString &spent, qint64 count)
+{
+    const QChar keep(0x00A0);
+    QString text = QString(spent).replace(QLatin1Char(' '), keep);
+    if (count > 0)
+        text += QStringLiteral("  ")
+            + translateArgs(QStringLiteral("共 %s 笔"), {QString::number(count)}).replace(QLatin1Char(' '), keep);
+    return text;
+}
+
+// The red minus that removes a budget in removal mode.
+ZyIconButton::Options removalBadgeLook()
+{
+    ZyIconButton::Options look;
+    look.color = AppTheme::googleRed();
+    look.iconSize = 20;
+    return look;
+}
+
 // A box whose whole area taps, with its own content.
 class TapBox : public ZyTapSurface
 {
@@ -101,15 +121,19 @@ public:
 class ThinProgressBar : public QWidget
 {
 public:
-    ThinProgressBar(double value, QColor color)
-        : value_(std::clamp(value, 0.0, 1.0))
-        , color_(std::move(color))
+    ThinProgressBar()
     {
         setFixedHeight(2);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
 
     double value() const { return value_; }
+    void show(double value, const QColor &color)
+    {
+        value_ = std::clamp(value, 0.0, 1.0);
+        color_ = color;
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -122,35 +146,91 @@ protected:
     }
 
 private:
-    double value_;
-    QColor color_;
+    double value_ = 0;
+    QColor color_ = AppTheme::googleGreen();
+};
+
+// One line that never asks for more width than it is given: a text longer
+// than its room ends in an ellipsis, so a narrow card keeps its figures.
+class FittedLabel : public QLabel
+{
+public:
+    FittedLabel(double points, QFont::Weight weight, const QColor &color)
+    {
+        QFont font = this->font();
+        font.setPointSizeF(points);
+        font.setWeight(weight);
+        setFont(font);
+        QPalette palette = this->palette();
+        palette.setColor(QPalette::WindowText, color);
+        setPalette(palette);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        setMinimumWidth(1);
+    }
+
+    const QString &fullText() const { return full_; }
+    void setFullText(const QString &text)
+    {
+        full_ = text;
+        fit();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QLabel::resizeEvent(event);
+        fit();
+    }
+
+private:
+    void fit() { setText(fontMetrics().elidedText(full_, Qt::ElideRight, std::max(1, width()))); }
+
+    QString full_;
 };
 
 // The state figure: what is left (or overspent) above its label, opening the
-// budget's breakdown when tapped.
-QWidget *stateFigure(const BudgetStatistics &statistics, const BudgetSetting &setting,
-                     const std::optional<QDateTime> &date, QWidget *place)
+// budget's breakdown when tapped; shown again in place as the figures move.
+class StateFigure : public ZyTapSurface
 {
-    auto *box = new TapBox;
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    const double remain = remainingOf(statistics);
-    auto *figure = budgetLabel(NumExtension::numCurrencyWithCode(std::abs(remain)), 14, QFont::Bold, stateColor(statistics));
-    figure->setAlignment(Qt::AlignRight);
-    figure->setObjectName(QStringLiteral("budgetStateFigure"));
-    column->addWidget(figure);
-    auto *state = budgetLabel(translate(remain >= 0 ? QStringLiteral("剩余额度") : QStringLiteral("已超支")) + QStringLiteral(" ⓘ"),
-                        11, QFont::Normal, secondaryText(place));
-    state->setAlignment(Qt::AlignRight);
-    column->addWidget(state);
-    QPointer<ZyTapSurface> guard(box);
-    box->setOnTap([guard, statistics, setting, date] {
-        if (guard)
-            BudgetStatisticsTip::open(guard, statistics, setting, date);
-    });
-    return box;
-}
+public:
+    StateFigure(BudgetSetting setting, std::optional<QDateTime> date)
+        : ZyTapSurface(WithoutAction::inert, nullptr)
+        , setting_(std::move(setting))
+        , date_(std::move(date))
+    {
+        auto *column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        figure_ = budgetLabel(QString(), 14, QFont::Bold, AppTheme::googleGreen());
+        figure_->setAlignment(Qt::AlignRight);
+        figure_->setObjectName(QStringLiteral("budgetStateFigure"));
+        column->addWidget(figure_);
+        state_ = budgetLabel(QString(), 11, QFont::Normal, secondaryText(this));
+        state_->setAlignment(Qt::AlignRight);
+        column->addWidget(state_);
+        setOnTap([this] { BudgetStatisticsTip::open(this, statistics_, setting_, date_); });
+        show({});
+    }
+
+    void show(const BudgetStatistics &statistics)
+    {
+        statistics_ = statistics;
+        const double remain = remainingOf(statistics);
+        figure_->setText(NumExtension::numCurrencyWithCode(std::abs(remain)));
+        QPalette palette = figure_->palette();
+        palette.setColor(QPalette::WindowText, stateColor(statistics));
+        figure_->setPalette(palette);
+        state_->setText(translate(remain >= 0 ? QStringLiteral("剩余额度") : QStringLiteral("已超支"))
+                        + QStringLiteral(" ⓘ"));
+    }
+
+private:
+    BudgetSetting setting_;
+    std::optional<QDateTime> date_;
+    BudgetStatistics statistics_;
+    QLabel *figure_ = nullptr;
+    QLabel *state_ = nullptr;
+};
 
 } // namespace
 
@@ -246,10 +326,13 @@ QWidget *TopTypeBudgetCard::buildHeader()
     column->addLayout(row);
     QPointer<TopTypeBudgetCard> self(this);
     if (inputs_.removalMode) {
-        auto *remove = new ZyIconButton(AppIcon::removeCircle, [self, budget] {
-            if (self && self->inputs_.remove)
-                self->inputs_.remove(budget);
-        });
+        auto *remove = new ZyIconButton(
+            AppIcon::removeCircle,
+            [self, budget] {
+                if (self && self->inputs_.remove)
+                    self->inputs_.remove(budget);
+            },
+            removalBadgeLook());
         remove->setObjectName(QStringLiteral("budgetRemoveBadge"));
         remove->setAccessibleName(translate(QStringLiteral("删除")));
         row->addWidget(remove);
@@ -267,14 +350,12 @@ QWidget *TopTypeBudgetCard::buildHeader()
                               secondaryText(this)));
     nameLine->addStretch(1);
     names->addLayout(nameLine);
-    auto *spent = budgetLabel(QString(), 11, QFont::Normal, secondaryText(this));
+    auto *spent = new FittedLabel(11, QFont::Normal, secondaryText(this));
     spent->setObjectName(QStringLiteral("budgetSpentLine"));
     names->addWidget(spent);
     row->addLayout(names, 1);
-    auto *figureBox = new QWidget;
-    auto *figureLayout = new QHBoxLayout(figureBox);
-    figureLayout->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(figureBox);
+    auto *figure = new StateFigure(inputs_.setting, budget.date);
+    row->addWidget(figure);
     if (!inputs_.subBudgets.isEmpty()) {
         arrow_ = budgetLabel(QString(), 12, QFont::Normal, secondaryText(this));
         arrow_->setText(inputs_.expanded ? QStringLiteral("⌄") : QStringLiteral("›"));
@@ -283,28 +364,18 @@ QWidget *TopTypeBudgetCard::buildHeader()
     auto *barBox = new QHBoxLayout;
     barBox->setContentsMargins(36, 0, 0, 0);
     column->addLayout(barBox);
-    const auto show = [self, spent, figureBox, barBox](const BudgetStatistics &statistics) {
+    auto *bar = new ThinProgressBar;
+    bar->setObjectName(QStringLiteral("budgetHeaderBar"));
+    barBox->addWidget(bar);
+    const auto show = [self, spent, figure, bar](const BudgetStatistics &statistics) {
         if (!self)
             return;
         self->statistics_ = statistics;
-        QString text = translateArgs(QStringLiteral("已支出 %s"),
-                                     {NumExtension::toStringAsFixedWithoutZero(statistics.payout)});
-        if (statistics.count > 0)
-            text += QStringLiteral("  ") + translateArgs(QStringLiteral("共 %s 笔"), {QString::number(statistics.count)});
-        spent->setText(text);
-        QLayout *layout = figureBox->layout();
-        while (QLayoutItem *item = layout->takeAt(0)) {
-            delete item->widget();
-            delete item;
-        }
-        layout->addWidget(stateFigure(statistics, self->inputs_.setting, self->inputs_.budget.date, self));
-        while (QLayoutItem *item = barBox->takeAt(0)) {
-            delete item->widget();
-            delete item;
-        }
-        auto *bar = new ThinProgressBar(BudgetCardProgress::header(statistics), stateColor(statistics));
-        bar->setObjectName(QStringLiteral("budgetHeaderBar"));
-        barBox->addWidget(bar);
+        spent->setFullText(spentLine(translateArgs(QStringLiteral("已支出 %s"),
+                                                   {NumExtension::toStringAsFixedWithoutZero(statistics.payout)}),
+                                     statistics.count));
+        figure->show(statistics);
+        bar->show(BudgetCardProgress::header(statistics), stateColor(statistics));
     };
     show({});
     follow(budget, show);
@@ -454,10 +525,13 @@ QWidget *TopTypeBudgetCard::buildSubRows()
         line->setSpacing(6);
         column->addLayout(line);
         if (inputs_.removalMode) {
-            auto *remove = new ZyIconButton(AppIcon::removeCircle, [self, sub] {
-                if (self && self->inputs_.remove)
-                    self->inputs_.remove(sub);
-            });
+            auto *remove = new ZyIconButton(
+                AppIcon::removeCircle,
+                [self, sub] {
+                    if (self && self->inputs_.remove)
+                        self->inputs_.remove(sub);
+                },
+                removalBadgeLook());
             remove->setObjectName(QStringLiteral("budgetRemoveBadge"));
             line->addWidget(remove);
         }
@@ -468,46 +542,36 @@ QWidget *TopTypeBudgetCard::buildSubRows()
         auto *names = new QVBoxLayout;
         names->setSpacing(2);
         auto *nameLine = new QHBoxLayout;
+        nameLine->setSpacing(6);
         nameLine->addWidget(budgetLabel(type.shortname(), 14, QFont::Normal, ZyContextExtensions::color87(this)));
         nameLine->addWidget(budgetLabel(NumExtension::toStringAsFixedWithoutZero(sub.amount), 12, QFont::DemiBold,
                                   secondaryText(this)));
         nameLine->addStretch(1);
         names->addLayout(nameLine);
-        auto *spent = budgetLabel(QString(), 10, QFont::Normal, secondaryText(this));
+        auto *spent = new FittedLabel(10, QFont::Normal, secondaryText(this));
         spent->setObjectName(QStringLiteral("budgetSpentLine"));
         names->addWidget(spent);
         line->addLayout(names, 1);
-        auto *figureBox = new QWidget;
-        auto *figureLayout = new QHBoxLayout(figureBox);
-        figureLayout->setContentsMargins(0, 0, 0, 0);
-        line->addWidget(figureBox);
+        auto *figure = new StateFigure(inputs_.setting, sub.date);
+        line->addWidget(figure);
         auto *barBox = new QHBoxLayout;
         barBox->setContentsMargins(30, 0, 0, 0);
         column->addLayout(barBox);
+        auto *bar = new ThinProgressBar;
+        bar->setObjectName(QStringLiteral("budgetRowBar"));
+        barBox->addWidget(bar);
         const qint64 tid = *sub.tid;
-        const auto show = [self, tid, sub, spent, figureBox, barBox](const BudgetStatistics &statistics) {
+        const auto show = [self, tid, spent, figure, bar](const BudgetStatistics &statistics) {
             if (!self)
                 return;
             self->subFigures_.insert(tid, statistics);
-            QString text = translate(QStringLiteral("已支出 "))
-                + (statistics.payout == 0 ? QStringLiteral("--")
-                                          : NumExtension::toStringAsFixedWithoutZero(statistics.payout));
-            if (statistics.count > 0)
-                text += QStringLiteral("  ")
-                    + translateArgs(QStringLiteral("共 %s 笔"), {QString::number(statistics.count)});
-            spent->setText(text);
-            while (QLayoutItem *item = figureBox->layout()->takeAt(0)) {
-                delete item->widget();
-                delete item;
-            }
-            figureBox->layout()->addWidget(stateFigure(statistics, self->inputs_.setting, sub.date, self));
-            while (QLayoutItem *item = barBox->takeAt(0)) {
-                delete item->widget();
-                delete item;
-            }
-            auto *bar = new ThinProgressBar(BudgetCardProgress::row(statistics), stateColor(statistics));
-            bar->setObjectName(QStringLiteral("budgetRowBar"));
-            barBox->addWidget(bar);
+            spent->setFullText(spentLine(translate(QStringLiteral("已支出 "))
+                                             + (statistics.payout == 0
+                                                    ? QStringLiteral("--")
+                                                    : NumExtension::toStringAsFixedWithoutZero(statistics.payout)),
+                                         statistics.count));
+            figure->show(statistics);
+            bar->show(BudgetCardProgress::row(statistics), stateColor(statistics));
         };
         show({});
         follow(sub, show);
