@@ -838,7 +838,7 @@ BudgetManagerPage::BudgetManagerPage(QWidget *parent)
 
     auto *panelHolder = new QWidget;
     panelBox_ = new QVBoxLayout(panelHolder);
-    panelBox_->setContentsMargins(0, 0, 0, 0);
+    panelBox_->setContentsMargins(12, 12, 12, 12);
     rows->addWidget(new ZyCard(panelHolder));
 
     auto *listHolder = new QWidget;
@@ -945,10 +945,15 @@ void BudgetManagerPage::rebuildPeriod()
 void BudgetManagerPage::rebuildList()
 {
     entries_ = group(budgets_);
-    if (heading_)
-        heading_->deleteLater();
-    if (list_)
-        list_->deleteLater();
+    // Taken out at once, deleted once the tap that may have asked for the
+    // rebuild has returned: the old list never shows beside the new one.
+    for (QWidget *old : {static_cast<QWidget *>(heading_), static_cast<QWidget *>(list_)}) {
+        if (!old)
+            continue;
+        old->hide();
+        listBox_->removeWidget(old);
+        old->deleteLater();
+    }
     QPointer<BudgetManagerPage> self(this);
 
     heading_ = new QWidget;

@@ -214,6 +214,11 @@ TEST_F(BudgetPagesTest, RemovalModeRemovesAtOnceWithItsToastAndReorderRenumbers)
 
     shown->removalMode().set(true);
     drainEvents();
+    // The rebuilt list replaces the old one at once.
+    int headings = 0;
+    for (const QWidget *heading : shown->findChildren<QWidget *>(QStringLiteral("budgetCategoryHeading")))
+        headings += heading->isVisible() ? 1 : 0;
+    EXPECT_EQ(headings, 1);
     shown->removeBudget(shown->entries()[1].budget);
     drainEvents();
     EXPECT_EQ(toasts.messages.last(), QStringLiteral("%1预算已删除").arg(BillTypeManager::instance().typeOfTid(200).fullname()));
