@@ -427,9 +427,10 @@ TEST_F(StatisticsSeededTest, AfterEachEventOfARandomReplayTheListEqualsAFreshQue
             fresh.refreshMonthAsideAmountsForSearch();
             EXPECT_EQ(controller.monthSelections.get(), fresh.monthSelections.get());
             // The table jumps to the month of the bill the event names.
-            const auto shown = std::find_if(controller.filteredBills().cbegin(), controller.filteredBills().cend(),
+            const QList<BillBean> loaded = controller.filteredBills();
+            const auto shown = std::find_if(loaded.cbegin(), loaded.cend(),
                                             [&event](const BillBean &b) { return b.rid == event.rids.first(); });
-            if (shown != controller.filteredBills().cend()) {
+            if (shown != loaded.cend()) {
                 const QDate day = shown->billTime->date();
                 EXPECT_EQ(controller.selectYearMonth.get(),
                           controller.findMonthSelectionIndex(day.year(), day.month()));

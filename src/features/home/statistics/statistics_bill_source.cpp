@@ -1,0 +1,411 @@
+#include "features/home/statistics/statistics_bill_source.h"
+
+#include "core/db/app_database.h"
+#include "core/db/change_stream.h"
+#include "core/db/db.h"
+#include "core/db/daos/bill_dao.h"
+#include "core/db/sql_connection.h"
+#include "core/managers/bill_controller.h"
+#include "core/managers/bill_type_manager.h"
+#include "core/managers/cash_manager.h"
+#include "core/managers/common_group_manager.h"
+#include "core/managers/member_manager.h"
+#include "core/managers/tag_manager.h"
+#include "features/home/statistics/account_data_source.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Month starts from January 1970 to January 2101, worked out once: a bill
+// time finds its month by a binary search instead of a local-time
+// conversion per bill.
+constexpr int kFirstTableYear = 1970;
+constexpr int kLastTableYear = 2100;
+
+const std::vector<qint64> &monthStarts()
+{
+    static const std::vector<qint64> starts = [] {
+        std::vector<qint64> made;
+        made.reserve((kLastTableYear - kFirstTableYear + 1) * 12 + 1);
+        for (int year = kFirstTableYear; year <= kLastTableYear; ++year) {
+            for (int month = 1; month <= 12; ++month)
+                made.push_back(QDate(year, month, 1).startOfDay().toMSecsSinceEpoch());
+        }
+        made.push_back(QDate(kLastTableYear + 1, 1, 1).startOfDay().toMSecsSinceEpoch());
+        return made;
+    }();
+    return starts;
+}
+
+QString statisticsGroupName(const std::optional<qint64> &cmgid)
+{
+    if (!cmgid)
+        return {};
+    const std::optional<CommonGroupBean> group = CommonGroupManager::instance().groupOf(*cmgid);
+    return group ? group->name.trimmed() : QString();
+}
+
+QString statisticsJoinNonBlank(const QStringList &parts)
+{
+    QStringList kept;
+    for (const QString &part : parts) {
+        if (!part.trimmed().isEmpty())
+            kept.append(part.trimmed());
+    }
+    return kept.join(QLatin1Char(' '));
+}
+
+QString statisticsKindLabel(int income)
+{
+    switch (income) {
+    case BillKind::income:
+        return QStringLiteral("收入");
+    case BillKind::expense:
+        return QStringLiteral("支出");
+    case BillKind::transfer:
+        return QStringLiteral("转账");
+    case BillKind::loan:
+        return QStringLiteral("借款");
+    case 5:
+        return QStringLiteral("辅助");
+    default:
+        return {};
+    }
+}
+
+// No database open (before the first open, during a restore) reads as no
+// bills, as the bill lists do.
+bool databaseReadable()
+{
+    try {
+        return !dbInstance().changeListener().isClosed();
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+const QueryAdapter &billAdapter()
+{
+    return dbInstance().dao<BillDao>().queryAdapter();
+}
+
+// What loading with relations gives a bill's amounts: the refunds of the
+// whole list in one reading, each combined payment's other parts.
+void loadAmountRelations(QList<BillBean> &bills)
+{
+    const std::optional<QHash<qint64, BillBean>> refunds = BillController::instance().refundsOfBills(bills);
+    for (BillBean &bill : bills) {
+        bill.loadRelateBills(refunds ? &*refunds : nullptr);
+        bill.loadCommbines();
+    }
+}
+
+// The filter, the bills that have a time, and the range.
+SqlCondition rowsCondition(const SqlCondition &where, const std::optional<std::pair<qint64, qint64>> &range)
+{
+    SqlCondition condition;
+    if (!where.isEmpty())
+        condition = SqlCondition {QLatin1Char('(') + where.text + QLatin1Char(')'), where.args};
+    appendCondition(condition, SqlCondition {QStringLiteral("A.billTime IS NOT NULL"), {}}, QStringLiteral(" AND "));
+    if (range)
+        appendCondition(condition, billTimeRangeCondition(range->first, range->second), QStringLiteral(" AND "));
+    return condition;
+}
+
+// The rows of the bills of `condition` in `order`, read as numbers only. A
+// bill whose amount depends on other bills (a combined payment's head, a
+// refunded bill) is read whole afterwards and worked out as loading does.
+QList<StatisticsRow> scanRows(const SqlCondition &condition, const QString &order)
+{
+    const QString sql = QStringLiteral(
+                            "SELECT A.rid, A.billTime, COALESCE(A.income, 0), COALESCE(A.amount, 0), "
+                            "COALESCE(A.currencyAmount, A.amount, 0), COALESCE(A.noStatistics, 0) != 0, "
+                            "COALESCE(A.discount, 0), "
+                            "((A.tid IS NULL OR A.tid NOT IN (506, 507)) AND ((A.combine IS NOT NULL AND "
+                            "instr(A.combine, ',') > 0) OR (A.extend2 IS NOT NULL AND A.extend2 != ''))) "
+                            "FROM bill_record AS A")
+        + condition.whereClause() + QStringLiteral(" ORDER BY ") + order;
+    QList<StatisticsRow> rows;
+    QList<qint64> related;
+    QHash<qint64, qsizetype> relatedAt;
+    billAdapter().queryNumbers(sql, condition.args, [&](const SqlNumericRow &values) {
+        StatisticsRow row;
+        row.rid = values.integer(0);
+        row.billTime = values.integer(1);
+        row.monthKey = StatisticsAmounts::monthKeyOf(row.billTime);
+        const int income = int(values.integer(2));
+        const double base = values.real(3);
+        const double real = values.real(4);
+        const bool notCounted = values.integer(5) != 0;
+        row.discount = values.real(6);
+        if (!notCounted && (income == BillKind::income || income == BillKind::expense)) {
+            if (income == BillKind::income || base < 0)
+                row.income = std::abs(base);
+            else
+                row.pay = -base;
+        }
+        row.amountKey = income == BillKind::expense ? -real : std::abs(real);
+        if (values.integer(7) != 0) {
+            relatedAt.insert(row.rid, rows.size());
+            related.append(row.rid);
+        }
+        rows.append(row);
+    });
+    // A few hundred at a time keeps the id lists short.
+    constexpr qsizetype chunk = 500;
+    for (qsizetype from = 0; from < related.size(); from += chunk) {
+        QList<BillBean> bills
+            = BillController::instance().queryBills(BillQuery {.where = {.rids = related.mid(from, chunk)}});
+        loadAmountRelations(bills);
+        for (const BillBean &bill : std::as_const(bills)) {
+            StatisticsRow &row = rows[relatedAt.value(bill.rid.value_or(0))];
+            const StatisticsRow worked = StatisticsAmounts::rowOf(bill);
+            row.income = worked.income;
+            row.pay = worked.pay;
+            row.amountKey = worked.amountKey;
+        }
+    }
+    return rows;
+}
+
+bool newestFirst(const StatisticsRow &a, const StatisticsRow &b)
+{
+    if (a.billTime != b.billTime)
+        return a.billTime > b.billTime;
+    return a.rid > b.rid;
+}
+
+} // namespace
+
+std::optional<int> StatisticsTotals::monthOf(qint64 rid) const
+{
+    const auto found = std::lower_bound(monthOfRid.cbegin(), monthOfRid.cend(), rid,
+                                        [](const std::pair<qint64, int> &entry, qint64 id) { return entry.first < id; });
+    if (found == monthOfRid.cend() || found->first != rid)
+        return std::nullopt;
+    return found->second;
+}
+
+// ---- amounts ----
+
+namespace StatisticsAmounts {
+
+int monthKeyOf(qint64 msecs)
+{
+    const std::vector<qint64> &starts = monthStarts();
+    if (msecs >= starts.front() && msecs < starts.back()) {
+        const auto after = std::upper_bound(starts.cbegin(), starts.cend(), msecs);
+        return kFirstTableYear * 12 + int(after - starts.cbegin()) - 1;
+    }
+    const QDate day = QDateTime::fromMSecsSinceEpoch(msecs).date();
+    return day.year() * 12 + day.month() - 1;
+}
+
+std::pair<qint64, qint64> monthRange(int monthKey)
+{
+    const int year = monthKey >= 0 ? monthKey / 12 : (monthKey - 11) / 12;
+    const int month = monthKey - year * 12 + 1;
+    const QDate first(year, month, 1);
+    return {first.startOfDay().toMSecsSinceEpoch(), first.addMonths(1).startOfDay().toMSecsSinceEpoch()};
+}
+
+std::pair<double, double> summaryAmounts(const BillBean &bill)
+{
+    if (bill.noStatistics.value_or(false))
+        return {0, 0};
+    if (bill.income != BillKind::income && bill.income != BillKind::expense)
+        return {0, 0};
+    const double v = bill.realBaseAmount();
+    if (bill.income == BillKind::income)
+        return {std::abs(v), 0};
+    // An expense that refunds pushed below zero is income.
+    if (v < 0)
+        return {std::abs(v), 0};
+    return {0, -v};
+}
+
+double sortAmountValue(const BillBean &bill)
+{
+    const double real = bill.realAmount();
+    return bill.income == BillKind::expense ? -real : std::abs(real);
+}
+
+StatisticsRow rowOf(const BillBean &bill)
+{
+    StatisticsRow row;
+    row.rid = bill.rid.value_or(0);
+    row.billTime = bill.billTime ? bill.billTime->toMSecsSinceEpoch() : 0;
+    row.monthKey = bill.billTime ? monthKeyOf(row.billTime) : 0;
+    const auto [income, pay] = summaryAmounts(bill);
+    row.income = income;
+    row.pay = pay;
+    row.amountKey = sortAmountValue(bill);
+    row.discount = bill.discount.value_or(0);
+    return row;
+}
+
+QStringList originTagNames(const BillBean &bill)
+{
+    QStringList names;
+    const QString text = bill.tags.value_or(QString());
+    if (text.isEmpty())
+        return names;
+    for (const QString &id : text.split(QLatin1Char(','))) {
+        bool ok = false;
+        const qint64 tagId = id.trimmed().toLongLong(&ok);
+        const std::optional<TagBean> tag = ok ? TagManager::instance().tagOf(tagId) : std::nullopt;
+        const QString name = tag ? tag->name.trimmed() : QString();
+        if (!name.isEmpty())
+            names.append(name);
+    }
+    return names;
+}
+
+void prepareStatusTags(QList<BillBean> &bills, QHash<qint64, QList<TagBean>> &into)
+{
+    for (BillBean &bill : bills) {
+        if (!bill.tagList)
+            continue;
+        const QStringList own = originTagNames(bill);
+        const QSet<QString> ownNames(own.cbegin(), own.cend());
+        // What loading showed beside the user's tags (invoice states,
+        // installment periods, ...) goes to its own column.
+        QList<TagBean> derived;
+        for (const TagBean &tag : std::as_const(*bill.tagList)) {
+            const QString name = tag.name.trimmed();
+            if (!name.isEmpty() && !ownNames.contains(name))
+                derived.append(tag);
+        }
+        if (bill.rid)
+            into.insert(*bill.rid, derived);
+        bill.resetTagListToUserTagsOnly();
+    }
+}
+
+bool billMatchesSearch(const BillBean &bill, const QString &search)
+{
+    if (search.isEmpty())
+        return true;
+    if (!bill.billTime)
+        return false;
+    const auto holds = [&search](const QString &text) { return text.toLower().contains(search); };
+    const std::optional<BillTypeBean> type = BillTypeManager::instance().typeOf(bill.tid.value_or(0));
+    if (type && holds(type->fullname([](qint64 tid) { return BillTypeManager::instance().typeOfTid(tid); })))
+        return true;
+    if (holds(AccountDataSource::displayAmount(bill)) || holds(bill.remark.value_or(QString())))
+        return true;
+    QStringList tagNames;
+    for (const TagBean &tag : bill.tagList.value_or(QList<TagBean>()))
+        tagNames.append(tag.name);
+    if (holds(statisticsJoinNonBlank({statisticsJoinNonBlank(tagNames), statisticsJoinNonBlank(originTagNames(bill))})))
+        return true;
+    const std::optional<CashBean> cash = CashManager::instance().cashOfOrNull(bill.cid);
+    const std::optional<CashBean> toCash = CashManager::instance().cashOfOrNull(bill.toCid);
+    if (holds(statisticsJoinNonBlank({cash ? cash->name : QString(), toCash ? toCash->name : QString()})))
+        return true;
+    if (holds(statisticsGroupName(bill.reimburseGroup)))
+        return true;
+    const auto memberOf = [](qint64 mid) { return MemberManager::instance().memberOf(mid); };
+    if (bill.members) {
+        QStringList names;
+        for (const BillMember &member : bill.members->members) {
+            if (const std::optional<MemberBean> found = memberOf(member.mid))
+                names.append(found->name);
+        }
+        if (holds(statisticsJoinNonBlank(names)))
+            return true;
+    }
+    if (bill.payerMid() != 0) {
+        if (const std::optional<MemberBean> payer = memberOf(bill.payerMid()); payer && holds(payer->name.trimmed()))
+            return true;
+    }
+    if (holds(statisticsGroupName(bill.contact)) || holds(statisticsGroupName(bill.merchantId)))
+        return true;
+    const QString label = statisticsKindLabel(bill.income);
+    return !label.isEmpty() && (label.contains(search) || search.contains(label));
+}
+
+} // namespace StatisticsAmounts
+
+// ---- the database form ----
+
+StatisticsTotals SqlStatisticsBillSource::totals(const SqlCondition &where,
+                                                 const std::optional<std::pair<qint64, qint64>> &range) const
+{
+    StatisticsTotals totals;
+    if (!databaseReadable())
+        return totals;
+    // In id order, which a whole-table pass reads in anyway, so the month
+    // of each id comes out sorted.
+    const QList<StatisticsRow> rows = scanRows(rowsCondition(where, range), QStringLiteral("A.rid"));
+    totals.monthOfRid.reserve(rows.size());
+    for (const StatisticsRow &row : rows) {
+        StatisticsMonthTotal &month = totals.months[row.monthKey];
+        ++month.count;
+        month.income += row.income;
+        month.pay += row.pay;
+        totals.monthOfRid.emplace_back(row.rid, row.monthKey);
+    }
+    return totals;
+}
+
+QList<StatisticsRow> SqlStatisticsBillSource::rows(const SqlCondition &where,
+                                                   const std::optional<std::pair<qint64, qint64>> &range,
+                                                   const QString &search) const
+{
+    if (!databaseReadable())
+        return {};
+    const SqlCondition condition = rowsCondition(where, range);
+    if (search.isEmpty())
+        return scanRows(condition, QStringLiteral("A.billTime DESC, A.rid DESC"));
+    // The search reads what the table would show of each bill, a page of
+    // bills at a time, and keeps only the rows of those that match.
+    QList<StatisticsRow> matched;
+    constexpr int page = 2000;
+    qint64 after = std::numeric_limits<qint64>::min();
+    while (true) {
+        SqlCondition paged = condition;
+        appendCondition(paged, SqlCondition {QStringLiteral("A.rid > ?"), {SqlValue(after)}}, QStringLiteral(" AND "));
+        const QString sql = QStringLiteral("SELECT * FROM bill_record AS A") + paged.whereClause()
+            + QStringLiteral(" ORDER BY A.rid LIMIT %1").arg(page);
+        QList<BillBean> bills = billAdapter().queryList(sql, paged.args, &BillDao::fromRow);
+        if (bills.isEmpty())
+            break;
+        after = bills.last().rid.value_or(after);
+        loadAmountRelations(bills);
+        for (BillBean &bill : bills) {
+            bill.resetTagListToUserTagsOnly();
+            if (StatisticsAmounts::billMatchesSearch(bill, search))
+                matched.append(StatisticsAmounts::rowOf(bill));
+        }
+        if (bills.size() < page)
+            break;
+    }
+    std::sort(matched.begin(), matched.end(), newestFirst);
+    return matched;
+}
+
+QList<BillBean> SqlStatisticsBillSource::bills(const QList<qint64> &rids,
+                                               QHash<qint64, QList<TagBean>> &statusTags) const
+{
+    if (rids.isEmpty() || !databaseReadable())
+        return {};
+    QList<BillBean> loaded = BillController::instance().queryBills(BillQuery {.where = {.rids = rids}, .loadAll = true});
+    StatisticsAmounts::prepareStatusTags(loaded, statusTags);
+    QHash<qint64, qsizetype> at;
+    for (qsizetype i = 0; i < loaded.size(); ++i)
+        at.insert(loaded.at(i).rid.value_or(0), i);
+    QList<BillBean> ordered;
+    ordered.reserve(rids.size());
+    for (const qint64 rid : rids) {
+        if (const auto found = at.constFind(rid); found != at.cend())
+            ordered.append(loaded.at(*found));
+    }
+    return ordered;
+}
