@@ -596,25 +596,35 @@ bool StatisticsController::billMatchesStatisticsSearch(const BillBean &bill, con
 
 QList<StatisticsRow> StatisticsController::displayedRowsForCurrentGrid() const
 {
-    const QList<StatisticsRow> *searched = searchedRows();
-    if (statisticsViewAllBillsAcrossMonths.get())
-        return searched ? *searched : allRows();
+    const bool allMonths = statisticsViewAllBillsAcrossMonths.get();
     const QList<MonthSelection> &months = monthSelections.get();
     const int selected = selectYearMonth.get();
-    if (selected < 0 || selected >= months.size())
-        return {};
-    const int key = months.at(selected).year * 12 + months.at(selected).month - 1;
-    if (searched) {
-        QList<StatisticsRow> shown;
+    const int key = selected >= 0 && selected < months.size()
+        ? months.at(selected).year * 12 + months.at(selected).month - 1
+        : std::numeric_limits<int>::min();
+    // Asked for by every repaint of the selection header: read once per
+    // change of what is shown.
+    const std::tuple<int, bool, int, QString> shown {dataVersion_, allMonths, allMonths ? 0 : key,
+                                                     searchKey.get().trimmed().toLower()};
+    if (displayedFor_ == shown)
+        return displayedRows_;
+    QList<StatisticsRow> rows;
+    const QList<StatisticsRow> *searched = searchedRows();
+    if (allMonths) {
+        rows = searched ? *searched : allRows();
+    } else if (key == std::numeric_limits<int>::min()) {
+        rows = {};
+    } else if (searched) {
         for (const StatisticsRow &row : *searched) {
             if (row.monthKey == key)
-                shown.append(row);
+                rows.append(row);
         }
-        return shown;
+    } else if (totals_.months.contains(key)) {
+        rows = source_->rows(filterCondition(), StatisticsAmounts::monthRange(key), QString());
     }
-    if (!totals_.months.contains(key))
-        return {};
-    return source_->rows(filterCondition(), StatisticsAmounts::monthRange(key), QString());
+    displayedRows_ = rows;
+    displayedFor_ = shown;
+    return rows;
 }
 
 QList<BillBean> StatisticsController::displayedBillsForCurrentGrid() const
@@ -1306,6 +1316,14 @@ void StatisticsController::statisticsToggleSelectAllDisplayed()
     }
     batchSelection.set(selection);
     accountDataSource_->setSelectedRids(selection);
+}
+
+int StatisticsController::selectedCountForStatisticsBatch() const
+{
+    const QSet<qint64> &selection = batchSelection.get();
+    const QList<StatisticsRow> shown = displayedRowsForCurrentGrid();
+    return int(std::count_if(shown.cbegin(), shown.cend(),
+                             [&selection](const StatisticsRow &row) { return selection.contains(row.rid); }));
 }
 
 QList<BillBean> StatisticsController::selectedBillsForStatisticsBatch() const

@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <tuple>
 
 class AccountDataSource;
 class BillFilterUiController;
@@ -251,6 +252,8 @@ public:
     void statisticsToggleSelectAllDisplayed();
     bool allDisplayedSelected() const;
     QList<BillBean> selectedBillsForStatisticsBatch() const;
+    // How many of them there are, without reading them.
+    int selectedCountForStatisticsBatch() const;
     // The ticked bills shown; the toast or the question comes from here.
     QCoro::Task<> runStatisticsBatchDelete(QWidget *context);
     QCoro::Task<> runStatisticsBatchModify(QWidget *context);
@@ -301,6 +304,8 @@ private:
     int dataVersion_ = 0;
     mutable std::optional<std::pair<int, QString>> searchedFor_;
     mutable QList<StatisticsRow> searchedRows_;
+    mutable std::optional<std::tuple<int, bool, int, QString>> displayedFor_;
+    mutable QList<StatisticsRow> displayedRows_;
     mutable std::optional<int> allRowsVersion_;
     mutable QList<StatisticsRow> allRows_;
     QList<StatisticsRow> shownRows_;
