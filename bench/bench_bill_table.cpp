@@ -3,10 +3,8 @@
 // row of all months read from the database, the grid handed them with the
 // bills of the first screen read, and the rows sorted by amount.
 #include "support/bench_main.h"
-#include "support/data_generator.h"
-#include "support/db_bench_data.h"
+#include "support/statistics_bench_data.h"
 
-#include "app/managers_rebinder.h"
 #include "core/managers/bill_controller.h"
 #include "features/home/statistics/account_data_source.h"
 #include "features/home/statistics/statistics_bill_source.h"
@@ -19,19 +17,6 @@
 
 namespace {
 
-void seedTable(int bills)
-{
-    static int seeded = 0;
-    if (seeded == bills)
-        return;
-    AppDatabase &database = openFreshBenchDatabase();
-    DataGenerator::Shape shape;
-    shape.bills = bills;
-    DataGenerator(shape).fill(database);
-    QCoro::waitFor(initManagers());
-    seeded = bills;
-}
-
 // The table's default filter: every book, no fee or refund bills.
 SqlCondition defaultFilter()
 {
@@ -40,7 +25,7 @@ SqlCondition defaultFilter()
 
 void readAllRows(benchmark::State &state, int bills)
 {
-    seedTable(bills);
+    seedStatisticsBench(bills);
     const SqlStatisticsBillSource source;
     qsizetype rows = 0;
     for (auto _ : state)
@@ -49,9 +34,32 @@ void readAllRows(benchmark::State &state, int bills)
     state.SetItemsProcessed(state.iterations() * rows);
 }
 
+// The month panel's totals of the default filter: one pass over its bills.
+void readTotals(benchmark::State &state, int bills)
+{
+    seedStatisticsBench(bills);
+    const SqlStatisticsBillSource source;
+    int months = 0;
+    for (auto _ : state)
+        months = int(source.totals(defaultFilter()).months.size());
+    state.counters["months"] = months;
+}
+
+// The keys of one month's rows (December 2024, the newest generated).
+void readMonthRows(benchmark::State &state, int bills)
+{
+    seedStatisticsBench(bills);
+    const SqlStatisticsBillSource source;
+    const std::pair<qint64, qint64> range = StatisticsAmounts::monthRange(2024 * 12 + 11);
+    qsizetype rows = 0;
+    for (auto _ : state)
+        rows = source.rows(defaultFilter(), range, QString()).size();
+    state.counters["rows"] = double(rows);
+}
+
 void buildDataSource(benchmark::State &state, int bills)
 {
-    seedTable(bills);
+    seedStatisticsBench(bills);
     const SqlStatisticsBillSource source;
     const QList<StatisticsRow> rows = source.rows(defaultFilter(), std::nullopt, QString());
     const AccountDataSource::BillLoader loader
@@ -68,7 +76,7 @@ void buildDataSource(benchmark::State &state, int bills)
 
 void sortByAmount(benchmark::State &state, int bills)
 {
-    seedTable(bills);
+    seedStatisticsBench(bills);
     const SqlStatisticsBillSource source;
     const QList<StatisticsRow> rows = source.rows(defaultFilter(), std::nullopt, QString());
     AccountDataSource table({}, AccountDataSource::defaultColumnIds());
@@ -87,13 +95,16 @@ void sortByAmount(benchmark::State &state, int bills)
 }
 
 const bool registered = [] {
-    QList<int> sizes {100000, 1000000};
-    if (const int only = qEnvironmentVariableIntValue("PIMO_BENCH_BILLS"); only > 0)
-        sizes = {only};
-    for (const int bills : sizes) {
+    for (const int bills : statisticsBenchSizes()) {
         const std::string suffix = "/bills:" + std::to_string(bills);
         benchmark::RegisterBenchmark(("readAllRows" + suffix).c_str(),
                                      [bills](benchmark::State &state) { readAllRows(state, bills); })
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("readTotals" + suffix).c_str(),
+                                     [bills](benchmark::State &state) { readTotals(state, bills); })
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("readMonthRows" + suffix).c_str(),
+                                     [bills](benchmark::State &state) { readMonthRows(state, bills); })
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("buildDataSource" + suffix).c_str(),
                                      [bills](benchmark::State &state) { buildDataSource(state, bills); })

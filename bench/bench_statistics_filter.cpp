@@ -10,10 +10,8 @@
 #include "support/bench_events.h"
 #include "support/bench_home.h"
 #include "support/bench_main.h"
-#include "support/data_generator.h"
-#include "support/db_bench_data.h"
+#include "support/statistics_bench_data.h"
 
-#include "app/managers_rebinder.h"
 #include "common/app_events.h"
 #include "core/managers/bill_controller.h"
 #include "core/managers/bill_type_manager.h"
@@ -30,31 +28,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
-
 #include <chrono>
 #include <memory>
 #include <vector>
 
 namespace {
-
-// A fresh database of `bills` generated bills with the managers started on
-// it; the same size twice keeps the one there.
-void seedStatistics(int bills)
-{
-    static int seeded = 0;
-    if (seeded == bills)
-        return;
-    AppDatabase &database = openFreshBenchDatabase();
-    DataGenerator::Shape shape;
-    shape.bills = bills;
-    DataGenerator(shape).fill(database);
-    QCoro::waitFor(initManagers());
-    // The generator's bills are gone; what the allocator kept of them is
-    // not the page's.
-    malloc_trim(0);
-    seeded = bills;
-}
 
 double residentMib()
 {
@@ -95,7 +73,7 @@ std::unique_ptr<StatisticsPage> openBenchStatisticsPage()
 // month's rows and the bills of the rows on screen.
 void runOpen(benchmark::State &state, int bills)
 {
-    seedStatistics(bills);
+    seedStatisticsBench(bills);
     ImmediateTimers timers;
     TimerSource::setCurrent(&timers);
     std::vector<double> times;
@@ -121,7 +99,7 @@ void runOpen(benchmark::State &state, int bills)
 // as the page opens).
 void runTypeFilterConfirms(benchmark::State &state, int bills, bool allMonths, bool paint)
 {
-    seedStatistics(bills);
+    seedStatisticsBench(bills);
     ImmediateTimers timers;
     TimerSource::setCurrent(&timers);
     {
@@ -157,7 +135,7 @@ void runTypeFilterConfirms(benchmark::State &state, int bills, bool allMonths, b
 
 void runRefreshAfterBillSave(benchmark::State &state, int bills)
 {
-    seedStatistics(bills);
+    seedStatisticsBench(bills);
     ImmediateTimers timers;
     TimerSource::setCurrent(&timers);
     {
@@ -188,10 +166,7 @@ void runRefreshAfterBillSave(benchmark::State &state, int bills)
 // Each size's benchmarks together, the smaller first, so that each database
 // is generated once.
 const bool registered = [] {
-    QList<int> sizes {100000, 1000000};
-    if (const int only = qEnvironmentVariableIntValue("PIMO_BENCH_BILLS"); only > 0)
-        sizes = {only};
-    for (const int bills : sizes) {
+    for (const int bills : statisticsBenchSizes()) {
         const std::string suffix = "/bills:" + std::to_string(bills);
         const int runs = bills > 100000 ? 10 : 20;
         benchmark::RegisterBenchmark(("BM_StatisticsOpenMonthPainted" + suffix).c_str(),
