@@ -46,9 +46,8 @@ StatisticsTotals ReferenceStatisticsBillSource::totals(const SqlCondition &,
         ++month.count;
         month.income += income;
         month.pay += pay;
-        totals.monthOfRid.emplace_back(bill.rid.value_or(0), key);
+        totals.setMonthOf(bill.rid.value_or(0), key);
     }
-    std::sort(totals.monthOfRid.begin(), totals.monthOfRid.end());
     return totals;
 }
 

@@ -3,6 +3,7 @@
 #include "core/db/app_database.h"
 #include "core/db/change_stream.h"
 #include "core/db/db.h"
+#include "core/db/beans/json_kinds.h"
 #include "core/db/daos/bill_dao.h"
 #include "core/db/sql_connection.h"
 #include "core/managers/bill_controller.h"
@@ -11,6 +12,7 @@
 #include "core/managers/common_group_manager.h"
 #include "core/managers/member_manager.h"
 #include "core/managers/tag_manager.h"
+#include "common/optional_text.h"
 #include "features/home/statistics/account_data_source.h"
 
 #include <QDate>
@@ -118,10 +120,125 @@ SqlCondition rowsCondition(const SqlCondition &where, const std::optional<std::p
     return condition;
 }
 
-// The rows of the bills of `condition` in `order`, read as numbers only. A
-// bill whose amount depends on other bills (a combined payment's head, a
-// refunded bill) is read whole afterwards and worked out as loading does.
-QList<StatisticsRow> scanRows(const SqlCondition &condition, const QString &order)
+// The amounts of bills named by others (combined parts, refunds), read as
+// numbers: their own amounts are what the loaded relations add up.
+struct NamedBill
+{
+    std::optional<qint64> billTime;
+    double base = 0;
+    double real = 0;
+};
+
+QHash<qint64, NamedBill> namedBills(const QList<qint64> &rids)
+{
+    QHash<qint64, NamedBill> found;
+    constexpr qsizetype chunk = 900;
+    for (qsizetype from = 0; from < rids.size(); from += chunk) {
+        const QString sql = QStringLiteral("SELECT rid, billTime IS NULL, COALESCE(billTime, 0), COALESCE(amount, 0), "
+                                           "COALESCE(currencyAmount, amount, 0) FROM bill_record WHERE rid IN (%1)")
+                                .arg(JsonKinds::idListText(rids.mid(from, chunk)));
+        billAdapter().queryNumbers(sql, {}, [&found](const SqlNumericRow &values) {
+            NamedBill bill;
+            if (values.integer(1) == 0)
+                bill.billTime = values.integer(2);
+            bill.base = values.real(3);
+            bill.real = values.real(4);
+            found.insert(values.integer(0), bill);
+        });
+    }
+    return found;
+}
+
+// What a bill whose amount depends on others weighs, worked out as its
+// relations load: the other parts of its combined payment added in their
+// order, its refunds (each once, newest first) taken off.
+struct RelatedBill
+{
+    qint64 rid = 0;
+    int income = 0;
+    bool notCounted = false;
+    double base = 0;
+    double real = 0;
+    QList<qint64> parts;
+    QList<qint64> refunds;
+};
+
+void workOutRelated(QList<RelatedBill> &bills)
+{
+    QList<qint64> rids;
+    for (const RelatedBill &bill : std::as_const(bills))
+        rids.append(bill.rid);
+    QHash<qint64, std::pair<std::optional<QString>, std::optional<QString>>> texts;
+    constexpr qsizetype chunk = 900;
+    for (qsizetype from = 0; from < rids.size(); from += chunk) {
+        const QString sql = QStringLiteral("SELECT rid, combine, extend2 FROM bill_record WHERE rid IN (%1)")
+                                .arg(JsonKinds::idListText(rids.mid(from, chunk)));
+        for (const SqlRow &row : billAdapter().queryRows(sql))
+            texts.insert(row.integer(QStringLiteral("rid")),
+                         {row.optText(QStringLiteral("combine")), row.optText(QStringLiteral("extend2"))});
+    }
+    QList<qint64> named;
+    for (RelatedBill &bill : bills) {
+        const auto &[combine, extend2] = texts.value(bill.rid);
+        if (combine && combine->contains(QLatin1Char(','))) {
+            for (const qint64 id : JsonKinds::idList(combine)) {
+                if (id != 0 && id != bill.rid)
+                    bill.parts.append(id);
+            }
+        }
+        if (hasText(extend2))
+            bill.refunds = JsonKinds::idList(extend2);
+        named += bill.parts;
+        named += bill.refunds;
+    }
+    const QHash<qint64, NamedBill> amounts = namedBills(named);
+    for (RelatedBill &bill : bills) {
+        for (const qint64 id : std::as_const(bill.parts)) {
+            if (const auto part = amounts.constFind(id); part != amounts.cend()) {
+                bill.base += part->base;
+                bill.real += part->real;
+            }
+        }
+        QList<std::pair<qint64, NamedBill>> refunds;
+        for (const qint64 id : std::as_const(bill.refunds)) {
+            if (const auto refund = amounts.constFind(id); refund != amounts.cend())
+                refunds.append({id, *refund});
+        }
+        // Newest first, a refund without a time last, then the higher id.
+        std::sort(refunds.begin(), refunds.end(), [](const auto &a, const auto &b) {
+            if (a.second.billTime != b.second.billTime)
+                return b.second.billTime < a.second.billTime;
+            return b.first < a.first;
+        });
+        refunds.erase(std::unique(refunds.begin(), refunds.end(),
+                                  [](const auto &a, const auto &b) { return a.first == b.first; }),
+                      refunds.end());
+        for (const auto &[id, refund] : std::as_const(refunds)) {
+            bill.base -= refund.base;
+            bill.real -= refund.real;
+        }
+    }
+}
+
+// The two totals and the amount key of a bill of `base` and `real` amount.
+void weigh(StatisticsRow &row, int income, bool notCounted, double base, double real)
+{
+    row.income = 0;
+    row.pay = 0;
+    if (!notCounted && (income == BillKind::income || income == BillKind::expense)) {
+        if (income == BillKind::income || base < 0)
+            row.income = std::abs(base);
+        else
+            row.pay = -base;
+    }
+    row.amountKey = income == BillKind::expense ? -real : std::abs(real);
+}
+
+// Every bill of `condition`, read as numbers only, handed to `visit` in the
+// order of `order` (none: the order of the index read); a bill whose amount
+// depends on others (a combined payment's head, a refunded bill) is worked
+// out afterwards and handed over then, with its position in the pass.
+template<class Visit> void scanRows(const SqlCondition &condition, const QString &order, Visit visit)
 {
     const QString sql = QStringLiteral(
                             "SELECT A.rid, A.billTime, COALESCE(A.income, 0), COALESCE(A.amount, 0), "
@@ -130,46 +247,55 @@ QList<StatisticsRow> scanRows(const SqlCondition &condition, const QString &orde
                             "((A.tid IS NULL OR A.tid NOT IN (506, 507)) AND ((A.combine IS NOT NULL AND "
                             "instr(A.combine, ',') > 0) OR (A.extend2 IS NOT NULL AND A.extend2 != ''))) "
                             "FROM bill_record AS A")
-        + condition.whereClause() + QStringLiteral(" ORDER BY ") + order;
-    QList<StatisticsRow> rows;
-    QList<qint64> related;
-    QHash<qint64, qsizetype> relatedAt;
+        + condition.whereClause() + (order.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + order);
+    QList<RelatedBill> related;
+    QList<std::pair<qsizetype, StatisticsRow>> waiting;
+    qsizetype position = 0;
     billAdapter().queryNumbers(sql, condition.args, [&](const SqlNumericRow &values) {
         StatisticsRow row;
         row.rid = values.integer(0);
         row.billTime = values.integer(1);
         row.monthKey = StatisticsAmounts::monthKeyOf(row.billTime);
-        const int income = int(values.integer(2));
-        const double base = values.real(3);
-        const double real = values.real(4);
-        const bool notCounted = values.integer(5) != 0;
         row.discount = values.real(6);
-        if (!notCounted && (income == BillKind::income || income == BillKind::expense)) {
-            if (income == BillKind::income || base < 0)
-                row.income = std::abs(base);
-            else
-                row.pay = -base;
-        }
-        row.amountKey = income == BillKind::expense ? -real : std::abs(real);
+        const int income = int(values.integer(2));
+        const bool notCounted = values.integer(5) != 0;
         if (values.integer(7) != 0) {
-            relatedAt.insert(row.rid, rows.size());
-            related.append(row.rid);
+            related.append(RelatedBill {row.rid, income, notCounted, values.real(3), values.real(4), {}, {}});
+            waiting.append({position++, row});
+            return;
         }
-        rows.append(row);
+        weigh(row, income, notCounted, values.real(3), values.real(4));
+        visit(position++, row);
     });
-    // A few hundred at a time keeps the id lists short.
-    constexpr qsizetype chunk = 500;
-    for (qsizetype from = 0; from < related.size(); from += chunk) {
-        QList<BillBean> bills
-            = BillController::instance().queryBills(BillQuery {.where = {.rids = related.mid(from, chunk)}});
-        loadAmountRelations(bills);
-        for (const BillBean &bill : std::as_const(bills)) {
-            StatisticsRow &row = rows[relatedAt.value(bill.rid.value_or(0))];
-            const StatisticsRow worked = StatisticsAmounts::rowOf(bill);
-            row.income = worked.income;
-            row.pay = worked.pay;
-            row.amountKey = worked.amountKey;
-        }
+    if (related.isEmpty())
+        return;
+    workOutRelated(related);
+    for (qsizetype i = 0; i < related.size(); ++i) {
+        const RelatedBill &bill = related.at(i);
+        StatisticsRow &row = waiting[i].second;
+        weigh(row, bill.income, bill.notCounted, bill.base, bill.real);
+        visit(waiting.at(i).first, row);
+    }
+}
+
+// The rows of `condition`, newest first (then the higher id).
+QList<StatisticsRow> rowsNewestFirst(const SqlCondition &condition)
+{
+    QList<StatisticsRow> rows;
+    // The time alone, so that the index holding what the pass reads also
+    // gives the order; bills of the same millisecond are put in id order
+    // here.
+    scanRows(condition, QStringLiteral("A.billTime DESC"), [&rows](qsizetype at, const StatisticsRow &row) {
+        if (at >= rows.size())
+            rows.resize(at + 1);
+        rows[at] = row;
+    });
+    for (auto first = rows.begin(); first != rows.end();) {
+        const auto last = std::find_if(first, rows.end(),
+                                       [time = first->billTime](const StatisticsRow &row) { return row.billTime != time; });
+        if (last - first > 1)
+            std::sort(first, last, [](const StatisticsRow &a, const StatisticsRow &b) { return a.rid > b.rid; });
+        first = last;
     }
     return rows;
 }
@@ -185,11 +311,32 @@ bool newestFirst(const StatisticsRow &a, const StatisticsRow &b)
 
 std::optional<int> StatisticsTotals::monthOf(qint64 rid) const
 {
-    const auto found = std::lower_bound(monthOfRid.cbegin(), monthOfRid.cend(), rid,
-                                        [](const std::pair<qint64, int> &entry, qint64 id) { return entry.first < id; });
-    if (found == monthOfRid.cend() || found->first != rid)
-        return std::nullopt;
-    return found->second;
+    if (rid >= 0 && rid < qint64(monthById_.size())) {
+        const int month = monthById_[size_t(rid)];
+        return month == kNoMonth ? std::nullopt : std::optional<int>(month);
+    }
+    const auto found = monthOfFarId_.constFind(rid);
+    return found == monthOfFarId_.cend() ? std::nullopt : std::optional<int>(*found);
+}
+
+void StatisticsTotals::setMonthOf(qint64 rid, int month)
+{
+    if (rid < 0 || rid >= kDenseIds) {
+        monthOfFarId_.insert(rid, month);
+        return;
+    }
+    if (rid >= qint64(monthById_.size()))
+        monthById_.resize(size_t(std::max<qint64>(rid + 1, qint64(monthById_.size()) * 3 / 2)), kNoMonth);
+    monthById_[size_t(rid)] = month;
+}
+
+void StatisticsTotals::forgetMonths(const QSet<int> &months)
+{
+    for (int &month : monthById_) {
+        if (month != kNoMonth && months.contains(month))
+            month = kNoMonth;
+    }
+    monthOfFarId_.removeIf([&months](const QHash<qint64, int>::iterator it) { return months.contains(it.value()); });
 }
 
 // ---- amounts ----
@@ -341,17 +488,14 @@ StatisticsTotals SqlStatisticsBillSource::totals(const SqlCondition &where,
     StatisticsTotals totals;
     if (!databaseReadable())
         return totals;
-    // In id order, which a whole-table pass reads in anyway, so the month
-    // of each id comes out sorted.
-    const QList<StatisticsRow> rows = scanRows(rowsCondition(where, range), QStringLiteral("A.rid"));
-    totals.monthOfRid.reserve(rows.size());
-    for (const StatisticsRow &row : rows) {
+    // In whatever order the index the pass reads gives them.
+    scanRows(rowsCondition(where, range), QString(), [&totals](qsizetype, const StatisticsRow &row) {
         StatisticsMonthTotal &month = totals.months[row.monthKey];
         ++month.count;
         month.income += row.income;
         month.pay += row.pay;
-        totals.monthOfRid.emplace_back(row.rid, row.monthKey);
-    }
+        totals.setMonthOf(row.rid, row.monthKey);
+    });
     return totals;
 }
 
@@ -363,7 +507,7 @@ QList<StatisticsRow> SqlStatisticsBillSource::rows(const SqlCondition &where,
         return {};
     const SqlCondition condition = rowsCondition(where, range);
     if (search.isEmpty())
-        return scanRows(condition, QStringLiteral("A.billTime DESC, A.rid DESC"));
+        return rowsNewestFirst(condition);
     // The search reads what the table would show of each bill, a page of
     // bills at a time, and keeps only the rows of those that match.
     QList<StatisticsRow> matched;

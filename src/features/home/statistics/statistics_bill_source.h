@@ -6,7 +6,9 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 
+#include <limits>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -39,15 +41,34 @@ struct StatisticsMonthTotal
 };
 
 // The totals of every month that holds a bill of the filter, and which
-// month each of those bills lies in (sorted by bill id), so that one saved
-// bill can move its month's totals without a pass over the others.
+// month each of those bills lies in, so that one saved bill can move its
+// month's totals without a pass over the others.
 struct StatisticsTotals
 {
     QHash<int, StatisticsMonthTotal> months;
-    std::vector<std::pair<qint64, int>> monthOfRid;
 
     // The month of `rid`, or none when the filter does not hold it.
     std::optional<int> monthOf(qint64 rid) const;
+    void setMonthOf(qint64 rid, int month);
+    // Forgets the bills of `months`.
+    void forgetMonths(const QSet<int> &months);
+    template<class Visit> void forEachMonthOf(Visit visit) const
+    {
+        for (size_t rid = 0; rid < monthById_.size(); ++rid) {
+            if (monthById_[rid] != kNoMonth)
+                visit(qint64(rid), monthById_[rid]);
+        }
+        for (auto it = monthOfFarId_.cbegin(); it != monthOfFarId_.cend(); ++it)
+            visit(it.key(), it.value());
+    }
+
+private:
+    // Bill ids are handed out in order, so a list by id is small; an id far
+    // beyond it goes to the table.
+    static constexpr int kNoMonth = std::numeric_limits<int>::min();
+    static constexpr qint64 kDenseIds = 64 * 1024 * 1024;
+    std::vector<int> monthById_;
+    QHash<qint64, int> monthOfFarId_;
 };
 
 // Where the table's figures come from. The database form reads what it

@@ -485,21 +485,16 @@ void StatisticsController::refreshMonthTotals(const QSet<int> &months)
     if (months.isEmpty())
         return;
     const SqlCondition where = filterCondition();
-    std::vector<std::pair<qint64, int>> fresh;
-    for (const int month : months) {
-        StatisticsTotals part = source_->totals(where, StatisticsAmounts::monthRange(month));
+    QList<std::pair<int, StatisticsTotals>> fresh;
+    for (const int month : months)
+        fresh.append({month, source_->totals(where, StatisticsAmounts::monthRange(month))});
+    totals_.forgetMonths(months);
+    for (const auto &[month, part] : std::as_const(fresh)) {
         totals_.months.remove(month);
         if (const auto found = part.months.constFind(month); found != part.months.cend())
             totals_.months.insert(month, *found);
-        fresh.insert(fresh.end(), part.monthOfRid.cbegin(), part.monthOfRid.cend());
+        part.forEachMonthOf([this](qint64 rid, int of) { totals_.setMonthOf(rid, of); });
     }
-    std::sort(fresh.begin(), fresh.end());
-    std::vector<std::pair<qint64, int>> &index = totals_.monthOfRid;
-    index.erase(std::remove_if(index.begin(), index.end(),
-                               [&months](const std::pair<qint64, int> &entry) { return months.contains(entry.second); }),
-                index.end());
-    const auto middle = index.insert(index.end(), fresh.cbegin(), fresh.cend()) - index.begin();
-    std::inplace_merge(index.begin(), index.begin() + middle, index.end());
     ++dataVersion_;
 }
 
