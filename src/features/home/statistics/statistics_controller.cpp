@@ -485,9 +485,30 @@ void StatisticsController::refreshMonthTotals(const QSet<int> &months)
     if (months.isEmpty())
         return;
     const SqlCondition where = filterCondition();
+    // The month the grid shows is read once, for its rows and its totals.
+    const QList<MonthSelection> &entries = monthSelections.get();
+    const int selected = selectYearMonth.get();
+    const bool plainMonth = !statisticsViewAllBillsAcrossMonths.get() && searchKey.get().trimmed().isEmpty()
+        && selected >= 0 && selected < entries.size();
+    const int shownMonth = plainMonth ? entries.at(selected).year * 12 + entries.at(selected).month - 1 : 0;
+    std::optional<QList<StatisticsRow>> shown;
     QList<std::pair<int, StatisticsTotals>> fresh;
-    for (const int month : months)
+    for (const int month : months) {
+        if (plainMonth && month == shownMonth) {
+            shown = source_->rows(where, StatisticsAmounts::monthRange(month), QString());
+            StatisticsTotals part;
+            for (const StatisticsRow &row : std::as_const(*shown)) {
+                StatisticsMonthTotal &total = part.months[month];
+                ++total.count;
+                total.income += row.income;
+                total.pay += row.pay;
+                part.setMonthOf(row.rid, month);
+            }
+            fresh.append({month, part});
+            continue;
+        }
         fresh.append({month, source_->totals(where, StatisticsAmounts::monthRange(month))});
+    }
     totals_.forgetMonths(months);
     for (const auto &[month, part] : std::as_const(fresh)) {
         totals_.months.remove(month);
@@ -496,6 +517,10 @@ void StatisticsController::refreshMonthTotals(const QSet<int> &months)
         part.forEachMonthOf([this](qint64 rid, int of) { totals_.setMonthOf(rid, of); });
     }
     ++dataVersion_;
+    if (shown) {
+        displayedRows_ = *shown;
+        displayedFor_ = std::make_tuple(dataVersion_, false, shownMonth, QString());
+    }
 }
 
 void StatisticsController::onBillEvent(const EventBill &event)
