@@ -40,13 +40,9 @@ StatisticsTotals ReferenceStatisticsBillSource::totals(const SqlCondition &,
     for (const BillBean &bill : bills_) {
         if (!bill.billTime || !inRange(bill, range))
             continue;
-        const int key = referenceMonthKey(bill);
-        const auto [income, pay] = StatisticsAmounts::summaryAmounts(bill);
-        StatisticsMonthTotal &month = totals.months[key];
-        ++month.count;
-        month.income += income;
-        month.pay += pay;
-        totals.setMonthOf(bill.rid.value_or(0), key);
+        StatisticsRow row = StatisticsAmounts::rowOf(bill);
+        row.monthKey = referenceMonthKey(bill);
+        totals.add(row);
     }
     return totals;
 }

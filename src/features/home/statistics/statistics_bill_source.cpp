@@ -238,15 +238,15 @@ void weigh(StatisticsRow &row, int income, bool notCounted, double base, double 
 // order of `order` (none: the order of the index read); a bill whose amount
 // depends on others (a combined payment's head, a refunded bill) is worked
 // out afterwards and handed over then, with its position in the pass.
-template<class Visit> void scanRows(const SqlCondition &condition, const QString &order, Visit visit)
+// Totals alone (`withKeys` false) leave the sort keys out of the pass. A
+// bill with any combine or refund text is worked out from its relations,
+// which gives its own amount back when the text names none.
+template<class Visit> void scanRows(const SqlCondition &condition, const QString &order, bool withKeys, Visit visit)
 {
-    const QString sql = QStringLiteral(
-                            "SELECT A.rid, A.billTime, COALESCE(A.income, 0), COALESCE(A.amount, 0), "
-                            "COALESCE(A.currencyAmount, A.amount, 0), COALESCE(A.noStatistics, 0) != 0, "
-                            "COALESCE(A.discount, 0), "
-                            "((A.tid IS NULL OR A.tid NOT IN (506, 507)) AND ((A.combine IS NOT NULL AND "
-                            "instr(A.combine, ',') > 0) OR (A.extend2 IS NOT NULL AND A.extend2 != ''))) "
-                            "FROM bill_record AS A")
+    const QString sql = QStringLiteral("SELECT A.rid, A.billTime, A.income, A.amount, ")
+        + (withKeys ? QStringLiteral("COALESCE(A.currencyAmount, A.amount), A.discount, ") : QStringLiteral("0, 0, "))
+        + QStringLiteral("A.noStatistics, ((A.tid IS NULL OR A.tid NOT IN (506, 507)) AND (A.combine IS NOT NULL "
+                         "OR A.extend2 IS NOT NULL)) FROM bill_record AS A")
         + condition.whereClause() + (order.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + order);
     QList<RelatedBill> related;
     QList<std::pair<qsizetype, StatisticsRow>> waiting;
@@ -256,9 +256,9 @@ template<class Visit> void scanRows(const SqlCondition &condition, const QString
         row.rid = values.integer(0);
         row.billTime = values.integer(1);
         row.monthKey = StatisticsAmounts::monthKeyOf(row.billTime);
-        row.discount = values.real(6);
+        row.discount = values.real(5);
         const int income = int(values.integer(2));
-        const bool notCounted = values.integer(5) != 0;
+        const bool notCounted = values.integer(6) != 0;
         if (values.integer(7) != 0) {
             related.append(RelatedBill {row.rid, income, notCounted, values.real(3), values.real(4), {}, {}});
             waiting.append({position++, row});
@@ -285,7 +285,7 @@ QList<StatisticsRow> rowsNewestFirst(const SqlCondition &condition)
     // The time alone, so that the index holding what the pass reads also
     // gives the order; bills of the same millisecond are put in id order
     // here.
-    scanRows(condition, QStringLiteral("A.billTime DESC"), [&rows](qsizetype at, const StatisticsRow &row) {
+    scanRows(condition, QStringLiteral("A.billTime DESC"), true, [&rows](qsizetype at, const StatisticsRow &row) {
         if (at >= rows.size())
             rows.resize(at + 1);
         rows[at] = row;
@@ -308,6 +308,15 @@ bool newestFirst(const StatisticsRow &a, const StatisticsRow &b)
 }
 
 } // namespace
+
+void StatisticsTotals::add(const StatisticsRow &row)
+{
+    StatisticsMonthTotal &month = months[row.monthKey];
+    ++month.count;
+    month.income += row.income;
+    month.pay += row.pay;
+    setMonthOf(row.rid, row.monthKey);
+}
 
 std::optional<int> StatisticsTotals::monthOf(qint64 rid) const
 {
@@ -489,13 +498,8 @@ StatisticsTotals SqlStatisticsBillSource::totals(const SqlCondition &where,
     if (!databaseReadable())
         return totals;
     // In whatever order the index the pass reads gives them.
-    scanRows(rowsCondition(where, range), QString(), [&totals](qsizetype, const StatisticsRow &row) {
-        StatisticsMonthTotal &month = totals.months[row.monthKey];
-        ++month.count;
-        month.income += row.income;
-        month.pay += row.pay;
-        totals.setMonthOf(row.rid, row.monthKey);
-    });
+    scanRows(rowsCondition(where, range), QString(), false,
+             [&totals](qsizetype, const StatisticsRow &row) { totals.add(row); });
     return totals;
 }
 

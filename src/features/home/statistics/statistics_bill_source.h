@@ -47,6 +47,8 @@ struct StatisticsTotals
 {
     QHash<int, StatisticsMonthTotal> months;
 
+    // Counts `row` in its month.
+    void add(const StatisticsRow &row);
     // The month of `rid`, or none when the filter does not hold it.
     std::optional<int> monthOf(qint64 rid) const;
     void setMonthOf(qint64 rid, int month);

@@ -470,7 +470,20 @@ bool StatisticsController::queryFilteredBills()
 {
     ++generation_;
     try {
-        StatisticsTotals totals = source_->totals(filterCondition());
+        const SqlCondition where = filterCondition();
+        // All months shown: the pass that reads the rows gives the totals.
+        if (statisticsViewAllBillsAcrossMonths.get()) {
+            QList<StatisticsRow> rows = source_->rows(where, std::nullopt, QString());
+            StatisticsTotals totals;
+            for (const StatisticsRow &row : std::as_const(rows))
+                totals.add(row);
+            totals_ = std::move(totals);
+            ++dataVersion_;
+            allRows_ = std::move(rows);
+            allRowsVersion_ = dataVersion_;
+            return true;
+        }
+        StatisticsTotals totals = source_->totals(where);
         totals_ = std::move(totals);
         ++dataVersion_;
         return true;
@@ -497,13 +510,8 @@ void StatisticsController::refreshMonthTotals(const QSet<int> &months)
         if (plainMonth && month == shownMonth) {
             shown = source_->rows(where, StatisticsAmounts::monthRange(month), QString());
             StatisticsTotals part;
-            for (const StatisticsRow &row : std::as_const(*shown)) {
-                StatisticsMonthTotal &total = part.months[month];
-                ++total.count;
-                total.income += row.income;
-                total.pay += row.pay;
-                part.setMonthOf(row.rid, month);
-            }
+            for (const StatisticsRow &row : std::as_const(*shown))
+                part.add(row);
             fresh.append({month, part});
             continue;
         }

@@ -297,6 +297,15 @@ TEST_F(StatisticsSourceComparisonTest, EveryFilterAndSearchShowsWhatTheLoadedLis
                 c->statisticsViewAllBillsAcrossMonths.set(false);
             }
         }
+        // Queried while all months are shown, the rows' pass gives the totals.
+        for (StatisticsController *c : {&sql, &reference}) {
+            c->searchKey.set(QString());
+            c->statisticsViewAllBillsAcrossMonths.set(true);
+            ASSERT_TRUE(c->queryFilteredBills());
+            c->initMonthSelections(false);
+        }
+        EXPECT_EQ(panelText(sql.monthSelections.get()), panelText(reference.monthSelections.get()));
+        EXPECT_EQ(sql.displayedRowsForCurrentGrid(), reference.displayedRowsForCurrentGrid());
     }
 }
 
