@@ -68,7 +68,7 @@ private:
     // Bill ids are handed out in order, so a list by id is small; an id far
     // beyond it goes to the table.
     static constexpr int kNoMonth = std::numeric_limits<int>::min();
-    static constexpr qint64 kDenseIds = 64 * 1024 * 1024;
+    static constexpr qint64 kDenseIds = 8 * 1024 * 1024;
     std::vector<int> monthById_;
     QHash<qint64, int> monthOfFarId_;
 };

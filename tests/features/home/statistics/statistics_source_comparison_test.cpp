@@ -322,3 +322,24 @@ TEST_F(StatisticsSourceComparisonTest, TheLastMillisecondOfAMonthStaysInThatMont
 }
 
 } // namespace
+
+namespace {
+
+TEST(StatisticsTotalsTest, MonthsOfNearAndFarIdsAreKeptAndForgottenByMonth)
+{
+    StatisticsTotals totals;
+    const QList<std::pair<qint64, int>> ids = {{1, 24000}, {7, 24001}, {5'000'000'000LL, 24000}, {-3, 24002}};
+    for (const auto &[rid, month] : ids)
+        totals.setMonthOf(rid, month);
+    for (const auto &[rid, month] : ids)
+        EXPECT_EQ(totals.monthOf(rid), month) << rid;
+    EXPECT_EQ(totals.monthOf(2), std::nullopt);
+    EXPECT_EQ(totals.monthOf(6'000'000'000LL), std::nullopt);
+    totals.forgetMonths({24000});
+    EXPECT_EQ(totals.monthOf(1), std::nullopt);
+    EXPECT_EQ(totals.monthOf(5'000'000'000LL), std::nullopt);
+    EXPECT_EQ(totals.monthOf(7), 24001);
+    EXPECT_EQ(totals.monthOf(-3), 24002);
+}
+
+} // namespace
