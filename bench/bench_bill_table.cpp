@@ -1,55 +1,120 @@
-// The statistics table's row source over 100,000 generated bills: building
-// every row's cell values, and sorting the rows by amount.
+// The statistics table's row source over generated databases of 100,000 and
+// 1,000,000 bills (PIMO_BENCH_BILLS=N runs one size only): the keys of every
+// row of all months read from the database, the grid handed them with the
+// bills of the first screen read, and the rows sorted by amount.
 #include "support/bench_main.h"
-#include "support/data_generator.h"
-#include "support/db_bench_data.h"
+#include "support/statistics_bench_data.h"
 
+#include "core/managers/bill_controller.h"
 #include "features/home/statistics/account_data_source.h"
+#include "features/home/statistics/statistics_bill_source.h"
+
+#include <QCoro/QCoroTask>
 
 #include <benchmark/benchmark.h>
 
+#include <string>
+
 namespace {
 
-const QList<BillBean> &generatedBills()
+// The table's default filter: every book, no fee or refund bills.
+SqlCondition defaultFilter()
 {
-    static const QList<BillBean> bills = [] {
-        AppDatabase &database = openFreshBenchDatabase();
-        DataGenerator generator;
-        const DataGenerator::Filled dictionaries = generator.fillDictionaries(database);
-        QList<BillBean> made = generator.makeBills(dictionaries, database);
-        for (BillBean &bill : made)
-            bill.extend2.reset();
-        return made;
-    }();
-    return bills;
+    return BillController::billsCondition(BillQuery {.excludeRefund = true, .excludeShouxufei = true});
 }
 
-void buildDataSource(benchmark::State &state)
+void readAllRows(benchmark::State &state, int bills)
 {
-    const QList<BillBean> &bills = generatedBills();
+    seedStatisticsBench(bills);
+    const SqlStatisticsBillSource source;
+    qsizetype rows = 0;
+    for (auto _ : state)
+        rows = source.rows(defaultFilter(), std::nullopt, QString()).size();
+    state.counters["rows"] = double(rows);
+    state.SetItemsProcessed(state.iterations() * rows);
+}
+
+// The month panel's totals of the default filter: one pass over its bills.
+void readTotals(benchmark::State &state, int bills)
+{
+    seedStatisticsBench(bills);
+    const SqlStatisticsBillSource source;
+    int months = 0;
+    for (auto _ : state)
+        months = int(source.totals(defaultFilter()).months.size());
+    state.counters["months"] = months;
+}
+
+// The keys of one month's rows (December 2024, the newest generated).
+void readMonthRows(benchmark::State &state, int bills)
+{
+    seedStatisticsBench(bills);
+    const SqlStatisticsBillSource source;
+    const std::pair<qint64, qint64> range = StatisticsAmounts::monthRange(2024 * 12 + 11);
+    qsizetype rows = 0;
+    for (auto _ : state)
+        rows = source.rows(defaultFilter(), range, QString()).size();
+    state.counters["rows"] = double(rows);
+}
+
+void buildDataSource(benchmark::State &state, int bills)
+{
+    seedStatisticsBench(bills);
+    const SqlStatisticsBillSource source;
+    const QList<StatisticsRow> rows = source.rows(defaultFilter(), std::nullopt, QString());
+    const AccountDataSource::BillLoader loader
+        = [&source](const QList<qint64> &rids, QHash<qint64, QList<TagBean>> &tags) { return source.bills(rids, tags); };
     for (auto _ : state) {
-        AccountDataSource source(bills, AccountDataSource::defaultColumnIds());
-        benchmark::DoNotOptimize(source.rowCount());
+        AccountDataSource table({}, AccountDataSource::defaultColumnIds());
+        table.updateRows(rows, loader, QString());
+        // The first screen of rows, as the grid asks for them.
+        for (int row = 0; row < 30 && row < table.rowCount(); ++row)
+            benchmark::DoNotOptimize(table.data(table.index(row, 4)));
     }
-    state.SetItemsProcessed(state.iterations() * bills.size());
+    state.counters["rows"] = double(rows.size());
 }
-BENCHMARK(buildDataSource)->Unit(benchmark::kMillisecond);
 
-void sortByAmount(benchmark::State &state)
+void sortByAmount(benchmark::State &state, int bills)
 {
-    const QList<BillBean> &bills = generatedBills();
-    AccountDataSource source(bills, AccountDataSource::defaultColumnIds());
-    const int amountColumn = int(source.effectiveColumnIds().indexOf(QStringLiteral("amount")));
+    seedStatisticsBench(bills);
+    const SqlStatisticsBillSource source;
+    const QList<StatisticsRow> rows = source.rows(defaultFilter(), std::nullopt, QString());
+    AccountDataSource table({}, AccountDataSource::defaultColumnIds());
+    table.updateRows(rows, [&source](const QList<qint64> &rids,
+                                     QHash<qint64, QList<TagBean>> &tags) { return source.bills(rids, tags); },
+                     QString());
+    const int amountColumn = int(table.effectiveColumnIds().indexOf(QStringLiteral("amount")));
     Qt::SortOrder order = Qt::AscendingOrder;
     for (auto _ : state) {
         // Alternating keeps every run a full reordering.
-        source.sort(amountColumn, order);
+        table.sort(amountColumn, order);
         order = order == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
-        benchmark::DoNotOptimize(source.billIndexAtRow(0));
+        benchmark::DoNotOptimize(table.billIndexAtRow(0));
     }
-    state.SetItemsProcessed(state.iterations() * bills.size());
+    state.SetItemsProcessed(state.iterations() * rows.size());
 }
-BENCHMARK(sortByAmount)->Unit(benchmark::kMillisecond);
+
+const bool registered = [] {
+    for (const int bills : statisticsBenchSizes()) {
+        const std::string suffix = "/bills:" + std::to_string(bills);
+        benchmark::RegisterBenchmark(("readAllRows" + suffix).c_str(),
+                                     [bills](benchmark::State &state) { readAllRows(state, bills); })
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("readTotals" + suffix).c_str(),
+                                     [bills](benchmark::State &state) { readTotals(state, bills); })
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("readMonthRows" + suffix).c_str(),
+                                     [bills](benchmark::State &state) { readMonthRows(state, bills); })
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("buildDataSource" + suffix).c_str(),
+                                     [bills](benchmark::State &state) { buildDataSource(state, bills); })
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("sortByAmount" + suffix).c_str(),
+                                     [bills](benchmark::State &state) { sortByAmount(state, bills); })
+            ->Unit(benchmark::kMillisecond);
+    }
+    return true;
+}();
 
 } // namespace
 

@@ -1,24 +1,30 @@
-// The statistics page over the generated 100,000-bill database: a bill type
-// confirmed in the filter shell's type popup, timed until the table holds
-// the rows of that type, and until the page has painted them; and one bill
-// saved, timed from its event until the page has repainted the patched
-// month. Runs alternate between two types (or two amounts), so each one is a
-// real change; each reports the median and the worst run.
+// The statistics page over generated databases of 100,000 and 1,000,000
+// bills (PIMO_BENCH_BILLS=N runs one size only): the page opened until it
+// has painted the month it shows, with the program's resident memory then;
+// a bill type confirmed in the filter shell's type popup, timed until the
+// table holds the rows of that type (all months), and until the page has
+// painted them (one month, as the page opens); and one bill saved, timed
+// from its event until the page has repainted. Runs alternate between two
+// types (or two amounts), so each one is a real change; each reports the
+// median and the worst run.
 #include "support/bench_events.h"
 #include "support/bench_home.h"
 #include "support/bench_main.h"
+#include "support/statistics_bench_data.h"
 
 #include "common/app_events.h"
 #include "core/managers/bill_controller.h"
 #include "core/managers/bill_type_manager.h"
 #include "features/home/statistics/account_data_source.h"
-#include "features/home/statistics/account_grid_view.h"
 #include "features/home/statistics/statistics_controller.h"
 #include "features/home/statistics/statistics_page.h"
 #include "widgets/bill_list_filter/bill_filter_shell.h"
 #include "widgets/bill_list_filter/bill_filter_ui_controller.h"
 
 #include <QApplication>
+#include <QFile>
+
+#include <QCoro/QCoroTask>
 
 #include <benchmark/benchmark.h>
 
@@ -28,10 +34,16 @@
 
 namespace {
 
-const DataGenerator::Filled &statisticsSeeded()
+double residentMib()
 {
-    static const DataGenerator::Filled filled = seedBenchHome();
-    return filled;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
 }
 
 // Two top-level expense types that have bills.
@@ -57,12 +69,37 @@ std::unique_ptr<StatisticsPage> openBenchStatisticsPage()
     return page;
 }
 
+// Opened until the month it shows is painted: the month panel's totals, the
+// month's rows and the bills of the rows on screen.
+void runOpen(benchmark::State &state, int bills)
+{
+    seedStatisticsBench(bills);
+    ImmediateTimers timers;
+    TimerSource::setCurrent(&timers);
+    std::vector<double> times;
+    double resident = 0;
+    int rows = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        std::unique_ptr<StatisticsPage> page = openBenchStatisticsPage();
+        processEventsUntil([&] { return !page->controller()->loading.get(); });
+        page->repaint();
+        times.push_back(millisecondsSince(start));
+        rows = page->controller()->accountDataSource()->rowCount();
+        resident = std::max(resident, residentMib());
+    }
+    state.counters["rows"] = rows;
+    state.counters["resident_mib"] = resident;
+    reportMedianAndWorst(state, times);
+    TimerSource::setCurrent(nullptr);
+}
+
 // Type confirms alternating between two types: until the table holds the
 // rows, and with `paint` until the page has painted them (one month shown,
 // as the page opens).
-void runTypeFilterConfirms(benchmark::State &state, bool allMonths, bool paint)
+void runTypeFilterConfirms(benchmark::State &state, int bills, bool allMonths, bool paint)
 {
-    statisticsSeeded();
+    seedStatisticsBench(bills);
     ImmediateTimers timers;
     TimerSource::setCurrent(&timers);
     {
@@ -89,27 +126,16 @@ void runTypeFilterConfirms(benchmark::State &state, bool allMonths, bool paint)
             times.push_back(millisecondsSince(start));
             benchmark::DoNotOptimize(controller.accountDataSource()->rowCount());
         }
-        state.counters["rows"] = double(controller.filteredBills().size());
+        state.counters["rows"] = double(controller.shownRows().size());
+        state.counters["resident_mib"] = residentMib();
         reportMedianAndWorst(state, times);
     }
     TimerSource::setCurrent(nullptr);
 }
 
-void BM_StatisticsTypeFilterConfirm(benchmark::State &state)
+void runRefreshAfterBillSave(benchmark::State &state, int bills)
 {
-    runTypeFilterConfirms(state, true, false);
-}
-BENCHMARK(BM_StatisticsTypeFilterConfirm)->Unit(benchmark::kMillisecond)->Iterations(20);
-
-void BM_StatisticsFilterFirstPaint(benchmark::State &state)
-{
-    runTypeFilterConfirms(state, false, true);
-}
-BENCHMARK(BM_StatisticsFilterFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(20);
-
-void BM_StatisticsRefreshAfterBillSave(benchmark::State &state)
-{
-    statisticsSeeded();
+    seedStatisticsBench(bills);
     ImmediateTimers timers;
     TimerSource::setCurrent(&timers);
     {
@@ -117,8 +143,7 @@ void BM_StatisticsRefreshAfterBillSave(benchmark::State &state)
         StatisticsController &controller = *page->controller();
         // A bill of the month the table shows, saved with another amount
         // each run.
-        const QList<BillBean> shown = controller.displayedBillsForCurrentGrid();
-        const qint64 rid = *(shown.isEmpty() ? controller.filteredBills().first() : shown.first()).rid;
+        const qint64 rid = controller.shownRows().first().rid;
         std::vector<double> times;
         int turn = 0;
         for (auto _ : state) {
@@ -131,12 +156,40 @@ void BM_StatisticsRefreshAfterBillSave(benchmark::State &state)
             times.push_back(millisecondsSince(start));
             benchmark::DoNotOptimize(controller.accountDataSource()->rowCount());
         }
-        state.counters["bills"] = double(controller.filteredBills().size());
+        state.counters["rows"] = double(controller.shownRows().size());
+        state.counters["resident_mib"] = residentMib();
         reportMedianAndWorst(state, times);
     }
     TimerSource::setCurrent(nullptr);
 }
-BENCHMARK(BM_StatisticsRefreshAfterBillSave)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// Each size's benchmarks together, the smaller first, so that each database
+// is generated once.
+const bool registered = [] {
+    for (const int bills : statisticsBenchSizes()) {
+        const std::string suffix = "/bills:" + std::to_string(bills);
+        const int runs = bills > 100000 ? 10 : 20;
+        benchmark::RegisterBenchmark(("BM_StatisticsOpenMonthPainted" + suffix).c_str(),
+                                     [bills](benchmark::State &state) { runOpen(state, bills); })
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(bills > 100000 ? 5 : 10);
+        benchmark::RegisterBenchmark(
+            ("BM_StatisticsTypeFilterConfirm" + suffix).c_str(),
+            [bills](benchmark::State &state) { runTypeFilterConfirms(state, bills, true, false); })
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(runs);
+        benchmark::RegisterBenchmark(
+            ("BM_StatisticsFilterFirstPaint" + suffix).c_str(),
+            [bills](benchmark::State &state) { runTypeFilterConfirms(state, bills, false, true); })
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(runs);
+        benchmark::RegisterBenchmark(("BM_StatisticsRefreshAfterBillSave" + suffix).c_str(),
+                                     [bills](benchmark::State &state) { runRefreshAfterBillSave(state, bills); })
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(runs);
+    }
+    return true;
+}();
 
 } // namespace
 

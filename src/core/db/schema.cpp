@@ -207,6 +207,13 @@ const QList<IndexDefinition> &indexDefinitions()
         {QStringLiteral("bill_member_rel"),
          QStringLiteral(
              "CREATE INDEX IF NOT EXISTS `index_bill_member_rel_memberId` ON `bill_member_rel` (`memberId`)")},
+        // The bills table's month totals and row keys over every book, read
+        // from the index alone: a pass over the table's rows would decode
+        // each whole bill for these few columns.
+        {QStringLiteral("bill_record"),
+         QStringLiteral("CREATE INDEX IF NOT EXISTS `index_bill_record_statistics` ON `bill_record` (`billTime`, "
+                        "`income`, `tid`, `amount`, `currencyAmount`, `noStatistics`, `discount`, `combine`, "
+                        "`extend2`)")},
     };
     return definitions;
 }

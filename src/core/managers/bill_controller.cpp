@@ -105,7 +105,7 @@ void appendSearch(SqlCondition &condition, const SqlCondition &search)
 
 } // namespace
 
-SqlCondition BillController::billsStatement(const BillQuery &query)
+SqlCondition BillController::billsCondition(const BillQuery &query)
 {
     BillWhereFilter where = query.where;
     where.prefix = BillAlias::a;
@@ -119,7 +119,12 @@ SqlCondition BillController::billsStatement(const BillQuery &query)
     SqlCondition condition = generateWhereSql(where);
     if (query.keyword && !query.keyword->trimmed().isEmpty())
         appendSearch(condition, generateSearchWhereSql(query.keyword->trimmed()));
+    return condition;
+}
 
+SqlCondition BillController::billsStatement(const BillQuery &query)
+{
+    const SqlCondition condition = billsCondition(query);
     static const SqlFragment newestFirst("billTime DESC, rid DESC");
     const SqlFragment &order = query.orderBy ? *query.orderBy : newestFirst;
     SqlCondition statement;
@@ -142,21 +147,26 @@ QList<BillBean> BillController::queryBills(const BillQuery &query) const
     QList<BillBean> bills
         = database.dao<BillDao>().queryAdapter().queryList(statement.text, statement.args, &BillDao::fromRow);
     if (query.loadAll) {
-        // The refunds of the whole list in one reading rather than one per bill.
-        QList<qint64> refundIds;
-        for (const BillBean &bill : std::as_const(bills)) {
-            refundIds += bill.refundRids();
-        }
-        QHash<qint64, BillBean> refunds;
-        if (!refundIds.isEmpty()) {
-            for (BillBean &refund : queryBills(BillQuery {.where = {.rids = refundIds}}))
-                refunds.insert(refund.rid.value_or(0), std::move(refund));
-        }
-        const BillLoadOptions options {.refunds = refundIds.isEmpty() ? nullptr : &refunds};
+        const std::optional<QHash<qint64, BillBean>> refunds = refundsOfBills(bills);
+        const BillLoadOptions options {.refunds = refunds ? &*refunds : nullptr};
         for (BillBean &bill : bills)
             bill.loadAll(options);
     }
     return bills;
+}
+
+std::optional<QHash<qint64, BillBean>> BillController::refundsOfBills(const QList<BillBean> &bills) const
+{
+    // The refunds of the whole list in one reading rather than one per bill.
+    QList<qint64> refundIds;
+    for (const BillBean &bill : bills)
+        refundIds += bill.refundRids();
+    if (refundIds.isEmpty())
+        return std::nullopt;
+    QHash<qint64, BillBean> refunds;
+    for (BillBean &refund : queryBills(BillQuery {.where = {.rids = refundIds}}))
+        refunds.insert(refund.rid.value_or(0), std::move(refund));
+    return refunds;
 }
 
 QList<BillBean> BillController::queryBnplBills() const

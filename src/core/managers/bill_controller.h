@@ -137,8 +137,12 @@ public:
     // None when there is no such row.
     std::optional<BillBean> billOf(qint64 rid) const;
     QList<BillBean> queryBills(const BillQuery &query) const;
+    // The refunds `bills` name, read at once, by id; none when they name none.
+    std::optional<QHash<qint64, BillBean>> refundsOfBills(const QList<BillBean> &bills) const;
     // The statement queryBills runs for `query`, with its arguments.
     static SqlCondition billsStatement(const BillQuery &query);
+    // Its condition alone, over bill_record as A.
+    static SqlCondition billsCondition(const BillQuery &query);
     // The pending pay-later bills, fully loaded.
     QList<BillBean> queryBnplBills() const;
     std::optional<BillBean> lastBill(qint64 bid, int income) const;

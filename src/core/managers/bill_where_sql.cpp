@@ -457,3 +457,43 @@ SqlCondition BillController::generateSearchWhereSql(const QString &text)
         appendCondition(result, SqlCondition {*tagClause, {}}, QStringLiteral(" OR "));
     return result;
 }
+
+SqlCondition incomeBucketCondition(const QList<int> &kinds, bool chartIncomeList)
+{
+    QStringList parts;
+    SqlArgs args;
+    for (const int kind : kinds) {
+        if (kind == BillKind::income && chartIncomeList) {
+            // Counted income other than refunds, or a counted expense its
+            // refunds exceed.
+            parts.append(QStringLiteral(
+                "(COALESCE(A.noStatistics, 0) = 0 AND ((A.income = 1 AND (A.tid IS NULL OR A.tid NOT IN (506, 507))) "
+                "OR (A.income = 2 AND A.extend2 IS NOT NULL AND A.extend2 != '' "
+                "AND COALESCE(A.refundAmount, 0) > COALESCE(A.amount, 0))))"));
+            continue;
+        }
+        parts.append(QStringLiteral("A.income = ?"));
+        args.append(SqlValue(qint64(kind)));
+        if (kind == 5)
+            parts.append(QStringLiteral("A.tid IN (495, 496, 499)"));
+        else if (kind == BillKind::transfer)
+            parts.append(QStringLiteral("A.tid IN (497, 498)"));
+        else if (kind == BillKind::loan)
+            parts.append(QStringLiteral("A.tid IN (500, 501, 502, 503, 504, 508, 509, 512)"));
+    }
+    if (parts.isEmpty())
+        return {};
+    return SqlCondition {orGroup(parts), args};
+}
+
+SqlCondition ridsNotInCondition(const QList<qint64> &rids)
+{
+    if (rids.isEmpty())
+        return {};
+    return SqlCondition {QStringLiteral("A.rid NOT IN (%1)").arg(JsonKinds::idListText(rids)), {}};
+}
+
+SqlCondition billTimeRangeCondition(qint64 beginMs, qint64 endMs)
+{
+    return SqlCondition {QStringLiteral("(A.billTime >= ? AND A.billTime < ?)"), {SqlValue(beginMs), SqlValue(endMs)}};
+}

@@ -116,3 +116,16 @@ void appendCondition(SqlCondition &sql, const SqlCondition &condition, const QSt
 // with its own time-zone offset; `shiftDays` moves every date back that many
 // days first (months that start on day startDay shift by startDay - 1).
 QString localDateSql(const QString &column, GroupUnit unit, int shiftDays = 0);
+
+// The kind buckets of a bill filter over bill_record as A: a bill matches
+// when it is of one of `kinds` (1 income, 2 expense, 3 transfer, 4 loan, 5
+// auxiliary) or of a system type that the bucket takes; with
+// `chartIncomeList` the income bucket holds what the income chart counts.
+// Empty for no kinds.
+SqlCondition incomeBucketCondition(const QList<int> &kinds, bool chartIncomeList);
+
+// "A.rid NOT IN (...)", or nothing for no ids.
+SqlCondition ridsNotInCondition(const QList<qint64> &rids);
+
+// Bill time within [begin, end) over bill_record as A, both bound.
+SqlCondition billTimeRangeCondition(qint64 beginMs, qint64 endMs);

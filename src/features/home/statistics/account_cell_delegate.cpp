@@ -412,8 +412,7 @@ void AccountCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
 
     const QString columnId = index.data(AccountDataSource::ColumnIdRole).toString();
     const int billIndex = index.data(AccountDataSource::BillIndexRole).toInt();
-    const BillBean *bill
-        = billIndex >= 0 && billIndex < source->bills().size() ? &source->bills().at(billIndex) : nullptr;
+    const BillBean *bill = source->billAt(billIndex);
     const QRectF area = cell.adjusted(kCellPadding, 0, -kCellPadding, 0);
     const QString text = index.data(Qt::DisplayRole).toString();
     const QFont font = index.data(Qt::FontRole).value<QFont>();

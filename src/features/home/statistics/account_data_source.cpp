@@ -28,6 +28,7 @@ using namespace StatisticsColumns;
 const QString kTagSeparator = QStringLiteral("、");
 
 const QColor kIncomeColor = QColor::fromRgba(0xFF229D89);
+constexpr qint64 kNoBillTime = std::numeric_limits<qint64>::min();
 const QColor kExpenseColor = QColor::fromRgba(0xFFFF5051);
 
 bool isDark()
@@ -71,14 +72,28 @@ int compareNumbers(double a, double b)
 
 // The number a sortable column orders bills by: a bill without a time sorts
 // before every timed one.
-double sortKey(const BillBean &bill, const QString &columnId)
+double sortKey(const StatisticsRow &row, const QString &columnId)
 {
     if (columnId == kAmount)
-        return AccountDataSource::sortAmountValue(bill);
+        return row.amountKey;
     if (columnId == kDiscount)
-        return bill.discount.value_or(0);
-    return bill.billTime ? double(bill.billTime->toMSecsSinceEpoch()) : -qInf();
+        return row.discount;
+    return row.billTime == kNoBillTime ? -qInf() : double(row.billTime);
 }
+
+// The keys of a bill held in full; a bill without a time sorts before
+// every timed one.
+StatisticsRow keyOf(const BillBean &bill)
+{
+    StatisticsRow row = StatisticsAmounts::rowOf(bill);
+    if (!bill.billTime)
+        row.billTime = kNoBillTime;
+    return row;
+}
+
+// Bills read around a row that comes into view, and the most held at once.
+constexpr int kWindowRows = 100;
+constexpr qsizetype kHeldBillsMax = 3000;
 
 QList<TagBean> withNames(const QList<TagBean> &tags)
 {
@@ -186,21 +201,53 @@ QString AccountDataSource::headerFor(const QString &columnId)
 
 AccountDataSource::AccountDataSource(const QList<BillBean> &bills, const QStringList &columnIds, QObject *parent)
     : QAbstractTableModel(parent)
-    , bills_(bills)
     , columnIds_(columnIds)
 {
-    buildDataGridRows();
-    applySort();
+    effectiveColumns_ = effectiveColumnIds();
+    updateData(bills, QString(), {});
 }
 
 void AccountDataSource::updateData(const QList<BillBean> &bills, const QString &keyword,
                                    const QHash<qint64, QList<TagBean>> &otherTagsByRid)
 {
     beginResetModel();
-    bills_ = bills;
+    loader_ = nullptr;
+    keys_.clear();
+    keys_.reserve(bills.size());
+    cache_.clear();
+    // Held by position: a bill without an id still has its row.
+    for (qsizetype i = 0; i < bills.size(); ++i) {
+        StatisticsRow key = keyOf(bills.at(i));
+        key.rid = bills.at(i).rid.value_or(-1 - i);
+        keys_.append(key);
+        cache_.insert(key.rid, HeldBill {bills.at(i), {}});
+    }
     keyword_ = keyword;
     otherTagsByRid_ = otherTagsByRid;
-    buildDataGridRows();
+    effectiveColumns_ = effectiveColumnIds();
+    applySort();
+    endResetModel();
+}
+
+void AccountDataSource::updateRows(const QList<StatisticsRow> &rows, BillLoader loader, const QString &keyword,
+                                   const QSet<qint64> &stale)
+{
+    beginResetModel();
+    if (!loader_)
+        cache_.clear();
+    loader_ = std::move(loader);
+    keys_ = rows;
+    for (const qint64 rid : stale) {
+        cache_.remove(rid);
+        otherTagsByRid_.remove(rid);
+    }
+    // The cells follow the keyword and the selection column.
+    const QStringList columns = effectiveColumnIds();
+    if (keyword != keyword_ || columns != effectiveColumns_) {
+        keyword_ = keyword;
+        effectiveColumns_ = columns;
+        resetHeldCells();
+    }
     applySort();
     endResetModel();
 }
@@ -209,7 +256,8 @@ void AccountDataSource::setColumnOrder(const QStringList &columnIds)
 {
     beginResetModel();
     columnIds_ = columnIds;
-    buildDataGridRows();
+    effectiveColumns_ = effectiveColumnIds();
+    resetHeldCells();
     applySort();
     endResetModel();
 }
@@ -217,7 +265,7 @@ void AccountDataSource::setColumnOrder(const QStringList &columnIds)
 void AccountDataSource::setSelectedRids(const QSet<qint64> &rids)
 {
     selectedRids_ = rids;
-    if (batchMode_ && !rows_.isEmpty() && !effectiveColumns_.isEmpty())
+    if (batchMode_ && !keys_.isEmpty() && !effectiveColumns_.isEmpty())
         Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, 0), {Qt::CheckStateRole});
 }
 
@@ -226,19 +274,77 @@ QStringList AccountDataSource::effectiveColumnIds() const
     return batchMode_ ? QStringList {batchSelectColumn} + columnIds_ : columnIds_;
 }
 
-void AccountDataSource::buildDataGridRows()
+void AccountDataSource::resetHeldCells()
 {
-    effectiveColumns_ = effectiveColumnIds();
-    QList<QVariantList> rows;
-    rows.reserve(bills_.size());
-    for (const BillBean &bill : bills_) {
-        QVariantList cells;
-        cells.reserve(effectiveColumns_.size());
-        for (const QString &columnId : effectiveColumns_)
-            cells.append(cellForBill(bill, columnId));
-        rows.append(cells);
+    for (HeldBill &held : cache_)
+        held.cells.clear();
+}
+
+QVariantList AccountDataSource::cellsFor(const BillBean &bill) const
+{
+    QVariantList cells;
+    cells.reserve(effectiveColumns_.size());
+    for (const QString &columnId : effectiveColumns_)
+        cells.append(cellForBill(bill, columnId));
+    return cells;
+}
+
+const AccountDataSource::HeldBill *AccountDataSource::held(int billIndex) const
+{
+    if (billIndex < 0 || billIndex >= keys_.size())
+        return nullptr;
+    const qint64 rid = keys_.at(billIndex).rid;
+    auto found = cache_.find(rid);
+    if (found == cache_.end() && loader_) {
+        // The window of display rows around this one, so that a screen of
+        // rows is one reading.
+        if (cache_.size() >= kHeldBillsMax)
+            cache_.clear();
+        const int row = rowOfBill_.value(billIndex, 0);
+        const int first = row - row % kWindowRows;
+        QList<qint64> wanted;
+        for (int r = first; r < std::min<int>(first + kWindowRows, int(order_.size())); ++r) {
+            const qint64 id = keys_.at(order_.at(r)).rid;
+            if (!cache_.contains(id))
+                wanted.append(id);
+        }
+        QHash<qint64, QList<TagBean>> statusTags;
+        for (BillBean &bill : loader_(wanted, statusTags)) {
+            const qint64 id = bill.rid.value_or(0);
+            cache_.insert(id, HeldBill {std::move(bill), {}});
+        }
+        for (const qint64 id : std::as_const(wanted))
+            otherTagsByRid_.insert(id, statusTags.value(id));
+        found = cache_.find(rid);
     }
-    rows_ = std::move(rows);
+    if (found == cache_.end())
+        return nullptr;
+    if (found->cells.isEmpty())
+        found->cells = cellsFor(found->bill);
+    return &*found;
+}
+
+const BillBean *AccountDataSource::billAt(int billIndex) const
+{
+    const HeldBill *bill = held(billIndex);
+    return bill ? &bill->bill : nullptr;
+}
+
+QVariant AccountDataSource::cell(int billIndex, int column) const
+{
+    const HeldBill *bill = held(billIndex);
+    return bill ? bill->cells.value(column) : QVariant();
+}
+
+QList<QVariantList> AccountDataSource::dataGridRows() const
+{
+    QList<QVariantList> rows;
+    rows.reserve(keys_.size());
+    for (int i = 0; i < keys_.size(); ++i) {
+        const HeldBill *bill = held(i);
+        rows.append(bill ? bill->cells : QVariantList());
+    }
+    return rows;
 }
 
 QVariant AccountDataSource::cellForBill(const BillBean &bill, const QString &columnId) const
@@ -335,8 +441,7 @@ QString AccountDataSource::displayAmount(const BillBean &bill)
 
 double AccountDataSource::sortAmountValue(const BillBean &bill)
 {
-    const double real = bill.realAmount();
-    return bill.income == BillKind::expense ? -real : std::abs(real);
+    return StatisticsAmounts::sortAmountValue(bill);
 }
 
 bool AccountDataSource::containsKeyword(const QString &text, const QString &keyword)
@@ -389,31 +494,39 @@ int AccountDataSource::fittingChipCount(const QList<TagBean> &tags, double width
 
 void AccountDataSource::applySort()
 {
-    order_.resize(bills_.size());
+    order_.resize(keys_.size());
     std::iota(order_.begin(), order_.end(), 0);
-    if (!sortColumn_ || !isSortableColumn(*sortColumn_))
+    const auto indexRows = [this] {
+        rowOfBill_.resize(order_.size());
+        for (int row = 0; row < order_.size(); ++row)
+            rowOfBill_[order_.at(row)] = row;
+    };
+    if (!sortColumn_ || !isSortableColumn(*sortColumn_)) {
+        indexRows();
         return;
+    }
     // The keys are those compare() reads, worked out once per bill rather
     // than once per comparison.
     QList<double> keys;
-    keys.reserve(bills_.size());
-    for (const BillBean &bill : bills_)
-        keys.append(sortKey(bill, *sortColumn_));
+    keys.reserve(keys_.size());
+    for (const StatisticsRow &row : std::as_const(keys_))
+        keys.append(sortKey(row, *sortColumn_));
     const bool ascending = sortOrder_ == Qt::AscendingOrder;
     // Stable, so bills that compare equal keep the order they were given in.
     std::stable_sort(order_.begin(), order_.end(), [&keys, ascending](int a, int b) {
         const int result = compareNumbers(keys.at(a), keys.at(b));
         return (ascending ? result : -result) < 0;
     });
+    indexRows();
 }
 
 int AccountDataSource::compare(int billIndexA, int billIndexB, const QString &sortColumn, Qt::SortOrder order) const
 {
-    if (billIndexA < 0 || billIndexB < 0 || billIndexA >= bills_.size() || billIndexB >= bills_.size()
+    if (billIndexA < 0 || billIndexB < 0 || billIndexA >= keys_.size() || billIndexB >= keys_.size()
         || !isSortableColumn(sortColumn))
         return 0;
     const int result
-        = compareNumbers(sortKey(bills_.at(billIndexA), sortColumn), sortKey(bills_.at(billIndexB), sortColumn));
+        = compareNumbers(sortKey(keys_.at(billIndexA), sortColumn), sortKey(keys_.at(billIndexB), sortColumn));
     return order == Qt::AscendingOrder ? result : -result;
 }
 
@@ -441,17 +554,16 @@ int AccountDataSource::billIndexAtRow(int row) const
 
 int AccountDataSource::rowOfBillIndex(int billIndex) const
 {
-    if (billIndex < 0)
-        return -1;
-    return int(order_.indexOf(billIndex));
+    return billIndex >= 0 && billIndex < rowOfBill_.size() ? rowOfBill_.at(billIndex) : -1;
 }
 
 std::optional<BillBean> AccountDataSource::billAtEffectiveDataRowIndex(int i) const
 {
     const int billIndex = billIndexAtRow(i);
-    if (billIndex < 0 || billIndex >= bills_.size())
+    const BillBean *bill = billAt(billIndex);
+    if (!bill)
         return std::nullopt;
-    return bills_.at(billIndex);
+    return *bill;
 }
 
 void AccountDataSource::setHoveredRowIndex(std::optional<int> billIndex)
@@ -474,9 +586,10 @@ QColor AccountDataSource::rowFill(int billIndex) const
 
 QList<TagBean> AccountDataSource::visibleTags(int billIndex, const QString &columnId) const
 {
-    if (billIndex < 0 || billIndex >= bills_.size())
+    const BillBean *held = billAt(billIndex);
+    if (!held)
         return {};
-    const BillBean &bill = bills_.at(billIndex);
+    const BillBean &bill = *held;
     if (columnId == kTag)
         return bill.tagList ? withNames(*bill.tagList) : QList<TagBean>();
     if (columnId == kOther && bill.rid)
@@ -487,7 +600,7 @@ QList<TagBean> AccountDataSource::visibleTags(int billIndex, const QString &colu
 QString AccountDataSource::shownText(int billIndex, const QString &columnId) const
 {
     const int column = int(effectiveColumns_.indexOf(columnId));
-    const QVariant value = rows_.value(billIndex).value(column);
+    const QVariant value = cell(billIndex, column);
     if (columnId == batchSelectColumn)
         return {};
     if (columnId == kTime)
@@ -500,9 +613,11 @@ QString AccountDataSource::shownText(int billIndex, const QString &columnId) con
         || columnId == QStringLiteral("merchant"))
         return text.isEmpty() ? QStringLiteral("-") : text;
     if (columnId == kAccount || columnId == kToAccount) {
-        const BillBean &bill = bills_.at(billIndex);
+        const BillBean *bill = billAt(billIndex);
+        if (!bill)
+            return {};
         const std::optional<CashBean> cash
-            = CashManager::instance().cashOfOrNull(columnId == kAccount ? bill.cid : bill.toCid);
+            = CashManager::instance().cashOfOrNull(columnId == kAccount ? bill->cid : bill->toCid);
         if (cash)
             return cash->name;
         if (columnId == kToAccount)
@@ -519,16 +634,16 @@ QString AccountDataSource::shownText(int billIndex, const QString &columnId) con
 bool AccountDataSource::isMemberPlaceholder(int billIndex, const QString &columnId) const
 {
     return columnId == kMember
-        && rows_.at(billIndex).at(effectiveColumns_.indexOf(columnId)).toString().trimmed().isEmpty();
+        && cell(billIndex, int(effectiveColumns_.indexOf(columnId))).toString().trimmed().isEmpty();
 }
 
 QColor AccountDataSource::textColor(int billIndex, const QString &columnId) const
 {
     if (columnId == kAmount) {
-        const BillBean &bill = bills_.at(billIndex);
-        if (bill.income == BillKind::income)
+        const BillBean *bill = billAt(billIndex);
+        if (bill && bill->income == BillKind::income)
             return kIncomeColor;
-        if (bill.income == BillKind::expense)
+        if (bill && bill->income == BillKind::expense)
             return kExpenseColor;
         return cellPrimaryText();
     }
@@ -542,7 +657,7 @@ QColor AccountDataSource::textColor(int billIndex, const QString &columnId) cons
 
 int AccountDataSource::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(rows_.size());
+    return parent.isValid() ? 0 : int(keys_.size());
 }
 
 int AccountDataSource::columnCount(const QModelIndex &parent) const
@@ -560,13 +675,17 @@ QVariant AccountDataSource::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
         return shownText(billIndex, columnId);
     case CellValueRole:
-        return rows_.at(billIndex).at(index.column());
+        return cell(billIndex, index.column());
     case ColumnIdRole:
         return columnId;
     case BillIndexRole:
         return billIndex;
     case Qt::ToolTipRole:
-        return columnId == kRemark ? QVariant(bills_.at(billIndex).remark.value_or(QString())) : QVariant();
+        if (columnId != kRemark)
+            return {};
+        if (const BillBean *bill = billAt(billIndex))
+            return bill->remark.value_or(QString());
+        return {};
     case Qt::ForegroundRole:
         return textColor(billIndex, columnId);
     case Qt::BackgroundRole:
@@ -578,7 +697,7 @@ QVariant AccountDataSource::data(const QModelIndex &index, int role) const
     case Qt::CheckStateRole: {
         if (columnId != batchSelectColumn)
             return {};
-        const QVariant rid = rows_.at(billIndex).at(index.column());
+        const QVariant rid = cell(billIndex, index.column());
         return rid.isValid() && selectedRids_.contains(rid.toLongLong()) ? Qt::Checked : Qt::Unchecked;
     }
     case KeywordMatchedRole:
@@ -619,7 +738,7 @@ Qt::ItemFlags AccountDataSource::flags(const QModelIndex &index) const
         return Qt::NoItemFlags;
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     if (effectiveColumns_.value(index.column()) == batchSelectColumn
-        && rows_.value(billIndexAtRow(index.row())).value(index.column()).isValid())
+        && cell(billIndexAtRow(index.row()), index.column()).isValid())
         flags |= Qt::ItemIsUserCheckable;
     return flags;
 }
@@ -628,7 +747,7 @@ bool AccountDataSource::setData(const QModelIndex &index, const QVariant &, int 
 {
     if (!index.isValid() || role != Qt::CheckStateRole || effectiveColumns_.value(index.column()) != batchSelectColumn)
         return false;
-    const QVariant rid = rows_.value(billIndexAtRow(index.row())).value(index.column());
+    const QVariant rid = cell(billIndexAtRow(index.row()), index.column());
     // The page owns the selection: it toggles the id and hands back the set.
     if (!rid.isValid() || !onToggleRid_)
         return false;

@@ -2,6 +2,7 @@
 
 #include "core/db/beans/bill_bean.h"
 #include "core/db/beans/tag_bean.h"
+#include "features/home/statistics/statistics_bill_source.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -18,8 +19,10 @@ class QFont;
 class QFontMetricsF;
 
 // The row source of the statistics table: one row per bill, one column per
-// configurable column id. Cell values are computed for every bill when the
-// rows are rebuilt; texts, colours and highlight spans are answered per
+// configurable column id. The rows are known by their ordering keys alone;
+// the bills behind them (and their cell values) are read a window at a time
+// as rows come into view, so a table of a million bills holds only the
+// bills on screen. Texts, colours and highlight spans are answered per
 // visible cell through the model roles.
 class AccountDataSource : public QAbstractTableModel
 {
@@ -47,8 +50,19 @@ public:
 
     AccountDataSource(const QList<BillBean> &bills, const QStringList &columnIds, QObject *parent = nullptr);
 
+    // Reads the bills of the rids asked, in that order, with their status
+    // tags moved into the map.
+    using BillLoader = std::function<QList<BillBean>(const QList<qint64> &, QHash<qint64, QList<TagBean>> &)>;
+
+    // Bills held in full.
     void updateData(const QList<BillBean> &bills, const QString &keyword,
                     const QHash<qint64, QList<TagBean>> &otherTagsByRid);
+    // Rows whose bills `loader` reads when they come into view; bills read
+    // before and not in `stale` are kept.
+    void updateRows(const QList<StatisticsRow> &rows, BillLoader loader, const QString &keyword,
+                    const QSet<qint64> &stale = {});
+    // How many bills of the rows are held now.
+    int heldBillCount() const { return int(cache_.size()); }
     void setColumnOrder(const QStringList &columnIds);
 
     // Set by the page before it calls updateData.
@@ -58,7 +72,10 @@ public:
     const QSet<qint64> &selectedRids() const { return selectedRids_; }
     void setOnToggleRid(std::function<void(qint64)> onToggleRid) { onToggleRid_ = std::move(onToggleRid); }
 
-    const QList<BillBean> &bills() const { return bills_; }
+    int billCount() const { return int(keys_.size()); }
+    // The bill at `billIndex` (read when it is not held yet), or none.
+    const BillBean *billAt(int billIndex) const;
+    const QList<StatisticsRow> &rowKeys() const { return keys_; }
     const QStringList &columnIds() const { return columnIds_; }
     const QString &keyword() const { return keyword_; }
     QStringList effectiveColumnIds() const;
@@ -78,9 +95,9 @@ public:
     // Negative, zero or positive; a total order over the bills for every
     // sortable column, zero for the rest.
     int compare(int billIndexA, int billIndexB, const QString &sortColumn, Qt::SortOrder order) const;
-    // The rows' cell values in `bills` order, one list per bill in the
-    // effective column order.
-    const QList<QVariantList> &dataGridRows() const { return rows_; }
+    // The rows' cell values in bill order, one list per bill in the
+    // effective column order (reads every bill).
+    QList<QVariantList> dataGridRows() const;
 
     static QString displayAmount(const BillBean &bill);
     static double sortAmountValue(const BillBean &bill);
@@ -109,26 +126,40 @@ public:
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
 private:
-    void buildDataGridRows();
+    struct HeldBill
+    {
+        BillBean bill;
+        QVariantList cells;
+    };
+    void resetHeldCells();
     void applySort();
+    // The bill at `billIndex` with its cells, reading its window of rows
+    // when it is not held.
+    const HeldBill *held(int billIndex) const;
+    QVariant cell(int billIndex, int column) const;
+    QVariantList cellsFor(const BillBean &bill) const;
     QVariant cellForBill(const BillBean &bill, const QString &columnId) const;
     QString shownText(int billIndex, const QString &columnId) const;
     QColor textColor(int billIndex, const QString &columnId) const;
     bool isMemberPlaceholder(int billIndex, const QString &columnId) const;
     int rowOfBillIndex(int billIndex) const;
 
-    QList<BillBean> bills_;
+    // One entry per bill, in the order given; the bills themselves are held
+    // by id, all of them without a loader, a few windows' worth with one.
+    QList<StatisticsRow> keys_;
+    BillLoader loader_;
+    mutable QHash<qint64, HeldBill> cache_;
     QStringList columnIds_;
     QString keyword_;
-    QHash<qint64, QList<TagBean>> otherTagsByRid_;
+    mutable QHash<qint64, QList<TagBean>> otherTagsByRid_;
     bool batchMode_ = false;
     QSet<qint64> selectedRids_;
     std::function<void(qint64)> onToggleRid_;
     std::optional<int> hoveredRowIndex_;
     QStringList effectiveColumns_;
-    QList<QVariantList> rows_;
-    // Display row → bill index; the grid's effective rows.
+    // Display row → bill index; the grid's effective rows, and back.
     QList<int> order_;
+    QList<int> rowOfBill_;
     std::optional<QString> sortColumn_;
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
 };

@@ -42,24 +42,6 @@ double roundToCents(double value)
     return QString::number(value, 'f', 2).toDouble();
 }
 
-QString statisticsGroupName(const std::optional<qint64> &cmgid)
-{
-    if (!cmgid)
-        return {};
-    const std::optional<CommonGroupBean> group = CommonGroupManager::instance().groupOf(*cmgid);
-    return group ? group->name.trimmed() : QString();
-}
-
-QString statisticsJoinNonBlank(const QStringList &parts)
-{
-    QStringList kept;
-    for (const QString &part : parts) {
-        if (!part.trimmed().isEmpty())
-            kept.append(part.trimmed());
-    }
-    return kept.join(QLatin1Char(' '));
-}
-
 // Each known column id once, in the order given.
 QStringList statisticsKnownColumnsOnce(const QStringList &ids)
 {
@@ -70,41 +52,6 @@ QStringList statisticsKnownColumnsOnce(const QStringList &ids)
             kept.append(id);
     }
     return kept;
-}
-
-QString statisticsKindLabel(int income)
-{
-    switch (income) {
-    case BillKind::income:
-        return QStringLiteral("收入");
-    case BillKind::expense:
-        return QStringLiteral("支出");
-    case BillKind::transfer:
-        return QStringLiteral("转账");
-    case BillKind::loan:
-        return QStringLiteral("借款");
-    case 5:
-        return QStringLiteral("辅助");
-    default:
-        return {};
-    }
-}
-
-QStringList statisticsOriginTagNames(const BillBean &bill)
-{
-    QStringList names;
-    const QString text = bill.tags.value_or(QString());
-    if (text.isEmpty())
-        return names;
-    for (const QString &id : text.split(QLatin1Char(','))) {
-        bool ok = false;
-        const qint64 tagId = id.trimmed().toLongLong(&ok);
-        const std::optional<TagBean> tag = ok ? TagManager::instance().tagOf(tagId) : std::nullopt;
-        const QString name = tag ? tag->name.trimmed() : QString();
-        if (!name.isEmpty())
-            names.append(name);
-    }
-    return names;
 }
 
 QList<qint64> statisticsIdList(const std::optional<QString> &text)
@@ -119,16 +66,6 @@ QList<qint64> statisticsIdList(const std::optional<QString> &text)
     return ids;
 }
 
-// Newest first, then the higher id: the query's own order.
-bool statisticsQueryBefore(const BillBean &a, const BillBean &b)
-{
-    const qint64 ta = a.billTime ? a.billTime->toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
-    const qint64 tb = b.billTime ? b.billTime->toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
-    if (ta != tb)
-        return ta > tb;
-    return a.rid.value_or(0) > b.rid.value_or(0);
-}
-
 QDateTime statisticsMonthStart(int year, int month)
 {
     return QDate(year, month, 1).startOfDay();
@@ -137,15 +74,6 @@ QDateTime statisticsMonthStart(int year, int month)
 QDateTime statisticsMonthEnd(int year, int month)
 {
     return QDate(year, month, 1).addMonths(1).startOfDay();
-}
-
-QDate statisticsLocalDay(const BillBean &bill)
-{
-    if (!bill.billTime)
-        return {};
-    // Stored times come back in local time; only others are converted.
-    const QDateTime &time = *bill.billTime;
-    return time.timeSpec() == Qt::LocalTime ? time.date() : time.toLocalTime().date();
 }
 
 } // namespace
@@ -182,6 +110,7 @@ QString BillSummary::end() const
 
 StatisticsController::StatisticsController(QObject *parent)
     : PageController(parent)
+    , source_(std::make_unique<SqlStatisticsBillSource>())
 {
     initCommon();
     searchKey.listen(this, [this](const QString &) {
@@ -389,35 +318,72 @@ void StatisticsController::persistStatisticsMonthGroupEnabled(bool enabled)
 
 // ---- the loaded bills ----
 
-void StatisticsController::setFilteredBills(QList<BillBean> bills)
+void StatisticsController::setBillSource(std::unique_ptr<StatisticsBillSource> source)
 {
-    QHash<qint64, QList<TagBean>> statusTags;
-    prepareStatisticsTagColumns(bills, statusTags);
-    statusTagsByRid_ = std::move(statusTags);
-    filteredBills_ = std::move(bills);
-    billsPerMonthDirty_ = true;
+    source_ = std::move(source);
+    queryFilteredBills();
 }
 
 void StatisticsController::prepareStatisticsTagColumns(QList<BillBean> &bills,
                                                        QHash<qint64, QList<TagBean>> &into) const
 {
-    for (BillBean &bill : bills) {
-        if (!bill.tagList)
-            continue;
-        const QStringList own = statisticsOriginTagNames(bill);
-        const QSet<QString> ownNames(own.cbegin(), own.cend());
-        // What loading showed beside the user's tags (invoice states,
-        // installment periods, ...) goes to its own column.
-        QList<TagBean> derived;
-        for (const TagBean &tag : std::as_const(*bill.tagList)) {
-            const QString name = tag.name.trimmed();
-            if (!name.isEmpty() && !ownNames.contains(name))
-                derived.append(tag);
+    StatisticsAmounts::prepareStatusTags(bills, into);
+}
+
+SqlCondition StatisticsController::filterCondition() const
+{
+    SqlCondition condition = BillController::billsCondition(filteredBillsQuery());
+    const auto add = [&condition](const SqlCondition &more) {
+        if (more.isEmpty())
+            return;
+        if (!condition.isEmpty())
+            condition.text = QLatin1Char('(') + condition.text + QLatin1Char(')');
+        appendCondition(condition, more, QStringLiteral(" AND "));
+    };
+    add(ridsNotInCondition(extra_.excludedRids));
+    add(incomeBucketCondition(checkedKinds(), extra_.chartIncomeList));
+    return condition;
+}
+
+QList<BillBean> StatisticsController::filteredBills() const
+{
+    QList<qint64> rids;
+    for (const StatisticsRow &row : allRows())
+        rids.append(row.rid);
+    QHash<qint64, QList<TagBean>> statusTags;
+    return source_->bills(rids, statusTags);
+}
+
+const QList<StatisticsRow> &StatisticsController::allRows() const
+{
+    if (allRowsVersion_ != dataVersion_) {
+        try {
+            allRows_ = source_->rows(filterCondition(), std::nullopt, QString());
+        } catch (const std::exception &error) {
+            logError(QStringLiteral("statistics rows not loaded"), error);
+            allRows_.clear();
         }
-        if (bill.rid)
-            into.insert(*bill.rid, derived);
-        bill.resetTagListToUserTagsOnly();
+        allRowsVersion_ = dataVersion_;
     }
+    return allRows_;
+}
+
+const QList<StatisticsRow> *StatisticsController::searchedRows() const
+{
+    const QString search = searchKey.get().trimmed().toLower();
+    if (search.isEmpty())
+        return nullptr;
+    const std::pair<int, QString> key {dataVersion_, search};
+    if (searchedFor_ != key) {
+        try {
+            searchedRows_ = source_->rows(filterCondition(), std::nullopt, search);
+        } catch (const std::exception &error) {
+            logError(QStringLiteral("statistics search not run"), error);
+            searchedRows_.clear();
+        }
+        searchedFor_ = key;
+    }
+    return &searchedRows_;
 }
 
 bool StatisticsController::enableFilter() const
@@ -502,29 +468,66 @@ bool StatisticsController::matchIncomeBucketFilter(const BillBean &bill, const Q
 
 bool StatisticsController::queryFilteredBills()
 {
-    const int generation = ++generation_;
+    ++generation_;
     try {
-        QList<BillBean> bills = BillController::instance().queryBills(filteredBillsQuery());
-        // A newer query started meanwhile owns the list.
-        if (generation != generation_)
+        const SqlCondition where = filterCondition();
+        // All months shown: the pass that reads the rows gives the totals.
+        if (statisticsViewAllBillsAcrossMonths.get()) {
+            QList<StatisticsRow> rows = source_->rows(where, std::nullopt, QString());
+            StatisticsTotals totals;
+            for (const StatisticsRow &row : std::as_const(rows))
+                totals.add(row);
+            totals_ = std::move(totals);
+            ++dataVersion_;
+            allRows_ = std::move(rows);
+            allRowsVersion_ = dataVersion_;
             return true;
-        if (!extra_.excludedRids.isEmpty())
-            bills.removeIf(
-                [this](const BillBean &bill) { return bill.rid && extra_.excludedRids.contains(*bill.rid); });
-        QHash<qint64, QList<TagBean>> statusTags;
-        prepareStatisticsTagColumns(bills, statusTags);
-        if (generation != generation_)
-            return true;
-        const QList<int> kinds = checkedKinds();
-        if (!kinds.isEmpty())
-            bills.removeIf([this, &kinds](const BillBean &bill) { return !matchIncomeBucketFilter(bill, kinds); });
-        statusTagsByRid_ = std::move(statusTags);
-        filteredBills_ = std::move(bills);
-        billsPerMonthDirty_ = true;
+        }
+        StatisticsTotals totals = source_->totals(where);
+        totals_ = std::move(totals);
+        ++dataVersion_;
         return true;
     } catch (const std::exception &error) {
-        logError(QStringLiteral("statistics bills not loaded"), error);
+        logError(QStringLiteral("statistics totals not loaded"), error);
         return false;
+    }
+}
+
+void StatisticsController::refreshMonthTotals(const QSet<int> &months)
+{
+    if (months.isEmpty())
+        return;
+    const SqlCondition where = filterCondition();
+    // The month the grid shows is read once, for its rows and its totals.
+    const QList<MonthSelection> &entries = monthSelections.get();
+    const int selected = selectYearMonth.get();
+    const bool plainMonth = !statisticsViewAllBillsAcrossMonths.get() && searchKey.get().trimmed().isEmpty()
+        && selected >= 0 && selected < entries.size();
+    const int shownMonth = plainMonth ? entries.at(selected).year * 12 + entries.at(selected).month - 1 : 0;
+    std::optional<QList<StatisticsRow>> shown;
+    QList<std::pair<int, StatisticsTotals>> fresh;
+    for (const int month : months) {
+        if (plainMonth && month == shownMonth) {
+            shown = source_->rows(where, StatisticsAmounts::monthRange(month), QString());
+            StatisticsTotals part;
+            for (const StatisticsRow &row : std::as_const(*shown))
+                part.add(row);
+            fresh.append({month, part});
+            continue;
+        }
+        fresh.append({month, source_->totals(where, StatisticsAmounts::monthRange(month))});
+    }
+    totals_.forgetMonths(months);
+    for (const auto &[month, part] : std::as_const(fresh)) {
+        totals_.months.remove(month);
+        if (const auto found = part.months.constFind(month); found != part.months.cend())
+            totals_.months.insert(month, *found);
+        part.forEachMonthOf([this](qint64 rid, int of) { totals_.setMonthOf(rid, of); });
+    }
+    ++dataVersion_;
+    if (shown) {
+        displayedRows_ = *shown;
+        displayedFor_ = std::make_tuple(dataVersion_, false, shownMonth, QString());
     }
 }
 
@@ -537,73 +540,31 @@ void StatisticsController::onBillEvent(const EventBill &event)
     } else {
         // The named bills and those they belong to: a refund's origin, a
         // combined bill's head and the rest of its payment, an origin's
-        // refunds. Their totals and texts are read from each other.
-        QSet<qint64> affected(event.rids.cbegin(), event.rids.cend());
-        QHash<qint64, qsizetype> indexOfRid;
-        indexOfRid.reserve(filteredBills_.size());
-        for (qsizetype i = 0; i < filteredBills_.size(); ++i) {
-            if (filteredBills_.at(i).rid)
-                indexOfRid.insert(*filteredBills_.at(i).rid, i);
-        }
-        const auto addRelated = [&affected](const BillBean &bill) {
-            const QList<qint64> combine = statisticsIdList(bill.combine);
-            for (const qint64 id : combine)
-                affected.insert(id);
-            // Refund links and fee links name the other side by id; reading
-            // one bill too many costs nothing, the query decides.
-            for (const qint64 id : statisticsIdList(bill.extend1))
-                affected.insert(id);
-            for (const qint64 id : statisticsIdList(bill.extend2))
-                affected.insert(id);
-        };
-        const BillController &engine = BillController::instance();
+        // refunds; their amounts are read from each other. Each one's month
+        // before and after the change is counted again, nothing else.
+        ++generation_;
         try {
+            const BillController &engine = BillController::instance();
+            QSet<qint64> affected(event.rids.cbegin(), event.rids.cend());
+            QSet<int> months;
             for (const qint64 rid : event.rids) {
-                if (const auto found = indexOfRid.constFind(rid); found != indexOfRid.cend())
-                    addRelated(filteredBills_.at(*found));
-                if (const std::optional<BillBean> stored = engine.billOf(rid))
-                    addRelated(*stored);
-            }
-            BillQuery query = filteredBillsQuery();
-            query.where.rids = QList<qint64>(affected.cbegin(), affected.cend());
-            std::sort(query.where.rids.begin(), query.where.rids.end());
-            ++generation_;
-            QList<BillBean> fresh = engine.queryBills(query);
-            if (!extra_.excludedRids.isEmpty())
-                fresh.removeIf(
-                    [this](const BillBean &bill) { return bill.rid && extra_.excludedRids.contains(*bill.rid); });
-            const QList<int> kinds = checkedKinds();
-            if (!kinds.isEmpty())
-                fresh.removeIf([this, &kinds](const BillBean &bill) { return !matchIncomeBucketFilter(bill, kinds); });
-            QHash<qint64, QList<TagBean>> statusTags;
-            prepareStatisticsTagColumns(fresh, statusTags);
-            for (const qint64 rid : std::as_const(affected))
-                statusTagsByRid_.remove(rid);
-            statusTagsByRid_.insert(statusTags);
-            // A bill that keeps its place is replaced where it stands; the
-            // list is large, and moving it for an edited amount would cost
-            // more than the rest of the refresh.
-            QList<BillBean> moved;
-            QSet<qint64> replaced;
-            for (BillBean &bill : fresh) {
-                const auto found = indexOfRid.constFind(*bill.rid);
-                if (found != indexOfRid.cend() && filteredBills_.at(*found).billTime == bill.billTime) {
-                    filteredBills_[*found] = std::move(bill);
-                    replaced.insert(*filteredBills_.at(*found).rid);
-                    continue;
+                if (const std::optional<BillBean> stored = engine.billOf(rid)) {
+                    for (const qint64 id : statisticsIdList(stored->combine))
+                        affected.insert(id);
+                    for (const qint64 id : statisticsIdList(stored->extend1))
+                        affected.insert(id);
+                    for (const qint64 id : statisticsIdList(stored->extend2))
+                        affected.insert(id);
                 }
-                moved.append(std::move(bill));
             }
-            if (replaced.size() < affected.size())
-                filteredBills_.removeIf([&affected, &replaced](const BillBean &bill) {
-                    return bill.rid && affected.contains(*bill.rid) && !replaced.contains(*bill.rid);
-                });
-            for (BillBean &bill : moved) {
-                const auto at
-                    = std::upper_bound(filteredBills_.begin(), filteredBills_.end(), bill, statisticsQueryBefore);
-                filteredBills_.insert(at, std::move(bill));
+            for (const qint64 rid : std::as_const(affected)) {
+                if (const std::optional<int> before = totals_.monthOf(rid))
+                    months.insert(*before);
+                if (const std::optional<BillBean> stored = engine.billOf(rid); stored && stored->billTime)
+                    months.insert(StatisticsAmounts::monthKeyOf(stored->billTime->toMSecsSinceEpoch()));
             }
-            billsPerMonthDirty_ = true;
+            refreshMonthTotals(months);
+            staleRids_.unite(affected);
         } catch (const std::exception &error) {
             logError(QStringLiteral("statistics bills not refreshed"), error);
             loaded = false;
@@ -615,13 +576,9 @@ void StatisticsController::onBillEvent(const EventBill &event)
     }
     // The table jumps to the month of the bill the event names first.
     if (!event.rids.isEmpty()) {
-        const qint64 first = event.rids.first();
-        for (const BillBean &bill : std::as_const(filteredBills_)) {
-            if (bill.rid == first) {
-                selectYearMonth.set(monthIndexOf(statisticsLocalDay(bill)));
-                scrollToSelectedMonth();
-                break;
-            }
+        if (const std::optional<int> month = totals_.monthOf(event.rids.first())) {
+            selectYearMonth.set(monthIndexOf(*month));
+            scrollToSelectedMonth();
         }
     }
     [](QPointer<StatisticsController> self) -> QCoro::Task<> {
@@ -655,86 +612,56 @@ void StatisticsController::afterSearchSettled()
 
 std::pair<double, double> StatisticsController::summaryAmounts(const BillBean &bill)
 {
-    if (bill.noStatistics.value_or(false))
-        return {0, 0};
-    if (bill.income != BillKind::income && bill.income != BillKind::expense)
-        return {0, 0};
-    const double v = bill.realBaseAmount();
-    if (bill.income == BillKind::income)
-        return {std::abs(v), 0};
-    // An expense that refunds pushed below zero is income.
-    if (v < 0)
-        return {std::abs(v), 0};
-    return {0, -v};
+    return StatisticsAmounts::summaryAmounts(bill);
 }
 
 // ---- search, rows and summary ----
 
 bool StatisticsController::billMatchesStatisticsSearch(const BillBean &bill, const QString &search)
 {
-    if (search.isEmpty())
-        return true;
-    if (!bill.billTime)
-        return false;
-    const auto holds = [&search](const QString &text) { return text.toLower().contains(search); };
-    const std::optional<BillTypeBean> type = BillTypeManager::instance().typeOf(bill.tid.value_or(0));
-    if (type && holds(type->fullname([](qint64 tid) { return BillTypeManager::instance().typeOfTid(tid); })))
-        return true;
-    if (holds(AccountDataSource::displayAmount(bill)) || holds(bill.remark.value_or(QString())))
-        return true;
-    QStringList tagNames;
-    for (const TagBean &tag : bill.tagList.value_or(QList<TagBean>()))
-        tagNames.append(tag.name);
-    if (holds(statisticsJoinNonBlank(
-            {statisticsJoinNonBlank(tagNames), statisticsJoinNonBlank(statisticsOriginTagNames(bill))})))
-        return true;
-    const std::optional<CashBean> cash = CashManager::instance().cashOfOrNull(bill.cid);
-    const std::optional<CashBean> toCash = CashManager::instance().cashOfOrNull(bill.toCid);
-    if (holds(statisticsJoinNonBlank({cash ? cash->name : QString(), toCash ? toCash->name : QString()})))
-        return true;
-    if (holds(statisticsGroupName(bill.reimburseGroup)))
-        return true;
-    const auto memberOf = [](qint64 mid) { return MemberManager::instance().memberOf(mid); };
-    if (bill.members) {
-        QStringList names;
-        for (const BillMember &member : bill.members->members) {
-            if (const std::optional<MemberBean> found = memberOf(member.mid))
-                names.append(found->name);
+    return StatisticsAmounts::billMatchesSearch(bill, search);
+}
+
+QList<StatisticsRow> StatisticsController::displayedRowsForCurrentGrid() const
+{
+    const bool allMonths = statisticsViewAllBillsAcrossMonths.get();
+    const QList<MonthSelection> &months = monthSelections.get();
+    const int selected = selectYearMonth.get();
+    const int key = selected >= 0 && selected < months.size()
+        ? months.at(selected).year * 12 + months.at(selected).month - 1
+        : std::numeric_limits<int>::min();
+    // Asked for by every repaint of the selection header: read once per
+    // change of what is shown.
+    const std::tuple<int, bool, int, QString> shown {dataVersion_, allMonths, allMonths ? 0 : key,
+                                                     searchKey.get().trimmed().toLower()};
+    if (displayedFor_ == shown)
+        return displayedRows_;
+    QList<StatisticsRow> rows;
+    const QList<StatisticsRow> *searched = searchedRows();
+    if (allMonths) {
+        rows = searched ? *searched : allRows();
+    } else if (key == std::numeric_limits<int>::min()) {
+        rows = {};
+    } else if (searched) {
+        for (const StatisticsRow &row : *searched) {
+            if (row.monthKey == key)
+                rows.append(row);
         }
-        if (holds(statisticsJoinNonBlank(names)))
-            return true;
+    } else if (totals_.months.contains(key)) {
+        rows = source_->rows(filterCondition(), StatisticsAmounts::monthRange(key), QString());
     }
-    if (bill.payerMid() != 0) {
-        if (const std::optional<MemberBean> payer = memberOf(bill.payerMid()); payer && holds(payer->name.trimmed()))
-            return true;
-    }
-    if (holds(statisticsGroupName(bill.contact)) || holds(statisticsGroupName(bill.merchantId)))
-        return true;
-    const QString label = statisticsKindLabel(bill.income);
-    return !label.isEmpty() && (label.contains(search) || search.contains(label));
+    displayedRows_ = rows;
+    displayedFor_ = shown;
+    return rows;
 }
 
 QList<BillBean> StatisticsController::displayedBillsForCurrentGrid() const
 {
-    const QString search = searchKey.get().trimmed().toLower();
-    const bool allMonths = statisticsViewAllBillsAcrossMonths.get();
-    const QList<MonthSelection> &months = monthSelections.get();
-    const int selected = selectYearMonth.get();
-    if (!allMonths && (selected < 0 || selected >= months.size()))
-        return {};
-    QList<BillBean> shown;
-    for (const BillBean &bill : filteredBills_) {
-        if (!bill.billTime)
-            continue;
-        if (!allMonths) {
-            const QDate day = statisticsLocalDay(bill);
-            if (day.year() != months.at(selected).year || day.month() != months.at(selected).month)
-                continue;
-        }
-        if (billMatchesStatisticsSearch(bill, search))
-            shown.append(bill);
-    }
-    return shown;
+    QList<qint64> rids;
+    for (const StatisticsRow &row : displayedRowsForCurrentGrid())
+        rids.append(row.rid);
+    QHash<qint64, QList<TagBean>> statusTags;
+    return source_->bills(rids, statusTags);
 }
 
 void StatisticsController::updateAccountDataSource()
@@ -746,26 +673,45 @@ void StatisticsController::updateAccountDataSource()
         if (self)
             self->toggleStatisticsBatchRid(rid);
     });
-    accountDataSource_->updateData(displayedBillsForCurrentGrid(), searchKey.get(), statusTagsByRid_);
+    try {
+        shownRows_ = displayedRowsForCurrentGrid();
+    } catch (const std::exception &error) {
+        // The rows shown stay as they were.
+        logError(QStringLiteral("statistics rows not loaded"), error);
+        Q_EMIT queryFailed();
+        return;
+    }
+    const AccountDataSource::BillLoader loader = [self](const QList<qint64> &rids,
+                                                        QHash<qint64, QList<TagBean>> &statusTags) {
+        if (!self)
+            return QList<BillBean>();
+        try {
+            return self->source_->bills(rids, statusTags);
+        } catch (const std::exception &error) {
+            logError(QStringLiteral("statistics bills not loaded"), error);
+            return QList<BillBean>();
+        }
+    };
+    accountDataSource_->updateRows(shownRows_, loader, searchKey.get(), staleRids_);
+    staleRids_.clear();
 }
 
 void StatisticsController::updateBillSummary()
 {
-    const QString search = searchKey.get().trimmed().toLower();
-    const auto sumOf = [this, &search](std::optional<QDate> *first, std::optional<QDate> *last) {
+    const QList<StatisticsRow> *searched = searchedRows();
+    const auto sumOfFilter = [this, searched] {
         double income = 0;
         double pay = 0;
-        for (const BillBean &bill : filteredBills_) {
-            if (!bill.billTime || !billMatchesStatisticsSearch(bill, search))
-                continue;
-            const auto [in, out] = summaryAmounts(bill);
-            income += in;
-            pay += out;
-            const QDate day = statisticsLocalDay(bill);
-            if (first && (!*first || day < **first))
-                *first = day;
-            if (last && (!*last || day > **last))
-                *last = day;
+        if (searched) {
+            for (const StatisticsRow &row : *searched) {
+                income += row.income;
+                pay += row.pay;
+            }
+        } else {
+            for (const StatisticsMonthTotal &month : totals_.months) {
+                income += month.income;
+                pay += month.pay;
+            }
         }
         return std::make_pair(roundToCents(income), roundToCents(pay));
     };
@@ -774,14 +720,24 @@ void StatisticsController::updateBillSummary()
                                                      statisticsMonthEnd(today.year(), today.month())};
     BillSummary summary;
     if (statisticsViewAllBillsAcrossMonths.get()) {
-        std::optional<QDate> first;
-        std::optional<QDate> last;
-        const auto [income, pay] = sumOf(&first, &last);
-        summary.range = first ? std::make_pair(first->startOfDay(), last->addDays(1).startOfDay()) : thisMonth;
-        summary.income = income;
-        summary.pay = pay;
+        const QList<StatisticsRow> &rows = searched ? *searched : allRows();
+        double income = 0;
+        double pay = 0;
+        std::optional<qint64> first;
+        std::optional<qint64> last;
+        for (const StatisticsRow &row : rows) {
+            income += row.income;
+            pay += row.pay;
+            first = first ? std::min(*first, row.billTime) : row.billTime;
+            last = last ? std::max(*last, row.billTime) : row.billTime;
+        }
+        summary.range = first ? std::make_pair(QDateTime::fromMSecsSinceEpoch(*first).date().startOfDay(),
+                                               QDateTime::fromMSecsSinceEpoch(*last).date().addDays(1).startOfDay())
+                              : thisMonth;
+        summary.income = roundToCents(income);
+        summary.pay = roundToCents(pay);
     } else if (filterStartTime && filterEndTime) {
-        const auto [income, pay] = sumOf(nullptr, nullptr);
+        const auto [income, pay] = sumOfFilter();
         summary.range = {*filterStartTime, *filterEndTime};
         summary.income = income;
         summary.pay = pay;
@@ -805,11 +761,9 @@ void StatisticsController::updateBillSummary()
 
 // ---- month side panel ----
 
-int StatisticsController::monthIndexOf(const QDate &day) const
+int StatisticsController::monthIndexOf(int monthKey) const
 {
-    if (!day.isValid())
-        return -1;
-    const int index = (topYear_ * 12 + 11) - (day.year() * 12 + day.month() - 1);
+    const int index = (topYear_ * 12 + 11) - monthKey;
     return index >= 0 && index < monthSelections.get().size() ? index : -1;
 }
 
@@ -820,10 +774,10 @@ void StatisticsController::initMonthSelections(bool initSelectYearMonth)
     // reach either way, so that no bill falls outside every month.
     int top = today.year() + 1;
     int bottom = today.year() - 8;
-    for (const BillBean &bill : std::as_const(filteredBills_)) {
-        if (!bill.billTime)
+    for (auto it = totals_.months.cbegin(); it != totals_.months.cend(); ++it) {
+        if (it->count == 0)
             continue;
-        const int year = statisticsLocalDay(bill).year();
+        const int year = it.key() >= 0 ? it.key() / 12 : (it.key() - 11) / 12;
         top = std::max(top, year);
         bottom = std::min(bottom, year);
     }
@@ -838,18 +792,11 @@ void StatisticsController::initMonthSelections(bool initSelectYearMonth)
             entry.isCurrentMonth = year == today.year() && month == today.month();
             entry.isYearHead = year != top && month == 12;
             entry.isFuture = year > today.year() || (year == today.year() && month > today.month());
+            const StatisticsMonthTotal total = totals_.months.value(year * 12 + month - 1);
+            entry.income = total.income;
+            entry.pay = total.pay;
             months.append(entry);
         }
-    }
-    for (const BillBean &bill : std::as_const(filteredBills_)) {
-        const int index = bill.billTime
-            ? (top * 12 + 11) - (statisticsLocalDay(bill).year() * 12 + statisticsLocalDay(bill).month() - 1)
-            : -1;
-        if (index < 0 || index >= months.size())
-            continue;
-        const auto [in, out] = summaryAmounts(bill);
-        months[index].income += in;
-        months[index].pay += out;
     }
     int selected = selectYearMonth.get();
     if (initSelectYearMonth) {
@@ -869,49 +816,35 @@ void StatisticsController::initMonthSelections(bool initSelectYearMonth)
     selectYearMonth.set(selected);
 }
 
-const QHash<int, int> &StatisticsController::billsPerMonth() const
-{
-    // Counted once per change of the loaded bills: the panel asks month by
-    // month, and a scan per month would read every bill each time.
-    if (billsPerMonthDirty_) {
-        billsPerMonth_.clear();
-        for (const BillBean &bill : filteredBills_) {
-            const QDate day = statisticsLocalDay(bill);
-            if (day.isValid())
-                ++billsPerMonth_[day.year() * 12 + day.month() - 1];
-        }
-        billsPerMonthDirty_ = false;
-    }
-    return billsPerMonth_;
-}
-
 bool StatisticsController::monthHasAnyBill(const MonthSelection &entry) const
 {
-    return billsPerMonth().value(entry.year * 12 + entry.month - 1) > 0;
+    return totals_.months.value(entry.year * 12 + entry.month - 1).count > 0;
 }
 
 void StatisticsController::refreshMonthAsideAmountsForSearch()
 {
-    const QString search = searchKey.get().trimmed().toLower();
+    const QList<StatisticsRow> *searched = searchedRows();
     // The list was just built with the totals of every bill, which is what
     // an empty search asks for.
-    if (search.isEmpty() && monthTotalsAreUnsearched_) {
+    if (!searched && monthTotalsAreUnsearched_) {
         monthSelections.refresh();
         return;
     }
-    monthTotalsAreUnsearched_ = search.isEmpty();
+    monthTotalsAreUnsearched_ = !searched;
     QList<MonthSelection> months = monthSelections.get();
     for (MonthSelection &entry : months) {
-        entry.income = 0;
-        entry.pay = 0;
+        const StatisticsMonthTotal total = totals_.months.value(entry.year * 12 + entry.month - 1);
+        entry.income = searched ? 0 : total.income;
+        entry.pay = searched ? 0 : total.pay;
     }
-    for (const BillBean &bill : std::as_const(filteredBills_)) {
-        const int index = monthIndexOf(statisticsLocalDay(bill));
-        if (index < 0 || !billMatchesStatisticsSearch(bill, search))
-            continue;
-        const auto [in, out] = summaryAmounts(bill);
-        months[index].income += in;
-        months[index].pay += out;
+    if (searched) {
+        for (const StatisticsRow &row : *searched) {
+            const int index = monthIndexOf(row.monthKey);
+            if (index < 0)
+                continue;
+            months[index].income += row.income;
+            months[index].pay += row.pay;
+        }
     }
     monthSelections.replace(std::move(months));
 }
@@ -1385,40 +1318,52 @@ void StatisticsController::toggleStatisticsBatchRid(qint64 rid)
 
 bool StatisticsController::allDisplayedSelected() const
 {
-    const QList<BillBean> shown = displayedBillsForCurrentGrid();
+    const QList<StatisticsRow> shown = displayedRowsForCurrentGrid();
     if (shown.isEmpty())
         return false;
     const QSet<qint64> &selection = batchSelection.get();
     return std::all_of(shown.cbegin(), shown.cend(),
-                       [&selection](const BillBean &bill) { return bill.rid && selection.contains(*bill.rid); });
+                       [&selection](const StatisticsRow &row) { return selection.contains(row.rid); });
 }
 
 void StatisticsController::statisticsToggleSelectAllDisplayed()
 {
-    const QList<BillBean> shown = displayedBillsForCurrentGrid();
+    // Every match by its id, without reading the bills.
+    const QList<StatisticsRow> shown = displayedRowsForCurrentGrid();
     if (shown.isEmpty())
         return;
     QSet<qint64> selection;
-    if (!allDisplayedSelected()) {
-        selection = batchSelection.get();
-        for (const BillBean &bill : shown) {
-            if (bill.rid)
-                selection.insert(*bill.rid);
-        }
+    const QSet<qint64> &current = batchSelection.get();
+    const bool all = std::all_of(shown.cbegin(), shown.cend(),
+                                 [&current](const StatisticsRow &row) { return current.contains(row.rid); });
+    if (!all) {
+        selection = current;
+        selection.reserve(selection.size() + shown.size());
+        for (const StatisticsRow &row : shown)
+            selection.insert(row.rid);
     }
     batchSelection.set(selection);
     accountDataSource_->setSelectedRids(selection);
 }
 
+int StatisticsController::selectedCountForStatisticsBatch() const
+{
+    const QSet<qint64> &selection = batchSelection.get();
+    const QList<StatisticsRow> shown = displayedRowsForCurrentGrid();
+    return int(std::count_if(shown.cbegin(), shown.cend(),
+                             [&selection](const StatisticsRow &row) { return selection.contains(row.rid); }));
+}
+
 QList<BillBean> StatisticsController::selectedBillsForStatisticsBatch() const
 {
-    QList<BillBean> selected;
+    QList<qint64> rids;
     const QSet<qint64> &selection = batchSelection.get();
-    for (const BillBean &bill : displayedBillsForCurrentGrid()) {
-        if (bill.rid && selection.contains(*bill.rid))
-            selected.append(bill);
+    for (const StatisticsRow &row : displayedRowsForCurrentGrid()) {
+        if (selection.contains(row.rid))
+            rids.append(row.rid);
     }
-    return selected;
+    QHash<qint64, QList<TagBean>> statusTags;
+    return source_->bills(rids, statusTags);
 }
 
 std::optional<QString> StatisticsController::batchDeleteRefusal(const QList<BillBean> &bills)

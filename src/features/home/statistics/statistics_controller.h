@@ -7,6 +7,7 @@
 #include "core/db/beans/bill_bean.h"
 #include "core/db/beans/bill_type_bean.h"
 #include "core/db/beans/tag_bean.h"
+#include "features/home/statistics/statistics_bill_source.h"
 #include "features/home/statistics/statistics_nav_intent.h"
 
 #include <QDate>
@@ -21,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <tuple>
 
 class AccountDataSource;
 class BillFilterUiController;
@@ -64,10 +66,12 @@ struct BillSummary
     bool operator==(const BillSummary &) const = default;
 };
 
-// The statistics table's controller: every bill of the filter loaded once,
-// and everything shown (month panel and its totals, rows, summary, search)
-// derived from that list in memory. Only a filter change queries again; a
-// bill event re-reads only the bills it names and those they belong to.
+// The statistics table's controller. A filter change reads the month totals
+// of the filter once; the rows shown (a month, or all months) are read as
+// keys, and the bills behind them only as their rows come into view. A
+// search reads the filter's bills a page at a time and keeps the keys of
+// those that match. A bill event re-reads the months of the bills it names
+// (and of those they belong to) and the rows shown.
 class StatisticsController : public PageController
 {
     Q_OBJECT
@@ -94,12 +98,19 @@ public:
     AccountDataSource *accountDataSource() const { return accountDataSource_; }
     const QString &currency() const { return currency_; }
 
-    // ---- the loaded bills and what is shown of them ----
-    const QList<BillBean> &filteredBills() const { return filteredBills_; }
-    // Replaces the loaded bills (tests, and the query); the status tags are
-    // moved to their own column first.
-    void setFilteredBills(QList<BillBean> bills);
-    const QHash<qint64, QList<TagBean>> &statusTagsByRid() const { return statusTagsByRid_; }
+    // ---- where the figures come from, and what is shown of them ----
+    // Replaces the database as the source of the figures and reads them.
+    void setBillSource(std::unique_ptr<StatisticsBillSource> source);
+    const StatisticsBillSource &billSource() const { return *source_; }
+    // The filter's condition over bill_record as A: the bill query, the
+    // kind buckets and the ids left out.
+    SqlCondition filterCondition() const;
+    const StatisticsTotals &filterTotals() const { return totals_; }
+    // Every bill of the filter read whole, newest first: for checks; the
+    // page never reads them all.
+    QList<BillBean> filteredBills() const;
+    // The rows the grid shows now, newest first.
+    const QList<StatisticsRow> &shownRows() const { return shownRows_; }
 
     Observable<BillSummary> billSummary;
     Observable<QList<MonthSelection>> monthSelections;
@@ -167,6 +178,9 @@ public:
     int filteredBillsQueryGeneration() const { return generation_; }
     QCoro::Task<> refreshAfterFilterChange(bool enableUpdateRepositoryFilter = true,
                                            bool relocateEmptyMonthToLatestWithData = true);
+    // The rows the grid shows for the current month, search and mode.
+    QList<StatisticsRow> displayedRowsForCurrentGrid() const;
+    // Their bills read whole (checks and batch operations).
     QList<BillBean> displayedBillsForCurrentGrid() const;
     void updateAccountDataSource();
     void updateBillSummary();
@@ -238,6 +252,8 @@ public:
     void statisticsToggleSelectAllDisplayed();
     bool allDisplayedSelected() const;
     QList<BillBean> selectedBillsForStatisticsBatch() const;
+    // How many of them there are, without reading them.
+    int selectedCountForStatisticsBatch() const;
     // The ticked bills shown; the toast or the question comes from here.
     QCoro::Task<> runStatisticsBatchDelete(QWidget *context);
     QCoro::Task<> runStatisticsBatchModify(QWidget *context);
@@ -266,9 +282,14 @@ private:
     void schedulePersistStatisticsGridLayout();
     void ensureSelectedMonthVisibleAfterFilter(bool relocateEmptyMonthToLatestWithData);
     bool monthHasAnyBill(const MonthSelection &entry) const;
-    // Loaded bills per month key (year × 12 + month − 1).
-    const QHash<int, int> &billsPerMonth() const;
-    int monthIndexOf(const QDate &day) const;
+    int monthIndexOf(int monthKey) const;
+    // The rows matching the search over all months, read once per filter
+    // and search text; none for an empty search.
+    const QList<StatisticsRow> *searchedRows() const;
+    // Every row of the filter (no search), read once per change.
+    const QList<StatisticsRow> &allRows() const;
+    // Re-reads the totals of `months` alone.
+    void refreshMonthTotals(const QSet<int> &months);
     void afterSearchSettled();
     void animateAsideTo(double target, int durationMs, bool linear);
     void finishClose();
@@ -277,12 +298,21 @@ private:
     AccountDataSource *accountDataSource_ = nullptr;
     QStringList gridColumnOrder_;
     QHash<QString, double> columnWidths_;
-    QList<BillBean> filteredBills_;
-    QHash<qint64, QList<TagBean>> statusTagsByRid_;
+    std::unique_ptr<StatisticsBillSource> source_;
+    StatisticsTotals totals_;
+    // Bumped whenever the totals change; the cached rows below follow it.
+    int dataVersion_ = 0;
+    mutable std::optional<std::pair<int, QString>> searchedFor_;
+    mutable QList<StatisticsRow> searchedRows_;
+    mutable std::optional<std::tuple<int, bool, int, QString>> displayedFor_;
+    mutable QList<StatisticsRow> displayedRows_;
+    mutable std::optional<int> allRowsVersion_;
+    mutable QList<StatisticsRow> allRows_;
+    QList<StatisticsRow> shownRows_;
+    // Bills changed since the grid last read them.
+    QSet<qint64> staleRids_;
     ExtraQueryParams extra_;
     int generation_ = 0;
-    mutable QHash<int, int> billsPerMonth_;
-    mutable bool billsPerMonthDirty_ = true;
     bool monthTotalsAreUnsearched_ = false;
     // The newest year of the month list, whose December is index 0.
     int topYear_ = 0;

@@ -588,7 +588,7 @@ void StatisticsPage::updateActionBar()
             .arg((all ? ZyContextExtensions::tintColor(this) : ZyContextExtensions::color87(this))
                      .name(QColor::HexArgb)));
     actionBarCount_->setText(translateArgs(QStringLiteral("已选 %s / %s 笔"),
-                                           {QString::number(controller_->selectedBillsForStatisticsBatch().size()),
+                                           {QString::number(controller_->selectedCountForStatisticsBatch()),
                                             QString::number(controller_->accountDataSource()->rowCount())}));
     actionBarCount_->setStyleSheet(QStringLiteral("QLabel { font-size: 11px; color: %1; }")
                                        .arg(ZyContextExtensions::color38(this).name(QColor::HexArgb)));

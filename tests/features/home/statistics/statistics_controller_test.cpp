@@ -2,6 +2,7 @@
 #include "features/home/statistics/statistics_controller.h"
 #include "platform/key_value_store.h"
 #include "statistics_fixture.h"
+#include "support/statistics_reference.h"
 #include "support/manual_timer_source.h"
 #include "support/test_environment.h"
 
@@ -92,7 +93,7 @@ TEST_F(StatisticsControllerTest, GridShowsTheMonthOrAllMonthsMatchingTheSearch)
     april.rid = 9;
     april.billTime = QDateTime(QDate(2024, 4, 1), QTime(0, 0));
     bills.append(april);
-    controller.setFilteredBills(bills);
+    controller.setBillSource(std::make_unique<ReferenceStatisticsBillSource>(bills));
     controller.initMonthSelections(false);
     EXPECT_TRUE(controller.displayedBillsForCurrentGrid().isEmpty());
     controller.selectYearMonth.set(controller.findMonthSelectionIndex(2024, 3));
@@ -123,7 +124,7 @@ TEST_F(StatisticsControllerTest, TapsOpenTheBillOrToggleItInBatchMode)
 {
     StatisticsController controller;
     controller.statisticsViewAllBillsAcrossMonths.set(true);
-    controller.setFilteredBills(StatisticsFixture::bills());
+    controller.setBillSource(std::make_unique<ReferenceStatisticsBillSource>(StatisticsFixture::bills()));
     controller.updateAccountDataSource();
     QList<qint64> opened;
     QObject::connect(&controller, &StatisticsController::billDetailRequested,
@@ -209,7 +210,7 @@ TEST_F(StatisticsControllerTest, TheMonthListSpansTenYearsAndEveryBill)
     BillBean old = StatisticsFixture::bill(1, BillKind::expense, 10, QDateTime(QDate(today.year() - 11, 6, 3), {}));
     BillBean later
         = StatisticsFixture::bill(2, BillKind::income, 20, QDateTime(QDate(today.year() + 3, 2, 1), QTime(8, 0)));
-    controller.setFilteredBills({later, old});
+    controller.setBillSource(std::make_unique<ReferenceStatisticsBillSource>(QList<BillBean> {later, old}));
     controller.initMonthSelections(true);
     const QList<MonthSelection> &wide = controller.monthSelections.get();
     EXPECT_EQ(wide.size(), (3 + 11 + 1) * 12);
@@ -395,7 +396,7 @@ TEST_F(StatisticsControllerTest, SelectAllTicksTheShownBillsAndEmptiesEverything
 {
     StatisticsController controller;
     controller.statisticsViewAllBillsAcrossMonths.set(true);
-    controller.setFilteredBills(StatisticsFixture::bills());
+    controller.setBillSource(std::make_unique<ReferenceStatisticsBillSource>(StatisticsFixture::bills()));
     controller.setStatisticsBatchEditMode(true);
     controller.toggleStatisticsBatchRid(99); // a tick the table does not show
     EXPECT_FALSE(controller.allDisplayedSelected());
@@ -411,7 +412,7 @@ TEST_F(StatisticsControllerTest, SelectAllTicksTheShownBillsAndEmptiesEverything
     EXPECT_TRUE(controller.batchSelection.get().isEmpty());
 
     // An empty table: nothing to tick, and the box stays unticked.
-    controller.setFilteredBills({});
+    controller.setBillSource(std::make_unique<ReferenceStatisticsBillSource>(QList<BillBean> {}));
     controller.statisticsToggleSelectAllDisplayed();
     EXPECT_TRUE(controller.batchSelection.get().isEmpty());
     EXPECT_FALSE(controller.allDisplayedSelected());
@@ -424,7 +425,7 @@ TEST_F(StatisticsControllerTest, TheSearchSettlesAfterHalfASecondWithoutQuerying
     {
         StatisticsController controller;
         controller.statisticsViewAllBillsAcrossMonths.set(true);
-        controller.setFilteredBills(StatisticsFixture::bills());
+        controller.setBillSource(std::make_unique<ReferenceStatisticsBillSource>(StatisticsFixture::bills()));
         controller.updateAccountDataSource();
         const int generation = controller.filteredBillsQueryGeneration();
         controller.searchKey.set(QStringLiteral("taxi"));

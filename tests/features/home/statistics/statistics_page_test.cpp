@@ -3,6 +3,7 @@
 #include "features/home/statistics/statistics_controller.h"
 #include "features/home/statistics/statistics_page.h"
 #include "statistics_fixture.h"
+#include "support/statistics_reference.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,7 @@ TEST_F(StatisticsPageTest, ShowsTheBillsInTheConfiguredColumns)
     QList<BillBean> bills = StatisticsFixture::bills();
     bills[0].tagList->append(StatisticsFixture::tag(std::nullopt, QStringLiteral("已开票")));
     bills[0].tagList->append(StatisticsFixture::tag(std::nullopt, QStringLiteral("第1/3期")));
-    controller.setFilteredBills(bills);
+    controller.setBillSource(std::make_unique<ReferenceStatisticsBillSource>(bills));
     controller.searchKey.set(QStringLiteral(" TAXI "));
     controller.updateAccountDataSource();
     page.resize(2900, 260);

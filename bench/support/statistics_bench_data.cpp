@@ -1,0 +1,35 @@
+#include "support/statistics_bench_data.h"
+
+#include "support/data_generator.h"
+#include "support/db_bench_data.h"
+
+#include "app/managers_rebinder.h"
+
+#include <QtGlobal>
+
+#include <QCoro/QCoroTask>
+
+#include <malloc.h>
+
+QList<int> statisticsBenchSizes()
+{
+    if (const int only = qEnvironmentVariableIntValue("PIMO_BENCH_BILLS"); only > 0)
+        return {only};
+    return {100000, 1000000};
+}
+
+void seedStatisticsBench(int bills)
+{
+    static int seeded = 0;
+    if (seeded == bills)
+        return;
+    AppDatabase &database = openFreshBenchDatabase();
+    DataGenerator::Shape shape;
+    shape.bills = bills;
+    DataGenerator(shape).fill(database);
+    QCoro::waitFor(initManagers());
+    // The generator's bills are gone; what the allocator kept of them is
+    // not the page's.
+    malloc_trim(0);
+    seeded = bills;
+}

@@ -1,0 +1,559 @@
+#include "features/home/statistics/statistics_bill_source.h"
+
+#include "core/db/app_database.h"
+#include "core/db/change_stream.h"
+#include "core/db/db.h"
+#include "core/db/beans/json_kinds.h"
+#include "core/db/daos/bill_dao.h"
+#include "core/db/sql_connection.h"
+#include "core/managers/bill_controller.h"
+#include "core/managers/bill_type_manager.h"
+#include "core/managers/cash_manager.h"
+#include "core/managers/common_group_manager.h"
+#include "core/managers/member_manager.h"
+#include "core/managers/tag_manager.h"
+#include "common/optional_text.h"
+#include "features/home/statistics/account_data_source.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Month starts from January 1970 to January 2101, worked out once: a bill
+// time finds its month by a binary search instead of a local-time
+// conversion per bill.
+constexpr int kFirstTableYear = 1970;
+constexpr int kLastTableYear = 2100;
+
+const std::vector<qint64> &monthStarts()
+{
+    static const std::vector<qint64> starts = [] {
+        std::vector<qint64> made;
+        made.reserve((kLastTableYear - kFirstTableYear + 1) * 12 + 1);
+        for (int year = kFirstTableYear; year <= kLastTableYear; ++year) {
+            for (int month = 1; month <= 12; ++month)
+                made.push_back(QDate(year, month, 1).startOfDay().toMSecsSinceEpoch());
+        }
+        made.push_back(QDate(kLastTableYear + 1, 1, 1).startOfDay().toMSecsSinceEpoch());
+        return made;
+    }();
+    return starts;
+}
+
+QString statisticsGroupName(const std::optional<qint64> &cmgid)
+{
+    if (!cmgid)
+        return {};
+    const std::optional<CommonGroupBean> group = CommonGroupManager::instance().groupOf(*cmgid);
+    return group ? group->name.trimmed() : QString();
+}
+
+QString statisticsJoinNonBlank(const QStringList &parts)
+{
+    QStringList kept;
+    for (const QString &part : parts) {
+        if (!part.trimmed().isEmpty())
+            kept.append(part.trimmed());
+    }
+    return kept.join(QLatin1Char(' '));
+}
+
+QString statisticsKindLabel(int income)
+{
+    switch (income) {
+    case BillKind::income:
+        return QStringLiteral("收入");
+    case BillKind::expense:
+        return QStringLiteral("支出");
+    case BillKind::transfer:
+        return QStringLiteral("转账");
+    case BillKind::loan:
+        return QStringLiteral("借款");
+    case 5:
+        return QStringLiteral("辅助");
+    default:
+        return {};
+    }
+}
+
+// No database open (before the first open, during a restore) reads as no
+// bills, as the bill lists do.
+bool databaseReadable()
+{
+    try {
+        return !dbInstance().changeListener().isClosed();
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+const QueryAdapter &billAdapter()
+{
+    return dbInstance().dao<BillDao>().queryAdapter();
+}
+
+// What loading with relations gives a bill's amounts: the refunds of the
+// whole list in one reading, each combined payment's other parts.
+void loadAmountRelations(QList<BillBean> &bills)
+{
+    const std::optional<QHash<qint64, BillBean>> refunds = BillController::instance().refundsOfBills(bills);
+    for (BillBean &bill : bills) {
+        bill.loadRelateBills(refunds ? &*refunds : nullptr);
+        bill.loadCommbines();
+    }
+}
+
+// The filter, the bills that have a time, and the range.
+SqlCondition rowsCondition(const SqlCondition &where, const std::optional<std::pair<qint64, qint64>> &range)
+{
+    SqlCondition condition;
+    if (!where.isEmpty())
+        condition = SqlCondition {QLatin1Char('(') + where.text + QLatin1Char(')'), where.args};
+    appendCondition(condition, SqlCondition {QStringLiteral("A.billTime IS NOT NULL"), {}}, QStringLiteral(" AND "));
+    if (range)
+        appendCondition(condition, billTimeRangeCondition(range->first, range->second), QStringLiteral(" AND "));
+    return condition;
+}
+
+// The amounts of bills named by others (combined parts, refunds), read as
+// numbers: their own amounts are what the loaded relations add up.
+struct NamedBill
+{
+    std::optional<qint64> billTime;
+    double base = 0;
+    double real = 0;
+};
+
+QHash<qint64, NamedBill> namedBills(const QList<qint64> &rids)
+{
+    QHash<qint64, NamedBill> found;
+    constexpr qsizetype chunk = 900;
+    for (qsizetype from = 0; from < rids.size(); from += chunk) {
+        const QString sql = QStringLiteral("SELECT rid, billTime IS NULL, COALESCE(billTime, 0), COALESCE(amount, 0), "
+                                           "COALESCE(currencyAmount, amount, 0) FROM bill_record WHERE rid IN (%1)")
+                                .arg(JsonKinds::idListText(rids.mid(from, chunk)));
+        billAdapter().queryNumbers(sql, {}, [&found](const SqlNumericRow &values) {
+            NamedBill bill;
+            if (values.integer(1) == 0)
+                bill.billTime = values.integer(2);
+            bill.base = values.real(3);
+            bill.real = values.real(4);
+            found.insert(values.integer(0), bill);
+        });
+    }
+    return found;
+}
+
+// What a bill whose amount depends on others weighs, worked out as its
+// relations load: the other parts of its combined payment added in their
+// order, its refunds (each once, newest first) taken off.
+struct RelatedBill
+{
+    qint64 rid = 0;
+    int income = 0;
+    bool notCounted = false;
+    double base = 0;
+    double real = 0;
+    QList<qint64> parts;
+    QList<qint64> refunds;
+};
+
+void workOutRelated(QList<RelatedBill> &bills)
+{
+    QList<qint64> rids;
+    for (const RelatedBill &bill : std::as_const(bills))
+        rids.append(bill.rid);
+    QHash<qint64, std::pair<std::optional<QString>, std::optional<QString>>> texts;
+    constexpr qsizetype chunk = 900;
+    for (qsizetype from = 0; from < rids.size(); from += chunk) {
+        const QString sql = QStringLiteral("SELECT rid, combine, extend2 FROM bill_record WHERE rid IN (%1)")
+                                .arg(JsonKinds::idListText(rids.mid(from, chunk)));
+        for (const SqlRow &row : billAdapter().queryRows(sql))
+            texts.insert(row.integer(QStringLiteral("rid")),
+                         {row.optText(QStringLiteral("combine")), row.optText(QStringLiteral("extend2"))});
+    }
+    QList<qint64> named;
+    for (RelatedBill &bill : bills) {
+        const auto &[combine, extend2] = texts.value(bill.rid);
+        if (combine && combine->contains(QLatin1Char(','))) {
+            for (const qint64 id : JsonKinds::idList(combine)) {
+                if (id != 0 && id != bill.rid)
+                    bill.parts.append(id);
+            }
+        }
+        if (hasText(extend2))
+            bill.refunds = JsonKinds::idList(extend2);
+        named += bill.parts;
+        named += bill.refunds;
+    }
+    const QHash<qint64, NamedBill> amounts = namedBills(named);
+    for (RelatedBill &bill : bills) {
+        for (const qint64 id : std::as_const(bill.parts)) {
+            if (const auto part = amounts.constFind(id); part != amounts.cend()) {
+                bill.base += part->base;
+                bill.real += part->real;
+            }
+        }
+        QList<std::pair<qint64, NamedBill>> refunds;
+        for (const qint64 id : std::as_const(bill.refunds)) {
+            if (const auto refund = amounts.constFind(id); refund != amounts.cend())
+                refunds.append({id, *refund});
+        }
+        // Newest first, a refund without a time last, then the higher id.
+        std::sort(refunds.begin(), refunds.end(), [](const auto &a, const auto &b) {
+            if (a.second.billTime != b.second.billTime)
+                return b.second.billTime < a.second.billTime;
+            return b.first < a.first;
+        });
+        refunds.erase(std::unique(refunds.begin(), refunds.end(),
+                                  [](const auto &a, const auto &b) { return a.first == b.first; }),
+                      refunds.end());
+        for (const auto &[id, refund] : std::as_const(refunds)) {
+            bill.base -= refund.base;
+            bill.real -= refund.real;
+        }
+    }
+}
+
+// The two totals and the amount key of a bill of `base` and `real` amount.
+void weigh(StatisticsRow &row, int income, bool notCounted, double base, double real)
+{
+    row.income = 0;
+    row.pay = 0;
+    if (!notCounted && (income == BillKind::income || income == BillKind::expense)) {
+        if (income == BillKind::income || base < 0)
+            row.income = std::abs(base);
+        else
+            row.pay = -base;
+    }
+    row.amountKey = income == BillKind::expense ? -real : std::abs(real);
+}
+
+// Every bill of `condition`, read as numbers only, handed to `visit` in the
+// order of `order` (none: the order of the index read); a bill whose amount
+// depends on others (a combined payment's head, a refunded bill) is worked
+// out afterwards and handed over then, with its position in the pass.
+// Totals alone (`withKeys` false) leave the sort keys out of the pass. A
+// bill with any combine or refund text is worked out from its relations,
+// which gives its own amount back when the text names none.
+template<class Visit> void scanRows(const SqlCondition &condition, const QString &order, bool withKeys, Visit visit)
+{
+    const QString sql = QStringLiteral("SELECT A.rid, A.billTime, A.income, A.amount, ")
+        + (withKeys ? QStringLiteral("COALESCE(A.currencyAmount, A.amount), A.discount, ") : QStringLiteral("0, 0, "))
+        + QStringLiteral("A.noStatistics, ((A.tid IS NULL OR A.tid NOT IN (506, 507)) AND (A.combine IS NOT NULL "
+                         "OR A.extend2 IS NOT NULL)) FROM bill_record AS A")
+        + condition.whereClause() + (order.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + order);
+    QList<RelatedBill> related;
+    QList<std::pair<qsizetype, StatisticsRow>> waiting;
+    qsizetype position = 0;
+    billAdapter().queryNumbers(sql, condition.args, [&](const SqlNumericRow &values) {
+        StatisticsRow row;
+        row.rid = values.integer(0);
+        row.billTime = values.integer(1);
+        row.monthKey = StatisticsAmounts::monthKeyOf(row.billTime);
+        row.discount = values.real(5);
+        const int income = int(values.integer(2));
+        const bool notCounted = values.integer(6) != 0;
+        if (values.integer(7) != 0) {
+            related.append(RelatedBill {row.rid, income, notCounted, values.real(3), values.real(4), {}, {}});
+            waiting.append({position++, row});
+            return;
+        }
+        weigh(row, income, notCounted, values.real(3), values.real(4));
+        visit(position++, row);
+    });
+    if (related.isEmpty())
+        return;
+    workOutRelated(related);
+    for (qsizetype i = 0; i < related.size(); ++i) {
+        const RelatedBill &bill = related.at(i);
+        StatisticsRow &row = waiting[i].second;
+        weigh(row, bill.income, bill.notCounted, bill.base, bill.real);
+        visit(waiting.at(i).first, row);
+    }
+}
+
+// The rows of `condition`, newest first (then the higher id).
+QList<StatisticsRow> rowsNewestFirst(const SqlCondition &condition)
+{
+    QList<StatisticsRow> rows;
+    // The time alone, so that the index holding what the pass reads also
+    // gives the order; bills of the same millisecond are put in id order
+    // here.
+    scanRows(condition, QStringLiteral("A.billTime DESC"), true, [&rows](qsizetype at, const StatisticsRow &row) {
+        if (at >= rows.size())
+            rows.resize(at + 1);
+        rows[at] = row;
+    });
+    for (auto first = rows.begin(); first != rows.end();) {
+        const auto last = std::find_if(first, rows.end(),
+                                       [time = first->billTime](const StatisticsRow &row) { return row.billTime != time; });
+        if (last - first > 1)
+            std::sort(first, last, [](const StatisticsRow &a, const StatisticsRow &b) { return a.rid > b.rid; });
+        first = last;
+    }
+    return rows;
+}
+
+bool newestFirst(const StatisticsRow &a, const StatisticsRow &b)
+{
+    if (a.billTime != b.billTime)
+        return a.billTime > b.billTime;
+    return a.rid > b.rid;
+}
+
+} // namespace
+
+void StatisticsTotals::add(const StatisticsRow &row)
+{
+    StatisticsMonthTotal &month = months[row.monthKey];
+    ++month.count;
+    month.income += row.income;
+    month.pay += row.pay;
+    setMonthOf(row.rid, row.monthKey);
+}
+
+std::optional<int> StatisticsTotals::monthOf(qint64 rid) const
+{
+    if (rid >= 0 && rid < qint64(monthById_.size())) {
+        const int month = monthById_[size_t(rid)];
+        return month == kNoMonth ? std::nullopt : std::optional<int>(month);
+    }
+    const auto found = monthOfFarId_.constFind(rid);
+    return found == monthOfFarId_.cend() ? std::nullopt : std::optional<int>(*found);
+}
+
+void StatisticsTotals::setMonthOf(qint64 rid, int month)
+{
+    if (rid < 0 || rid >= kDenseIds) {
+        monthOfFarId_.insert(rid, month);
+        return;
+    }
+    if (rid >= qint64(monthById_.size()))
+        monthById_.resize(size_t(std::max<qint64>(rid + 1, qint64(monthById_.size()) * 3 / 2)), kNoMonth);
+    monthById_[size_t(rid)] = month;
+}
+
+void StatisticsTotals::forgetMonths(const QSet<int> &months)
+{
+    for (int &month : monthById_) {
+        if (month != kNoMonth && months.contains(month))
+            month = kNoMonth;
+    }
+    monthOfFarId_.removeIf([&months](const QHash<qint64, int>::iterator it) { return months.contains(it.value()); });
+}
+
+// ---- amounts ----
+
+namespace StatisticsAmounts {
+
+int monthKeyOf(qint64 msecs)
+{
+    const std::vector<qint64> &starts = monthStarts();
+    if (msecs >= starts.front() && msecs < starts.back()) {
+        const auto after = std::upper_bound(starts.cbegin(), starts.cend(), msecs);
+        return kFirstTableYear * 12 + int(after - starts.cbegin()) - 1;
+    }
+    const QDate day = QDateTime::fromMSecsSinceEpoch(msecs).date();
+    return day.year() * 12 + day.month() - 1;
+}
+
+std::pair<qint64, qint64> monthRange(int monthKey)
+{
+    const int year = monthKey >= 0 ? monthKey / 12 : (monthKey - 11) / 12;
+    const int month = monthKey - year * 12 + 1;
+    const QDate first(year, month, 1);
+    return {first.startOfDay().toMSecsSinceEpoch(), first.addMonths(1).startOfDay().toMSecsSinceEpoch()};
+}
+
+std::pair<double, double> summaryAmounts(const BillBean &bill)
+{
+    if (bill.noStatistics.value_or(false))
+        return {0, 0};
+    if (bill.income != BillKind::income && bill.income != BillKind::expense)
+        return {0, 0};
+    const double v = bill.realBaseAmount();
+    if (bill.income == BillKind::income)
+        return {std::abs(v), 0};
+    // An expense that refunds pushed below zero is income.
+    if (v < 0)
+        return {std::abs(v), 0};
+    return {0, -v};
+}
+
+double sortAmountValue(const BillBean &bill)
+{
+    const double real = bill.realAmount();
+    return bill.income == BillKind::expense ? -real : std::abs(real);
+}
+
+StatisticsRow rowOf(const BillBean &bill)
+{
+    StatisticsRow row;
+    row.rid = bill.rid.value_or(0);
+    row.billTime = bill.billTime ? bill.billTime->toMSecsSinceEpoch() : 0;
+    row.monthKey = bill.billTime ? monthKeyOf(row.billTime) : 0;
+    const auto [income, pay] = summaryAmounts(bill);
+    row.income = income;
+    row.pay = pay;
+    row.amountKey = sortAmountValue(bill);
+    row.discount = bill.discount.value_or(0);
+    return row;
+}
+
+QStringList originTagNames(const BillBean &bill)
+{
+    QStringList names;
+    const QString text = bill.tags.value_or(QString());
+    if (text.isEmpty())
+        return names;
+    for (const QString &id : text.split(QLatin1Char(','))) {
+        bool ok = false;
+        const qint64 tagId = id.trimmed().toLongLong(&ok);
+        const std::optional<TagBean> tag = ok ? TagManager::instance().tagOf(tagId) : std::nullopt;
+        const QString name = tag ? tag->name.trimmed() : QString();
+        if (!name.isEmpty())
+            names.append(name);
+    }
+    return names;
+}
+
+void prepareStatusTags(QList<BillBean> &bills, QHash<qint64, QList<TagBean>> &into)
+{
+    for (BillBean &bill : bills) {
+        if (!bill.tagList)
+            continue;
+        const QStringList own = originTagNames(bill);
+        const QSet<QString> ownNames(own.cbegin(), own.cend());
+        // What loading showed beside the user's tags (invoice states,
+        // installment periods, ...) goes to its own column.
+        QList<TagBean> derived;
+        for (const TagBean &tag : std::as_const(*bill.tagList)) {
+            const QString name = tag.name.trimmed();
+            if (!name.isEmpty() && !ownNames.contains(name))
+                derived.append(tag);
+        }
+        if (bill.rid)
+            into.insert(*bill.rid, derived);
+        bill.resetTagListToUserTagsOnly();
+    }
+}
+
+bool billMatchesSearch(const BillBean &bill, const QString &search)
+{
+    if (search.isEmpty())
+        return true;
+    if (!bill.billTime)
+        return false;
+    const auto holds = [&search](const QString &text) { return text.toLower().contains(search); };
+    const std::optional<BillTypeBean> type = BillTypeManager::instance().typeOf(bill.tid.value_or(0));
+    if (type && holds(type->fullname([](qint64 tid) { return BillTypeManager::instance().typeOfTid(tid); })))
+        return true;
+    if (holds(AccountDataSource::displayAmount(bill)) || holds(bill.remark.value_or(QString())))
+        return true;
+    QStringList tagNames;
+    for (const TagBean &tag : bill.tagList.value_or(QList<TagBean>()))
+        tagNames.append(tag.name);
+    if (holds(statisticsJoinNonBlank({statisticsJoinNonBlank(tagNames), statisticsJoinNonBlank(originTagNames(bill))})))
+        return true;
+    const std::optional<CashBean> cash = CashManager::instance().cashOfOrNull(bill.cid);
+    const std::optional<CashBean> toCash = CashManager::instance().cashOfOrNull(bill.toCid);
+    if (holds(statisticsJoinNonBlank({cash ? cash->name : QString(), toCash ? toCash->name : QString()})))
+        return true;
+    if (holds(statisticsGroupName(bill.reimburseGroup)))
+        return true;
+    const auto memberOf = [](qint64 mid) { return MemberManager::instance().memberOf(mid); };
+    if (bill.members) {
+        QStringList names;
+        for (const BillMember &member : bill.members->members) {
+            if (const std::optional<MemberBean> found = memberOf(member.mid))
+                names.append(found->name);
+        }
+        if (holds(statisticsJoinNonBlank(names)))
+            return true;
+    }
+    if (bill.payerMid() != 0) {
+        if (const std::optional<MemberBean> payer = memberOf(bill.payerMid()); payer && holds(payer->name.trimmed()))
+            return true;
+    }
+    if (holds(statisticsGroupName(bill.contact)) || holds(statisticsGroupName(bill.merchantId)))
+        return true;
+    const QString label = statisticsKindLabel(bill.income);
+    return !label.isEmpty() && (label.contains(search) || search.contains(label));
+}
+
+} // namespace StatisticsAmounts
+
+// ---- the database form ----
+
+StatisticsTotals SqlStatisticsBillSource::totals(const SqlCondition &where,
+                                                 const std::optional<std::pair<qint64, qint64>> &range) const
+{
+    StatisticsTotals totals;
+    if (!databaseReadable())
+        return totals;
+    // In whatever order the index the pass reads gives them.
+    scanRows(rowsCondition(where, range), QString(), false,
+             [&totals](qsizetype, const StatisticsRow &row) { totals.add(row); });
+    return totals;
+}
+
+QList<StatisticsRow> SqlStatisticsBillSource::rows(const SqlCondition &where,
+                                                   const std::optional<std::pair<qint64, qint64>> &range,
+                                                   const QString &search) const
+{
+    if (!databaseReadable())
+        return {};
+    const SqlCondition condition = rowsCondition(where, range);
+    if (search.isEmpty())
+        return rowsNewestFirst(condition);
+    // The search reads what the table would show of each bill, a page of
+    // bills at a time, and keeps only the rows of those that match.
+    QList<StatisticsRow> matched;
+    constexpr int page = 2000;
+    qint64 after = std::numeric_limits<qint64>::min();
+    while (true) {
+        SqlCondition paged = condition;
+        appendCondition(paged, SqlCondition {QStringLiteral("A.rid > ?"), {SqlValue(after)}}, QStringLiteral(" AND "));
+        const QString sql = QStringLiteral("SELECT * FROM bill_record AS A") + paged.whereClause()
+            + QStringLiteral(" ORDER BY A.rid LIMIT %1").arg(page);
+        QList<BillBean> bills = billAdapter().queryList(sql, paged.args, &BillDao::fromRow);
+        if (bills.isEmpty())
+            break;
+        after = bills.last().rid.value_or(after);
+        loadAmountRelations(bills);
+        for (BillBean &bill : bills) {
+            bill.resetTagListToUserTagsOnly();
+            if (StatisticsAmounts::billMatchesSearch(bill, search))
+                matched.append(StatisticsAmounts::rowOf(bill));
+        }
+        if (bills.size() < page)
+            break;
+    }
+    std::sort(matched.begin(), matched.end(), newestFirst);
+    return matched;
+}
+
+QList<BillBean> SqlStatisticsBillSource::bills(const QList<qint64> &rids,
+                                               QHash<qint64, QList<TagBean>> &statusTags) const
+{
+    if (rids.isEmpty() || !databaseReadable())
+        return {};
+    QList<BillBean> loaded = BillController::instance().queryBills(BillQuery {.where = {.rids = rids}, .loadAll = true});
+    StatisticsAmounts::prepareStatusTags(loaded, statusTags);
+    QHash<qint64, qsizetype> at;
+    for (qsizetype i = 0; i < loaded.size(); ++i)
+        at.insert(loaded.at(i).rid.value_or(0), i);
+    QList<BillBean> ordered;
+    ordered.reserve(rids.size());
+    for (const qint64 rid : rids) {
+        if (const auto found = at.constFind(rid); found != at.cend())
+            ordered.append(loaded.at(*found));
+    }
+    return ordered;
+}
