@@ -53,6 +53,16 @@ public:
     // Empties every table and seeds the defaults again, in one transaction.
     void cleanDB();
 
+    // Empties the write-ahead log into the file, so that the file alone is
+    // the whole database; nothing when none is open. Whatever reads the file
+    // as a whole while the application runs (a backup, an export of it)
+    // calls this first or copies through copyDatabaseTo, since a copy of the
+    // file alone lacks the commits the log still holds.
+    void checkpoint();
+    // A complete copy of the open database at `target` (owner-only), made
+    // through SQLite whatever the log holds.
+    void copyDatabaseTo(const QString &target);
+
     // "<databases folder>/.kelvarin.db"; needs no open database.
     QString dbPath() const;
 
