@@ -43,8 +43,9 @@ public:
     ChangeStream &streamController() const;
     bool isOpen() const { return database_ != nullptr; }
 
-    // Closes the change stream (ending every watched query), then the
-    // connection, and forgets the database; nothing when none is open.
+    // Closes the change stream (ending every watched query), empties the
+    // write-ahead log into the file, closes the connection and forgets the
+    // database; nothing when none is open. The file alone is then whole.
     void close();
 
     // Repairs known inconsistencies of the open database in one transaction;
