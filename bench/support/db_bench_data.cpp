@@ -7,6 +7,7 @@
 #include "core/db/schema.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -29,6 +30,16 @@ QString cacheFolder()
                                 : configured;
 }
 
+// Changes with any index definition, which the open would otherwise make
+// again on every copy of the cached file.
+QString indexesKey()
+{
+    QByteArray definitions;
+    for (const IndexDefinition &index : indexDefinitions())
+        definitions += index.createSql.toUtf8();
+    return QString::fromLatin1(QCryptographicHash::hash(definitions, QCryptographicHash::Sha1).toHex().left(8));
+}
+
 QString cacheName(const DataGenerator::Shape &shape)
 {
     return QStringLiteral("bills-%1-b%2-g%3-a%4-t%5-m%6-y%7-x%8-r%9")
@@ -41,7 +52,11 @@ QString cacheName(const DataGenerator::Shape &shape)
         .arg(shape.years)
         .arg(shape.transferShare)
         .arg(shape.refundShare)
-        + QStringLiteral("-s%1-v%2-gen%3.db").arg(shape.seed).arg(kSchemaVersion).arg(kGeneratorVersion);
+        + QStringLiteral("-s%1-v%2-i%3-gen%4.db")
+              .arg(shape.seed)
+              .arg(kSchemaVersion)
+              .arg(indexesKey())
+              .arg(kGeneratorVersion);
 }
 
 QJsonArray idArray(const QList<qint64> &ids)

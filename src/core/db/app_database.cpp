@@ -118,6 +118,23 @@ void useWriteAheadLog(SqlConnection &connection)
             QStringLiteral("database"));
 }
 
+// An index of an earlier version under the same name but over other
+// columns is dropped, so that the definition of this version is made in its
+// place. SQLite keeps the statement as written, less "IF NOT EXISTS".
+void remakeChangedIndex(SqlConnection &connection, const IndexDefinition &index)
+{
+    const QString name = index.createSql.section(QLatin1Char('`'), 1, 1);
+    const QList<SqlRow> stored = connection.rawQuery(
+        QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND name = ?1"), {name});
+    if (stored.isEmpty())
+        return;
+    const QString *text = stored.first().at(0).text();
+    QString expected = index.createSql;
+    expected.replace(QStringLiteral(" IF NOT EXISTS"), QString());
+    if (text && *text != expected)
+        connection.execute(QStringLiteral("DROP INDEX %1").arg(quotedIdentifier(name)));
+}
+
 void writeSchema(SqlConnection &connection, int version, const QList<Migration> &migrations,
                  const AppDatabase::CreateCallback &onCreate)
 {
@@ -177,11 +194,13 @@ std::unique_ptr<AppDatabase> AppDatabase::open(const QString &path, const QList<
         // opens as before, without that table's indexes.
         connection.transaction([&] {
             for (const IndexDefinition &index : indexDefinitions()) {
-                if (!connection
-                         .rawQuery(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1"),
-                                   {index.table})
-                         .isEmpty())
-                    connection.execute(index.createSql);
+                if (connection
+                        .rawQuery(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1"),
+                                  {index.table})
+                        .isEmpty())
+                    continue;
+                remakeChangedIndex(connection, index);
+                connection.execute(index.createSql);
             }
             for (const QString &retired : retiredIndexNames())
                 connection.execute(QStringLiteral("DROP INDEX IF EXISTS %1").arg(quotedIdentifier(retired)));
