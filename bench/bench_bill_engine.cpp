@@ -29,9 +29,9 @@ struct EngineData
 EngineData &engineData()
 {
     static EngineData data = [] {
-        AppDatabase &database = openFreshBenchDatabase();
         EngineData made;
-        made.filled = DataGenerator().fill(database);
+        made.filled = openGeneratedBenchDatabase();
+        AppDatabase &database = DB::instance().database();
         QCoro::waitFor(initManagers());
         // The account lists arrive through the event loop after init; the
         // search keyword reads their names.

@@ -9,6 +9,7 @@
 #include "common/app_event_bus.h"
 #include "common/app_events.h"
 #include "core/db/app_database.h"
+#include "core/db/db.h"
 #include "core/managers/bill_controller.h"
 #include "core/managers/bill_repository.h"
 #include "core/managers/bill_type_manager.h"
@@ -59,8 +60,7 @@ struct OpenLists
 OpenLists &openLists()
 {
     static OpenLists made = [] {
-        AppDatabase &database = openFreshBenchDatabase();
-        const DataGenerator::Filled filled = DataGenerator().fill(database);
+        const DataGenerator::Filled filled = openGeneratedBenchDatabase();
         QCoro::waitFor(initManagers());
         // The search keyword reads the account names, which arrive through
         // the event loop after init.

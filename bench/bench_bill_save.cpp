@@ -33,8 +33,7 @@ namespace {
 
 void BM_BillEditorSaveUntilScreensUpdated(benchmark::State &state)
 {
-    AppDatabase &database = openFreshBenchDatabase();
-    const DataGenerator::Filled filled = DataGenerator().fill(database);
+    const DataGenerator::Filled filled = openGeneratedBenchDatabase();
     QCoro::waitFor(initManagers());
     CashManager &cashes = CashManager::instance();
     while (cashes.cashes().size() < filled.cids.size())

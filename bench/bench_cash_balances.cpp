@@ -188,9 +188,9 @@ void writeJournal(SqlConnection &sql, QTemporaryFile &file)
 BalanceData &balanceData()
 {
     static BalanceData data = [] {
-        AppDatabase &database = openFreshBenchDatabase();
         BalanceData made;
-        made.filled = DataGenerator().fill(database);
+        made.filled = openGeneratedBenchDatabase();
+        AppDatabase &database = DB::instance().database();
         made.dollarAccounts = {made.filled.cids.at(2), made.filled.cids.at(7)};
         diversify(database.database(), made.dollarAccounts);
         CurrencyBean rates(QStringLiteral("CNY"));

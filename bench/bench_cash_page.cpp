@@ -1,5 +1,6 @@
-// The account page over the generated 100,000-bill database, for the account
-// with the most bills: from building the page to its first paint with the
+// The account page over the generated database (100,000 bills, or
+// PIMO_BENCH_BILLS), for the account with the most bills (200,000 of them
+// from a million bills on): from building the page to its first paint with the
 // whole history loaded, the running balances and period totals computed and
 // the newest period's rows shown; and from a bill saved into that account
 // through the bill engine to the repaint that shows its row on top and the
@@ -14,6 +15,9 @@
 #include "common/app_events.h"
 #include "common/timer_source.h"
 #include "core/managers/bill_controller.h"
+#include "core/db/change_stream.h"
+#include "core/db/db.h"
+#include "core/db/sql_connection.h"
 #include "core/db/watched_query.h"
 #include "core/managers/cash_manager.h"
 #include "features/home/cash/cash_bill_repository.h"
@@ -43,12 +47,35 @@ struct SeededAccount
     qsizetype bills = 0;
 };
 
+// At a million bills and more the account with the most bills is made to
+// hold this many (the generator spreads the bills evenly over 20 accounts);
+// below that the account keeps what the generator gave it, so that figures
+// stay comparable with earlier runs.
+constexpr qsizetype kLargeAccountBills = 200000;
+
+void growFirstAccount(const DataGenerator::Filled &filled)
+{
+    if (filled.rids.size() < 1000000)
+        return;
+    SqlConnection &sql = DB::instance().sql();
+    const qint64 cid = filled.cids.first();
+    const qint64 has = *sql.rawQuery(QStringLiteral("SELECT COUNT(*) FROM bill_record WHERE cid = ?1"), {cid})
+                            .first()
+                            .at(0)
+                            .integer();
+    sql.execute(QStringLiteral("UPDATE bill_record SET cid = ?1 WHERE rid IN (SELECT rid FROM bill_record WHERE "
+                               "cid != ?1 AND IFNULL(toCid, 0) != ?1 ORDER BY rid LIMIT ?2)"),
+                {cid, kLargeAccountBills - has});
+    DB::instance().streamController().announce(QStringLiteral("bill_record"));
+}
+
 // The seeded database, once per program, and its account with the most bills.
 const SeededAccount &seeded()
 {
     static const SeededAccount account = [] {
         SeededAccount found;
         found.filled = seedBenchHome();
+        growFirstAccount(found.filled);
         // The accounts arrive from their watched list.
         CashManager::instance().loadCashs();
         processEventsUntil([] { return !CashManager::instance().cashes().isEmpty(); });

@@ -22,8 +22,7 @@ namespace {
 
 void BM_InitManagers(benchmark::State &state)
 {
-    AppDatabase &database = openFreshBenchDatabase();
-    DataGenerator().fill(database);
+    openGeneratedBenchDatabase();
     for (auto _ : state) {
         QCoro::waitFor(initManagers());
         // The account lists arrive through the event loop after init returns.

@@ -1,11 +1,16 @@
-// Start-up of a returning user on the generated 100,000-bill database: from
-// launching pimo_desktop until the overview is painted, every manager has
-// started and the first balance pass has published its totals; and the
-// program's resident memory at that moment.
+// Start-up of a returning user on the generated database (100,000 bills, or
+// PIMO_BENCH_BILLS): from launching pimo_desktop until the overview is
+// painted, every manager has started and the first balance pass has
+// published its totals; and the program's resident memory at that moment.
+// Also the first start on a file of an earlier version, which lacks the four
+// newest bill indexes and makes them during the open.
 #include "support/bench_main.h"
 #include "support/data_generator.h"
+#include "support/db_bench_data.h"
 
 #include "core/db/db.h"
+#include "core/db/schema.h"
+#include "core/db/sql_connection.h"
 #include "platform/key_value_store.h"
 #include "platform/standard_directories.h"
 
@@ -13,6 +18,7 @@
 #include <QProcess>
 
 #include <algorithm>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -28,17 +34,36 @@ void prepareReturningUser()
     KeyValueStore::instance().open(applicationFolderPath());
     KeyValueStore::instance().write(QStringLiteral("launch_completed"), true);
     KeyValueStore::instance().save();
-    DataGenerator().fill(DB::instance().ensureInitialized());
+    openGeneratedBenchDatabase();
     DB::instance().close();
+}
+
+// The file as an earlier version left it: without the four newest indexes.
+void dropNewestIndexes()
+{
+    SqlConnection connection(DB::instance().dbPath());
+    const QList<IndexDefinition> &indexes = indexDefinitions();
+    for (qsizetype i = std::max<qsizetype>(0, indexes.size() - 4); i < indexes.size(); ++i) {
+        const QString name = indexes.at(i).createSql.section(QLatin1Char('`'), 1, 1);
+        connection.execute(QStringLiteral("DROP INDEX IF EXISTS %1").arg(quotedIdentifier(name)));
+    }
 }
 
 } // namespace
 
-static void BM_StartupToFirstHomeFrame(benchmark::State &state)
+enum class StartKind { returning, firstOpenOfAnEarlierFile };
+
+static void startUntilFirstHomeFrame(benchmark::State &state, StartKind kind)
 {
     prepareReturningUser();
     double residentMib = 0;
+    std::vector<double> shownMs;
     for (auto _ : state) {
+        if (kind == StartKind::firstOpenOfAnEarlierFile) {
+            state.PauseTiming();
+            dropNewestIndexes();
+            state.ResumeTiming();
+        }
         QProcess program;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("PIMO_STARTUP_PROBE"), QStringLiteral("1"));
@@ -61,11 +86,28 @@ static void BM_StartupToFirstHomeFrame(benchmark::State &state)
             return;
         }
         state.SetIterationTime(double(shown - launched) / 1000.0);
+        shownMs.push_back(double(shown - launched));
         residentMib = std::max(residentMib, double(residentKib) / 1024.0);
     }
     // The largest of the runs.
     state.counters["resident_mib"] = residentMib;
+    if (!shownMs.empty()) {
+        std::sort(shownMs.begin(), shownMs.end());
+        state.counters["median_ms"] = shownMs[shownMs.size() / 2];
+        state.counters["worst_ms"] = shownMs.back();
+    }
+}
+
+static void BM_StartupToFirstHomeFrame(benchmark::State &state)
+{
+    startUntilFirstHomeFrame(state, StartKind::returning);
 }
 BENCHMARK(BM_StartupToFirstHomeFrame)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+static void BM_StartupFirstOpenMakingIndexes(benchmark::State &state)
+{
+    startUntilFirstHomeFrame(state, StartKind::firstOpenOfAnEarlierFile);
+}
+BENCHMARK(BM_StartupFirstOpenMakingIndexes)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 PIMO_BENCHMARK_MAIN();

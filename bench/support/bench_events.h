@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QFile>
 #include <QImage>
 #include <QPaintEvent>
 #include <QPointer>
@@ -16,6 +17,7 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 // How long a benchmark waits for a page before it gives up.
@@ -100,6 +102,24 @@ private:
 };
 
 // The median and the worst of the runs' times, as the benchmark's counters.
+// The program's resident memory now (VmRSS) and at its peak (VmHWM), in MiB.
+inline std::pair<double, double> residentMib()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    double now = 0;
+    double peak = 0;
+    if (!status.open(QIODevice::ReadOnly))
+        return {now, peak};
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() >= 2 && fields.at(0) == "VmRSS:")
+            now = fields.at(1).toDouble() / 1024.0;
+        else if (fields.size() >= 2 && fields.at(0) == "VmHWM:")
+            peak = fields.at(1).toDouble() / 1024.0;
+    }
+    return {now, peak};
+}
+
 inline void reportMedianAndWorst(benchmark::State &state, std::vector<double> times)
 {
     if (times.empty())
@@ -107,6 +127,8 @@ inline void reportMedianAndWorst(benchmark::State &state, std::vector<double> ti
     std::sort(times.begin(), times.end());
     state.counters["median_ms"] = times[times.size() / 2];
     state.counters["worst_ms"] = times.back();
+    // With the page still shown: what the whole program holds for it.
+    state.counters["resident_mib"] = residentMib().first;
 }
 
 // A page shown at `size`, as a window on screen or kept off it, with a frame

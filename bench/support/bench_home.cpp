@@ -21,8 +21,7 @@
 
 DataGenerator::Filled seedBenchHome()
 {
-    AppDatabase &database = openFreshBenchDatabase();
-    DataGenerator::Filled filled = DataGenerator().fill(database);
+    DataGenerator::Filled filled = openGeneratedBenchDatabase();
     QCoro::waitFor(initManagers());
     HomeRegistryInit::initialize();
     registerCardViews();

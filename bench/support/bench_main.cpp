@@ -1,4 +1,5 @@
 #include "support/bench_main.h"
+#include "support/data_generator.h"
 
 #include "platform/platform_registry.h"
 #include "platform/process_time_zone.h"
@@ -11,9 +12,21 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 int runBenchmarks(int argc, char **argv)
 {
+    // --bills=N sets the generated database's size for this run, as
+    // PIMO_BENCH_BILLS does; Google Benchmark never sees the flag.
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--bills=", 8) == 0)
+            qputenv("PIMO_BENCH_BILLS", QByteArray(argv[i] + 8));
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
     QTemporaryDir home(QDir::tempPath() + QStringLiteral("/pimo-bench-XXXXXX"));
     if (!home.isValid())
         return 2;
@@ -32,6 +45,8 @@ int runBenchmarks(int argc, char **argv)
     PlatformRegistry::instance().registerPlugin(std::make_shared<XdgStandardDirectories>());
 
     benchmark::Initialize(&argc, argv);
+    // Printed in the header of every run, so that figures at two sizes are told apart.
+    benchmark::AddCustomContext("bills", std::to_string(benchBillCount()));
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     benchmark::RunSpecifiedBenchmarks();

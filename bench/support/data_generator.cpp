@@ -17,8 +17,10 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
+#include <vector>
 
 DataGenerator::DataGenerator(Shape shape)
     : shape_(shape)
@@ -77,101 +79,147 @@ DataGenerator::Filled DataGenerator::fillDictionaries(AppDatabase &database) con
     return filled;
 }
 
-QList<BillBean> DataGenerator::makeBills(const Filled &dictionaries, AppDatabase &database) const
+namespace {
+
+// The generated years end on 2025-01-01.
+constexpr qint64 kGeneratedEnd = 1735689600000;
+// Bills are made and written this many at a time, so that a million of them
+// never stand in memory at once.
+constexpr int kChunk = 50000;
+
+} // namespace
+
+// Makes the bills one after another from one random stream: the same seed
+// gives the same bills however many are taken at a time.
+class DataGenerator::BillStream
 {
-    QList<qint64> expenseTids;
-    QList<qint64> incomeTids;
-    for (const BillTypeBean &type : database.dao<BillTypeDao>().findAllBillType()) {
-        if (!type.tid || type.del || *type.tid >= 495)
-            continue;
-        (type.income == 1 ? incomeTids : expenseTids).append(*type.tid);
+public:
+    BillStream(const Shape &shape, const Filled &dictionaries, AppDatabase &database)
+        : shape_(shape)
+        , dictionaries_(dictionaries)
+        , random_(shape.seed)
+        , span_(qint64(shape.years) * 365 * 24 * 3600 * 1000)
+    {
+        for (const BillTypeBean &type : database.dao<BillTypeDao>().findAllBillType()) {
+            if (!type.tid || type.del || *type.tid >= 495)
+                continue;
+            (type.income == 1 ? incomeTids_ : expenseTids_).append(*type.tid);
+        }
+        amounts_.reserve(std::size_t(shape.bills));
     }
 
-    std::mt19937 random(shape_.seed);
-    std::uniform_real_distribution<double> unit(0.0, 1.0);
-    const auto pick = [&](const QList<qint64> &from) { return from.at(int(random() % quint32(from.size()))); };
-    const qint64 end = 1735689600000; // the generated years end on 2025-01-01
-    const qint64 span = qint64(shape_.years) * 365 * 24 * 3600 * 1000;
-
-    QList<BillBean> bills;
-    bills.reserve(shape_.bills);
-    QList<int> expenses;
-    for (int i = 0; i < shape_.bills; ++i) {
+    // The next bill; a refund names its origin's position in extend2.
+    BillBean next()
+    {
+        const int i = int(amounts_.size());
         BillBean bill;
-        bill.bid = pick(dictionaries.bids);
-        bill.cid = pick(dictionaries.cids);
-        bill.billTime = QDateTime::fromMSecsSinceEpoch(end - qint64(unit(random) * double(span)));
+        bill.bid = pick(dictionaries_.bids);
+        bill.cid = pick(dictionaries_.cids);
+        bill.billTime = QDateTime::fromMSecsSinceEpoch(kGeneratedEnd - qint64(unit(random_) * double(span_)));
         bill.createTime = bill.billTime;
-        const double roll = unit(random);
-        if (roll < shape_.refundShare && !expenses.isEmpty()) {
-            const int origin = expenses.at(int(random() % quint32(expenses.size())));
+        const double roll = unit(random_);
+        if (roll < shape_.refundShare && !expenses_.isEmpty()) {
+            const int origin = expenses_.at(int(random_() % quint32(expenses_.size())));
             bill.income = BillKind::income;
             bill.tid = SystemTid::refund;
-            bill.amount = centRound(*bills.at(origin).amount * 0.5);
+            bill.amount = centRound(amounts_.at(std::size_t(origin)) * 0.5);
             bill.extend2 = QString::number(origin);
         } else if (roll < shape_.refundShare + shape_.transferShare) {
             bill.income = BillKind::transfer;
             bill.tid = 497;
-            bill.toCid = pick(dictionaries.cids);
-            bill.amount = centRound(50.0 + unit(random) * 2000.0);
+            bill.toCid = pick(dictionaries_.cids);
+            bill.amount = centRound(50.0 + unit(random_) * 2000.0);
         } else if (roll < 0.85) {
             bill.income = BillKind::expense;
-            bill.tid = pick(expenseTids);
+            bill.tid = pick(expenseTids_);
             // Mostly small purchases, now and then a large one.
-            bill.amount = centRound(std::exp(1.0 + unit(random) * 6.0));
-            expenses.append(i);
+            bill.amount = centRound(std::exp(1.0 + unit(random_) * 6.0));
+            expenses_.append(i);
         } else {
             bill.income = BillKind::income;
-            bill.tid = pick(incomeTids);
-            bill.amount = centRound(500.0 + unit(random) * 15000.0);
+            bill.tid = pick(incomeTids_);
+            bill.amount = centRound(500.0 + unit(random_) * 15000.0);
         }
-        if (unit(random) < 0.3)
-            bill.tags = QString::number(pick(dictionaries.tagIds));
-        if (unit(random) < 0.1)
-            bill.members = BillMembers::fromMember(pick(dictionaries.mids), *bill.amount);
+        if (unit(random_) < 0.3)
+            bill.tags = QString::number(pick(dictionaries_.tagIds));
+        if (unit(random_) < 0.1)
+            bill.members = BillMembers::fromMember(pick(dictionaries_.mids), *bill.amount);
         bill.remark = QStringLiteral("备注%1").arg(i % 97);
-        bills.append(bill);
+        amounts_.push_back(*bill.amount);
+        return bill;
     }
+
+private:
+    qint64 pick(const QList<qint64> &from) { return from.at(int(random_() % quint32(from.size()))); }
+
+    const Shape &shape_;
+    const Filled &dictionaries_;
+    std::mt19937 random_;
+    std::uniform_real_distribution<double> unit {0.0, 1.0};
+    qint64 span_;
+    QList<qint64> expenseTids_;
+    QList<qint64> incomeTids_;
+    QList<int> expenses_;
+    std::vector<double> amounts_;
+};
+
+QList<BillBean> DataGenerator::makeBills(const Filled &dictionaries, AppDatabase &database) const
+{
+    BillStream stream(shape_, dictionaries, database);
+    QList<BillBean> bills;
+    bills.reserve(shape_.bills);
+    for (int i = 0; i < shape_.bills; ++i)
+        bills.append(stream.next());
     return bills;
 }
 
 DataGenerator::Filled DataGenerator::fill(AppDatabase &database) const
 {
     Filled filled = fillDictionaries(database);
-    QList<BillBean> bills = makeBills(filled, database);
+    BillStream stream(shape_, filled, database);
     QList<std::pair<int, int>> refunds; // child index, origin index
-    for (int i = 0; i < bills.size(); ++i) {
-        if (bills.at(i).tid == SystemTid::refund) {
-            refunds.append({i, bills.at(i).extend2->toInt()});
-            bills[i].extend2.reset();
+    filled.rids.reserve(shape_.bills);
+    for (int done = 0; done < shape_.bills;) {
+        QList<BillBean> chunk;
+        const int size = std::min(kChunk, shape_.bills - done);
+        chunk.reserve(size);
+        for (int i = 0; i < size; ++i) {
+            BillBean bill = stream.next();
+            if (bill.tid == SystemTid::refund) {
+                refunds.append({done + i, bill.extend2->toInt()});
+                bill.extend2.reset();
+            }
+            chunk.append(std::move(bill));
         }
+        filled.rids.append(database.dao<BillDao>().insertRecords(chunk));
+        done += size;
     }
-    filled.rids = database.dao<BillDao>().insertRecords(bills);
 
     // Link each refund to its origin both ways, in one batch.
     QMap<int, QStringList> childrenOf;
-    QList<BillBean> changed;
+    SqlConnection &sql = database.database();
+    SqlBatch links = sql.batch();
+    const QString setOrigin = QStringLiteral("UPDATE bill_record SET extend2 = ?1 WHERE rid = ?2");
     for (const auto &[child, origin] : refunds) {
         childrenOf[origin].append(QString::number(filled.rids.at(child)));
-        BillBean refund = bills.at(child);
-        refund.rid = filled.rids.at(child);
-        refund.extend2 = QString::number(filled.rids.at(origin));
-        changed.append(refund);
+        links.execute(setOrigin, {QString::number(filled.rids.at(origin)), filled.rids.at(child)});
     }
-    for (auto it = childrenOf.cbegin(); it != childrenOf.cend(); ++it) {
-        BillBean origin = bills.at(it.key());
-        origin.rid = filled.rids.at(it.key());
-        origin.extend2 = it.value().join(QLatin1Char(','));
-        changed.append(origin);
-    }
-    database.dao<BillDao>().updateRecords(changed);
+    for (auto it = childrenOf.cbegin(); it != childrenOf.cend(); ++it)
+        links.execute(setOrigin, {it.value().join(QLatin1Char(',')), filled.rids.at(it.key())});
+    links.commit();
 
     // The tag and member link rows the filters look through, as the bill
     // editor writes them beside each bill.
-    SqlConnection &sql = database.database();
     sql.execute(QStringLiteral("INSERT INTO bill_tag_rel (billId, tagId) SELECT rid, CAST(tags AS INTEGER) FROM "
                                "bill_record WHERE tags IS NOT NULL"));
     sql.execute(QStringLiteral("INSERT INTO bill_member_rel (billId, memberId, amount) SELECT rid, "
                                "CAST(members AS INTEGER), amount FROM bill_record WHERE members IS NOT NULL"));
     return filled;
+}
+
+int benchBillCount()
+{
+    bool isNumber = false;
+    const int count = qEnvironmentVariableIntValue("PIMO_BENCH_BILLS", &isNumber);
+    return isNumber && count > 0 ? count : 100000;
 }

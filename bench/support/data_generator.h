@@ -6,6 +6,10 @@
 
 class AppDatabase;
 
+// The number of bills the benchmarks generate: PIMO_BENCH_BILLS (or the
+// --bills= flag of every benchmark program), 100,000 when unset.
+int benchBillCount();
+
 // Deterministic benchmark data: the same seed always gives the same rows.
 // Books, account groups, accounts, tags and members are written through their
 // DAOs; the bills are only made (makeBills) or also written (fill).
@@ -14,7 +18,7 @@ class DataGenerator
 public:
     struct Shape
     {
-        int bills = 100000;
+        int bills = benchBillCount();
         int books = 5;
         int accountGroups = 4;
         int accounts = 20;
@@ -38,8 +42,8 @@ public:
     explicit DataGenerator(Shape shape);
     DataGenerator();
 
-    // Writes the dictionaries and the bills (in one insertRecords batch); the
-    // refunds are linked to their origins afterwards.
+    // Writes the dictionaries and the bills (in insertRecords batches of
+    // 50,000); the refunds are linked to their origins afterwards.
     Filled fill(AppDatabase &database) const;
     // Writes only the dictionaries; returns their ids for makeBills.
     Filled fillDictionaries(AppDatabase &database) const;
@@ -50,5 +54,7 @@ public:
     const Shape &shape() const { return shape_; }
 
 private:
+    class BillStream;
+
     Shape shape_;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/data_generator.h"
+
 #include "core/db/change_stream.h"
 #include "core/db/watched_query.h"
 
@@ -12,6 +14,13 @@ class AppDatabase;
 // Opens a fresh, seeded database in the benchmark's private home, replacing
 // any file left by an earlier benchmark.
 AppDatabase &openFreshBenchDatabase();
+
+// Opens, as openFreshBenchDatabase, a database filled by the generator of
+// `shape`. The filled file is kept in the benchmarks' cache folder (beside
+// the programs, or PIMO_BENCH_CACHE), so that a million bills are generated
+// once and every later run copies the file; returns the dictionaries' ids
+// and the bills' rids as fill() does.
+DataGenerator::Filled openGeneratedBenchDatabase(const DataGenerator::Shape &shape = {});
 
 // Adds `count` bills spread over the seeded types, in one batch.
 void insertBenchBills(int count);

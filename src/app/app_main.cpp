@@ -83,6 +83,15 @@ QCoro::Task<QString> prepareStartup()
 QCoro::Task<> appMain()
 {
     WindowManager &window = windowManager();
+    // The program ends with its commits in the file itself, not only in the
+    // write-ahead log beside it: what is left is one file, whole.
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [] {
+        try {
+            DB::instance().checkpoint();
+        } catch (const std::exception &error) {
+            logError(QStringLiteral("checkpoint at quit"), error);
+        }
+    });
     for (;;) {
         QString route;
         QString failure;

@@ -1,6 +1,7 @@
 #include "core/db/app_database.h"
 
 #include "common/errors.h"
+#include "common/file_logger.h"
 #include "core/db/change_stream.h"
 #include "core/db/schema.h"
 #include "core/db/sql_connection.h"
@@ -8,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <sqlite3.h>
 
 AppDatabase::AppDatabase()
     : changeListener_(std::make_unique<ChangeStream>())
@@ -25,11 +28,112 @@ void AppDatabase::close()
         return;
     closed_ = true;
     changeListener_->close();
-    if (database_)
-        database_->close();
+    if (!database_)
+        return;
+    // The file alone is then the whole database, whatever copies it next.
+    try {
+        if (database_->isOpen() && database_->journalMode() == QLatin1String("wal"))
+            database_->checkpoint();
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("checkpoint at close"), error);
+    }
+    database_->close();
 }
 
 namespace {
+
+const QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+// SQLite gives the log, its index and the rollback journal the file's own
+// mode: the file holding the user's books is the owner's alone (earlier
+// builds left it as the umask made it), and so is whatever lies beside it.
+void keepSidecarsPrivate(const QString &path)
+{
+    for (const char *suffix : {"", "-wal", "-shm", "-journal"}) {
+        const QString file = path + QLatin1String(suffix);
+        const QFileDevice::Permissions groupAndOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+            | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        if (QFileInfo::exists(file) && (QFile::permissions(file) & groupAndOthers))
+            QFile::setPermissions(file, kOwnerOnly);
+    }
+}
+
+bool isSharedMemoryFailure(const SqlError &error)
+{
+    const int primary = error.code() & 0xFF;
+    return primary == SQLITE_CANTOPEN || primary == SQLITE_IOERR || primary == SQLITE_PROTOCOL;
+}
+
+// The first read of the file. A file left in the log's mode on a file
+// system without shared memory (a network mount) cannot be read that way;
+// one connection holding the file alone keeps the log's index in its own
+// memory, reads what the log holds and turns the file back to a rollback
+// journal.
+int readVersion(std::unique_ptr<SqlConnection> &connection, const QString &path)
+{
+    keepSidecarsPrivate(path);
+    try {
+        return connection->userVersion();
+    } catch (const SqlError &error) {
+        if (!isSharedMemoryFailure(error))
+            throw;
+        connection = std::make_unique<SqlConnection>(path);
+        connection->execute(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
+        const int version = connection->userVersion();
+        connection->rawQuery(QStringLiteral("PRAGMA journal_mode = TRUNCATE"));
+        connection->rawQuery(QStringLiteral("PRAGMA locking_mode = NORMAL"));
+        logInfo(QStringLiteral("The write-ahead log of '%1' could not be read with shared memory (%2); it was read "
+                               "alone and the file went back to the rollback journal")
+                    .arg(path, error.message()),
+                QStringLiteral("database"));
+        return version;
+    }
+}
+
+// Commits through the write-ahead log: one sequential write and one sync of
+// the log per commit instead of the journal, the file and their syncs, and
+// readers never wait for a writer. Where SQLite cannot keep the log (a file
+// system without shared memory) the rollback journal stays, and the log says
+// so.
+void useWriteAheadLog(SqlConnection &connection)
+{
+    QString mode;
+    QString reason;
+    try {
+        const QList<SqlRow> rows = connection.rawQuery(QStringLiteral("PRAGMA journal_mode = WAL"));
+        const QString *text = rows.isEmpty() ? nullptr : rows.first().at(0).text();
+        mode = text ? text->toLower() : QString();
+        // The log and its index are made at the first read in the new mode.
+        connection.userVersion();
+    } catch (const SqlError &error) {
+        reason = error.message();
+    }
+    if (mode == QLatin1String("wal") && reason.isEmpty())
+        return;
+    if (mode != QLatin1String("truncate"))
+        connection.rawQuery(QStringLiteral("PRAGMA journal_mode = TRUNCATE"));
+    logInfo(QStringLiteral("The database '%1' keeps the rollback journal: SQLite could not use the write-ahead log "
+                           "there (%2)")
+                .arg(connection.path(), reason.isEmpty() ? QStringLiteral("no shared memory") : reason),
+            QStringLiteral("database"));
+}
+
+// An index of an earlier version under the same name but over other
+// columns is dropped, so that the definition of this version is made in its
+// place. SQLite keeps the statement as written, less "IF NOT EXISTS".
+void remakeChangedIndex(SqlConnection &connection, const IndexDefinition &index)
+{
+    const QString name = index.createSql.section(QLatin1Char('`'), 1, 1);
+    const QList<SqlRow> stored = connection.rawQuery(
+        QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND name = ?1"), {name});
+    if (stored.isEmpty())
+        return;
+    const QString *text = stored.first().at(0).text();
+    QString expected = index.createSql;
+    expected.replace(QStringLiteral(" IF NOT EXISTS"), QString());
+    if (text && *text != expected)
+        connection.execute(QStringLiteral("DROP INDEX %1").arg(quotedIdentifier(name)));
+}
 
 void writeSchema(SqlConnection &connection, int version, const QList<Migration> &migrations,
                  const AppDatabase::CreateCallback &onCreate)
@@ -60,28 +164,29 @@ std::unique_ptr<AppDatabase> AppDatabase::open(const QString &path, const QList<
     };
     try {
         opened->database_ = std::make_unique<SqlConnection>(path);
+        const int version = readVersion(opened->database_, path);
         SqlConnection &connection = *opened->database_;
-        // The file holds the user's books; SQLite gives its sidecars the same mode.
-        if (!existed)
-            QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         connection.execute(QStringLiteral("PRAGMA foreign_keys = ON"));
         // The balance pass reads every bill's terms through two indexes; with
         // SQLite's default 2 MiB page cache each pass fetched the pages from
         // the system again. A per-connection setting: the file is unchanged.
         connection.execute(QStringLiteral("PRAGMA cache_size = -32768"));
-        // The rollback journal is cut to nothing at each commit instead of
-        // being made and deleted for every saved bill (a change of the
-        // folder and its sync each time). Not kept whole (PERSIST): it would
-        // hold the old pages, secrets that were just removed among them.
-        // Also a per-connection setting: the file alone is the whole database.
-        connection.rawQuery(QStringLiteral("PRAGMA journal_mode = TRUNCATE"));
-        const int version = connection.userVersion();
+        // A commit returns only once it is on the disk: no saved bill is lost
+        // to a power cut, in the log as in the rollback journal.
+        connection.execute(QStringLiteral("PRAGMA synchronous = FULL"));
         if (version > kSchemaVersion)
             throw StateError(QStringLiteral("The database file '%1' has schema version %2, newer than version %3 "
                                             "that this application reads; it was left unchanged.")
                                  .arg(path)
                                  .arg(version)
                                  .arg(kSchemaVersion));
+        // Until the log is taken up below, a file in a rollback journal has
+        // it cut to nothing at each commit instead of made and deleted each
+        // time. Not kept whole (PERSIST): it would hold the old pages, secrets
+        // that were just removed among them. A per-connection setting, so a
+        // refused file stays byte for byte as it was.
+        if (connection.journalMode() != QLatin1String("wal"))
+            connection.rawQuery(QStringLiteral("PRAGMA journal_mode = TRUNCATE"));
         if (version != kSchemaVersion)
             connection.transaction([&] { writeSchema(connection, version, migrations, onCreate); },
                                    SqlConnection::TransactionKind::exclusive);
@@ -89,15 +194,19 @@ std::unique_ptr<AppDatabase> AppDatabase::open(const QString &path, const QList<
         // opens as before, without that table's indexes.
         connection.transaction([&] {
             for (const IndexDefinition &index : indexDefinitions()) {
-                if (!connection
-                         .rawQuery(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1"),
-                                   {index.table})
-                         .isEmpty())
-                    connection.execute(index.createSql);
+                if (connection
+                        .rawQuery(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1"),
+                                  {index.table})
+                        .isEmpty())
+                    continue;
+                remakeChangedIndex(connection, index);
+                connection.execute(index.createSql);
             }
             for (const QString &retired : retiredIndexNames())
                 connection.execute(QStringLiteral("DROP INDEX IF EXISTS %1").arg(quotedIdentifier(retired)));
         });
+        useWriteAheadLog(connection);
+        keepSidecarsPrivate(path);
     } catch (const SqlError &error) {
         // A file that could not be opened at all already says so by name.
         const bool connected = opened->database_ != nullptr;

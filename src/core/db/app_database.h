@@ -26,7 +26,10 @@ public:
     // Opens the file at `path`: "PRAGMA foreign_keys = ON"; then a file of
     // version 0 gets the 23 tables and `onCreate`, a file below the current
     // version runs its migration steps, both in one exclusive transaction that
-    // ends by stamping the current version. A file of a newer version is
+    // ends by stamping the current version. Then commits go through the
+    // write-ahead log with synchronous FULL (the rollback journal where
+    // SQLite cannot keep the log, said in the log file), and the file and
+    // its sidecars are the owner's alone. A file of a newer version is
     // refused and left as it is. On failure nothing of the open stays, and a
     // file this open created is removed again.
     static std::unique_ptr<AppDatabase> open(const QString &path, const QList<Migration> &migrations,
@@ -38,8 +41,8 @@ public:
     SqlConnection &database() const { return *database_; }
     bool isClosed() const { return closed_; }
 
-    // Closes the change stream first (ending every watched query), then the
-    // connection.
+    // Closes the change stream first (ending every watched query), then
+    // empties the write-ahead log into the file and closes the connection.
     void close();
 
     // The DAO of type D, made on first use from the connection and the change

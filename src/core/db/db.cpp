@@ -263,6 +263,17 @@ void DB::close()
         opened->close();
 }
 
+void DB::checkpoint()
+{
+    if (database_)
+        database_->database().checkpoint();
+}
+
+void DB::copyDatabaseTo(const QString &target)
+{
+    sql().backupTo(target);
+}
+
 QString DB::dbPath() const
 {
     return QDir(databasesPath()).filePath(QLatin1String(kFileName));
@@ -382,10 +393,16 @@ std::optional<QString> DB::fixDB()
                 bills.updateRecords(changed);
         }
     };
-    return DBRepair::fixDatabase(sql(), streamController(), options);
+    std::optional<QString> failure = DBRepair::fixDatabase(sql(), streamController(), options);
+    // The repaired rows go into the file itself before anyone copies it.
+    checkpoint();
+    return failure;
 }
 
 void DB::cleanDB()
 {
     DBRepair::cleanDatabase(sql(), [](SqlConnection &connection) { insertDefault(connection); });
+    // The emptied tables reach the file now, not at the next automatic
+    // checkpoint: the removed rows leave the log at once.
+    checkpoint();
 }

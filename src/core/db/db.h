@@ -43,8 +43,9 @@ public:
     ChangeStream &streamController() const;
     bool isOpen() const { return database_ != nullptr; }
 
-    // Closes the change stream (ending every watched query), then the
-    // connection, and forgets the database; nothing when none is open.
+    // Closes the change stream (ending every watched query), empties the
+    // write-ahead log into the file, closes the connection and forgets the
+    // database; nothing when none is open. The file alone is then whole.
     void close();
 
     // Repairs known inconsistencies of the open database in one transaction;
@@ -52,6 +53,16 @@ public:
     std::optional<QString> fixDB();
     // Empties every table and seeds the defaults again, in one transaction.
     void cleanDB();
+
+    // Empties the write-ahead log into the file, so that the file alone is
+    // the whole database; nothing when none is open. Whatever reads the file
+    // as a whole while the application runs (a backup, an export of it)
+    // calls this first or copies through copyDatabaseTo, since a copy of the
+    // file alone lacks the commits the log still holds.
+    void checkpoint();
+    // A complete copy of the open database at `target` (owner-only), made
+    // through SQLite whatever the log holds.
+    void copyDatabaseTo(const QString &target);
 
     // "<databases folder>/.kelvarin.db"; needs no open database.
     QString dbPath() const;

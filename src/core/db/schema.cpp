@@ -143,10 +143,13 @@ const QList<IndexDefinition> &indexDefinitions()
     static const QList<IndexDefinition> definitions {
         // A book's bills in time order: every bill list, total and chart.
         // It also holds what the month totals, daily totals and breakdowns
-        // add up, so those read the index alone instead of each bill's row.
+        // add up and the two flags every breakdown tests, so those read the
+        // index alone instead of each bill's row (at a million bills a
+        // year's breakdown read 40,000 rows scattered over the whole table).
         {QStringLiteral("bill_record"),
          QStringLiteral("CREATE INDEX IF NOT EXISTS `index_bill_record_bid_billTime_totals` ON `bill_record` (`bid`, "
-                        "`billTime`, `income`, `tid`, `amount`, `refundAmount`, `discount`, `extend2`, `combine`)")},
+                        "`billTime`, `income`, `tid`, `amount`, `refundAmount`, `discount`, `extend2`, `combine`, "
+                        "`noStatistics`, `excludeBudget`)")},
         // All books over a time range, and the duplicate check.
         {QStringLiteral("bill_record"),
          QStringLiteral("CREATE INDEX IF NOT EXISTS `index_bill_record_billTime` ON `bill_record` (`billTime`)")},

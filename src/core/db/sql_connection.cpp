@@ -358,6 +358,63 @@ void SqlConnection::setUserVersion(int version)
     execute(QStringLiteral("PRAGMA user_version = %1").arg(version));
 }
 
+QString SqlConnection::journalMode()
+{
+    const QList<SqlRow> rows = rawQuery(QStringLiteral("PRAGMA journal_mode"));
+    const QString *mode = rows.isEmpty() ? nullptr : rows.first().at(0).text();
+    return mode ? mode->toLower() : QString();
+}
+
+bool SqlConnection::checkpoint()
+{
+    // TRUNCATE waits for the writers (the busy timeout) and leaves the log
+    // empty; its first column says whether a reader kept it from finishing.
+    const QList<SqlRow> rows = rawQuery(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    const qint64 *busy = rows.isEmpty() ? nullptr : rows.first().at(0).integer();
+    const bool blocked = busy && *busy != 0;
+    if (blocked)
+        logError(QStringLiteral("checkpoint"),
+                 QStringLiteral("another connection kept the write-ahead log of '%1' from being emptied").arg(path_));
+    return !blocked;
+}
+
+void SqlConnection::backupTo(const QString &target)
+{
+    if (!impl_->database)
+        throw StateError(QStringLiteral("The database connection is closed"));
+    removeDatabaseFile(target);
+    {
+        // Made owner-only before SQLite writes a page into it.
+        QFile made(target);
+        if (!made.open(QIODevice::WriteOnly) || !made.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            throw SqlError(QStringLiteral("Cannot create the copy '%1': %2").arg(target, made.errorString()),
+                           SQLITE_CANTOPEN);
+    }
+    sqlite3 *copy = nullptr;
+    const QByteArray targetPath = target.toUtf8();
+    int result = sqlite3_open_v2(targetPath.constData(), &copy, SQLITE_OPEN_READWRITE, nullptr);
+    if (result == SQLITE_OK) {
+        sqlite3_backup *backup = sqlite3_backup_init(copy, "main", impl_->database->getHandle(), "main");
+        if (backup) {
+            do {
+                result = sqlite3_backup_step(backup, -1);
+                if (result == SQLITE_BUSY || result == SQLITE_LOCKED)
+                    sqlite3_sleep(20);
+            } while (result == SQLITE_OK || result == SQLITE_BUSY || result == SQLITE_LOCKED);
+            sqlite3_backup_finish(backup);
+            result = result == SQLITE_DONE ? sqlite3_errcode(copy) : result;
+        } else {
+            result = sqlite3_errcode(copy);
+        }
+    }
+    const QString message = copy ? QString::fromUtf8(sqlite3_errmsg(copy)) : QStringLiteral("out of memory");
+    sqlite3_close(copy);
+    if (result != SQLITE_OK) {
+        removeDatabaseFile(target);
+        throw SqlError(QStringLiteral("Cannot copy the database to '%1': %2").arg(target, message), result);
+    }
+}
+
 bool SqlConnection::isInTransaction() const
 {
     return impl_->database && sqlite3_get_autocommit(impl_->database->getHandle()) == 0;

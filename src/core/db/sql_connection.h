@@ -93,6 +93,18 @@ public:
     int userVersion();
     void setUserVersion(int version);
 
+    // The journal the connection writes through: "wal", "truncate", ...
+    QString journalMode();
+    // Moves every page the write-ahead log holds into the file and empties
+    // the log, so that the file alone is the whole database; nothing to do
+    // with a rollback journal. False (and logged) when another connection's
+    // read kept the log from being emptied.
+    bool checkpoint();
+    // Writes a complete, consistent copy of the database to `target` (made
+    // owner-only) through SQLite's backup, whatever the log still holds: the
+    // one way to copy the file while it is open.
+    void backupTo(const QString &target);
+
     bool isInTransaction() const;
     // Runs `work` in a transaction: committed when it returns, rolled back
     // when it throws. Inside a running transaction it becomes a savepoint, so

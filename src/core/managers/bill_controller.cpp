@@ -5,6 +5,7 @@
 #include "common/app_events.h"
 #include "common/clock.h"
 #include "common/file_logger.h"
+#include "common/optional_text.h"
 #include "common/toast.h"
 #include "common/translation_service.h"
 #include "core/db/app_database.h"
@@ -124,12 +125,17 @@ SqlCondition BillController::billsCondition(const BillQuery &query)
 
 SqlCondition BillController::billsStatement(const BillQuery &query)
 {
+    return billsStatement(query, QStringLiteral("*"));
+}
+
+SqlCondition BillController::billsStatement(const BillQuery &query, const QString &columns)
+{
     const SqlCondition condition = billsCondition(query);
     static const SqlFragment newestFirst("billTime DESC, rid DESC");
     const SqlFragment &order = query.orderBy ? *query.orderBy : newestFirst;
     SqlCondition statement;
-    statement.text = QStringLiteral("SELECT * FROM bill_record as A ") + condition.whereClause()
-        + QStringLiteral(" ORDER BY ") + order.text() + QLatin1Char(' ');
+    statement.text = QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM bill_record as A ")
+        + condition.whereClause() + QStringLiteral(" ORDER BY ") + order.text() + QLatin1Char(' ');
     statement.args = condition.args + order.args();
     if (query.offset)
         statement.text += QStringLiteral("LIMIT %1 OFFSET %2").arg(query.pageSize.value_or(-1)).arg(*query.offset);
@@ -253,6 +259,72 @@ std::optional<QDateTime> BillController::lastSettleTime(qint64 bid, const std::o
     if (!row)
         return std::nullopt;
     return DateTimeConverter::instance().decode(row->optInteger(QStringLiteral("createTime")));
+}
+
+QList<BillRealAmount> BillController::queryRealBaseAmounts(const BillQuery &query) const
+{
+    AppDatabase &database = dbInstance();
+    if (database.changeListener().isClosed())
+        return {};
+    const SqlCondition statement
+        = billsStatement(query, QStringLiteral("A.rid, A.tid, A.income, A.amount, A.combine, A.extend2"));
+    const QList<SqlRow> rows = database.database().rawQuery(statement.text, statement.args);
+    // The parts of combined payments and the refunds, each read once: a part
+    // counts with its own amount (loadAll reads it without its relations), a
+    // refund as its realBaseAmount, both as loadAll finds them.
+    QList<qint64> partIds;
+    QList<qint64> refundIds;
+    for (const SqlRow &row : rows) {
+        const std::optional<QString> combine = row.optText(QStringLiteral("combine"));
+        if (combine && combine->contains(QLatin1Char(',')))
+            partIds += JsonKinds::idList(combine);
+        const std::optional<QString> refunds = row.optText(QStringLiteral("extend2"));
+        if (hasText(refunds))
+            refundIds += JsonKinds::idList(refunds);
+    }
+    QHash<qint64, double> partAmounts;
+    if (!partIds.isEmpty()) {
+        for (const SqlRow &part :
+             database.database().rawQuery(QStringLiteral("SELECT rid, amount FROM bill_record WHERE rid IN "
+                                                          "(SELECT value FROM json_each(?1))"),
+                                          {idListJson(partIds)}))
+            partAmounts.insert(part.integer(QStringLiteral("rid")),
+                               part.optReal(QStringLiteral("amount")).value_or(0.0));
+    }
+    QHash<qint64, double> refundAmounts;
+    if (!refundIds.isEmpty()) {
+        for (const BillBean &refund : queryBills(BillQuery {.where = {.rids = refundIds}}))
+            refundAmounts.insert(refund.rid.value_or(0), refund.realBaseAmount());
+    }
+
+    QList<BillRealAmount> amounts;
+    amounts.reserve(rows.size());
+    for (const SqlRow &row : rows) {
+        BillRealAmount bill;
+        bill.rid = row.optInteger(QStringLiteral("rid")).value_or(0);
+        bill.tid = row.optInteger(QStringLiteral("tid"));
+        bill.income = int(row.integer(QStringLiteral("income")));
+        bill.amount = row.optReal(QStringLiteral("amount")).value_or(0.0);
+        if (bill.tid != SystemTid::refund && bill.tid != SystemTid::reimbursement) {
+            const std::optional<QString> combine = row.optText(QStringLiteral("combine"));
+            if (combine && combine->contains(QLatin1Char(','))) {
+                for (const qint64 id : JsonKinds::idList(combine)) {
+                    if (id != 0 && id != bill.rid)
+                        bill.amount += partAmounts.value(id, 0.0);
+                }
+            }
+            const std::optional<QString> refunds = row.optText(QStringLiteral("extend2"));
+            if (hasText(refunds)) {
+                QList<qint64> distinct = JsonKinds::idList(refunds);
+                std::sort(distinct.begin(), distinct.end());
+                distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+                for (const qint64 id : std::as_const(distinct))
+                    bill.amount -= refundAmounts.value(id, 0.0);
+            }
+        }
+        amounts.append(bill);
+    }
+    return amounts;
 }
 
 double BillController::queryRealBaseAmount(const QList<qint64> &rids) const

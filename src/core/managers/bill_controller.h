@@ -70,6 +70,16 @@ struct KeyedIncome
     bool operator==(const KeyedIncome &) const = default;
 };
 
+// One listed bill's kind, type and BillBean::realBaseAmount (as after
+// loadAll: its combined parts added, its refunds taken off).
+struct BillRealAmount
+{
+    qint64 rid = 0;
+    std::optional<qint64> tid;
+    int income = 0;
+    double amount = 0;
+};
+
 // The values of queryMemberIncomeStream: one member's shares over time.
 struct MemberIncomeQuery
 {
@@ -143,6 +153,13 @@ public:
     static SqlCondition billsStatement(const BillQuery &query);
     // Its condition alone, over bill_record as A.
     static SqlCondition billsCondition(const BillQuery &query);
+    // The same statement reading only `columns` (fixed text from code).
+    static SqlCondition billsStatement(const BillQuery &query, const QString &columns);
+    // Every bill of `query` (its loadAll aside) in list order, with the
+    // amount that queryBills with loadAll would give as realBaseAmount, read
+    // without building the bills: for lists too long to load whole, such as
+    // a year's receipt.
+    QList<BillRealAmount> queryRealBaseAmounts(const BillQuery &query) const;
     // The pending pay-later bills, fully loaded.
     QList<BillBean> queryBnplBills() const;
     std::optional<BillBean> lastBill(qint64 bid, int income) const;

@@ -259,8 +259,12 @@ QCoro::Task<> KVManager::moveLoadedWebDavPassword()
     SqlConnection &connection = DB::instance().sql();
     connection.rawQuery(QStringLiteral("PRAGMA secure_delete = ON"));
     const bool moved = co_await write(QString::fromLatin1(kWebDavConfigKey), **stored);
-    if (DB::instance().isOpen())
+    if (DB::instance().isOpen()) {
         DB::instance().sql().rawQuery(QStringLiteral("PRAGMA secure_delete = OFF"));
+        // The write-ahead log still holds the page as it was before: emptied
+        // into the file (which takes the rewritten page) and cut to nothing.
+        DB::instance().checkpoint();
+    }
     if (moved)
         logInfo(QStringLiteral("moved the WebDAV password into the credential store"), QStringLiteral("KV"));
 }

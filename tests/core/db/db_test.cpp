@@ -229,29 +229,34 @@ TEST_F(DBTest, AReadOnlyFileIsRefusedAtOpenAndLeftAsItWas)
     EXPECT_NO_THROW(DB::instance().ensureInitialized());
 }
 
-TEST_F(DBTest, ALockHeldElsewhereForAMomentIsWaitedForAtOpen)
+TEST_F(DBTest, AWriterElsewhereNeitherBlocksTheOpenNorLosesToTheFirstWrite)
 {
     DB::instance().ensureInitialized();
     DB::instance().close();
     SqlConnection other(path());
     other.execute(QStringLiteral("BEGIN EXCLUSIVE"));
-    other.execute(QStringLiteral("UPDATE bill_book SET name = name"));
-    std::atomic<bool> opening = false;
+    other.execute(QStringLiteral("UPDATE bill_book SET name = 'other'"));
+    // Through the write-ahead log the open reads past the other writer.
+    EXPECT_NO_THROW(DB::instance().ensureInitialized());
+    EXPECT_EQ(DB::instance().sql().rawQuery(QStringLiteral("SELECT name FROM bill_book")).first().at(0),
+              SqlValue(QStringLiteral("日常生活")));
+    std::atomic<bool> writing = false;
     std::atomic<bool> committing = false;
-    // The lock goes a moment after the open began, well inside the open's
-    // patience; the moment only makes the open meet the lock.
+    // The lock goes a moment after the write began, well inside the write's
+    // patience; the moment only makes the write meet the lock.
     std::thread holder([&] {
-        while (!opening)
+        while (!writing)
             std::this_thread::yield();
         std::this_thread::sleep_for(std::chrono::milliseconds(400));
         committing = true;
         other.execute(QStringLiteral("COMMIT"));
     });
-    opening = true;
-    EXPECT_NO_THROW(DB::instance().ensureInitialized());
-    EXPECT_TRUE(committing) << "the open finished while the other connection held its lock";
+    writing = true;
+    EXPECT_NO_THROW(DB::instance().sql().execute(QStringLiteral("UPDATE bill_book SET name = name || ' mine'")));
+    EXPECT_TRUE(committing) << "the write finished while the other connection held its lock";
     holder.join();
-    EXPECT_EQ(DB::instance().sql().rawQuery(QStringLiteral("SELECT * FROM bill_book")).size(), 1);
+    EXPECT_EQ(DB::instance().sql().rawQuery(QStringLiteral("SELECT name FROM bill_book")).first().at(0),
+              SqlValue(QStringLiteral("other mine")));
 }
 
 TEST_F(DBTest, TheDatabasesFolderIsTheUsersAlone)

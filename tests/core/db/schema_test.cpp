@@ -255,3 +255,45 @@ TEST_F(SchemaTest, KeysAndNotNullMarksHold)
     sql().execute(chat, {QStringLiteral("m1")});
     EXPECT_THROW(sql().execute(chat, {QStringLiteral("m1")}), SqlError);
 }
+
+TEST_F(SchemaTest, AnIndexOverOtherColumnsIsMadeAgainAndAnUnchangedOneIsLeftAlone)
+{
+    const auto rootPages = [&] {
+        QStringList pages;
+        for (const SqlRow &row : sql().rawQuery(QStringLiteral(
+                 "SELECT name || ':' || rootpage AS page FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL "
+                 "ORDER BY name")))
+            pages.append(row.text(QStringLiteral("page")));
+        return pages;
+    };
+    const auto storedSql = [&](const QString &name) {
+        const QList<SqlRow> rows
+            = sql().rawQuery(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = ?1"), {name});
+        return rows.isEmpty() ? QString() : rows.first().text(QStringLiteral("sql"));
+    };
+    // An open of a file that has every index as this version makes it
+    // rebuilds none of them.
+    const QStringList before = rootPages();
+    DB::instance().close();
+    DB::instance().ensureInitialized();
+    EXPECT_EQ(rootPages(), before);
+
+    // The totals index as an earlier version made it, without the flags.
+    const QString totals = QStringLiteral("index_bill_record_bid_billTime_totals");
+    sql().execute(QStringLiteral("DROP INDEX `index_bill_record_bid_billTime_totals`"));
+    sql().execute(QStringLiteral("CREATE INDEX `index_bill_record_bid_billTime_totals` ON `bill_record` (`bid`, "
+                                 "`billTime`, `income`, `tid`, `amount`, `refundAmount`, `discount`, `extend2`, "
+                                 "`combine`)"));
+    DB::instance().close();
+    DB::instance().ensureInitialized();
+    EXPECT_TRUE(storedSql(totals).contains(QLatin1String("`noStatistics`, `excludeBudget`)"))) << storedSql(totals).toStdString();
+    // A breakdown's flags are read from the index alone.
+    const QString plan = sql()
+                             .rawQuery(QStringLiteral("EXPLAIN QUERY PLAN SELECT tid, TOTAL(amount) FROM bill_record "
+                                                      "WHERE bid = 1 AND billTime >= 0 AND billTime < 10 AND income "
+                                                      "= 2 AND (noStatistics IS NULL OR noStatistics = 0) GROUP BY "
+                                                      "tid"))
+                             .first()
+                             .text(QStringLiteral("detail"));
+    EXPECT_TRUE(plan.contains(QStringLiteral("COVERING INDEX ") + totals)) << plan.toStdString();
+}

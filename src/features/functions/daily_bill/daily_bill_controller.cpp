@@ -169,10 +169,11 @@ void DailyBillController::loadDailySummary()
         query.where.noStatistics = false;
         query.where.excludeSubCombine = true;
         query.excludeRefund = true;
-        query.loadAll = true;
-        const QList<BillBean> bills = BillController::instance().queryBills(query);
-        summary.set(DailySummary::fromBills(bills, selectedDate.get(), hideIncome.get(), categoryType.get(),
-                                            sortType.get(), viewMode.get()));
+        // A year holds hundreds of thousands of bills: only what the receipt
+        // sums is read, not the bills with every relation.
+        const QList<BillRealAmount> bills = BillController::instance().queryRealBaseAmounts(query);
+        summary.set(DailySummary::fromAmounts(bills, selectedDate.get(), hideIncome.get(), categoryType.get(),
+                                              sortType.get(), viewMode.get()));
     } catch (const std::exception &error) {
         qWarning().noquote() << QStringLiteral("加载每日账单摘要失败: ") + QString::fromUtf8(error.what());
         logError(QStringLiteral("加载每日账单摘要失败: "), error);

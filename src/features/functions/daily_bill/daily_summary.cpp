@@ -1,5 +1,7 @@
 #include "features/functions/daily_bill/daily_summary.h"
 
+#include "core/managers/bill_controller.h"
+
 #include "common/date_time_utils.h"
 #include "common/translation_service.h"
 #include "core/db/beans/bill_bean.h"
@@ -112,6 +114,16 @@ QString DailySummary::receiptNumberOf(const QDateTime &selectedDate, int viewMod
 DailySummary DailySummary::fromBills(const QList<BillBean> &bills, const QDateTime &selectedDate, bool hideIncome,
                                      int categoryType, int sortType, int viewMode)
 {
+    QList<BillRealAmount> amounts;
+    amounts.reserve(bills.size());
+    for (const BillBean &bill : bills)
+        amounts.append({bill.rid.value_or(0), bill.tid, bill.income, bill.realBaseAmount()});
+    return fromAmounts(amounts, selectedDate, hideIncome, categoryType, sortType, viewMode);
+}
+
+DailySummary DailySummary::fromAmounts(const QList<BillRealAmount> &bills, const QDateTime &selectedDate,
+                                       bool hideIncome, int categoryType, int sortType, int viewMode)
+{
     DailySummary summary;
     summary.receiptNo = receiptNumberOf(selectedDate, viewMode);
     if (bills.isEmpty())
@@ -119,7 +131,7 @@ DailySummary DailySummary::fromBills(const QList<BillBean> &bills, const QDateTi
 
     QList<CategorySummary> rows;
     QHash<qint64, qsizetype> rowOfKey;
-    for (const BillBean &bill : bills) {
+    for (const BillRealAmount &bill : bills) {
         if (bill.income != BillKind::income && bill.income != BillKind::expense)
             continue;
         if (hideIncome && bill.income == BillKind::income)
@@ -128,7 +140,7 @@ DailySummary DailySummary::fromBills(const QList<BillBean> &bills, const QDateTi
         if (categoryType == 1 && type.fatherTid.value_or(0) > 0)
             type = receiptTypeOf(type.fatherTid);
         const qint64 key = type.tid.value_or(0);
-        const double amount = bill.realBaseAmount();
+        const double amount = bill.amount;
         ++summary.billCount;
         const auto found = rowOfKey.constFind(key);
         if (found == rowOfKey.constEnd()) {

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 struct BillBean;
+struct BillRealAmount;
 
 // The period units of the daily receipt (`viewMode`); any other value counts
 // as a day.
@@ -72,6 +73,10 @@ struct DailySummary
     // anything else in the order the categories were met.
     static DailySummary fromBills(const QList<BillBean> &bills, const QDateTime &selectedDate, bool hideIncome,
                                   int categoryType, int sortType, int viewMode);
+    // The same from each bill's kind, type and realBaseAmount alone, as
+    // BillController::queryRealBaseAmounts reads them.
+    static DailySummary fromAmounts(const QList<BillRealAmount> &bills, const QDateTime &selectedDate,
+                                    bool hideIncome, int categoryType, int sortType, int viewMode);
     // The date's digits: "yyyy" for a year, "yyyyMM" for a month, else
     // "yyyyMMdd".
     static QString receiptNumberOf(const QDateTime &selectedDate, int viewMode);
