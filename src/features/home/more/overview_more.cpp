@@ -75,6 +75,11 @@ void MorePages::setPageBuilder(MoreEntry entry, Builder builder)
     builders()[int(entry)] = std::move(builder);
 }
 
+bool MorePages::hasPageBuilder(MoreEntry entry)
+{
+    return bool(builders().value(int(entry)));
+}
+
 qint64 MorePages::bookOfPayload(const QVariant &payload)
 {
     if (payload.typeId() == QMetaType::Int || payload.typeId() == QMetaType::LongLong

@@ -19,6 +19,7 @@ namespace MorePages {
 // Builds the page of an entry for `payload` (see bookOfPayload).
 using Builder = std::function<QWidget *(QWidget *context, const QVariant &payload)>;
 void setPageBuilder(MoreEntry entry, Builder builder);
+bool hasPageBuilder(MoreEntry entry);
 // The book a payload names: the payload when it is a whole number, else the
 // current book.
 qint64 bookOfPayload(const QVariant &payload);
