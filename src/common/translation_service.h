@@ -93,6 +93,9 @@ public:
     // locale's map, then the map of its language, then the fallback locale's,
     // and in the end `text` itself. Never fails.
     QString translate(const QString &text) const;
+    // The singular form of `text` (its key followed by "#one") where the
+    // current locale's language has one; none for languages without plurals.
+    std::optional<QString> singular(const QString &text) const;
 
 signals:
     // Every screen rebuilds its texts on this.
@@ -123,6 +126,10 @@ QString fillArgs(const QString &text, const QStringList &args);
 
 // `translate`, then `fillArgs` on the translation.
 QString translateArgs(const QString &text, const QStringList &args);
+
+// `translateArgs` for a text that counts `count` things: a count of one takes
+// the language's singular form where it has one ("1 bill", not "1 bills").
+QString translateCount(const QString &text, qint64 count, const QStringList &args);
 
 // Makes `locale` current; every screen is rebuilt.
 void applyLocale(const AppLocale &locale);

@@ -38,6 +38,9 @@ public:
     ~OverviewMore() override;
 
     static constexpr int kRailWidth = 120;
+    // The rail widens to its longest title in the current language, up to this.
+    static constexpr int kMaxRailWidth = 240;
+    static int railWidth();
     static constexpr int kRailItemHeight = 70;
 
     // Every entry in the page's order (members and tags before merchants).

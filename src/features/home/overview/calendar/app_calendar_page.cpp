@@ -36,6 +36,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
@@ -476,9 +477,15 @@ void AppCalendarPage::refreshDayQuery()
 QString AppCalendarPage::monthTitle() const
 {
     const QString language = DataCenter::instance().languageCode();
-    if (focusedDay_.year() == today().year())
-        return translate(QStringLiteral("今年")) + QLatin1Char(' ')
-            + formatDateSkeleton(focusedDay_, QStringLiteral("M"), language);
+    if (focusedDay_.year() == today().year()) {
+        const QString month = formatDateSkeleton(focusedDay_, QStringLiteral("M"), language);
+        // Where the month alone is a bare number ("This Year 12" in English),
+        // its name says it instead.
+        static const QRegularExpression bareNumber(QStringLiteral("^\\d+$"));
+        if (bareNumber.match(month).hasMatch())
+            return formatDateSkeleton(focusedDay_, QStringLiteral("MMMM"), language);
+        return translate(QStringLiteral("今年")) + QLatin1Char(' ') + month;
+    }
     return formatDateSkeleton(focusedDay_, QStringLiteral("yMMM"), language);
 }
 
