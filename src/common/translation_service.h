@@ -127,6 +127,11 @@ QString fillArgs(const QString &text, const QStringList &args);
 // `translate`, then `fillArgs` on the translation.
 QString translateArgs(const QString &text, const QStringList &args);
 
+// A translated label followed by its figure: languages written with spaces
+// between words keep one before the figure ("Fee 2.00"), Chinese joins them
+// as its source text does ("手续费2.00").
+QString labelledFigure(const QString &label, const QString &figure);
+
 // `translateArgs` for a text that counts `count` things: a count of one takes
 // the language's singular form where it has one ("1 bill", not "1 bills").
 QString translateCount(const QString &text, qint64 count, const QStringList &args);

@@ -219,6 +219,21 @@ TEST(TranslationServiceTest, ACountOfOneTakesTheSingularWhereTheLanguageHasOne)
     applyLocale(AppLocale::fromLanguage(u"zh_CN"_s));
 }
 
+TEST(TranslationServiceTest, AFigureKeepsASpaceAfterAWordOfALanguageWithSpaces)
+{
+    const struct
+    {
+        QString label;
+        QString shown;
+    } cases[] = {
+        {u"Fee"_s, u"Fee 2.00"_s},         {u"수수료"_s, u"수수료 2.00"_s}, {u"手续费"_s, u"手续费2.00"_s},
+        {u"结余："_s, u"结余：2.00"_s},    {u"Balance: "_s, u"Balance: 2.00"_s}, {u"Balance:"_s, u"Balance: 2.00"_s},
+        {QString(), u"2.00"_s},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(labelledFigure(c.label, u"2.00"_s), c.shown) << qPrintable(c.label);
+}
+
 TEST(TranslationServiceTest, LocaleComesFromTheLanguageSettingOrTheDevice)
 {
     EXPECT_EQ(AppLocale::fromLanguage(u"zh_CN"_s), (AppLocale {u"zh"_s, u"CN"_s}));
