@@ -245,16 +245,21 @@ QString translateArgs(const QString &text, const QStringList &args)
     return fillArgs(translate(text), args);
 }
 
-QString labelledFigure(const QString &label, const QString &figure)
+QString figureSeparatorAfter(const QString &label)
 {
-    if (label.isEmpty() || figure.isEmpty())
-        return label + figure;
+    if (label.isEmpty())
+        return {};
     const QChar last = label.back();
     // Chinese text and its full-width punctuation ("：") take no space.
     const bool fullWidth = (last.unicode() >= 0x3000 && last.unicode() <= 0x303F)
         || (last.unicode() >= 0xFF00 && last.unicode() <= 0xFF60);
     const bool joins = last.isSpace() || last.script() == QChar::Script_Han || fullWidth;
-    return joins ? label + figure : label + QLatin1Char(' ') + figure;
+    return joins ? QString() : QStringLiteral(" ");
+}
+
+QString labelledFigure(const QString &label, const QString &figure)
+{
+    return figure.isEmpty() ? label : label + figureSeparatorAfter(label) + figure;
 }
 
 QString translateCount(const QString &text, qint64 count, const QStringList &args)

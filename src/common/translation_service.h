@@ -131,6 +131,8 @@ QString translateArgs(const QString &text, const QStringList &args);
 // between words keep one before the figure ("Fee 2.00"), Chinese joins them
 // as its source text does ("手续费2.00").
 QString labelledFigure(const QString &label, const QString &figure);
+// What goes between a translated label and its figure: a space, or nothing.
+QString figureSeparatorAfter(const QString &label);
 
 // `translateArgs` for a text that counts `count` things: a count of one takes
 // the language's singular form where it has one ("1 bill", not "1 bills").

@@ -6,6 +6,8 @@
 #include "support/manager_test_support.h"
 
 #include "app/app_navigator.h"
+#include "app/data_center.h"
+#include "core/managers/book_manager.h"
 #include "common/app_locale.h"
 #include "common/translation_service.h"
 #include "features/home/app_page.h"
@@ -70,6 +72,10 @@ TEST_F(TranslatedLabelsTest, NoLabelOfTheMainPagesIsCutInEnglishOrKorean)
                              }}});
     AppNavigator::setGlobal(&navigator);
     navigator.offAllNamed(QStringLiteral("/home"));
+    // The seeded book with its default dashboard cards.
+    BookManager::instance().setBookListForTest({BookManager::instance().bookOf(1)});
+    DataCenter::instance().currentBookId().set(1);
+    homeShellServices().registerHomeCards();
     for (const char *language : {"en_US", "ko_KR"}) {
         SCOPED_TRACE(language);
         const AppLocale locale = AppLocale::fromLanguage(QString::fromLatin1(language));
