@@ -8,6 +8,7 @@
 #include "core/controllers/page_controller_registry.h"
 #include "core/managers/bill_type_manager.h"
 #include "core/managers/book_manager.h"
+#include "core/managers/common_group_manager.h"
 #include "core/managers/kv_manager.h"
 #include "features/functions/bill_edit/bill_edit_controller.h"
 #include "features/functions/bill_edit/bill_edit_page.h"
@@ -17,6 +18,7 @@
 #include "support/recording_toasts.h"
 #include "support/test_database.h"
 #include "widgets/dialogs/zy_dialog.h"
+#include "widgets/bill_form/bill_template_mixin.h"
 #include "widgets/sheet/bill_detail_sheet.h"
 
 #include <QLabel>
@@ -85,6 +87,42 @@ TEST_F(AppRoutesTest, ASecondEditorRequestBringsTheOpenEditorForward)
     EXPECT_EQ(window.get()->findChildren<BillEditPage *>().size(), 1);
     // Raised over the dialog that covered it.
     EXPECT_EQ(topmostRoute(editorRoute->parentWidget()), editorRoute);
+}
+
+// The detail sheet's contact name opens the contact's page; an id without a
+// contact opens nothing.
+TEST_F(AppRoutesTest, TheDetailSheetsContactOpensTheContactPage)
+{
+    DialogTestWindow window;
+    CommonGroupBean contact;
+    contact.cmgid = 5;
+    contact.type = 2;
+    contact.name = QStringLiteral("Lin");
+    CommonGroupManager::instance().setGroups({contact});
+    BillDetailSheetServices::instance().contactPage(window.get(), 404);
+    QApplication::processEvents();
+    EXPECT_EQ(window.get()->findChild<QWidget *>(QStringLiteral("ContactPage")), nullptr);
+    BillDetailSheetServices::instance().contactPage(window.get(), 5);
+    EXPECT_TRUE(processEventsUntil([&] { return window.get()->findChild<QWidget *>(QStringLiteral("ContactPage")); }));
+    CommonGroupManager::instance().setGroups({});
+}
+
+// The editor's and the forms' currency rows open the currency chooser, not
+// "该功能即将推出".
+TEST_F(AppRoutesTest, TheCurrencyRowsOpenTheCurrencyChooser)
+{
+    DialogTestWindow window;
+    for (const bool form : {false, true}) {
+        SCOPED_TRACE(form ? "form" : "editor");
+        QCoro::Task<std::optional<CurrencyBean>> choosing
+            = form ? BillFormServices::instance().chooseCurrency(window.get(), QStringLiteral("CNY"))
+                   : BillEditServices::instance().chooseCurrency(window.get(), QStringLiteral("CNY"));
+        EXPECT_NE(window.settledTop(), nullptr);
+        EXPECT_TRUE(toasts.messages.isEmpty()) << toasts.messages.join(QLatin1Char('|')).toStdString();
+        window.pressEscape();
+        EXPECT_FALSE(awaitTask(std::move(choosing)).has_value());
+        window.waitUntilClear();
+    }
 }
 
 // A balance correction of a shared book's account asks the synchroniser
