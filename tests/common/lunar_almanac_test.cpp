@@ -24,8 +24,8 @@ std::string text(const LunarAlmanac::Month &month)
 LunarDate icuLunarOf(const QDate &day)
 {
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::Calendar> calendar(icu::Calendar::createInstance(
-        icu::TimeZone::getGMT()->clone(), icu::Locale("zh_CN@calendar=chinese"), status));
+    std::unique_ptr<icu::Calendar> calendar(
+        icu::Calendar::createInstance(icu::TimeZone::getGMT()->clone(), icu::Locale("zh_CN@calendar=chinese"), status));
     calendar->setTime(UDate(day.startOfDay(QTimeZone::utc()).toMSecsSinceEpoch() + 43'200'000), status);
     LunarDate lunar;
     lunar.year = calendar->get(UCAL_EXTENDED_YEAR, status) - 2637;
@@ -78,13 +78,13 @@ TEST(LunarAlmanacTest, TheAlmanacsDatesWhereIcuDisagrees)
         int month;
         bool leap;
     } almanac[] = {
-        {QDate(1917, 3, 23), 1917, 2, true},  {QDate(1917, 4, 21), 1917, 3, false},
-        {QDate(1922, 6, 25), 1922, 5, true},  {QDate(1922, 7, 24), 1922, 6, false},
-        {QDate(1954, 2, 3), 1954, 1, false},  {QDate(1955, 2, 22), 1955, 2, false},
-        {QDate(1987, 7, 26), 1987, 6, true},  {QDate(1987, 8, 24), 1987, 7, false},
+        {QDate(1917, 3, 23), 1917, 2, true},   {QDate(1917, 4, 21), 1917, 3, false},
+        {QDate(1922, 6, 25), 1922, 5, true},   {QDate(1922, 7, 24), 1922, 6, false},
+        {QDate(1954, 2, 3), 1954, 1, false},   {QDate(1955, 2, 22), 1955, 2, false},
+        {QDate(1987, 7, 26), 1987, 6, true},   {QDate(1987, 8, 24), 1987, 7, false},
         {QDate(1999, 1, 17), 1998, 12, false}, {QDate(2012, 8, 17), 2012, 7, false},
         {QDate(2018, 11, 8), 2018, 10, false}, {QDate(2027, 2, 6), 2027, 1, false},
-        {QDate(2030, 2, 3), 2030, 1, false},  {QDate(2070, 3, 12), 2070, 2, false},
+        {QDate(2030, 2, 3), 2030, 1, false},   {QDate(2070, 3, 12), 2070, 2, false},
     };
     QSet<QDate> disagreeing;
     for (const auto &day : almanac) {
@@ -97,8 +97,7 @@ TEST(LunarAlmanacTest, TheAlmanacsDatesWhereIcuDisagrees)
     EXPECT_EQ(LunarCalendar::leapMonth(1987), 6);
     for (const LunarAlmanac::Month &month : LunarAlmanac::months()) {
         const LunarDate icu = icuLunarOf(month.start);
-        const bool agrees
-            = icu == LunarDate {month.year, month.month, month.isLeapMonth, 1, month.start};
+        const bool agrees = icu == LunarDate {month.year, month.month, month.isLeapMonth, 1, month.start};
         EXPECT_EQ(agrees, !disagreeing.contains(month.start)) << text(month);
     }
 }

@@ -17,8 +17,8 @@
 #include "support/dictionary_builders.h"
 #include "support/recording_toasts.h"
 #include "support/test_database.h"
-#include "widgets/dialogs/zy_dialog.h"
 #include "widgets/bill_form/bill_template_mixin.h"
+#include "widgets/dialogs/zy_dialog.h"
 #include "widgets/sheet/bill_detail_sheet.h"
 
 #include <QLabel>
@@ -114,9 +114,9 @@ TEST_F(AppRoutesTest, TheCurrencyRowsOpenTheCurrencyChooser)
     DialogTestWindow window;
     for (const bool form : {false, true}) {
         SCOPED_TRACE(form ? "form" : "editor");
-        QCoro::Task<std::optional<CurrencyBean>> choosing
-            = form ? BillFormServices::instance().chooseCurrency(window.get(), QStringLiteral("CNY"))
-                   : BillEditServices::instance().chooseCurrency(window.get(), QStringLiteral("CNY"));
+        QCoro::Task<std::optional<CurrencyBean>> choosing = form
+            ? BillFormServices::instance().chooseCurrency(window.get(), QStringLiteral("CNY"))
+            : BillEditServices::instance().chooseCurrency(window.get(), QStringLiteral("CNY"));
         EXPECT_NE(window.settledTop(), nullptr);
         EXPECT_TRUE(toasts.messages.isEmpty()) << toasts.messages.join(QLatin1Char('|')).toStdString();
         window.pressEscape();

@@ -42,8 +42,8 @@ QString readText(const QString &path)
 QList<ListedHook> listedHooks()
 {
     QList<ListedHook> listed;
-    const QStringList lines = readText(checkoutPath() + QStringLiteral("/tests/app/hooks_left_default.tsv"))
-                                  .split(QLatin1Char('\n'));
+    const QStringList lines
+        = readText(checkoutPath() + QStringLiteral("/tests/app/hooks_left_default.tsv")).split(QLatin1Char('\n'));
     for (int index = 0; index < lines.size(); ++index) {
         const QString &line = lines.at(index);
         if (line.trimmed().isEmpty() || line.startsWith(QLatin1Char('#')))

@@ -7,9 +7,9 @@
 
 #include "app/app_navigator.h"
 #include "app/data_center.h"
-#include "core/managers/book_manager.h"
 #include "common/app_locale.h"
 #include "common/translation_service.h"
+#include "core/managers/book_manager.h"
 #include "features/home/app_page.h"
 #include "features/home/home_shell_controller.h"
 #include "features/home/overview/calendar/app_calendar_page.h"
@@ -54,8 +54,9 @@ QStringList cutLabels(QWidget *page)
             const int needed = metrics.horizontalAdvance(line);
             if (needed > room + 1)
                 cut.append(QStringLiteral("%1 \"%2\" needs %3, has %4")
-                               .arg(label->objectName().isEmpty() ? QString::fromLatin1(label->parent()->metaObject()->className())
-                                                                 : label->objectName(),
+                               .arg(label->objectName().isEmpty()
+                                        ? QString::fromLatin1(label->parent()->metaObject()->className())
+                                        : label->objectName(),
                                     line)
                                .arg(needed)
                                .arg(room));
@@ -66,7 +67,8 @@ QStringList cutLabels(QWidget *page)
 
 TEST_F(TranslatedLabelsTest, NoLabelOfTheMainPagesIsCutInEnglishOrKorean)
 {
-    AppNavigator navigator({{QStringLiteral("/home"), [] { return new QWidget; }, [] {
+    AppNavigator navigator({{QStringLiteral("/home"), [] { return new QWidget; },
+                             [] {
                                  AppNavigator::global()->lazyPut<HomeShellController>(
                                      [] { return std::make_unique<HomeShellController>(false); });
                              }}});
