@@ -1,19 +1,11 @@
 #include "first_frame_probe.h"
-#include "generated_plugin_registrant.h"
 #include "host_channel_handler.h"
+#include "install_application.h"
 #include "main_window.h"
 
 #include "app/app_main.h"
 #include "common/private_files.h"
-#include "app/managers_rebinder.h"
-#include "features/app_routes.h"
-#include "features/home/home_shell_controller.h"
-#include "platform/platform_registry.h"
 #include "platform/process_time_zone.h"
-#include "widgets/bill_type_icon.h"
-#include "widgets/dialogs/standard_dialogs.h"
-#include "widgets/sheet/bill_members_sheet.h"
-#include "widgets/response_layouts/responsive_dialog_opener.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -33,18 +25,7 @@ int main(int argc, char *argv[])
 
     MainWindow window;
     LinuxHostPlatformOperations hostOperations;
-    installHostChannel(hostOperations);
-    registerGeneratedPlugins(PlatformRegistry::instance(), &window);
-
-    registerAppRoutes();
-    // A restored database file restarts the managers the main window's way.
-    setManagersStarter(&HomeShellController::rebindManagersAfterDatabaseReplace);
-    installResponsiveDialogOpener();
-    // Tips, confirmations and choices asked for below the widgets show as dialogs.
-    installStandardDialogPresenters();
-    installBillTypeIconPainter();
-    // The member rows of the bill forms open the member chooser.
-    installBillMembersSheetOpener();
+    installApplication(&window, hostOperations);
     FirstFrameProbe::installIfRequested(&window);
     QCoro::Task<> startup = appMain();
     return QApplication::exec();

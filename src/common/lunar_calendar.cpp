@@ -1,6 +1,7 @@
 #include "common/lunar_calendar.h"
 
 #include "common/date_time_utils.h"
+#include "common/lunar_almanac.h"
 
 #include <unicode/calendar.h>
 #include <unicode/locid.h>
@@ -85,6 +86,10 @@ LunarDate fromSolar(const QDate &date)
 {
     if (!date.isValid())
         return {};
+    if (LunarAlmanac::coversDay(date)) {
+        const LunarAlmanac::Month month = LunarAlmanac::monthOf(date);
+        return {month.year, month.month, month.isLeapMonth, int(month.start.daysTo(date)) + 1, date};
+    }
     icu::Calendar &calendar = chineseCalendar();
     UErrorCode status = U_ZERO_ERROR;
     calendar.setTime(utcNoonOf(date), status);
@@ -95,6 +100,12 @@ LunarDate fromSolar(const QDate &date)
 
 std::optional<LunarDate> fromLunar(int year, int month, bool isLeapMonth, int day)
 {
+    if (LunarAlmanac::coversYear(year)) {
+        const std::optional<LunarAlmanac::Month> found = LunarAlmanac::month(year, month, isLeapMonth);
+        if (!found || day < 1 || day > found->length)
+            return std::nullopt;
+        return LunarDate {year, month, isLeapMonth, day, found->start.addDays(day - 1)};
+    }
     icu::Calendar &calendar = chineseCalendar();
     if (!setLunar(calendar, year, month, isLeapMonth, day))
         return std::nullopt;
@@ -103,6 +114,8 @@ std::optional<LunarDate> fromLunar(int year, int month, bool isLeapMonth, int da
 
 int leapMonth(int year)
 {
+    if (LunarAlmanac::coversYear(year))
+        return LunarAlmanac::leapMonth(year);
     thread_local QHash<int, int> knownLeapMonths;
     if (const auto known = knownLeapMonths.constFind(year); known != knownLeapMonths.cend())
         return *known;
@@ -118,6 +131,10 @@ int leapMonth(int year)
 
 std::optional<int> daysInMonth(int year, int month, bool isLeapMonth)
 {
+    if (LunarAlmanac::coversYear(year)) {
+        const std::optional<LunarAlmanac::Month> found = LunarAlmanac::month(year, month, isLeapMonth);
+        return found ? std::optional<int>(found->length) : std::nullopt;
+    }
     icu::Calendar &calendar = chineseCalendar();
     if (!setLunar(calendar, year, month, isLeapMonth, 1))
         return std::nullopt;

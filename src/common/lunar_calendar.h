@@ -20,7 +20,8 @@ struct LunarDate
     bool operator==(const LunarDate &) const = default;
 };
 
-// The lunar calendar facility, over ICU's Chinese calendar.
+// The lunar calendar facility: the almanac's table from 1900 to 2100, ICU's
+// Chinese calendar beyond it.
 namespace LunarCalendar {
 
 // An invalid date gives an empty LunarDate (year 0, invalid solar date).

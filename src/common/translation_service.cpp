@@ -196,6 +196,19 @@ QString TranslationService::translate(const QString &text) const
     return text;
 }
 
+std::optional<QString> TranslationService::singular(const QString &text) const
+{
+    if (!current_)
+        return std::nullopt;
+    // Only the language's own maps: the Chinese fallback has no plurals.
+    const QString key = text + QStringLiteral("#one");
+    for (const TextMap *map : {table_.find(currentKey_), table_.findLanguage(currentLanguage_)}) {
+        if (const QString *found = map ? map->find(key) : nullptr)
+            return *found;
+    }
+    return std::nullopt;
+}
+
 bool TranslationService::eventFilter(QObject *watched, QEvent *event)
 {
     // The operating system's preferred locales changed: its locale wins over
@@ -230,6 +243,32 @@ QString fillArgs(const QString &text, const QStringList &args)
 QString translateArgs(const QString &text, const QStringList &args)
 {
     return fillArgs(translate(text), args);
+}
+
+QString figureSeparatorAfter(const QString &label)
+{
+    if (label.isEmpty())
+        return {};
+    const QChar last = label.back();
+    // Chinese text and its full-width punctuation ("：") take no space.
+    const bool fullWidth = (last.unicode() >= 0x3000 && last.unicode() <= 0x303F)
+        || (last.unicode() >= 0xFF00 && last.unicode() <= 0xFF60);
+    const bool joins = last.isSpace() || last.script() == QChar::Script_Han || fullWidth;
+    return joins ? QString() : QStringLiteral(" ");
+}
+
+QString labelledFigure(const QString &label, const QString &figure)
+{
+    return figure.isEmpty() ? label : label + figureSeparatorAfter(label) + figure;
+}
+
+QString translateCount(const QString &text, qint64 count, const QStringList &args)
+{
+    if (count == 1 || count == -1) {
+        if (const std::optional<QString> one = TranslationService::instance().singular(text))
+            return fillArgs(*one, args);
+    }
+    return translateArgs(text, args);
 }
 
 void applyLocale(const AppLocale &locale)

@@ -93,6 +93,9 @@ public:
     // locale's map, then the map of its language, then the fallback locale's,
     // and in the end `text` itself. Never fails.
     QString translate(const QString &text) const;
+    // The singular form of `text` (its key followed by "#one") where the
+    // current locale's language has one; none for languages without plurals.
+    std::optional<QString> singular(const QString &text) const;
 
 signals:
     // Every screen rebuilds its texts on this.
@@ -123,6 +126,17 @@ QString fillArgs(const QString &text, const QStringList &args);
 
 // `translate`, then `fillArgs` on the translation.
 QString translateArgs(const QString &text, const QStringList &args);
+
+// A translated label followed by its figure: languages written with spaces
+// between words keep one before the figure ("Fee 2.00"), Chinese joins them
+// as its source text does ("手续费2.00").
+QString labelledFigure(const QString &label, const QString &figure);
+// What goes between a translated label and its figure: a space, or nothing.
+QString figureSeparatorAfter(const QString &label);
+
+// `translateArgs` for a text that counts `count` things: a count of one takes
+// the language's singular form where it has one ("1 bill", not "1 bills").
+QString translateCount(const QString &text, qint64 count, const QStringList &args);
 
 // Makes `locale` current; every screen is rebuilt.
 void applyLocale(const AppLocale &locale);

@@ -6,9 +6,13 @@
 #include "common/toast.h"
 #include "common/translation_service.h"
 #include "core/beans/home/registry/home_registry_init.h"
+#include "core/controllers/cash_screens.h"
 #include "core/controllers/page_controller_registry.h"
 #include "core/controllers/recycle_controller.h"
 #include "core/managers/bill_controller.h"
+#include "core/managers/common_group_manager.h"
+#include "core/managers/share_book_manager.h"
+#include "features/functions/contact/contact_page.h"
 #include "features/auth/login_page.h"
 #include "features/auth/welcome_page.h"
 #include "features/functions/bill/bill_list_page.h"
@@ -54,12 +58,17 @@
 #include "widgets/bill_edit_type_widget.h"
 #include "widgets/dialogs/move_cash_bills_dialog.h"
 #include "widgets/response_layouts/responsive_layout_push.h"
+#include "widgets/bill_form/bill_template_mixin.h"
+#include "widgets/dialogs/zy_dialog_route.h"
 #include "widgets/sheet/bill_detail_sheet.h"
+#include "widgets/sheet/currency_choose_sheet.h"
 #include "widgets/sheet/chooser_pages.h"
 #include "widgets/sheet/option_choose_sheet.h"
 #include "widgets/sheet/select_bill_sheet.h"
 #include "features/functions/daily_bill/daily_bill_dialog.h"
 #include "features/home/cards/card_hooks.h"
+
+#include <QApplication>
 
 namespace {
 
@@ -94,12 +103,43 @@ void installHomeEditor()
 }
 
 // One bill editor at a time: a second request while one is open (the
-// record shortcut pressed again) is dropped.
+// record shortcut pressed again, "编辑" on another bill) brings the open one
+// forward and says so, so that its unsaved entry is neither lost nor hidden.
+void bringOpenBillEditorForward()
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        const QList<BillEditPage *> pages = window->findChildren<BillEditPage *>();
+        if (pages.isEmpty())
+            continue;
+        BillEditPage *page = pages.constFirst();
+        // The dialog that holds the page is the child of its window's dialog host.
+        for (QWidget *level = page; level && level->parentWidget(); level = level->parentWidget()) {
+            if (qobject_cast<ZyDialogHost *>(level->parentWidget())) {
+                level->raise();
+                break;
+            }
+        }
+        window->activateWindow();
+        page->setFocus(Qt::OtherFocusReason);
+        break;
+    }
+    showToast(translate(QStringLiteral("已有一个账单正在编辑，已切换到该编辑器")));
+}
+
+bool billEditorIsOpen()
+{
+    return PageControllerRegistry::instance().isRegistered<BillEditController>();
+}
+
 void openBillEditor(BillEditPageArgs args)
 {
     QWidget *context = AppNavigator::global();
-    if (!context || PageControllerRegistry::instance().isRegistered<BillEditController>()) {
-        logInfo(QStringLiteral("bill editor not opened: no window or one is open"), QStringLiteral("BillEdit"));
+    if (!context) {
+        logInfo(QStringLiteral("bill editor not opened: no window"), QStringLiteral("BillEdit"));
+        return;
+    }
+    if (billEditorIsOpen()) {
+        bringOpenBillEditorForward();
         return;
     }
     BillEditPage::show(context, std::move(args));
@@ -107,6 +147,21 @@ void openBillEditor(BillEditPageArgs args)
 
 void installBillEditor()
 {
+    // The editor's and the forms' currency rows choose among every currency.
+    BillEditServices::instance().chooseCurrency = [](QWidget *context, QString payCode) {
+        return CurrencyChooseSheet::show(context, std::move(payCode));
+    };
+    BillFormServices::instance().chooseCurrency = [](QWidget *context, QString code) {
+        return CurrencyChooseSheet::show(context, std::move(code));
+    };
+    // A saved bill of a shared book goes to the server with the next synchronisation.
+    BillEditServices::instance().throttleSyncBill = [] { ShareBookManager::instance().throttleSyncBill(); };
+    // A balance correction of a shared book's account asks the synchroniser,
+    // which throttles by itself; the account calls to the server stay unset
+    // until the synchronisation exists and fail with "操作失败".
+    ShareBookCashCalls cashCalls;
+    cashCalls.throttleSyncBill = [] { ShareBookManager::instance().throttleSyncBill(); };
+    setShareBookCashCalls(std::move(cashCalls));
     // The record button, for the day last chosen in the calendar.
     HomeShellPages::setBillEditorOpener([](std::optional<QDateTime> day) {
         BillEditPageArgs args;
@@ -148,8 +203,8 @@ void installBillDetail()
     BillDetailSheetServices &services = BillDetailSheetServices::instance();
     services.editBill = [](QWidget *context, BillBean bill, bool copy) -> QCoro::Task<BillDetailEditOutcome> {
         BillDetailEditOutcome outcome;
-        if (PageControllerRegistry::instance().isRegistered<BillEditController>()) {
-            logInfo(QStringLiteral("bill editor not opened: one is open"), QStringLiteral("BillDetail"));
+        if (billEditorIsOpen()) {
+            bringOpenBillEditorForward();
             co_return outcome;
         }
         BillEditPageArgs args;
@@ -162,6 +217,23 @@ void installBillDetail()
         else if (result && result->toMap().value(QStringLiteral("del")).toBool())
             outcome.deleted = true;
         co_return outcome;
+    };
+    services.contactPage = [](QWidget *context, qint64 contactId) {
+        const std::optional<CommonGroupBean> group = CommonGroupManager::instance().groupOf(contactId);
+        if (!group) {
+            logInfo(QStringLiteral("contact %1 not found").arg(contactId), QStringLiteral("BillDetail"));
+            return;
+        }
+        QCoro::Task<> opening = ContactPage::show(context, Contact(*group));
+        Q_UNUSED(opening);
+    };
+    services.installmentDetailPage = [](QWidget *context, qint64 insId) {
+        if (const std::optional<InstallmentBean> plan = RecycleController::instance().installmentNow(insId)) {
+            QCoro::Task<> opening = InstallmentDetailPage::show(context, *plan);
+            Q_UNUSED(opening);
+            return;
+        }
+        logInfo(QStringLiteral("installment %1 not found").arg(insId), QStringLiteral("BillDetail"));
     };
     services.loanAddPage = &LoanAddPage::show;
     services.loanPayPage = &LoanPayPage::show;

@@ -127,7 +127,7 @@ QString feeLabel(const BillBean &bill, double feeAmount, bool feeFromAmount)
     if (feeAmount <= 0)
         return translate(QStringLiteral("手续费"));
     const QString code = feeFromAmount ? bill.currencyCodeOrBaseCode() : bill.payCodeOrBaseCode();
-    return translate(QStringLiteral("手续费")) + NumExtension::numCurrencyWithCode(feeAmount, code);
+    return labelledFigure(translate(QStringLiteral("手续费")), NumExtension::numCurrencyWithCode(feeAmount, code));
 }
 
 QString cashLabel(const BillBean &bill, const std::optional<CashBean> &cash,

@@ -240,7 +240,7 @@ BookCardInList::~BookCardInList() = default;
 
 QString BookCardInList::countText() const
 {
-    return translate(QStringLiteral("共 %s 笔账单")).replace(QStringLiteral("%s"), QString::number(count_));
+    return translateCount(QStringLiteral("共 %s 笔账单"), count_, {QString::number(count_)});
 }
 
 QString BookCardInList::amountsText() const

@@ -621,7 +621,12 @@ QList<Budget::AverageLine> Budget::averageLines() const
 void Budget::showStatistics(const BudgetStatistics &statistics)
 {
     statistics_ = statistics;
-    const Standing standing = standingOf(statistics, countsIncome_);
+    // No budget row and no amount of the card's own: nothing was set, so
+    // nothing is overspent; a stored budget of 0 with spending is.
+    const bool unset = !options_.budget.budgetId && options_.budget.amount == 0 && options_.memberId.value_or(0) < 1;
+    Standing standing = standingOf(statistics, countsIncome_);
+    if (unset)
+        standing = Standing {};
     const QColor accent = options_.color.value_or(AppTheme::googleGreen());
     const QColor text = options_.color.value_or(ZyContextExtensions::color87(this));
     const QColor caption
@@ -636,9 +641,10 @@ void Budget::showStatistics(const BudgetStatistics &statistics)
 
     content_->spent_->setFigure(NumExtension::numCurrencyWithCode(statistics.payout), text,
                                 translate(QStringLiteral("已消费")), caption);
-    const bool overspent = standing.remain < 0 || std::isnan(standing.remain);
+    const bool overspent = !unset && (standing.remain < 0 || std::isnan(standing.remain));
     content_->remaining_->setFigure(
-        NumExtension::numCurrencyWithCode(std::abs(standing.remain)), overspent ? AppTheme::googleRed() : accent,
+        unset ? translate(QStringLiteral("未设置")) : NumExtension::numCurrencyWithCode(std::abs(standing.remain)),
+        overspent ? AppTheme::googleRed() : accent,
         overspent ? translate(QStringLiteral("已超支")) : translate(QStringLiteral("剩余额度")), caption);
     if (content_->averages_) {
         content_->averages_->setLines(averageLines(options_.budget.type, options_.budget.date, period_,

@@ -19,6 +19,11 @@ void setContactUsOpener(ContactUsOpener opener)
     installedContactUsOpener() = std::move(opener);
 }
 
+const ContactUsOpener &contactUsOpener()
+{
+    return installedContactUsOpener();
+}
+
 void openContactUsPage(QWidget *context)
 {
     if (installedContactUsOpener()) {

@@ -8,4 +8,5 @@ class QWidget;
 // asking for it says that it is not there yet.
 using ContactUsOpener = std::function<void(QWidget *context)>;
 void setContactUsOpener(ContactUsOpener opener);
+const ContactUsOpener &contactUsOpener();
 void openContactUsPage(QWidget *context);

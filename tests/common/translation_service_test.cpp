@@ -192,6 +192,48 @@ TEST(TranslationServiceTest, ArgumentsFillThePlaceholdersOfTheTranslationInOrder
     EXPECT_EQ(fillArgs(u"%s还款"_s, {u"50%s"_s}), u"50%s还款"_s);
 }
 
+TEST(TranslationServiceTest, ACountOfOneTakesTheSingularWhereTheLanguageHasOne)
+{
+    const QString bills = u"共%s笔"_s;
+    const struct
+    {
+        const char *language;
+        qint64 count;
+        const char *shown;
+    } cases[] = {
+        {"en_US", 1, "1 bill"},  {"en_US", -1, "-1 bill"}, {"en_US", 0, "0 bills"},
+        {"en_US", 2, "2 bills"}, {"ko_KR", 1, nullptr},     {"zh_CN", 1, "共1笔"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + std::to_string(c.count));
+        TranslationService::instance().installTranslations(AppLocale::fromLanguage(QString::fromLatin1(c.language)));
+        applyLocale(AppLocale::fromLanguage(QString::fromLatin1(c.language)));
+        const QString shown = translateCount(bills, c.count, {QString::number(c.count)});
+        // Korean has no singular: the one form stands, never the key's "#one".
+        if (c.shown)
+            EXPECT_EQ(shown, QString::fromUtf8(c.shown));
+        else
+            EXPECT_EQ(shown, translateArgs(bills, {u"1"_s}));
+        EXPECT_FALSE(shown.contains(u'#'));
+    }
+    applyLocale(AppLocale::fromLanguage(u"zh_CN"_s));
+}
+
+TEST(TranslationServiceTest, AFigureKeepsASpaceAfterAWordOfALanguageWithSpaces)
+{
+    const struct
+    {
+        QString label;
+        QString shown;
+    } cases[] = {
+        {u"Fee"_s, u"Fee 2.00"_s},         {u"수수료"_s, u"수수료 2.00"_s}, {u"手续费"_s, u"手续费2.00"_s},
+        {u"结余："_s, u"结余：2.00"_s},    {u"Balance: "_s, u"Balance: 2.00"_s}, {u"Balance:"_s, u"Balance: 2.00"_s},
+        {QString(), u"2.00"_s},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(labelledFigure(c.label, u"2.00"_s), c.shown) << qPrintable(c.label);
+}
+
 TEST(TranslationServiceTest, LocaleComesFromTheLanguageSettingOrTheDevice)
 {
     EXPECT_EQ(AppLocale::fromLanguage(u"zh_CN"_s), (AppLocale {u"zh"_s, u"CN"_s}));
@@ -371,7 +413,7 @@ TEST(TranslationServiceTest, TraditionalMapCoversEverySourceTextOfTheBaseMaps)
 QStringList literalKeys(const QString &source)
 {
     static const QRegularExpression call(
-        uR"re(\btranslate(?:Args)?\(\s*(?:QStringLiteral\(\s*"((?:[^"\\]|\\.)*)"\s*\)|u"((?:[^"\\]|\\.)*)"_s))re"_s);
+        uR"re(\btranslate(?:Args|Count)?\(\s*(?:QStringLiteral\(\s*"((?:[^"\\]|\\.)*)"\s*\)|u"((?:[^"\\]|\\.)*)"_s))re"_s);
     QStringList keys;
     for (auto match = call.globalMatch(source); match.hasNext();) {
         const auto found = match.next();

@@ -5,6 +5,7 @@
 #include "support/test_environment.h"
 
 #include "features/app_routes.h"
+#include "support/private_home.h"
 
 #include <QApplication>
 #include <QDir>
@@ -89,10 +90,7 @@ int main(int argc, char **argv)
     if (!home.isValid())
         return 2;
     g_homePath = home.path();
-    qputenv("HOME", home.path().toLocal8Bit());
-    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toLocal8Bit());
-    qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/cache")).toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toLocal8Bit());
+    usePrivateHome(home.path());
     if (qEnvironmentVariableIsEmpty("PIMO_TEST_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     else

@@ -120,24 +120,31 @@ TEST_F(BudgetPanelTest, FiguresRingAndLabelsFollowTheSpending)
         double used;
         QString percent;
         bool overspent;
+        bool stored = true;
     } const cases[] = {
         {1000, 400, 0.4, QStringLiteral("40%"), false},
         {1000, 1250, 1.25, QStringLiteral("125%"), true},
         {900, 300, 1.0 / 3, QStringLiteral("33.3%"), false},
-        // Nothing set: nothing is available, so any spending uses it all up
-        // and overspends (a full amber ring, not 0 % beside "已超支").
+        // A stored budget of 0: nothing is available, so any spending uses it
+        // all up and overspends (a full amber ring, not 0 % beside "已超支").
         {0, 50, 1, QStringLiteral("100%"), true},
         {0, 0, 0, QStringLiteral("0%"), false},
+        // No budget set at all: the unset state, whatever was spent.
+        {0, 50, 0, QStringLiteral("0%"), false, false},
     };
     for (const Case &item : cases) {
-        SCOPED_TRACE(item.amount + item.spent);
+        SCOPED_TRACE(std::to_string(item.amount + item.spent) + (item.stored ? "" : " unset"));
         sql().execute(QStringLiteral("DELETE FROM bill_record"));
         bill(BillKind::expense, at(2024, 3, 2), item.spent);
         bill(BillKind::expense, at(2024, 2, 28), 77); // the month before
-        const auto widget = panel({.budget = march(item.amount)});
+        BudgetBean budget = march(item.amount);
+        if (item.stored)
+            budget.budgetId = 7;
+        const auto widget = panel({.budget = budget});
         EXPECT_DOUBLE_EQ(widget->statistics().payout, item.spent);
         EXPECT_EQ(widget->spentText(), budgetMoney(item.spent));
-        EXPECT_EQ(widget->remainingText(), budgetMoney(std::abs(item.amount - item.spent)));
+        EXPECT_EQ(widget->remainingText(), item.stored ? budgetMoney(std::abs(item.amount - item.spent))
+                                                       : translate(QStringLiteral("未设置")));
         EXPECT_EQ(widget->remainingLabel(),
                   item.overspent ? translate(QStringLiteral("已超支")) : translate(QStringLiteral("剩余额度")));
         EXPECT_EQ(widget->remainingColor(), item.overspent ? AppTheme::googleRed() : AppTheme::googleGreen());

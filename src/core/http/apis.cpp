@@ -36,6 +36,11 @@ void Apis::setWebDavDeleter(WebDavDeleter deleter)
     webDavDeleter() = std::move(deleter);
 }
 
+const Apis::WebDavDeleter &Apis::installedWebDavDeleter()
+{
+    return webDavDeleter();
+}
+
 QStringList Apis::webDavPathsToDelete(const QStringList &references)
 {
     static const QString prefix = QStringLiteral("webdav://");

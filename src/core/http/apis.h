@@ -80,6 +80,7 @@ QStringList ownStorageAddresses(const QStringList &references, qint64 uid);
 // with none registered (WebDAV never set up) WebDAV references are skipped.
 using WebDavDeleter = std::function<QCoro::Task<>(QStringList paths)>;
 void setWebDavDeleter(WebDavDeleter deleter);
+const WebDavDeleter &installedWebDavDeleter();
 
 // The links the user shared bills by ("users/share_history", signed in, no
 // parameters): `data` lists objects with "name" and "date". Network

@@ -32,6 +32,11 @@ void Apis::setImageUploadTicketProvider(ImageUploadTicketProvider provider)
     ticketProvider() = std::move(provider);
 }
 
+const Apis::ImageUploadTicketProvider &Apis::imageUploadTicketProvider()
+{
+    return ticketProvider();
+}
+
 QCoro::Task<QString> Apis::uploadImage(QByteArray bytes, QString tag, QString extension)
 {
     if (!ticketProvider() || bytes.isEmpty())

@@ -33,6 +33,8 @@ using ImageUploadTicketProvider
     = std::function<QCoro::Task<std::optional<ImageUploadTicket>>(QString tag, QString extension)>;
 // The account layer installs the provider; without one every upload fails.
 void setImageUploadTicketProvider(ImageUploadTicketProvider provider);
+// The installed provider; empty until the signed-in server hands out tickets.
+const ImageUploadTicketProvider &imageUploadTicketProvider();
 
 // Stores the picture and completes with its web address, or with the empty
 // text on any failure (logged).

@@ -268,6 +268,7 @@ public:
     // by the shared-book manager. Completes with whether it was deleted.
     using ShareBillDeleter = std::function<QCoro::Task<bool>(BillBean bill)>;
     void setShareBillDeleter(ShareBillDeleter deleter) { shareBillDeleter_ = std::move(deleter); }
+    const ShareBillDeleter &shareBillDeleter() const { return shareBillDeleter_; }
 
 private:
     // incomeStatement, its totals taken per `keyColumn` when one is named.

@@ -80,6 +80,11 @@ void HomeShellPages::setPageBuilder(Shell::AppPage page, Builder builder)
     pageBuilders()[int(page)] = std::move(builder);
 }
 
+bool HomeShellPages::hasPageBuilder(Shell::AppPage page)
+{
+    return bool(pageBuilders().value(int(page)));
+}
+
 void HomeShellPages::setBillEditorOpener(std::function<void(std::optional<QDateTime> day)> opener)
 {
     billEditorOpener() = std::move(opener);

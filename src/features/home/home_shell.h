@@ -22,6 +22,7 @@ class QStackedWidget;
 namespace HomeShellPages {
 using Builder = std::function<QWidget *()>;
 void setPageBuilder(Shell::AppPage page, Builder builder);
+bool hasPageBuilder(Shell::AppPage page);
 // The bill editor, opened by the record button for `day` (none: today).
 void setBillEditorOpener(std::function<void(std::optional<QDateTime> day)> opener);
 } // namespace HomeShellPages

@@ -19,6 +19,11 @@ void setResponsiveDialogOpener(ResponsiveDialogOpener newOpener)
     opener() = std::move(newOpener);
 }
 
+const ResponsiveDialogOpener &responsiveDialogOpener()
+{
+    return opener();
+}
+
 QCoro::Task<std::optional<QVariant>> openResponsiveDialog(QWidget *context, QWidget *content, ZyDialogOptions options)
 {
     // A copy: the opener may be replaced while the dialog is open.

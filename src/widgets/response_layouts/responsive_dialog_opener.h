@@ -19,6 +19,7 @@ struct ResponsiveDialogOpener
 
 // Empty functions fall back to the log-and-none behaviour above.
 void setResponsiveDialogOpener(ResponsiveDialogOpener opener);
+const ResponsiveDialogOpener &responsiveDialogOpener();
 
 // Opens `content` (it is handed over) as a modal dialog through the current
 // opener.

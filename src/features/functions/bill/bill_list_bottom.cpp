@@ -339,7 +339,7 @@ void BillListBottom::fadeIn(QWidget *page)
 
 QString BillListBottom::countTextFor(qint64 count, const BillQueryFilter &filter)
 {
-    const QString counted = translate(QStringLiteral("共%s笔")).replace(QStringLiteral("%s"), QString::number(count));
+    const QString counted = translateCount(QStringLiteral("共%s笔"), count, {QString::number(count)});
     if (!filter.noStatistics && filter.excludeBudget.value_or(true))
         return QStringLiteral("(") + counted + QStringLiteral(", ") + translate(QStringLiteral("含不计入"))
             + QStringLiteral(")");
@@ -350,7 +350,7 @@ QString BillListBottom::countText() const
 {
     return repository_
         ? countTextFor(summary_.count, repository_->filter())
-        : translate(QStringLiteral("共%s笔")).replace(QStringLiteral("%s"), QString::number(summary_.count));
+        : translateCount(QStringLiteral("共%s笔"), summary_.count, {QString::number(summary_.count)});
 }
 
 QString BillListBottom::balanceText() const
@@ -528,8 +528,9 @@ QCoro::Task<> BillListBottom::onDelete()
     }
     QPointer<BillListBottom> self(this);
     // Made before the wait: a braced list cannot live in the coroutine's frame.
-    const QString question = translateArgs(QStringLiteral("你确定要删除选中的（%s）笔账单吗？"),
-                                           {QString::number(selection_->get().size())});
+    const qsizetype chosen = selection_->get().size();
+    const QString question
+        = translateCount(QStringLiteral("你确定要删除选中的（%s）笔账单吗？"), chosen, {QString::number(chosen)});
     const std::optional<bool> confirmed = co_await showAlertDialog(translate(QStringLiteral("删除")), question);
     if (!confirmed || !*confirmed)
         co_return;

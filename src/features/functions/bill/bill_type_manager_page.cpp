@@ -963,7 +963,7 @@ QCoro::Task<> BillTypeManagerPage::batchMoveBills()
     }
     afterBatchWrite();
     co_await showTipDialog(translate(QStringLiteral("迁移完成")),
-                           withArg(QStringLiteral("已迁移（%s）笔账单"), QString::number(moved)), {});
+                           translateCount(QStringLiteral("已迁移（%s）笔账单"), moved, {QString::number(moved)}), {});
 }
 
 QCoro::Task<> BillTypeManagerPage::batchDelete()

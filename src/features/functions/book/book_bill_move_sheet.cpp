@@ -143,10 +143,9 @@ void BookBillMoveSheet::refresh()
     const std::optional<BillBookBean> &to = target_.get();
     sourceName_->setText(from ? from->name : translate(QStringLiteral("选择迁出账本")));
     targetName_->setText(to ? to->name : translate(QStringLiteral("选择迁入账本")));
-    sourceCount_->setText(from ? translate(QStringLiteral("共 %s 笔账单"))
-                                     .replace(QStringLiteral("%s"),
-                                              QString::number(BookManager::instance().countOfBook(from->bid.value_or(0))))
-                               : QString());
+    const qint64 fromCount = from ? BookManager::instance().countOfBook(from->bid.value_or(0)) : 0;
+    sourceCount_->setText(
+        from ? translateCount(QStringLiteral("共 %s 笔账单"), fromCount, {QString::number(fromCount)}) : QString());
     const QColor colour = isArrowActive() ? ZyContextExtensions::tintColor(this) : ZyContextExtensions::color54(this);
     arrow_->setPixmap(AppIcons::pixmap(AppIcon::arrowForward, 24, colour, devicePixelRatioF()));
     arrow_->setProperty("active", isArrowActive());

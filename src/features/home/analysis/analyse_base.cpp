@@ -278,9 +278,9 @@ ZyGestureDetector *buildItem(const QString &label, const QString &value, std::fu
 
 QString level2Text(const PieChartItem &item)
 {
-    return translateArgs(QStringLiteral("%s [%s笔, %s%]"),
-                         {NumExtension::numCurrencyWithCode(item.value), QString::number(item.count),
-                          NumExtension::toStringAsFixedWithoutZero(item.percentage * 100)});
+    return translateCount(QStringLiteral("%s [%s笔, %s%]"), item.count,
+                          {NumExtension::numCurrencyWithCode(item.value), QString::number(item.count),
+                           NumExtension::toStringAsFixedWithoutZero(item.percentage * 100)});
 }
 
 QColor level2ConnectorColor(double parentRatio, double availableWidth, const QWidget *context)

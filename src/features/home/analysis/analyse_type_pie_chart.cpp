@@ -109,8 +109,8 @@ std::pair<QString, bool> AnalyseTypePieChart::budgetText(double value, double av
 {
     const double d = value - available;
     if (d > 0)
-        return {translate(QStringLiteral("超支")) + NumExtension::numCurrencyWithCode(d), true};
-    return {translate(QStringLiteral("剩余")) + NumExtension::numCurrencyWithCode(std::abs(d)), d >= 0};
+        return {labelledFigure(translate(QStringLiteral("超支")), NumExtension::numCurrencyWithCode(d)), true};
+    return {labelledFigure(translate(QStringLiteral("剩余")), NumExtension::numCurrencyWithCode(std::abs(d))), d >= 0};
 }
 
 QList<BudgetBean> AnalyseTypePieChart::budgetRows(qint64 bid, AnalyseDateUnit unit,

@@ -253,21 +253,26 @@ void Book3CardView::paintContent(QPainter &painter, const QRectF &box)
     const auto value = [&](int index, const QFont &font) {
         return FigureText {sourceValue(figures(), sourceOf(index).value_or(0)), font, color};
     };
+    // "Income 0.00" in languages written with spaces, "收入0.00" in Chinese.
+    const auto labelled = [&](int index, bool leading, const QFont &font) {
+        QList<FigureText> runs = labelRuns(index, leading, false);
+        if (const QString separator = figureSeparatorAfter(runs.last().text); !separator.isEmpty())
+            runs.append({separator, font, color});
+        runs.append(value(index, font));
+        return runs;
+    };
     const bool show1 = sourceEnabled(1);
     const bool show2 = sourceEnabled(2);
     const bool show3 = sourceEnabled(3);
     const QFont bigFont = numberFont(int(book3().fontSizeParam()->value()), QFont::Bold);
     const QFont smallFont = numberFont(12, QFont::Bold);
     QList<FigureText> row;
-    if (show2) {
-        row += labelRuns(2, !show1, false);
-        row.append(value(2, smallFont));
-    }
+    if (show2)
+        row += labelled(2, !show1, smallFont);
     if (show3) {
         if (!row.isEmpty())
             row.append({QStringLiteral("   "), smallFont, color});
-        row += labelRuns(3, !show1 && !show2, false);
-        row.append(value(3, smallFont));
+        row += labelled(3, !show1 && !show2, smallFont);
     }
     const CardAlign align = book3().align()->value();
     const Qt::Alignment side = align == CardAlign::centerRight ? Qt::AlignRight

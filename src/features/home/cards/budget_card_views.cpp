@@ -388,9 +388,9 @@ void TypeBudgetCardView::paintContent(QPainter &painter, const QRectF &box)
     const QRectF middle(inner.left() + 40, inner.top(), inner.width() - 40 - blockWidth - 4, inner.height());
     const FigureText name {type_.name.value_or(type_.shortname()), fontOfStyle(baseTitleStyle(), font()),
                            color.value_or(ZyContextExtensions::color87(this))};
-    const FigureText spent {translateArgs(QStringLiteral("已支出:%s  共%s笔"),
-                                          {NumExtension::toStringAsFixedWithoutZero(statistics().payout),
-                                           QString::number(statistics().count)}),
+    const FigureText spent {translateCount(QStringLiteral("已支出:%s  共%s笔"), statistics().count,
+                                           {NumExtension::toStringAsFixedWithoutZero(statistics().payout),
+                                            QString::number(statistics().count)}),
                             textFont(10, QFont::DemiBold), captionColor()};
     const QRectF block(inner.right() - blockWidth, inner.top(), blockWidth, inner.height());
     const FigureText amount {NumExtension::numCurrencyWithCode(now.shown), numberFont(18, QFont::Bold),
@@ -525,8 +525,8 @@ void MemberBudgetCardView::paintContent(QPainter &painter, const QRectF &box)
     const FigureText name {translateArgs(QStringLiteral("%s·%s预算"), {member_.name, cardPeriodLabel(budgetType_)}),
                            fontOfStyle(baseTitleStyle(), font()), color.value_or(ZyContextExtensions::color87(this))};
     const FigureText spent {
-        translateArgs(QStringLiteral("已支出:%s  共%s笔"),
-                      {NumExtension::toStringAsFixedWithoutZero(this->spent()), QString::number(count())}),
+        translateCount(QStringLiteral("已支出:%s  共%s笔"), count(),
+                       {NumExtension::toStringAsFixedWithoutZero(this->spent()), QString::number(count())}),
         textFont(12, QFont::Normal), captionColor()};
     const QRectF block(inner.right() - blockWidth, inner.top(), blockWidth, inner.height());
     const FigureText amount {NumExtension::numCurrencyWithCode(now.shown), numberFont(18, QFont::Bold),

@@ -212,8 +212,14 @@ void BillAnalyseChartPage::showEvent(QShowEvent *event)
 void BillAnalyseChartPage::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    sideMenu_->setFixedWidth(shownSideMenuWidth());
+}
+
+int BillAnalyseChartPage::shownSideMenuWidth() const
+{
     const QWidget *window = this->window();
-    sideMenu_->setFixedWidth(sideMenuWidth(window ? window->width() : width()));
+    const int windowWidth = window ? window->width() : width();
+    return std::max(sideMenuWidth(windowWidth), std::min(sideMenuTitlesWidth_, windowWidth / 4));
 }
 
 void BillAnalyseChartPage::applyCopy(const BillQueryFilter &filter)
@@ -657,6 +663,9 @@ void BillAnalyseChartPage::rebuildSideMenu()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     const QStringList titles = BillAnalyseChartController::blockTitles();
+    // The menu widens, within a quarter of the window, to its longest title in
+    // the selected entry's face, so that no title is cut where there is room.
+    int widest = 0;
     for (int i = 0; i < titles.size(); ++i) {
         const bool selected = controller_->selectedBlock.get() == i;
         QLabel *text
@@ -671,8 +680,15 @@ void BillAnalyseChartPage::rebuildSideMenu()
             text, [this, i] { controller_->selectedBlock.set(i); }, options);
         entry->setObjectName(QStringLiteral("AnalyseBlock_%1").arg(i));
         column->addWidget(entry);
+        QFont selectedFont = text->font();
+        selectedFont.setPixelSize(15);
+        selectedFont.setWeight(QFont::Bold);
+        widest = std::max(widest, entry->sizeHint().width() - text->sizeHint().width()
+                                      + QFontMetrics(selectedFont).horizontalAdvance(text->text()) + 1);
     }
     column->addStretch(1);
+    sideMenuTitlesWidth_ = widest;
+    menu->setFixedWidth(shownSideMenuWidth());
     delete body_->replaceWidget(sideMenu_, menu);
     sideMenu_->deleteLater();
     sideMenu_ = menu;

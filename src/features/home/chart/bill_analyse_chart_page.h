@@ -27,6 +27,8 @@ public:
 
     BillAnalyseChartController *controller() const { return controller_; }
     static int sideMenuWidth(int windowWidth);
+    // That width, or more for titles that would not fit it.
+    int shownSideMenuWidth() const;
     // The keys of the filter popups that are open now.
     const QSet<QString> &openPopups() const { return openPopups_; }
     ZyArrowPopupTrigger *trigger(const QString &key) const;
@@ -68,6 +70,8 @@ private:
     QWidget *header_ = nullptr;
     QWidget *filterBar_ = nullptr;
     QWidget *sideMenu_ = nullptr;
+    // What the longest block title needs (rebuildSideMenu).
+    int sideMenuTitlesWidth_ = 0;
     QWidget *content_ = nullptr;
     QHBoxLayout *body_ = nullptr;
     QString contentKey_;

@@ -11,6 +11,7 @@
 #include "widgets/styled_font.h"
 #include "widgets/zy_scroll_configuration.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QPainter>
@@ -18,6 +19,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -40,7 +42,7 @@ public:
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     }
 
-    QSize sizeHint() const override { return QSize(OverviewMore::kRailWidth - 16, 30); }
+    QSize sizeHint() const override { return QSize(OverviewMore::railWidth() - 16, 30); }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -73,6 +75,21 @@ private:
 void MorePages::setPageBuilder(MoreEntry entry, Builder builder)
 {
     builders()[int(entry)] = std::move(builder);
+}
+
+int OverviewMore::railWidth()
+{
+    const QFontMetrics metrics(styledFont(QApplication::font(), 14, QFont::Medium));
+    int widest = 0;
+    for (const MoreEntry entry : MoreEntries::all())
+        widest = std::max(widest, metrics.horizontalAdvance(MoreEntries::title(entry)));
+    // The entry's side padding, its icon and the gap before the title.
+    return std::clamp(16 + 22 + 8 + widest + 2, kRailWidth, kMaxRailWidth);
+}
+
+bool MorePages::hasPageBuilder(MoreEntry entry)
+{
+    return bool(builders().value(int(entry)));
 }
 
 qint64 MorePages::bookOfPayload(const QVariant &payload)
@@ -137,7 +154,7 @@ OverviewMore::OverviewMore(bool pinnedView, QWidget *parent)
         list->setAutoFillBackground(false);
         rail_ = new ZyScrollConfiguration(scroll);
         rail_->setObjectName(QStringLiteral("MoreRail"));
-        rail_->setFixedWidth(kRailWidth);
+        rail_->setFixedWidth(railWidth());
         row->addWidget(rail_);
     }
     content_ = new QWidget;
@@ -234,7 +251,7 @@ void OverviewMore::rebuildRail()
 void OverviewMore::rebuildContent()
 {
     const MoreEntry entry = shownEntry();
-    const int minColumns = minColumnsFor(entry, content_->width() > 0 ? content_->width() : width() - kRailWidth);
+    const int minColumns = minColumnsFor(entry, content_->width() > 0 ? content_->width() : width() - railWidth());
     if (scope_ && minColumns == builtMinColumns_ && entry == builtEntry_)
         return;
     builtMinColumns_ = minColumns;

@@ -19,6 +19,7 @@ namespace MorePages {
 // Builds the page of an entry for `payload` (see bookOfPayload).
 using Builder = std::function<QWidget *(QWidget *context, const QVariant &payload)>;
 void setPageBuilder(MoreEntry entry, Builder builder);
+bool hasPageBuilder(MoreEntry entry);
 // The book a payload names: the payload when it is a whole number, else the
 // current book.
 qint64 bookOfPayload(const QVariant &payload);
@@ -37,6 +38,9 @@ public:
     ~OverviewMore() override;
 
     static constexpr int kRailWidth = 120;
+    // The rail widens to its longest title in the current language, up to this.
+    static constexpr int kMaxRailWidth = 240;
+    static int railWidth();
     static constexpr int kRailItemHeight = 70;
 
     // Every entry in the page's order (members and tags before merchants).

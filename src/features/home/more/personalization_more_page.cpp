@@ -858,7 +858,11 @@ QCoro::Task<bool> PersonalizationMorePage::onSave()
     bool ownColors = false;
     if (appDiffers || pcDiffers) {
         showLoading();
-        ProfileBean profile = center.profile().get();
+        // A save the server refuses changes nothing here: the profile as it
+        // was is published again and the book keeps its colour.
+        const ProfileBean previous = center.profile().get();
+        std::optional<BillBookBean> clearedBook;
+        ProfileBean profile = previous;
         if (appDiffers) {
             if (appSettingDraft_.tintColor != profile.app_setting.tintColor) {
                 BookManager &books = BookManager::instance();
@@ -873,7 +877,7 @@ QCoro::Task<bool> PersonalizationMorePage::onSave()
                 }
                 if (cleared && cleared->foreColor) {
                     cleared->foreColor.reset();
-                    books.updateBillBook(*cleared);
+                    clearedBook = cleared;
                 }
                 // The cache follows the write only later: the cleared book counts as cleared.
                 for (const BillBookBean &book : all) {
@@ -892,9 +896,12 @@ QCoro::Task<bool> PersonalizationMorePage::onSave()
         const bool synced = co_await center.profileSync().syncProfile(false);
         hideLoading();
         if (!synced) {
+            center.profile().set(previous);
             showToast(translate(QStringLiteral("保存失败，请重试")));
             co_return false;
         }
+        if (clearedBook)
+            BookManager::instance().updateBillBook(*clearedBook);
         if (!self)
             co_return true;
         if (appDiffers)

@@ -229,19 +229,28 @@ TEST_F(PersonalizationPageTest, SaveStoresSendsAndAppliesWithoutLockCodes)
     EXPECT_TRUE(toasts.messages.isEmpty());
 }
 
-TEST_F(PersonalizationPageTest, AFailedSyncKeepsTheEditsAndARetrySaves)
+TEST_F(PersonalizationPageTest, AFailedSyncAppliesNothingKeepsTheEditsAndARetrySaves)
 {
     answerProfile(false);
     open();
+    const ProfileBean before = DataCenter::instance().profile().get();
+    const QColor tintBefore = AppTheme::instance().tintColor();
     page->setFontChoice(QStringLiteral("custom_kept"));
     page->setIncomeColor(QColor(0xFF00AA00));
+    page->setTintColor(QColor(0xFF123456));
+    page->setThemeMode(before.app_setting.themeMode == ThemeMode::dark ? ThemeMode::light : ThemeMode::dark);
+    page->setFontScale(1.3);
+    page->setLanguage(QStringLiteral("en_US"));
     EXPECT_FALSE(awaitTask(page->onSave()));
     EXPECT_EQ(toasts.messages, QStringList {QStringLiteral("保存失败，请重试")});
     EXPECT_EQ(page->fontChoice(), QStringLiteral("custom_kept")) << "the choice stays for the retry";
     EXPECT_TRUE(FontManager::instance().font().isEmpty()) << "fonts are applied only after the server took it";
     EXPECT_EQ(page->appSettingDraft().incomeColor, QColor(0xFF00AA00));
-    EXPECT_EQ(DataCenter::instance().profile().get().app_setting.incomeColor, QColor(0xFF00AA00))
-        << "kept on this device";
+    const ProfileBean after = DataCenter::instance().profile().get();
+    EXPECT_EQ(after.app_setting.toJson().dump(), before.app_setting.toJson().dump())
+        << "theme, text scale, locale and colours stay as they were";
+    EXPECT_EQ(after.ext_setting.toJson().dump(), before.ext_setting.toJson().dump()) << "the text scale stays";
+    EXPECT_EQ(AppTheme::instance().tintColor(), tintBefore);
 
     answerProfile(true);
     page->setIncomeColor(QColor(0xFF00BB00));

@@ -13,6 +13,7 @@
 #include "core/controllers/page_controller_registry.h"
 #include "core/db/beans/bill_book_bean.h"
 #include "core/db/beans/side_ledger_computations.h"
+#include "widgets/image_source_view.h"
 #include "core/managers/bill_controller.h"
 #include "core/managers/target_day_manager.h"
 #include "features/home/cards/bill_list_card_view.h"
@@ -35,6 +36,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
@@ -45,6 +47,10 @@
 #include <cmath>
 
 namespace {
+
+// The target day's picture at the end of its entry.
+constexpr int kTargetDayPictureSize = 36;
+
 
 constexpr int kPaneInset = 20;
 constexpr double kCellRadius = 10;
@@ -471,9 +477,15 @@ void AppCalendarPage::refreshDayQuery()
 QString AppCalendarPage::monthTitle() const
 {
     const QString language = DataCenter::instance().languageCode();
-    if (focusedDay_.year() == today().year())
-        return translate(QStringLiteral("今年")) + QLatin1Char(' ')
-            + formatDateSkeleton(focusedDay_, QStringLiteral("M"), language);
+    if (focusedDay_.year() == today().year()) {
+        const QString month = formatDateSkeleton(focusedDay_, QStringLiteral("M"), language);
+        // Where the month alone is a bare number ("This Year 12" in English),
+        // its name says it instead.
+        static const QRegularExpression bareNumber(QStringLiteral("^\\d+$"));
+        if (bareNumber.match(month).hasMatch())
+            return formatDateSkeleton(focusedDay_, QStringLiteral("MMMM"), language);
+        return translate(QStringLiteral("今年")) + QLatin1Char(' ') + month;
+    }
     return formatDateSkeleton(focusedDay_, QStringLiteral("yMMM"), language);
 }
 
@@ -551,8 +563,8 @@ void AppCalendarPage::rebuildTargetDays()
             targetLayout_->addWidget(lineBox);
         }
         auto *entry = new QWidget;
-        auto *entryColumn = new QVBoxLayout(entry);
-        entryColumn->setContentsMargins(8, 8, 8, 8);
+        auto *entryColumn = new QVBoxLayout;
+        entryColumn->setContentsMargins(0, 0, 0, 0);
         entryColumn->setSpacing(4);
         auto *firstLine = new QHBoxLayout;
         firstLine->setSpacing(4);
@@ -573,6 +585,21 @@ void AppCalendarPage::rebuildTargetDays()
         QLabel *desc = calendarLabel(TargetDays::dateDesc(day), 12, QFont::Normal, entry);
         setLabelColor(desc, ZyContextExtensions::color54(this));
         entryColumn->addWidget(desc);
+        const TargetDayBackground background = TargetDays::bgProvider(day);
+        auto *picture = new ImageSourceView(background.source, kTargetDayPictureSize, entry);
+        picture->setObjectName(QStringLiteral("calendarTargetDayPicture"));
+        picture->setLook(ImageFit::cover, 4,
+                         background.notFoundAsset ? std::optional(ImageSource {ImageSource::Kind::asset,
+                                                                                *background.notFoundAsset})
+                                                  : std::nullopt);
+        auto *entryRow = new QHBoxLayout;
+        entryRow->setContentsMargins(0, 0, 0, 0);
+        entryRow->setSpacing(8);
+        entryRow->addLayout(entryColumn, 1);
+        entryRow->addWidget(picture, 0, Qt::AlignVCenter);
+        auto *entryBox = new QHBoxLayout(entry);
+        entryBox->setContentsMargins(8, 8, 8, 8);
+        entryBox->addLayout(entryRow);
         auto *tap = new ZyGestureDetector(entry, [this, day] {
             if (const auto &open = cardHooks().openTargetDay)
                 open(this, day);
@@ -843,6 +870,9 @@ QList<QWidget *> AppCalendarPage::buildSettingMenu()
         Qt::DayOfWeek(controller_->startingDayOfWeek()),
         [this](std::optional<Qt::DayOfWeek> day) {
             controller_->onStartingDayOfWeekTap(day ? std::optional<int>(int(*day)) : std::nullopt);
+            // The selector holds no value of its own: it shows what is stored now.
+            if (weekSelector_)
+                weekSelector_->comboBox()->setValue(controller_->startingDayOfWeek());
         },
         ZySelectionBase::Type::week);
     weekSelector_ = week;

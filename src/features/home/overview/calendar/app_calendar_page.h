@@ -55,6 +55,8 @@ public:
     int dayQueryRuns() const { return dayQueryRuns_; }
 
     CalendarPageGrid *grid() const { return grid_; }
+    // The entries of the month bar's settings menu, handed to the caller.
+    QList<QWidget *> buildSettingMenu();
     QString monthTitle() const;
     QString monthSpan() const;
     QString summaryText() const;
@@ -92,7 +94,6 @@ private:
     // The lunar date of a day, empty when the setting is off.
     QString lunarText(const QDate &day) const;
     void paintCell(QPainter &painter, const QRectF &cell, const QDate &day, bool outside) const;
-    QList<QWidget *> buildSettingMenu();
     double windowWidth() const;
     QDate today() const;
 

@@ -13,6 +13,10 @@
 #include "core/managers/bill_type_manager.h"
 #include "core/managers/book_manager.h"
 #include "core/managers/target_day_manager.h"
+#include "core/db/beans/side_ledger_computations.h"
+#include "widgets/image_source_view.h"
+#include "widgets/zy_selection_widget.h"
+#include "common/translation_service.h"
 #include "support/await_task.h"
 #include "features/home/overview/calendar/calendar_page_grid.h"
 #include "support/dictionary_builders.h"
@@ -388,3 +392,39 @@ TEST_F(AppCalendarPageTest, ADaySelectionRepaintsOnlyTheTwoCellsAndTheDayList)
 }
 
 } // namespace
+
+TEST_F(AppCalendarPageTest, TheWeekMenuShowsTheChoiceAndTargetDaysShowTheirPicture)
+{
+    Clock::setFixed(calendarAt(2015, 2, 10, 8));
+    TargetDayBean trip;
+    trip.targetId = 1;
+    trip.name = QStringLiteral("trip");
+    trip.date = calendarAt(2015, 2, 10);
+    trip.backgroundUri = QStringLiteral("assets/images/flag.png");
+    TargetDayManager::instance().targetDays().set({trip});
+    awaitTask(TargetDayManager::instance().loadDayOfTargets(Clock::now()));
+    AppCalendarPage page;
+    page.resize(420, 900);
+    page.show();
+    QCoreApplication::processEvents();
+    const auto *picture = page.findChild<ImageSourceView *>(QStringLiteral("calendarTargetDayPicture"));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->size(), QSize(36, 36));
+    EXPECT_EQ(picture->source(), TargetDays::bgProvider(trip).source);
+    EXPECT_EQ(picture->fit(), ImageFit::cover);
+
+    const QList<QWidget *> menu = page.buildSettingMenu();
+    ZySelectionBase *week = nullptr;
+    for (QWidget *entry : menu) {
+        for (ZySelectionBase *selector : entry->findChildren<ZySelectionBase *>())
+            if (selector->type() == ZySelectionBase::Type::week)
+                week = selector;
+    }
+    ASSERT_NE(week, nullptr);
+    EXPECT_EQ(week->currentTitle(), translate(QStringLiteral("周日")));
+    week->comboBox()->options().onChanged(QVariant(int(Qt::Monday)));
+    EXPECT_EQ(week->currentTitle(), translate(QStringLiteral("周一")));
+    EXPECT_EQ(page.weekdayTitles().first(), QStringLiteral("一"));
+    qDeleteAll(menu);
+    TargetDayManager::instance().targetDays().set({});
+}
