@@ -14,13 +14,6 @@
 
 namespace {
 
-template<class T> T awaitValue(QCoro::Task<T> task)
-{
-    std::optional<T> value;
-    awaitTask([&]() -> QCoro::Task<> { value = co_await std::move(task); }());
-    return *value;
-}
-
 TEST(TextRecognizerTest, LinesAreTrimmedWithoutEmptyOnesAndHanCharactersCloseUp)
 {
     const struct
@@ -58,7 +51,7 @@ TEST(TextRecognizerTest, ADrawnReceiptIsReadTopToBottom)
     ASSERT_TRUE(image.save(path));
 
     TesseractTextRecognizer recognizer;
-    const QStringList lines = awaitValue(recognizer.recognizeText(path));
+    const QStringList lines = awaitTask(recognizer.recognizeText(path));
     ASSERT_EQ(lines.size(), 4) << lines.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(lines[0], QStringLiteral("支付成功"));
     EXPECT_TRUE(lines[1].contains(QStringLiteral("25.80"))) << lines[1].toStdString();
@@ -75,8 +68,8 @@ TEST(TextRecognizerTest, PicturesThatCannotBeReadOrAreTooLargeAreRefused)
     file.write("\x89PNG not really");
     file.close();
     TesseractTextRecognizer recognizer;
-    EXPECT_THROW(awaitValue(recognizer.recognizeText(broken)), AppException);
-    EXPECT_THROW(awaitValue(recognizer.recognizeText(QDir(folder.path()).filePath(QStringLiteral("missing.png")))),
+    EXPECT_THROW(awaitTask(recognizer.recognizeText(broken)), AppException);
+    EXPECT_THROW(awaitTask(recognizer.recognizeText(QDir(folder.path()).filePath(QStringLiteral("missing.png")))),
                  AppException);
 
     // A header that claims 60 megapixels is refused before anything is decoded.
@@ -85,7 +78,7 @@ TEST(TextRecognizerTest, PicturesThatCannotBeReadOrAreTooLargeAreRefused)
     const QString large = QDir(folder.path()).filePath(QStringLiteral("large.png"));
     ASSERT_TRUE(wide.save(large));
     try {
-        awaitValue(recognizer.recognizeText(large));
+        awaitTask(recognizer.recognizeText(large));
         ADD_FAILURE() << "a 60 megapixel picture was recognised";
     } catch (const AppException &error) {
         EXPECT_EQ(error.message(), QStringLiteral("图片过大"));

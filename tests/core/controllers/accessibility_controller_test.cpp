@@ -23,7 +23,7 @@ namespace {
 using Json = nlohmann::ordered_json;
 using Fields = AccessibilityController::Fields;
 
-const QDateTime kNow(QDate(2026, 6, 10), QTime(12, 10));
+const QDateTime kRecognisedAt(QDate(2026, 6, 10), QTime(12, 10));
 
 CashBean makeCash(qint64 cid, const QString &name, std::optional<qint64> bid = std::nullopt,
                   std::optional<QString> cardNo = std::nullopt, std::optional<QString> sBid = std::nullopt)
@@ -38,8 +38,8 @@ CashBean makeCash(qint64 cid, const QString &name, std::optional<qint64> bid = s
     return cash;
 }
 
-BillTypeBean makeType(qint64 tid, const QString &name, qint64 income, std::optional<QString> sTid = std::nullopt,
-                      std::optional<QString> sBid = std::nullopt)
+BillTypeBean makeBillType(qint64 tid, const QString &name, qint64 income, std::optional<QString> sTid = std::nullopt,
+                          std::optional<QString> sBid = std::nullopt)
 {
     BillTypeBean type;
     type.tid = tid;
@@ -87,11 +87,11 @@ protected:
             QStringLiteral("INSERT INTO bill_book (bid, name, types, sBid) VALUES (3, 'family', '30', 'sb3')"));
         BookManager::instance().reload();
         BillTypeManager::instance().setTypesForTest({
-            makeType(10, QStringLiteral("餐饮"), 2),
-            makeType(11, QStringLiteral("午餐"), 2),
-            makeType(20, QStringLiteral("工资"), 1),
-            makeType(30, QStringLiteral("家用"), 2, QStringLiteral("st30"), QStringLiteral("sb3")),
-            makeType(31, QStringLiteral("超市"), 2),
+            makeBillType(10, QStringLiteral("餐饮"), 2),
+            makeBillType(11, QStringLiteral("午餐"), 2),
+            makeBillType(20, QStringLiteral("工资"), 1),
+            makeBillType(30, QStringLiteral("家用"), 2, QStringLiteral("st30"), QStringLiteral("sb3")),
+            makeBillType(31, QStringLiteral("超市"), 2),
         });
         CashManager::instance().setCashes({
             makeCash(5, QStringLiteral("招商银行")),
@@ -101,7 +101,7 @@ protected:
             makeCash(8, QStringLiteral("家庭卡"), 3, std::nullopt, QStringLiteral("sb3")),
         });
         AccessibilityController::instance().resetForTest();
-        AccessibilityController::instance().setClockForTest([] { return kNow; });
+        AccessibilityController::instance().setClockForTest([] { return kRecognisedAt; });
     }
     void TearDown() override
     {
@@ -113,13 +113,7 @@ protected:
 
     static void setting(const char *key, const QString &value)
     {
-        ASSERT_TRUE(awaitTaskValue(KVManager::instance().write(QString::fromLatin1(key), value)));
-    }
-    static bool awaitTaskValue(QCoro::Task<bool> task)
-    {
-        bool value = false;
-        awaitTask([&]() -> QCoro::Task<> { value = co_await std::move(task); }());
-        return value;
+        ASSERT_TRUE(awaitTask(KVManager::instance().write(QString::fromLatin1(key), value)));
     }
     static AccessibilityParsedResult parse(const Fields &fields, const Json &defaults = Json::object())
     {
@@ -154,7 +148,7 @@ TEST_F(AccessibilityControllerTest, WithoutRulesTheBuiltInPatternsFindAmountDate
     ASSERT_EQ(result.code, 0);
     EXPECT_EQ(result.bill->amount, 12.5);
     EXPECT_EQ(result.bill->income, 2);
-    EXPECT_EQ(result.bill->billTime, kNow);
+    EXPECT_EQ(result.bill->billTime, kRecognisedAt);
     EXPECT_EQ(result.bill->bid, 1);
     EXPECT_EQ(result.bill->cid, 7);
     EXPECT_EQ(result.bill->isAuto, 1);
@@ -308,7 +302,7 @@ TEST_F(AccessibilityControllerTest, ARequestEndsInTheEditorAToastOrNothing)
     // A likely duplicate asks first; declining opens nothing.
     BillBean existing;
     existing.amount = 9.9;
-    existing.billTime = kNow;
+    existing.billTime = kRecognisedAt;
     saveBill(existing);
     RecordedPresenter declined;
     declined.confirmAnswer = false;
