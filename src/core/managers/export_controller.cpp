@@ -27,26 +27,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-QString textOr(const Json &json, const char *key)
-{
-    const auto found = json.find(key);
-    if (found == json.end() || found->is_null())
-        return {};
-    if (!found->is_string())
-        throw TypeError(QStringLiteral("%1 is not a text").arg(QString::fromLatin1(key)));
-    return QString::fromStdString(found->get<std::string>());
-}
-
-qint64 integerOr(const Json &json, const char *key)
-{
-    const auto found = json.find(key);
-    if (found == json.end() || found->is_null())
-        return 0;
-    if (!found->is_number_integer())
-        throw TypeError(QStringLiteral("%1 is not a whole number").arg(QString::fromLatin1(key)));
-    return found->get<qint64>();
-}
-
 // Ids of a comma-separated text, in order; a part that is not a number
 // counts as 0 and so names nothing.
 QList<qint64> idsOfText(const QString &text)
@@ -145,28 +125,6 @@ void writeWorkbook(const QString &path, const QList<QStringList> &rows)
 
 } // namespace
 
-ImportBean ImportBean::fromJson(const Json &json)
-{
-    if (!json.is_object())
-        throw TypeError(QStringLiteral("an import entry is not an object"));
-    ImportBean bean;
-    bean.name = textOr(json, "name");
-    bean.date = QDateTime::fromMSecsSinceEpoch(integerOr(json, "date"));
-    bean.count = integerOr(json, "count");
-    bean.rids = textOr(json, "rids");
-    return bean;
-}
-
-Json ImportBean::toJson() const
-{
-    return Json {
-        {"name", name.toStdString()},
-        {"date", date.toMSecsSinceEpoch()},
-        {"count", count},
-        {"rids", rids.toStdString()},
-    };
-}
-
 ExportController &ExportController::instance()
 {
     static ExportController controller;
@@ -185,12 +143,7 @@ void ExportController::reloadHistory()
     QList<ImportBean> loaded;
     if (store.hasData(QString::fromLatin1(kHistoryKey))) {
         try {
-            const Json value = store.read(QString::fromLatin1(kHistoryKey));
-            BoundedJson::checkDepth(value);
-            if (!value.is_array())
-                throw TypeError(QStringLiteral("the import history is not a list"));
-            for (const Json &entry : value)
-                loaded.append(ImportBean::fromJson(entry));
+            loaded = importHistoryFromJson(store.read(QString::fromLatin1(kHistoryKey)));
         } catch (const std::exception &error) {
             logError(QStringLiteral("import history unreadable, removed"), error);
             loaded.clear();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/observable.h"
+#include "core/beans/import_bean.h"
 
 #include <QDateTime>
 #include <QList>
@@ -10,24 +11,6 @@
 
 #include <functional>
 #include <optional>
-
-// One completed file import: what the management page lists and what
-// "删除导入记录和账单" removes again.
-struct ImportBean
-{
-    QString name;
-    QDateTime date;
-    qint64 count = 0;
-    // The inserted bills' rids, joined with ",".
-    QString rids;
-
-    // Missing texts read as empty, a missing date or count as 0; a value of
-    // the wrong type raises a TypeError.
-    static ImportBean fromJson(const nlohmann::ordered_json &json);
-    nlohmann::ordered_json toJson() const;
-
-    bool operator==(const ImportBean &) const = default;
-};
 
 // Spreadsheet export, file import and sharing bills as a link.
 class ExportController
