@@ -6,6 +6,7 @@
 #include "app/app_main.h"
 #include "common/private_files.h"
 #include "app/managers_rebinder.h"
+#include "features/desktop/external_file_import.h"
 #include "features/app_routes.h"
 #include "features/home/home_shell_controller.h"
 #include "platform/platform_registry.h"
@@ -46,6 +47,8 @@ int main(int argc, char *argv[])
     // The member rows of the bill forms open the member chooser.
     installBillMembersSheetOpener();
     FirstFrameProbe::installIfRequested(&window);
+    // Files dropped anywhere on the window: bill files, backups, pictures, PDF files.
+    installDesktopFileDrop(&window);
     QCoro::Task<> startup = appMain();
     return QApplication::exec();
 }
