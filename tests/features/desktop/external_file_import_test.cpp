@@ -4,11 +4,19 @@
 
 #include "app/app_navigator.h"
 #include "common/toast.h"
+#include "core/controllers/accessibility_controller.h"
+#include "core/controllers/page_controller_registry.h"
+#include "core/managers/book_manager.h"
+#include "core/managers/kv_manager.h"
+#include "features/functions/bill_edit/bill_edit_controller.h"
+#include "features/functions/bill_edit/bill_edit_page.h"
 #include "platform/file_drop.h"
 #include "platform/platform_registry.h"
 #include "platform/text_recognizer.h"
 #include "support/await_task.h"
+#include "support/dialog_test_window.h"
 #include "support/recording_toasts.h"
+#include "support/test_database.h"
 #include "support/test_environment.h"
 #include "widgets/desktop/desktop_file_drop.h"
 #include "widgets/response_layouts/safe_navigator.h"
@@ -17,6 +25,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFont>
+#include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -156,6 +167,61 @@ TEST_F(ExternalFileImportTest, WithoutTheImportItsFilesSayItIsComing)
     ExternalFileImport::hooks() = {};
     awaitTask(ExternalFileImport::handleLocalFile(nullptr, file(QStringLiteral("a.xls"))));
     EXPECT_EQ(toasts.messages, QStringList {QStringLiteral("该功能即将推出")});
+}
+
+// A drawn receipt read by the real recognizer lands in the bill editor.
+class RecognisedPictureTest : public FreshDatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        FreshDatabaseTest::SetUp();
+        awaitTask(KVManager::instance().init());
+        BookManager::instance().reload();
+        setToastPresenter(&toasts);
+        AccessibilityController::instance().resetForTest();
+        PlatformRegistry::instance().registerPlugin(std::make_shared<TesseractTextRecognizer>());
+    }
+    void TearDown() override
+    {
+        setToastPresenter(nullptr);
+        PageControllerRegistry::instance().clear();
+        AccessibilityController::instance().resetForTest();
+        FreshDatabaseTest::TearDown();
+    }
+    RecordingToasts toasts;
+};
+
+TEST_F(RecognisedPictureTest, ADrawnReceiptOpensTheEditorWithItsAmount)
+{
+    QTemporaryDir folder;
+    QImage image(720, 420, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        QFont font(QStringLiteral("Noto Sans CJK SC"));
+        font.setPixelSize(44);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        const QStringList lines {QStringLiteral("支付成功"), QStringLiteral("实付款"), QStringLiteral("¥25.80")};
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            painter.drawText(QPoint(60, 90 + int(i) * 110), lines[i]);
+    }
+    const QString path = QDir(folder.path()).filePath(QStringLiteral("receipt.png"));
+    ASSERT_TRUE(image.save(path));
+
+    DialogTestWindow window;
+    QCoro::Task<> running = ExternalFileImport::recognizePicture(window.get(), path);
+    ASSERT_TRUE(processEventsUntil([] {
+        return PageControllerRegistry::instance().isRegistered<BillEditController>();
+    })) << toasts.messages.join(QLatin1Char('|')).toStdString();
+    BillEditController *editor = PageControllerRegistry::instance().find<BillEditController>();
+    EXPECT_EQ(editor->bill().get().amount, 25.8);
+    EXPECT_EQ(editor->bill().get().isAuto, 1);
+    ASSERT_TRUE(processEventsUntil([&] { return window.settledView<BillEditPage>() != nullptr; }));
+    window.pressEscape();
+    awaitTask(std::move(running));
+    EXPECT_TRUE(QFile::exists(path));
 }
 
 } // namespace
