@@ -29,7 +29,6 @@ public:
 
     // Oldest first; every change is written to the device store at once.
     Observable<QList<ImportBean>> &importHistory() { return history_; }
-    bool isBusy() const { return busy_; }
 
     // The history names rids of the database it was made in; once another
     // database file replaced that one (a restore), those rids may name other
@@ -56,6 +55,5 @@ private:
     void saveHistory() const;
 
     Observable<QList<ImportBean>> history_;
-    bool busy_ = false;
     std::function<bool()> showsBillTime_;
 };
