@@ -20,6 +20,7 @@
 #include "platform/standard_directories.h"
 #include "platform/store_review.h"
 #include "platform/system_theme.h"
+#include "platform/text_recognizer.h"
 #include "platform/url_launcher.h"
 #include "platform/video_player.h"
 #include "platform/web_view.h"
@@ -57,4 +58,5 @@ void registerGeneratedPlugins(PlatformRegistry &registry, QWidget *window)
     registry.registerPlugin(std::make_shared<QtWindowManager>(window));
     registry.registerPlugin(std::make_shared<DesktopCredentialStore>());
     registry.registerPlugin(std::make_shared<UnavailableCalendarReminders>());
+    registry.registerPlugin(std::make_shared<TesseractTextRecognizer>());
 }

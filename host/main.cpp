@@ -5,6 +5,7 @@
 
 #include "app/app_main.h"
 #include "common/private_files.h"
+#include "features/desktop/external_file_import.h"
 #include "platform/process_time_zone.h"
 
 #include <QApplication>
@@ -27,6 +28,8 @@ int main(int argc, char *argv[])
     LinuxHostPlatformOperations hostOperations;
     installApplication(&window, hostOperations);
     FirstFrameProbe::installIfRequested(&window);
+    // Files dropped anywhere on the window: bill files, backups, pictures, PDF files.
+    installDesktopFileDrop(&window);
     QCoro::Task<> startup = appMain();
     return QApplication::exec();
 }

@@ -19,6 +19,8 @@ packages=(
   qcoro-qt6-dev libsqlitecpp-dev libsqlite3-dev sqlite3 nlohmann-json3-dev libssl-dev openssl
   libquazip1-qt6-dev zlib1g-dev libxlsxwriter-dev libpoppler-qt6-dev libicu-dev
   libmuparser-dev librlottie-dev libsodium-dev
+  # recognised-text rules (regular expressions) and text recognition of pictures
+  libpcre2-dev libtesseract-dev tesseract-ocr-chi-sim tesseract-ocr-eng
   # the credential store: QtKeychain for the Secret Service, and a keyring
   # daemon on a session bus for its tests
   qtkeychain-qt6-dev gnome-keyring dbus
@@ -26,6 +28,8 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # the WebDAV server the WebDAV client's tests run against (Apache with mod_dav, htpasswd)
   apache2-bin apache2-utils
+  # the second reader of exported workbooks
+  python3-openpyxl
   # fuzz targets: clang with libFuzzer and the sanitizer runtimes, lld to link them
   clang lld libclang-rt-14-dev
   # running the window without a display, fonts for Chinese text

@@ -11,6 +11,7 @@
 #include "core/managers/book_manager.h"
 #include "core/managers/cash_manager.h"
 #include "core/managers/common_group_manager.h"
+#include "core/managers/export_controller.h"
 #include "core/managers/font_manager.h"
 #include "core/managers/kv_manager.h"
 #include "core/managers/member_manager.h"
@@ -28,6 +29,8 @@ void bindApplicationState()
         [](const QColor &color) { AppTheme::instance().changeThemeColor(color); },
         [] { AppTheme::instance().refreshThemeForAppSettingMode(); },
     });
+    ExportController::instance().setBillTimeSetting(
+        [] { return DataCenter::instance().profile().get().bill_setting.billTime; });
     BillTypeManager::instance().setTypeIconAddressProvider(
         [] { return DataCenter::instance().links().typeIconZipped(); });
 }
@@ -122,6 +125,8 @@ QCoro::Task<> initManagers(ManagerStartOptions options)
 
 QCoro::Task<> rebindManagers()
 {
+    // The import history names bill ids of the database it was made in.
+    ExportController::instance().clearHistory();
     if (DB::instance().isOpen()) {
         if (const std::function<QCoro::Task<>()> starter = managersStarter()) {
             QCoro::Task<> running = starter();

@@ -50,13 +50,13 @@ TEST_F(PlatformPluginsTest, RegistersEveryFacilityOnceInTheFixedOrder)
         QStringLiteral("system_theme"),         QStringLiteral("url_launcher"),
         QStringLiteral("video_player"),         QStringLiteral("web_view"),
         QStringLiteral("window_manager"),       QStringLiteral("credential_store"),
-        QStringLiteral("calendar_reminders"),
+        QStringLiteral("calendar_reminders"),   QStringLiteral("text_recognizer"),
     };
     const QStringList keys = registry.registrationKeys();
     EXPECT_EQ(keys, expected);
     // The registry replaces a plug-in registered twice under one key, so a
     // shared key would silently drop a facility.
-    EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), 23);
+    EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), 24);
 }
 
 TEST_F(PlatformPluginsTest, FacilitiesLinuxLacksAreRegisteredAsUnavailable)

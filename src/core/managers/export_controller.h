@@ -1,18 +1,59 @@
 #pragma once
 
-#include <QList>
+#include "common/observable.h"
+#include "core/beans/import_bean.h"
 
-// Spreadsheet export, file import and sharing bills as a link. Only the
-// entry the bill list calls exists so far.
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <functional>
+#include <optional>
+
+// Spreadsheet export, file import and sharing bills as a link.
 class ExportController
 {
 public:
+    static constexpr const char *kHistoryKey = "key_import_bill_list";
+    // The header row of an exported workbook, split at ",".
+    static constexpr const char *kExportHeaders
+        = "时间,类型,分类,二级分类,金额,账本,转出账户,转入账户,备注,账单图片,报销,优惠,标签,成员";
+
     static ExportController &instance();
+
+    // Whether bills show their time (the bill setting `billTime`), read at
+    // each export; the application installs it, and without it times show.
+    void setBillTimeSetting(std::function<bool()> showsBillTime) { showsBillTime_ = std::move(showsBillTime); }
+
+    // Oldest first; every change is written to the device store at once.
+    Observable<QList<ImportBean>> &importHistory() { return history_; }
+
+    // The history names rids of the database it was made in; once another
+    // database file replaced that one (a restore), those rids may name other
+    // bills, so the rebinding after a restore forgets it.
+    void clearHistory();
+    // Reads the history from the device store again (the controller does so
+    // once when built); an unreadable value is removed.
+    void reloadHistory();
+
+    // The bills of book `bid` (below 1: every book the user sees) from
+    // `begin` (inclusive) to `end` (exclusive), oldest first, as a workbook
+    // of text cells "pimo<yyyyMMddHHmm>.xlsx" in the private temporary
+    // folder. None, logged as "导出失败", when the workbook cannot be written.
+    std::optional<QString> exportToCSV(const std::optional<QDateTime> &begin, qint64 bid,
+                                       const std::optional<QDateTime> &end) const;
 
     // Sharing bills as a link is not available yet: it logs the request and
     // raises an AppException "暂不支持分享账单" for the caller to show.
     void shareBills(const QList<qint64> &rids) const;
 
 private:
-    ExportController() = default;
+    ExportController();
+
+    void saveHistory() const;
+
+    Observable<QList<ImportBean>> history_;
+    std::function<bool()> showsBillTime_;
 };

@@ -8,6 +8,7 @@
 #include "core/db/db.h"
 #include "core/db/sql_connection.h"
 #include "platform/calendar_reminders.h"
+#include "support/fake_calendar.h"
 #include "platform/platform_registry.h"
 #include "support/await_task.h"
 #include "support/bill_rows.h"
@@ -20,19 +21,7 @@
 
 namespace {
 
-class RecordingReminders : public CalendarReminders
-{
-public:
-    QCoro::Task<bool> deleteReminder(QString eventId) override
-    {
-        deleted.append(eventId);
-        if (fails)
-            throw std::runtime_error("calendar gone");
-        co_return true;
-    }
-    QStringList deleted;
-    bool fails = false;
-};
+using RecordingReminders = FakeCalendar;
 
 // Holds the calendar's registration key without being a calendar.
 class NoCalendar : public PlatformPlugin
@@ -272,13 +261,15 @@ TEST_F(CashUpdatesTest, ACalendarThatFailsNeverUndoesTheLoanDeletion)
         bool registered;
     } cases[] = {{"calendar fails", true}, {"no calendar registered", false}};
     for (const auto &c : cases) {
-        reminders->fails = true;
+        reminders->deleteThrows = true;
         if (!c.registered)
             PlatformRegistry::instance().registerPlugin(std::make_shared<NoCalendar>());
         const LoanBean deleted = loan(QStringLiteral("event-1"));
         EXPECT_TRUE(awaitTask(manager.deleteLoan(deleted))) << c.name;
         EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM loan WHERE lid = %1").arg(*deleted.lid)), 0) << c.name;
-        EXPECT_TRUE(loggedText().contains(QStringLiteral("NotificationHelper.deleteNotification 失败: "))) << c.name;
+        EXPECT_TRUE(loggedText().contains(c.registered ? QStringLiteral("删除日历提醒失败")
+                                                       : QStringLiteral("CalendarNotification: 检查权限失败")))
+            << c.name;
     }
     EXPECT_TRUE(loggedText().contains(QStringLiteral("calendar gone")));
 

@@ -1,0 +1,119 @@
+// The workbook export of the generated 100,000-bill database against a plain
+// loop writing 14 text cells per bill through the same writer, and the
+// recognition rules: 50 condition rules (only the last applies) over the 30
+// lines of one picture. Each reports its median and its worst run.
+#include "support/bench_events.h"
+#include "support/bench_home.h"
+#include "support/bench_main.h"
+
+#include "core/controllers/accessibility_controller.h"
+#include "core/db/db.h"
+#include "core/db/sql_connection.h"
+#include "core/managers/export_controller.h"
+#include "core/managers/xlsx_library.h"
+#include "platform/key_value_store.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <vector>
+
+namespace {
+
+const DataGenerator::Filled &billsSeeded()
+{
+    static const DataGenerator::Filled filled = seedBenchHome();
+    return filled;
+}
+
+void BM_ExportAllBills(benchmark::State &state)
+{
+    billsSeeded();
+    std::vector<double> times;
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const std::optional<QString> path = ExportController::instance().exportToCSV(std::nullopt, 0, std::nullopt);
+        times.push_back(millisecondsSince(start));
+        bytes = path ? QFile(*path).size() : -1;
+    }
+    state.counters["bytes"] = double(bytes);
+    reportMedianAndWorst(state, times);
+}
+BENCHMARK(BM_ExportAllBills)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The floor: the writer alone, over cells read with one plain query.
+void BM_PlainWorkbookLoop(benchmark::State &state)
+{
+    billsSeeded();
+    QList<QStringList> rows {QString::fromUtf8(ExportController::kExportHeaders).split(QLatin1Char(','))};
+    for (const SqlRow &row : DB::instance().sql().rawQuery(
+             QStringLiteral("SELECT CAST(billTime AS TEXT) AS billTime, CAST(income AS TEXT) AS income, "
+                            "CAST(tid AS TEXT) AS tid, CAST(amount AS TEXT) AS amount, CAST(bid AS TEXT) AS bid, "
+                            "CAST(cid AS TEXT) AS cid, CAST(toCid AS TEXT) AS toCid, remark, photos, "
+                            "CAST(discount AS TEXT) AS discount, tags FROM bill_record "
+                            "WHERE income <> 4 AND tid IS NOT NULL AND amount IS NOT NULL ORDER BY billTime"))) {
+        QStringList cells;
+        for (const char *column : {"billTime", "income", "tid", "tid", "amount", "bid", "cid", "toCid", "remark",
+                                   "photos", "income", "discount", "tags", "bid"})
+            cells.append(row.optText(QString::fromLatin1(column)).value_or(QString()));
+        rows.append(cells);
+    }
+    const QString path = QDir::temp().filePath(QStringLiteral("pimo_bench_plain.xlsx"));
+    std::vector<double> times;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        writeTextWorkbook(path, QStringLiteral("Sheet1"), rows);
+        times.push_back(millisecondsSince(start));
+    }
+    QFile::remove(path);
+    state.counters["rows"] = double(rows.size());
+    reportMedianAndWorst(state, times);
+}
+BENCHMARK(BM_PlainWorkbookLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ParseFields(benchmark::State &state)
+{
+    nlohmann::ordered_json rules = nlohmann::ordered_json::array();
+    for (int i = 0; i < 50; ++i) {
+        const bool last = i == 49;
+        rules.push_back({
+            {"name", "rule " + std::to_string(i)},
+            {"type", 2},
+            {"conditions", {"&", last ? "1,eq,支付成功" : "1,eq,不会出现" + std::to_string(i), "0,reg,\\d+\\.\\d{2}"}},
+            {"fields",
+             {{"amount", {"0,regs,¥(\\d+\\.\\d{2})"}},
+              {"shop", {"1,eq,收款方"}},
+              {"date", {"1,eq,支付时间"}},
+              {"account", {"0,a-regs,支付方式(.+?)交易单号"}}}},
+        });
+    }
+    KeyValueStore::instance().write(QString::fromLatin1(AccessibilityController::kRuleValue), rules.dump());
+    AccessibilityController &controller = AccessibilityController::instance();
+    controller.resetForTest();
+    controller.init();
+    QStringList lines {
+        QStringLiteral("支付成功"), QStringLiteral("¥25.80"),   QStringLiteral("收款方"),
+        QStringLiteral("便利店"),   QStringLiteral("支付时间"), QStringLiteral("2024年05月06日 12:30:15"),
+        QStringLiteral("支付方式"), QStringLiteral("零钱"),     QStringLiteral("交易单号")};
+    while (lines.size() < 30)
+        lines.append(QStringLiteral("商品说明 第%1行 123456").arg(lines.size()));
+    std::vector<double> times;
+    qsizetype found = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        found = controller.parseFields(lines).results.size();
+        times.push_back(millisecondsSince(start));
+    }
+    state.counters["bills"] = double(found);
+    reportMedianAndWorst(state, times);
+}
+BENCHMARK(BM_ParseFields)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+} // namespace
+
+PIMO_BENCHMARK_MAIN();
