@@ -528,8 +528,10 @@ QCoro::Task<> BillListBottom::onDelete()
     }
     QPointer<BillListBottom> self(this);
     // Made before the wait: a braced list cannot live in the coroutine's frame.
+    // Counted as they will go: a combined payment whole, with its fee and
+    // refund bills.
     const QString question = translateArgs(QStringLiteral("你确定要删除选中的（%s）笔账单吗？"),
-                                           {QString::number(selection_->get().size())});
+                                           {QString::number(BillController::instance().ridsToDelete(bills).size())});
     const std::optional<bool> confirmed = co_await showAlertDialog(translate(QStringLiteral("删除")), question);
     if (!confirmed || !*confirmed)
         co_return;

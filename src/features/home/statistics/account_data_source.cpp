@@ -349,7 +349,9 @@ bool AccountDataSource::containsKeyword(const QString &text, const QString &keyw
 
 double AccountDataSource::estimateTagChipWidth(const TagBean &tag, const QFontMetricsF &chipFont)
 {
-    return 12 + (tag.tagId ? 12 : 0) + chipFont.horizontalAdvance(tag.name);
+    // No cell is wider than what 512 characters take; a longer name is
+    // elided in its chip, so measuring the rest would only cost time.
+    return 12 + (tag.tagId ? 12 : 0) + chipFont.horizontalAdvance(tag.name.left(512));
 }
 
 QColor AccountDataSource::tagChipColor(const TagBean &tag)

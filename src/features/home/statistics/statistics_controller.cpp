@@ -716,7 +716,7 @@ bool StatisticsController::billMatchesStatisticsSearch(const BillBean &bill, con
 
 QList<BillBean> StatisticsController::displayedBillsForCurrentGrid() const
 {
-    const QString search = searchKey.get().trimmed().toLower();
+    const QString search = searchKeywordOf(searchKey.get()).toLower();
     const bool allMonths = statisticsViewAllBillsAcrossMonths.get();
     const QList<MonthSelection> &months = monthSelections.get();
     const int selected = selectYearMonth.get();
@@ -751,7 +751,7 @@ void StatisticsController::updateAccountDataSource()
 
 void StatisticsController::updateBillSummary()
 {
-    const QString search = searchKey.get().trimmed().toLower();
+    const QString search = searchKeywordOf(searchKey.get()).toLower();
     const auto sumOf = [this, &search](std::optional<QDate> *first, std::optional<QDate> *last) {
         double income = 0;
         double pay = 0;
@@ -892,7 +892,7 @@ bool StatisticsController::monthHasAnyBill(const MonthSelection &entry) const
 
 void StatisticsController::refreshMonthAsideAmountsForSearch()
 {
-    const QString search = searchKey.get().trimmed().toLower();
+    const QString search = searchKeywordOf(searchKey.get()).toLower();
     // The list was just built with the totals of every bill, which is what
     // an empty search asks for.
     if (search.isEmpty() && monthTotalsAreUnsearched_) {
@@ -1463,7 +1463,8 @@ QCoro::Task<> StatisticsController::runStatisticsBatchDelete(QWidget *context)
     // coroutine's awaited call.
     const QString title = translate(QStringLiteral("删除"));
     const QString question
-        = translateArgs(QStringLiteral("你确定要删除选中的（%s）笔账单吗？"), {QString::number(bills.size())});
+        = translateArgs(QStringLiteral("你确定要删除选中的（%s）笔账单吗？"),
+                        {QString::number(BillController::instance().ridsToDelete(bills).size())});
     const std::optional<bool> confirmed = co_await showAlertDialog(title, question);
     if (!self || !confirmed.value_or(false))
         co_return;
