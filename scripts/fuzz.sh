@@ -32,7 +32,7 @@ while [ $# -gt 0 ]; do
 done
 
 targets=(fuzz_envelope fuzz_shared_book fuzz_ledger_forms fuzz_preferences
-         fuzz_structured_columns fuzz_aes_crypt fuzz_zip_archive fuzz_amount_expression)
+         fuzz_structured_columns fuzz_aes_crypt fuzz_zip_archive fuzz_amount_expression fuzz_lottie_loader)
 if [ ${#selected[@]} -gt 0 ]; then
   targets=("${selected[@]}")
 fi

@@ -2,6 +2,7 @@
 #include "common/num_extension.h"
 #include "core/beans/profile/profile_bean.h"
 #include "core/db/beans/bill_bean.h"
+#include "core/db/sql_connection.h"
 #include "core/managers/bill_type_manager.h"
 #include "core/managers/book_manager.h"
 #include "core/managers/common_group_manager.h"
