@@ -208,7 +208,9 @@ SettleContribution contributionOf(const SqlRow &row)
     bill.income = int(row.optInteger(QStringLiteral("income")).value_or(0));
     bool countable = true;
     bill.amount = CountableAmount::read(row, QStringLiteral("amount"), countable).value_or(0.0);
-    bill.usable = countable;
+    // Every money column counts, as in the totals of the other pages.
+    bill.usable = countable
+        && (!row.hasColumn(QStringLiteral("countable")) || row.optInteger(QStringLiteral("countable")).value_or(0) != 0);
     bill.payer = settlePayerOf(row.optText(QStringLiteral("payer")));
     const QString combine = row.hasColumn(QStringLiteral("combine"))
         ? row.optText(QStringLiteral("combine")).value_or(QString())
@@ -347,8 +349,10 @@ QList<SettleContribution> BookSettleController::readWindow(const QList<qint64> &
     const SqlCondition condition = BillController::generateWhereSql(where);
     const QList<SqlRow> rows = DB::instance().sql().rawQuery(
         QStringLiteral("SELECT A.rid, A.bid, A.billTime, A.income, A.noStatistics, A.amount, A.payer, A.members, "
-                       "A.combine "
-                       "FROM bill_record AS A")
+                       "A.combine, ")
+            + CountableAmount::billRowSql(QStringLiteral("A"))
+            + QStringLiteral(" AS countable "
+                             "FROM bill_record AS A")
             + condition.whereClause(),
         condition.args);
     QList<SettleContribution> bills;
