@@ -416,6 +416,13 @@ std::optional<QString> shownAmountKeyword(const QString &keyword)
     return digits;
 }
 
+bool shownAmountMatches(std::optional<double> amount, const QString &keyword)
+{
+    const std::optional<QString> wanted = shownAmountKeyword(keyword);
+    return wanted && amount && std::isfinite(*amount)
+        && QString::asprintf("%.2f", *amount).contains(*wanted);
+}
+
 SqlCondition BillController::generateSearchWhereSql(const QString &text)
 {
     const QString keyword = searchKeywordOf(text);

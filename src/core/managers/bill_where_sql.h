@@ -121,6 +121,10 @@ QString likeContainsPattern(const QString &keyword);
 // The keyword as an amount in the form rows show ("1,234.50" gives
 // "1234.50"), none when it is not one.
 std::optional<QString> shownAmountKeyword(const QString &keyword);
+// Whether `amount`, written with two decimals and no separators, contains
+// the keyword as an amount: the rule the SQL search applies, for searches
+// that run over bills in memory.
+bool shownAmountMatches(std::optional<double> amount, const QString &keyword);
 
 // Copies the conditions that every bill list and total takes from a filter
 // as they stand: books, accounts, types with their sub-types, tags, members,

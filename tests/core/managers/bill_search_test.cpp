@@ -5,6 +5,7 @@
 #include "core/db/sql_connection.h"
 #include "core/managers/bill_controller.h"
 #include "support/bill_fixture.h"
+#include "support/search_cases.h"
 #include "support/test_database.h"
 
 #include <gtest/gtest.h>
@@ -38,31 +39,14 @@ protected:
 
 TEST_F(BillSearchTest, KeywordsArePlainTextAndAmountsAsShownFindTheirBills)
 {
-    const qint64 percent = bill(3, QStringLiteral("tip 15% off"));
-    const qint64 underscore = bill(4, QStringLiteral("file_name"));
-    const qint64 backslash = bill(5, QStringLiteral("C:\\docs"));
-    const qint64 plain = bill(6, QStringLiteral("lunch 15 off, filexname"));
-    const qint64 ten = bill(10, QStringLiteral("taxi"));
-    const qint64 thousand = bill(1234.5, QStringLiteral("rent"));
-    const struct
-    {
-        QString keyword;
-        QList<qint64> rids;
-    } cases[] = {
-        {QStringLiteral("%"), {percent}},
-        {QStringLiteral("15%"), {percent}},
-        {QStringLiteral("_"), {underscore}},
-        {QStringLiteral("file_"), {underscore}},
-        {QStringLiteral("\\"), {backslash}},
-        {QStringLiteral("C:\\d"), {backslash}},
-        {QStringLiteral("10.00"), {ten}},
-        {QStringLiteral("1,234.50"), {thousand}},
-        {QStringLiteral("1234.5"), {thousand}},
-        {QStringLiteral("off"), {percent, plain}},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.keyword.toStdString());
-        QList<qint64> expected = c.rids;
+    QList<qint64> rids;
+    for (const SearchBill &stored : kSearchBills)
+        rids.append(bill(stored.amount, QString::fromUtf8(stored.remark)));
+    for (const SearchCase &c : searchCases()) {
+        SCOPED_TRACE(c.keyword.left(40).toStdString());
+        QList<qint64> expected;
+        for (int index : c.found)
+            expected.append(rids.at(index));
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(found(c.keyword), expected);
         // The totals count what the list lists.

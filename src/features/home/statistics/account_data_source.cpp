@@ -1,5 +1,7 @@
 #include "features/home/statistics/account_data_source.h"
 
+#include "core/db/countable_amount.h"
+
 #include "app/app_theme.h"
 #include "common/color_ext.h"
 #include "common/highlight_spans.h"
@@ -321,6 +323,8 @@ QString AccountDataSource::kindName(int income)
 
 QString AccountDataSource::displayAmount(const BillBean &bill)
 {
+    if (!bill.amountCountable)
+        return CountableAmount::placeholder();
     const double real = bill.realAmount();
     QString sign;
     if (bill.income == BillKind::income)

@@ -655,7 +655,8 @@ void StatisticsController::afterSearchSettled()
 
 std::pair<double, double> StatisticsController::summaryAmounts(const BillBean &bill)
 {
-    if (bill.noStatistics.value_or(false))
+    // Money that cannot be read counts nowhere.
+    if (bill.noStatistics.value_or(false) || !bill.amountCountable)
         return {0, 0};
     if (bill.income != BillKind::income && bill.income != BillKind::expense)
         return {0, 0};
@@ -681,6 +682,10 @@ bool StatisticsController::billMatchesStatisticsSearch(const BillBean &bill, con
     if (type && holds(type->fullname([](qint64 tid) { return BillTypeManager::instance().typeOfTid(tid); })))
         return true;
     if (holds(AccountDataSource::displayAmount(bill)) || holds(bill.remark.value_or(QString())))
+        return true;
+    // Amounts as the bill list's search reads them, separators left out.
+    if (shownAmountMatches(bill.amount, search) || shownAmountMatches(bill.currencyAmount, search)
+        || shownAmountMatches(bill.payAmount, search))
         return true;
     QStringList tagNames;
     for (const TagBean &tag : bill.tagList.value_or(QList<TagBean>()))
