@@ -1,5 +1,7 @@
 #include "widgets/auto_size_label.h"
 
+#include "widgets/text_elide.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 
@@ -70,6 +72,6 @@ void AutoSizeLabel::paintEvent(QPaintEvent *)
     const QFont font = fontAt(currentPixelSize());
     painter.setFont(font);
     painter.setPen(color_.isValid() ? color_ : palette().color(QPalette::WindowText));
-    const QString shown = QFontMetricsF(font).elidedText(text_, Qt::ElideRight, width());
+    const QString shown = TextElide::elide(text_, font, width());
     painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, shown);
 }

@@ -1,5 +1,7 @@
 #include "widgets/member_tile.h"
 
+#include "widgets/text_elide.h"
+
 #include "app/app_theme.h"
 #include "app/data_center.h"
 #include "app/zy_context_extensions.h"
@@ -116,7 +118,7 @@ protected:
         const double nameWidth = std::max(0.0, right - trailing - nameLeft);
         painter.setFont(nameFont());
         painter.setPen(ZyContextExtensions::color87(this));
-        const QString name = QFontMetricsF(nameFont()).elidedText(info_.name, Qt::ElideRight, nameWidth);
+        const QString name = TextElide::elide(info_.name, nameFont(), nameWidth);
         painter.drawText(QRectF(nameLeft, inner.top(), nameWidth, inner.height()), Qt::AlignLeft | Qt::AlignVCenter,
                          name);
     }

@@ -1,5 +1,7 @@
 #include "widgets/my_list_tile.h"
 
+#include "widgets/text_elide.h"
+
 #include "widgets/focus_ring.h"
 
 #include "app/app_theme.h"
@@ -261,14 +263,14 @@ void MyListTile::paintEvent(QPaintEvent *)
     if (!options_.titleWidget && titleRect_.width() > 0) {
         painter.setFont(titleFont());
         painter.setPen(titleColor());
-        const QString shown = painter.fontMetrics().elidedText(options_.title, Qt::ElideRight, titleRect_.width());
+        const QString shown = TextElide::elide(options_.title, painter.font(), titleRect_.width());
         painter.drawText(titleRect_, Qt::AlignLeft | Qt::AlignVCenter, shown);
     }
     if (hasSubtitle() && subtitleRect_.width() > 0) {
         painter.setFont(subtitleFont());
         painter.setPen(ZyContextExtensions::color54(this));
         const QString shown
-            = painter.fontMetrics().elidedText(options_.subtitle, Qt::ElideRight, subtitleRect_.width());
+            = TextElide::elide(options_.subtitle, painter.font(), subtitleRect_.width());
         painter.drawText(subtitleRect_, Qt::AlignLeft | Qt::AlignVCenter, shown);
     }
     if (options_.showArrow) {

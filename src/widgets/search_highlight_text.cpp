@@ -1,5 +1,7 @@
 #include "widgets/search_highlight_text.h"
 
+#include "widgets/text_elide.h"
+
 #include "app/zy_context_extensions.h"
 #include "common/highlight_spans.h"
 #include "widgets/search_text_inherited_widget.h"
@@ -102,7 +104,7 @@ LaidOutText layOut(const QString &text, const QFont &font, const QList<QPoint> &
     const qsizetype lineEnd = rest.indexOf(QLatin1Char('\n'));
     // A line ended by a break before more text still shows that more follows.
     const QString paragraph = lineEnd < 0 ? rest : rest.left(lineEnd) + kEllipsis;
-    QString shown = QFontMetricsF(font).elidedText(paragraph, Qt::ElideRight, width);
+    QString shown = TextElide::elide(paragraph, font, width);
     if (shown.isEmpty())
         shown = kEllipsis;
     const qsizetype kept = std::min(shown.endsWith(kEllipsis) ? shown.size() - 1 : shown.size(), rest.size());

@@ -1,15 +1,22 @@
 #include "widgets/text_lines.h"
 
+#include "widgets/text_elide.h"
+
 #include <QFontMetricsF>
 #include <QTextLayout>
 
 #include <cmath>
 
-QStringList brokenLines(const QString &text, const QFont &font, double width, int maxLines)
+QStringList brokenLines(const QString &fullText, const QFont &font, double width, int maxLines)
 {
     QStringList lines;
-    if (text.isEmpty() || width <= 0 || maxLines < 1)
+    if (fullText.isEmpty() || width <= 0 || maxLines < 1)
         return lines;
+    // Only what the lines can show is laid out; a cut text ends in an
+    // ellipsis whether or not its rest fits.
+    bool cut = false;
+    const QString bounded = TextElide::boundedForWidth(fullText, font, width, maxLines, &cut);
+    const QString text = cut ? bounded + QStringLiteral("…") : fullText;
     QTextLayout layout(text, font);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);

@@ -1,5 +1,7 @@
 #include "widgets/text_metrics_cache.h"
 
+#include "widgets/text_elide.h"
+
 #include <QCache>
 #include <QFontMetricsF>
 
@@ -51,7 +53,7 @@ ElidedLine elidedLine(const QFont &font, const QString &text, double maxWidth)
     auto *line = new ElidedLine;
     line->shown = maxWidth == std::numeric_limits<double>::infinity()
         ? text
-        : metrics.elidedText(text, Qt::ElideRight, maxWidth);
+        : TextElide::elide(text, font, maxWidth);
     line->width = metrics.horizontalAdvance(line->shown);
     const ElidedLine result = *line;
     measured().insert(std::move(key), line);

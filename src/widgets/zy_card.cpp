@@ -47,9 +47,22 @@ protected:
 
     void draw(QPainter *painter) override
     {
+        if (!card_ || !child_)
+            return;
+        // A child larger than the card (a name laid out unelided) would need
+        // a picture as large as itself; the clip path paints it directly,
+        // only where the card shows it, at no cost that grows with it.
+        const QSize shown = card_->size();
+        if (child_->width() > shown.width() + 1 || child_->height() > shown.height() + 1) {
+            painter->save();
+            painter->setClipPath(shape().translated(-QPointF(child_->pos())), Qt::IntersectClip);
+            drawSource(painter);
+            painter->restore();
+            return;
+        }
         QPoint offset;
         const QPixmap source = sourcePixmap(Qt::DeviceCoordinates, &offset, QGraphicsEffect::NoPad);
-        if (source.isNull() || !card_ || !child_)
+        if (source.isNull())
             return;
         const QImage clipped
             = clippedToShape(source, offset, painter->worldTransform(), shape().translated(-QPointF(child_->pos())));

@@ -3,6 +3,7 @@
 #include "common/errors.h"
 #include "common/file_logger.h"
 #include "core/db/change_stream.h"
+#include "core/db/countable_amount.h"
 #include "core/db/daos/placeholders.h"
 #include "core/db/migrations/migration_support.h"
 #include "core/db/schema.h"
@@ -48,7 +49,8 @@ QList<qint64> repairRefundLinks(SqlConnection &db)
 {
     const QList<SqlRow> paidBack = db.rawQuery(
         QStringLiteral("SELECT rid, extend2, refundAmount, combine, canReimbursement FROM bill_record WHERE "
-                       "IFNULL(extend2, '') != '' AND tid NOT IN (506, 507, 505)"));
+                       "IFNULL(extend2, '') != '' AND tid NOT IN (506, 507, 505) AND ")
+        + CountableAmount::billRowSql());
     if (paidBack.isEmpty())
         return {};
     QList<qint64> linkedIds;
@@ -62,7 +64,8 @@ QList<qint64> repairRefundLinks(SqlConnection &db)
     if (!linkedIds.isEmpty()) {
         for (const SqlRow &row :
              db.rawQuery(QStringLiteral("SELECT rid, tid, extend2, amount, refundAmount FROM bill_record WHERE rid IN "
-                                        "(SELECT value FROM json_each(?))"),
+                                        "(SELECT value FROM json_each(?)) AND ")
+                             + CountableAmount::billRowSql(),
                          {idListJson(linkedIds)}))
             linked.insert(row.integer(QStringLiteral("rid")), row);
     }
@@ -128,8 +131,12 @@ std::optional<BillMembers> splitOfCombination(SqlConnection &db, const SqlRow &h
                                     "json_each(?))"),
                      {idListJson(QList<qint64> {rid} + subIds)})) {
         const qint64 member = row.optInteger(QStringLiteral("memberId")).value_or(0);
+        bool countable = true;
+        const double amount = CountableAmount::read(row, QStringLiteral("amount"), countable).value_or(0.0);
+        if (!countable)
+            return std::nullopt;
         if (member >= 1)
-            amountOf[member] += row.optReal(QStringLiteral("amount")).value_or(0.0);
+            amountOf[member] += amount;
     }
     if (amountOf.empty())
         return std::nullopt;
@@ -152,7 +159,8 @@ void repairCombinedMembers(SqlConnection &db)
 {
     const BillMembersConverter &converter = BillMembersConverter::instance();
     for (const SqlRow &head : db.rawQuery(
-             QStringLiteral("SELECT rid, amount, members, combine FROM bill_record WHERE combine LIKE '%,%'"))) {
+             QStringLiteral("SELECT rid, amount, members, combine FROM bill_record WHERE combine LIKE '%,%' AND ")
+             + CountableAmount::billRowSql())) {
         const qint64 rid = head.optInteger(QStringLiteral("rid")).value_or(0);
         const QString combine = head.optText(QStringLiteral("combine")).value_or(QString());
         if (rid <= 0 || combine.isEmpty())
@@ -165,10 +173,21 @@ void repairCombinedMembers(SqlConnection &db)
         if (subIds.isEmpty())
             continue;
         double total = head.optReal(QStringLiteral("amount")).value_or(0.0);
+        bool partsCountable = true;
         for (const SqlRow &sub :
-             db.rawQuery(QStringLiteral("SELECT amount FROM bill_record WHERE rid in (SELECT value FROM json_each(?))"),
-                         {idListJson(subIds)}))
-            total += sub.optReal(QStringLiteral("amount")).value_or(0.0);
+             db.rawQuery(QStringLiteral("SELECT amount, refundAmount, currencyAmount, payAmount, exchangerate, "
+                                        "discount FROM bill_record WHERE rid in (SELECT value FROM json_each(?))"),
+                         {idListJson(subIds)})) {
+            bool countable = true;
+            for (const QString &column : CountableAmount::billMoneyColumns())
+                CountableAmount::read(sub, column, countable);
+            total += CountableAmount::read(sub, QStringLiteral("amount"), countable).value_or(0.0);
+            partsCountable = partsCountable && countable;
+        }
+        // A payment with a part that cannot be counted keeps its splits as
+        // they are: the repair only names such bills.
+        if (!partsCountable)
+            continue;
         total = centRound(total);
         const std::optional<BillMembers> split = splitOfCombination(db, head, rid, subIds, total);
 
@@ -198,6 +217,15 @@ void requireOpen(const SqlConnection &connection)
 
 void repair(SqlConnection &db, const FixOptions &options)
 {
+    const QList<qint64> uncountable = uncountableBills(db);
+    if (!uncountable.isEmpty()) {
+        QStringList rids;
+        for (qint64 rid : uncountable)
+            rids.append(QString::number(rid));
+        logInfo(QStringLiteral("Bills whose money cannot be counted, left as they are: %1")
+                    .arg(rids.join(QStringLiteral(", "))),
+                QStringLiteral("FIXDB"));
+    }
     db.execute(QStringLiteral("UPDATE bill_type SET fatherTid = NULL, spTid = NULL WHERE fatherTid IS NOT NULL AND "
                               "(fatherTid NOT IN (SELECT tid FROM bill_type) OR fatherTid IN (510,511) OR "
                               "fatherTid=tid)"));
@@ -209,7 +237,8 @@ void repair(SqlConnection &db, const FixOptions &options)
     db.execute(QStringLiteral("DELETE FROM budget WHERE type != 0 AND date is NULL"));
     if (options.currencyEnable)
         db.execute(QStringLiteral("UPDATE bill_record SET amount=currencyAmount WHERE IFNULL(currencyAmount, 0) > 0 "
-                                  "AND currencyCode IS NULL"));
+                                  "AND currencyCode IS NULL AND ")
+                   + CountableAmount::billRowSql());
     db.execute(QStringLiteral("UPDATE bill_type SET fatherTid=NULL, spTid=NULL WHERE spTid IS NOT NULL AND spTid = "
                               "sTid"));
     db.execute(QStringLiteral("UPDATE bill_type\n    SET fatherTid=NULL, spTid=NULL\n    WHERE spTid IS NOT NULL\n"
@@ -222,11 +251,21 @@ void repair(SqlConnection &db, const FixOptions &options)
     if (!recalculate.isEmpty() && options.recalculateRefundAmounts)
         options.recalculateRefundAmounts(db, recalculate);
     db.execute(QStringLiteral("UPDATE bill_record SET refundAmount = NULL WHERE IFNULL(refundAmount, 0)>0 AND "
-                              "extend2 IS NULL AND (combine IS NULL OR combine LIKE '%,%')"));
+                              "extend2 IS NULL AND (combine IS NULL OR combine LIKE '%,%') AND ")
+               + CountableAmount::billRowSql());
     repairCombinedMembers(db);
 }
 
 } // namespace
+
+QList<qint64> uncountableBills(SqlConnection &connection)
+{
+    QList<qint64> rids;
+    for (const SqlRow &row : connection.rawQuery(QStringLiteral("SELECT rid FROM bill_record WHERE NOT ")
+                                                 + CountableAmount::billRowSql() + QStringLiteral(" ORDER BY rid")))
+        rids.append(row.optInteger(QStringLiteral("rid")).value_or(0));
+    return rids;
+}
 
 std::optional<QString> fixDatabase(SqlConnection &connection, ChangeStream &changes, const FixOptions &options)
 {

@@ -31,6 +31,11 @@ struct FixOptions
 // changed tables are announced on `changes`.
 std::optional<QString> fixDatabase(SqlConnection &connection, ChangeStream &changes, const FixOptions &options = {});
 
+// The bills whose stored money cannot be counted (text, non-finite, beyond
+// ±1e15), by rid; fixDatabase names them in the log and leaves them as they
+// are, since no value of theirs can be trusted to repair from.
+QList<qint64> uncountableBills(SqlConnection &connection);
+
 // Empties every table, asset_log included, and runs `seed` (the default
 // data of a new file), all in one transaction: a failure leaves the file as
 // it was. Errors reach the caller.

@@ -62,6 +62,56 @@ void releaseImages(const QStringList &images)
     });
 }
 
+// The head of the combined payment a stored row belongs to: itself for a
+// head (its combine lists the parts), the named bill for a part.
+std::optional<qint64> combineHeadOf(const SqlRow &row)
+{
+    const QString combine = row.optText(QStringLiteral("combine")).value_or(QString()).trimmed();
+    if (combine.isEmpty())
+        return std::nullopt;
+    if (combine.contains(QLatin1Char(',')))
+        return row.optInteger(QStringLiteral("rid"));
+    bool isNumber = false;
+    const qint64 head = combine.toLongLong(&isNumber);
+    return isNumber && head > 0 ? std::optional<qint64>(head) : std::nullopt;
+}
+
+// `rids` and every bill of each combined payment one of them belongs to:
+// its head, the parts the head lists and the parts that name the head. One
+// step from the heads reaches every part, so links that loop or name
+// themselves end the same way. `images` takes the pictures the added rows
+// store.
+QList<qint64> withCombinedGroups(SqlConnection &sql, QList<qint64> rids, QStringList *images = nullptr)
+{
+    QList<qint64> heads;
+    for (const SqlRow &row : sql.rawQuery(
+             QStringLiteral("SELECT rid, combine FROM bill_record WHERE rid IN (SELECT value FROM json_each(?1)) "
+                            "AND IFNULL(combine, '') != ''"),
+             {idListJson(rids)})) {
+        if (const std::optional<qint64> head = combineHeadOf(row); head && !heads.contains(*head))
+            heads.append(*head);
+    }
+    if (heads.isEmpty())
+        return rids;
+    for (const SqlRow &row : sql.rawQuery(
+             QStringLiteral("SELECT rid, combine, photos FROM bill_record WHERE rid IN (SELECT value FROM json_each(?1)) "
+                            "OR combine IN (SELECT CAST(value AS TEXT) FROM json_each(?1))"),
+             {idListJson(heads)})) {
+        const qint64 rid = row.integer(QStringLiteral("rid"));
+        QList<qint64> found {rid};
+        if (heads.contains(rid))
+            found += JsonKinds::idList(row.optText(QStringLiteral("combine")));
+        for (qint64 id : found) {
+            if (id > 0 && !rids.contains(id)) {
+                rids.append(id);
+                if (images && id == rid)
+                    appendPhotos(*images, row.optText(QStringLiteral("photos")));
+            }
+        }
+    }
+    return rids;
+}
+
 } // namespace
 
 BillController &BillController::instance()
@@ -385,6 +435,7 @@ std::unique_ptr<WatchedQuery<std::optional<double>>> BillController::queryAmount
     where.income = filter.income;
     where.rbid = filter.rbid;
     where.prefix = BillAlias::a;
+    where.countable = true;
     return watchFirstBillRow<double>(firstBillRowStatement(expression.text() + QStringLiteral(" as total"),
                                                            expression.args(), generateWhereSql(where)),
                                      [](const SqlRow &row) { return row.optReal(QStringLiteral("total")); });
@@ -407,6 +458,7 @@ SqlCondition BillController::amountsStatement(const BillWhereFilter &filter, con
     where.tagIds = filter.tagIds;
     where.tids = filter.tids;
     where.prefix = BillAlias::a;
+    where.countable = true;
     return firstBillRowStatement(select.text(), select.args(), generateWhereSql(where));
 }
 
@@ -513,10 +565,19 @@ void BillController::deleteBill(const BillBean &target) const
             }
         }
 
-        if (bill.combine && bill.combine->contains(QLatin1Char(','))) {
+        if (bill.combine && !bill.combine->isEmpty()) {
+            // The head and every part go together, from whichever bill of
+            // the payment; the stored links decide, the row is already gone.
+            const std::optional<qint64> head = bill.combine->contains(QLatin1Char(','))
+                ? std::optional<qint64>(rid)
+                : JsonKinds::idList(bill.combine).value(0) > 0
+                ? std::optional<qint64>(JsonKinds::idList(bill.combine).value(0))
+                : std::nullopt;
+            QList<qint64> group = head ? withCombinedGroups(sql, {*head}, &images) : QList<qint64>();
+            group += JsonKinds::idList(bill.combine);
             QList<qint64> parts;
-            for (const qint64 id : JsonKinds::idList(bill.combine)) {
-                if (id != 0 && !deleted.contains(id)) {
+            for (const qint64 id : group) {
+                if (id > 0 && !deleted.contains(id)) {
                     parts.append(id);
                     deleted.append(id);
                 }
@@ -599,27 +660,12 @@ void addIds(QList<qint64> &ids, const QList<qint64> &more)
     }
 }
 
-// Deletes the bill rows and the tag and member links of `rids` in the
-// running transaction.
-void deleteRowsAndLinks(SqlConnection &sql, const QList<qint64> &rids)
-{
-    const SqlArgs ids {idListJson(rids)};
-    sql.execute(QStringLiteral("DELETE FROM bill_record WHERE rid IN (SELECT value FROM json_each(?1))"), ids);
-    sql.execute(QStringLiteral("DELETE FROM bill_tag_rel WHERE billId IN (SELECT value FROM json_each(?1))"), ids);
-    sql.execute(QStringLiteral("DELETE FROM bill_member_rel WHERE billId IN (SELECT value FROM json_each(?1))"), ids);
-}
-
-} // namespace
-
-bool BillController::deleteBills(QList<BillBean> bills, bool fire) const
+// The bills' ids with those of their fee and refund bills and the bills
+// their combine links name, as the bills in memory tell them.
+QList<qint64> ownAndLinkedRids(const QList<BillBean> &bills)
 {
     QList<qint64> rids;
-    QStringList images;
-    for (BillBean &bill : bills) {
-        if (bill.photos && !bill.photos->isEmpty()) {
-            images += bill.photoUrls();
-            bill.photos.reset();
-        }
+    for (const BillBean &bill : bills) {
         addIds(rids, {bill.rid.value_or(0)});
         if (!SystemTid::isChild(bill.tid)) {
             if (bill.extend2 && !bill.extend2->isEmpty())
@@ -634,12 +680,42 @@ bool BillController::deleteBills(QList<BillBean> bills, bool fire) const
             addIds(rids, JsonKinds::idList(bill.combine));
     }
     rids.removeAll(0);
+    return rids;
+}
+
+// Deletes the bill rows and the tag and member links of `rids` in the
+// running transaction.
+void deleteRowsAndLinks(SqlConnection &sql, const QList<qint64> &rids)
+{
+    const SqlArgs ids {idListJson(rids)};
+    sql.execute(QStringLiteral("DELETE FROM bill_record WHERE rid IN (SELECT value FROM json_each(?1))"), ids);
+    sql.execute(QStringLiteral("DELETE FROM bill_tag_rel WHERE billId IN (SELECT value FROM json_each(?1))"), ids);
+    sql.execute(QStringLiteral("DELETE FROM bill_member_rel WHERE billId IN (SELECT value FROM json_each(?1))"), ids);
+}
+
+} // namespace
+
+bool BillController::deleteBills(QList<BillBean> bills, bool fire) const
+{
+    QList<qint64> rids = ownAndLinkedRids(bills);
+    QStringList images;
+    for (BillBean &bill : bills) {
+        if (bill.photos && !bill.photos->isEmpty()) {
+            images += bill.photoUrls();
+            bill.photos.reset();
+        }
+    }
     if (rids.isEmpty())
         return false;
     AppDatabase &database = dbInstance();
     try {
         SqlConnection &sql = database.database();
-        sql.transaction([&] { deleteRowsAndLinks(sql, rids); });
+        sql.transaction([&] {
+            // A combined payment goes whole, whichever of its bills was
+            // chosen: no part may be left naming a head that is gone.
+            rids = withCombinedGroups(sql, rids, &images);
+            deleteRowsAndLinks(sql, rids);
+        });
     } catch (const std::exception &error) {
         logError(QStringLiteral("deleteBills"), error);
         return false;
@@ -651,6 +727,14 @@ bool BillController::deleteBills(QList<BillBean> bills, bool fire) const
     // Pictures go only once the rows that named them are gone.
     releaseImages(images);
     return true;
+}
+
+QList<qint64> BillController::ridsToDelete(const QList<BillBean> &bills) const
+{
+    const QList<qint64> rids = ownAndLinkedRids(bills);
+    if (rids.isEmpty())
+        return rids;
+    return withCombinedGroups(dbInstance().database(), rids);
 }
 
 void BillController::deleteBillsDB(const QList<qint64> &rids) const

@@ -197,6 +197,12 @@ public:
     QList<SQLIncomeBean> queryIncome(const IncomeQuery &query) const;
     // The statement queryIncomeStream runs for `query`, with its arguments.
     static SqlCondition incomeStatement(const IncomeQuery &query);
+    // The bills that incomeStatement's totals left out because their stored
+    // money cannot be counted (their rids, one row each), and the same read
+    // at once; a page says how many it left out.
+    static SqlCondition leftOutStatement(const IncomeQuery &query);
+    std::unique_ptr<WatchedQuery<QList<qint64>>> queryLeftOutStream(const IncomeQuery &query) const;
+    QList<qint64> queryLeftOut(const IncomeQuery &query) const;
     // The totals of `query` without dates, one row per book or contact that
     // has a matching bill, each equal to that key's own totals: one query
     // in place of one per book or contact.
@@ -249,6 +255,11 @@ public:
     // deleted child bills are left alone. False when there was nothing to
     // delete or the delete failed (logged).
     bool deleteBills(QList<BillBean> bills, bool fire = true) const;
+    // The ids deleteBills would delete for `bills`: the bills, their fee and
+    // refund bills, and every bill of each combined payment among them (a
+    // part takes its head and the other parts). A question before a delete
+    // counts these.
+    QList<qint64> ridsToDelete(const QList<BillBean> &bills) const;
     // Deletes the bills by id with their own fee, refund and reimbursement
     // bills and every link, in one transaction; announces bill_record.
     void deleteBillsDB(const QList<qint64> &rids) const;
@@ -272,7 +283,10 @@ public:
 
 private:
     // incomeStatement, its totals taken per `keyColumn` when one is named.
-    static SqlCondition incomeStatementWithKey(const IncomeQuery &query, const QString &keyColumn);
+    // With `leftOut` the rids of the bills whose money cannot be counted
+    // that the same totals would have taken.
+    static SqlCondition incomeStatementWithKey(const IncomeQuery &query, const QString &keyColumn,
+                                               bool leftOut = false);
     friend struct BillControllerTestAccess;
 
     BillController() = default;

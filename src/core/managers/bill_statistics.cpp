@@ -125,6 +125,7 @@ BillWhereFilter analyseFilter(const BillWhereFilter &from, bool withMembers)
     where.merchantIds = from.merchantIds;
     where.includeSubType = from.includeSubType;
     where.prefix = BillAlias::a;
+    where.countable = true;
     return where;
 }
 
@@ -201,7 +202,34 @@ SqlCondition BillController::incomeStatement(const IncomeQuery &query)
     return incomeStatementWithKey(query, {});
 }
 
-SqlCondition BillController::incomeStatementWithKey(const IncomeQuery &query, const QString &keyColumn)
+SqlCondition BillController::leftOutStatement(const IncomeQuery &query)
+{
+    return incomeStatementWithKey(query, {}, true);
+}
+
+namespace {
+
+qint64 leftOutRidFromRow(const SqlRow &row)
+{
+    return row.integer(QStringLiteral("rid"));
+}
+
+} // namespace
+
+std::unique_ptr<WatchedQuery<QList<qint64>>> BillController::queryLeftOutStream(const IncomeQuery &query) const
+{
+    const SqlCondition statement = leftOutStatement(query);
+    return watchList(statement.text, statement.args, &leftOutRidFromRow);
+}
+
+QList<qint64> BillController::queryLeftOut(const IncomeQuery &query) const
+{
+    const SqlCondition statement = leftOutStatement(query);
+    return dbInstance().dao<BillDao>().queryAdapter().queryList(statement.text, statement.args, &leftOutRidFromRow);
+}
+
+SqlCondition BillController::incomeStatementWithKey(const IncomeQuery &query, const QString &keyColumn,
+                                                    bool leftOut)
 {
     const BillWhereFilter &from = query.where;
     BillWhereFilter where;
@@ -225,6 +253,7 @@ SqlCondition BillController::incomeStatementWithKey(const IncomeQuery &query, co
         where.minAmount = from.minAmount;
         where.maxAmount = from.maxAmount;
     }
+    where.countable = !leftOut;
     if (query.excludeRefund.value_or(true)) {
         where.extCondition.append(SqlFragment("tid != 506"));
         where.extCondition.append(SqlFragment("tid != 507"));
@@ -283,6 +312,10 @@ SqlCondition BillController::incomeStatementWithKey(const IncomeQuery &query, co
         count = memberCountSettled() + QStringLiteral(" AS count");
     }
 
+    if (leftOut)
+        return {QStringLiteral("SELECT DISTINCT A.rid AS rid FROM bill_record as A ") + join + condition.whereClause()
+                    + QStringLiteral(" ORDER BY A.rid"),
+                condition.args};
     QString select
         = income + QStringLiteral(", ") + payout + QStringLiteral(", TOTAL(A.discount) as discount, ") + count;
     QString tail;

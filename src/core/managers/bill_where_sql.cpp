@@ -1,5 +1,7 @@
 #include "core/managers/bill_where_sql.h"
 
+#include "core/db/countable_amount.h"
+
 #include "common/pinyin.h"
 #include "core/db/beans/bill_bean.h"
 #include "core/db/beans/json_kinds.h"
@@ -14,6 +16,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
 
 QString SqlCondition::whereClause() const
 {
@@ -344,6 +347,14 @@ SqlCondition BillController::generateWhereSql(const BillWhereFilter &filter)
     const QString joiner = filter.andJoin ? QStringLiteral(" AND ") : QStringLiteral(" OR ");
     for (const SqlCondition &part : parts)
         appendCondition(result, part, joiner);
+    if (filter.countable) {
+        const QString rowSql = CountableAmount::billRowSql(filter.prefix == BillAlias::a ? QStringLiteral("A") : QString());
+        const QString wanted = *filter.countable ? rowSql : QStringLiteral("NOT ") + rowSql;
+        if (!result.isEmpty())
+            result.text = QLatin1Char('(') + result.text + QStringLiteral(") AND ") + wanted;
+        else
+            result.text = wanted;
+    }
     return result;
 }
 
@@ -356,9 +367,65 @@ bool containsFolded(const QString &name, const QString &foldedKeyword)
 
 } // namespace
 
+QString searchKeywordOf(const QString &text)
+{
+    QString keyword = text.trimmed();
+    if (keyword.size() > kSearchKeywordLimit) {
+        qsizetype keep = kSearchKeywordLimit;
+        if (keyword.at(keep - 1).isHighSurrogate())
+            --keep;
+        keyword = keyword.left(keep).trimmed();
+    }
+    return keyword;
+}
+
+bool isSearchKeywordCut(const QString &text)
+{
+    return text.trimmed().size() > kSearchKeywordLimit;
+}
+
+QString likeContainsPattern(const QString &keyword)
+{
+    QString escaped;
+    escaped.reserve(keyword.size() + 2);
+    escaped.append(QLatin1Char('%'));
+    for (const QChar c : keyword) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            escaped.append(QLatin1Char('\\'));
+        escaped.append(c);
+    }
+    escaped.append(QLatin1Char('%'));
+    return escaped;
+}
+
+std::optional<QString> shownAmountKeyword(const QString &keyword)
+{
+    QString digits = keyword;
+    digits.remove(QLatin1Char(','));
+    bool isNumber = false;
+    const double value = digits.toDouble(&isNumber);
+    if (!isNumber || !std::isfinite(value) || digits.isEmpty())
+        return std::nullopt;
+    // Only what a row can show: digits, one point, a leading sign.
+    for (const QChar c : digits) {
+        if (!c.isDigit() && c != QLatin1Char('.') && c != QLatin1Char('-') && c != QLatin1Char('+'))
+            return std::nullopt;
+    }
+    if (digits.startsWith(QLatin1Char('+')))
+        digits.remove(0, 1);
+    return digits;
+}
+
+bool shownAmountMatches(std::optional<double> amount, const QString &keyword)
+{
+    const std::optional<QString> wanted = shownAmountKeyword(keyword);
+    return wanted && amount && std::isfinite(*amount)
+        && QString::asprintf("%.2f", *amount).contains(*wanted);
+}
+
 SqlCondition BillController::generateSearchWhereSql(const QString &text)
 {
-    const QString keyword = text.trimmed();
+    const QString keyword = searchKeywordOf(text);
     if (keyword == QStringLiteral("仅收入"))
         return {QStringLiteral(" A.income=1 "), {}};
     if (keyword == QStringLiteral("仅支出"))
@@ -428,16 +495,20 @@ SqlCondition BillController::generateSearchWhereSql(const QString &text)
         else if (keyword == QStringLiteral("已报销"))
             filter.reimursed = true;
 
-        // The keyword is bound, never written into the text; % and _ in it
-        // still act as wildcards, as the user may intend.
-        const QString pattern = QLatin1Char('%') + keyword + QLatin1Char('%');
-        filter.extCondition.append(SqlFragment("A.remark LIKE ?", {pattern}));
-        bool isNumber = false;
-        keyword.toDouble(&isNumber);
-        if (isNumber)
-            filter.extCondition.append(SqlFragment(
-                "(ROUND(A.amount, 2) LIKE ? OR ROUND(A.currencyAmount, 2) LIKE ? OR ROUND(A.payAmount, 2) LIKE ?)",
-                {pattern, pattern, pattern}));
+        // The keyword is bound, never written into the text, and is plain
+        // text: "%" and "_" in it match themselves, as in the bills table.
+        filter.extCondition.append(SqlFragment("A.remark LIKE ? ESCAPE '\\'", {likeContainsPattern(keyword)}));
+        // An amount as the rows show it ("10.00", "1,234.50") finds its
+        // bills: the amounts are compared in that same form.
+        if (const std::optional<QString> amount = shownAmountKeyword(keyword)) {
+            const QString pattern = likeContainsPattern(*amount);
+            filter.extCondition.append(
+                SqlFragment("((typeof(A.amount) IN ('integer','real') AND printf('%.2f', A.amount) LIKE ? ESCAPE '\\') "
+                            "OR (typeof(A.currencyAmount) IN ('integer','real') AND printf('%.2f', A.currencyAmount) "
+                            "LIKE ? ESCAPE '\\') OR (typeof(A.payAmount) IN ('integer','real') AND "
+                            "printf('%.2f', A.payAmount) LIKE ? ESCAPE '\\'))",
+                            {pattern, pattern, pattern}));
+        }
         if (keyword == QStringLiteral("转账"))
             filter.extCondition.append(SqlFragment(" A.income=3 "));
         if (keyword == QStringLiteral("优惠"))

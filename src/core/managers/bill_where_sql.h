@@ -99,7 +99,32 @@ struct BillWhereFilter
     std::optional<QList<qint64>> merchantIds;
     std::optional<qint64> merchantId;
     QList<SqlFragment> extCondition;
+    // True: only bills whose stored money can be counted (every sum and count
+    // of money takes this); false: only those that cannot; none: both.
+    std::optional<bool> countable;
 };
+
+// The longest keyword a search takes; a longer one is cut there, and the
+// field says so.
+inline constexpr qsizetype kSearchKeywordLimit = 200;
+
+// The keyword every search of bills uses for `text`: trimmed and cut to
+// kSearchKeywordLimit characters (never inside a character).
+QString searchKeywordOf(const QString &text);
+// Whether searchKeywordOf cut `text`.
+bool isSearchKeywordCut(const QString &text);
+
+// The LIKE pattern (with ESCAPE '\') that finds `keyword` as plain text
+// anywhere: "%", "_" and "\" in it match themselves.
+QString likeContainsPattern(const QString &keyword);
+
+// The keyword as an amount in the form rows show ("1,234.50" gives
+// "1234.50"), none when it is not one.
+std::optional<QString> shownAmountKeyword(const QString &keyword);
+// Whether `amount`, written with two decimals and no separators, contains
+// the keyword as an amount: the rule the SQL search applies, for searches
+// that run over bills in memory.
+bool shownAmountMatches(std::optional<double> amount, const QString &keyword);
 
 // Copies the conditions that every bill list and total takes from a filter
 // as they stand: books, accounts, types with their sub-types, tags, members,

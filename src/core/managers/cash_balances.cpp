@@ -13,6 +13,7 @@
 #include "core/controllers/recycle_controller.h"
 #include "core/core_settings.h"
 #include "core/db/app_database.h"
+#include "core/db/countable_amount.h"
 #include "core/db/beans/asset_bean.h"
 #include "core/db/beans/gold_price.h"
 #include "core/db/beans/installment_bean.h"
@@ -272,8 +273,9 @@ double CashManager::billAmount(std::optional<qint64> cid) const
     else 0
   end
 ) as total from bill_record as A
- where A.cid = %1 or A.toCid = %1;)")
-                                 .arg(*cid));
+ where (A.cid = %1 or A.toCid = %1) AND %2;)")
+                                 .arg(*cid)
+                                 .arg(CountableAmount::billRowSql(QStringLiteral("A"))));
 }
 
 QCoro::Task<CashStatistics> CashManager::loadHideCashs(int state)

@@ -7,6 +7,7 @@
 #include "core/db/db.h"
 #include "core/db/sql_value.h"
 #include "core/managers/bill_where_sql.h"
+#include "core/db/countable_amount.h"
 
 #include <cmath>
 
@@ -31,7 +32,7 @@ const QString kCashBalanceSql = kCashStartSql + QStringLiteral(R"( +
                 ELSE 0
               END
             ) AS total
-            FROM bill_record WHERE cid=cash.cid or toCid=cash.cid
+            FROM bill_record WHERE (cid=cash.cid or toCid=cash.cid) AND )") + CountableAmount::billRowSql() + QStringLiteral(R"(
           ))");
 
 // A paid pay-later bill counts when it was paid.
@@ -160,8 +161,9 @@ std::unique_ptr<WatchedQuery<QList<SQLNewAssetsAnalyseBean>>> CashManager::newAs
 {
     AppDatabase &database = dbInstance();
     const bool allAccounts = cid < 1;
-    const QString rowFilter = allAccounts ? QStringLiteral(" WHERE A.cid is not null ")
-                                          : QStringLiteral(" WHERE A.cid=%1 or A.toCid=%1 ").arg(cid);
+    const QString rowFilter = (allAccounts ? QStringLiteral(" WHERE A.cid is not null ")
+                                           : QStringLiteral(" WHERE (A.cid=%1 or A.toCid=%1) ").arg(cid))
+        + QStringLiteral(" AND ") + CountableAmount::billRowSql(QStringLiteral("A")) + QLatin1Char(' ');
     const QString columns = allAccounts ? kAllAccountsFlowColumns : accountFlowColumns(cid);
     const QString sql = QStringLiteral(R"(
         SELECT %1 as date, %2 FROM bill_record as A

@@ -156,6 +156,7 @@ QList<double> CashManager::queryBaoxiao(const std::optional<QList<qint64>> &cids
     if (!archivedGroups.isEmpty())
         grouped.extCondition.append(
             SqlFragment("reimburseGroup not in (SELECT value FROM json_each(?))", {jsonIds(archivedGroups)}));
+    grouped.countable = true;
     const SqlCondition groupCondition = BillController::generateWhereSql(grouped);
     const std::optional<SqlRow> groups = billQueries().queryRow(
         QStringLiteral("SELECT TOTAL(c) AS nobaoxiao FROM (SELECT TOTAL(amount - "
@@ -362,6 +363,7 @@ double CashManager::getCurrentRepayAmount(qint64 cid) const
     where.timeSql
         = SqlFragment("CASE WHEN payState = 2 AND bnplPaidTime IS NOT NULL THEN bnplPaidTime ELSE billTime END");
     where.extCondition = {SqlFragment("tid != 498")};
+    where.countable = true;
     const SqlCondition condition = BillController::generateWhereSql(where);
     const std::optional<SqlRow> row = billQueries().queryRow(QStringLiteral(R"(SELECT
   TOTAL(

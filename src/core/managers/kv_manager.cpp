@@ -13,6 +13,7 @@
 #include "platform/credential_store.h"
 
 #include <QCoro/QCoroSignal>
+#include <QSet>
 #include <QStringList>
 
 #include <cmath>
@@ -78,6 +79,16 @@ void KVManager::reload()
 bool KVManager::contain(const QString &key) const
 {
     return indexByKey_.contains(key);
+}
+
+void KVManager::noteOutOfRange(const QString &key)
+{
+    static QSet<QString> logged;
+    if (logged.contains(key))
+        return;
+    logged.insert(key);
+    logInfo(QStringLiteral("The stored value of '%1' is out of range; its default holds").arg(key),
+            QStringLiteral("KV"));
 }
 
 const std::optional<QString> *KVManager::storedValue(const QString &key) const

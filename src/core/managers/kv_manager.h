@@ -2,6 +2,7 @@
 
 #include "common/async_mutex.h"
 #include "common/observable.h"
+#include "common/stored_list_limit.h"
 #include "core/db/watched_query.h"
 
 #include <QCoro/QCoroTask>
@@ -11,7 +12,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <concepts>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -53,7 +57,20 @@ public:
     // The stored value as T: int (a number truncated toward zero), double,
     // bool (true for "true", "yes" and "1" in any letter case), or the text.
     // None for a missing key, a null value or a number that does not parse.
+    // A stored number beyond the range of an integer T reads as none (and
+    // is logged once), never as a wrapped or undefined value.
     template<class T = QString> std::optional<T> read(const QString &key) const;
+    // An integer or enumeration setting: none (logged once) for a stored
+    // number outside [min, max], so the caller's default holds.
+    template<std::integral I> std::optional<I> readInRange(const QString &key, I min, I max) const
+    {
+        const std::optional<I> value = read<I>(key);
+        if (value && (*value < min || *value > max)) {
+            noteOutOfRange(key);
+            return std::nullopt;
+        }
+        return value;
+    }
     // `fromJson` of the stored JSON object; none when the value is missing,
     // null or not an object. FormatError when the value is not JSON.
     template<class F, class T = std::invoke_result_t<F &, const Json &>>
@@ -158,6 +175,8 @@ private:
     }
 
     const std::optional<QString> *storedValue(const QString &key) const;
+    // Logs, once per key, that its stored number is out of range.
+    static void noteOutOfRange(const QString &key);
     // The stored text parsed as JSON; none when missing or null. FormatError
     // when it is not JSON.
     std::optional<Json> storedJson(const QString &key) const;
@@ -203,6 +222,14 @@ template<class T> std::optional<T> KVManager::read(const QString &key) const
         const std::optional<double> number = parseNumber(text);
         if (!number)
             return std::nullopt;
+        // 2^63 and the like are exact in a double; the next larger one is
+        // out of range.
+        constexpr double lowest = double(std::numeric_limits<T>::min());
+        constexpr double pastHighest = double(std::numeric_limits<T>::max() / 2 + 1) * 2.0;
+        if (!std::isfinite(*number) || *number <= lowest - 1.0 || *number >= pastHighest) {
+            noteOutOfRange(key);
+            return std::nullopt;
+        }
         return T(*number);
     } else if constexpr (std::is_floating_point_v<T>) {
         const std::optional<double> number = parseNumber(text);
@@ -229,9 +256,15 @@ template<class F, class T> std::optional<QList<T>> KVManager::readList(const QSt
         if (!json || !json->is_array())
             return std::nullopt;
         QList<T> list;
-        list.reserve(qsizetype(json->size()));
-        for (const Json &element : *json)
+        const qsizetype kept = std::min(qsizetype(json->size()), StoredListLimit::kStoredList);
+        if (kept < qsizetype(json->size()))
+            StoredListLimit::noteIgnored(key, kept, qsizetype(json->size()));
+        list.reserve(kept);
+        for (const Json &element : *json) {
+            if (list.size() == kept)
+                break;
             list.append(fromJson(element));
+        }
         return list;
     } catch (const std::exception &) {
         return std::nullopt;
@@ -259,8 +292,13 @@ std::unique_ptr<WatchedQuery<QList<T>>> KVManager::readListSteam(const QString &
             QList<T> list;
             if (!json || !json->is_array())
                 return list;
-            for (const Json &element : *json)
+            if (qsizetype(json->size()) > StoredListLimit::kStoredList)
+                StoredListLimit::noteIgnored(key, StoredListLimit::kStoredList, qsizetype(json->size()));
+            for (const Json &element : *json) {
+                if (list.size() == StoredListLimit::kStoredList)
+                    break;
                 list.append(fromJson(element));
+            }
             return list;
         });
 }

@@ -26,8 +26,19 @@ public:
     LottieData(LottieData &&) noexcept;
     LottieData &operator=(LottieData &&) noexcept;
 
+    // The most layers (precomposition assets included) and shapes an
+    // animation may have.
+    static constexpr int kMaxLayers = 500;
+    static constexpr int kMaxShapes = 20000;
+    // Scales in percent and opacities in percent that a transform may take;
+    // beyond them the rasteriser works without bound for one frame.
+    static constexpr double kMaxScale = 10000;
+
     // None when `json` is too large or is no playable animation.
     static std::unique_ptr<LottieData> parse(const QByteArray &json);
+    // Whether the animation's structure stays within the bounds above:
+    // read before the library ever sees the text.
+    static bool isWithinBounds(const QByteArray &json);
 
     int frameCount() const { return frames_; }
     double frameRate() const { return rate_; }

@@ -4,11 +4,15 @@
 #include "common/timer_source.h"
 #include "widgets/animation/lottie_data.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFutureWatcher>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPainter>
 #include <QPointer>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <QCoro/QCoroNetworkReply>
 
@@ -23,9 +27,27 @@ LottieView::LottieView(const QSize &size, QWidget *parent)
     setAttribute(Qt::WA_TranslucentBackground);
 }
 
+namespace {
+
+// Frames of every view are drawn here, never on the interface thread; a few
+// threads, so that one animation stuck in the rasteriser does not stall the
+// others.
+QThreadPool &renderPool()
+{
+    static QThreadPool *pool = [] {
+        auto *made = new QThreadPool;
+        made->setMaxThreadCount(3);
+        return made;
+    }();
+    return *pool;
+}
+
+} // namespace
+
 LottieView::~LottieView()
 {
     TimerSource::current().cancel(timer_);
+    TimerSource::current().cancel(watchdog_);
 }
 
 bool LottieView::loadAsset(const QString &asset)
@@ -80,6 +102,12 @@ QCoro::Task<bool> LottieView::loadAddress(QUrl address)
 
 bool LottieView::setData(const QByteArray &json)
 {
+    ++generation_;
+    rendering_ = false;
+    TimerSource::current().cancel(watchdog_);
+    watchdog_ = 0;
+    shownFrame_ = QImage();
+    shownIndex_ = -1;
     data_ = LottieData::parse(json);
     frame_ = 0;
     if (!data_)
@@ -133,10 +161,75 @@ void LottieView::paintEvent(QPaintEvent *)
     const double scale = std::min(double(width()) / natural.width(), double(height()) / natural.height());
     const QSize shown(int(std::round(natural.width() * scale)), int(std::round(natural.height() * scale)));
     const double ratio = devicePixelRatioF();
-    QImage frame = data_->render(frame_, (QSizeF(shown) * ratio).toSize());
-    if (frame.isNull())
+    const QSize pixels = (QSizeF(shown) * ratio).toSize();
+    if (shownIndex_ != frame_ || shownPixels_ != pixels)
+        requestFrame(frame_, pixels);
+    // The latest frame drawn stands until the next one is ready.
+    if (shownFrame_.isNull())
         return;
+    QImage frame = shownFrame_;
     frame.setDevicePixelRatio(ratio);
     QPainter painter(this);
     painter.drawImage(QPointF((width() - shown.width()) / 2.0, 0), frame);
+}
+
+void LottieView::requestFrame(int frame, const QSize &pixels)
+{
+    if (rendering_ || !data_ || pixels.isEmpty())
+        return;
+    rendering_ = true;
+    const quint64 generation = generation_;
+    const std::shared_ptr<const LottieData> data = data_;
+    auto *watcher = new QFutureWatcher<Rendered>(this);
+    connect(watcher, &QFutureWatcher<Rendered>::finished, this, [this, watcher, generation, frame, pixels] {
+        watcher->deleteLater();
+        onRendered(generation, frame, pixels, watcher->result());
+    });
+    watcher->setFuture(QtConcurrent::run(&renderPool(), [data, frame, pixels] {
+        QElapsedTimer clock;
+        clock.start();
+        Rendered rendered;
+        rendered.image = data->render(frame, pixels);
+        rendered.elapsedMs = clock.elapsed();
+        return rendered;
+    }));
+    // A frame stuck in the rasteriser never comes back in time: the
+    // animation goes without waiting for it.
+    TimerSource::current().cancel(watchdog_);
+    watchdog_ = TimerSource::current().start(std::chrono::milliseconds(kFrameBudgetMs * 4), this,
+                                             [this, generation] {
+                                                 watchdog_ = 0;
+                                                 if (generation == generation_ && rendering_)
+                                                     drop(QStringLiteral("a frame did not finish in time"));
+                                             });
+}
+
+void LottieView::onRendered(quint64 generation, int frame, const QSize &pixels, const Rendered &rendered)
+{
+    if (generation != generation_)
+        return;
+    rendering_ = false;
+    TimerSource::current().cancel(watchdog_);
+    watchdog_ = 0;
+    if (rendered.elapsedMs > kFrameBudgetMs) {
+        drop(QStringLiteral("a frame took %1 ms").arg(rendered.elapsedMs));
+        return;
+    }
+    shownFrame_ = rendered.image;
+    shownIndex_ = frame;
+    shownPixels_ = pixels;
+    update();
+}
+
+void LottieView::drop(const QString &reason)
+{
+    logInfo(QStringLiteral("an animation over its drawing budget is dropped: %1").arg(reason), QStringLiteral("Lottie"));
+    ++generation_;
+    rendering_ = false;
+    data_.reset();
+    shownFrame_ = QImage();
+    shownIndex_ = -1;
+    TimerSource::current().cancel(timer_);
+    timer_ = 0;
+    update();
 }

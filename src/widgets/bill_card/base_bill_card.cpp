@@ -1,5 +1,7 @@
 #include "widgets/bill_card/base_bill_card.h"
 
+#include "core/db/countable_amount.h"
+
 #include "app/data_center.h"
 #include "common/clock.h"
 #include "common/date_time_utils.h"
@@ -370,8 +372,17 @@ BillAmountView BaseBillCard::billAmount() const
     return view;
 }
 
+BillAmountView BillAmountView::unreadable()
+{
+    BillAmountView view;
+    view.valueText = CountableAmount::placeholder();
+    return view;
+}
+
 BillAmountView BaseBillCard::wAmount(bool) const
 {
+    if (!bill_.amountCountable)
+        return BillAmountView::unreadable();
     if (showsDetailsButton()) {
         BillAmountView view;
         view.form = BillAmountView::Form::detailsButton;

@@ -54,6 +54,9 @@ struct BillAmountView
     BillTone tone = BillTone::plain;
 
     QString text() const { return sign + valueText; }
+
+    // A bill whose stored money cannot be counted: "--", no sign, no gross.
+    static BillAmountView unreadable();
 };
 
 // One mark before the sub-title text.

@@ -112,6 +112,8 @@ BillSubTitle CashBillCard::wSubTitle(const BillSubTitleOptions &options) const
 
 BillAmountView CashBillCard::wAmount(bool) const
 {
+    if (!bill_.amountCountable)
+        return BillAmountView::unreadable();
     BillAmountView view;
     if (isEmptyInstallmentCreation(bill_)) {
         view.form = BillAmountView::Form::none;

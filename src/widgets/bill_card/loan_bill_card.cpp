@@ -61,6 +61,8 @@ std::pair<QString, double> LoanBillCard::displayInCode(const BillBean &bill, con
 
 BillAmountView LoanBillCard::wAmount(bool horizontal) const
 {
+    if (!bill_.amountCountable)
+        return BillAmountView::unreadable();
     if (showsDetailsButton())
         return NormalBillCard::wAmount(horizontal);
     const QString code = displayCode();

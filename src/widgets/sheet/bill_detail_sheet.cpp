@@ -1482,8 +1482,12 @@ QCoro::Task<> BillDetailSheet::onDelBtn()
         co_return;
     const BillBean bill = *bill_;
     const QPointer<BillDetailSheet> guard(this);
-    const std::optional<bool> confirmed = co_await showAlertDialog(translate(QStringLiteral("删除")),
-                                                                   translate(BillDetailActions::deleteQuestion(bill)));
+    // A combined payment goes whole: the question says how many bills.
+    QString question = translate(BillDetailActions::deleteQuestion(bill));
+    if (bill.combine && !bill.combine->isEmpty())
+        question = translateArgs(QStringLiteral("该账单属于组合付款，将一并删除全部（%s）笔账单，确定要删除吗？"),
+                                 {QString::number(BillController::instance().ridsToDelete({bill}).size())});
+    const std::optional<bool> confirmed = co_await showAlertDialog(translate(QStringLiteral("删除")), question);
     if (!guard || confirmed != true)
         co_return;
     const bool deleted = co_await BillController::instance().deleteShareBillOrLocal(bill);

@@ -141,6 +141,58 @@ TEST_F(KVManagerTest, TypedReadsFollowTheTruthRuleAndNumberParsing)
     EXPECT_TRUE(kv().contain(QStringLiteral("nullValue")));
 }
 
+TEST_F(KVManagerTest, NumbersBeyondTheRangeFallBackToTheDefault)
+{
+    const struct
+    {
+        const char *text;
+        std::optional<int> asInt;
+        std::optional<qint64> asInt64;
+        std::optional<int> inReceiptRange;
+    } cases[] = {
+        {"1e20", std::nullopt, std::nullopt, std::nullopt},
+        {"-1e20", std::nullopt, std::nullopt, std::nullopt},
+        {"2147483647", 2147483647, 2147483647, std::nullopt},
+        {"2147483648", std::nullopt, 2147483648LL, std::nullopt},
+        {"-2147483648.5", -2147483647 - 1, -2147483648LL, std::nullopt},
+        {"9223372036854775808", std::nullopt, std::nullopt, std::nullopt},
+        {"inf", std::nullopt, std::nullopt, std::nullopt},
+        {"nan", std::nullopt, std::nullopt, std::nullopt},
+        {"3", 3, 3, 3},
+        {"4", 4, 4, std::nullopt},
+        {"-1", -1, -1, std::nullopt},
+    };
+    int index = 0;
+    for (const auto &c : cases)
+        insertRow(QStringLiteral("range%1").arg(index++), QString::fromUtf8(c.text));
+    kv().reload();
+    index = 0;
+    for (const auto &c : cases) {
+        const QString key = QStringLiteral("range%1").arg(index++);
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(kv().read<int>(key), c.asInt);
+        EXPECT_EQ(kv().read<qint64>(key), c.asInt64);
+        EXPECT_EQ(kv().readInRange(key, 0, 3), c.inReceiptRange);
+    }
+}
+
+TEST_F(KVManagerTest, StoredListsReadAtMostTheirLimit)
+{
+    QStringList items;
+    for (int index = 0; index < 100'000; ++index)
+        items.append(QString::number(index));
+    const QString text = QLatin1Char('[') + items.join(QLatin1Char(',')) + QLatin1Char(']');
+    insertRow(QStringLiteral("longList"), text);
+    kv().reload();
+    const auto read = kv().readList(QStringLiteral("longList"), [](const KVManager::Json &element) {
+        return element.get<int>();
+    });
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->size(), StoredListLimit::kStoredList);
+    EXPECT_EQ(read->last(), StoredListLimit::kStoredList - 1);
+    EXPECT_EQ(rowValue(QStringLiteral("longList")), text) << "the stored text is never rewritten for it";
+}
+
 TEST_F(KVManagerTest, WritesStoreTheTextFormsAndReadsSeeThemAfterTheWrite)
 {
     EXPECT_TRUE(awaitTask(kv().write(QStringLiteral("b"), true)));

@@ -1,5 +1,7 @@
 #include "core/beans/home/home_card_bean.h"
 
+#include "common/stored_list_limit.h"
+
 #include "common/bounded_json.h"
 #include "common/errors.h"
 #include "common/file_logger.h"
@@ -153,6 +155,10 @@ QList<HomeCardBean> HomeCardBean::layoutFromJson(const Json &json)
         throw FormatError(QStringLiteral("A dashboard layout must be a JSON array"));
     QList<HomeCardBean> cards;
     for (const Json &element : json) {
+        if (cards.size() == StoredListLimit::kDashboardCards) {
+            StoredListLimit::noteIgnored(QStringLiteral("A dashboard layout"), cards.size(), qsizetype(json.size()));
+            break;
+        }
         try {
             cards.append(fromJson(element));
         } catch (const std::exception &error) {

@@ -131,6 +131,10 @@ struct BillBean
     std::optional<double> currencyAmount;
     std::optional<QString> payCode;
     std::optional<double> payAmount;
+    // False when a stored money value of the row (text, non-finite, beyond
+    // ±1e15) could not be counted; that value reads as none, the row is
+    // listed with "--" and left out of every sum and count of money.
+    bool amountCountable = true;
     std::optional<QString> sRid;
     std::optional<QString> cRid;
     std::optional<QString> sBid;

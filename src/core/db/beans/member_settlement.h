@@ -21,7 +21,10 @@ namespace MemberSettlement {
 // paid - received): the largest debts pay the smallest claims first. Writes
 // each row's working value `balance` with the absolute balance and what is
 // left of it; callers pass copies of the rows they keep. Members whose
-// balance is practically zero (NumExtension::isZero) take no part.
-QList<MemberPayment> calculateMinTransactions(QList<MemberSettle> &rows);
+// balance is practically zero (NumExtension::isZero) take no part. Members
+// whose figures cannot be counted (not finite, beyond ±1e15) take no part
+// either and are added to `leftOut` when given. Ends for any input, with at
+// most one payment fewer than the members.
+QList<MemberPayment> calculateMinTransactions(QList<MemberSettle> &rows, QList<qint64> *leftOut = nullptr);
 
 } // namespace MemberSettlement

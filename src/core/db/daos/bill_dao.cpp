@@ -2,6 +2,7 @@
 
 #include "common/errors.h"
 #include "core/db/change_stream.h"
+#include "core/db/countable_amount.h"
 #include "core/db/sql_connection.h"
 #include "core/db/type_converters.h"
 
@@ -46,14 +47,14 @@ BillBean BillDao::fromRow(const SqlRow &row)
     bill.tid = row.optInteger(QStringLiteral("tid"));
     bill.income = int(row.integer(QStringLiteral("income")));
     bill.billTime = decodeTime(row, QStringLiteral("billTime"));
-    bill.amount = row.optReal(QStringLiteral("amount"));
-    bill.refundAmount = row.optReal(QStringLiteral("refundAmount"));
+    bill.amount = CountableAmount::read(row, QStringLiteral("amount"), bill.amountCountable);
+    bill.refundAmount = CountableAmount::read(row, QStringLiteral("refundAmount"), bill.amountCountable);
     bill.baseCode = row.optText(QStringLiteral("baseCode"));
     bill.currencyCode = row.optText(QStringLiteral("currencyCode"));
-    bill.currencyAmount = row.optReal(QStringLiteral("currencyAmount"));
+    bill.currencyAmount = CountableAmount::read(row, QStringLiteral("currencyAmount"), bill.amountCountable);
     bill.payCode = row.optText(QStringLiteral("payCode"));
-    bill.payAmount = row.optReal(QStringLiteral("payAmount"));
-    bill.exchangerate = row.optReal(QStringLiteral("exchangerate"));
+    bill.payAmount = CountableAmount::read(row, QStringLiteral("payAmount"), bill.amountCountable);
+    bill.exchangerate = CountableAmount::read(row, QStringLiteral("exchangerate"), bill.amountCountable);
     bill.remark = row.optText(QStringLiteral("remark"));
     bill.photos = row.optText(QStringLiteral("photos"));
     bill.createTime = decodeTime(row, QStringLiteral("createTime"));
@@ -73,7 +74,7 @@ BillBean BillDao::fromRow(const SqlRow &row)
     bill.tags = row.optText(QStringLiteral("tags"));
     bill.members = BillMembersConverter::instance().decode(row.optText(QStringLiteral("members")));
     bill.payer = row.optText(QStringLiteral("payer"));
-    bill.discount = row.optReal(QStringLiteral("discount"));
+    bill.discount = CountableAmount::read(row, QStringLiteral("discount"), bill.amountCountable);
     bill.combine = row.optText(QStringLiteral("combine"));
     bill.insId = row.optInteger(QStringLiteral("insId"));
     bill.contact = row.optInteger(QStringLiteral("contact"));
@@ -88,6 +89,9 @@ BillBean BillDao::fromRow(const SqlRow &row)
     bill.splitFrom = row.optInteger(QStringLiteral("splitFrom"));
     bill.splitted = row.optFlag(QStringLiteral("splitted"));
     bill.relationId = row.optText(QStringLiteral("relationId"));
+    // Every bill has an amount; without one there is nothing to count.
+    if (!bill.amount)
+        bill.amountCountable = false;
     bill.normalizeMembers();
     return bill;
 }

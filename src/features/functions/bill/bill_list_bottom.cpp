@@ -528,7 +528,9 @@ QCoro::Task<> BillListBottom::onDelete()
     }
     QPointer<BillListBottom> self(this);
     // Made before the wait: a braced list cannot live in the coroutine's frame.
-    const qsizetype chosen = selection_->get().size();
+    // Counted as they will go: a combined payment whole, with its fee and
+    // refund bills.
+    const qsizetype chosen = BillController::instance().ridsToDelete(bills).size();
     const QString question
         = translateCount(QStringLiteral("你确定要删除选中的（%s）笔账单吗？"), chosen, {QString::number(chosen)});
     const std::optional<bool> confirmed = co_await showAlertDialog(translate(QStringLiteral("删除")), question);

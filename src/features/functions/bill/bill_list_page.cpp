@@ -7,6 +7,7 @@
 #include "common/toast.h"
 #include "common/translation_service.h"
 #include "core/db/beans/json_kinds.h"
+#include "core/db/countable_amount.h"
 #include "core/db/watched_query.h"
 #include "core/managers/bill_controller.h"
 #include "core/managers/bill_repository.h"
@@ -233,6 +234,18 @@ void BillListPageState::ensureBillIncomeSummaryStream()
     summaryStream_->listen(this, [this](const QList<SQLIncomeBean> &rows) {
         summary.set(rows.isEmpty() ? SQLIncomeBean {} : rows.first());
     });
+    leftOutStream_.reset();
+    leftOut.set({});
+    try {
+        leftOutStream_ = BillController::instance().queryLeftOutStream(query);
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("bill list left-out bills"), error);
+        return;
+    }
+    leftOutStream_->listen(this, [this](const QList<qint64> &rids) {
+        CountableAmount::logLeftOut(rids, QStringLiteral("the bill list's totals"));
+        leftOut.set(rids);
+    });
 }
 
 WatchedQueryBase *BillListPageState::summaryStream() const
@@ -387,6 +400,7 @@ BillListPage::BillListPage(BillQueryFilter filter, BillListPageOptions options, 
             filterTab_->setFilter(state_->filter());
     });
     state_->summary.listen(this, [this](const SQLIncomeBean &) { refreshBottom(); });
+    state_->leftOut.listen(this, [this](const QList<qint64> &) { refreshBottom(); });
     state_->selectionMode.listen(this, [this](bool) { refreshRowOptions(); });
     connect(state_, &BillListPageState::orderChanged, this, [this] { refreshRowOptions(); });
     state_->selection.listen(this, [this](const QSet<qint64> &) { list_->viewport()->update(); });
@@ -521,6 +535,19 @@ QWidget *BillListPage::buildBody()
     bottom_ = new BillListBottom(
         state_->summary.get(), [this](int mode) { state_->onBottomMode(mode); }, &state_->selection,
         [this] { state_->afterBatchDelete(); }, &state_->repository(), column_);
+    leftOutNote_ = new QLabel(column_);
+    leftOutNote_->setObjectName(QStringLiteral("billListLeftOutNote"));
+    leftOutNote_->setAlignment(Qt::AlignCenter);
+    leftOutNote_->setWordWrap(true);
+    QPalette notePalette = leftOutNote_->palette();
+    notePalette.setColor(QPalette::WindowText, ZyContextExtensions::color54(this));
+    leftOutNote_->setPalette(notePalette);
+    QFont noteFont = leftOutNote_->font();
+    noteFont.setPixelSize(12);
+    leftOutNote_->setFont(noteFont);
+    leftOutNote_->setContentsMargins(4, 4, 4, 4);
+    leftOutNote_->hide();
+    layout->addWidget(leftOutNote_);
     layout->addWidget(bottom_);
 
     if (state_->options().showFilterTab) {
@@ -662,6 +689,9 @@ void BillListPage::refreshBottom()
 {
     const SQLIncomeBean &summary = state_->summary.get();
     bottom_->setSummary(summary);
+    const QString note = CountableAmount::leftOutNote(int(state_->leftOut.get().size()));
+    leftOutNote_->setText(note);
+    leftOutNote_->setVisible(!note.isEmpty());
     // Without bills there is no bar, and so no selection mode either; it
     // comes back at rest.
     if (summary.count == 0)

@@ -89,6 +89,8 @@ public:
     // The first row of the totals stream's latest list (zeros and an empty
     // date until data arrives).
     Observable<SQLIncomeBean> summary;
+    // The bills the totals left out because their money cannot be counted.
+    Observable<QList<qint64>> leftOut;
 
     // The totals statement of the list: its own conditions, its keyword and
     // its fee-bill rule, refunds and reimbursements left out.
@@ -149,6 +151,7 @@ private:
     BillQueryFilter initialFilter_;
     std::unique_ptr<BillRepository> repository_;
     std::unique_ptr<WatchedQuery<QList<SQLIncomeBean>>> summaryStream_;
+    std::unique_ptr<WatchedQuery<QList<qint64>>> leftOutStream_;
     std::optional<QString> summaryKey_;
 };
 
@@ -219,6 +222,7 @@ private:
     QWidget *header_ = nullptr;
     QStackedWidget *titleArea_ = nullptr;
     QLabel *title_ = nullptr;
+    QLabel *leftOutNote_ = nullptr;
     ZyTapSurface *pill_ = nullptr;
     ZyIconButton *searchButton_ = nullptr;
     ZyIconButton *tagButton_ = nullptr;

@@ -10,11 +10,13 @@
 #include "common/translation_service.h"
 #include "core/controllers/user_controller.h"
 #include "core/db/beans/book_type_records.h"
+#include "core/db/countable_amount.h"
 #include "core/db/db.h"
 #include "core/db/sql_connection.h"
 #include "core/db/type_converters.h"
 #include "core/managers/bill_controller.h"
 #include "core/managers/book_manager.h"
+#include "core/managers/member_manager.h"
 #include "core/managers/share_book_manager.h"
 #include "widgets/dialogs/standard_dialogs.h"
 
@@ -130,7 +132,19 @@ BookSettleTotals SettleWindowBills::totals() const
 {
     BookSettleTotals totals;
     totals.all = int(bills_.size());
+    // A combined payment's head whose split names one member: that member
+    // holds the whole payment, parts included, as the payer is credited
+    // with the whole of it.
+    QHash<qint64, qint64> soleMemberOfHead;
     for (const auto &[rank, bill] : bills_) {
+        if (bill.usable && bill.counted && bill.soleMember)
+            soleMemberOfHead.insert(bill.rid, *bill.soleMember);
+    }
+    for (const auto &[rank, bill] : bills_) {
+        if (!bill.usable) {
+            totals.leftOutBills.append(bill.rid);
+            continue;
+        }
         if (!bill.counted)
             continue;
         ++totals.counted;
@@ -141,10 +155,22 @@ BookSettleTotals SettleWindowBills::totals() const
             MemberSettle &row = settleRowOf(totals.rows, mid);
             (isIncome ? row.income : row.cost) += amount;
         }
+        if (bill.shares.isEmpty() && bill.combineHead) {
+            const auto sole = soleMemberOfHead.constFind(*bill.combineHead);
+            if (sole != soleMemberOfHead.cend()) {
+                MemberSettle &row = settleRowOf(totals.rows, *sole);
+                (isIncome ? row.income : row.cost) += bill.amount;
+            }
+        }
         if (bill.payer) {
             MemberSettle &row = settleRowOf(totals.rows, *bill.payer);
             (isIncome ? row.shoukuan : row.fukuan) += bill.amount;
         }
+    }
+    std::sort(totals.leftOutBills.begin(), totals.leftOutBills.end());
+    for (const MemberSettle &row : totals.rows) {
+        if (!CountableAmount::isCountable(BookSettle::netOf(row)))
+            totals.leftOutMembers.append(row.mid);
     }
     return totals;
 }
@@ -180,22 +206,66 @@ SettleContribution contributionOf(const SqlRow &row)
     bill.billTime = row.optInteger(QStringLiteral("billTime")).value_or(0);
     bill.counted = !row.optFlag(QStringLiteral("noStatistics")).value_or(false);
     bill.income = int(row.optInteger(QStringLiteral("income")).value_or(0));
-    bill.amount = row.optReal(QStringLiteral("amount")).value_or(0.0);
+    bool countable = true;
+    bill.amount = CountableAmount::read(row, QStringLiteral("amount"), countable).value_or(0.0);
+    // Every money column counts, as in the totals of the other pages.
+    bill.usable = countable
+        && (!row.hasColumn(QStringLiteral("countable")) || row.optInteger(QStringLiteral("countable")).value_or(0) != 0);
     bill.payer = settlePayerOf(row.optText(QStringLiteral("payer")));
+    const QString combine = row.hasColumn(QStringLiteral("combine"))
+        ? row.optText(QStringLiteral("combine")).value_or(QString())
+        : QString();
+    const bool isHead = combine.contains(QLatin1Char(','));
+    if (!combine.isEmpty() && !isHead) {
+        bool ok = false;
+        const qint64 head = combine.trimmed().toLongLong(&ok);
+        if (ok && head != bill.rid)
+            bill.combineHead = head;
+    }
     // Only what the totals use is decoded: the split of a counted income or
     // expense bill.
-    if (!bill.counted || (bill.income != BillKind::income && bill.income != BillKind::expense))
+    if (!bill.usable || !bill.counted || (bill.income != BillKind::income && bill.income != BillKind::expense))
         return bill;
-    const std::optional<BillMembers> split
-        = BillMembersConverter::instance().decode(row.optText(QStringLiteral("members")));
-    if (!split)
+    const std::optional<QString> text = row.optText(QStringLiteral("members"));
+    if (!text || text->isEmpty())
         return bill;
-    if (split->members.size() == 1) {
-        bill.shares.append({split->members.first().mid, bill.amount});
+    const std::optional<BillMembers> split = BillMembersConverter::instance().decode(text);
+    if (!split || split->members.isEmpty()) {
+        bill.usable = false;
         return bill;
     }
-    for (const BillMember &share : split->members)
+    const MemberManager &members = MemberManager::instance();
+    for (const BillMember &share : split->members) {
+        if (!members.memberOf(share.mid)) {
+            bill.usable = false;
+            return bill;
+        }
+    }
+    if (split->members.size() == 1) {
+        bill.shares.append({split->members.first().mid, bill.amount});
+        if (isHead)
+            bill.soleMember = split->members.first().mid;
+        return bill;
+    }
+    double sum = 0;
+    for (const BillMember &share : split->members) {
+        if (!CountableAmount::isCountable(share.amount)) {
+            bill.usable = false;
+            bill.shares.clear();
+            return bill;
+        }
+        sum += share.amount;
         bill.shares.append({share.mid, share.amount});
+    }
+    // The shares come to the bill's amount, or to the split's own total (a
+    // combined head's split covers its parts as well); a split that agrees
+    // with neither is not a split of this bill.
+    const bool addsUp = std::abs(sum - bill.amount) <= 0.005
+        || (CountableAmount::isCountable(split->total) && std::abs(sum - split->total) <= 0.005);
+    if (!addsUp) {
+        bill.usable = false;
+        bill.shares.clear();
+    }
     return bill;
 }
 
@@ -278,8 +348,11 @@ QList<SettleContribution> BookSettleController::readWindow(const QList<qint64> &
     where.extCondition.append(SqlFragment("NOT (A.income = 5 AND A.tid = 499)"));
     const SqlCondition condition = BillController::generateWhereSql(where);
     const QList<SqlRow> rows = DB::instance().sql().rawQuery(
-        QStringLiteral("SELECT A.rid, A.bid, A.billTime, A.income, A.noStatistics, A.amount, A.payer, A.members "
-                       "FROM bill_record AS A")
+        QStringLiteral("SELECT A.rid, A.bid, A.billTime, A.income, A.noStatistics, A.amount, A.payer, A.members, "
+                       "A.combine, ")
+            + CountableAmount::billRowSql(QStringLiteral("A"))
+            + QStringLiteral(" AS countable "
+                             "FROM bill_record AS A")
             + condition.whereClause(),
         condition.args);
     QList<SettleContribution> bills;
@@ -335,6 +408,7 @@ void BookSettleController::onBillEvent(const EventBill &event)
 void BookSettleController::refold()
 {
     totals_ = bills_.totals();
+    CountableAmount::logLeftOut(totals_.leftOutBills, QStringLiteral("the settlement of book %1").arg(bookId_));
     arrived_ = true;
     Q_EMIT changed();
 }

@@ -28,6 +28,11 @@ struct BookSettleTotals
     // Bills that are not excluded from statistics.
     int counted = 0;
     int all = 0;
+    // Bills left out because their amount cannot be counted or their split
+    // is not a split of it (unreadable, unknown members, shares that do not
+    // add up), by rid; and members whose figures cannot be counted.
+    QList<qint64> leftOutBills;
+    QList<qint64> leftOutMembers;
 
     double cost() const;
     double income() const;
@@ -48,6 +53,13 @@ struct SettleContribution
     QList<std::pair<qint64, double>> shares;
     std::optional<qint64> payer;
     double amount = 0;
+    // False when the amount or the split cannot be used: the bill takes no
+    // part in the totals and is named as left out.
+    bool usable = true;
+    // A combined payment: the head's rid for a part; for a head whose split
+    // names one member, that member, who then holds the parts as well.
+    std::optional<qint64> combineHead;
+    std::optional<qint64> soleMember;
 
     bool operator==(const SettleContribution &) const = default;
 };

@@ -1,5 +1,7 @@
 #include "features/functions/book/book_settle_page.h"
 
+#include "widgets/text_elide.h"
+
 #include "app/data_center.h"
 #include "app/zy_context_extensions.h"
 #include "common/num_extension.h"
@@ -281,6 +283,14 @@ void BookSettlePage::rebuild()
                                  12, QFont::Normal, ZyContextExtensions::color54(this));
         dates->setObjectName(QStringLiteral("SettleDates"));
         grid->addWidget(dates, 2, 0, 1, 3);
+        if (!totals.leftOutBills.isEmpty()) {
+            auto *leftOut = settleText(translateArgs(QStringLiteral("%s 笔账单的金额或成员分摊无法读取，未计入结算"),
+                                                     {QString::number(totals.leftOutBills.size())}),
+                                       12, QFont::Normal, ZyContextExtensions::color54(this));
+            leftOut->setObjectName(QStringLiteral("SettleLeftOut"));
+            leftOut->setWordWrap(true);
+            grid->addWidget(leftOut, 3, 0, 1, 3);
+        }
         summary_ = settleCard(translate(QStringLiteral("收支总览")), nullptr, body, inDialog_, this);
         content_->addWidget(summary_);
     }
@@ -317,8 +327,9 @@ void BookSettlePage::rebuild()
             auto *image = new ZyImage(avatar);
             image->setFixedSize(28, 28);
             top->addWidget(image);
-            auto *name = settleText(SettleMembers::nameOf(row.mid), 14, QFont::Medium,
-                                    ZyContextExtensions::color87(this));
+            auto *name = settleText(QString(), 14, QFont::Medium, ZyContextExtensions::color87(this));
+            // A member row is at most a dialog wide; the name never asks for more.
+            name->setText(TextElide::elide(SettleMembers::nameOf(row.mid), name->font(), 200));
             name->setObjectName(QStringLiteral("SettleMemberName"));
             top->addWidget(name);
             top->addStretch(1);

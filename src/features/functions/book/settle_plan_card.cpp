@@ -1,5 +1,7 @@
 #include "features/functions/book/settle_plan_card.h"
 
+#include "widgets/text_elide.h"
+
 #include "app/zy_context_extensions.h"
 #include "common/app_folders.h"
 #include "common/clock.h"
@@ -42,9 +44,11 @@ QWidget *settleMemberColumn(qint64 mid, const QWidget *place)
     auto *image = new ZyImage(avatar);
     image->setFixedSize(40, 40);
     column->addWidget(image, 0, Qt::AlignHCenter);
-    auto *name = new QLabel(SettleMembers::nameOf(mid));
+    auto *name = new QLabel;
     name->setAlignment(Qt::AlignHCenter);
     name->setFont(styledFont(name->font(), 12, QFont::Normal));
+    // The box is 80 wide; the label never asks for more.
+    name->setText(TextElide::elide(SettleMembers::nameOf(mid), name->font(), 80));
     QPalette palette = name->palette();
     palette.setColor(QPalette::WindowText, ZyContextExtensions::color87(place));
     name->setPalette(palette);

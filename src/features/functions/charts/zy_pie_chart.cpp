@@ -41,18 +41,25 @@ std::optional<int> sectionIndexAt(const QPointF &point, const QList<PieChartItem
     const double r = std::sqrt(dx * dx + dy * dy);
     if (r > 90 || r < kCenterRadius)
         return std::nullopt;
-    const double a = normalize(std::atan2(dy, dx));
-    double start = normalize(qDegreesToRadians(kStartDegrees));
+    // Angles are measured from the first slice's start, so no slice ever
+    // wraps: a single slice of 100 % covers the whole disc instead of
+    // normalising its end one ulp past its start.
+    const double offset = normalize(std::atan2(dy, dx) - qDegreesToRadians(kStartDegrees));
+    double reached = 0;
+    std::optional<int> last;
     for (int i = 0; i < items.size(); ++i) {
         const double share = items.at(i).percentage;
         if (!(share > 0))
             continue;
-        const double end = normalize(start + share * 2 * M_PI);
-        const bool hit = start < end ? (a >= start && a < end) : (a >= start || a < end);
-        if (hit)
+        last = i;
+        reached += share * 2 * M_PI;
+        if (offset < reached)
             return i;
-        start = end;
     }
+    // Shares that add up to 1 but for rounding leave a sliver: it belongs
+    // to the last slice.
+    if (last && reached >= 2 * M_PI * (1 - 1e-9))
+        return last;
     return std::nullopt;
 }
 

@@ -108,20 +108,21 @@ void DailyBillController::loadSettings()
         loadDailySummary();
     });
 
-    categoryType.set(kv.read<int>(QString::fromLatin1(kCategoryTypeKey)).value_or(0));
+    categoryType.set(kv.readInRange(QString::fromLatin1(kCategoryTypeKey), 0, 2).value_or(0));
     categoryType.listen(this, [this](int value) {
         writeReceiptSetting(kCategoryTypeKey, QString::number(value));
         loadDailySummary();
     });
 
-    viewMode.set(kv.read<int>(QString::fromLatin1(kViewModeKey)).value_or(ReceiptUnit::day));
+    viewMode.set(kv.readInRange(QString::fromLatin1(kViewModeKey), ReceiptUnit::day, ReceiptUnit::year)
+                     .value_or(ReceiptUnit::day));
     viewMode.listen(this, [this](int value) {
         writeReceiptSetting(kViewModeKey, QString::number(value));
         selectedDate.set(ReceiptPeriods::align(selectedDate.get(), value));
         loadDailySummary();
     });
 
-    sortType.set(kv.read<int>(QString::fromLatin1(kSortTypeKey)).value_or(1));
+    sortType.set(kv.readInRange(QString::fromLatin1(kSortTypeKey), 0, 2).value_or(1));
     sortType.listen(this, [this](int value) {
         writeReceiptSetting(kSortTypeKey, QString::number(value));
         loadDailySummary();

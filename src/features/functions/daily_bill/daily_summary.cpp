@@ -136,6 +136,11 @@ DailySummary DailySummary::fromAmounts(const QList<BillRealAmount> &bills, const
             continue;
         if (hideIncome && bill.income == BillKind::income)
             continue;
+        // Money that cannot be read is no figure of the receipt.
+        if (!bill.amountCountable) {
+            ++summary.leftOut;
+            continue;
+        }
         BillTypeBean type = receiptTypeOf(bill.tid);
         if (categoryType == 1 && type.fatherTid.value_or(0) > 0)
             type = receiptTypeOf(type.fatherTid);

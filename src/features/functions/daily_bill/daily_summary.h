@@ -59,6 +59,8 @@ struct CategorySummary
 struct DailySummary
 {
     int billCount = 0;
+    // Bills left out because their money cannot be counted.
+    int leftOut = 0;
     double totalExpense = 0;
     double totalIncome = 0;
     QList<CategorySummary> categories;

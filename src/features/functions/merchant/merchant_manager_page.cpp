@@ -48,7 +48,7 @@ MerchantManagerPage::MerchantManagerPage(bool embedded, QWidget *parent)
     , embedded_(embedded)
 {
     setObjectName(QStringLiteral("MerchantManagerPage"));
-    listMode_ = KVManager::instance().read<int>(QString::fromLatin1(kViewModeKey)).value_or(0) == 1;
+    listMode_ = KVManager::instance().readInRange(QString::fromLatin1(kViewModeKey), 0, 1).value_or(0) == 1;
     QPointer<MerchantManagerPage> self(this);
     auto *body = new QWidget;
     auto *column = new QVBoxLayout(body);

@@ -3,6 +3,8 @@
 #include "app/app_theme.h"
 #include "app/zy_context_extensions.h"
 #include "common/keyed_timers.h"
+#include "common/translation_service.h"
+#include "core/managers/bill_where_sql.h"
 #include "widgets/app_icons.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/dialogs/zy_dialog_route.h"
@@ -14,6 +16,7 @@
 #include <QVariantAnimation>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -187,6 +190,22 @@ ZySearchPage::ZySearchPage(ZySearchDelegate *delegate, QWidget *parent)
         line->addWidget(action);
     auto *slot = new SearchBarSlot(bar);
     column->addWidget(slot);
+    // Under the field: a keyword longer than a search takes is cut, and said.
+    auto *cutNote = new QLabel(translateArgs(QStringLiteral("关键词最多 %s 个字，超出的部分不参与搜索"),
+                                             {QString::number(kSearchKeywordLimit)}));
+    cutNote->setObjectName(QStringLiteral("zySearchKeywordCut"));
+    cutNote->setContentsMargins(12, 4, 12, 4);
+    cutNote->setWordWrap(true);
+    QFont noteFont = cutNote->font();
+    noteFont.setPixelSize(12);
+    cutNote->setFont(noteFont);
+    QPalette notePalette = cutNote->palette();
+    notePalette.setColor(QPalette::WindowText, ZyContextExtensions::color54(this));
+    cutNote->setPalette(notePalette);
+    cutNote->setVisible(isSearchKeywordCut(field_->text()));
+    column->addWidget(cutNote);
+    connect(field_, &QLineEdit::textChanged, cutNote,
+            [cutNote](const QString &text) { cutNote->setVisible(isSearchKeywordCut(text)); });
     area_ = new QWidget;
     area_->setObjectName(QStringLiteral("zySearchBody"));
     area_->installEventFilter(this);

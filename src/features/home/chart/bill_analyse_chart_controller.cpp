@@ -1,5 +1,7 @@
 #include "features/home/chart/bill_analyse_chart_controller.h"
 
+#include "common/stored_list_limit.h"
+
 #include "app/data_center.h"
 #include "common/date_time_utils.h"
 #include "common/file_logger.h"
@@ -68,7 +70,12 @@ QList<AnalyseBlock> BillAnalyseChartController::readStoredBlocks()
                                        : std::nullopt;
         });
     QList<AnalyseBlock> blocks;
-    for (const std::optional<AnalyseBlock> &block : stored.value_or(QList<std::optional<AnalyseBlock>>())) {
+    const QList<std::optional<AnalyseBlock>> read = stored.value_or(QList<std::optional<AnalyseBlock>>());
+    for (const std::optional<AnalyseBlock> &block : read) {
+        if (blocks.size() == StoredListLimit::kAnalysisBlocks) {
+            StoredListLimit::noteIgnored(QString::fromLatin1(kBlockOrderKey), blocks.size(), read.size());
+            break;
+        }
         // One unknown name spoils the whole list.
         if (!block)
             return {};

@@ -9,6 +9,7 @@
 #include "features/home/statistics/account_data_source.h"
 #include "features/home/statistics/statistics_columns.h"
 #include "widgets/cash_icon.h"
+#include "widgets/text_elide.h"
 #include "widgets/zy_checkbox.h"
 #include "widgets/zy_image.h"
 
@@ -119,8 +120,9 @@ struct Wrapped
     QSizeF size;
 };
 
-Wrapped wrap(const QString &text, const QFont &font, double width, int maxLines)
+Wrapped wrap(const QString &fullText, const QFont &font, double width, int maxLines)
 {
+    const QString text = TextElide::boundedForWidth(fullText, font, width, maxLines);
     Wrapped wrapped;
     const QFontMetricsF metrics(font);
     QTextLayout layout(text, font);
@@ -221,7 +223,7 @@ double drawChip(QPainter &painter, const QPointF &origin, const TagBean &tag, do
     painter.setPen(color);
     const double textWidth = std::max(0.0, chip.right() - 6 - x);
     painter.drawText(QRectF(x, chip.top(), textWidth, chip.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     metrics.elidedText(tag.name.trimmed(), Qt::ElideRight, textWidth));
+                     TextElide::elideLine(tag.name.trimmed(), font, textWidth));
     painter.restore();
     return width;
 }
@@ -346,19 +348,19 @@ AccountCellDelegate::Line AccountCellDelegate::fitLine(const QString &text, cons
                                                        const QFont &font, double width)
 {
     Line line;
-    const qsizetype lineBreak = text.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
-    line.text = lineBreak < 0 ? text : text.left(lineBreak);
+    bool broken = false;
+    bool cut = false;
+    // Only what one line can show is ever measured, and the cut is found
+    // by halving: a remark of a megabyte costs what a short one does.
+    line.text = TextElide::firstLine(TextElide::boundedForWidth(text, font, width, 1, &cut), &broken);
     line.boldSpans = spansWithin(spans, line.text.size());
-    line.elided = lineBreak >= 0;
+    line.elided = broken || cut;
     if (!line.elided && widthOf(runsOf(line.text, line.boldSpans), font) <= width)
         return line;
     const double room = width - QFontMetricsF(font).horizontalAdvance(kEllipsis);
-    qsizetype keep = line.text.size();
-    while (keep > 0 && widthOf(runsOf(line.text.left(keep), spansWithin(line.boldSpans, keep)), font) > room)
-        --keep;
-    // Never split a character outside the basic plane.
-    if (keep > 0 && line.text.at(keep - 1).isHighSurrogate())
-        --keep;
+    qsizetype keep = TextElide::fittingPrefix(line.text, room, [&](qsizetype count) {
+        return widthOf(runsOf(line.text.left(count), spansWithin(line.boldSpans, count)), font);
+    });
     // Only the blanks before the ellipsis go: leading ones stay, so the
     // keyword spans keep pointing at the same characters.
     while (keep > 0 && line.text.at(keep - 1).isSpace())
@@ -370,9 +372,14 @@ AccountCellDelegate::Line AccountCellDelegate::fitLine(const QString &text, cons
     return line;
 }
 
-QString AccountCellDelegate::remarkTooltip(const QString &remark)
+QString AccountCellDelegate::remarkTooltip(const QString &fullRemark)
 {
     const QFont font = AccountDataSource::cellFont(14);
+    // A tip shows a screenful at most; a longer remark is cut there.
+    bool cut = false;
+    QString remark = TextElide::boundedForWidth(fullRemark, font, kRemarkTooltipWidth, 30, &cut);
+    if (cut)
+        remark += QStringLiteral("…");
     double widest = 0;
     const QStringList parts = remark.split(QLatin1Char('\n'));
     for (const QString &part : parts)

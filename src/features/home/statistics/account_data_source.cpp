@@ -1,5 +1,7 @@
 #include "features/home/statistics/account_data_source.h"
 
+#include "core/db/countable_amount.h"
+
 #include "app/app_theme.h"
 #include "common/color_ext.h"
 #include "common/highlight_spans.h"
@@ -427,6 +429,8 @@ QString AccountDataSource::kindName(int income)
 
 QString AccountDataSource::displayAmount(const BillBean &bill)
 {
+    if (!bill.amountCountable)
+        return CountableAmount::placeholder();
     const double real = bill.realAmount();
     QString sign;
     if (bill.income == BillKind::income)
@@ -454,7 +458,9 @@ bool AccountDataSource::containsKeyword(const QString &text, const QString &keyw
 
 double AccountDataSource::estimateTagChipWidth(const TagBean &tag, const QFontMetricsF &chipFont)
 {
-    return 12 + (tag.tagId ? 12 : 0) + chipFont.horizontalAdvance(tag.name);
+    // No cell is wider than what 512 characters take; a longer name is
+    // elided in its chip, so measuring the rest would only cost time.
+    return 12 + (tag.tagId ? 12 : 0) + chipFont.horizontalAdvance(tag.name.left(512));
 }
 
 QColor AccountDataSource::tagChipColor(const TagBean &tag)

@@ -1,5 +1,6 @@
 #include "features/home/statistics/statistics_bill_source.h"
 
+#include "core/managers/bill_where_sql.h"
 #include "core/db/app_database.h"
 #include "core/db/change_stream.h"
 #include "core/db/db.h"
@@ -373,7 +374,8 @@ std::pair<qint64, qint64> monthRange(int monthKey)
 
 std::pair<double, double> summaryAmounts(const BillBean &bill)
 {
-    if (bill.noStatistics.value_or(false))
+    // Money that cannot be read counts nowhere.
+    if (bill.noStatistics.value_or(false) || !bill.amountCountable)
         return {0, 0};
     if (bill.income != BillKind::income && bill.income != BillKind::expense)
         return {0, 0};
@@ -455,6 +457,10 @@ bool billMatchesSearch(const BillBean &bill, const QString &search)
     if (type && holds(type->fullname([](qint64 tid) { return BillTypeManager::instance().typeOfTid(tid); })))
         return true;
     if (holds(AccountDataSource::displayAmount(bill)) || holds(bill.remark.value_or(QString())))
+        return true;
+    // Amounts as the bill list's search reads them, separators left out.
+    if (shownAmountMatches(bill.amount, search) || shownAmountMatches(bill.currencyAmount, search)
+        || shownAmountMatches(bill.payAmount, search))
         return true;
     QStringList tagNames;
     for (const TagBean &tag : bill.tagList.value_or(QList<TagBean>()))

@@ -7,6 +7,7 @@
 #include "common/file_logger.h"
 #include "common/toast.h"
 #include "common/translation_service.h"
+#include "core/managers/bill_where_sql.h"
 #include "core/managers/bill_controller.h"
 #include "core/managers/bill_type_manager.h"
 #include "core/managers/book_manager.h"
@@ -370,7 +371,7 @@ const QList<StatisticsRow> &StatisticsController::allRows() const
 
 const QList<StatisticsRow> *StatisticsController::searchedRows() const
 {
-    const QString search = searchKey.get().trimmed().toLower();
+    const QString search = searchKeywordOf(searchKey.get()).toLower();
     if (search.isEmpty())
         return nullptr;
     const std::pair<int, QString> key {dataVersion_, search};
@@ -633,7 +634,7 @@ QList<StatisticsRow> StatisticsController::displayedRowsForCurrentGrid() const
     // Asked for by every repaint of the selection header: read once per
     // change of what is shown.
     const std::tuple<int, bool, int, QString> shown {dataVersion_, allMonths, allMonths ? 0 : key,
-                                                     searchKey.get().trimmed().toLower()};
+                                                     searchKeywordOf(searchKey.get()).toLower()};
     if (displayedFor_ == shown)
         return displayedRows_;
     QList<StatisticsRow> rows;
@@ -1407,8 +1408,11 @@ QCoro::Task<> StatisticsController::runStatisticsBatchDelete(QWidget *context)
     // Built before the wait: GCC 12 cannot take string literals into a
     // coroutine's awaited call.
     const QString title = translate(QStringLiteral("删除"));
+    // Counted as they will go: a combined payment whole, with its fee and
+    // refund bills.
+    const qsizetype going = BillController::instance().ridsToDelete(bills).size();
     const QString question
-        = translateArgs(QStringLiteral("你确定要删除选中的（%s）笔账单吗？"), {QString::number(bills.size())});
+        = translateCount(QStringLiteral("你确定要删除选中的（%s）笔账单吗？"), going, {QString::number(going)});
     const std::optional<bool> confirmed = co_await showAlertDialog(title, question);
     if (!self || !confirmed.value_or(false))
         co_return;

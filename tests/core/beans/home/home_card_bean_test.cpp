@@ -1,6 +1,7 @@
 #include "core/beans/home/home_card_bean.h"
 
 #include "common/errors.h"
+#include "common/stored_list_limit.h"
 #include "core/db/beans/bill_book_bean.h"
 
 #include <nlohmann/json.hpp>
@@ -134,4 +135,15 @@ TEST(HomeCardBeanTest, ImportedLayoutsKeepOnlyWebBackgrounds)
     EXPECT_EQ(cards[1].param(QStringLiteral("param_background_key")), QStringLiteral("https://img.example/a.png"));
     EXPECT_EQ(cards[2].param(QStringLiteral("param_background_key")), QString());
     EXPECT_EQ(cards[3].param(QStringLiteral("param_background_key")), QStringLiteral("HTTP://img.example/b.png"));
+}
+
+TEST(HomeCardBeanTest, ALayoutBuildsAtMostTwoHundredCards)
+{
+    QStringList cards;
+    for (int index = 0; index < 100'000; ++index)
+        cards.append(QStringLiteral(R"({"type":"CardType.cash","shape":"CardShape.square4","params":{}})"));
+    const QString stored = QLatin1Char('[') + cards.join(QLatin1Char(',')) + QLatin1Char(']');
+    const std::optional<QList<HomeCardBean>> layout = HomeCardBean::layoutFromText(stored);
+    ASSERT_TRUE(layout);
+    EXPECT_EQ(layout->size(), StoredListLimit::kDashboardCards);
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 MemberSettle row(qint64 mid, double cost, double income = 0, double shoukuan = 0, double fukuan = 0)
@@ -70,6 +73,45 @@ TEST(MemberSettlementTest, UnbalancedInputLeavesRemainderUnpaid)
     QList<MemberSettle> rows {row(1, 0, 50), row(2, 30)};
     EXPECT_EQ(MemberSettlement::calculateMinTransactions(rows), (QList<MemberPayment> {{2, 1, 30}}));
     EXPECT_DOUBLE_EQ(rows[0].balance, 20.0);
+}
+
+TEST(MemberSettlementTest, EndsForAnyInputWithFewerPaymentsThanMembers)
+{
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::nan("");
+    QList<MemberSettle> tenMembers;
+    for (int mid = 1; mid <= 10; ++mid)
+        tenMembers.append(row(mid, mid * 1.37, mid % 3 == 0 ? 20.11 : 0, 0, mid == 10 ? 7.5 : 0));
+    QList<MemberSettle> tenWithHostile = tenMembers;
+    tenWithHostile[2].cost = inf;
+    tenWithHostile[5].income = nan;
+    tenWithHostile[8].fukuan = 1e308;
+    const struct
+    {
+        const char *name;
+        QList<MemberSettle> rows;
+        QList<qint64> leftOut;
+    } cases[] = {
+        {"+inf against -inf", {row(1, inf), row(2, -inf), row(3, 10), row(4, 0, 10)}, {1, 2}},
+        {"two of 1e308", {row(1, 1e308), row(2, 1e308), row(3, 0, 0, 0, 5)}, {1, 2}},
+        {"balance overflows", {row(1, 0, 9e14, 0, 9e14), row(2, 1e15)}, {1}},
+        {"NaN", {row(1, nan), row(2, 0, 5), row(3, 5)}, {1}},
+        {"all zero", {row(1, 0), row(2, 0), row(3, 0)}, {}},
+        {"ten members", tenMembers, {}},
+        {"ten members, three hostile", tenWithHostile, {3, 6, 9}},
+        {"unbalanced ten", {row(1, 3), row(2, 0, 1), row(3, 0, 1), row(4, 0, 1e-9), row(5, 1e-9)}, {}},
+    };
+    for (const auto &c : cases) {
+        QList<MemberSettle> rows = c.rows;
+        QList<qint64> leftOut;
+        const QList<MemberPayment> payments = MemberSettlement::calculateMinTransactions(rows, &leftOut);
+        EXPECT_EQ(leftOut, c.leftOut) << c.name;
+        EXPECT_LE(payments.size(), std::max<qsizetype>(0, c.rows.size() - 1)) << c.name;
+        for (const MemberPayment &payment : payments) {
+            EXPECT_TRUE(std::isfinite(payment.amount) && payment.amount > 0) << c.name;
+            EXPECT_FALSE(leftOut.contains(payment.fromMid) || leftOut.contains(payment.toMid)) << c.name;
+        }
+    }
 }
 
 } // namespace

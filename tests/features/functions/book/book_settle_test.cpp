@@ -123,7 +123,7 @@ protected:
               .payer = QString::number(bob)});
         seed({.amount = 18, .created = kPrevious.addDays(2), .billTime = kPrevious.addDays(9),
               .members = split({{alice, 15}, {bob, 15}}), .payer = QString::number(alice)});
-        // A member the cache does not know.
+        // A member the cache does not know: the bill is left out, and said.
         seed({.amount = 9, .created = kPrevious.addDays(3), .billTime = kPrevious.addDays(10),
               .members = split({{99, 9}}), .payer = QString::number(alice)});
         seed({.amount = 500, .created = kPrevious.addDays(3), .billTime = kPrevious.addDays(5),
@@ -160,18 +160,18 @@ TEST_F(BookSettleTest, TheWindowsMembersAppearInFirstSeenOrderWithTheirTotalsAnd
     EXPECT_FALSE(controller.windowEnd());
     const BookSettleTotals &totals = controller.totals();
     EXPECT_EQ(totals.all, 7) << "the bill of the boundary millisecond counts; neither settlement bill does";
-    EXPECT_EQ(totals.counted, 6);
+    EXPECT_EQ(totals.counted, 5);
+    ASSERT_EQ(totals.leftOutBills.size(), 1);
 
     const struct
     {
         qint64 mid;
         double cost, income, fukuan, shoukuan, net;
     } rows[] = {
-        {99, 9, 0, 0, 0, -9},
-        {alice, 45, 10, 27, 20, -28},
+        {alice, 45, 10, 18, 20, -37},
         {bob, 15, 10, 42, 0, 37},
     };
-    ASSERT_EQ(totals.rows.size(), 3);
+    ASSERT_EQ(totals.rows.size(), 2);
     for (qsizetype index = 0; index < totals.rows.size(); ++index) {
         const MemberSettle &row = totals.rows.at(index);
         SCOPED_TRACE(index);
@@ -183,11 +183,11 @@ TEST_F(BookSettleTest, TheWindowsMembersAppearInFirstSeenOrderWithTheirTotalsAnd
         EXPECT_DOUBLE_EQ(BookSettle::netOf(row), rows[index].net);
     }
     // Every debtor pays its whole net; the creditor receives its whole net.
-    EXPECT_EQ(BookSettle::planOf(totals.rows), (QList<MemberPayment> {{alice, bob, 28}, {99, bob, 9}}));
+    EXPECT_EQ(BookSettle::planOf(totals.rows), (QList<MemberPayment> {{alice, bob, 37}}));
     EXPECT_EQ(SettleMembers::nameOf(99), QStringLiteral("？"));
     EXPECT_EQ(SettleMembers::imageOf(99), QStringLiteral("assets/images/def_user.png"));
     EXPECT_EQ(SettleMembers::nameOf(alice), QStringLiteral("Alice"));
-    EXPECT_DOUBLE_EQ(totals.cost(), 69);
+    EXPECT_DOUBLE_EQ(totals.cost(), 60);
     EXPECT_DOUBLE_EQ(totals.income(), 20);
 
     // A new bill of the window rebuilds the totals from scratch.
@@ -202,12 +202,11 @@ TEST_F(BookSettleTest, TheWindowsMembersAppearInFirstSeenOrderWithTheirTotalsAnd
     ASSERT_TRUE(processEventsUntil([&] { return controller.totals().all == 8; }));
     // The newest bill now leads: its member, then its payer.
     const QList<MemberSettle> &rebuilt = controller.totals().rows;
-    ASSERT_EQ(rebuilt.size(), 3);
+    ASSERT_EQ(rebuilt.size(), 2);
     EXPECT_EQ(rebuilt.at(0).mid, bob);
     EXPECT_EQ(rebuilt.at(1).mid, alice);
-    EXPECT_EQ(rebuilt.at(2).mid, 99);
     EXPECT_DOUBLE_EQ(BookSettle::netOf(rebuilt.at(0)), 33);
-    EXPECT_DOUBLE_EQ(BookSettle::netOf(rebuilt.at(1)), -24);
+    EXPECT_DOUBLE_EQ(BookSettle::netOf(rebuilt.at(1)), -33);
 }
 
 // Equal to the last bit: the patched totals fold the same contributions in
@@ -330,8 +329,7 @@ TEST_F(BookSettleTest, SettlingWritesTheFrozenRowsAndTheNextWindowStartsAtItsMil
     EXPECT_EQ(row.optReal(QStringLiteral("amount")), 0.0);
     EXPECT_FALSE(row.optText(QStringLiteral("remark")).has_value());
     const nlohmann::ordered_json expected = nlohmann::ordered_json::parse(R"({"calcType":1,"total":0.0,"members":[],
-        "settles":[{"mid":99,"cost":9.0,"income":0.0,"shoukuan":0.0,"fukuan":0.0},
-                   {"mid":)" + std::to_string(alice) + R"(,"cost":45.0,"income":10.0,"shoukuan":20.0,"fukuan":27.0},
+        "settles":[{"mid":)" + std::to_string(alice) + R"(,"cost":45.0,"income":10.0,"shoukuan":20.0,"fukuan":18.0},
                    {"mid":)" + std::to_string(bob) + R"(,"cost":15.0,"income":10.0,"shoukuan":0.0,"fukuan":42.0}]})");
     EXPECT_EQ(row.optText(QStringLiteral("members")).value_or(QString()).toStdString(), expected.dump());
 
@@ -453,22 +451,22 @@ TEST_F(BookSettleTest, ThePageShowsItsThreeStates)
     BookSettlePage page(1, std::nullopt, false, [] {}, window.get());
     page.resize(420, 900);
     page.QWidget::show();
-    ASSERT_TRUE(processEventsUntil([&] { return page.memberRows().size() == 3; }));
+    ASSERT_TRUE(processEventsUntil([&] { return page.memberRows().size() == 2; }));
     EXPECT_TRUE(page.settleButton()->isVisible());
     EXPECT_TRUE(page.titleSettleAction()->isVisible());
     EXPECT_EQ(page.shareButton(), nullptr);
     EXPECT_EQ(page.cancelButton(), nullptr);
     ASSERT_NE(page.planCard(), nullptr);
-    EXPECT_EQ(page.planCard()->findChildren<QWidget *>(QStringLiteral("SettlePlanRow")).size(), 2);
+    EXPECT_EQ(page.planCard()->findChildren<QWidget *>(QStringLiteral("SettlePlanRow")).size(), 1);
     const auto names = page.memberRows().at(0)->findChildren<QLabel *>(QStringLiteral("SettleMemberName"));
     ASSERT_EQ(names.size(), 1);
-    EXPECT_EQ(names.first()->text(), QStringLiteral("？"));
-    QLabel *net = page.memberRows().at(2)->findChild<QLabel *>(QStringLiteral("SettleMemberNet"));
+    EXPECT_EQ(names.first()->text(), QStringLiteral("Alice"));
+    QLabel *net = page.memberRows().at(1)->findChild<QLabel *>(QStringLiteral("SettleMemberNet"));
     ASSERT_NE(net, nullptr);
     EXPECT_TRUE(net->text().startsWith(QStringLiteral("应收 "))) << net->text().toStdString();
     auto *perMember = page.summaryCard()->findChild<QLabel *>(QStringLiteral("SettlePerMember"));
     ASSERT_NE(perMember, nullptr);
-    EXPECT_TRUE(perMember->text().contains(QStringLiteral("16.33"))) << perMember->text().toStdString();
+    EXPECT_TRUE(perMember->text().contains(QStringLiteral("20.00"))) << perMember->text().toStdString();
     EXPECT_TRUE(page.summaryCard()->findChild<QLabel *>(QStringLiteral("SettleDates"))->text().contains(u'~'));
 
     QCoro::Task<> settling = page.onSettle();
@@ -478,7 +476,7 @@ TEST_F(BookSettleTest, ThePageShowsItsThreeStates)
     EXPECT_NE(page.shareButton(), nullptr);
     EXPECT_FALSE(page.settleButton()->isVisible());
     EXPECT_FALSE(page.titleSettleAction()->isVisible());
-    EXPECT_EQ(page.memberRows().size(), 3) << "the settled window keeps its rows";
+    EXPECT_EQ(page.memberRows().size(), 2) << "the settled window keeps its rows";
 }
 
 TEST_F(BookSettleTest, ThePlanSheetWorksOnTheStoredRowsAlone)
@@ -520,6 +518,62 @@ TEST_F(BookSettleTest, ThePlanSheetWorksOnTheStoredRowsAlone)
     ASSERT_NE(balanced.planCard(), nullptr);
     EXPECT_TRUE(balanced.planCard()->payments().isEmpty());
     EXPECT_NE(balanced.planCard()->findChild<QLabel *>(QStringLiteral("SettlePlanNone")), nullptr);
+}
+
+TEST_F(BookSettleTest, HostileBillsAreLeftOutAndSaidAndASoleMemberHoldsTheWholeCombinedPayment)
+{
+    ScopedFixedClock clock(kNow);
+    const QDateTime created = kNow.addDays(-1);
+    // A combined payment of 10 + 20 whose head names Alice alone; Bob paid both.
+    const qint64 head = seed({.amount = 10, .created = created, .billTime = created,
+                              .members = QString::number(alice), .payer = QString::number(bob)});
+    const qint64 part = seed({.amount = 20, .created = created, .billTime = created, .payer = QString::number(bob)});
+    DB::instance().sql().execute(QStringLiteral("UPDATE bill_record SET combine=?1 WHERE rid=?2"),
+                                 {QString::number(part), head});
+    DB::instance().sql().execute(QStringLiteral("UPDATE bill_record SET combine=?1 WHERE rid=?2"),
+                                 {QString::number(head) + QLatin1Char(',') + QString::number(part), head});
+    DB::instance().sql().execute(QStringLiteral("UPDATE bill_record SET combine=?1 WHERE rid=?2"),
+                                 {QString::number(head), part});
+    // Each of these is left out: amounts that are text or not finite,
+    // splits that are no split, name an unknown member or do not add up.
+    QList<qint64> hostile;
+    const auto add = [&](const char *amount, std::optional<QString> members) {
+        const qint64 rid = seed({.amount = 5, .created = created, .billTime = created, .members = members,
+                                 .payer = QString::number(alice)});
+        DB::instance().sql().execute(
+            QStringLiteral("UPDATE bill_record SET amount=%1 WHERE rid=?1").arg(QLatin1String(amount)), {rid});
+        hostile.append(rid);
+    };
+    add("'NaN'", QString::number(bob));
+    add("9e999", QString::number(bob));
+    add("-9e999", QString::number(bob));
+    add("1e308", QString::number(bob));
+    add("5", QStringLiteral("{not a split"));
+    add("5", split({{alice, 1e308}, {bob, 1e308}}));
+    add("5", split({{bob, 2}, {12345, 3}}));
+    // Shares of 2 under a stated total of 5 on a bill of 5.
+    add("5", QStringLiteral(R"({"calcType":2,"total":5.0,"members":[{"mid":%1,"amount":1.0,"portion":1.0},)"
+                            R"({"mid":%2,"amount":1.0,"portion":1.0}]})")
+                 .arg(alice)
+                 .arg(bob));
+
+    BookSettleController controller(1, std::nullopt);
+    waitFor(controller);
+    const BookSettleTotals &totals = controller.totals();
+    std::sort(hostile.begin(), hostile.end());
+    EXPECT_EQ(totals.leftOutBills, hostile);
+    ASSERT_EQ(totals.rows.size(), 2);
+    const MemberSettle &aliceRow = totals.rows.at(0).mid == alice ? totals.rows.at(0) : totals.rows.at(1);
+    const MemberSettle &bobRow = totals.rows.at(0).mid == bob ? totals.rows.at(0) : totals.rows.at(1);
+    EXPECT_DOUBLE_EQ(aliceRow.cost, 30) << "the sole member holds the head and its part";
+    EXPECT_DOUBLE_EQ(bobRow.fukuan, 30);
+    EXPECT_DOUBLE_EQ(BookSettle::netOf(aliceRow) + BookSettle::netOf(bobRow), 0) << "the nets add up";
+    EXPECT_EQ(BookSettle::planOf(totals.rows), (QList<MemberPayment> {{alice, bob, 30}}));
+
+    BookSettlePage page(1, std::nullopt, false, [] {}, window.get());
+    ASSERT_TRUE(processEventsUntil(
+        [&] { return page.findChild<QLabel *>(QStringLiteral("SettleLeftOut")) != nullptr; }));
+    EXPECT_TRUE(page.findChild<QLabel *>(QStringLiteral("SettleLeftOut"))->text().contains(QString::number(hostile.size())));
 }
 
 } // namespace BookSettleTests

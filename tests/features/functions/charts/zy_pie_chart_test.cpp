@@ -51,6 +51,28 @@ TEST(ZyPieGeometry, HitTestFollowsTheRingAndTheStartAngle)
     EXPECT_EQ(ZyPieGeometry::sectionIndexAt(pieAt(100, 60), withZero), 2);
 }
 
+TEST(ZyPieGeometry, ASingleWholeSliceAnswersOnItsWholeDisc)
+{
+    // 1.0, and shares whose sum rounds a hair under or over it.
+    const QList<QList<PieChartItem>> pies = {
+        {pieItem(1, 1.0)},
+        {pieItem(1, 0.0), pieItem(2, 1.0)},
+        {pieItem(1, 0.1), pieItem(2, 0.2), pieItem(3, 0.7 - 1e-12)},
+        {pieItem(1, 1.0 + 1e-12)},
+    };
+    for (qsizetype pie = 0; pie < pies.size(); ++pie) {
+        for (int degrees = -180; degrees < 180; degrees += 1) {
+            SCOPED_TRACE(testing::Message() << "pie " << pie << " at " << degrees << " degrees");
+            EXPECT_TRUE(ZyPieGeometry::sectionIndexAt(pieAt(degrees, 60), pies.at(pie)).has_value());
+        }
+        // The exact start angle too.
+        EXPECT_TRUE(ZyPieGeometry::sectionIndexAt(pieAt(-30, 60), pies.at(pie)).has_value()) << pie;
+    }
+    EXPECT_EQ(ZyPieGeometry::sectionIndexAt(pieAt(-30, 60), {pieItem(1, 1.0)}), 0);
+    EXPECT_EQ(ZyPieGeometry::sectionIndexAt(pieAt(-30.0001, 60), {pieItem(1, 0.5)}), std::nullopt)
+        << "half a pie leaves the other half untouched";
+}
+
 TEST(ZyPieGeometry, ThinSlicesGetNoLabelButKeepTheirAngle)
 {
     const double thin = 4.9 / 360;

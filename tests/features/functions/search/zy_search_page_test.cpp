@@ -148,6 +148,21 @@ TEST_F(ZySearchPageTest, ResultsGiveWayToSuggestionsOnClearingAndTapsBelowOnlyTa
     ASSERT_TRUE(processEventsUntil([&] { return closed(); })) << "without results a tap below closes";
 }
 
+TEST_F(ZySearchPageTest, AKeywordLongerThanASearchTakesIsNotedUnderTheField)
+{
+    open();
+    auto *note = page->findChild<QLabel *>(QStringLiteral("zySearchKeywordCut"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_FALSE(note->isVisibleTo(page));
+    page->field()->setText(QString(100'000, QLatin1Char('k')));
+    EXPECT_TRUE(note->isVisibleTo(page));
+    EXPECT_TRUE(note->text().contains(QStringLiteral("200")));
+    page->field()->setText(QString(200, QLatin1Char('k')));
+    EXPECT_FALSE(note->isVisibleTo(page)) << "200 characters are taken whole";
+    tapBelow();
+    ASSERT_TRUE(processEventsUntil([&] { return closed(); }));
+}
+
 TEST_F(ZySearchPageTest, ATapBelowBeforeAnySearchClosesWithNothing)
 {
     open();
