@@ -295,8 +295,7 @@ void BookSettleController::load()
         lastSettleTime_ = BillController::instance().lastSettleTime(bookId_, windowEnd());
         QList<SettleContribution> bills = readWindow({});
         bills_.clear();
-        for (SettleContribution &bill : bills)
-            bills_.put(std::move(bill));
+        keep(std::move(bills));
     } catch (const std::exception &error) {
         logError(QStringLiteral("settlement window of book %1 not read").arg(bookId_), error);
         return;
@@ -323,13 +322,18 @@ void BookSettleController::onBillEvent(const EventBill &event)
         QList<SettleContribution> bills = readWindow(event.rids);
         for (const qint64 rid : event.rids)
             bills_.remove(rid);
-        for (SettleContribution &bill : bills)
-            bills_.put(std::move(bill));
+        keep(std::move(bills));
     } catch (const std::exception &error) {
         logError(QStringLiteral("settlement of book %1 could not follow a bill change").arg(bookId_), error);
         return;
     }
     refold();
+}
+
+void BookSettleController::keep(QList<SettleContribution> read)
+{
+    for (SettleContribution &bill : read)
+        bills_.put(std::move(bill));
 }
 
 void BookSettleController::refold()

@@ -151,6 +151,8 @@ private:
     void onBillEvent(const EventBill &event);
     // The contributions of the window's bills, of those ids alone when given.
     QList<SettleContribution> readWindow(const QList<qint64> &rids) const;
+    // Takes `read` in: each bill in place of the one of its rid.
+    void keep(QList<SettleContribution> read);
     void refold();
 
     qint64 bookId_;
