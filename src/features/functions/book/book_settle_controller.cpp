@@ -336,6 +336,15 @@ void BookSettleController::keep(QList<SettleContribution> read)
         bills_.put(std::move(bill));
 }
 
+bool BookSettleController::goesOn(const std::optional<bool> &answer)
+{
+    busy_ = false;
+    if (answer == true)
+        return true;
+    showToast(translate(QStringLiteral("操作已取消")));
+    return false;
+}
+
 void BookSettleController::refold()
 {
     totals_ = bills_.totals();
@@ -351,13 +360,8 @@ QCoro::Task<bool> BookSettleController::settle()
     const QPointer<BookSettleController> self(this);
     const std::optional<bool> answer
         = co_await showAlertDialog(translate(QStringLiteral("结算")), translate(QStringLiteral("确定要结算吗？")));
-    if (!self)
+    if (!self || !goesOn(answer))
         co_return false;
-    busy_ = false;
-    if (answer != true) {
-        showToast(translate(QStringLiteral("操作已取消")));
-        co_return false;
-    }
     showLoading();
     const BillBookBean book = BookManager::instance().bookOf(bookId_);
     BillBean bill = BookSettle::settlementBill(book, totals_.rows, Clock::now());
@@ -389,13 +393,8 @@ QCoro::Task<bool> BookSettleController::cancelSettlement()
         ? translate(QStringLiteral("取消结算单后，这些账单会在下次进行结算，是否继续取消？"))
         : translate(QStringLiteral("发现当前结算单之后还有其他结算单，本次操作会同时取消这些结算单，且不可撤销！，是否继续取消？"));
     const std::optional<bool> answer = co_await showAlertDialog(translate(QStringLiteral("取消结算")), message);
-    if (!self)
+    if (!self || !goesOn(answer))
         co_return false;
-    busy_ = false;
-    if (answer != true) {
-        showToast(translate(QStringLiteral("操作已取消")));
-        co_return false;
-    }
     QList<BillBean> doomed = later;
     doomed.append(viewed);
     bool deleted = false;

@@ -90,6 +90,20 @@ void addGroupRows(QVBoxLayout *list, const QList<CashGroupBean> &groups, const Q
     list->addStretch(1);
 }
 
+// The grey "取消" that closes `dialog`.
+QWidget *cancelButton(QWidget *dialog, const QString &objectName)
+{
+    auto *cancel = greyCancelButton(
+        translate(QStringLiteral("取消")),
+        [self = QPointer<QWidget>(dialog)] {
+            if (self)
+                closeZyDialog(self);
+        },
+        15);
+    cancel->setObjectName(objectName);
+    return cancel;
+}
+
 QLabel *dialogTitle(const QString &text, const QWidget *place)
 {
     return textLabel(text, 17, QFont::DemiBold, ZyContextExtensions::color87(place), Qt::AlignHCenter);
@@ -200,14 +214,7 @@ CashGroupEditDialog::CashGroupEditDialog(std::optional<CashGroupBean> group, std
     rows->addWidget(iconRow_);
     column->addWidget(dialogCard(cardBody, &StandardThemeData::canvas, 10, {}));
 
-    auto *cancel = greyCancelButton(
-        translate(QStringLiteral("取消")),
-        [self] {
-            if (self)
-                closeZyDialog(self);
-        },
-        15);
-    cancel->setObjectName(QStringLiteral("CashGroupCancel"));
+    QWidget *cancel = cancelButton(this, QStringLiteral("CashGroupCancel"));
     auto *confirmButton
         = new ZyConfirmButton(translate(isNew_ ? QStringLiteral("添加") : QStringLiteral("修改")), [self] {
               if (self)
@@ -337,14 +344,7 @@ CashGroupMoveDialog::CashGroupMoveDialog(CashGroupBean deleted, QList<CashGroupB
     scroll->setMinimumHeight(200);
     column->addWidget(dialogCard(scroll, &StandardThemeData::canvas, 10, {}), 1);
     QPointer<CashGroupMoveDialog> self(this);
-    auto *cancel = greyCancelButton(
-        translate(QStringLiteral("取消")),
-        [self] {
-            if (self)
-                closeZyDialog(self);
-        },
-        15);
-    cancel->setObjectName(QStringLiteral("CashGroupMoveCancel"));
+    QWidget *cancel = cancelButton(this, QStringLiteral("CashGroupMoveCancel"));
     auto *confirmLabel = new QLabel(translate(QStringLiteral("确定")));
     confirmLabel->setAlignment(Qt::AlignCenter);
     ZyCupertinoButtonOptions confirmOptions;
