@@ -287,6 +287,8 @@ AnalyseAttributePieChart::~AnalyseAttributePieChart() = default;
 
 void AnalyseAttributePieChart::onItemTap(const PieChartItem &item)
 {
+    // Every block names the filter field its rows stand for.
+    Q_ASSERT(settings_.narrowed);
     BillQueryFilter::Changes changes;
     changes.income = income();
     changes.*settings_.narrowed = QList<qint64> {item.id};
@@ -298,6 +300,8 @@ void AnalyseAttributePieChart::onItemTap(const PieChartItem &item)
 
 void AnalyseAttributePieChart::onLevel2Tap(const PieChartItem &parent, const PieChartItem &type)
 {
+    // Every block names the filter field its rows stand for.
+    Q_ASSERT(settings_.narrowed);
     BillQueryFilter::Changes changes;
     changes.income = income();
     changes.*settings_.narrowed = QList<qint64> {parent.id};
