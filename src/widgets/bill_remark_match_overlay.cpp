@@ -260,6 +260,21 @@ int BillRemarkMatchOverlay::historyMaxHeight(int windowHeight, int fieldBottom, 
     return std::clamp(windowHeight - fieldBottom - bottomInsets - 20, 40, 300);
 }
 
+BillRemarkMatchOptions BillRemarkMatchOverlay::optionsFor(const QString &text)
+{
+    BillRemarkMatchOptions options;
+    options.text = text;
+    options.history = BillRemarkSuggestions::findHistory(text);
+    return options;
+}
+
+void BillRemarkMatchOverlay::anchorAt(BillRemarkMatchOptions &options, const QWidget *field, const QWidget *over)
+{
+    const QRect box(field->mapTo(over, QPoint(0, 0)), field->size());
+    options.anchor = box;
+    options.historyMaxHeight = historyMaxHeight(over->height(), box.bottom() + 1, 0);
+}
+
 void BillRemarkMatchOverlay::placeCard()
 {
     const int maxWidth = std::max(kMinSide, options_.anchor.width());

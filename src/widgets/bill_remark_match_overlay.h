@@ -41,6 +41,12 @@ public:
     // The history limits of a field that ends at `fieldBottom` in a window
     // `windowHeight` high.
     static int historyMaxHeight(int windowHeight, int fieldBottom, int bottomInsets);
+    // What the remark typed so far offers: the text and the earlier bills'
+    // remarks that match it.
+    static BillRemarkMatchOptions optionsFor(const QString &text);
+    // Anchors `options` at `field` as `over` sees it, the history taking at
+    // most the height below it.
+    static void anchorAt(BillRemarkMatchOptions &options, const QWidget *field, const QWidget *over);
 
     QWidget *card() const { return card_; }
     QList<QWidget *> historyRows() const { return historyRows_; }

@@ -1,13 +1,21 @@
 #include "widgets/type_list_parts.h"
 
 #include "app/app_theme.h"
+#include "app/zy_context_extensions.h"
+#include "core/db/beans/bill_type_bean.h"
+#include "widgets/bill_type_icon.h"
+#include "widgets/dialogs/dialog_parts.h"
 #include "widgets/place_theme.h"
 #include "widgets/reorder_feedback.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollArea>
+#include <QStackedWidget>
 
 #include <cmath>
 #include <limits>
@@ -149,3 +157,54 @@ int ReorderDrag::dropIndex(const QPoint &at) const
     }
     return best;
 }
+
+namespace TypeListParts {
+
+QScrollArea *scrollArea()
+{
+    auto *area = new QScrollArea;
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    return area;
+}
+
+QStackedWidget *kindTabs(QScrollArea *(&areas)[2], qint64 kind)
+{
+    auto *tabs = new QStackedWidget;
+    for (QScrollArea *&area : areas) {
+        area = scrollArea();
+        tabs->addWidget(area);
+    }
+    tabs->setCurrentIndex(kind == 1 ? 1 : 0);
+    return tabs;
+}
+
+void replaceAreaContent(QScrollArea *area, QWidget *content)
+{
+    if (QWidget *old = area->takeWidget())
+        old->deleteLater();
+    area->setWidget(content);
+}
+
+void paintAddCircle(QPainter &painter, const QRectF &box, const QWidget *context, Qt::PenStyle outline)
+{
+    painter.setPen(QPen(ZyContextExtensions::color38(context), 1, outline));
+    painter.drawEllipse(box.adjusted(1, 1, -1, -1));
+    painter.setPen(QPen(ZyContextExtensions::color54(context), 1.5));
+    const QPointF centre = box.center();
+    painter.drawLine(centre - QPointF(6, 0), centre + QPointF(6, 0));
+    painter.drawLine(centre - QPointF(0, 6), centre + QPointF(0, 6));
+}
+
+QLabel *addIconAndName(QHBoxLayout *row, const BillTypeBean &type, const QWidget *context)
+{
+    BillTypeIconOptions look;
+    look.type = type;
+    look.size = 24;
+    row->addWidget(new BillTypeIcon(look));
+    QLabel *name = textLabel(type.shortname(), 15, QFont::Normal, ZyContextExtensions::color87(context), Qt::AlignLeft);
+    name->setWordWrap(false);
+    return name;
+}
+
+} // namespace TypeListParts

@@ -3,11 +3,35 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QRectF>
 #include <QWidget>
 
 #include <functional>
 
+class QHBoxLayout;
+class QLabel;
 class QPainter;
+class QScrollArea;
+class QStackedWidget;
+struct BillTypeBean;
+
+// The pieces the category pages build from.
+namespace TypeListParts {
+
+// A frameless scroll area whose content takes its width.
+QScrollArea *scrollArea();
+// The two tabs of a category page, expense first and income second, each a
+// scroll area kept in `areas`; income shows when `kind` is 1.
+QStackedWidget *kindTabs(QScrollArea *(&areas)[2], qint64 kind);
+// `content` in the area in place of the one before, which goes.
+void replaceAreaContent(QScrollArea *area, QWidget *content);
+// The add cell's circle, dotted unless another `outline` is given, with its
+// plus, in `box`.
+void paintAddCircle(QPainter &painter, const QRectF &box, const QWidget *context, Qt::PenStyle outline = Qt::DotLine);
+// A type row's icon (24) and its short name at 15, which comes back.
+QLabel *addIconAndName(QHBoxLayout *row, const BillTypeBean &type, const QWidget *context);
+
+} // namespace TypeListParts
 
 // A focusable tap target of the category pages (a type cell, a card's
 // header, a pill): a click or Enter or Space taps it; Alt with an arrow asks

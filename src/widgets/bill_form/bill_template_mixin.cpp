@@ -36,14 +36,15 @@
 #include "widgets/sheet/bill_members_sheet.h"
 #include "widgets/sheet/bill_type_choose_sheet.h"
 #include "widgets/sheet/book_choose_sheet.h"
-#include "widgets/sheet/date_picker_sheet.h"
 #include "widgets/sheet/contact_choose_sheet.h"
-#include "widgets/sheet/merchant_choose_sheet.h"
+#include "widgets/sheet/date_picker_sheet.h"
 #include "widgets/sheet/member_choose_sheet.h"
+#include "widgets/sheet/merchant_choose_sheet.h"
 #include "widgets/sheet/tag_choose_sheet.h"
 #include "widgets/sheet/used_currency_choose_sheet.h"
 #include "widgets/wrap_layout.h"
 #include "widgets/zy_card.h"
+#include "widgets/zy_icon_button.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -1432,13 +1433,8 @@ QCoro::Task<> BillTemplateMixin::onCashTap(QWidget *context)
 {
     if (!cashEnabled(formBill.get()))
         co_return;
-    const auto &choose = BillFormServices::instance().chooseCash;
-    if (!choose)
-        co_return;
-    QPointer<BillTemplateMixin> self(this);
-    QCoro::Task<std::optional<CashBean>> chooser = choose(context, cashInputs(formBill.get()));
-    const std::optional<CashBean> chosen = co_await chooser;
-    if (!self || !chosen)
+    const std::optional<CashBean> chosen = co_await chooseCash(context);
+    if (!chosen)
         co_return;
     BillBean edited = formBill.get();
     if (!chosen->cid) {
@@ -1452,24 +1448,13 @@ QCoro::Task<> BillTemplateMixin::onCashTap(QWidget *context)
         if (!edited.currencyCode)
             edited.currencyCode = edited.payCode;
     }
-    formBill.replace(edited);
-    co_await refreshRate(formBill);
-    if (!self)
-        co_return;
-    edited = formBill.get();
-    recompute(edited);
-    formBill.replace(edited);
+    co_await takeCash(std::move(edited));
 }
 
 QCoro::Task<> BillTemplateMixin::onToCashTap(QWidget *context)
 {
-    const auto &choose = BillFormServices::instance().chooseCash;
-    if (!choose)
-        co_return;
-    QPointer<BillTemplateMixin> self(this);
-    QCoro::Task<std::optional<CashBean>> chooser = choose(context, cashInputs(formBill.get()));
-    const std::optional<CashBean> chosen = co_await chooser;
-    if (!self || !chosen)
+    const std::optional<CashBean> chosen = co_await chooseCash(context);
+    if (!chosen)
         co_return;
     BillBean edited = formBill.get();
     if (!chosen->cid) {
@@ -1480,6 +1465,25 @@ QCoro::Task<> BillTemplateMixin::onToCashTap(QWidget *context)
         edited.currencyCode
             = chosen->currency && !chosen->currency->isEmpty() ? chosen->currency : std::optional<QString>();
     }
+    co_await takeCash(std::move(edited));
+}
+
+QCoro::Task<std::optional<CashBean>> BillTemplateMixin::chooseCash(QWidget *context)
+{
+    const auto &choose = BillFormServices::instance().chooseCash;
+    if (!choose)
+        co_return std::nullopt;
+    QPointer<BillTemplateMixin> self(this);
+    QCoro::Task<std::optional<CashBean>> chooser = choose(context, cashInputs(formBill.get()));
+    const std::optional<CashBean> chosen = co_await chooser;
+    if (!self)
+        co_return std::nullopt;
+    co_return chosen;
+}
+
+QCoro::Task<> BillTemplateMixin::takeCash(BillBean edited)
+{
+    QPointer<BillTemplateMixin> self(this);
     formBill.replace(edited);
     co_await refreshRate(formBill);
     if (!self)
@@ -1487,4 +1491,14 @@ QCoro::Task<> BillTemplateMixin::onToCashTap(QWidget *context)
     edited = formBill.get();
     recompute(edited);
     formBill.replace(edited);
+}
+
+QWidget *formDialogAction(AppIcon icon, const QString &key, const QString &accessibleText, std::function<void()> onTap)
+{
+    ZyIconButtonOptions look;
+    look.iconSize = 22;
+    look.key = key;
+    auto *action = new ZyIconButton(icon, std::move(onTap), look);
+    action->setAccessibleName(accessibleText);
+    return action;
 }

@@ -26,6 +26,11 @@
 
 struct CurrencyBean;
 class QWidget;
+enum class AppIcon;
+
+// An icon action in the title bar of a form's dialog, named `key`, read out
+// as `accessibleText`.
+QWidget *formDialogAction(AppIcon icon, const QString &key, const QString &accessibleText, std::function<void()> onTap);
 
 // The bill forms that share the rows below, besides the bill editor.
 enum class BillFormHost {
@@ -209,6 +214,12 @@ private:
     // The merchant (or contact) chooser and its answer.
     QCoro::Task<> chooseGroup(QWidget *context, bool merchant);
     QCoro::Task<> refreshRate(Observable<BillBean> &bill);
+    // The account picked through the installed chooser; none without a
+    // chooser, when dismissed, or when the form went meanwhile.
+    QCoro::Task<std::optional<CashBean>> chooseCash(QWidget *context);
+    // The form takes `edited` with its new account, then the rate that asks
+    // for and the amounts that follow.
+    QCoro::Task<> takeCash(BillBean edited);
 
     BillFormHost host_;
     BillFormHostSettings settings_;

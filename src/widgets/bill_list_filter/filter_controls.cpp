@@ -37,17 +37,17 @@ void paintFilterWash(QPainter &painter, const QPainterPath &outline, const ZyTap
 
 } // namespace
 
-FilterIconLabelButton::FilterIconLabelButton(QString label, Look look, std::function<void()> onTap, QWidget *parent)
+FilterLabelSurface::FilterLabelSurface(QString label, std::function<void()> onTap, QSizePolicy::Policy horizontal,
+                                       QWidget *parent)
     : ZyTapSurface(WithoutAction::inert, parent)
     , label_(std::move(label))
-    , look_(look)
 {
     setOnTap(std::move(onTap));
     setAccessibleName(label_);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setSizePolicy(horizontal, QSizePolicy::Fixed);
 }
 
-void FilterIconLabelButton::setLabel(const QString &label)
+void FilterLabelSurface::setLabel(const QString &label)
 {
     if (label == label_)
         return;
@@ -57,6 +57,12 @@ void FilterIconLabelButton::setLabel(const QString &label)
     update();
 }
 
+FilterIconLabelButton::FilterIconLabelButton(QString label, Look look, std::function<void()> onTap, QWidget *parent)
+    : FilterLabelSurface(std::move(label), std::move(onTap), QSizePolicy::Fixed, parent)
+    , look_(look)
+{
+}
+
 QFont FilterIconLabelButton::labelFont() const
 {
     return styledFont(font(), look_.fontSize, QFont::Weight(look_.weight));
@@ -64,7 +70,7 @@ QFont FilterIconLabelButton::labelFont() const
 
 QSize FilterIconLabelButton::sizeHint() const
 {
-    const double text = QFontMetricsF(labelFont()).horizontalAdvance(label_);
+    const double text = QFontMetricsF(labelFont()).horizontalAdvance(label());
     const double icon = look_.icon ? look_.iconSize + kFilterIconGap : 0;
     return QSize(int(std::ceil(text + icon + 8)), 28);
 }
@@ -77,7 +83,7 @@ void FilterIconLabelButton::paintEvent(QPaintEvent *)
     paintFilterWash(painter, outline, this);
     const QColor ink = look_.color.value_or(ZyContextExtensions::color54(this));
     const QFont font = labelFont();
-    const double text = QFontMetricsF(font).horizontalAdvance(label_);
+    const double text = QFontMetricsF(font).horizontalAdvance(label());
     const double icon = look_.icon ? look_.iconSize + kFilterIconGap : 0;
     double x = (width() - text - icon) / 2.0;
     const auto drawIcon = [&](double left) {
@@ -90,7 +96,7 @@ void FilterIconLabelButton::paintEvent(QPaintEvent *)
     }
     painter.setFont(font);
     painter.setPen(ink);
-    painter.drawText(QRectF(x, 0, text + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, label_);
+    painter.drawText(QRectF(x, 0, text + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, label());
     if (look_.icon && look_.iconAfterLabel)
         drawIcon(x + text + kFilterIconGap);
     if (showsFocus())
@@ -98,22 +104,8 @@ void FilterIconLabelButton::paintEvent(QPaintEvent *)
 }
 
 FilterAnchorButton::FilterAnchorButton(QString label, std::function<void()> onTap, QWidget *parent)
-    : ZyTapSurface(WithoutAction::inert, parent)
-    , label_(std::move(label))
+    : FilterLabelSurface(std::move(label), std::move(onTap), QSizePolicy::Fixed, parent)
 {
-    setOnTap(std::move(onTap));
-    setAccessibleName(label_);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-}
-
-void FilterAnchorButton::setLabel(const QString &label)
-{
-    if (label == label_)
-        return;
-    label_ = label;
-    setAccessibleName(label_);
-    updateGeometry();
-    update();
 }
 
 void FilterAnchorButton::setOpened(bool opened)
@@ -126,7 +118,7 @@ void FilterAnchorButton::setOpened(bool opened)
 
 QSize FilterAnchorButton::sizeHint() const
 {
-    const double text = QFontMetricsF(styledFont(font(), 13)).horizontalAdvance(label_);
+    const double text = QFontMetricsF(styledFont(font(), 13)).horizontalAdvance(label());
     return QSize(int(std::ceil(kFilterAnchorPadding * 2 + text + 2 + kFilterAnchorArrow)), kHeight);
 }
 
@@ -147,7 +139,7 @@ void FilterAnchorButton::paintEvent(QPaintEvent *)
     painter.setPen(ink);
     const QRectF textBox(kFilterAnchorPadding, 0, width() - kFilterAnchorPadding * 2 - kFilterAnchorArrow - 2,
                          height());
-    painter.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter, label_);
+    painter.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter, label());
     const QRectF arrow(width() - kFilterAnchorPadding - kFilterAnchorArrow, (height() - kFilterAnchorArrow) / 2.0,
                        kFilterAnchorArrow, kFilterAnchorArrow);
     AppIcons::paint(painter, arrow, opened_ ? AppIcon::keyboardArrowUp : AppIcon::keyboardArrowDown,
@@ -157,13 +149,10 @@ void FilterAnchorButton::paintEvent(QPaintEvent *)
 }
 
 FilterOptionTile::FilterOptionTile(QString label, Kind kind, std::function<void()> onTap, QWidget *parent)
-    : ZyTapSurface(WithoutAction::inert, parent)
-    , label_(std::move(label))
+    : FilterLabelSurface(std::move(label), std::move(onTap),
+                         kind == Kind::option ? QSizePolicy::Expanding : QSizePolicy::Fixed, parent)
     , kind_(kind)
 {
-    setOnTap(std::move(onTap));
-    setAccessibleName(label_);
-    setSizePolicy(kind == Kind::option ? QSizePolicy::Expanding : QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
 void FilterOptionTile::setHighlighted(bool highlighted)
@@ -184,7 +173,7 @@ void FilterOptionTile::setLeading(QSizeF size, LeadingPainter painter)
 
 QSize FilterOptionTile::sizeHint() const
 {
-    const double text = QFontMetricsF(styledFont(font(), 13)).horizontalAdvance(label_);
+    const double text = QFontMetricsF(styledFont(font(), 13)).horizontalAdvance(label());
     const double leading = leading_ ? leadingSize_.width() + 6 : 0;
     const double height
         = kind_ == Kind::option ? kFilterTileHeight : kFilterQuickHeight + (kind_ == Kind::book ? 6 : 0);
@@ -209,13 +198,13 @@ void FilterOptionTile::paintEvent(QPaintEvent *)
     painter.setFont(styledFont(font(), 13, highlighted_ ? QFont::Medium : QFont::Normal));
     painter.setPen(highlighted_ && kind_ == Kind::option ? tint : ZyContextExtensions::color87(this));
     if (leading_) {
-        const double text = QFontMetricsF(painter.font()).horizontalAdvance(label_);
+        const double text = QFontMetricsF(painter.font()).horizontalAdvance(label());
         const double left = (width() - leadingSize_.width() - 6 - text) / 2.0;
         leading_(painter, QRectF(QPointF(left, (height() - leadingSize_.height()) / 2.0), leadingSize_));
         painter.drawText(QRectF(left + leadingSize_.width() + 6, 0, text + 1, height()),
-                         Qt::AlignLeft | Qt::AlignVCenter, label_);
+                         Qt::AlignLeft | Qt::AlignVCenter, label());
     } else {
-        painter.drawText(rect(), Qt::AlignCenter, label_);
+        painter.drawText(rect(), Qt::AlignCenter, label());
     }
     if (showsFocus())
         FocusRing::paint(painter, outline, this);

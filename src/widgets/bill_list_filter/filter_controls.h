@@ -14,9 +14,28 @@
 // book controls of the type sheet), the toolbar's filter buttons and the
 // option tiles of the popups. Space and Enter press them like a click.
 
+// What the three share: a label that is also what a screen reader says, a
+// tap, a fixed height, a size that does not shrink, and a repaint when hover,
+// press or focus change.
+class FilterLabelSurface : public ZyTapSurface
+{
+public:
+    QString label() const { return label_; }
+
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    FilterLabelSurface(QString label, std::function<void()> onTap, QSizePolicy::Policy horizontal, QWidget *parent);
+    void setLabel(const QString &label);
+    void statesChanged() override { update(); }
+
+private:
+    QString label_;
+};
+
 // An icon, a gap of 4 and a label on one line; the icon may instead follow
 // the label. Colour: the secondary text colour unless given.
-class FilterIconLabelButton : public ZyTapSurface
+class FilterIconLabelButton : public FilterLabelSurface
 {
     Q_OBJECT
 public:
@@ -33,27 +52,23 @@ public:
 
     FilterIconLabelButton(QString label, Look look, std::function<void()> onTap, QWidget *parent = nullptr);
 
-    QString label() const { return label_; }
-    void setLabel(const QString &label);
+    using FilterLabelSurface::setLabel;
 
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void statesChanged() override { update(); }
 
 private:
     QFont labelFont() const;
 
-    QString label_;
     Look look_;
 };
 
 // The toolbar's filter button: a bordered text button 28 high with its label
 // and a small arrow, down while closed and up while its popup is open; the
 // open look takes the tint colour for border, label and arrow.
-class FilterAnchorButton : public ZyTapSurface
+class FilterAnchorButton : public FilterLabelSurface
 {
     Q_OBJECT
 public:
@@ -61,20 +76,16 @@ public:
 
     static constexpr int kHeight = 28;
 
-    QString label() const { return label_; }
-    void setLabel(const QString &label);
+    using FilterLabelSurface::setLabel;
     bool isOpened() const { return opened_; }
     void setOpened(bool opened);
 
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void statesChanged() override { update(); }
 
 private:
-    QString label_;
     bool opened_ = false;
 };
 
@@ -82,7 +93,7 @@ private:
 // and the label), highlighted with the tint at 16 % and a tint border, else
 // a plain border; a checked tile (the book popup) is filled with the tint
 // at 20 %.
-class FilterOptionTile : public ZyTapSurface
+class FilterOptionTile : public FilterLabelSurface
 {
     Q_OBJECT
 public:
@@ -91,21 +102,17 @@ public:
 
     FilterOptionTile(QString label, Kind kind, std::function<void()> onTap, QWidget *parent = nullptr);
 
-    QString label() const { return label_; }
     bool isHighlighted() const { return highlighted_; }
     void setHighlighted(bool highlighted);
     // A picture before the label, `size` wide and high.
     void setLeading(QSizeF size, LeadingPainter painter);
 
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void statesChanged() override { update(); }
 
 private:
-    QString label_;
     Kind kind_;
     bool highlighted_ = false;
     QSizeF leadingSize_;

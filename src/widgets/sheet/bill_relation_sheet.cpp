@@ -165,26 +165,17 @@ BillRelationSheet::BillRelationSheet(BillBean bill, QWidget *parent)
     setObjectName(QStringLiteral("billRelationSheet"));
     column_ = new QVBoxLayout(this);
     column_->setContentsMargins(0, 0, 0, 0);
-    const auto queue = [this] {
-        if (rebuildQueued_)
-            return;
-        rebuildQueued_ = true;
-        QTimer::singleShot(0, this, [this] {
-            rebuildQueued_ = false;
-            rebuild();
-        });
-    };
+    const auto queue = SplitSheetParts::rebuildLater(this, [this] { rebuild(); });
     controller_->currentBill().listen(this, [queue](const BillBean &) { queue(); });
     controller_->relatedBills().listen(this, [queue](const QList<BillBean> &) { queue(); });
     controller_->confirmingDeleteRid().listen(this, [queue](const std::optional<qint64> &) { queue(); });
     controller_->initSubscribe();
     rebuild();
-    setZyDialogDismissGuard(this, [self = QPointer<BillRelationSheet>(this)]() -> QCoro::Task<bool> {
-        if (self && self->controller_->confirmingDeleteRid().get()) {
-            self->controller_->cancelDeleteConfirm();
-            co_return false;
-        }
-        co_return true;
+    SplitSheetParts::disarmBeforeClose(this, [self = QPointer<BillRelationSheet>(this)] {
+        if (!self || !self->controller_->confirmingDeleteRid().get())
+            return false;
+        self->controller_->cancelDeleteConfirm();
+        return true;
     });
 }
 
@@ -208,10 +199,6 @@ QString BillRelationSheet::totalText() const
 
 void BillRelationSheet::rebuild()
 {
-    if (body_) {
-        column_->removeWidget(body_);
-        body_->deleteLater();
-    }
     unlinkButtons_.clear();
     const BillBean &current = controller_->currentBill().get();
     const QList<BillBean> &related = controller_->relatedBills().get();
@@ -224,32 +211,20 @@ void BillRelationSheet::rebuild()
                                                 controller_->totalAmount() > 0 ? BillTone::income : BillTone::expense};
         list.addBlocks = [this, self, &related](QVBoxLayout *rows, QWidget *body) {
             for (const BillBean &bill : related) {
-                NormalBillCardOptions options = BillRowBlock::sheetRowOptions();
-                options.dividerEnable = false;
-                rows->addWidget(new BillRowBlock(options, {bill}, body));
-                const bool armed = controller_->isConfirmingDelete(bill);
-                auto *buttons = new QHBoxLayout;
-                buttons->addStretch(1);
-                QWidget *unlink = SplitSheetParts::armButton(
-                    AppIcon::link, translate(QStringLiteral("取消关联")), armed,
-                    [self, bill] {
-                        if (self)
-                            self->controller_->onUnattachBill(bill);
-                    },
-                    body);
-                unlinkButtons_.append(unlink);
-                buttons->addWidget(unlink);
-                if (armed) {
-                    buttons->addWidget(SplitSheetParts::squareButton(
-                        AppIcon::close, true,
-                        [self] {
-                            if (self)
-                                self->controller_->cancelDeleteConfirm();
-                        },
-                        body));
-                }
-                rows->addLayout(buttons);
-                rows->addWidget(SplitSheetParts::divider(body));
+                SplitSheetParts::ListedBill listed;
+                listed.bill = &bill;
+                listed.armIcon = AppIcon::link;
+                listed.armedText = translate(QStringLiteral("取消关联"));
+                listed.armed = controller_->isConfirmingDelete(bill);
+                listed.onArm = [self, bill] {
+                    if (self)
+                        self->controller_->onUnattachBill(bill);
+                };
+                listed.onCancel = [self] {
+                    if (self)
+                        self->controller_->cancelDeleteConfirm();
+                };
+                unlinkButtons_.append(SplitSheetParts::addListedBill(rows, listed, body).arm);
             }
         };
     }
@@ -261,9 +236,7 @@ void BillRelationSheet::rebuild()
         if (self)
             self->onAddTap();
     };
-    QWidget *scroll = SplitSheetParts::listSheet(list, &addButton_, this);
-    body_ = scroll;
-    column_->addWidget(scroll);
+    SplitSheetParts::showListSheet(column_, body_, list, &addButton_, this);
 }
 
 QCoro::Task<> BillRelationSheet::onAddTap()

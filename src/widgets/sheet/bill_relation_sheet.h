@@ -100,5 +100,4 @@ private:
     QPointer<QWidget> body_;
     QWidget *addButton_ = nullptr;
     QList<QWidget *> unlinkButtons_;
-    bool rebuildQueued_ = false;
 };

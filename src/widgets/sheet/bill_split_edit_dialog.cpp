@@ -554,9 +554,7 @@ void BillSplitEditDialog::onRemarkInput()
         return;
     }
     try {
-        BillRemarkMatchOptions options;
-        options.text = text;
-        options.history = BillRemarkSuggestions::findHistory(text);
+        BillRemarkMatchOptions options = BillRemarkMatchOverlay::optionsFor(text);
         if (options.history.isEmpty()) {
             hideOverlay();
             return;
@@ -568,10 +566,7 @@ void BillSplitEditDialog::onRemarkInput()
                 return;
             self->hideOverlay();
             QWidget *window = self->window();
-            const QRect field(self->remarkField_->mapTo(window, QPoint(0, 0)), self->remarkField_->size());
-            options.anchor = field;
-            options.historyMaxHeight
-                = BillRemarkMatchOverlay::historyMaxHeight(window->height(), field.bottom() + 1, 0);
+            BillRemarkMatchOverlay::anchorAt(options, self->remarkField_, window);
             options.onHistory = [self](const RemarkHistoryEntry &entry) {
                 if (self)
                     self->pickHistory(entry);

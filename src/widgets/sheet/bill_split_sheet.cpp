@@ -102,26 +102,17 @@ BillSplitSheet::BillSplitSheet(BillBean bill, QWidget *parent)
     alive_ = controller_;
     column_ = new QVBoxLayout(this);
     column_->setContentsMargins(0, 0, 0, 0);
-    const auto queue = [this] {
-        if (rebuildQueued_)
-            return;
-        rebuildQueued_ = true;
-        QTimer::singleShot(0, this, [this] {
-            rebuildQueued_ = false;
-            rebuild();
-        });
-    };
+    const auto queue = SplitSheetParts::rebuildLater(this, [this] { rebuild(); });
     controller_->parentBill().listen(this, [queue](const BillBean &) { queue(); });
     controller_->splitBills().listen(this, [queue](const QList<BillBean> &) { queue(); });
     controller_->confirmingDeleteRid().listen(this, [queue](const std::optional<qint64> &) { queue(); });
     rebuild();
     // Escape first disarms an armed deletion; only then does it close.
-    setZyDialogDismissGuard(this, [self = QPointer<BillSplitSheet>(this)]() -> QCoro::Task<bool> {
-        if (self && self->alive_ && self->controller_->confirmingDeleteRid().get()) {
-            self->controller_->cancelDeleteConfirm();
-            co_return false;
-        }
-        co_return true;
+    SplitSheetParts::disarmBeforeClose(this, [self = QPointer<BillSplitSheet>(this)] {
+        if (!self || !self->alive_ || !self->controller_->confirmingDeleteRid().get())
+            return false;
+        self->controller_->cancelDeleteConfirm();
+        return true;
     });
 }
 
@@ -149,10 +140,6 @@ void BillSplitSheet::rebuild()
 {
     if (!alive_)
         return;
-    if (body_) {
-        column_->removeWidget(body_);
-        body_->deleteLater();
-    }
     deleteButtons_.clear();
     secondButtons_.clear();
     const BillBean &parent = controller_->parentBill().get();
@@ -177,9 +164,7 @@ void BillSplitSheet::rebuild()
         if (self)
             self->onAddTap();
     };
-    QWidget *scroll = SplitSheetParts::listSheet(list, &addButton_, this);
-    body_ = scroll;
-    column_->addWidget(scroll);
+    SplitSheetParts::showListSheet(column_, body_, list, &addButton_, this);
 }
 
 QWidget *BillSplitSheet::buildPart(const BillBean &part)
@@ -188,42 +173,29 @@ QWidget *BillSplitSheet::buildPart(const BillBean &part)
     auto *column = new QVBoxLayout(block);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    NormalBillCardOptions options = BillRowBlock::sheetRowOptions();
-    options.dividerEnable = false;
-    options.dateEnable = false;
-    column->addWidget(new BillRowBlock(options, {part}, block));
-
-    const bool armed = controller_->isConfirmingDelete(part);
     QPointer<BillSplitSheet> self(this);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    QWidget *remove = SplitSheetParts::armButton(
-        AppIcon::deleteOutline, translate(QStringLiteral("确认删除")), armed,
-        [self, part] {
-            if (self)
-                self->controller_->onDeleteBill(part);
-        },
-        block);
-    buttons->addWidget(remove);
-    QWidget *second = armed ? SplitSheetParts::squareButton(
-                          AppIcon::close, true,
-                          [self] {
-                              if (self)
-                                  self->controller_->cancelDeleteConfirm();
-                          },
-                          block)
-                            : SplitSheetParts::squareButton(
-                                AppIcon::edit, false,
-                                [self, part] {
-                                    if (self)
-                                        self->onEditBill(part);
-                                },
-                                block);
-    buttons->addWidget(second);
-    column->addLayout(buttons);
-    column->addWidget(SplitSheetParts::divider(block));
-    deleteButtons_.append(remove);
-    secondButtons_.append(second);
+    SplitSheetParts::ListedBill listed;
+    listed.bill = &part;
+    listed.dateEnable = false;
+    listed.armIcon = AppIcon::deleteOutline;
+    listed.armedText = translate(QStringLiteral("确认删除"));
+    listed.armed = controller_->isConfirmingDelete(part);
+    listed.onArm = [self, part] {
+        if (self)
+            self->controller_->onDeleteBill(part);
+    };
+    listed.onCancel = [self] {
+        if (self)
+            self->controller_->cancelDeleteConfirm();
+    };
+    listed.idleIcon = AppIcon::edit;
+    listed.onIdle = [self, part] {
+        if (self)
+            self->onEditBill(part);
+    };
+    const SplitSheetParts::ListedButtons buttons = SplitSheetParts::addListedBill(column, listed, block);
+    deleteButtons_.append(buttons.arm);
+    secondButtons_.append(buttons.second);
     return block;
 }
 

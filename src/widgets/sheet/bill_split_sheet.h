@@ -91,5 +91,4 @@ private:
     QWidget *addButton_ = nullptr;
     QList<QWidget *> deleteButtons_;
     QList<QWidget *> secondButtons_;
-    bool rebuildQueued_ = false;
 };

@@ -5,6 +5,7 @@
 #include "app/zy_context_extensions.h"
 #include "widgets/app_icons.h"
 #include "widgets/bill_card/bill_row_painter.h"
+#include "widgets/dialogs/zy_dialog.h"
 #include "widgets/divider_line.h"
 #include "widgets/empty_view.h"
 #include "widgets/sheet/bill_row_block.h"
@@ -15,9 +16,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 
 namespace SplitSheetParts {
 
@@ -173,6 +176,59 @@ QWidget *listSheet(const ListSheet &sheet, QWidget **addButton, QWidget *owner)
     rows->addStretch(1);
     scroll->setWidget(body);
     return scroll;
+}
+
+void showListSheet(QVBoxLayout *column, QPointer<QWidget> &body, const ListSheet &sheet, QWidget **addButton,
+                   QWidget *owner)
+{
+    if (body) {
+        column->removeWidget(body);
+        body->deleteLater();
+    }
+    body = listSheet(sheet, addButton, owner);
+    column->addWidget(body);
+}
+
+ListedButtons addListedBill(QVBoxLayout *rows, const ListedBill &listed, QWidget *parent)
+{
+    NormalBillCardOptions options = BillRowBlock::sheetRowOptions();
+    options.dividerEnable = false;
+    if (!listed.dateEnable)
+        options.dateEnable = false;
+    rows->addWidget(new BillRowBlock(options, {*listed.bill}, parent));
+    ListedButtons made;
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    made.arm = armButton(listed.armIcon, listed.armedText, listed.armed, listed.onArm, parent);
+    buttons->addWidget(made.arm);
+    if (listed.armed)
+        made.second = squareButton(AppIcon::close, true, listed.onCancel, parent);
+    else if (listed.idleIcon)
+        made.second = squareButton(*listed.idleIcon, false, listed.onIdle, parent);
+    if (made.second)
+        buttons->addWidget(made.second);
+    rows->addLayout(buttons);
+    rows->addWidget(divider(parent));
+    return made;
+}
+
+std::function<void()> rebuildLater(QWidget *sheet, std::function<void()> rebuild)
+{
+    auto queued = std::make_shared<bool>(false);
+    return [sheet = QPointer<QWidget>(sheet), queued, rebuild = std::move(rebuild)] {
+        if (!sheet || *queued)
+            return;
+        *queued = true;
+        QTimer::singleShot(0, sheet, [queued, rebuild] {
+            *queued = false;
+            rebuild();
+        });
+    };
+}
+
+void disarmBeforeClose(QWidget *sheet, std::function<bool()> disarm)
+{
+    setZyDialogDismissGuard(sheet, [disarm = std::move(disarm)]() -> QCoro::Task<bool> { co_return !disarm(); });
 }
 
 } // namespace SplitSheetParts

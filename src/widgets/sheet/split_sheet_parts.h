@@ -2,6 +2,7 @@
 
 #include "widgets/bill_card/base_bill_card.h"
 
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -53,5 +54,38 @@ struct ListSheet
 
 // The scrolling column of a list sheet; `addButton` receives the add button.
 QWidget *listSheet(const ListSheet &sheet, QWidget **addButton, QWidget *owner);
+// The list sheet in `column` in place of `body`, which goes.
+void showListSheet(QVBoxLayout *column, QPointer<QWidget> &body, const ListSheet &sheet, QWidget **addButton,
+                   QWidget *owner);
+
+// One listed bill, without its divider, above its buttons: the arm button,
+// beside it the cancel while armed, else the idle button if there is one;
+// a divider under them.
+struct ListedBill
+{
+    const BillBean *bill = nullptr;
+    bool dateEnable = true;
+    AppIcon armIcon;
+    QString armedText;
+    bool armed = false;
+    std::function<void()> onArm;
+    std::function<void()> onCancel;
+    std::optional<AppIcon> idleIcon;
+    std::function<void()> onIdle;
+};
+struct ListedButtons
+{
+    QWidget *arm = nullptr;
+    // The cancel or the idle button; none when neither shows.
+    QWidget *second = nullptr;
+};
+ListedButtons addListedBill(QVBoxLayout *rows, const ListedBill &listed, QWidget *parent);
+
+// A call of `rebuild` on the next turn of the event loop, however often it
+// is asked for meanwhile, while `sheet` lives.
+std::function<void()> rebuildLater(QWidget *sheet, std::function<void()> rebuild);
+// Escape and the barrier first run `disarm`; the sheet closes only when it
+// had nothing armed (returned false).
+void disarmBeforeClose(QWidget *sheet, std::function<bool()> disarm);
 
 } // namespace SplitSheetParts

@@ -66,21 +66,6 @@ ZySlidingControl *categoryKindSwitch(qint64 kind, std::function<void(qint64)> on
         {{2, translate(QStringLiteral("支出"))}, {1, translate(QStringLiteral("收入"))}}, options);
 }
 
-QScrollArea *categoryScrollArea()
-{
-    auto *area = new QScrollArea;
-    area->setWidgetResizable(true);
-    area->setFrameShape(QFrame::NoFrame);
-    return area;
-}
-
-void replaceAreaContent(QScrollArea *area, QWidget *content)
-{
-    if (QWidget *old = area->takeWidget())
-        old->deleteLater();
-    area->setWidget(content);
-}
-
 // A focusable tap target painted as a type (icon over name), a pill (icon
 // beside name) or the dashed add cell. Enter and Space tap it; Alt with an
 // arrow asks its list to move it.
@@ -145,12 +130,7 @@ protected:
         } else {
             const QRectF iconBox((width() - iconSize_) / 2, 4, iconSize_, iconSize_);
             if (look_ == Look::add) {
-                painter.setPen(QPen(ZyContextExtensions::color38(this), 1, Qt::DotLine));
-                painter.drawEllipse(iconBox.adjusted(1, 1, -1, -1));
-                painter.setPen(QPen(ZyContextExtensions::color54(this), 1.5));
-                const QPointF centre = iconBox.center();
-                painter.drawLine(centre - QPointF(6, 0), centre + QPointF(6, 0));
-                painter.drawLine(centre - QPointF(0, 6), centre + QPointF(0, 6));
+                TypeListParts::paintAddCircle(painter, iconBox, this);
             } else {
                 BillTypeIconOptions look;
                 look.type = *type_;
@@ -251,12 +231,7 @@ BillTypeBookManagerPage::BillTypeBookManagerPage(Inputs inputs, QWidget *parent)
     TipViewOptions tip;
     tip.dismissKey = QStringLiteral("bill_type_book_manager_page");
     column->addWidget(new TipView(translate(QStringLiteral("长按分类图标排序，通过重新选取分类进行删除")), tip));
-    tabs_ = new QStackedWidget;
-    for (QScrollArea *&area : areas_) {
-        area = categoryScrollArea();
-        tabs_->addWidget(area);
-    }
-    tabs_->setCurrentIndex(kind_ == 1 ? 1 : 0);
+    tabs_ = TypeListParts::kindTabs(areas_, kind_);
     column->addWidget(tabs_, 1);
     ZyBottomActionsOptions actions;
     actions.cancelText = translate(QStringLiteral("使用全部分类"));
@@ -325,7 +300,7 @@ void BillTypeBookManagerPage::rebuild()
     cells_.clear();
     addCells_.clear();
     for (int tab = 0; tab < 2; ++tab)
-        replaceAreaContent(areas_[tab], buildTab(tab == 0 ? 2 : 1));
+        TypeListParts::replaceAreaContent(areas_[tab], buildTab(tab == 0 ? 2 : 1));
     if (focusTid_) {
         const qint64 tid = *focusTid_;
         focusTid_.reset();
@@ -389,12 +364,7 @@ QWidget *BillTypeBookManagerPage::buildRow(const BillTypeBean &type, qint64 kind
     row->addWidget(
         new ZyIconView(expanded_.contains(tid) && !isSub ? AppIcon::keyboardArrowDown : AppIcon::chevronRight, 20,
                        ZyContextExtensions::color54(this)));
-    BillTypeIconOptions look;
-    look.type = type;
-    look.size = 24;
-    row->addWidget(new BillTypeIcon(look));
-    QLabel *name = textLabel(type.shortname(), 15, QFont::Normal, ZyContextExtensions::color87(this), Qt::AlignLeft);
-    name->setWordWrap(false);
+    QLabel *name = TypeListParts::addIconAndName(row, type, this);
     row->addWidget(name);
     if (isSub) {
         QLabel *mark = textLabel(translate(QStringLiteral("  (二级分类)")), 12, QFont::Normal,
@@ -545,12 +515,7 @@ BillUnlinkTypePage::BillUnlinkTypePage(qint64 kind, std::function<void(qint64)> 
     TipViewOptions tip;
     tip.dismissKey = kUnlinkTipKey;
     column->addWidget(new TipView(translate(QStringLiteral("点击分类图标可恢复使用或永久删除")), tip));
-    tabs_ = new QStackedWidget;
-    for (QScrollArea *&area : areas_) {
-        area = categoryScrollArea();
-        tabs_->addWidget(area);
-    }
-    tabs_->setCurrentIndex(kind_ == 1 ? 1 : 0);
+    tabs_ = TypeListParts::kindTabs(areas_, kind_);
     column->addWidget(tabs_, 1);
     typesSubscription_ = BillTypeManager::instance().typesStream();
     typesSubscription_->listen(this, [this](const QList<BillTypeBean> &types) { setTypes(types); });
@@ -585,7 +550,7 @@ void BillUnlinkTypePage::rebuild()
 {
     views_.clear();
     for (int tab = 0; tab < 2; ++tab)
-        replaceAreaContent(areas_[tab], buildTab(tab == 0 ? 2 : 1));
+        TypeListParts::replaceAreaContent(areas_[tab], buildTab(tab == 0 ? 2 : 1));
 }
 
 QWidget *BillUnlinkTypePage::buildTab(qint64 kind)
@@ -819,7 +784,7 @@ BillSystemTypePage::BillSystemTypePage(QWidget *parent)
     TipViewOptions tip;
     tip.dismissKey = kUnlinkTipKey;
     column->addWidget(new TipView(translate(QStringLiteral("点击分类可修改图标和名称")), tip));
-    auto *area = categoryScrollArea();
+    auto *area = TypeListParts::scrollArea();
     body_ = new QWidget;
     auto *bodyColumn = new QVBoxLayout(body_);
     bodyColumn->setContentsMargins(12, 8, 12, 72);

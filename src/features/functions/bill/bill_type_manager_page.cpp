@@ -115,12 +115,7 @@ protected:
             look.size = iconSize;
             BillTypeIcon::paintIcon(painter, iconBox, look, this);
         } else {
-            painter.setPen(QPen(ZyContextExtensions::color38(this), 1, Qt::DashLine));
-            painter.drawEllipse(iconBox.adjusted(1, 1, -1, -1));
-            painter.setPen(QPen(ZyContextExtensions::color54(this), 1.5));
-            const QPointF centre = iconBox.center();
-            painter.drawLine(centre - QPointF(6, 0), centre + QPointF(6, 0));
-            painter.drawLine(centre - QPointF(0, 6), centre + QPointF(0, 6));
+            TypeListParts::paintAddCircle(painter, iconBox, this, Qt::DashLine);
         }
         QFont font = this->font();
         font.setPixelSize(12);
@@ -184,6 +179,21 @@ QCoro::Task<bool> confirmedOnPage(QPointer<BillTypeManagerPage> page, QString ti
         co_return false;
     }
     co_return true;
+}
+
+// The first-level type the user picks among `tops` under `title`; none when
+// the page went meanwhile, or (said so) when the choice was dismissed.
+QCoro::Task<std::optional<qint64>> chosenTop(BillTypeManagerPage *page, QString title, QList<BillTypeBean> tops)
+{
+    const QPointer<BillTypeManagerPage> self(page);
+    const std::optional<BillTypeBean> target = co_await chooseBillType(page, std::move(title), std::move(tops));
+    if (!self)
+        co_return std::nullopt;
+    if (!target || !target->tid) {
+        showToast(translate(QStringLiteral("操作已取消")));
+        co_return std::nullopt;
+    }
+    co_return *target->tid;
 }
 
 } // namespace
@@ -563,12 +573,7 @@ QWidget *BillTypeManagerPage::buildTopCard(const BillTypeBean &type)
     auto *arrow = new ZyIconView(expanded_.contains(tid) ? AppIcon::keyboardArrowDown : AppIcon::chevronRight, 20,
                                  ZyContextExtensions::color54(this));
     row->addWidget(arrow);
-    BillTypeIconOptions look;
-    look.type = type;
-    look.size = 24;
-    row->addWidget(new BillTypeIcon(look));
-    QLabel *name = textLabel(type.shortname(), 15, QFont::Normal, ZyContextExtensions::color87(this), Qt::AlignLeft);
-    name->setWordWrap(false);
+    QLabel *name = TypeListParts::addIconAndName(row, type, this);
     name->setObjectName(QStringLiteral("BillTypeCardName"));
     row->addWidget(name, 1);
     if (batchMode_) {
@@ -757,25 +762,11 @@ QCoro::Task<> BillTypeManagerPage::disableTop(BillTypeBean type)
 
 QCoro::Task<> BillTypeManagerPage::makeSubType(BillTypeBean type)
 {
-    QPointer<BillTypeManagerPage> self(this);
-    BillTypeManager &manager = BillTypeManager::instance();
-    if (manager.hasChild(type.tid.value_or(0))) {
+    if (BillTypeManager::instance().hasChild(type.tid.value_or(0))) {
         showToast(translate(QStringLiteral("此分类下已存在二级分类（含已停用），不能直接变更为二级分类")));
         co_return;
     }
-    QList<BillTypeBean> offered = BillTypeLists::topTypesOfSide(types_, type.income.value_or(side_));
-    offered.removeIf([&](const BillTypeBean &each) { return each.tid == type.tid; });
-    const std::optional<BillTypeBean> chosen
-        = co_await chooseBillType(this, withArg(QStringLiteral("将「%s」改到哪个分类下？"), type.shortname()), offered);
-    if (!self || !chosen)
-        co_return;
-    if (manager.findInDB(chosen->shortname(), type.shortname(), side_)) {
-        showToast(withTwoArgs(QStringLiteral("「%s」已存在二级分类「%s」"), chosen->shortname(), type.shortname()));
-        co_return;
-    }
-    type.fatherTid = chosen->tid;
-    if (manager.updateType(type) > 0)
-        cleanBooksOf(type.tid.value_or(0));
+    co_await moveUnderChosen(type, type);
 }
 
 QCoro::Task<> BillTypeManagerPage::onSubTypeAction(BillTypeBean father, BillTypeBean type)
@@ -835,9 +826,14 @@ void BillTypeManagerPage::makeTopType(BillTypeBean type)
 
 QCoro::Task<> BillTypeManagerPage::moveSubType(BillTypeBean father, BillTypeBean type)
 {
+    co_await moveUnderChosen(std::move(type), std::move(father));
+}
+
+QCoro::Task<> BillTypeManagerPage::moveUnderChosen(BillTypeBean type, BillTypeBean besides)
+{
     QPointer<BillTypeManagerPage> self(this);
-    QList<BillTypeBean> offered = BillTypeLists::topTypesOfSide(types_, father.income.value_or(side_));
-    offered.removeIf([&](const BillTypeBean &each) { return each.tid == father.tid; });
+    QList<BillTypeBean> offered = BillTypeLists::topTypesOfSide(types_, besides.income.value_or(side_));
+    offered.removeIf([&](const BillTypeBean &each) { return each.tid == besides.tid; });
     const std::optional<BillTypeBean> chosen
         = co_await chooseBillType(this, withArg(QStringLiteral("将「%s」改到哪个分类下？"), type.shortname()), offered);
     if (!self || !chosen)
@@ -1043,7 +1039,6 @@ QCoro::Task<> BillTypeManagerPage::batchMore()
         if (!type.fatherTid || *type.fatherTid < 1)
             tops.append(type);
     }
-    const auto cancelled = [] { showToast(translate(QStringLiteral("操作已取消"))); };
     try {
         if (entry == QLatin1String("改为二级分类")) {
             AlertDialogOptions question;
@@ -1053,15 +1048,11 @@ QCoro::Task<> BillTypeManagerPage::batchMore()
                 co_return;
             // A selected type cannot take the others: it moves itself.
             tops.removeIf([&](const BillTypeBean &type) { return type.tid && selected.contains(*type.tid); });
-            const std::optional<BillTypeBean> target
-                = co_await chooseBillType(this, translate(QStringLiteral("要将分类移至哪个一级分类下面？")), tops);
-            if (!self)
+            const std::optional<qint64> target
+                = co_await chosenTop(this, translate(QStringLiteral("要将分类移至哪个一级分类下面？")), tops);
+            if (!self || !target)
                 co_return;
-            if (!target || !target->tid) {
-                cancelled();
-                co_return;
-            }
-            BillTypeWrites::makeSubTypes(selected, *target->tid);
+            BillTypeWrites::makeSubTypes(selected, *target);
             afterBatchWrite();
             showToast(translate(QStringLiteral("操作成功")));
         } else if (entry == QLatin1String("改为一级分类")) {
@@ -1072,15 +1063,11 @@ QCoro::Task<> BillTypeManagerPage::batchMore()
             afterBatchWrite();
             showToast(translate(QStringLiteral("操作成功")));
         } else if (entry == QLatin1String("移至其他一级分类")) {
-            const std::optional<BillTypeBean> target
-                = co_await chooseBillType(this, translate(QStringLiteral("要将二级分类移至哪个一级分类下面？")), tops);
-            if (!self)
+            const std::optional<qint64> target
+                = co_await chosenTop(this, translate(QStringLiteral("要将二级分类移至哪个一级分类下面？")), tops);
+            if (!self || !target)
                 co_return;
-            if (!target || !target->tid) {
-                cancelled();
-                co_return;
-            }
-            BillTypeWrites::moveToParent(selected, *target->tid);
+            BillTypeWrites::moveToParent(selected, *target);
             afterBatchWrite();
             showToast(translate(QStringLiteral("操作成功")));
         } else if (entry == QLatin1String("删除所有未使用的分类")) {

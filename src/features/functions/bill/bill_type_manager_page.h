@@ -144,6 +144,10 @@ private:
     // Saves `list` (counts rewritten) without waiting, and shows it at once.
     void saveOrder(const QList<BillTypeBean> &list);
     void cleanBooksOf(qint64 tid);
+    // Moves `type` under the first-level type the user picks among those of
+    // `besides`' side but `besides` itself, unless that one already has a
+    // sub type of its name.
+    QCoro::Task<> moveUnderChosen(BillTypeBean type, BillTypeBean besides);
     QCoro::Task<> disableTop(BillTypeBean type);
     QCoro::Task<> makeSubType(BillTypeBean type);
     QCoro::Task<> moveSubType(BillTypeBean father, BillTypeBean type);

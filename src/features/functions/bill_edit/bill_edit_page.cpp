@@ -670,9 +670,7 @@ void BillEditPage::onRemarkInput()
         return;
     }
     try {
-        BillRemarkMatchOptions options;
-        options.text = text;
-        options.history = BillRemarkSuggestions::findHistory(text);
+        BillRemarkMatchOptions options = BillRemarkMatchOverlay::optionsFor(text);
         const BillBean &bill = ctl_->bill().get();
         options.types = BillRemarkSuggestions::matchTypes(BillTypeManager::instance().types(), text, bill.income,
                                                           ctl_->book().get());
@@ -680,9 +678,7 @@ void BillEditPage::onRemarkInput()
             hideOverlay();
             return;
         }
-        const QRect field(remarkField_->mapTo(this, QPoint(0, 0)), remarkField_->size());
-        options.anchor = field;
-        options.historyMaxHeight = BillRemarkMatchOverlay::historyMaxHeight(height(), field.bottom() + 1, 0);
+        BillRemarkMatchOverlay::anchorAt(options, remarkField_, this);
         options.onHistory = [this](const RemarkHistoryEntry &entry) { onHistoryChosen(entry); };
         options.onType = [this](const BillTypeBean &type) { onTypeChipChosen(type); };
         options.onDismiss = [this] { hideOverlay(); };

@@ -521,25 +521,13 @@ QCoro::Task<> AllBookSettingPage::onLayoutTap()
 
 void AllBookSettingPage::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape) {
-        onBack();
-        event->accept();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    if (!BookPageParts::escapeAsks(event, [this] { onBack(); }))
+        QWidget::keyPressEvent(event);
 }
 
 QCoro::Task<> AllBookSettingPage::show(QWidget *context)
 {
-    auto *page = new AllBookSettingPage();
-    page->setMinimumSize(380, 560);
-    ZyDialogOptions options;
-    options.showHeader = false;
-    options.barrierDismissible = false;
-    // Escape asks about unsaved edits first.
-    options.dismissWithEsc = false;
-    options.constraints = SizeLimits {0, 440, 0, 720};
-    co_await showZyDialog(context, page, options);
+    co_await BookPageParts::showInDialog(context, new AllBookSettingPage(), 560, 720);
 }
 
 QCoro::Task<> AllBookSettingPage::pushOrShow(QWidget *context)

@@ -1,20 +1,11 @@
 #pragma once
 
-#include "common/observable.h"
-#include "core/db/beans/bill_book_bean.h"
+#include "features/functions/book/book_edit_page_base.h"
 
 #include <QCoro/QCoroTask>
-#include <QList>
-#include <QWidget>
 
 #include <functional>
 #include <optional>
-
-class MyListTile;
-class QLabel;
-class QLineEdit;
-class QVBoxLayout;
-class ZyCupertinoSwitch;
 
 // Where the book edit page leads outside the books feature. The home layout
 // editor installs itself here; until then "自定义布局" logs and says it is
@@ -30,7 +21,7 @@ BookEditHooks &bookEditHooks();
 // month start day, home layout and linked bill types on a working copy that
 // only the save stores; for an existing book also its bills (view, move,
 // delete all), the AA settlement, archiving and deleting.
-class BookEditPage : public QWidget
+class BookEditPage : public BookEditPageBase
 {
     Q_OBJECT
 public:
@@ -42,33 +33,16 @@ public:
     // closes.
     static QCoro::Task<std::optional<BillBookBean>> show(std::optional<BillBookBean> book, QWidget *context);
 
-    bool isModify() const;
-    bool changed() const;
-    Observable<BillBookBean> &edited() { return edited_; }
-    const std::optional<BillBookBean> &opening() const { return opening_; }
-    QString title() const;
+    bool changed() const override;
+    QString title() const override;
 
-    QLineEdit *nameField() const { return name_; }
-    ZyCupertinoSwitch *aaSwitch() const { return aa_; }
-    QWidget *saveAction() const { return saveAction_; }
-    QWidget *bottomBar() const { return bottom_; }
-    QWidget *coverButton() const { return cover_; }
-    // A row by its untranslated title; none when not shown.
-    MyListTile *row(const QString &title) const;
     QWidget *archiveButton() const { return archive_; }
     QWidget *deleteButton() const { return delete_; }
 
-    // A picture the user picked in this edit; the only local file the save
-    // reads, uploads and deletes.
-    void setPickedCover(const QString &path);
     void setAA(bool on);
 
-    QCoro::Task<bool> onSave();
-    QCoro::Task<> saveAndClose();
-    QCoro::Task<> maybeConfirmDismissBeforePop();
+    QCoro::Task<> maybeConfirmDismissBeforePop() override;
     QCoro::Task<> onImageTap();
-    QCoro::Task<> onColorTap();
-    QCoro::Task<> onStartDayTap();
     QCoro::Task<> onLayoutTap();
     QCoro::Task<> onTypesTap();
     void onViewBills();
@@ -77,31 +51,10 @@ public:
     QCoro::Task<> onChangeBookDel(std::optional<qint64> del);
     QCoro::Task<> onDelete();
 
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-
 private:
-    void rebuild();
-    void scheduleRebuild();
-    void updateSaveControls();
-    void closeAfterDone();
-    void editBook(const std::function<void(BillBookBean &)> &change);
+    void rebuild() override;
+    QCoro::Task<bool> store(BillBookBean book) override;
 
-    std::optional<BillBookBean> opening_;
-    Observable<BillBookBean> edited_;
-    std::function<void()> close_;
-    std::optional<QString> pickedCover_;
-    bool busy_ = false;
-    bool rebuildQueued_ = false;
-
-    QVBoxLayout *content_ = nullptr;
-    QLabel *titleLabel_ = nullptr;
-    QLineEdit *name_ = nullptr;
-    ZyCupertinoSwitch *aa_ = nullptr;
-    QWidget *saveAction_ = nullptr;
-    QWidget *bottom_ = nullptr;
-    QWidget *cover_ = nullptr;
     QWidget *archive_ = nullptr;
     QWidget *delete_ = nullptr;
-    QList<MyListTile *> rows_;
 };

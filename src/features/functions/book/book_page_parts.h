@@ -1,19 +1,32 @@
 #pragma once
 
+#include "common/observable.h"
+#include "core/db/beans/bill_book_bean.h"
+#include "widgets/my_list_tile.h"
+#include "widgets/rotated_corner_decoration.h"
+
 #include <QColor>
 #include <QFont>
 #include <QMargins>
+#include <QPoint>
+#include <QPointer>
 #include <QString>
+#include <QStringList>
+#include <QVariantList>
 
 #include <QCoro/QCoroTask>
 
 #include <functional>
 #include <optional>
 
+class QKeyEvent;
 class QLabel;
+class QLineEdit;
 class QScrollArea;
 class QVBoxLayout;
 class QWidget;
+class ZyCupertinoSwitch;
+struct TipDialogOptions;
 
 // The small pieces the book screens build their pages from.
 namespace BookPageParts {
@@ -57,5 +70,85 @@ QCoro::Task<std::optional<QColor>> pickColor(QWidget *context, std::optional<QCo
 // The month start day dialog over `current`: the day picked (1..28), none
 // when dismissed or `context` went meanwhile.
 QCoro::Task<std::optional<int>> pickStartDay(QWidget *context, int current);
+
+// A tap that reaches `page` only while it lives.
+template<class Page, class Owner, class Result> std::function<void()> onPage(Page *page, Result (Owner::*method)())
+{
+    return [self = QPointer<Page>(page), method] {
+        if (self)
+            (self.data()->*method)();
+    };
+}
+
+// A card whose rows, without margins or spacing between them, come back in
+// `rows`.
+QWidget *card(QVBoxLayout *&rows);
+// Action sheet entries answering their position from 1.
+QVariantList sheetEntries(const QStringList &titles);
+// How many bill types a book's list names; 0 for all.
+int typeCount(const std::optional<QString> &types);
+
+// The name field of `edited`: plain, right-aligned, "点击输入..." when
+// empty. Every edit goes into `edited` without its notice (the name lives in
+// the field; no rebuild, so the caret stays) and then to `afterEdit`; Enter
+// goes to `onEnter`.
+QLineEdit *nameField(QWidget *page, const QString &objectName, Observable<BillBookBean> &edited,
+                     std::function<void()> afterEdit, std::function<void()> onEnter);
+// The "账本名称" row holding `field`, a tap putting the caret into it. The
+// page keeps the row for its life: a row made again at each rebuild would
+// leave the old one, still naming the field, until it is deleted.
+MyListTile *nameRow(QLineEdit *field, QWidget *page);
+
+// The cover button: the book's cover at 80 × 100 with a pencil badge of
+// `pencilSize` at `pencilAt`, and the decoration over the cover if any.
+struct CoverLook
+{
+    int pencilSize = 16;
+    QPoint pencilAt;
+    std::optional<RotatedCornerDecoration> decoration;
+};
+QWidget *coverButton(QWidget *page, const BillBookBean &book, const QString &objectName, const CoverLook &look,
+                     std::function<void()> onTap);
+// The "AA账本" title with its help button named `helpObjectName`, which
+// calls `showTip`.
+QWidget *aaTitle(QWidget *page, const QString &helpObjectName, std::function<void()> showTip);
+// What an AA book is, in a tip dialog of these sizes.
+void showAATip(const TipDialogOptions &options);
+// The AA switch, on for an AA book.
+ZyCupertinoSwitch *aaSwitch(QWidget *page, const QString &objectName, bool on, std::function<void(bool)> onToggle);
+// The first card: the cover button beside the column of rows that comes
+// back in `fields` (the name and AA rows), the tip about the home widget's
+// background below.
+QWidget *coverCard(QWidget *page, QWidget *cover, QVBoxLayout *&fields);
+
+// The settings rows both edit pages show, their value on the right in
+// `valueColor`, each leading on.
+MyListTileOptions startDayRow(int startDay, const QColor &valueColor, std::function<void()> onTap);
+MyListTileOptions layoutRow(bool custom, const QColor &valueColor, std::function<void()> onTap);
+MyListTileOptions colorRow(const std::optional<QColor> &colour, const QColor &valueColor, std::function<void()> onTap);
+// A row leading on through `onTap`, its title in `titleColor` if given.
+MyListTileOptions actionRow(std::function<void()> onTap, std::optional<QColor> titleColor = std::nullopt);
+
+// The bottom bar: "保 存" for a stored book, "创 建" for a new one.
+QWidget *saveBar(const QString &objectName, bool modify, std::function<void()> save);
+// The page in a dialog without header, at least 380 × `minimumHeight` and
+// at most 440 × `maximumHeight`, which Escape does not close (the page asks
+// about unsaved edits first); completes once it closed.
+QCoro::Task<> showInDialog(QWidget *context, QWidget *page, int minimumHeight = 600, int maximumHeight = 760);
+// Escape runs `ask` and is taken; false for any other key.
+bool escapeAsks(QKeyEvent *event, const std::function<void()> &ask);
+
+// Compresses the picked picture `own` and uploads it as a book cover,
+// loading meanwhile: its address, none (and said why) when the picture is
+// not ours or the upload failed.
+QCoro::Task<std::optional<QString>> uploadCover(std::optional<QString> own);
+// A stored book that is the current one shows its new theme colour at once.
+void showColorOfCurrent(qint64 bid, const std::optional<QColor> &colour);
+// The bills of book `bid` in the bill list.
+void viewBills(QWidget *context, qint64 bid);
+// Whether book `bid` has bills; says so when it has none.
+bool hasBills(qint64 bid);
+// The typed confirmation before every bill of `name` goes.
+QCoro::Task<bool> confirmDeleteBills(QString name);
 
 } // namespace BookPageParts

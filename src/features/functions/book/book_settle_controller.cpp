@@ -368,8 +368,7 @@ void BookSettleController::load()
         lastSettleTime_ = BillController::instance().lastSettleTime(bookId_, windowEnd());
         QList<SettleContribution> bills = readWindow({});
         bills_.clear();
-        for (SettleContribution &bill : bills)
-            bills_.put(std::move(bill));
+        keep(std::move(bills));
     } catch (const std::exception &error) {
         logError(QStringLiteral("settlement window of book %1 not read").arg(bookId_), error);
         return;
@@ -396,13 +395,27 @@ void BookSettleController::onBillEvent(const EventBill &event)
         QList<SettleContribution> bills = readWindow(event.rids);
         for (const qint64 rid : event.rids)
             bills_.remove(rid);
-        for (SettleContribution &bill : bills)
-            bills_.put(std::move(bill));
+        keep(std::move(bills));
     } catch (const std::exception &error) {
         logError(QStringLiteral("settlement of book %1 could not follow a bill change").arg(bookId_), error);
         return;
     }
     refold();
+}
+
+void BookSettleController::keep(QList<SettleContribution> read)
+{
+    for (SettleContribution &bill : read)
+        bills_.put(std::move(bill));
+}
+
+bool BookSettleController::goesOn(const std::optional<bool> &answer)
+{
+    busy_ = false;
+    if (answer == true)
+        return true;
+    showToast(translate(QStringLiteral("操作已取消")));
+    return false;
 }
 
 void BookSettleController::refold()
@@ -421,13 +434,8 @@ QCoro::Task<bool> BookSettleController::settle()
     const QPointer<BookSettleController> self(this);
     const std::optional<bool> answer
         = co_await showAlertDialog(translate(QStringLiteral("结算")), translate(QStringLiteral("确定要结算吗？")));
-    if (!self)
+    if (!self || !goesOn(answer))
         co_return false;
-    busy_ = false;
-    if (answer != true) {
-        showToast(translate(QStringLiteral("操作已取消")));
-        co_return false;
-    }
     showLoading();
     const BillBookBean book = BookManager::instance().bookOf(bookId_);
     BillBean bill = BookSettle::settlementBill(book, totals_.rows, Clock::now());
@@ -459,13 +467,8 @@ QCoro::Task<bool> BookSettleController::cancelSettlement()
         ? translate(QStringLiteral("取消结算单后，这些账单会在下次进行结算，是否继续取消？"))
         : translate(QStringLiteral("发现当前结算单之后还有其他结算单，本次操作会同时取消这些结算单，且不可撤销！，是否继续取消？"));
     const std::optional<bool> answer = co_await showAlertDialog(translate(QStringLiteral("取消结算")), message);
-    if (!self)
+    if (!self || !goesOn(answer))
         co_return false;
-    busy_ = false;
-    if (answer != true) {
-        showToast(translate(QStringLiteral("操作已取消")));
-        co_return false;
-    }
     QList<BillBean> doomed = later;
     doomed.append(viewed);
     bool deleted = false;

@@ -163,6 +163,11 @@ private:
     void onBillEvent(const EventBill &event);
     // The contributions of the window's bills, of those ids alone when given.
     QList<SettleContribution> readWindow(const QList<qint64> &rids) const;
+    // Takes `read` in: each bill in place of the one of its rid.
+    void keep(QList<SettleContribution> read);
+    // The end of the confirmation: another action may start; true when the
+    // answer was yes, else it says the action was cancelled.
+    bool goesOn(const std::optional<bool> &answer);
     void refold();
 
     qint64 bookId_;

@@ -128,6 +128,37 @@ QWidget *GroupManagerParts::archiveLink(const QString &text, std::function<void(
     return new ZyTextButton(label, std::move(onTap));
 }
 
+QWidget *GroupManagerParts::emptyBox(const QString &title, const QString &addText, const QString &addName,
+                                     std::function<void()> onAdd, QWidget **card)
+{
+    auto *box = new QWidget;
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    EmptyView::Options options;
+    options.title = title;
+    options.bottom = new ZyTextButton(new QLabel(addText), std::move(onAdd));
+    options.bottom->setObjectName(addName);
+    auto *made = new ZyCard(new EmptyView(options));
+    column->addWidget(made);
+    column->addStretch(1);
+    if (card)
+        *card = made;
+    return box;
+}
+
+void GroupManagerParts::scaffold(QWidget *page, QWidget *body, const AdaptiveScaffoldOptions &options)
+{
+    auto *outer = new QVBoxLayout(page);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(new AdaptiveScaffold(body, options));
+}
+
+void GroupManagerParts::followGroups(QWidget *page, std::function<void()> rebuild)
+{
+    CommonGroupManager::instance().observableGroups().listen(
+        page, [rebuild = std::move(rebuild)](const auto &) { rebuild(); });
+}
+
 ArchivedGroupPage::ArchivedGroupPage(const Frame &frame, QWidget *parent)
     : QWidget(parent)
 {
@@ -169,18 +200,12 @@ ArchivedGroupPage::ArchivedGroupPage(const Frame &frame, QWidget *parent)
         else if (self)
             closeZyDialog(self);
     };
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new AdaptiveScaffold(body, scaffold));
+    GroupManagerParts::scaffold(this, body, scaffold);
 }
 
 void ArchivedGroupPage::follow()
 {
-    QPointer<ArchivedGroupPage> self(this);
-    CommonGroupManager::instance().observableGroups().listen(this, [self](const auto &) {
-        if (self)
-            self->rebuild();
-    });
+    GroupManagerParts::followGroups(this, [this] { rebuild(); });
     rebuild();
 }
 
@@ -234,22 +259,16 @@ ContactManagerPage::ContactManagerPage(bool embedded, std::optional<int> level, 
     };
     stack_->addWidget(list_);
 
-    auto *emptyBox = new QWidget;
-    auto *emptyColumn = new QVBoxLayout(emptyBox);
-    emptyColumn->setContentsMargins(0, 0, 0, 0);
-    EmptyView::Options emptyOptions;
-    emptyOptions.title = translate(QStringLiteral("没有找到联系人"));
-    emptyOptions.bottom = new ZyTextButton(new QLabel(translate(QStringLiteral("添加联系人"))), [self] {
-        if (self) {
-            QCoro::Task<> adding = self->addContact();
-            Q_UNUSED(adding);
-        }
-    });
-    emptyOptions.bottom->setObjectName(QStringLiteral("ContactManagerAdd"));
-    empty_ = new ZyCard(new EmptyView(emptyOptions));
-    emptyColumn->addWidget(empty_);
-    emptyColumn->addStretch(1);
-    stack_->addWidget(emptyBox);
+    stack_->addWidget(GroupManagerParts::emptyBox(
+        translate(QStringLiteral("没有找到联系人")), translate(QStringLiteral("添加联系人")),
+        QStringLiteral("ContactManagerAdd"),
+        [self] {
+            if (self) {
+                QCoro::Task<> adding = self->addContact();
+                Q_UNUSED(adding);
+            }
+        },
+        &empty_));
     column->addWidget(stack_, 1);
     archiveLink_ = GroupManagerParts::archiveLink(translate(QStringLiteral("查看已归档的联系人 >")), [self] {
         if (self) {
@@ -287,14 +306,9 @@ ContactManagerPage::ContactManagerPage(bool embedded, std::optional<int> level, 
         else if (self)
             closeZyDialog(self);
     };
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new AdaptiveScaffold(body, scaffold));
+    GroupManagerParts::scaffold(this, body, scaffold);
 
-    CommonGroupManager::instance().observableGroups().listen(this, [self](const auto &) {
-        if (self)
-            self->rebuild();
-    });
+    GroupManagerParts::followGroups(this, [this] { rebuild(); });
     // Any change of the bills sets off one rebuild of the rows' totals,
     // 500 ms after the last change of a burst.
     BillsStreamQuery signal;

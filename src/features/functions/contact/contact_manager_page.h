@@ -14,6 +14,7 @@
 class QLabel;
 class QStackedWidget;
 class QuerySubscription;
+struct AdaptiveScaffoldOptions;
 
 // What the contact and merchant managers share: the page title, a row of a
 // contact or merchant, the archive (or restore) and delete actions, and the
@@ -23,6 +24,15 @@ QLabel *pageTitle(const QString &text);
 GroupAzRow groupRow(const CommonGroupBean &group, const QString &letter);
 QList<GroupAzAction> archiveActions(bool archived);
 QWidget *archiveLink(const QString &text, std::function<void()> onTap);
+// What stands for an empty list: `title` on a card, with the text button
+// `addText` (named `addName`) running `onAdd`, the spare height below; the
+// card comes back in `card` when asked.
+QWidget *emptyBox(const QString &title, const QString &addText, const QString &addName, std::function<void()> onAdd,
+                  QWidget **card = nullptr);
+// `body` under the title bar of `options`, filling `page`.
+void scaffold(QWidget *page, QWidget *body, const AdaptiveScaffoldOptions &options);
+// Runs `rebuild` after every change of the groups while `page` lives.
+void followGroups(QWidget *page, std::function<void()> rebuild);
 } // namespace GroupManagerParts
 
 // The frame of the archived contacts and merchants pages: a tip, the list,

@@ -179,17 +179,12 @@ ContactPage::ContactPage(const Contact &contact, std::optional<int> level, std::
     column->setContentsMargins(0, 0, 0, 80);
     column->setSpacing(8);
 
-    header_ = new GroupDetailHeader;
-    header_->onBack = [self] {
-        if (self)
-            self->goBack();
-    };
-    header_->onEdit = [self] {
+    header_ = makeHeader([self] {
         if (self) {
             QCoro::Task<> editing = self->editContact();
             Q_UNUSED(editing);
         }
-    };
+    });
     column->addWidget(header_);
 
     // Phone and remark.
@@ -276,39 +271,25 @@ ContactPage::ContactPage(const Contact &contact, std::optional<int> level, std::
             showToast(translate(QStringLiteral("借贷页面暂不可用")));
         }
     };
-    auto *loansCard = new QWidget;
-    auto *loansLayout = new QVBoxLayout(loansCard);
-    loansLayout->setContentsMargins(8, 0, 8, 0);
-    loansLayout->addWidget(loans_);
-    loansLayout->addStretch(1);
-    stack_->addWidget(loansCard);
+    stack_->addWidget(GroupDetailPages::listBox(loans_));
     bills_ = new BillListView;
     bills_->setObjectName(QStringLiteral("ContactPageBills"));
     bills_->setKeyboardNavigation(true);
     bills_->setMinimumHeight(420);
     stack_->addWidget(bills_);
-    EmptyView::Options emptyOptions;
-    emptyOptions.height = 300;
-    auto *empty = new EmptyView(emptyOptions);
-    ZyCardOptions emptyCard;
-    emptyCard.margin = QMargins(8, 0, 8, 0);
-    billsEmpty_ = new ZyCard(empty, emptyCard);
+    billsEmpty_ = GroupDetailPages::emptyCard();
     billsEmpty_->setObjectName(QStringLiteral("ContactPageEmpty"));
     stack_->addWidget(billsEmpty_);
     column->addWidget(stack_, 1);
     scroll->setWidget(body);
     outer->addWidget(scroll);
 
-    ZyFloatingActionButtonOptions addOptions;
-    addOptions.backgroundColor = contactTheme(contact);
-    add_ = new ZyFloatingActionButton(AppIcon::add, [self] {
+    add_ = makeAddButton(contactTheme(contact), QStringLiteral("ContactPageAdd"), [self] {
         if (self) {
             QCoro::Task<> adding = self->onAdd();
             Q_UNUSED(adding);
         }
-    }, addOptions, this);
-    add_->setObjectName(QStringLiteral("ContactPageAdd"));
-    setFloatingButton(add_);
+    });
     add_->setAccessibleName(translate(QStringLiteral("添加")));
 
     ContactController &ctl = *controller_;
@@ -525,11 +506,7 @@ QSize ContactLoanList::sizeHint() const
 void ContactLoanList::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QColor card = ZyContextExtensions::isDarkAt(this) ? QColor(0xFF2C2C2E) : QColor(Qt::white);
-    QPainterPath clip;
-    clip.addRoundedRect(QRectF(rect()), 8, 8);
-    painter.fillPath(clip, card);
+    GroupDetailPages::paintListCard(painter, this);
     const QColor text = ZyContextExtensions::color87(this);
     const QColor secondary = ZyContextExtensions::color54(this);
     if (loans_.isEmpty()) {

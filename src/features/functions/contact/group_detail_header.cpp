@@ -9,9 +9,11 @@
 #include "widgets/app_icons.h"
 #include "widgets/colorful_tab_bar.h"
 #include "widgets/dialogs/zy_dialog.h"
-#include "widgets/zy_pop_route.h"
+#include "widgets/empty_view.h"
+#include "widgets/zy_card.h"
 #include "widgets/zy_icon_button.h"
 #include "widgets/zy_image.h"
+#include "widgets/zy_pop_route.h"
 
 #include <QKeyEvent>
 #include <QLinearGradient>
@@ -19,6 +21,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QUrl>
+#include <QVBoxLayout>
 
 double desktopFontScale()
 {
@@ -38,10 +41,59 @@ bool GroupDetailPages::launchTelephone(const QString &phone)
     return launcher && UrlLauncher::isSupportedUrl(url) && launcher->launchUrl(url);
 }
 
+void GroupDetailPages::paintListCard(QPainter &painter, const QWidget *list)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor card = ZyContextExtensions::isDarkAt(list) ? QColor(0xFF2C2C2E) : QColor(Qt::white);
+    QPainterPath clip;
+    clip.addRoundedRect(QRectF(list->rect()), 8, 8);
+    painter.fillPath(clip, card);
+}
+
+QWidget *GroupDetailPages::listBox(QWidget *list)
+{
+    auto *box = new QWidget;
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(8, 0, 8, 0);
+    layout->addWidget(list);
+    layout->addStretch(1);
+    return box;
+}
+
+QWidget *GroupDetailPages::emptyCard()
+{
+    EmptyView::Options emptyOptions;
+    emptyOptions.height = 300;
+    ZyCardOptions card;
+    card.margin = QMargins(8, 0, 8, 0);
+    return new ZyCard(new EmptyView(emptyOptions), card);
+}
+
 GroupDetailPage::GroupDetailPage(std::function<void()> onBack, QWidget *parent)
     : QWidget(parent)
     , onBack_(std::move(onBack))
 {
+}
+
+GroupDetailHeader *GroupDetailPage::makeHeader(std::function<void()> onEdit)
+{
+    auto *header = new GroupDetailHeader;
+    header->onBack = [self = QPointer<GroupDetailPage>(this)] {
+        if (self)
+            self->goBack();
+    };
+    header->onEdit = std::move(onEdit);
+    return header;
+}
+
+QWidget *GroupDetailPage::makeAddButton(const QColor &theme, const QString &objectName, std::function<void()> onTap)
+{
+    ZyFloatingActionButtonOptions options;
+    options.backgroundColor = theme;
+    auto *button = new ZyFloatingActionButton(AppIcon::add, std::move(onTap), options, this);
+    button->setObjectName(objectName);
+    setFloatingButton(button);
+    return button;
 }
 
 void GroupDetailPage::goBack()

@@ -10,6 +10,8 @@
 #include <functional>
 #include <optional>
 
+class GroupDetailHeader;
+class QPainter;
 class ZyImage;
 struct TabItem;
 
@@ -24,6 +26,13 @@ double desktopFontScale();
 namespace GroupDetailPages {
 bool launchTelephone(const QString &phone);
 QCoro::Task<> showAsDialog(QWidget *context, QWidget *page);
+// A painted list's rounded card, filled in the appearance's card colour;
+// the painter comes back antialiased.
+void paintListCard(QPainter &painter, const QWidget *list);
+// A tab's list in the page's side margins, the spare height below it.
+QWidget *listBox(QWidget *list);
+// The card that stands for an empty list.
+QWidget *emptyCard();
 } // namespace GroupDetailPages
 
 // The frame of a contact's or merchant's page: the way back (the caller's,
@@ -40,6 +49,10 @@ public:
 protected:
     explicit GroupDetailPage(std::function<void()> onBack, QWidget *parent = nullptr);
     void setFloatingButton(QWidget *button) { floating_ = button; }
+    // The header, its back button going back and its edit button to `onEdit`.
+    GroupDetailHeader *makeHeader(std::function<void()> onEdit);
+    // The floating "add" button in `theme`, kept in the lower corner.
+    QWidget *makeAddButton(const QColor &theme, const QString &objectName, std::function<void()> onTap);
     void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 

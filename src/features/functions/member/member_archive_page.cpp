@@ -16,6 +16,7 @@
 #include "widgets/empty_view.h"
 #include "widgets/pin_code_confirm.h"
 #include "widgets/response_layouts/responsive_layout_push.h"
+#include "widgets/sheet/setting_sheet_rows.h"
 #include "widgets/swipe_action_cell.h"
 #include "widgets/tip_view.h"
 #include "widgets/zy_card.h"
@@ -112,14 +113,7 @@ QList<SwipeActionCell *> ArchiveMembersPage::rows() const
 
 void ArchiveMembersPage::rebuild()
 {
-    while (QLayoutItem *item = listColumn_->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            // Out of sight at once, gone on the next pass of the loop.
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    SettingSheetRows::clear(listColumn_);
     emptyCard_ = nullptr;
     if (members_.isEmpty()) {
         emptyCard_ = new ZyCard(new EmptyView);
@@ -133,12 +127,7 @@ void ArchiveMembersPage::rebuild()
         auto *row = new QHBoxLayout(content);
         row->setContentsMargins(12, 8, 110, 8);
         row->setSpacing(12);
-        auto *avatar = new ZyImage(MemberManagerPage::avatarOptions(member, 40));
-        avatar->setFixedSize(40, 40);
-        row->addWidget(avatar);
-        auto *name = new QLabel(member.name);
-        name->setTextFormat(Qt::PlainText);
-        row->addWidget(name, 1);
+        row->addWidget(MemberManagerPage::addAvatarAndName(row, member), 1);
         SwipeCellAction remove;
         remove.icon = AppIcon::deleteIcon;
         remove.color = QColor(0xFFF44336);

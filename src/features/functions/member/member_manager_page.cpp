@@ -30,6 +30,7 @@
 #include "widgets/pull_down_menu.h"
 #include "widgets/pull_down_menu_custom_item.h"
 #include "widgets/response_layouts/responsive_layout_push.h"
+#include "widgets/sheet/setting_sheet_rows.h"
 #include "widgets/swipe_action_cell.h"
 #include "widgets/tip_view.h"
 #include "widgets/type_list_parts.h"
@@ -81,11 +82,7 @@ public:
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(16, 8, 110, 8);
         row->setSpacing(12);
-        auto *avatar = new ZyImage(MemberManagerPage::avatarOptions(member, 40));
-        avatar->setFixedSize(40, 40);
-        row->addWidget(avatar);
-        auto *name = new QLabel(member.name);
-        name->setTextFormat(Qt::PlainText);
+        QLabel *name = MemberManagerPage::addAvatarAndName(row, member);
         QFont font = name->font();
         font.setPixelSize(15);
         font.setWeight(QFont::Medium);
@@ -316,6 +313,16 @@ ZyImageOptions MemberManagerPage::avatarOptions(const MemberBean &member, double
     return options;
 }
 
+QLabel *MemberManagerPage::addAvatarAndName(QHBoxLayout *row, const MemberBean &member)
+{
+    auto *avatar = new ZyImage(avatarOptions(member, 40));
+    avatar->setFixedSize(40, 40);
+    row->addWidget(avatar);
+    auto *name = new QLabel(member.name);
+    name->setTextFormat(Qt::PlainText);
+    return name;
+}
+
 QWidget *MemberManagerPage::analyseShell(const MemberBean &member, std::function<void()> close)
 {
     return new MemberAnalyseBillPushShell(member, std::move(close));
@@ -474,14 +481,7 @@ void MemberManagerPage::rebuild()
 {
     listTip_->setVisible(listMode_ && listTip_->isShown());
     azTip_->setVisible(!listMode_ && azTip_->isShown());
-    while (QLayoutItem *item = areaColumn_->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            // Out of sight at once, gone on the next pass of the loop.
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    SettingSheetRows::clear(areaColumn_);
     emptyCard_ = nullptr;
     archiveLink_ = nullptr;
     azList_ = nullptr;

@@ -14,6 +14,8 @@
 #include <optional>
 
 class AzIndexList;
+class QHBoxLayout;
+class QLabel;
 class QVBoxLayout;
 class SwipeActionCell;
 struct SwipeCellAction;
@@ -48,6 +50,8 @@ public:
     // The avatar of a member: its picture, else the shared one, else the
     // name on the member's colour.
     static ZyImageOptions avatarOptions(const MemberBean &member, double size);
+    // A member row's avatar (40) and plain-text name, which comes back.
+    static QLabel *addAvatarAndName(QHBoxLayout *row, const MemberBean &member);
     // The member's analysis as it opens beside the list: a bar with the way
     // back (`close`), the avatar and the name over the analysis page.
     static QWidget *analyseShell(const MemberBean &member, std::function<void()> close);

@@ -56,11 +56,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QColor card = ZyContextExtensions::isDarkAt(this) ? QColor(0xFF2C2C2E) : QColor(Qt::white);
-        QPainterPath clip;
-        clip.addRoundedRect(QRectF(rect()), 8, 8);
-        painter.fillPath(clip, card);
+        GroupDetailPages::paintListCard(painter, this);
         QFont title = font();
         title.setPixelSize(14);
         QFont small = font();
@@ -120,17 +116,12 @@ MerchantDetailPage::MerchantDetailPage(const CommonGroupBean &merchant, std::fun
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    header_ = new GroupDetailHeader;
-    header_->onBack = [self] {
-        if (self)
-            self->goBack();
-    };
-    header_->onEdit = [self] {
+    header_ = makeHeader([self] {
         if (self) {
             QCoro::Task<> editing = self->editMerchant();
             Q_UNUSED(editing);
         }
-    };
+    });
     header_->onPill = [self] {
         if (self)
             self->callPhone();
@@ -190,37 +181,24 @@ MerchantDetailPage::MerchantDetailPage(const CommonGroupBean &merchant, std::fun
             showToast(translate(QStringLiteral("发票页面暂不可用")));
         }
     };
-    auto *invoiceBox = new QWidget;
-    auto *invoiceLayout = new QVBoxLayout(invoiceBox);
-    invoiceLayout->setContentsMargins(8, 0, 8, 0);
-    invoiceLayout->addWidget(invoices);
-    invoiceLayout->addStretch(1);
-    invoices_ = invoiceBox;
-    stack_->addWidget(invoiceBox);
-    EmptyView::Options emptyOptions;
-    emptyOptions.height = 300;
-    ZyCardOptions emptyCard;
-    emptyCard.margin = QMargins(8, 0, 8, 0);
+    invoices_ = GroupDetailPages::listBox(invoices);
+    stack_->addWidget(invoices_);
     auto *emptyBox = new QWidget;
     auto *emptyLayout = new QVBoxLayout(emptyBox);
     emptyLayout->setContentsMargins(0, 0, 0, 0);
-    emptyLayout->addWidget(new ZyCard(new EmptyView(emptyOptions), emptyCard));
+    emptyLayout->addWidget(GroupDetailPages::emptyCard());
     emptyLayout->addStretch(1);
     empty_ = emptyBox;
     empty_->setObjectName(QStringLiteral("MerchantDetailEmpty"));
     stack_->addWidget(empty_);
     column->addWidget(stack_, 1);
 
-    ZyFloatingActionButtonOptions fabOptions;
-    fabOptions.backgroundColor = merchantTheme(merchant);
-    fab_ = new ZyFloatingActionButton(AppIcon::add, [self] {
+    fab_ = makeAddButton(merchantTheme(merchant), QStringLiteral("MerchantDetailAdd"), [self] {
         if (!self)
             return;
         QCoro::Task<> opening = self->tabs_->index() == 0 ? self->openNewBill() : self->openNewInvoice();
         Q_UNUSED(opening);
-    }, fabOptions, this);
-    fab_->setObjectName(QStringLiteral("MerchantDetailAdd"));
-    setFloatingButton(fab_);
+    });
 
     MerchantController &ctl = *controller_;
     ctl.merchant.listen(this, [self](const auto &) {

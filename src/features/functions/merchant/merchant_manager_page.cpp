@@ -86,21 +86,14 @@ MerchantManagerPage::MerchantManagerPage(bool embedded, QWidget *parent)
         });
     };
     stack_->addWidget(list_);
-    auto *emptyBox = new QWidget;
-    auto *emptyColumn = new QVBoxLayout(emptyBox);
-    emptyColumn->setContentsMargins(0, 0, 0, 0);
-    EmptyView::Options emptyOptions;
-    emptyOptions.title = translate(QStringLiteral("没有找到商家"));
-    emptyOptions.bottom = new ZyTextButton(new QLabel(translate(QStringLiteral("添加商家"))), [self] {
-        if (self) {
-            QCoro::Task<> adding = self->addMerchant();
-            Q_UNUSED(adding);
-        }
-    });
-    emptyOptions.bottom->setObjectName(QStringLiteral("MerchantManagerAdd"));
-    emptyColumn->addWidget(new ZyCard(new EmptyView(emptyOptions)));
-    emptyColumn->addStretch(1);
-    stack_->addWidget(emptyBox);
+    stack_->addWidget(GroupManagerParts::emptyBox(translate(QStringLiteral("没有找到商家")),
+                                                  translate(QStringLiteral("添加商家")),
+                                                  QStringLiteral("MerchantManagerAdd"), [self] {
+                                                      if (self) {
+                                                          QCoro::Task<> adding = self->addMerchant();
+                                                          Q_UNUSED(adding);
+                                                      }
+                                                  }));
     column->addWidget(stack_, 1);
     archiveLink_ = GroupManagerParts::archiveLink(translate(QStringLiteral("查看已归档的商家 >")), [self] {
         if (self) {
@@ -136,14 +129,9 @@ MerchantManagerPage::MerchantManagerPage(bool embedded, QWidget *parent)
         if (self)
             closeZyDialog(self);
     };
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new AdaptiveScaffold(body, scaffold));
+    GroupManagerParts::scaffold(this, body, scaffold);
 
-    CommonGroupManager::instance().observableGroups().listen(this, [self](const auto &) {
-        if (self)
-            self->rebuild();
-    });
+    GroupManagerParts::followGroups(this, [this] { rebuild(); });
     setListMode(listMode_);
 }
 

@@ -197,18 +197,11 @@ QCoro::Task<> RecycleBillEditPage::show(QWidget *context, std::optional<RecycleB
     options.title = page->title();
     options.constraintsType = ZyDialogConstraintsType::fixed400x70;
     QPointer<RecycleBillEditPage> guard(page);
-    ZyIconButtonOptions look;
-    look.iconSize = 22;
-    look.key = QStringLiteral("recycleSaveAction");
-    auto *save = new ZyIconButton(
-        AppIcon::check,
-        [guard] {
-            if (guard)
-                guard->onSaveBtn();
-        },
-        look);
-    save->setAccessibleName(translate(QStringLiteral("保存")));
-    options.actions.append(save);
+    options.actions.append(formDialogAction(AppIcon::check, QStringLiteral("recycleSaveAction"),
+                                            translate(QStringLiteral("保存")), [guard] {
+                                                if (guard)
+                                                    guard->onSaveBtn();
+                                            }));
     co_await showZyDialog(over, page, options);
 }
 

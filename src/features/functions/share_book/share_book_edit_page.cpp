@@ -18,7 +18,6 @@
 #include "core/managers/book_manager.h"
 #include "core/managers/member_manager.h"
 #include "core/managers/share_book_manager.h"
-#include "features/functions/bill/bill_list_page.h"
 #include "features/functions/book/book_bill_move_sheet.h"
 #include "features/functions/book/book_page_parts.h"
 #include "features/functions/book/book_settle_page.h"
@@ -30,22 +29,16 @@
 #include "features/functions/share_book/share_book_members_page.h"
 #include "features/home/cash/cash_group_manager_page.h"
 #include "widgets/app_icons.h"
-#include "widgets/book_cover.h"
-#include "widgets/custom_cupertino_page_bar.h"
 #include "widgets/dialogs/dialog_parts.h"
 #include "widgets/dialogs/standard_dialogs.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/my_list_tile.h"
-#include "widgets/number_picker.h"
 #include "widgets/picker_image.h"
 #include "widgets/pin_code_confirm.h"
 #include "widgets/response_layouts/responsive_layout_push.h"
 #include "widgets/sheet/chooser_pages.h"
-#include "widgets/sheet/color_picker_sheet.h"
-#include "widgets/zy_bottom_actions.h"
 #include "widgets/zy_card.h"
 #include "widgets/zy_cupertino_button.h"
-#include "widgets/zy_cupertino_switch.h"
 #include "widgets/zy_icon_button.h"
 #include "widgets/zy_image.h"
 
@@ -56,8 +49,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
-#include <QScopeGuard>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -76,13 +67,6 @@ void shareEditUnavailable(const QString &what)
 {
     logInfo(QStringLiteral("%1 is not installed").arg(what), QStringLiteral("ShareBookEdit"));
     showToast(translate(QStringLiteral("该功能暂未开放")));
-}
-
-int shareEditTypeCount(const std::optional<QString> &types)
-{
-    if (!types || types->isEmpty())
-        return 0;
-    return int(types->split(u',', Qt::SkipEmptyParts).size());
 }
 
 // The dotted circle with a plus that adds a member in create mode.
@@ -159,83 +143,10 @@ ShareBookEditHooks &shareBookEditHooks()
 }
 
 ShareBookEditPage::ShareBookEditPage(std::optional<BillBookBean> book, std::function<void()> close, QWidget *parent)
-    : QWidget(parent)
-    , opening_(std::move(book))
-    , close_(std::move(close))
+    : BookEditPageBase(std::move(book), std::move(close), parent)
 {
-    setObjectName(QStringLiteral("ShareBookEditPage"));
-    setFocusPolicy(Qt::StrongFocus);
-    BillBookBean working;
-    if (opening_)
-        working = *opening_;
-    edited_.replace(working);
-
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    const QPointer<ShareBookEditPage> self(this);
-    const BookPageParts::EditTitleBar bar = BookPageParts::editTitleBar(
-        this, QStringLiteral("ShareBookEdit"), title(), isModify(),
-        [self] {
-            if (self)
-                self->maybeConfirmDismissBeforePop();
-        },
-        [self] {
-            if (self)
-                self->saveAndClose();
-        });
-    saveAction_ = bar.saveAction;
-    titleLabel_ = bar.title;
-    outer->addWidget(bar.bar);
-    // The name comes from the server: never read as markup.
-    if (titleLabel_)
-        titleLabel_->setTextFormat(Qt::PlainText);
-
-    outer->addWidget(BookPageParts::scrolledColumn(content_, QMargins(8, 8, 8, 16), 8), 1);
-
-    name_ = new QLineEdit(working.name, this);
-    name_->setObjectName(QStringLiteral("ShareBookEditName"));
-    name_->setPlaceholderText(translate(QStringLiteral("点击输入...")));
-    name_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    name_->setClearButtonEnabled(true);
-    name_->setFrame(false);
-    name_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
-    connect(name_, &QLineEdit::textChanged, this, [this](const QString &text) {
-        BillBookBean book = edited_.get();
-        book.name = text;
-        // The name lives in the field; no rebuild, so the caret stays.
-        QSignalBlocker quiet(&edited_);
-        edited_.replace(book);
-        updateSaveControls();
-    });
-    connect(name_, &QLineEdit::returnPressed, this, [self] {
-        if (self && (!self->isModify() || self->changed()))
-            self->saveAndClose();
-    });
-
-    MyListTileOptions nameRow;
-    nameRow.title = translate(QStringLiteral("账本名称"));
-    nameRow.trailing = name_;
-    nameRow.expandTrailing = true;
-    nameRow.playSound = false;
-    nameRow.onTap = [self] {
-        if (self)
-            self->name_->setFocus();
-    };
-    nameTile_ = new MyListTile(nameRow, this);
-    nameTile_->setProperty("sourceTitle", QStringLiteral("账本名称"));
-    nameTile_->hide();
-
-    auto *bottom
-        = new ZyBottomActions(translate(isModify() ? QStringLiteral("保 存") : QStringLiteral("创 建")), [self] {
-              if (self)
-                  self->saveAndClose();
-          });
-    bottom->setObjectName(QStringLiteral("ShareBookEditBottom"));
-    bottom_ = bottom;
-    outer->addWidget(bottom);
-    connect(&edited_, &ObservableBase::changed, this, &ShareBookEditPage::scheduleRebuild);
-    follow(working.bid);
+    buildFrame(QStringLiteral("ShareBookEdit"));
+    follow(edited_.get().bid);
     loadData();
     rebuild();
 }
@@ -246,15 +157,7 @@ QCoro::Task<> ShareBookEditPage::open(QWidget *context, std::optional<BillBookBe
 {
     ResponsivePushOptions<QVariant> options;
     options.fallback = [book, context = QPointer<QWidget>(context)]() -> QCoro::Task<std::optional<QVariant>> {
-        auto *page = new ShareBookEditPage(book);
-        page->setMinimumSize(380, 600);
-        ZyDialogOptions dialog;
-        dialog.showHeader = false;
-        dialog.barrierDismissible = false;
-        // Escape asks about unsaved edits first.
-        dialog.dismissWithEsc = false;
-        dialog.constraints = SizeLimits {0, 440, 0, 760};
-        co_await showZyDialog(context, page, dialog);
+        co_await BookPageParts::showInDialog(context, new ShareBookEditPage(book));
         co_return std::nullopt;
     };
     co_await ResponsiveLayoutPush::pushOrShow<QVariant>(
@@ -263,11 +166,6 @@ QCoro::Task<> ShareBookEditPage::open(QWidget *context, std::optional<BillBookBe
             return new ShareBookEditPage(book, std::move(close));
         },
         options);
-}
-
-bool ShareBookEditPage::isModify() const
-{
-    return edited_.get().bid.value_or(0) > 0;
 }
 
 bool ShareBookEditPage::isCreator() const
@@ -291,15 +189,6 @@ QString ShareBookEditPage::title() const
     if (isModify())
         return translate(QStringLiteral("%s · 设置")).replace(QStringLiteral("%s"), edited_.get().name);
     return translate(QStringLiteral("添加共享账本"));
-}
-
-MyListTile *ShareBookEditPage::row(const QString &title) const
-{
-    for (MyListTile *tile : rows_) {
-        if (tile && tile->property("sourceTitle").toString() == title)
-            return tile;
-    }
-    return nullptr;
 }
 
 void ShareBookEditPage::follow(std::optional<qint64> bid)
@@ -365,12 +254,6 @@ void ShareBookEditPage::loadData()
     scheduleRebuild();
 }
 
-void ShareBookEditPage::setPickedCover(const QString &path)
-{
-    pickedCover_ = path;
-    editBook([&path](BillBookBean &book) { book.customIcon = path; });
-}
-
 void ShareBookEditPage::setAA(bool on)
 {
     editBook([on](BillBookBean &book) { book.bookType = on ? 1 : 0; });
@@ -384,33 +267,6 @@ void ShareBookEditPage::setAA(bool on)
             TipDialogOptions {});
         Q_UNUSED(tip);
     }
-}
-
-void ShareBookEditPage::editBook(const std::function<void(BillBookBean &)> &change)
-{
-    BillBookBean book = edited_.get();
-    change(book);
-    edited_.replace(book);
-}
-
-void ShareBookEditPage::scheduleRebuild()
-{
-    if (rebuildQueued_)
-        return;
-    rebuildQueued_ = true;
-    QTimer::singleShot(0, this, [this] {
-        rebuildQueued_ = false;
-        rebuild();
-    });
-}
-
-void ShareBookEditPage::updateSaveControls()
-{
-    const bool show = !isModify() || changed();
-    saveAction_->setVisible(show);
-    bottom_->setVisible(show);
-    if (titleLabel_)
-        titleLabel_->setText(title());
 }
 
 QWidget *ShareBookEditPage::buildMembersStrip()
@@ -494,8 +350,7 @@ QWidget *ShareBookEditPage::buildMembersStrip()
 
 void ShareBookEditPage::rebuild()
 {
-    nameTile_->setParent(this);
-    nameTile_->hide();
+    keepNameRow();
     BookPageParts::clearColumn(content_);
     rows_.clear();
     avatars_.clear();
@@ -515,83 +370,33 @@ void ShareBookEditPage::rebuild()
         into->addWidget(tile);
         return tile;
     };
-    auto card = [](QVBoxLayout *&rows) {
-        auto *body = new QWidget;
-        rows = new QVBoxLayout(body);
-        rows->setContentsMargins(0, 4, 0, 4);
-        rows->setSpacing(0);
-        return new ZyCard(body);
-    };
-    auto value = [this](const QString &text) { return shareEditText(text, 14, ZyContextExtensions::color54(this)); };
+    const QColor valueColor = ZyContextExtensions::color54(this);
+    auto value = [valueColor](const QString &text) { return shareEditText(text, 14, valueColor); };
 
     // Cover, name and AA.
     {
-        QVBoxLayout *rows = nullptr;
-        QWidget *top = card(rows);
-        auto *line = new QHBoxLayout;
-        line->setContentsMargins(10, 8, 0, 0);
-        BookCoverOptions coverOptions;
-        coverOptions.book = book;
-        coverOptions.radius = 8;
-        coverOptions.width = 80;
-        coverOptions.height = 100;
-        auto *coverBox = new QWidget;
-        coverBox->setFixedSize(86, 104);
-        auto *cover = new BookCover(coverOptions, coverBox);
-        cover->move(0, 0);
-        auto *pencil = new QLabel(coverBox);
-        pencil->setPixmap(AppIcons::pixmap(AppIcon::edit, 14, Qt::white, devicePixelRatioF()));
-        pencil->setStyleSheet(QStringLiteral("background: rgba(0,0,0,110); border-radius: 9px; padding: 2px;"));
-        pencil->move(62, 2);
-        auto *coverButton = new ZyCupertinoButton(coverBox, [self] {
-            if (self)
-                self->onImageTap();
-        });
-        coverButton->setObjectName(QStringLiteral("ShareBookEditCover"));
-        coverButton->setToolTip(translate(QStringLiteral("账本封面")));
-        cover_ = coverButton;
-        line->addWidget(coverButton, 0, Qt::AlignTop);
-        auto *fields = new QVBoxLayout;
-        fields->setSpacing(0);
-        // The name row lives as long as the page: a row made again would
-        // leave the old one, still naming the field, until it is deleted.
-        nameTile_->show();
-        rows_.append(nameTile_);
-        fields->addWidget(nameTile_);
+        BookPageParts::CoverLook look;
+        look.pencilSize = 14;
+        look.pencilAt = QPoint(62, 2);
+        cover_ = BookPageParts::coverButton(this, book, QStringLiteral("ShareBookEditCover"), look,
+                                            BookPageParts::onPage(this, &ShareBookEditPage::onImageTap));
+        QVBoxLayout *fields = nullptr;
+        content_->addWidget(BookPageParts::coverCard(this, cover_, fields));
+        showNameRow(fields);
 
-        MyListTileOptions aaRow;
-        auto *aaTitle = new QWidget;
-        auto *aaLine = new QHBoxLayout(aaTitle);
-        aaLine->setContentsMargins(0, 0, 0, 0);
-        aaLine->setSpacing(4);
         const auto showAATip = [] {
             TipDialogOptions options;
             options.maxDialogHeight = 360;
             options.maxDialogWidth = 400;
-            QCoro::Task<> tip = showTipDialog(
-                translate(QStringLiteral("AA账本")),
-                translate(QStringLiteral(
-                    "可用于旅游、聚会、合租等需要AA的记账场景，便于结算。\n当账本为AA账本时付款人、成员为必填项，"
-                    "其中成员为账单的参与人，结算时根据付款和消费计算各成员的应付或应收")),
-                options);
-            Q_UNUSED(tip);
+            BookPageParts::showAATip(options);
         };
-        aaLine->addWidget(shareEditText(translate(QStringLiteral("AA账本")), 15, ZyContextExtensions::color87(this)));
-        auto *help = new ZyIconButton(
-            AppIcon::helpOutline, showAATip,
-            ZyIconButtonOptions {.iconSize = 16, .padding = QMargins(2, 2, 2, 2), .constraints = QSize(24, 24)});
-        help->setObjectName(QStringLiteral("ShareBookEditAAHelp"));
-        aaLine->addWidget(help);
-        aaLine->addStretch(1);
-        aaRow.titleWidget = aaTitle;
-        aa_ = new ZyCupertinoSwitch(
-            ZyContextExtensions::tintColor(this),
-            [self](bool on) {
-                if (self)
-                    self->setAA(on);
-            },
-            std::nullopt, book.bookType == 1);
-        aa_->setObjectName(QStringLiteral("ShareBookEditAASwitch"));
+        MyListTileOptions aaRow;
+        aaRow.titleWidget = BookPageParts::aaTitle(this, QStringLiteral("ShareBookEditAAHelp"), showAATip);
+        aa_ = BookPageParts::aaSwitch(this, QStringLiteral("ShareBookEditAASwitch"), book.bookType == 1,
+                                      [self](bool on) {
+                                          if (self)
+                                              self->setAA(on);
+                                      });
         aaRow.trailing = aa_;
         aaRow.playSound = false;
         aaRow.onTap = showAATip;
@@ -599,15 +404,6 @@ void ShareBookEditPage::rebuild()
         aaTile->setProperty("sourceTitle", QStringLiteral("AA账本"));
         rows_.append(aaTile);
         fields->addWidget(aaTile);
-        line->addLayout(fields, 1);
-        rows->addLayout(line);
-        auto *tip = shareEditText(
-            translate(QStringLiteral("Tip:账本组件背景图请在首页布局中重新设置，默认使用封面图代替显示")), 10,
-            ZyContextExtensions::color54(this));
-        tip->setWordWrap(true);
-        tip->setContentsMargins(10, 6, 10, 4);
-        rows->addWidget(tip);
-        content_->addWidget(top);
     }
 
     membersRow_ = buildMembersStrip();
@@ -616,105 +412,52 @@ void ShareBookEditPage::rebuild()
     // Settings.
     {
         QVBoxLayout *rows = nullptr;
-        QWidget *settings = card(rows);
-        MyListTileOptions types;
+        content_->addWidget(BookPageParts::card(rows));
+        MyListTileOptions types = BookPageParts::actionRow(BookPageParts::onPage(this, &ShareBookEditPage::onTypesTap));
         if (!modify) {
-            const int chosen = shareEditTypeCount(book.types);
+            const int chosen = BookPageParts::typeCount(book.types);
             types.trailing = value(
                 chosen == 0
                     ? translate(QStringLiteral("未设置"))
                     : translate(QStringLiteral("已选 (%s)")).replace(QStringLiteral("%s"), QString::number(chosen)));
         }
-        types.onTap = [self] {
-            if (self)
-                self->onTypesTap();
-        };
         addRow(rows, QStringLiteral("账本分类"), types);
         if (modify) {
-            MyListTileOptions accounts;
-            accounts.onTap = [self] {
-                if (self)
-                    self->onAccountsTap();
-            };
-            addRow(rows, QStringLiteral("资产账户"), accounts);
-            MyListTileOptions tags;
-            tags.onTap = [self] {
-                if (self)
-                    self->onTagsTap();
-            };
-            addRow(rows, QStringLiteral("标签"), tags);
+            addRow(rows, QStringLiteral("资产账户"),
+                   BookPageParts::actionRow(BookPageParts::onPage(this, &ShareBookEditPage::onAccountsTap)));
+            addRow(rows, QStringLiteral("标签"),
+                   BookPageParts::actionRow(BookPageParts::onPage(this, &ShareBookEditPage::onTagsTap)));
         }
-        MyListTileOptions layout;
-        layout.trailing = value(translate(book.cards() ? QStringLiteral("自定义") : QStringLiteral("默认")));
-        layout.onTap = [self] {
-            if (self)
-                self->onLayoutTap();
-        };
-        addRow(rows, QStringLiteral("首页布局"), layout);
-        MyListTileOptions colour;
-        colour.subtitle = translate(QStringLiteral("切换到此账本时将显示此颜色，不设置则使用APP主题色"));
-        colour.trailing
-            = book.foreColor ? BookPageParts::colorSwatch(*book.foreColor) : value(translate(QStringLiteral("未设置")));
-        colour.onTap = [self] {
-            if (self)
-                self->onColorTap();
-        };
-        addRow(rows, QStringLiteral("账本主题色"), colour);
-        MyListTileOptions start;
-        start.subtitle = translate(QStringLiteral("每月账单统计开始日"));
-        start.trailing
-            = value(translate(QStringLiteral("%s日")).replace(QStringLiteral("%s"), QString::number(book.startDay())));
-        start.onTap = [self] {
-            if (self)
-                self->onStartDayTap();
-        };
-        addRow(rows, QStringLiteral("每月开始日"), start);
-        content_->addWidget(settings);
+        addRow(rows, QStringLiteral("首页布局"),
+               BookPageParts::layoutRow(book.cards().has_value(), valueColor,
+                                        BookPageParts::onPage(this, &ShareBookEditPage::onLayoutTap)));
+        addRow(rows, QStringLiteral("账本主题色"),
+               BookPageParts::colorRow(book.foreColor, valueColor,
+                                       BookPageParts::onPage(this, &ShareBookEditPage::onColorTap)));
+        addRow(rows, QStringLiteral("每月开始日"),
+               BookPageParts::startDayRow(book.startDay(), valueColor,
+                                          BookPageParts::onPage(this, &ShareBookEditPage::onStartDayTap)));
     }
 
     if (modify) {
         QVBoxLayout *rows = nullptr;
-        QWidget *actions = card(rows);
+        content_->addWidget(BookPageParts::card(rows));
         // The settlement follows the stored book, not the unsaved switch.
-        if (opening_ && opening_->bookType == 1) {
-            MyListTileOptions settle;
-            settle.titleColor = kShareEditBlue;
-            settle.onTap = [self] {
-                if (self)
-                    self->onSettle();
-            };
-            addRow(rows, QStringLiteral("AA账单结算"), settle);
-        }
-        MyListTileOptions view;
-        view.onTap = [self] {
-            if (self)
-                self->onViewBills();
-        };
-        addRow(rows, QStringLiteral("查看账单"), view);
+        if (opening_ && opening_->bookType == 1)
+            addRow(rows, QStringLiteral("AA账单结算"),
+                   BookPageParts::actionRow(BookPageParts::onPage(this, &ShareBookEditPage::onSettle), kShareEditBlue));
+        addRow(rows, QStringLiteral("查看账单"),
+               BookPageParts::actionRow(BookPageParts::onPage(this, &ShareBookEditPage::onViewBills)));
         const bool creator = isCreator();
         if (creator) {
-            MyListTileOptions move;
-            move.onTap = [self] {
-                if (self)
-                    self->onMoveBills();
-            };
-            addRow(rows, QStringLiteral("迁移至个人账本"), move);
-            MyListTileOptions clear;
-            clear.titleColor = kShareEditRed;
-            clear.onTap = [self] {
-                if (self)
-                    self->onDeleteBills();
-            };
-            addRow(rows, QStringLiteral("删除账单"), clear);
+            addRow(rows, QStringLiteral("迁移至个人账本"),
+                   BookPageParts::actionRow(BookPageParts::onPage(this, &ShareBookEditPage::onMoveBills)));
+            addRow(rows, QStringLiteral("删除账单"),
+                   BookPageParts::actionRow(BookPageParts::onPage(this, &ShareBookEditPage::onDeleteBills),
+                                            kShareEditRed));
         }
-        MyListTileOptions remove;
-        remove.titleColor = kShareEditRed;
-        remove.onTap = [self] {
-            if (self)
-                self->onDelete();
-        };
-        addRow(rows, creator ? QStringLiteral("解散账本") : QStringLiteral("退出账本"), remove);
-        content_->addWidget(actions);
+        addRow(rows, creator ? QStringLiteral("解散账本") : QStringLiteral("退出账本"),
+               BookPageParts::actionRow(BookPageParts::onPage(this, &ShareBookEditPage::onDelete), kShareEditRed));
     }
     content_->addStretch(1);
     // Tab reaches the rows in the order they are shown.
@@ -728,22 +471,9 @@ void ShareBookEditPage::rebuild()
     updateSaveControls();
 }
 
-QCoro::Task<bool> ShareBookEditPage::onSave()
+QCoro::Task<bool> ShareBookEditPage::store(BillBookBean book)
 {
-    if (busy_)
-        co_return false;
-    busy_ = true;
     const QPointer<ShareBookEditPage> self(this);
-    const auto release = qScopeGuard([self] {
-        if (self)
-            self->busy_ = false;
-    });
-    BillBookBean book = edited_.get();
-    book.name = name_->text();
-    if (book.name.isEmpty()) {
-        showToast(translate(QStringLiteral("请设置账本名称")));
-        co_return false;
-    }
     // Only a picture picked on this page, in the private temporary folder,
     // is a file of ours to read, upload and delete; any other local
     // reference that came with the book is neither read nor sent.
@@ -753,30 +483,18 @@ QCoro::Task<bool> ShareBookEditPage::onSave()
     if (local) {
         const std::optional<QString> own
             = pickedCover_ == book.customIcon ? FileUtil::ownTemporaryFile(*book.customIcon) : std::nullopt;
-        showLoading();
-        const std::optional<QByteArray> bytes
-            = own ? FileUtil::compressImageWithFile(*own, QSizeF(384, 480)) : std::nullopt;
-        if (!bytes) {
-            hideLoading();
-            showToast(translate(QStringLiteral("图片处理失败")));
+        // A failed upload keeps the picture for another try; its path is
+        // no cover.
+        const std::optional<QString> address = co_await BookPageParts::uploadCover(own);
+        if (!self || !address)
             co_return false;
-        }
-        const QString address = co_await Apis::uploadImage(*bytes, QStringLiteral("book"));
-        hideLoading();
-        if (!self)
-            co_return false;
-        if (address.isEmpty()) {
-            // The picture stays for another try; its path is no cover.
-            showToast(translate(QStringLiteral("图片上传失败")));
-            co_return false;
-        }
         uploadedFrom = own;
-        book.customIcon = address;
+        book.customIcon = *address;
         // A second try after a refusal sends this address again.
         pickedCover_.reset();
         {
             QSignalBlocker quiet(&edited_);
-            editBook([&address](BillBookBean &edited) { edited.customIcon = address; });
+            editBook([&address](BillBookBean &edited) { edited.customIcon = *address; });
         }
         FileUtil::deleteFile(*own);
     }
@@ -802,15 +520,7 @@ QCoro::Task<bool> ShareBookEditPage::onSave()
     }
     if (modify) {
         const qint64 bid = book.bid.value_or(0);
-        if (DataCenter::instance().currentBookId().get() == bid) {
-            QList<BillBookBean> books = BookManager::instance().books();
-            for (BillBookBean &cached : books) {
-                if (cached.bid == bid)
-                    cached.foreColor = book.foreColor;
-            }
-            BookManager::instance().observableBooks().replace(books);
-            DataCenter::instance().currentBookId().refresh();
-        }
+        BookPageParts::showColorOfCurrent(bid, book.foreColor);
         const std::optional<BillBookBean> stored = BookManager::instance().bookOfOrNull(bid);
         opening_ = stored ? *stored : book;
         QSignalBlocker quiet(&edited_);
@@ -818,14 +528,6 @@ QCoro::Task<bool> ShareBookEditPage::onSave()
     }
     updateSaveControls();
     co_return true;
-}
-
-QCoro::Task<> ShareBookEditPage::saveAndClose()
-{
-    const QPointer<ShareBookEditPage> self(this);
-    const bool ok = co_await onSave();
-    if (self && ok)
-        closeAfterDone();
 }
 
 QCoro::Task<> ShareBookEditPage::maybeConfirmDismissBeforePop()
@@ -844,21 +546,6 @@ QCoro::Task<> ShareBookEditPage::maybeConfirmDismissBeforePop()
         closeAfterDone();
 }
 
-void ShareBookEditPage::closeAfterDone()
-{
-    BookPageParts::closePage(this, close_);
-}
-
-void ShareBookEditPage::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        maybeConfirmDismissBeforePop();
-        event->accept();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
 QCoro::Task<> ShareBookEditPage::onImageTap()
 {
     const QPointer<ShareBookEditPage> self(this);
@@ -872,25 +559,6 @@ QCoro::Task<> ShareBookEditPage::onImageTap()
         setPickedCover(*picked);
 }
 
-QCoro::Task<> ShareBookEditPage::onColorTap()
-{
-    const QPointer<ShareBookEditPage> self(this);
-    const std::optional<QColor> colour = co_await BookPageParts::pickColor(this, edited_.get().foreColor, [self] {
-        if (self)
-            self->editBook([](BillBookBean &book) { book.foreColor.reset(); });
-    });
-    if (self && colour)
-        editBook([&colour](BillBookBean &book) { book.foreColor = *colour; });
-}
-
-QCoro::Task<> ShareBookEditPage::onStartDayTap()
-{
-    const QPointer<ShareBookEditPage> self(this);
-    const std::optional<int> day = co_await BookPageParts::pickStartDay(this, edited_.get().startDay());
-    if (self && day)
-        editBook([day = *day](BillBookBean &book) { book.setStartDay(day); });
-}
-
 QCoro::Task<> ShareBookEditPage::onLayoutTap()
 {
     if (!isModify()) {
@@ -898,14 +566,8 @@ QCoro::Task<> ShareBookEditPage::onLayoutTap()
         co_return;
     }
     const QPointer<ShareBookEditPage> self(this);
-    QVariantList entries;
-    const QStringList titles {QStringLiteral("自定义布局"), QStringLiteral("重置为默认")};
-    for (qsizetype index = 0; index < titles.size(); ++index) {
-        QVariantMap entry;
-        entry.insert(QStringLiteral("title"), translate(titles.at(index)));
-        entry.insert(QStringLiteral("value"), int(index + 1));
-        entries.append(entry);
-    }
+    const QVariantList entries
+        = BookPageParts::sheetEntries({QStringLiteral("自定义布局"), QStringLiteral("重置为默认")});
     const std::optional<QVariant> choice
         = co_await showActionSheetDialog(this, translate(QStringLiteral("首页布局设置")), entries);
     if (!self || !choice)
@@ -1013,23 +675,13 @@ QCoro::Task<> ShareBookEditPage::onSettle()
 
 void ShareBookEditPage::onViewBills()
 {
-    BillQueryFilter filter;
-    filter.bids = {edited_.get().bid.value_or(0)};
-    filter.includeSubType = true;
-    filter.chartIncomeList = false;
-    BillListPage::show(this, filter);
+    BookPageParts::viewBills(this, edited_.get().bid.value_or(0));
 }
 
 QCoro::Task<> ShareBookEditPage::onMoveBills()
 {
-    if (!isCreator())
-        co_return;
-    const qint64 bid = edited_.get().bid.value_or(0);
-    if (BookManager::instance().countOfBook(bid) <= 0) {
-        showToast(translate(QStringLiteral("账本里还没有账单，无需操作")));
-        co_return;
-    }
-    co_await BookBillMoveSheet::show(this, edited_.get(), true);
+    if (isCreator() && BookPageParts::hasBills(edited_.get().bid.value_or(0)))
+        co_await BookBillMoveSheet::show(this, edited_.get(), true);
 }
 
 QCoro::Task<> ShareBookEditPage::onDeleteBills()
@@ -1038,16 +690,10 @@ QCoro::Task<> ShareBookEditPage::onDeleteBills()
         co_return;
     const BillBookBean book = edited_.get();
     const qint64 bid = book.bid.value_or(0);
-    if (BookManager::instance().countOfBook(bid) <= 0) {
-        showToast(translate(QStringLiteral("账本里还没有账单，无需操作")));
+    if (!BookPageParts::hasBills(bid))
         co_return;
-    }
     const QPointer<ShareBookEditPage> self(this);
-    const std::optional<bool> confirmed = co_await PinCodeConfirmDialog::show(
-        translate(QStringLiteral("删除")),
-        translate(QStringLiteral("确定要删除账本 [%s]下的所有账单吗？此操作不可逆！！！"))
-            .replace(QStringLiteral("%s"), book.name));
-    if (!self || confirmed != true)
+    if (!co_await BookPageParts::confirmDeleteBills(book.name) || !self)
         co_return;
     // Deleted only here, the bills would come back with the next sync: the
     // server deletes them first.

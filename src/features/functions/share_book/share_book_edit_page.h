@@ -1,8 +1,7 @@
 #pragma once
 
-#include "common/observable.h"
-#include "core/db/beans/bill_book_bean.h"
 #include "core/db/beans/member_bean.h"
+#include "features/functions/book/book_edit_page_base.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -12,11 +11,6 @@
 #include <memory>
 #include <optional>
 
-class MyListTile;
-class QLabel;
-class QLineEdit;
-class QVBoxLayout;
-class ZyCupertinoSwitch;
 template<class T> class WatchedQuery;
 
 // Where the shared book page leads to pages of other features. The bill
@@ -35,7 +29,7 @@ ShareBookEditHooks &shareBookEditHooks();
 // sent to the server in one call by the save; members, bill types, accounts,
 // tags and the home layout each have their own page or server call and are
 // only reached from here.
-class ShareBookEditPage : public QWidget
+class ShareBookEditPage : public BookEditPageBase
 {
     Q_OBJECT
 public:
@@ -47,41 +41,24 @@ public:
     // header; completes once the page closed.
     static QCoro::Task<> open(QWidget *context, std::optional<BillBookBean> book);
 
-    bool isModify() const;
-    bool changed() const;
+    bool changed() const override;
     // Whether the signed-in user created the edited book.
     bool isCreator() const;
-    QString title() const;
-    Observable<BillBookBean> &edited() { return edited_; }
-    const std::optional<BillBookBean> &opening() const { return opening_; }
+    QString title() const override;
     const QList<MemberBean> &members() const { return members_; }
 
-    QLineEdit *nameField() const { return name_; }
-    ZyCupertinoSwitch *aaSwitch() const { return aa_; }
-    QWidget *saveAction() const { return saveAction_; }
-    QWidget *bottomBar() const { return bottom_; }
-    QWidget *coverButton() const { return cover_; }
     QWidget *membersRow() const { return membersRow_; }
     // The avatar buttons in list order, and the add button of create mode.
     const QList<QWidget *> &avatars() const { return avatars_; }
     QWidget *addMemberButton() const { return addMember_; }
-    // A row by its untranslated title; none when not shown.
-    MyListTile *row(const QString &title) const;
 
     // Another book from the opener: the page follows it when its bid differs.
     void setBook(std::optional<BillBookBean> book);
-    // A picture the user picked on this page; the only local file the save
-    // reads, uploads and deletes.
-    void setPickedCover(const QString &path);
     void setAA(bool on);
 
     void loadData();
-    QCoro::Task<bool> onSave();
-    QCoro::Task<> saveAndClose();
-    QCoro::Task<> maybeConfirmDismissBeforePop();
+    QCoro::Task<> maybeConfirmDismissBeforePop() override;
     QCoro::Task<> onImageTap();
-    QCoro::Task<> onColorTap();
-    QCoro::Task<> onStartDayTap();
     QCoro::Task<> onLayoutTap();
     QCoro::Task<> onTypesTap();
     QCoro::Task<> onAccountsTap();
@@ -95,39 +72,17 @@ public:
     QCoro::Task<> onDeleteBills();
     QCoro::Task<> onDelete();
 
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-
 private:
     void follow(std::optional<qint64> bid);
-    void rebuild();
-    void scheduleRebuild();
-    void updateSaveControls();
-    void closeAfterDone();
-    void editBook(const std::function<void(BillBookBean &)> &change);
+    void rebuild() override;
+    QCoro::Task<bool> store(BillBookBean book) override;
     QWidget *buildMembersStrip();
 
-    std::optional<BillBookBean> opening_;
-    Observable<BillBookBean> edited_;
     QList<MemberBean> members_;
-    std::function<void()> close_;
-    std::optional<QString> pickedCover_;
     std::unique_ptr<WatchedQuery<std::optional<BillBookBean>>> bookQuery_;
-    bool busy_ = false;
-    bool rebuildQueued_ = false;
-
-    QVBoxLayout *content_ = nullptr;
-    QLabel *titleLabel_ = nullptr;
-    QLineEdit *name_ = nullptr;
-    MyListTile *nameTile_ = nullptr;
-    ZyCupertinoSwitch *aa_ = nullptr;
-    QWidget *saveAction_ = nullptr;
-    QWidget *bottom_ = nullptr;
-    QWidget *cover_ = nullptr;
     QWidget *membersRow_ = nullptr;
     QWidget *addMember_ = nullptr;
     QList<QWidget *> avatars_;
-    QList<MyListTile *> rows_;
 };
 
 // Dissolving and leaving a shared book, each after its typed confirmation;

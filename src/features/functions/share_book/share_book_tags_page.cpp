@@ -99,39 +99,12 @@ ShareBookTagsPage::ShareBookTagsPage(BillBookBean book, bool embedded, std::func
         bar.trailing = save;
         column->addWidget(new CustomCupertinoPageBar(bar));
     }
-    auto *body = new QWidget;
-    auto *rows = new QVBoxLayout(body);
-    rows->setContentsMargins(8, 8, 8, 8);
-    rows->setSpacing(8);
-    TipViewOptions tip;
-    tip.dismissKey = QStringLiteral("tag_manager_tip");
-    rows->addWidget(
-        new TipView(translate(QStringLiteral("长按拖动标签或分组进行排序\n点击标签或分组可进行修改、删除等操作")), tip));
-    menuCard_ = tagMenuOptionCard(this);
-    if (menuCard_)
-        rows->addWidget(menuCard_);
-    groupsBox_ = new QWidget;
-    groupsColumn_ = new QVBoxLayout(groupsBox_);
-    groupsColumn_->setContentsMargins(0, 0, 0, 0);
-    groupsColumn_->setSpacing(8);
-    rows->addWidget(groupsBox_);
-    rows->addStretch(1);
-    column->addWidget(new FittedScrollArea(body), 1);
-    ZyBottomActionsOptions bottom;
-    bottom.cancelText = translate(QStringLiteral("添加分组"));
-    bottom.onCancel = [self] {
-        if (self)
-            self->onAddAction(std::nullopt);
-    };
-    auto *actions = new ZyBottomActions(
-        translate(QStringLiteral("添加共享标签")),
-        [self] {
-            if (self)
-                self->onAddAction(defaultTagGroup());
-        },
-        bottom);
-    actions->setObjectName(QStringLiteral("ShareBookTagsBottom"));
-    column->addWidget(actions);
+    const TagPageBody body = buildTagPageBody(
+        this, column, translate(QStringLiteral("长按拖动标签或分组进行排序\n点击标签或分组可进行修改、删除等操作")),
+        translate(QStringLiteral("添加共享标签")), QStringLiteral("ShareBookTagsBottom"));
+    menuCard_ = body.menuCard;
+    groupsBox_ = body.groupsBox;
+    groupsColumn_ = body.groupsColumn;
 
     // The page shows its own copy until it closes; later stored changes do
     // not reach it.
@@ -293,14 +266,7 @@ QWidget *ShareBookTagsPage::buildGroupCard(const TagBean &group, int index)
         if (self)
             self->dropTag(group, from, to);
     };
-    parts.onAdd = [self, group] {
-        if (self)
-            self->onAddAction(group);
-    };
-    parts.onRestore = [self](const TagBean &tag) {
-        if (self)
-            self->restoreTag(tag);
-    };
+    tagCardAddAndRestore(parts, this, group);
     return buildTagGroupCard(parts);
 }
 
@@ -429,14 +395,8 @@ QCoro::Task<> ShareBookTagsPage::handleTagAction(TagBean group, TagBean tag, int
         replaceEntry(tagId, tag);
         break;
     case 3: {
-        if (tag.tagId && TagManager::instance().isTagUsing(tag)) {
-            const std::optional<bool> confirmed = co_await PinCodeConfirmDialog::show(
-                translate(QStringLiteral("删除")),
-                translate(QStringLiteral("标签 #%s 已在使用，删除后关联的账单标签也将会被删除，是否继续？"))
-                    .replace(QStringLiteral("%s"), tag.name));
-            if (!self || confirmed != true)
-                co_return;
-        }
+        if (tag.tagId && TagManager::instance().isTagUsing(tag) && (!co_await confirmDeleteUsedTag(tag) || !self))
+            co_return;
         tags_.erase(std::remove_if(tags_.begin(), tags_.end(),
                                    [&tagId](const TagBean &entry) { return serverTagId(entry) == tagId; }),
                     tags_.end());

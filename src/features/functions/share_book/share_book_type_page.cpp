@@ -210,12 +210,7 @@ protected:
             look.size = 24;
             BillTypeIcon::paintIcon(painter, iconBox, look, this);
         } else {
-            painter.setPen(QPen(ZyContextExtensions::color38(this), 1, Qt::DotLine));
-            painter.drawEllipse(iconBox.adjusted(1, 1, -1, -1));
-            painter.setPen(QPen(ZyContextExtensions::color54(this), 1.5));
-            const QPointF centre = iconBox.center();
-            painter.drawLine(centre - QPointF(6, 0), centre + QPointF(6, 0));
-            painter.drawLine(centre - QPointF(0, 6), centre + QPointF(0, 6));
+            TypeListParts::paintAddCircle(painter, iconBox, this);
         }
         if (type_) {
             QFont small = font();
@@ -400,14 +395,7 @@ ShareBookTypePage::ShareBookTypePage(BillBookBean book, std::optional<qint64> in
     tip.dismissKey = QStringLiteral("share_book_type_key");
     column->addWidget(new TipView(translate(QStringLiteral("长按拖动一级或二级分类进行排序\n点击一级或二级分类可进行修改、删除等")),
                                   tip));
-    tabs_ = new QStackedWidget;
-    for (QScrollArea *&area : areas_) {
-        area = new QScrollArea;
-        area->setWidgetResizable(true);
-        area->setFrameShape(QFrame::NoFrame);
-        tabs_->addWidget(area);
-    }
-    tabs_->setCurrentIndex(kind_ == 1 ? 1 : 0);
+    tabs_ = TypeListParts::kindTabs(areas_, kind_);
     column->addWidget(tabs_, 1);
 
     ZyBottomActionsOptions actions;
@@ -575,11 +563,7 @@ void ShareBookTypePage::rebuild()
     cells_.clear();
     addCells_.clear();
     for (int tab = 0; tab < 2; ++tab) {
-        if (QWidget *old = areas_[tab]->takeWidget()) {
-            old->hide();
-            old->deleteLater();
-        }
-        areas_[tab]->setWidget(buildTab(tab == 0 ? 2 : 1));
+        TypeListParts::replaceAreaContent(areas_[tab], buildTab(tab == 0 ? 2 : 1));
     }
     if (focusSTid_) {
         const QString sTid = *focusSTid_;

@@ -54,43 +54,16 @@ TagManagerPage::TagManagerPage(QWidget *parent)
 {
     setObjectName(QStringLiteral("TagManagerPage"));
     auto *column = bareColumn(this);
-    auto *body = new QWidget;
-    auto *rows = new QVBoxLayout(body);
-    rows->setContentsMargins(8, 8, 8, 8);
-    rows->setSpacing(8);
-    TipViewOptions tip;
-    tip.dismissKey = QStringLiteral("tag_manager_tip");
-    rows->addWidget(new TipView(
+    const TagPageBody body = buildTagPageBody(
+        this, column,
         translate(QStringLiteral("长按拖动标签或分组进行排序")) + u'\n'
             + translate(QStringLiteral(
                 "点击标签名在右侧打开账单列表（窄屏下为弹窗）；账单列表顶栏「···」可编辑标签；点击分组名可管理分组")),
-        tip));
+        translate(QStringLiteral("添加标签")), QStringLiteral("tagBottomActions"));
+    menuCard_ = body.menuCard;
+    groupsBox_ = body.groupsBox;
+    groupsColumn_ = body.groupsColumn;
     QPointer<TagManagerPage> self(this);
-    menuCard_ = tagMenuOptionCard(this);
-    if (menuCard_)
-        rows->addWidget(menuCard_);
-    groupsBox_ = new QWidget;
-    groupsColumn_ = new QVBoxLayout(groupsBox_);
-    groupsColumn_->setContentsMargins(0, 0, 0, 0);
-    groupsColumn_->setSpacing(8);
-    rows->addWidget(groupsBox_);
-    rows->addStretch(1);
-    column->addWidget(new FittedScrollArea(body), 1);
-    ZyBottomActions::Options bottom;
-    bottom.cancelText = translate(QStringLiteral("添加分组"));
-    bottom.onCancel = [self] {
-        if (self)
-            self->onAddAction(std::nullopt);
-    };
-    auto *actions = new ZyBottomActions(
-        translate(QStringLiteral("添加标签")),
-        [self] {
-            if (self)
-                self->onAddAction(defaultTagGroup());
-        },
-        bottom);
-    actions->setObjectName(QStringLiteral("tagBottomActions"));
-    column->addWidget(actions);
 
     TagManager::instance().observableTags().listen(this, [self](const auto &) {
         if (self)
@@ -277,14 +250,7 @@ QWidget *TagManagerPage::buildGroupCard(const TagBean &group, int index)
         if (self)
             self->dropTag(groupId, from, to > from ? to + 1 : to);
     };
-    parts.onAdd = [self, group] {
-        if (self)
-            self->onAddAction(group);
-    };
-    parts.onRestore = [self](const TagBean &tag) {
-        if (self)
-            self->restoreTag(tag);
-    };
+    tagCardAddAndRestore(parts, this, group);
     return buildTagGroupCard(parts);
 }
 
@@ -437,14 +403,8 @@ QCoro::Task<> TagManagerPage::handleTagMenuAction(TagBean group, TagBean tag, in
         saveTag(tag);
         break;
     case 3: {
-        if (TagManager::instance().isTagUsing(tag)) {
-            const std::optional<bool> confirmed = co_await PinCodeConfirmDialog::show(
-                translate(QStringLiteral("删除")),
-                translate(QStringLiteral("标签 #%s 已在使用，删除后关联的账单标签也将会被删除，是否继续？"))
-                    .replace(QStringLiteral("%s"), tag.name));
-            if (!self || confirmed != true)
-                co_return;
-        }
+        if (TagManager::instance().isTagUsing(tag) && (!co_await confirmDeleteUsedTag(tag) || !self))
+            co_return;
         try {
             TagManager::instance().deleteTag(tag);
         } catch (const std::exception &error) {

@@ -6,9 +6,13 @@
 #include "app/zy_context_extensions.h"
 #include "common/translation_service.h"
 #include "widgets/app_icons.h"
+#include "widgets/dialogs/dialog_parts.h"
 #include "widgets/my_list_tile.h"
+#include "widgets/pin_code_confirm.h"
+#include "widgets/tip_view.h"
 #include "widgets/type_list_parts.h"
 #include "widgets/wrap_layout.h"
+#include "widgets/zy_bottom_actions.h"
 #include "widgets/zy_card.h"
 #include "widgets/zy_cupertino_switch.h"
 
@@ -302,4 +306,44 @@ QWidget *buildTagGroupCard(const TagGroupCardParts &parts)
     auto *card = new ZyCard(inner, options);
     card->setObjectName(parts.cardName);
     return card;
+}
+
+TagPageBody buildTagPageBody(QWidget *page, QVBoxLayout *column, const QString &tip, const QString &addTagText,
+                             const QString &actionsName, std::function<void()> onAddTag,
+                             std::function<void()> onAddGroup)
+{
+    TagPageBody made;
+    auto *body = new QWidget;
+    auto *rows = new QVBoxLayout(body);
+    rows->setContentsMargins(8, 8, 8, 8);
+    rows->setSpacing(8);
+    TipViewOptions tipOptions;
+    tipOptions.dismissKey = QStringLiteral("tag_manager_tip");
+    rows->addWidget(new TipView(tip, tipOptions));
+    made.menuCard = tagMenuOptionCard(page);
+    if (made.menuCard)
+        rows->addWidget(made.menuCard);
+    made.groupsBox = new QWidget;
+    made.groupsColumn = new QVBoxLayout(made.groupsBox);
+    made.groupsColumn->setContentsMargins(0, 0, 0, 0);
+    made.groupsColumn->setSpacing(8);
+    rows->addWidget(made.groupsBox);
+    rows->addStretch(1);
+    column->addWidget(new FittedScrollArea(body), 1);
+    ZyBottomActionsOptions bottom;
+    bottom.cancelText = translate(QStringLiteral("添加分组"));
+    bottom.onCancel = std::move(onAddGroup);
+    auto *actions = new ZyBottomActions(addTagText, std::move(onAddTag), bottom);
+    actions->setObjectName(actionsName);
+    column->addWidget(actions);
+    return made;
+}
+
+QCoro::Task<bool> confirmDeleteUsedTag(TagBean tag)
+{
+    const std::optional<bool> confirmed = co_await PinCodeConfirmDialog::show(
+        translate(QStringLiteral("删除")),
+        translate(QStringLiteral("标签 #%s 已在使用，删除后关联的账单标签也将会被删除，是否继续？"))
+            .replace(QStringLiteral("%s"), tag.name));
+    co_return confirmed == true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/db/beans/tag_bean.h"
+#include "features/functions/tag/tag_dialogs.h"
 
 #include <QColor>
 #include <QString>
@@ -8,7 +9,11 @@
 
 #include <QList>
 
+#include <QCoro/QCoroTask>
+
 #include <functional>
+
+class QVBoxLayout;
 
 // The views the tag pages build their group cards from.
 
@@ -114,3 +119,53 @@ struct TagGroupCardParts
 // A group card: the header, the active chips and the add chip (dragged to
 // reorder), and the disabled chips under their caption.
 QWidget *buildTagGroupCard(const TagGroupCardParts &parts);
+
+// The add chip of `group`'s card and its disabled chips' restore, reaching
+// `page` while it lives.
+template<class Page> void tagCardAddAndRestore(TagGroupCardParts &parts, Page *page, const TagBean &group)
+{
+    const QPointer<Page> self(page);
+    parts.onAdd = [self, group] {
+        if (self)
+            self->onAddAction(group);
+    };
+    parts.onRestore = [self](const TagBean &tag) {
+        if (self)
+            self->restoreTag(tag);
+    };
+}
+
+// The body of the tag pages below `column`: the dismissible tip, the card
+// that adds tags to the bill editor's menu while it lacks them, the column of
+// group cards, and the bottom bar adding a tag (`addTagText`) or a group.
+struct TagPageBody
+{
+    QWidget *menuCard = nullptr;
+    QWidget *groupsBox = nullptr;
+    QVBoxLayout *groupsColumn = nullptr;
+};
+TagPageBody buildTagPageBody(QWidget *page, QVBoxLayout *column, const QString &tip, const QString &addTagText,
+                             const QString &actionsName, std::function<void()> onAddTag,
+                             std::function<void()> onAddGroup);
+
+// The same, its bottom bar adding to `page`: a tag to the default group,
+// or a group.
+template<class Page>
+TagPageBody buildTagPageBody(Page *page, QVBoxLayout *column, const QString &tip, const QString &addTagText,
+                             const QString &actionsName)
+{
+    const QPointer<Page> self(page);
+    return buildTagPageBody(
+        page, column, tip, addTagText, actionsName,
+        [self] {
+            if (self)
+                self->onAddAction(defaultTagGroup());
+        },
+        [self] {
+            if (self)
+                self->onAddAction(std::nullopt);
+        });
+}
+
+// Before a tag that bills use goes: the typed confirmation naming it.
+QCoro::Task<bool> confirmDeleteUsedTag(TagBean tag);

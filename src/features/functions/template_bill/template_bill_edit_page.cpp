@@ -97,31 +97,17 @@ QCoro::Task<> TemplateBillEditPage::show(QWidget *context, std::optional<Templat
     options.constraintsType = ZyDialogConstraintsType::fixed400x70;
     QPointer<TemplateBillEditPage> guard(page);
     if (!page->isNew()) {
-        ZyIconButtonOptions look;
-        look.iconSize = 22;
-        look.key = QStringLiteral("templateDelete");
-        auto *remove = new ZyIconButton(
-            AppIcon::deleteOutline,
-            [guard] {
-                if (guard)
-                    guard->onDeleteFromDialog();
-            },
-            look);
-        remove->setAccessibleName(translate(QStringLiteral("删除")));
-        options.actions.append(remove);
+        options.actions.append(formDialogAction(AppIcon::deleteOutline, QStringLiteral("templateDelete"),
+                                                translate(QStringLiteral("删除")), [guard] {
+                                                    if (guard)
+                                                        guard->onDeleteFromDialog();
+                                                }));
     }
-    ZyIconButtonOptions look;
-    look.iconSize = 22;
-    look.key = QStringLiteral("templateSaveAction");
-    auto *save = new ZyIconButton(
-        AppIcon::check,
-        [guard] {
-            if (guard)
-                guard->onSaveBtn();
-        },
-        look);
-    save->setAccessibleName(translate(QStringLiteral("保存")));
-    options.actions.append(save);
+    options.actions.append(formDialogAction(AppIcon::check, QStringLiteral("templateSaveAction"),
+                                            translate(QStringLiteral("保存")), [guard] {
+                                                if (guard)
+                                                    guard->onSaveBtn();
+                                            }));
     co_await showZyDialog(over, page, options);
 }
 

@@ -199,6 +199,42 @@ void openCompareMenu(QWidget *button, const QList<int> &modes, const std::functi
         options);
 }
 
+QWidget *rowFrame(QHBoxLayout *row, QWidget *shareBar)
+{
+    auto *holder = new QWidget;
+    auto *column = new QVBoxLayout(holder);
+    column->setContentsMargins(12, 6, 12, 0);
+    column->setSpacing(4);
+    column->addLayout(row);
+    column->addWidget(shareBar);
+    holder->setMinimumHeight(50);
+    return holder;
+}
+
+QWidget *tapArea(QWidget *content, const QString &objectName, bool focusable, std::function<void()> onTap)
+{
+    auto *area = new ZyGestureDetector(content, std::move(onTap));
+    area->setObjectName(objectName);
+    area->setFocusPolicy(focusable ? Qt::TabFocus : Qt::NoFocus);
+    return area;
+}
+
+QWidget *amountSide(QLabel *amount, QWidget *mark, QWidget *figure)
+{
+    auto *side = new QWidget;
+    auto *column = new QVBoxLayout(side);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto *amountLine = new QHBoxLayout;
+    amountLine->addStretch(1);
+    amountLine->addWidget(amount);
+    if (mark)
+        amountLine->addWidget(mark);
+    column->addLayout(amountLine);
+    if (figure)
+        column->addWidget(figure, 0, Qt::AlignRight);
+    return side;
+}
+
 } // namespace AnalysePieRows
 
 using AnalysePieRows::label;
@@ -248,6 +284,34 @@ AnalyseAttributePieChart::AnalyseAttributePieChart(Settings settings, AnalyseDat
 }
 
 AnalyseAttributePieChart::~AnalyseAttributePieChart() = default;
+
+void AnalyseAttributePieChart::onItemTap(const PieChartItem &item)
+{
+    // Every block names the filter field its rows stand for.
+    Q_ASSERT(settings_.narrowed);
+    BillQueryFilter::Changes changes;
+    changes.income = income();
+    changes.*settings_.narrowed = QList<qint64> {item.id};
+    const QString key = settings_.keyPrefix.isEmpty()
+        ? QString()
+        : QStringLiteral("%1_%2_").arg(settings_.keyPrefix).arg(item.id) + keyTail(income(), unit_, filter_.range);
+    openDrillDown(item.id, settings_.source, filter_.copyWith(changes), key);
+}
+
+void AnalyseAttributePieChart::onLevel2Tap(const PieChartItem &parent, const PieChartItem &type)
+{
+    // Every block names the filter field its rows stand for.
+    Q_ASSERT(settings_.narrowed);
+    BillQueryFilter::Changes changes;
+    changes.income = income();
+    changes.*settings_.narrowed = QList<qint64> {parent.id};
+    changes.tids = QList<qint64> {type.id};
+    const QString key = settings_.keyPrefix.isEmpty()
+        ? QString()
+        : QStringLiteral("%1_billtype_%2_%3_").arg(settings_.keyPrefix).arg(parent.id).arg(type.id)
+            + keyTail(income(), unit_, filter_.range);
+    openDrillDown(type.id, SourceType::BillType, filter_.copyWith(changes), key);
+}
 
 void AnalyseAttributePieChart::start()
 {
@@ -511,10 +575,6 @@ QWidget *AnalyseAttributePieChart::buildFigureLine(const PieChartItem &item) con
 QWidget *AnalyseAttributePieChart::buildLevel1(const PieChartItem &item)
 {
     const AttributeRowStyle style = rowStyle(item);
-    auto *holder = new QWidget;
-    auto *column = new QVBoxLayout(holder);
-    column->setContentsMargins(12, 6, 12, 0);
-    column->setSpacing(4);
     auto *row = new QHBoxLayout;
     auto *left = new QWidget;
     auto *leftLine = new QHBoxLayout(left);
@@ -535,39 +595,23 @@ QWidget *AnalyseAttributePieChart::buildLevel1(const PieChartItem &item)
     if (!style.wrapName)
         nameParts->addStretch(1);
     leftLine->addWidget(nameHolder, 1);
-    auto *drill = new ZyGestureDetector(left, [this, item] { onItemTap(item); });
-    drill->setObjectName(settings_.objectPrefix + QStringLiteral("RowOpen"));
-    drill->setFocusPolicy(Qt::TabFocus);
-    row->addWidget(drill, 1);
+    row->addWidget(AnalysePieRows::tapArea(left, settings_.objectPrefix + QStringLiteral("RowOpen"), true,
+                                           [this, item] { onItemTap(item); }),
+                   1);
 
-    auto *right = new QWidget;
-    auto *rightColumn = new QVBoxLayout(right);
-    rightColumn->setContentsMargins(0, 0, 0, 0);
-    auto *amountLine = new QHBoxLayout;
-    amountLine->addStretch(1);
     QLabel *amount = label(NumExtension::numCurrencyWithCode(item.value), 16, ZyContextExtensions::color87(this),
                            style.boldAmount ? QFont::Bold : QFont::Normal, true);
     amount->setObjectName(settings_.objectPrefix + QStringLiteral("RowAmount"));
-    amountLine->addWidget(amount);
     const bool opened = opened_.contains(item.id);
-    if (style.chevronMark)
-        amountLine->addWidget(new ZyIconView(opened ? AppIcon::keyboardArrowDown : AppIcon::keyboardArrowRight, 18,
-                                             ZyContextExtensions::color54(this)));
-    else
-        amountLine->addWidget(new ZyIconView(opened ? AppIcon::expandMore : AppIcon::chevronRight, 12,
-                                             ZyContextExtensions::color54(this)));
-    rightColumn->addLayout(amountLine);
-    if (QWidget *figure = buildFigureLine(item))
-        rightColumn->addWidget(figure, 0, Qt::AlignRight);
-    auto *expand = new ZyGestureDetector(right, [this, id = item.id] { toggleOpened(id); });
-    expand->setObjectName(settings_.objectPrefix + QStringLiteral("RowExpand"));
-    expand->setFocusPolicy(Qt::TabFocus);
-    row->addWidget(expand);
-    column->addLayout(row);
-    column->addWidget(
-        AnalysePieRows::shareBar(item.percentage, style.barColor.value_or(ZyContextExtensions::tintColor(this))));
-    holder->setMinimumHeight(50);
-    return holder;
+    QWidget *mark = style.chevronMark
+        ? new ZyIconView(opened ? AppIcon::keyboardArrowDown : AppIcon::keyboardArrowRight, 18,
+                         ZyContextExtensions::color54(this))
+        : new ZyIconView(opened ? AppIcon::expandMore : AppIcon::chevronRight, 12, ZyContextExtensions::color54(this));
+    row->addWidget(AnalysePieRows::tapArea(AnalysePieRows::amountSide(amount, mark, buildFigureLine(item)),
+                                           settings_.objectPrefix + QStringLiteral("RowExpand"), true,
+                                           [this, id = item.id] { toggleOpened(id); }));
+    return AnalysePieRows::rowFrame(
+        row, AnalysePieRows::shareBar(item.percentage, style.barColor.value_or(ZyContextExtensions::tintColor(this))));
 }
 
 QWidget *AnalyseAttributePieChart::buildItemWithLevel2(const PieChartItem &item)

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 
+class QHBoxLayout;
 class QLabel;
 class QVBoxLayout;
 template<class T> class WatchedQuery;
@@ -104,12 +105,12 @@ public:
     bool showsEmptyCard() const;
     QList<QWidget *> rowViews() const { return rowViews_; }
 
-    // A tap on a slice or a first-level row.
-    virtual void onItemTap(const PieChartItem &item) = 0;
+    // A tap on a slice or a first-level row: the block's bills of that row.
+    virtual void onItemTap(const PieChartItem &item);
     // A tap on a slice of the pie; by default the item's own tap.
     virtual void onSliceTap(const PieChartItem &item) { onItemTap(item); }
-    // A tap on a category row under `parent`.
-    virtual void onLevel2Tap(const PieChartItem &parent, const PieChartItem &type) = 0;
+    // A tap on a category row under `parent`: the row's bills of that category.
+    virtual void onLevel2Tap(const PieChartItem &parent, const PieChartItem &type);
 
 protected:
     struct Settings
@@ -121,6 +122,13 @@ protected:
         const char *compareKey = nullptr;
         // The empty card's icon; the title's when absent.
         std::optional<AppIcon> emptyIcon;
+        // Where a tap on a row leads.
+        SourceType source = SourceType::BillType;
+        // The filter's field that a row's id narrows the drill-down to.
+        std::optional<QList<qint64>> BillQueryFilter::Changes::*narrowed = nullptr;
+        // What the drill-down pages' keys begin with; empty: they carry no
+        // key, so each tap starts afresh.
+        QString keyPrefix;
     };
 
     AnalyseAttributePieChart(Settings settings, AnalyseDateUnit unit, BillQueryFilter filter, QWidget *parent);
@@ -191,6 +199,14 @@ QLabel *label(const QString &text, int size, const QColor &color, QFont::Weight 
 QWidget *shareBar(double share, const QColor &color);
 // " (r%，n笔)" after a row's name.
 QString shareText(const PieChartItem &item);
+// A first-level row: `row` over its share bar, at least 50 high.
+QWidget *rowFrame(QHBoxLayout *row, QWidget *shareBar);
+// The part of a row that `onTap` answers, named `objectName`; Tab reaches
+// it when `focusable`.
+QWidget *tapArea(QWidget *content, const QString &objectName, bool focusable, std::function<void()> onTap);
+// The right end of a row: `amount`, then `mark` if any, and the compare
+// `figure` under them if any.
+QWidget *amountSide(QLabel *amount, QWidget *mark, QWidget *figure);
 // The 支出 / 收入 switch of a block's header.
 QWidget *kindSwitch(int income, std::function<void(int)> onChange, const QString &objectName);
 // "收起" or "展开" under a block's rows.

@@ -6,7 +6,8 @@
 
 AnalyseMemberPieChart::AnalyseMemberPieChart(BillQueryFilter filter, AnalyseDateUnit unit, QWidget *parent)
     : AnalyseAttributePieChart({QStringLiteral("Member"), AppIcon::people, QStringLiteral("成员统计"), kExpandedKey,
-                                kCompareKey, std::nullopt},
+                                kCompareKey, std::nullopt, SourceType::Member, &BillQueryFilter::Changes::memberIds,
+                                QStringLiteral("member")},
                                unit, std::move(filter), parent)
 {
     start();
@@ -43,19 +44,4 @@ std::unique_ptr<WatchedQuery<QList<SQLAnalyseBean>>> AnalyseMemberPieChart::leve
 QWidget *AnalyseMemberPieChart::buildPicture(const PieChartItem &item) const
 {
     return memberPicture(item.id, 28);
-}
-
-void AnalyseMemberPieChart::onItemTap(const PieChartItem &item)
-{
-    openDrillDown(item.id, SourceType::Member,
-                  filter_.copyWith({.income = income(), .memberIds = QList<qint64> {item.id}}),
-                  QStringLiteral("member_%1_").arg(item.id) + keyTail(income(), unit_, filter_.range));
-}
-
-void AnalyseMemberPieChart::onLevel2Tap(const PieChartItem &parent, const PieChartItem &type)
-{
-    openDrillDown(
-        type.id, SourceType::BillType,
-        filter_.copyWith({.income = income(), .memberIds = QList<qint64> {parent.id}, .tids = QList<qint64> {type.id}}),
-        QStringLiteral("member_billtype_%1_%2_").arg(parent.id).arg(type.id) + keyTail(income(), unit_, filter_.range));
 }

@@ -15,9 +15,6 @@ public:
 
     AnalyseMemberPieChart(BillQueryFilter filter, AnalyseDateUnit unit, QWidget *parent = nullptr);
 
-    void onItemTap(const PieChartItem &item) override;
-    void onLevel2Tap(const PieChartItem &parent, const PieChartItem &type) override;
-
     // The round picture of a member (its own, else its shared one, else the
     // default picture).
     static QWidget *memberPicture(qint64 mid, int size);

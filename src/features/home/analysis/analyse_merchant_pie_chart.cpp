@@ -8,7 +8,8 @@
 
 AnalyseMerchantPieChart::AnalyseMerchantPieChart(BillQueryFilter filter, AnalyseDateUnit unit, QWidget *parent)
     : AnalyseAttributePieChart({QStringLiteral("Merchant"), AppIcon::shoppingCart, QStringLiteral("商家"), kExpandedKey,
-                                kCompareKey, std::nullopt},
+                                kCompareKey, std::nullopt, SourceType::Merchant, &BillQueryFilter::Changes::merchantIds,
+                                QString()},
                                unit, std::move(filter), parent)
 {
     start();
@@ -47,18 +48,4 @@ QWidget *AnalyseMerchantPieChart::buildPicture(const PieChartItem &item) const
     auto *picture = new ZyImage(options);
     picture->setFixedSize(30, 30);
     return picture;
-}
-
-void AnalyseMerchantPieChart::onItemTap(const PieChartItem &item)
-{
-    openDrillDown(item.id, SourceType::Merchant,
-                  filter_.copyWith({.income = income(), .merchantIds = QList<qint64> {item.id}}), QString());
-}
-
-void AnalyseMerchantPieChart::onLevel2Tap(const PieChartItem &parent, const PieChartItem &type)
-{
-    openDrillDown(type.id, SourceType::BillType,
-                  filter_.copyWith(
-                      {.income = income(), .merchantIds = QList<qint64> {parent.id}, .tids = QList<qint64> {type.id}}),
-                  QString());
 }

@@ -14,9 +14,6 @@ public:
 
     AnalyseMerchantPieChart(BillQueryFilter filter, AnalyseDateUnit unit, QWidget *parent = nullptr);
 
-    void onItemTap(const PieChartItem &item) override;
-    void onLevel2Tap(const PieChartItem &parent, const PieChartItem &type) override;
-
 protected:
     std::unique_ptr<WatchedQuery<QList<SQLAnalyseBean>>> query(const BillAnalyseQuery &query) const override;
     std::unique_ptr<WatchedQuery<QList<SQLAnalyseBean>>> level2Query(const PieChartItem &item) const override;

@@ -5,7 +5,8 @@
 
 AnalysePayerPieChart::AnalysePayerPieChart(BillQueryFilter filter, AnalyseDateUnit unit, QWidget *parent)
     : AnalyseAttributePieChart({QStringLiteral("Payer"), AppIcon::swapHoriz, QStringLiteral("收付统计"), kExpandedKey,
-                                kCompareKey, std::nullopt},
+                                kCompareKey, std::nullopt, SourceType::Payer, &BillQueryFilter::Changes::payerMids,
+                                QStringLiteral("payer")},
                                unit, std::move(filter), parent)
 {
     start();
@@ -29,19 +30,4 @@ std::unique_ptr<WatchedQuery<QList<SQLAnalyseBean>>> AnalysePayerPieChart::level
 QWidget *AnalysePayerPieChart::buildPicture(const PieChartItem &item) const
 {
     return AnalyseMemberPieChart::memberPicture(item.id, 30);
-}
-
-void AnalysePayerPieChart::onItemTap(const PieChartItem &item)
-{
-    openDrillDown(item.id, SourceType::Payer,
-                  filter_.copyWith({.income = income(), .payerMids = QList<qint64> {item.id}}),
-                  QStringLiteral("payer_%1_").arg(item.id) + keyTail(income(), unit_, filter_.range));
-}
-
-void AnalysePayerPieChart::onLevel2Tap(const PieChartItem &parent, const PieChartItem &type)
-{
-    openDrillDown(
-        type.id, SourceType::BillType,
-        filter_.copyWith({.income = income(), .payerMids = QList<qint64> {parent.id}, .tids = QList<qint64> {type.id}}),
-        QStringLiteral("payer_billtype_%1_%2_").arg(parent.id).arg(type.id) + keyTail(income(), unit_, filter_.range));
 }

@@ -67,7 +67,8 @@ private:
 
 AnalyseTagPieChart::AnalyseTagPieChart(BillQueryFilter filter, AnalyseDateUnit unit, QWidget *parent)
     : AnalyseAttributePieChart({QStringLiteral("Tag"), AppIcon::localOffer, QStringLiteral("标签统计"), kExpandedKey,
-                                kCompareKey, AppIcon::label},
+                                kCompareKey, AppIcon::label, SourceType::Tag, &BillQueryFilter::Changes::tagIds,
+                                QStringLiteral("tag")},
                                unit, std::move(filter), parent)
 {
     const KeyValueStore::Json grouped = KeyValueStore::instance().read(QString::fromLatin1(kGroupKey));
@@ -274,12 +275,4 @@ void AnalyseTagPieChart::onItemTap(const PieChartItem &item)
         return;
     openDrillDown(item.id, SourceType::Tag, filter_.copyWith({.income = income(), .tagIds = QList<qint64> {item.id}}),
                   QString());
-}
-
-void AnalyseTagPieChart::onLevel2Tap(const PieChartItem &parent, const PieChartItem &type)
-{
-    openDrillDown(
-        type.id, SourceType::BillType,
-        filter_.copyWith({.income = income(), .tagIds = QList<qint64> {parent.id}, .tids = QList<qint64> {type.id}}),
-        QStringLiteral("tag_billtype_%1_%2_").arg(parent.id).arg(type.id) + keyTail(income(), unit_, filter_.range));
 }

@@ -47,7 +47,6 @@ public:
         if (!grouped_)
             onItemTap(item);
     }
-    void onLevel2Tap(const PieChartItem &parent, const PieChartItem &type) override;
 
 protected:
     std::unique_ptr<WatchedQuery<QList<SQLAnalyseBean>>> query(const BillAnalyseQuery &query) const override;

@@ -378,10 +378,6 @@ QWidget *AnalyseTypePieChart::buildFigureLine(const PieChartItem &item)
 
 QWidget *AnalyseTypePieChart::buildTypeItem(const PieChartItem &item)
 {
-    auto *holder = new QWidget;
-    auto *column = new QVBoxLayout(holder);
-    column->setContentsMargins(12, 6, 12, 0);
-    column->setSpacing(4);
     auto *row = new QHBoxLayout;
     const BillTypeBean type = BillTypeManager::instance().typeOfTid(item.id);
     BillTypeIconOptions iconOptions;
@@ -401,32 +397,19 @@ QWidget *AnalyseTypePieChart::buildTypeItem(const PieChartItem &item)
     nameLine->addStretch(1);
     auto *left = new QWidget;
     left->setLayout(nameLine);
-    auto *drill = new ZyGestureDetector(left, [this, item] { onTypeTap(item, true); });
-    drill->setObjectName(QStringLiteral("TypeRowOpen"));
-    drill->setFocusPolicy(Qt::TabFocus);
-    row->addWidget(drill, 1);
+    row->addWidget(
+        AnalysePieRows::tapArea(left, QStringLiteral("TypeRowOpen"), true, [this, item] { onTypeTap(item, true); }), 1);
 
-    auto *right = new QWidget;
-    auto *rightColumn = new QVBoxLayout(right);
-    rightColumn->setContentsMargins(0, 0, 0, 0);
-    auto *amountLine = new QHBoxLayout;
-    amountLine->addStretch(1);
-    amountLine->addWidget(label(NumExtension::numCurrencyWithCode(item.value), 16,
-                                ZyContextExtensions::foregroundColor(this), QFont::Normal, true));
+    QLabel *amount = label(NumExtension::numCurrencyWithCode(item.value), 16,
+                           ZyContextExtensions::foregroundColor(this), QFont::Normal, true);
     const bool opened = opened_.contains(item.id);
-    if (!allTypes_)
-        amountLine->addWidget(new ZyIconView(opened ? AppIcon::expandMore : AppIcon::chevronRight, 12,
-                                             ZyContextExtensions::color54(this)));
-    rightColumn->addLayout(amountLine);
-    if (QWidget *figure = buildFigureLine(item))
-        rightColumn->addWidget(figure, 0, Qt::AlignRight);
-    auto *expand = new ZyGestureDetector(right, [this, id = item.id] { toggleOpened(id); });
-    expand->setObjectName(QStringLiteral("TypeRowExpand"));
-    expand->setFocusPolicy(allTypes_ ? Qt::NoFocus : Qt::TabFocus);
-    row->addWidget(expand);
-    column->addLayout(row);
-    column->addWidget(AnalysePieRows::shareBar(item.percentage, item.color));
-    holder->setMinimumHeight(50);
+    QWidget *mark = allTypes_
+        ? nullptr
+        : new ZyIconView(opened ? AppIcon::expandMore : AppIcon::chevronRight, 12, ZyContextExtensions::color54(this));
+    row->addWidget(AnalysePieRows::tapArea(AnalysePieRows::amountSide(amount, mark, buildFigureLine(item)),
+                                           QStringLiteral("TypeRowExpand"), !allTypes_,
+                                           [this, id = item.id] { toggleOpened(id); }));
+    QWidget *holder = AnalysePieRows::rowFrame(row, AnalysePieRows::shareBar(item.percentage, item.color));
 
     if (opened && !allTypes_) {
         BillAnalyseQuery query = analyseQuery(filter_.range);
@@ -437,7 +420,7 @@ QWidget *AnalyseTypePieChart::buildTypeItem(const PieChartItem &item)
             *stream, [this](const PieChartItem &sub) { onTypeTap(sub, false); }, item);
         // The rows' query lives as long as the rows.
         stream.release()->setParent(level2);
-        column->addWidget(level2);
+        static_cast<QVBoxLayout *>(holder->layout())->addWidget(level2);
     }
     return holder;
 }

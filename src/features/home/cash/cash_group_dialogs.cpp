@@ -66,6 +66,44 @@ QWidget *emptyGroupCard(const QString &title)
     return empty;
 }
 
+// The group lists: `emptyTitle` without groups, else a row per group (the
+// default group by its translated name) with dividers between, ticked where
+// `ticked` says so; a tap runs `onTap` with the row's group.
+void addGroupRows(QVBoxLayout *list, const QList<CashGroupBean> &groups, const QString &emptyTitle,
+                  const std::function<bool(const CashGroupBean &)> &ticked, bool withIcon,
+                  const std::function<void(const CashGroupBean &)> &onTap, const QWidget *place)
+{
+    if (groups.isEmpty()) {
+        list->addWidget(emptyGroupCard(emptyTitle));
+        return;
+    }
+    for (qsizetype index = 0; index < groups.size(); ++index) {
+        if (index > 0)
+            list->addWidget(new DialogDivider);
+        const CashGroupBean group = groups.at(index);
+        CashGroupBean shown = group;
+        if (!shown.cgid)
+            shown.name = translate(shown.name);
+        list->addWidget(groupChoiceRow(
+            shown, ticked(group), withIcon, [onTap, group] { onTap(group); }, place));
+    }
+    list->addStretch(1);
+}
+
+// The grey "取消" that closes `dialog`.
+QWidget *cancelButton(QWidget *dialog, const QString &objectName)
+{
+    auto *cancel = greyCancelButton(
+        translate(QStringLiteral("取消")),
+        [self = QPointer<QWidget>(dialog)] {
+            if (self)
+                closeZyDialog(self);
+        },
+        15);
+    cancel->setObjectName(objectName);
+    return cancel;
+}
+
 QLabel *dialogTitle(const QString &text, const QWidget *place)
 {
     return textLabel(text, 17, QFont::DemiBold, ZyContextExtensions::color87(place), Qt::AlignHCenter);
@@ -176,14 +214,7 @@ CashGroupEditDialog::CashGroupEditDialog(std::optional<CashGroupBean> group, std
     rows->addWidget(iconRow_);
     column->addWidget(dialogCard(cardBody, &StandardThemeData::canvas, 10, {}));
 
-    auto *cancel = greyCancelButton(
-        translate(QStringLiteral("取消")),
-        [self] {
-            if (self)
-                closeZyDialog(self);
-        },
-        15);
-    cancel->setObjectName(QStringLiteral("CashGroupCancel"));
+    QWidget *cancel = cancelButton(this, QStringLiteral("CashGroupCancel"));
     auto *confirmButton
         = new ZyConfirmButton(translate(isNew_ ? QStringLiteral("添加") : QStringLiteral("修改")), [self] {
               if (self)
@@ -268,29 +299,16 @@ QList<QWidget *> CashGroupChooseDialog::rows() const
 void CashGroupChooseDialog::rebuild()
 {
     clearLayout(list_);
-    const QList<CashGroupBean> &groups = groups_.get();
-    if (groups.isEmpty()) {
-        list_->addWidget(emptyGroupCard(translate(QStringLiteral("没有找到资产分组~"))));
-        return;
-    }
     const std::optional<qint64> currentId = current_ ? current_->cgid : std::nullopt;
-    for (qsizetype index = 0; index < groups.size(); ++index) {
-        if (index > 0)
-            list_->addWidget(new DialogDivider);
-        const CashGroupBean group = groups.at(index);
-        QPointer<CashGroupChooseDialog> self(this);
-        CashGroupBean shown = group;
-        if (!shown.cgid)
-            shown.name = translate(shown.name);
-        list_->addWidget(groupChoiceRow(
-            shown, sameGroupId(group.cgid, currentId), true,
-            [self, group] {
-                if (self)
-                    closeZyDialog(self, QVariant::fromValue(group));
-            },
-            this));
-    }
-    list_->addStretch(1);
+    QPointer<CashGroupChooseDialog> self(this);
+    addGroupRows(
+        list_, groups_.get(), translate(QStringLiteral("没有找到资产分组~")),
+        [currentId](const CashGroupBean &group) { return sameGroupId(group.cgid, currentId); }, true,
+        [self](const CashGroupBean &group) {
+            if (self)
+                closeZyDialog(self, QVariant::fromValue(group));
+        },
+        this);
 }
 
 QCoro::Task<> CashGroupChooseDialog::addGroup()
@@ -326,14 +344,7 @@ CashGroupMoveDialog::CashGroupMoveDialog(CashGroupBean deleted, QList<CashGroupB
     scroll->setMinimumHeight(200);
     column->addWidget(dialogCard(scroll, &StandardThemeData::canvas, 10, {}), 1);
     QPointer<CashGroupMoveDialog> self(this);
-    auto *cancel = greyCancelButton(
-        translate(QStringLiteral("取消")),
-        [self] {
-            if (self)
-                closeZyDialog(self);
-        },
-        15);
-    cancel->setObjectName(QStringLiteral("CashGroupMoveCancel"));
+    QWidget *cancel = cancelButton(this, QStringLiteral("CashGroupMoveCancel"));
     auto *confirmLabel = new QLabel(translate(QStringLiteral("确定")));
     confirmLabel->setAlignment(Qt::AlignCenter);
     ZyCupertinoButtonOptions confirmOptions;
@@ -361,28 +372,20 @@ void CashGroupMoveDialog::rebuild()
 {
     clearLayout(list_);
     confirm_->setEnabled(selected_.get().has_value());
-    if (candidates_.isEmpty()) {
-        list_->addWidget(emptyGroupCard(translate(QStringLiteral("没找到可移入的目标分组"))));
-        return;
-    }
     const std::optional<qint64> selectedId = selected_.get() ? selected_.get()->cgid : std::nullopt;
-    for (qsizetype index = 0; index < candidates_.size(); ++index) {
-        if (index > 0)
-            list_->addWidget(new DialogDivider);
-        const CashGroupBean group = candidates_.at(index);
-        QPointer<CashGroupMoveDialog> self(this);
-        CashGroupBean shown = group;
-        if (!shown.cgid)
-            shown.name = translate(shown.name);
-        list_->addWidget(groupChoiceRow(
-            shown, selected_.get() && sameGroupId(group.cgid, selectedId), false,
-            [self, group] {
-                if (self)
-                    self->selected_.set(group);
-            },
-            this));
-    }
-    list_->addStretch(1);
+    const bool anySelected = selected_.get().has_value();
+    QPointer<CashGroupMoveDialog> self(this);
+    addGroupRows(
+        list_, candidates_, translate(QStringLiteral("没找到可移入的目标分组")),
+        [anySelected, selectedId](const CashGroupBean &group) {
+            return anySelected && sameGroupId(group.cgid, selectedId);
+        },
+        false,
+        [self](const CashGroupBean &group) {
+            if (self)
+                self->selected_.set(group);
+        },
+        this);
 }
 
 // ---- openers ----
