@@ -1,4 +1,6 @@
 #include "core/managers/bill_controller.h"
+
+#include "core/db/countable_amount.h"
 #include "core/managers/cash_bills_migration.h"
 
 #include "common/app_event_bus.h"
@@ -317,7 +319,8 @@ QList<BillRealAmount> BillController::queryRealBaseAmounts(const BillQuery &quer
     if (database.changeListener().isClosed())
         return {};
     const SqlCondition statement
-        = billsStatement(query, QStringLiteral("A.rid, A.tid, A.income, A.amount, A.combine, A.extend2"));
+        = billsStatement(query, QStringLiteral("A.rid, A.tid, A.income, A.amount, A.combine, A.extend2, (")
+                                    + CountableAmount::billRowSql(QStringLiteral("A")) + QStringLiteral(") AS countable"));
     const QList<SqlRow> rows = database.database().rawQuery(statement.text, statement.args);
     // The parts of combined payments and the refunds, each read once: a part
     // counts with its own amount (loadAll reads it without its relations), a
@@ -338,8 +341,11 @@ QList<BillRealAmount> BillController::queryRealBaseAmounts(const BillQuery &quer
              database.database().rawQuery(QStringLiteral("SELECT rid, amount FROM bill_record WHERE rid IN "
                                                           "(SELECT value FROM json_each(?1))"),
                                           {idListJson(partIds)}))
+        {
+            bool countable = true;
             partAmounts.insert(part.integer(QStringLiteral("rid")),
-                               part.optReal(QStringLiteral("amount")).value_or(0.0));
+                               CountableAmount::read(part, QStringLiteral("amount"), countable).value_or(0.0));
+        }
     }
     QHash<qint64, double> refundAmounts;
     if (!refundIds.isEmpty()) {
@@ -354,6 +360,11 @@ QList<BillRealAmount> BillController::queryRealBaseAmounts(const BillQuery &quer
         bill.rid = row.optInteger(QStringLiteral("rid")).value_or(0);
         bill.tid = row.optInteger(QStringLiteral("tid"));
         bill.income = int(row.integer(QStringLiteral("income")));
+        bill.amountCountable = row.optInteger(QStringLiteral("countable")).value_or(0) != 0;
+        if (!bill.amountCountable) {
+            amounts.append(bill);
+            continue;
+        }
         bill.amount = row.optReal(QStringLiteral("amount")).value_or(0.0);
         if (bill.tid != SystemTid::refund && bill.tid != SystemTid::reimbursement) {
             const std::optional<QString> combine = row.optText(QStringLiteral("combine"));

@@ -78,6 +78,9 @@ struct BillRealAmount
     std::optional<qint64> tid;
     int income = 0;
     double amount = 0;
+    // False when one of the bill's stored money values cannot be counted
+    // (its amount is then 0 and counts nowhere).
+    bool amountCountable = true;
 };
 
 // The values of queryMemberIncomeStream: one member's shares over time.

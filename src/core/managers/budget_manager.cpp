@@ -11,6 +11,7 @@
 #include "core/db/change_stream.h"
 #include "core/db/daos/budget_dao.h"
 #include "core/db/db.h"
+#include "core/db/sql_connection.h"
 #include "core/managers/bill_type_manager.h"
 #include "core/managers/book_manager.h"
 

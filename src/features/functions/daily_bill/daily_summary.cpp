@@ -117,7 +117,8 @@ DailySummary DailySummary::fromBills(const QList<BillBean> &bills, const QDateTi
     QList<BillRealAmount> amounts;
     amounts.reserve(bills.size());
     for (const BillBean &bill : bills)
-        amounts.append({bill.rid.value_or(0), bill.tid, bill.income, bill.realBaseAmount()});
+        amounts.append({bill.rid.value_or(0), bill.tid, bill.income, bill.amountCountable ? bill.realBaseAmount() : 0,
+                        bill.amountCountable});
     return fromAmounts(amounts, selectedDate, hideIncome, categoryType, sortType, viewMode);
 }
 

@@ -28,6 +28,7 @@
 #include "features/functions/share_book/book_invite_code_dialog.h"
 #include "features/functions/share_book/share_book_members_page.h"
 #include "features/home/cash/cash_group_manager_page.h"
+#include "widgets/zy_cupertino_switch.h"
 #include "widgets/app_icons.h"
 #include "widgets/dialogs/dialog_parts.h"
 #include "widgets/dialogs/standard_dialogs.h"
