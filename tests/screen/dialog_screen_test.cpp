@@ -15,7 +15,6 @@
 #include "support/dictionary_builders.h"
 #include "support/main_window_test.h"
 #include "support/test_environment.h"
-#include "support/theme_appearance.h"
 #include "widgets/dialogs/zy_dialog_route.h"
 #include "widgets/dialogs/zy_popup_layer.h"
 #include "widgets/pull_down_menu.h"
@@ -80,7 +79,7 @@ protected:
         MainWindowTest::SetUp();
         if (QGuiApplication::platformName() != QStringLiteral("xcb"))
             GTEST_SKIP() << "needs an X display (PIMO_TEST_PLATFORM=xcb, see scripts/test.sh)";
-        useDarkAppearance(GetParam());
+        useDarkProfile(GetParam());
     }
 
     void openWindow()

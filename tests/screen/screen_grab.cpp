@@ -1,5 +1,6 @@
 #include "screen/screen_grab.h"
 
+#include "app/data_center.h"
 #include "support/test_environment.h"
 
 #include <QApplication>
@@ -64,4 +65,11 @@ QString keepPicture(const QImage &image, const QString &name)
     const QString path = folder + QLatin1Char('/') + file + QStringLiteral(".png");
     image.save(path);
     return path;
+}
+
+void useDarkProfile(bool dark)
+{
+    ProfileBean profile = DataCenter::instance().profile().get();
+    profile.app_setting.themeMode = dark ? ThemeMode::dark : ThemeMode::light;
+    DataCenter::instance().profile().set(profile);
 }

@@ -25,3 +25,6 @@ double differingShare(const QImage &a, const QImage &b, const QRect &area, int t
 // Writes `image` as "<build folder>/screen/<name>.png" and returns the path,
 // so that a failing check leaves the picture to look at.
 QString keepPicture(const QImage &image, const QString &name);
+
+// Sets the profile's appearance, which the main window follows.
+void useDarkProfile(bool dark);
