@@ -28,7 +28,6 @@
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStyle>
 
 #include <cmath>
 
@@ -324,9 +323,7 @@ QWidget *HomeEditPage::tileOf(const AppHomeEditController::Card &card) const
 
 double HomeEditPage::contentWidth() const
 {
-    // 8 on either side, and room for the scroll bar when the cards need one.
-    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-    return std::max(200.0, double(width()) - 16 - std::max(12, scrollBar));
+    return std::max(200.0, double(width()) - 16 - 12);
 }
 
 void HomeEditPage::resizeEvent(QResizeEvent *event)
