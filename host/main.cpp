@@ -11,6 +11,7 @@
 #include "platform/platform_registry.h"
 #include "platform/process_time_zone.h"
 #include "widgets/bill_type_icon.h"
+#include "widgets/button_keys.h"
 #include "widgets/dialogs/standard_dialogs.h"
 #include "widgets/sheet/bill_members_sheet.h"
 #include "widgets/response_layouts/responsive_dialog_opener.h"
@@ -42,6 +43,8 @@ int main(int argc, char *argv[])
     installResponsiveDialogOpener();
     // Tips, confirmations and choices asked for below the widgets show as dialogs.
     installStandardDialogPresenters();
+    // Enter presses the focused button, as Space does.
+    installButtonKeys();
     installBillTypeIconPainter();
     // The member rows of the bill forms open the member chooser.
     installBillMembersSheetOpener();
