@@ -10,6 +10,9 @@
 #include "core/db/db.h"
 #include "core/managers/cash_manager.h"
 #include "features/functions/home_edit/home_edit_page.h"
+#include "features/home/app_page.h"
+#include "features/home/cash/cash_page.h"
+#include "features/home/home_shell_controller.h"
 #include "features/home/cash/cash_stats_page.h"
 #include "support/bill_fixture.h"
 #include "support/dictionary_builders.h"
@@ -239,6 +242,84 @@ TEST_P(DialogScreenTest, EveryKindOfDialogPaintsItsContent)
     // The card without the room for its shadow.
     const QRect card = menu->cardRect().translated(menu->mapTo(app.get(), QPoint(0, 0)));
     expectShownAt(card, Qt::transparent, QStringLiteral("pull-down-menu"));
+}
+
+TEST_P(DialogScreenTest, EachKindTakesTheKeyboardAndGivesItBackWhenItCloses)
+{
+    BillBean bill;
+    bill.amount = 9;
+    const qint64 rid = saveBill(bill);
+    openWindow();
+    auto *opener = app->findChild<QWidget *>(QStringLiteral("RecordButton"));
+    ASSERT_NE(opener, nullptr);
+    struct Kind
+    {
+        const char *name;
+        std::function<QCoro::Task<>()> open;
+    };
+    const auto dialog = [this](ZyDialogOptions options) -> QCoro::Task<> {
+        co_await showZyDialog(app.get(), plainContent(QStringLiteral("keys")), std::move(options));
+    };
+    ZyDialogOptions titled;
+    titled.title = QStringLiteral("标题");
+    ZyDialogOptions bare;
+    bare.showHeader = false;
+    const Kind kinds[] = {
+        {"titled", [&] { return dialog(titled); }},
+        {"bare", [&] { return dialog(bare); }},
+        {"bottom-sheet", []() -> QCoro::Task<> {
+             co_await showZyBottomSheet([](QWidget *) { return plainContent(QStringLiteral("sheet")); });
+         }},
+        {"bill-detail", [this, rid] { return BillDetailSheet::show(app.get(), rid); }},
+    };
+    for (const Kind &kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        opener->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(processEventsUntil([opener] { return opener->hasFocus(); }));
+        QCoro::Task<> shown = kind.open();
+        ZyDialogRoute *route = settledTop();
+        ASSERT_NE(route, nullptr);
+        QWidget *focus = QApplication::focusWidget();
+        EXPECT_TRUE(focus && (focus == route || route->isAncestorOf(focus)))
+            << "the first key goes to " << (focus ? focus->metaObject()->className() : "nothing");
+        QTest::keyClick(focus ? focus : route, Qt::Key_Escape);
+        ASSERT_TRUE(processEventsUntil([this] { return host()->findChildren<ZyDialogRoute *>().isEmpty(); }));
+        EXPECT_TRUE(processEventsUntil([opener] { return opener->hasFocus(); }))
+            << "the keyboard is at " << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
+    }
+}
+
+TEST_P(DialogScreenTest, AccountSidePageTakesTheKeyboardAndEscapeClosesIt)
+{
+    CashBean cash = DictionaryBuilders::makeCash(1);
+    cash.name = QStringLiteral("钱包");
+    cash.amount = 10;
+    cash.sort = 1;
+    DB::instance().database().dao<CashDao>().insertCash(cash);
+    openWindow();
+    HomeShellController::goToTab(Shell::AppPage::cash);
+    QWidget *row = nullptr;
+    ASSERT_TRUE(processEventsUntil([this, &row] {
+        row = app->findChild<QWidget *>(QStringLiteral("CashRow_1"));
+        return row && row->isVisible();
+    }));
+    row->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(row, Qt::Key_Return);
+    CashPage *page = nullptr;
+    ASSERT_TRUE(processEventsUntil([this, &page] {
+        page = app->findChild<CashPage *>();
+        return page && page->isVisible();
+    }));
+    drainEvents();
+    QWidget *focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus && (focus == page || page->isAncestorOf(focus)))
+        << "the keyboard is at " << (focus ? focus->metaObject()->className() : "nothing");
+    QTest::keyClick(focus, Qt::Key_Escape);
+    EXPECT_TRUE(processEventsUntil([this] {
+        const CashPage *open = app->findChild<CashPage *>();
+        return !open || !open->isVisible();
+    }));
+    EXPECT_TRUE(processEventsUntil([row] { return row->hasFocus(); }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, DialogScreenTest, ::testing::Bool(),
