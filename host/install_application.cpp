@@ -8,6 +8,7 @@
 #include "features/home/home_shell_controller.h"
 #include "platform/platform_registry.h"
 #include "widgets/bill_type_icon.h"
+#include "widgets/button_keys.h"
 #include "widgets/dialogs/standard_dialogs.h"
 #include "widgets/response_layouts/responsive_dialog_opener.h"
 #include "widgets/sheet/bill_members_sheet.h"
@@ -23,6 +24,8 @@ void installApplication(QWidget *window, HostPlatformOperations &hostOperations)
     installResponsiveDialogOpener();
     // Tips, confirmations and choices asked for below the widgets show as dialogs.
     installStandardDialogPresenters();
+    // Enter presses the focused button, as Space does.
+    installButtonKeys();
     installBillTypeIconPainter();
     // The member rows of the bill forms open the member chooser.
     installBillMembersSheetOpener();

@@ -40,7 +40,10 @@ AsideScrollAreaItem::AsideScrollAreaItem(QWidget *child, std::function<void()> o
         layout->addWidget(child_, 0, Qt::AlignCenter);
     if (options_.dimmed) {
         dimming_ = new QGraphicsOpacityEffect(this);
-        dimming_->setOpacity(0.5);
+        // Half of the dark appearance's light text on its near-black ground
+        // reads at 3 : 1; at this share it keeps 4.5 : 1 and still looks
+        // fainter than the rows beside it.
+        dimming_->setOpacity(ZyContextExtensions::isAppDark() ? 0.72 : 0.5);
         setGraphicsEffect(dimming_);
     }
     setOnTap(std::move(onTap));

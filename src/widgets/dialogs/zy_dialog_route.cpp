@@ -156,6 +156,14 @@ void ZyDialogBoxEffect::draw(QPainter *painter)
     painter->restore();
 }
 
+void repaintOpaqueDescendants(QWidget *view)
+{
+    for (QWidget *part : view->findChildren<QWidget *>()) {
+        if (part->isVisible() && (part->autoFillBackground() || part->testAttribute(Qt::WA_OpaquePaintEvent)))
+            part->update();
+    }
+}
+
 void adoptChild(QWidget *child, QWidget *parent)
 {
     const bool hiddenOnPurpose = child->isHidden() && child->testAttribute(Qt::WA_WState_ExplicitShowHide);
@@ -584,6 +592,7 @@ ZyDialogRoute::ZyDialogRoute(ZyDialogHost *host, const QWidget *context, QWidget
     connect(motion_, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
         progress_ = value.toDouble();
         effect_->setProgress(progress_);
+        repaintOpaqueDescendants(frame_);
         update();
     });
     connect(motion_, &QVariantAnimation::finished, this, [this] {
@@ -765,6 +774,7 @@ void ZyDialogRoute::settleForPreview()
     motion_->stop();
     progress_ = 1;
     effect_->setProgress(1);
+    repaintOpaqueDescendants(frame_);
     update();
 }
 

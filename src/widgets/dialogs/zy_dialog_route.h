@@ -49,6 +49,15 @@ QList<QWidget *> tabChainInside(const QWidget *scope);
 // the last) when none has it.
 void focusAround(const QList<QWidget *> &chain, bool forward, Qt::FocusReason reason);
 
+// Asks every opaque view inside `view` (one that fills its background or
+// paints all of it) to paint again. A window repaints what lies around an
+// opaque view but trusts the view's last picture over it; under a graphics
+// effect that fades, moves or clips `view`, that picture is stale after each
+// step, and a real screen kept the page beneath where a dialog's opaque
+// parts had painted at the first, see-through step of its opening. Every
+// step of such an effect calls this.
+void repaintOpaqueDescendants(QWidget *view);
+
 // Moves `child` into `parent`, shown with it unless it was hidden on purpose.
 void adoptChild(QWidget *child, QWidget *parent);
 

@@ -290,8 +290,10 @@ void ZyPopupLayer::fadeHeldView()
     // paints as it is. Shown in full it paints directly, not through a
     // picture of it.
     if (transition_ >= 1) {
-        if (heldFade_)
+        if (heldFade_) {
             setGraphicsEffect(nullptr);
+            repaintOpaqueDescendants(this);
+        }
         return;
     }
     if (!heldFade_) {
@@ -299,6 +301,7 @@ void ZyPopupLayer::fadeHeldView()
         setGraphicsEffect(heldFade_);
     }
     heldFade_->setOpacity(transition_);
+    repaintOpaqueDescendants(this);
 }
 
 QList<QWidget *> ZyPopupLayer::focusableControls() const

@@ -1,8 +1,11 @@
 #include "widgets/response_layouts/responsive_layout_scope.h"
 
+#include "widgets/dialogs/zy_dialog_route.h"
+
 #include "app/zy_context_extensions.h"
 #include "widgets/response_layouts/responsive_dialog_opener.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QPainter>
 #include <QScopedValueRollback>
@@ -171,9 +174,11 @@ QCoro::Task<std::optional<QVariant>> ResponsiveLayoutScopeState::pushResult(bool
     if (disposed_)
         co_return std::nullopt;
     const auto slot = std::make_shared<ResponsiveResultSlot>();
-    entries_.append(Entry {std::move(builder), barrierDismissible, std::move(constraints), slot, {}});
+    entries_.append(Entry {std::move(builder), barrierDismissible, std::move(constraints), slot, {},
+                           QApplication::focusWidget()});
     notifyDialogChanged();
     rebuild();
+    focusTopPage();
     // Only the slot is touched from here on: the scope may be gone by then.
     co_return co_await slot->wait();
 }
@@ -247,9 +252,29 @@ void ResponsiveLayoutScopeState::popDownTo(int depth, std::optional<QVariant> re
     answer(answers);
 }
 
+void ResponsiveLayoutScopeState::focusTopPage()
+{
+    // A page in the scope's dialog takes the keyboard with the dialog.
+    const QPointer<ResponsiveNavigatorScope> frame = entries_.isEmpty() ? nullptr : entries_.last().frame;
+    if (!frame || frame->routeIsDialog() || !frame->isVisible())
+        return;
+    // The page's first control; a page without one takes the keyboard
+    // itself, so that its own keys (Escape) reach it.
+    const QList<QWidget *> chain = tabChainInside(frame);
+    QWidget *page = frame->findChild<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!chain.isEmpty())
+        chain.first()->setFocus(Qt::OtherFocusReason);
+    else if (page)
+        page->setFocus(Qt::OtherFocusReason);
+}
+
 void ResponsiveLayoutScopeState::removeTop(std::optional<QVariant> result, Answers &answers)
 {
     Entry entry = entries_.takeLast();
+    QWidget *focus = QApplication::focusWidget();
+    if (entry.frame && (!focus || entry.frame->isAncestorOf(focus)) && entry.focusBefore
+        && entry.focusBefore->isVisible() && entry.focusBefore->isEnabled() && !entry.frame->isAncestorOf(entry.focusBefore))
+        entry.focusBefore->setFocus(Qt::OtherFocusReason);
     if (entry.frame) {
         // Later, not now: the page may be leaving from inside its own button.
         entry.frame->hide();

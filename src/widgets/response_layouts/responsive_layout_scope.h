@@ -124,6 +124,9 @@ private:
         std::optional<SizeLimits> constraints;
         std::shared_ptr<ResponsiveResultSlot> completer;
         QPointer<ResponsiveNavigatorScope> frame;
+        // Where the keyboard was when the page opened; it goes back there
+        // when the page leaves.
+        QPointer<QWidget> focusBefore;
     };
 
     // Callers to answer once an operation has left the stack whole.
@@ -137,6 +140,8 @@ private:
     // Pages leave from the top down to `depth`; `result` goes to the first of
     // them, or with `resultToLast` to the last, the others take none.
     void popDownTo(int depth, std::optional<QVariant> result, bool resultToLast);
+    // Gives the keyboard to the page just pushed where it shows in a column.
+    void focusTopPage();
     void removeTop(std::optional<QVariant> result, Answers &answers);
     static void answer(const Answers &answers);
     void scheduleDialogOpen();

@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QPropertyAnimation>
 #include <QResizeEvent>
 #include <QScrollArea>
@@ -35,10 +36,15 @@ using namespace HomeCardPageParts;
 namespace {
 
 constexpr int kEditBarHeight = 60;
+constexpr int kEditorWidth = 720;
 constexpr int kEditBadgeBox = 50;
+constexpr int kEditBadgeOverhang = 6;
 
 // One card of the editor's grid: the card in its configuration form, with
 // the veil or the delete badge on top. As tall as the card at its width.
+// The badge stands out past the card's top right corner, so it lives in the
+// grid's scrolled content (whose margins leave it room) rather than in the
+// tile, which would clip it, and follows the tile there.
 class HomeEditCardTile : public QWidget
 {
 public:
@@ -49,11 +55,8 @@ public:
     {
         setObjectName(QStringLiteral("homeEditCardTile"));
         top_->setParent(this);
-        if (badge_) {
-            badge_->setParent(this);
-            badge_->raise();
-        }
     }
+    ~HomeEditCardTile() override { delete badge_.data(); }
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override { return slot_->heightForWidth(width); }
@@ -64,14 +67,45 @@ protected:
     {
         QWidget::resizeEvent(event);
         top_->setGeometry(rect());
+        placeBadge();
+    }
+    void moveEvent(QMoveEvent *event) override
+    {
+        QWidget::moveEvent(event);
+        placeBadge();
+    }
+    void showEvent(QShowEvent *event) override
+    {
+        QWidget::showEvent(event);
+        placeBadge();
+    }
+    void hideEvent(QHideEvent *event) override
+    {
+        QWidget::hideEvent(event);
         if (badge_)
-            badge_->setGeometry(width() - kEditBadgeBox, 0, kEditBadgeBox, kEditBadgeBox);
+            badge_->hide();
     }
 
 private:
+    // The tap area's top right corner 6 right of and 6 above the card's.
+    void placeBadge()
+    {
+        QWidget *grid = parentWidget();
+        QWidget *content = grid ? grid->parentWidget() : nullptr;
+        if (!badge_ || !content || !isVisible())
+            return;
+        if (badge_->parentWidget() != content)
+            badge_->setParent(content);
+        const QPoint corner = mapTo(content, QPoint(width(), 0));
+        badge_->setGeometry(corner.x() + kEditBadgeOverhang - kEditBadgeBox, corner.y() - kEditBadgeOverhang,
+                            kEditBadgeBox, kEditBadgeBox);
+        badge_->show();
+        badge_->raise();
+    }
+
     HomeCardSlot *slot_;
     QWidget *top_;
-    QWidget *badge_;
+    QPointer<QWidget> badge_;
 };
 
 // Whether a picture serves for a place of `size`: the grid's columns fall on
@@ -262,8 +296,7 @@ HomeEditPage::~HomeEditPage()
 QCoro::Task<> HomeEditPage::show(QWidget *parent, qint64 bid)
 {
     auto *page = new HomeEditPage(bid, true);
-    page->resize(720, 640);
-    page->setMinimumSize(520, 480);
+    page->resize(kEditorWidth, 640);
     QPointer<HomeEditPage> guard = page;
     setZyDialogDismissGuard(page, [guard]() -> QCoro::Task<bool> {
         if (!guard || !guard->controller_)
@@ -274,6 +307,12 @@ QCoro::Task<> HomeEditPage::show(QWidget *parent, qint64 bid)
     options.title = BookManager::instance().bookOf(bid).name;
     options.barrierDismissible = false;
     options.barrierColor = ZyContextExtensions::barrierColor(parent);
+    // As wide as the editor's cards want, narrowed to the window where it is
+    // smaller: the cards are laid out at the width the dialog gives them.
+    const QWidget *window = parent ? parent->window() : nullptr;
+    const double windowHeight = window ? window->height() : 740;
+    options.constraints = SizeLimits {double(kEditorWidth), double(kEditorWidth), std::min(480.0, windowHeight - 100),
+                                      std::max(0.0, windowHeight - 100)};
     co_await showZyDialog(parent, page, options);
 }
 
@@ -302,8 +341,11 @@ void HomeEditPage::rebuild()
     // The bar's form follows the mode.
     QLayout *barRow = bottom_->layout();
     while (QLayoutItem *item = barRow->takeAt(0)) {
-        if (QWidget *widget = item->widget())
+        // Hidden at once: the new form fades in alone rather than over the old.
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
             widget->deleteLater();
+        }
         delete item;
     }
     auto *row = static_cast<QHBoxLayout *>(barRow);
@@ -318,6 +360,9 @@ void HomeEditPage::rebuild()
     animation->setDuration(300);
     animation->setStartValue(0.0);
     animation->setEndValue(1.0);
+    // Faded in, the form paints directly again: an effect left in place
+    // inside the dialog's own kept its picture of the bar stale on screen.
+    connect(animation, &QAbstractAnimation::finished, form, [form] { form->setGraphicsEffect(nullptr); });
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 

@@ -1,0 +1,75 @@
+#include "screen/screen_grab.h"
+
+#include "app/data_center.h"
+#include "support/test_environment.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPixmap>
+#include <QScreen>
+#include <QWidget>
+
+#include <algorithm>
+#include <cstdlib>
+
+QImage grabShownWindow(QWidget *window)
+{
+    // The paint a show or an update asked for reaches the server only on a
+    // later turn of the event loop; what is asked for now has been drawn
+    // once the loop is quiet.
+    drainEvents();
+    QApplication::sync();
+    QScreen *screen = window->screen();
+    return screen->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+double grabRatio(const QImage &grab, const QWidget *window)
+{
+    return window->width() > 0 ? double(grab.width()) / window->width() : 1;
+}
+
+QRect deviceRect(const QImage &grab, const QWidget *window, const QRect &rect, int inset)
+{
+    const double ratio = grabRatio(grab, window);
+    const QRect logical = rect.adjusted(inset, inset, -inset, -inset);
+    const QRect device(int(logical.x() * ratio), int(logical.y() * ratio), int(logical.width() * ratio),
+                       int(logical.height() * ratio));
+    return device.intersected(grab.rect());
+}
+
+double differingShare(const QImage &a, const QImage &b, const QRect &area, int tolerance)
+{
+    const QRect inside = area.intersected(a.rect()).intersected(b.rect());
+    if (inside.isEmpty())
+        return 0;
+    qint64 differing = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            const int distance = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                           std::abs(qBlue(p) - qBlue(q))});
+            if (distance > tolerance)
+                ++differing;
+        }
+    }
+    return double(differing) / (qint64(inside.width()) * inside.height());
+}
+
+QString keepPicture(const QImage &image, const QString &name)
+{
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screen");
+    QDir().mkpath(folder);
+    QString file = name;
+    file.replace(QLatin1Char('/'), QLatin1Char('_'));
+    const QString path = folder + QLatin1Char('/') + file + QStringLiteral(".png");
+    image.save(path);
+    return path;
+}
+
+void useDarkProfile(bool dark)
+{
+    ProfileBean profile = DataCenter::instance().profile().get();
+    profile.app_setting.themeMode = dark ? ThemeMode::dark : ThemeMode::light;
+    DataCenter::instance().profile().set(profile);
+}

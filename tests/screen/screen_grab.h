@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QRect>
+#include <QString>
+
+class QWidget;
+
+// What the X server shows of `window` now, in device pixels, taken after the
+// window has had its pending paints flushed.
+QImage grabShownWindow(QWidget *window);
+
+// The device pixel ratio of a grab of `window`.
+double grabRatio(const QImage &grab, const QWidget *window);
+
+// The part of `rect` (in `window`'s coordinates) that lies inside the grab,
+// in device pixels, `inset` logical pixels in from every edge.
+QRect deviceRect(const QImage &grab, const QWidget *window, const QRect &rect, int inset = 0);
+
+// The share, 0 to 1, of the pixels of `area` in which `a` and `b` differ by
+// more than `tolerance` in any channel.
+double differingShare(const QImage &a, const QImage &b, const QRect &area, int tolerance = 24);
+
+// Writes `image` as "<build folder>/screen/<name>.png" and returns the path,
+// so that a failing check leaves the picture to look at.
+QString keepPicture(const QImage &image, const QString &name);
+
+// Sets the profile's appearance, which the main window follows.
+void useDarkProfile(bool dark);
