@@ -1,0 +1,498 @@
+#include "common/gzip_text.h"
+#include "common/keyed_timers.h"
+#include "common/timer_source.h"
+#include "common/toast.h"
+#include "core/beans/others/s_bill_bean.h"
+#include "core/db/daos/bill_dao.h"
+#include "core/db/db.h"
+#include "core/db/sql_connection.h"
+#include "core/http/http_controller.h"
+#include "core/managers/bill_controller.h"
+#include "core/managers/bill_type_manager.h"
+#include "core/managers/book_manager.h"
+#include "core/managers/cash_manager.h"
+#include "core/managers/kv_manager.h"
+#include "core/managers/member_manager.h"
+#include "core/managers/share_book_manager.h"
+#include "core/managers/tag_manager.h"
+#include "support/await_task.h"
+#include "support/fake_server.h"
+#include "support/fake_share_book_service.h"
+#include "support/manual_timer_source.h"
+#include "support/recording_toasts.h"
+#include "support/signed_in_user.h"
+#include "support/test_database.h"
+
+#include <QCoro/QCoroFuture>
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+const QString kSyncPath = QStringLiteral("book/book/sync_all/");
+
+// A shared book as the service keeps it: two members, a group with one
+// account, two tags and a category with a sub-category.
+Json sharedBook(const char *id = "SB1")
+{
+    Json book = Json::object();
+    book["id"] = id;
+    book["name"] = "合租";
+    book["start_day"] = 1;
+    book["owner_user"] = 7;
+    book["members"] = Json::parse(R"([{"sMid":"m1","sName":"我","userId":7},{"sMid":"m2","sName":"室友","userId":8}])");
+    book["cash_groups"] = Json::parse(R"([{"sCgid":"g1","name":"组"}])");
+    book["cashes"] = Json::parse(R"([{"sCid":"c1","name":"现金","amount":0.0,"sCgid":"g1"}])");
+    book["tags"] = Json::parse(R"([{"sTagId":"tg1","name":"聚餐","del":0,"sort":1},{"sTagId":"tg2","name":"出行"}])");
+    book["types"] = Json::parse(R"([{"s":"t1","n":"餐饮","p":"canyin","i":2},{"s":"t2","f":"t1","n":"午餐","i":2}])");
+    return book;
+}
+
+Json serverBill(const char *id, Json extra = Json::object())
+{
+    Json bill = Json::object();
+    bill["id"] = id;
+    bill["book_id"] = "SB1";
+    bill["income"] = 2;
+    bill["amount"] = "12.5";
+    bill["type"] = "t1";
+    bill["date"] = 1700000000;
+    for (auto it = extra.begin(); it != extra.end(); ++it)
+        bill[it.key()] = it.value();
+    return bill;
+}
+
+class ShareBookSyncTest : public FreshDatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        FreshDatabaseTest::SetUp();
+        HttpController::instance().setBaseUrl(server.baseUrl());
+        setToastPresenter(&toasts);
+        signInForTest(7);
+        initManagers();
+    }
+    void TearDown() override
+    {
+        KeyedTimers::cancelAll();
+        setToastPresenter(nullptr);
+        signInForTest(0);
+        EXPECT_TRUE(releaseNetworkAfterTest(HttpController::instance().network()));
+        FreshDatabaseTest::TearDown();
+    }
+
+    static void initManagers()
+    {
+        awaitTask(KVManager::instance().init());
+        awaitTask(BookManager::instance().init());
+        awaitTask(BillTypeManager::instance().init());
+        awaitTask(MemberManager::instance().init());
+        awaitTask(TagManager::instance().init());
+        awaitTask(CashManager::instance().init());
+    }
+
+    static SqlConnection &sql() { return DB::instance().sql(); }
+    static QList<qint64> integers(const QString &query, const SqlArgs &args = {})
+    {
+        QList<qint64> values;
+        for (const SqlRow &row : sql().rawQuery(query, args))
+            values.append(row.at(0).integer() ? *row.at(0).integer() : -1);
+        return values;
+    }
+    static QStringList texts(const QString &query, const SqlArgs &args = {})
+    {
+        QStringList values;
+        for (const SqlRow &row : sql().rawQuery(query, args))
+            values.append(row.at(0).text() ? *row.at(0).text() : QStringLiteral("<null>"));
+        return values;
+    }
+    static qint64 count(const QString &table, const QString &where = QStringLiteral("1"), const SqlArgs &args = {})
+    {
+        return integers(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(table, where), args).value(0);
+    }
+
+    static void sync(bool refresh = false) { awaitTask(ShareBookManager::instance().syncAll(refresh)); }
+
+    // The book SB1 here, merged from the service and in step with it.
+    void startInStep()
+    {
+        service.addBook(sharedBook());
+        sync();
+        ASSERT_TRUE(BookManager::instance().bookOfSBid(QStringLiteral("SB1")));
+    }
+    qint64 bookBid() const { return BookManager::instance().bookOfSBid(QStringLiteral("SB1"))->bid.value_or(0); }
+    qint64 tidOf(const char *sTid) const
+    {
+        return BillTypeManager::instance().typeOfSTid(QString::fromLatin1(sTid))->tid.value_or(0);
+    }
+
+    // A bill of SB1 saved here and marked for the push.
+    qint64 insertMarked(std::optional<QString> sRid, qint64 tid, int income = 2, double amount = 8.0)
+    {
+        return sql().rawInsert(QStringLiteral("INSERT INTO bill_record (bid, tid, income, billTime, amount, sBid, "
+                                              "sRid, unsync) VALUES (?, ?, ?, ?, ?, 'SB1', ?, 1)"),
+                               {bookBid(), tid, income, qint64(1700000500000), amount, sRid});
+    }
+
+    QList<Json> syncBodies() const { return service.bodies(kSyncPath); }
+
+    FakeServer server;
+    FakeShareBookService service {server};
+    RecordingToasts toasts;
+};
+
+} // namespace
+
+// The first sync of a user without shared books asks for the whole book
+// list, merges it, and then pulls the bills with their accounts, members,
+// tags and categories mapped onto local ids.
+TEST_F(ShareBookSyncTest, FirstSyncMergesTheBooksThenTheirBills)
+{
+    service.addBook(sharedBook());
+    service.addBill(serverBill("r1", Json::parse(R"({"cash":"c1","tags":"tg2,gone,tg1","payer":"m2",
+        "member":"m1","discount":2,"amount":"10","remark":"房租","updated_by":8,"creator":7,
+        "budget_out":true,"reckon_out":false})")));
+    service.addBill(serverBill("r2", Json::parse(R"({"type":"t2","member":"{\"calcType\":1,\"total\":12.5,\"members\":[{\"sMid\":\"m1\",\"amount\":6.25,\"portion\":1},{\"sMid\":\"m2\",\"amount\":6.25,\"portion\":1}]}"})")));
+    service.addBill(serverBill("r3", Json::parse(R"({"type":"503","member":"nobody"})")));
+
+    sync();
+
+    ASSERT_EQ(service.bodies(QStringLiteral("book/book/")).size(), 1);
+    EXPECT_EQ(service.bodies(QStringLiteral("book/book/")).first()["last_sync"], "0");
+    ASSERT_EQ(syncBodies().size(), 1);
+    const Json body = syncBodies().first();
+    EXPECT_EQ(body["page_size"], 2000);
+    EXPECT_EQ(body["bills"], Json::array());
+    EXPECT_EQ(body["last_sync"]["SB1"], 0);
+
+    const std::optional<BillBookBean> book = BookManager::instance().bookOfSBid(QStringLiteral("SB1"));
+    ASSERT_TRUE(book);
+    EXPECT_EQ(book->name, QStringLiteral("合租"));
+    EXPECT_EQ(book->sMids, QStringLiteral("m1,m2"));
+    const qint64 t1 = tidOf("t1");
+    const qint64 t2 = tidOf("t2");
+    EXPECT_GE(t1, 1001);
+    EXPECT_EQ(t2, t1 + 1);
+    EXPECT_EQ(BillTypeManager::instance().typeOfTid(t2).fatherTid, t1);
+    EXPECT_EQ(book->types, QStringLiteral("%1,%2").arg(t1).arg(t2));
+    EXPECT_EQ(KVManager::instance().read<qint64>(QStringLiteral("kv_sharebook_last_update")),
+              service.bookRecord(QStringLiteral("SB1"))["updated_at"].get<qint64>());
+
+    const qint64 m1 = MemberManager::instance().memberWithSMid(QStringLiteral("m1"))->mid.value_or(0);
+    const qint64 m2 = MemberManager::instance().memberWithSMid(QStringLiteral("m2"))->mid.value_or(0);
+    const qint64 c1 = CashManager::instance().cashOfSCid(QStringLiteral("c1"))->cid.value_or(0);
+    const qint64 tg1 = TagManager::instance().tagOfSTagId(QStringLiteral("tg1"))->tagId.value_or(0);
+    const qint64 tg2 = TagManager::instance().tagOfSTagId(QStringLiteral("tg2"))->tagId.value_or(0);
+    ASSERT_GT(c1, 0);
+    EXPECT_EQ(integers(QStringLiteral("SELECT ctid FROM cash WHERE cid = ?"), {c1}),
+              integers(QStringLiteral("SELECT cgid FROM cash_group WHERE sCgid = 'g1'")));
+
+    const QList<SqlRow> first = sql().rawQuery(QStringLiteral("SELECT * FROM bill_record WHERE sRid = 'r1'"));
+    ASSERT_EQ(first.size(), 1);
+    const SqlRow &r1 = first.first();
+    EXPECT_EQ(r1.optInteger(QStringLiteral("bid")), book->bid);
+    EXPECT_EQ(r1.optInteger(QStringLiteral("tid")), t1);
+    EXPECT_EQ(r1.optInteger(QStringLiteral("cid")), c1);
+    // The server keeps the net amount: 10 stays 10 with its discount of 2.
+    EXPECT_EQ(r1.optReal(QStringLiteral("amount")), 10.0);
+    EXPECT_EQ(r1.optReal(QStringLiteral("discount")), 2.0);
+    EXPECT_EQ(r1.optText(QStringLiteral("tags")), QStringLiteral("%1,%2").arg(tg2).arg(tg1));
+    EXPECT_EQ(r1.optText(QStringLiteral("payer")), QString::number(m2));
+    EXPECT_EQ(r1.optInteger(QStringLiteral("updator")), m2);
+    EXPECT_EQ(r1.optInteger(QStringLiteral("creator")), m1);
+    EXPECT_EQ(r1.optInteger(QStringLiteral("excludeBudget")), 1);
+    EXPECT_FALSE(r1.optInteger(QStringLiteral("noStatistics")));
+    EXPECT_FALSE(r1.optInteger(QStringLiteral("unsync")));
+    EXPECT_EQ(BillMembersConverter::instance().decode(r1.optText(QStringLiteral("members")))->members.first().mid, m1);
+    EXPECT_EQ(integers(QStringLiteral("SELECT tagId FROM bill_tag_rel WHERE billId = ? ORDER BY tagId"),
+                       {r1.integer(QStringLiteral("rid"))}),
+              (QList<qint64> {tg1, tg2}));
+
+    const QList<SqlRow> second = sql().rawQuery(QStringLiteral("SELECT * FROM bill_record WHERE sRid = 'r2'"));
+    ASSERT_EQ(second.size(), 1);
+    const std::optional<BillMembers> split
+        = BillMembersConverter::instance().decode(second.first().optText(QStringLiteral("members")));
+    ASSERT_TRUE(split);
+    ASSERT_EQ(split->members.size(), 2);
+    EXPECT_EQ(split->members.at(1).mid, m2);
+    EXPECT_EQ(count(QStringLiteral("bill_member_rel"), QStringLiteral("billId = ?"), {second.first().integer(QStringLiteral("rid"))}),
+              2);
+
+    // A system category travels as its local id; an unknown member gives no split.
+    EXPECT_EQ(integers(QStringLiteral("SELECT tid FROM bill_record WHERE sRid = 'r3'")), (QList<qint64> {503}));
+    EXPECT_EQ(texts(QStringLiteral("SELECT members FROM bill_record WHERE sRid = 'r3'")), (QStringList {QStringLiteral("<null>")}));
+
+    EXPECT_EQ(BookManager::instance().bookOfSBid(QStringLiteral("SB1"))->syncTime,
+              service.bill(QStringLiteral("r3"))->value("updated_at", qint64(0)));
+}
+
+// A page of 2000 asks again, with nothing pushed and the book's time moved
+// on; a page of 1999 is the last.
+TEST_F(ShareBookSyncTest, AFullPageAsksForTheNextOne)
+{
+    startInStep();
+    // With the pushed bill the service holds 2000 + 1999 changes.
+    for (int i = 0; i < 2000 + 1998; ++i)
+        service.addBill(serverBill(QStringLiteral("p%1").arg(i).toLatin1().constData()));
+    insertMarked(std::nullopt, tidOf("t1"));
+    const qsizetype before = syncBodies().size();
+
+    sync();
+
+    const QList<Json> bodies = syncBodies().mid(before);
+    ASSERT_EQ(bodies.size(), 2);
+    EXPECT_EQ(bodies.at(0)["bills"].size(), 1u);
+    EXPECT_EQ(bodies.at(1)["bills"], Json::array());
+    EXPECT_GT(bodies.at(1)["last_sync"]["SB1"].get<qint64>(), bodies.at(0)["last_sync"]["SB1"].get<qint64>());
+    EXPECT_EQ(bodies.at(1)["last_sync"]["SB1"], service.bill(QStringLiteral("p1999"))->value("updated_at", qint64(0)));
+    // Every service bill is here once, the pushed one as its server copy.
+    EXPECT_EQ(count(QStringLiteral("bill_record"), QStringLiteral("sBid = 'SB1'")), 3999);
+    EXPECT_EQ(count(QStringLiteral("bill_record"), QStringLiteral("unsync = 1")), 0);
+}
+
+// What is pushed, what comes back in its place, and what stays marked.
+TEST_F(ShareBookSyncTest, PushedBillsComeBackFromTheService)
+{
+    startInStep();
+    service.addBill(serverBill("known"));
+    sync();
+    const qint64 knownRid = integers(QStringLiteral("SELECT rid FROM bill_record WHERE sRid = 'known'")).value(0);
+    sql().execute(QStringLiteral("UPDATE bill_record SET amount = 99, unsync = 1 WHERE rid = ?"), {knownRid});
+    const qint64 fresh = insertMarked(std::nullopt, tidOf("t1"), 2, 12.5);
+    const qint64 kindFour = insertMarked(std::nullopt, tidOf("t1"), 4);
+    const qint64 noServerType = insertMarked(std::nullopt, 1);
+    sql().execute(QStringLiteral("INSERT INTO bill_type (tid, name, income, del, sTid, sBid) VALUES (3001, '旧', 2, 3, 'gone', 'SB1')"));
+    const qint64 invalid = insertMarked(std::nullopt, 3001);
+    awaitTask(BillTypeManager::instance().init());
+    const qsizetype before = syncBodies().size();
+
+    sync();
+
+    ASSERT_EQ(syncBodies().size(), before + 1);
+    const Json pushed = syncBodies().last()["bills"];
+    ASSERT_EQ(pushed.size(), 2u);
+    EXPECT_EQ(pushed.at(0)["id"], "known");
+    EXPECT_EQ(pushed.at(0)["amount"], "99");
+    EXPECT_EQ(pushed.at(1)["id"], "");
+    EXPECT_EQ(pushed.at(1)["amount"], "12.5");
+    EXPECT_TRUE(pushed.at(1)["sid"].is_null());
+    EXPECT_EQ(pushed.at(1).size(), 17u);
+
+    // The edited bill was updated in place and is in step.
+    EXPECT_EQ(integers(QStringLiteral("SELECT rid FROM bill_record WHERE sRid = 'known'")), (QList<qint64> {knownRid}));
+    EXPECT_EQ(integers(QStringLiteral("SELECT CAST(amount AS INTEGER) FROM bill_record WHERE rid = ?"), {knownRid}),
+              (QList<qint64> {99}));
+    EXPECT_EQ(integers(QStringLiteral("SELECT IFNULL(unsync, 0) FROM bill_record WHERE rid = ?"), {knownRid}),
+              (QList<qint64> {0}));
+    // The new bill is now the service's row; its local copy went.
+    EXPECT_EQ(count(QStringLiteral("bill_record"), QStringLiteral("rid = ?"), {fresh}), 0);
+    EXPECT_EQ(count(QStringLiteral("bill_record"), QStringLiteral("sRid LIKE 'pushed-%' AND amount = 12.5")), 1);
+    // Bills that cannot travel stay, still marked, for later.
+    for (const qint64 rid : {kindFour, noServerType, invalid})
+        EXPECT_EQ(count(QStringLiteral("bill_record"), QStringLiteral("rid = ? AND unsync = 1"), {rid}), 1) << rid;
+}
+
+// A bill saved while the answer is on its way is in no push list: the
+// clean-up of the page leaves it, still marked, for the next run.
+TEST_F(ShareBookSyncTest, ABillSavedWhileThePageIsOnItsWaySurvives)
+{
+    startInStep();
+    const qint64 pushedOne = insertMarked(std::nullopt, tidOf("t1"));
+    service.addBill(serverBill("other"));
+    service.holdSyncAnswers();
+    QCoro::Task<> running = ShareBookManager::instance().syncAll();
+    while (server.heldCount() < 1)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    const qint64 savedDuring = insertMarked(std::nullopt, tidOf("t1"), 2, 77.0);
+    server.releaseHeld();
+    awaitTask(std::move(running));
+
+    EXPECT_EQ(count(QStringLiteral("bill_record"), QStringLiteral("rid = ?"), {pushedOne}), 0);
+    EXPECT_EQ(count(QStringLiteral("bill_record"), QStringLiteral("rid = ? AND unsync = 1"), {savedDuring}), 1);
+    EXPECT_EQ(count(QStringLiteral("bill_record"), QStringLiteral("sRid = 'other'")), 1);
+
+    // The next run pushes it.
+    QCoro::Task<> again = ShareBookManager::instance().syncAll();
+    while (server.heldCount() < 1)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    server.releaseHeld();
+    awaitTask(std::move(again));
+    EXPECT_EQ(syncBodies().last()["bills"].size(), 1u);
+    EXPECT_EQ(syncBodies().last()["bills"].at(0)["amount"], "77");
+}
+
+// Two syncs at once make one request sequence; the second ends with the first.
+TEST_F(ShareBookSyncTest, TwoSyncsAtOnceShareOneRun)
+{
+    startInStep();
+    const qsizetype before = syncBodies().size();
+    service.holdSyncAnswers();
+    bool secondDone = false;
+    QCoro::Task<> first = ShareBookManager::instance().syncAll();
+    ASSERT_TRUE(ShareBookManager::instance().syncCompleter());
+    auto joining = [&]() -> QCoro::Task<> {
+        co_await ShareBookManager::instance().syncAll();
+        secondDone = true;
+    };
+    QCoro::Task<> second = joining();
+    while (server.heldCount() < 1)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_FALSE(secondDone);
+    EXPECT_EQ(server.heldCount(), 1);
+    server.releaseHeld();
+    awaitTask(std::move(first));
+    awaitTask(std::move(second));
+    EXPECT_TRUE(secondDone);
+    EXPECT_EQ(syncBodies().size(), before + 1);
+    EXPECT_FALSE(ShareBookManager::instance().syncCompleter());
+}
+
+// Two saves within 2 s start one sync; after the window the next one starts.
+TEST_F(ShareBookSyncTest, SavesWithinTwoSecondsStartOneSync)
+{
+    startInStep();
+    ManualTimerSource clock;
+    TimerSource::setCurrent(&clock);
+    const qsizetype before = syncBodies().size();
+    const auto waitForSync = [this](qsizetype expected) {
+        while (syncBodies().size() < expected || ShareBookManager::instance().syncCompleter())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    };
+    ShareBookManager::instance().throttleSyncBill();
+    waitForSync(before + 1);
+    clock.advance(1500);
+    ShareBookManager::instance().throttleSyncBill();
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_EQ(syncBodies().size(), before + 1);
+    clock.advance(600);
+    ShareBookManager::instance().throttleSyncBill();
+    waitForSync(before + 2);
+    EXPECT_EQ(syncBodies().size(), before + 2);
+    // Nothing may wait on this clock once it is gone.
+    KeyedTimers::cancelAll();
+    TimerSource::setCurrent(nullptr);
+}
+
+// A page that does not read leaves everything as it was: bills, the book's
+// time and the marks; the user hears of it.
+TEST_F(ShareBookSyncTest, APageThatDoesNotReadChangesNothing)
+{
+    startInStep();
+    for (int i = 0; i < 1999; ++i) {
+        Json extra = Json::object();
+        if (i == 1500)
+            extra["income"] = "2";
+        service.addBill(serverBill(QStringLiteral("f%1").arg(i).toLatin1().constData(), extra));
+    }
+    const qint64 marked = insertMarked(std::nullopt, tidOf("t1"));
+    const std::optional<qint64> timeBefore = BookManager::instance().bookOfSBid(QStringLiteral("SB1"))->syncTime;
+
+    sync();
+
+    EXPECT_EQ(count(QStringLiteral("bill_record"), QStringLiteral("sRid LIKE 'f%'")), 0);
+    EXPECT_EQ(count(QStringLiteral("bill_record"), QStringLiteral("rid = ? AND unsync = 1"), {marked}), 1);
+    EXPECT_EQ(BookManager::instance().bookOfSBid(QStringLiteral("SB1"))->syncTime, timeBefore);
+    EXPECT_TRUE(toasts.messages.contains(QStringLiteral("账单同步失败")));
+}
+
+// A refusal shows the service's message and keeps the marks.
+TEST_F(ShareBookSyncTest, ARefusalKeepsTheMarkedBills)
+{
+    startInStep();
+    const qint64 marked = insertMarked(std::nullopt, tidOf("t1"));
+    service.refuse(kSyncPath, QStringLiteral("fail"), QStringLiteral("服务维护中"));
+    sync();
+    EXPECT_TRUE(toasts.messages.contains(QStringLiteral("服务维护中")));
+    EXPECT_EQ(count(QStringLiteral("bill_record"), QStringLiteral("rid = ? AND unsync = 1"), {marked}), 1);
+    sync();
+    EXPECT_EQ(count(QStringLiteral("bill_record"), QStringLiteral("rid = ?"), {marked}), 0);
+}
+
+// Received bills: deletions with their links, kinds and categories that
+// cannot be used, and the tag links following the received tags exactly.
+TEST_F(ShareBookSyncTest, ReceivedBillsReplaceTheirRows)
+{
+    startInStep();
+    service.addBill(serverBill("d1", Json::parse(R"({"tags":"tg1","member":"m1"})")));
+    service.addBill(serverBill("k", Json::parse(R"({"tags":"tg1,tg2"})")));
+    sync();
+    const qint64 d1 = integers(QStringLiteral("SELECT rid FROM bill_record WHERE sRid = 'd1'")).value(0);
+    const qint64 k = integers(QStringLiteral("SELECT rid FROM bill_record WHERE sRid = 'k'")).value(0);
+    ASSERT_EQ(count(QStringLiteral("bill_tag_rel"), QStringLiteral("billId = ?"), {d1}), 1);
+    ASSERT_EQ(count(QStringLiteral("bill_member_rel"), QStringLiteral("billId = ?"), {d1}), 1);
+
+    service.addBill(serverBill("d1", Json::parse(R"({"is_del":true})")));
+    service.addBill(serverBill("never-here", Json::parse(R"({"is_del":true})")));
+    service.addBill(serverBill("k", Json::parse(R"({"tags":"tg2"})")));
+    service.addBill(serverBill("four", Json::parse(R"({"income":4})")));
+    service.addBill(serverBill("no-type", Json::parse(R"({"type":"unknown"})")));
+    service.addBill(serverBill("elsewhere", Json::parse(R"({"book_id":"SB9"})")));
+    const qint64 rows = count(QStringLiteral("bill_record"));
+    sync();
+
+    EXPECT_EQ(count(QStringLiteral("bill_record"), QStringLiteral("rid = ?"), {d1}), 0);
+    EXPECT_EQ(count(QStringLiteral("bill_tag_rel"), QStringLiteral("billId = ?"), {d1}), 0);
+    EXPECT_EQ(count(QStringLiteral("bill_member_rel"), QStringLiteral("billId = ?"), {d1}), 0);
+    const qint64 tg2 = TagManager::instance().tagOfSTagId(QStringLiteral("tg2"))->tagId.value_or(0);
+    EXPECT_EQ(integers(QStringLiteral("SELECT tagId FROM bill_tag_rel WHERE billId = ?"), {k}), (QList<qint64> {tg2}));
+    EXPECT_EQ(count(QStringLiteral("bill_record")), rows - 1);
+    EXPECT_EQ(count(QStringLiteral("bill_record"), QStringLiteral("sRid IN ('four', 'no-type', 'elsewhere')")), 0);
+}
+
+// Categories the service no longer takes are marked invalid; an answer
+// without bills and books writes nothing at all.
+TEST_F(ShareBookSyncTest, InvalidTypesAreMarkedOnlyWithSomethingToApply)
+{
+    startInStep();
+    service.setInvalidTypes({QStringLiteral("t2")});
+    sync();
+    EXPECT_EQ(count(QStringLiteral("bill_type"), QStringLiteral("sTid = 't2' AND del = 3")), 0);
+    service.addBill(serverBill("x"));
+    sync();
+    EXPECT_EQ(count(QStringLiteral("bill_type"), QStringLiteral("sTid = 't2' AND del = 3")), 1);
+    // Its marked bills are neither pushed nor cleaned up.
+    const qint64 marked = insertMarked(std::nullopt, tidOf("t2"));
+    service.addBill(serverBill("y"));
+    sync();
+    EXPECT_EQ(syncBodies().last()["bills"], Json::array());
+    EXPECT_EQ(count(QStringLiteral("bill_record"), QStringLiteral("rid = ? AND unsync = 1"), {marked}), 1);
+}
+
+// Deleting through the service: only an "ok" deletes here.
+TEST_F(ShareBookSyncTest, SharedBillsAreDeletedOnTheServiceFirst)
+{
+    startInStep();
+    service.addBill(serverBill("a"));
+    service.addBill(serverBill("b"));
+    sync();
+    const auto billOf = [](const char *sRid) {
+        const qint64 rid = integers(QStringLiteral("SELECT rid FROM bill_record WHERE sRid = ?"), {QString::fromLatin1(sRid)}).value(0);
+        return BillDao::fromRow(sql().rawQuery(QStringLiteral("SELECT * FROM bill_record WHERE rid = ?"), {rid}).first());
+    };
+    BillBean a = billOf("a");
+    service.refuse(QStringLiteral("book/book/delete_bill_one/"), QStringLiteral("fail"), QStringLiteral("无权删除"));
+    EXPECT_FALSE(awaitTask(ShareBookManager::instance().deleteBill(a)));
+    EXPECT_TRUE(toasts.messages.contains(QStringLiteral("无权删除")));
+    EXPECT_EQ(count(QStringLiteral("bill_record"), QStringLiteral("sRid = 'a'")), 1);
+    EXPECT_TRUE(awaitTask(ShareBookManager::instance().deleteBill(a)));
+    EXPECT_EQ(count(QStringLiteral("bill_record"), QStringLiteral("sRid = 'a'")), 0);
+    EXPECT_TRUE(service.bill(QStringLiteral("a"))->value("is_del", false));
+    EXPECT_EQ(service.bodies(QStringLiteral("book/book/delete_bill_one/")).last()["bill_id"], "a");
+
+    // Several: the known ones in one request; a local-only one goes too.
+    const qint64 local = insertMarked(std::nullopt, tidOf("t1"));
+    QList<BillBean> both {
+        billOf("b"), BillDao::fromRow(sql().rawQuery(QStringLiteral("SELECT * FROM bill_record WHERE rid = ?"), {local}).first())};
+    EXPECT_TRUE(awaitTask(ShareBookManager::instance().deleteBills(both)));
+    const Json sent = service.bodies(QStringLiteral("book/book/delete_bill_many/")).last()["bills"];
+    EXPECT_EQ(sent, Json::parse(R"([{"id":"b","book_id":"SB1"}])"));
+    EXPECT_EQ(count(QStringLiteral("bill_record"), QStringLiteral("sBid = 'SB1'")), 0);
+}
