@@ -726,18 +726,6 @@ qint64 millisOf(const std::optional<QDateTime> &time)
     return time ? time->toMSecsSinceEpoch() : 0;
 }
 
-// An optional list of an answer's data: absent or null is empty, anything but
-// a list is an error.
-Json listOf(const Json &data, const char *key)
-{
-    const auto found = data.find(key);
-    if (found == data.end() || found->is_null())
-        return Json::array();
-    if (!found->is_array())
-        throw TypeError(QStringLiteral("'%1' of the sync answer is not a list").arg(QLatin1String(key)));
-    return *found;
-}
-
 void announceTable(const QString &table)
 {
     DB::instance().streamController().announce(table);
@@ -877,27 +865,21 @@ QCoro::Task<> ShareBookManager::syncLoop(bool refreshBook)
             co_return;
         }
         pushed = Json::array();
+        // Data of another kind ends the whole sync (logged by syncAll).
         if (!answer.data.is_null() && !answer.data.is_object())
             throw TypeError(QStringLiteral("The sync answer's data is not a map"));
-        const Json data = answer.data.is_object() ? answer.data : Json::object();
 
         qsizetype received = 0;
         try {
-            const Json bills = listOf(data, "bills");
-            const Json books = listOf(data, "books");
-            const Json invalid = listOf(data, "invalid_types");
+            const SyncAllAnswer page = SyncAllAnswer::read(answer.data);
+            const Json &bills = page.bills;
+            const Json &books = page.books;
             received = qsizetype(bills.size());
             if (bills.empty() && books.empty())
                 co_return;
-            if (!invalid.empty()) {
-                QStringList ids;
-                for (const Json &id : invalid) {
-                    if (!id.is_string())
-                        throw TypeError(QStringLiteral("'invalid_types' holds a value that is not a text"));
-                    ids.append(QString::fromStdString(id.get<std::string>()));
-                }
+            if (!page.invalidTypes.isEmpty()) {
                 qint64 changed = 0;
-                forChunks<QString>(ids, [&changed](const QString &marks, const SqlArgs &args) {
+                forChunks<QString>(page.invalidTypes, [&changed](const QString &marks, const SqlArgs &args) {
                     changed += DB::instance().sql().execute(
                         QStringLiteral("UPDATE bill_type SET del = 3 WHERE sTid IN (%1)").arg(marks), args);
                 });
@@ -1219,14 +1201,7 @@ QCoro::Task<bool> ShareBookManager::syncBooksLocked(bool refresh)
         co_return false;
     }
     try {
-        QList<SBook> books;
-        if (answer.data.is_array()) {
-            for (const Json &book : answer.data)
-                books.append(SBook::fromJson(book));
-        } else if (!answer.data.is_null()) {
-            throw TypeError(QStringLiteral("The book list is not a list"));
-        }
-        processSBooks(books, refresh);
+        processSBooks(readBookList(answer.data), refresh);
         co_return true;
     } catch (const std::exception &error) {
         showToast(translate(QStringLiteral("同步共享账本失败，请重试")));

@@ -24,6 +24,8 @@
 #include "support/test_database.h"
 
 #include <QCoro/QCoroFuture>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -495,4 +497,176 @@ TEST_F(ShareBookSyncTest, SharedBillsAreDeletedOnTheServiceFirst)
     const Json sent = service.bodies(QStringLiteral("book/book/delete_bill_many/")).last()["bills"];
     EXPECT_EQ(sent, Json::parse(R"([{"id":"b","book_id":"SB1"}])"));
     EXPECT_EQ(count(QStringLiteral("bill_record"), QStringLiteral("sBid = 'SB1'")), 0);
+}
+
+// ---- merging books ----
+
+// A book deleted on the service goes here with everything of it; the tags
+// stay, their links to its bills do not, and book 1 becomes current.
+TEST_F(ShareBookSyncTest, ADeletedCurrentBookGoesWithItsRows)
+{
+    startInStep();
+    service.addBill(serverBill("a", Json::parse(R"({"tags":"tg1","member":"m1","cash":"c1"})")));
+    sync();
+    const qint64 bid = bookBid();
+    BookManager::instance().setCurrentBid(bid);
+    sql().execute(QStringLiteral("INSERT INTO budget (type, bid, amount, sort) VALUES (1, ?, 100, 0)"), {bid});
+    const qint64 rid = integers(QStringLiteral("SELECT rid FROM bill_record WHERE sRid = 'a'")).value(0);
+    ASSERT_EQ(count(QStringLiteral("bill_tag_rel"), QStringLiteral("billId = ?"), {rid}), 1);
+
+    service.deleteBook(QStringLiteral("SB1"));
+    sync();
+
+    EXPECT_FALSE(BookManager::instance().bookOfSBid(QStringLiteral("SB1")));
+    EXPECT_EQ(BookManager::instance().currentBid(), 1);
+    for (const char *table : {"bill_book", "member", "bill_type", "cash", "cash_group", "bill_record"})
+        EXPECT_EQ(count(QString::fromLatin1(table), QStringLiteral("sBid = 'SB1'")), 0) << table;
+    EXPECT_EQ(count(QStringLiteral("budget"), QStringLiteral("bid = ?"), {bid}), 0);
+    EXPECT_EQ(count(QStringLiteral("bill_member_rel"), QStringLiteral("billId = ?"), {rid}), 0);
+    EXPECT_EQ(count(QStringLiteral("bill_tag_rel"), QStringLiteral("billId = ?"), {rid}), 0);
+    EXPECT_EQ(count(QStringLiteral("tag"), QStringLiteral("sBid = 'SB1'")), 2);
+}
+
+// Only the complete list (book time 0) removes the books it does not name.
+TEST_F(ShareBookSyncTest, OnlyACompleteListRemovesMissingBooks)
+{
+    service.addBook(sharedBook());
+    service.addBook(sharedBook("SB2"));
+    sync();
+    ASSERT_TRUE(BookManager::instance().bookOfSBid(QStringLiteral("SB2")));
+    service.forgetBook(QStringLiteral("SB2"));
+    service.changeBook(QStringLiteral("SB1"), Json {{"name", "新名"}});
+    sync();
+    EXPECT_EQ(BookManager::instance().bookOfSBid(QStringLiteral("SB1"))->name, QStringLiteral("新名"));
+    EXPECT_TRUE(BookManager::instance().bookOfSBid(QStringLiteral("SB2")));
+    EXPECT_GT(syncBodies().last()["last_sync_book"].get<qint64>(), 0);
+
+    sync(true);
+    EXPECT_EQ(syncBodies().last()["last_sync_book"], 0);
+    EXPECT_FALSE(BookManager::instance().bookOfSBid(QStringLiteral("SB2")));
+    EXPECT_TRUE(BookManager::instance().bookOfSBid(QStringLiteral("SB1")));
+}
+
+// Category ids given out in one uncommitted batch count on from book to
+// book; a parent outside the list makes a top-level category.
+TEST_F(ShareBookSyncTest, NewCategoriesOfSeveralBooksGetDistinctIds)
+{
+    const qint64 first = BillTypeManager::instance().getNextTid();
+    QList<SBook> books;
+    for (const char *id : {"N1", "N2"}) {
+        Json book = sharedBook(id);
+        book.erase("members");
+        book.erase("cashes");
+        book.erase("tags");
+        Json types = Json::array();
+        for (int i = 0; i < 5; ++i)
+            types.push_back({{"s", QStringLiteral("%1-%2").arg(QLatin1String(id)).arg(i).toStdString()}, {"n", "c"}, {"i", 2}});
+        types[4]["f"] = "not-listed";
+        book["types"] = types;
+        service.addBook(book);
+        books.append(SBook::fromJson(service.bookRecord(QString::fromLatin1(id))));
+    }
+    ShareBookManager::instance().processSBooks(books, false);
+
+    EXPECT_EQ(integers(QStringLiteral("SELECT tid FROM bill_type WHERE sBid = 'N1' ORDER BY tid")),
+              (QList<qint64> {first, first + 1, first + 2, first + 3, first + 4}));
+    EXPECT_EQ(integers(QStringLiteral("SELECT tid FROM bill_type WHERE sBid = 'N2' ORDER BY tid")),
+              (QList<qint64> {first + 5, first + 6, first + 7, first + 8, first + 9}));
+    if (first == 1001)
+        EXPECT_EQ(integers(QStringLiteral("SELECT MAX(tid) FROM bill_type")), (QList<qint64> {1010}));
+    EXPECT_EQ(texts(QStringLiteral("SELECT IFNULL(spTid, '-') || IFNULL(fatherTid, '-') FROM bill_type WHERE sTid = 'N1-4'")),
+              (QStringList {QStringLiteral("--")}));
+    EXPECT_EQ(BookManager::instance().bookOfSBid(QStringLiteral("N2"))->types,
+              QStringLiteral("%1,%2,%3,%4,%5").arg(first + 5).arg(first + 6).arg(first + 7).arg(first + 8).arg(first + 9));
+}
+
+// What a book record that lists less takes away: categories (invalid ones
+// only without bills), accounts and tags with their uses on bills; a record
+// without accounts drops them all, one without members keeps them.
+TEST_F(ShareBookSyncTest, ABookThatListsLessTakesItsRowsAway)
+{
+    startInStep();
+    service.addBill(serverBill("a", Json::parse(R"({"tags":"tg1,tg2","cash":"c1"})")));
+    sync();
+    sql().execute(QStringLiteral("INSERT INTO bill_type (tid, name, income, del, sTid, sBid) VALUES (3001, '旧', 2, 3, 'old', 'SB1')"));
+    sql().execute(QStringLiteral("INSERT INTO bill_type (tid, name, income, del, sTid, sBid) VALUES (3002, '弃', 2, 3, 'older', 'SB1')"));
+    sql().execute(QStringLiteral("UPDATE bill_record SET tid = 3001 WHERE sRid = 'a'"));
+    sql().execute(QStringLiteral("UPDATE member SET name = '本地名' WHERE sMid = 'm2'"));
+    awaitTask(BillTypeManager::instance().init());
+    awaitTask(MemberManager::instance().init());
+    const qint64 rid = integers(QStringLiteral("SELECT rid FROM bill_record WHERE sRid = 'a'")).value(0);
+    const qint64 tg2 = TagManager::instance().tagOfSTagId(QStringLiteral("tg2"))->tagId.value_or(0);
+
+    Json record = service.bookRecord(QStringLiteral("SB1"));
+    record.erase("name");
+    record["cashes"] = zipString(QStringLiteral("[]")).toStdString();
+    record["tags"] = zipString(QStringLiteral(R"([{"sTagId":"tg2","name":"出行"}])")).toStdString();
+    record["members"] = R"([{"sMid":"m1","sName":"我","userId":7},{"sMid":"m2","sName":"新室友","userId":8}])";
+    ShareBookManager::instance().processSBook(SBook::fromJson(record), nullptr);
+    BookManager::instance().reload();
+
+    EXPECT_EQ(BookManager::instance().bookOfSBid(QStringLiteral("SB1"))->name, QStringLiteral("?"));
+    EXPECT_EQ(count(QStringLiteral("bill_type"), QStringLiteral("tid = 3001")), 1);
+    EXPECT_EQ(count(QStringLiteral("bill_type"), QStringLiteral("tid = 3002")), 0);
+    EXPECT_EQ(count(QStringLiteral("cash"), QStringLiteral("sBid = 'SB1'")), 0);
+    EXPECT_EQ(texts(QStringLiteral("SELECT IFNULL(cid, 'none') FROM bill_record WHERE rid = ?"), {rid}),
+              (QStringList {QStringLiteral("none")}));
+    EXPECT_EQ(count(QStringLiteral("tag"), QStringLiteral("sTagId = 'tg1'")), 0);
+    EXPECT_EQ(texts(QStringLiteral("SELECT tags FROM bill_record WHERE rid = ?"), {rid}), (QStringList {QString::number(tg2)}));
+    EXPECT_EQ(integers(QStringLiteral("SELECT tagId FROM bill_tag_rel WHERE billId = ?"), {rid}), (QList<qint64> {tg2}));
+    EXPECT_EQ(texts(QStringLiteral("SELECT name || '/' || sName FROM member WHERE sMid = 'm2'")),
+              (QStringList {QStringLiteral("本地名/新室友")}));
+
+    // Without "cashes" every account goes; without "members" none does.
+    service.changeBook(QStringLiteral("SB1"), Json {{"cashes", Json::parse(R"([{"sCid":"c2","name":"卡","amount":0.0}])")}});
+    ShareBookManager::instance().processSBook(SBook::fromJson(service.bookRecord(QStringLiteral("SB1"))), nullptr);
+    EXPECT_EQ(count(QStringLiteral("cash"), QStringLiteral("sBid = 'SB1'")), 1);
+    Json bare = service.bookRecord(QStringLiteral("SB1"));
+    bare.erase("cashes");
+    bare.erase("members");
+    ShareBookManager::instance().processSBook(SBook::fromJson(bare), nullptr);
+    EXPECT_EQ(count(QStringLiteral("cash"), QStringLiteral("sBid = 'SB1'")), 0);
+    EXPECT_EQ(count(QStringLiteral("member"), QStringLiteral("sBid = 'SB1'")), 2);
+}
+
+// Two devices of one user on one service: a bill made on each is on both
+// after their syncs. Each device is a database file of its own, swapped in
+// as a restore would.
+TEST_F(ShareBookSyncTest, BillsMadeOnTwoDevicesMeetOnBoth)
+{
+    const QTemporaryDir devices;
+    const QString first = devices.filePath(QStringLiteral("first.db"));
+    const QString second = devices.filePath(QStringLiteral("second.db"));
+    const auto keepAs = [](const QString &path) { sql().execute(QStringLiteral("VACUUM INTO ?"), {path}); };
+    const auto switchTo = [](const QString &path) {
+        DB::instance().close();
+        removeDatabaseFiles();
+        ASSERT_TRUE(QFile::copy(path, DB::instance().dbPath()));
+        DB::instance().ensureInitialized();
+        initManagers();
+    };
+
+    startInStep();
+    insertMarked(std::nullopt, tidOf("t1"), 2, 11.0);
+    sync();
+    keepAs(first);
+
+    openFreshDatabase();
+    initManagers();
+    sync();
+    ASSERT_TRUE(BookManager::instance().bookOfSBid(QStringLiteral("SB1")));
+    EXPECT_EQ(count(QStringLiteral("bill_record"), QStringLiteral("sBid = 'SB1' AND amount = 11")), 1);
+    insertMarked(std::nullopt, tidOf("t1"), 2, 22.0);
+    sync();
+    keepAs(second);
+
+    switchTo(first);
+    sync();
+    EXPECT_EQ(integers(QStringLiteral("SELECT CAST(amount AS INTEGER) FROM bill_record WHERE sBid = 'SB1' ORDER BY amount")),
+              (QList<qint64> {11, 22}));
+    switchTo(second);
+    sync();
+    EXPECT_EQ(integers(QStringLiteral("SELECT CAST(amount AS INTEGER) FROM bill_record WHERE sBid = 'SB1' ORDER BY amount")),
+              (QList<qint64> {11, 22}));
+    EXPECT_EQ(service.bills().size(), 2);
 }

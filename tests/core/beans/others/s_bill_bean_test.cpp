@@ -228,6 +228,11 @@ TEST(SBook, ReadsPackedListsAndCoercesIsDel)
     for (const auto &[value, expected] : isDel)
         EXPECT_EQ(coerceSBookIsDel(Json::parse(value)), expected) << value;
 
+    Json cover = Json::object();
+    cover["id"] = "B3";
+    cover["background"] = "cover_3";
+    EXPECT_EQ(SBook::fromJson(cover).background, QStringLiteral("cover_3"));
+
     Json numeric = Json::object();
     numeric["id"] = "B2";
     numeric["cashes"] = 5;
