@@ -1,6 +1,13 @@
 #include "support/fake_share_book_service.h"
 
 #include "common/gzip_text.h"
+#include "core/managers/bill_type_manager.h"
+#include "core/managers/book_manager.h"
+#include "core/managers/cash_manager.h"
+#include "core/managers/kv_manager.h"
+#include "core/managers/member_manager.h"
+#include "core/managers/tag_manager.h"
+#include "support/await_task.h"
 
 #include <algorithm>
 
@@ -254,4 +261,14 @@ void FakeShareBookService::storePushed(const Json &pushed)
     bill["is_del"] = false;
     bill["updated_at"] = tick();
     bills_.insert(id, std::move(bill));
+}
+
+void loadShareBookManagers()
+{
+    awaitTask(KVManager::instance().init());
+    awaitTask(BookManager::instance().init());
+    awaitTask(BillTypeManager::instance().init());
+    awaitTask(MemberManager::instance().init());
+    awaitTask(TagManager::instance().init());
+    awaitTask(CashManager::instance().init());
 }

@@ -85,3 +85,7 @@ private:
     };
     QHash<QString, Refusal> refusals_;
 };
+
+// Loads the managers a sync reads and writes (key-value table, books,
+// categories, members, tags, accounts) from the open database.
+void loadShareBookManagers();

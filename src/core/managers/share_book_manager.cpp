@@ -828,11 +828,9 @@ QCoro::Task<> ShareBookManager::syncAllOnLogin()
         hideLoading();
 }
 
-QCoro::Task<> ShareBookManager::syncLoop(bool refreshBook)
+Json ShareBookManager::pushList(QList<qint64> *rids) const
 {
-    // The marked bills that can travel; the clean-up later removes only these.
     Json pushed = Json::array();
-    QList<qint64> pushedRids;
     const QList<SqlRow> marked = DB::instance().sql().rawQuery(
         QStringLiteral("SELECT A.* FROM bill_record as A LEFT JOIN bill_type as T ON T.tid=A.tid "
                        "WHERE A.unsync=1 and A.sBid is not null and IFNULL(T.del, 0) != 3"));
@@ -841,8 +839,17 @@ QCoro::Task<> ShareBookManager::syncLoop(bool refreshBook)
         if (!bill.type || !isSupportedShareBillIncome(bill.income))
             continue;
         pushed.push_back(bill.toJson());
-        pushedRids.append(row.integer(QStringLiteral("rid")));
+        if (rids)
+            rids->append(row.integer(QStringLiteral("rid")));
     }
+    return pushed;
+}
+
+QCoro::Task<> ShareBookManager::syncLoop(bool refreshBook)
+{
+    // The clean-up later removes only these rows.
+    QList<qint64> pushedRids;
+    Json pushed = pushList(&pushedRids);
 
     bool overlay = false;
     const auto hide = qScopeGuard([&overlay] {

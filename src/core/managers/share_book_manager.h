@@ -69,6 +69,10 @@ public:
     // Applies one page of received bills in one transaction. Only the rows of
     // `pushedRids` (this run's push list) are removed as superseded copies.
     void processSBills(const QList<SBill> &bills, const QList<qint64> &pushedRids = {});
+    // The server forms of the marked bills that can travel (a server
+    // category and a kind that travels; not in an invalid category), with
+    // their row ids in `rids`.
+    nlohmann::ordered_json pushList(QList<qint64> *rids = nullptr) const;
     // The kinds that travel: income, expense, transfer, settlement.
     static bool isSupportedShareBillIncome(qint64 income);
 

@@ -68,6 +68,21 @@ Json serverBill(const char *id, Json extra = Json::object())
     return bill;
 }
 
+// The toasts, and every loading overlay with its text.
+class SyncToasts : public RecordingToasts
+{
+public:
+    void showLoading(const QString &text) override
+    {
+        loadings.append(text);
+        shown = true;
+    }
+    void hideLoading() override { shown = false; }
+    bool isLoadingShown() const override { return shown; }
+    QStringList loadings;
+    bool shown = false;
+};
+
 class ShareBookSyncTest : public FreshDatabaseTest
 {
 protected:
@@ -90,12 +105,7 @@ protected:
 
     static void initManagers()
     {
-        awaitTask(KVManager::instance().init());
-        awaitTask(BookManager::instance().init());
-        awaitTask(BillTypeManager::instance().init());
-        awaitTask(MemberManager::instance().init());
-        awaitTask(TagManager::instance().init());
-        awaitTask(CashManager::instance().init());
+        loadShareBookManagers();
     }
 
     static SqlConnection &sql() { return DB::instance().sql(); }
@@ -145,7 +155,7 @@ protected:
 
     FakeServer server;
     FakeShareBookService service {server};
-    RecordingToasts toasts;
+    SyncToasts toasts;
 };
 
 } // namespace
@@ -252,6 +262,9 @@ TEST_F(ShareBookSyncTest, AFullPageAsksForTheNextOne)
     EXPECT_EQ(bodies.at(1)["bills"], Json::array());
     EXPECT_GT(bodies.at(1)["last_sync"]["SB1"].get<qint64>(), bodies.at(0)["last_sync"]["SB1"].get<qint64>());
     EXPECT_EQ(bodies.at(1)["last_sync"]["SB1"], service.bill(QStringLiteral("p1999"))->value("updated_at", qint64(0)));
+    // The overlay came with the second page and went with the end.
+    EXPECT_EQ(toasts.loadings, QStringList {QStringLiteral("共享账本同步中")});
+    EXPECT_FALSE(toasts.shown);
     // Every service bill is here once, the pushed one as its server copy.
     EXPECT_EQ(count(QStringLiteral("bill_record"), QStringLiteral("sBid = 'SB1'")), 3999);
     EXPECT_EQ(count(QStringLiteral("bill_record"), QStringLiteral("unsync = 1")), 0);
@@ -669,4 +682,25 @@ TEST_F(ShareBookSyncTest, BillsMadeOnTwoDevicesMeetOnBoth)
     EXPECT_EQ(integers(QStringLiteral("SELECT CAST(amount AS INTEGER) FROM bill_record WHERE sBid = 'SB1' ORDER BY amount")),
               (QList<qint64> {11, 22}));
     EXPECT_EQ(service.bills().size(), 2);
+}
+
+// After sign-in the overlay covers only a first sync: no book has received
+// a bill yet.
+TEST_F(ShareBookSyncTest, TheSignInSyncShowsTheOverlayOnlyTheFirstTime)
+{
+    service.addBook(sharedBook());
+    service.addBill(serverBill("a"));
+    awaitTask(ShareBookManager::instance().syncAllOnLogin());
+    EXPECT_EQ(toasts.loadings.size(), 1);
+    EXPECT_FALSE(toasts.shown);
+    ASSERT_NE(BookManager::instance().bookOfSBid(QStringLiteral("SB1"))->syncTime.value_or(0), 0);
+    awaitTask(ShareBookManager::instance().syncAllOnLogin());
+    EXPECT_EQ(toasts.loadings.size(), 1);
+
+    // Signed out nothing is asked.
+    signInForTest(0);
+    const qsizetype before = syncBodies().size();
+    awaitTask(ShareBookManager::instance().syncAllOnLogin());
+    sync();
+    EXPECT_EQ(syncBodies().size(), before);
 }
