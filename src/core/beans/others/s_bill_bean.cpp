@@ -394,6 +394,8 @@ SyncAllAnswer SyncAllAnswer::read(const Json &data)
     SyncAllAnswer answer;
     const Json map = data.is_object() ? data : Json::object();
     answer.bills = answerList(map, "bills");
+    if (qsizetype(answer.bills.size()) > kMaxBills)
+        throw FormatError(QStringLiteral("A sync page holds more than %1 bills").arg(kMaxBills));
     answer.books = answerList(map, "books");
     for (const Json &id : answerList(map, "invalid_types")) {
         if (!id.is_string())

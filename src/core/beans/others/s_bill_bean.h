@@ -137,6 +137,8 @@ struct SyncAllAnswer
     nlohmann::ordered_json books;
     QStringList invalidTypes;
 
+    // A page holds at most this many bills; more is refused (FormatError).
+    static constexpr qsizetype kMaxBills = 2000;
     static SyncAllAnswer read(const nlohmann::ordered_json &data);
 };
 
