@@ -18,6 +18,7 @@
 #include "support/await_task.h"
 #include "support/fake_server.h"
 #include "support/fake_share_book_service.h"
+#include "support/manager_test_support.h"
 #include "support/manual_timer_source.h"
 #include "support/recording_toasts.h"
 #include "support/signed_in_user.h"
@@ -83,12 +84,12 @@ public:
     bool shown = false;
 };
 
-class ShareBookSyncTest : public FreshDatabaseTest
+class ShareBookSyncTest : public ManagerDatabaseTest
 {
 protected:
     void SetUp() override
     {
-        FreshDatabaseTest::SetUp();
+        ManagerDatabaseTest::SetUp();
         HttpController::instance().setBaseUrl(server.baseUrl());
         setToastPresenter(&toasts);
         signInForTest(7);
@@ -100,7 +101,7 @@ protected:
         setToastPresenter(nullptr);
         signInForTest(0);
         EXPECT_TRUE(releaseNetworkAfterTest(HttpController::instance().network()));
-        FreshDatabaseTest::TearDown();
+        ManagerDatabaseTest::TearDown();
     }
 
     static void initManagers()
@@ -108,14 +109,6 @@ protected:
         loadShareBookManagers();
     }
 
-    static SqlConnection &sql() { return DB::instance().sql(); }
-    static QList<qint64> integers(const QString &query, const SqlArgs &args = {})
-    {
-        QList<qint64> values;
-        for (const SqlRow &row : sql().rawQuery(query, args))
-            values.append(row.at(0).integer() ? *row.at(0).integer() : -1);
-        return values;
-    }
     static QStringList texts(const QString &query, const SqlArgs &args = {})
     {
         QStringList values;
@@ -460,6 +453,9 @@ TEST_F(ShareBookSyncTest, ReceivedBillsReplaceTheirRows)
     EXPECT_EQ(integers(QStringLiteral("SELECT tagId FROM bill_tag_rel WHERE billId = ?"), {k}), (QList<qint64> {tg2}));
     EXPECT_EQ(count(QStringLiteral("bill_record")), rows - 1);
     EXPECT_EQ(count(QStringLiteral("bill_record"), QStringLiteral("sRid IN ('four', 'no-type', 'elsewhere')")), 0);
+    const QString log = loggedText();
+    EXPECT_TRUE(log.contains(QStringLiteral("ShareBook 跳过非法账单类型")));
+    EXPECT_TRUE(log.contains(QStringLiteral("sRid=four, cRid=, sBid=SB1, income=4")));
 }
 
 // Categories the service no longer takes are marked invalid; an answer
@@ -703,4 +699,25 @@ TEST_F(ShareBookSyncTest, TheSignInSyncShowsTheOverlayOnlyTheFirstTime)
     awaitTask(ShareBookManager::instance().syncAllOnLogin());
     sync();
     EXPECT_EQ(syncBodies().size(), before);
+}
+
+// A book refresh holds the lock: a sync that starts meanwhile gives up at
+// once instead of queueing behind it.
+TEST_F(ShareBookSyncTest, ASyncGivesUpWhileTheBooksAreRefreshed)
+{
+    startInStep();
+    server.holdAnswers(QStringLiteral("GET"), QStringLiteral("/book/book/"), [](const FakeRequest &) {
+        return FakeResponse {200, FakeServer::envelope(QStringLiteral("ok"), Json::array())};
+    });
+    QCoro::Task<bool> refreshing = ShareBookManager::instance().syncBooks();
+    while (server.heldCount() < 1)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    const qsizetype before = syncBodies().size();
+    sync();
+    EXPECT_EQ(syncBodies().size(), before);
+    EXPECT_FALSE(ShareBookManager::instance().syncCompleter());
+    server.releaseHeld();
+    EXPECT_TRUE(awaitTask(std::move(refreshing)));
+    // A partial list removes nothing.
+    EXPECT_TRUE(BookManager::instance().bookOfSBid(QStringLiteral("SB1")));
 }
