@@ -1,9 +1,10 @@
 // The shared-book synchronisation on a 100,000-bill database: 10,000
-// received bills applied in five pages of 2,000 (each page read from its
-// JSON as the sync reads it, then matched, written with its tag links and
-// committed as one batch), beside a plain batch insert of the same rows in
-// the same run; and the push list of 2,000 marked bills (the query and each
-// bill's server form). The requests themselves are not timed.
+// received bills pulled by syncAll in five pages of 2,000 from a small
+// in-process service over HTTP on 127.0.0.1, and the same pages applied
+// without the requests (each page read from its JSON as the sync reads it,
+// then matched, written with its tag links and committed as one batch),
+// beside a plain batch insert of the same rows in the same run; and the
+// push list of 2,000 marked bills (the query and each bill's server form).
 #include "support/bench_main.h"
 #include "support/db_bench_data.h"
 
@@ -12,6 +13,9 @@
 #include "core/db/daos/bill_dao.h"
 #include "core/db/db.h"
 #include "core/db/sql_connection.h"
+#include "core/beans/user_bean.h"
+#include "core/controllers/user_controller.h"
+#include "core/http/http_controller.h"
 #include "core/managers/bill_type_manager.h"
 #include "core/managers/book_manager.h"
 #include "core/managers/cash_manager.h"
@@ -21,6 +25,9 @@
 #include "core/managers/tag_manager.h"
 
 #include <QCoro/QCoroTask>
+#include <QHostAddress>
+#include <QHttpServer>
+#include <QHttpServerResponder>
 
 #include <benchmark/benchmark.h>
 
@@ -87,6 +94,81 @@ Json page(int run, int index)
         bills.push_back(std::move(bill));
     }
     return bills;
+}
+
+// The service side: every sync request gets the next prepared page, the
+// last one empty.
+class PageService
+{
+public:
+    PageService()
+    {
+        server_.setMissingHandler([this](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
+            if (request.url().path() != QLatin1String("/book/book/sync_all/")) {
+                responder.write(QByteArrayLiteral(R"({"state":"fail","msg":"","data":null})"),
+                                QByteArrayLiteral("application/json"));
+                return;
+            }
+            Json answer = Json::object();
+            answer["state"] = "ok";
+            answer["msg"] = "";
+            answer["data"] = Json::object();
+            answer["data"]["bills"] = next_ < pages_.size() ? pages_.at(next_) : Json::array();
+            answer["data"]["books"] = Json::array();
+            ++next_;
+            responder.write(QByteArray::fromStdString(answer.dump()), QByteArrayLiteral("application/json"));
+        });
+        const quint16 port = server_.listen(QHostAddress::LocalHost, 0);
+        HttpController::instance().setBaseUrl(QStringLiteral("http://127.0.0.1:%1").arg(port));
+    }
+    void serve(QList<Json> pages)
+    {
+        pages_ = std::move(pages);
+        next_ = 0;
+    }
+
+private:
+    QHttpServer server_;
+    QList<Json> pages_;
+    qsizetype next_ = 0;
+};
+
+// A signed-in user whose token the client takes as valid for 30 days.
+void signIn()
+{
+    const auto part = [](const nlohmann::json &json) {
+        return QByteArray::fromStdString(json.dump())
+            .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+    };
+    const qint64 expiry = QDateTime::currentSecsSinceEpoch() + 30LL * 86400;
+    UserBean user;
+    user.uid = 7;
+    user.accessToken = QString::fromLatin1(part({{"alg", "HS256"}}) + '.' + part({{"sub", "bench"}, {"exp", expiry}})
+                                           + '.' + QByteArray("c2lnbmF0dXJl"));
+    user.refreshToken = QStringLiteral("refresh-bench");
+    UserController::instance().user().set(user);
+}
+
+void BM_SharedBillsPulledOverHttp(benchmark::State &state)
+{
+    seed();
+    signIn();
+    PageService service;
+    int run = 1000;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QList<Json> pages;
+        for (int index = 0; index < kReceived / kPage; ++index)
+            pages.append(page(run, index));
+        ++run;
+        service.serve(std::move(pages));
+        state.ResumeTiming();
+        QCoro::waitFor(ShareBookManager::instance().syncAll());
+    }
+    // What the last run left here: all of its bills.
+    const QList<SqlRow> applied = DB::instance().sql().rawQuery(
+        QStringLiteral("SELECT COUNT(*) AS n FROM bill_record WHERE sRid LIKE ?"), {QStringLiteral("r%1-%").arg(run - 1)});
+    state.counters["bills"] = double(applied.first().integer(QStringLiteral("n")));
 }
 
 void BM_SharedBillsPulled(benchmark::State &state)
@@ -170,6 +252,7 @@ void BM_PushListOfMarkedBills(benchmark::State &state)
 
 } // namespace
 
+BENCHMARK(BM_SharedBillsPulledOverHttp)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SharedBillsPulled)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SameRowsPlainInsert)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PushListOfMarkedBills)->Unit(benchmark::kMillisecond)->Iterations(5);
