@@ -149,6 +149,15 @@ void signIn()
     UserController::instance().user().set(user);
 }
 
+// The five pages of one run, new to this device.
+QList<Json> pagesOf(int run)
+{
+    QList<Json> pages;
+    for (int index = 0; index < kReceived / kPage; ++index)
+        pages.append(page(run, index));
+    return pages;
+}
+
 void BM_SharedBillsPulledOverHttp(benchmark::State &state)
 {
     seed();
@@ -157,11 +166,8 @@ void BM_SharedBillsPulledOverHttp(benchmark::State &state)
     int run = 1000;
     for (auto _ : state) {
         state.PauseTiming();
-        QList<Json> pages;
-        for (int index = 0; index < kReceived / kPage; ++index)
-            pages.append(page(run, index));
+        service.serve(pagesOf(run));
         ++run;
-        service.serve(std::move(pages));
         state.ResumeTiming();
         QCoro::waitFor(ShareBookManager::instance().syncAll());
     }
@@ -177,9 +183,7 @@ void BM_SharedBillsPulled(benchmark::State &state)
     int run = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        QList<Json> pages;
-        for (int index = 0; index < kReceived / kPage; ++index)
-            pages.append(page(run, index));
+        const QList<Json> pages = pagesOf(run);
         ++run;
         state.ResumeTiming();
         for (const Json &bills : pages) {
