@@ -660,8 +660,8 @@ template<class T> SqlArgs argsOf(const QList<T> &values)
     return args;
 }
 
-// `statement` holds one "%1" for the placeholders of each chunk of `ids`;
-// `before` and `after` are bound around them.
+// Hands `run` the placeholders and the bound values of each chunk of `ids`,
+// so that no statement binds more than a chunk's worth.
 template<class T>
 void forChunks(const QList<T> &ids, const std::function<void(const QString &marks, const SqlArgs &args)> &run)
 {
