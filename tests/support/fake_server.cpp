@@ -239,3 +239,20 @@ std::optional<QList<FakeFormPart>> formParts(const FakeRequest &request)
     }
     return parts;
 }
+
+nlohmann::ordered_json requestParams(const FakeRequest &request)
+{
+    nlohmann::ordered_json params = nlohmann::ordered_json::object();
+    if (request.method == QLatin1String("GET")) {
+        for (const auto &[name, value] : request.query.queryItems(QUrl::FullyDecoded)) {
+            if (!name.startsWith(QLatin1String("device[")))
+                params[name.toStdString()] = value.toStdString();
+        }
+        return params;
+    }
+    params = nlohmann::ordered_json::parse(request.body.toStdString(), nullptr, false);
+    if (params.is_discarded() || !params.is_object())
+        return nlohmann::ordered_json::object();
+    params.erase("device");
+    return params;
+}

@@ -84,6 +84,10 @@ private:
     std::unique_ptr<Private> d;
 };
 
+// What reached the server without the device block: the JSON body, or the
+// query as texts for a GET.
+nlohmann::ordered_json requestParams(const FakeRequest &request);
+
 // One part of a multipart form as the fake server received it.
 struct FakeFormPart
 {

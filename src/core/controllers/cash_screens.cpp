@@ -1,5 +1,7 @@
 #include "core/controllers/cash_screens.h"
 
+#include "core/managers/share_book_manager.h"
+
 #include "common/file_logger.h"
 #include "core/http/apis.h"
 #include "common/toast.h"
@@ -83,6 +85,6 @@ ShareBookCashCalls shareBookCashCalls()
             co_return notAvailable("setCashsAndGroups");
         };
     if (!calls.throttleSyncBill)
-        calls.throttleSyncBill = [] { notAvailable("throttleSyncBill"); };
+        calls.throttleSyncBill = [] { ShareBookManager::instance().throttleSyncBill(); };
     return calls;
 }

@@ -50,14 +50,21 @@ QString bookPath(const QString &sBid, const QString &tail)
     return QStringLiteral("book/book/") + QString::fromLatin1(QUrl::toPercentEncoding(sBid)) + tail;
 }
 
-QCoro::Task<ResponseBean> postPackedList(QString sBid, QString action, const char *key, nlohmann::ordered_json list)
+// POST "book/book/<sBid>/<action>/" with `body`; a failure envelope for a
+// book without server id.
+QCoro::Task<ResponseBean> postToBook(QString sBid, QString action, nlohmann::ordered_json body)
 {
     if (sBid.isEmpty())
         co_return ResponseBean::failure(QStringLiteral("数据错误"));
+    co_return co_await HttpController::instance().request(bookPath(sBid, QLatin1Char('/') + action + QLatin1Char('/')),
+                                                          {.params = std::move(body)});
+}
+
+QCoro::Task<ResponseBean> postPackedList(QString sBid, QString action, const char *key, nlohmann::ordered_json list)
+{
     nlohmann::ordered_json body;
     body[key] = zipString(QString::fromStdString(list.dump())).toStdString();
-    co_return co_await HttpController::instance().request(bookPath(sBid, QLatin1Char('/') + action + QLatin1Char('/')),
-                                                          {.params = body});
+    co_return co_await postToBook(std::move(sBid), std::move(action), std::move(body));
 }
 
 } // namespace
@@ -70,6 +77,45 @@ QCoro::Task<ResponseBean> updateTypes(QString sBid, nlohmann::ordered_json types
 QCoro::Task<ResponseBean> updateParams(QString sBid, nlohmann::ordered_json tags)
 {
     co_return co_await postPackedList(std::move(sBid), QStringLiteral("update_params"), "tags", std::move(tags));
+}
+
+namespace {
+
+nlohmann::ordered_json textList(const QStringList &texts)
+{
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const QString &text : texts)
+        list.push_back(text.toStdString());
+    return list;
+}
+
+std::string packed(const nlohmann::ordered_json &list)
+{
+    return zipString(QString::fromStdString(list.dump())).toStdString();
+}
+
+} // namespace
+
+QCoro::Task<ResponseBean> updateParams(QString sBid, BookParams params)
+{
+    nlohmann::ordered_json body = nlohmann::ordered_json::object();
+    if (params.cashGroups)
+        body["cash_groups"] = packed(*params.cashGroups);
+    if (params.cashes)
+        body["cashes"] = packed(*params.cashes);
+    if (params.tags)
+        body["tags"] = packed(*params.tags);
+    if (params.sRids && !params.sRids->isEmpty())
+        body["to_del_bills"] = textList(*params.sRids);
+    co_return co_await postToBook(std::move(sBid), QStringLiteral("update_params"), std::move(body));
+}
+
+QCoro::Task<ResponseBean> updateLayout(QString sBid, QString layout, QStringList delImages)
+{
+    nlohmann::ordered_json body;
+    body["layout"] = layout.isEmpty() ? std::string() : zipString(layout).toStdString();
+    body["del_images"] = textList(delImages);
+    co_return co_await postToBook(std::move(sBid), QStringLiteral("update_layout"), std::move(body));
 }
 
 } // namespace ApisBook
@@ -85,8 +131,9 @@ QCoro::Task<ResponseBean> updateBook(QString sBid, nlohmann::ordered_json body)
 {
     if (sBid.isEmpty())
         co_return ResponseBean::failure(QStringLiteral("数据错误"));
-    co_return co_await HttpController::instance().request(bookPath(sBid, QStringLiteral("/")),
-                                                          {.method = QStringLiteral("PUT"), .params = body});
+    // Nulls go too: they clear a setting on the server.
+    co_return co_await HttpController::instance().request(
+        bookPath(sBid, QStringLiteral("/")), {.method = QStringLiteral("PUT"), .params = body, .removeNull = false});
 }
 
 QCoro::Task<ResponseBean> queryBook(QString sBid)
@@ -120,6 +167,59 @@ QCoro::Task<ResponseBean> deleteBillMany(nlohmann::ordered_json bills)
     body["bills"] = std::move(bills);
     co_return co_await HttpController::instance().request(QStringLiteral("book/book/delete_bill_many/"),
                                                           {.params = body});
+}
+
+QCoro::Task<ResponseBean> deleteBillOne(QString sRid)
+{
+    nlohmann::ordered_json body;
+    body["bill_id"] = sRid.toStdString();
+    co_return co_await HttpController::instance().request(QStringLiteral("book/book/delete_bill_one/"),
+                                                          {.params = body});
+}
+
+QCoro::Task<ResponseBean> queryBooks(qint64 lastSync)
+{
+    nlohmann::ordered_json query;
+    query["last_sync"] = lastSync;
+    co_return co_await HttpController::instance().request(QStringLiteral("book/book/"),
+                                                          {.method = QStringLiteral("GET"), .params = query});
+}
+
+QCoro::Task<ResponseBean> syncAll(nlohmann::ordered_json bills, QHash<QString, qint64> lastSync, qint64 lastSyncBook)
+{
+    nlohmann::ordered_json times = nlohmann::ordered_json::object();
+    QStringList books = lastSync.keys();
+    books.sort();
+    for (const QString &sBid : std::as_const(books))
+        times[sBid.toStdString()] = lastSync.value(sBid);
+    nlohmann::ordered_json body;
+    body["bills"] = bills.is_array() ? std::move(bills) : nlohmann::ordered_json::array();
+    body["last_sync"] = std::move(times);
+    body["last_sync_book"] = lastSyncBook;
+    body["page_size"] = kSyncPageSize;
+    co_return co_await HttpController::instance().request(QStringLiteral("book/book/sync_all/"), {.params = body});
+}
+
+QCoro::Task<ResponseBean> addMembers(QString sBid, QString members)
+{
+    nlohmann::ordered_json body;
+    body["members"] = members.toStdString();
+    co_return co_await postToBook(std::move(sBid), QStringLiteral("add_members"), std::move(body));
+}
+
+QCoro::Task<ResponseBean> modifyMember(QString sBid, nlohmann::ordered_json member)
+{
+    nlohmann::ordered_json body;
+    body["member"] = std::move(member);
+    co_return co_await postToBook(std::move(sBid), QStringLiteral("modify_member"), std::move(body));
+}
+
+QCoro::Task<ResponseBean> removeMember(QString sBid, QString sMid, QStringList billIds)
+{
+    nlohmann::ordered_json body;
+    body["s_mid"] = sMid.toStdString();
+    body["bill_ids"] = textList(billIds);
+    co_return co_await postToBook(std::move(sBid), QStringLiteral("remove_member"), std::move(body));
 }
 
 } // namespace ApisBook

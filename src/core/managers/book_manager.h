@@ -57,6 +57,9 @@ public:
     QCoro::Task<> init();
     // Replaces the books by all rows.
     void reload();
+    // The current book of the application state.
+    qint64 currentBid() { return currentBookId().get(); }
+    void setCurrentBid(qint64 bid) { currentBookId().set(bid); }
 
     Observable<QList<BillBookBean>> &observableBooks() { return books_; }
     const QList<BillBookBean> &books() const { return books_.get(); }

@@ -25,22 +25,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// What reached the server without the device block: the JSON body, or the
-// query as texts.
-Json paramsOf(const FakeRequest &request)
-{
-    Json params = Json::object();
-    if (request.method == QLatin1String("GET")) {
-        for (const auto &[name, value] : request.query.queryItems(QUrl::FullyDecoded)) {
-            if (!name.startsWith(QLatin1String("device[")))
-                params[name.toStdString()] = value.toStdString();
-        }
-        return params;
-    }
-    params = Json::parse(request.body.toStdString());
-    params.erase("device");
-    return params;
-}
 
 QString md5(const char *text)
 {
@@ -315,7 +299,7 @@ TEST_F(ApisEndpointsTest, EachWrapperSendsItsPathAndParameters)
             EXPECT_EQ(request.method, QString::fromLatin1(testCase.method));
             EXPECT_EQ(request.path, QString::fromLatin1(testCase.path));
             // Key order is no part of the wire form.
-            EXPECT_EQ(nlohmann::json::parse(paramsOf(request).dump()), nlohmann::json::parse(testCase.params.dump()));
+            EXPECT_EQ(nlohmann::json::parse(requestParams(request).dump()), nlohmann::json::parse(testCase.params.dump()));
             EXPECT_EQ(request.headers.contains("authorization"), testCase.auth);
         }
     }

@@ -306,7 +306,8 @@ SBook SBook::fromJson(const Json &json)
     SBook book;
     book.id = optText(json, "id").value_or(QString());
     book.name = optText(json, "name");
-    book.background = ServerImages::keepRemote(optText(json, "background"));
+    // A built-in cover travels by its name; a local path never does.
+    book.background = ServerImages::keepRemoteOrCatalogName(optText(json, "background"));
     book.foreColor = ColorConverter::instance().decode(optInt(json, "fore_color"));
     book.startDay = optInt(json, "start_day").value_or(1);
     if (const std::optional<QString> packed = textOrNone(json, "layout"))
@@ -370,4 +371,48 @@ QList<SBillType> SBook::billTypes() const
     if (!types || types->isEmpty())
         return {};
     return readList<SBillType>(*types, "types", &SBillType::formJson);
+}
+
+namespace {
+
+Json answerList(const Json &data, const char *key)
+{
+    const auto found = data.find(key);
+    if (found == data.end() || found->is_null())
+        return Json::array();
+    if (!found->is_array())
+        throw TypeError(QStringLiteral("'%1' of the sync answer is not a list").arg(QLatin1String(key)));
+    return *found;
+}
+
+} // namespace
+
+SyncAllAnswer SyncAllAnswer::read(const Json &data)
+{
+    if (!data.is_null() && !data.is_object())
+        throw TypeError(QStringLiteral("The sync answer's data is not a map"));
+    SyncAllAnswer answer;
+    const Json map = data.is_object() ? data : Json::object();
+    answer.bills = answerList(map, "bills");
+    if (qsizetype(answer.bills.size()) > kMaxBills)
+        throw FormatError(QStringLiteral("A sync page holds more than %1 bills").arg(kMaxBills));
+    answer.books = answerList(map, "books");
+    for (const Json &id : answerList(map, "invalid_types")) {
+        if (!id.is_string())
+            throw TypeError(QStringLiteral("'invalid_types' holds a value that is not a text"));
+        answer.invalidTypes.append(QString::fromStdString(id.get<std::string>()));
+    }
+    return answer;
+}
+
+QList<SBook> readBookList(const Json &data)
+{
+    QList<SBook> books;
+    if (data.is_null())
+        return books;
+    if (!data.is_array())
+        throw TypeError(QStringLiteral("The book list is not a list"));
+    for (const Json &book : data)
+        books.append(SBook::fromJson(book));
+    return books;
 }

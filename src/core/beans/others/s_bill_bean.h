@@ -11,8 +11,9 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
-#include <nlohmann/json_fwd.hpp>
+#include <nlohmann/json.hpp>
 
 #include <functional>
 #include <optional>
@@ -115,7 +116,8 @@ struct SBook
     std::optional<qint64> updatedBy;
     bool isDel = false;
 
-    // The background is dropped unless it is a web or WebDAV address.
+    // The background is dropped unless it is a web or WebDAV address or the
+    // name of a built-in cover.
     static SBook fromJson(const nlohmann::ordered_json &json);
     QString sMids() const;
     // The decoded compact types of "types"; a FormatError when it is not a
@@ -124,3 +126,22 @@ struct SBook
 };
 
 bool coerceSBookIsDel(const nlohmann::ordered_json &value);
+
+// The data of a sync-all answer: its three lists, each empty when absent.
+// A TypeError when the data is not a map (null reads as an empty one) or a
+// list is not a list; the records themselves are read one by one, books
+// before bills.
+struct SyncAllAnswer
+{
+    nlohmann::ordered_json bills;
+    nlohmann::ordered_json books;
+    QStringList invalidTypes;
+
+    // A page holds at most this many bills; more is refused (FormatError).
+    static constexpr qsizetype kMaxBills = 2000;
+    static SyncAllAnswer read(const nlohmann::ordered_json &data);
+};
+
+// The records of a book-list answer (null: none); a TypeError for anything
+// but a list of book records.
+QList<SBook> readBookList(const nlohmann::ordered_json &data);

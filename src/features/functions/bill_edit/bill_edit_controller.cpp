@@ -15,6 +15,7 @@
 #include "core/managers/bill_type_manager.h"
 #include "core/managers/book_manager.h"
 #include "core/managers/cash_manager.h"
+#include "core/managers/share_book_manager.h"
 #include "core/managers/tag_manager.h"
 #include "widgets/bill_param_rules.h"
 #include "platform/haptics.h"
@@ -29,7 +30,14 @@
 
 BillEditServices &BillEditServices::instance()
 {
-    static BillEditServices services;
+    static BillEditServices services = [] {
+        BillEditServices made;
+        made.deleteSharedBillOnServer = [](QString sRid) {
+            return ShareBookManager::instance().deleteBillOnServer(std::move(sRid));
+        };
+        made.throttleSyncBill = [] { ShareBookManager::instance().throttleSyncBill(); };
+        return made;
+    }();
     return services;
 }
 

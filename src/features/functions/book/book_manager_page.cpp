@@ -515,7 +515,7 @@ QCoro::Task<> BookManagerPage::onRefresh(bool pull)
     if (pull)
         ++pulledRefreshes_;
     // The books it brings arrive through the book list.
-    co_await ShareBookManager::instance().syncAll();
+    co_await ShareBookManager::instance().syncAll(true);
     if (self)
         self->update();
 }

@@ -173,10 +173,9 @@ AppHomePage::~AppHomePage()
 QCoro::Task<> AppHomePage::pullToSync()
 {
     if (logic_->book().isShare()) {
-        QCoro::Task<bool> shared = ShareBookManager::instance().syncAll();
-        const bool synced = co_await shared;
-        if (!synced)
-            showToast(translate(QStringLiteral("暂不支持此功能")));
+        // The synchroniser says itself what went wrong.
+        QCoro::Task<> shared = ShareBookManager::instance().syncAll();
+        co_await shared;
         co_return;
     }
     QCoro::Task<> local = logic_->startSync();

@@ -228,6 +228,11 @@ TEST(SBook, ReadsPackedListsAndCoercesIsDel)
     for (const auto &[value, expected] : isDel)
         EXPECT_EQ(coerceSBookIsDel(Json::parse(value)), expected) << value;
 
+    Json cover = Json::object();
+    cover["id"] = "B3";
+    cover["background"] = "cover_3";
+    EXPECT_EQ(SBook::fromJson(cover).background, QStringLiteral("cover_3"));
+
     Json numeric = Json::object();
     numeric["id"] = "B2";
     numeric["cashes"] = 5;
@@ -286,4 +291,53 @@ TEST(SBillType, DropsNullsAndLocalIcons)
     EXPECT_FALSE(SBillType::formJson(Json::parse(R"({"p":"file:///etc/passwd"})")).p);
     EXPECT_FALSE(SBillType::formJson(Json::parse(R"({"p":"../../x"})")).p);
     EXPECT_THROW(SBillType::formJson(Json::parse(R"({"i":"2"})")), TypeError);
+}
+
+// The received forms the sync relies on, one row each: text amounts, the
+// packed tag list absent, empty or unreadable, and the sync answer's lists.
+TEST(SBook, TagListFormsAndTheSyncAnswer)
+{
+    EXPECT_EQ(SBill::fromJson(Json::parse(R"({"id":"a","amount":"12.30"})")).amount, 12.3);
+    const struct
+    {
+        const char *name;
+        Json tags;
+        std::optional<qsizetype> size; // none: no list; -1: refused
+    } cases[] = {
+        {"not a text", 5, std::nullopt},
+        {"an empty array", zipString(QStringLiteral("[]")).toStdString(), 0},
+        {"an empty text", "", -1},
+        {"two tags, one without id", zipString(QStringLiteral(R"([{"sTagId":"g"},{"name":"x"}])")).toStdString(), 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Json message = Json::object();
+        message["id"] = "B1";
+        message["tags"] = c.tags;
+        if (c.size == -1) {
+            EXPECT_THROW(SBook::fromJson(message), FormatError);
+            continue;
+        }
+        const SBook book = SBook::fromJson(message);
+        ASSERT_EQ(book.tags.has_value(), c.size.has_value());
+        if (c.size)
+            EXPECT_EQ(book.tags->size(), *c.size);
+    }
+
+    const SyncAllAnswer empty = SyncAllAnswer::read(nullptr);
+    EXPECT_TRUE(empty.bills.empty());
+    EXPECT_TRUE(empty.books.empty());
+    const SyncAllAnswer page = SyncAllAnswer::read(Json::parse(R"({"bills":[{"id":"a"}],"invalid_types":["t"]})"));
+    EXPECT_EQ(page.bills.size(), 1u);
+    EXPECT_EQ(page.invalidTypes, QStringList {QStringLiteral("t")});
+    for (const char *bad : {R"([])", R"({"bills":{}})", R"({"invalid_types":[1]})", R"("x")"})
+        EXPECT_THROW(SyncAllAnswer::read(Json::parse(bad)), TypeError) << bad;
+    // A page holds no more bills than it was asked for.
+    Json overfull = Json::object();
+    overfull["bills"] = Json::array();
+    for (int i = 0; i <= 2000; ++i)
+        overfull["bills"].push_back(Json {{"id", "a"}});
+    EXPECT_THROW(SyncAllAnswer::read(overfull), FormatError);
+    EXPECT_THROW(readBookList(Json::parse(R"({"id":"B1"})")), TypeError);
+    EXPECT_EQ(readBookList(Json::parse(R"([{"id":"B1"},{"id":"B2"}])")).size(), 2);
 }

@@ -1,0 +1,274 @@
+#include "support/fake_share_book_service.h"
+
+#include "common/gzip_text.h"
+#include "core/managers/bill_type_manager.h"
+#include "core/managers/book_manager.h"
+#include "core/managers/cash_manager.h"
+#include "core/managers/kv_manager.h"
+#include "core/managers/member_manager.h"
+#include "core/managers/tag_manager.h"
+#include "support/await_task.h"
+
+#include <algorithm>
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+const QString kSyncAll = QStringLiteral("book/book/sync_all/");
+const QString kBooks = QStringLiteral("book/book/");
+const QString kDeleteOne = QStringLiteral("book/book/delete_bill_one/");
+const QString kDeleteMany = QStringLiteral("book/book/delete_bill_many/");
+
+QString textOf(const Json &value)
+{
+    return value.is_string() ? QString::fromStdString(value.get<std::string>()) : QString();
+}
+
+
+qint64 integerOf(const Json &value)
+{
+    if (value.is_number_integer())
+        return value.get<qint64>();
+    if (value.is_string())
+        return QString::fromStdString(value.get<std::string>()).toLongLong();
+    return 0;
+}
+
+} // namespace
+
+FakeShareBookService::FakeShareBookService(FakeServer &server)
+    : server_(server)
+{
+    server_.on(QStringLiteral("POST"), QLatin1Char('/') + kSyncAll,
+               [this](const FakeRequest &request) { return syncAllAnswer(request); });
+    server_.on(QStringLiteral("GET"), QLatin1Char('/') + kBooks, [this](const FakeRequest &request) {
+        if (std::optional<FakeResponse> refused = refusal(kBooks))
+            return *refused;
+        const qint64 since = integerOf(requestParams(request).value("last_sync", Json(0)));
+        Json books = Json::array();
+        for (const QString &id : std::as_const(bookOrder_)) {
+            if (books_.value(id).value("updated_at", qint64(0)) > since)
+                books.push_back(bookRecord(id));
+        }
+        return answer(kBooks, books);
+    });
+    server_.on(QStringLiteral("POST"), QLatin1Char('/') + kDeleteOne, [this](const FakeRequest &request) {
+        if (std::optional<FakeResponse> refused = refusal(kDeleteOne))
+            return *refused;
+        const QString id = textOf(requestParams(request).value("bill_id", Json()));
+        if (!bills_.contains(id))
+            return FakeResponse {200, FakeServer::envelope(QStringLiteral("fail"), nullptr, QStringLiteral("账单不存在"))};
+        bills_[id]["is_del"] = true;
+        bills_[id]["updated_at"] = tick();
+        return answer(kDeleteOne, nullptr);
+    });
+    server_.on(QStringLiteral("POST"), QLatin1Char('/') + kDeleteMany, [this](const FakeRequest &request) {
+        if (std::optional<FakeResponse> refused = refusal(kDeleteMany))
+            return *refused;
+        for (const Json &entry : requestParams(request).value("bills", Json::array())) {
+            const QString id = textOf(entry.value("id", Json()));
+            if (bills_.contains(id)) {
+                bills_[id]["is_del"] = true;
+                bills_[id]["updated_at"] = tick();
+            }
+        }
+        return answer(kDeleteMany, nullptr);
+    });
+}
+
+void FakeShareBookService::holdSyncAnswers()
+{
+    server_.holdAnswers(QStringLiteral("POST"), QLatin1Char('/') + kSyncAll,
+                        [this](const FakeRequest &request) { return syncAllAnswer(request); });
+}
+
+FakeResponse FakeShareBookService::syncAllAnswer(const FakeRequest &request)
+{
+    if (std::optional<FakeResponse> refused = refusal(kSyncAll))
+        return *refused;
+    const Json body = requestParams(request);
+    for (const Json &pushed : body.value("bills", Json::array()))
+        storePushed(pushed);
+    const Json times = body.value("last_sync", Json::object());
+    const qint64 bookTime = integerOf(body.value("last_sync_book", Json(0)));
+    const qint64 pageSize = std::max<qint64>(1, integerOf(body.value("page_size", Json(2000))));
+
+    QList<Json> changed;
+    for (const QString &id : std::as_const(billOrder_)) {
+        const Json &bill = bills_.value(id);
+        const QString book = textOf(bill.value("book_id", Json()));
+        if (!books_.contains(book))
+            continue;
+        const auto time = times.find(book.toStdString());
+        const qint64 since = time == times.end() ? 0 : integerOf(*time);
+        if (bill.value("updated_at", qint64(0)) > since)
+            changed.append(bill);
+    }
+    std::stable_sort(changed.begin(), changed.end(), [](const Json &a, const Json &b) {
+        return a.value("updated_at", qint64(0)) < b.value("updated_at", qint64(0));
+    });
+    Json bills = Json::array();
+    for (qsizetype i = 0; i < changed.size() && i < pageSize; ++i)
+        bills.push_back(changed.at(i));
+    Json books = Json::array();
+    for (const QString &id : std::as_const(bookOrder_)) {
+        if (books_.value(id).value("updated_at", qint64(0)) > bookTime)
+            books.push_back(bookRecord(id));
+    }
+    Json data = Json::object();
+    data["bills"] = std::move(bills);
+    data["books"] = std::move(books);
+    Json invalid = Json::array();
+    for (const QString &sTid : std::as_const(invalidTypes_))
+        invalid.push_back(sTid.toStdString());
+    data["invalid_types"] = std::move(invalid);
+    return answer(kSyncAll, data);
+}
+
+QString FakeShareBookService::addBook(Json book)
+{
+    QString id = textOf(book.value("id", Json()));
+    if (id.isEmpty())
+        id = QStringLiteral("book-%1").arg(++made_);
+    book["id"] = id.toStdString();
+    book["updated_at"] = tick();
+    if (!book.contains("created_at"))
+        book["created_at"] = book["updated_at"];
+    if (!books_.contains(id))
+        bookOrder_.append(id);
+    books_.insert(id, std::move(book));
+    return id;
+}
+
+void FakeShareBookService::changeBook(const QString &id, const Json &changes)
+{
+    Json &book = books_[id];
+    for (auto it = changes.begin(); it != changes.end(); ++it)
+        book[it.key()] = it.value();
+    book["id"] = id.toStdString();
+    book["updated_at"] = tick();
+    if (!bookOrder_.contains(id))
+        bookOrder_.append(id);
+}
+
+void FakeShareBookService::deleteBook(const QString &id)
+{
+    changeBook(id, Json {{"is_del", true}});
+}
+
+void FakeShareBookService::forgetBook(const QString &id)
+{
+    books_.remove(id);
+    bookOrder_.removeAll(id);
+}
+
+QString FakeShareBookService::addBill(Json bill)
+{
+    QString id = textOf(bill.value("id", Json()));
+    if (id.isEmpty())
+        id = QStringLiteral("bill-%1").arg(++made_);
+    bill["id"] = id.toStdString();
+    bill["updated_at"] = tick();
+    if (!bill.contains("created_at"))
+        bill["created_at"] = bill["updated_at"];
+    if (!bill.contains("is_del"))
+        bill["is_del"] = false;
+    if (!bills_.contains(id))
+        billOrder_.append(id);
+    bills_.insert(id, std::move(bill));
+    return id;
+}
+
+std::optional<Json> FakeShareBookService::bill(const QString &id) const
+{
+    if (!bills_.contains(id))
+        return std::nullopt;
+    return bills_.value(id);
+}
+
+QList<Json> FakeShareBookService::bills() const
+{
+    QList<Json> list;
+    for (const QString &id : billOrder_)
+        list.append(bills_.value(id));
+    return list;
+}
+
+void FakeShareBookService::refuse(const QString &path, const QString &state, const QString &msg, int times)
+{
+    refusals_.insert(path, Refusal {state, msg, times});
+}
+
+QList<Json> FakeShareBookService::bodies(const QString &path) const
+{
+    QList<Json> list;
+    for (const FakeRequest &request : server_.requestsTo(QLatin1Char('/') + path))
+        list.append(requestParams(request));
+    return list;
+}
+
+Json FakeShareBookService::bookRecord(const QString &id) const
+{
+    const Json &book = books_.value(id);
+    Json record = Json::object();
+    for (const char *key : {"id", "name", "background", "fore_color", "start_day", "is_aa", "owner_user",
+                            "created_at", "updated_at", "updated_by", "is_del"}) {
+        if (book.contains(key))
+            record[key] = book[key];
+    }
+    if (book.contains("members"))
+        record["members"] = book["members"].dump();
+    if (book.contains("layout"))
+        record["layout"] = zipString(QString::fromStdString(book["layout"].dump())).toStdString();
+    for (const char *key : {"cash_groups", "cashes", "tags", "types"}) {
+        if (book.contains(key))
+            record[key] = zipString(QString::fromStdString(book[key].dump())).toStdString();
+    }
+    return record;
+}
+
+FakeResponse FakeShareBookService::answer(const QString &, const Json &data)
+{
+    return FakeResponse {200, FakeServer::envelope(QStringLiteral("ok"), data)};
+}
+
+std::optional<FakeResponse> FakeShareBookService::refusal(const QString &path)
+{
+    const auto found = refusals_.find(path);
+    if (found == refusals_.end() || found->times <= 0)
+        return std::nullopt;
+    --found->times;
+    return FakeResponse {200, FakeServer::envelope(found->state, nullptr, found->msg)};
+}
+
+void FakeShareBookService::storePushed(const Json &pushed)
+{
+    if (!pushed.is_object())
+        return;
+    Json bill = pushed;
+    QString id = textOf(bill.value("id", Json()));
+    const bool known = bills_.contains(id);
+    if (id.isEmpty() || !known) {
+        if (id.isEmpty())
+            id = QStringLiteral("pushed-%1").arg(++made_);
+        bill["created_at"] = clock_ + 1;
+        billOrder_.append(id);
+    } else {
+        bill["created_at"] = bills_.value(id).value("created_at", Json(0));
+    }
+    bill["id"] = id.toStdString();
+    bill["is_del"] = false;
+    bill["updated_at"] = tick();
+    bills_.insert(id, std::move(bill));
+}
+
+void loadShareBookManagers()
+{
+    awaitTask(KVManager::instance().init());
+    awaitTask(BookManager::instance().init());
+    awaitTask(BillTypeManager::instance().init());
+    awaitTask(MemberManager::instance().init());
+    awaitTask(TagManager::instance().init());
+    awaitTask(CashManager::instance().init());
+}
