@@ -26,6 +26,8 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # the WebDAV server the WebDAV client's tests run against (Apache with mod_dav, htpasswd)
   apache2-bin apache2-utils
+  # second readers of backup files in the tests
+  unzip zip
   # fuzz targets: clang with libFuzzer and the sanitizer runtimes, lld to link them
   clang lld libclang-rt-14-dev
   # running the window without a display, fonts for Chinese text
