@@ -71,19 +71,9 @@ TEST(WebdavConfigTest, ReadsStrictlyAndDerivesTheRootAndQuality)
     EXPECT_EQ(blank.qualityDescription(), QStringLiteral("原图"));
 }
 
-class WebDavManagerTest : public ManagerDatabaseTest
+class WebDavManagerTest : public WebdavServerSuite<ManagerDatabaseTest>
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        try {
-            server = std::make_unique<WebdavTestServer>();
-        } catch (const std::exception &error) {
-            startFailure = error.what();
-        }
-    }
-    static void TearDownTestSuite() { server.reset(); }
-
     void SetUp() override
     {
         ManagerDatabaseTest::SetUp();
@@ -150,14 +140,9 @@ protected:
         return QDir(directories().temporaryPath()).entryList({QStringLiteral("*.velnor")}, QDir::Files);
     }
 
-    static std::unique_ptr<WebdavTestServer> server;
-    static std::string startFailure;
     qint64 now = QDateTime::currentMSecsSinceEpoch() / 1000 * 1000;
     RecordingToasts toasts;
 };
-
-std::unique_ptr<WebdavTestServer> WebDavManagerTest::server;
-std::string WebDavManagerTest::startFailure;
 
 TEST_F(WebDavManagerTest, StoresTheSettingsWithoutThePasswordAndReadsThemBack)
 {
