@@ -35,6 +35,7 @@ targets=(fuzz_envelope fuzz_shared_book fuzz_ledger_forms fuzz_preferences
          fuzz_structured_columns fuzz_aes_crypt fuzz_zip_archive fuzz_amount_expression
          fuzz_session)
 targets+=(fuzz_lottie_loader fuzz_webdav_listing fuzz_import_rules)
+targets+=(fuzz_backup_restore)
 if [ ${#selected[@]} -gt 0 ]; then
   targets=("${selected[@]}")
 fi

@@ -30,6 +30,8 @@ packages=(
   apache2-bin apache2-utils
   # the second reader of exported workbooks
   python3-openpyxl
+  # second readers of backup files in the tests
+  unzip zip
   # fuzz targets: clang with libFuzzer and the sanitizer runtimes, lld to link them
   clang lld libclang-rt-14-dev
   # running the window without a display, fonts for Chinese text

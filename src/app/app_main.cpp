@@ -57,6 +57,11 @@ QCoro::Task<QString> prepareStartup()
     DB::configureDesktopDatabasePath();
     configureKeyValueStorePath();
     dbInitedCallback = [] { BackupSyncManager::instance().onDBInited(); };
+    BackupSyncManager::instance().removeInterruptedRestoreFiles();
+    BackupSyncManager::instance().setSyncSwitchesReader([] {
+        const ProfileBean &profile = DataCenter::instance().profile().get();
+        return profile.auto_backup || profile.ext_setting.autoSync || profile.ext_setting.pullSync;
+    });
     DB::instance().setManagersRebinder(rebindManagers);
     DataCenter &center = DataCenter::instance();
     installUserSessionHooks();

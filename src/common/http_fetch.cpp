@@ -59,7 +59,8 @@ QCoro::Task<HttpAnswer> fetchOnce(QNetworkRequest request, QByteArray verb, QByt
 }
 
 QCoro::Task<HttpAnswer> downloadToFile(QNetworkRequest request, QString path,
-                                       std::function<void(qint64 received, qint64 total)> progress)
+                                       std::function<void(qint64 received, qint64 total)> progress,
+                                       qint64 maxBytes)
 {
     HttpAnswer answer;
     // The network access would also read local files and resources.
@@ -77,10 +78,16 @@ QCoro::Task<HttpAnswer> downloadToFile(QNetworkRequest request, QString path,
     auto *network = new QNetworkAccessManager;
     QNetworkReply *reply = network->get(request);
     bool writeFailed = false;
+    bool tooLarge = false;
     const QMetaObject::Connection reading = QObject::connect(reply, &QNetworkReply::readyRead, reply, [&, reply] {
         const QByteArray chunk = reply->readAll();
-        if (writeFailed)
+        if (writeFailed || tooLarge)
             return;
+        if (maxBytes >= 0 && file.pos() + chunk.size() > maxBytes) {
+            tooLarge = true;
+            reply->abort();
+            return;
+        }
         if (file.write(chunk) != chunk.size()) {
             writeFailed = true;
             reply->abort();
@@ -96,9 +103,13 @@ QCoro::Task<HttpAnswer> downloadToFile(QNetworkRequest request, QString path,
 
     answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QByteArray rest = reply->readAll();
-    if (!writeFailed && !rest.isEmpty())
+    if (!tooLarge && maxBytes >= 0 && file.pos() + rest.size() > maxBytes)
+        tooLarge = true;
+    if (!writeFailed && !tooLarge && !rest.isEmpty())
         writeFailed = file.write(rest) != rest.size();
-    if (writeFailed)
+    if (tooLarge)
+        answer.errorString = QStringLiteral("the download is larger than %1 bytes").arg(maxBytes);
+    else if (writeFailed)
         answer.errorString = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
     // A connection closed before the declared length arrived is an error
     // of the reply ("Connection closed").

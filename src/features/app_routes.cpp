@@ -67,6 +67,8 @@
 #include "widgets/sheet/select_bill_sheet.h"
 #include "features/functions/daily_bill/daily_bill_dialog.h"
 #include "features/home/cards/card_hooks.h"
+#include "core/managers/webdav_manager.h"
+#include "features/home/home_shell_checks.h"
 
 #include <QApplication>
 
@@ -82,6 +84,8 @@ void installDashboard()
         HomeRegistryInit::initialize();
         registerCardViews();
     };
+    homeShellServices().webDavInit = [] { return WebDavManager::instance().init(); };
+    homeShellCheckServices().webDavCheckAutoBackup = [] { return WebDavManager::instance().checkAutoBackup(); };
     // The overview shows the current book's dashboard with its sale entry.
     overviewHooks().dashboardPage
         = [](QWidget *context) -> QWidget * { return new AppHomePage(std::nullopt, true, context); };

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 // One line of the server's access log: what it was asked and answered.
 struct WebdavLogLine
@@ -67,4 +68,24 @@ private:
     std::unique_ptr<QProcess> apache_;
     int port_ = 0;
     int tlsPort_ = 0;
+};
+
+// One server for every case of a suite: `Base` is the suite's fixture base.
+// A server that did not come up fails each case with Apache's complaint.
+template<class Base> class WebdavServerSuite : public Base
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        try {
+            server = std::make_unique<WebdavTestServer>();
+        } catch (const std::exception &error) {
+            startFailure = error.what();
+        }
+    }
+    static void TearDownTestSuite() { server.reset(); }
+
+    // Null when the server did not start; `startFailure` says why.
+    static inline std::unique_ptr<WebdavTestServer> server;
+    static inline std::string startFailure;
 };

@@ -1,12 +1,105 @@
 #include "core/managers/backup_sync_manager.h"
 
+#include "common/async_mutex.h"
+#include "common/errors.h"
+#include "common/file_logger.h"
+#include "common/file_util.h"
+#include "common/http_fetch.h"
+#include "common/pin_code_prompt.h"
+#include "common/tip_dialog.h"
+#include "common/toast.h"
+#include "common/translation_service.h"
 #include "core/db/change_stream.h"
 #include "core/db/db.h"
+#include "core/db/sql_connection.h"
+#include "core/managers/backup_file_check.h"
+#include "platform/key_value_store.h"
+#include "platform/standard_directories.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QUrl>
+
+#include <QCoro/QCoroTimer>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kTag = QStringLiteral("backup_sync");
+const QString kBackupFailed = QStringLiteral("备份失败，请重试");
+const QString kCheckFailed = QStringLiteral("数据库校验失败");
+const QString kRestoreFailed = QStringLiteral("恢复数据失败");
+// Where a file waits beside the database until it is renamed into place.
+const QString kIncomingSuffix = QStringLiteral(".restoring");
+
+void syncToDisk(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw StateError(QStringLiteral("cannot open %1 to flush it").arg(QFileInfo(path).fileName()));
+    const int result = ::fsync(fd);
+    ::close(fd);
+    if (result != 0)
+        throw StateError(QStringLiteral("cannot flush %1").arg(QFileInfo(path).fileName()));
+}
+
+void copyOver(const QString &source, const QString &target)
+{
+    if (QFileInfo::exists(target) && !QFile::remove(target))
+        throw StateError(QStringLiteral("cannot remove %1").arg(QFileInfo(target).fileName()));
+    QFile input(source);
+    if (!input.copy(target))
+        throw StateError(
+            QStringLiteral("copy to %1 failed: %2").arg(QFileInfo(target).fileName(), input.errorString()));
+    QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+bool isLoopback(const QUrl &url)
+{
+    const QString host = url.host();
+    if (host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
+// The name part of an address without its query and fragment.
+QString addressPath(const QUrl &url)
+{
+    return url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment).path();
+}
+
+} // namespace
 
 BackupSyncManager &BackupSyncManager::instance()
 {
     static BackupSyncManager manager;
     return manager;
+}
+
+BackupSyncManager::BackupSyncManager()
+    : fileLock_(std::make_unique<AsyncMutex>())
+{
+    setSleeper({});
+}
+
+BackupSyncManager::~BackupSyncManager() = default;
+
+bool BackupSyncManager::isBusy() const
+{
+    return fileLock_->isLocked();
+}
+
+void BackupSyncManager::setSleeper(Sleeper sleeper)
+{
+    if (!sleeper)
+        sleeper = [](std::chrono::milliseconds delay) -> QCoro::Task<> { co_await QCoro::sleepFor(delay); };
+    sleeper_ = std::move(sleeper);
 }
 
 void BackupSyncManager::onDBInited()
@@ -20,4 +113,362 @@ void BackupSyncManager::queueDataHashReset(const QString &table)
 {
     dataHashChain_.append(table);
     Q_EMIT dataHashResetQueued(table);
+}
+
+void BackupSyncManager::probe(const QString &step) const
+{
+    if (stepProbe_)
+        stepProbe_(step);
+}
+
+// --- making a backup ---------------------------------------------------------
+
+QCoro::Task<QString> BackupSyncManager::backup()
+{
+    const AsyncMutex::Guard guard = co_await fileLock_->lock();
+    const QString copy = FileUtil::generateCacheFilePath(QStringLiteral("db"));
+    try {
+        co_await backupToPath(copy);
+        probe(QStringLiteral("zip"));
+    } catch (...) {
+        FileUtil::deleteFile(copy);
+        throw;
+    }
+    const QString archive = FileUtil::zipFile(copy);
+    try {
+        probe(QStringLiteral("encrypt"));
+    } catch (...) {
+        FileUtil::deleteFile(archive);
+        throw;
+    }
+    co_return FileUtil::encryptFile(archive);
+}
+
+QCoro::Task<> BackupSyncManager::backupToPath(QString destination)
+{
+    if (isSQLiteVersionSupportingVacuumInto()) {
+        try {
+            probe(QStringLiteral("vacuum_into"));
+            DB::instance().sql().execute(QStringLiteral("VACUUM INTO ?"), {destination});
+            co_return;
+        } catch (const std::exception &error) {
+            logError(QStringLiteral("Failed to backup using VACUUM INTO"), error);
+            // A half-written copy would make the file copy refuse its target.
+            FileUtil::deleteFile(destination);
+        }
+    }
+    co_await backupUsingFileCopy(destination);
+}
+
+QCoro::Task<> BackupSyncManager::backupUsingFileCopy(QString destination)
+{
+    try {
+        SqlConnection &connection = DB::instance().sql();
+        try {
+            connection.execute(QStringLiteral("VACUUM"));
+        } catch (const std::exception &error) {
+            logError(QStringLiteral("VACUUM failed, continue without it"), error);
+        }
+        if (!co_await checkpointWal())
+            throw StateError(QStringLiteral("wal_checkpoint busy"));
+        const QString databasePath = DB::instance().dbPath();
+        // A write transaction: nobody else writes while the file is copied.
+        DB::instance().sql().transaction(
+            [&] {
+                probe(QStringLiteral("file_copy"));
+                copyOver(databasePath, destination);
+            },
+            SqlConnection::TransactionKind::immediate);
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("backupUsingFileCopy"), error);
+        FileUtil::deleteFile(destination);
+        throw AppException(kBackupFailed);
+    }
+}
+
+QCoro::Task<bool> BackupSyncManager::checkpointWal()
+{
+    static const int kWaits[] = {100, 200, 400, 800};
+    QString busy, log, checkpointed;
+    for (int attempt = 1; attempt <= 5; ++attempt) {
+        try {
+            probe(QStringLiteral("checkpoint"));
+            const QList<SqlRow> rows = DB::instance().sql().rawQuery(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+            const auto column = [&](const char *name) {
+                if (rows.isEmpty() || !rows.first().hasColumn(QLatin1String(name)))
+                    return QString();
+                const SqlValue &value = rows.first().value(QLatin1String(name));
+                return value.integer() ? QString::number(*value.integer()) : QString();
+            };
+            busy = column("busy");
+            log = column("log");
+            checkpointed = column("checkpointed");
+            if (busy == QStringLiteral("0"))
+                co_return true;
+        } catch (const std::exception &error) {
+            logError(QStringLiteral("wal_checkpoint(TRUNCATE) attempt %1 failed").arg(attempt), error);
+        }
+        if (attempt <= 4)
+            co_await sleeper_(std::chrono::milliseconds(kWaits[attempt - 1]));
+    }
+    logInfo(QStringLiteral("wal_checkpoint 未完整完成: busy=%1, log=%2, checkpointed=%3").arg(busy, log, checkpointed),
+            kTag);
+    co_return false;
+}
+
+bool BackupSyncManager::isSQLiteVersionSupportingVacuumInto()
+{
+    KeyValueStore &store = KeyValueStore::instance();
+    if (store.hasData(QLatin1String(kSupportVacuumIntoKey))) {
+        const KeyValueStore::Json stored = store.read(QLatin1String(kSupportVacuumIntoKey));
+        return stored.is_boolean() && stored.get<bool>();
+    }
+    try {
+        const QString version = getSQLiteVersion();
+        const bool supported = isSQLiteVersionAtLeast(version);
+        logInfo(QStringLiteral("sqlite version: ") + version, kTag);
+        store.write(QLatin1String(kSupportVacuumIntoKey), supported);
+        return supported;
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("Failed to check SQLite version"), error);
+        return false;
+    }
+}
+
+QString BackupSyncManager::getSQLiteVersion()
+{
+    if (versionReader_)
+        return versionReader_();
+    const QList<SqlRow> rows = DB::instance().sql().rawQuery(QStringLiteral("SELECT sqlite_version()"));
+    if (rows.isEmpty() || rows.first().columnCount() == 0 || !rows.first().at(0).text())
+        throw StateError(QStringLiteral("sqlite_version() gave no text"));
+    return *rows.first().at(0).text();
+}
+
+bool BackupSyncManager::isSQLiteVersionAtLeast(const QString &version)
+{
+    const auto parts = [](const QString &text) {
+        QList<int> numbers;
+        for (const QString &part : text.split(QLatin1Char('.'))) {
+            bool ok = false;
+            const int number = part.toInt(&ok);
+            numbers.append(ok ? number : 0);
+        }
+        while (numbers.size() < 3)
+            numbers.append(0);
+        return numbers.mid(0, 3);
+    };
+    const QList<int> have = parts(version);
+    const QList<int> need = parts(QStringLiteral("3.27.0"));
+    for (int i = 0; i < 3; ++i) {
+        if (have[i] != need[i])
+            return have[i] > need[i];
+    }
+    return true;
+}
+
+// --- checking a file ---------------------------------------------------------
+
+bool BackupSyncManager::validateDbFile(const QString &path)
+{
+    return hasSQLiteHeader(path);
+}
+
+bool BackupSyncManager::isUsableDatabase(const QString &path)
+{
+    return isUsableAppDatabase(path);
+}
+
+// --- restoring -----------------------------------------------------------------
+
+void BackupSyncManager::deleteDbSidecars(const QString &databasePath)
+{
+    for (const char *suffix : {"-wal", "-shm", "-journal"}) {
+        const QString sidecar = databasePath + QLatin1String(suffix);
+        if (QFileInfo::exists(sidecar) && !QFile::remove(sidecar))
+            logError(QStringLiteral("delete sidecar %1 failed").arg(QLatin1String(suffix)),
+                     QFile(sidecar).errorString());
+    }
+}
+
+void BackupSyncManager::replaceFile(const QString &source, const QString &target)
+{
+    const QString incoming = target + kIncomingSuffix;
+    copyOver(source, incoming);
+    syncToDisk(incoming);
+    if (std::rename(QFile::encodeName(incoming).constData(), QFile::encodeName(target).constData()) != 0) {
+        QFile::remove(incoming);
+        throw StateError(QStringLiteral("cannot rename into %1").arg(QFileInfo(target).fileName()));
+    }
+    syncToDisk(QFileInfo(target).absolutePath());
+}
+
+void BackupSyncManager::removeInterruptedRestoreFiles()
+{
+    FileUtil::deleteFile(DB::instance().dbPath() + kIncomingSuffix);
+    // Snapshots, database copies, decrypted files and backups of a run that
+    // ended midway hold the user's data; none outlives its run.
+    const QDir temporary(directories().temporaryPath());
+    const QStringList intermediates
+        = {QStringLiteral("*.tmp"),     QStringLiteral("*.db"),  QStringLiteral("*.zip"), QStringLiteral("*.velnor"),
+           QStringLiteral("*-journal"), QStringLiteral("*-wal"), QStringLiteral("*-shm")};
+    for (const QString &name : temporary.entryList(intermediates, QDir::Files | QDir::Hidden))
+        QFile::remove(temporary.filePath(name));
+}
+
+QCoro::Task<> BackupSyncManager::restore(QString path)
+{
+    const AsyncMutex::Guard guard = co_await fileLock_->lock();
+    co_await restoreLocked(std::move(path));
+}
+
+QCoro::Task<> BackupSyncManager::restoreLocked(QString path)
+{
+    const auto [encrypted, zipped] = backupFileLayers(path);
+    logInfo(QStringLiteral("restore begin: zipped=%1, encrypted=%2, file=%3")
+                .arg(zipped ? QStringLiteral("true") : QStringLiteral("false"),
+                     encrypted ? QStringLiteral("true") : QStringLiteral("false"), QFileInfo(path).fileName()),
+            kTag);
+
+    QString working = path;
+    QString temporaryWorking;
+    const auto dropWorking = [&] {
+        if (!temporaryWorking.isEmpty())
+            FileUtil::deleteFile(temporaryWorking);
+    };
+    try {
+        if (encrypted)
+            temporaryWorking = working = FileUtil::decryptFile(working);
+        if (zipped)
+            // Deletes its input, the decrypted file.
+            temporaryWorking = working = FileUtil::unzipFile(working);
+    } catch (...) {
+        dropWorking();
+        throw;
+    }
+    if (!validateDbFile(working) || !isUsableDatabase(working)) {
+        dropWorking();
+        throw AppException(kCheckFailed);
+    }
+
+    DB &db = DB::instance();
+    const QString databasePath = db.dbPath();
+    const QString snapshot = FileUtil::generateCacheFilePath(QStringLiteral("tmp"));
+    bool snapshotTaken = false;
+    bool closed = false;
+    bool failed = false;
+    const auto putSnapshotBack = [&] {
+        db.close();
+        deleteDbSidecars(databasePath);
+        try {
+            replaceFile(snapshot, databasePath);
+        } catch (const std::exception &error) {
+            logError(QStringLiteral("restore rollback"), error);
+        }
+    };
+    try {
+        probe(QStringLiteral("snapshot"));
+        co_await backupToPath(snapshot);
+        snapshotTaken = true;
+        probe(QStringLiteral("close"));
+        db.close();
+        closed = true;
+        deleteDbSidecars(databasePath);
+        probe(QStringLiteral("copy"));
+        replaceFile(working, databasePath);
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("restore"), error);
+        failed = true;
+        if (closed)
+            putSnapshotBack();
+    }
+    if (!failed) {
+        // A file that passed the checks may still fail to open (a migration
+        // that refuses it): the old data go back rather than staying away.
+        try {
+            probe(QStringLiteral("open"));
+            db.ensureInitialized();
+        } catch (const std::exception &error) {
+            logError(QStringLiteral("restore open"), error);
+            failed = true;
+            putSnapshotBack();
+        }
+    }
+    dropWorking();
+    co_await db.reopenDB();
+    if (snapshotTaken || QFileInfo::exists(snapshot))
+        FileUtil::deleteFile(snapshot);
+    if (failed)
+        throw AppException(kRestoreFailed);
+}
+
+QCoro::Task<> BackupSyncManager::restoreWithConfirm(QString path)
+{
+    const QString name = QFileInfo(path).fileName();
+    const std::optional<bool> confirmed = co_await showPinCodeConfirm(
+        translate(QStringLiteral("数据恢复")),
+        translate(QStringLiteral("确定要恢复备份文件 (%s) 的数据吗？")).replace(QStringLiteral("%s"), name),
+        translate(QStringLiteral("恢复后本地记账数据将被替换为该备份文件数据")));
+    if (confirmed != true) {
+        showToast(translate(QStringLiteral("操作已取消")));
+        co_return;
+    }
+    QString failure;
+    try {
+        showLoading(translate(QStringLiteral("正在恢复数据")));
+        co_await restore(path);
+        KeyValueStore &store = KeyValueStore::instance();
+        for (const char *key : {"key_last_sync_backup_time", "key_last_sync_local_time", "key_last_sync_hash"})
+            store.remove(QLatin1String(key));
+        hideLoading();
+        if (syncSwitches_ && syncSwitches_()) {
+            // Not awaited: the success toast shows beside it.
+            [](QString title,
+               QString text) -> QCoro::Task<> {
+                co_await showTipDialog(title, text);
+            }(translate(QStringLiteral("温馨提示")),
+                             translate(QStringLiteral(
+                                 "文件恢复了数据，自动备份、下拉同步和自动同步功能将暂时失效。\n\n请您确认无误后，"
+                                 "前往「备份与恢复」页面，手动点击“备份到服务器”，让服务器上的数据与您当前的"
+                                 "数据保持一致")));
+        }
+        showSuccessToast(translate(QStringLiteral("数据已恢复")));
+        co_return;
+    } catch (const AppException &error) {
+        failure = error.message();
+    } catch (const std::exception &error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    hideLoading();
+    showToast(translate(failure));
+}
+
+QCoro::Task<> BackupSyncManager::restoreWithUrl(QString url)
+{
+    const QUrl address(url);
+    const QString scheme = address.scheme().toLower();
+    const bool allowedScheme
+        = scheme == QStringLiteral("https") || (scheme == QStringLiteral("http") && isLoopback(address));
+    const QString extension = FileUtil::getFullExtension(addressPath(address));
+    const bool allowedName = extension == QStringLiteral("zip.velnor") || extension == QStringLiteral("velnor")
+        || extension == QStringLiteral("db");
+    if (!address.isValid() || address.host().isEmpty() || !allowedScheme || !allowedName) {
+        logInfo(QStringLiteral("restoreWithUrl refused: scheme %1, extension %2").arg(scheme, extension), kTag);
+        throw AppException(QStringLiteral("下载备份文件失败"));
+    }
+    const QString local = FileUtil::generateCacheFilePath(extension);
+    const HttpAnswer answer = co_await downloadToFile(QNetworkRequest(address), local, {}, kMaxDownloadBytes);
+    if (answer.status != 200 || !answer.errorString.isEmpty()) {
+        FileUtil::deleteFile(local);
+        if (answer.status != 200 && answer.hasAnswer())
+            throw AppException(QStringLiteral("下载备份文件失败"));
+        throw AppException(answer.errorString.isEmpty() ? QStringLiteral("下载备份文件失败") : answer.errorString);
+    }
+    try {
+        co_await restore(local);
+    } catch (...) {
+        FileUtil::deleteFile(local);
+        throw;
+    }
+    FileUtil::deleteFile(local);
 }

@@ -1,6 +1,7 @@
 #include "features/settings/bill_settings_panel.h"
 
 #include "features/home/home_shell_controller.h"
+#include "features/settings/backup_page.h"
 #include "features/settings/bill_default_params_page.h"
 #include "features/settings/bill_setting_edit_menu_page.h"
 #include "features/settings/bill_setting_page.h"
@@ -24,7 +25,8 @@ SettingEntry shownFor(SettingEntry entry)
 
 const QList<SettingEntry> &BillSettingsPanel::entries()
 {
-    static const QList<SettingEntry> list {SettingEntry::billMore, SettingEntry::billOptions, SettingEntry::billDefaults};
+    static const QList<SettingEntry> list {SettingEntry::billMore, SettingEntry::billOptions, SettingEntry::billDefaults,
+                                           SettingEntry::backup};
     return list;
 }
 
@@ -93,6 +95,9 @@ void BillSettingsPanel::show(SettingEntry entry)
         break;
     case SettingEntry::billDefaults:
         page_ = new BillDefaultParamsPage(true);
+        break;
+    case SettingEntry::backup:
+        page_ = new BackupPage;
         break;
     default:
         page_ = new BillSettingPage;

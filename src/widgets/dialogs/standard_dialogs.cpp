@@ -5,9 +5,11 @@
 #include "common/action_sheet_dialog.h"
 #include "common/confirm_dialog.h"
 #include "common/file_logger.h"
+#include "common/pin_code_prompt.h"
 #include "common/tip_dialog.h"
 #include "common/translation_service.h"
 #include "widgets/dialogs/standard_dialog_views.h"
+#include "widgets/pin_code_confirm.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -212,4 +214,7 @@ void installStandardDialogPresenters()
         });
     setActionSheetPresenter(
         [](const QString &title, const QList<ActionSheetItem> &items) { return presentActionSheet(title, items); });
+    setPinCodeConfirmPresenter([](const QString &title, const QString &content, const std::optional<QString> &tip) {
+        return PinCodeConfirmDialog::show(title, content, tip);
+    });
 }

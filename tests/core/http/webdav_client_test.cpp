@@ -66,19 +66,9 @@ QList<WebdavLogLine> linesWith(const QList<WebdavLogLine> &lines, const QString 
 // The client's requests against the real server. One Apache serves the
 // whole suite; every case starts from an empty DAV folder and reads only
 // the access log lines after its own start.
-class WebdavClientTest : public ::testing::Test
+class WebdavClientTest : public WebdavServerSuite<::testing::Test>
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        try {
-            server = std::make_unique<WebdavTestServer>();
-        } catch (const std::exception &error) {
-            startFailure = error.what();
-        }
-    }
-    static void TearDownTestSuite() { server.reset(); }
-
     void SetUp() override
     {
         ASSERT_TRUE(server) << startFailure;
@@ -103,13 +93,8 @@ protected:
         return lines;
     }
 
-    static std::unique_ptr<WebdavTestServer> server;
-    static std::string startFailure;
     qsizetype logStart = 0;
 };
-
-std::unique_ptr<WebdavTestServer> WebdavClientTest::server;
-std::string WebdavClientTest::startFailure;
 
 TEST(WebdavClientUnitTest, UrlsWithAndWithoutTrailingSlash)
 {

@@ -1,0 +1,122 @@
+#pragma once
+
+#include "core/db/watched_query.h"
+#include "core/http/webdav_file_info.h"
+
+#include <QCoro/QCoroTask>
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class WebdavClient;
+
+// The user's WebDAV settings. They live in app_kv under
+// "kStorageWebDavConfig" so that they travel with backups; the password
+// never does: the stored JSON holds the empty text and the password is kept
+// in the credential store under the host and user name.
+struct WebdavConfig
+{
+    using Json = nlohmann::ordered_json;
+
+    QString host;
+    QString username;
+    QString password;
+    std::optional<QString> dir;
+    int filenum = -1;
+    int duration = 86400;
+    bool autobackup = true;
+    bool saveImage = false;
+    int quality = 0;
+    qint64 lastBackupTime = 0;
+
+    static constexpr const char *kDefaultRootDir = "栗朵记账";
+
+    // `dir` unless it is missing or blank, else "栗朵记账".
+    QString rootDir() const;
+    // "高清(1080p)", "标清(720p)" or "原图", translated.
+    QString qualityDescription() const;
+
+    // Keys in this order; "password" as given (the store removes it).
+    Json toJson() const;
+    // None when a required key is missing or any key has the wrong type.
+    static std::optional<WebdavConfig> fromJson(const Json &json);
+
+    bool operator==(const WebdavConfig &) const = default;
+};
+
+// The gateway to the user's WebDAV root folder: the configuration, clients
+// built from it, uploads and downloads there, the list of backup files and
+// the automatic backup with its retention of the newest automatic files.
+class WebDavManager
+{
+public:
+    static WebDavManager &instance();
+
+    // Loads the configuration (password from the credential store) and
+    // follows the stored row. An unreadable value is logged and read as not
+    // configured.
+    QCoro::Task<> init();
+
+    const std::optional<WebdavConfig> &config() const { return config_; }
+    std::unique_ptr<WebdavClient> client() const;
+    QString rootDir() const;
+
+    // Sets the configuration at once and queues its write (none: removed).
+    void saveConfig(std::optional<WebdavConfig> config);
+    void save() { saveConfig(config_); }
+
+    QCoro::Task<> uploadBytes(QByteArray bytes, QString name);
+    QCoro::Task<> uploadFile(QString localPath, QString name);
+    // A new temporary file with the entry's content; AppException
+    // "未配置WEBDAV" when not configured.
+    QCoro::Task<QString> download(WebdavFileInfo file);
+    // The ".velnor" files of the root folder, newest first; empty when not
+    // configured.
+    QCoro::Task<QList<WebdavFileInfo>> getFiles();
+    QCoro::Task<> checkImageDir();
+    // "images/<TYPE>_<yyyyMMddHHmmss>_<6 random characters><extension>".
+    QString randomImagePath(const QString &filePath, const QString &extension = {},
+                            const std::optional<QString> &type = std::nullopt) const;
+    QString getUrl(const QString &url) const;
+    // Whether the server answers a listing with these settings; creates the
+    // root folder when it is not there.
+    QCoro::Task<bool> testConfig(WebdavConfig config);
+
+    // Runs the automatic backup when it is on and due; never throws.
+    QCoro::Task<> checkAutoBackup();
+    // Deletes the oldest automatic backups beyond `filenum`; manual backup
+    // files are never counted or deleted.
+    QCoro::Task<> checkBackupNumbers();
+
+    bool isBusy() const { return busy_; }
+
+    // --- seams ---
+    // Milliseconds since the epoch; the system clock unless replaced.
+    void setClock(std::function<qint64()> clock);
+    // Waits for a running shared-book synchronisation; installed by the app.
+    void setSyncWaiter(std::function<QCoro::Task<>()> waiter) { syncWaiter_ = std::move(waiter); }
+    // Builds the clients, so a test can shorten their pauses.
+    void setClientFactory(std::function<std::unique_ptr<WebdavClient>(const WebdavConfig &)> factory)
+    {
+        clientFactory_ = std::move(factory);
+    }
+
+private:
+    WebDavManager();
+
+    static constexpr const char *kAutoPrefix = "auto_";
+
+    std::unique_ptr<WebdavClient> clientFor(const WebdavConfig &config) const;
+    QCoro::Task<std::optional<WebdavConfig>> readStored(std::optional<QString> text) const;
+
+    std::optional<WebdavConfig> config_;
+    bool busy_ = false;
+    std::unique_ptr<WatchedQuery<std::optional<QString>>> subscription_;
+    std::function<qint64()> clock_;
+    std::function<QCoro::Task<>()> syncWaiter_;
+    std::function<std::unique_ptr<WebdavClient>(const WebdavConfig &)> clientFactory_;
+};

@@ -1,0 +1,592 @@
+// Backup files made from a real database and read back by other readers (the
+// reference AES Crypt reader, unzip and the sqlite3 shell), and restores that
+// either replace the data whole or leave the old data in place.
+#include "common/app_settings.h"
+#include "common/errors.h"
+#include "common/file_util.h"
+#include "common/pin_code_prompt.h"
+#include "common/tip_dialog.h"
+#include "common/toast.h"
+#include "core/db/db.h"
+#include "core/db/sql_connection.h"
+#include "core/managers/backup_sync_manager.h"
+#include "platform/key_value_store.h"
+#include "platform/standard_directories.h"
+
+#include "support/await_task.h"
+#include "support/fake_server.h"
+#include "support/manager_test_support.h"
+#include "support/recording_toasts.h"
+#include "support/reference_aes_crypt.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <QCoro/QCoroTimer>
+
+#include <gtest/gtest.h>
+
+namespace backup_sync_test {
+namespace {
+
+const QString kCheckFailed = QStringLiteral("数据库校验失败");
+const QString kRestoreFailed = QStringLiteral("恢复数据失败");
+
+// Every row of every table, as text, in a fixed order: equal dumps mean
+// equal data.
+QStringList dumpTables(SqlConnection &connection)
+{
+    QStringList lines;
+    const QList<SqlRow> tables = connection.rawQuery(QStringLiteral(
+        "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY name"));
+    for (const SqlRow &table : tables) {
+        const QString name = table.text(QStringLiteral("name"));
+        for (const SqlRow &row : connection.rawQuery(QStringLiteral("SELECT * FROM `%1` ORDER BY 1").arg(name))) {
+            QStringList values;
+            for (int i = 0; i < row.columnCount(); ++i) {
+                const SqlValue &value = row.at(i);
+                values.append(value.text()          ? *value.text()
+                                  : value.integer() ? QString::number(*value.integer())
+                                  : value.real()    ? QString::number(*value.real(), 'g', 17)
+                                                    : QStringLiteral("NULL"));
+            }
+            lines.append(name + QStringLiteral(": ") + values.join(QLatin1Char('|')));
+        }
+    }
+    return lines;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+// Runs a program and gives its standard output; fails the test on an exit
+// code other than 0.
+QByteArray run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    EXPECT_TRUE(process.waitForFinished(60000)) << program.toStdString();
+    EXPECT_EQ(process.exitCode(), 0) << program.toStdString() << ": " << process.readAllStandardError().toStdString();
+    return process.readAllStandardOutput();
+}
+
+class BackupRestoreTest : public ManagerDatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        ManagerDatabaseTest::SetUp();
+        KeyValueStore::instance().remove(QLatin1String(BackupSyncManager::kSupportVacuumIntoKey));
+        manager().setSleeper([this](std::chrono::milliseconds delay) -> QCoro::Task<> {
+            waits.append(int(delay.count()));
+            co_return;
+        });
+        manager().setStepProbe([this](const QString &step) {
+            steps.append(step);
+            if (step == failAt)
+                throw StateError(QStringLiteral("step failed on purpose: ") + step);
+        });
+        setToastPresenter(&toasts);
+        ASSERT_TRUE(folder.isValid());
+    }
+
+    void TearDown() override
+    {
+        setToastPresenter(nullptr);
+        setPinCodeConfirmPresenter({});
+        setTipDialogPresenter({});
+        manager().setSleeper({});
+        manager().setStepProbe({});
+        manager().setSQLiteVersionReader({});
+        manager().setSyncSwitchesReader({});
+        ManagerDatabaseTest::TearDown();
+    }
+
+    static BackupSyncManager &manager() { return BackupSyncManager::instance(); }
+
+    static void useVersion(const QString &version)
+    {
+        manager().setSQLiteVersionReader([version] { return version; });
+    }
+
+    // Rows that every backup in these tests carries, in several tables.
+    static void addData(const QString &mark, int bills = 3)
+    {
+        for (int i = 0; i < bills; ++i)
+            insertBill(mark);
+        sql().execute(QStringLiteral("INSERT OR REPLACE INTO app_kv (`key`, value) VALUES (?1, ?2)"),
+                      {QStringLiteral("test_mark"), mark});
+        sql().execute(QStringLiteral("INSERT INTO tag (type, name) VALUES (1, ?1)"), {mark});
+    }
+
+    static qint64 billCount() { return integers(QStringLiteral("SELECT count(*) FROM bill_record")).value(0); }
+
+    // A plain copy of the live database as it is now, through the sqlite3
+    // shell (a reader of its own).
+    QString plainCopy(const QString &name)
+    {
+        const QString path = folder.filePath(name);
+        sql().execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        run(QStringLiteral("sqlite3"), {DB::instance().dbPath(), QStringLiteral(".backup '%1'").arg(path)});
+        return path;
+    }
+
+    static QStringList leftovers()
+    {
+        QStringList found;
+        const QDir temporary(directories().temporaryPath());
+        for (const QString &name : temporary.entryList({QStringLiteral("*.tmp"), QStringLiteral("*.db")}, QDir::Files))
+            found.append(name);
+        if (QFileInfo::exists(DB::instance().dbPath() + QStringLiteral(".restoring")))
+            found.append(QStringLiteral(".restoring"));
+        return found;
+    }
+
+    // The restore's failure text, or none when it worked.
+    static std::optional<QString> restoreFailure(QCoro::Task<> restore)
+    {
+        try {
+            awaitTask(std::move(restore));
+            return std::nullopt;
+        } catch (const AppException &error) {
+            return error.message();
+        }
+    }
+    static std::optional<QString> restoreFailure(const QString &path)
+    {
+        return restoreFailure(manager().restore(path));
+    }
+
+    QTemporaryDir folder;
+    QList<int> waits;
+    QStringList steps;
+    QString failAt;
+    RecordingToasts toasts;
+};
+
+TEST(BackupVersionTest, ComparesThreePartsAsNumbers)
+{
+    const struct
+    {
+        const char *version;
+        bool atLeast;
+    } cases[] = {
+        {"3.27.0", true}, {"3.27", true},   {"3.27.0.1", true}, {"3.26.9", false}, {"3.100.0", true},
+        {"4", true},      {"3.x.0", false}, {"2.99.99", false}, {"3.26", false},   {"", false},
+    };
+    for (const auto &entry : cases)
+        EXPECT_EQ(BackupSyncManager::isSQLiteVersionAtLeast(QString::fromLatin1(entry.version)), entry.atLeast)
+            << entry.version;
+}
+
+TEST_F(BackupRestoreTest, CapabilityAnswerIsCachedAndDecidesTheCopyMethod)
+{
+    const struct
+    {
+        std::optional<bool> stored;
+        QString version; // empty: the version query fails
+        bool vacuumInto;
+        std::optional<bool> storedAfter;
+    } cases[] = {
+        {std::nullopt, QStringLiteral("3.27.0"), true, true},
+        {std::nullopt, QStringLiteral("3.26.0"), false, false},
+        // A stored false outlives a library upgrade.
+        {false, QStringLiteral("3.45.0"), false, false},
+        {std::nullopt, QString(), false, std::nullopt},
+    };
+    const QString key = QLatin1String(BackupSyncManager::kSupportVacuumIntoKey);
+    for (const auto &entry : cases) {
+        SCOPED_TRACE(entry.version.toStdString());
+        KeyValueStore::instance().remove(key);
+        if (entry.stored)
+            KeyValueStore::instance().write(key, *entry.stored);
+        if (entry.version.isEmpty())
+            manager().setSQLiteVersionReader([]() -> QString { throw StateError(QStringLiteral("no version")); });
+        else
+            useVersion(entry.version);
+        steps.clear();
+        const QString file = awaitTask(manager().backup());
+        EXPECT_EQ(steps.contains(QStringLiteral("vacuum_into")), entry.vacuumInto);
+        EXPECT_EQ(steps.contains(QStringLiteral("file_copy")), !entry.vacuumInto);
+        if (entry.storedAfter)
+            EXPECT_EQ(KeyValueStore::instance().read(key), KeyValueStore::Json(*entry.storedAfter));
+        else
+            EXPECT_FALSE(KeyValueStore::instance().hasData(key));
+        FileUtil::deleteFile(file);
+    }
+    // The real library answers for itself.
+    KeyValueStore::instance().remove(key);
+    manager().setSQLiteVersionReader({});
+    FileUtil::deleteFile(awaitTask(manager().backup()));
+    EXPECT_EQ(KeyValueStore::instance().read(key), KeyValueStore::Json(true));
+}
+
+TEST_F(BackupRestoreTest, BackupFileIsReadByTheReferenceReaderUnzipAndSqlite)
+{
+    addData(QStringLiteral("second readers"), 5);
+    for (const QString &version : {QStringLiteral("3.40.0"), QStringLiteral("3.26.0")}) {
+        SCOPED_TRACE(version.toStdString());
+        KeyValueStore::instance().remove(QLatin1String(BackupSyncManager::kSupportVacuumIntoKey));
+        useVersion(version);
+        const QString path = awaitTask(manager().backup());
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^[_\\-0-9a-zA-Z]{10}\\.zip\\.velnor$"))
+                        .match(QFileInfo(path).fileName())
+                        .hasMatch())
+            << path.toStdString();
+        EXPECT_EQ(QFileInfo(path).absolutePath(), QDir(directories().temporaryPath()).absolutePath());
+
+        const std::optional<QByteArray> archive
+            = reference_aes::referenceDecrypt(readFile(path), AppSettings::instance().backupFilePassword());
+        ASSERT_TRUE(archive);
+        const QString zip = folder.filePath(QStringLiteral("backup.zip"));
+        writeFile(zip, *archive);
+        const QStringList entries = QString::fromUtf8(run(QStringLiteral("zipinfo"), {QStringLiteral("-1"), zip}))
+                                        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        ASSERT_EQ(entries.size(), 1);
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^[_\\-0-9a-zA-Z]{10}\\.db$")).match(entries[0]).hasMatch());
+        const QString database = folder.filePath(QStringLiteral("unzipped.db"));
+        writeFile(database, run(QStringLiteral("unzip"), {QStringLiteral("-p"), zip}));
+
+        EXPECT_EQ(run(QStringLiteral("sqlite3"), {database, QStringLiteral("PRAGMA integrity_check")}).trimmed(), "ok");
+        EXPECT_EQ(run(QStringLiteral("sqlite3"), {database, QStringLiteral("SELECT count(*) FROM bill_record")})
+                      .trimmed()
+                      .toLongLong(),
+                  billCount());
+        EXPECT_EQ(run(QStringLiteral("sqlite3"),
+                      {database, QStringLiteral("SELECT value FROM app_kv WHERE key = 'test_mark'")})
+                      .trimmed(),
+                  "second readers");
+        // Only the finished file is left behind.
+        EXPECT_EQ(leftovers(), QStringList());
+        FileUtil::deleteFile(path);
+    }
+}
+
+TEST_F(BackupRestoreTest, RoundTripGivesBackEveryTable)
+{
+    for (const QString &version : {QStringLiteral("3.40.0"), QStringLiteral("3.26.0")}) {
+        SCOPED_TRACE(version.toStdString());
+        KeyValueStore::instance().remove(QLatin1String(BackupSyncManager::kSupportVacuumIntoKey));
+        useVersion(version);
+        addData(QStringLiteral("before ") + version);
+        const QStringList before = dumpTables(sql());
+        const QString path = awaitTask(manager().backup());
+        addData(QStringLiteral("after"), 2);
+        sql().execute(QStringLiteral("DELETE FROM bill_type WHERE tid IN (SELECT tid FROM bill_type LIMIT 3)"));
+        ASSERT_NE(dumpTables(sql()), before);
+
+        EXPECT_EQ(restoreFailure(path), std::nullopt);
+        ASSERT_TRUE(DB::instance().isOpen());
+        EXPECT_EQ(dumpTables(sql()), before);
+        // The caller's file stays; nothing of the restore does.
+        EXPECT_TRUE(QFileInfo::exists(path));
+        EXPECT_EQ(leftovers(), QStringList());
+        FileUtil::deleteFile(path);
+    }
+}
+
+TEST_F(BackupRestoreTest, FileNamesDecideTheLayersThatAreTakenOff)
+{
+    addData(QStringLiteral("named"));
+    const QStringList before = dumpTables(sql());
+    const QString plain = plainCopy(QStringLiteral("x.db"));
+    const QString encrypted = folder.filePath(QStringLiteral("x"));
+    QFile::copy(plain, encrypted);
+    const QString velnor = FileUtil::encryptFile(encrypted); // x.velnor: the database itself, encrypted
+    const QString zipSource = folder.filePath(QStringLiteral("y.db"));
+    QFile::copy(plain, zipSource);
+    const QString zip = FileUtil::zipFile(zipSource); // a bare archive
+    const QString full = awaitTask(manager().backup());
+
+    const struct
+    {
+        QString path;
+        std::optional<QString> failure;
+    } cases[] = {
+        {full, std::nullopt},
+        {velnor, std::nullopt},
+        {plain, std::nullopt},
+        {zip, kCheckFailed},
+    };
+    for (const auto &entry : cases) {
+        SCOPED_TRACE(QFileInfo(entry.path).fileName().toStdString());
+        addData(QStringLiteral("changed"), 1);
+        EXPECT_EQ(restoreFailure(entry.path), entry.failure);
+        if (!entry.failure)
+            EXPECT_EQ(dumpTables(sql()), before);
+        EXPECT_TRUE(QFileInfo::exists(entry.path)) << "a file the caller passed in stays";
+        EXPECT_EQ(leftovers(), QStringList());
+    }
+    FileUtil::deleteFile(full);
+    FileUtil::deleteFile(zip);
+}
+
+TEST_F(BackupRestoreTest, BrokenForeignOrNewerFilesAreRefusedBeforeTheDataAreTouched)
+{
+    addData(QStringLiteral("kept"));
+    const QString good = plainCopy(QStringLiteral("good.db"));
+    const QByteArray goodBytes = readFile(good);
+
+    const QString newer = plainCopy(QStringLiteral("newer.db"));
+    run(QStringLiteral("sqlite3"), {newer, QStringLiteral("PRAGMA user_version = 52")});
+    const QString unversioned = plainCopy(QStringLiteral("unversioned.db"));
+    run(QStringLiteral("sqlite3"), {unversioned, QStringLiteral("PRAGMA user_version = 0")});
+    const QString foreign = folder.filePath(QStringLiteral("foreign.db"));
+    run(QStringLiteral("sqlite3"),
+        {foreign, QStringLiteral("CREATE TABLE notes (id INTEGER); PRAGMA user_version = 5")});
+    const QString truncated = folder.filePath(QStringLiteral("truncated.db"));
+    writeFile(truncated, goodBytes.left(goodBytes.size() / 2));
+    const QString header = folder.filePath(QStringLiteral("header.db"));
+    writeFile(header, QByteArray("SQLite format 3") + QByteArray(1, '\0') + QByteArray(4096, 'x'));
+    const QString text = folder.filePath(QStringLiteral("text.db"));
+    writeFile(text, QByteArray("not a database at all, only some text"));
+    const QString empty = folder.filePath(QStringLiteral("empty.db"));
+    writeFile(empty, QByteArray());
+    const QString garbageVelnor = folder.filePath(QStringLiteral("g.zip.velnor"));
+    writeFile(garbageVelnor, QByteArray("AES") + QByteArray(200, '\x01'));
+
+    const QStringList before = dumpTables(sql());
+    const struct
+    {
+        QString path;
+        QString failure;
+    } cases[] = {
+        {newer, kCheckFailed},
+        {unversioned, kCheckFailed},
+        {foreign, kCheckFailed},
+        {truncated, kCheckFailed},
+        {header, kCheckFailed},
+        {text, kCheckFailed},
+        {empty, kCheckFailed},
+        {folder.filePath(QStringLiteral("missing.db")), kCheckFailed},
+        {garbageVelnor, QStringLiteral("解密文件失败")},
+    };
+    for (const auto &entry : cases) {
+        SCOPED_TRACE(QFileInfo(entry.path).fileName().toStdString());
+        steps.clear();
+        EXPECT_EQ(restoreFailure(entry.path), entry.failure);
+        EXPECT_FALSE(steps.contains(QStringLiteral("snapshot"))) << "the database was not touched";
+        ASSERT_TRUE(DB::instance().isOpen());
+        EXPECT_EQ(dumpTables(sql()), before);
+        EXPECT_EQ(leftovers(), QStringList());
+    }
+}
+
+TEST_F(BackupRestoreTest, AFailedStepPutsTheOldDataBack)
+{
+    addData(QStringLiteral("old"));
+    const QStringList before = dumpTables(sql());
+    const QString other = plainCopy(QStringLiteral("other.db"));
+    {
+        // The file to restore differs from the live data in every table touched.
+        run(QStringLiteral("sqlite3"),
+            {other,
+             QStringLiteral("DELETE FROM bill_record; DELETE FROM tag; "
+                            "UPDATE app_kv SET value = 'other' WHERE key = 'test_mark'")});
+    }
+    for (const QString &step :
+         {QStringLiteral("snapshot"), QStringLiteral("close"), QStringLiteral("copy"), QStringLiteral("open")}) {
+        SCOPED_TRACE(step.toStdString());
+        failAt = step;
+        EXPECT_EQ(restoreFailure(other), kRestoreFailed);
+        ASSERT_TRUE(DB::instance().isOpen());
+        EXPECT_EQ(dumpTables(sql()), before);
+        EXPECT_EQ(text(QStringLiteral("PRAGMA quick_check")), QStringLiteral("ok"));
+        EXPECT_EQ(leftovers(), QStringList()) << "the snapshot is gone too";
+    }
+    failAt.clear();
+    EXPECT_EQ(restoreFailure(other), std::nullopt);
+    EXPECT_EQ(billCount(), 0);
+}
+
+TEST_F(BackupRestoreTest, FileCopyCarriesRowsStillInTheWriteAheadLog)
+{
+    useVersion(QStringLiteral("3.26.0"));
+    for (const QString &mode : {QStringLiteral("DELETE"), QStringLiteral("WAL")}) {
+        SCOPED_TRACE(mode.toStdString());
+        sql().rawQuery(QStringLiteral("PRAGMA journal_mode = %1").arg(mode));
+        addData(QStringLiteral("mode ") + mode, 4);
+        const QStringList before = dumpTables(sql());
+        waits.clear();
+        const QString path = awaitTask(manager().backup());
+        // Nothing holds the log open, so the checkpoint completes at once.
+        EXPECT_EQ(waits, QList<int>());
+        addData(QStringLiteral("later"), 1);
+        EXPECT_EQ(restoreFailure(path), std::nullopt);
+        EXPECT_EQ(dumpTables(sql()), before);
+        FileUtil::deleteFile(path);
+    }
+}
+
+TEST_F(BackupRestoreTest, BackupAndRestoreTakeTurnsAndABusyCheckpointGivesUp)
+{
+    useVersion(QStringLiteral("3.26.0"));
+    addData(QStringLiteral("turns"));
+    const QString other = plainCopy(QStringLiteral("turns.db"));
+    // Every checkpoint attempt fails, so the backup waits between attempts.
+    failAt = QStringLiteral("checkpoint");
+    manager().setSleeper([this](std::chrono::milliseconds delay) -> QCoro::Task<> {
+        waits.append(int(delay.count()));
+        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    });
+    QCoro::Task<QString> backup = manager().backup();
+    ASSERT_TRUE(manager().isBusy());
+    QCoro::Task<> restore = manager().restore(other);
+    EXPECT_FALSE(steps.contains(QStringLiteral("snapshot")));
+
+    EXPECT_THROW(
+        {
+            try {
+                awaitTask(std::move(backup));
+            } catch (const AppException &error) {
+                EXPECT_EQ(error.message(), QStringLiteral("备份失败，请重试"));
+                throw;
+            }
+        },
+        AppException);
+    EXPECT_TRUE(loggedText().contains(QStringLiteral("wal_checkpoint 未完整完成")));
+    EXPECT_EQ(leftovers(), QStringList());
+
+    // The restore ran only after the backup had let go: its snapshot comes
+    // after the backup's last checkpoint attempt, and since it goes through
+    // the same failing checkpoint, nothing is replaced.
+    EXPECT_EQ(restoreFailure(std::move(restore)), kRestoreFailed);
+    qsizetype fifthCheckpoint = -1;
+    for (int seen = 0; seen < 5; ++seen)
+        fifthCheckpoint = steps.indexOf(QStringLiteral("checkpoint"), fifthCheckpoint + 1);
+    EXPECT_GT(steps.indexOf(QStringLiteral("snapshot")), fifthCheckpoint);
+    EXPECT_FALSE(steps.contains(QStringLiteral("close")));
+    // Five attempts each, with a wait after each of the first four only.
+    EXPECT_EQ(waits, (QList<int> {100, 200, 400, 800, 100, 200, 400, 800}));
+    EXPECT_EQ(steps.count(QStringLiteral("checkpoint")), 10);
+    EXPECT_EQ(billCount(), 3);
+    EXPECT_FALSE(manager().isBusy());
+}
+
+TEST_F(BackupRestoreTest, ConfirmedRestoreForgetsTheCloudSyncState)
+{
+    addData(QStringLiteral("confirm"));
+    const QString file = plainCopy(QStringLiteral("confirm.db"));
+    const QStringList before = dumpTables(sql());
+    addData(QStringLiteral("more"));
+    KeyValueStore &store = KeyValueStore::instance();
+    const QStringList keys = {QStringLiteral("key_last_sync_backup_time"), QStringLiteral("key_last_sync_local_time"),
+                              QStringLiteral("key_last_sync_hash")};
+
+    QStringList asked;
+    std::optional<bool> answer = false;
+    setPinCodeConfirmPresenter([&](const QString &title, const QString &content, const std::optional<QString> &tip) {
+        asked = {title, content, tip.value_or(QString())};
+        return [](std::optional<bool> value) -> QCoro::Task<std::optional<bool>> { co_return value; }(answer);
+    });
+    QStringList tips;
+    setTipDialogPresenter([&](const QString &title, const QString &) -> QCoro::Task<> {
+        tips.append(title);
+        co_return;
+    });
+    bool switchesOn = false;
+    manager().setSyncSwitchesReader([&] { return switchesOn; });
+
+    for (const std::optional<bool> refused : {std::optional<bool>(false), std::optional<bool>()}) {
+        answer = refused;
+        for (const QString &key : keys)
+            store.write(key, 1);
+        toasts.messages.clear();
+        awaitTask(manager().restoreWithConfirm(file));
+        EXPECT_EQ(toasts.messages, QStringList {QStringLiteral("操作已取消")});
+        EXPECT_TRUE(store.hasData(keys[0]));
+        EXPECT_NE(dumpTables(sql()), before);
+    }
+    EXPECT_EQ(asked,
+              (QStringList {QStringLiteral("数据恢复"), QStringLiteral("确定要恢复备份文件 (confirm.db) 的数据吗？"),
+                            QStringLiteral("恢复后本地记账数据将被替换为该备份文件数据")}));
+
+    answer = true;
+    for (const bool switches : {false, true}) {
+        switchesOn = switches;
+        tips.clear();
+        toasts.messages.clear();
+        addData(QStringLiteral("again"));
+        awaitTask(manager().restoreWithConfirm(file));
+        EXPECT_EQ(toasts.messages, QStringList {QStringLiteral("数据已恢复")});
+        EXPECT_EQ(dumpTables(sql()), before);
+        for (const QString &key : keys)
+            EXPECT_FALSE(store.hasData(key)) << key.toStdString();
+        EXPECT_EQ(tips, switches ? QStringList {QStringLiteral("温馨提示")} : QStringList());
+    }
+
+    // A failure reaches the user as its text.
+    toasts.messages.clear();
+    const QString text = folder.filePath(QStringLiteral("text.db"));
+    writeFile(text, "text");
+    awaitTask(manager().restoreWithConfirm(text));
+    EXPECT_EQ(toasts.messages, QStringList {kCheckFailed});
+}
+
+TEST_F(BackupRestoreTest, RestoreFromAnAddressTakesOnlySafeAddressesAndAlwaysDeletesTheDownload)
+{
+    addData(QStringLiteral("download"));
+    const QStringList before = dumpTables(sql());
+    const QString backup = awaitTask(manager().backup());
+    addData(QStringLiteral("local"));
+    const QStringList changed = dumpTables(sql());
+
+    FakeServer server;
+    server.reply(QStringLiteral("GET"), QStringLiteral("/files/b.zip.velnor"),
+                 FakeResponse {200, readFile(backup), "application/octet-stream"});
+    server.reply(QStringLiteral("GET"), QStringLiteral("/files/text.db"),
+                 FakeResponse {200, QByteArray("not a database"), "application/octet-stream"});
+    const QString base = server.baseUrl();
+    const auto downloads = [] {
+        return QDir(directories().temporaryPath())
+            .entryList({QStringLiteral("*.velnor"), QStringLiteral("*.db")}, QDir::Files);
+    };
+    const QStringList existing = downloads();
+
+    const struct
+    {
+        QString url;
+        std::optional<QString> failure;
+        bool requested;
+    } cases[] = {
+        {QStringLiteral("http://example.com/b.zip.velnor"), QStringLiteral("下载备份文件失败"), false},
+        {QStringLiteral("file:///etc/passwd.db"), QStringLiteral("下载备份文件失败"), false},
+        {base + QStringLiteral("/files/b.zip"), QStringLiteral("下载备份文件失败"), false},
+        {base + QStringLiteral("/files/b.exe?x=.db"), QStringLiteral("下载备份文件失败"), false},
+        {base + QStringLiteral("/files/missing.db"), QStringLiteral("下载备份文件失败"), true},
+        {base + QStringLiteral("/files/text.db"), kCheckFailed, true},
+        {base + QStringLiteral("/files/b.zip.velnor?sig=1#part"), std::nullopt, true},
+    };
+    for (const auto &entry : cases) {
+        SCOPED_TRACE(entry.url.toStdString());
+        const qsizetype requests = server.requests().size();
+        std::optional<QString> failure;
+        try {
+            awaitTask(manager().restoreWithUrl(entry.url));
+        } catch (const AppException &error) {
+            failure = error.message();
+        }
+        EXPECT_EQ(failure, entry.failure);
+        EXPECT_EQ(server.requests().size() > requests, entry.requested);
+        EXPECT_EQ(dumpTables(sql()), entry.failure ? changed : before);
+        EXPECT_EQ(downloads(), existing);
+    }
+    FileUtil::deleteFile(backup);
+}
+
+} // namespace
+} // namespace backup_sync_test
