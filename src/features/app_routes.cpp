@@ -49,6 +49,7 @@
 #include "features/home/cash_overview/overview_cash_page.h"
 #include "features/home/chart/bill_analyse_chart_page.h"
 #include "features/home/dashboard/app_home_page.h"
+#include "features/home/home_account_services.h"
 #include "features/home/home_shell.h"
 #include "features/home/home_shell_controller.h"
 #include "features/home/overview/overview_hooks.h"
@@ -339,6 +340,8 @@ void installDailyBill()
 
 void registerAppRoutes()
 {
+    // The account, sign-out and shared-book services the main window's checks call.
+    installHomeAccountServices();
     installBillTypePages();
     installDashboard();
     installBillEditor();

@@ -137,7 +137,7 @@ QList<HookEntry> hookInventory()
         {QStringLiteral("BillEditServices::choosePhotos"),
          [] { return heldType(BillEditServices::instance().choosePhotos); }, HookDefault::standIn},
         {QStringLiteral("BillEditServices::deleteSharedBillOnServer"),
-         [] { return heldType(BillEditServices::instance().deleteSharedBillOnServer); }, HookDefault::standIn},
+         [] { return heldType(BillEditServices::instance().deleteSharedBillOnServer); }, HookDefault::own},
         {QStringLiteral("BillEditServices::throttleSyncBill"),
          [] { return heldType(BillEditServices::instance().throttleSyncBill); }, HookDefault::standIn},
         {QStringLiteral("BillEditPartsServices::chooseTransferCash"),
