@@ -13,7 +13,7 @@
 #include "core/managers/common_group_manager.h"
 #include "core/managers/share_book_manager.h"
 #include "features/functions/contact/contact_page.h"
-#include "features/auth/login_page.h"
+#include "features/auth/login/login_page.h"
 #include "features/auth/welcome_page.h"
 #include "features/functions/bill/bill_list_page.h"
 #include "features/functions/bill/bill_type_category_pages.h"
@@ -69,8 +69,24 @@
 #include "features/home/cards/card_hooks.h"
 
 #include <QApplication>
+#include <QPointer>
+
+#include <QCoro/QCoroSignal>
 
 namespace {
+
+// The login page pushed above the main window; done once it has gone,
+// signed in or closed.
+void installLogin()
+{
+    homeShellServices().openLoginAndWait = []() -> QCoro::Task<> {
+        QPointer<AppNavigator> navigator = AppNavigator::global();
+        if (!AppPages::openLoginUnlessShown())
+            co_return;
+        while (navigator && navigator->routeStack().contains(AppPages::kLogin))
+            co_await qCoro(navigator.data(), &AppNavigator::routeChanged);
+    };
+}
 
 void installDashboard()
 {
@@ -361,6 +377,7 @@ void registerAppRoutes()
         co_return joined.value_or(false);
     };
     installContactMerchantScreens();
+    installLogin();
     AppPages::setRoutes({
         {AppPages::kWelcome, [] { return new WelcomePage(); }, {}},
         {AppPages::kLogin, [] { return new LoginPage(); }, {}},
