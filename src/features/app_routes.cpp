@@ -14,7 +14,7 @@
 #include "core/managers/share_book_manager.h"
 #include "features/functions/contact/contact_page.h"
 #include "features/auth/login/login_page.h"
-#include "features/auth/welcome_page.h"
+#include "features/auth/welcome/welcome_page.h"
 #include "features/functions/bill/bill_list_page.h"
 #include "features/functions/bill/bill_type_category_pages.h"
 #include "features/functions/bill/bill_type_manager_page.h"

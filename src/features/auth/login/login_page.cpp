@@ -14,6 +14,7 @@
 #include "features/auth/login/email_rule.h"
 #include "features/auth/login/login_parts.h"
 #include "features/auth/login/name_init_page.h"
+#include "features/auth/login/wechat_pc_login_panel.h"
 #include "platform/key_value_store.h"
 #include "widgets/app_icons.h"
 #include "widgets/asset_picture.h"
@@ -444,13 +445,19 @@ LoginPage::LoginPage(std::optional<bool> pushed, QWidget *parent)
     gap_->setFixedHeight(15);
     column->addWidget(gap_);
     column->addWidget(loginButton_, 0, Qt::AlignHCenter);
+    buttonSpace_ = new QWidget(this);
+    buttonSpace_->setFixedHeight(70);
+    buttonSpace_->hide();
+    column->addWidget(buttonSpace_);
     column->addStretch(3);
     column->addWidget(methodCaption_, 0, Qt::AlignHCenter);
-    column->addSpacing(12);
+    // Room for the last-login marker above the buttons.
+    column->addSpacing(32);
     column->addWidget(methodRow_, 0, Qt::AlignHCenter);
     column->addSpacing(50);
 
     panelIndex_.listen(this, [this](int) { showPanel(); });
+    showWechatPanel_.listen(this, [this](bool) { showPanel(); });
     showPanel();
 }
 
@@ -480,7 +487,7 @@ void LoginPage::buildTopBar()
         auto *tryOut = new LinkText(QStringLiteral("直接试用"), 14, [] {
             if (auto *navigator = AppNavigator::global())
                 navigator->offAllNamed(QStringLiteral("/home"));
-        }, bar, false);
+        }, bar, false, false);
         tryOut->setObjectName(QStringLiteral("TryOutButton"));
         row->addWidget(tryOut, 0, Qt::AlignVCenter);
         row->addSpacing(12);
@@ -493,27 +500,58 @@ void LoginPage::buildTopBar()
 
 void LoginPage::showPanel()
 {
-    // The panel left goes with what was typed and its wait.
+    // The panel left goes with what was typed and its wait; the WeChat page
+    // starts afresh with a new state.
     if (panel_)
         delete panel_.data();
-    switch (panelIndex_.get()) {
-    case 1:
-        panel_ = new MobilePannel(panelArea_);
-        break;
-    case 2:
-        panel_ = new EmailPanel(panelArea_);
-        break;
-    default:
-        panel_ = new AccountPannel([this] { onRegister(); }, panelArea_);
-        break;
+    if (wechatPanel_)
+        delete wechatPanel_.data();
+    const bool wechat = showWechatPanel_.get();
+    logoRow_->setVisible(!wechat);
+    agreement_->setVisible(!wechat);
+    gap_->setVisible(!wechat);
+    // Empty space keeps the row below in its place.
+    loginButton_->setVisible(!wechat);
+    buttonSpace_->setVisible(wechat);
+    QWidget *shown = nullptr;
+    if (wechat) {
+        QPointer<LoginPage> self(this);
+        wechatPanel_ = new WechatPcLoginPanel(
+            [self](const QString &code) {
+                if (!self)
+                    return;
+                QCoro::Task<> signingIn = self->onWechatLoginCode(code);
+                Q_UNUSED(signingIn);
+            },
+            [self] {
+                if (self)
+                    self->exitWechatLoginPanel();
+            },
+            panelArea_);
+        wechatPanel_->setFixedWidth(std::min(600, std::max(kPanelWidth, width() - 40)));
+        wechatPanel_->setFixedHeight(std::max(200, int(window()->height() * 0.6)));
+        shown = wechatPanel_;
+    } else {
+        switch (panelIndex_.get()) {
+        case 1:
+            panel_ = new MobilePannel(panelArea_);
+            break;
+        case 2:
+            panel_ = new EmailPanel(panelArea_);
+            break;
+        default:
+            panel_ = new AccountPannel([this] { onRegister(); }, panelArea_);
+            break;
+        }
+        panel_->setOnSubmit([this] {
+            QCoro::Task<> run = onLoginBtn();
+            Q_UNUSED(run);
+        });
+        panel_->setFixedWidth(kPanelWidth);
+        shown = panel_;
     }
-    panel_->setOnSubmit([this] {
-        QCoro::Task<> run = onLoginBtn();
-        Q_UNUSED(run);
-    });
-    panel_->setFixedWidth(kPanelWidth);
-    panelArea_->layout()->addWidget(panel_);
-    fadeIn(panel_, 300);
+    panelArea_->layout()->addWidget(shown);
+    fadeIn(shown, 300);
     rebuildMethodRow();
 }
 
@@ -529,8 +567,7 @@ void LoginPage::rebuildMethodRow()
     {
         int index;
         const char *method;
-        AppIcon icon;
-    } methods[] = {{0, "account", AppIcon::person}, {1, "mobile", AppIcon::keyboard}, {2, "email", AppIcon::info}};
+    } methods[] = {{0, "account"}, {1, "mobile"}, {2, "email"}};
     for (const auto &entry : methods) {
         if (!showWechatPanel_.get() && panelIndex_.get() == entry.index)
             continue;
@@ -542,11 +579,43 @@ void LoginPage::rebuildMethodRow()
         }, method == last, methodRow_);
         row->addWidget(button);
     }
+    auto *wechat = new MethodButton(QStringLiteral("wechat"), [this] {
+        QCoro::Task<> opening = onWechatLogin();
+        Q_UNUSED(opening);
+    }, last == QLatin1String("wechat"), methodRow_);
+    row->addWidget(wechat);
 }
 
 void LoginPage::setShowWechatPanel(bool show)
 {
     showWechatPanel_.set(show);
+}
+
+void LoginPage::exitWechatLoginPanel()
+{
+    setShowWechatPanel(false);
+}
+
+QCoro::Task<> LoginPage::onWechatLoginCode(QString code)
+{
+    if (buttonState_.get() == ButtonState::loading || buttonState_.get() == ButtonState::success)
+        co_return;
+    QPointer<LoginPage> self(this);
+    timers_.cancel(idleTimer_);
+    buttonState_.set(ButtonState::loading);
+    std::optional<ResponseBean> answer;
+    try {
+        answer = co_await Apis::loginByWechatPc(code);
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("LoginPage: WeChat sign-in"), error);
+    }
+    if (!self)
+        co_return;
+    if (!answer) {
+        dealLoginFailed(translate(QStringLiteral("未取得微信授权!")));
+        co_return;
+    }
+    co_await dealLoginSuccess(answer, QStringLiteral("wechat"));
 }
 
 QWidget *LoginPage::loginButton() const
@@ -688,6 +757,11 @@ void LoginPage::backToIdleAfter(int ms)
 
 void LoginPage::keyPressEvent(QKeyEvent *event)
 {
+    if (event->key() == Qt::Key_Escape && showWechatPanel_.get()) {
+        exitWechatLoginPanel();
+        event->accept();
+        return;
+    }
     if (event->key() == Qt::Key_Escape && pushed_) {
         if (auto *navigator = AppNavigator::global())
             navigator->pop();

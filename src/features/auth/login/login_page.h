@@ -19,6 +19,7 @@ class CodeButton;
 class LoginButton;
 class MethodButton;
 class AgreementLine;
+class WechatPcLoginPanel;
 
 // The screens the sign-in reaches that other parts of the application build:
 // unset ones say that the screen is coming.
@@ -189,6 +190,7 @@ public:
     bool isPushed() const { return pushed_; }
     // The panel on show (none while the WeChat panel shows).
     LoginPanel *currentPanel() const { return panel_; }
+    WechatPcLoginPanel *wechatPanel() const { return wechatPanel_; }
     QWidget *loginButton() const;
     // The other-method button of "account", "mobile", "email" or "wechat";
     // none while it is not in the row.
@@ -208,6 +210,8 @@ private:
     void backToIdleAfter(int ms);
     void onRegister();
     void setShowWechatPanel(bool show);
+    void exitWechatLoginPanel();
+    QCoro::Task<> onWechatLoginCode(QString code);
 
     const bool pushed_;
     TimerSource &timers_;
@@ -219,7 +223,8 @@ private:
     QWidget *logoRow_ = nullptr;
     QWidget *panelArea_ = nullptr;
     QPointer<LoginPanel> panel_;
-    QWidget *wechatPanel_ = nullptr;
+    QPointer<WechatPcLoginPanel> wechatPanel_;
+    QWidget *buttonSpace_ = nullptr;
     AgreementLine *agreement_ = nullptr;
     QWidget *gap_ = nullptr;
     LoginButton *loginButton_ = nullptr;

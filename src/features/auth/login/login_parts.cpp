@@ -60,9 +60,10 @@ void paintFocus(QPainter &painter, const ZyTapSurface &surface, const QRectF &bo
 
 } // namespace
 
-WideButton::WideButton(const QString &source, std::function<void()> onTap, QWidget *parent)
+WideButton::WideButton(const QString &source, std::function<void()> onTap, QWidget *parent, bool filled)
     : ZyTapSurface(WithoutAction::disabled, parent)
     , text_(translate(source))
+    , filled_(filled)
 {
     setOnTap(std::move(onTap));
     setFixedHeight(44);
@@ -73,19 +74,22 @@ void WideButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QColor fill = AppTheme::instance().tintColor();
-    if (isPressed())
+    QColor fill = filled_ ? AppTheme::instance().tintColor() : (isLoginDark() ? QColor(0x3A, 0x3A, 0x3A) : QColor(0xF2, 0xF2, 0xF2));
+    if (!isEnabled())
+        fill.setAlphaF(0.45);
+    else if (isPressed())
         fill = fill.darker(115);
     else if (isHovered())
         fill = fill.lighter(108);
-    painter.setPen(Qt::NoPen);
+    painter.setPen(filled_ ? QPen(Qt::NoPen) : QPen(faintColor(), 1));
     painter.setBrush(fill);
-    painter.drawRoundedRect(QRectF(rect()), 22, 22);
+    const double radius = height() / 2.0;
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
     QFont font = this->font();
     font.setPixelSize(15);
     font.setWeight(QFont::DemiBold);
     painter.setFont(font);
-    painter.setPen(Qt::white);
+    painter.setPen(filled_ ? QColor(Qt::white) : textColor());
     painter.drawText(rect(), Qt::AlignCenter, text_);
     paintFocus(painter, *this, QRectF(rect()), false);
 }
@@ -118,11 +122,13 @@ void LoginGlyphButton::paintEvent(QPaintEvent *)
     paintFocus(painter, *this, QRectF(rect()), true);
 }
 
-LinkText::LinkText(const QString &source, int size, std::function<void()> onTap, QWidget *parent, bool underlined)
+LinkText::LinkText(const QString &source, int size, std::function<void()> onTap, QWidget *parent, bool underlined,
+                   bool accented)
     : ZyTapSurface(WithoutAction::disabled, parent)
     , text_(translate(source))
     , size_(size)
     , underlined_(underlined)
+    , accented_(accented)
 {
     setOnTap(std::move(onTap));
     setFocusPolicy(Qt::StrongFocus);
@@ -148,7 +154,7 @@ void LinkText::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setFont(textFont());
-    QColor color = underlined_ ? accent() : textColor();
+    QColor color = accented_ ? accent() : textColor();
     if (isPressed())
         color.setAlphaF(0.6);
     painter.setPen(color);

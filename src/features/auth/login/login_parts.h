@@ -39,18 +39,20 @@ private:
     AppIcon icon_;
 };
 
-// A wide pill in the theme's primary colour with white text.
+// A wide pill in the theme's primary colour with white text, or outlined on
+// the neutral button colour.
 class WideButton : public ZyTapSurface
 {
     Q_OBJECT
 public:
-    WideButton(const QString &source, std::function<void()> onTap, QWidget *parent = nullptr);
+    WideButton(const QString &source, std::function<void()> onTap, QWidget *parent = nullptr, bool filled = true);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     QString text_;
+    bool filled_;
 };
 
 // An underlined link text.
@@ -58,8 +60,10 @@ class LinkText : public ZyTapSurface
 {
     Q_OBJECT
 public:
+    // `underlined` links are the small ones under the fields; a link that is
+    // not `accented` reads as a plain text button.
     LinkText(const QString &source, int size, std::function<void()> onTap, QWidget *parent = nullptr,
-             bool underlined = true);
+             bool underlined = true, bool accented = true);
     QString text() const { return text_; }
     QSize sizeHint() const override;
 
@@ -72,6 +76,7 @@ private:
     QString text_;
     int size_;
     bool underlined_;
+    bool accented_;
 };
 
 // The round code button: the seconds left of the wait ("87s"), or the send

@@ -6,6 +6,7 @@
 #include "features/auth/login/login_page.h"
 #include "features/auth/login/login_parts.h"
 #include "features/auth/login/name_init_page.h"
+#include "features/auth/login/wechat_pc_login_panel.h"
 #include "platform/key_value_store.h"
 #include "support/manual_timer_source.h"
 #include "support/recording_toasts.h"
@@ -362,6 +363,43 @@ TEST_F(LoginPageTest, TheCloseCrossAndEscapeLeaveAPushedPage)
     login->setFocus();
     QTest::keyClick(login, Qt::Key_Escape);
     EXPECT_EQ(navigator->routeStack(), QStringList {QStringLiteral("/login")});
+}
+
+// The WeChat button asks for agreement, then its panel replaces the
+// credentials; its code signs in with the method "wechat".
+TEST_F(LoginPageTest, TheWechatPanelSignsInWithItsCode)
+{
+    LoginPage *login = openAsOnlyRoute();
+    clickCentre(login->methodButton(QStringLiteral("wechat")));
+    agreeInDialog();
+    ASSERT_TRUE(processEventsUntil([&] { return login->wechatPanel() != nullptr; }));
+    EXPECT_TRUE(login->agreed().get());
+    EXPECT_EQ(login->currentPanel(), nullptr);
+    EXPECT_FALSE(login->agreementLine()->isVisible());
+    EXPECT_FALSE(login->loginButton()->isVisible());
+    for (const char *method : {"account", "mobile", "email", "wechat"})
+        EXPECT_NE(login->methodButton(QString::fromLatin1(method)), nullptr) << method;
+    // "返回" and Escape give the credentials back.
+    clickCentre(login->wechatPanel()->backButton());
+    EXPECT_EQ(login->wechatPanel(), nullptr);
+    EXPECT_NE(login->currentPanel(), nullptr);
+    clickCentre(login->methodButton(QStringLiteral("wechat")));
+    ASSERT_NE(login->wechatPanel(), nullptr);
+    login->setFocus();
+    QTest::keyClick(login, Qt::Key_Escape);
+    EXPECT_EQ(login->wechatPanel(), nullptr);
+
+    clickCentre(login->methodButton(QStringLiteral("wechat")));
+    WechatPcLoginPanel *panel = login->wechatPanel();
+    ASSERT_NE(panel, nullptr);
+    const QString redirect = WechatPcLoginPanel::redirectAddress().toString();
+    ASSERT_TRUE(panel->tryCompleteWithCode(redirect + QStringLiteral("?code=WX1&state=") + panel->state()));
+    ASSERT_TRUE(processEventsUntil([&] { return navigator->currentRoute() == QLatin1String("/home"); }));
+    const auto bodies = signIn.bodiesTo(SignInServer::kWechatLogin);
+    ASSERT_EQ(bodies.size(), 1);
+    EXPECT_EQ(bodies.first().value("code", ""), "WX1");
+    EXPECT_EQ(KeyValueStore::instance().readString(QString::fromLatin1(LoginPage::kLastLoginMethodKey)),
+              QStringLiteral("wechat"));
 }
 
 TEST_F(LoginPageTest, TryItOutOnlyAsTheOnlyRouteAndWithNobodySignedIn)
