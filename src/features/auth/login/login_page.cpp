@@ -16,6 +16,8 @@
 #include "features/auth/login/name_init_page.h"
 #include "features/auth/login/wechat_pc_login_panel.h"
 #include "platform/key_value_store.h"
+#include "platform/platform_registry.h"
+#include "platform/window_manager.h"
 #include "widgets/app_icons.h"
 #include "widgets/asset_picture.h"
 #include "widgets/dialogs/standard_dialogs.h"
@@ -456,6 +458,11 @@ LoginPage::LoginPage(std::optional<bool> pushed, QWidget *parent)
     column->addWidget(methodRow_, 0, Qt::AlignHCenter);
     column->addSpacing(50);
 
+    // The window asks before it closes; this page lets it go without a question.
+    if (auto *window = PlatformRegistry::instance().find<WindowManager>()) {
+        QPointer<WindowManager> manager(window);
+        connect(window, &WindowManager::closeRequested, this, [this, manager] { onWindowClose(manager); });
+    }
     panelIndex_.listen(this, [this](int) { showPanel(); });
     showWechatPanel_.listen(this, [this](bool) { showPanel(); });
     showPanel();
@@ -752,6 +759,17 @@ void LoginPage::backToIdleAfter(int ms)
         idleTimer_ = 0;
         if (buttonState_.get() == ButtonState::fail)
             buttonState_.set(ButtonState::idle);
+    });
+}
+
+void LoginPage::onWindowClose(QPointer<WindowManager> window)
+{
+    // After the current frame, so that the close event has been answered.
+    timers_.start(std::chrono::milliseconds(0), this, [window] {
+        if (!window)
+            return;
+        window->setPreventClose(false);
+        window->destroy();
     });
 }
 

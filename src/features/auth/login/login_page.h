@@ -20,6 +20,7 @@ class LoginButton;
 class MethodButton;
 class AgreementLine;
 class WechatPcLoginPanel;
+class WindowManager;
 
 // The screens the sign-in reaches that other parts of the application build:
 // unset ones say that the screen is coming.
@@ -211,6 +212,7 @@ private:
     void onRegister();
     void setShowWechatPanel(bool show);
     void exitWechatLoginPanel();
+    void onWindowClose(QPointer<WindowManager> window);
     QCoro::Task<> onWechatLoginCode(QString code);
 
     const bool pushed_;

@@ -8,6 +8,8 @@
 #include "features/auth/login/name_init_page.h"
 #include "features/auth/login/wechat_pc_login_panel.h"
 #include "platform/key_value_store.h"
+#include "platform/platform_registry.h"
+#include "platform/window_manager.h"
 #include "support/manual_timer_source.h"
 #include "support/recording_toasts.h"
 #include "support/sign_in_server.h"
@@ -400,6 +402,21 @@ TEST_F(LoginPageTest, TheWechatPanelSignsInWithItsCode)
     EXPECT_EQ(bodies.first().value("code", ""), "WX1");
     EXPECT_EQ(KeyValueStore::instance().readString(QString::fromLatin1(LoginPage::kLastLoginMethodKey)),
               QStringLiteral("wechat"));
+}
+
+// The window's close is intercepted; the login page lets it close without a
+// question once the current frame is over.
+TEST_F(LoginPageTest, ClosingTheWindowAsksNothing)
+{
+    auto manager = std::make_shared<QtWindowManager>(window.get());
+    PlatformRegistry::instance().registerPlugin(manager);
+    manager->setPreventClose(true);
+    openAsOnlyRoute();
+    window->close();
+    EXPECT_TRUE(window->isVisible());
+    timers.flush();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(noDialog());
 }
 
 TEST_F(LoginPageTest, TryItOutOnlyAsTheOnlyRouteAndWithNobodySignedIn)
