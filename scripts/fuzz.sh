@@ -36,6 +36,7 @@ targets=(fuzz_envelope fuzz_shared_book fuzz_ledger_forms fuzz_preferences
          fuzz_session)
 targets+=(fuzz_lottie_loader fuzz_webdav_listing fuzz_import_rules)
 targets+=(fuzz_backup_restore)
+targets+=(fuzz_wechat_redirect)
 if [ ${#selected[@]} -gt 0 ]; then
   targets=("${selected[@]}")
 fi

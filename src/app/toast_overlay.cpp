@@ -43,6 +43,8 @@ public:
         layout->setContentsMargins(iconVisible ? 40 : 14, 10, 8, 10);
         layout->setSpacing(8);
         auto *label = new QLabel(message, this);
+        // Messages come from the server too: never read as markup.
+        label->setTextFormat(Qt::PlainText);
         label->setObjectName(QStringLiteral("InfoBarMessage"));
         label->setWordWrap(true);
         QPalette palette = label->palette();

@@ -13,8 +13,8 @@
 #include "core/managers/common_group_manager.h"
 #include "core/managers/share_book_manager.h"
 #include "features/functions/contact/contact_page.h"
-#include "features/auth/login_page.h"
-#include "features/auth/welcome_page.h"
+#include "features/auth/login/login_page.h"
+#include "features/auth/welcome/welcome_page.h"
 #include "features/functions/bill/bill_list_page.h"
 #include "features/functions/bill/bill_type_category_pages.h"
 #include "features/functions/bill/bill_type_manager_page.h"
@@ -72,8 +72,24 @@
 #include "features/home/home_shell_checks.h"
 
 #include <QApplication>
+#include <QPointer>
+
+#include <QCoro/QCoroSignal>
 
 namespace {
+
+// The login page pushed above the main window; done once it has gone,
+// signed in or closed.
+void installLogin()
+{
+    homeShellServices().openLoginAndWait = []() -> QCoro::Task<> {
+        QPointer<AppNavigator> navigator = AppNavigator::global();
+        if (!AppPages::openLoginUnlessShown())
+            co_return;
+        while (navigator && navigator->routeStack().contains(AppPages::kLogin))
+            co_await qCoro(navigator.data(), &AppNavigator::routeChanged);
+    };
+}
 
 void installDashboard()
 {
@@ -368,6 +384,7 @@ void registerAppRoutes()
         co_return joined.value_or(false);
     };
     installContactMerchantScreens();
+    installLogin();
     AppPages::setRoutes({
         {AppPages::kWelcome, [] { return new WelcomePage(); }, {}},
         {AppPages::kLogin, [] { return new LoginPage(); }, {}},

@@ -42,11 +42,7 @@ QCoro::Task<> openLoginAndWait()
         co_await opened;
         co_return;
     }
-    QPointer<AppNavigator> navigator = AppNavigator::global();
-    if (!AppPages::openLoginUnlessShown())
-        co_return;
-    while (navigator && navigator->routeStack().contains(AppPages::kLogin))
-        co_await qCoro(navigator.data(), &AppNavigator::routeChanged);
+    logMissingService("openLoginAndWait");
 }
 
 } // namespace

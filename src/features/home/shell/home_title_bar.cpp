@@ -8,7 +8,7 @@
 #include "core/controllers/user_controller.h"
 #include "core/managers/book_manager.h"
 #include "features/home/shell/theme_toggle_button.h"
-#include "features/home/shell/window_buttons.h"
+#include "widgets/window_buttons.h"
 #include "widgets/app_icons.h"
 #include "widgets/asset_picture.h"
 #include "widgets/book_menu.h"

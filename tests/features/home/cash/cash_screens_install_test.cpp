@@ -36,6 +36,8 @@ protected:
     void SetUp() override
     {
         CashPassTest::SetUp();
+        // The routes' own calls (the test main installs them) come back after each case.
+        installedShareBookCalls = shareBookCashCalls();
         setToastPresenter(&toasts);
         http.setBaseUrl(server.baseUrl());
         http.setTimeout(HttpController::kDefaultTimeout);
@@ -61,7 +63,7 @@ protected:
     void TearDown() override
     {
         window.waitUntilClear();
-        setShareBookCashCalls({});
+        setShareBookCashCalls(installedShareBookCalls);
         setCashImageStore({});
         setCashScreens({});
         Apis::setImageUploadTicketProvider({});
@@ -114,6 +116,7 @@ protected:
     FakeServer server;
     HttpController &http = HttpController::instance();
     RecordingToasts toasts;
+    ShareBookCashCalls installedShareBookCalls;
     DialogTestWindow window;
     std::optional<CashGroupBean> enteredGroup;
 };

@@ -1,4 +1,4 @@
-#include "features/home/shell/window_buttons.h"
+#include "widgets/window_buttons.h"
 
 #include "app/zy_context_extensions.h"
 #include "common/translation_service.h"
