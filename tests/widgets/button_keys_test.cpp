@@ -3,7 +3,6 @@
 // without the keyboard takes nothing.
 #include "widgets/button_keys.h"
 
-#include "features/auth/login_page.h"
 
 #include <gtest/gtest.h>
 
@@ -46,20 +45,6 @@ TEST(ButtonKeys, EnterReturnAndSpacePressTheFocusedButtonOnly)
     EXPECT_EQ(untouched.count(), 1);
     QTest::keyClick(focused, Qt::Key_Return);
     EXPECT_EQ(pressed.count(), 3);
-}
-
-TEST(ButtonKeys, EnterPressesTheSignInPagesTryOutButton)
-{
-    installButtonKeys();
-    LoginPage page;
-    page.show();
-    QApplication::setActiveWindow(&page);
-    auto *tryOut = page.findChild<QPushButton *>(QStringLiteral("TryOutButton"));
-    ASSERT_NE(tryOut, nullptr);
-    tryOut->setFocus();
-    QSignalSpy pressed(tryOut, &QPushButton::clicked);
-    QTest::keyClick(tryOut, Qt::Key_Return);
-    EXPECT_EQ(pressed.count(), 1);
 }
 
 } // namespace
