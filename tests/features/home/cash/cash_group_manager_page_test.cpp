@@ -5,6 +5,7 @@
 #include "common/action_sheet_dialog.h"
 #include "core/controllers/cash_controller.h"
 #include "core/controllers/cash_screens.h"
+#include "core/db/sql_connection.h"
 #include "core/managers/book_manager.h"
 #include "core/managers/cash_manager.h"
 #include "support/cash_fixture.h"
