@@ -47,12 +47,7 @@ UsedCurrencyChooseSheet::UsedCurrencyChooseSheet(QString rateBase, QWidget *pare
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(12, 8, 12, 12);
-    auto *cardBody = new QWidget;
-    cardColumn_ = new QVBoxLayout(cardBody);
-    cardColumn_->setContentsMargins(0, 0, 0, 0);
-    cardColumn_->setSpacing(0);
-    card_ = new ZyCard(cardBody);
-    column->addWidget(card_);
+    column_ = column;
     column->addStretch(1);
     body->setWidget(content);
 
@@ -137,16 +132,20 @@ QCoro::Task<> UsedCurrencyChooseSheet::loadCurrency()
 void UsedCurrencyChooseSheet::rebuild()
 {
     rows_.clear();
-    while (QLayoutItem *item = cardColumn_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    // The card takes its size from the rows it is made with: a new one each
+    // time.
+    delete card_;
+    card_ = nullptr;
+    auto *cardBody = new QWidget;
+    auto *cardColumn = new QVBoxLayout(cardBody);
+    cardColumn->setContentsMargins(0, 0, 0, 0);
+    cardColumn->setSpacing(0);
     const QPointer<UsedCurrencyChooseSheet> self(this);
     for (const CurrencyBean &currency : currencies_) {
         if (!rows_.isEmpty()) {
             auto *divider = new DividerLine;
             divider->setContentsMargins(15, 0, 15, 0);
-            cardColumn_->addWidget(divider);
+            cardColumn->addWidget(divider);
         }
         MyListTileOptions options;
         options.leading = new CurrencyLogo(currency);
@@ -162,10 +161,12 @@ void UsedCurrencyChooseSheet::rebuild()
         };
         auto *row = new MyListTile(options);
         row->setObjectName(QStringLiteral("UsedCurrencyRow"));
-        cardColumn_->addWidget(row);
+        cardColumn->addWidget(row);
         rows_.append(row);
     }
+    card_ = new ZyCard(cardBody);
     card_->setVisible(!rows_.isEmpty());
+    column_->insertWidget(0, card_);
 }
 
 QCoro::Task<std::optional<CurrencyBean>> UsedCurrencyChooseSheet::show(QWidget *context, QString code)

@@ -57,6 +57,6 @@ private:
     QList<CurrencyBean> currencies_;
     QList<MyListTile *> rows_;
     QWidget *card_ = nullptr;
-    QVBoxLayout *cardColumn_ = nullptr;
+    QVBoxLayout *column_ = nullptr;
     QWidget *manager_ = nullptr;
 };

@@ -10,6 +10,7 @@
 #include "common/app_locale.h"
 #include "common/translation_service.h"
 #include "core/managers/book_manager.h"
+#include "features/app_routes.h"
 #include "features/home/app_page.h"
 #include "features/home/home_shell_controller.h"
 #include "features/home/overview/calendar/app_calendar_page.h"
@@ -77,6 +78,9 @@ TEST_F(TranslatedLabelsTest, NoLabelOfTheMainPagesIsCutInEnglishOrKorean)
     // The seeded book with its default dashboard cards.
     BookManager::instance().setBookListForTest({BookManager::instance().bookOf(1)});
     DataCenter::instance().currentBookId().set(1);
+    // A case that ran before may have emptied the shell's services.
+    if (!homeShellServices().registerHomeCards)
+        registerAppRoutes();
     homeShellServices().registerHomeCards();
     for (const char *language : {"en_US", "ko_KR"}) {
         SCOPED_TRACE(language);
