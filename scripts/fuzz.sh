@@ -35,6 +35,7 @@ targets=(fuzz_envelope fuzz_shared_book fuzz_ledger_forms fuzz_preferences
          fuzz_structured_columns fuzz_aes_crypt fuzz_zip_archive fuzz_amount_expression
          fuzz_session)
 targets+=(fuzz_webdav_listing)
+targets+=(fuzz_currency_data)
 if [ ${#selected[@]} -gt 0 ]; then
   targets=("${selected[@]}")
 fi
