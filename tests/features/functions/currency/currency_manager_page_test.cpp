@@ -19,11 +19,13 @@
 #include "support/recording_toasts.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/my_list_tile.h"
+#include "widgets/zy_image.h"
 #include "widgets/sheet/used_currency_choose_sheet.h"
 
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QLineEdit>
 
 namespace {
 
@@ -78,6 +80,56 @@ TEST(CustomCurrencyEditDialogTest, TheChecksInTheirOrder)
     }
     EXPECT_FALSE(CustomCurrencyEditDialog::check({"usd_2", "n", "u", "7,25"}, taken));
     EXPECT_EQ(CustomCurrencyEditDialog::readRate(QStringLiteral(" 7,25 ")), 7.25);
+}
+
+class CustomCurrencyEditDialogLogoTest : public ManagerDatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        ManagerDatabaseTest::SetUp();
+        awaitTask(KVManager::instance().init());
+        setToastPresenter(&toasts);
+    }
+    void TearDown() override
+    {
+        setToastPresenter(nullptr);
+        ManagerDatabaseTest::TearDown();
+    }
+    RecordingToasts toasts;
+};
+
+TEST_F(CustomCurrencyEditDialogLogoTest, AStoredFileLogoIsNeitherReadNorUploaded)
+{
+    CurrencyBean stored = makeCurrency(QStringLiteral("XYZ"), 7.0, QStringLiteral("自家币"), QStringLiteral("X"),
+                                       QStringLiteral("file:/etc/hosts"));
+    CustomCurrencyEditDialog dialog({QStringLiteral("USD")}, stored);
+    EXPECT_TRUE(dialog.isModify());
+    EXPECT_FALSE(dialog.codeField()->isEnabled());
+    EXPECT_TRUE(dialog.working().icon.isEmpty());
+    EXPECT_FALSE(dialog.logo()->options().image.has_value());
+    EXPECT_EQ(dialog.rateField()->text(), QStringLiteral("7"));
+    dialog.rateField()->setText(QStringLiteral("7,25"));
+    awaitTask(dialog.onSave());
+    ASSERT_TRUE(dialog.result());
+    EXPECT_TRUE(dialog.result()->currency.icon.isEmpty());
+    EXPECT_EQ(dialog.result()->currency.code, QStringLiteral("XYZ"));
+    EXPECT_EQ(dialog.result()->currency.letter, QStringLiteral("X"));
+    EXPECT_EQ(dialog.result()->rate, 7.25);
+    EXPECT_TRUE(toasts.messages.isEmpty()) << toasts.messages.join(u',').toStdString();
+}
+
+TEST_F(CustomCurrencyEditDialogLogoTest, ANewCurrencyWithoutANameShowsTheCoinLetter)
+{
+    CustomCurrencyEditDialog dialog({}, std::nullopt);
+    EXPECT_EQ(dialog.logo()->options().text, QStringLiteral("币"));
+    EXPECT_EQ(dialog.rateField()->text(), QStringLiteral("1"));
+    dialog.nameField()->setText(QStringLiteral("金币"));
+    EXPECT_EQ(dialog.logo()->options().text, QStringLiteral("金币"));
+    dialog.codeField()->setText(QStringLiteral("A-B"));
+    awaitTask(dialog.onSave());
+    EXPECT_FALSE(dialog.result());
+    EXPECT_EQ(toasts.messages, QStringList {QStringLiteral("币种代码仅支持2-12位字母、数字或下划线")});
 }
 
 class CurrencyManagerPageTest : public ManagerDatabaseTest
