@@ -37,6 +37,7 @@ targets=(fuzz_envelope fuzz_shared_book fuzz_ledger_forms fuzz_preferences
 targets+=(fuzz_lottie_loader fuzz_webdav_listing fuzz_import_rules)
 targets+=(fuzz_backup_restore)
 targets+=(fuzz_wechat_redirect)
+targets+=(fuzz_currency_data)
 if [ ${#selected[@]} -gt 0 ]; then
   targets=("${selected[@]}")
 fi

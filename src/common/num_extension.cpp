@@ -1,5 +1,7 @@
 #include "common/num_extension.h"
 
+#include <QLocale>
+
 #include <unicode/ucurr.h>
 
 #include <cfloat>
@@ -24,18 +26,6 @@ bool isSuffixCurrency(const QString &code)
     static const QStringList suffixCodes = {QStringLiteral("AED"), QStringLiteral("CZK"), QStringLiteral("KGS"),
                                             QStringLiteral("AMD"), QStringLiteral("MAD"), QStringLiteral("IRR")};
     return suffixCodes.contains(code);
-}
-
-// Rounds at the given decimal with halves away from zero, on the scaled value
-// (so 0.125 gives 0.13). A value that cannot be scaled is returned unchanged.
-double roundHalfAwayFromZero(double value, int decimals)
-{
-    const double scale = std::pow(10.0, decimals);
-    const double scaled = value * scale;
-    if (!std::isfinite(scaled))
-        return value;
-    // Adding +0.0 turns a rounded -0.0 into 0.0, so no "-0" is ever shown.
-    return std::round(scaled) / scale + 0.0;
 }
 
 QString withoutTrailingZeros(QString text)
@@ -73,7 +63,7 @@ QString formatAmountGroup(const QString &text, int groupSize)
 // rounds to zero is shown without one (no "-¥0").
 bool showsAsNegative(double value)
 {
-    return value < 0 && !NumExtension::isZero(value) && roundHalfAwayFromZero(value, 2) != 0;
+    return value < 0 && !NumExtension::isZero(value) && NumExtension::roundHalfAway(value, 2) != 0;
 }
 
 QString withSymbol(const QString &number, double value, const QString &code, const QString &symbol)
@@ -123,7 +113,7 @@ QString NumExtension::formatCurrency(double value, const NumFormatSettings &sett
         return QStringLiteral("NaN");
     if (value < 0 && isZero(value))
         return QStringLiteral("0.00");
-    const QString fixed = QString::number(roundHalfAwayFromZero(value, 2), 'f', 2);
+    const QString fixed = QString::number(NumExtension::roundHalfAway(value, 2), 'f', 2);
     return formatAmountGroup(settings.twoDeciaml ? fixed : withoutTrailingZeros(fixed), settings.amountGroupSize);
 }
 
@@ -188,7 +178,35 @@ QString NumExtension::toStringAsFixedWithoutZero(double value, int decimals)
     if (!std::isfinite(value))
         return nonFiniteText(value);
     const int kept = std::max(decimals, 0);
-    return withoutTrailingZeros(QString::number(roundHalfAwayFromZero(value, kept), 'f', kept));
+    return withoutTrailingZeros(QString::number(NumExtension::roundHalfAway(value, kept), 'f', kept));
+}
+
+double NumExtension::roundHalfAway(double value, int decimals)
+{
+    const double scale = std::pow(10.0, decimals);
+    const double scaled = value * scale;
+    if (!std::isfinite(value) || !std::isfinite(scaled))
+        return value;
+    // 1.005 is stored just below itself, so its hundredfold value lies a unit
+    // of the last place under 100.5: a fraction that close to a half is the
+    // half the user typed, not a value below it.
+    const double magnitude = std::abs(scaled);
+    const double whole = std::floor(magnitude);
+    const double tolerance = std::max(magnitude, 1.0) * 8 * DBL_EPSILON;
+    const double fraction = magnitude - whole;
+    const double rounded = std::abs(fraction - 0.5) <= tolerance ? whole + 1 : std::round(magnitude);
+    // Adding +0.0 turns a rounded -0.0 into 0.0, so no "-0" is ever shown.
+    return std::copysign(rounded, value) / scale + 0.0;
+}
+
+QString NumExtension::toShortestWithDecimal(double value)
+{
+    if (!std::isfinite(value))
+        return nonFiniteText(value);
+    QString text = QString::number(value + 0.0, 'f', QLocale::FloatingPointShortest);
+    if (!text.contains(QLatin1Char('.')))
+        text += QStringLiteral(".0");
+    return text;
 }
 
 QString NumExtension::toDoubleStringAsFixed(double value)

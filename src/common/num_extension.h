@@ -60,8 +60,18 @@ public:
     // short symbol, else the code itself.
     static QString currencySymbol(const QString &code, const NumFormatSettings &settings);
 
+    // The one rounding of money: at `decimals` decimals, halves away from
+    // zero, where a scaled value within a few units of the last place of a
+    // half counts as that half (1.005 gives 1.01, -0.125 gives -0.13). A
+    // value that is not finite, or cannot be scaled, comes back unchanged.
+    static double roundHalfAway(double value, int decimals = 2);
     // At most `decimals` decimals, halves away from zero, no trailing zeros.
     static QString toStringAsFixedWithoutZero(double value, int decimals = 2);
+    // The shortest decimal text that reads back as the same double, with at
+    // least one digit after the point (1 gives "1.0", 0.1 + 0.2 gives
+    // "0.30000000000000004"); "NaN" and "Infinity" as formatCurrency writes
+    // them.
+    static QString toShortestWithDecimal(double value);
     // No decimals for a whole value, else exactly two.
     static QString toDoubleStringAsFixed(double value);
     // Rounded down (up) to cents; a value already on a cent stays as it is.

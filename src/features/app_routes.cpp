@@ -25,6 +25,7 @@
 #include "features/functions/book/book_screens_install.h"
 #include "features/functions/book/book_share_hooks.h"
 #include "features/functions/contact/contact_screens_install.h"
+#include "features/functions/currency/currency_manager_page.h"
 #include "features/functions/home_edit/home_edit_page.h"
 #include "features/functions/item/asset_column_values_manage_dialog.h"
 #include "features/functions/loan/loan_pages.h"
@@ -62,10 +63,10 @@
 #include "widgets/bill_form/bill_template_mixin.h"
 #include "widgets/dialogs/zy_dialog_route.h"
 #include "widgets/sheet/bill_detail_sheet.h"
-#include "widgets/sheet/currency_choose_sheet.h"
 #include "widgets/sheet/chooser_pages.h"
 #include "widgets/sheet/option_choose_sheet.h"
 #include "widgets/sheet/select_bill_sheet.h"
+#include "widgets/sheet/used_currency_choose_sheet.h"
 #include "features/functions/daily_bill/daily_bill_dialog.h"
 #include "features/home/cards/card_hooks.h"
 #include "core/managers/webdav_manager.h"
@@ -168,13 +169,16 @@ void openBillEditor(BillEditPageArgs args)
 
 void installBillEditor()
 {
-    // The editor's and the forms' currency rows choose among every currency.
+    // The editor's and the forms' currency rows choose among the used
+    // currencies, with their rates against the currency the amount is paid
+    // in (the bill's pay currency, else the base, else "CNY").
     BillEditServices::instance().chooseCurrency = [](QWidget *context, QString payCode) {
-        return CurrencyChooseSheet::show(context, std::move(payCode));
+        return UsedCurrencyChooseSheet::show(context, payCode.isEmpty() ? QStringLiteral("CNY") : payCode);
     };
     BillFormServices::instance().chooseCurrency = [](QWidget *context, QString code) {
-        return CurrencyChooseSheet::show(context, std::move(code));
+        return UsedCurrencyChooseSheet::show(context, code.isEmpty() ? QStringLiteral("CNY") : code);
     };
+    UsedCurrencyChooseSheet::managerOpener() = [](QWidget *context) { return CurrencyManagerPage::show(context); };
     // A saved bill of a shared book goes to the server with the next synchronisation.
     BillEditServices::instance().throttleSyncBill = [] { ShareBookManager::instance().throttleSyncBill(); };
     // A balance correction of a shared book's account asks the synchroniser,

@@ -21,6 +21,16 @@ QString upperLetterOf(const AzIndexItem &item)
     return item.letter.toUpper();
 }
 
+// Plain text order, optionally with "#" after every other letter.
+bool letterBefore(const QString &left, const QString &right, bool hashLast)
+{
+    const bool leftHash = hashLast && left == QLatin1String("#");
+    const bool rightHash = hashLast && right == QLatin1String("#");
+    if (leftHash != rightHash)
+        return rightHash;
+    return left < right;
+}
+
 } // namespace
 
 AzIndexList::AzIndexList(std::function<void(int index)> onTap, QWidget *parent)
@@ -38,8 +48,8 @@ AzIndexList::AzIndexList(std::function<void(int index)> onTap, QWidget *parent)
 
 void AzIndexList::setItems(QList<AzIndexItem> items)
 {
-    std::stable_sort(items.begin(), items.end(), [](const AzIndexItem &left, const AzIndexItem &right) {
-        return upperLetterOf(left) < upperLetterOf(right);
+    std::stable_sort(items.begin(), items.end(), [this](const AzIndexItem &left, const AzIndexItem &right) {
+        return letterBefore(upperLetterOf(left), upperLetterOf(right), hashLast_);
     });
     items_ = std::move(items);
     focused_ = items_.isEmpty() ? -1 : 0;
@@ -56,7 +66,8 @@ QStringList AzIndexList::letters() const
         if (!result.contains(letter))
             result.append(letter);
     }
-    std::sort(result.begin(), result.end());
+    std::sort(result.begin(), result.end(),
+              [this](const QString &left, const QString &right) { return letterBefore(left, right, hashLast_); });
     return result;
 }
 
@@ -231,9 +242,18 @@ void AzIndexList::paintEvent(QPaintEvent *)
         else
             ImageLoader::instance().paint(painter, icon, items_.at(index).icon, ImageFit::cover);
         painter.restore();
+        double titleEnd = row.width() - 12;
+        if (const QString &trailing = items_.at(index).trailing; !trailing.isEmpty()) {
+            painter.setFont(titleFont);
+            painter.setPen(muted);
+            const double width = painter.fontMetrics().horizontalAdvance(trailing);
+            const QRectF end(row.right() - 12 - width, row.top(), width, row.height());
+            painter.drawText(end, Qt::AlignRight | Qt::AlignVCenter, trailing);
+            titleEnd = end.left() - 12;
+        }
         painter.setFont(titleFont);
         painter.setPen(text);
-        const QRectF title(icon.right() + 12, row.top(), row.width() - icon.right() - 24, row.height());
+        const QRectF title(icon.right() + 12, row.top(), std::max(0.0, titleEnd - icon.right() - 12), row.height());
         painter.drawText(title, Qt::AlignLeft | Qt::AlignVCenter,
                          painter.fontMetrics().elidedText(items_.at(index).title, Qt::ElideRight, int(title.width())));
         if (index == hoveredRow_ || (index == focused_ && hasFocus())) {

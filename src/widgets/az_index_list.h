@@ -19,6 +19,8 @@ struct AzIndexItem
     QString letter;
     QString title;
     ImageSource icon;
+    // Shown muted at the row's end (a code, say); empty: nothing.
+    QString trailing;
     // Paints the row's picture in place of `icon` (an avatar, say).
     std::function<void(QPainter &painter, const QRectF &rect)> paintIcon;
     // Behind the row: round buttons at its end while the pointer is over it
@@ -40,10 +42,15 @@ public:
     explicit AzIndexList(std::function<void(int index)> onTap, QWidget *parent = nullptr);
 
     // Sorts the items by upper-case letter (stable, so equal letters keep
-    // their order); indexes of the tap callback count in that order.
+    // their order), "#" after every letter when `hashLast` is set; indexes
+    // of the tap callback count in that order.
     void setItems(QList<AzIndexItem> items);
     const QList<AzIndexItem> &items() const { return items_; }
-    // The distinct upper-case letters, in plain text order.
+    // Files "#" (names that start with no letter) after every letter, as
+    // the currency lists do; set before the items.
+    void setHashLast(bool last) { hashLast_ = last; }
+    // The distinct upper-case letters, in plain text order ("#" last when
+    // asked).
     QStringList letters() const;
     // Whether the row starts a new letter and so shows a header.
     bool showsHeader(int index) const;
@@ -90,6 +97,7 @@ private:
     void ensureVisible(int index);
 
     std::function<void(int)> onTap_;
+    bool hashLast_ = false;
     QList<AzIndexItem> items_;
     QList<double> tops_;
     double contentHeight_ = 0;

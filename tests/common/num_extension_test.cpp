@@ -46,11 +46,11 @@ TEST(NumExtensionTest, FormatCurrencyRoundsHalfAwayFromZeroOnTheHundredfoldValue
         {-0.125, false, "-0.13"},
         {-0.005, false, "-0.01"},
         {0.004, false, "0"},
-        // 2.675 is stored as 2.67499999..., but its hundredfold value is exactly
-        // 267.5, a tie; 1.005 times 100 is 100.49999999999999, below the tie.
+        // 2.675 and 1.005 are stored just below themselves: the typed half
+        // still rounds up.
         {2.675, false, "2.68"},
         {-2.675, false, "-2.68"},
-        {1.005, false, "1"},
+        {1.005, false, "1.01"},
         // A negative value that rounds to zero shows no "-0".
         {-0.004, false, "0"},
         {-0.004, true, "0.00"},
@@ -68,6 +68,42 @@ TEST(NumExtensionTest, FormatCurrencyRoundsHalfAwayFromZeroOnTheHundredfoldValue
         EXPECT_EQ(NumExtension::formatCurrency(c.value, plainSettings(c.twoDecimals)), c.expected)
             << c.value << " twoDecimals " << c.twoDecimals;
     }
+}
+
+TEST(NumExtensionTest, RoundHalfAwayTakesABinaryNearHalfAsTheHalf)
+{
+    struct Case
+    {
+        double value;
+        int decimals;
+        double expected;
+    };
+    const Case cases[] = {
+        {1.005, 2, 1.01},
+        {-1.005, 2, -1.01},
+        {2.675, 2, 2.68},
+        {0.125, 2, 0.13},
+        {-0.125, 2, -0.13},
+        {1.0049, 2, 1.0},
+        {1.0051, 2, 1.01},
+        {0.285, 2, 0.29},
+        {10.0, 2, 10.0},
+        {2.5, 0, 3.0},
+        {-2.5, 0, -3.0},
+        {0.0000005, 6, 0.000001},
+        {7.1428565, 6, 7.142857},
+        {1.0 / 0.14, 6, 7.142857},
+        {123456789.005, 2, 123456789.01},
+        {0.3333333, 2, 0.33},
+    };
+    for (const Case &test : cases)
+        EXPECT_EQ(NumExtension::roundHalfAway(test.value, test.decimals), test.expected)
+            << test.value << " at " << test.decimals;
+    // Negative zero becomes zero; what cannot be rounded comes back unchanged.
+    EXPECT_FALSE(std::signbit(NumExtension::roundHalfAway(-0.001, 2)));
+    EXPECT_TRUE(std::isinf(NumExtension::roundHalfAway(INFINITY, 2)));
+    EXPECT_TRUE(std::isnan(NumExtension::roundHalfAway(NAN, 2)));
+    EXPECT_EQ(NumExtension::roundHalfAway(1e308, 2), 1e308);
 }
 
 TEST(NumExtensionTest, FormatCurrencyGroupsTheIntegerPartEveryThreeOrFourDigits)

@@ -1,5 +1,7 @@
 #include "core/beans/payment_cash_group.h"
 
+#include "common/num_extension.h"
+
 #include <cmath>
 
 namespace {
@@ -8,7 +10,7 @@ constexpr double kTolerance = 1e-10;
 
 double roundTo6(double value)
 {
-    return std::round(value * 1e6) / 1e6;
+    return NumExtension::roundHalfAway(value, 6);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "common/date_time_utils.h"
 #include "common/errors.h"
 #include "common/file_logger.h"
+#include "common/num_extension.h"
 #include "common/translation_service.h"
 #include "core/core_settings.h"
 #include "core/db/app_database.h"
@@ -238,7 +239,7 @@ std::optional<BillBean> RecycleController::generateInstallmentBill(InstallmentBe
     InstallmentCalculator::setComponent(plan, *component);
     bill.currencyCode = plan.currency;
     bill.payCode = account ? account->currency : std::nullopt;
-    bill.amount = std::round(component->total() * 100) / 100;
+    bill.amount = NumExtension::roundHalfAway(component->total(), 2);
     bill.ensureMembers(false);
 
     const BillController &bills = BillController::instance();

@@ -1,6 +1,7 @@
 #include "core/managers/bill_split_writes.h"
 
 #include "common/errors.h"
+#include "common/num_extension.h"
 #include "core/db/change_stream.h"
 #include "core/db/daos/placeholders.h"
 #include "core/db/db.h"
@@ -25,7 +26,7 @@ bool isZeroAmount(double value)
 qint64 toCents(double value)
 {
     // Halves away from zero, as the amounts were rounded when stored.
-    return std::llround(value * 100.0);
+    return std::llround(NumExtension::roundHalfAway(value, 2) * 100.0);
 }
 
 QList<BillBean> partsOf(qint64 parentRid)

@@ -1,5 +1,7 @@
 #include "features/settings/bill_settings_panel.h"
 
+#include "common/translation_service.h"
+#include "features/functions/currency/currency_manager_page.h"
 #include "features/home/home_shell_controller.h"
 #include "features/settings/backup_page.h"
 #include "features/settings/bill_default_params_page.h"
@@ -54,6 +56,20 @@ BillSettingsPanel::BillSettingsPanel(QWidget *parent)
         rows.append(tile);
     }
     column->addWidget(SettingSheetRows::card(rows));
+    // Until the settings page has its own currency entry, the currency
+    // manager opens from here in a dialog of its own.
+    MyListTileOptions currencyOptions;
+    currencyOptions.title = translate(QStringLiteral("多币种"));
+    currencyOptions.showArrow = true;
+    currencyOptions.margin = QMargins();
+    currencyOptions.onTap = [this] {
+        QCoro::Task<> opening = CurrencyManagerPage::show(this);
+        Q_UNUSED(opening);
+    };
+    auto *currencyTile = new MyListTile(currencyOptions);
+    currencyTile->setObjectName(QStringLiteral("settingEntry_currency"));
+    currencyTile->setAccessibleName(currencyOptions.title);
+    column->addWidget(SettingSheetRows::card({currencyTile}));
     column->addStretch(1);
     row_->addWidget(list);
 

@@ -33,7 +33,7 @@ qint64 midOrZero(const ordered_json &json)
 
 double centRound(double value)
 {
-    return std::round(value * 100.0) / 100.0;
+    return NumExtension::roundHalfAway(value, 2);
 }
 
 double twoDecimalTextRound(double value)

@@ -305,6 +305,6 @@ double InstallmentBean::precisionAmount(int precision, double x)
     case 2:
         return NumExtension::toFloorPrecision(x);
     default:
-        return std::round(x * 100) / 100;
+        return NumExtension::roundHalfAway(x, 2);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "common/app_events.h"
 #include "common/date_time_utils.h"
+#include "common/num_extension.h"
 #include "core/managers/bill_controller.h"
 #include "core/managers/cash_bill_totals.h"
 
@@ -30,8 +31,7 @@ QDateTime cashTimeOrEpoch(const BillBean &bill)
 // Three decimals, halves away from zero: what an account's balance keeps.
 double roundBalance(double value)
 {
-    const double rounded = std::round(value * 1000.0) / 1000.0;
-    return rounded == 0.0 ? 0.0 : rounded;
+    return NumExtension::roundHalfAway(value, 3);
 }
 
 bool isPayLater(const BillBean &bill)

@@ -765,7 +765,7 @@ QCoro::Task<> CashEditPage::onGroupTap()
 QCoro::Task<> CashEditPage::onCurrencyTap()
 {
     const QPointer<CashEditPage> self(this);
-    const std::optional<CurrencyBean> chosen = co_await CurrencyChooseSheet::show(this, cash_.get().currency);
+    const std::optional<CurrencyBean> chosen = co_await CurrencyChooseSheet::show(this);
     if (!self || !chosen)
         co_return;
     const std::optional<QString> current = cash_.get().currency;

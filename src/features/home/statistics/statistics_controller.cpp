@@ -5,6 +5,7 @@
 #include "common/bounded_json.h"
 #include "common/date_time_utils.h"
 #include "common/file_logger.h"
+#include "common/num_extension.h"
 #include "common/toast.h"
 #include "common/translation_service.h"
 #include "core/managers/bill_where_sql.h"
@@ -39,8 +40,8 @@ const QString kStatisticsSearchDebounceKey = QStringLiteral("statistics.search")
 
 double roundToCents(double value)
 {
-    // Written with two decimals and read back, as the header shows it.
-    return QString::number(value, 'f', 2).toDouble();
+    // The header's own rounding, so that both show the same cent.
+    return NumExtension::roundHalfAway(value, 2);
 }
 
 // Each known column id once, in the order given.

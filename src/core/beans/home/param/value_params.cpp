@@ -53,12 +53,7 @@ QString AmountParam::toString() const
 
 QString AmountParam::displayName() const
 {
-    // The shortest text that reads back as the same number, with its
-    // decimal point.
-    QString text = QString::number(value_, 'f', QLocale::FloatingPointShortest);
-    if (std::isfinite(value_) && !text.contains(QLatin1Char('.')))
-        text += QStringLiteral(".0");
-    return text;
+    return NumExtension::toShortestWithDecimal(value_);
 }
 
 QString BookDataParam::displayName() const
