@@ -13,6 +13,7 @@
 #include "support/await_task.h"
 #include "support/reference_aes_crypt.h"
 #include "support/settings_database_test.h"
+#include "support/test_environment.h"
 
 #include <QDir>
 #include <QFile>
