@@ -10,9 +10,11 @@
 #include "core/controllers/page_controller_registry.h"
 #include "core/controllers/recycle_controller.h"
 #include "core/managers/bill_controller.h"
+#include "core/managers/backup_sync_manager.h"
 #include "core/managers/common_group_manager.h"
 #include "core/managers/share_book_manager.h"
 #include "features/functions/contact/contact_page.h"
+#include "features/desktop/external_file_import.h"
 #include "features/auth/login/login_page.h"
 #include "features/auth/welcome/welcome_page.h"
 #include "features/functions/bill/bill_list_page.h"
@@ -362,6 +364,10 @@ void registerAppRoutes()
 {
     // The account, sign-out and shared-book services the main window's checks call.
     installHomeAccountServices();
+    // A backup file dropped on the window restores as one picked in the settings does.
+    ExternalFileImport::hooks().restoreBackup = [](QString path) {
+        return BackupSyncManager::instance().restoreWithConfirm(std::move(path));
+    };
     installBillTypePages();
     installDashboard();
     installBillEditor();

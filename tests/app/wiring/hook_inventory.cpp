@@ -5,6 +5,9 @@
 #include "core/http/image_apis.h"
 #include "core/managers/bill_controller.h"
 #include "core/managers/bill_image_mixin.h"
+#include "features/auth/login/login_page.h"
+#include "features/auth/login/wechat_pc_login_panel.h"
+#include "features/desktop/external_file_import.h"
 #include "features/functions/bill/bill_multi_edit.h"
 #include "features/functions/bill/bill_type_manager_page.h"
 #include "features/functions/bill_edit/bill_edit_controller.h"
@@ -56,6 +59,14 @@ const std::type_info *builderType(bool installed)
 QList<HookEntry> hookInventory()
 {
     QList<HookEntry> entries {
+        {QStringLiteral("AuthPageOpeners::forgetPassword"), [] { return heldType(authPageOpeners().forgetPassword); },
+         HookDefault::standIn},
+        {QStringLiteral("ExternalFileImport::importBills"),
+         [] { return heldType(ExternalFileImport::hooks().importBills); }, HookDefault::standIn},
+        {QStringLiteral("ExternalFileImport::restoreBackup"),
+         [] { return heldType(ExternalFileImport::hooks().restoreBackup); }, HookDefault::standIn},
+        {QStringLiteral("ExternalFileImport::importPdfInvoice"),
+         [] { return heldType(ExternalFileImport::hooks().importPdfInvoice); }, HookDefault::standIn},
         {QStringLiteral("OverviewHooks::dashboardPage"), [] { return heldType(overviewHooks().dashboardPage); },
          HookDefault::standIn},
         {QStringLiteral("OverviewHooks::calendarPage"), [] { return heldType(overviewHooks().calendarPage); },
