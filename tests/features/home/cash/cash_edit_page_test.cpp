@@ -376,6 +376,15 @@ protected:
         ASSERT_TRUE(processEventsUntil(prompt));
         QTest::keyClicks(QApplication::focusWidget(), digits);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        // Closed, with the keyboard given back, before the next key: a prompt
+        // still closing would take the focus back from the next Tab walk.
+        ASSERT_TRUE(processEventsUntil([] {
+            for (QWidget *widget : QApplication::allWidgets()) {
+                if (qobject_cast<NumberDialogWidget *>(widget) && widget->isVisible())
+                    return false;
+            }
+            return true;
+        }));
     }
 
     RecordingToasts toasts;
