@@ -39,6 +39,7 @@
 #include "widgets/sheet/chooser_pages.h"
 #include "widgets/sheet/contact_choose_sheet.h"
 #include "widgets/sheet/merchant_choose_sheet.h"
+#include "widgets/sheet/used_currency_choose_sheet.h"
 
 namespace {
 
@@ -221,6 +222,8 @@ QList<HookEntry> hookInventory()
          [] { return heldType(BillFormServices::instance().chooseCash); }, HookDefault::own},
         {QStringLiteral("BillFormServices::chooseCurrency"),
          [] { return heldType(BillFormServices::instance().chooseCurrency); }, HookDefault::standIn},
+        {QStringLiteral("UsedCurrencyChooseSheet::managerOpener"),
+         [] { return heldType(UsedCurrencyChooseSheet::managerOpener()); }, HookDefault::standIn},
         {QStringLiteral("BillFormServices::enterRate"), [] { return heldType(BillFormServices::instance().enterRate); },
          HookDefault::own},
         {QStringLiteral("BillRelationSheetServices::selectBills"),

@@ -26,6 +26,8 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QApplication>
+#include <QTest>
 
 namespace {
 
@@ -164,6 +166,20 @@ protected:
         ManagerDatabaseTest::TearDown();
     }
 
+    // The user-defined "XYZ" at 7 per CNY with `bills` bills of 70 XYZ;
+    // answers the last bill's rid.
+    qint64 addOwnCurrencyWithBills(int bills)
+    {
+        CurrencyBean own = makeCurrency(QStringLiteral("XYZ"), 7.0, QStringLiteral("自家币"), QStringLiteral("X"));
+        awaitTask(CustomCurrencyManager::instance().upsertCustomCurrency(own));
+        CustomCurrencyManager::instance().setCustomExchangerate(QStringLiteral("CNY"), QStringLiteral("XYZ"), 7.0);
+        qint64 last = 0;
+        for (int bill = 0; bill < bills; ++bill)
+            last = sql().rawInsert(
+                QStringLiteral("INSERT INTO bill_record (income, amount, baseCode) VALUES (0, 70, 'XYZ')"));
+        return last;
+    }
+
     FakeServer server;
     RecordingToasts toasts;
     DialogTestWindow window;
@@ -192,6 +208,34 @@ TEST_F(CurrencyManagerPageTest, ListsReorderingAndTheStoredUsedCodes)
     EXPECT_TRUE(chooser.rows().isEmpty());
 }
 
+// By keyboard alone: Ctrl+Down and Ctrl+Up move the focused used currency and
+// keep the focus on it; Delete takes it out of the used list.
+TEST_F(CurrencyManagerPageTest, TheUsedListIsReorderedAndTrimmedByKeyboard)
+{
+    CurrencyManagerPage page;
+    page.resize(480, 900);
+    page.QWidget::show();
+    awaitTask(page.reload());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    ASSERT_EQ(page.usedRows().size(), 3);
+    page.activateWindow();
+    page.usedRows().at(0)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(UsedCurrencyChooseSheet::usedCodes(), (QStringList {"USD", "CNY", "EUR"}));
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget()->property("rowIndex").toInt(), 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(UsedCurrencyChooseSheet::usedCodes(), (QStringList {"USD", "EUR", "CNY"}));
+    // At the end it stays where it is.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(UsedCurrencyChooseSheet::usedCodes(), (QStringList {"USD", "EUR", "CNY"}));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up, Qt::ControlModifier);
+    EXPECT_EQ(UsedCurrencyChooseSheet::usedCodes(), (QStringList {"USD", "CNY", "EUR"}));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+    EXPECT_EQ(UsedCurrencyChooseSheet::usedCodes(), (QStringList {"USD", "EUR"}));
+    EXPECT_TRUE(codesOf(page.allList()).contains(QStringLiteral("CNY")));
+}
+
 TEST_F(CurrencyManagerPageTest, AUserRateMovesACurrencyToTheCustomSectionUntilReset)
 {
     CustomCurrencyManager::instance().setCustomExchangerate(QStringLiteral("CNY"), QStringLiteral("JPY"), 21.0);
@@ -206,32 +250,71 @@ TEST_F(CurrencyManagerPageTest, AUserRateMovesACurrencyToTheCustomSectionUntilRe
     EXPECT_EQ(page.allList().first().rate, 20.5);
 }
 
+// Deletion asks first, saying how many bills use the currency when any do;
+// their amounts are converted into the base before the currency goes.
 TEST_F(CurrencyManagerPageTest, DeletingAUserCurrencyConvertsItsBillsFirst)
 {
-    CurrencyBean own = makeCurrency(QStringLiteral("XYZ"), 7.0, QStringLiteral("自家币"), QStringLiteral("X"));
-    awaitTask(CustomCurrencyManager::instance().upsertCustomCurrency(own));
-    CustomCurrencyManager::instance().setCustomExchangerate(QStringLiteral("CNY"), QStringLiteral("XYZ"), 7.0);
-    for (int bill = 0; bill < 3; ++bill)
-        sql().rawInsert(QStringLiteral("INSERT INTO bill_record (income, amount, baseCode) VALUES (0, 70, 'XYZ')"));
+    struct Case {
+        int bills;
+        bool countSaid;
+    };
+    for (const Case &row : {Case {0, false}, Case {3, true}}) {
+        SCOPED_TRACE(row.bills);
+        sql().execute(QStringLiteral("DELETE FROM bill_record"));
+        addOwnCurrencyWithBills(row.bills);
+        CurrencyManagerPage page;
+        awaitTask(page.reload());
+        ASSERT_EQ(codesOf(page.customList()), QStringList {"XYZ"});
+        QCoro::Task<> deleting = page._deleteCustomCurrency(page.customList().first());
+        ZyDialogRoute *route = window.settledTop();
+        ASSERT_NE(route, nullptr);
+        QString shown;
+        for (QLabel *label : route->content()->findChildren<QLabel *>())
+            shown += label->text();
+        EXPECT_EQ(shown.contains(QStringLiteral("笔账单使用该币种")), row.countSaid) << shown.toStdString();
+        if (row.countSaid)
+            EXPECT_TRUE(shown.contains(QStringLiteral("当前有 3 笔账单使用该币种。"))) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QStringLiteral("删除后不会删除已有账单"))) << shown.toStdString();
+        closeZyDialog(route->content(), QVariant(true));
+        awaitTask(std::move(deleting));
+        window.waitUntilClear();
+        EXPECT_EQ(toasts.messages.last(), QStringLiteral("已删除"));
+        EXPECT_EQ(integers(QStringLiteral("SELECT CAST(ROUND(amount * 100) AS INTEGER) FROM bill_record")),
+                  QList<qint64>(row.bills, 1000));
+        EXPECT_EQ(integers(QStringLiteral("SELECT COUNT(*) FROM bill_record WHERE baseCode <> 'CNY'")),
+                  QList<qint64> {0});
+        EXPECT_FALSE(CustomCurrencyManager::instance().isCustomCurrency(QStringLiteral("XYZ")));
+        EXPECT_FALSE(
+            CustomCurrencyManager::instance().hasCustomExchangerate(QStringLiteral("CNY"), QStringLiteral("XYZ")));
+        EXPECT_TRUE(codesOf(page.customList()).isEmpty());
+    }
+}
+
+// When the database refuses one of the conversions, nothing is deleted: the
+// currency, its rate and every bill stay as they were.
+TEST_F(CurrencyManagerPageTest, AFailedConversionKeepsTheCurrencyItsRateAndItsBills)
+{
+    const qint64 last = addOwnCurrencyWithBills(3);
+    sql().execute(QStringLiteral("CREATE TEMP TRIGGER fail_update BEFORE UPDATE ON bill_record WHEN OLD.rid = %1 "
+                                 "BEGIN SELECT RAISE(ABORT, 'injected'); END")
+                      .arg(last));
     CurrencyManagerPage page;
     awaitTask(page.reload());
     ASSERT_EQ(codesOf(page.customList()), QStringList {"XYZ"});
     QCoro::Task<> deleting = page._deleteCustomCurrency(page.customList().first());
     ZyDialogRoute *route = window.settledTop();
     ASSERT_NE(route, nullptr);
-    QString shown;
-    for (QLabel *label : route->content()->findChildren<QLabel *>())
-        shown += label->text();
-    EXPECT_TRUE(shown.contains(QStringLiteral("当前有 3 笔账单使用该币种。"))) << shown.toStdString();
     closeZyDialog(route->content(), QVariant(true));
     awaitTask(std::move(deleting));
-    EXPECT_EQ(toasts.messages.last(), QStringLiteral("已删除"));
+    sql().execute(QStringLiteral("DROP TRIGGER fail_update"));
+
+    EXPECT_EQ(toasts.messages.last(), QStringLiteral("账单币种转换失败，已取消删除"));
     EXPECT_EQ(integers(QStringLiteral("SELECT CAST(ROUND(amount * 100) AS INTEGER) FROM bill_record")),
-              (QList<qint64> {1000, 1000, 1000}));
-    EXPECT_EQ(text(QStringLiteral("SELECT DISTINCT baseCode FROM bill_record")), QStringLiteral("CNY"));
-    EXPECT_FALSE(CustomCurrencyManager::instance().isCustomCurrency(QStringLiteral("XYZ")));
-    EXPECT_FALSE(
-        CustomCurrencyManager::instance().hasCustomExchangerate(QStringLiteral("CNY"), QStringLiteral("XYZ")));
+              (QList<qint64> {7000, 7000, 7000}));
+    EXPECT_EQ(text(QStringLiteral("SELECT DISTINCT baseCode FROM bill_record")), QStringLiteral("XYZ"));
+    EXPECT_TRUE(CustomCurrencyManager::instance().isCustomCurrency(QStringLiteral("XYZ")));
+    EXPECT_TRUE(CustomCurrencyManager::instance().hasCustomExchangerate(QStringLiteral("CNY"), QStringLiteral("XYZ")));
+    EXPECT_EQ(codesOf(page.customList()), QStringList {"XYZ"});
 }
 
 } // namespace
