@@ -106,6 +106,10 @@ bool straightSqliteChange(const QByteArray &path, const BaseCurrencyRewrite::Rat
         return false;
     }
     sqlite3_busy_timeout(handle, 5000);
+    // The program's own connection settings, so that only what lies between
+    // the program and SQLite differs.
+    sqlite3_exec(handle, "PRAGMA cache_size = -32768; PRAGMA synchronous = FULL; PRAGMA foreign_keys = ON", nullptr,
+                 nullptr, nullptr);
     struct Row
     {
         qint64 rid;
