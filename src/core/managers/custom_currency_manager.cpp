@@ -3,7 +3,6 @@
 #include "common/file_logger.h"
 #include "core/managers/kv_manager.h"
 
-#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -21,20 +20,6 @@ QString currenciesKey()
     return QString::fromLatin1(CustomCurrencyManager::kCurrenciesKey);
 }
 
-double rateOfValue(const QString &key, const Json &value)
-{
-    if (value.is_number())
-        return value.get<double>();
-    const QString text
-        = value.is_string() ? QString::fromStdString(value.get<std::string>()) : QString::fromStdString(value.dump());
-    bool ok = false;
-    const double parsed = text.trimmed().toDouble(&ok);
-    if (ok)
-        return parsed;
-    logInfo(QStringLiteral("custom exchange rate %1 is no number: %2").arg(key, text), QStringLiteral("currency"));
-    return std::numeric_limits<double>::quiet_NaN();
-}
-
 void writeQueued(QCoro::Task<bool> write)
 {
     // The task runs on by itself once dropped; the write logs its own failure.
@@ -47,22 +32,12 @@ QStringList keyParts(const QString &key)
     return key.split(QLatin1Char('-'));
 }
 
-QString orElse(const QString &preferred, const QString &fallback)
-{
-    return preferred.isEmpty() ? fallback : preferred;
-}
-
 } // namespace
 
 CustomCurrencyManager &CustomCurrencyManager::instance()
 {
     static CustomCurrencyManager manager;
     return manager;
-}
-
-QString CustomCurrencyManager::rateKey(const QString &codeA, const QString &codeB)
-{
-    return codeA.toUpper() + QLatin1Char('-') + codeB.toUpper();
 }
 
 CustomCurrencyManager::ExchangeRates CustomCurrencyManager::customExchangerates() const
@@ -77,34 +52,12 @@ CustomCurrencyManager::ExchangeRates CustomCurrencyManager::customExchangerates(
     }
     if (!stored)
         return rates;
-    for (auto entry = stored->begin(); entry != stored->end(); ++entry) {
-        const QString key = QString::fromStdString(entry.key());
-        rates[key] = rateOfValue(key, entry.value());
-    }
-    return rates;
-}
-
-std::optional<double> CustomCurrencyManager::usableRate(const ExchangeRates &rates, const QString &key)
-{
-    const auto found = rates.find(key);
-    // NaN fails the comparison too.
-    if (found == rates.end() || !(found->second > 0) || !std::isfinite(found->second))
-        return std::nullopt;
-    return found->second;
+    return readExchangerates(*stored);
 }
 
 std::optional<double> CustomCurrencyManager::customExchangerate(const QString &from, const QString &to) const
 {
-    const QString fromCode = from.toUpper();
-    const QString toCode = to.toUpper();
-    if (fromCode == toCode)
-        return 1.0;
-    const ExchangeRates rates = customExchangerates();
-    if (const std::optional<double> direct = usableRate(rates, rateKey(fromCode, toCode)))
-        return direct;
-    if (const std::optional<double> reverse = usableRate(rates, rateKey(toCode, fromCode)))
-        return 1.0 / *reverse;
-    return std::nullopt;
+    return exchangerateIn(customExchangerates(), from, to);
 }
 
 QStringList CustomCurrencyManager::customExchangerateCodes(const QString &code) const
@@ -215,46 +168,5 @@ QCoro::Task<> CustomCurrencyManager::removeCustomCurrency(QString code)
 QList<CurrencyBean> CustomCurrencyManager::mergeCurrencyList(const QString &base,
                                                              const QList<CurrencyBean> &currencies) const
 {
-    const QString baseCode = base.toUpper();
-    const QList<CurrencyBean> custom = customCurrencies();
-    const auto customOf = [&custom](const QString &code) -> const CurrencyBean * {
-        for (const CurrencyBean &currency : custom) {
-            if (currency.code == code)
-                return &currency;
-        }
-        return nullptr;
-    };
-    const auto inResult = [](const QList<CurrencyBean> &list, const QString &code) {
-        return std::any_of(list.cbegin(), list.cend(), [&code](const CurrencyBean &c) { return c.code == code; });
-    };
-
-    QList<CurrencyBean> merged;
-    merged.reserve(currencies.size() + custom.size());
-    for (const CurrencyBean &listed : currencies) {
-        CurrencyBean made;
-        const QString code = listed.code.toUpper();
-        const CurrencyBean *own = customOf(code);
-        made.id = own ? own->id : listed.id;
-        made.name = own ? orElse(own->name, listed.name) : listed.name;
-        made.icon = own ? orElse(own->icon, listed.icon) : listed.icon;
-        made.unit = own ? orElse(own->unit, listed.unit) : listed.unit;
-        made.emoji = own ? orElse(own->emoji, listed.emoji) : listed.emoji;
-        made.letter = own ? orElse(own->letter, listed.letter) : listed.letter;
-        made.pinyin = own ? orElse(own->pinyin, listed.pinyin) : listed.pinyin;
-        made.code = code;
-        made.rate = customExchangerate(baseCode, code).value_or(listed.rate);
-        made.updateTime = listed.updateTime;
-        made.rates = listed.rates;
-        merged.append(std::move(made));
-    }
-    for (const CurrencyBean &own : custom) {
-        if (inResult(merged, own.code))
-            continue;
-        CurrencyBean added = own;
-        added.rate = own.code == baseCode ? 1.0 : customExchangerate(baseCode, own.code).value_or(own.rate);
-        added.rates.clear();
-        added.isShowSuspension = false;
-        merged.append(std::move(added));
-    }
-    return merged;
+    return mergeCurrencyList(base, currencies, customCurrencies(), customExchangerates());
 }

@@ -63,6 +63,15 @@ public:
     // `base` laid over them, then the user's currencies the list lacks.
     QList<CurrencyBean> mergeCurrencyList(const QString &base, const QList<CurrencyBean> &currencies) const;
 
+    // The rules above over given data rather than the stored settings, for
+    // the readers of what a backup brings back.
+    // The stored rate map read: each value a number, or a text that reads as
+    // one, else NaN.
+    static ExchangeRates readExchangerates(const nlohmann::ordered_json &stored);
+    static std::optional<double> exchangerateIn(const ExchangeRates &rates, const QString &from, const QString &to);
+    static QList<CurrencyBean> mergeCurrencyList(const QString &base, const QList<CurrencyBean> &currencies,
+                                                 const QList<CurrencyBean> &custom, const ExchangeRates &rates);
+
 private:
     CustomCurrencyManager() = default;
 
