@@ -47,10 +47,15 @@ QString billRowSql(const QString &alias)
 {
     const QString prefix = alias.isEmpty() ? QString() : alias + QLatin1Char('.');
     QStringList parts;
+    // A text or a blob compares above every number, and "+" strips the
+    // column's declared type so that no conversion takes place whatever the
+    // file declares: the range test alone is true only for a stored number
+    // within the limit (no NaN is ever stored; infinities fall outside). It
+    // costs a fraction of testing the type by name on every row of a year.
     for (const QString &column : billMoneyColumns()) {
         const QString name = prefix + column;
-        const QString number = QStringLiteral("(typeof(%1) IN ('integer','real') AND abs(%1) <= 1e15)").arg(name);
-        parts.append(column == QStringLiteral("amount") ? number
+        const QString number = QStringLiteral("+%1 BETWEEN -1e15 AND 1e15").arg(name);
+        parts.append(column == QStringLiteral("amount") ? QStringLiteral("(%1 IS NOT NULL AND %2)").arg(name, number)
                                                         : QStringLiteral("(%1 IS NULL OR %2)").arg(name, number));
     }
     return QLatin1Char('(') + parts.join(QStringLiteral(" AND ")) + QLatin1Char(')');

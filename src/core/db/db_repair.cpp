@@ -50,7 +50,7 @@ QList<qint64> repairRefundLinks(SqlConnection &db)
     const QList<SqlRow> paidBack = db.rawQuery(
         QStringLiteral("SELECT rid, extend2, refundAmount, combine, canReimbursement FROM bill_record WHERE "
                        "IFNULL(extend2, '') != '' AND tid NOT IN (506, 507, 505) AND ")
-        + CountableAmount::billRowSql());
+        + CountableAmount::billRowSql() + QStringLiteral(" ORDER BY rid"));
     if (paidBack.isEmpty())
         return {};
     QList<qint64> linkedIds;

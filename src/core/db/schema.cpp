@@ -143,13 +143,15 @@ const QList<IndexDefinition> &indexDefinitions()
     static const QList<IndexDefinition> definitions {
         // A book's bills in time order: every bill list, total and chart.
         // It also holds what the month totals, daily totals and breakdowns
-        // add up and the two flags every breakdown tests, so those read the
+        // add up, the flags every breakdown tests and the other money
+        // columns the check of a countable amount reads, so those read the
         // index alone instead of each bill's row (at a million bills a
         // year's breakdown read 40,000 rows scattered over the whole table).
         {QStringLiteral("bill_record"),
          QStringLiteral("CREATE INDEX IF NOT EXISTS `index_bill_record_bid_billTime_totals` ON `bill_record` (`bid`, "
                         "`billTime`, `income`, `tid`, `amount`, `refundAmount`, `discount`, `extend2`, `combine`, "
-                        "`noStatistics`, `excludeBudget`)")},
+                        "`noStatistics`, `excludeBudget`, `currencyAmount`, `payAmount`, `exchangerate`, "
+                        "`canReimbursement`)")},
         // All books over a time range, and the duplicate check.
         {QStringLiteral("bill_record"),
          QStringLiteral("CREATE INDEX IF NOT EXISTS `index_bill_record_billTime` ON `bill_record` (`billTime`)")},
@@ -210,13 +212,17 @@ const QList<IndexDefinition> &indexDefinitions()
         {QStringLiteral("bill_member_rel"),
          QStringLiteral(
              "CREATE INDEX IF NOT EXISTS `index_bill_member_rel_memberId` ON `bill_member_rel` (`memberId`)")},
-        // The bills table's month totals and row keys over every book, read
-        // from the index alone: a pass over the table's rows would decode
-        // each whole bill for these few columns.
+        // The bills table's month totals and row keys, the receipt's and the
+        // charts' sums over a period of every book, read from the index
+        // alone: a pass over the table's rows would decode each whole bill
+        // for these few columns. The id right after the time gives the
+        // newest-first order those readers ask for without a sort, and every
+        // money column is here so that the check of a stored amount being a
+        // countable number needs no look-up in the table either.
         {QStringLiteral("bill_record"),
          QStringLiteral("CREATE INDEX IF NOT EXISTS `index_bill_record_statistics` ON `bill_record` (`billTime`, "
-                        "`income`, `tid`, `amount`, `currencyAmount`, `noStatistics`, `discount`, `combine`, "
-                        "`extend2`)")},
+                        "`rid`, `income`, `tid`, `amount`, `currencyAmount`, `noStatistics`, `discount`, `combine`, "
+                        "`extend2`, `refundAmount`, `payAmount`, `exchangerate`)")},
     };
     return definitions;
 }

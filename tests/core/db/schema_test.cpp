@@ -3,6 +3,7 @@
 #include "support/test_database.h"
 
 #include "core/db/app_database.h"
+#include "core/db/countable_amount.h"
 #include "core/db/db.h"
 #include "core/db/schema.h"
 #include "core/db/sql_connection.h"
@@ -233,6 +234,40 @@ TEST_F(SchemaTest, TheBillIndexesAreMadeAtEveryOpen)
     }
 }
 
+// The sums over a period (the receipt of every book, a book's charts) check
+// that each bill's stored money is a countable number; that check and the
+// newest-first order still read one index alone, not each bill's row in the
+// table.
+TEST_F(SchemaTest, PeriodSumsWithTheAmountCheckReadTheIndexAlone)
+{
+    const QString countable = CountableAmount::billRowSql(QStringLiteral("A"));
+    const struct
+    {
+        QString select;
+        const char *index;
+    } reads[] = {
+        {QStringLiteral("SELECT A.rid, A.tid, A.income, A.amount, A.combine, A.extend2, (") + countable
+             + QStringLiteral(") AS countable FROM bill_record AS A WHERE 0 <= A.billTime AND 10 > A.billTime AND "
+                              "(noStatistics IS NULL OR noStatistics = 0) AND (A.combine IS NULL OR A.combine LIKE "
+                              "'%,%') AND tid != 506 AND tid != 507 ORDER BY billTime DESC, rid DESC"),
+         "COVERING INDEX index_bill_record_statistics"},
+        {QStringLiteral("SELECT TOTAL(CASE WHEN A.income = 2 THEN A.amount - IFNULL(A.refundAmount, 0) END), "
+                        "TOTAL(CASE WHEN A.canReimbursement = 1 THEN A.amount END), TOTAL(A.discount) FROM "
+                        "bill_record AS A WHERE bid = 1 AND 0 <= A.billTime AND 10 > A.billTime AND (noStatistics "
+                        "IS NULL OR noStatistics = 0) AND tid != 506 AND ")
+             + countable,
+         "COVERING INDEX index_bill_record_bid_billTime_totals"},
+    };
+    for (const auto &read : reads) {
+        QString plan;
+        for (const SqlRow &row : sql().rawQuery(QStringLiteral("EXPLAIN QUERY PLAN ") + read.select))
+            plan += row.text(QStringLiteral("detail")) + u'\n';
+        EXPECT_TRUE(plan.contains(QString::fromLatin1(read.index))) << plan.toStdString();
+        // Newest first straight from the index, without sorting a year.
+        EXPECT_FALSE(plan.contains(QStringLiteral("TEMP B-TREE"))) << plan.toStdString();
+    }
+}
+
 TEST_F(SchemaTest, KeysAndNotNullMarksHold)
 {
     EXPECT_EQ(sql().rawInsert(QStringLiteral("INSERT INTO bill_type (name) VALUES ('x')")), 513);
@@ -286,7 +321,8 @@ TEST_F(SchemaTest, AnIndexOverOtherColumnsIsMadeAgainAndAnUnchangedOneIsLeftAlon
                                  "`combine`)"));
     DB::instance().close();
     DB::instance().ensureInitialized();
-    EXPECT_TRUE(storedSql(totals).contains(QLatin1String("`noStatistics`, `excludeBudget`)"))) << storedSql(totals).toStdString();
+    EXPECT_TRUE(storedSql(totals).contains(QLatin1String("`exchangerate`, `canReimbursement`)")))
+        << storedSql(totals).toStdString();
     // A breakdown's flags are read from the index alone.
     const QString plan = sql()
                              .rawQuery(QStringLiteral("EXPLAIN QUERY PLAN SELECT tid, TOTAL(amount) FROM bill_record "
