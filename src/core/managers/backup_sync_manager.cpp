@@ -12,6 +12,7 @@
 #include "core/db/change_stream.h"
 #include "core/db/db.h"
 #include "core/db/sql_connection.h"
+#include "core/http/cloud_backup_apis.h"
 #include "core/managers/backup_file_check.h"
 #include "platform/key_value_store.h"
 #include "platform/standard_directories.h"
@@ -59,15 +60,6 @@ void copyOver(const QString &source, const QString &target)
     QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
-bool isLoopback(const QUrl &url)
-{
-    const QString host = url.host();
-    if (host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0)
-        return true;
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
-}
-
 // The name part of an address without its query and fragment.
 QString addressPath(const QUrl &url)
 {
@@ -107,12 +99,6 @@ void BackupSyncManager::onDBInited()
     disconnect(dbChangeSubscription_);
     dbChangeSubscription_ = connect(&DB::instance().streamController(), &ChangeStream::tableChanged, this,
                                     &BackupSyncManager::queueDataHashReset);
-}
-
-void BackupSyncManager::queueDataHashReset(const QString &table)
-{
-    dataHashChain_.append(table);
-    Q_EMIT dataHashResetQueued(table);
 }
 
 void BackupSyncManager::probe(const QString &step) const
@@ -421,7 +407,9 @@ QCoro::Task<> BackupSyncManager::restoreWithConfirm(QString path)
         for (const char *key : {"key_last_sync_backup_time", "key_last_sync_local_time", "key_last_sync_hash"})
             store.remove(QLatin1String(key));
         hideLoading();
-        if (syncSwitches_ && syncSwitches_()) {
+        const Switches on = switches();
+        const bool anySwitch = syncSwitches_ ? syncSwitches_() : on.autoBackup || on.autoSync || on.pullSync;
+        if (anySwitch) {
             // Not awaited: the success toast shows beside it.
             [](QString title,
                QString text) -> QCoro::Task<> {
@@ -447,8 +435,7 @@ QCoro::Task<> BackupSyncManager::restoreWithUrl(QString url)
 {
     const QUrl address(url);
     const QString scheme = address.scheme().toLower();
-    const bool allowedScheme
-        = scheme == QStringLiteral("https") || (scheme == QStringLiteral("http") && isLoopback(address));
+    const bool allowedScheme = Apis::isHttpsOrLoopback(url);
     const QString extension = FileUtil::getFullExtension(addressPath(address));
     const bool allowedName = extension == QStringLiteral("zip.velnor") || extension == QStringLiteral("velnor")
         || extension == QStringLiteral("db");

@@ -11,7 +11,7 @@
 #include "platform/file_selector.h"
 #include "platform/platform_registry.h"
 #include "support/await_task.h"
-#include "support/reference_aes_crypt.h"
+#include "support/backup_file_reader.h"
 #include "support/settings_database_test.h"
 #include "support/test_environment.h"
 
@@ -111,23 +111,7 @@ TEST_F(BackupPageTest, ExportsAWholeBackupWhereTheUserSaysAndRestoresAPickedFile
     EXPECT_EQ(selector->titles.value(1), QStringLiteral("导出备份文件"));
     QFile file(target);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const std::optional<QByteArray> archive =
-        reference_aes::referenceDecrypt(file.readAll(), AppSettings::instance().backupFilePassword());
-    ASSERT_TRUE(archive);
-    const QString zip = folder.filePath(QStringLiteral("inner.zip"));
-    QFile zipFile(zip);
-    ASSERT_TRUE(zipFile.open(QIODevice::WriteOnly));
-    zipFile.write(*archive);
-    zipFile.close();
-    QProcess unzip;
-    unzip.setStandardOutputFile(folder.filePath(QStringLiteral("inner.db")));
-    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), zip});
-    ASSERT_TRUE(unzip.waitForFinished(60000));
-    QProcess sqlite;
-    sqlite.start(QStringLiteral("sqlite3"),
-                 {folder.filePath(QStringLiteral("inner.db")), QStringLiteral("SELECT count(*) FROM bill_record")});
-    ASSERT_TRUE(sqlite.waitForFinished(60000));
-    EXPECT_EQ(sqlite.readAllStandardOutput().trimmed(), "2");
+    EXPECT_EQ(queryInsideBackup(file.readAll(), QStringLiteral("SELECT count(*) FROM bill_record")), QByteArray("2"));
 
     // Restoring the exported file brings the two bills back.
     addBill();

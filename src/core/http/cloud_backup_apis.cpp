@@ -1,0 +1,216 @@
+#include "core/http/cloud_backup_apis.h"
+
+#include "common/app_settings.h"
+#include "common/clock.h"
+#include "common/errors.h"
+#include "common/file_logger.h"
+#include "common/tip_dialog.h"
+#include "common/toast.h"
+#include "common/translation_service.h"
+#include "core/db/beans/json_kinds.h"
+#include "core/db/beans/shopping_records.h"
+#include "core/http/cos_client.h"
+#include "core/http/http_controller.h"
+#include "platform/device_info.h"
+#include "platform/key_value_store.h"
+#include "platform/platform_registry.h"
+
+#include <QHostAddress>
+#include <QUrl>
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+using namespace JsonKinds;
+
+const QString kBackupOverseasManual = QStringLiteral("key_upload_user_overseas_manual_v1");
+const QString kBackupOverseas = QStringLiteral("key_upload_user_overseas_v1");
+const QString kBackupOverseasTime = QStringLiteral("key_upload_user_overseas_refresh_time_v1");
+constexpr qint64 kBackupOverseasValidMs = 604800000;
+const QString kBackupUploadFailed = QStringLiteral("上传备份文件失败");
+
+// The overseas flag to send: the user's own choice, else the server's last
+// answer while it is at most 7 days old.
+std::optional<bool> backupUploadOverseas()
+{
+    const KeyValueStore &store = KeyValueStore::instance();
+    const KeyValueStore::Json manual = store.read(kBackupOverseasManual);
+    if (manual.is_boolean())
+        return manual.get<bool>();
+    const KeyValueStore::Json flag = store.read(kBackupOverseas);
+    if (!flag.is_boolean())
+        return std::nullopt;
+    const KeyValueStore::Json time = store.read(kBackupOverseasTime);
+    if (time.is_number_integer() && Clock::nowMSecsSinceEpoch() - time.get<qint64>() > kBackupOverseasValidMs)
+        return std::nullopt;
+    return flag.get<bool>();
+}
+
+void storeBackupUploadOverseas(bool overseas)
+{
+    KeyValueStore &store = KeyValueStore::instance();
+    store.write(kBackupOverseas, overseas);
+    store.write(kBackupOverseasTime, Clock::nowMSecsSinceEpoch());
+}
+
+const Json &requiredBackupObject(const Json &map, const char *key)
+{
+    if (!map.is_object() || !map.contains(key) || !map[key].is_object())
+        throw TypeError(QStringLiteral("%1 is not an object").arg(QLatin1String(key)));
+    return map[key];
+}
+
+QString backupHostWithoutSlash(QString host)
+{
+    while (host.endsWith(QLatin1Char('/')))
+        host.chop(1);
+    return host;
+}
+
+} // namespace
+
+namespace Apis {
+
+bool isHttpsOrLoopback(const QString &address)
+{
+    const QUrl url(address);
+    if (!url.isValid() || url.host().isEmpty())
+        return false;
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QStringLiteral("https"))
+        return true;
+    if (scheme != QStringLiteral("http"))
+        return false;
+    if (url.host().compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    const QHostAddress host(url.host());
+    return !host.isNull() && host.isLoopback();
+}
+
+QCoro::Task<std::optional<BackupBean>> getBackupV1(int retry)
+{
+    RequestOptions options;
+    options.method = QStringLiteral("GET");
+    options.retryCount = retry;
+    options.receiveTimeout = 10000;
+    const ResponseBean answer = co_await HttpController::instance().request(QStringLiteral("users/user_backup_v1"),
+                                                                            std::move(options));
+    if (!answer.success())
+        co_return std::nullopt;
+    if (answer.data.is_null())
+        co_return BackupBean {};
+    if (!answer.data.is_object())
+        throw TypeError(QStringLiteral("backup record is not an object"));
+    co_return BackupBean::fromJson(answer.data);
+}
+
+QCoro::Task<ResponseBean> setBackup(QString fileKey, QString dataHash, QString clientUuid, qint64 fileSize,
+                                    qint64 billCount)
+{
+    RequestOptions options;
+    options.method = QStringLiteral("POST");
+    options.params = Json {{"file_key", fileKey.toStdString()}, {"file_md5", dataHash.toStdString()},
+                           {"client_uuid", clientUuid.toStdString()}, {"file_size", fileSize},
+                           {"bill_count", billCount},         {"device_name", deviceName().toStdString()}};
+    co_return co_await HttpController::instance().request(QStringLiteral("users/encrypted_backup"), std::move(options));
+}
+
+QCoro::Task<ResponseBean> deleteBackup()
+{
+    RequestOptions options;
+    options.method = QStringLiteral("DELETE");
+    co_return co_await HttpController::instance().request(QStringLiteral("users/encrypted_backup"), std::move(options));
+}
+
+QString deviceName()
+{
+    try {
+        if (const auto *facility = PlatformRegistry::instance().find<DeviceInfo>()) {
+            const QString name = facility->deviceInformation().computerName;
+            if (!name.isEmpty())
+                return name;
+        }
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("deviceName"), error);
+    }
+    // The server expects this very text for a computer without a name.
+    return QStringLiteral("Unknown MacOS");
+}
+
+BackupUploadCredentials readBackupCredentials(const Json &data)
+{
+    const Json &credentials = requiredBackupObject(data, "credentials");
+    const Json &bucket = requiredBackupObject(data, "bucket_info");
+    requiredText(bucket, "bucket");
+    requiredText(bucket, "region");
+    BackupUploadCredentials read;
+    read.tmpSecretId = requiredText(credentials, "tmpSecretId");
+    read.tmpSecretKey = requiredText(credentials, "tmpSecretKey");
+    read.sessionToken = optText(credentials, "sessionToken");
+    read.cosPath = requiredText(data, "cos_path");
+    read.cosHost = optText(data, "cos_host");
+    read.isOverseas = optBool(data, "is_overseas");
+    read.startTime = optInt(data, "startTime");
+    read.expiredTime = optInt(data, "expiredTime");
+    read.cosUrl = requiredText(data, "cos_url");
+    if (read.cosPath.isEmpty() || read.cosPath.contains(QStringLiteral("..")))
+        throw TypeError(QStringLiteral("cos_path is not a storage key"));
+    return read;
+}
+
+QString backupUploadHost(const BackupUploadCredentials &credentials)
+{
+    if (credentials.cosHost && !credentials.cosHost->isEmpty()) {
+        if (isHttpsOrLoopback(*credentials.cosHost))
+            return backupHostWithoutSlash(*credentials.cosHost);
+        logInfo(QStringLiteral("cos_host is not https, the configured host is used"), QStringLiteral("backup_sync"));
+    }
+    const QString configured = AppSettings::instance().value(
+        credentials.isOverseas == true ? QStringLiteral("cos_accelerate_upload_host") : QStringLiteral("cos_upload_host"));
+    return isHttpsOrLoopback(configured) ? backupHostWithoutSlash(configured) : QString();
+}
+
+QCoro::Task<std::optional<std::pair<QString, QString>>> uploadBackup(QByteArray bytes, QString fileName)
+{
+    Json params {{"filename", fileName.toStdString()}, {"tag", "db"}, {"filesize", bytes.size()}};
+    if (const std::optional<bool> overseas = backupUploadOverseas())
+        params["is_overseas"] = *overseas;
+    RequestOptions options;
+    options.method = QStringLiteral("GET");
+    options.params = std::move(params);
+    const ResponseBean answer
+        = co_await HttpController::instance().request(QStringLiteral("users/qcloud_token_v1"), std::move(options));
+    if (!answer.success() || !answer.data.is_object() || !answer.data.contains("credentials")) {
+        hideLoading();
+        // Not awaited: the upload ends here whatever the user does.
+        [](QString title, QString message) -> QCoro::Task<> { co_await showTipDialog(title, message); }(
+            translate(QStringLiteral("上传备份失败")), translate(answer.msg));
+        co_return std::nullopt;
+    }
+    try {
+        const BackupUploadCredentials credentials = readBackupCredentials(answer.data);
+        if (credentials.isOverseas)
+            storeBackupUploadOverseas(*credentials.isOverseas);
+        logInfo(QStringLiteral("isOverseas: ")
+                    + (credentials.isOverseas ? (*credentials.isOverseas ? QStringLiteral("true") : QStringLiteral("false"))
+                                              : QStringLiteral("null")),
+                QStringLiteral("backup_sync"));
+        const QString host = backupUploadHost(credentials);
+        if (host.isEmpty())
+            throw StateError(QStringLiteral("no upload host"));
+        const COSClient client(COSConfig {credentials.tmpSecretId, credentials.tmpSecretKey, host});
+        const QString path = credentials.cosPath.startsWith(QLatin1Char('/')) ? credentials.cosPath
+                                                                             : QLatin1Char('/') + credentials.cosPath;
+        const QString key = co_await client.putObjectWithFileData(path, bytes, QStringLiteral("text/plain"),
+                                                                  credentials.startTime, credentials.expiredTime,
+                                                                  credentials.sessionToken);
+        co_return std::pair {key, credentials.cosUrl};
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("uploadBackup"), error);
+    }
+    hideLoading();
+    showToast(translate(kBackupUploadFailed));
+    co_return std::nullopt;
+}
+
+} // namespace Apis
