@@ -1,6 +1,9 @@
 #include "support/fake_backup_service.h"
 
+#include "common/app_settings.h"
+
 #include <QCryptographicHash>
+#include <QFile>
 #include <QMessageAuthenticationCode>
 #include <QUrl>
 #include <QUrlQuery>
@@ -20,6 +23,25 @@ std::string text(const QString &value)
 }
 
 } // namespace
+
+ScopedBackupSettings::ScopedBackupSettings(const QString &host)
+{
+    QFile file(folder_.filePath(QStringLiteral("app_settings.json")));
+    const Json settings {{"backup_file_password", "test backup password"},
+                         {"cos_upload_host", host.toStdString()},
+                         {"cos_accelerate_upload_host", (host + QStringLiteral("/accelerated")).toStdString()}};
+    if (file.open(QIODevice::WriteOnly))
+        file.write(QByteArray::fromStdString(settings.dump()));
+    file.close();
+    qputenv("PIMO_APP_SETTINGS", file.fileName().toLocal8Bit());
+    AppSettings::instance().reload();
+}
+
+ScopedBackupSettings::~ScopedBackupSettings()
+{
+    qunsetenv("PIMO_APP_SETTINGS");
+    AppSettings::instance().reload();
+}
 
 FakeBackupService::FakeBackupService(FakeServer &server)
     : server_(server)

@@ -6,9 +6,26 @@
 #include <QMap>
 #include <QString>
 
+#include <QTemporaryDir>
+
 #include <nlohmann/json.hpp>
 
 #include <optional>
+
+// The settings of the installed program with a backup password and the
+// storage's upload hosts pointed at `host` (the accelerated one below
+// "/accelerated"), for as long as the object lives.
+class ScopedBackupSettings
+{
+public:
+    explicit ScopedBackupSettings(const QString &host);
+    ~ScopedBackupSettings();
+    ScopedBackupSettings(const ScopedBackupSettings &) = delete;
+    ScopedBackupSettings &operator=(const ScopedBackupSettings &) = delete;
+
+private:
+    QTemporaryDir folder_;
+};
 
 // The cloud backup as the server and its object storage keep it, behind the
 // fake server's routes: one backup record per account, the temporary upload

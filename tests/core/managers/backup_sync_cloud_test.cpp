@@ -46,33 +46,6 @@ using Json = nlohmann::ordered_json;
 const QStringList kSyncKeys = {QStringLiteral("key_last_sync_backup_time"), QStringLiteral("key_last_sync_local_time"),
                                QStringLiteral("key_last_sync_hash"), QStringLiteral("key_pending_sync_backup_hash")};
 
-// The settings of the installed program with the storage hosts pointed at
-// the fake server, for as long as the object lives.
-class ScopedBackupSettings
-{
-public:
-    explicit ScopedBackupSettings(const QString &host)
-    {
-        QFile file(folder_.filePath(QStringLiteral("app_settings.json")));
-        const Json settings {{"backup_file_password", "test backup password"},
-                             {"cos_upload_host", host.toStdString()},
-                             {"cos_accelerate_upload_host", (host + QStringLiteral("/accelerated")).toStdString()}};
-        if (file.open(QIODevice::WriteOnly))
-            file.write(QByteArray::fromStdString(settings.dump()));
-        file.close();
-        qputenv("PIMO_APP_SETTINGS", file.fileName().toLocal8Bit());
-        AppSettings::instance().reload();
-    }
-    ~ScopedBackupSettings()
-    {
-        qunsetenv("PIMO_APP_SETTINGS");
-        AppSettings::instance().reload();
-    }
-
-private:
-    QTemporaryDir folder_;
-};
-
 // One installation's own state besides the database: its id and its
 // device-local synchronisation keys.
 struct Installation
