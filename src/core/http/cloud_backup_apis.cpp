@@ -1,13 +1,11 @@
 #include "core/http/cloud_backup_apis.h"
 
-#include "common/app_settings.h"
 #include "common/clock.h"
 #include "common/errors.h"
 #include "common/file_logger.h"
 #include "common/tip_dialog.h"
 #include "common/toast.h"
 #include "common/translation_service.h"
-#include "core/db/beans/json_kinds.h"
 #include "core/db/beans/shopping_records.h"
 #include "core/http/cos_client.h"
 #include "core/http/http_controller.h"
@@ -15,13 +13,10 @@
 #include "platform/key_value_store.h"
 #include "platform/platform_registry.h"
 
-#include <QHostAddress>
-#include <QUrl>
 
 namespace {
 
 using Json = nlohmann::ordered_json;
-using namespace JsonKinds;
 
 const QString kBackupOverseasManual = QStringLiteral("key_upload_user_overseas_manual_v1");
 const QString kBackupOverseas = QStringLiteral("key_upload_user_overseas_v1");
@@ -53,39 +48,9 @@ void storeBackupUploadOverseas(bool overseas)
     store.write(kBackupOverseasTime, Clock::nowMSecsSinceEpoch());
 }
 
-const Json &requiredBackupObject(const Json &map, const char *key)
-{
-    if (!map.is_object() || !map.contains(key) || !map[key].is_object())
-        throw TypeError(QStringLiteral("%1 is not an object").arg(QLatin1String(key)));
-    return map[key];
-}
-
-QString backupHostWithoutSlash(QString host)
-{
-    while (host.endsWith(QLatin1Char('/')))
-        host.chop(1);
-    return host;
-}
-
 } // namespace
 
 namespace Apis {
-
-bool isHttpsOrLoopback(const QString &address)
-{
-    const QUrl url(address);
-    if (!url.isValid() || url.host().isEmpty())
-        return false;
-    const QString scheme = url.scheme().toLower();
-    if (scheme == QStringLiteral("https"))
-        return true;
-    if (scheme != QStringLiteral("http"))
-        return false;
-    if (url.host().compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0)
-        return true;
-    const QHostAddress host(url.host());
-    return !host.isNull() && host.isLoopback();
-}
 
 QCoro::Task<std::optional<BackupBean>> getBackupV1(int retry)
 {
@@ -135,39 +100,6 @@ QString deviceName()
     }
     // The server expects this very text for a computer without a name.
     return QStringLiteral("Unknown MacOS");
-}
-
-BackupUploadCredentials readBackupCredentials(const Json &data)
-{
-    const Json &credentials = requiredBackupObject(data, "credentials");
-    const Json &bucket = requiredBackupObject(data, "bucket_info");
-    requiredText(bucket, "bucket");
-    requiredText(bucket, "region");
-    BackupUploadCredentials read;
-    read.tmpSecretId = requiredText(credentials, "tmpSecretId");
-    read.tmpSecretKey = requiredText(credentials, "tmpSecretKey");
-    read.sessionToken = optText(credentials, "sessionToken");
-    read.cosPath = requiredText(data, "cos_path");
-    read.cosHost = optText(data, "cos_host");
-    read.isOverseas = optBool(data, "is_overseas");
-    read.startTime = optInt(data, "startTime");
-    read.expiredTime = optInt(data, "expiredTime");
-    read.cosUrl = requiredText(data, "cos_url");
-    if (read.cosPath.isEmpty() || read.cosPath.contains(QStringLiteral("..")))
-        throw TypeError(QStringLiteral("cos_path is not a storage key"));
-    return read;
-}
-
-QString backupUploadHost(const BackupUploadCredentials &credentials)
-{
-    if (credentials.cosHost && !credentials.cosHost->isEmpty()) {
-        if (isHttpsOrLoopback(*credentials.cosHost))
-            return backupHostWithoutSlash(*credentials.cosHost);
-        logInfo(QStringLiteral("cos_host is not https, the configured host is used"), QStringLiteral("backup_sync"));
-    }
-    const QString configured = AppSettings::instance().value(
-        credentials.isOverseas == true ? QStringLiteral("cos_accelerate_upload_host") : QStringLiteral("cos_upload_host"));
-    return isHttpsOrLoopback(configured) ? backupHostWithoutSlash(configured) : QString();
 }
 
 QCoro::Task<std::optional<std::pair<QString, QString>>> uploadBackup(QByteArray bytes, QString fileName)
