@@ -124,6 +124,7 @@ ZyCupertinoButton *bigButton(AppIcon icon, const QString &text, const QColor &fi
     options.padding = QMargins(8, 0, 8, 0);
     auto *button = new ZyCupertinoButton(inner, std::move(press), options);
     button->setFixedHeight(60);
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     button->setAccessibleName(text);
     return button;
 }

@@ -59,10 +59,19 @@ DecoratedBox *dataCard(AppIcon icon, const QString &heading, QLabel *trailing, c
     column->addLayout(top);
     for (QLabel *row : rows)
         column->addWidget(row);
-    BoxDecoration decoration;
-    decoration.fill = ColorExt::withSafeOpacity(tint, ZyContextExtensions::isAppDark() ? 0.22 : 0.12);
-    decoration.radius = 10;
-    return new DecoratedBox(body, [decoration](const QWidget *) { return decoration; });
+    // Opaque: the tint mixed into the card colour at paint time, so the card
+    // reads the same over any background and follows the theme.
+    return new DecoratedBox(body, [tint](const QWidget *place) {
+        const QColor card = standardThemeAt(place).card;
+        const double share = ZyContextExtensions::isAppDark() ? 0.22 : 0.12;
+        BoxDecoration decoration;
+        decoration.fill = QColor::fromRgbF(float(card.redF() * (1 - share) + tint.redF() * share),
+                                           float(card.greenF() * (1 - share) + tint.greenF() * share),
+                                           float(card.blueF() * (1 - share) + tint.blueF() * share));
+        decoration.radius = 10;
+        decoration.shadowColor = QColor(Qt::transparent);
+        return decoration;
+    });
 }
 
 ZyCupertinoButton *sheetFilledButton(const QString &text, const QColor &fill, const QColor &ink, std::function<void()> press)
@@ -180,6 +189,8 @@ AutoBackConfirmSheet::AutoBackConfirmSheet(BackupConfirmRequest request, QWidget
 
     // Scrolls when the window is too low for the whole sheet.
     auto *scroll = new FittedScrollArea(content);
+    // As wide as the dialog allows rather than as narrow as the texts.
+    scroll->setMinimumWidth(kMaxWidth - 2 * kSheetMargin);
     DecoratedBox *card = dialogCard(scroll, &StandardThemeData::card, kSheetRadius,
                                     QMargins(kSheetMargin, kSheetMargin, kSheetMargin, kSheetMargin));
     QVBoxLayout *outer = bareColumn(this);

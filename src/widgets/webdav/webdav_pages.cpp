@@ -434,15 +434,21 @@ void WebdavSettingPage::rebuild()
     QList<QWidget *> storageRows;
     MyListTileOptions image;
     image.title = translate(QStringLiteral("图片私有存储"));
-    image.subtitle = translate(QStringLiteral("1.由于第三方网盘的访问权限限制，通过链接分享的账单无法正常显示图片。")) + u'\n'
-        + translate(QStringLiteral("2.为了账本成员能正常显示共享账本的账单图片，所以依旧保存在栗朵记账服务器。"));
+
     image.trailing = settingSwitch(
         config->saveImage, [this](bool on) { change([on](WebdavConfig &edit) { edit.saveImage = on; }); }, this,
         &saveImage_);
     saveImage_->setObjectName(QStringLiteral("WebdavSaveImage"));
     saveImage_->setAccessibleName(image.title);
-    image.height = 84;
     storageRows.append(new MyListTile(image));
+    // The two notes wrap below the row: a tile's subtitle keeps to one line.
+    QLabel *notes = textLabel(translate(QStringLiteral("1.由于第三方网盘的访问权限限制，通过链接分享的账单无法正常显示图片。"))
+                                  + u'\n'
+                                  + translate(QStringLiteral("2.为了账本成员能正常显示共享账本的账单图片，所以依旧保存在栗朵记账服务器。")),
+                              11, QFont::Normal, ZyContextExtensions::color54(this), Qt::AlignLeft);
+    notes->setObjectName(QStringLiteral("WebdavImageNotes"));
+    notes->setContentsMargins(10, 0, 10, 8);
+    storageRows.append(notes);
     if (config->saveImage) {
         MyListTileOptions quality;
         quality.title = translate(QStringLiteral("图片质量"));
