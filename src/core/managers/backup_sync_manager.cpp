@@ -25,6 +25,7 @@
 
 #include <QCoro/QCoroTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
@@ -64,6 +65,14 @@ void copyOver(const QString &source, const QString &target)
 QString addressPath(const QUrl &url)
 {
     return url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment).path();
+}
+
+// Says which step runs while the loading overlay is up (work that runs
+// unseen, the automatic backup, shows nothing).
+void showStep(const char *text)
+{
+    if (isLoadingShown())
+        showLoading(translate(QString::fromUtf8(text)));
 }
 
 } // namespace
@@ -113,6 +122,7 @@ QCoro::Task<QString> BackupSyncManager::backup()
 {
     const AsyncMutex::Guard guard = co_await fileLock_->lock();
     const QString copy = FileUtil::generateCacheFilePath(QStringLiteral("db"));
+    showStep("正在复制数据库");
     try {
         co_await backupToPath(copy);
         probe(QStringLiteral("zip"));
@@ -120,6 +130,7 @@ QCoro::Task<QString> BackupSyncManager::backup()
         FileUtil::deleteFile(copy);
         throw;
     }
+    showStep("正在压缩备份文件");
     const QString archive = FileUtil::zipFile(copy);
     try {
         probe(QStringLiteral("encrypt"));
@@ -127,6 +138,7 @@ QCoro::Task<QString> BackupSyncManager::backup()
         FileUtil::deleteFile(archive);
         throw;
     }
+    showStep("正在加密备份文件");
     co_return FileUtil::encryptFile(archive);
 }
 
@@ -323,8 +335,10 @@ QCoro::Task<> BackupSyncManager::restoreLocked(QString path)
             FileUtil::deleteFile(temporaryWorking);
     };
     try {
-        if (encrypted)
+        if (encrypted) {
+            showStep("正在解密备份文件");
             temporaryWorking = working = FileUtil::decryptFile(working);
+        }
         if (zipped)
             // Deletes its input, the decrypted file.
             temporaryWorking = working = FileUtil::unzipFile(working);
@@ -332,6 +346,7 @@ QCoro::Task<> BackupSyncManager::restoreLocked(QString path)
         dropWorking();
         throw;
     }
+    showStep("正在校验备份数据");
     if (!validateDbFile(working) || !isUsableDatabase(working)) {
         dropWorking();
         throw AppException(kCheckFailed);
@@ -353,6 +368,7 @@ QCoro::Task<> BackupSyncManager::restoreLocked(QString path)
         }
     };
     try {
+        showStep("正在替换本地数据");
         probe(QStringLiteral("snapshot"));
         co_await backupToPath(snapshot);
         snapshotTaken = true;
@@ -444,13 +460,26 @@ QCoro::Task<> BackupSyncManager::restoreWithUrl(QString url)
         throw AppException(QStringLiteral("下载备份文件失败"));
     }
     const QString local = FileUtil::generateCacheFilePath(extension);
-    const HttpAnswer answer = co_await downloadToFile(QNetworkRequest(address), local, {}, kMaxDownloadBytes);
+    // Behind the loading overlay the download shows how far it got.
+    int shownPercent = -1;
+    const auto progress = [&shownPercent](qint64 received, qint64 total) {
+        if (total <= 0 || !isLoadingShown())
+            return;
+        const int percent = int(std::clamp<qint64>(received * 100 / total, 0, 100));
+        if (percent == shownPercent)
+            return;
+        shownPercent = percent;
+        showLoading(translate(QStringLiteral("正在下载备份文件 %s%")).replace(QStringLiteral("%s"), QString::number(percent)));
+    };
+    const HttpAnswer answer = co_await downloadToFile(QNetworkRequest(address), local, progress, kMaxDownloadBytes);
     if (answer.status != 200 || !answer.errorString.isEmpty()) {
         FileUtil::deleteFile(local);
         if (answer.status != 200 && answer.hasAnswer())
             throw AppException(QStringLiteral("下载备份文件失败"));
         throw AppException(answer.errorString.isEmpty() ? QStringLiteral("下载备份文件失败") : answer.errorString);
     }
+    if (isLoadingShown())
+        showLoading(translate(QStringLiteral("正在恢复数据")));
     try {
         co_await restore(local);
     } catch (...) {

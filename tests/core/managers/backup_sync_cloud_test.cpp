@@ -21,6 +21,7 @@
 #include "core/managers/kv_manager.h"
 #include "core/managers/webdav_manager.h"
 #include "platform/key_value_store.h"
+#include "platform/standard_directories.h"
 
 #include "support/await_task.h"
 #include "support/fake_backup_service.h"
@@ -105,6 +106,11 @@ protected:
     void TearDown() override
     {
         drainCompletion();
+        // Uploads keep their local file in the temporary folder, as a
+        // start of the program would find them; the next case must not.
+        const QDir temporary(directories().temporaryPath());
+        for (const QString &name : temporary.entryList({QStringLiteral("*.velnor")}, QDir::Files))
+            QFile::remove(temporary.filePath(name));
         manager().setLocalUuidReader({});
         manager().setSwitchesReader({});
         manager().setBackupSettingsOpener({});

@@ -164,6 +164,10 @@ protected:
     void TearDown() override
     {
         window.waitUntilClear();
+        // The server backups keep their local file in the temporary folder.
+        const QDir temporary(directories().temporaryPath());
+        for (const QString &name : temporary.entryList({QStringLiteral("*.velnor")}, QDir::Files))
+            QFile::remove(temporary.filePath(name));
         dbInitedCallback = {};
         signInForTest(0);
         BackupPageTest::TearDown();
