@@ -190,6 +190,7 @@ QCoro::Task<> BackupSyncManager::confirmRestoreIfNeed(std::optional<BackupBean> 
     }
     bool failed = false;
     showLoading(translate(QStringLiteral("正在恢复数据")));
+    offerCancel();
     try {
         co_await restoreWithUrl(backup->url.value_or(QString()));
         co_await updateSyncInfo(*backup);

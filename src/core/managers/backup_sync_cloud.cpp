@@ -263,6 +263,8 @@ QCoro::Task<std::optional<BackupBean>> BackupSyncManager::uploadBackup(QString d
     }
     if (file.isEmpty())
         throw AppException(kDataUpdating);
+    // The upload and its registration run to their end once begun.
+    setLoadingCancel({});
 
     QByteArray bytes;
     {

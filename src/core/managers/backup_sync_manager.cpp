@@ -96,6 +96,25 @@ bool BackupSyncManager::isBusy() const
     return fileLock_->isLocked();
 }
 
+void BackupSyncManager::requestCancel()
+{
+    if (isBusy() || downloading_)
+        cancelRequested_ = true;
+}
+
+void BackupSyncManager::offerCancel()
+{
+    setLoadingCancel([] { BackupSyncManager::instance().requestCancel(); });
+}
+
+void BackupSyncManager::throwIfCancelled()
+{
+    if (!cancelRequested_)
+        return;
+    cancelRequested_ = false;
+    throw AppException(QStringLiteral("操作已取消"));
+}
+
 void BackupSyncManager::setSleeper(Sleeper sleeper)
 {
     if (!sleeper)
@@ -121,11 +140,13 @@ void BackupSyncManager::probe(const QString &step) const
 QCoro::Task<QString> BackupSyncManager::backup()
 {
     const AsyncMutex::Guard guard = co_await fileLock_->lock();
+    cancelRequested_ = false;
     const QString copy = FileUtil::generateCacheFilePath(QStringLiteral("db"));
     showStep("正在复制数据库");
     try {
         co_await backupToPath(copy);
         probe(QStringLiteral("zip"));
+        throwIfCancelled();
     } catch (...) {
         FileUtil::deleteFile(copy);
         throw;
@@ -134,12 +155,15 @@ QCoro::Task<QString> BackupSyncManager::backup()
     const QString archive = FileUtil::zipFile(copy);
     try {
         probe(QStringLiteral("encrypt"));
+        throwIfCancelled();
     } catch (...) {
         FileUtil::deleteFile(archive);
         throw;
     }
     showStep("正在加密备份文件");
-    co_return FileUtil::encryptFile(archive);
+    const QString encrypted = FileUtil::encryptFile(archive);
+    cancelRequested_ = false;
+    co_return encrypted;
 }
 
 QCoro::Task<> BackupSyncManager::backupToPath(QString destination)
@@ -317,7 +341,14 @@ void BackupSyncManager::removeInterruptedRestoreFiles()
 QCoro::Task<> BackupSyncManager::restore(QString path)
 {
     const AsyncMutex::Guard guard = co_await fileLock_->lock();
-    co_await restoreLocked(std::move(path));
+    cancelRequested_ = false;
+    try {
+        co_await restoreLocked(std::move(path));
+    } catch (...) {
+        cancelRequested_ = false;
+        throw;
+    }
+    cancelRequested_ = false;
 }
 
 QCoro::Task<> BackupSyncManager::restoreLocked(QString path)
@@ -335,13 +366,17 @@ QCoro::Task<> BackupSyncManager::restoreLocked(QString path)
             FileUtil::deleteFile(temporaryWorking);
     };
     try {
+        probe(QStringLiteral("decrypt"));
+        throwIfCancelled();
         if (encrypted) {
             showStep("正在解密备份文件");
             temporaryWorking = working = FileUtil::decryptFile(working);
         }
+        throwIfCancelled();
         if (zipped)
             // Deletes its input, the decrypted file.
             temporaryWorking = working = FileUtil::unzipFile(working);
+        throwIfCancelled();
     } catch (...) {
         dropWorking();
         throw;
@@ -351,6 +386,12 @@ QCoro::Task<> BackupSyncManager::restoreLocked(QString path)
         dropWorking();
         throw AppException(kCheckFailed);
     }
+    // The last moment to stop: from here on the local data are replaced.
+    if (cancelRequested_) {
+        dropWorking();
+        throwIfCancelled();
+    }
+    setLoadingCancel({});
 
     DB &db = DB::instance();
     const QString databasePath = db.dbPath();
@@ -418,6 +459,7 @@ QCoro::Task<> BackupSyncManager::restoreWithConfirm(QString path)
     QString failure;
     try {
         showLoading(translate(QStringLiteral("正在恢复数据")));
+        offerCancel();
         co_await restore(path);
         KeyValueStore &store = KeyValueStore::instance();
         for (const char *key : {"key_last_sync_backup_time", "key_last_sync_local_time", "key_last_sync_hash"})
@@ -471,7 +513,14 @@ QCoro::Task<> BackupSyncManager::restoreWithUrl(QString url)
         shownPercent = percent;
         showLoading(translate(QStringLiteral("正在下载备份文件 %s%")).replace(QStringLiteral("%s"), QString::number(percent)));
     };
+    cancelRequested_ = false;
+    downloading_ = true;
     const HttpAnswer answer = co_await downloadToFile(QNetworkRequest(address), local, progress, kMaxDownloadBytes);
+    downloading_ = false;
+    if (cancelRequested_) {
+        FileUtil::deleteFile(local);
+        throwIfCancelled();
+    }
     if (answer.status != 200 || !answer.errorString.isEmpty()) {
         FileUtil::deleteFile(local);
         if (answer.status != 200 && answer.hasAnswer())

@@ -74,6 +74,12 @@ public:
 
     // Whether a backup or a restore is running.
     bool isBusy() const;
+    // Stops the running backup or restore at its next step that can still
+    // stop cleanly (before the local data are replaced): it fails with
+    // "操作已取消" and leaves no file of its own behind. Nothing when idle.
+    void requestCancel();
+    // Offers the loading overlay's "取消" for the work it shows now.
+    static void offerCancel();
 
     // --- cloud backup ---
     static constexpr const char *kLastSyncBackupTime = "key_last_sync_backup_time";
@@ -177,6 +183,8 @@ private:
     // name, so `target` is whole at every moment.
     static void replaceFile(const QString &source, const QString &target);
     void probe(const QString &step) const;
+    // AppException "操作已取消" once a cancel was asked for.
+    void throwIfCancelled();
     QCoro::Task<> restoreLocked(QString path);
 
     QMetaObject::Connection dbChangeSubscription_;
@@ -193,6 +201,8 @@ private:
     std::function<QString()> uuidReader_;
     TimerSource *timers_ = nullptr;
     std::unique_ptr<AsyncMutex> fileLock_;
+    bool cancelRequested_ = false;
+    bool downloading_ = false;
     Sleeper sleeper_;
     std::function<QString()> versionReader_;
     std::function<bool()> syncSwitches_;

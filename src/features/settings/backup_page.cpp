@@ -409,6 +409,7 @@ QCoro::Task<bool> BackupPage::onExportToServer()
         co_return false;
     uploading_ = true;
     showLoading(translate(QStringLiteral("正在备份到服务器")));
+    BackupSyncManager::offerCancel();
     std::optional<BackupBean> uploaded;
     QString failure;
     try {
@@ -450,6 +451,7 @@ QCoro::Task<> BackupPage::onImportFromServer()
         co_return;
     bool failed = false;
     showLoading(translate(QStringLiteral("正在从服务器恢复")));
+    BackupSyncManager::offerCancel();
     try {
         co_await BackupSyncManager::instance().restoreWithUrl(backup.url.value_or(QString()));
         co_await BackupSyncManager::instance().updateSyncInfo(backup);
@@ -481,6 +483,7 @@ QCoro::Task<> BackupPage::exportBackupFile()
         co_return;
     QString failure;
     showLoading(translate(QStringLiteral("正在备份数据")));
+    BackupSyncManager::offerCancel();
     try {
         const QString made = co_await BackupSyncManager::instance().backup();
         // The chosen file is replaced only by a whole backup.
@@ -551,8 +554,11 @@ QCoro::Task<> BackupPage::onWebdavExportBackup()
     QString made;
     QString failure;
     showLoading(translate(QStringLiteral("正在备份至WebDav网盘")));
+    BackupSyncManager::offerCancel();
     try {
         made = co_await BackupSyncManager::instance().backup();
+        // The upload runs to its end once begun.
+        setLoadingCancel({});
         const QString name = Clock::now().toString(QStringLiteral("yyyyMMddHHmmss")) + QLatin1Char('.')
             + FileUtil::getFullExtension(QFileInfo(made).fileName());
         co_await WebDavManager::instance().uploadFile(made, name);
@@ -590,6 +596,7 @@ QCoro::Task<> BackupPage::onWebdavImportTap()
     QString failure;
     QString local;
     showLoading(translate(QStringLiteral("正在从WebDav网盘恢复")));
+    BackupSyncManager::offerCancel();
     try {
         local = co_await WebDavManager::instance().download(*file);
         co_await BackupSyncManager::instance().restore(local);
