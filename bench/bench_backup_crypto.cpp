@@ -2,6 +2,7 @@
 // against the shell's `gzip -6` plus `openssl enc -aes-256-cbc` on the same
 // file in the same run. The "ratio" counter is our time over the shell's.
 #include "support/bench_main.h"
+#include "support/shell_timer.h"
 
 #include "common/file_util.h"
 #include "platform/standard_directories.h"
@@ -49,18 +50,6 @@ QString sourceFile()
         return file;
     }();
     return path;
-}
-
-double runShell(const QString &command)
-{
-    QElapsedTimer timer;
-    timer.start();
-    QProcess process;
-    process.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command});
-    process.waitForFinished(-1);
-    if (process.exitCode() != 0)
-        qFatal("shell reference failed: %s", process.readAllStandardError().constData());
-    return timer.nsecsElapsed() / 1e9;
 }
 
 QString copyOf(const QString &path, const QString &name)

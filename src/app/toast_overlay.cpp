@@ -3,11 +3,14 @@
 #include "app/app_theme.h"
 #include "app/zy_context_extensions.h"
 #include "common/timer_source.h"
+#include "common/toast.h"
+#include "common/translation_service.h"
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -205,10 +208,20 @@ protected:
     }
 
     void mousePressEvent(QMouseEvent *event) override { event->accept(); }
-    void mouseReleaseEvent(QMouseEvent *event) override { event->accept(); }
     void mouseDoubleClickEvent(QMouseEvent *event) override { event->accept(); }
     void wheelEvent(QWheelEvent *event) override { event->accept(); }
-    void keyPressEvent(QKeyEvent *event) override { event->accept(); }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        event->accept();
+        if (isLoadingCancellable() && cancelRect().contains(event->position()))
+            cancelLoading();
+    }
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        event->accept();
+        if (event->key() == Qt::Key_Escape && isLoadingCancellable())
+            cancelLoading();
+    }
 
     void paintEvent(QPaintEvent *) override
     {
@@ -219,11 +232,7 @@ protected:
         const QColor primary = AppTheme::instance().installed().schemePrimary;
         QFont font = this->font();
         const QFontMetrics metrics(font);
-        const int textWidth = text_.isEmpty() ? 0 : metrics.horizontalAdvance(text_);
-        const int contentWidth = std::max(60, textWidth);
-        const int contentHeight = 60 + (text_.isEmpty() ? 0 : 12 + metrics.height());
-        const QRectF box(QPointF((width() - contentWidth) / 2.0 - 20, (height() - contentHeight) / 2.0 - 20),
-                         QSizeF(contentWidth + 40, contentHeight + 40));
+        const QRectF box = boxRect();
         painter.setPen(Qt::NoPen);
         painter.setBrush(style.dark ? QColor::fromRgba(0xFF222222) : QColor::fromRgba(0xDD000000));
         painter.drawRoundedRect(box, 8, 8);
@@ -244,9 +253,37 @@ protected:
             painter.drawText(QRectF(box.left(), ring.bottom() + 12, box.width(), metrics.height()), Qt::AlignCenter,
                              text_);
         }
+        if (isLoadingCancellable()) {
+            const QRectF cancel = cancelRect();
+            painter.setPen(QPen(QColor::fromRgba(0x99FFFFFF), 1));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(cancel.adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+            painter.setPen(Qt::white);
+            painter.drawText(cancel, Qt::AlignCenter, translate(QStringLiteral("取消")));
+        }
     }
 
 private:
+    QRectF boxRect() const
+    {
+        const QFontMetrics metrics(font());
+        const int textWidth = text_.isEmpty() ? 0 : metrics.horizontalAdvance(text_);
+        const int contentWidth = std::max(isLoadingCancellable() ? 100 : 60, textWidth);
+        const int contentHeight = 60 + (text_.isEmpty() ? 0 : 12 + metrics.height())
+            + (isLoadingCancellable() ? 12 + kCancelHeight : 0);
+        return QRectF(QPointF((width() - contentWidth) / 2.0 - 20, (height() - contentHeight) / 2.0 - 20),
+                      QSizeF(contentWidth + 40, contentHeight + 40));
+    }
+
+    // The cancel button at the foot of the box, while there is a way out.
+    QRectF cancelRect() const
+    {
+        const QRectF box = boxRect();
+        return QRectF(box.center().x() - 40, box.bottom() - 20 - kCancelHeight, 80, kCancelHeight);
+    }
+
+    static constexpr int kCancelHeight = 28;
+
     explicit LoadingOverlay(QWidget *host)
         : QWidget(host)
     {

@@ -2,9 +2,12 @@
 
 #include "common/file_logger.h"
 
+#include <utility>
+
 namespace {
 
 ToastPresenter *g_presenter = nullptr;
+std::function<void()> g_loadingCancel;
 
 void raise(const QString &message, int seconds, bool iconVisible, InfoBarSeverity severity)
 {
@@ -48,6 +51,7 @@ void showLoading(const QString &text)
 
 void hideLoading()
 {
+    g_loadingCancel = {};
     if (g_presenter)
         g_presenter->hideLoading();
 }
@@ -55,4 +59,21 @@ void hideLoading()
 bool isLoadingShown()
 {
     return g_presenter && g_presenter->isLoadingShown();
+}
+
+void setLoadingCancel(std::function<void()> onCancel)
+{
+    g_loadingCancel = std::move(onCancel);
+}
+
+bool isLoadingCancellable()
+{
+    return bool(g_loadingCancel);
+}
+
+void cancelLoading()
+{
+    // Once: a second press while the work winds down does nothing more.
+    if (const std::function<void()> cancel = std::exchange(g_loadingCancel, {}))
+        cancel();
 }

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // Short notices at the bottom of the main window and the one loading overlay
 // that blocks it. Any layer may raise them; the window layer shows them once
 // it has named the window that hosts them, and until then they only reach the
@@ -21,6 +23,12 @@ void showSuccessToast(const QString &message);
 void showLoading(const QString &text = QString());
 void hideLoading();
 bool isLoadingShown();
+// Long work that can stop cleanly offers a way out while the overlay shows:
+// the overlay's "取消" (and Escape) call `onCancel`. hideLoading clears it;
+// none removes it. The overlay asks whether there is one and calls it.
+void setLoadingCancel(std::function<void()> onCancel);
+bool isLoadingCancellable();
+void cancelLoading();
 
 // Who puts the notices on screen.
 class ToastPresenter

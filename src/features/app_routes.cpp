@@ -73,6 +73,12 @@
 #include "features/home/cards/card_hooks.h"
 #include "core/managers/webdav_manager.h"
 #include "features/home/home_shell_checks.h"
+#include "app/data_center.h"
+#include "common/backup_prompts.h"
+#include "features/home/dashboard/app_home_controller.h"
+#include "features/settings/setting_entry.h"
+#include "widgets/dialogs/backup_dialogs.h"
+#include "widgets/dialogs/standard_dialogs.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -358,10 +364,60 @@ void installDailyBill()
     };
 }
 
+BackupSyncResult backupSyncResult(SyncState state)
+{
+    switch (state) {
+    case SyncState::none:
+        return BackupSyncResult::none;
+    case SyncState::backupFail:
+    case SyncState::cancel:
+        return BackupSyncResult::backupFail;
+    case SyncState::recoverFail:
+        return BackupSyncResult::recoverFail;
+    default:
+        return BackupSyncResult::synced;
+    }
+}
+
+// The cloud backup's switches, questions and checks.
+void installCloudBackup()
+{
+    BackupSyncManager &backups = BackupSyncManager::instance();
+    backups.setSwitchesReader([] {
+        const ProfileBean &profile = DataCenter::instance().profile().get();
+        return BackupSyncManager::Switches {profile.auto_backup, profile.ext_setting.autoSync,
+                                            profile.ext_setting.pullSync};
+    });
+    backups.setLocalUuidReader([] { return DataCenter::instance().localUuid(); });
+    backups.setBackupSettingsOpener([] { return HomeShellController::goToSettingEntry(SettingEntry::backup); });
+    setBackupConfirmSheetPresenter(
+        [](const BackupConfirmRequest &request) { return AutoBackConfirmSheet::show(request); });
+    setAlertCheckPresenter([](const QString &title, const QString &message, const QString &checkText,
+                              const QString &okText) { return showAlertCheckDialog(title, message, checkText, okText); });
+    homeShellCheckServices().checkBackup = [] { return BackupSyncManager::instance().checkBackup(); };
+    homeShellCheckServices().confirmRestoreIfNeed
+        = [] { return BackupSyncManager::instance().confirmRestoreIfNeed(); };
+    homeShellCheckServices().syncBackup = []() -> QCoro::Task<BackupSyncResult> {
+        const SyncState state = co_await BackupSyncManager::instance().syncBackup();
+        co_return backupSyncResult(state);
+    };
+    // The dashboard's pull on a personal book: a failure leads to the
+    // backup settings, nothing to do says so.
+    AppHomeController::syncAction() = []() -> QCoro::Task<> {
+        const SyncState state = co_await BackupSyncManager::instance().syncBackup();
+        const BackupSyncResult result = backupSyncResult(state);
+        if (result == BackupSyncResult::backupFail || result == BackupSyncResult::recoverFail)
+            co_await HomeShellController::goToSettingEntry(SettingEntry::backup);
+        else if (result == BackupSyncResult::none)
+            showToast(translate(QStringLiteral("无需同步")), false, false);
+    };
+}
+
 } // namespace
 
 void registerAppRoutes()
 {
+    installCloudBackup();
     // The account, sign-out and shared-book services the main window's checks call.
     installHomeAccountServices();
     // A backup file dropped on the window restores as one picked in the settings does.

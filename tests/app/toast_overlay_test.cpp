@@ -1,4 +1,5 @@
 #include "app/toast_overlay.h"
+#include "common/toast.h"
 
 #include "support/manual_timer_source.h"
 #include "support/test_environment.h"
@@ -112,4 +113,36 @@ TEST_F(ToastTest, LoadingOverlayBlocksClicksUntilHidden)
     }));
     QTest::mouseClick(window_.windowHandle(), Qt::LeftButton, {}, QPoint(400, 300));
     EXPECT_EQ(clicks.count(), 1);
+}
+
+TEST_F(ToastTest, TheOverlaysCancelCallsTheWorksWayOutOnceAndHidingDropsIt)
+{
+    int cancelled = 0;
+    // Without a way out Escape does nothing.
+    showLoading(QStringLiteral("正在恢复数据"));
+    auto *overlay = window_.findChild<QWidget *>(QStringLiteral("LoadingOverlay"));
+    ASSERT_NE(overlay, nullptr);
+    QTest::keyClick(overlay, Qt::Key_Escape);
+    EXPECT_TRUE(isLoadingShown());
+
+    setLoadingCancel([&] { ++cancelled; });
+    EXPECT_TRUE(isLoadingCancellable());
+    QTest::keyClick(overlay, Qt::Key_Escape);
+    QTest::keyClick(overlay, Qt::Key_Escape);
+    EXPECT_EQ(cancelled, 1);
+
+    // The button sits at the foot of the box in the middle of the window.
+    setLoadingCancel([&] { ++cancelled; });
+    bool clicked = false;
+    for (int y = 300; y < 420 && !clicked; y += 4) {
+        QTest::mouseClick(overlay, Qt::LeftButton, {}, QPoint(400, y));
+        clicked = cancelled == 2;
+    }
+    EXPECT_TRUE(clicked);
+
+    setLoadingCancel([&] { ++cancelled; });
+    hideLoading();
+    EXPECT_FALSE(isLoadingCancellable());
+    cancelLoading();
+    EXPECT_EQ(cancelled, 2);
 }

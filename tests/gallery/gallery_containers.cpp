@@ -261,7 +261,7 @@ const GalleryRegistration listTileVariants(QStringLiteral("containers"), QString
                        {QStringLiteral("highlighted action"), galleryFixedWidth(blue, 120)}});
 });
 
-const GalleryRegistration cards(QStringLiteral("containers"), QStringLiteral("Cards"), [] {
+const GalleryRegistration containerCards(QStringLiteral("containers"), QStringLiteral("Cards"), [] {
     auto *plain = new ZyCard(new Text(QStringLiteral("默认卡片"), 13, {}, 500), {.padding = QMargins(16, 16, 16, 16)});
     auto *clipped = new ZyCard(new Block(AppTheme::googleBlue(), QStringLiteral("子视图裁切到圆角"), QSize(150, 70)));
     auto *coloured = new ZyCard(new Text(QStringLiteral("自定义底色"), 13, QColor(Qt::white), 500),

@@ -12,6 +12,7 @@
 #include "core/db/change_stream.h"
 #include "core/db/db.h"
 #include "core/db/sql_connection.h"
+#include "core/http/cloud_backup_apis.h"
 #include "core/managers/backup_file_check.h"
 #include "platform/key_value_store.h"
 #include "platform/standard_directories.h"
@@ -24,6 +25,7 @@
 
 #include <QCoro/QCoroTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
@@ -59,19 +61,18 @@ void copyOver(const QString &source, const QString &target)
     QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
-bool isLoopback(const QUrl &url)
-{
-    const QString host = url.host();
-    if (host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0)
-        return true;
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
-}
-
 // The name part of an address without its query and fragment.
 QString addressPath(const QUrl &url)
 {
     return url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment).path();
+}
+
+// Says which step runs while the loading overlay is up (work that runs
+// unseen, the automatic backup, shows nothing).
+void showStep(const char *text)
+{
+    if (isLoadingShown())
+        showLoading(translate(QString::fromUtf8(text)));
 }
 
 } // namespace
@@ -95,6 +96,25 @@ bool BackupSyncManager::isBusy() const
     return fileLock_->isLocked();
 }
 
+void BackupSyncManager::requestCancel()
+{
+    if (isBusy() || downloading_)
+        cancelRequested_ = true;
+}
+
+void BackupSyncManager::offerCancel()
+{
+    setLoadingCancel([] { BackupSyncManager::instance().requestCancel(); });
+}
+
+void BackupSyncManager::throwIfCancelled()
+{
+    if (!cancelRequested_)
+        return;
+    cancelRequested_ = false;
+    throw AppException(QStringLiteral("操作已取消"));
+}
+
 void BackupSyncManager::setSleeper(Sleeper sleeper)
 {
     if (!sleeper)
@@ -109,12 +129,6 @@ void BackupSyncManager::onDBInited()
                                     &BackupSyncManager::queueDataHashReset);
 }
 
-void BackupSyncManager::queueDataHashReset(const QString &table)
-{
-    dataHashChain_.append(table);
-    Q_EMIT dataHashResetQueued(table);
-}
-
 void BackupSyncManager::probe(const QString &step) const
 {
     if (stepProbe_)
@@ -126,22 +140,30 @@ void BackupSyncManager::probe(const QString &step) const
 QCoro::Task<QString> BackupSyncManager::backup()
 {
     const AsyncMutex::Guard guard = co_await fileLock_->lock();
+    cancelRequested_ = false;
     const QString copy = FileUtil::generateCacheFilePath(QStringLiteral("db"));
+    showStep("正在复制数据库");
     try {
         co_await backupToPath(copy);
         probe(QStringLiteral("zip"));
+        throwIfCancelled();
     } catch (...) {
         FileUtil::deleteFile(copy);
         throw;
     }
+    showStep("正在压缩备份文件");
     const QString archive = FileUtil::zipFile(copy);
     try {
         probe(QStringLiteral("encrypt"));
+        throwIfCancelled();
     } catch (...) {
         FileUtil::deleteFile(archive);
         throw;
     }
-    co_return FileUtil::encryptFile(archive);
+    showStep("正在加密备份文件");
+    const QString encrypted = FileUtil::encryptFile(archive);
+    cancelRequested_ = false;
+    co_return encrypted;
 }
 
 QCoro::Task<> BackupSyncManager::backupToPath(QString destination)
@@ -319,7 +341,14 @@ void BackupSyncManager::removeInterruptedRestoreFiles()
 QCoro::Task<> BackupSyncManager::restore(QString path)
 {
     const AsyncMutex::Guard guard = co_await fileLock_->lock();
-    co_await restoreLocked(std::move(path));
+    cancelRequested_ = false;
+    try {
+        co_await restoreLocked(std::move(path));
+    } catch (...) {
+        cancelRequested_ = false;
+        throw;
+    }
+    cancelRequested_ = false;
 }
 
 QCoro::Task<> BackupSyncManager::restoreLocked(QString path)
@@ -337,19 +366,32 @@ QCoro::Task<> BackupSyncManager::restoreLocked(QString path)
             FileUtil::deleteFile(temporaryWorking);
     };
     try {
-        if (encrypted)
+        probe(QStringLiteral("decrypt"));
+        throwIfCancelled();
+        if (encrypted) {
+            showStep("正在解密备份文件");
             temporaryWorking = working = FileUtil::decryptFile(working);
+        }
+        throwIfCancelled();
         if (zipped)
             // Deletes its input, the decrypted file.
             temporaryWorking = working = FileUtil::unzipFile(working);
+        throwIfCancelled();
     } catch (...) {
         dropWorking();
         throw;
     }
+    showStep("正在校验备份数据");
     if (!validateDbFile(working) || !isUsableDatabase(working)) {
         dropWorking();
         throw AppException(kCheckFailed);
     }
+    // The last moment to stop: from here on the local data are replaced.
+    if (cancelRequested_) {
+        dropWorking();
+        throwIfCancelled();
+    }
+    setLoadingCancel({});
 
     DB &db = DB::instance();
     const QString databasePath = db.dbPath();
@@ -367,6 +409,7 @@ QCoro::Task<> BackupSyncManager::restoreLocked(QString path)
         }
     };
     try {
+        showStep("正在替换本地数据");
         probe(QStringLiteral("snapshot"));
         co_await backupToPath(snapshot);
         snapshotTaken = true;
@@ -416,12 +459,15 @@ QCoro::Task<> BackupSyncManager::restoreWithConfirm(QString path)
     QString failure;
     try {
         showLoading(translate(QStringLiteral("正在恢复数据")));
+        offerCancel();
         co_await restore(path);
         KeyValueStore &store = KeyValueStore::instance();
         for (const char *key : {"key_last_sync_backup_time", "key_last_sync_local_time", "key_last_sync_hash"})
             store.remove(QLatin1String(key));
         hideLoading();
-        if (syncSwitches_ && syncSwitches_()) {
+        const Switches on = switches();
+        const bool anySwitch = syncSwitches_ ? syncSwitches_() : on.autoBackup || on.autoSync || on.pullSync;
+        if (anySwitch) {
             // Not awaited: the success toast shows beside it.
             [](QString title,
                QString text) -> QCoro::Task<> {
@@ -447,8 +493,7 @@ QCoro::Task<> BackupSyncManager::restoreWithUrl(QString url)
 {
     const QUrl address(url);
     const QString scheme = address.scheme().toLower();
-    const bool allowedScheme
-        = scheme == QStringLiteral("https") || (scheme == QStringLiteral("http") && isLoopback(address));
+    const bool allowedScheme = Apis::isHttpsOrLoopback(url);
     const QString extension = FileUtil::getFullExtension(addressPath(address));
     const bool allowedName = extension == QStringLiteral("zip.velnor") || extension == QStringLiteral("velnor")
         || extension == QStringLiteral("db");
@@ -457,13 +502,33 @@ QCoro::Task<> BackupSyncManager::restoreWithUrl(QString url)
         throw AppException(QStringLiteral("下载备份文件失败"));
     }
     const QString local = FileUtil::generateCacheFilePath(extension);
-    const HttpAnswer answer = co_await downloadToFile(QNetworkRequest(address), local, {}, kMaxDownloadBytes);
+    // Behind the loading overlay the download shows how far it got.
+    int shownPercent = -1;
+    const auto progress = [&shownPercent](qint64 received, qint64 total) {
+        if (total <= 0 || !isLoadingShown())
+            return;
+        const int percent = int(std::clamp<qint64>(received * 100 / total, 0, 100));
+        if (percent == shownPercent)
+            return;
+        shownPercent = percent;
+        showLoading(translate(QStringLiteral("正在下载备份文件 %s%")).replace(QStringLiteral("%s"), QString::number(percent)));
+    };
+    cancelRequested_ = false;
+    downloading_ = true;
+    const HttpAnswer answer = co_await downloadToFile(QNetworkRequest(address), local, progress, kMaxDownloadBytes);
+    downloading_ = false;
+    if (cancelRequested_) {
+        FileUtil::deleteFile(local);
+        throwIfCancelled();
+    }
     if (answer.status != 200 || !answer.errorString.isEmpty()) {
         FileUtil::deleteFile(local);
         if (answer.status != 200 && answer.hasAnswer())
             throw AppException(QStringLiteral("下载备份文件失败"));
         throw AppException(answer.errorString.isEmpty() ? QStringLiteral("下载备份文件失败") : answer.errorString);
     }
+    if (isLoadingShown())
+        showLoading(translate(QStringLiteral("正在恢复数据")));
     try {
         co_await restore(local);
     } catch (...) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "common/observable.h"
+#include "core/db/beans/shopping_records.h"
+
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QStringList>
@@ -10,12 +13,24 @@
 #include <optional>
 
 class AsyncMutex;
+class TimerSource;
+
+// Where the cloud backup stands; anything but `none` means busy.
+enum class SyncState { none, begin, backuping, backupFail, recoverFail, backupSuccess, recoverSuccess, cancel, finish };
+// The state's text, translated; empty for those never shown.
+QString syncStateText(SyncState state);
 
 // The owner of the application's backups: the encrypted backup file made
 // from the live database and the restore that replaces the live database
 // with the content of such a file, rolling back when the replacement fails;
 // and the change stream of the open database, whose every table change queues
 // a reset of the data hash that drives the automatic backup.
+//
+// The cloud half keeps the account's one server backup in step with the
+// local data: the upload and its registration, the decision between
+// uploading, restoring and reporting a conflict, and the checks that run
+// without the user asking (start and focus, the automatic backup, the
+// reminder and the restore offer for an empty installation).
 //
 // A backup file is an AES Crypt file (the shared backup password) holding a
 // ZIP archive with one entry, the SQLite database file. A backup and a
@@ -59,6 +74,66 @@ public:
 
     // Whether a backup or a restore is running.
     bool isBusy() const;
+    // Stops the running backup or restore at its next step that can still
+    // stop cleanly (before the local data are replaced): it fails with
+    // "操作已取消" and leaves no file of its own behind. Nothing when idle.
+    void requestCancel();
+    // Offers the loading overlay's "取消" for the work it shows now.
+    static void offerCancel();
+
+    // --- cloud backup ---
+    static constexpr const char *kLastSyncBackupTime = "key_last_sync_backup_time";
+    static constexpr const char *kLastSyncLocalTime = "key_last_sync_local_time";
+    static constexpr const char *kLastSyncHash = "key_last_sync_hash";
+    static constexpr const char *kPendingSyncHash = "key_pending_sync_backup_hash";
+    static constexpr const char *kTipRecover = "key_tip_recover";
+    static constexpr const char *kNoticeKey = "key_backup_notice_after_30_days";
+
+    Observable<SyncState> &syncState() { return syncState_; }
+    // Uploads, restores or reports a conflict, as the server record (the
+    // given one, else fetched) and the last synchronisation decide.
+    QCoro::Task<SyncState> syncBackup(std::optional<BackupBean> backup = std::nullopt);
+    // A fresh backup file uploaded and registered: the server's new record,
+    // or none when it did not confirm one. AppException with the text.
+    QCoro::Task<std::optional<BackupBean>> uploadBackup(QString dataHash = {});
+    // Remembers the record as the state of the last synchronisation.
+    QCoro::Task<> updateSyncInfo(BackupBean backup);
+    // Shows the outcome and goes back to `none` `seconds` later.
+    void syncComplete(SyncState state, int seconds);
+    // Waits for a running shared-book synchronisation, at most 60 s.
+    QCoro::Task<> waitForShareBookSync();
+    // Waits until no data-hash reset and no key-value write is pending, at
+    // most about 3 s; AppException "数据正在更新，请稍后重试".
+    QCoro::Task<> waitForDataHashSettled();
+    // The data hash once settled; a new one when there is none.
+    QCoro::Task<QString> readOrCreateDataHash();
+
+    // The start and focus check.
+    QCoro::Task<> checkBackup();
+    QCoro::Task<> autoBackupIfNeed(BackupBean backup);
+    QCoro::Task<> noticeBackupIfNeed();
+    // Offers the cloud backup to an installation without bills.
+    QCoro::Task<> confirmRestoreIfNeed(std::optional<BackupBean> backup = std::nullopt);
+    bool noticeShowing() const { return noticeShowing_; }
+    bool autoBackupDeclined() const { return autoBackupDeclined_; }
+
+    // What the profile switches say; the app layer installs the reader.
+    struct Switches
+    {
+        bool autoBackup = false;
+        bool autoSync = false;
+        bool pullSync = false;
+    };
+    void setSwitchesReader(std::function<Switches()> reader) { switches_ = std::move(reader); }
+    // Opens the settings' backup section; the app layer installs it.
+    void setBackupSettingsOpener(std::function<QCoro::Task<>()> opener) { settingsOpener_ = std::move(opener); }
+    // The installation's local id; "key_local_uuid" unless replaced.
+    void setLocalUuidReader(std::function<QString()> reader) { uuidReader_ = std::move(reader); }
+    // The time source of the completion windows; the current one unless set.
+    void setTimerSource(TimerSource *timers) { timers_ = timers; }
+    // Forgets the per-run answers (the refused automatic backup), as a new
+    // start would.
+    void resetRunState();
 
     // Removes what a restore cut short by the end of the process left
     // beside the database file; run before the database is opened.
@@ -92,6 +167,12 @@ private:
     ~BackupSyncManager() override;
 
     void queueDataHashReset(const QString &table);
+    QCoro::Task<> drainDataHashResets();
+    QCoro::Task<> resetDataHashForDbEvent(QString table);
+    QString localUuid() const;
+    Switches switches() const;
+    QCoro::Task<> openBackupSettings();
+    QCoro::Task<SyncState> syncBackupDecided(BackupBean backup);
 
     QCoro::Task<> backupToPath(QString destination);
     QCoro::Task<bool> checkpointWal();
@@ -102,11 +183,26 @@ private:
     // name, so `target` is whole at every moment.
     static void replaceFile(const QString &source, const QString &target);
     void probe(const QString &step) const;
+    // AppException "操作已取消" once a cancel was asked for.
+    void throwIfCancelled();
     QCoro::Task<> restoreLocked(QString path);
 
     QMetaObject::Connection dbChangeSubscription_;
     QStringList dataHashChain_;
+    bool draining_ = false;
+    quint64 dataHashSteps_ = 0;
+    Observable<quint64> dataHashDrained_ {0};
+    Observable<SyncState> syncState_ {SyncState::none};
+    quint64 completionId_ = 0;
+    bool noticeShowing_ = false;
+    bool autoBackupDeclined_ = false;
+    std::function<Switches()> switches_;
+    std::function<QCoro::Task<>()> settingsOpener_;
+    std::function<QString()> uuidReader_;
+    TimerSource *timers_ = nullptr;
     std::unique_ptr<AsyncMutex> fileLock_;
+    bool cancelRequested_ = false;
+    bool downloading_ = false;
     Sleeper sleeper_;
     std::function<QString()> versionReader_;
     std::function<bool()> syncSwitches_;

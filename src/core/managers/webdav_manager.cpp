@@ -19,120 +19,12 @@
 
 namespace {
 
-using Json = WebdavConfig::Json;
-
-std::optional<QString> textAt(const Json &json, const char *key)
-{
-    const auto found = json.find(key);
-    if (found == json.end() || !found->is_string())
-        return std::nullopt;
-    return QString::fromStdString(found->get<std::string>());
-}
-
-std::optional<qint64> integerAt(const Json &json, const char *key)
-{
-    const auto found = json.find(key);
-    if (found == json.end() || !found->is_number_integer())
-        return std::nullopt;
-    return found->get<qint64>();
-}
-
-std::optional<bool> flagAt(const Json &json, const char *key)
-{
-    const auto found = json.find(key);
-    if (found == json.end() || !found->is_boolean())
-        return std::nullopt;
-    return found->get<bool>();
-}
-
 QString localStamp(qint64 ms)
 {
     return QDateTime::fromMSecsSinceEpoch(ms).toString(QStringLiteral("yyyyMMddHHmmss"));
 }
 
 } // namespace
-
-// --- WebdavConfig ---------------------------------------------------------------
-
-QString WebdavConfig::rootDir() const
-{
-    if (dir && !dir->trimmed().isEmpty())
-        return *dir;
-    return QString::fromUtf8(kDefaultRootDir);
-}
-
-QString WebdavConfig::qualityDescription() const
-{
-    switch (quality) {
-    case 1:
-        return translate(QStringLiteral("高清(1080p)"));
-    case 2:
-        return translate(QStringLiteral("标清(720p)"));
-    default:
-        return translate(QStringLiteral("原图"));
-    }
-}
-
-WebdavConfig::Json WebdavConfig::toJson() const
-{
-    Json json = Json::object();
-    json["host"] = host.toStdString();
-    json["username"] = username.toStdString();
-    json["password"] = password.toStdString();
-    json["dir"] = dir ? Json(dir->toStdString()) : Json(nullptr);
-    json["filenum"] = filenum;
-    json["duration"] = duration;
-    json["autobackup"] = autobackup;
-    json["lastBackupTime"] = lastBackupTime;
-    json["saveImage"] = saveImage;
-    json["quality"] = quality;
-    return json;
-}
-
-std::optional<WebdavConfig> WebdavConfig::fromJson(const Json &json)
-{
-    if (!json.is_object())
-        return std::nullopt;
-    WebdavConfig config;
-    const auto host = textAt(json, "host");
-    const auto username = textAt(json, "username");
-    const auto password = textAt(json, "password");
-    const auto filenum = integerAt(json, "filenum");
-    const auto duration = integerAt(json, "duration");
-    const auto autobackup = flagAt(json, "autobackup");
-    const auto lastBackupTime = integerAt(json, "lastBackupTime");
-    if (!host || !username || !password || !filenum || !duration || !autobackup || !lastBackupTime)
-        return std::nullopt;
-    const auto within = [](qint64 value) { return value >= INT_MIN && value <= INT_MAX; };
-    if (!within(*filenum) || !within(*duration))
-        return std::nullopt;
-    config.host = *host;
-    config.username = *username;
-    config.password = *password;
-    config.filenum = int(*filenum);
-    config.duration = int(*duration);
-    config.autobackup = *autobackup;
-    config.lastBackupTime = *lastBackupTime;
-    if (json.contains("dir") && !json["dir"].is_null()) {
-        const auto dir = textAt(json, "dir");
-        if (!dir)
-            return std::nullopt;
-        config.dir = *dir;
-    }
-    if (json.contains("saveImage")) {
-        const auto saveImage = flagAt(json, "saveImage");
-        if (!saveImage)
-            return std::nullopt;
-        config.saveImage = *saveImage;
-    }
-    if (json.contains("quality")) {
-        const auto quality = integerAt(json, "quality");
-        if (!quality || !within(*quality))
-            return std::nullopt;
-        config.quality = int(*quality);
-    }
-    return config;
-}
 
 // --- WebDavManager --------------------------------------------------------------
 

@@ -2,24 +2,47 @@
 
 #include "app/app_lock.h"
 #include "app/data_center.h"
+#include "app/profile_sync.h"
+#include "app/zy_context_extensions.h"
+#include "common/app_event_bus.h"
+#include "common/app_events.h"
+#include "common/clock.h"
+#include "common/confirm_dialog.h"
 #include "common/errors.h"
 #include "common/file_logger.h"
 #include "common/file_util.h"
+#include "common/pin_code_prompt.h"
 #include "common/toast.h"
 #include "common/translation_service.h"
+#include "core/http/cloud_backup_apis.h"
 #include "core/managers/backup_sync_manager.h"
+#include "core/managers/webdav_manager.h"
 #include "platform/file_selector.h"
 #include "platform/platform_registry.h"
+#include "widgets/app_icons.h"
+#include "widgets/dialogs/dialog_parts.h"
+#include "widgets/dialogs/standard_dialogs.h"
 #include "widgets/my_list_tile.h"
 #include "widgets/sheet/setting_sheet_rows.h"
+#include "widgets/webdav/webdav_pages.h"
 #include "widgets/zy_card.h"
+#include "widgets/zy_cupertino_button.h"
+#include "widgets/zy_cupertino_switch.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
+
+const QString kBackupConfirmKey = QStringLiteral("dialog_backup_confirm_key");
 
 QList<FileTypeFilter> backupFilters()
 {
@@ -45,33 +68,408 @@ QCoro::Task<std::optional<QString>> askForFile(bool saving, FileDialogOptions op
     co_return chosen;
 }
 
+// Runs a page action from a tap; the page outlives it or the action
+// checks that itself.
+std::function<void()> runs(std::function<QCoro::Task<>()> action)
+{
+    return [action = std::move(action)] {
+        QCoro::Task<> running = action();
+        Q_UNUSED(running);
+    };
+}
+
+QCoro::Task<bool> confirmWithCountdown(QString title, QString message)
+{
+    AlertDialogOptions options;
+    options.okText = translate(QStringLiteral("继续"));
+    options.confirmSeconds = 5;
+    options.dialogKey = kBackupConfirmKey;
+    const std::optional<bool> answer = co_await showAlertDialog(title, message, options);
+    co_return answer == true;
+}
+
+QString messageOf(const std::exception &error, const QString &otherwise)
+{
+    if (const auto *app = dynamic_cast<const AppException *>(&error))
+        return app->message();
+    return otherwise;
+}
+
+QLabel *sectionTitle(const QString &text, const QWidget *place)
+{
+    QLabel *label = textLabel(text, 16, QFont::Bold, ZyContextExtensions::color87(place), Qt::AlignLeft | Qt::AlignVCenter);
+    label->setMinimumHeight(50);
+    label->setContentsMargins(12, 0, 12, 0);
+    return label;
+}
+
+ZyCupertinoButton *bigButton(AppIcon icon, const QString &text, const QColor &fill, std::function<void()> press)
+{
+    auto *inner = new QWidget;
+    auto *row = new QHBoxLayout(inner);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    row->addStretch(1);
+    auto *glyph = new QLabel;
+    glyph->setPixmap(AppIcons::pixmap(icon, 22, Qt::white, 2.0));
+    glyph->setFixedSize(22, 22);
+    glyph->setScaledContents(true);
+    row->addWidget(glyph);
+    QLabel *label = textLabel(text, 16, QFont::DemiBold, Qt::white, Qt::AlignCenter);
+    label->setWordWrap(false);
+    row->addWidget(label);
+    row->addStretch(1);
+    ZyCupertinoButton::Options options;
+    options.color = fill;
+    options.padding = QMargins(8, 0, 8, 0);
+    auto *button = new ZyCupertinoButton(inner, std::move(press), options);
+    button->setFixedHeight(60);
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    button->setAccessibleName(text);
+    return button;
+}
+
 } // namespace
+
+QString BackupPage::statusText(const std::optional<BackupBean> &backup)
+{
+    if (!backup || !backup->isValid())
+        return translate(QStringLiteral("无云备份数据"));
+    QString text = translate(QStringLiteral("上次备份时间: %s"))
+                       .replace(QStringLiteral("%s"), backup->updateTime
+                                                          ? backup->updateTime->toString(QStringLiteral("yyyy-MM-dd HH:mm"))
+                                                          : QStringLiteral("?"));
+    if (backup->billCount > 0)
+        text += translate(QStringLiteral(", 账单数: %s")).replace(QStringLiteral("%s"), QString::number(backup->billCount));
+    return text;
+}
 
 BackupPage::BackupPage(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("backupPage"));
-    auto *column = new QVBoxLayout(this);
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
     column->setContentsMargins(16, 8, 16, 16);
-    const auto tile = [this](const QString &title, std::function<QCoro::Task<>()> action) {
+    column->setSpacing(12);
+    column->addWidget(cloudCard());
+    column->addWidget(fileCard());
+    column->addWidget(webdavCard());
+    column->addStretch(1);
+    auto *scroll = new QScrollArea;
+    scroll->setWidget(content);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    bareColumn(this)->addWidget(scroll);
+
+    // The switches follow the profile, whoever changes it.
+    DataCenter::instance().profile().listen(this, [this](const ProfileBean &) { refresh(); });
+    refresh();
+}
+
+QWidget *BackupPage::cloudCard()
+{
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 12);
+    column->setSpacing(0);
+    column->addWidget(sectionTitle(translate(QStringLiteral("云备份")), this));
+    const auto switchTile = [this](const QString &title, const QString &subtitle, ZyCupertinoSwitch **made,
+                                   std::function<QCoro::Task<>(bool)> change) {
+        *made = new ZyCupertinoSwitch(ZyContextExtensions::tintColor(this), [change](bool on) {
+            QCoro::Task<> running = change(on);
+            Q_UNUSED(running);
+        }, std::nullopt, false);
+        (*made)->setAccessibleName(title);
         MyListTileOptions options;
         options.title = title;
+        options.subtitle = subtitle;
+        options.trailing = *made;
+        return new MyListTile(options);
+    };
+    column->addWidget(switchTile(translate(QStringLiteral("自动备份")),
+                                 translate(QStringLiteral("开启后每隔24小时自动备份到服务器")), &autoBackup_,
+                                 [this](bool on) { return setAutoBackup(on); }));
+    autoBackup_->setObjectName(QStringLiteral("backupAutoBackup"));
+    column->addWidget(switchTile(translate(QStringLiteral("首页下拉同步")),
+                                 translate(QStringLiteral("在个人账本首页中下拉列表快速同步数据")), &pullSync_,
+                                 [this](bool on) { return setPullSync(on); }));
+    pullSync_->setObjectName(QStringLiteral("backupPullSync"));
+    column->addWidget(switchTile(translate(QStringLiteral("自动同步")), QString(), &autoSync_,
+                                 [this](bool on) { return setAutoSync(on); }));
+    autoSync_->setObjectName(QStringLiteral("backupAutoSync"));
+
+    toServer_ = bigButton(AppIcon::cloudUpload, translate(QStringLiteral("备份到服务器")), QColor(0xFF, 0xA7, 0x26),
+                          runs([this]() -> QCoro::Task<> { co_await onExportToServer(); }));
+    toServer_->setObjectName(QStringLiteral("backupToServer"));
+    fromServer_ = bigButton(AppIcon::cloudDownload, translate(QStringLiteral("从服务器恢复")), QColor(0x42, 0xA5, 0xF5),
+                            runs([this] { return onImportFromServer(); }));
+    fromServer_->setObjectName(QStringLiteral("backupFromServer"));
+    auto *buttons = new QVBoxLayout;
+    buttons->setContentsMargins(12, 8, 12, 0);
+    buttons->setSpacing(12);
+    buttons->addWidget(toServer_);
+    buttons->addWidget(fromServer_);
+    column->addLayout(buttons);
+    status_ = textLabel(statusText(std::nullopt), 10, QFont::DemiBold, ZyContextExtensions::color54(this),
+                        Qt::AlignCenter);
+    status_->setObjectName(QStringLiteral("backupStatus"));
+    status_->setContentsMargins(12, 8, 12, 0);
+    column->addWidget(status_);
+    auto *card = new ZyCard(body);
+    return card;
+}
+
+QWidget *BackupPage::fileCard()
+{
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 4);
+    column->setSpacing(0);
+    column->addWidget(sectionTitle(translate(QStringLiteral("文件备份")), this));
+    QLabel *tip = textLabel(
+        translate(QStringLiteral("导出App自定义格式的备份文件（*.zip.velnor），可自行保存便于从该备份文件恢复数据。")), 12,
+        QFont::Normal, ZyContextExtensions::color54(this), Qt::AlignLeft);
+    tip->setContentsMargins(12, 0, 12, 6);
+    column->addWidget(tip);
+    const auto tile = [](const QString &title, const QString &subtitle, std::function<QCoro::Task<>()> action) {
+        MyListTileOptions options;
+        options.title = title;
+        options.subtitle = subtitle;
         options.showArrow = true;
-        options.onTap = [action = std::move(action)] {
-            QCoro::Task<> running = action();
-            Q_UNUSED(running);
-        };
-        auto *row = new MyListTile(options, this);
+        options.onTap = runs(std::move(action));
+        auto *row = new MyListTile(options);
         row->setAccessibleName(title);
         return row;
     };
-    export_ = tile(translate(QStringLiteral("导出备份文件")), [this] { return exportBackupFile(); });
+    export_ = tile(translate(QStringLiteral("导出备份文件")), QString(), [this] { return exportBackupFile(); });
     export_->setObjectName(QStringLiteral("backupExportFile"));
-    restore_ = tile(translate(QStringLiteral("从备份文件恢复")), [this] { return restoreFromFile(); });
+    restore_ = tile(translate(QStringLiteral("从备份文件恢复")), translate(QStringLiteral("点击选择备份文件")),
+                    [this] { return restoreFromFile(); });
     restore_->setObjectName(QStringLiteral("backupRestoreFile"));
-    column->addWidget(SettingSheetRows::card({export_, restore_}));
-    column->addStretch(1);
+    column->addWidget(export_);
+    column->addWidget(restore_);
+    return new ZyCard(body);
 }
+
+QWidget *BackupPage::webdavCard()
+{
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 4);
+    column->setSpacing(0);
+    column->addWidget(sectionTitle(translate(QStringLiteral("网盘备份")), this));
+    webdavRows_ = new QVBoxLayout;
+    webdavRows_->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(webdavRows_);
+    rebuildWebdavRows();
+    return new ZyCard(body);
+}
+
+void BackupPage::rebuildWebdavRows()
+{
+    if (webdavBody_)
+        webdavBody_->deleteLater();
+    auto *rows = new QWidget;
+    webdavBody_ = rows;
+    auto *column = new QVBoxLayout(rows);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    const bool configured = WebDavManager::instance().config().has_value();
+    const auto tile = [](const QString &title, std::function<QCoro::Task<>()> action, const char *name) {
+        MyListTileOptions options;
+        options.title = title;
+        options.showArrow = true;
+        options.onTap = runs(std::move(action));
+        auto *row = new MyListTile(options);
+        row->setObjectName(QLatin1String(name));
+        row->setAccessibleName(title);
+        return row;
+    };
+    MyListTileOptions config;
+    config.title = translate(QStringLiteral("WebDav认证配置"));
+    config.subtitle = configured ? translate(QStringLiteral("长按可删除配置")) : QString();
+    QLabel *state = textLabel(configured ? translate(QStringLiteral("已配置")) : translate(QStringLiteral("未配置")), 12,
+                              QFont::Normal, ZyContextExtensions::color54(this), Qt::AlignRight);
+    state->setWordWrap(false);
+    config.trailing = state;
+    config.showArrow = true;
+    config.onTap = runs([this] { return editWebdavConfig(); });
+    if (configured)
+        config.onLongPress = runs([this] { return deleteWebdavConfig(); });
+    webdavConfig_ = new MyListTile(config);
+    webdavConfig_->setObjectName(QStringLiteral("webdavConfig"));
+    webdavConfig_->setAccessibleName(config.title);
+    column->addWidget(webdavConfig_);
+    webdavSetting_ = nullptr;
+    if (configured) {
+        webdavSetting_ = tile(translate(QStringLiteral("高级配置")), [this]() -> QCoro::Task<> {
+            WebdavSettingPage::show(this);
+            co_return;
+        }, "webdavSetting");
+        column->addWidget(webdavSetting_);
+    }
+    webdavBackup_ = tile(translate(QStringLiteral("备份至网盘")), [this] { return onWebdavExportBackup(); }, "webdavBackup");
+    column->addWidget(webdavBackup_);
+    webdavRestore_ = tile(translate(QStringLiteral("从网盘恢复")), [this] { return onWebdavImportTap(); }, "webdavRestore");
+    column->addWidget(webdavRestore_);
+    webdavRows_->addWidget(rows);
+}
+
+void BackupPage::refresh()
+{
+    const ProfileBean &profile = DataCenter::instance().profile().get();
+    if (autoBackup_)
+        autoBackup_->setValue(profile.auto_backup);
+    if (pullSync_)
+        pullSync_->setValue(profile.ext_setting.pullSync);
+    if (autoSync_)
+        autoSync_->setValue(profile.ext_setting.autoSync);
+    if (status_)
+        status_->setText(statusText(backup_));
+}
+
+void BackupPage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (asked_)
+        return;
+    asked_ = true;
+    QCoro::Task<> loading = loadServerBackup();
+    Q_UNUSED(loading);
+}
+
+QCoro::Task<> BackupPage::loadServerBackup()
+{
+    asked_ = true;
+    QPointer<BackupPage> self(this);
+    std::optional<BackupBean> backup;
+    try {
+        backup = co_await Apis::getBackupV1(1);
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("backup page record"), error);
+    }
+    if (!self)
+        co_return;
+    backup_ = std::move(backup);
+    loaded_ = true;
+    refresh();
+}
+
+// --- switches ---------------------------------------------------------------------
+
+QCoro::Task<> BackupPage::changeSwitch(bool backUpFirst, std::function<void(ProfileBean &)> apply, bool tip)
+{
+    QPointer<BackupPage> self(this);
+    // The switch stays as it was when the backup it needs did not happen.
+    if (backUpFirst && !co_await onExportToServer()) {
+        if (self)
+            refresh();
+        co_return;
+    }
+    DataCenter &center = DataCenter::instance();
+    ProfileBean profile = center.profile().get();
+    apply(profile);
+    center.profile().set(profile);
+    const bool synced = co_await center.profileSync().syncProfile(tip);
+    if (tip)
+        showToast(translate(synced ? QStringLiteral("设置已生效") : QStringLiteral("设置失败，请重试")));
+}
+
+QCoro::Task<> BackupPage::setAutoBackup(bool on)
+{
+    const bool noBackup = !(backup_ && backup_->isValid());
+    co_await changeSwitch(on && noBackup, [on](ProfileBean &profile) { profile.auto_backup = on; }, true);
+}
+
+QCoro::Task<> BackupPage::setAutoSync(bool on)
+{
+    const bool noBackup = !(backup_ && backup_->isValid());
+    co_await changeSwitch(on && noBackup, [on](ProfileBean &profile) { profile.ext_setting.autoSync = on; }, false);
+}
+
+QCoro::Task<> BackupPage::setPullSync(bool on)
+{
+    // With a server backup in place turning it on asks to replace it first.
+    const bool hasBackup = backup_ && backup_->isValid();
+    co_await changeSwitch(on && hasBackup, [on](ProfileBean &profile) { profile.ext_setting.pullSync = on; }, false);
+}
+
+// --- server ---------------------------------------------------------------------
+
+QCoro::Task<bool> BackupPage::onExportToServer()
+{
+    QPointer<BackupPage> self(this);
+    if (backup_ && backup_->isValid()
+        && !co_await confirmWithCountdown(translate(QStringLiteral("数据备份")),
+                                          translate(QStringLiteral("备份后，服务器上次备份的数据将会被替换，是否继续？"))))
+        co_return false;
+    if (!self || uploading_)
+        co_return false;
+    uploading_ = true;
+    showLoading(translate(QStringLiteral("正在备份到服务器")));
+    BackupSyncManager::offerCancel();
+    std::optional<BackupBean> uploaded;
+    QString failure;
+    try {
+        uploaded = co_await BackupSyncManager::instance().uploadBackup();
+    } catch (const std::exception &error) {
+        if (!dynamic_cast<const AppException *>(&error))
+            logError(QStringLiteral("备份数据"), error);
+        failure = messageOf(error, QStringLiteral("备份数据失败，请稍后重试"));
+    }
+    hideLoading();
+    if (self)
+        uploading_ = false;
+    if (!failure.isEmpty()) {
+        showToast(translate(failure));
+        co_return false;
+    }
+    if (!uploaded || !uploaded->isValid()) {
+        showToast(translate(QStringLiteral("备份失败，请重试")));
+        co_return false;
+    }
+    showSuccessToast(translate(QStringLiteral("备份成功")));
+    co_await BackupSyncManager::instance().updateSyncInfo(*uploaded);
+    if (self) {
+        backup_ = uploaded;
+        refresh();
+    }
+    co_return true;
+}
+
+QCoro::Task<> BackupPage::onImportFromServer()
+{
+    if (!backup_ || !backup_->isValid()) {
+        showToast(translate(QStringLiteral("没找到备份数据")));
+        co_return;
+    }
+    const BackupBean backup = *backup_;
+    if (!co_await confirmWithCountdown(translate(QStringLiteral("数据恢复")),
+                                       translate(QStringLiteral("恢复后，本地数据将会被替换为服务器上次备份的数据，是否继续？"))))
+        co_return;
+    bool failed = false;
+    showLoading(translate(QStringLiteral("正在从服务器恢复")));
+    BackupSyncManager::offerCancel();
+    try {
+        co_await BackupSyncManager::instance().restoreWithUrl(backup.url.value_or(QString()));
+        co_await BackupSyncManager::instance().updateSyncInfo(backup);
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("从服务器恢复数据"), error);
+        failed = true;
+    }
+    hideLoading();
+    if (failed) {
+        showToast(translate(QStringLiteral("数据恢复失败，请稍后重试")));
+        co_return;
+    }
+    showSuccessToast(translate(QStringLiteral("数据已恢复")));
+    // Every list reloads once the toast is up.
+    QTimer::singleShot(200, qApp, [] { AppEventBus::instance().post(EventBill {BillChange::broad, {}}); });
+}
+
+// --- files ------------------------------------------------------------------------
 
 QCoro::Task<> BackupPage::exportBackupFile()
 {
@@ -85,6 +483,7 @@ QCoro::Task<> BackupPage::exportBackupFile()
         co_return;
     QString failure;
     showLoading(translate(QStringLiteral("正在备份数据")));
+    BackupSyncManager::offerCancel();
     try {
         const QString made = co_await BackupSyncManager::instance().backup();
         // The chosen file is replaced only by a whole backup.
@@ -115,7 +514,103 @@ QCoro::Task<> BackupPage::restoreFromFile()
     options.title = translate(QStringLiteral("从备份文件恢复"));
     options.filters = backupFilters();
     const std::optional<QString> chosen = co_await askForFile(false, std::move(options));
-    if (!chosen)
+    if (!chosen || chosen->isEmpty())
         co_return;
     co_await BackupSyncManager::instance().restoreWithConfirm(*chosen);
+}
+
+// --- WebDAV -----------------------------------------------------------------------
+
+QCoro::Task<> BackupPage::editWebdavConfig()
+{
+    QPointer<BackupPage> self(this);
+    const std::optional<WebdavConfig> config = co_await WebdavConfigDialog::show(this, WebDavManager::instance().config());
+    if (!config)
+        co_return;
+    WebDavManager::instance().saveConfig(config);
+    if (self)
+        rebuildWebdavRows();
+}
+
+QCoro::Task<> BackupPage::deleteWebdavConfig()
+{
+    QPointer<BackupPage> self(this);
+    const std::optional<bool> confirmed
+        = co_await showConfirmDialog(translate(QStringLiteral("提示")), translate(QStringLiteral("确定要删除 WebDav 配置吗？")),
+                                     translate(QStringLiteral("确定")), translate(QStringLiteral("取消")));
+    if (confirmed != true)
+        co_return;
+    WebDavManager::instance().saveConfig(std::nullopt);
+    if (self)
+        rebuildWebdavRows();
+}
+
+QCoro::Task<> BackupPage::onWebdavExportBackup()
+{
+    if (!WebDavManager::instance().config()) {
+        showToast(translate(QStringLiteral("请先配置WebDav")));
+        co_return;
+    }
+    QString made;
+    QString failure;
+    showLoading(translate(QStringLiteral("正在备份至WebDav网盘")));
+    BackupSyncManager::offerCancel();
+    try {
+        made = co_await BackupSyncManager::instance().backup();
+        // The upload runs to its end once begun.
+        setLoadingCancel({});
+        const QString name = Clock::now().toString(QStringLiteral("yyyyMMddHHmmss")) + QLatin1Char('.')
+            + FileUtil::getFullExtension(QFileInfo(made).fileName());
+        co_await WebDavManager::instance().uploadFile(made, name);
+    } catch (const std::exception &error) {
+        if (!dynamic_cast<const AppException *>(&error))
+            logError(QStringLiteral("Webdav备份"), error);
+        failure = messageOf(error, QStringLiteral("WebDav网盘备份失败"));
+    }
+    hideLoading();
+    if (!made.isEmpty())
+        FileUtil::deleteFile(made);
+    if (failure.isEmpty())
+        showSuccessToast(translate(QStringLiteral("已备份至WebDav网盘")));
+    else
+        showToast(translate(failure));
+}
+
+QCoro::Task<> BackupPage::onWebdavImportTap()
+{
+    if (!WebDavManager::instance().config()) {
+        showToast(translate(QStringLiteral("请先配置WebDav")));
+        co_return;
+    }
+    const std::optional<WebdavFileInfo> file = co_await WebdavChooseFile::show(this);
+    if (!file)
+        co_return;
+    const std::optional<bool> confirmed = co_await showPinCodeConfirm(
+        translate(QStringLiteral("数据恢复")),
+        translate(QStringLiteral("确定要恢复备份文件 (%s) 的数据吗？")).replace(QStringLiteral("%s"), file->name()),
+        translate(QStringLiteral("恢复后本地记账数据将被替换为该备份文件数据")));
+    if (confirmed != true) {
+        showToast(translate(QStringLiteral("操作已取消")));
+        co_return;
+    }
+    QString failure;
+    QString local;
+    showLoading(translate(QStringLiteral("正在从WebDav网盘恢复")));
+    BackupSyncManager::offerCancel();
+    try {
+        local = co_await WebDavManager::instance().download(*file);
+        co_await BackupSyncManager::instance().restore(local);
+    } catch (const std::exception &error) {
+        if (!dynamic_cast<const AppException *>(&error))
+            logError(QStringLiteral("Webdav恢复"), error);
+        failure = messageOf(error, QStringLiteral("WebDav网盘恢复失败"));
+    }
+    // The download holds the user's data: it goes whatever happened.
+    if (!local.isEmpty())
+        FileUtil::deleteFile(local);
+    hideLoading();
+    if (failure.isEmpty())
+        showSuccessToast(translate(QStringLiteral("WebDav恢复完成")));
+    else
+        showToast(translate(failure));
 }

@@ -395,10 +395,13 @@ TEST_F(DBTest, TheBackupManagerFollowsTheOpenDatabase)
     DB::instance().ensureInitialized();
     DB::instance().close();
     DB::instance().ensureInitialized();
-    const qsizetype before = BackupSyncManager::instance().pendingDataHashResets().size();
+    QStringList queued;
+    const QMetaObject::Connection listening
+        = QObject::connect(&BackupSyncManager::instance(), &BackupSyncManager::dataHashResetQueued,
+                           [&queued](const QString &table) { queued.append(table); });
     DB::instance().streamController().announce(QStringLiteral("bill_record"));
     drainEvents();
-    const QStringList &pending = BackupSyncManager::instance().pendingDataHashResets();
-    ASSERT_EQ(pending.size(), before + 1);
-    EXPECT_EQ(pending.last(), QStringLiteral("bill_record"));
+    QObject::disconnect(listening);
+    ASSERT_FALSE(queued.isEmpty());
+    EXPECT_EQ(queued.first(), QStringLiteral("bill_record"));
 }

@@ -590,3 +590,57 @@ TEST_F(BackupRestoreTest, RestoreFromAnAddressTakesOnlySafeAddressesAndAlwaysDel
 
 } // namespace
 } // namespace backup_sync_test
+
+namespace backup_sync_test {
+namespace {
+
+TEST_F(BackupRestoreTest, ACancelStopsAtTheNextCleanStepAndLeavesNothingBehind)
+{
+    addData(QStringLiteral("kept"));
+    const QString file = awaitTask(manager().backup());
+    addData(QStringLiteral("later"));
+    const QStringList before = dumpTables(sql());
+    const QStringList leftBefore = QDir(directories().temporaryPath())
+                                       .entryList({QStringLiteral("*.zip"), QStringLiteral("*.db"), QStringLiteral("*.tmp")},
+                                                  QDir::Files);
+
+    // Idle, a cancel is nothing: it never reaches the next piece of work.
+    manager().requestCancel();
+    const QString fresh = awaitTask(manager().backup());
+    EXPECT_TRUE(QFileInfo::exists(fresh));
+    FileUtil::deleteFile(fresh);
+
+    for (const QString &step : {QStringLiteral("zip"), QStringLiteral("encrypt"), QStringLiteral("decrypt")}) {
+        SCOPED_TRACE(step.toStdString());
+        manager().setStepProbe([step](const QString &reached) {
+            if (reached == step)
+                BackupSyncManager::instance().requestCancel();
+        });
+        const QStringList velnorBefore
+            = QDir(directories().temporaryPath()).entryList({QStringLiteral("*.velnor")}, QDir::Files);
+        std::optional<QString> failure;
+        try {
+            if (step == QStringLiteral("decrypt"))
+                awaitTask(manager().restore(file));
+            else
+                awaitTask(manager().backup());
+        } catch (const AppException &error) {
+            failure = error.message();
+        }
+        EXPECT_EQ(failure, QStringLiteral("操作已取消"));
+        EXPECT_EQ(dumpTables(sql()), before);
+        EXPECT_EQ(QDir(directories().temporaryPath()).entryList({QStringLiteral("*.velnor")}, QDir::Files),
+                  velnorBefore);
+        EXPECT_EQ(QDir(directories().temporaryPath())
+                      .entryList({QStringLiteral("*.zip"), QStringLiteral("*.db"), QStringLiteral("*.tmp")}, QDir::Files),
+                  leftBefore);
+    }
+    // The cancel was used up: the restore goes through now.
+    manager().setStepProbe({});
+    awaitTask(manager().restore(file));
+    EXPECT_NE(dumpTables(sql()), before);
+    FileUtil::deleteFile(file);
+}
+
+} // namespace
+} // namespace backup_sync_test

@@ -10,12 +10,30 @@
 #include "features/settings/bill_settings_panel.h"
 #include "platform/file_selector.h"
 #include "platform/platform_registry.h"
+#include "app/data_center.h"
+#include "core/http/http_controller.h"
+#include "core/managers/backup_sync_manager.h"
+#include "core/managers/kv_manager.h"
+#include "core/managers/webdav_manager.h"
+#include "platform/standard_directories.h"
 #include "support/await_task.h"
-#include "support/reference_aes_crypt.h"
+#include "support/dialog_test_window.h"
+#include "support/fake_backup_service.h"
+#include "support/manual_timer_source.h"
+#include "support/signed_in_user.h"
+#include "support/webdav_test_server.h"
+#include "support/widget_actions.h"
+#include "widgets/dialogs/standard_dialog_views.h"
+#include "widgets/webdav/webdav_pages.h"
+#include "widgets/zy_cupertino_button.h"
+#include "widgets/zy_cupertino_switch.h"
+#include "support/backup_file_reader.h"
 #include "support/settings_database_test.h"
 #include "support/test_environment.h"
 
 #include <QDir>
+#include <QLabel>
+#include <QRegularExpression>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -111,23 +129,7 @@ TEST_F(BackupPageTest, ExportsAWholeBackupWhereTheUserSaysAndRestoresAPickedFile
     EXPECT_EQ(selector->titles.value(1), QStringLiteral("导出备份文件"));
     QFile file(target);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const std::optional<QByteArray> archive =
-        reference_aes::referenceDecrypt(file.readAll(), AppSettings::instance().backupFilePassword());
-    ASSERT_TRUE(archive);
-    const QString zip = folder.filePath(QStringLiteral("inner.zip"));
-    QFile zipFile(zip);
-    ASSERT_TRUE(zipFile.open(QIODevice::WriteOnly));
-    zipFile.write(*archive);
-    zipFile.close();
-    QProcess unzip;
-    unzip.setStandardOutputFile(folder.filePath(QStringLiteral("inner.db")));
-    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), zip});
-    ASSERT_TRUE(unzip.waitForFinished(60000));
-    QProcess sqlite;
-    sqlite.start(QStringLiteral("sqlite3"),
-                 {folder.filePath(QStringLiteral("inner.db")), QStringLiteral("SELECT count(*) FROM bill_record")});
-    ASSERT_TRUE(sqlite.waitForFinished(60000));
-    EXPECT_EQ(sqlite.readAllStandardOutput().trimmed(), "2");
+    EXPECT_EQ(queryInsideBackup(file.readAll(), QStringLiteral("SELECT count(*) FROM bill_record")), QByteArray("2"));
 
     // Restoring the exported file brings the two bills back.
     addBill();
@@ -139,6 +141,183 @@ TEST_F(BackupPageTest, ExportsAWholeBackupWhereTheUserSaysAndRestoresAPickedFile
     awaitTask(page.restoreFromFile());
     EXPECT_EQ(toasts.messages, QStringList {QStringLiteral("数据已恢复")});
     EXPECT_EQ(billCount(), 2);
+}
+
+} // namespace
+} // namespace backup_page_test
+
+namespace backup_page_test {
+namespace {
+
+// The page against the fake server's backup service.
+class BackupPageCloudTest : public BackupPageTest
+{
+protected:
+    void SetUp() override
+    {
+        BackupPageTest::SetUp();
+        HttpController::instance().setBaseUrl(server.baseUrl());
+        signInForTest(42);
+        dbInitedCallback = [] { BackupSyncManager::instance().onDBInited(); };
+        BackupSyncManager::instance().onDBInited();
+    }
+    void TearDown() override
+    {
+        window.waitUntilClear();
+        // The server backups keep their local file in the temporary folder.
+        const QDir temporary(directories().temporaryPath());
+        for (const QString &name : temporary.entryList({QStringLiteral("*.velnor")}, QDir::Files))
+            QFile::remove(temporary.filePath(name));
+        dbInitedCallback = {};
+        signInForTest(0);
+        BackupPageTest::TearDown();
+    }
+
+    BackupPage *openPage()
+    {
+        auto *page = new BackupPage(window.get());
+        page->resize(420, 900);
+        page->show();
+        EXPECT_TRUE(processEventsUntil([page] { return page->isLoaded(); }));
+        return page;
+    }
+
+    FakeServer server;
+    FakeBackupService service {server};
+    ScopedBackupSettings settings {server.baseUrl()};
+    // The confirmations count down on this clock; it outlives the window.
+    ScopedManualTimers timers;
+    DialogTestWindow window;
+};
+
+TEST_F(BackupPageCloudTest, ServerBackupAndRestoreFollowTheRecordAndTheStatusLine)
+{
+    service.setRecordState(QStringLiteral("fail"));
+    BackupPage *page = openPage();
+    EXPECT_EQ(page->statusLine()->text(), QStringLiteral("无云备份数据"));
+    clickCentre(page->fromServerButton());
+    EXPECT_TRUE(processEventsUntil([&] { return toasts.messages.contains(QStringLiteral("没找到备份数据")); }));
+
+    // Without a server backup the first one goes up without a question.
+    service.setRecordState(std::nullopt);
+    addBill();
+    addBill();
+    toasts.messages.clear();
+    EXPECT_TRUE(awaitTask(page->onExportToServer()));
+    EXPECT_TRUE(toasts.messages.contains(QStringLiteral("备份成功")));
+    ASSERT_TRUE(service.record());
+    EXPECT_TRUE(page->statusLine()->text().startsWith(QStringLiteral("上次备份时间: ")));
+    EXPECT_TRUE(page->statusLine()->text().endsWith(QStringLiteral(", 账单数: 2")));
+    EXPECT_TRUE(window.routes().isEmpty());
+
+    // With one it asks, counting down, and refused nothing is uploaded.
+    const qsizetype uploads = service.objects().size();
+    QCoro::Task<bool> again = page->onExportToServer();
+    auto *question = window.settledView<AlertDialogView>();
+    ASSERT_NE(question, nullptr);
+    EXPECT_TRUE(labelTexts(question).contains(QStringLiteral("备份后，服务器上次备份的数据将会被替换，是否继续？")));
+    clickCentre(question->cancelButton());
+    EXPECT_FALSE(awaitTask(std::move(again)));
+    EXPECT_EQ(service.objects().size(), uploads);
+    window.waitUntilClear();
+
+    // Restoring the server's backup brings its two bills back.
+    addBill();
+    QCoro::Task<> restoring = page->onImportFromServer();
+    question = window.settledView<AlertDialogView>();
+    ASSERT_NE(question, nullptr);
+    EXPECT_FALSE(question->okButton()->isEnabled());
+    timers.advance(5000);
+    ASSERT_TRUE(processEventsUntil([&] { return question->okButton()->isEnabled(); }));
+    clickCentre(question->okButton());
+    awaitTask(std::move(restoring));
+    EXPECT_EQ(billCount(), 2);
+    EXPECT_TRUE(toasts.messages.contains(QStringLiteral("数据已恢复")));
+    delete page;
+}
+
+TEST_F(BackupPageCloudTest, AutomaticBackupStaysOffWhenTheFirstBackupFails)
+{
+    service.setCredentialsOverride(nlohmann::ordered_json {{"state", "fail"}});
+    BackupPage *page = openPage();
+    const bool before = DataCenter::instance().profile().get().auto_backup;
+    ASSERT_FALSE(before);
+    awaitTask(page->setAutoBackup(true));
+    EXPECT_FALSE(DataCenter::instance().profile().get().auto_backup);
+    EXPECT_FALSE(page->autoBackupSwitch()->value());
+    EXPECT_TRUE(toasts.messages.contains(QStringLiteral("上传备份文件失败")));
+
+    // Once it works the switch turns on and the profile follows.
+    service.setCredentialsOverride(nlohmann::ordered_json::object());
+    toasts.messages.clear();
+    awaitTask(page->setAutoBackup(true));
+    EXPECT_TRUE(DataCenter::instance().profile().get().auto_backup);
+    EXPECT_TRUE(page->autoBackupSwitch()->value());
+    EXPECT_TRUE(toasts.messages.contains(QStringLiteral("设置已生效")));
+    awaitTask(page->setAutoBackup(false));
+    EXPECT_FALSE(DataCenter::instance().profile().get().auto_backup);
+    delete page;
+}
+
+class BackupPageWebdavTest : public WebdavServerSuite<BackupPageCloudTest>
+{
+protected:
+    void SetUp() override
+    {
+        BackupPageCloudTest::SetUp();
+        ASSERT_TRUE(server) << startFailure;
+        server->reset();
+    }
+    void TearDown() override
+    {
+        WebDavManager::instance().saveConfig(std::nullopt);
+        awaitTask(KVManager::instance().waitForPendingWrites());
+        BackupPageCloudTest::TearDown();
+    }
+};
+
+TEST_F(BackupPageWebdavTest, BacksUpToTheDriveByTimeAndRestoresAChosenFile)
+{
+    BackupPage *page = openPage();
+    awaitTask(page->onWebdavExportBackup());
+    EXPECT_TRUE(toasts.messages.contains(QStringLiteral("请先配置WebDav")));
+    EXPECT_EQ(page->webdavSettingTile(), nullptr);
+
+    WebdavConfig config;
+    config.host = server->baseUrl();
+    config.username = QString::fromUtf8(WebdavTestServer::kUser);
+    config.password = QString::fromUtf8(WebdavTestServer::kPassword);
+    WebDavManager::instance().saveConfig(config);
+    addBill();
+    const auto localBackups = [] {
+        return QDir(directories().temporaryPath()).entryList({QStringLiteral("*.velnor")}, QDir::Files);
+    };
+    const QStringList before = localBackups();
+    toasts.messages.clear();
+    awaitTask(page->onWebdavExportBackup());
+    EXPECT_TRUE(toasts.messages.contains(QStringLiteral("已备份至WebDav网盘")));
+    const QStringList stored = QDir(QDir(server->davFolder()).filePath(QStringLiteral("栗朵记账")))
+                                   .entryList({QStringLiteral("*.velnor")}, QDir::Files);
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{14}\\.zip\\.velnor$")).match(stored.first()).hasMatch())
+        << stored.first().toStdString();
+    EXPECT_EQ(localBackups(), before);
+
+    // Restore it after another bill: the chooser, then the typed code.
+    addBill();
+    setPinCodeConfirmPresenter([](const QString &, const QString &,
+                                  const std::optional<QString> &) -> QCoro::Task<std::optional<bool>> { co_return true; });
+    QCoro::Task<> restoring = page->onWebdavImportTap();
+    auto *chooser = window.settledView<WebdavChooseFile>();
+    ASSERT_NE(chooser, nullptr);
+    ASSERT_TRUE(processEventsUntil([&] { return chooser->isLoaded(); }));
+    ASSERT_EQ(chooser->rows().size(), 1);
+    clickCentre(chooser->rows().first());
+    awaitTask(std::move(restoring));
+    EXPECT_TRUE(toasts.messages.contains(QStringLiteral("WebDav恢复完成")));
+    EXPECT_EQ(billCount(), 1);
+    EXPECT_EQ(localBackups(), before);
+    delete page;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "core/db/beans/shopping_records.h"
 
+#include "common/errors.h"
 #include "common/translation_service.h"
 #include "common/bounded_json.h"
 #include "common/num_extension.h"
@@ -137,7 +138,10 @@ ShoppingBean formJson(const Json &json)
 BackupBean BackupBean::fromJson(const Json &json)
 {
     BackupBean backup;
-    if (const std::optional<qint64> millis = optInt(json, "update_time"))
+    // Present means a time: a null one is as wrong as a text.
+    if (json.is_object() && json.contains("update_time") && json["update_time"].is_null())
+        throw TypeError(QStringLiteral("update_time is null"));
+    if (const std::optional<qint64> millis = optMillis(json, "update_time"))
         backup.updateTime = QDateTime::fromMSecsSinceEpoch(*millis).toLocalTime();
     backup.fileMd5 = optText(json, "file_md5");
     backup.clientUuid = optText(json, "client_uuid");
