@@ -19,6 +19,8 @@
 
 namespace {
 
+using Json = nlohmann::ordered_json;
+
 QString localStamp(qint64 ms)
 {
     return QDateTime::fromMSecsSinceEpoch(ms).toString(QStringLiteral("yyyyMMddHHmmss"));
