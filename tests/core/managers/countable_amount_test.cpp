@@ -107,6 +107,11 @@ TEST(CountableAmount, RangeOfCountableNumbers)
         EXPECT_EQ(CountableAmount::isCountable(c.value), c.countable) << c.value;
 }
 
+TEST(CountableAmount, TheLiteralConditionIsTheSameAsTheBuiltOne)
+{
+    EXPECT_EQ(QStringLiteral(PIMO_COUNTABLE_BILL_SQL("C")), CountableAmount::billRowSql(QStringLiteral("C")));
+}
+
 TEST_F(CountableAmountTest, UnreadableBillsAreListedButNeverCounted)
 {
     seedGood();
@@ -148,6 +153,52 @@ TEST_F(CountableAmountTest, RepairNamesUnreadableBillsAndChangesNone)
     ChangeStream changes;
     EXPECT_EQ(DBRepair::fixDatabase(sql(), changes), std::nullopt);
     EXPECT_EQ(storedMoney(), before);
+}
+
+TEST_F(CountableAmountTest, SavingAnUnreadableBillAgainKeepsWhatCouldNotBeRead)
+{
+    seedGood();
+    const QList<qint64> bad = seedHostile();
+    const QString before = storedMoney();
+    // Every bad bill read and written back with a new remark, one by one and
+    // as a batch: no money column turns NULL.
+    QList<BillBean> batch;
+    for (const qint64 rid : bad) {
+        std::optional<BillBean> read = BillController::instance().billOf(rid);
+        ASSERT_TRUE(read);
+        ASSERT_FALSE(read->amountCountable);
+        read->remark = QStringLiteral("edited");
+        BillController::instance().createOrUpdateBill(*read);
+        batch.append(*read);
+    }
+    EXPECT_EQ(storedMoney(), before);
+    for (BillBean &row : batch)
+        row.remark = QStringLiteral("again");
+    BillController::instance().updateBills(batch);
+    EXPECT_EQ(storedMoney(), before);
+    EXPECT_EQ(sql().rawQuery(QStringLiteral("SELECT rid FROM bill_record WHERE remark = 'again'")).size(), bad.size());
+
+    // An amount the user gives is written; the other unreadable columns stay.
+    std::optional<BillBean> nan = BillController::instance().billOf(bad.at(0));
+    ASSERT_TRUE(nan);
+    nan->amount = 3.0;
+    BillController::instance().createOrUpdateBill(*nan);
+    EXPECT_EQ(sql()
+                  .rawQuery(QStringLiteral("SELECT quote(amount) AS a FROM bill_record WHERE rid = ?"), {bad.at(0)})
+                  .first()
+                  .text(QStringLiteral("a")),
+              QStringLiteral("3.0"));
+    std::optional<BillBean> refund = BillController::instance().billOf(bad.at(7));
+    ASSERT_TRUE(refund);
+    refund->amount = 4.0;
+    BillController::instance().createOrUpdateBill(*refund);
+    EXPECT_EQ(
+        sql()
+            .rawQuery(QStringLiteral("SELECT quote(refundAmount) AS r FROM bill_record WHERE rid = ?"), {bad.at(7)})
+            .first()
+            .text(QStringLiteral("r")),
+        QStringLiteral("Inf"));
+    EXPECT_FALSE(BillController::instance().billOf(bad.at(7))->amountCountable);
 }
 
 } // namespace

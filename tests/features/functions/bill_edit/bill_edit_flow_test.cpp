@@ -147,6 +147,13 @@ protected:
         return rids;
     }
 
+    // The one bill stored, as the engine reads it; none unless exactly one is.
+    static std::optional<BillBean> onlyStoredBill()
+    {
+        const QList<qint64> rids = storedRids();
+        return rids.size() == 1 ? BillController::instance().billOf(rids.first()) : std::nullopt;
+    }
+
     ZyDialogRoute *topDialog() const
     {
         ZyDialogHost *host = ZyDialogHost::of(app.get(), false);
@@ -278,15 +285,41 @@ TEST_F(BillEditFlow, AnExpenseIsRecordedWithTheKeyboardAlone)
     waitUntilEditorGone();
     EXPECT_TRUE(page.isNull());
 
-    const QList<qint64> rids = storedRids();
-    ASSERT_EQ(rids.size(), 1);
-    const std::optional<BillBean> saved = BillController::instance().billOf(rids.first());
+    const std::optional<BillBean> saved = onlyStoredBill();
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->amount, std::optional<double>(15.5));
     EXPECT_EQ(saved->income, std::optional<qint64>(2));
     EXPECT_EQ(saved->tid, std::optional<qint64>(chosenTid));
     EXPECT_EQ(saved->cid, std::optional<qint64>(bank));
     EXPECT_EQ(saved->bid, std::optional<qint64>(1));
+}
+
+TEST_F(BillEditFlow, EnterOnTheAmountSavesWithThePendingSumWorkedOut)
+{
+    QPointer<BillEditPage> page = openNewBill();
+    ASSERT_NE(page, nullptr);
+    BillEditTypeWidget *grid = page->typeWidget(0);
+    ASSERT_NE(grid, nullptr);
+    ASSERT_TRUE(tabTo(grid->canvas()));
+    press(Qt::Key_Home);
+    const BillTypeBean first = grid->fatherTypes().at(0);
+    press(Qt::Key_Return);
+    if (!grid->sonTypes(first.tid.value_or(0)).isEmpty()) {
+        ASSERT_TRUE(processEventsUntil([&] { return !grid->bubbleTids().isEmpty(); }));
+        press(Qt::Key_Return);
+    }
+    ASSERT_TRUE(processEventsUntil([&] { return page->ctl().bill().get().tid.has_value(); }));
+    ASSERT_TRUE(tabTo(page->keyboard()));
+    typeKeys(QStringLiteral("7+2.5"));
+    // Tab brings the keyboard to the amount, whose Space opens the currency:
+    // Enter there saves, as on the keypad.
+    ASSERT_TRUE(tabTo(page->amountRow()->amountLine()));
+    press(Qt::Key_Return);
+    waitUntilEditorGone();
+    EXPECT_TRUE(page.isNull());
+    const std::optional<BillBean> saved = onlyStoredBill();
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->amount, std::optional<double>(9.5));
 }
 
 TEST_F(BillEditFlow, ATransferWithAFeeStoresTheTransferAndItsLinkedFeeBill)
