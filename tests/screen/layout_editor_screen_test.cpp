@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -176,6 +177,68 @@ TEST_P(LayoutEditorScreenTest, TheToolbarStaysAfterADragAndAScroll)
     QApplication::sendEvent(window, &release);
     ASSERT_TRUE(processEventsUntil([drag] { return !drag->isDragStart() && !drag->isMovePending(); }));
     expectBarShown(QStringLiteral("dragged"));
+}
+
+TEST_P(LayoutEditorScreenTest, TheAddSheetKeepsItsTitleAndSectionsClearOfTheTiles)
+{
+    HomeEditPage *page = openEditor();
+    ASSERT_NE(page, nullptr);
+    // A low window: the sheet gets 0.6 of its height.
+    app->resize(GetParam().width, 600);
+    drainEvents();
+    auto *add = page->findChild<QWidget *>(QStringLiteral("homeEditAdd"));
+    ASSERT_NE(add, nullptr);
+    QTest::mouseClick(add, Qt::LeftButton, {}, add->rect().center());
+    QWidget *sheet = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] {
+        sheet = app->findChild<QWidget *>(QStringLiteral("homeCardTypeSheet"));
+        ZyDialogHost *host = ZyDialogHost::of(app.get(), false);
+        return sheet && sheet->isVisible() && host && host->top() && host->top()->isSettled();
+    }));
+    drainEvents();
+    const QImage shown = grabShownWindow(app.get());
+    const auto boxOf = [this](const QWidget *widget) {
+        return QRect(widget->mapTo(app.get(), QPoint(0, 0)), widget->size());
+    };
+    QList<QRect> tiles;
+    for (QWidget *tile : sheet->findChildren<QWidget *>()) {
+        if (tile->isVisible() && tile->objectName().startsWith(QStringLiteral("cardType_")))
+            tiles.append(boxOf(tile));
+    }
+    ASSERT_GE(tiles.size(), 6);
+    QList<QRect> texts;
+    for (QLabel *label : sheet->findChildren<QLabel *>()) {
+        bool inTile = false;
+        for (QWidget *up = label->parentWidget(); up && up != sheet && !inTile; up = up->parentWidget())
+            inTile = up->objectName().startsWith(QStringLiteral("cardType_"));
+        if (label->isVisible() && !label->text().isEmpty() && !inTile)
+            texts.append(boxOf(label));
+    }
+    ASSERT_GE(texts.size(), 3) << "the title and the section headers";
+    bool clear = true;
+    for (const QRect &text : std::as_const(texts)) {
+        for (const QRect &tile : std::as_const(tiles)) {
+            EXPECT_FALSE(text.intersects(tile)) << "a title or section header overlaps a tile";
+            clear = clear && !text.intersects(tile);
+        }
+    }
+    for (int i = 0; i < tiles.size(); ++i)
+        for (int j = i + 1; j < tiles.size(); ++j) {
+            EXPECT_FALSE(tiles.at(i).intersects(tiles.at(j))) << "two tiles overlap";
+            clear = clear && !tiles.at(i).intersects(tiles.at(j));
+        }
+    // The sheet's title bar is painted over, not the editor beneath it: the
+    // screen there is the sheet's own picture.
+    const QRect sheetBox = boxOf(sheet);
+    const QRect titleBar(sheetBox.topLeft(), QSize(sheetBox.width(), 44));
+    const QImage own = sheet->grab(QRect(QPoint(0, 0), titleBar.size())).toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect device = deviceRect(shown, app.get(), titleBar, 2);
+    const QImage seen = shown.copy(device).scaled(own.size()).convertToFormat(QImage::Format_RGB32);
+    const double share = differingShare(seen, own, QRect(QPoint(0, 0), own.size()).adjusted(2, 2, -2, -2), 40);
+    EXPECT_LT(share, 0.1) << "the page beneath shows through the sheet's title bar";
+    clear = clear && share < 0.1;
+    if (!clear || qEnvironmentVariableIsSet("PIMO_KEEP_SCREENS"))
+        keepPicture(shown, pictureName(QStringLiteral("layout-editor-add-sheet")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, LayoutEditorScreenTest,
