@@ -1,5 +1,6 @@
 // The note of bills left out, as a real display shows it: on the bill list
 // it stands between the rows and the totals bar, and the rows never cover it.
+#include "screen/appearance_screen_test.h"
 #include "screen/screen_grab.h"
 
 #include "app/pimo_app.h"
@@ -30,17 +31,9 @@
 
 namespace {
 
-class LeftOutScreenTest : public MainWindowTest, public ::testing::WithParamInterface<bool>
+class LeftOutScreenTest : public AppearanceScreenTest
 {
 protected:
-    void SetUp() override
-    {
-        MainWindowTest::SetUp();
-        if (QGuiApplication::platformName() != QStringLiteral("xcb"))
-            GTEST_SKIP() << "needs an X display (PIMO_TEST_PLATFORM=xcb, see scripts/test.sh)";
-        useDarkProfile(GetParam());
-    }
-
     // Enough good bills to fill the list, and two whose amount is text.
     static void seed()
     {
@@ -58,11 +51,6 @@ protected:
         DB::instance().streamController().announce(QStringLiteral("bill_record"));
     }
 
-    QString pictureName(const QString &what) const
-    {
-        return what + (GetParam() ? QStringLiteral("-dark") : QStringLiteral("-light"))
-            + QStringLiteral("-%1x").arg(app->devicePixelRatioF());
-    }
 };
 
 TEST_P(LeftOutScreenTest, TheBillListShowsItsNoteAboveTheRows)
