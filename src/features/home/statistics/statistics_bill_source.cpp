@@ -255,6 +255,7 @@ template<class Visit> void scanRows(const SqlCondition &condition, const QString
         + condition.whereClause() + (order.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + order);
     QList<RelatedBill> related;
     QList<std::pair<qsizetype, StatisticsRow>> waiting;
+    QList<qint64> unreadable;
     qsizetype position = 0;
     billAdapter().queryNumbers(sql, condition.args, [&](const SqlNumericRow &values) {
         StatisticsRow row;
@@ -265,6 +266,7 @@ template<class Visit> void scanRows(const SqlCondition &condition, const QString
         if (values.integer(8) == 0) {
             // Listed with "--", in no sum and no order of amounts.
             row.countable = false;
+            unreadable.append(row.rid);
             weigh(row, income, true, 0, 0);
             visit(position++, row);
             return;
@@ -279,6 +281,7 @@ template<class Visit> void scanRows(const SqlCondition &condition, const QString
         weigh(row, income, notCounted, values.real(3), values.real(4));
         visit(position++, row);
     });
+    CountableAmount::logLeftOut(unreadable, QStringLiteral("the bills table"));
     if (related.isEmpty())
         return;
     workOutRelated(related);
