@@ -1,6 +1,7 @@
 // Bills whose stored money a restored backup or an older version left
 // unreadable: every reader lists them, no sum or count takes them, and the
 // totals of the good bills stay those of a file without the bad ones.
+#include "common/translation_service.h"
 #include "core/db/change_stream.h"
 #include "core/db/countable_amount.h"
 #include "core/db/db.h"
@@ -110,6 +111,20 @@ TEST(CountableAmount, RangeOfCountableNumbers)
 TEST(CountableAmount, TheLiteralConditionIsTheSameAsTheBuiltOne)
 {
     EXPECT_EQ(QStringLiteral(PIMO_COUNTABLE_BILL_SQL("C")), CountableAmount::billRowSql(QStringLiteral("C")));
+}
+
+TEST(CountableAmount, TheNoteCountsInTheLanguagesForm)
+{
+    EXPECT_EQ(CountableAmount::leftOutNote(0), QString());
+    const AppLocale english = AppLocale::fromLanguage(QStringLiteral("en_US"));
+    TranslationService::instance().installTranslations(english);
+    applyLocale(english);
+    EXPECT_EQ(CountableAmount::leftOutNote(1), QStringLiteral("1 bill with an unreadable amount was left out"));
+    EXPECT_EQ(CountableAmount::leftOutNote(3), QStringLiteral("3 bills with an unreadable amount were left out"));
+    const AppLocale chinese = AppLocale::fromLanguage(QStringLiteral("zh_CN"));
+    TranslationService::instance().installTranslations(chinese);
+    applyLocale(chinese);
+    EXPECT_EQ(CountableAmount::leftOutNote(1), QStringLiteral("1 笔账单金额无法读取，未计入"));
 }
 
 TEST_F(CountableAmountTest, UnreadableBillsAreListedButNeverCounted)
