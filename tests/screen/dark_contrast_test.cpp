@@ -9,6 +9,7 @@
 #include "features/home/cash_overview/overview_cash_page.h"
 #include "features/home/home_shell_controller.h"
 #include "screen/screen_grab.h"
+#include "support/bill_rows.h"
 #include "support/cash_fixture.h"
 #include "support/main_window_test.h"
 #include "support/test_environment.h"
@@ -21,6 +22,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QStackedWidget>
+#include <QTableView>
 
 namespace {
 
@@ -130,6 +132,45 @@ TEST_F(DarkPagesContrastTest, BillsTableEmptyAreaAndMonthsAreLegible)
     // The year header, then the first month rows.
     expectLegible(QRect(aside.topLeft(), QSize(aside.width(), 30)), QStringLiteral("bills-year-header"));
     expectLegible(QRect(aside.topLeft() + QPoint(8, 50), QSize(aside.width() - 16, 50)), QStringLiteral("bills-month"));
+}
+
+TEST_F(DarkPagesContrastTest, BillsTableSelectedRowIsLegible)
+{
+    // An income and an expense, the colours the amounts take.
+    const QDateTime time = QDateTime::currentDateTime().addSecs(-120);
+    insertBillRow({.income = 1, .tid = 1, .amount = 2300, .billTime = time});
+    insertBillRow({.income = 2, .tid = 1, .amount = 45.5, .billTime = time.addSecs(-60)});
+    openOn(Shell::AppPage::statistics);
+    QTableView *table = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] {
+        for (QTableView *view : app->findChildren<QTableView *>()) {
+            if (view->isVisible() && view->metaObject()->className() == QByteArrayLiteral("AccountGridView")
+                && view->model() && view->model()->rowCount() >= 2)
+                table = view;
+        }
+        return table != nullptr;
+    }));
+    for (int row = 0; row < 2; ++row) {
+        table->setFocus(Qt::TabFocusReason);
+        table->setCurrentIndex(table->model()->index(row, 1));
+        drainEvents();
+        picture_ = app->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int measured = 0;
+        for (int column = 0; column < table->model()->columnCount(); ++column) {
+            const QModelIndex index = table->model()->index(row, column);
+            const QString text = index.data(Qt::DisplayRole).toString();
+            const QRect cell = table->visualRect(index);
+            if (text.trimmed().isEmpty() || cell.isEmpty() || !table->viewport()->rect().contains(cell))
+                continue;
+            ++measured;
+            const QRect shown(table->viewport()->mapTo(app.get(), cell.topLeft()) + QPoint(2, 2),
+                              cell.size() - QSize(4, 4));
+            expectLegible(shown, QStringLiteral("bills-selected-row-%1-%2").arg(row).arg(text.left(10)));
+        }
+        EXPECT_GT(measured, 3);
+        if (qEnvironmentVariableIsSet("PIMO_KEEP_SCREENS"))
+            keepPicture(picture_, QStringLiteral("bills-selected-row-%1").arg(row));
+    }
 }
 
 TEST_F(DarkPagesContrastTest, DailyReceiptLabelsAreLegible)

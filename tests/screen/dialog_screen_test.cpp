@@ -1,6 +1,7 @@
 // The dialogs, sheets and pop-ups as the X server shows them: each is opened
 // in the main window on a real display, and what the screen holds where its
 // box lies must be what the box paints, not the page beneath.
+#include "screen/appearance_screen_test.h"
 #include "screen/screen_grab.h"
 
 #include "app/pimo_app.h"
@@ -74,28 +75,15 @@ QWidget *plainContent(const QString &text)
     return content;
 }
 
-class DialogScreenTest : public MainWindowTest, public ::testing::WithParamInterface<bool>
+class DialogScreenTest : public AppearanceScreenTest
 {
 protected:
-    void SetUp() override
-    {
-        MainWindowTest::SetUp();
-        if (QGuiApplication::platformName() != QStringLiteral("xcb"))
-            GTEST_SKIP() << "needs an X display (PIMO_TEST_PLATFORM=xcb, see scripts/test.sh)";
-        useDarkProfile(GetParam());
-    }
-
     void openWindow()
     {
         openMainWindow();
         beneath_ = grabShownWindow(app.get());
     }
 
-    QString pictureName(const QString &what) const
-    {
-        return what + (GetParam() ? QStringLiteral("-dark") : QStringLiteral("-light"))
-            + QStringLiteral("-%1x").arg(app->devicePixelRatioF());
-    }
 
     ZyDialogHost *host() const { return ZyDialogHost::of(app.get(), false); }
 

@@ -70,7 +70,7 @@ QString leftOutNote(int count)
 {
     if (count <= 0)
         return QString();
-    return translateArgs(QStringLiteral("%s 笔账单金额无法读取，未计入"), {QString::number(count)});
+    return translateCount(QStringLiteral("%s 笔账单金额无法读取，未计入"), count, {QString::number(count)});
 }
 
 void logLeftOut(const QList<qint64> &rids, const QString &where)

@@ -338,13 +338,14 @@ QList<BillRealAmount> BillController::queryRealBaseAmounts(const BillQuery &quer
     QHash<qint64, double> partAmounts;
     if (!partIds.isEmpty()) {
         for (const SqlRow &part :
-             database.database().rawQuery(QStringLiteral("SELECT rid, amount FROM bill_record WHERE rid IN "
-                                                          "(SELECT value FROM json_each(?1))"),
-                                          {idListJson(partIds)}))
-        {
-            bool countable = true;
-            partAmounts.insert(part.integer(QStringLiteral("rid")),
-                               CountableAmount::read(part, QStringLiteral("amount"), countable).value_or(0.0));
+             database.database().rawQuery(QStringLiteral("SELECT rid, amount, (") + CountableAmount::billRowSql()
+                                              + QStringLiteral(") AS countable FROM bill_record WHERE rid IN "
+                                                               "(SELECT value FROM json_each(?1))"),
+                                          {idListJson(partIds)})) {
+            // A part whose money cannot be read adds nothing to its head.
+            if (part.optInteger(QStringLiteral("countable")).value_or(0) != 0)
+                partAmounts.insert(part.integer(QStringLiteral("rid")),
+                                   part.optReal(QStringLiteral("amount")).value_or(0.0));
         }
     }
     QHash<qint64, double> refundAmounts;
@@ -452,7 +453,7 @@ std::unique_ptr<WatchedQuery<std::optional<double>>> BillController::queryAmount
                                      [](const SqlRow &row) { return row.optReal(QStringLiteral("total")); });
 }
 
-SqlCondition BillController::amountsStatement(const BillWhereFilter &filter, const SqlFragment &select)
+BillWhereFilter BillController::amountsWhere(const BillWhereFilter &filter)
 {
     BillWhereFilter where;
     where.excludeBudget = filter.excludeBudget;
@@ -469,6 +470,12 @@ SqlCondition BillController::amountsStatement(const BillWhereFilter &filter, con
     where.tagIds = filter.tagIds;
     where.tids = filter.tids;
     where.prefix = BillAlias::a;
+    return where;
+}
+
+SqlCondition BillController::amountsStatement(const BillWhereFilter &filter, const SqlFragment &select)
+{
+    BillWhereFilter where = amountsWhere(filter);
     where.countable = true;
     return firstBillRowStatement(select.text(), select.args(), generateWhereSql(where));
 }

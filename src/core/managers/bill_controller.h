@@ -195,6 +195,11 @@ public:
     std::optional<SqlRow> queryAmountsNow(const BillWhereFilter &where, const SqlFragment &select) const;
     // The statement queryAmounts runs, with its arguments.
     static SqlCondition amountsStatement(const BillWhereFilter &where, const SqlFragment &select);
+    // The conditions of `where` that queryAmounts takes, whatever the money.
+    static BillWhereFilter amountsWhere(const BillWhereFilter &where);
+    // The bills queryAmounts leaves out of `where` because their money cannot
+    // be counted (their rids); a page says how many.
+    std::unique_ptr<WatchedQuery<QList<qint64>>> queryAmountsLeftOutStream(const BillWhereFilter &where) const;
     std::unique_ptr<WatchedQuery<QList<SQLIncomeBean>>> queryIncomeStream(const IncomeQuery &query) const;
     // The first result of queryIncomeStream, read at once.
     QList<SQLIncomeBean> queryIncome(const IncomeQuery &query) const;

@@ -222,6 +222,16 @@ std::unique_ptr<WatchedQuery<QList<qint64>>> BillController::queryLeftOutStream(
     return watchList(statement.text, statement.args, &leftOutRidFromRow);
 }
 
+std::unique_ptr<WatchedQuery<QList<qint64>>>
+BillController::queryAmountsLeftOutStream(const BillWhereFilter &filter) const
+{
+    BillWhereFilter where = amountsWhere(filter);
+    where.countable = false;
+    const SqlCondition condition = generateWhereSql(where);
+    return watchList(QStringLiteral("SELECT A.rid AS rid FROM bill_record as A ") + condition.whereClause(),
+                     condition.args, &leftOutRidFromRow);
+}
+
 QList<qint64> BillController::queryLeftOut(const IncomeQuery &query) const
 {
     const SqlCondition statement = leftOutStatement(query);

@@ -10,6 +10,7 @@
 #include "core/db/app_database.h"
 #include "core/db/beans/cash_dates.h"
 #include "core/db/change_stream.h"
+#include "core/db/countable_amount.h"
 #include "core/db/daos/bill_dao.h"
 #include "core/db/daos/loan_dao.h"
 #include "core/db/db.h"
@@ -83,13 +84,13 @@ const char kBaoxiaoOpenSelect[] = R"(
             WHEN canReimbursement=1 AND IFNULL(extend2, '')='' AND reimburseGroup IS NULL
               THEN
                 CASE WHEN combine IS NULL THEN amount
-                     WHEN combine like '%,%' THEN amount + (SELECT TOTAL(B.amount) FROM bill_record AS B WHERE B.combine=A.rid)
+                     WHEN combine like '%,%' THEN amount + (SELECT TOTAL(B.amount) FROM bill_record AS B WHERE B.combine=A.rid AND )" PIMO_COUNTABLE_BILL_SQL("B") R"()
                      ELSE 0 END
             WHEN canReimbursement=1 AND IFNULL(extend2, '')='' AND reimburseGroup IS NOT NULL
               AND NOT EXISTS (SELECT 1 FROM bill_record AS B WHERE B.reimburseGroup=A.reimburseGroup AND B.tid=507)
               THEN
                 CASE WHEN combine IS NULL THEN amount
-                     WHEN combine like '%,%' THEN amount + (SELECT TOTAL(B.amount) FROM bill_record AS B WHERE B.combine=A.rid)
+                     WHEN combine like '%,%' THEN amount + (SELECT TOTAL(B.amount) FROM bill_record AS B WHERE B.combine=A.rid AND )" PIMO_COUNTABLE_BILL_SQL("B") R"()
                      ELSE 0 END
             ELSE 0
           END

@@ -131,17 +131,7 @@ HomeShell::HomeShell(QWidget *parent)
     auto *column = new QVBoxLayout;
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    HomeTitleBarActions actions;
-    actions.onSearch = [this](const QString &text) { initStaticsSearchKey(text); };
-    actions.onRecord = [] { openBillEditor(); };
-    actions.onToggleTheme = [this] { toggleThemeMode(); };
-    actions.onSignIn = [] { AppPages::openLoginUnlessShown(); };
-    actions.onLogout = [](bool clearLocalData) { signOutFromMainWindow(clearLocalData); };
-    actions.onBookChosen = [](const BillBookBean &book) {
-        DataCenter::instance().currentBookId().set(book.bid.value_or(0));
-        AppEventBus::instance().post(book);
-    };
-    titleBar_ = new HomeTitleBar(std::move(actions));
+    titleBar_ = new HomeTitleBar(titleBarActions(this));
     column->addWidget(titleBar_);
     pages_ = new QStackedWidget;
     pages_->setObjectName(QStringLiteral("HomePages"));
@@ -170,6 +160,27 @@ HomeShell::HomeShell(QWidget *parent)
     installShortcuts();
     rebuildPane();
     showSelectedPage();
+}
+
+HomeTitleBarActions HomeShell::titleBarActions(QPointer<HomeShell> shell)
+{
+    HomeTitleBarActions actions;
+    actions.onSearch = [shell](const QString &text) {
+        if (shell)
+            shell->initStaticsSearchKey(text);
+    };
+    actions.onRecord = [] { openBillEditor(); };
+    actions.onToggleTheme = [shell] {
+        if (shell)
+            shell->toggleThemeMode();
+    };
+    actions.onSignIn = [] { AppPages::openLoginUnlessShown(); };
+    actions.onLogout = [](bool clearLocalData) { signOutFromMainWindow(clearLocalData); };
+    actions.onBookChosen = [](const BillBookBean &book) {
+        DataCenter::instance().currentBookId().set(book.bid.value_or(0));
+        AppEventBus::instance().post(book);
+    };
+    return actions;
 }
 
 HomeShell::~HomeShell() = default;

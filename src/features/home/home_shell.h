@@ -16,6 +16,7 @@ class HomeShellChecks;
 class HomeShellController;
 class HomeTitleBar;
 class QStackedWidget;
+struct HomeTitleBarActions;
 
 // The pages of the main window that other parts of the application supply.
 // A page nobody supplied shows an empty placeholder with its title.
@@ -57,6 +58,10 @@ public:
     void initStaticsSearchKey(const QString &text);
     // The light/dark switch.
     QCoro::Task<> toggleThemeMode();
+
+    // What the title bar of `shell` asks of it; the shell may be gone by the
+    // time an action runs.
+    static HomeTitleBarActions titleBarActions(QPointer<HomeShell> shell);
 
 private:
     void rebuildPane();

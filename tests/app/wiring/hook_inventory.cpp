@@ -26,6 +26,7 @@
 #include "features/home/home_shell_checks.h"
 #include "features/home/home_shell_controller.h"
 #include "features/home/more/overview_more.h"
+#include "features/home/shell/home_title_bar.h"
 #include "features/home/overview/overview_hooks.h"
 #include "widgets/bill_card/bill_card_hooks.h"
 #include "widgets/bill_form/bill_template_mixin.h"
@@ -53,6 +54,11 @@ template<class Function> const std::type_info *heldType(const Function &function
 const std::type_info *builderType(bool installed)
 {
     return installed ? &typeid(HomeShellPages::Builder) : nullptr;
+}
+
+HomeTitleBarActions titleBarActions()
+{
+    return HomeShell::titleBarActions(nullptr);
 }
 
 } // namespace
@@ -138,6 +144,21 @@ QList<HookEntry> hookInventory()
          HookDefault::standIn},
         {QStringLiteral("BillTypeManagerHooks::viewBills"), [] { return heldType(billTypeManagerHooks().viewBills); },
          HookDefault::standIn},
+        // The title bar's actions, as the main window gives them to each of its bars.
+        {QStringLiteral("HomeTitleBarActions::onSearch"), [] { return heldType(titleBarActions().onSearch); },
+         HookDefault::own},
+        {QStringLiteral("HomeTitleBarActions::onRecord"), [] { return heldType(titleBarActions().onRecord); },
+         HookDefault::own},
+        {QStringLiteral("HomeTitleBarActions::onToggleTheme"),
+         [] { return heldType(titleBarActions().onToggleTheme); }, HookDefault::own},
+        {QStringLiteral("HomeTitleBarActions::onSignIn"), [] { return heldType(titleBarActions().onSignIn); },
+         HookDefault::own},
+        {QStringLiteral("HomeTitleBarActions::onLogout"), [] { return heldType(titleBarActions().onLogout); },
+         HookDefault::own},
+        {QStringLiteral("HomeTitleBarActions::onShowProfile"),
+         [] { return heldType(titleBarActions().onShowProfile); }, HookDefault::standIn},
+        {QStringLiteral("HomeTitleBarActions::onBookChosen"),
+         [] { return heldType(titleBarActions().onBookChosen); }, HookDefault::own},
         {QStringLiteral("BillTypeManagerHooks::openMarket"), [] { return heldType(billTypeManagerHooks().openMarket); },
          HookDefault::standIn},
         {QStringLiteral("ContactPageHooks::openLoanDetail"),

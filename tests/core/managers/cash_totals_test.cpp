@@ -108,6 +108,26 @@ TEST_F(CashTotalsTest, UnreimbursedWhileNothingReimbursedIt)
     expectBaoxiao(manager().queryBaoxiao(std::nullopt, false), 190, 150, "no account list");
 }
 
+TEST_F(CashTotalsTest, APartWhoseMoneyCannotBeReadAddsNothingToItsHead)
+{
+    const qint64 head = saveCombined(reimbursable(3, 30), {20, 10, 5});
+    QList<qint64> parts;
+    for (const SqlRow &row : DB::instance().sql().rawQuery(
+             QStringLiteral("SELECT rid FROM bill_record WHERE combine = ?1 ORDER BY rid"), {QString::number(head)}))
+        parts.append(row.integer(QStringLiteral("rid")));
+    ASSERT_EQ(parts.size(), 3);
+    // One part without a number, one whose discount is beyond any sum.
+    DB::instance().sql().execute(QStringLiteral("UPDATE bill_record SET amount = 9e999 WHERE rid = ?1"), {parts.at(0)});
+    DB::instance().sql().execute(QStringLiteral("UPDATE bill_record SET discount = 1e308 WHERE rid = ?1"),
+                                 {parts.at(2)});
+    expectBaoxiao(manager().queryBaoxiao(QList<qint64> {3}, false), 30 + 10, 0, "unreadable parts");
+    double realAmount = 0;
+    for (const BillRealAmount &amount : BillController::instance().queryRealBaseAmounts({}))
+        if (amount.rid == head)
+            realAmount = amount.amount;
+    EXPECT_DOUBLE_EQ(realAmount, 30 + 10);
+}
+
 TEST_F(CashTotalsTest, WithTheFlagEveryReimbursableExpenseCountsNetOfRefunds)
 {
     saveBill(reimbursable(1, 80));

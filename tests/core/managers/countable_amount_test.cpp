@@ -1,6 +1,7 @@
 // Bills whose stored money a restored backup or an older version left
 // unreadable: every reader lists them, no sum or count takes them, and the
 // totals of the good bills stay those of a file without the bad ones.
+#include "common/translation_service.h"
 #include "core/db/change_stream.h"
 #include "core/db/countable_amount.h"
 #include "core/db/db.h"
@@ -107,6 +108,25 @@ TEST(CountableAmount, RangeOfCountableNumbers)
         EXPECT_EQ(CountableAmount::isCountable(c.value), c.countable) << c.value;
 }
 
+TEST(CountableAmount, TheLiteralConditionIsTheSameAsTheBuiltOne)
+{
+    EXPECT_EQ(QStringLiteral(PIMO_COUNTABLE_BILL_SQL("C")), CountableAmount::billRowSql(QStringLiteral("C")));
+}
+
+TEST(CountableAmount, TheNoteCountsInTheLanguagesForm)
+{
+    EXPECT_EQ(CountableAmount::leftOutNote(0), QString());
+    const AppLocale english = AppLocale::fromLanguage(QStringLiteral("en_US"));
+    TranslationService::instance().installTranslations(english);
+    applyLocale(english);
+    EXPECT_EQ(CountableAmount::leftOutNote(1), QStringLiteral("1 bill with an unreadable amount was left out"));
+    EXPECT_EQ(CountableAmount::leftOutNote(3), QStringLiteral("3 bills with an unreadable amount were left out"));
+    const AppLocale chinese = AppLocale::fromLanguage(QStringLiteral("zh_CN"));
+    TranslationService::instance().installTranslations(chinese);
+    applyLocale(chinese);
+    EXPECT_EQ(CountableAmount::leftOutNote(1), QStringLiteral("1 笔账单金额无法读取，未计入"));
+}
+
 TEST_F(CountableAmountTest, UnreadableBillsAreListedButNeverCounted)
 {
     seedGood();
@@ -148,6 +168,52 @@ TEST_F(CountableAmountTest, RepairNamesUnreadableBillsAndChangesNone)
     ChangeStream changes;
     EXPECT_EQ(DBRepair::fixDatabase(sql(), changes), std::nullopt);
     EXPECT_EQ(storedMoney(), before);
+}
+
+TEST_F(CountableAmountTest, SavingAnUnreadableBillAgainKeepsWhatCouldNotBeRead)
+{
+    seedGood();
+    const QList<qint64> bad = seedHostile();
+    const QString before = storedMoney();
+    // Every bad bill read and written back with a new remark, one by one and
+    // as a batch: no money column turns NULL.
+    QList<BillBean> batch;
+    for (const qint64 rid : bad) {
+        std::optional<BillBean> read = BillController::instance().billOf(rid);
+        ASSERT_TRUE(read);
+        ASSERT_FALSE(read->amountCountable);
+        read->remark = QStringLiteral("edited");
+        BillController::instance().createOrUpdateBill(*read);
+        batch.append(*read);
+    }
+    EXPECT_EQ(storedMoney(), before);
+    for (BillBean &row : batch)
+        row.remark = QStringLiteral("again");
+    BillController::instance().updateBills(batch);
+    EXPECT_EQ(storedMoney(), before);
+    EXPECT_EQ(sql().rawQuery(QStringLiteral("SELECT rid FROM bill_record WHERE remark = 'again'")).size(), bad.size());
+
+    // An amount the user gives is written; the other unreadable columns stay.
+    std::optional<BillBean> nan = BillController::instance().billOf(bad.at(0));
+    ASSERT_TRUE(nan);
+    nan->amount = 3.0;
+    BillController::instance().createOrUpdateBill(*nan);
+    EXPECT_EQ(sql()
+                  .rawQuery(QStringLiteral("SELECT quote(amount) AS a FROM bill_record WHERE rid = ?"), {bad.at(0)})
+                  .first()
+                  .text(QStringLiteral("a")),
+              QStringLiteral("3.0"));
+    std::optional<BillBean> refund = BillController::instance().billOf(bad.at(7));
+    ASSERT_TRUE(refund);
+    refund->amount = 4.0;
+    BillController::instance().createOrUpdateBill(*refund);
+    EXPECT_EQ(
+        sql()
+            .rawQuery(QStringLiteral("SELECT quote(refundAmount) AS r FROM bill_record WHERE rid = ?"), {bad.at(7)})
+            .first()
+            .text(QStringLiteral("r")),
+        QStringLiteral("Inf"));
+    EXPECT_FALSE(BillController::instance().billOf(bad.at(7))->amountCountable);
 }
 
 } // namespace

@@ -33,7 +33,7 @@ std::optional<double> finite(const std::optional<double> &value, const char *col
 
 BillDao::BillDao(SqlConnection &connection, ChangeStream *changeListener)
     : DaoBase(connection, changeListener)
-    , adapter_(entityAdapter<BillBean>(QStringLiteral("bill_record"), {QStringLiteral("rid")}, &BillDao::toRow))
+    , adapter_(entityAdapter<BillBean>(QStringLiteral("bill_record"), {QStringLiteral("rid")}, &BillDao::writtenRow))
 {
 }
 
@@ -192,6 +192,20 @@ SqlRecord BillDao::toRow(const BillBean &bill)
     row.reserve(names.size());
     for (qsizetype i = 0; i < names.size(); ++i)
         row.append({names.at(i), std::move(values[i])});
+    return row;
+}
+
+SqlRecord BillDao::writtenRow(const BillBean &bill)
+{
+    SqlRecord row = toRow(bill);
+    if (bill.amountCountable)
+        return row;
+    // A money column read as none may hold what could not be read: writing
+    // the bill back leaves such columns as they are, so that editing its
+    // remark or type never turns an unreadable amount into NULL. A column
+    // the bill now holds a number for is written.
+    const QStringList &money = CountableAmount::billMoneyColumns();
+    row.removeIf([&money](const SqlField &field) { return field.value.isNull() && money.contains(field.column); });
     return row;
 }
 

@@ -13,6 +13,9 @@ public:
     // Every column, in table order; raises an ArgumentError for an amount that
     // is not a finite number, which SQLite would store as NULL or infinity.
     static SqlRecord toRow(const BillBean &bill);
+    // What a write stores: `toRow`, without the money columns a bill whose
+    // money could not be read holds none for (they keep what is stored).
+    static SqlRecord writtenRow(const BillBean &bill);
     // The same values without their names, in the order of `columns`.
     static SqlArgs toValues(const BillBean &bill);
     static const QStringList &columns();

@@ -27,6 +27,7 @@
 #include "widgets/dialogs/zy_dialog_route.h"
 #include "widgets/fliter_tab/fliter_tab.h"
 #include "widgets/focus_ring.h"
+#include "widgets/left_out_note.h"
 #include "widgets/list_sheet_header.h"
 #include "widgets/loadmore_widget.h"
 #include "widgets/place_theme.h"
@@ -535,18 +536,8 @@ QWidget *BillListPage::buildBody()
     bottom_ = new BillListBottom(
         state_->summary.get(), [this](int mode) { state_->onBottomMode(mode); }, &state_->selection,
         [this] { state_->afterBatchDelete(); }, &state_->repository(), column_);
-    leftOutNote_ = new QLabel(column_);
+    leftOutNote_ = new LeftOutNote(column_);
     leftOutNote_->setObjectName(QStringLiteral("billListLeftOutNote"));
-    leftOutNote_->setAlignment(Qt::AlignCenter);
-    leftOutNote_->setWordWrap(true);
-    QPalette notePalette = leftOutNote_->palette();
-    notePalette.setColor(QPalette::WindowText, ZyContextExtensions::color54(this));
-    leftOutNote_->setPalette(notePalette);
-    QFont noteFont = leftOutNote_->font();
-    noteFont.setPixelSize(12);
-    leftOutNote_->setFont(noteFont);
-    leftOutNote_->setContentsMargins(4, 4, 4, 4);
-    leftOutNote_->hide();
     layout->addWidget(leftOutNote_);
     layout->addWidget(bottom_);
 
@@ -689,9 +680,7 @@ void BillListPage::refreshBottom()
 {
     const SQLIncomeBean &summary = state_->summary.get();
     bottom_->setSummary(summary);
-    const QString note = CountableAmount::leftOutNote(int(state_->leftOut.get().size()));
-    leftOutNote_->setText(note);
-    leftOutNote_->setVisible(!note.isEmpty());
+    leftOutNote_->setCount(int(state_->leftOut.get().size()));
     // Without bills there is no bar, and so no selection mode either; it
     // comes back at rest.
     if (summary.count == 0)

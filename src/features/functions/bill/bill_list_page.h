@@ -19,6 +19,7 @@ class BillListBottom;
 class BillListView;
 class BillRepository;
 class FliterTab;
+class LeftOutNote;
 class LoadMore;
 
 class QLabel;
@@ -222,7 +223,7 @@ private:
     QWidget *header_ = nullptr;
     QStackedWidget *titleArea_ = nullptr;
     QLabel *title_ = nullptr;
-    QLabel *leftOutNote_ = nullptr;
+    LeftOutNote *leftOutNote_ = nullptr;
     ZyTapSurface *pill_ = nullptr;
     ZyIconButton *searchButton_ = nullptr;
     ZyIconButton *tagButton_ = nullptr;

@@ -353,6 +353,10 @@ QWidget *BillEditPage::buildRightPane()
             onRemarkInput();
     });
     connect(remarkField_, &BillRemarkEdit::submitted, this, [this] { ctl_->onSaveBill(this); });
+    // Enter on the amount saves, as on the keypad and in the remark; Space
+    // still opens its currency.
+    amountLine_ = amountRow_->amountLine();
+    amountLine_->installEventFilter(this);
     connect(amountRow_, &BillAmountRemarkRow::expandTapped, this, [this] { onExpandTap(); });
     connect(amountRow_, &BillAmountRemarkRow::hintTapped, this, [this] { onHintTap(); });
     column->addWidget(amountRow_);
@@ -810,6 +814,17 @@ void BillEditPage::keyPressEvent(QKeyEvent *event)
 
 bool BillEditPage::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::KeyPress && amountLine_ && watched == amountLine_) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            && !(key->modifiers() & ~Qt::KeypadModifier)) {
+            // The keypad works out a pending sum before it saves; a keypad
+            // that is folded away saves the amount as it stands.
+            if (!keyboard_ || !keyboard_->handleHardwareKey(key))
+                ctl_->onSaveBill(this);
+            return true;
+        }
+    }
     if (watched == keyboard_ && event->type() == QEvent::FocusIn)
         keypadFocusByKeyboard_ = FocusRing::isKeyboardReason(static_cast<QFocusEvent *>(event)->reason());
     if (watched == remarkField_) {

@@ -177,6 +177,8 @@ private:
     BillKeyboardWidget *keyboard_ = nullptr;
     BillParamsStrip *paramsStrip_ = nullptr;
     bool keypadFocusByKeyboard_ = false;
+    // The amount of the amount row, whose Enter saves (watched while it lives).
+    QPointer<QWidget> amountLine_;
     BillRemarkEdit *remarkField_ = nullptr;
     // What the type grids were last built for.
     QString typeWidgetsKey_;

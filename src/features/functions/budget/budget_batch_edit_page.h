@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/db/beans/bill_type_bean.h"
 #include "core/db/beans/budget_bean.h"
 #include "core/managers/budget_statistics.h"
 #include "features/functions/budget/budget_page_parts.h"

@@ -1021,6 +1021,10 @@ void BudgetManagerPage::rebuildList()
                 self->onAddBudgetType(0);
         });
         addButton->setObjectName(QStringLiteral("budgetEmptyAdd"));
+        // The empty view gives the button its own width: room round the
+        // label, which otherwise ran to the fill's edges.
+        addButton->button()->setFixedWidth(addButton->label()->sizeHint().width() + 40);
+        addButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         EmptyView::Options empty;
         empty.title = translate(QStringLiteral("没有找到分类预算，点击按钮添加试试吧~"));
         empty.bottom = addButton;

@@ -7,6 +7,7 @@
 #include "common/translation_service.h"
 #include "core/controllers/page_controller_registry.h"
 #include "core/db/beans/bill_book_bean.h"
+#include "core/db/countable_amount.h"
 #include "features/functions/daily_bill/daily_bill_controller.h"
 #include "features/functions/daily_bill/receipt_painters.h"
 #include "widgets/animation/shaker_box.h"
@@ -620,6 +621,12 @@ QWidget *DailyBillDialog::buildReceiptContent()
                    DailyBillController::receiptPayoutColor(), 700, QStringLiteral("dailyBillTotal"));
     }
 
+    if (summary.leftOut > 0) {
+        auto *leftOut = receiptLabel(CountableAmount::leftOutNote(summary.leftOut), ink.secondary, 10);
+        leftOut->setObjectName(QStringLiteral("dailyBillLeftOut"));
+        leftOut->setWordWrap(true);
+        column->addWidget(leftOut);
+    }
     column->addSpacing(4);
     auto *footer = new QHBoxLayout;
     footer->setSpacing(8);

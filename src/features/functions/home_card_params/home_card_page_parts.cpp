@@ -38,6 +38,10 @@ QVBoxLayout *frame(QWidget *page, const QString &title, std::function<void()> on
                    QWidget *action)
 {
     QVBoxLayout *layout = column(page);
+    // The common dialog that shows these pages paints no ground of its own
+    // under them: without one the bar's title stood over whatever the window
+    // showed beneath it.
+    page->setAutoFillBackground(true);
     CustomCupertinoPageBar::Options bar;
     bar.title = title;
     bar.middle = titleWidget;

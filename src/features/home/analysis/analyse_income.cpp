@@ -2,12 +2,14 @@
 
 #include "common/num_extension.h"
 #include "common/translation_service.h"
+#include "core/db/countable_amount.h"
 #include "core/managers/bill_controller.h"
 #include "core/managers/kv_manager.h"
 #include "features/functions/bill/bill_list_page.h"
 #include "features/home/analysis/analyse_base.h"
 #include "widgets/app_icons.h"
 #include "widgets/keyed_async_builder.h"
+#include "widgets/left_out_note.h"
 #include "widgets/zy_gesture_detector.h"
 #include "widgets/zy_icon_view.h"
 
@@ -20,6 +22,7 @@ namespace {
 // Net is max(0, amount - refunded); a combined child holds its head's rid
 // without a comma, and a head's children are looked up in the whole table,
 // not only among the filtered bills.
+// clang-format off
 const SqlFragment kAnalyseIncomeSelect(
     "TOTAL(CASE WHEN A.income = 1 AND IFNULL(A.noStatistics, 0) = 0 AND IFNULL(A.tid, 0) NOT IN (506, 507) THEN MAX(0, "
     "A.amount - IFNULL(A.refundAmount, 0))"
@@ -39,17 +42,20 @@ const SqlFragment kAnalyseIncomeSelect(
     " TOTAL(CASE WHEN A.canReimbursement = 1 AND NOT (IFNULL(A.combine, '') <> '' AND INSTR(A.combine, ',') = 0) AND "
     "IFNULL(A.extend2, '') = ''"
     " THEN A.amount + CASE WHEN INSTR(IFNULL(A.combine, ''), ',') > 0"
-    " THEN (SELECT TOTAL(C.amount) FROM bill_record AS C WHERE C.combine = CAST(A.rid AS TEXT)) ELSE 0 END"
+    " THEN (SELECT TOTAL(C.amount) FROM bill_record AS C WHERE C.combine = CAST(A.rid AS TEXT) AND "
+    PIMO_COUNTABLE_BILL_SQL("C") ") ELSE 0 END"
     " ELSE 0 END) AS nobaoxiao,"
     " TOTAL(CASE WHEN A.canReimbursement = 1 AND NOT (IFNULL(A.combine, '') <> '' AND INSTR(A.combine, ',') = 0) AND "
     "IFNULL(A.extend2, '') = ''"
     " THEN A.amount + CASE WHEN INSTR(IFNULL(A.combine, ''), ',') > 0"
-    " THEN (SELECT TOTAL(C.amount) FROM bill_record AS C WHERE C.combine = CAST(A.rid AS TEXT)) ELSE 0 END"
+    " THEN (SELECT TOTAL(C.amount) FROM bill_record AS C WHERE C.combine = CAST(A.rid AS TEXT) AND "
+    PIMO_COUNTABLE_BILL_SQL("C") ") ELSE 0 END"
     " WHEN A.canReimbursement = 1 AND NOT (IFNULL(A.combine, '') <> '' AND INSTR(A.combine, ',') = 0) THEN MAX(0, "
     "A.amount - IFNULL(A.refundAmount, 0)) + CASE WHEN INSTR(IFNULL(A.combine, ''), ',') > 0"
     " THEN (SELECT TOTAL(MAX(0, C.amount - IFNULL(C.refundAmount, 0))) FROM bill_record AS C"
-    " WHERE C.combine = CAST(A.rid AS TEXT)) ELSE 0 END"
+    " WHERE C.combine = CAST(A.rid AS TEXT) AND " PIMO_COUNTABLE_BILL_SQL("C") ") ELSE 0 END"
     " ELSE 0 END) AS nobaoxiaoNet");
+// clang-format on
 
 double analyseIncomeNumber(const SqlRow &row, const char *column)
 {
@@ -98,6 +104,20 @@ AnalyseIncome::AnalyseIncome(const BillQueryFilter &filter, QWidget *parent)
         },
         std::nullopt, this);
     query_->hide();
+    leftOutQuery_ = new KeyedStreamBuilder<QList<qint64>>(
+        {}, [] { return std::unique_ptr<WatchedQuery<QList<qint64>>>(); },
+        [this](QWidget *, const AsyncSnapshot<QList<qint64>> &snapshot) -> QWidget * {
+            if (!snapshot.hasData())
+                return nullptr;
+            CountableAmount::logLeftOut(*snapshot.data, QStringLiteral("the analysis overview"));
+            if (leftOut_ != snapshot.data->size()) {
+                leftOut_ = int(snapshot.data->size());
+                rebuild();
+            }
+            return nullptr;
+        },
+        std::nullopt, this);
+    leftOutQuery_->hide();
     setInputs(filter_);
     rebuild();
 }
@@ -112,6 +132,9 @@ void AnalyseIncome::setInputs(const BillQueryFilter &filter)
     query_->rebuild(keys, [this] {
         ++queriesMade_;
         return BillController::instance().queryAmounts(AnalyseBase::whereOf(filter_), selectSql());
+    });
+    leftOutQuery_->rebuild(AnalyseBase::filterKeys(filter_), [this] {
+        return BillController::instance().queryAmountsLeftOutStream(AnalyseBase::whereOf(filter_));
     });
 }
 
@@ -168,6 +191,12 @@ void AnalyseIncome::rebuild()
     second->addWidget(AnalyseBase::buildItem(translate(QStringLiteral("总笔数")), QString::number(figures_.count),
                                              [openBills] { openBills(std::nullopt, false); }));
     column->addLayout(second);
+    if (leftOut_ > 0) {
+        auto *note = new LeftOutNote(content);
+        note->setCount(leftOut_);
+        column->addSpacing(8);
+        column->addWidget(note);
+    }
     column->addSpacing(12);
 
     body_ = AnalyseBase::buildBox(content, QMargins(0, 8, 0, 8));

@@ -55,6 +55,9 @@ public:
     int queriesMade() const { return queriesMade_; }
     // Whether the query has delivered at least once.
     bool hasFigures() const { return delivered_; }
+    // The bills of the filter whose money cannot be read, left out of every
+    // figure (the box says so).
+    int leftOut() const { return leftOut_; }
 
 private:
     void rebuild();
@@ -64,7 +67,9 @@ private:
     bool delivered_ = false;
     bool netOfLinked_ = false;
     int queriesMade_ = 0;
+    int leftOut_ = 0;
     KeyedStreamBuilder<std::optional<SqlRow>> *query_ = nullptr;
+    KeyedStreamBuilder<QList<qint64>> *leftOutQuery_ = nullptr;
     QWidget *body_ = nullptr;
     QVBoxLayout *layout_;
 };

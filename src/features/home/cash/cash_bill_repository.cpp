@@ -81,6 +81,9 @@ QString dayKeyOf(const QDate &day)
 CashBillFlow CashBillFlow::of(const BillBean &bill, qint64 cid)
 {
     CashBillFlow flow;
+    // Money that cannot be read moves no balance, as in the balance pass.
+    if (!bill.amountCountable)
+        return flow;
     const int income = int(bill.income);
     const qint64 tid = bill.tid.value_or(0);
     const double pay = payOrAmount(bill);
@@ -255,6 +258,16 @@ SQLIncomeBean CashBillRepository::dayIncome(const QString &key) const
     SQLIncomeBean empty;
     empty.date = key;
     return dayIncomes_.value(key, empty);
+}
+
+QList<qint64> CashBillRepository::leftOut() const
+{
+    QList<qint64> rids;
+    for (const BillBean &bill : billList()) {
+        if (!bill.amountCountable)
+            rids.append(bill.rid.value_or(0));
+    }
+    return rids;
 }
 
 void CashBillRepository::calculateMonthIncome()

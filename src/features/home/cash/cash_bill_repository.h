@@ -62,6 +62,9 @@ public:
     static void sortByCashTime(QList<BillBean> &bills);
     // Puts `bill` into the sorted `bills` where that order places it.
     static void insertByCashTime(QList<BillBean> &bills, BillBean bill);
+    // The listed bills whose money cannot be read, counted in no balance or
+    // total.
+    QList<qint64> leftOut() const;
     // Recomputes the running balances and both totals maps from the list.
     void calculateMonthIncome();
 

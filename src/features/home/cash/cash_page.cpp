@@ -14,6 +14,7 @@
 #include "core/core_settings.h"
 #include "core/db/beans/cash_dates.h"
 #include "core/db/beans/record_equality.h"
+#include "core/db/countable_amount.h"
 #include "core/db/watched_query.h"
 #include "core/managers/cash_manager.h"
 #include "features/home/cash/cash_bill_repository.h"
@@ -29,6 +30,7 @@
 #include "widgets/custom_cupertino_page_bar.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/empty_view.h"
+#include "widgets/left_out_note.h"
 #include "widgets/press_feedback.h"
 #include "widgets/pull_down_menu.h"
 #include "widgets/pull_down_menu_custom_item.h"
@@ -546,6 +548,9 @@ CashPage::CashPage(CashBean cash, std::optional<bool> isDialog, int level, QWidg
     emptyLayout->addStretch(1);
     listStack_->addWidget(emptyHolder);
     column->addWidget(listStack_, 1);
+    leftOutNote_ = new LeftOutNote;
+    leftOutNote_->setObjectName(QStringLiteral("CashPageLeftOut"));
+    column->addWidget(leftOutNote_);
     outer->addWidget(body, 1);
 
     // The bottom bar.
@@ -895,6 +900,9 @@ void CashPage::refreshRows()
 {
     const bool empty = repository_->isEmpty();
     listStack_->setCurrentIndex(empty ? 1 : 0);
+    const QList<qint64> leftOut = repository_->leftOut();
+    CountableAmount::logLeftOut(leftOut, QStringLiteral("the account page"));
+    leftOutNote_->setCount(int(leftOut.size()));
     const BillSetting &setting = DataCenter::instance().profile().get().bill_setting;
     auto now = std::make_unique<ListedRows>();
     now->cash = cash_;

@@ -12,6 +12,7 @@
 #include <optional>
 
 struct BillBean;
+class LeftOutNote;
 class BillListView;
 class CashBillRepository;
 class CashPageActions;
@@ -109,6 +110,7 @@ private:
     ZySlidingControl *tabControl_ = nullptr;
     QStackedWidget *listStack_ = nullptr;
     BillListView *list_ = nullptr;
+    LeftOutNote *leftOutNote_ = nullptr;
     QWidget *bottom_ = nullptr;
 };
 

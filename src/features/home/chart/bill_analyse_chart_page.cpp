@@ -37,6 +37,7 @@
 #include "widgets/zy_sliding_control.h"
 #include "widgets/zy_text_button.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -689,9 +690,24 @@ void BillAnalyseChartPage::rebuildSideMenu()
     column->addStretch(1);
     sideMenuTitlesWidth_ = widest;
     menu->setFixedWidth(shownSideMenuWidth());
+    // The entry the keyboard was on goes with the old menu: its new self
+    // takes the keyboard, so that a switch keeps it in the page.
+    int focusedEntry = -1;
+    if (QWidget *focused = QApplication::focusWidget(); focused && sideMenu_ && sideMenu_->isAncestorOf(focused)) {
+        for (int i = 0; i < titles.size() && focusedEntry < 0; ++i) {
+            QWidget *entry = sideMenu_->findChild<QWidget *>(QStringLiteral("AnalyseBlock_%1").arg(i));
+            if (entry && (entry == focused || entry->isAncestorOf(focused)))
+                focusedEntry = i;
+        }
+    }
     delete body_->replaceWidget(sideMenu_, menu);
+    sideMenu_->hide();
     sideMenu_->deleteLater();
     sideMenu_ = menu;
+    if (focusedEntry >= 0) {
+        if (QWidget *entry = menu->findChild<QWidget *>(QStringLiteral("AnalyseBlock_%1").arg(focusedEntry)))
+            entry->setFocus(Qt::TabFocusReason);
+    }
 }
 
 BillQueryFilter BillAnalyseChartPage::blockFilter() const

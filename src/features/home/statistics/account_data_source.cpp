@@ -59,7 +59,9 @@ QColor cellFill()
 
 QColor rowHoverFill()
 {
-    return ColorExt::withSafeOpacity(AppTheme::instance().tintColor(), isDark() ? 0.22 : 0.10);
+    // Dark rows take a fainter tint: at 0.22 the green and red amounts of the
+    // selected row fell below a contrast of 4.5 : 1 against it.
+    return ColorExt::withSafeOpacity(AppTheme::instance().tintColor(), isDark() ? 0.12 : 0.10);
 }
 
 // NaN sorts before every number and ties with NaN, so the order stays total.

@@ -3,6 +3,7 @@
 #include "core/managers/bill_where_sql.h"
 #include "core/db/app_database.h"
 #include "core/db/change_stream.h"
+#include "core/db/countable_amount.h"
 #include "core/db/db.h"
 #include "core/db/beans/json_kinds.h"
 #include "core/db/daos/bill_dao.h"
@@ -122,7 +123,8 @@ SqlCondition rowsCondition(const SqlCondition &where, const std::optional<std::p
 }
 
 // The amounts of bills named by others (combined parts, refunds), read as
-// numbers: their own amounts are what the loaded relations add up.
+// numbers: their own amounts are what the loaded relations add up. A bill
+// whose money cannot be read adds nothing.
 struct NamedBill
 {
     std::optional<qint64> billTime;
@@ -135,9 +137,10 @@ QHash<qint64, NamedBill> namedBills(const QList<qint64> &rids)
     QHash<qint64, NamedBill> found;
     constexpr qsizetype chunk = 900;
     for (qsizetype from = 0; from < rids.size(); from += chunk) {
-        const QString sql = QStringLiteral("SELECT rid, billTime IS NULL, COALESCE(billTime, 0), COALESCE(amount, 0), "
-                                           "COALESCE(currencyAmount, amount, 0) FROM bill_record WHERE rid IN (%1)")
-                                .arg(JsonKinds::idListText(rids.mid(from, chunk)));
+        const QString sql
+            = QStringLiteral("SELECT rid, billTime IS NULL, COALESCE(billTime, 0), COALESCE(amount, 0), "
+                             "COALESCE(currencyAmount, amount, 0) FROM bill_record WHERE rid IN (%1) AND %2")
+                  .arg(JsonKinds::idListText(rids.mid(from, chunk)), CountableAmount::billRowSql());
         billAdapter().queryNumbers(sql, {}, [&found](const SqlNumericRow &values) {
             NamedBill bill;
             if (values.integer(1) == 0)
@@ -247,18 +250,28 @@ template<class Visit> void scanRows(const SqlCondition &condition, const QString
     const QString sql = QStringLiteral("SELECT A.rid, A.billTime, A.income, A.amount, ")
         + (withKeys ? QStringLiteral("COALESCE(A.currencyAmount, A.amount), A.discount, ") : QStringLiteral("0, 0, "))
         + QStringLiteral("A.noStatistics, ((A.tid IS NULL OR A.tid NOT IN (506, 507)) AND (A.combine IS NOT NULL "
-                         "OR A.extend2 IS NOT NULL)) FROM bill_record AS A")
+                         "OR A.extend2 IS NOT NULL)), ")
+        + CountableAmount::billRowSql(QStringLiteral("A")) + QStringLiteral(" FROM bill_record AS A")
         + condition.whereClause() + (order.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + order);
     QList<RelatedBill> related;
     QList<std::pair<qsizetype, StatisticsRow>> waiting;
+    QList<qint64> unreadable;
     qsizetype position = 0;
     billAdapter().queryNumbers(sql, condition.args, [&](const SqlNumericRow &values) {
         StatisticsRow row;
         row.rid = values.integer(0);
         row.billTime = values.integer(1);
         row.monthKey = StatisticsAmounts::monthKeyOf(row.billTime);
-        row.discount = values.real(5);
         const int income = int(values.integer(2));
+        if (values.integer(8) == 0) {
+            // Listed with "--", in no sum and no order of amounts.
+            row.countable = false;
+            unreadable.append(row.rid);
+            weigh(row, income, true, 0, 0);
+            visit(position++, row);
+            return;
+        }
+        row.discount = values.real(5);
         const bool notCounted = values.integer(6) != 0;
         if (values.integer(7) != 0) {
             related.append(RelatedBill {row.rid, income, notCounted, values.real(3), values.real(4), {}, {}});
@@ -268,6 +281,7 @@ template<class Visit> void scanRows(const SqlCondition &condition, const QString
         weigh(row, income, notCounted, values.real(3), values.real(4));
         visit(position++, row);
     });
+    CountableAmount::logLeftOut(unreadable, QStringLiteral("the bills table"));
     if (related.isEmpty())
         return;
     workOutRelated(related);
@@ -314,6 +328,8 @@ void StatisticsTotals::add(const StatisticsRow &row)
 {
     StatisticsMonthTotal &month = months[row.monthKey];
     ++month.count;
+    if (!row.countable)
+        ++month.leftOut;
     month.income += row.income;
     month.pay += row.pay;
     setMonthOf(row.rid, row.monthKey);
@@ -403,8 +419,9 @@ StatisticsRow rowOf(const BillBean &bill)
     const auto [income, pay] = summaryAmounts(bill);
     row.income = income;
     row.pay = pay;
-    row.amountKey = sortAmountValue(bill);
-    row.discount = bill.discount.value_or(0);
+    row.amountKey = bill.amountCountable ? sortAmountValue(bill) : 0;
+    row.discount = bill.amountCountable ? bill.discount.value_or(0) : 0;
+    row.countable = bill.amountCountable;
     return row;
 }
 

@@ -27,6 +27,9 @@ struct StatisticsRow
     // The keys of the sortable columns (amount and discount).
     double amountKey = 0;
     double discount = 0;
+    // False when the bill's stored money cannot be read: listed, counted
+    // nowhere.
+    bool countable = true;
 
     bool operator==(const StatisticsRow &) const = default;
 };
@@ -36,6 +39,8 @@ struct StatisticsMonthTotal
     int count = 0;
     double income = 0;
     double pay = 0;
+    // The month's bills whose money cannot be read (in `count`, in no sum).
+    int leftOut = 0;
 
     bool operator==(const StatisticsMonthTotal &) const = default;
 };

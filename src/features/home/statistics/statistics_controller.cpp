@@ -701,18 +701,21 @@ void StatisticsController::updateAccountDataSource()
 void StatisticsController::updateBillSummary()
 {
     const QList<StatisticsRow> *searched = searchedRows();
-    const auto sumOfFilter = [this, searched] {
+    int leftOut = 0;
+    const auto sumOfFilter = [this, searched, &leftOut] {
         double income = 0;
         double pay = 0;
         if (searched) {
             for (const StatisticsRow &row : *searched) {
                 income += row.income;
                 pay += row.pay;
+                leftOut += row.countable ? 0 : 1;
             }
         } else {
             for (const StatisticsMonthTotal &month : totals_.months) {
                 income += month.income;
                 pay += month.pay;
+                leftOut += month.leftOut;
             }
         }
         return std::make_pair(roundToCents(income), roundToCents(pay));
@@ -730,6 +733,7 @@ void StatisticsController::updateBillSummary()
         for (const StatisticsRow &row : rows) {
             income += row.income;
             pay += row.pay;
+            leftOut += row.countable ? 0 : 1;
             first = first ? std::min(*first, row.billTime) : row.billTime;
             last = last ? std::max(*last, row.billTime) : row.billTime;
         }
@@ -752,12 +756,19 @@ void StatisticsController::updateBillSummary()
                 = {statisticsMonthStart(month.year, month.month), statisticsMonthEnd(month.year, month.month)};
             summary.income = roundToCents(month.income);
             summary.pay = roundToCents(month.pay);
+            const int key = month.year * 12 + month.month - 1;
+            leftOut = totals_.months.value(key).leftOut;
+            if (searched)
+                leftOut = int(std::count_if(searched->cbegin(), searched->cend(), [key](const StatisticsRow &row) {
+                    return row.monthKey == key && !row.countable;
+                }));
         } else {
             // No month chosen: nothing is shown, so nothing is counted,
             // rather than the totals of whatever was shown before.
             summary.range = thisMonth;
         }
     }
+    summary.leftOut = leftOut;
     billSummary.replace(summary);
 }
 

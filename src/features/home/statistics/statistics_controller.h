@@ -55,6 +55,8 @@ struct BillSummary
     double income = 0;
     // Negative or 0.
     double pay = 0;
+    // The bills of the period whose money cannot be read: listed, in no sum.
+    int leftOut = 0;
 
     QString incomeText() const;
     QString payText() const;

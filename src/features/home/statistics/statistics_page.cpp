@@ -20,6 +20,7 @@
 #include "widgets/checkbox/zy_checkbox_v2.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/dialogs/zy_dialog_route.h"
+#include "widgets/left_out_note.h"
 #include "widgets/my_list_tile.h"
 #include "widgets/sheet/bill_detail_sheet.h"
 #include "widgets/wrap_layout.h"
@@ -289,6 +290,8 @@ QWidget *StatisticsPage::buildHeader()
 void StatisticsPage::updateHeader()
 {
     const BillSummary &summary = controller_->billSummary.get();
+    if (leftOutNote_)
+        leftOutNote_->setCount(summary.leftOut);
     const QColor faint = ZyContextExtensions::color38(this);
     const QColor medium = ZyContextExtensions::color70(this);
     headerNotes_[0]->setText(statisticsHeaderNote(translate(QStringLiteral("账目清单")),
@@ -327,6 +330,8 @@ QWidget *StatisticsPage::buildContentMain()
     gridStack_->addWidget(loadingText);
     gridStack_->addWidget(grid_);
     column->addWidget(gridStack_, 1);
+    leftOutNote_ = new LeftOutNote(table);
+    column->addWidget(leftOutNote_);
     column->addWidget(buildActionBar());
     row->addWidget(table, 1);
     return body;

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QWidget>
 
+class LeftOutNote;
 class AccountGridView;
 class BillFilterShell;
 class QLabel;
@@ -56,6 +57,7 @@ public:
     ZyArrowPopupTrigger *tableSettingsTrigger() const { return settingsTrigger_; }
     // "账目清单", "总支出", "总收入", "结余" in the header line.
     QLabel *headerNote(int index) const { return headerNotes_.value(index); }
+    LeftOutNote *leftOutNote() const { return leftOutNote_; }
     // The loading text or the grid, whichever shows.
     QWidget *gridArea() const;
 
@@ -104,6 +106,7 @@ private:
     ZyArrowPopupTrigger *settingsTrigger_ = nullptr;
     QList<QLabel *> headerNotes_;
     QLabel *unitNote_ = nullptr;
+    LeftOutNote *leftOutNote_ = nullptr;
     bool dark_ = false;
     bool intentRunning_ = false;
 };

@@ -26,6 +26,8 @@
 #include "features/functions/template_bill/template_bill_choose_sheet.h"
 #include "features/functions/template_bill/template_bill_store.h"
 #include "features/home/home_shell_controller.h"
+#include "features/home/shell/home_title_bar.h"
+#include "widgets/zy_text_button.h"
 #include "support/await_task.h"
 #include "support/bill_fixture.h"
 #include "support/dialog_test_window.h"
@@ -147,6 +149,13 @@ protected:
         return rids;
     }
 
+    // The one bill stored, as the engine reads it; none unless exactly one is.
+    static std::optional<BillBean> onlyStoredBill()
+    {
+        const QList<qint64> rids = storedRids();
+        return rids.size() == 1 ? BillController::instance().billOf(rids.first()) : std::nullopt;
+    }
+
     ZyDialogRoute *topDialog() const
     {
         ZyDialogHost *host = ZyDialogHost::of(app.get(), false);
@@ -216,6 +225,23 @@ protected:
 
     static BillParamsStrip *strip(const BillEditPage &page) { return page.findChild<BillParamsStrip *>(); }
 
+    // The first type of the grid, by keys (its first sub-type when it has
+    // any), as a new bill needs one to be saved.
+    static void chooseFirstType(BillEditPage &page)
+    {
+        BillEditTypeWidget *grid = page.typeWidget(0);
+        ASSERT_NE(grid, nullptr);
+        ASSERT_TRUE(tabTo(grid->canvas()));
+        press(Qt::Key_Home);
+        const BillTypeBean first = grid->fatherTypes().at(0);
+        press(Qt::Key_Return);
+        if (!grid->sonTypes(first.tid.value_or(0)).isEmpty()) {
+            ASSERT_TRUE(processEventsUntil([&] { return !grid->bubbleTids().isEmpty(); }));
+            press(Qt::Key_Return);
+        }
+        ASSERT_TRUE(processEventsUntil([&] { return page.ctl().bill().get().tid.has_value(); }));
+    }
+
     // Empties the keypad's expression with Backspace.
     static void clearAmount(BillEditPage &page)
     {
@@ -278,15 +304,56 @@ TEST_F(BillEditFlow, AnExpenseIsRecordedWithTheKeyboardAlone)
     waitUntilEditorGone();
     EXPECT_TRUE(page.isNull());
 
-    const QList<qint64> rids = storedRids();
-    ASSERT_EQ(rids.size(), 1);
-    const std::optional<BillBean> saved = BillController::instance().billOf(rids.first());
+    const std::optional<BillBean> saved = onlyStoredBill();
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->amount, std::optional<double>(15.5));
     EXPECT_EQ(saved->income, std::optional<qint64>(2));
     EXPECT_EQ(saved->tid, std::optional<qint64>(chosenTid));
     EXPECT_EQ(saved->cid, std::optional<qint64>(bank));
     EXPECT_EQ(saved->bid, std::optional<qint64>(1));
+}
+
+TEST_F(BillEditFlow, EnterOnTheAmountSavesWithThePendingSumWorkedOut)
+{
+    QPointer<BillEditPage> page = openNewBill();
+    ASSERT_NE(page, nullptr);
+    chooseFirstType(*page);
+    ASSERT_TRUE(tabTo(page->keyboard()));
+    typeKeys(QStringLiteral("7+2.5"));
+    // Tab brings the keyboard to the amount, whose Space opens the currency:
+    // Enter there saves, as on the keypad.
+    ASSERT_TRUE(tabTo(page->amountRow()->amountLine()));
+    press(Qt::Key_Return);
+    waitUntilEditorGone();
+    EXPECT_TRUE(page.isNull());
+    const std::optional<BillBean> saved = onlyStoredBill();
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->amount, std::optional<double>(9.5));
+}
+
+TEST_F(BillEditFlow, AfterASaveTheKeyboardIsBackWhereItWas)
+{
+    // The record button of the title bar opens the editor by Enter.
+    QWidget *record = nullptr;
+    for (QWidget *widget : app->findChildren<QWidget *>()) {
+        if (widget->isVisible() && widget->metaObject()->className() == QByteArrayLiteral("HomeTitleBar"))
+            record = static_cast<HomeTitleBar *>(widget)->recordButton();
+    }
+    ASSERT_NE(record, nullptr);
+    record->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(processEventsUntil([record] { return record->hasFocus(); }));
+    press(Qt::Key_Return);
+    QPointer<BillEditPage> page = waitForEditor();
+    ASSERT_NE(page, nullptr);
+    chooseFirstType(*page);
+    ASSERT_TRUE(tabTo(page->keyboard()));
+    typeKeys(QStringLiteral("5"));
+    press(Qt::Key_Return);
+    waitUntilEditorGone();
+    ASSERT_TRUE(onlyStoredBill());
+    EXPECT_TRUE(processEventsUntil([record] { return record->hasFocus(); }))
+        << "the keyboard is at "
+        << (focused() ? focused()->metaObject()->className() : "nothing");
 }
 
 TEST_F(BillEditFlow, ATransferWithAFeeStoresTheTransferAndItsLinkedFeeBill)

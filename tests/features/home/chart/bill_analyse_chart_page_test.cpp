@@ -249,6 +249,30 @@ TEST_F(BillAnalyseChartPageTest, TabReachesTheTriggersEnterOpensEscapeCloses)
     EXPECT_TRUE(processEventsUntil([page] { return page->openPopups().isEmpty(); }));
 }
 
+TEST_F(BillAnalyseChartPageTest, SwitchingATabByKeyKeepsTheKeyboardOnTheNewTab)
+{
+    QWidget window;
+    BillAnalyseChartPage *page = openPage(window);
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    for (const int block : {2, 0, 5}) {
+        QWidget *tab = page->findChild<QWidget *>(QStringLiteral("AnalyseBlock_%1").arg(block));
+        ASSERT_NE(tab, nullptr);
+        tab->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(tab, Qt::Key_Return);
+        ASSERT_TRUE(processEventsUntil([page, block] {
+            QWidget *focus = QApplication::focusWidget();
+            return focus && page->isAncestorOf(focus)
+                && focus->objectName() == QStringLiteral("AnalyseBlock_%1").arg(block);
+        })) << "block " << block << ", the focus on "
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "nothing");
+        // The next Tab goes on from there, inside the page.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_TRUE(page->isAncestorOf(QApplication::focusWidget()));
+    }
+}
+
 TEST_F(BillAnalyseChartPageTest, AChangeRunsOnlyTheQueriesWhoseKeysChanged)
 {
     const ScopedFixedClock clock(QDateTime(QDate(2024, 6, 12), QTime(10, 0)));

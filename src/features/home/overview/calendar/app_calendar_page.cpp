@@ -14,6 +14,7 @@
 #include "core/db/beans/bill_book_bean.h"
 #include "core/db/beans/side_ledger_computations.h"
 #include "widgets/image_source_view.h"
+#include "core/db/countable_amount.h"
 #include "core/managers/bill_controller.h"
 #include "core/managers/target_day_manager.h"
 #include "features/home/cards/bill_list_card_view.h"
@@ -24,6 +25,7 @@
 #include "widgets/bill_card/bill_list_model.h"
 #include "widgets/empty_view.h"
 #include "widgets/keyed_async_builder.h"
+#include "widgets/left_out_note.h"
 #include "widgets/pull_down_button.h"
 #include "widgets/pull_down_menu_custom_item.h"
 #include "widgets/text_metrics_cache.h"
@@ -269,6 +271,9 @@ AppCalendarPage::AppCalendarPage(QWidget *parent)
     auto *card = new ZyCard(calendarBody, calendarCard);
     card->setObjectName(QStringLiteral("calendarCard"));
     column->addWidget(card);
+    leftOutNote_ = new LeftOutNote;
+    leftOutNote_->setObjectName(QStringLiteral("calendarLeftOutNote"));
+    column->addWidget(leftOutNote_);
 
     // The target days of the selected day.
     targetCard_ = new QWidget;
@@ -333,8 +338,19 @@ AppCalendarPage::AppCalendarPage(QWidget *parent)
             return nullptr;
         },
         std::nullopt, this);
+    leftOutQuery_ = new KeyedStreamBuilder<QList<qint64>>(
+        {}, [] { return std::unique_ptr<WatchedQuery<QList<qint64>>>(); },
+        [this](QWidget *, const AsyncSnapshot<QList<qint64>> &snapshot) -> QWidget * {
+            if (snapshot.connectionState == ConnectionState::waiting && !snapshot.hasData())
+                return nullptr;
+            const QList<qint64> rids = snapshot.data.value_or(QList<qint64>());
+            CountableAmount::logLeftOut(rids, QStringLiteral("the calendar's month"));
+            leftOutNote_->setCount(int(rids.size()));
+            return nullptr;
+        },
+        std::nullopt, this);
     for (QWidget *query : {static_cast<QWidget *>(monthQuery_), static_cast<QWidget *>(totalsQuery_),
-                           static_cast<QWidget *>(dayQuery_)})
+                           static_cast<QWidget *>(dayQuery_), static_cast<QWidget *>(leftOutQuery_)})
         query->hide();
 
     initListener();
@@ -444,16 +460,21 @@ void AppCalendarPage::refreshQueries()
         query.group = GroupUnit::day;
         return BillController::instance().queryIncomeStream(query);
     });
-    totalsQuery_->rebuild(monthKey, [this, bids, begin, end] {
-        ++totalsQueryRuns_;
+    const auto totalsOfMonth = [bids, begin, end] {
         IncomeQuery query;
         query.where.noStatistics = false;
         query.where.bids = bids;
         query.where.begin = begin;
         query.where.end = end;
         query.groupEnable = false;
-        return BillController::instance().queryIncomeStream(query);
+        return query;
+    };
+    totalsQuery_->rebuild(monthKey, [this, totalsOfMonth] {
+        ++totalsQueryRuns_;
+        return BillController::instance().queryIncomeStream(totalsOfMonth());
     });
+    leftOutQuery_->rebuild(monthKey,
+                           [totalsOfMonth] { return BillController::instance().queryLeftOutStream(totalsOfMonth()); });
     refreshDayQuery();
 }
 

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 
+class LeftOutNote;
 class BillRowsView;
 class CalendarPageGrid;
 class PullDownButton;
@@ -137,4 +138,6 @@ private:
     KeyedStreamBuilder<QList<SQLIncomeBean>> *monthQuery_ = nullptr;
     KeyedStreamBuilder<QList<SQLIncomeBean>> *totalsQuery_ = nullptr;
     KeyedStreamBuilder<QList<BillBean>> *dayQuery_ = nullptr;
+    KeyedStreamBuilder<QList<qint64>> *leftOutQuery_ = nullptr;
+    LeftOutNote *leftOutNote_ = nullptr;
 };
