@@ -8,6 +8,7 @@
 #include "platform/key_value_store.h"
 #include "widgets/app_icons.h"
 #include "widgets/decorated_box.h"
+#include "widgets/dialogs/arrow_focus_walk.h"
 #include "widgets/dialogs/dialog_parts.h"
 #include "widgets/dialogs/zy_dialog_route.h"
 #include "widgets/my_list_tile.h"
@@ -368,6 +369,11 @@ ActionSheetView::ActionSheetView(const QVariant &title, const QVariantList &item
     cancel_->setObjectName(QStringLiteral("DialogCancelButton"));
     cancel_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     column->addWidget(cancel_);
+    new ArrowFocusWalk(this, [this] {
+        QList<QWidget *> controls(buttons_.cbegin(), buttons_.cend());
+        controls.append(cancel_);
+        return controls;
+    });
 }
 
 CommonDialogPanel::CommonDialogPanel(QWidget *view, double viewHeight, QWidget *parent)

@@ -13,6 +13,7 @@
 #include "core/db/sql_connection.h"
 #include "core/managers/cash_manager.h"
 #include "widgets/cash_icon.h"
+#include "widgets/dialogs/arrow_focus_walk.h"
 #include "widgets/dialogs/dialog_parts.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/my_list_tile.h"
@@ -52,6 +53,11 @@ CashBatchCreateSheet::CashBatchCreateSheet(QList<CashBean> cashes, QWidget *pare
 
     setDialogCardBody(this, body, 16);
     rebuildRows();
+    new ArrowFocusWalk(this, [this, add] {
+        QList<QWidget *> controls = rows_;
+        controls.append(add->button());
+        return controls;
+    });
 }
 
 void CashBatchCreateSheet::rebuildRows()
