@@ -18,6 +18,8 @@
 
 // How an import of a bill file asks and tells the user. Core shows nothing
 // itself: the screens install these. Texts arrive translated.
+struct ImportBillBean;
+
 struct BillImportPresenter
 {
     // Offers the sources (texts in order) under the title: the index taken,
@@ -80,6 +82,12 @@ public:
     // through `presenter`. A call while an import runs returns at once.
     QCoro::Task<> importFromFile(QString file, BillImportPresenter presenter);
     bool isImporting() const { return importing_; }
+    // The steps after the parse: what the rows name is created, the bills
+    // are written with their links and the history entry, and the report is
+    // shown. Raises AppException for "没有可导入的账单" and
+    // "共享账本不支持导入账单", and what the database raises; answers the
+    // number of bills written.
+    QCoro::Task<qsizetype> importParsedRows(QString file, QList<ImportBillBean> rows, BillImportPresenter presenter);
 
     // Sharing bills as a link is not available yet: it logs the request and
     // raises an AppException "暂不支持分享账单" for the caller to show.

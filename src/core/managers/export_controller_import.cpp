@@ -278,6 +278,94 @@ QList<std::pair<QString, QString>> ExportController::importSources()
             {QStringLiteral("其他记账App"), QStringLiteral("other")}};
 }
 
+QCoro::Task<qsizetype> ExportController::importParsedRows(QString file, QList<ImportBillBean> rows,
+                                                          BillImportPresenter presenter)
+{
+    if (rows.isEmpty())
+        throw AppException(QStringLiteral("没有可导入的账单"));
+
+    const NewNames names = collectNewNames(rows);
+    qsizetype createdCashes = 0;
+    if (!names.cashes.isEmpty()) {
+        QList<CashBean> offered;
+        for (const QString &name : names.cashes.names())
+            offered.append(newCash(name));
+        hideLoading();
+        if (presenter.createCashes)
+            co_await presenter.createCashes(offered);
+        co_await CashManager::instance().reload();
+        // Only what the user added: names left out of the sheet are no
+        // new accounts.
+        const QHash<QString, qint64> cashes = cashIdsByName();
+        createdCashes = std::count_if(names.cashes.names().cbegin(), names.cashes.names().cend(),
+                                      [&](const QString &name) { return cashes.contains(name); });
+    }
+    if (!names.tags.isEmpty()) {
+        QList<TagBean> tags;
+        for (const QString &name : names.tags.names()) {
+            TagBean tag;
+            tag.name = name;
+            tag.type = 1;
+            tag.father = 0;
+            tags.append(tag);
+        }
+        TagManager::instance().updateTags(tags);
+        TagManager::instance().reload();
+    }
+    if (!names.members.isEmpty()) {
+        QList<MemberBean> members;
+        for (const QString &name : names.members.names()) {
+            MemberBean member;
+            member.name = name;
+            members.append(member);
+        }
+        MemberManager::instance().updateMembers(members);
+        MemberManager::instance().reload();
+    }
+
+    BuiltBills built = buildBills(rows);
+    if (built.bills.isEmpty())
+        throw AppException(built.skippedShared == 0 ? QStringLiteral("没有可导入的账单")
+                                                    : QStringLiteral("共享账本不支持导入账单"));
+    if (built.noRowNamesABook && BookManager::instance().books().size() > 1 && presenter.chooseBook) {
+        hideLoading();
+        const std::optional<qint64> bid = co_await presenter.chooseBook();
+        for (BillBean &bill : built.bills)
+            bill.bid = bid.value_or(1);
+    }
+
+    const QList<qint64> rids = insertWithLinks(built.bills);
+    QStringList ridTexts;
+    for (const qint64 rid : rids)
+        ridTexts.append(QString::number(rid));
+    QList<ImportBean> history = history_.get();
+    history.append(ImportBean {QFileInfo(file).completeBaseName(), QDateTime::currentDateTime(), built.bills.size(),
+                               ridTexts.join(QLatin1Char(','))});
+    history_.set(history);
+
+    hideLoading();
+    QString message
+        = translate(QStringLiteral("已导入")) + QString::number(rids.size()) + translate(QStringLiteral("条账单"));
+    if (built.skippedShared > 0)
+        message += reportLine(QStringLiteral("跳过"), built.skippedShared, QStringLiteral("条共享账本的账单导入"));
+    if (built.createdTypes > 0)
+        message += reportLine(QStringLiteral("已创建"), built.createdTypes,
+                              QStringLiteral("个新分类（可通过分类管理可修改图标或名字）"));
+    if (createdCashes > 0)
+        message += reportLine(QStringLiteral("已创建"), createdCashes,
+                              QStringLiteral("个新账户（可通过资产管理修改图标等设置）"));
+    if (!names.members.isEmpty())
+        message += reportLine(QStringLiteral("已创建"), names.members.size(),
+                              QStringLiteral("个新成员（可通过成员管理设置）"));
+    if (!names.tags.isEmpty())
+        message += reportLine(QStringLiteral("已创建"), names.tags.size(),
+                              QStringLiteral("个新标签（可通过标签管理设置）"));
+    if (presenter.back)
+        presenter.back();
+    co_await tipOrLog(presenter, translate(QStringLiteral("导入成功")), message);
+    co_return rids.size();
+}
+
 QCoro::Task<> ExportController::importFromFile(QString file, BillImportPresenter presenter)
 {
     if (importing_)
@@ -310,88 +398,7 @@ QCoro::Task<> ExportController::importFromFile(QString file, BillImportPresenter
     QString failureMessage;
     try {
         const QList<ImportBillBean> rows = co_await Apis::excelParse(file, source);
-        if (rows.isEmpty())
-            throw AppException(QStringLiteral("没有可导入的账单"));
-
-        const NewNames names = collectNewNames(rows);
-        qsizetype createdCashes = 0;
-        if (!names.cashes.isEmpty()) {
-            QList<CashBean> offered;
-            for (const QString &name : names.cashes.names())
-                offered.append(newCash(name));
-            hideLoading();
-            if (presenter.createCashes)
-                co_await presenter.createCashes(offered);
-            co_await CashManager::instance().reload();
-            // Only what the user added: names left out of the sheet are no
-            // new accounts.
-            const QHash<QString, qint64> cashes = cashIdsByName();
-            createdCashes = std::count_if(names.cashes.names().cbegin(), names.cashes.names().cend(),
-                                          [&](const QString &name) { return cashes.contains(name); });
-        }
-        if (!names.tags.isEmpty()) {
-            QList<TagBean> tags;
-            for (const QString &name : names.tags.names()) {
-                TagBean tag;
-                tag.name = name;
-                tag.type = 1;
-                tag.father = 0;
-                tags.append(tag);
-            }
-            TagManager::instance().updateTags(tags);
-            TagManager::instance().reload();
-        }
-        if (!names.members.isEmpty()) {
-            QList<MemberBean> members;
-            for (const QString &name : names.members.names()) {
-                MemberBean member;
-                member.name = name;
-                members.append(member);
-            }
-            MemberManager::instance().updateMembers(members);
-            MemberManager::instance().reload();
-        }
-
-        BuiltBills built = buildBills(rows);
-        if (built.bills.isEmpty())
-            throw AppException(built.skippedShared == 0 ? QStringLiteral("没有可导入的账单")
-                                                        : QStringLiteral("共享账本不支持导入账单"));
-        if (built.noRowNamesABook && BookManager::instance().books().size() > 1 && presenter.chooseBook) {
-            hideLoading();
-            const std::optional<qint64> bid = co_await presenter.chooseBook();
-            for (BillBean &bill : built.bills)
-                bill.bid = bid.value_or(1);
-        }
-
-        const QList<qint64> rids = insertWithLinks(built.bills);
-        QStringList ridTexts;
-        for (const qint64 rid : rids)
-            ridTexts.append(QString::number(rid));
-        QList<ImportBean> history = history_.get();
-        history.append(ImportBean {QFileInfo(file).completeBaseName(), QDateTime::currentDateTime(), built.bills.size(),
-                                   ridTexts.join(QLatin1Char(','))});
-        history_.set(history);
-
-        hideLoading();
-        QString message
-            = translate(QStringLiteral("已导入")) + QString::number(rids.size()) + translate(QStringLiteral("条账单"));
-        if (built.skippedShared > 0)
-            message += reportLine(QStringLiteral("跳过"), built.skippedShared, QStringLiteral("条共享账本的账单导入"));
-        if (built.createdTypes > 0)
-            message += reportLine(QStringLiteral("已创建"), built.createdTypes,
-                                  QStringLiteral("个新分类（可通过分类管理可修改图标或名字）"));
-        if (createdCashes > 0)
-            message += reportLine(QStringLiteral("已创建"), createdCashes,
-                                  QStringLiteral("个新账户（可通过资产管理修改图标等设置）"));
-        if (!names.members.isEmpty())
-            message += reportLine(QStringLiteral("已创建"), names.members.size(),
-                                  QStringLiteral("个新成员（可通过成员管理设置）"));
-        if (!names.tags.isEmpty())
-            message += reportLine(QStringLiteral("已创建"), names.tags.size(),
-                                  QStringLiteral("个新标签（可通过标签管理设置）"));
-        if (presenter.back)
-            presenter.back();
-        co_await tipOrLog(presenter, translate(QStringLiteral("导入成功")), message);
+        co_await importParsedRows(file, rows, presenter);
     } catch (const AppException &error) {
         failureTitle = translate(QStringLiteral("导入失败"));
         failureMessage = translate(error.message());

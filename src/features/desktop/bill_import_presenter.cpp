@@ -36,11 +36,19 @@ BillImportPresenter billImportPresenterFor(QWidget *context)
         if (guard)
             co_await CashBatchCreateSheet::show(guard, std::move(cashes));
     };
-    presenter.tip = [](QString title, QString message) -> QCoro::Task<> {
-        co_await showTipDialog(std::move(title), std::move(message), TipDialogOptions {});
-    };
-    presenter.failure = [](QString title, QString message) -> QCoro::Task<> {
+    // The report has a line for each kind of record created, and a failure
+    // may carry an error's whole text: more room than a short notice.
+    const auto roomy = [] {
         TipDialogOptions options;
+        options.maxDialogHeight = 480;
+        options.maxDialogWidth = 400;
+        return options;
+    };
+    presenter.tip = [roomy](QString title, QString message) -> QCoro::Task<> {
+        co_await showTipDialog(std::move(title), std::move(message), roomy());
+    };
+    presenter.failure = [roomy](QString title, QString message) -> QCoro::Task<> {
+        TipDialogOptions options = roomy();
         options.showService = true;
         options.okText = translate(QStringLiteral("关闭"));
         co_await showTipDialog(std::move(title), std::move(message), options);

@@ -337,6 +337,8 @@ ActionSheetView::ActionSheetView(const QVariant &title, const QVariantList &item
         QVBoxLayout *lines = bareColumn(face);
         lines->setContentsMargins(0, 14, 0, 14);
         QLabel *name = textLabel(text, 16, QFont::Normal, *label.color, Qt::AlignCenter);
+        // One line: the item's fixed height has room for no second one.
+        name->setWordWrap(false);
         name->setFont(label.applied(name->font()));
         lines->addWidget(name);
         const QString tip = map.value(QStringLiteral("tip")).toString();

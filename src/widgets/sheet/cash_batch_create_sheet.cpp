@@ -46,6 +46,8 @@ CashBatchCreateSheet::CashBatchCreateSheet(QList<CashBean> cashes, QWidget *pare
     rowColumn_ = new QVBoxLayout(rowHolder_);
     rowColumn_->setContentsMargins(0, 0, 0, 0);
     rowColumn_->setSpacing(0);
+    // Room the sheet has beyond its rows stays below them, not between them.
+    rowColumn_->addStretch();
     column->addWidget(new FittedScrollArea(new ZyCard(rowHolder_, {.margin = QMargins()})), 1);
     auto *add = new ZyConfirmButton(translate(QStringLiteral("添加所有账户")), [this] { addAll(); });
     add->setObjectName(QStringLiteral("CashBatchAddAll"));
@@ -89,7 +91,7 @@ void CashBatchCreateSheet::rebuildRows()
         };
         auto *row = new MyListTile(options);
         rows_.append(row);
-        rowColumn_->addWidget(row);
+        rowColumn_->insertWidget(rowColumn_->count() - 1, row);
     }
 }
 

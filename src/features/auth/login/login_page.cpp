@@ -468,6 +468,11 @@ LoginPage::LoginPage(std::optional<bool> pushed, QWidget *parent)
     showPanel();
 }
 
+WechatPcLoginPanel *LoginPage::wechatPanel() const
+{
+    return wechatPanel_;
+}
+
 LoginPage::~LoginPage()
 {
     timers_.cancel(idleTimer_);

@@ -191,7 +191,7 @@ public:
     bool isPushed() const { return pushed_; }
     // The panel on show (none while the WeChat panel shows).
     LoginPanel *currentPanel() const { return panel_; }
-    WechatPcLoginPanel *wechatPanel() const { return wechatPanel_; }
+    WechatPcLoginPanel *wechatPanel() const;
     QWidget *loginButton() const;
     // The other-method button of "account", "mobile", "email" or "wechat";
     // none while it is not in the row.
