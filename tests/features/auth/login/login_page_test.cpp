@@ -18,6 +18,7 @@
 #include "support/signed_in_user.h"
 #include "support/test_environment.h"
 #include "support/widget_actions.h"
+#include "widgets/asset_picture.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/dialogs/zy_dialog_route.h"
 #include "widgets/window_buttons.h"
@@ -26,6 +27,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -507,6 +509,23 @@ TEST_F(LoginPageTest, TheAgreementFollowsTheTextScale)
     ASSERT_EQ(scaled.size(), plain.size());
     EXPECT_EQ(scaled.first(), 20);
     EXPECT_GT(scaled.last(), plain.last());
+}
+
+// The WeChat button's mark is the bundled brand glyph, not the stand-in.
+TEST(LoginAssetsTest, TheWechatMarkIsBundled)
+{
+    QImage canvas(44, 44, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    QPainter painter(&canvas);
+    EXPECT_TRUE(AssetPicture::paintTinted(painter, QRectF(11, 11, 22, 22), QStringLiteral("assets/images/wechat.png"),
+                                          QColor(0x07, 0xC1, 0x60)));
+    painter.end();
+    int marked = 0;
+    for (int y = 0; y < canvas.height(); ++y) {
+        for (int x = 0; x < canvas.width(); ++x)
+            marked += qAlpha(canvas.pixel(x, y)) > 128 ? 1 : 0;
+    }
+    EXPECT_GT(marked, 60);
 }
 
 } // namespace
