@@ -1,18 +1,25 @@
 // The workbook export of the generated 100,000-bill database against a plain
-// loop writing 14 text cells per bill through the same writer, and the
-// recognition rules: 50 condition rules (only the last applies) over the 30
-// lines of one picture. Each reports its median and its worst run.
+// loop writing 14 text cells per bill through the same writer; 10,000 parsed
+// rows of a bill file imported (types looked up, bills and history written)
+// against inserting the same bills alone; and the recognition rules: 50
+// condition rules (only the last applies) over the 30 lines of one picture.
+// Each reports its median and its worst run.
 #include "support/bench_events.h"
 #include "support/bench_home.h"
 #include "support/bench_main.h"
 
+#include "core/beans/import_bill_bean.h"
 #include "core/controllers/accessibility_controller.h"
 #include "core/db/db.h"
 #include "core/db/sql_connection.h"
+#include "core/managers/bill_controller.h"
+#include "core/managers/bill_type_manager.h"
+#include "core/managers/cash_manager.h"
 #include "core/managers/export_controller.h"
 #include "core/managers/xlsx_library.h"
 #include "platform/key_value_store.h"
 
+#include <QCoro/QCoroTask>
 #include <QDir>
 #include <QFile>
 
@@ -75,6 +82,82 @@ void BM_PlainWorkbookLoop(benchmark::State &state)
     reportMedianAndWorst(state, times);
 }
 BENCHMARK(BM_PlainWorkbookLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+constexpr int kImportRows = 10000;
+
+// What the service answers for a bill file: five categories with a sub-category
+// each, one existing account, one row a minute.
+QList<ImportBillBean> parsedRows()
+{
+    const QString account = CashManager::instance().cashes().value(0).name;
+    const QStringList types {QStringLiteral("餐饮"), QStringLiteral("交通"), QStringLiteral("购物"),
+                             QStringLiteral("娱乐"), QStringLiteral("居住")};
+    const QStringList subtypes {QStringLiteral("早餐"), QStringLiteral("地铁"), QStringLiteral("衣服"),
+                                QStringLiteral("电影"), QStringLiteral("房租")};
+    const QDateTime start(QDate(2025, 3, 1), QTime(8, 0));
+    QList<ImportBillBean> rows;
+    for (int index = 0; index < kImportRows; ++index) {
+        ImportBillBean row;
+        row.date = start.addSecs(60LL * index);
+        row.type = types.at(index % types.size());
+        row.subtype = subtypes.at(index % subtypes.size());
+        row.income = 2;
+        row.amount = 12.5 + index % 50;
+        row.cash1 = account;
+        row.remark = QStringLiteral("导入 %1").arg(index);
+        rows.append(row);
+    }
+    return rows;
+}
+
+void BM_ImportParsedRows(benchmark::State &state)
+{
+    billsSeeded();
+    const QList<ImportBillBean> rows = parsedRows();
+    std::vector<double> times;
+    qsizetype written = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        // No navigation context: no sheet, no chooser, the report logged.
+        written = QCoro::waitFor(ExportController::instance().importParsedRows(QStringLiteral("bench.xlsx"), rows, {}));
+        times.push_back(millisecondsSince(start));
+    }
+    ExportController::instance().clearHistory();
+    state.counters["bills"] = double(written);
+    reportMedianAndWorst(state, times);
+}
+BENCHMARK(BM_ImportParsedRows)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The floor: the same bills, their types already known, inserted in one call.
+void BM_InsertSameBills(benchmark::State &state)
+{
+    billsSeeded();
+    const QList<ImportBillBean> rows = parsedRows();
+    BillTypeManager &types = BillTypeManager::instance();
+    const qint64 cid = CashManager::instance().cashes().value(0).cid.value_or(0);
+    QList<BillBean> bills;
+    for (const ImportBillBean &row : rows) {
+        BillBean bill;
+        bill.billTime = row.date;
+        bill.tid = types.createTypeIfNeed(row.type, row.subtype, row.income).first.tid;
+        bill.income = int(row.income);
+        bill.bid = 1;
+        bill.amount = row.amount;
+        bill.cid = cid;
+        bill.remark = row.remark;
+        bills.append(bill);
+    }
+    std::vector<double> times;
+    for (auto _ : state) {
+        QList<BillBean> batch = bills;
+        const auto start = std::chrono::steady_clock::now();
+        BillController::instance().insertBills(batch, false);
+        times.push_back(millisecondsSince(start));
+    }
+    state.counters["bills"] = double(bills.size());
+    reportMedianAndWorst(state, times);
+}
+BENCHMARK(BM_InsertSameBills)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ParseFields(benchmark::State &state)
 {

@@ -49,6 +49,19 @@ function(pimo_add_assets target)
     message(WARNING "ECharts is missing (${PIMO_ECHARTS_JS}): run scripts/install-deps.sh; "
                     "the web chart cannot draw without it")
   endif()
+  # The WeChat mark of the sign-in page: the simple-icons glyph (CC0-1.0),
+  # pinned in web/package.json beside ECharts; without it the page draws a
+  # stand-in of its own.
+  set(PIMO_WECHAT_SVG ${PROJECT_SOURCE_DIR}/web/node_modules/simple-icons/icons/wechat.svg)
+  if(EXISTS ${PIMO_WECHAT_SVG})
+    configure_file(${PIMO_WECHAT_SVG} ${generated_dir}/images/wechat.svg COPYONLY)
+    qt_add_resources(${target} pimo_brand_icons
+      PREFIX /assets
+      BASE ${generated_dir}
+      FILES ${generated_dir}/images/wechat.svg)
+  else()
+    message(WARNING "simple-icons is missing (${PIMO_WECHAT_SVG}): run scripts/install-deps.sh")
+  endif()
   qt_add_resources(${target} pimo_fonts
     PREFIX /assets
     BASE ${generated_dir}

@@ -1,6 +1,7 @@
 // What arrives from the store and restored backups for the import history
-// and the recognition rules: the first byte picks the reader, the rest is the
-// JSON text. Rules and category rules are matched over fixed receipt lines.
+// and the recognition rules, and the bill rows the spreadsheet-parsing
+// service answers: the first byte picks the reader, the rest is the JSON
+// text. Rules and category rules are matched over fixed receipt lines.
 #include "fuzz_support.h"
 
 #include "common/bounded_json.h"
@@ -8,6 +9,7 @@
 #include "core/accessibility/accessibility_utils.h"
 #include "core/accessibility/category_regular.h"
 #include "core/beans/import_bean.h"
+#include "core/beans/import_bill_bean.h"
 
 #include <nlohmann/json.hpp>
 
@@ -63,12 +65,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const nlohmann::ordered_json json = BoundedJson::parseOrderedOrDiscarded(text.toStdString());
     if (json.is_discarded())
         return 0;
-    switch (data[0] % 3) {
+    switch (data[0] % 4) {
     case 0:
         refusedOrRead([&] { (void)importHistoryFromJson(json); });
         break;
     case 1:
         readRules(json);
+        break;
+    case 3:
+        refusedOrRead([&] {
+            for (const ImportBillBean &row : importBillsFromJson(json)) {
+                if (row.photo && !ImportBillBean::isWebAddress(*row.photo))
+                    __builtin_trap();
+            }
+        });
         break;
     default:
         readCategories(json);

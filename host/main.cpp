@@ -5,6 +5,7 @@
 
 #include "app/app_main.h"
 #include "common/private_files.h"
+#include "features/desktop/desktop_application_menus.h"
 #include "features/desktop/external_file_import.h"
 #include "platform/process_time_zone.h"
 
@@ -30,6 +31,7 @@ int main(int argc, char *argv[])
     FirstFrameProbe::installIfRequested(&window);
     // Files dropped anywhere on the window: bill files, backups, pictures, PDF files.
     installDesktopFileDrop(&window);
-    QCoro::Task<> startup = appMain();
+    // The application and edit menus, with Ctrl+Q and Ctrl+H on the window.
+    QCoro::Task<> startup = appMain([](QWidget *root) { return new DesktopMenuScope(root); });
     return QApplication::exec();
 }

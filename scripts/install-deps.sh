@@ -67,6 +67,7 @@ fi
 
 # Web packages copied into the resources at build time.
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-if [ -f "$top/web/package.json" ] && [ ! -f "$top/web/node_modules/echarts/dist/echarts.min.js" ]; then
+if [ -f "$top/web/package.json" ] && { [ ! -f "$top/web/node_modules/echarts/dist/echarts.min.js" ] ||
+                                         [ ! -f "$top/web/node_modules/simple-icons/icons/wechat.svg" ]; }; then
   (cd "$top/web" && npm ci --no-audit --no-fund)
 fi

@@ -85,7 +85,7 @@ QCoro::Task<QString> prepareStartup()
     co_return QStringLiteral("/home");
 }
 
-QCoro::Task<> appMain()
+QCoro::Task<> appMain(std::function<QWidget *(QWidget *root)> wrapRoot)
 {
     WindowManager &window = windowManager();
     // The program ends with its commits in the file itself, not only in the
@@ -121,7 +121,8 @@ QCoro::Task<> appMain()
         }
         if (failure.isEmpty()) {
             logInfo(QStringLiteral("Application started on %1").arg(route), QStringLiteral("startup"));
-            window.setContent(new PimoApp(route));
+            QWidget *root = new PimoApp(route);
+            window.setContent(wrapRoot ? wrapRoot(root) : root);
             window.applyStartupValues(kStartupWindowSize, kMinimumWindowSize);
             co_return;
         }

@@ -4,9 +4,15 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
+
+class QWidget;
+
 // The application library's start-up entry (a library cannot export `main`),
 // run once by the host after it registered the platform facilities.
-QCoro::Task<> appMain();
+// `wrapRoot`, when given, puts the root view inside a view of the host's
+// layers (the desktop menus) and answers that view.
+QCoro::Task<> appMain(std::function<QWidget *(QWidget *root)> wrapRoot = {});
 
 // Creates the application folder and opens the key-value store in it.
 void configureKeyValueStorePath();

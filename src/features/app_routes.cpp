@@ -14,6 +14,7 @@
 #include "core/managers/common_group_manager.h"
 #include "core/managers/share_book_manager.h"
 #include "features/functions/contact/contact_page.h"
+#include "features/desktop/bill_import_presenter.h"
 #include "features/desktop/external_file_import.h"
 #include "features/auth/login/login_page.h"
 #include "features/auth/welcome/welcome_page.h"
@@ -424,6 +425,8 @@ void registerAppRoutes()
     ExternalFileImport::hooks().restoreBackup = [](QString path) {
         return BackupSyncManager::instance().restoreWithConfirm(std::move(path));
     };
+    // A bill file dropped on the window is imported as one picked in the settings is.
+    ExternalFileImport::hooks().importBills = importBillFile;
     installBillTypePages();
     installDashboard();
     installBillEditor();

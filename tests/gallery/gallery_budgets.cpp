@@ -69,7 +69,7 @@ QWidget *card(bool listStyle, bool removalMode, const BudgetStatistics &top, con
     return galleryOnPage(shown, 360, 8);
 }
 
-const GalleryRegistration cards(QStringLiteral("budgets"), QStringLiteral("Category budget card, 360 wide"), [] {
+const GalleryRegistration budgetCards(QStringLiteral("budgets"), QStringLiteral("Category budget card, 360 wide"), [] {
     openGalleryDatabase();
     auto *column = new QWidget;
     auto *layout = new QVBoxLayout(column);

@@ -256,3 +256,30 @@ nlohmann::ordered_json requestParams(const FakeRequest &request)
     params.erase("device");
     return params;
 }
+
+void FakeServer::serveExcelParse(nlohmann::ordered_json rows, std::optional<QString> failMessage)
+{
+    on(QStringLiteral("POST"), QStringLiteral("/parse/excel_parse"),
+       [rows = std::move(rows), failMessage](const FakeRequest &request) {
+           if (!formParts(request))
+               return FakeResponse {400, envelope(QStringLiteral("fail"), nullptr, QStringLiteral("not a form"))};
+           if (failMessage)
+               return FakeResponse {200, envelope(QStringLiteral("fail"), nullptr, *failMessage)};
+           return FakeResponse {200, envelope(QStringLiteral("ok"), rows)};
+       });
+}
+
+QList<QMap<QString, QByteArray>> FakeServer::excelParseUploads() const
+{
+    QList<QMap<QString, QByteArray>> uploads;
+    for (const FakeRequest &request : requestsTo(QStringLiteral("/parse/excel_parse"))) {
+        QMap<QString, QByteArray> fields;
+        for (const FakeFormPart &part : formParts(request).value_or(QList<FakeFormPart> {})) {
+            fields.insert(part.name, part.body);
+            if (!part.fileName.isEmpty())
+                fields.insert(part.name + QStringLiteral(".name"), part.fileName.toUtf8());
+        }
+        uploads.append(fields);
+    }
+    return uploads;
+}

@@ -79,6 +79,14 @@ public:
     void serveTokenRefresh(const QString &refresh, std::function<QString()> mintAccess, bool held = false);
     QString currentRefreshToken() const;
 
+    // The spreadsheet-parsing service's "parse/excel_parse" (its host being
+    // this server): every upload is answered with `rows` ("ok"), or with
+    // `failMessage` a "fail" envelope carrying it.
+    void serveExcelParse(nlohmann::ordered_json rows, std::optional<QString> failMessage = std::nullopt);
+    // What each upload sent, in arrival order: the plain fields by name,
+    // and the file's name and bytes under "file" and "file.name".
+    QList<QMap<QString, QByteArray>> excelParseUploads() const;
+
 private:
     struct Private;
     std::unique_ptr<Private> d;

@@ -157,3 +157,19 @@ QCoro::Task<ResponseBean> announceDetail(qint64 id);
 QList<Version> versionsOf(const nlohmann::ordered_json &data);
 
 } // namespace Apis
+
+struct ImportBillBean;
+
+// The spreadsheet-parsing service.
+namespace Apis {
+
+// Sends a bill file to "parse/excel_parse" on the parsing service (the
+// "excel_parse_host" setting) with the system's time zone and the source
+// ("pt", left out when none was asked). The rows of an "ok" answer; empty
+// after a toast for any other answer. Rows that do not read raise TypeError
+// or FormatError.
+QCoro::Task<QList<ImportBillBean>> excelParse(QString file, std::optional<QString> source);
+// The parsing service's base address, ending in "/"; empty when not set.
+QString excelParseHost();
+
+} // namespace Apis

@@ -167,7 +167,11 @@ bool HttpController::isOwnAddress(const QUrl &address) const
     if (!base.isEmpty() && sameOrigin(address, QUrl(base)))
         return true;
     const QString util = utilHost();
-    return !util.isEmpty() && sameOrigin(address, QUrl(util));
+    if (!util.isEmpty() && sameOrigin(address, QUrl(util)))
+        return true;
+    // The spreadsheet-parsing service imports only for a signed-in user.
+    const QString parser = AppSettings::instance().value(QStringLiteral("excel_parse_host")).trimmed();
+    return !parser.isEmpty() && sameOrigin(address, QUrl(parser));
 }
 
 nlohmann::ordered_json HttpController::deviceBlock()

@@ -49,8 +49,9 @@ struct RequestOptions
 // when there was no usable answer, "need_auth" when the call needs a
 // signed-in user and there is no valid token). The base address is a
 // setting ("server_base_url"). The bearer goes only with calls that check
-// the sign-in, and only to the client's own hosts (the main API and the
-// utility service); a rejected token posts EventNeedLogin.
+// the sign-in, and only to the client's own hosts (the main API, the
+// utility service and the spreadsheet parser); a rejected token posts
+// EventNeedLogin.
 class HttpController : public QObject
 {
 public:
@@ -86,7 +87,7 @@ public:
     void setConfiguredUtilHost(std::function<std::optional<QString>()> source);
 
     // Whether `address` lies on one of the client's own hosts (same scheme,
-    // host and port as the main API or the utility service).
+    // host and port as the main API, the utility service or the parser).
     bool isOwnAddress(const QUrl &address) const;
 
     // The shared network access of the client.

@@ -2,15 +2,43 @@
 
 #include "common/observable.h"
 #include "core/beans/import_bean.h"
+#include "core/db/beans/cash_bean.h"
 
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <QCoro/QCoroTask>
 
 #include <nlohmann/json_fwd.hpp>
 
 #include <functional>
 #include <optional>
+
+// How an import of a bill file asks and tells the user. Core shows nothing
+// itself: the screens install these. Texts arrive translated.
+struct ImportBillBean;
+
+struct BillImportPresenter
+{
+    // Offers the sources (texts in order) under the title: the index taken,
+    // none when dismissed. Empty without a navigation context: no source is
+    // asked then.
+    std::function<QCoro::Task<std::optional<int>>(QString title, QStringList choices)> chooseSource;
+    // Lets the user look over and add the accounts the file names; completes
+    // when the sheet closed.
+    std::function<QCoro::Task<>(QList<CashBean> cashes)> createCashes;
+    // The local book the bills go to, none when dismissed. Empty without a
+    // navigation context: the bills stay in book 1.
+    std::function<QCoro::Task<std::optional<qint64>>()> chooseBook;
+    // A notice with one button ("提示", "导入成功").
+    std::function<QCoro::Task<>(QString title, QString message)> tip;
+    // A failure notice with the contact-support option and "关闭".
+    std::function<QCoro::Task<>(QString title, QString message)> failure;
+    // Closes the page or sheet on top once.
+    std::function<void()> back;
+};
 
 // Spreadsheet export, file import and sharing bills as a link.
 class ExportController
@@ -45,6 +73,22 @@ public:
     std::optional<QString> exportToCSV(const std::optional<QDateTime> &begin, qint64 bid,
                                        const std::optional<QDateTime> &end) const;
 
+    // The sources a bill file may come from, in the order they are offered:
+    // the untranslated title and the value sent as "pt".
+    static QList<std::pair<QString, QString>> importSources();
+
+    // Parses `file` on the spreadsheet service and adds its bills, with the
+    // accounts, types, tags and members they name; every outcome is shown
+    // through `presenter`. A call while an import runs returns at once.
+    QCoro::Task<> importFromFile(QString file, BillImportPresenter presenter);
+    bool isImporting() const { return importing_; }
+    // The steps after the parse: what the rows name is created, the bills
+    // are written with their links and the history entry, and the report is
+    // shown. Raises AppException for "没有可导入的账单" and
+    // "共享账本不支持导入账单", and what the database raises; answers the
+    // number of bills written.
+    QCoro::Task<qsizetype> importParsedRows(QString file, QList<ImportBillBean> rows, BillImportPresenter presenter);
+
     // Sharing bills as a link is not available yet: it logs the request and
     // raises an AppException "暂不支持分享账单" for the caller to show.
     void shareBills(const QList<qint64> &rids) const;
@@ -56,4 +100,5 @@ private:
 
     Observable<QList<ImportBean>> history_;
     std::function<bool()> showsBillTime_;
+    bool importing_ = false;
 };

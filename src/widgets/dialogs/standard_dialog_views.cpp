@@ -8,6 +8,7 @@
 #include "platform/key_value_store.h"
 #include "widgets/app_icons.h"
 #include "widgets/decorated_box.h"
+#include "widgets/dialogs/arrow_focus_walk.h"
 #include "widgets/dialogs/dialog_parts.h"
 #include "widgets/dialogs/zy_dialog_route.h"
 #include "widgets/my_list_tile.h"
@@ -336,6 +337,8 @@ ActionSheetView::ActionSheetView(const QVariant &title, const QVariantList &item
         QVBoxLayout *lines = bareColumn(face);
         lines->setContentsMargins(0, 14, 0, 14);
         QLabel *name = textLabel(text, 16, QFont::Normal, *label.color, Qt::AlignCenter);
+        // One line: the item's fixed height has room for no second one.
+        name->setWordWrap(false);
         name->setFont(label.applied(name->font()));
         lines->addWidget(name);
         const QString tip = map.value(QStringLiteral("tip")).toString();
@@ -368,6 +371,11 @@ ActionSheetView::ActionSheetView(const QVariant &title, const QVariantList &item
     cancel_->setObjectName(QStringLiteral("DialogCancelButton"));
     cancel_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     column->addWidget(cancel_);
+    new ArrowFocusWalk(this, [this] {
+        QList<QWidget *> controls(buttons_.cbegin(), buttons_.cend());
+        controls.append(cancel_);
+        return controls;
+    });
 }
 
 CommonDialogPanel::CommonDialogPanel(QWidget *view, double viewHeight, QWidget *parent)

@@ -13,6 +13,7 @@
 #include "core/db/sql_connection.h"
 #include "core/managers/cash_manager.h"
 #include "widgets/cash_icon.h"
+#include "widgets/dialogs/arrow_focus_walk.h"
 #include "widgets/dialogs/dialog_parts.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/my_list_tile.h"
@@ -45,6 +46,8 @@ CashBatchCreateSheet::CashBatchCreateSheet(QList<CashBean> cashes, QWidget *pare
     rowColumn_ = new QVBoxLayout(rowHolder_);
     rowColumn_->setContentsMargins(0, 0, 0, 0);
     rowColumn_->setSpacing(0);
+    // Room the sheet has beyond its rows stays below them, not between them.
+    rowColumn_->addStretch();
     column->addWidget(new FittedScrollArea(new ZyCard(rowHolder_, {.margin = QMargins()})), 1);
     auto *add = new ZyConfirmButton(translate(QStringLiteral("添加所有账户")), [this] { addAll(); });
     add->setObjectName(QStringLiteral("CashBatchAddAll"));
@@ -52,6 +55,11 @@ CashBatchCreateSheet::CashBatchCreateSheet(QList<CashBean> cashes, QWidget *pare
 
     setDialogCardBody(this, body, 16);
     rebuildRows();
+    new ArrowFocusWalk(this, [this, add] {
+        QList<QWidget *> controls = rows_;
+        controls.append(add->button());
+        return controls;
+    });
 }
 
 void CashBatchCreateSheet::rebuildRows()
@@ -83,7 +91,7 @@ void CashBatchCreateSheet::rebuildRows()
         };
         auto *row = new MyListTile(options);
         rows_.append(row);
-        rowColumn_->addWidget(row);
+        rowColumn_->insertWidget(rowColumn_->count() - 1, row);
     }
 }
 

@@ -468,6 +468,11 @@ LoginPage::LoginPage(std::optional<bool> pushed, QWidget *parent)
     showPanel();
 }
 
+WechatPcLoginPanel *LoginPage::wechatPanel() const
+{
+    return wechatPanel_;
+}
+
 LoginPage::~LoginPage()
 {
     timers_.cancel(idleTimer_);
@@ -476,6 +481,7 @@ LoginPage::~LoginPage()
 void LoginPage::buildTopBar()
 {
     auto *bar = new LoginTopBar(this);
+    topBar_ = bar;
     bar->setObjectName(QStringLiteral("LoginTopBar"));
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(8, 0, 0, 0);
@@ -560,6 +566,56 @@ void LoginPage::showPanel()
     panelArea_->layout()->addWidget(shown);
     fadeIn(shown, 300);
     rebuildMethodRow();
+}
+
+namespace {
+
+// The controls inside `scope` (itself included) that Tab reaches, in the
+// order of the focus chain.
+QList<QWidget *> tabStopsIn(QWidget *scope)
+{
+    QList<QWidget *> stops;
+    if (scope->focusPolicy() & Qt::TabFocus)
+        stops.append(scope);
+    for (QWidget *widget = scope->nextInFocusChain(); widget && widget != scope; widget = widget->nextInFocusChain()) {
+        if (scope->isAncestorOf(widget) && (widget->focusPolicy() & Qt::TabFocus) && !stops.contains(widget))
+            stops.append(widget);
+    }
+    return stops;
+}
+
+} // namespace
+
+QList<QWidget *> LoginPage::tabChain() const
+{
+    QList<QWidget *> chain = tabStopsIn(topBar_);
+    chain += tabStopsIn(panelArea_);
+    chain += tabStopsIn(agreement_);
+    chain.append(loginButton_);
+    chain += tabStopsIn(methodRow_);
+    chain.removeIf([this](const QWidget *widget) {
+        return !widget->isVisibleTo(this) || !widget->isEnabled() || widget->focusProxy();
+    });
+    return chain;
+}
+
+bool LoginPage::focusNextPrevChild(bool next)
+{
+    // The panels and the method buttons are made after the rest of the page,
+    // so Qt's own chain would reach them out of reading order.
+    const QList<QWidget *> chain = tabChain();
+    if (chain.isEmpty())
+        return QWidget::focusNextPrevChild(next);
+    const QWidget *focused = QApplication::focusWidget();
+    qsizetype current = chain.indexOf(focused);
+    for (qsizetype index = 0; current < 0 && index < chain.size(); ++index) {
+        if (chain.at(index)->isAncestorOf(focused))
+            current = index;
+    }
+    const qsizetype count = chain.size();
+    const qsizetype target = current < 0 ? (next ? 0 : count - 1) : (current + (next ? 1 : count - 1)) % count;
+    chain.at(target)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 void LoginPage::rebuildMethodRow()

@@ -191,7 +191,7 @@ public:
     bool isPushed() const { return pushed_; }
     // The panel on show (none while the WeChat panel shows).
     LoginPanel *currentPanel() const { return panel_; }
-    WechatPcLoginPanel *wechatPanel() const { return wechatPanel_; }
+    WechatPcLoginPanel *wechatPanel() const;
     QWidget *loginButton() const;
     // The other-method button of "account", "mobile", "email" or "wechat";
     // none while it is not in the row.
@@ -203,11 +203,15 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void buildTopBar();
     void showPanel();
     void rebuildMethodRow();
+    // What Tab walks, in reading order: top bar, panel, agreement, login
+    // button, other methods.
+    QList<QWidget *> tabChain() const;
     void backToIdleAfter(int ms);
     void onRegister();
     void setShowWechatPanel(bool show);
@@ -222,6 +226,7 @@ private:
     Observable<ButtonState> buttonState_ {ButtonState::idle};
     Observable<int> panelIndex_ {0};
     Observable<bool> showWechatPanel_ {false};
+    QWidget *topBar_ = nullptr;
     QWidget *logoRow_ = nullptr;
     QWidget *panelArea_ = nullptr;
     QPointer<LoginPanel> panel_;

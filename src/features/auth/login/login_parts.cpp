@@ -2,6 +2,7 @@
 
 #include "app/app_theme.h"
 #include "common/translation_service.h"
+#include "features/auth/auth_text_scale.h"
 #include "widgets/asset_picture.h"
 #include "common/timer_source.h"
 #include "widgets/dialogs/zy_dialog.h"
@@ -445,12 +446,14 @@ AgreementLine::AgreementLine(std::function<void()> onToggle, std::function<void(
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(34, 0, 4, 0);
     row->setSpacing(0);
-    const auto plain = [this](const QString &source) {
+    // The line reads at the user's text scale, like the rest of the texts.
+    const int textPixels = authScaledPixels(13);
+    const auto plain = [this, textPixels](const QString &source) {
         auto *label = new QLabel(translate(source), this);
         label->setTextFormat(Qt::PlainText);
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
         QFont font = label->font();
-        font.setPixelSize(13);
+        font.setPixelSize(textPixels);
         label->setFont(font);
         QPalette palette = label->palette();
         palette.setColor(QPalette::WindowText, textColor());
@@ -459,11 +462,11 @@ AgreementLine::AgreementLine(std::function<void()> onToggle, std::function<void(
     };
     row->addWidget(plain(QStringLiteral("已阅读并同意")));
     row->addWidget(plain(QStringLiteral(" ")));
-    policy_ = new LinkText(QStringLiteral("隐私政策"), 13, std::move(onPolicy), this, false);
+    policy_ = new LinkText(QStringLiteral("隐私政策"), textPixels, std::move(onPolicy), this, false);
     policy_->setObjectName(QStringLiteral("PolicyLink"));
     row->addWidget(policy_);
     row->addWidget(plain(QStringLiteral(" 和 ")));
-    protocol_ = new LinkText(QStringLiteral("用户协议"), 13, std::move(onProtocol), this, false);
+    protocol_ = new LinkText(QStringLiteral("用户协议"), textPixels, std::move(onProtocol), this, false);
     protocol_->setObjectName(QStringLiteral("ProtocolLink"));
     row->addWidget(protocol_);
     for (auto *link : {policy_, protocol_}) {

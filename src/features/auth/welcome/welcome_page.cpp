@@ -9,6 +9,7 @@
 #include "common/toast.h"
 #include "common/translation_service.h"
 #include "core/beans/profile/profile_bean.h"
+#include "features/auth/auth_text_scale.h"
 #include "features/auth/login/login_parts.h"
 #include "widgets/asset_picture.h"
 #include "widgets/jump_document.h"
@@ -29,12 +30,6 @@ namespace {
 
 constexpr int kCardMaxWidth = 500;
 constexpr int kCardRadius = 20;
-
-double textScale()
-{
-    const auto &pc = DataCenter::instance().profile().get().ext_setting.pcSetting;
-    return pc ? pc->fontScale : 1.0;
-}
 
 void openDocument(QWidget *context, const QString &title, const QString &address, const QString &failure)
 {
@@ -90,7 +85,7 @@ WelcomePage::WelcomePage(QWidget *parent)
     notice_->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     notice_->setFocusPolicy(Qt::StrongFocus);
     QFont noticeFont = notice_->font();
-    noticeFont.setPixelSize(std::max(8, int(std::lround(14 * textScale()))));
+    noticeFont.setPixelSize(authScaledPixels(14));
     notice_->setFont(noticeFont);
     QPalette palette = notice_->palette();
     palette.setColor(QPalette::WindowText, QColor(0x9E, 0x9E, 0x9E));

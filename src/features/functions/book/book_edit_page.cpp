@@ -26,6 +26,7 @@
 #include "widgets/pin_code_confirm.h"
 #include "widgets/sheet/book_choose_sheet.h"
 #include "widgets/zy_cupertino_button.h"
+#include "widgets/zy_cupertino_switch.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -34,10 +34,10 @@ bool needsNoUpload(const QString &icon)
 
 // A label that runs an action on a click, and on Enter or Space with the
 // keyboard on it.
-class TapBox : public QWidget
+class GroupTapBox : public QWidget
 {
 public:
-    explicit TapBox(std::function<void()> onTap)
+    explicit GroupTapBox(std::function<void()> onTap)
         : onTap_(std::move(onTap))
     {
         setFocusPolicy(Qt::StrongFocus);
@@ -176,7 +176,7 @@ GroupEditForm::GroupEditForm(const Texts &texts, const CommonGroupBean &row, con
     titleRow->addWidget(close);
     column->addLayout(titleRow);
 
-    avatar_ = new TapBox([self] {
+    avatar_ = new GroupTapBox([self] {
         if (self && self->onAvatar)
             self->onAvatar();
     });
@@ -222,7 +222,7 @@ GroupEditForm::GroupEditForm(const Texts &texts, const CommonGroupBean &row, con
     });
 
     if (texts.withRemark) {
-        remarkRow_ = new TapBox([self] {
+        remarkRow_ = new GroupTapBox([self] {
             if (self && self->onRemark)
                 self->onRemark();
         });

@@ -2,6 +2,8 @@
 #include "app/data_center.h"
 #include "common/app_event_bus.h"
 #include "common/app_events.h"
+#include "core/beans/profile/pc_setting.h"
+#include "core/beans/profile/profile_bean.h"
 #include "core/controllers/user_controller.h"
 #include "features/auth/login/login_page.h"
 #include "features/auth/login/login_parts.h"
@@ -16,6 +18,7 @@
 #include "support/signed_in_user.h"
 #include "support/test_environment.h"
 #include "support/widget_actions.h"
+#include "widgets/asset_picture.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/dialogs/zy_dialog_route.h"
 #include "widgets/window_buttons.h"
@@ -24,6 +27,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -430,6 +434,98 @@ TEST_F(LoginPageTest, TryItOutOnlyAsTheOnlyRouteAndWithNobodySignedIn)
     EXPECT_EQ(navigator->routeStack(), QStringList {QStringLiteral("/home")});
     EXPECT_FALSE(UserController::instance().logined());
     EXPECT_FALSE(KeyValueStore::instance().hasData(QString::fromLatin1(LoginPage::kLastLoginMethodKey)));
+}
+
+// The name of the page's control that holds the keyboard: the focused
+// widget or the nearest of its holders with a name.
+QString focusedName(const QWidget *page)
+{
+    for (const QWidget *widget = QApplication::focusWidget(); widget && widget != page;
+         widget = widget->parentWidget()) {
+        if (!widget->objectName().isEmpty() && !widget->objectName().startsWith(QLatin1String("qt_")))
+            return widget->objectName();
+    }
+    return QString();
+}
+
+// Tab walks the page in reading order: the top bar, the fields with the eye
+// and the links under them, the agreement with its links, the login button
+// and the other ways to sign in; then it comes round again.
+TEST_F(LoginPageTest, TabWalksThePageInReadingOrder)
+{
+    LoginPage *login = openAsOnlyRoute();
+    auto *panel = qobject_cast<AccountPannel *>(login->currentPanel());
+    ASSERT_NE(panel, nullptr);
+    panel->accountField()->editor()->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    QStringList walk {focusedName(login)};
+    for (int step = 0; step < 40; ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QApplication::processEvents();
+        const QString name = focusedName(login);
+        if (name == walk.first())
+            break;
+        walk.append(name);
+    }
+    const QStringList order {QStringLiteral("AccountField"),       QStringLiteral("PasswordField"),
+                             QStringLiteral("PasswordEye"),        QStringLiteral("ForgetPasswordLink"),
+                             QStringLiteral("RegisterLink"),       QStringLiteral("AgreementLine"),
+                             QStringLiteral("PolicyLink"),         QStringLiteral("ProtocolLink"),
+                             QStringLiteral("LoginButton"),        QStringLiteral("MethodButton_mobile"),
+                             QStringLiteral("MethodButton_email"), QStringLiteral("MethodButton_wechat")};
+    qsizetype last = -1;
+    for (const QString &name : order) {
+        const qsizetype at = walk.indexOf(name);
+        EXPECT_GT(at, last) << name.toStdString() << " in " << walk.join(QLatin1Char(',')).toStdString();
+        last = std::max(last, at);
+    }
+    // The way round leads through the top bar back to the first field.
+    EXPECT_TRUE(walk.contains(QStringLiteral("TryOutButton"))) << walk.join(QLatin1Char(',')).toStdString();
+    EXPECT_EQ(walk.first(), QStringLiteral("AccountField"));
+}
+
+// The agreement line reads at the user's text scale.
+TEST_F(LoginPageTest, TheAgreementFollowsTheTextScale)
+{
+    const auto agreementPixels = [this] {
+        LoginPage *login = openAsOnlyRoute();
+        QList<int> sizes;
+        for (const QLabel *label : login->findChild<AgreementLine *>()->findChildren<QLabel *>())
+            sizes.append(label->font().pixelSize());
+        sizes.append(login->findChild<QWidget *>(QStringLiteral("PolicyLink"))->sizeHint().height());
+        return sizes;
+    };
+    const QList<int> plain = agreementPixels();
+    ASSERT_FALSE(plain.isEmpty());
+    EXPECT_EQ(plain.first(), 13);
+    ProfileBean profile = DataCenter::instance().profile().get();
+    const ProfileBean before = profile;
+    PcSetting desktop;
+    desktop.fontScale = 1.5;
+    profile.ext_setting.pcSetting = desktop;
+    DataCenter::instance().profile().set(profile);
+    const QList<int> scaled = agreementPixels();
+    DataCenter::instance().profile().set(before);
+    ASSERT_EQ(scaled.size(), plain.size());
+    EXPECT_EQ(scaled.first(), 20);
+    EXPECT_GT(scaled.last(), plain.last());
+}
+
+// The WeChat button's mark is the bundled brand glyph, not the stand-in.
+TEST(LoginAssetsTest, TheWechatMarkIsBundled)
+{
+    QImage canvas(44, 44, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    QPainter painter(&canvas);
+    EXPECT_TRUE(AssetPicture::paintTinted(painter, QRectF(11, 11, 22, 22), QStringLiteral("assets/images/wechat.png"),
+                                          QColor(0x07, 0xC1, 0x60)));
+    painter.end();
+    int marked = 0;
+    for (int y = 0; y < canvas.height(); ++y) {
+        for (int x = 0; x < canvas.width(); ++x)
+            marked += qAlpha(canvas.pixel(x, y)) > 128 ? 1 : 0;
+    }
+    EXPECT_GT(marked, 60);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "app/app_main.h"
 #include "app/app_navigator.h"
+#include "core/controllers/user_controller.h"
 #include "core/db/db.h"
 #include "features/auth/welcome/welcome_page.h"
 #include "platform/key_value_store.h"
@@ -9,9 +10,13 @@
 #include "support/test_environment.h"
 #include "support/widget_actions.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QEventLoop>
 #include <QLabel>
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -25,6 +30,13 @@ namespace {
 class WelcomePageTest : public ::testing::Test
 {
 protected:
+    void TearDown() override
+    {
+        // The start installs the session's hooks (a sign-in rebuilds every
+        // page); the cases after this one start without them.
+        UserController::instance().setHooks({});
+    }
+
     WelcomePage *start()
     {
         PlatformRegistry::instance().registerPlugin(std::make_shared<QtWindowManager>(&window_));
@@ -119,4 +131,31 @@ TEST_F(WelcomePageTest, TheNoticeKeepsItsIndentsAndLinks)
     page.resize(400, 700);
     drainEvents();
     EXPECT_EQ(page.card()->width(), 370);
+}
+
+// "不同意" ends the program with 0 before any database was opened. It ends
+// the application's event loop, so the case runs that loop itself; the loop
+// resets its quit state when it returns, which leaves later cases unaffected.
+TEST_F(WelcomePageTest, DisagreeingEndsTheProgramWithoutADatabase)
+{
+    WelcomePage *page = start();
+    ASSERT_NE(page, nullptr);
+    QPointer<QWidget> disagree(page->disagreeButton());
+    QTimer::singleShot(0, page, [disagree] {
+        if (disagree)
+            clickCentre(disagree);
+    });
+    // Ends the loop should the tap not, long after it would have.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, qApp, [] { QApplication::exit(7); });
+    guard.start(60000);
+    EXPECT_EQ(QApplication::exec(), 0);
+    guard.stop();
+    EXPECT_FALSE(DB::instance().isOpen());
+    EXPECT_FALSE(QFile::exists(databasePath()));
+    // The thread's loops run again.
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, [&loop] { loop.exit(3); });
+    EXPECT_EQ(loop.exec(), 3);
 }
