@@ -242,11 +242,29 @@ void LoanRowSlot::refresh()
     }
     row_ = build_();
     layout()->addWidget(row_);
+    // Now rather than on the next pass of the event loop: the keyboard
+    // reaches it at once.
+    row_->show();
     setFocusProxy(row_);
     if (before && before != row_)
         QWidget::setTabOrder(before, row_);
     if (hadFocus)
         row_->setFocus(Qt::OtherFocusReason);
+}
+
+LoanSwipeCell::LoanSwipeCell(QWidget *content, QList<SwipeCellAction> actions, std::function<void()> onTap, Keys keys)
+    : SwipeActionCell(content, std::move(actions), onTap, keys)
+    , onTap_(std::move(onTap))
+{
+}
+
+void LoanSwipeCell::keyPressEvent(QKeyEvent *event)
+{
+    if (onTap_ && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        onTap_();
+        return;
+    }
+    SwipeActionCell::keyPressEvent(event);
 }
 
 StruckAmountLabel::StruckAmountLabel(QString text, QFont font, QColor color, QWidget *parent)

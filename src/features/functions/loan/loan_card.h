@@ -5,6 +5,7 @@
 #include "core/db/beans/loan_bean.h"
 #include "core/managers/bill_image_mixin.h"
 #include "core/managers/cash_statistics.h"
+#include "widgets/swipe_action_cell.h"
 
 #include <QColor>
 #include <QPointer>
@@ -103,6 +104,20 @@ private:
     QString text_;
     QFont font_;
     QColor color_;
+};
+
+// A swipe row of the loan lists: Enter opens the loan as a click does.
+class LoanSwipeCell : public SwipeActionCell
+{
+    Q_OBJECT
+public:
+    LoanSwipeCell(QWidget *content, QList<SwipeCellAction> actions, std::function<void()> onTap, Keys keys);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    std::function<void()> onTap_;
 };
 
 // One loan: the counterparty, the open amount (or the settled total struck

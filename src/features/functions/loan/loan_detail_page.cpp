@@ -699,6 +699,13 @@ void LoanDetailPage::rebuild()
         bar->setObjectName(QStringLiteral("LoanDetailBottomBar"));
         bottomBar_ = bar;
         outerColumn_->addWidget(bar);
+        bar->show();
+    }
+    // Shown now rather than on the next pass of the event loop, so that the
+    // keyboard reaches them at once.
+    for (int i = 0; i < contentColumn_->count(); ++i) {
+        if (QWidget *widget = contentColumn_->itemAt(i)->widget())
+            widget->show();
     }
     if (!focusedName.isEmpty()) {
         if (auto *again = content_->findChild<QWidget *>(focusedName))

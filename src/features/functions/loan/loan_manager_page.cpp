@@ -73,6 +73,16 @@ QWidget *loanInCard(const LoanBean &loan, bool sideMargins)
     return new ZyCard(new LoanCard(loan), options);
 }
 
+// The views just laid out show now rather than on the next pass of the
+// event loop, so that the keyboard reaches them at once.
+void showBuilt(QLayout *layout)
+{
+    for (int i = 0; i < layout->count(); ++i) {
+        if (QWidget *widget = layout->itemAt(i)->widget())
+            widget->show();
+    }
+}
+
 } // namespace
 
 namespace LoanLists {
@@ -312,7 +322,12 @@ bool LoanManagerPage::isWide() const
 
 QList<SwipeActionCell *> LoanManagerPage::cells() const
 {
-    return content_->findChildren<SwipeActionCell *>();
+    QList<SwipeActionCell *> shown;
+    for (SwipeActionCell *cell : content_->findChildren<SwipeActionCell *>()) {
+        if (cell->isVisibleTo(content_))
+            shown.append(cell);
+    }
+    return shown;
 }
 
 QWidget *LoanManagerPage::buildStatisticsCard(const LoanFigures::ListStatistics &figures)
@@ -440,7 +455,7 @@ QWidget *LoanManagerPage::buildLoan(const LoanBean &loan, const QList<LoanBean> 
         };
         actions.append(order);
     }
-    auto *cell = new SwipeActionCell(
+    auto *cell = new LoanSwipeCell(
         loanInCard(loan, false), actions,
         [self, loan] {
             if (self) {
@@ -531,6 +546,7 @@ void LoanManagerPage::rebuild()
         column_->addSpacing(90);
         column_->addStretch(1);
     }
+    showBuilt(column_);
     if (!focusedName.isEmpty()) {
         if (auto *again = content_->findChild<QWidget *>(focusedName))
             again->setFocus(Qt::OtherFocusReason);
@@ -755,7 +771,12 @@ QList<LoanBean> LoanHidePage::listed() const
 
 QList<SwipeActionCell *> LoanHidePage::cells() const
 {
-    return content_->findChildren<SwipeActionCell *>();
+    QList<SwipeActionCell *> shown;
+    for (SwipeActionCell *cell : content_->findChildren<SwipeActionCell *>()) {
+        if (cell->isVisibleTo(content_))
+            shown.append(cell);
+    }
+    return shown;
 }
 
 QCoro::Task<> LoanHidePage::unarchive(LoanBean loan)
@@ -802,7 +823,7 @@ void LoanHidePage::rebuild()
                 }
             });
         };
-        auto *cell = new SwipeActionCell(
+        auto *cell = new LoanSwipeCell(
             loanInCard(loan, isDialog_), {restore},
             [self, loan] {
                 if (self) {
@@ -810,7 +831,7 @@ void LoanHidePage::rebuild()
                     Q_UNUSED(opening);
                 }
             },
-            SwipeActionCell::Keys {-1, 0});
+            SwipeActionCell::Keys {-1, -1});
         cell->setObjectName(QStringLiteral("LoanHideCell_%1").arg(loan.lid.value_or(0)));
         cell->setAccessibleName(LoanParts::contactOf(loan).name);
         column_->addWidget(cell);
@@ -819,6 +840,7 @@ void LoanHidePage::rebuild()
         previous = cell;
     }
     column_->addStretch(1);
+    showBuilt(column_);
 }
 
 void LoanHidePage::keyPressEvent(QKeyEvent *event)
