@@ -299,9 +299,14 @@ void StruckAmountLabel::paintEvent(QPaintEvent *)
 }
 
 LoanCard::LoanCard(LoanBean loan, std::function<void()> onTap, QWidget *parent)
+    : LoanCard(loan, CashManager::instance().queryLoanStatistics(loan), std::move(onTap), parent)
+{
+}
+
+LoanCard::LoanCard(LoanBean loan, LoanStatistics statistics, std::function<void()> onTap, QWidget *parent)
     : QWidget(parent)
     , loan_(std::move(loan))
-    , statistics_(CashManager::instance().queryLoanStatistics(loan_))
+    , statistics_(std::move(statistics))
     , onTap_(std::move(onTap))
 {
     setObjectName(QStringLiteral("LoanCard_%1").arg(loan_.lid.value_or(0)));
@@ -309,6 +314,31 @@ LoanCard::LoanCard(LoanBean loan, std::function<void()> onTap, QWidget *parent)
         setFocusPolicy(Qt::StrongFocus);
         setCursor(Qt::PointingHandCursor);
     }
+    build();
+}
+
+bool LoanCard::sameFigures(const LoanStatistics &a, const LoanStatistics &b)
+{
+    return a.total == b.total && a.paid == b.paid && a.interest == b.interest && a.currency == b.currency;
+}
+
+void LoanCard::setStatistics(const LoanStatistics &statistics)
+{
+    if (sameFigures(statistics_, statistics))
+        return;
+    statistics_ = statistics;
+    for (QWidget *child : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        delete child;
+    delete layout();
+    build();
+    // At once rather than on the next pass of the event loop.
+    for (QWidget *child : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        child->show();
+    update();
+}
+
+void LoanCard::build()
+{
     const CommonGroupBean contact = LoanParts::contactOf(loan_);
     const QColor strong = ZyContextExtensions::color87(this);
     const QColor secondary = ZyContextExtensions::color54(this);

@@ -128,12 +128,18 @@ class LoanCard : public QWidget
     Q_OBJECT
 public:
     explicit LoanCard(LoanBean loan, std::function<void()> onTap = {}, QWidget *parent = nullptr);
+    // With the loan's statistics already read (the list reads them all at
+    // once for its statistics card).
+    LoanCard(LoanBean loan, LoanStatistics statistics, std::function<void()> onTap = {}, QWidget *parent = nullptr);
 
     static constexpr int kStampSize = 60;
     static constexpr const char *kStampAsset = "assets/images/jieqing.png";
 
     const LoanBean &loan() const { return loan_; }
     const LoanStatistics &statistics() const { return statistics_; }
+    // Shows fresh statistics: the card is laid out again when they differ.
+    void setStatistics(const LoanStatistics &statistics);
+    static bool sameFigures(const LoanStatistics &a, const LoanStatistics &b);
     bool isSettled() const;
     QString amountText() const;
     QString descText() const;
@@ -147,6 +153,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void build();
+
     LoanBean loan_;
     LoanStatistics statistics_;
     std::function<void()> onTap_;

@@ -6,6 +6,8 @@
 #include "common/num_extension.h"
 #include "common/toast.h"
 #include "common/translation_service.h"
+#include "core/db/change_stream.h"
+#include "core/db/db.h"
 #include "core/managers/book_manager.h"
 #include "core/managers/cash_manager.h"
 #include "core/managers/kv_manager.h"
@@ -43,9 +45,32 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <functional>
+#include <memory>
+#include <utility>
+
 namespace {
 
 const QString kLoanDeleteMessage = QStringLiteral("删除后不可恢复，关联的借款账单将被删除，关联的利息账单会被设置为普通收入或支出账单，确定要删除该借款吗？");
+
+// Runs `reload` once on the event loop after any burst of writes to the
+// bill table (a repayment writes two bills and announces each).
+void followBillWrites(QObject *owner, std::function<void()> reload)
+{
+    if (!DB::instance().isOpen())
+        return;
+    auto pending = std::make_shared<bool>(false);
+    QObject::connect(&DB::instance().streamController(), &ChangeStream::tableChanged, owner,
+                     [owner, pending, reload = std::move(reload)](const QString &table) {
+                         if (*pending || table.compare(QStringLiteral("bill_record"), Qt::CaseInsensitive) != 0)
+                             return;
+                         *pending = true;
+                         QTimer::singleShot(0, owner, [pending, reload] {
+                             *pending = false;
+                             reload();
+                         });
+                     });
+}
 
 void playLoanListSound()
 {
@@ -66,11 +91,27 @@ QWidget *emptyLoans(const QString &title, const QWidget *place)
 
 // A card for the list: the loan card on the application's card, in a row
 // whose actions lie behind it.
-QWidget *loanInCard(const LoanBean &loan, bool sideMargins)
+QWidget *loanInCard(const LoanBean &loan, bool sideMargins, const std::optional<LoanStatistics> &statistics = {})
 {
     ZyCardOptions options;
     options.margin = QMargins(sideMargins ? 12 : 0, 10, sideMargins ? 12 : 0, 0);
-    return new ZyCard(new LoanCard(loan), options);
+    return new ZyCard(statistics ? new LoanCard(loan, *statistics) : new LoanCard(loan), options);
+}
+
+// What the cards show of the accounts: their names and icons.
+QString cashSignature(const QList<CashBean> &cashes)
+{
+    QStringList parts;
+    parts.reserve(cashes.size());
+    for (const CashBean &cash : cashes) {
+        parts.append(QStringLiteral("%1|%2|%3|%4|%5|%6")
+                         .arg(cash.cid.value_or(0))
+                         .arg(cash.name, cash.customIcon.value_or(QString()))
+                         .arg(cash.customColor.value_or(0))
+                         .arg(cash.bankInfo.value_or(QString()))
+                         .arg(cash.ctid));
+    }
+    return parts.join(QLatin1Char('\n'));
 }
 
 // The views just laid out show now rather than on the next pass of the
@@ -233,12 +274,54 @@ LoanManagerPage::LoanManagerPage(qint64 bookId, bool isDialog, std::function<voi
     // A repayment changes the totals without touching a loan row: the
     // account figures' recomputation follows every bill write.
     manager.statistics().listen(this, [self](const CashStatistics &) {
+        if (self)
+            self->refreshFigures();
+    });
+    // A renamed account or a new icon: the cards show them.
+    cashSignature_ = cashSignature(manager.observableCashes().get());
+    manager.observableCashes().listen(this, [self](const QList<CashBean> &cashes) {
         if (!self)
             return;
+        const QString signature = cashSignature(cashes);
+        if (signature == self->cashSignature_)
+            return;
+        self->cashSignature_ = signature;
         self->signatures_.clear();
         self->rebuild();
     });
+    // A repayment or an addition shows at once, without waiting for that
+    // debounced recomputation: every write of the bill table is announced.
+    followBillWrites(this, [self] {
+        if (self)
+            self->refreshFigures();
+    });
     rebuild();
+}
+
+void LoanManagerPage::refreshFigures()
+{
+    const QList<LoanBean> loans = listed();
+    QList<qint64> lids;
+    lids.reserve(loans.size());
+    for (const LoanBean &loan : loans)
+        lids.append(loan.lid.value_or(0));
+    signatures_.clear();
+    if (loans.isEmpty() || lids != shownLids_ || !statisticsCard_ || isWide() != wasWide_) {
+        rebuild();
+        return;
+    }
+    QWidget *fresh = buildStatisticsCard(statisticsFor(loans));
+    QWidget *old = statisticsCard_;
+    delete column_->replaceWidget(old, fresh);
+    old->hide();
+    old->deleteLater();
+    statisticsCard_ = fresh;
+    fresh->show();
+    for (LoanCard *card : content_->findChildren<LoanCard *>()) {
+        const auto found = figures_.constFind(card->loan().lid.value_or(0));
+        if (found != figures_.constEnd())
+            card->setStatistics(*found);
+    }
 }
 
 LoanManagerPage::~LoanManagerPage() = default;
@@ -309,6 +392,8 @@ LoanFigures::ListStatistics LoanManagerPage::statisticsFor(const QList<LoanBean>
             statistics.append(LoanStatistics());
         }
     }
+    for (qsizetype i = 0; i < loans.size(); ++i)
+        figures_.insert(loans.at(i).lid.value_or(0), statistics.at(i));
     const LoanFigures::ListStatistics result = LoanFigures::calculateStatistics(loans, statistics, Clock::now().date());
     signatures_.insert(loanType_, signature);
     results_.insert(loanType_, result);
@@ -322,6 +407,8 @@ bool LoanManagerPage::isWide() const
 
 QList<SwipeActionCell *> LoanManagerPage::cells() const
 {
+    if (!pendingLoans_.isEmpty())
+        const_cast<LoanManagerPage *>(this)->finishBuild();
     QList<SwipeActionCell *> shown;
     for (SwipeActionCell *cell : content_->findChildren<SwipeActionCell *>()) {
         if (cell->isVisibleTo(content_))
@@ -456,7 +543,10 @@ QWidget *LoanManagerPage::buildLoan(const LoanBean &loan, const QList<LoanBean> 
         actions.append(order);
     }
     auto *cell = new LoanSwipeCell(
-        loanInCard(loan, false), actions,
+        loanInCard(loan, false,
+                   figures_.contains(loan.lid.value_or(0)) ? std::optional(figures_.value(loan.lid.value_or(0)))
+                                                           : std::nullopt),
+        actions,
         [self, loan] {
             if (self) {
                 QCoro::Task<bool> opening = LoanDetailPage::pushOrShow(self, loan);
@@ -493,8 +583,14 @@ void LoanManagerPage::rebuild()
     statisticsCard_ = nullptr;
     emptyView_ = nullptr;
     archivedLink_ = nullptr;
+    pendingLoans_.clear();
+    lastCell_ = nullptr;
+    flow_ = nullptr;
     wasWide_ = isWide();
     const QList<LoanBean> loans = listed();
+    shownLids_.clear();
+    for (const LoanBean &loan : loans)
+        shownLids_.append(loan.lid.value_or(0));
     const bool archived = LoanLists::hasArchived(loanType_, bookFilter_);
     const QString word = translate(LoanFigures::directionWord(loanType_));
     QPointer<LoanManagerPage> self(this);
@@ -517,52 +613,98 @@ void LoanManagerPage::rebuild()
     } else {
         statisticsCard_ = buildStatisticsCard(statisticsFor(loans));
         column_->addWidget(statisticsCard_);
-        QWidget *previous = nullptr;
+        // The cards the window shows at once are made now, the others on the
+        // next pass of the event loop, so the page paints without waiting for
+        // a long list.
+        const qsizetype eager = std::min<qsizetype>(loans.size(), std::max(4, height() / 60 + 2));
+        pendingLoans_ = loans.mid(eager);
+        pendingList_ = loans;
+        lastCell_ = nullptr;
         if (wasWide_) {
-            auto *flow = new QWidget;
-            auto *wrap = new WrapLayout(flow, 10, 0);
+            flow_ = new QWidget;
+            auto *wrap = new WrapLayout(flow_, 10, 0);
             wrap->setContentsMargins(0, 0, 0, 0);
-            for (const LoanBean &loan : loans) {
-                QWidget *cell = buildLoan(loan, loans);
-                cell->setMaximumWidth(kCardMaxWidth);
-                cell->setMinimumWidth(std::min(kCardMaxWidth, std::max(280, (scroll_->viewport()->width() - 30) / 2)));
-                wrap->addWidget(cell);
-                if (previous)
-                    QWidget::setTabOrder(previous, cell);
-                previous = cell;
-            }
-            column_->addWidget(flow);
+            column_->addWidget(flow_);
         } else {
-            for (const LoanBean &loan : loans) {
-                QWidget *cell = buildLoan(loan, loans);
-                column_->addWidget(cell);
-                if (previous)
-                    QWidget::setTabOrder(previous, cell);
-                previous = cell;
-            }
+            flow_ = nullptr;
         }
+        for (qsizetype i = 0; i < eager; ++i)
+            appendCell(loans.at(i));
         if (archivedLink_)
             column_->addWidget(archivedLink_, 0, Qt::AlignHCenter);
         column_->addSpacing(90);
         column_->addStretch(1);
     }
     showBuilt(column_);
+    const quint64 generation = ++buildGeneration_;
+    if (!pendingLoans_.isEmpty()) {
+        if (!focusedName.isEmpty()) {
+            finishBuild();
+        } else {
+            // Right after the first paint (see paintEvent), at the latest soon.
+            QTimer::singleShot(50, this, [self, generation] {
+                if (self && self->buildGeneration_ == generation)
+                    self->finishBuild();
+            });
+        }
+    }
     if (!focusedName.isEmpty()) {
         if (auto *again = content_->findChild<QWidget *>(focusedName))
             again->setFocus(Qt::OtherFocusReason);
     }
 }
 
+void LoanManagerPage::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    if (pendingLoans_.isEmpty())
+        return;
+    QPointer<LoanManagerPage> self(this);
+    const quint64 generation = buildGeneration_;
+    QTimer::singleShot(0, this, [self, generation] {
+        if (self && self->buildGeneration_ == generation)
+            self->finishBuild();
+    });
+}
+
+void LoanManagerPage::appendCell(const LoanBean &loan)
+{
+    QWidget *cell = buildLoan(loan, pendingList_);
+    if (flow_) {
+        cell->setMaximumWidth(kCardMaxWidth);
+        cell->setMinimumWidth(std::min(kCardMaxWidth, std::max(280, (scroll_->viewport()->width() - 30) / 2)));
+        flow_->layout()->addWidget(cell);
+    } else {
+        // Below the cards already made, above the link and the spacing.
+        const int at = lastCell_ ? column_->indexOf(lastCell_) + 1 : column_->indexOf(statisticsCard_) + 1;
+        column_->insertWidget(at, cell);
+    }
+    if (lastCell_)
+        QWidget::setTabOrder(lastCell_, cell);
+    lastCell_ = cell;
+}
+
+void LoanManagerPage::finishBuild()
+{
+    const QList<LoanBean> rest = std::exchange(pendingLoans_, {});
+    for (const LoanBean &loan : rest) {
+        appendCell(loan);
+        lastCell_->show();
+    }
+    if (flow_)
+        flow_->show();
+}
+
 void LoanManagerPage::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    if (isWide() != wasWide_) {
-        QPointer<LoanManagerPage> self(this);
-        QTimer::singleShot(0, this, [self] {
-            if (self)
-                self->rebuild();
-        });
-    }
+    // The scroll area's viewport takes its new width only once the layouts
+    // have run: it is read on the next pass.
+    QPointer<LoanManagerPage> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self && self->isWide() != self->wasWide_)
+            self->rebuild();
+    });
 }
 
 QCoro::Task<> LoanManagerPage::addLoan()
@@ -741,6 +883,10 @@ LoanHidePage::LoanHidePage(qint64 loanType, std::optional<qint64> bookFilter, bo
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(new AdaptiveScaffold(scroll, scaffold));
     CashManager::instance().observableLoans().listen(this, [self](const QList<LoanBean> &) {
+        if (self)
+            self->rebuild();
+    });
+    followBillWrites(this, [self] {
         if (self)
             self->rebuild();
     });

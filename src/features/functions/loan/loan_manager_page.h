@@ -63,6 +63,8 @@ public:
     // The statistics of the tab's list, reused while its signature holds.
     LoanFigures::ListStatistics statisticsFor(const QList<LoanBean> &loans);
     bool isWide() const;
+    // Whether cards are still to be made on the next pass of the event loop.
+    bool isBuilding() const { return !pendingLoans_.isEmpty(); }
     QList<SwipeActionCell *> cells() const;
     QWidget *statisticsCard() const { return statisticsCard_; }
     QWidget *emptyView() const { return emptyView_; }
@@ -78,14 +80,21 @@ public:
     static void saveOrder(QList<LoanBean> loans);
     void openMenu();
     void rebuild();
+    // After a bill write: the same cards stay and take fresh figures, the
+    // statistics card is made again; any other change of the list rebuilds.
+    void refreshFigures();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     QWidget *buildStatisticsCard(const LoanFigures::ListStatistics &figures);
     QWidget *buildLoan(const LoanBean &loan, const QList<LoanBean> &list);
+    void appendCell(const LoanBean &loan);
+    // Makes the cards left for the next pass of the event loop.
+    void finishBuild();
 
     qint64 loanType_ = LoanFigures::kBorrowed;
     std::optional<qint64> bookFilter_ = 0;
@@ -98,6 +107,18 @@ private:
     // By direction: the signature and the statistics of the last list.
     QHash<qint64, QString> signatures_;
     QHash<qint64, LoanFigures::ListStatistics> results_;
+    // By loan id: the statistics read with the last list's.
+    QHash<qint64, LoanStatistics> figures_;
+    // The loans whose cards are shown, in order, and the accounts they show.
+    QList<qint64> shownLids_;
+    QString cashSignature_;
+    // The list being shown, the loans whose cards are still to be made, the
+    // last card made and, from 900 wide, the flow that holds the cards.
+    QList<LoanBean> pendingList_;
+    QList<LoanBean> pendingLoans_;
+    QWidget *lastCell_ = nullptr;
+    QWidget *flow_ = nullptr;
+    quint64 buildGeneration_ = 0;
 
     ZySlidingControl *tabs_ = nullptr;
     ZyIconButton *menuButton_ = nullptr;

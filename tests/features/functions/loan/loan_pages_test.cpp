@@ -19,6 +19,7 @@
 #include "platform/key_value_store.h"
 #include "support/await_task.h"
 #include "support/dialog_test_window.h"
+#include "support/manual_timer_source.h"
 #include "support/recording_toasts.h"
 #include "support/test_database.h"
 #include "support/test_environment.h"
@@ -33,6 +34,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QPointer>
 #include <QApplication>
 #include <QLabel>
 #include <QTest>
@@ -357,14 +359,58 @@ TEST_F(LoanPagesTest, ASavedRepaymentReachesItsCardAndTheStatisticsCard)
     input.bill.amount = 25;
     input.bill.bid = 1;
     input.bill.extend3 = QString::number(*loan.lid);
+    // The accounts' debounced recomputation never runs here: the page
+    // follows the bill writes themselves.
+    ManualTimerSource timers;
+    TimerSource::setCurrent(&timers);
     awaitTask(LoanSave::savePayment(input));
-    ASSERT_TRUE(processEventsUntil([&] {
+    const bool shown = processEventsUntil([&] {
         return page->statisticsCard()
             && labelText(page->statisticsCard(), QStringLiteral("LoanStatisticsRemain")) == QStringLiteral("75.00");
-    }));
+    });
+    // What waited on these timers runs before they go.
+    timers.advance(60'000);
+    TimerSource::setCurrent(nullptr);
+    ASSERT_TRUE(shown);
     const auto cells = page->cells();
     ASSERT_EQ(cells.size(), 1);
     EXPECT_EQ(labelText(cells.first(), QStringLiteral("LoanCardAmount")), QStringLiteral("75.00"));
+    delete page;
+}
+
+TEST_F(LoanPagesTest, ALongListPaintsItsFirstCardsAndARepaymentKeepsTheOtherCards)
+{
+    QList<LoanBean> loans;
+    for (int i = 0; i < 30; ++i) {
+        loans.append(storeLoan(2));
+        storeBill(loans.last(), 501, 100);
+    }
+    drainEvents();
+    auto *page = new LoanManagerPage(1);
+    page->resize(440, 600);
+    // Before any pass of the event loop: the cards the window shows.
+    const qsizetype first = page->findChildren<LoanCard *>().size();
+    EXPECT_GT(first, 0);
+    EXPECT_LT(first, 30);
+    EXPECT_TRUE(page->isBuilding());
+    place(page);
+    ASSERT_TRUE(processEventsUntil([&] { return !page->isBuilding(); }));
+    const QList<SwipeActionCell *> cells = page->cells();
+    ASSERT_EQ(cells.size(), 30);
+
+    // Every card stays; the repaid one shows its new figure.
+    QList<QPointer<SwipeActionCell>> kept;
+    for (SwipeActionCell *cell : cells)
+        kept.append(cell);
+    storeBill(loans.first(), 509, 40);
+    ASSERT_TRUE(processEventsUntil([&] {
+        return labelText(page->statisticsCard(), QStringLiteral("LoanStatisticsRemain")) == QStringLiteral("2,960.00");
+    }));
+    for (const QPointer<SwipeActionCell> &cell : kept)
+        EXPECT_TRUE(cell && cell->isVisibleTo(page));
+    const auto *card = page->findChild<LoanCard *>(QStringLiteral("LoanCard_%1").arg(*loans.first().lid));
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->amountText(), QStringLiteral("60.00"));
     delete page;
 }
 
