@@ -32,6 +32,7 @@
 #include "features/functions/home_edit/home_edit_page.h"
 #include "features/functions/item/asset_column_values_manage_dialog.h"
 #include "features/functions/loan/loan_pages.h"
+#include "features/functions/loan/loan_routes.h"
 #include "features/functions/member/member_edit_dialog.h"
 #include "features/functions/member/member_manager_page.h"
 #include "features/home/more/overview_more.h"
@@ -453,6 +454,7 @@ void registerAppRoutes()
         co_return joined.value_or(false);
     };
     installContactMerchantScreens();
+    installLoanPages();
     installLogin();
     AppPages::setRoutes({
         {AppPages::kWelcome, [] { return new WelcomePage(); }, {}},

@@ -172,6 +172,9 @@ const QList<IndexDefinition> &indexDefinitions()
          QStringLiteral("CREATE INDEX IF NOT EXISTS `index_bill_record_splitFrom` ON `bill_record` (`splitFrom`)")},
         {QStringLiteral("bill_record"),
          QStringLiteral("CREATE INDEX IF NOT EXISTS `index_bill_record_rbid` ON `bill_record` (`rbid`)")},
+        // The bills of a loan: its totals, its detail list and its moves.
+        {QStringLiteral("bill_record"),
+         QStringLiteral("CREATE INDEX IF NOT EXISTS `index_bill_record_extend3` ON `bill_record` (`extend3`)")},
         // The account balances: every bill's terms read from the index alone,
         // by its account and, for transfers, by its target account.
         {QStringLiteral("bill_record"),

@@ -240,9 +240,8 @@ LoanStatistics CashManager::queryLoanStatistics(const LoanBean &loan) const
         try {
             const std::optional<SqlRow> counted = billQueries().queryRow(
                 QStringLiteral("SELECT COUNT(DISTINCT COALESCE(payCode, currencyCode, ?1)) AS cnt FROM bill_record "
-                               "WHERE extend3 = %1 AND tid IN (501, 502, 508, 509, 504, 503)")
-                    .arg(lid),
-                {base});
+                               "WHERE extend3 = ?2 AND tid IN (501, 502, 508, 509, 504, 503)"),
+                {base, QString::number(lid)});
             // Bills in several currencies only add up in base amounts.
             if (counted && counted->optInteger(QStringLiteral("cnt")).value_or(0) >= 2) {
                 money = QStringLiteral("IFNULL(amount, 0)");
@@ -268,9 +267,9 @@ TOTAL(
     WHEN tid IN (504,503) THEN %1
   END
 ) AS interest
-FROM bill_record where extend3 = %2;)")
-                                                                 .arg(money)
-                                                                 .arg(lid));
+FROM bill_record where extend3 = ?1;)")
+                                                                 .arg(money),
+                                                             {QString::number(lid)});
     if (!row)
         return {};
     LoanStatistics statistics;

@@ -1,0 +1,872 @@
+#include "features/functions/loan/loan_detail_page.h"
+
+#include "app/data_center.h"
+#include "app/zy_context_extensions.h"
+#include "common/file_logger.h"
+#include "common/num_extension.h"
+#include "common/toast.h"
+#include "common/translation_service.h"
+#include "core/beans/contact.h"
+#include "core/db/app_database.h"
+#include "core/db/beans/side_ledger_computations.h"
+#include "core/managers/bill_controller.h"
+#include "core/managers/book_manager.h"
+#include "core/managers/cash_manager.h"
+#include "core/managers/common_group_manager.h"
+#include "core/managers/sound_manager.h"
+#include "features/functions/contact/contact_page.h"
+#include "features/functions/loan/loan_card.h"
+#include "features/functions/loan/loan_edit_page.h"
+#include "features/functions/loan/loan_figures.h"
+#include "features/functions/loan/loan_pages.h"
+#include "widgets/app_icons.h"
+#include "widgets/asset_picture.h"
+#include "widgets/bill_card/bill_card_hooks.h"
+#include "widgets/bill_card/bill_row_painter.h"
+#include "widgets/bill_card/loan_bill_card.h"
+#include "widgets/bill_photo_preview.h"
+#include "widgets/bill_form/bill_template_mixin.h"
+#include "widgets/dialogs/dialog_parts.h"
+#include "widgets/dialogs/standard_dialogs.h"
+#include "widgets/info_grid_card.h"
+#include "widgets/pin_code_confirm.h"
+#include "widgets/progress_ring.h"
+#include "widgets/pull_down_menu.h"
+#include "widgets/pull_down_menu_custom_item.h"
+#include "widgets/response_layouts/adaptive_scaffold.h"
+#include "widgets/zy_bottom_actions.h"
+#include "widgets/zy_card.h"
+#include "widgets/zy_icon_button.h"
+#include "widgets/zy_pop_route.h"
+#include "widgets/my_list_tile.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kDetailDeleteMessage = QStringLiteral("删除后不可恢复，关联的借款账单将被删除，关联的利息账单会被设置为普通收入或支出账单，确定要删除该借款吗？");
+
+void playDetailMenuSound()
+{
+    QCoro::Task<> playing = SoundManager::instance().play();
+    Q_UNUSED(playing);
+}
+
+// The remain-days chip of the repayment date.
+class DaysChip : public QLabel
+{
+public:
+    DaysChip(const QString &text, const QColor &color)
+        : QLabel(text)
+        , color_(color)
+    {
+        setObjectName(QStringLiteral("LoanDetailDaysChip"));
+        QFont chipFont = font();
+        chipFont.setPixelSize(11);
+        setFont(chipFont);
+        QPalette palette = this->palette();
+        palette.setColor(QPalette::WindowText, color);
+        setPalette(palette);
+        setContentsMargins(6, 1, 6, 1);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QColor fill = color_;
+        fill.setAlphaF(0.1);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(fill);
+        painter.drawRoundedRect(QRectF(rect()), 4, 4);
+        painter.end();
+        QLabel::paintEvent(event);
+    }
+
+private:
+    QColor color_;
+};
+
+// The settled stamp in the header card's corner.
+class StampView : public QWidget
+{
+public:
+    explicit StampView(int size)
+    {
+        setObjectName(QStringLiteral("LoanDetailStamp"));
+        setFixedSize(size, size);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        AssetPicture::paint(painter, QRectF(rect()), QString::fromLatin1(LoanCard::kStampAsset));
+    }
+};
+
+// The repayment ring with "已还" over the percentage in its centre.
+class LoanRing : public ProgressRing
+{
+public:
+    LoanRing(const ProgressRingOptions &options, QString percent)
+        : ProgressRing(options)
+        , percent_(std::move(percent))
+    {
+        setAccessibleName(translate(QStringLiteral("已还")) + QLatin1Char(' ') + percent_);
+    }
+    QString percent() const { return percent_; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        ProgressRing::paintEvent(event);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QColor color = options().progressColor;
+        QColor faded = color;
+        faded.setAlphaF(0.6);
+        QFont small = font();
+        small.setPixelSize(10);
+        painter.setFont(small);
+        painter.setPen(faded);
+        const QRectF box(rect());
+        const QRectF upper(box.left(), box.center().y() - 16, box.width(), 14);
+        painter.drawText(upper, Qt::AlignHCenter | Qt::AlignBottom, translate(QStringLiteral("已还")));
+        QFont big = font();
+        big.setPixelSize(14);
+        big.setWeight(QFont::Bold);
+        painter.setFont(big);
+        painter.setPen(color);
+        const QRectF lower(box.left(), box.center().y() - 1, box.width(), 18);
+        painter.drawText(lower, Qt::AlignHCenter | Qt::AlignTop, percent_);
+    }
+
+private:
+    QString percent_;
+};
+
+} // namespace
+
+// ---- LoanBillList ----
+
+LoanBillList::LoanBillList(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("LoanDetailBills"));
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+}
+
+LoanBillList::~LoanBillList() = default;
+
+void LoanBillList::setBills(QList<BillBean> bills, std::optional<QString> currencyCode)
+{
+    bills_ = std::move(bills);
+    currencyCode_ = std::move(currencyCode);
+    current_ = std::clamp(current_, 0, int(std::max<qsizetype>(0, bills_.size() - 1)));
+    rebuildCards();
+    updateGeometry();
+    update();
+}
+
+void LoanBillList::rebuildCards()
+{
+    cards_.clear();
+    const BillSetting &setting = DataCenter::instance().profile().get().bill_setting;
+    for (int i = 0; i < bills_.size(); ++i) {
+        LoanBillCardOptions options;
+        options.loanCurrencyCode = currencyCode_;
+        if (i > 0)
+            options.previousBill = bills_.at(i - 1);
+        if (i + 1 < bills_.size())
+            options.nextBill = bills_.at(i + 1);
+        options.dividerEnable = i + 1 < bills_.size();
+        options.iconSize = setting.iconSize;
+        options.showTypeFullname = setting.showFullTypename;
+        options.showWeek = setting.billWeek;
+        options.style = setting.billStyle;
+        cards_.push_back(std::make_unique<LoanBillCard>(bills_.at(i), options));
+    }
+}
+
+QList<double> LoanBillList::rowHeights(int width) const
+{
+    QList<double> heights;
+    for (const auto &card : cards_)
+        heights.append(BillRowPainter::height(*card, width, this));
+    return heights;
+}
+
+int LoanBillList::heightForWidth(int width) const
+{
+    double total = 0;
+    for (const double height : rowHeights(width))
+        total += height;
+    return int(std::ceil(total));
+}
+
+QSize LoanBillList::sizeHint() const
+{
+    return QSize(360, heightForWidth(width() > 0 ? width() : 360));
+}
+
+void LoanBillList::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    double top = 0;
+    const QList<double> heights = rowHeights(width());
+    for (int i = 0; i < int(cards_.size()); ++i) {
+        const QRectF rect(0, top, width(), heights.at(i));
+        BillRowPaintState state;
+        state.hovered = hasFocus() && i == current_;
+        BillRowPainter::paint(painter, rect, *cards_.at(i), state, this);
+        if (hasFocus() && i == current_) {
+            painter.setPen(QPen(ZyContextExtensions::tintColor(this), 1.5));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(rect.adjusted(1, 1, -1, -1), 6, 6);
+        }
+        top += heights.at(i);
+    }
+}
+
+void LoanBillList::open(int row) const
+{
+    if (row < 0 || row >= bills_.size() || !bills_.at(row).rid)
+        return;
+    if (const auto &openDetail = billCardHooks().openBillDetail)
+        openDetail(*bills_.at(row).rid);
+}
+
+void LoanBillList::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Down:
+        if (current_ + 1 < bills_.size()) {
+            ++current_;
+            update();
+        }
+        return;
+    case Qt::Key_Up:
+        if (current_ > 0) {
+            --current_;
+            update();
+        }
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        open(current_);
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void LoanBillList::mouseReleaseEvent(QMouseEvent *event)
+{
+    double top = 0;
+    const QList<double> heights = rowHeights(width());
+    for (int i = 0; i < heights.size(); ++i) {
+        if (event->position().y() >= top && event->position().y() < top + heights.at(i)) {
+            current_ = i;
+            open(i);
+            return;
+        }
+        top += heights.at(i);
+    }
+}
+
+void LoanBillList::focusInEvent(QFocusEvent *event)
+{
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void LoanBillList::focusOutEvent(QFocusEvent *event)
+{
+    update();
+    QWidget::focusOutEvent(event);
+}
+
+// ---- LoanDetailPage ----
+
+LoanDetailPage::LoanDetailPage(LoanBean loan, bool fromContact, bool isDialog, QWidget *parent)
+    : QWidget(parent)
+    , fromContact_(fromContact)
+    , isDialog_(isDialog)
+{
+    setObjectName(QStringLiteral("LoanDetailPage"));
+    QPointer<LoanDetailPage> self(this);
+    auto *titleBox = new QWidget;
+    auto *titleRow = new QHBoxLayout(titleBox);
+    titleRow->setContentsMargins(0, 0, 0, 0);
+    titleRow->setSpacing(6);
+    title_ = LoanParts::pageTitle(QString());
+    titleRow->addWidget(title_);
+    auto *tag = LoanParts::label(translate(QStringLiteral("已归档")), 11, ZyContextExtensions::color54(this),
+                                 QFont::Normal, QStringLiteral("LoanDetailArchivedTag"));
+    tag->setContentsMargins(4, 1, 4, 1);
+    tag->setStyleSheet(QStringLiteral("QLabel { border: 1px solid %1; border-radius: 3px; }")
+                           .arg(ZyContextExtensions::color38(this).name(QColor::HexArgb)));
+    archivedTag_ = tag;
+    titleRow->addWidget(tag);
+
+    ZyIconButtonOptions menuOptions;
+    menuOptions.key = QStringLiteral("LoanDetailMenu");
+    menuButton_ = new ZyIconButton(
+        AppIcon::moreHoriz,
+        [self] {
+            if (self)
+                self->openMenu();
+        },
+        menuOptions);
+    menuButton_->setAccessibleName(translate(QStringLiteral("更多")));
+
+    content_ = new QWidget;
+    contentColumn_ = new QVBoxLayout(content_);
+    contentColumn_->setContentsMargins(isDialog_ ? 12 : 8, 8, isDialog_ ? 12 : 8, 16);
+    contentColumn_->setSpacing(10);
+    bills_ = new LoanBillList;
+
+    auto *body = new QWidget;
+    outerColumn_ = new QVBoxLayout(body);
+    outerColumn_->setContentsMargins(0, 0, 0, 0);
+    outerColumn_->setSpacing(0);
+    outerColumn_->addWidget(new FittedScrollArea(content_), 1);
+
+    AdaptiveScaffoldOptions scaffold;
+    scaffold.isDialog = isDialog_;
+    scaffold.title = titleBox;
+    scaffold.actions = {menuButton_};
+    scaffold.onBack = [self] {
+        if (self)
+            zyPopRoute(self);
+    };
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(new AdaptiveScaffold(body, scaffold));
+    bindLoan(loan);
+}
+
+LoanDetailPage::~LoanDetailPage()
+{
+    loanRow_.cancel();
+    billRows_.cancel();
+}
+
+QCoro::Task<bool> LoanDetailPage::pushOrShow(QWidget *context, LoanBean loan, bool fromContact)
+{
+    const std::optional<QVariant> result = co_await LoanParts::open(
+        context, [loan, fromContact](int, bool isDialog, std::function<void()>) -> QWidget * {
+            return new LoanDetailPage(loan, fromContact, isDialog);
+        });
+    co_return result && result->toBool();
+}
+
+QCoro::Task<bool> LoanDetailPage::show(QWidget *context, LoanBean loan, bool fromContact)
+{
+    co_return co_await pushOrShow(context, std::move(loan), fromContact);
+}
+
+void LoanDetailPage::bindLoan(const LoanBean &loan)
+{
+    loanRow_.cancel();
+    billRows_.cancel();
+    loan_ = loan.copy();
+    QPointer<LoanDetailPage> self(this);
+    if (loan_.lid) {
+        loanRow_.follow(CashManager::instance().findLoanWithLid(*loan_.lid), [self](const std::optional<LoanBean> &row) {
+            if (self && row) {
+                self->loan_ = row->copy();
+                self->loadStatistics();
+            }
+        });
+        BillsStreamQuery query;
+        query.lid = loan_.lid;
+        query.loadAll = true;
+        billRows_.follow(BillController::instance().queryBillsAsStream(query), [self](const QList<BillBean> &bills) {
+            if (!self)
+                return;
+            self->bills_->setBills(bills, self->displayCurrency());
+            self->loadStatistics();
+        });
+    }
+    loadStatistics();
+}
+
+void LoanDetailPage::loadStatistics()
+{
+    try {
+        statistics_ = CashManager::instance().queryLoanStatistics(loan_);
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("loan detail statistics"), error);
+    }
+    rebuild();
+}
+
+double LoanDetailPage::total() const
+{
+    return statistics_ ? statistics_->total : 0;
+}
+
+double LoanDetailPage::remain() const
+{
+    return LoanFigures::openAmount(statistics_);
+}
+
+bool LoanDetailPage::finish() const
+{
+    return LoanFigures::detailSettled(statistics_);
+}
+
+double LoanDetailPage::progress() const
+{
+    return LoanFigures::progress(statistics_);
+}
+
+QString LoanDetailPage::title() const
+{
+    return translate(LoanFigures::isBorrowed(loan_) ? QStringLiteral("借入详情") : QStringLiteral("借出详情"));
+}
+
+QString LoanDetailPage::displayCurrency() const
+{
+    if (statistics_ && statistics_->currency)
+        return *statistics_->currency;
+    CashBean placeholder;
+    placeholder.name = QStringLiteral("/");
+    const std::optional<QString> code = CashManager::instance().cashOf(loan_.cid.value_or(0), placeholder).currency;
+    return code.value_or(CashManager::baseCurrency());
+}
+
+QStringList LoanDetailPage::menuTexts() const
+{
+    QStringList texts;
+    if (!finish())
+        texts.append(translate(QStringLiteral("编辑")));
+    texts.append(translate(LoanFigures::isArchived(loan_) ? QStringLiteral("取消归档") : QStringLiteral("归档")));
+    texts.append(translate(QStringLiteral("删除")));
+    return texts;
+}
+
+bool LoanDetailPage::hasBottomBar() const
+{
+    return !LoanFigures::isArchived(loan_);
+}
+
+bool LoanDetailPage::hasPayButton() const
+{
+    return hasBottomBar() && !finish();
+}
+
+QString LoanDetailPage::remainDaysText() const
+{
+    const std::optional<int> days = Loans::remainDays(loan_);
+    return days ? LoanFigures::remainDaysText(*days) : QString();
+}
+
+QString LoanDetailPage::notifyDescription() const
+{
+    if (!loan_.notify)
+        return {};
+    if (loan_.notify->time)
+        return translateArgs(QStringLiteral("还款日%s，%s提醒"),
+                             {loan_.notify->typeDesc(), loan_.notify->time->toString(QStringLiteral("HH:mm"))});
+    return loan_.notify->typeDesc();
+}
+
+void LoanDetailPage::rebuild()
+{
+    QWidget *focused = QApplication::focusWidget();
+    const QString focusedName = focused && content_->isAncestorOf(focused) ? focused->objectName() : QString();
+    title_->setText(title());
+    archivedTag_->setVisible(LoanFigures::isArchived(loan_));
+    while (QLayoutItem *item = contentColumn_->takeAt(0)) {
+        if (QWidget *widget = item->widget(); widget && widget != bills_) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    QPointer<LoanDetailPage> self(this);
+    const bool borrowed = LoanFigures::isBorrowed(loan_);
+    const QString code = displayCurrency();
+    const QColor strong = ZyContextExtensions::color87(this);
+    const QColor secondary = ZyContextExtensions::color54(this);
+
+    // Header card.
+    auto *header = new QWidget;
+    auto *headerColumn = new QVBoxLayout(header);
+    headerColumn->setContentsMargins(15, 12, 15, 12);
+    headerColumn->setSpacing(8);
+    if (loan_.notify && loan_.notify->type != NotifyType::None) {
+        auto *banner = new QHBoxLayout;
+        auto *bell = new QLabel;
+        bell->setPixmap(AppIcons::pixmap(AppIcon::notifications, 16, QColor(0xFF4CAF50), devicePixelRatioF()));
+        banner->addWidget(bell);
+        banner->addWidget(LoanParts::label(translate(QStringLiteral("提醒已设置")), 12, QColor(0xFF4CAF50)));
+        banner->addStretch(1);
+        banner->addWidget(LoanParts::label(notifyDescription(), 12, secondary, QFont::Normal,
+                                           QStringLiteral("LoanDetailNotify")));
+        headerColumn->addLayout(banner);
+    }
+    auto *figures = new QHBoxLayout;
+    auto *left = new QVBoxLayout;
+    left->setSpacing(4);
+    left->addWidget(LoanParts::label(translate(QStringLiteral("剩余借款")), 12, secondary));
+    QLabel *remainLabel = LoanParts::amountLabel(NumExtension::numCurrencyWithCode(remain(), code), 24, strong,
+                                                 QFont::Bold);
+    remainLabel->setObjectName(QStringLiteral("LoanDetailRemain"));
+    left->addWidget(remainLabel);
+    const QString summary = translate(borrowed ? QStringLiteral("总借入") : QStringLiteral("总借出")) + QLatin1Char(' ')
+        + NumExtension::numCurrencyWithCode(total(), code) + QStringLiteral("，")
+        + translate(borrowed ? QStringLiteral("利息支出") : QStringLiteral("利息收入")) + QLatin1Char(' ')
+        + NumExtension::numCurrencyWithCode(statistics_ ? statistics_->interest : 0, code);
+    left->addWidget(LoanParts::label(summary, 12, secondary, QFont::Normal, QStringLiteral("LoanDetailSummary")));
+    figures->addLayout(left, 1);
+    if (!finish()) {
+        const QColor color = LoanFigures::ringColor(progress());
+        ProgressRingOptions ringOptions;
+        ringOptions.radius = kRingRadius;
+        ringOptions.lineWidth = kRingLineWidth;
+        ringOptions.durationMs = kRingDurationMs;
+        ringOptions.progressColor = color;
+        QColor track = color;
+        track.setAlphaF(0.1);
+        ringOptions.trackColor = track;
+        auto *ring = new LoanRing(ringOptions, LoanFigures::percentText(progress()));
+        ring->setObjectName(QStringLiteral("LoanDetailRing"));
+        ring->setValue(std::min(progress(), 1.0));
+        figures->addWidget(ring, 0, Qt::AlignVCenter);
+    } else {
+        figures->addWidget(new StampView(kStampSize), 0, Qt::AlignTop);
+    }
+    headerColumn->addLayout(figures);
+    contentColumn_->addWidget(new ZyCard(header));
+
+    // Contact card.
+    std::optional<CommonGroupBean> contact = CommonGroupManager::instance().groupOf(Loans::cmgid(loan_));
+    const CommonGroupBean shownContact = contact ? *contact : Loans::loanDef();
+    auto *contactText = new QWidget;
+    auto *contactColumn = new QVBoxLayout(contactText);
+    contactColumn->setContentsMargins(0, 0, 0, 0);
+    contactColumn->setSpacing(2);
+    contactColumn->addWidget(
+        LoanParts::label(translate(borrowed ? QStringLiteral("出借人") : QStringLiteral("借款人")), 12, secondary));
+    contactColumn->addWidget(
+        LoanParts::label(shownContact.name, 16, strong, QFont::DemiBold, QStringLiteral("LoanDetailContactName")));
+    MyListTileOptions contactRow;
+    contactRow.leading = LoanParts::avatar(shownContact, 48);
+    contactRow.titleWidget = contactText;
+    contactRow.title = shownContact.name;
+    contactRow.height = 72;
+    contactRow.showArrow = !fromContact_;
+    contactRow.color = QColor(Qt::transparent);
+    contactRow.margin = QMargins();
+    contactRow.padding = QMargins(15, 0, 15, 0);
+    if (!fromContact_ && contact && contact->cmgid) {
+        contactRow.onTap = [self, contact] {
+            if (self) {
+                QCoro::Task<> opening = ContactPage::show(self, Contact(*contact));
+                Q_UNUSED(opening);
+            }
+        };
+    }
+    auto *contactTile = new MyListTile(contactRow);
+    contactTile->setObjectName(QStringLiteral("LoanDetailContact"));
+    QWidget *contactCard = new ZyCard(contactTile);
+    contentColumn_->addWidget(contactCard);
+
+    // Details.
+    InfoGridCardOptions grid;
+    grid.columns = 2;
+    grid.padding = QMargins(15, 12, 15, 12);
+    {
+        InfoGridItem book;
+        book.title = translate(QStringLiteral("记录账本"));
+        book.value = BookManager::instance().bookOf(loan_.bid.value_or(0)).name;
+        book.onTap = [self] {
+            if (self) {
+                QCoro::Task<> moving = self->onMoveBook();
+                Q_UNUSED(moving);
+            }
+        };
+        grid.items.append(book);
+    }
+    const QString word = translate(LoanFigures::directionWord(loan_.loanType));
+    if (loan_.cid) {
+        CashBean placeholder;
+        placeholder.name = QStringLiteral("/");
+        InfoGridItem cash;
+        cash.title = translateArgs(QStringLiteral("%s账户"), {word});
+        cash.value = CashManager::instance().cashOf(*loan_.cid, placeholder).name;
+        grid.items.append(cash);
+    }
+    if (loan_.date) {
+        InfoGridItem date;
+        date.title = translateArgs(QStringLiteral("%s日期"), {word});
+        date.value = loan_.date->toLocalTime().toString(QStringLiteral("yyyy-MM-dd"));
+        grid.items.append(date);
+    }
+    if (loan_.backDate) {
+        InfoGridItem back;
+        back.title = translate(QStringLiteral("还款日期"));
+        auto *valueBox = new QWidget;
+        auto *valueRow = new QHBoxLayout(valueBox);
+        valueRow->setContentsMargins(0, 0, 0, 0);
+        valueRow->setSpacing(6);
+        valueRow->addWidget(LoanParts::label(loan_.backDate->toLocalTime().toString(QStringLiteral("yyyy-MM-dd")), 14,
+                                             strong, QFont::DemiBold));
+        const std::optional<int> days = Loans::remainDays(loan_);
+        if (days && !finish())
+            valueRow->addWidget(new DaysChip(LoanFigures::remainDaysText(*days), LoanFigures::remainDaysColor(*days)));
+        valueRow->addStretch(1);
+        back.valueView = valueBox;
+        grid.items.append(back);
+    }
+    const QStringList photos = Loans::photoUrls(loan_);
+    if ((loan_.remark && !loan_.remark->isEmpty()) || !photos.isEmpty()) {
+        auto *footer = new QWidget;
+        auto *footerRow = new QHBoxLayout(footer);
+        footerRow->setContentsMargins(0, 0, 0, 0);
+        auto *note = new QLabel;
+        note->setPixmap(AppIcons::pixmap(AppIcon::receipt, 16, secondary, devicePixelRatioF()));
+        footerRow->addWidget(note, 0, Qt::AlignTop);
+        auto *footerColumn = new QVBoxLayout;
+        if (loan_.remark && !loan_.remark->isEmpty()) {
+            QLabel *remark = LoanParts::label(*loan_.remark, 14, strong, QFont::Normal, QStringLiteral("LoanDetailRemark"));
+            remark->setWordWrap(true);
+            footerColumn->addWidget(remark);
+        }
+        if (!photos.isEmpty())
+            footerColumn->addWidget(new QLabel(QString::number(photos.size()) + QStringLiteral(" ")
+                                               + translate(QStringLiteral("图片"))));
+        footerRow->addLayout(footerColumn, 1);
+        grid.footer = footer;
+    }
+    auto *gridCard = new InfoGridCard(grid);
+    gridCard->setObjectName(QStringLiteral("LoanDetailGrid"));
+    contentColumn_->addWidget(new ZyCard(gridCard));
+
+    // Records.
+    QLabel *section = LoanParts::label(translate(borrowed ? QStringLiteral("还款记录") : QStringLiteral("收款记录")), 14,
+                                       strong, QFont::DemiBold, QStringLiteral("LoanDetailSection"));
+    section->setContentsMargins(4, 6, 4, 0);
+    contentColumn_->addWidget(section);
+    bills_->setBills(bills_->bills(), code);
+    contentColumn_->addWidget(bills_);
+    contentColumn_->addStretch(1);
+
+    // Bottom bar.
+    if (bottomBar_) {
+        bottomBar_->hide();
+        bottomBar_->deleteLater();
+        bottomBar_ = nullptr;
+    }
+    if (hasBottomBar()) {
+        ZyBottomActionsOptions actions;
+        if (hasPayButton()) {
+            actions.cancelText = translate(borrowed ? QStringLiteral("还款") : QStringLiteral("收款"));
+            actions.onCancel = [self] {
+                if (self) {
+                    QCoro::Task<> paying = self->onPay();
+                    Q_UNUSED(paying);
+                }
+            };
+            actions.expandCancel = true;
+        }
+        auto *bar = new ZyBottomActions(
+            translate(borrowed ? QStringLiteral("追加借入") : QStringLiteral("追加借出")),
+            [self] {
+                if (self) {
+                    QCoro::Task<> adding = self->onAdd();
+                    Q_UNUSED(adding);
+                }
+            },
+            actions);
+        bar->setObjectName(QStringLiteral("LoanDetailBottomBar"));
+        bottomBar_ = bar;
+        outerColumn_->addWidget(bar);
+        bar->show();
+    }
+    // Shown now rather than on the next pass of the event loop, so that the
+    // keyboard reaches them at once.
+    for (int i = 0; i < contentColumn_->count(); ++i) {
+        if (QWidget *widget = contentColumn_->itemAt(i)->widget())
+            widget->show();
+    }
+    if (!focusedName.isEmpty()) {
+        if (auto *again = content_->findChild<QWidget *>(focusedName))
+            again->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void LoanDetailPage::openMenu()
+{
+    QPointer<LoanDetailPage> self(this);
+    PullDownMenu::open(menuButton_, [self](PullDownMenu *menu) -> QList<QWidget *> {
+        QList<QWidget *> entries;
+        if (!self)
+            return entries;
+        const auto entry = [&](const QString &text, const QString &name, std::function<void()> act,
+                               bool destructive = false) {
+            PullDownMenuCustomItemOptions item;
+            item.title = text;
+            if (destructive) {
+                PullDownMenuItemTheme theme;
+                DialogTextStyle style;
+                style.color = QColor(0xFFF44336);
+                theme.textStyle = style;
+                item.itemTheme = theme;
+            }
+            item.onTap = [menu, act = std::move(act)] {
+                menu->close();
+                playDetailMenuSound();
+                act();
+            };
+            auto *made = new PullDownMenuCustomItem(item);
+            made->setObjectName(name);
+            entries.append(made);
+        };
+        if (!self->finish())
+            entry(translate(QStringLiteral("编辑")), QStringLiteral("LoanDetailEdit"), [self] {
+                if (self) {
+                    QCoro::Task<> editing = self->onEdit();
+                    Q_UNUSED(editing);
+                }
+            });
+        entry(translate(LoanFigures::isArchived(self->loan_) ? QStringLiteral("取消归档") : QStringLiteral("归档")),
+              QStringLiteral("LoanDetailArchive"), [self] {
+                  if (self) {
+                      QCoro::Task<> archiving = self->onArchive();
+                      Q_UNUSED(archiving);
+                  }
+              });
+        entry(
+            translate(QStringLiteral("删除")), QStringLiteral("LoanDetailDelete"),
+            [self] {
+                if (self) {
+                    QCoro::Task<bool> deleting = self->onDel();
+                    Q_UNUSED(deleting);
+                }
+            },
+            true);
+        return entries;
+    });
+}
+
+QCoro::Task<> LoanDetailPage::onEdit()
+{
+    QPointer<LoanDetailPage> self(this);
+    const std::optional<LoanBean> saved = co_await LoanEditPage::pushOrShow(this, loan_);
+    if (!self || !saved)
+        co_return;
+    if (const std::optional<LoanBean> known = CashManager::instance().loanOf(saved->lid.value_or(0)))
+        loan_ = known->copy();
+    else
+        loan_ = saved->copy();
+    loadStatistics();
+}
+
+QCoro::Task<> LoanDetailPage::onArchive()
+{
+    LoanBean loan = loan_.copy();
+    if (loan.del == 1)
+        loan.del.reset();
+    else
+        loan.del = 1;
+    try {
+        CashManager::instance().updateLoan(loan);
+        loan_ = loan;
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("loan archive"), error);
+        showToast(translate(QStringLiteral("操作失败")));
+    }
+    rebuild();
+    co_return;
+}
+
+QCoro::Task<bool> LoanDetailPage::onDel()
+{
+    QPointer<LoanDetailPage> self(this);
+    const std::optional<bool> confirmed
+        = co_await PinCodeConfirmDialog::show(translate(QStringLiteral("删除")), translate(kDetailDeleteMessage));
+    if (!self || confirmed != true)
+        co_return false;
+    bool deleted = false;
+    try {
+        deleted = co_await CashManager::instance().deleteLoan(loan_);
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("loan delete"), error);
+        showToast(translate(QStringLiteral("操作失败")));
+    }
+    if (self && deleted) {
+        loanRow_.cancel();
+        billRows_.cancel();
+        zyPopRoute(self, {}, QVariant(true));
+    }
+    co_return deleted;
+}
+
+QCoro::Task<> LoanDetailPage::onMoveBook()
+{
+    QPointer<LoanDetailPage> self(this);
+    const std::optional<qint64> chosen = co_await LoanParts::chooseBook(this, loan_.bid);
+    if (!self || !chosen || chosen == loan_.bid)
+        co_return;
+    const QString name = BookManager::instance().bookOf(*chosen).name;
+    const std::optional<bool> confirmed = co_await showAlertDialog(
+        translate(QStringLiteral("提示")), translate(QStringLiteral("确定要切换账本？切换后该借款关联的账单都将移至目标账本")));
+    if (!self)
+        co_return;
+    if (confirmed != true) {
+        showToast(translate(QStringLiteral("操作已取消")));
+        co_return;
+    }
+    if (CashManager::instance().moveLoan(loan_, *chosen))
+        showToast(translateArgs(QStringLiteral("借款已转移至%s"), {name}));
+    else
+        showToast(translate(QStringLiteral("操作失败")));
+}
+
+QCoro::Task<> LoanDetailPage::onPay()
+{
+    QPointer<LoanDetailPage> self(this);
+    const bool saved = co_await LoanPayPage::pushOrShow(this, loan_);
+    if (self && saved)
+        self->loadStatistics();
+}
+
+QCoro::Task<> LoanDetailPage::onAdd()
+{
+    QPointer<LoanDetailPage> self(this);
+    const bool saved = co_await LoanAddPage::pushOrShow(this, loan_);
+    if (self && saved)
+        self->loadStatistics();
+}
+
+void LoanDetailPage::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        zyPopRoute(this);
+        return;
+    }
+    if (event->key() == Qt::Key_Delete) {
+        QCoro::Task<bool> deleting = onDel();
+        Q_UNUSED(deleting);
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
