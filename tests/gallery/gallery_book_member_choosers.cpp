@@ -229,7 +229,7 @@ const GalleryRegistration memberChooser(QStringLiteral("choosers"), QStringLiter
               QSize(460, 480))}});
 });
 
-const GalleryRegistration tagChooser(QStringLiteral("choosers"), QStringLiteral("Tag chooser"), [] {
+const GalleryRegistration bookMemberTagChooser(QStringLiteral("choosers"), QStringLiteral("Tag chooser"), [] {
     return galleryPopupWindowWith(
         [](QWidget *window) {
             sampleData();

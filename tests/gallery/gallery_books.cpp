@@ -51,7 +51,7 @@ QWidget *managerAt(int width, bool shared)
     return page;
 }
 
-const GalleryRegistration manager(QStringLiteral("books"), QStringLiteral("Book manager"), [] {
+const GalleryRegistration bookManager(QStringLiteral("books"), QStringLiteral("Book manager"), [] {
     return galleryRow({{QStringLiteral("personal, 420"), managerAt(420, false)},
                        {QStringLiteral("shared, 420"), managerAt(420, true)}});
 });

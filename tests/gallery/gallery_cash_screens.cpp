@@ -170,7 +170,7 @@ CashBean sampleSharedAccount()
     return shared;
 }
 
-const GalleryRegistration editor(QStringLiteral("cash"), QStringLiteral("Account editor"), [] {
+const GalleryRegistration cashEditor(QStringLiteral("cash"), QStringLiteral("Account editor"), [] {
     prepareGalleryBillDatabase();
     sampleGroups();
     return galleryRow(

@@ -137,7 +137,7 @@ const GalleryRegistration archived(QStringLiteral("member_tag_pages"), QStringLi
     return sized(new ArchiveMembersPage(true, {}), QSize(400, 320));
 });
 
-const GalleryRegistration editor(QStringLiteral("member_tag_pages"), QStringLiteral("添加成员"), [] {
+const GalleryRegistration memberEditor(QStringLiteral("member_tag_pages"), QStringLiteral("添加成员"), [] {
     seedMembersAndTags();
     return sized(new MemberEditDialog(std::nullopt, false), QSize(400, 440));
 });

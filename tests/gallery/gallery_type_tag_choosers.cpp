@@ -149,7 +149,7 @@ const GalleryRegistration
                             galleryFixedWidth(new BillTypeChooseSheet(embedded), 400)}});
     });
 
-const GalleryRegistration tagChooser(QStringLiteral("type_tag_choosers"), QStringLiteral("Tag chooser"), [] {
+const GalleryRegistration typeTagChooser(QStringLiteral("type_tag_choosers"), QStringLiteral("Tag chooser"), [] {
     sampleTags();
     TagChoosePage::Options embedded;
     embedded.tags = {chosen(42), chosen(70)};
