@@ -226,7 +226,7 @@ void SavingPlanHead::setPlan(const SavingBankBean &plan)
     tip->setObjectName(QStringLiteral("savingHeadTip"));
     tip->setFocusPolicy(Qt::TabFocus);
     tip->setAccessibleName(translate(QStringLiteral("存入")));
-    layout()->itemAt(0)->layout()->replaceWidget(tip_, tip);
+    delete layout()->itemAt(0)->layout()->replaceWidget(tip_, tip);
     tip_->deleteLater();
     tip_ = tip;
 

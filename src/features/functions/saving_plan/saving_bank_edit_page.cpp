@@ -157,12 +157,16 @@ SavingBankEditPage::SavingBankEditPage(SavingBankBean plan, QWidget *parent)
           new MyListTile(nameTile)});
 
     startText_ = new QLabel;
-    endText_ = new QLabel;
     startMoneyText_ = new QLabel;
-    targetText_ = new QLabel;
-    cycleText_ = new QLabel;
-    amountText_ = new QLabel;
-    timesText_ = new QLabel;
+    // Each kind makes only the rows it shows.
+    if (working_.type == 2) {
+        endText_ = new QLabel;
+        targetText_ = new QLabel;
+    } else {
+        cycleText_ = new QLabel;
+        amountText_ = new QLabel;
+        timesText_ = new QLabel;
+    }
     QList<QWidget *> second;
     second.append(tile(QStringLiteral("开始日期"), startText_, run(&SavingBankEditPage::pickStartDate),
                        QStringLiteral("savingEditStart")));

@@ -580,11 +580,11 @@ void SavingBankManagerpage::rebuild()
     archiveButton_->setVisible(archived_ > 0);
     empty_->setVisible(active_.isEmpty());
 
+    // A grid of cards is an item of its own here: deleting it leaves its
+    // cards, which go with the box's children below.
     while (QLayoutItem *item = cardsColumn_->takeAt(0)) {
         if (item->widget())
             item->widget()->deleteLater();
-        else if (item->layout())
-            delete item->layout();
         delete item;
     }
     for (QWidget *child : cardsBox_->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))

@@ -370,7 +370,7 @@ void SavingRecordSheet::refresh()
         auto *fresh = new CashIcon(look);
         fresh->setFixedSize(20, 20);
         fresh->setVisible(cash.has_value());
-        icon->parentWidget()->layout()->replaceWidget(icon, fresh);
+        delete icon->parentWidget()->layout()->replaceWidget(icon, fresh);
         icon->deleteLater();
         icon = fresh;
     };
