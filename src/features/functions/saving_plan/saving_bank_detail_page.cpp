@@ -440,9 +440,12 @@ SavingBankDetailPage::SavingBankDetailPage(SavingBankBean plan, QWidget *parent)
         if (self)
             self->showPlan();
     });
-    controller_->tabIndex.listen(this, [self](int) {
-        if (self)
-            self->showRecords();
+    controller_->tabIndex.listen(this, [self](int tab) {
+        if (!self)
+            return;
+        if (self->tabController_->index() != tab)
+            self->tabController_->setIndex(tab);
+        self->showRecords();
     });
     controller_->viewType.listen(this, [self](int) {
         if (self)

@@ -190,6 +190,9 @@ SavingBankEditPage::SavingBankEditPage(SavingBankBean plan, QWidget *parent)
         QFont small = amountSubtitle_->font();
         small.setPixelSize(11);
         amountSubtitle_->setFont(small);
+        QPalette grey = amountSubtitle_->palette();
+        grey.setColor(QPalette::WindowText, ZyContextExtensions::color54(this));
+        amountSubtitle_->setPalette(grey);
         titleLines->addWidget(amountTitle_);
         titleLines->addWidget(amountSubtitle_);
         MyListTile::Options amountTile;
@@ -225,6 +228,7 @@ SavingBankEditPage::SavingBankEditPage(SavingBankBean plan, QWidget *parent)
         timesLines->addWidget(new QLabel(translate(QStringLiteral("存钱次数"))));
         timesSubtitle_ = new QLabel;
         timesSubtitle_->setFont(small);
+        timesSubtitle_->setPalette(grey);
         timesLines->addWidget(timesSubtitle_);
         MyListTile::Options timesTile;
         timesTile.titleWidget = timesTitles;

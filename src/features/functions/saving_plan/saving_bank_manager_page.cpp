@@ -396,12 +396,9 @@ SavingBankManagerpage::SavingBankManagerpage(QWidget *parent)
     header->setFixedHeight(40);
     auto *headerLine = new QHBoxLayout(header);
     headerLine->setContentsMargins(4, 0, 4, 0);
-    auto *section = new QLabel(translate(QStringLiteral("我的存钱计划")));
-    section->setFont(pixelFont(section->font(), 12, QFont::DemiBold));
-    QPalette sectionPalette = section->palette();
-    sectionPalette.setColor(QPalette::WindowText, ZyContextExtensions::color54(this));
-    section->setPalette(sectionPalette);
-    headerLine->addWidget(section);
+    section_ = new QLabel(translate(QStringLiteral("我的存钱计划")));
+    section_->setFont(pixelFont(section_->font(), 12, QFont::DemiBold));
+    headerLine->addWidget(section_);
     headerLine->addStretch(1);
     auto *archiveText = new QLabel(QStringLiteral("<u>") + translate(QStringLiteral("已归档计划")).toHtmlEscaped()
                                    + QStringLiteral("</u>"));
@@ -548,8 +545,18 @@ QList<SavingPlanCard *> SavingBankManagerpage::cards() const
     return cardsBox_->findChildren<SavingPlanCard *>();
 }
 
+void SavingBankManagerpage::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+        QTimer::singleShot(0, this, [this] { rebuild(); });
+}
+
 void SavingBankManagerpage::rebuild()
 {
+    QPalette sectionPalette = section_->palette();
+    sectionPalette.setColor(QPalette::WindowText, ZyContextExtensions::color54(this));
+    section_->setPalette(sectionPalette);
     const QColor ink = textColor();
     const auto paint = [&](QLabel *label, int size, int weight) {
         label->setFont(pixelFont(label->font(), size, weight));
@@ -947,7 +954,7 @@ public:
         setFocusPolicy(Qt::StrongFocus);
         setCursor(Qt::PointingHandCursor);
         setAccessibleName(label_);
-        setMinimumSize(90, 90);
+        setFixedSize(100, 100);
     }
 
 protected:
@@ -955,26 +962,32 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const double side = std::min(width(), height()) - 4;
+        const double side = std::min(width(), height()) - 2;
         const QRectF circle(width() / 2.0 - side / 2, height() / 2.0 - side / 2, side, side);
         painter.setPen(hasFocus() ? QPen(ZyContextExtensions::tintColor(this), 2) : Qt::NoPen);
         painter.setBrush(ZyContextExtensions::secondaryBackgroundColor(this));
         painter.drawEllipse(circle);
-        AssetPicture::paint(painter, QRectF(circle.center().x() - 24, circle.top() + side * 0.14, 48, 48), picture_);
+        const double top = circle.top() + side * 0.1;
+        AssetPicture::paint(painter, QRectF(circle.center().x() - 24, top, 48, 48), picture_);
         QFont labelFont = font();
         labelFont.setPixelSize(12);
         painter.setFont(labelFont);
         painter.setPen(ZyContextExtensions::color87(this));
-        const QRectF text(circle.left() + 8, circle.top() + side * 0.14 + 50, side - 16, 30);
-        painter.drawText(text, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, label_);
+        const QRectF text(circle.left() + 10, top + 50, side - 20, 16);
+        painter.drawText(text, Qt::AlignCenter,
+                         QFontMetrics(labelFont).elidedText(label_, Qt::ElideRight, int(text.width())));
         if (target_ > 0) {
             QFont small = font();
             small.setPixelSize(9);
+            const QString line = translateArgs(QStringLiteral("可存 %s"), {NumExtension::numCurrencyWithCode(target_)});
+            // Shrunk until it fits two lines.
+            while (small.pixelSize() > 6
+                   && QFontMetrics(small).horizontalAdvance(line) > 2 * (side - 28))
+                small.setPixelSize(small.pixelSize() - 1);
             painter.setFont(small);
             painter.setPen(ZyContextExtensions::color54(this));
-            painter.drawText(QRectF(circle.left() + 10, text.top() + 16, side - 20, 24),
-                             Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
-                             translateArgs(QStringLiteral("可存 %s"), {NumExtension::numCurrencyWithCode(target_)}));
+            painter.drawText(QRectF(circle.left() + 14, text.bottom(), side - 28, 24),
+                             Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, line);
         }
     }
     void mouseReleaseEvent(QMouseEvent *event) override

@@ -96,6 +96,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void showPlans(const QList<SavingBankBean> &plans);
@@ -111,6 +112,7 @@ private:
     QLabel *eye_ = nullptr;
     QLabel *totalTitle_ = nullptr;
     QLabel *targetLine_ = nullptr;
+    QLabel *section_ = nullptr;
     ZyIconButton *more_ = nullptr;
     QWidget *archiveButton_ = nullptr;
     QWidget *empty_ = nullptr;

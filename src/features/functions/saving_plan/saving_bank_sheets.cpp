@@ -307,8 +307,12 @@ SavingRecordSheet::SavingRecordSheet(SavingBankBean plan, SavingRecord record, b
     buttonRow->setSpacing(12);
     ZyCupertinoButton::Options cancelLook;
     cancelLook.color = ZyContextExtensions::buttonBackground(this);
+    auto *cancelText = new QLabel(translate(QStringLiteral("取消")));
+    QPalette readable = cancelText->palette();
+    readable.setColor(QPalette::WindowText, ZyContextExtensions::color87(this));
+    cancelText->setPalette(readable);
     auto *cancel = new ZyCupertinoButton(
-        new QLabel(translate(QStringLiteral("取消"))),
+        cancelText,
         [self] {
             if (self)
                 closeZyDialog(self);

@@ -318,7 +318,7 @@ void SavingRecordsView::paintRow(QPainter &painter, const QRect &box, int index)
         painter.setFont(sized(font(), 12, QFont::DemiBold));
         const QDate yearDate(divider->first, 1, 1);
         painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter,
-                         QLocale(DataCenter::instance().languageCode()).toString(yearDate, QStringLiteral("y")));
+                         QLocale(DataCenter::instance().languageCode()).toString(yearDate, QStringLiteral("yyyy")));
         painter.drawText(line, Qt::AlignRight | Qt::AlignVCenter, NumExtension::numCurrencyWithCode(divider->second));
     }
     if (box.height() == 0)

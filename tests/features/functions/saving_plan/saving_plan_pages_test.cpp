@@ -37,6 +37,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 
 namespace SavingPlanPageTests {
@@ -122,6 +123,7 @@ protected:
         page->resize(size);
         page->show();
         drainEvents();
+        lastShown_ = page;
         return page;
     }
 
@@ -132,11 +134,12 @@ protected:
         if (folder.isEmpty())
             return;
         QDir().mkpath(folder);
-        processEventsUntil([] { return false; }, std::chrono::milliseconds(400));
-        (what ? what : window.get())->grab().save(folder + u'/' + name + QStringLiteral(".png"));
+        processEventsUntil([] { return false; }, std::chrono::milliseconds(1600));
+        (what ? what : lastShown_ ? lastShown_.data() : window.get())->grab().save(folder + u'/' + name + QStringLiteral(".png"));
     }
 
     DialogTestWindow window {QSize(900, 900)};
+    QPointer<QWidget> lastShown_;
     RecordingToasts toasts;
 };
 
@@ -513,7 +516,7 @@ TEST_F(SavingPlanPagesTest, TemplatesOfTheAddDialog)
     showAddSavingBank(window.get());
     ZyDialogRoute *route = window.settledTop();
     ASSERT_TRUE(route);
-    shot(QStringLiteral("add_dialog_light"));
+    shot(QStringLiteral("add_dialog_light"), window.get());
     closeZyDialog(route->content());
 }
 
