@@ -239,6 +239,8 @@ void SavingPlanHead::setPlan(const SavingBankBean &plan)
     const int count = SavingPlans::recordCount(plan);
     count_->setText(translateArgs(QStringLiteral("已打卡 %s 次"), {QString::number(count)}));
     count_->setVisible(count > 0);
+    // The archived ribbon covers the corner; the count keeps clear of it.
+    count_->setContentsMargins(0, 0, plan.del.value_or(0) == 1 ? 40 : 0, 0);
     styleLabel(count_, 12, QFont::Bold, alpha(Qt::black, 0.54));
 
     delete ribbon_;

@@ -56,6 +56,7 @@
 #include <QScrollArea>
 #include <QSequentialAnimationGroup>
 #include <QTimer>
+#include <QVariantAnimation>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -957,11 +958,19 @@ public:
         setFixedSize(100, 100);
     }
 
+    // How far below its place the button is drawn while it slides in.
+    void setSlide(double slide)
+    {
+        slide_ = slide;
+        update();
+    }
+
 protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
+        painter.translate(0, slide_);
         const double side = std::min(width(), height()) - 2;
         const QRectF circle(width() / 2.0 - side / 2, height() / 2.0 - side / 2, side, side);
         painter.setPen(hasFocus() ? QPen(ZyContextExtensions::tintColor(this), 2) : Qt::NoPen);
@@ -1009,6 +1018,7 @@ private:
     QString label_;
     double target_;
     std::function<void()> onTap_;
+    double slide_ = 0;
 };
 
 } // namespace
@@ -1036,19 +1046,29 @@ void showAddSavingBank(QWidget *context)
                                           });
         button->setObjectName(QStringLiteral("savingTemplate_") + QString::number(i));
         grid->addWidget(button, i / 3, i % 3);
-        // One after the other: each slides up 64 points and fades in over 300 ms.
+        // One after the other: each slides up 64 points and fades in, 300 ms each.
         auto *effect = new QGraphicsOpacityEffect(button);
         effect->setOpacity(0);
         button->setGraphicsEffect(effect);
         auto *sequence = new QSequentialAnimationGroup;
         sequence->addPause(300 * i);
+        auto *arrive = new QParallelAnimationGroup;
         auto *fade = new QPropertyAnimation(effect, "opacity");
         fade->setDuration(300);
         fade->setStartValue(0.0);
         fade->setEndValue(1.0);
-        sequence->addAnimation(fade);
+        arrive->addAnimation(fade);
+        auto *slide = new QVariantAnimation;
+        slide->setDuration(300);
+        slide->setStartValue(64.0);
+        slide->setEndValue(0.0);
+        slide->setEasingCurve(QEasingCurve::OutCubic);
+        QObject::connect(slide, &QVariantAnimation::valueChanged, button,
+                         [button](const QVariant &value) { button->setSlide(value.toDouble()); });
+        arrive->addAnimation(slide);
+        button->setSlide(64);
+        sequence->addAnimation(arrive);
         animations->addAnimation(sequence);
-        button->setContentsMargins(0, 0, 0, 0);
     }
     for (int c = 0; c < 3; ++c)
         grid->setColumnStretch(c, 1);
