@@ -27,9 +27,11 @@
 #include "platform/key_value_store.h"
 #include "support/await_task.h"
 #include "support/dialog_test_window.h"
+#include "support/fake_responsive_dialogs.h"
 #include "support/manager_test_support.h"
 #include "support/recording_toasts.h"
 #include "support/theme_appearance.h"
+#include "widgets/swipe_action_cell.h"
 #include "widgets/zy_icon_button.h"
 
 #include <gtest/gtest.h>
@@ -518,6 +520,45 @@ TEST_F(SavingPlanPagesTest, TemplatesOfTheAddDialog)
     ASSERT_TRUE(route);
     shot(QStringLiteral("add_dialog_light"), window.get());
     closeZyDialog(route->content());
+}
+
+} // namespace SavingPlanPageTests
+
+namespace SavingPlanPageTests {
+
+TEST_F(SavingPlanPagesTest, KeyboardOpensCellsAndCards)
+{
+    const SavingBankBean plan = weekPlan({record(0, 10)});
+    KeyValueStore::instance().write(QString::fromLatin1(SavingBankDetailController::kViewTypeKey), 1);
+    auto *page = shown(new SavingBankDetailPage(plan), QSize(560, 800));
+    SavingRecordsView *cells = page->recordsView();
+    cells->setFocus();
+    drainEvents();
+    QTest::keyClick(cells, Qt::Key_Right);
+    QTest::keyClick(cells, Qt::Key_Down);
+    EXPECT_EQ(cells->current(), 1 + SavingRecordsView::columnsFor(cells->width()));
+    const SavingRecord chosen = cells->records().at(cells->current());
+    QTest::keyClick(cells, Qt::Key_Return);
+    auto *sheet = window.settledView<SavingRecordSheet>();
+    ASSERT_TRUE(sheet) << "Enter opens the check-in sheet of the slot";
+    EXPECT_EQ(sheet->record().index, chosen.index);
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : sheet, Qt::Key_Escape);
+    window.waitUntilClear();
+
+    auto *list = shown(new SavingBankManagerpage, QSize(480, 800));
+    processEventsUntil([&] { return list->cards().size() == 1; });
+    ASSERT_EQ(list->cards().size(), 1);
+    QWidget *cell = list->cards().first()->parentWidget();
+    while (cell && !qobject_cast<SwipeActionCell *>(cell))
+        cell = cell->parentWidget();
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->focusPolicy(), Qt::StrongFocus);
+    FakeResponsiveDialogs dialogs;
+    cell->setFocus();
+    QTest::keyClick(cell, Qt::Key_Return);
+    settleEvents();
+    ASSERT_TRUE(dialogs.last()) << "Enter opens the plan";
+    EXPECT_TRUE(qobject_cast<SavingBankDetailPage *>(dialogs.last()->content));
 }
 
 } // namespace SavingPlanPageTests
