@@ -13,7 +13,6 @@
 #include "core/db/app_database.h"
 #include "core/db/db.h"
 #include "core/db/sql_connection.h"
-#include "core/managers/cash_manager.h"
 #include "core/managers/saving_bank_manager.h"
 #include "core/managers/saving_plan_records.h"
 #include "core/managers/saving_record_booking.h"
@@ -64,9 +63,12 @@ void savingSeeded()
 {
     static const bool seeded = [] {
         seedBenchHome();
-        const QList<CashBean> cashes = CashManager::instance().cashes();
-        const std::optional<qint64> from = cashes.size() > 0 ? cashes.at(0).cid : std::nullopt;
-        const std::optional<qint64> to = cashes.size() > 1 ? cashes.at(1).cid : std::nullopt;
+        // Two accounts of the generated ledger, so that every check-in books
+        // its transfer bill.
+        const QList<SqlRow> accounts
+            = dbInstance().database().rawQuery(QStringLiteral("SELECT cid FROM cash ORDER BY cid LIMIT 2"));
+        const std::optional<qint64> from = accounts.size() > 0 ? accounts.at(0).optInteger(QStringLiteral("cid")) : std::nullopt;
+        const std::optional<qint64> to = accounts.size() > 1 ? accounts.at(1).optInteger(QStringLiteral("cid")) : std::nullopt;
         yearPlan = fixedPlan(QStringLiteral("365"), 365, true);
         const QList<SavingRecord> pending = SavingPlanRecords::todoRecords(yearPlan);
         for (int i = 0; i < 300; ++i) {
@@ -181,6 +183,7 @@ void BM_SavingCheckInShown(benchmark::State &state)
     processEventsUntil([&] { return !page.recordsView()->records().isEmpty(); });
     QImage frame(page.size(), QImage::Format_ARGB32_Premultiplied);
     std::vector<double> times;
+    std::vector<double> paints;
     for (auto _ : state) {
         const SavingBankBean plan = page.controller()->bean.get();
         const QList<SavingRecord> pending = SavingPlanRecords::todoRecords(plan);
@@ -196,9 +199,14 @@ void BM_SavingCheckInShown(benchmark::State &state)
             state.SkipWithError("the page never showed the check-in");
             break;
         }
+        const auto painting = std::chrono::steady_clock::now();
         page.render(&frame);
+        paints.push_back(millisecondsSince(painting));
         times.push_back(millisecondsSince(start));
     }
+    std::sort(paints.begin(), paints.end());
+    if (!paints.empty())
+        state.counters["paint_median_ms"] = paints[paints.size() / 2];
     reportMedianAndWorst(state, times);
 }
 BENCHMARK(BM_SavingCheckInShown)->Unit(benchmark::kMillisecond)->Iterations(20);

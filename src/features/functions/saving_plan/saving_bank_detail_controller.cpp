@@ -44,6 +44,9 @@ SavingBankDetailController::SavingBankDetailController(SavingBankBean plan, QObj
     , tabIndex(0)
     , viewType(storedViewType())
 {
+    // Registered first, so that every later listener of the plan reads
+    // fresh pending slots.
+    bean.listen(this, [this](const SavingBankBean &) { todoCache_.reset(); });
     viewType.listen(this, [](int type) {
         KeyValueStore &store = KeyValueStore::instance();
         if (store.isOpen())
@@ -79,12 +82,19 @@ void SavingBankDetailController::onDelivery(const std::optional<SavingBankBean> 
         }
         return;
     }
+    // The row as shown already (the first delivery, or the echo of a save
+    // that was republished) redraws nothing.
+    if (plan.toJson() == bean.get().toJson())
+        return;
     bean.replace(plan);
 }
 
 QList<SavingRecord> SavingBankDetailController::todoRecords() const
 {
-    return SavingPlanRecords::todoRecords(bean.get());
+    // A plan of 73,001 slots is laid out once per change, not per redraw.
+    if (!todoCache_)
+        todoCache_ = SavingPlanRecords::todoRecords(bean.get());
+    return *todoCache_;
 }
 
 QList<SavingRecord> SavingBankDetailController::savedRecords() const

@@ -55,4 +55,5 @@ private:
     void onDelivery(const std::optional<SavingBankBean> &row);
 
     std::unique_ptr<WatchedQuery<std::optional<SavingBankBean>>> row_;
+    mutable std::optional<QList<SavingRecord>> todoCache_;
 };

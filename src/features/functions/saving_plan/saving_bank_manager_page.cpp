@@ -546,6 +546,16 @@ QList<SavingPlanCard *> SavingBankManagerpage::cards() const
     return cardsBox_->findChildren<SavingPlanCard *>();
 }
 
+void SavingBankManagerpage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The rows were built before the page had its size; lay them out now,
+    // parents first, so the first frame shown is not the unsized one.
+    for (QWidget *child : findChildren<QWidget *>())
+        if (QLayout *rows = child->layout())
+            rows->activate();
+}
+
 void SavingBankManagerpage::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
