@@ -184,6 +184,7 @@ void BM_SavingCheckInShown(benchmark::State &state)
     QImage frame(page.size(), QImage::Format_ARGB32_Premultiplied);
     std::vector<double> times;
     std::vector<double> paints;
+    std::vector<double> saves;
     for (auto _ : state) {
         const SavingBankBean plan = page.controller()->bean.get();
         const QList<SavingRecord> pending = SavingPlanRecords::todoRecords(plan);
@@ -195,6 +196,7 @@ void BM_SavingCheckInShown(benchmark::State &state)
         SavingRecordSheet sheet(plan, pending.first(), false);
         const auto start = std::chrono::steady_clock::now();
         QCoro::waitFor(sheet.onSave());
+        saves.push_back(millisecondsSince(start));
         if (!processEventsUntil([&] { return page.controller()->bean.get().records.size() > before; })) {
             state.SkipWithError("the page never showed the check-in");
             break;
@@ -205,8 +207,11 @@ void BM_SavingCheckInShown(benchmark::State &state)
         times.push_back(millisecondsSince(start));
     }
     std::sort(paints.begin(), paints.end());
-    if (!paints.empty())
+    std::sort(saves.begin(), saves.end());
+    if (!paints.empty()) {
         state.counters["paint_median_ms"] = paints[paints.size() / 2];
+        state.counters["save_median_ms"] = saves[saves.size() / 2];
+    }
     reportMedianAndWorst(state, times);
 }
 BENCHMARK(BM_SavingCheckInShown)->Unit(benchmark::kMillisecond)->Iterations(20);
