@@ -70,6 +70,11 @@ void SavingBankDao::updatesFn(const QList<SavingBankBean> &plans) const
     adapter_.updateList(plans);
 }
 
+bool SavingBankDao::namesImage(const QString &image) const
+{
+    return queryAdapter().queryRow(QStringLiteral("SELECT 1 FROM saving_bank WHERE image = ?1 LIMIT 1"), {image}).has_value();
+}
+
 void SavingBankDao::deleteFn(const SavingBankBean &plan) const
 {
     adapter_.remove(plan);

@@ -38,6 +38,18 @@ namespace {
 
 constexpr qint64 kMaxTimes = 10000;
 
+// A picture that cannot be checked is kept: a stray upload costs less than
+// a plan without its logo.
+bool namedByAPlan(const QString &picture)
+{
+    try {
+        return SavingBankManager::instance().namesImage(picture);
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("saving plan picture"), error);
+        return true;
+    }
+}
+
 // The plan's picture, 40 × 40 with rounded corners.
 class PlanLogo : public QWidget
 {
@@ -500,12 +512,13 @@ QCoro::Task<> SavingBankEditPage::onSave()
     }
     saved_ = true;
     working_ = stored;
-    // The logo the plan had, and any picked in between, are nobody's now.
+    // The logo the plan had, and any picked in between, are nobody's now,
+    // unless another plan shows the same picture.
     QStringList released = uploaded_;
     if (input_.image)
         released.append(*input_.image);
     for (const QString &picture : std::as_const(released))
-        if (picture != stored.image.value_or(QString()))
+        if (picture != stored.image.value_or(QString()) && !namedByAPlan(picture))
             SavingPlanPictures::release(picture);
     zyPopRoute(this, {}, QVariant::fromValue(stored));
 }
