@@ -24,9 +24,15 @@
 #include "core/managers/cash_manager.h"
 #include "core/managers/kv_manager.h"
 #include "core/managers/saving_bank_manager.h"
+#include "core/http/http_controller.h"
+#include "core/http/image_apis.h"
 #include "platform/key_value_store.h"
+#include "platform/photo_library.h"
+#include "platform/platform_registry.h"
 #include "support/await_task.h"
 #include "support/dialog_test_window.h"
+#include "support/fake_server.h"
+#include "support/signed_in_user.h"
 #include "support/fake_responsive_dialogs.h"
 #include "support/manager_test_support.h"
 #include "support/recording_toasts.h"
@@ -40,6 +46,8 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTemporaryDir>
+#include <QImage>
 #include <QTest>
 
 namespace SavingPlanPageTests {
@@ -559,6 +567,101 @@ TEST_F(SavingPlanPagesTest, KeyboardOpensCellsAndCards)
     settleEvents();
     ASSERT_TRUE(dialogs.last()) << "Enter opens the plan";
     EXPECT_TRUE(qobject_cast<SavingBankDetailPage *>(dialogs.last()->content));
+}
+
+} // namespace SavingPlanPageTests
+
+namespace SavingPlanPageTests {
+
+// A photo library that hands out one prepared picture.
+class OnePictureLibrary : public PhotoLibrary
+{
+public:
+    explicit OnePictureLibrary(QString path)
+        : path_(std::move(path))
+    {
+    }
+    bool isAvailable() const override { return true; }
+    bool hasCamera() const override { return false; }
+    QCoro::Task<std::optional<QString>> pickImage() override { co_return path_; }
+    QCoro::Task<std::optional<QStringList>> pickImages(int) override { co_return QStringList {path_}; }
+    std::optional<QString> saveImage(const QByteArray &, const QString &) override { return std::nullopt; }
+
+private:
+    QString path_;
+};
+
+TEST_F(SavingPlanPagesTest, AReplacedLogoGoesOnlyAfterASaveAndOnlyWhenNoPlanShowsIt)
+{
+    FakeServer server;
+    HttpController::instance().setBaseUrl(server.baseUrl());
+    signInForTest(42);
+    int uploads = 0;
+    Apis::setImageUploadTicketProvider(
+        [&](QString tag, QString extension) -> QCoro::Task<std::optional<Apis::ImageUploadTicket>> {
+            Apis::ImageUploadTicket ticket;
+            ticket.config = COSConfig {QStringLiteral("id"), QStringLiteral("key"), server.baseUrl()};
+            ticket.objectPath = QStringLiteral("/42/%1/logo%2.%3").arg(tag).arg(++uploads).arg(extension);
+            ticket.securityToken = QStringLiteral("session");
+            server.reply(QStringLiteral("PUT"), ticket.objectPath, FakeResponse {200, {}, "text/plain"});
+            co_return ticket;
+        });
+    server.replyEnvelope(QStringLiteral("POST"), QStringLiteral("/users/qcloud_image_delete"), QStringLiteral("ok"));
+    const QTemporaryDir folder;
+    const QString picture = folder.filePath(QStringLiteral("pick.png"));
+    QImage image(320, 320, QImage::Format_RGB32);
+    image.fill(QColor(0x30, 0x80, 0xC0));
+    ASSERT_TRUE(image.save(picture));
+    // The library is handed in right before each pick, as the picker finds it then.
+    const auto pick = [&](SavingBankEditPage *page) {
+        PlatformRegistry::instance().registerPlugin(std::make_shared<OnePictureLibrary>(picture));
+        awaitTask(page->onImageTap());
+    };
+    const auto deleted = [&] {
+        QStringList urls;
+        for (const FakeRequest &request : server.requestsTo(QStringLiteral("/users/qcloud_image_delete")))
+            urls.append(QString::fromStdString(requestParams(request).value("url", std::string())));
+        return urls;
+    };
+    const QString old = QStringLiteral("https://bucket.example.com/42/saving/old.webp");
+    const QString shared = QStringLiteral("https://bucket.example.com/42/saving/shared.webp");
+    const auto planWith = [&](const QString &logo) {
+        SavingBankBean plan = freePlan(100, 0);
+        plan.image = logo;
+        return SavingBankManager::instance().update(plan);
+    };
+    const SavingBankBean own = planWith(old);
+    const SavingBankBean first = planWith(shared);
+    planWith(shared);
+
+    {
+        // Left without saving: the stored plan keeps its logo on the server,
+        // and only the picture uploaded meanwhile goes.
+        auto *page = shown(new SavingBankEditPage(own));
+        pick(page);
+        ASSERT_TRUE(page->working().image->startsWith(server.baseUrl())) << page->working().image->toStdString();
+        delete page;
+        drainEvents();
+        EXPECT_FALSE(deleted().contains(old));
+        EXPECT_EQ(stored(own).image, old);
+    }
+    {
+        auto *page = shown(new SavingBankEditPage(own));
+        pick(page);
+        awaitTask(page->onSave());
+        EXPECT_TRUE(processEventsUntil([&] { return deleted().contains(old); }))
+            << "replaced and saved " << toasts.messages.join(u'|').toStdString();
+        EXPECT_NE(stored(own).image, old);
+    }
+    {
+        auto *page = shown(new SavingBankEditPage(first));
+        pick(page);
+        awaitTask(page->onSave());
+        drainEvents();
+        EXPECT_FALSE(deleted().contains(shared)) << "another plan still shows it";
+    }
+    signInForTest(0);
+    Apis::setImageUploadTicketProvider({});
 }
 
 } // namespace SavingPlanPageTests
