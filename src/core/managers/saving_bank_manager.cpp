@@ -42,6 +42,11 @@ void SavingBankManager::remove(const SavingBankBean &plan) const
     savingBankDao().deleteFn(plan);
 }
 
+bool SavingBankManager::namesImage(const QString &image) const
+{
+    return savingBankDao().namesImage(image);
+}
+
 std::unique_ptr<WatchedQuery<std::optional<SavingBankBean>>>
 SavingBankManager::savingBankOfAsStream(qint64 savingId) const
 {

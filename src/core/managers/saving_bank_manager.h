@@ -26,6 +26,8 @@ public:
     void updates(const QList<SavingBankBean> &plans) const;
     // Deletes the plan's row; a plan that was never saved is left alone.
     void remove(const SavingBankBean &plan) const;
+    // Whether a stored plan still shows `image`: such a picture must stay.
+    bool namesImage(const QString &image) const;
 
     // Live queries of the open database; they emit at once and after every
     // change of saving_bank. The caller owns them and drops them with the

@@ -139,9 +139,14 @@ double SavingBankBean::remainMoney() const
     return 0;
 }
 
+double SavingBankBean::targetMoney() const
+{
+    return type == 2 ? intervalMoney.value_or(0.0) : startMoney + plannedTotal();
+}
+
 double SavingBankBean::precent() const
 {
-    const double target = type == 2 ? intervalMoney.value_or(0.0) : startMoney + plannedTotal();
+    const double target = targetMoney();
     const double saved = savedMoney();
     if (target <= 0 || saved <= 0 || std::fabs(saved) < 1e-10)
         return 0;

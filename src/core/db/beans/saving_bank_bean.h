@@ -22,7 +22,7 @@ struct SavingRecord
     std::optional<QString> remark;
     bool withdraw = false;
     // Set on the slots the plan page makes for display; never stored.
-    bool generated = false;
+    bool isTodo = false;
 
     nlohmann::ordered_json toJson() const;
     // "index" and a floating "money" are required.
@@ -61,6 +61,9 @@ struct SavingBankBean
     double savedMoney() const;
     double remainMoney() const;
     double precent() const;
+    // What the plan aims at, derived and never stored: a free plan's target,
+    // else the start money plus every planned deposit.
+    double targetMoney() const;
     // "yyyy.MM.dd", or "∞" when the plan has no computable end.
     QString endDateString() const;
 

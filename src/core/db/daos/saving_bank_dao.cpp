@@ -2,10 +2,34 @@
 
 #include "core/db/structured_converters.h"
 #include "core/db/type_converters.h"
+#include "common/file_logger.h"
 
 namespace {
 
 const QString kSavingBankTable = QStringLiteral("saving_bank");
+
+// Plans come back from restored backups; one whose deposit list does not
+// decode is left out (and logged) instead of failing every plan with it.
+QList<SavingBankBean> readablePlans(const QueryAdapter &adapter, const QString &sql)
+{
+    QList<SavingBankBean> plans;
+    for (const SqlRow &row : adapter.queryRows(sql)) {
+        try {
+            plans.append(SavingBankDao::fromRow(row));
+        } catch (const std::exception &error) {
+            logError(QStringLiteral("saving plan skipped: ") + QString::number(row.optInteger(QStringLiteral("savingId")).value_or(0)),
+                     error);
+        }
+    }
+    return plans;
+}
+
+std::unique_ptr<WatchedQuery<QList<SavingBankBean>>> readablePlansStream(const SavingBankDao &dao, const QString &sql)
+{
+    const QueryAdapter *adapter = &dao.queryAdapter();
+    return std::make_unique<WatchedQuery<QList<SavingBankBean>>>(dao.changeListener(), kSavingBankTable,
+                                                                 [adapter, sql] { return readablePlans(*adapter, sql); });
+}
 
 } // namespace
 
@@ -23,14 +47,12 @@ std::unique_ptr<WatchedQuery<std::optional<SavingBankBean>>> SavingBankDao::savi
 
 std::unique_ptr<WatchedQuery<QList<SavingBankBean>>> SavingBankDao::allSavingBanks() const
 {
-    return queryAdapter().queryListStream(QStringLiteral("SELECT * FROM saving_bank ORDER BY sort"), {}, kSavingBankTable,
-                                          &fromRow);
+    return readablePlansStream(*this, QStringLiteral("SELECT * FROM saving_bank ORDER BY sort"));
 }
 
 std::unique_ptr<WatchedQuery<QList<SavingBankBean>>> SavingBankDao::archiveSavingBanksStream() const
 {
-    return queryAdapter().queryListStream(
-        QStringLiteral("SELECT * FROM saving_bank WHERE del is not NULL ORDER BY sort"), {}, kSavingBankTable, &fromRow);
+    return readablePlansStream(*this, QStringLiteral("SELECT * FROM saving_bank WHERE del is not NULL ORDER BY sort"));
 }
 
 qint64 SavingBankDao::insertFn(const SavingBankBean &plan) const
@@ -46,6 +68,11 @@ void SavingBankDao::updateFn(const SavingBankBean &plan) const
 void SavingBankDao::updatesFn(const QList<SavingBankBean> &plans) const
 {
     adapter_.updateList(plans);
+}
+
+bool SavingBankDao::namesImage(const QString &image) const
+{
+    return queryAdapter().queryRow(QStringLiteral("SELECT 1 FROM saving_bank WHERE image = ?1 LIMIT 1"), {image}).has_value();
 }
 
 void SavingBankDao::deleteFn(const SavingBankBean &plan) const

@@ -19,6 +19,8 @@ public:
     void updateFn(const SavingBankBean &plan) const;
     void updatesFn(const QList<SavingBankBean> &plans) const;
     void deleteFn(const SavingBankBean &plan) const;
+    // Whether a stored plan, archived ones included, shows `image`.
+    bool namesImage(const QString &image) const;
 
     // A `records` text that is not a list of deposits fails the read.
     static SavingBankBean fromRow(const SqlRow &row);

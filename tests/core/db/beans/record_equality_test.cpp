@@ -198,7 +198,7 @@ TEST(RecordEquality, SavingRecordsCompareDatesByMilliseconds)
     a.money = 50;
     SavingRecord b = a;
     b.date = a.date->toUTC();
-    b.generated = true;
+    b.isTodo = true;
     expectEqualWithHash(a, b);
     b.date = a.date->addMSecs(1);
     EXPECT_FALSE(a == b);

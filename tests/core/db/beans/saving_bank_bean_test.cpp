@@ -115,7 +115,7 @@ TEST(SavingBankBeanTest, StoredDepositList)
     SavingRecord deposit = record(0, 100);
     deposit.date = QDateTime::fromMSecsSinceEpoch(1700000000000);
     deposit.rid = 4;
-    deposit.generated = true;
+    deposit.isTodo = true;
     const SavingRecord withdrawal = record(1, 20, true);
     const SavingReocrdCoverter &converter = SavingReocrdCoverter::instance();
     EXPECT_EQ(converter.encode({}), QStringLiteral("[]"));
@@ -125,7 +125,7 @@ TEST(SavingBankBeanTest, StoredDepositList)
                              R"({"index":1,"money":20.0,"withdraw":true}])"));
     const QList<SavingRecord> back = converter.decode(converter.encode({deposit, withdrawal}));
     ASSERT_EQ(back.size(), 2);
-    EXPECT_FALSE(back[0].generated);
+    EXPECT_FALSE(back[0].isTodo);
     EXPECT_EQ(back[0].date, deposit.date);
     EXPECT_TRUE(back[1].withdraw);
     EXPECT_EQ(record(0, 1).toJson().count("withdraw"), 0u);

@@ -340,7 +340,11 @@ TEST_F(SideLedgerDaoTest, SavingPlans)
     exec(QStringLiteral("UPDATE saving_bank SET records = '{}'"));
     plans.insertFn(SavingBankBean {std::nullopt, QStringLiteral("b"), {}, {}, 1, {}, {}, {}, 0, {}, {}, {}, {}});
     drainEvents();
-    EXPECT_EQ(all.latest().size(), 1) << "a failing read leaves the last result";
+    // A restored row whose deposits do not decode is left out; the others
+    // still show.
+    ASSERT_EQ(all.latest().size(), 1);
+    EXPECT_EQ(all.latest().first().name, QStringLiteral("b"));
+    EXPECT_TRUE(archived.latest().isEmpty()) << "the archived plan is the unreadable one";
     plans.deleteFn(plan);
 }
 
