@@ -191,6 +191,7 @@ void installBillEditor()
     installShareBookCashCalls(cashCalls);
     setShareBookCashCalls(std::move(cashCalls));
     installShareBookReturns();
+    installBillShareServices();
     // The record button, for the day last chosen in the calendar.
     HomeShellPages::setBillEditorOpener([](std::optional<QDateTime> day) {
         BillEditPageArgs args;

@@ -2,12 +2,15 @@
 
 #include "common/observable.h"
 #include "core/beans/import_bean.h"
+#include "platform/share_sheet.h"
 
 #include <QDateTime>
 #include <QList>
 #include <QString>
 
 #include <nlohmann/json_fwd.hpp>
+
+#include <QCoro/QCoroTask>
 
 #include <functional>
 #include <optional>
@@ -45,9 +48,23 @@ public:
     std::optional<QString> exportToCSV(const std::optional<QDateTime> &begin, qint64 bid,
                                        const std::optional<QDateTime> &end) const;
 
-    // Sharing bills as a link is not available yet: it logs the request and
-    // raises an AppException "暂不支持分享账单" for the caller to show.
-    void shareBills(const QList<qint64> &rids) const;
+    // Shares the income and expense bills among `rids` as a link: their
+    // package (with the categories, tags and members they use) stored
+    // under a random name, and the share sheet opened with a summary and
+    // the page's address. Every outcome is shown to the user.
+    QCoro::Task<> shareBills(QList<qint64> rids);
+
+    // What sharing takes from the application: the signed-in user's name
+    // and picture, the share page's address of a package name, and the
+    // share sheet.
+    struct BillShareServices
+    {
+        std::function<std::optional<QString>()> nickname;
+        std::function<std::optional<QString>()> avatar;
+        std::function<QString(const QString &name)> pageUrl;
+        std::function<QCoro::Task<ShareResult>(ShareRequest request)> share;
+    };
+    void setBillShareServices(BillShareServices services) { shareServices_ = std::move(services); }
 
 private:
     ExportController();
@@ -56,4 +73,5 @@ private:
 
     Observable<QList<ImportBean>> history_;
     std::function<bool()> showsBillTime_;
+    BillShareServices shareServices_;
 };

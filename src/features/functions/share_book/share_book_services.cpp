@@ -2,8 +2,11 @@
 
 #include "app/app_navigator.h"
 #include "app/app_pages.h"
+#include "app/data_center.h"
+#include "app/document_links.h"
 #include "core/controllers/cash_screens.h"
 #include "core/managers/book_manager.h"
+#include "core/managers/export_controller.h"
 #include "core/managers/share_book_manager.h"
 #include "features/home/home_shell_controller.h"
 #include "widgets/multi_image_upload_overlayer.h"
@@ -55,4 +58,13 @@ void installShareBookReturns()
             entries.append({picture.file, picture.tag, picture.size, picture.size});
         return MultiImageUploadOverlayer::show(std::move(entries));
     });
+}
+
+void installBillShareServices()
+{
+    ExportController::BillShareServices services;
+    services.nickname = [] { return DataCenter::instance().profile().get().nickname; };
+    services.avatar = [] { return DataCenter::instance().profile().get().avatar; };
+    services.pageUrl = [](const QString &name) { return DataCenter::instance().links().sharedBillUrl(name); };
+    ExportController::instance().setBillShareServices(std::move(services));
 }

@@ -9,3 +9,6 @@ void installShareBookCashCalls(ShareBookCashCalls &calls);
 // management after the server denied a book, and the layout backgrounds
 // uploaded under the upload overlay.
 void installShareBookReturns();
+// Sharing bills as a link: the profile's name and picture and the share
+// page's address.
+void installBillShareServices();
