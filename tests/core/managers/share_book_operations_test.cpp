@@ -6,7 +6,9 @@
 #include "core/beans/home/registry/param_keys.h"
 #include "core/db/db.h"
 #include "core/db/sql_connection.h"
+#include "core/http/cos_client.h"
 #include "core/http/http_controller.h"
+#include "core/http/image_apis.h"
 #include "core/managers/bill_type_manager.h"
 #include "core/managers/book_manager.h"
 #include "core/managers/cash_manager.h"
@@ -21,6 +23,10 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+
+#include <QBuffer>
+#include <QImage>
+#include <QScopeGuard>
 
 #include <deque>
 
@@ -503,4 +509,78 @@ TEST_F(ShareBookOperationsTest, LeavingDissolvingAndReading)
     EXPECT_TRUE(awaitTask(manager.deleteBook(*book())));
     EXPECT_FALSE(book());
     EXPECT_TRUE(service.book(kOpsBook).value("is_del", false));
+}
+
+// Inline pictures of a new book are uploaded before the request: template
+// category icons (the user's own categories then show the address) under
+// "type", member pictures under "mem"; text that is no picture, and an
+// upload that fails, stop the creation before anything is sent.
+TEST_F(ShareBookOperationsTest, ANewBooksPicturesAreUploadedFirst)
+{
+    QStringList tags;
+    Apis::setImageUploadTicketProvider([this, &tags](QString tag, QString extension)
+                                           -> QCoro::Task<std::optional<Apis::ImageUploadTicket>> {
+        tags.append(tag);
+        Apis::ImageUploadTicket ticket;
+        ticket.config = COSConfig {QStringLiteral("id"), QStringLiteral("key"), server.baseUrl()};
+        ticket.objectPath = QStringLiteral("/42/%1/pic.%2").arg(tag, extension);
+        co_return ticket;
+    });
+    const auto cleanup = qScopeGuard([] { Apis::setImageUploadTicketProvider({}); });
+    server.reply(QStringLiteral("PUT"), QStringLiteral("/42/type/pic.png"), FakeResponse {200, {}, "text/plain"});
+    server.reply(QStringLiteral("PUT"), QStringLiteral("/42/mem/pic.png"), FakeResponse {200, {}, "text/plain"});
+    QImage dot(2, 2, QImage::Format_ARGB32);
+    dot.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    dot.save(&buffer, "PNG");
+    const QString inline64 = QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
+
+    sql().execute(QStringLiteral("INSERT INTO bill_type (tid, name, income, icon) VALUES (2101, '宠物', 2, ?)"), {inline64});
+    BillTypeManager::instance().reload();
+    BillBookBean made;
+    made.name = QStringLiteral("宠物账本");
+    made.types = QStringLiteral("2101");
+    MemberBean me;
+    me.name = QStringLiteral("我");
+    me.image = inline64;
+    const auto creations = [this] {
+        QList<Json> made;
+        for (const FakeRequest &request : server.requestsTo(QStringLiteral("/book/book/"))) {
+            if (request.method == QLatin1String("POST"))
+                made.append(requestParams(request));
+        }
+        return made;
+    };
+
+    // Not a picture: nothing uploaded, nothing sent.
+    MemberBean broken = me;
+    broken.image = QStringLiteral("data:image/png;base64,bm90IGEgcGljdHVyZQ==");
+    EXPECT_FALSE(awaitTask(ShareBookManager::instance().createOrUpdate(made, {broken})));
+    EXPECT_EQ(toasts.messages.last(), QStringLiteral("成员头像上传失败"));
+    EXPECT_TRUE(creations().isEmpty());
+    EXPECT_TRUE(tags.isEmpty());
+
+    EXPECT_TRUE(awaitTask(ShareBookManager::instance().createOrUpdate(made, {me})));
+    const QString address = server.baseUrl() + QStringLiteral("/42/type/pic.png");
+    ASSERT_EQ(creations().size(), 1);
+    const Json sent = creations().first();
+    const Json types = Json::parse(unzipString(QString::fromStdString(sent["types"].get<std::string>())).toStdString());
+    EXPECT_EQ(types[0]["p"], address.toStdString());
+    const Json members = Json::parse(sent["members"].get<std::string>());
+    EXPECT_EQ(members[0]["sImage"], (server.baseUrl() + QStringLiteral("/42/mem/pic.png")).toStdString());
+    EXPECT_EQ(tags, (QStringList {QStringLiteral("mem"), QStringLiteral("type")}));
+    EXPECT_EQ(text(QStringLiteral("SELECT icon FROM bill_type WHERE tid = 2101")), address);
+
+    // An upload that fails.
+    Apis::setImageUploadTicketProvider({});
+    sql().execute(QStringLiteral("UPDATE bill_type SET icon = ? WHERE tid = 2101"), {inline64});
+    BillTypeManager::instance().reload();
+    MemberBean plain;
+    plain.name = QStringLiteral("他");
+    EXPECT_FALSE(awaitTask(ShareBookManager::instance().createOrUpdate(made, {plain})));
+    EXPECT_EQ(toasts.messages.last(), QStringLiteral("分类图标上传失败"));
+    EXPECT_EQ(creations().size(), 1);
+    EXPECT_EQ(text(QStringLiteral("SELECT icon FROM bill_type WHERE tid = 2101")), inline64);
 }
