@@ -7,7 +7,7 @@
 #include "common/toast.h"
 #include "common/translation_service.h"
 #include "core/db/change_stream.h"
-#include "core/db/daos/bill_dao.h"
+#include "core/db/type_converters.h"
 #include "core/db/daos/bill_type_dao.h"
 #include "core/db/db.h"
 #include "core/db/sql_connection.h"
@@ -318,16 +318,14 @@ std::optional<qint64> moveMappedOrNone(const QHash<qint64, qint64> &map, const s
 
 // The bill as a personal bill of `to`, its links rewritten once per
 // distinct target (amounts of members merged onto one added up; links whose
-// member or tag has no counterpart dropped).
+// member or tag has no counterpart dropped). Its old links are gone already
+// (moveDropLinks). Only the columns a move changes are written; the others
+// stay as stored.
 void moveRewriteBill(SqlBatch &batch, const BillMoveState &state, BillBean bill, const BillBookBean &to, Json &deleteList)
 {
     const qint64 rid = bill.rid.value_or(0);
     deleteList.push_back({{"id", bill.sRid.value_or(QString()).toStdString()},
                           {"book_id", bill.sBid.value_or(QString()).toStdString()}});
-    bill.sBid.reset();
-    bill.sRid.reset();
-    bill.bid = to.bid;
-    batch.execute(QStringLiteral("DELETE FROM bill_member_rel WHERE billId = ?"), {rid});
     if (bill.members) {
         QList<qint64> order;
         QHash<qint64, double> amounts;
@@ -339,31 +337,53 @@ void moveRewriteBill(SqlBatch &batch, const BillMoveState &state, BillBean bill,
                 order.append(member.mid);
             amounts[member.mid] += member.amount;
         }
-        for (const qint64 mid : std::as_const(order))
-            batch.execute(QStringLiteral("INSERT INTO bill_member_rel (billId, memberId, amount) VALUES (?, ?, ?)"),
-                          {rid, mid, amounts.value(mid)});
+        if (!order.isEmpty()) {
+            QStringList rows;
+            SqlArgs args;
+            for (const qint64 mid : std::as_const(order)) {
+                rows.append(QStringLiteral("(?, ?, ?)"));
+                args.append({rid, mid, amounts.value(mid)});
+            }
+            batch.execute(QStringLiteral("INSERT INTO bill_member_rel (billId, memberId, amount) VALUES ") + rows.join(QLatin1Char(',')),
+                          args);
+        }
     }
-    bill.tid = moveMappedOrNone(state.types, bill.tid);
-    bill.updator = moveMappedOrNone(state.members, bill.updator);
-    bill.creator = moveMappedOrNone(state.members, bill.creator);
-    bill.cid = moveMappedOrNone(state.cashes, bill.cid);
-    bill.toCid = moveMappedOrNone(state.cashes, bill.toCid);
-    bill.unsync.reset();
+    std::optional<QString> tags = bill.tags;
     if (moveHasText(bill.tags)) {
-        batch.execute(QStringLiteral("DELETE FROM bill_tag_rel WHERE billId = ?"), {rid});
         QStringList mapped;
-        QSet<qint64> linked;
+        QList<qint64> linked;
         for (const QString &piece : bill.tags->split(QLatin1Char(','))) {
             const qint64 target = state.tags.value(piece.trimmed().toLongLong(), 0);
             mapped.append(QString::number(target));
-            if (target != 0 && !linked.contains(target)) {
-                linked.insert(target);
-                batch.execute(QStringLiteral("INSERT INTO bill_tag_rel (billId, tagId) VALUES (?, ?)"), {rid, target});
-            }
+            if (target != 0 && !linked.contains(target))
+                linked.append(target);
         }
-        bill.tags = mapped.join(QLatin1Char(','));
+        if (!linked.isEmpty()) {
+            QStringList rows;
+            SqlArgs args;
+            for (const qint64 target : std::as_const(linked)) {
+                rows.append(QStringLiteral("(?, ?)"));
+                args.append({rid, target});
+            }
+            batch.execute(QStringLiteral("INSERT INTO bill_tag_rel (billId, tagId) VALUES ") + rows.join(QLatin1Char(',')), args);
+        }
+        tags = mapped.join(QLatin1Char(','));
     }
-    batch.update(QStringLiteral("bill_record"), BillDao::toRow(bill), QStringLiteral("rid = ?"), {rid});
+    batch.execute(QStringLiteral("UPDATE bill_record SET bid = ?, sBid = NULL, sRid = NULL, tid = ?, updator = ?, creator = ?, "
+                                 "cid = ?, toCid = ?, unsync = NULL, tags = ?, members = ? WHERE rid = ?"),
+                  {to.bid, moveMappedOrNone(state.types, bill.tid), moveMappedOrNone(state.members, bill.updator),
+                   moveMappedOrNone(state.members, bill.creator), moveMappedOrNone(state.cashes, bill.cid),
+                   moveMappedOrNone(state.cashes, bill.toCid), tags, BillMembersConverter::instance().encode(bill.members),
+                   rid});
+}
+
+// The links of the moved bills, removed before they are written again.
+void moveDropLinks(SqlBatch &batch, const QList<qint64> &rids)
+{
+    moveForIdChunks(rids, [&batch](const QString &list, const SqlArgs &args) {
+        batch.execute(QStringLiteral("DELETE FROM bill_member_rel WHERE billId IN (%1)").arg(list), args);
+        batch.execute(QStringLiteral("DELETE FROM bill_tag_rel WHERE billId IN (%1)").arg(list), args);
+    });
 }
 
 // Puts the source bills and their links back as they were stored, and
@@ -459,14 +479,15 @@ QCoro::Task<bool> ShareBookManager::moveBookBills(BillBookBean from, BillBookBea
         moveMapMembers(state, memberIds);
         moveMapTags(state, tagIds);
         moveMapCashes(state, cashIds, from);
+        stored = moveReadStored(bills);
         Json deleteList = Json::array();
+        moveDropLinks(batch, stored->rids);
         for (const BillBean &bill : bills)
             moveRewriteBill(batch, state, bill, to, deleteList);
 
         // The bills are personal before the server forgets them: a sync in
         // between cannot delete them, and a failure below puts them back. A
         // crash in between leaves copies on both sides, never a loss.
-        stored = moveReadStored(bills);
         batch.commit();
         committed = true;
         const ResponseBean answer = co_await ApisBook::deleteBillMany(std::move(deleteList));
