@@ -2,6 +2,8 @@
 #include "common/confirm_dialog.h"
 #include "common/gzip_text.h"
 #include "core/db/sql_connection.h"
+#include "common/errors.h"
+#include "core/http/share_upload_answer.h"
 #include "core/managers/bill_share_package.h"
 #include "core/managers/bill_type_manager.h"
 #include "core/managers/export_controller.h"
@@ -238,4 +240,32 @@ TEST(BillShareText, ThePeriodAndTotalsInTheUsersLanguage)
         EXPECT_TRUE(text.endsWith(QStringLiteral("\nhttps://s/x")));
     }
     EXPECT_EQ(billShareText(BillSharePackage {}, QStringLiteral("zh_CN"), QStringLiteral("https://s/x")), QStringLiteral("https://s/x"));
+}
+
+// The credentials answer of an upload: what it must hold, and an object
+// path or host that would send the upload elsewhere.
+TEST(ShareUploadAnswer, ReadsOnlyAPlainPathAndHost)
+{
+    const auto answer = [](const char *path, Json host) {
+        Json data = Json::parse(R"({"credentials":{"tmpSecretId":"id","tmpSecretKey":"key","sessionToken":null},
+            "bucket_info":{"bucket":"b","region":"r"},"is_overseas":true,"startTime":5})");
+        data["cos_path"] = path;
+        data["cos_host"] = std::move(host);
+        return data;
+    };
+    const ShareUploadAnswer read = ShareUploadAnswer::read(answer("/7/share/x", "cos.example.com"));
+    EXPECT_EQ(read.cosPath, QStringLiteral("/7/share/x"));
+    EXPECT_EQ(read.cosHost, QStringLiteral("cos.example.com"));
+    EXPECT_EQ(read.isOverseas, true);
+    EXPECT_EQ(read.startTime, 5);
+    EXPECT_FALSE(read.sessionToken.has_value());
+    EXPECT_FALSE(ShareUploadAnswer::read(answer("/a", nullptr)).cosHost.has_value());
+    for (const char *path : {"x/share", "@evil.example/x", "/a/../b", "/a?x=1", "/a\\b"})
+        EXPECT_THROW(ShareUploadAnswer::read(answer(path, nullptr)), TypeError) << path;
+    for (const char *host : {"https://a.example/path", "https://u@a.example", "", "https://a.example?x"})
+        EXPECT_THROW(ShareUploadAnswer::read(answer("/a", host)), TypeError) << host;
+    Json noBucket = answer("/a", nullptr);
+    noBucket.erase("bucket_info");
+    EXPECT_THROW(ShareUploadAnswer::read(noBucket), TypeError);
+    EXPECT_THROW(ShareUploadAnswer::read(Json::array()), TypeError);
 }
