@@ -257,7 +257,7 @@ TEST_F(ShareBookOperationsTest, RemovingAMemberAsksAndSendsWhatWasChosen)
                       0);
         }
         EXPECT_EQ(syncs() - syncsBefore, c.syncRuns);
-        if (!c.removed && c.confirms.size() > 1 + 0 && c.confirms.back() == false)
+        if (!c.removed && c.confirms.size() > 1 && c.confirms.back() == false)
             EXPECT_TRUE(toasts.messages.contains(QStringLiteral("操作已取消")));
         EXPECT_FALSE(toasts.shown);
     }
