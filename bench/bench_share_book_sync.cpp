@@ -7,6 +7,7 @@
 // push list of 2,000 marked bills (the query and each bill's server form).
 #include "support/bench_main.h"
 #include "support/db_bench_data.h"
+#include "support/share_book_bench.h"
 
 #include "common/gzip_text.h"
 #include "core/beans/others/s_bill_bean.h"
@@ -41,15 +42,6 @@ constexpr int kReceived = 10'000;
 constexpr int kPage = 2'000;
 constexpr int kMarked = 2'000;
 
-void initManagers()
-{
-    QCoro::waitFor(KVManager::instance().init());
-    QCoro::waitFor(BookManager::instance().init());
-    QCoro::waitFor(BillTypeManager::instance().init());
-    QCoro::waitFor(MemberManager::instance().init());
-    QCoro::waitFor(TagManager::instance().init());
-    QCoro::waitFor(CashManager::instance().init());
-}
 
 // The 100,000 bills and one shared book with members, an account, tags and
 // categories, merged as the service would send it.
@@ -61,7 +53,7 @@ void seed()
     done = true;
     openFreshBenchDatabase();
     insertBenchBills(100'000);
-    initManagers();
+    loadShareBookManagersForBench();
     Json book = Json::object();
     book["id"] = "SB1";
     book["name"] = "合租";
@@ -133,21 +125,6 @@ private:
     qsizetype next_ = 0;
 };
 
-// A signed-in user whose token the client takes as valid for 30 days.
-void signIn()
-{
-    const auto part = [](const nlohmann::json &json) {
-        return QByteArray::fromStdString(json.dump())
-            .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
-    };
-    const qint64 expiry = QDateTime::currentSecsSinceEpoch() + 30LL * 86400;
-    UserBean user;
-    user.uid = 7;
-    user.accessToken = QString::fromLatin1(part({{"alg", "HS256"}}) + '.' + part({{"sub", "bench"}, {"exp", expiry}})
-                                           + '.' + QByteArray("c2lnbmF0dXJl"));
-    user.refreshToken = QStringLiteral("refresh-bench");
-    UserController::instance().user().set(user);
-}
 
 // The five pages of one run, new to this device.
 QList<Json> pagesOf(int run)
@@ -161,7 +138,7 @@ QList<Json> pagesOf(int run)
 void BM_SharedBillsPulledOverHttp(benchmark::State &state)
 {
     seed();
-    signIn();
+    signInForBench();
     PageService service;
     int run = 1000;
     for (auto _ : state) {

@@ -1,6 +1,7 @@
 // The server's answer envelope, as the HTTP controller reads a reply body,
 // its redacted copy for the log, and the readers of the data-service answers
-// (version history, invoice recognition, the theme market's records).
+// (version history, invoice recognition, the theme market's records, the
+// upload credentials of a shared-bill package).
 #include "fuzz_support.h"
 
 #include "common/bounded_json.h"
@@ -10,6 +11,7 @@
 #include "core/beans/version.h"
 #include "core/http/apis.h"
 #include "core/http/response_bean.h"
+#include "core/http/share_upload_answer.h"
 
 #include <nlohmann/json.hpp>
 
@@ -24,6 +26,7 @@ void readData(const nlohmann::ordered_json &data)
     refusedOrRead([&] { (void)ThemeBillTypeIconResult::fromJson(data); });
     refusedOrRead([&] { (void)ThemeShareCategory::fromJson(data); });
     refusedOrRead([&] { (void)themeShareBeanFromJson(data); });
+    refusedOrRead([&] { (void)ShareUploadAnswer::read(data); });
 }
 
 } // namespace

@@ -45,6 +45,7 @@
 #include "features/functions/split/bill_split_views.h"
 #include "features/functions/template_bill/template_bill_views.h"
 #include "features/functions/share_book/share_book_tags_page.h"
+#include "features/functions/share_book/share_book_services.h"
 #include "features/functions/share_book/share_book_type_page.h"
 #include "features/functions/charts/echarts.h"
 #include "features/functions/charts/zy_pie_chart.h"
@@ -193,11 +194,13 @@ void installBillEditor()
     // A saved bill of a shared book goes to the server with the next synchronisation.
     BillEditServices::instance().throttleSyncBill = [] { ShareBookManager::instance().throttleSyncBill(); };
     // A balance correction of a shared book's account asks the synchroniser,
-    // which throttles by itself; the account calls to the server stay unset
-    // until the synchronisation exists and fail with "操作失败".
+    // which throttles by itself; the account lists go to the server.
     ShareBookCashCalls cashCalls;
     cashCalls.throttleSyncBill = [] { ShareBookManager::instance().throttleSyncBill(); };
+    installShareBookCashCalls(cashCalls);
     setShareBookCashCalls(std::move(cashCalls));
+    installShareBookReturns();
+    installBillShareServices();
     // The record button, for the day last chosen in the calendar.
     HomeShellPages::setBillEditorOpener([](std::optional<QDateTime> day) {
         BillEditPageArgs args;

@@ -75,6 +75,159 @@ FakeShareBookService::FakeShareBookService(FakeServer &server)
         }
         return answer(kDeleteMany, nullptr);
     });
+    server_.on(QStringLiteral("POST"), QLatin1Char('/') + kBooks,
+               [this](const FakeRequest &request) { return createAnswer(request); });
+}
+
+namespace {
+
+// A zipped list as the client sends it: the array, or none for "".
+std::optional<Json> unzippedList(const Json &value)
+{
+    const QString text = unzipString(textOf(value));
+    if (text.isEmpty())
+        return std::nullopt;
+    Json list = Json::parse(text.toStdString(), nullptr, false);
+    if (!list.is_array())
+        return std::nullopt;
+    return list;
+}
+
+} // namespace
+
+FakeResponse FakeShareBookService::createAnswer(const FakeRequest &request)
+{
+    if (std::optional<FakeResponse> refused = refusal(kBooks))
+        return *refused;
+    const Json body = requestParams(request);
+    Json book = Json::object();
+    for (const char *key : {"name", "background", "fore_color", "start_day", "is_aa"}) {
+        if (body.contains(key))
+            book[key] = body[key];
+    }
+    book["owner_user"] = user_;
+    Json members = Json::parse(textOf(body.value("members", Json())).toStdString(), nullptr, false);
+    book["members"] = members.is_array() ? members : Json::array();
+    if (!book["members"].empty())
+        book["members"][0]["userId"] = user_;
+    if (std::optional<Json> types = unzippedList(body.value("types", Json())))
+        book["types"] = *types;
+    book["cashes"] = Json::array();
+    const QString id = addBook(std::move(book));
+    return answer(kBooks, bookRecord(id));
+}
+
+void FakeShareBookService::routeBook(const QString &id)
+{
+    if (routed_.contains(id))
+        return;
+    routed_.insert(id);
+    const QString base = QLatin1Char('/') + kBooks + id;
+    server_.on(QStringLiteral("GET"), base, [this, id](const FakeRequest &request) {
+        return bookAction(id, QString(), request);
+    });
+    server_.on(QStringLiteral("PUT"), base + QLatin1Char('/'), [this, id](const FakeRequest &request) {
+        return bookAction(id, QStringLiteral("update"), request);
+    });
+    server_.on(QStringLiteral("DELETE"), base + QLatin1Char('/'), [this, id](const FakeRequest &request) {
+        return bookAction(id, QStringLiteral("delete"), request);
+    });
+    for (const char *action : {"update_types", "update_layout", "update_params", "add_members", "modify_member",
+                               "remove_member", "unlink_member"}) {
+        const QString name = QString::fromLatin1(action);
+        server_.on(QStringLiteral("POST"), base + QLatin1Char('/') + name + QLatin1Char('/'),
+                   [this, id, name](const FakeRequest &request) { return bookAction(id, name, request); });
+    }
+}
+
+void FakeShareBookService::deleteBills(const Json &ids)
+{
+    if (!ids.is_array())
+        return;
+    for (const Json &entry : ids) {
+        const QString id = textOf(entry);
+        if (bills_.contains(id)) {
+            bills_[id]["is_del"] = true;
+            bills_[id]["updated_at"] = tick();
+        }
+    }
+}
+
+FakeResponse FakeShareBookService::bookAction(const QString &id, const QString &action, const FakeRequest &request)
+{
+    QString path = kBooks + id;
+    if (action == QLatin1String("update") || action == QLatin1String("delete"))
+        path += QLatin1Char('/');
+    else if (!action.isEmpty())
+        path += QLatin1Char('/') + action + QLatin1Char('/');
+    if (std::optional<FakeResponse> refused = refusal(path))
+        return *refused;
+    if (!books_.contains(id))
+        return FakeResponse {200, FakeServer::envelope(QStringLiteral("denied"), nullptr, QStringLiteral("账本不存在"))};
+    const Json body = requestParams(request);
+    Json changes = Json::object();
+    if (action == QLatin1String("update")) {
+        for (const char *key : {"name", "background", "fore_color", "start_day", "is_aa"}) {
+            if (body.contains(key))
+                changes[key] = body[key];
+        }
+    } else if (action == QLatin1String("delete")) {
+        deleteBook(id);
+        return answer(path, nullptr);
+    } else if (action == QLatin1String("update_types")) {
+        changes["types"] = unzippedList(body.value("types", Json())).value_or(Json::array());
+    } else if (action == QLatin1String("update_layout")) {
+        if (std::optional<Json> layout = unzippedList(body.value("layout", Json())))
+            changes["layout"] = *layout;
+        else
+            books_[id].erase("layout");
+    } else if (action == QLatin1String("update_params")) {
+        for (const char *key : {"cash_groups", "cashes", "tags"}) {
+            if (body.contains(key))
+                changes[key] = unzippedList(body[key]).value_or(Json::array());
+        }
+        deleteBills(body.value("to_del_bills", Json()));
+    } else if (action == QLatin1String("add_members") || action == QLatin1String("modify_member")
+               || action == QLatin1String("remove_member") || action == QLatin1String("unlink_member")) {
+        Json members = books_.value(id).value("members", Json::array());
+        Json kept = Json::array();
+        if (action == QLatin1String("add_members")) {
+            kept = members;
+            const Json added = Json::parse(textOf(body.value("members", Json())).toStdString(), nullptr, false);
+            if (added.is_array()) {
+                for (const Json &member : added)
+                    kept.push_back(member);
+            }
+        } else {
+            const Json member = body.value("member", Json::object());
+            const QString sMid = action == QLatin1String("modify_member") ? textOf(member.value("sMid", Json()))
+                                                                          : textOf(body.value("s_mid", Json()));
+            const qint64 userId = integerOf(body.value("user_id", Json(0)));
+            for (Json entry : members) {
+                const bool named = textOf(entry.value("sMid", Json())) == sMid;
+                if (action == QLatin1String("remove_member") && named)
+                    continue;
+                if (action == QLatin1String("modify_member") && named) {
+                    entry["sName"] = member.value("sName", Json());
+                    entry["sImage"] = member.value("sImage", Json());
+                }
+                if (action == QLatin1String("unlink_member") && integerOf(entry.value("userId", Json(0))) == userId)
+                    entry["userId"] = nullptr;
+                kept.push_back(entry);
+            }
+            deleteBills(body.value("bill_ids", Json()));
+            if (action == QLatin1String("unlink_member") && userId == user_) {
+                changeBook(id, Json {{"members", kept}});
+                Json record = bookRecord(id);
+                record["is_del"] = true;
+                return answer(path, record);
+            }
+        }
+        changes["members"] = kept;
+    }
+    if (!changes.empty() || action != QString())
+        changeBook(id, changes);
+    return answer(path, bookRecord(id));
 }
 
 void FakeShareBookService::holdSyncAnswers()
@@ -138,6 +291,7 @@ QString FakeShareBookService::addBook(Json book)
     if (!books_.contains(id))
         bookOrder_.append(id);
     books_.insert(id, std::move(book));
+    routeBook(id);
     return id;
 }
 

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <nlohmann/json.hpp>
@@ -20,7 +21,12 @@
 // the bills changed after each book's "last_sync", at most "page_size", and
 // the books changed after "last_sync_book"), GET "book/book/" (books after
 // "last_sync"), "book/book/delete_bill_one/" and
-// "book/book/delete_bill_many/". Each request body is kept.
+// "book/book/delete_bill_many/", POST "book/book/" (create); and for each
+// book "book/book/<id>" (read), "book/book/<id>/" (PUT update, DELETE),
+// "update_types/", "update_layout/", "update_params/", "add_members/",
+// "modify_member/", "remove_member/" and "unlink_member/" under it, each
+// changing the book as the server would and answering its record. Each
+// request body is kept.
 class FakeShareBookService
 {
 public:
@@ -49,6 +55,12 @@ public:
     // The next answers of `path` ("book/book/sync_all/", ...) carry this state
     // and message instead, `times` times.
     void refuse(const QString &path, const QString &state, const QString &msg, int times = 1);
+    // The user the service answers for: unlinking this user's id is leaving
+    // the book (the answer marks it deleted for them).
+    void setUser(qint64 uid) { user_ = uid; }
+    // The stored book (lists as JSON arrays), as the tests read it back.
+    Json book(const QString &id) const { return books_.value(id); }
+
     // Categories the service no longer takes, sent with every sync answer.
     void setInvalidTypes(QStringList sTids) { invalidTypes_ = std::move(sTids); }
 
@@ -67,6 +79,10 @@ private:
     FakeResponse answer(const QString &path, const Json &data);
     std::optional<FakeResponse> refusal(const QString &path);
     qint64 tick() { return ++clock_; }
+    void routeBook(const QString &id);
+    FakeResponse bookAction(const QString &id, const QString &action, const FakeRequest &request);
+    FakeResponse createAnswer(const FakeRequest &request);
+    void deleteBills(const Json &ids);
     void storePushed(const Json &pushed);
 
     FakeServer &server_;
@@ -77,6 +93,8 @@ private:
     QList<QString> billOrder_;
     QHash<QString, Json> bills_;
     QStringList invalidTypes_;
+    QSet<QString> routed_;
+    qint64 user_ = 7;
     struct Refusal
     {
         QString state;

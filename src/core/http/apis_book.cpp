@@ -71,6 +71,12 @@ QCoro::Task<ResponseBean> postPackedList(QString sBid, QString action, const cha
 
 QCoro::Task<ResponseBean> updateTypes(QString sBid, nlohmann::ordered_json types)
 {
+    // No list at all (null) travels as the empty text.
+    if (!types.is_array()) {
+        nlohmann::ordered_json body;
+        body["types"] = std::string();
+        co_return co_await postToBook(std::move(sBid), QStringLiteral("update_types"), std::move(body));
+    }
     co_return co_await postPackedList(std::move(sBid), QStringLiteral("update_types"), "types", std::move(types));
 }
 

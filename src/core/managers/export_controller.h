@@ -3,6 +3,7 @@
 #include "common/observable.h"
 #include "core/beans/import_bean.h"
 #include "core/db/beans/cash_bean.h"
+#include "platform/share_sheet.h"
 
 #include <QDateTime>
 #include <QList>
@@ -12,6 +13,8 @@
 #include <QCoro/QCoroTask>
 
 #include <nlohmann/json_fwd.hpp>
+
+#include <QCoro/QCoroTask>
 
 #include <functional>
 #include <optional>
@@ -88,10 +91,23 @@ public:
     // "共享账本不支持导入账单", and what the database raises; answers the
     // number of bills written.
     QCoro::Task<qsizetype> importParsedRows(QString file, QList<ImportBillBean> rows, BillImportPresenter presenter);
+    // Shares the income and expense bills among `rids` as a link: their
+    // package (with the categories, tags and members they use) stored
+    // under a random name, and the share sheet opened with a summary and
+    // the page's address. Every outcome is shown to the user.
+    QCoro::Task<> shareBills(QList<qint64> rids);
 
-    // Sharing bills as a link is not available yet: it logs the request and
-    // raises an AppException "暂不支持分享账单" for the caller to show.
-    void shareBills(const QList<qint64> &rids) const;
+    // What sharing takes from the application: the signed-in user's name
+    // and picture, the share page's address of a package name, and the
+    // share sheet.
+    struct BillShareServices
+    {
+        std::function<std::optional<QString>()> nickname;
+        std::function<std::optional<QString>()> avatar;
+        std::function<QString(const QString &name)> pageUrl;
+        std::function<QCoro::Task<ShareResult>(ShareRequest request)> share;
+    };
+    void setBillShareServices(BillShareServices services) { shareServices_ = std::move(services); }
 
 private:
     ExportController();
@@ -101,4 +117,5 @@ private:
     Observable<QList<ImportBean>> history_;
     std::function<bool()> showsBillTime_;
     bool importing_ = false;
+    BillShareServices shareServices_;
 };

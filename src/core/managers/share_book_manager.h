@@ -3,6 +3,8 @@
 #include "core/beans/home/home_card_bean.h"
 #include "core/db/beans/bill_bean.h"
 #include "core/db/beans/bill_book_bean.h"
+#include "core/db/beans/cash_bean.h"
+#include "core/db/beans/cash_group_bean.h"
 #include "core/db/beans/member_bean.h"
 #include "core/db/beans/tag_bean.h"
 
@@ -21,13 +23,15 @@
 #include <optional>
 
 class SqlBatch;
+struct ResponseBean;
+struct BookParamsLists;
 struct SBill;
 struct SBook;
 
 // The shared books kept in step with the server: the local changes pushed,
 // the other members' bills and books pulled page by page and merged, bills
-// deleted through the server; and the operations on a shared book. Some of
-// those operations refuse (false) until they reach the server.
+// deleted through the server; and the operations that change a shared book
+// on the server.
 class ShareBookManager
 {
 public:
@@ -79,16 +83,7 @@ public:
     // Who shows the tip of a failed page (title "账单同步失败", the text, "知道了"
     // and "联系客服"); none: the plain tip dialog.
     void setSyncFailureTip(std::function<void(const QString &message)> tip) { failureTip_ = std::move(tip); }
-    // Sends a shared book's dashboard layout to the server (uploading its
-    // local backgrounds and deleting the ones it no longer uses). Not
-    // available yet: says so in a toast and answers false, so that the
-    // layout editor stays open with the edits.
-    QCoro::Task<bool> updateLayout(QString sBid, QList<HomeCardBean> cards);
 
-    // Copies the bills of a shared book into a personal book and deletes
-    // them from the shared book on the server. Not available yet: logs,
-    // says so and answers false, so nothing is moved.
-    QCoro::Task<bool> moveBookBills(BillBookBean from, BillBookBean to);
     // Deletes shared-book bills: those with server ids on the server first
     // (in one call), then all of them locally. A refusal shows the server's
     // message, deletes nothing and answers false.
@@ -100,41 +95,71 @@ public:
     // its shared book); a refusal shows the server's message.
     QCoro::Task<bool> deleteBillOnServer(QString sRid);
 
-    // The membership of a shared book, changed on the server, whose answer
-    // then replaces the local rows; nothing changes here before it answered.
-    // Not available yet: each checks what it was given, says so and answers
-    // false.
-    // Fetches the book again and applies it; queryBook reaches the server.
+    // ---- changes made on the server ----
+    // Each sends one request; only an "ok" changes anything here, and then
+    // the book the server answers is merged as the sync merges it. "denied"
+    // (the user lost the book) removes it here and returns to book
+    // management. Other refusals show the server's message and answer false.
+
+    // Creates the book (no server id yet) with `members` and the categories
+    // listed in its `types`, or sends its name, cover, colour, start day and
+    // AA flag. A stored book without server id is never turned into a
+    // shared one.
+    QCoro::Task<bool> createOrUpdate(BillBookBean book, QList<MemberBean> members = {});
+    // The book's whole category list; inline icons, and local picture files
+    // set in this edit, are uploaded first.
+    QCoro::Task<bool> updateTypes(QString sBid, QList<BillTypeBean> types);
+    // The dashboard layout (none: back to the default), its local
+    // backgrounds uploaded first and the addresses no book uses any more
+    // deleted on the server. `tip`: overlay and messages.
+    QCoro::Task<bool> updateLayout(QString sBid, std::optional<QList<HomeCardBean>> cards, bool tip = true);
+    QCoro::Task<bool> setTags(QString sBid, QList<TagBean> tags);
+    QCoro::Task<bool> setCashGroups(QString sBid, QList<CashGroupBean> groups);
+    // `sRids`: bills deleted on the server with the accounts left out.
+    QCoro::Task<bool> setCashs(QString sBid, QList<CashBean> cashes, QStringList sRids = {});
+    QCoro::Task<bool> setCashsAndGroups(QString sBid, QList<CashBean> cashes, QList<CashGroupBean> groups);
+
+    // Fetches the book again and merges it; the answer is always false.
     QCoro::Task<bool> queryBook(QString sBid);
     QCoro::Task<bool> addMembers(BillBookBean book, QList<MemberBean> members);
+    // Sends the member's shared name and picture.
     QCoro::Task<bool> modifyMember(MemberBean member, QString sBid);
+    // Asks, then unbinds the member's user account.
     QCoro::Task<bool> unlinkMember(MemberBean member, QString sBid);
-    QCoro::Task<bool> removeMember(BillBookBean book, MemberBean member);
-
-    // The whole bill-type list and the whole tag list of the shared book
-    // `sBid`, sent to the server; only its "ok" changes anything here, and
-    // then its answer replaces the book's local types or tags. A type icon
-    // held inline is uploaded first; a local file is never read.
-    QCoro::Task<bool> updateTypes(QString sBid, QList<BillTypeBean> types);
-    QCoro::Task<bool> setTags(QString sBid, QList<TagBean> tags);
-
-    // The book itself. Nothing changes locally before the server answered
-    // "ok"; then its answer replaces the local row and members. "denied"
-    // (the user lost the book) deletes it here. Refusals show the server's
-    // message and answer false. Asking the user first is the caller's.
-
-    // Creates the book (no bid) with `members`, or sends its name, cover,
-    // colour, start day and AA flag.
-    QCoro::Task<bool> createOrUpdate(BillBookBean book, QList<MemberBean> members);
+    // Syncs, asks (and what to do with the member's bills), removes the
+    // member on the server, then here.
+    QCoro::Task<> removeMember(BillBookBean book, MemberBean member);
     // The creator dissolves the book: on the server, then here with its
-    // bills.
+    // bills. Asking the typed code first is the caller's.
     QCoro::Task<bool> deleteBook(BillBookBean book);
-    // The signed-in member leaves the book; it and its bills go here.
+    // The signed-in member leaves the book; the answer removes it here.
+    // Asking the typed code first is the caller's.
     QCoro::Task<bool> exitBook(BillBookBean book);
-    // The server's book record written into the local tables: the book row
-    // (found by its server id, else inserted) and its members; none when the
-    // record cannot be read.
-    std::optional<BillBookBean> applyBook(const nlohmann::ordered_json &record);
+
+    // Moves every bill of the shared book `from` into the personal book
+    // `to`, mapping the categories, members, tags and accounts it uses onto
+    // personal ones (found by name or made), and deletes them on the server.
+    QCoro::Task<bool> moveBookBills(BillBookBean from, BillBookBean to);
+
+    // The new members' server form as JSON text (new server ids, shown
+    // names, inline pictures uploaded); none for no member. Raises
+    // AppException("成员头像上传失败") when an upload fails.
+    QCoro::Task<std::optional<QString>> processMembers(QList<MemberBean> members);
+
+    // Where a "denied" book returns to: book management (the app layer
+    // installs it; core shows nothing).
+    void setBookManagerReturn(std::function<void()> back) { bookManagerReturn_ = std::move(back); }
+    // Uploads the layout's background files through the upload overlay:
+    // the addresses in order, none when any failed. Unset: one by one,
+    // without the overlay.
+    struct PictureUpload
+    {
+        QString file;
+        QString tag;
+        int size = 1080;
+    };
+    using PictureUploader = std::function<QCoro::Task<std::optional<QStringList>>(QList<PictureUpload>)>;
+    void setPictureUploader(PictureUploader uploader) { pictureUploader_ = std::move(uploader); }
 
 private:
     ShareBookManager() = default;
@@ -147,7 +172,16 @@ private:
     void reloadAfterBooks();
     void showSyncFailure(const QString &message) const;
 
+    QCoro::Task<std::optional<QStringList>> uploadPictures(QList<PictureUpload> pictures);
+    void processFailResult(const QString &sBid, const ResponseBean &answer);
+    void goToBookManagerRootPage();
+    // Merges an accepted answer's book; a failure is logged under `what`.
+    void applyAnswer(const ResponseBean &answer, const QString &what);
+    QCoro::Task<bool> sendParams(QString sBid, QString what, BookParamsLists lists);
+
     AsyncMutex syncLock_;
+    std::function<void()> bookManagerReturn_;
+    PictureUploader pictureUploader_;
     struct Completer;
     std::shared_ptr<Completer> syncCompleter_;
     std::function<void(const QString &)> failureTip_;

@@ -21,6 +21,8 @@
 #include "widgets/zy_text_button.h"
 
 #include <QHBoxLayout>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -376,6 +378,55 @@ ActionSheetView::ActionSheetView(const QVariant &title, const QVariantList &item
         controls.append(cancel_);
         return controls;
     });
+}
+
+bool ActionSheetView::walk(int key)
+{
+    if (key != Qt::Key_Down && key != Qt::Key_Up)
+        return false;
+    QList<QWidget *> order(buttons_.cbegin(), buttons_.cend());
+    order.append(cancel_);
+    const QWidget *focused = QApplication::focusWidget();
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < order.size(); ++i) {
+        if (focused && (order.at(i) == focused || order.at(i)->isAncestorOf(focused)))
+            at = i;
+    }
+    const qsizetype next = at < 0 ? (key == Qt::Key_Down ? 0 : order.size() - 1)
+                                  : (at + (key == Qt::Key_Down ? 1 : -1) + order.size()) % order.size();
+    order.at(next)->setFocus(Qt::TabFocusReason);
+    return true;
+}
+
+void ActionSheetView::keyPressEvent(QKeyEvent *event)
+{
+    if (event->modifiers() == Qt::NoModifier && walk(event->key())) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void ActionSheetView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The dialog around the sheet holds the keyboard when it opens.
+    for (QWidget *outer = parentWidget(); outer; outer = outer->parentWidget()) {
+        if (qobject_cast<ZyDialogRoute *>(outer)) {
+            outer->installEventFilter(this);
+            break;
+        }
+    }
+}
+
+bool ActionSheetView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->modifiers() == Qt::NoModifier && walk(key->key()))
+            return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 CommonDialogPanel::CommonDialogPanel(QWidget *view, double viewHeight, QWidget *parent)

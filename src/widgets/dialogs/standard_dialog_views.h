@@ -116,7 +116,16 @@ public:
     const QList<ZyTextButton *> &itemButtons() const { return buttons_; }
     ZyTextButton *cancelButton() const { return cancel_; }
 
+protected:
+    // Up and Down walk the choices and the cancel button, also while the
+    // dialog itself has the keyboard.
+    void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    bool walk(int key);
+
     QList<ZyTextButton *> buttons_;
     ZyTextButton *cancel_ = nullptr;
 };

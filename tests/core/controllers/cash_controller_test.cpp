@@ -64,6 +64,8 @@ protected:
     void SetUp() override
     {
         CashPassTest::SetUp();
+        // The application's own calls reach the server; these tests install theirs.
+        setShareBookCashCalls({});
         setToastPresenter(&toasts);
         setConfirmDialogPresenter([this](const QString &title, const QString &message, const QString &,
                                          const QString &) -> QCoro::Task<std::optional<bool>> {

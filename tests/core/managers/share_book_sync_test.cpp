@@ -18,7 +18,7 @@
 #include "support/await_task.h"
 #include "support/fake_server.h"
 #include "support/fake_share_book_service.h"
-#include "support/manager_test_support.h"
+#include "support/share_book_service_test.h"
 #include "support/manual_timer_source.h"
 #include "support/recording_toasts.h"
 #include "support/signed_in_user.h"
@@ -69,45 +69,10 @@ Json serverBill(const char *id, Json extra = Json::object())
     return bill;
 }
 
-// The toasts, and every loading overlay with its text.
-class SyncToasts : public RecordingToasts
-{
-public:
-    void showLoading(const QString &text) override
-    {
-        loadings.append(text);
-        shown = true;
-    }
-    void hideLoading() override { shown = false; }
-    bool isLoadingShown() const override { return shown; }
-    QStringList loadings;
-    bool shown = false;
-};
-
-class ShareBookSyncTest : public ManagerDatabaseTest
+class ShareBookSyncTest : public ShareBookServiceTest
 {
 protected:
-    void SetUp() override
-    {
-        ManagerDatabaseTest::SetUp();
-        HttpController::instance().setBaseUrl(server.baseUrl());
-        setToastPresenter(&toasts);
-        signInForTest(7);
-        initManagers();
-    }
-    void TearDown() override
-    {
-        KeyedTimers::cancelAll();
-        setToastPresenter(nullptr);
-        signInForTest(0);
-        EXPECT_TRUE(releaseNetworkAfterTest(HttpController::instance().network()));
-        ManagerDatabaseTest::TearDown();
-    }
-
-    static void initManagers()
-    {
-        loadShareBookManagers();
-    }
+    static void initManagers() { loadShareBookManagers(); }
 
     static QStringList texts(const QString &query, const SqlArgs &args = {})
     {
@@ -115,10 +80,6 @@ protected:
         for (const SqlRow &row : sql().rawQuery(query, args))
             values.append(row.at(0).text() ? *row.at(0).text() : QStringLiteral("<null>"));
         return values;
-    }
-    static qint64 count(const QString &table, const QString &where = QStringLiteral("1"), const SqlArgs &args = {})
-    {
-        return integers(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(table, where), args).value(0);
     }
 
     static void sync(bool refresh = false) { awaitTask(ShareBookManager::instance().syncAll(refresh)); }
@@ -146,9 +107,6 @@ protected:
 
     QList<Json> syncBodies() const { return service.bodies(kSyncPath); }
 
-    FakeServer server;
-    FakeShareBookService service {server};
-    SyncToasts toasts;
 };
 
 } // namespace

@@ -35,6 +35,24 @@ QString viewText(std::string_view text)
 }
 } // namespace
 
+int backgroundUploadSize(CardShape shape)
+{
+    switch (shape) {
+    case CardShape::rectangle2:
+    case CardShape::square2:
+        return 540;
+    case CardShape::square3:
+        return 360;
+    case CardShape::square4:
+        return 270;
+    case CardShape::rectangle:
+    case CardShape::square:
+    case CardShape::list:
+        break;
+    }
+    return 1080;
+}
+
 bool isSqure(CardShape shape)
 {
     return shape == CardShape::square || shape == CardShape::square2 || shape == CardShape::square3

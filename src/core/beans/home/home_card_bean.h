@@ -30,6 +30,8 @@ enum class CardShape { rectangle, rectangle2, square, square2, square3, square4,
 
 // Square shapes keep their height equal to their width.
 bool isSqure(CardShape shape);
+// The largest side a card's background picture is uploaded at.
+int backgroundUploadSize(CardShape shape);
 // The shape's name and description, translated.
 QString shapeName(CardShape shape);
 QString shapeDesc(CardShape shape);

@@ -281,7 +281,13 @@ QWidget *BillListBottom::buildBatchRow()
     accent.shape = ZyButtonStyle::Shape::stadium;
     pillLook.style = accent;
     share_ = new ZyTextButton(
-        pill, [this] { onShare(); }, pillLook);
+        pill,
+        [this] {
+            // Not awaited: the share shows its own outcome.
+            QCoro::Task<> sharing = onShare();
+            Q_UNUSED(sharing);
+        },
+        pillLook);
     share_->setObjectName(QStringLiteral("billListShare"));
     share_->setAccessibleName(translate(QStringLiteral("分享")));
     // The share mark is drawn in the pill's text colour.
@@ -560,19 +566,15 @@ QCoro::Task<> BillListBottom::onEdit()
     co_await BillMultiEdit::show(window(), bills);
 }
 
-void BillListBottom::onShare()
+QCoro::Task<> BillListBottom::onShare()
 {
     if (!selection_ || selection_->get().isEmpty()) {
         showToast(translate(QStringLiteral("请先选择要分享的账单")));
-        return;
+        co_return;
     }
     QList<qint64> rids(selection_->get().cbegin(), selection_->get().cend());
     std::sort(rids.begin(), rids.end());
-    try {
-        ExportController::instance().shareBills(rids);
-    } catch (const AppException &error) {
-        showToast(translate(error.message()));
-    }
+    co_await ExportController::instance().shareBills(std::move(rids));
 }
 
 void BillListBottom::onShareHistory()

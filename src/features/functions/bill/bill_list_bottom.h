@@ -71,7 +71,7 @@ public:
     // Asks first; a failed delete says so and keeps the selection.
     QCoro::Task<> onDelete();
     QCoro::Task<> onEdit();
-    void onShare();
+    QCoro::Task<> onShare();
     void onShareHistory();
     void onAdd();
 

@@ -210,20 +210,7 @@ bool AppHomeEditController::moveCard(const Card &card, int step)
 
 int AppHomeEditController::uploadSizeOf(CardShape shape)
 {
-    switch (shape) {
-    case CardShape::rectangle2:
-    case CardShape::square2:
-        return 540;
-    case CardShape::square3:
-        return 360;
-    case CardShape::square4:
-        return 270;
-    case CardShape::rectangle:
-    case CardShape::square:
-    case CardShape::list:
-        break;
-    }
-    return 1080;
+    return backgroundUploadSize(shape);
 }
 
 QCoro::Task<bool> AppHomeEditController::storeLocal(QList<HomeCardBean> layout)

@@ -266,12 +266,13 @@ TEST_F(BillListBottomTest, EmptySelectionsAndTheLeastFormsSaySo)
     BillRepository repository(filter);
     BillListBottom bar({QString(), 0, 1, 0, 1}, {}, &selection, {}, &repository);
     awaitTask(bar.onDelete());
-    bar.onShare();
+    awaitTask(bar.onShare());
     EXPECT_EQ(toasts.messages, (QStringList {QStringLiteral("请选择账单"), QStringLiteral("请先选择要分享的账单")}));
     toasts.messages.clear();
+    // A selection whose bills are gone has nothing to share.
     selection.set({4});
-    bar.onShare();
-    EXPECT_EQ(toasts.messages, (QStringList {QStringLiteral("暂不支持分享账单")}));
+    awaitTask(bar.onShare());
+    EXPECT_EQ(toasts.messages, (QStringList {QStringLiteral("没有可分享的账单")}));
 }
 
 } // namespace BillListBottomTests

@@ -495,7 +495,9 @@ TEST_F(ShareBookEditPageTest, DissolvingAndLeavingChangeNothingHereBeforeTheServ
         bill.bid = book.bid;
         bill.sBid = book.sBid;
         saveBill(bill);
-        server.replyEnvelope(c.method, c.path, c.state, nullptr, QStringLiteral("refused"));
+        // The server answers a leaving member with the book marked deleted.
+        const Json answered = c.uid == 8 && c.gone ? Json {{"id", "SB1"}, {"is_del", true}} : Json();
+        server.replyEnvelope(c.method, c.path, c.state, answered, QStringLiteral("refused"));
         const qsizetype before = server.requestsTo(c.path).size();
         const int closesBefore = closes;
         ShareBookEditPage *editor = page(book);

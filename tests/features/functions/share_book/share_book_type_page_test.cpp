@@ -436,7 +436,7 @@ TEST_F(ShareBookTypePageTest, TheManagerSendsTheListAndTheServersAnswerReplacesT
     EXPECT_EQ(names(now), (QStringList {QStringLiteral("Food"), QStringLiteral("Brunch"), QStringLiteral("Snack")}));
     EXPECT_EQ(now.value(1).tid, lunch.tid) << "a known server id keeps its row";
     EXPECT_EQ(now.value(2).fatherTid, food.tid);
-    EXPECT_EQ(BillTypeManager::instance().typeOfTid(*car.tid).del, 1);
+    EXPECT_FALSE(BillTypeManager::instance().typeOf(*car.tid).has_value()) << "a type the server no longer lists goes";
 
     server.replyEnvelope(QStringLiteral("POST"), QStringLiteral("/book/book/SB1/update_types/"), QStringLiteral("fail"),
                          nullptr, QStringLiteral("no right"));

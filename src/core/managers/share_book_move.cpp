@@ -1,0 +1,521 @@
+#include "core/managers/share_book_manager.h"
+
+#include "common/app_event_bus.h"
+#include "common/app_events.h"
+#include "common/errors.h"
+#include "common/file_logger.h"
+#include "common/toast.h"
+#include "common/translation_service.h"
+#include "core/db/change_stream.h"
+#include "core/db/type_converters.h"
+#include "core/db/daos/bill_type_dao.h"
+#include "core/db/db.h"
+#include "core/db/sql_connection.h"
+#include "core/http/apis_book.h"
+#include "core/managers/bill_controller.h"
+#include "core/managers/bill_type_manager.h"
+#include "core/managers/cash_manager.h"
+#include "core/managers/member_manager.h"
+#include "core/managers/tag_manager.h"
+
+#include <QHash>
+#include <QSet>
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr qint64 kMoveFirstSystemType = 495;
+constexpr qint64 kMoveLastSystemType = 512;
+
+bool moveIsSystemType(qint64 tid)
+{
+    return tid >= kMoveFirstSystemType && tid <= kMoveLastSystemType;
+}
+
+bool moveHasText(const std::optional<QString> &text)
+{
+    return text && !text->isEmpty();
+}
+
+// "?, ?, ?": one bound value each.
+QString moveMarksOf(qsizetype count)
+{
+    QStringList list;
+    for (qsizetype i = 0; i < count; ++i)
+        list.append(QStringLiteral("?"));
+    return list.join(QStringLiteral(", "));
+}
+
+// The rows a move may have to put back: the bills of the source book as
+// stored, with their member and tag links.
+struct BillMoveStoredRows
+{
+    QList<SqlRow> bills;
+    QList<SqlRow> members;
+    QList<SqlRow> tags;
+    QList<qint64> rids;
+};
+
+SqlRecord moveRecordOf(const SqlRow &row)
+{
+    SqlRecord record;
+    for (int i = 0; i < row.columnCount(); ++i)
+        record.append({row.columnName(i), row.at(i)});
+    return record;
+}
+
+// Runs `run` for each chunk of at most 500 ids with their placeholders.
+void moveForIdChunks(const QList<qint64> &ids, const std::function<void(const QString &, const SqlArgs &)> &run)
+{
+    for (qsizetype from = 0; from < ids.size(); from += 500) {
+        const QList<qint64> chunk = ids.mid(from, 500);
+        SqlArgs args;
+        for (const qint64 id : chunk)
+            args.append(id);
+        run(moveMarksOf(chunk.size()), args);
+    }
+}
+
+BillMoveStoredRows moveReadStored(const QList<BillBean> &bills)
+{
+    BillMoveStoredRows stored;
+    for (const BillBean &bill : bills)
+        stored.rids.append(bill.rid.value_or(0));
+    SqlConnection &sql = DB::instance().sql();
+    moveForIdChunks(stored.rids, [&](const QString &list, const SqlArgs &args) {
+        stored.bills.append(sql.rawQuery(QStringLiteral("SELECT * FROM bill_record WHERE rid IN (%1)").arg(list), args));
+        stored.members.append(
+            sql.rawQuery(QStringLiteral("SELECT * FROM bill_member_rel WHERE billId IN (%1)").arg(list), args));
+        stored.tags.append(sql.rawQuery(QStringLiteral("SELECT * FROM bill_tag_rel WHERE billId IN (%1)").arg(list), args));
+    });
+    return stored;
+}
+
+// What a move made, so that a failure can take it away again.
+struct BillMoveState
+{
+    QHash<qint64, qint64> types;
+    QHash<qint64, qint64> members;
+    QHash<qint64, qint64> tags;
+    QHash<QString, qint64> parentTags;
+    QHash<qint64, qint64> cashes;
+    qint64 nextTid = 0;
+    QList<qint64> createdTypes;
+    QList<qint64> createdMembers;
+    QList<qint64> createdTags;
+    QList<qint64> createdGroups;
+    QList<qint64> createdCashes;
+};
+
+// A personal copy of `source` as a new category row in `batch`.
+qint64 moveCopyType(SqlBatch &batch, BillMoveState &state, const BillTypeBean &source, std::optional<qint64> parent)
+{
+    BillTypeBean copy = source;
+    copy.tid = state.nextTid++;
+    copy.fatherTid = parent;
+    copy.sTid.reset();
+    copy.spTid.reset();
+    copy.sBid.reset();
+    batch.insert(QStringLiteral("bill_type"), BillTypeDao::toRow(copy));
+    state.createdTypes.append(*copy.tid);
+    return *copy.tid;
+}
+
+void moveMapTypes(SqlBatch &batch, BillMoveState &state, const QList<BillBean> &bills, const BillBookBean &from)
+{
+    QList<BillTypeBean> candidates;
+    for (const BillTypeBean &type : BillTypeManager::instance().types()) {
+        if (!type.isShare() && !moveIsSystemType(type.tid.value_or(0)))
+            candidates.append(type);
+    }
+    const QList<BillTypeBean> sources = from.allTypes();
+    const auto sourceOf = [&sources](qint64 tid) -> std::optional<BillTypeBean> {
+        for (const BillTypeBean &type : sources) {
+            if (type.tid == tid)
+                return type;
+        }
+        return std::nullopt;
+    };
+    const auto isTop = [](const BillTypeBean &type) { return type.fatherTid.value_or(0) < 1; };
+    for (const BillBean &bill : bills) {
+        const qint64 tid = bill.tid.value_or(0);
+        if (tid == 0 || state.types.contains(tid))
+            continue;
+        if (moveIsSystemType(tid)) {
+            state.types.insert(tid, tid);
+            continue;
+        }
+        const std::optional<BillTypeBean> source = sourceOf(tid);
+        if (!source)
+            continue;
+        if (isTop(*source)) {
+            const auto found = std::find_if(candidates.cbegin(), candidates.cend(), [&](const BillTypeBean &type) {
+                return type.income == source->income && type.name == source->name && isTop(type);
+            });
+            state.types.insert(tid, found != candidates.cend() ? found->tid.value_or(0)
+                                                               : moveCopyType(batch, state, *source, std::nullopt));
+            continue;
+        }
+        const qint64 p = *source->fatherTid;
+        if (!state.types.contains(p)) {
+            const BillTypeBean parent = BillTypeManager::instance().typeOfTid(p);
+            const auto found = std::find_if(candidates.cbegin(), candidates.cend(), [&](const BillTypeBean &type) {
+                return type.income == parent.income && type.shortname() == parent.shortname() && isTop(type);
+            });
+            state.types.insert(p, found != candidates.cend() ? found->tid.value_or(0)
+                                                             : moveCopyType(batch, state, parent, std::nullopt));
+        }
+        const qint64 mappedParent = state.types.value(p);
+        const auto found = std::find_if(candidates.cbegin(), candidates.cend(), [&](const BillTypeBean &type) {
+            return type.fatherTid == mappedParent && type.shortname() == source->shortname();
+        });
+        state.types.insert(tid, found != candidates.cend() ? found->tid.value_or(0)
+                                                           : moveCopyType(batch, state, *source, mappedParent));
+    }
+}
+
+void moveMapMembers(BillMoveState &state, const QList<qint64> &ids)
+{
+    MemberManager &manager = MemberManager::instance();
+    for (const qint64 mid : ids) {
+        if (state.members.contains(mid))
+            continue;
+        const std::optional<MemberBean> source = manager.memberOf(mid);
+        if (!source)
+            continue;
+        const QList<MemberBean> &members = manager.members();
+        const auto found = std::find_if(members.cbegin(), members.cend(), [&](const MemberBean &member) {
+            return !member.isShare() && member.name == source->name;
+        });
+        if (found != members.cend()) {
+            state.members.insert(mid, found->mid.value_or(0));
+            continue;
+        }
+        MemberBean copy = MemberBean::fromJson(source->toJson());
+        copy.mid.reset();
+        copy.sBid.reset();
+        copy.sMid.reset();
+        copy.userId.reset();
+        const MemberBean saved = manager.updateMember(copy);
+        state.members.insert(mid, saved.mid.value_or(0));
+        state.createdMembers.append(saved.mid.value_or(0));
+    }
+}
+
+// A personal tag like `source` under `father` (none: a top-level one).
+qint64 moveMadeTag(BillMoveState &state, const TagBean &source, std::optional<qint64> father)
+{
+    TagBean tag;
+    tag.name = source.name;
+    tag.type = source.type;
+    tag.bookId = source.bookId;
+    tag.color = source.color;
+    tag.del = source.del;
+    tag.sort = source.sort;
+    tag.father = father;
+    const std::optional<TagBean> saved = TagManager::instance().updateTag(tag);
+    if (!saved || !saved->tagId)
+        throw AppException(QStringLiteral("迁移失败"));
+    state.createdTags.append(*saved->tagId);
+    return *saved->tagId;
+}
+
+void moveMapTags(BillMoveState &state, const QList<qint64> &ids)
+{
+    TagManager &manager = TagManager::instance();
+    const auto personal = [&manager](const QString &name, const std::optional<qint64> &father) -> std::optional<qint64> {
+        for (const TagBean &tag : manager.tags()) {
+            if (!tag.isShare() && tag.name == name && tag.father.value_or(0) == father.value_or(0))
+                return tag.tagId;
+        }
+        return std::nullopt;
+    };
+    for (const qint64 id : ids) {
+        if (state.tags.contains(id))
+            continue;
+        const std::optional<TagBean> source = manager.tagOf(id);
+        if (!source)
+            continue;
+        qint64 parent = 0;
+        if (moveHasText(source->spTagId)) {
+            const QString &server = *source->spTagId;
+            if (state.parentTags.contains(server)) {
+                parent = state.parentTags.value(server);
+            } else {
+                if (const std::optional<TagBean> group = manager.tagOfSTagId(server)) {
+                    const std::optional<qint64> found = personal(group->name, std::nullopt);
+                    parent = found ? *found : moveMadeTag(state, *group, std::nullopt);
+                }
+                state.parentTags.insert(server, parent);
+            }
+        }
+        const std::optional<qint64> father = parent > 0 ? std::optional<qint64>(parent) : std::nullopt;
+        const std::optional<qint64> found = personal(source->name, father);
+        state.tags.insert(id, found ? *found : moveMadeTag(state, *source, father));
+    }
+}
+
+void moveMapCashes(BillMoveState &state, const QList<qint64> &ids, const BillBookBean &from)
+{
+    CashManager &manager = CashManager::instance();
+    for (const qint64 cid : ids) {
+        if (state.cashes.contains(cid))
+            continue;
+        const CashBean source = manager.cashOf(cid);
+        if (!source.cid)
+            continue;
+        const QString name = source.name + QStringLiteral(" (") + from.name + QStringLiteral(")");
+        const QList<CashBean> &cashes = manager.cashes();
+        const auto found = std::find_if(cashes.cbegin(), cashes.cend(), [&](const CashBean &cash) {
+            return !cash.isShare() && cash.name == name;
+        });
+        if (found != cashes.cend()) {
+            state.cashes.insert(cid, found->cid.value_or(0));
+            continue;
+        }
+        qint64 group = 0;
+        if (moveHasText(source.sCgid)) {
+            const QList<CashGroupBean> &groups = manager.cashGroups();
+            const auto sourceGroup = std::find_if(groups.cbegin(), groups.cend(),
+                                                  [&](const CashGroupBean &g) { return g.sCgid == source.sCgid; });
+            if (sourceGroup != groups.cend()) {
+                const auto personal = std::find_if(groups.cbegin(), groups.cend(), [&](const CashGroupBean &g) {
+                    return !moveHasText(g.sBid) && g.name == sourceGroup->name;
+                });
+                if (personal != groups.cend()) {
+                    group = personal->cgid.value_or(0);
+                } else {
+                    CashGroupBean made;
+                    made.name = sourceGroup->name;
+                    made.sort = sourceGroup->sort;
+                    made.icon = sourceGroup->icon;
+                    group = manager.updateCashGroup(made).cgid.value_or(0);
+                    state.createdGroups.append(group);
+                }
+            }
+        }
+        CashBean copy = source;
+        copy.name = name;
+        copy.ctid = group;
+        copy.cid.reset();
+        copy.bid.reset();
+        copy.sCid.reset();
+        copy.sBid.reset();
+        copy.sCgid.reset();
+        const CashBean saved = manager.updateCash(copy);
+        state.cashes.insert(cid, saved.cid.value_or(0));
+        state.createdCashes.append(saved.cid.value_or(0));
+    }
+}
+
+std::optional<qint64> moveMappedOrNone(const QHash<qint64, qint64> &map, const std::optional<qint64> &id)
+{
+    if (!id || !map.contains(*id))
+        return std::nullopt;
+    return map.value(*id);
+}
+
+// The bill as a personal bill of `to`, its links rewritten once per
+// distinct target (amounts of members merged onto one added up; links whose
+// member or tag has no counterpart dropped). Its old links are gone already
+// (moveDropLinks). Only the columns a move changes are written; the others
+// stay as stored.
+void moveRewriteBill(SqlBatch &batch, const BillMoveState &state, BillBean bill, const BillBookBean &to, Json &deleteList)
+{
+    const qint64 rid = bill.rid.value_or(0);
+    deleteList.push_back({{"id", bill.sRid.value_or(QString()).toStdString()},
+                          {"book_id", bill.sBid.value_or(QString()).toStdString()}});
+    if (bill.members) {
+        QList<qint64> order;
+        QHash<qint64, double> amounts;
+        for (BillMember &member : bill.members->members) {
+            member.mid = state.members.value(member.mid, 0);
+            if (member.mid == 0)
+                continue;
+            if (!amounts.contains(member.mid))
+                order.append(member.mid);
+            amounts[member.mid] += member.amount;
+        }
+        if (!order.isEmpty()) {
+            QStringList rows;
+            SqlArgs args;
+            for (const qint64 mid : std::as_const(order)) {
+                rows.append(QStringLiteral("(?, ?, ?)"));
+                args.append({rid, mid, amounts.value(mid)});
+            }
+            batch.execute(QStringLiteral("INSERT INTO bill_member_rel (billId, memberId, amount) VALUES ") + rows.join(QLatin1Char(',')),
+                          args);
+        }
+    }
+    std::optional<QString> tags = bill.tags;
+    if (moveHasText(bill.tags)) {
+        QStringList mapped;
+        QList<qint64> linked;
+        for (const QString &piece : bill.tags->split(QLatin1Char(','))) {
+            const qint64 target = state.tags.value(piece.trimmed().toLongLong(), 0);
+            mapped.append(QString::number(target));
+            if (target != 0 && !linked.contains(target))
+                linked.append(target);
+        }
+        if (!linked.isEmpty()) {
+            QStringList rows;
+            SqlArgs args;
+            for (const qint64 target : std::as_const(linked)) {
+                rows.append(QStringLiteral("(?, ?)"));
+                args.append({rid, target});
+            }
+            batch.execute(QStringLiteral("INSERT INTO bill_tag_rel (billId, tagId) VALUES ") + rows.join(QLatin1Char(',')), args);
+        }
+        tags = mapped.join(QLatin1Char(','));
+    }
+    batch.execute(QStringLiteral("UPDATE bill_record SET bid = ?, sBid = NULL, sRid = NULL, tid = ?, updator = ?, creator = ?, "
+                                 "cid = ?, toCid = ?, unsync = NULL, tags = ?, members = ? WHERE rid = ?"),
+                  {to.bid, moveMappedOrNone(state.types, bill.tid), moveMappedOrNone(state.members, bill.updator),
+                   moveMappedOrNone(state.members, bill.creator), moveMappedOrNone(state.cashes, bill.cid),
+                   moveMappedOrNone(state.cashes, bill.toCid), tags, BillMembersConverter::instance().encode(bill.members),
+                   rid});
+}
+
+// The links of the moved bills, removed before they are written again.
+void moveDropLinks(SqlBatch &batch, const QList<qint64> &rids)
+{
+    moveForIdChunks(rids, [&batch](const QString &list, const SqlArgs &args) {
+        batch.execute(QStringLiteral("DELETE FROM bill_member_rel WHERE billId IN (%1)").arg(list), args);
+        batch.execute(QStringLiteral("DELETE FROM bill_tag_rel WHERE billId IN (%1)").arg(list), args);
+    });
+}
+
+// Puts the source bills and their links back as they were stored, and
+// takes the categories the move made away, in one transaction.
+void moveRestore(const BillMoveStoredRows &stored, const BillMoveState &state)
+{
+    SqlBatch batch = DB::instance().sql().batch();
+    moveForIdChunks(stored.rids, [&batch](const QString &list, const SqlArgs &args) {
+        batch.execute(QStringLiteral("DELETE FROM bill_member_rel WHERE billId IN (%1)").arg(list), args);
+        batch.execute(QStringLiteral("DELETE FROM bill_tag_rel WHERE billId IN (%1)").arg(list), args);
+    });
+    for (const SqlRow &row : stored.bills)
+        batch.update(QStringLiteral("bill_record"), moveRecordOf(row), QStringLiteral("rid = ?"),
+                     {row.integer(QStringLiteral("rid"))});
+    for (const SqlRow &row : stored.members)
+        batch.insert(QStringLiteral("bill_member_rel"), moveRecordOf(row));
+    for (const SqlRow &row : stored.tags)
+        batch.insert(QStringLiteral("bill_tag_rel"), moveRecordOf(row));
+    moveForIdChunks(state.createdTypes, [&batch](const QString &list, const SqlArgs &args) {
+        batch.execute(QStringLiteral("DELETE FROM bill_type WHERE tid IN (%1)").arg(list), args);
+    });
+    batch.commit();
+}
+
+// Deletes the members, tags, groups and accounts the move inserted, each
+// table announced after its rows went.
+void moveRemoveCreated(const BillMoveState &state)
+{
+    const std::pair<const char *, const char *> tables[] = {
+        {"member", "mid"}, {"tag", "tagId"}, {"cash_group", "cgid"}, {"cash", "cid"}};
+    const QList<qint64> *sets[] = {&state.createdMembers, &state.createdTags, &state.createdGroups,
+                                   &state.createdCashes};
+    for (int i = 0; i < 4; ++i) {
+        if (sets[i]->isEmpty())
+            continue;
+        moveForIdChunks(*sets[i], [&](const QString &list, const SqlArgs &args) {
+            DB::instance().sql().execute(QStringLiteral("DELETE FROM %1 WHERE %2 IN (%3)")
+                                             .arg(QLatin1String(tables[i].first), QLatin1String(tables[i].second), list),
+                                         args);
+        });
+        DB::instance().streamController().announce(QLatin1String(tables[i].first));
+    }
+}
+
+void moveReloadAfterMove()
+{
+    BillTypeManager::instance().reload();
+    MemberManager::instance().reload();
+    TagManager::instance().reload();
+    QCoro::Task<> cashes = CashManager::instance().reload();
+    Q_UNUSED(cashes);
+}
+
+} // namespace
+
+QCoro::Task<bool> ShareBookManager::moveBookBills(BillBookBean from, BillBookBean to)
+{
+    BillQuery query;
+    query.where.bids = {from.bid.value_or(0)};
+    const QList<BillBean> bills = BillController::instance().queryBills(query);
+    if (bills.isEmpty())
+        co_return true;
+
+    BillMoveState state;
+    std::optional<BillMoveStoredRows> stored;
+    bool committed = false;
+    showLoading();
+    try {
+        state.nextTid = BillTypeManager::instance().getNextTid();
+        SqlBatch batch = DB::instance().sql().batch();
+        moveMapTypes(batch, state, bills, from);
+        QList<qint64> memberIds;
+        QList<qint64> tagIds;
+        QList<qint64> cashIds;
+        for (const BillBean &bill : bills) {
+            if (bill.members) {
+                for (const BillMember &member : bill.members->members)
+                    memberIds.append(member.mid);
+                if (bill.creator)
+                    memberIds.append(*bill.creator);
+                if (bill.updator)
+                    memberIds.append(*bill.updator);
+            }
+            if (moveHasText(bill.tags)) {
+                for (const QString &piece : bill.tags->split(QLatin1Char(',')))
+                    tagIds.append(piece.trimmed().toLongLong());
+            }
+            if (bill.cid)
+                cashIds.append(*bill.cid);
+            if (bill.toCid)
+                cashIds.append(*bill.toCid);
+        }
+        moveMapMembers(state, memberIds);
+        moveMapTags(state, tagIds);
+        moveMapCashes(state, cashIds, from);
+        stored = moveReadStored(bills);
+        Json deleteList = Json::array();
+        moveDropLinks(batch, stored->rids);
+        for (const BillBean &bill : bills)
+            moveRewriteBill(batch, state, bill, to, deleteList);
+
+        // The bills are personal before the server forgets them: a sync in
+        // between cannot delete them, and a failure below puts them back. A
+        // crash in between leaves copies on both sides, never a loss.
+        batch.commit();
+        committed = true;
+        const ResponseBean answer = co_await ApisBook::deleteBillMany(std::move(deleteList));
+        if (!answer.isOk()) {
+            moveRestore(*stored, state);
+            moveReloadAfterMove();
+            AppEventBus::instance().post(EventBill {BillChange::broad, {}});
+            hideLoading();
+            showToast(translate(answer.msg));
+            co_return false;
+        }
+        BillTypeManager::instance().reload();
+        AppEventBus::instance().post(EventBill {BillChange::broad, {}});
+        hideLoading();
+        co_return true;
+    } catch (const std::exception &error) {
+        hideLoading();
+        showToast(translate(QStringLiteral("迁移失败")));
+        logError(QStringLiteral("moveBookBills"), error);
+        try {
+            if (committed && stored)
+                moveRestore(*stored, state);
+            moveRemoveCreated(state);
+        } catch (const std::exception &cleanup) {
+            logError(QStringLiteral("moveBookBills"), cleanup);
+        }
+        moveReloadAfterMove();
+        AppEventBus::instance().post(EventBill {BillChange::broad, {}});
+    }
+    co_return false;
+}

@@ -1,0 +1,249 @@
+#include "common/keyed_timers.h"
+#include "common/toast.h"
+#include "core/db/sql_connection.h"
+#include "core/http/http_controller.h"
+#include "core/managers/bill_type_manager.h"
+#include "core/managers/book_manager.h"
+#include "core/managers/cash_manager.h"
+#include "core/managers/member_manager.h"
+#include "core/managers/share_book_manager.h"
+#include "core/managers/tag_manager.h"
+#include "support/await_task.h"
+#include "support/fake_server.h"
+#include "support/fake_share_book_service.h"
+#include "support/share_book_service_test.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+const QString kMoveBook = QStringLiteral("SB1");
+
+Json moveBook()
+{
+    return Json::parse(R"({"id":"SB1","name":"合租","start_day":1,"owner_user":7,
+        "members":[{"sMid":"m1","sName":"阿甲","userId":7},{"sMid":"m2","sName":"阿乙","userId":8},
+                   {"sMid":"m3","sName":"阿丙"}],
+        "cash_groups":[{"sCgid":"g1","name":"共享组"}],
+        "cashes":[{"sCid":"c1","name":"现金","amount":0.0,"sCgid":"g1"},{"sCid":"c2","name":"卡","amount":0.0}],
+        "tags":[{"sTagId":"tp","name":"活动"},{"sTagId":"tg1","name":"聚餐","spTagId":"tp"},{"sTagId":"tg2","name":"出行"}],
+        "types":[{"s":"t1","n":"搬家","i":2},{"s":"t2","f":"t1","n":"纸箱","i":2},{"s":"t3","n":"房租","i":2}]})");
+}
+
+class ShareBookMoveTest : public ShareBookServiceTest
+{
+protected:
+    void SetUp() override
+    {
+        ShareBookServiceTest::SetUp();
+        service.addBook(moveBook());
+        awaitTask(ShareBookManager::instance().syncAll());
+        ASSERT_TRUE(BookManager::instance().bookOfSBid(kMoveBook));
+        // A personal top-level category named like the shared one, of the
+        // same kind.
+        personalRent = sql().rawInsert(QStringLiteral("INSERT INTO bill_type (tid, name, income) VALUES (3001, '房租', 2)"));
+        BillTypeManager::instance().reload();
+    }
+
+    static BillBookBean shared() { return *BookManager::instance().bookOfSBid(kMoveBook); }
+    static BillBookBean personal() { return BookManager::instance().bookOf(1); }
+    static qint64 tidOf(const char *sTid) { return BillTypeManager::instance().typeOfSTid(QString::fromLatin1(sTid))->tid.value_or(0); }
+    static qint64 midOf(const char *sMid) { return MemberManager::instance().memberWithSMid(QString::fromLatin1(sMid))->mid.value_or(0); }
+    static qint64 tagOf(const char *sTagId) { return TagManager::instance().tagOfSTagId(QString::fromLatin1(sTagId))->tagId.value_or(0); }
+    static qint64 cidOf(const char *sCid) { return CashManager::instance().cashOfSCid(QString::fromLatin1(sCid))->cid.value_or(0); }
+
+    // A bill of the shared book with its links as the sync writes them.
+    qint64 sharedBill(const QString &sRid, qint64 tid, const QList<std::pair<qint64, double>> &split, const QString &tags,
+                      std::optional<qint64> cid, std::optional<qint64> creator = std::nullopt)
+    {
+        QStringList entries;
+        for (const auto &[mid, amount] : split)
+            entries.append(QStringLiteral(R"({"mid":%1,"amount":%2,"portion":1})").arg(mid).arg(amount));
+        const std::optional<QString> members = split.isEmpty()
+            ? std::nullopt
+            : std::optional<QString>(QStringLiteral(R"({"calcType":1,"total":10,"members":[%1]})").arg(entries.join(QLatin1Char(','))));
+        const qint64 rid = sql().rawInsert(
+            QStringLiteral("INSERT INTO bill_record (bid, tid, income, billTime, amount, sBid, sRid, members, tags, cid, "
+                           "creator) VALUES (?, ?, 2, 1700000500000, 10, 'SB1', ?, ?, ?, ?, ?)"),
+            {shared().bid.value_or(0), tid, sRid, members, tags.isEmpty() ? std::optional<QString>() : std::optional<QString>(tags),
+             cid, creator});
+        for (const auto &[mid, amount] : split)
+            sql().execute(QStringLiteral("INSERT OR IGNORE INTO bill_member_rel (billId, memberId, amount) VALUES (?, ?, ?)"),
+                          {rid, mid, amount});
+        if (!tags.isEmpty()) {
+            for (const QString &tag : tags.split(QLatin1Char(',')))
+                sql().execute(QStringLiteral("INSERT OR IGNORE INTO bill_tag_rel (billId, tagId) VALUES (?, ?)"),
+                              {rid, tag.toLongLong()});
+        }
+        return rid;
+    }
+
+    // Every bill row and link, as text, to compare before and after.
+    static QString snapshot()
+    {
+        QString text;
+        for (const char *query : {"SELECT * FROM bill_record ORDER BY rid", "SELECT * FROM bill_member_rel ORDER BY billId, memberId",
+                                  "SELECT * FROM bill_tag_rel ORDER BY billId, tagId"}) {
+            for (const SqlRow &row : sql().rawQuery(QString::fromLatin1(query))) {
+                for (int i = 0; i < row.columnCount(); ++i) {
+                    const SqlValue &value = row.at(i);
+                    text += row.columnName(i) + QLatin1Char('=')
+                        + (value.text() ? *value.text()
+                                        : value.integer() ? QString::number(*value.integer())
+                                        : value.real()    ? QString::number(*value.real())
+                                                          : QStringLiteral("null"))
+                        + QLatin1Char(';');
+                }
+                text += QLatin1Char('\n');
+            }
+        }
+        return text;
+    }
+
+    void seedBills()
+    {
+        b1 = sharedBill(QStringLiteral("r1"), tidOf("t2"), {{midOf("m1"), 5}, {midOf("m2"), 5}},
+                        QStringLiteral("%1,%2").arg(tagOf("tg1")).arg(tagOf("tg2")), cidOf("c1"), midOf("m1"));
+        b2 = sharedBill(QStringLiteral("r2"), 505, {}, QString(), cidOf("c2"), midOf("m3"));
+        b3 = sharedBill(QStringLiteral("r3"), 4444, {{9999, 4}, {9998, 6}}, QStringLiteral("%1,8888,8887").arg(tagOf("tg2")), 7777);
+        b4 = sharedBill(QString(), tidOf("t3"), {{midOf("m2"), 10}}, QString(), std::nullopt);
+    }
+
+    qint64 personalRent = 0;
+    qint64 b1 = 0, b2 = 0, b3 = 0, b4 = 0;
+};
+
+} // namespace
+
+// Every bill leaves the shared book for the personal one: categories,
+// members, tags and accounts mapped onto personal rows found by name or
+// made, the service told to delete them all.
+TEST_F(ShareBookMoveTest, BillsMoveOntoPersonalRows)
+{
+    seedBills();
+    EXPECT_TRUE(awaitTask(ShareBookManager::instance().moveBookBills(shared(), personal())));
+
+    EXPECT_EQ(count(QStringLiteral("bill_record"), QStringLiteral("sBid IS NOT NULL OR sRid IS NOT NULL OR unsync = 1")), 0);
+    EXPECT_EQ(count(QStringLiteral("bill_record"), QStringLiteral("bid = 1")), 4);
+    const QList<Json> deletions = service.bodies(QStringLiteral("book/book/delete_bill_many/"));
+    ASSERT_EQ(deletions.size(), 1);
+    EXPECT_EQ(deletions[0]["bills"].size(), 4U);
+    QStringList sentIds;
+    for (const Json &entry : deletions[0]["bills"]) {
+        sentIds.append(QString::fromStdString(entry["id"].get<std::string>()));
+        EXPECT_EQ(entry["book_id"], "SB1");
+    }
+    sentIds.sort();
+    EXPECT_EQ(sentIds, (QStringList {QString(), QStringLiteral("r1"), QStringLiteral("r2"), QStringLiteral("r3")}));
+
+    // Categories: a system one kept, a sub-category made under a made
+    // parent, a top-level one found by name, an unlisted one dropped.
+    const auto tidOfBill = [](qint64 rid) { return integers(QStringLiteral("SELECT IFNULL(tid, -1) FROM bill_record WHERE rid = ?"), {rid}).value(0); };
+    EXPECT_EQ(tidOfBill(b2), 505);
+    EXPECT_EQ(tidOfBill(b3), -1);
+    EXPECT_EQ(tidOfBill(b4), personalRent);
+    const std::optional<BillTypeBean> box = BillTypeManager::instance().typeOf(tidOfBill(b1));
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->name, QStringLiteral("纸箱"));
+    EXPECT_FALSE(box->isShare());
+    const std::optional<BillTypeBean> moving = BillTypeManager::instance().typeOf(box->fatherTid.value_or(0));
+    ASSERT_TRUE(moving);
+    EXPECT_EQ(moving->name, QStringLiteral("搬家"));
+    EXPECT_FALSE(moving->isShare());
+
+    // Members: the split and creator mapped; an unknown member of a split
+    // stays 0 in the split and leaves no link.
+    const QList<qint64> personalMembers = integers(QStringLiteral("SELECT mid FROM member WHERE sMid IS NULL AND name IN ('阿甲', '阿乙') ORDER BY mid"));
+    ASSERT_EQ(personalMembers.size(), 2);
+    EXPECT_EQ(integers(QStringLiteral("SELECT memberId FROM bill_member_rel WHERE billId = ? ORDER BY memberId"), {b1}),
+              personalMembers);
+    EXPECT_EQ(integers(QStringLiteral("SELECT creator FROM bill_record WHERE rid = ?"), {b1}),
+              integers(QStringLiteral("SELECT mid FROM member WHERE sMid IS NULL AND name = '阿甲'")));
+    // The creator of a bill without a split, in no split either, goes.
+    EXPECT_EQ(integers(QStringLiteral("SELECT IFNULL(creator, -1) FROM bill_record WHERE rid = ?"), {b2}).value(0), -1);
+    EXPECT_EQ(count(QStringLiteral("bill_member_rel"), QStringLiteral("billId = ?"), {b3}), 0);
+    EXPECT_TRUE(text(QStringLiteral("SELECT members FROM bill_record WHERE rid = ?"), {b3})->contains(QStringLiteral("\"mid\":0")));
+
+    // Tags: a group made for the server parent, missing ones 0 in the text.
+    const qint64 party = integers(QStringLiteral("SELECT tagId FROM tag WHERE name = '聚餐' AND sTagId IS NULL")).value(0);
+    const qint64 trip = integers(QStringLiteral("SELECT tagId FROM tag WHERE name = '出行' AND sTagId IS NULL")).value(0);
+    const qint64 group = integers(QStringLiteral("SELECT IFNULL(father, 0) FROM tag WHERE tagId = ?"), {party}).value(0);
+    EXPECT_EQ(text(QStringLiteral("SELECT name FROM tag WHERE tagId = ?"), {group}), QStringLiteral("活动"));
+    EXPECT_EQ(text(QStringLiteral("SELECT tags FROM bill_record WHERE rid = ?"), {b1}), QStringLiteral("%1,%2").arg(party).arg(trip));
+    EXPECT_EQ(text(QStringLiteral("SELECT tags FROM bill_record WHERE rid = ?"), {b3}), QStringLiteral("%1,0,0").arg(trip));
+    EXPECT_EQ(integers(QStringLiteral("SELECT tagId FROM bill_tag_rel WHERE billId = ?"), {b3}), QList<qint64> {trip});
+
+    // Accounts: named after the book, the grouped one under a made group,
+    // the other without group; a missing account dropped.
+    const QList<SqlRow> cash = sql().rawQuery(QStringLiteral("SELECT cid, ctid FROM cash WHERE name = '现金 (合租)' AND sBid IS NULL"));
+    ASSERT_EQ(cash.size(), 1);
+    EXPECT_EQ(text(QStringLiteral("SELECT name FROM cash_group WHERE cgid = ?"), {cash[0].integer(QStringLiteral("ctid"))}),
+              QStringLiteral("共享组"));
+    EXPECT_EQ(integers(QStringLiteral("SELECT ctid FROM cash WHERE name = '卡 (合租)'")).value(0), 0);
+    EXPECT_EQ(integers(QStringLiteral("SELECT cid FROM bill_record WHERE rid = ?"), {b1}).value(0), cash[0].integer(QStringLiteral("cid")));
+    EXPECT_EQ(integers(QStringLiteral("SELECT IFNULL(cid, -1) FROM bill_record WHERE rid = ?"), {b3}).value(0), -1);
+
+    // A second move finds what the first one made.
+    const qint64 members = count(QStringLiteral("member")), tags = count(QStringLiteral("tag")),
+                 cashes = count(QStringLiteral("cash")), groups = count(QStringLiteral("cash_group"));
+    sharedBill(QStringLiteral("r5"), tidOf("t2"), {{midOf("m1"), 10}}, QString::number(tagOf("tg1")), cidOf("c1"));
+    EXPECT_TRUE(awaitTask(ShareBookManager::instance().moveBookBills(shared(), personal())));
+    EXPECT_EQ(count(QStringLiteral("member")), members);
+    EXPECT_EQ(count(QStringLiteral("tag")), tags);
+    EXPECT_EQ(count(QStringLiteral("cash")), cashes);
+    EXPECT_EQ(count(QStringLiteral("cash_group")), groups);
+    EXPECT_EQ(count(QStringLiteral("bill_type"), QStringLiteral("name = '纸箱' AND sTid IS NULL")), 1);
+}
+
+// A refusal, a connection that fails and a commit that fails each leave
+// every bill row and link as it was; the made members, tags, groups and
+// accounts stay after the service answered and go after the failure.
+TEST_F(ShareBookMoveTest, AMoveThatFailsLeavesTheBillsAsTheyWere)
+{
+    seedBills();
+    const QString before = snapshot();
+    const qint64 types = count(QStringLiteral("bill_type"));
+    const qint64 members = count(QStringLiteral("member"));
+
+    service.refuse(QStringLiteral("book/book/delete_bill_many/"), QStringLiteral("fail"), QStringLiteral("稍后再试"));
+    EXPECT_FALSE(awaitTask(ShareBookManager::instance().moveBookBills(shared(), personal())));
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(count(QStringLiteral("bill_type")), types);
+    EXPECT_EQ(count(QStringLiteral("member")), members + 2);
+    EXPECT_EQ(count(QStringLiteral("cash"), QStringLiteral("name = '现金 (合租)'")), 1);
+    EXPECT_TRUE(toasts.messages.contains(QStringLiteral("稍后再试")));
+
+    HttpController::instance().setBaseUrl(QStringLiteral("http://127.0.0.1:9"));
+    EXPECT_FALSE(awaitTask(ShareBookManager::instance().moveBookBills(shared(), personal())));
+    HttpController::instance().setBaseUrl(server.baseUrl());
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(count(QStringLiteral("member")), members + 2);
+
+    // The made rows of this run go again when the commit fails.
+    sql().execute(QStringLiteral("DELETE FROM member WHERE sMid IS NULL AND name IN ('阿甲', '阿乙')"));
+    sql().execute(QStringLiteral("DELETE FROM cash WHERE name LIKE '%(合租)'"));
+    sql().execute(QStringLiteral("DELETE FROM cash_group WHERE sBid IS NULL AND name = '共享组'"));
+    sql().execute(QStringLiteral("DELETE FROM tag WHERE sBid IS NULL AND name IN ('活动', '聚餐', '出行')"));
+    loadShareBookManagers();
+    const qint64 tags = count(QStringLiteral("tag"));
+    const qint64 cashes = count(QStringLiteral("cash"));
+    sql().execute(QStringLiteral("CREATE TRIGGER refuse_moves BEFORE UPDATE OF bid ON bill_record BEGIN "
+                                 "SELECT RAISE(ABORT, 'refused'); END"));
+    announced();
+    EXPECT_FALSE(awaitTask(ShareBookManager::instance().moveBookBills(shared(), personal())));
+    sql().execute(QStringLiteral("DROP TRIGGER refuse_moves"));
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(count(QStringLiteral("member")), members);
+    EXPECT_EQ(count(QStringLiteral("tag")), tags);
+    EXPECT_EQ(count(QStringLiteral("cash")), cashes);
+    EXPECT_EQ(count(QStringLiteral("bill_type")), types);
+    EXPECT_TRUE(toasts.messages.contains(QStringLiteral("迁移失败")));
+    const QStringList tables = announced();
+    for (const char *table : {"member", "tag", "cash_group", "cash"})
+        EXPECT_TRUE(tables.contains(QString::fromLatin1(table))) << table;
+    EXPECT_EQ(service.bodies(QStringLiteral("book/book/delete_bill_many/")).size(), 1);
+}
