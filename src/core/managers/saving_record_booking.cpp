@@ -6,6 +6,7 @@
 #include "core/db/beans/bill_bean.h"
 #include "core/db/beans/record_equality.h"
 #include "core/db/db.h"
+#include "core/db/sql_connection.h"
 #include "core/managers/bill_controller.h"
 #include "core/managers/saving_bank_manager.h"
 #include "core/managers/saving_plan_records.h"

@@ -6,6 +6,7 @@
 #include "core/db/daos/bill_dao.h"
 #include "core/db/db.h"
 #include "core/db/sql_connection.h"
+#include "core/db/type_converters.h"
 #include "core/http/http_controller.h"
 #include "core/managers/bill_controller.h"
 #include "core/managers/bill_type_manager.h"

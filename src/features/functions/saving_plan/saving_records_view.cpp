@@ -25,7 +25,7 @@ namespace {
 const QColor kOrange(0xFF, 0x98, 0x00);
 const QColor kBlue(0x21, 0x96, 0xF3);
 
-QColor faint(QColor color, double alpha)
+QColor recordTint(QColor color, double alpha)
 {
     color.setAlphaF(alpha);
     return color;
@@ -293,7 +293,7 @@ void SavingRecordsView::paintCell(QPainter &painter, const QRect &box, const Sav
     const int chipWidth = QFontMetrics(chipFont).horizontalAdvance(chip) + 12;
     const QRectF chipBox(box.center().x() - chipWidth / 2.0, box.center().y() - 32, chipWidth, 18);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(faint(look.color, 0.1));
+    painter.setBrush(recordTint(look.color, 0.1));
     painter.drawRoundedRect(chipBox, 9, 9);
     painter.setPen(look.color);
     painter.setFont(chipFont);
@@ -327,12 +327,12 @@ void SavingRecordsView::paintRow(QPainter &painter, const QRect &box, int index)
     painter.setBrush(palette().color(QPalette::Base));
     painter.drawRect(box);
     if (hasFocus() && index == current_) {
-        painter.setBrush(faint(ZyContextExtensions::tintColor(this), 0.12));
+        painter.setBrush(recordTint(ZyContextExtensions::tintColor(this), 0.12));
         painter.drawRect(box);
     }
     const RecordLook look = lookOf(record);
     const QRectF badge(12, box.top() + (box.height() - 36) / 2.0, 36, 36);
-    painter.setBrush(faint(look.color, 0.1));
+    painter.setBrush(recordTint(look.color, 0.1));
     painter.drawRoundedRect(badge, 24, 24);
     AppIcons::paint(painter, badge, look.icon, look.color, 24);
     const std::optional<BillBean> &bill = billOf(record);
