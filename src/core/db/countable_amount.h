@@ -37,17 +37,12 @@ QString billRowSql(const QString &alias = QString());
 // whose sub-selects read other bills (the parts of a combined payment):
 // `alias` is a literal such as "C". Equal to billRowSql(alias).
 #define PIMO_COUNTABLE_BILL_SQL(alias)                                                                                 \
-    "((typeof(" alias ".amount) IN ('integer','real') AND abs(" alias ".amount) <= 1e15)"                              \
-    " AND (" alias ".refundAmount IS NULL OR (typeof(" alias ".refundAmount) IN ('integer','real') AND abs(" alias     \
-    ".refundAmount) <= 1e15))"                                                                                         \
-    " AND (" alias ".currencyAmount IS NULL OR (typeof(" alias ".currencyAmount) IN ('integer','real') AND abs(" alias \
-    ".currencyAmount) <= 1e15))"                                                                                       \
-    " AND (" alias ".payAmount IS NULL OR (typeof(" alias ".payAmount) IN ('integer','real') AND abs(" alias           \
-    ".payAmount) <= 1e15))"                                                                                            \
-    " AND (" alias ".exchangerate IS NULL OR (typeof(" alias ".exchangerate) IN ('integer','real') AND abs(" alias     \
-    ".exchangerate) <= 1e15))"                                                                                         \
-    " AND (" alias ".discount IS NULL OR (typeof(" alias ".discount) IN ('integer','real') AND abs(" alias             \
-    ".discount) <= 1e15)))"
+    "((" alias ".amount IS NOT NULL AND +" alias ".amount BETWEEN -1e15 AND 1e15)"                                     \
+    " AND (" alias ".refundAmount IS NULL OR +" alias ".refundAmount BETWEEN -1e15 AND 1e15)"                          \
+    " AND (" alias ".currencyAmount IS NULL OR +" alias ".currencyAmount BETWEEN -1e15 AND 1e15)"                      \
+    " AND (" alias ".payAmount IS NULL OR +" alias ".payAmount BETWEEN -1e15 AND 1e15)"                                \
+    " AND (" alias ".exchangerate IS NULL OR +" alias ".exchangerate BETWEEN -1e15 AND 1e15)"                          \
+    " AND (" alias ".discount IS NULL OR +" alias ".discount BETWEEN -1e15 AND 1e15))"
 
 // The text a row shows in place of an amount that cannot be counted.
 QString placeholder();
