@@ -54,6 +54,16 @@ void MaskedAmountLabel::applyStyle()
     setFixedHeight(buildStrutStyle(style_).lineHeight(font()));
 }
 
+QSize MaskedAmountLabel::sizeHint() const
+{
+    return {QLabel::sizeHint().width(), buildStrutStyle(style_).lineHeight(font())};
+}
+
+QSize MaskedAmountLabel::minimumSizeHint() const
+{
+    return {QLabel::minimumSizeHint().width(), buildStrutStyle(style_).lineHeight(font())};
+}
+
 MaskedAmountLabel *buildMaskedText(const TextStyleData &style, QWidget *parent)
 {
     auto *label = new MaskedAmountLabel(style, parent);

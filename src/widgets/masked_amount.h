@@ -36,6 +36,10 @@ public:
     bool isMasked() const { return masked_; }
     const TextStyleData &style() const { return style_; }
 
+    // The strut decides the height, whichever text shows.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 private:
     void applyStyle();
 

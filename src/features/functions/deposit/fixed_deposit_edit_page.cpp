@@ -478,8 +478,13 @@ QWidget *FixedDepositEditPage::card3()
     auto *reminder = new QWidget;
     reminder->setObjectName(QStringLiteral("depositReminderRow"));
     reminder->setFixedHeight(0);
+    auto *toggleBox = new QWidget;
+    auto *toggleRow = new QHBoxLayout(toggleBox);
+    toggleRow->setContentsMargins(0, 0, 0, 0);
+    toggleRow->addStretch(1);
+    toggleRow->addWidget(toggle);
     return cardOf({reminder,
-                   formRow(QStringLiteral("计入定期总额"), toggle, nullptr, QStringLiteral("depositReckonRow"),
+                   formRow(QStringLiteral("计入定期总额"), toggleBox, nullptr, QStringLiteral("depositReckonRow"),
                            translate(QStringLiteral("关闭后，此定期存款金额将不计入定期总额统计"))),
                    formRow(QStringLiteral("图片"), photoValue, starter(this, &FixedDepositEditPage::onPhotosTap),
                            QStringLiteral("depositPhotosRow"))});

@@ -655,8 +655,10 @@ int DepositTileFlow::arrange(int width, bool apply) const
                                                 ? tiles_.at(i)->heightForWidth(tileWidth)
                                                 : tiles_.at(i)->sizeHint().height());
         for (int i = start; i < std::min<int>(start + columns, tiles_.size()); ++i) {
+            QWidget *tile = tiles_.at(i);
+            const int own = tile->heightForWidth(tileWidth) > 0 ? tile->heightForWidth(tileWidth) : tile->sizeHint().height();
             if (apply)
-                tiles_.at(i)->setGeometry((i - start) * (tileWidth + gap), y, tileWidth, rowHeight);
+                tile->setGeometry((i - start) * (tileWidth + gap), y, tileWidth, own);
         }
         y += rowHeight + gap;
     }
