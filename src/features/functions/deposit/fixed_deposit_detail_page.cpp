@@ -591,7 +591,7 @@ QCoro::Task<> FixedDepositDetailPage::showSettleSheet()
     inputs->date = Clock::now();
     ZyDialogOptions options;
     options.showHeader = false;
-    options.constraints = SizeLimits {0, 0, 400, 500};
+    options.constraints = SizeLimits {.maxWidth = 400, .maxHeight = 500};
     const std::optional<QVariant> answer = co_await showZyDialog(this, new SettleSheet(inputs, row), options);
     if (!self || !answer || !answer->toBool())
         co_return;

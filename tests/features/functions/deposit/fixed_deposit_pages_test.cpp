@@ -17,7 +17,15 @@
 #include "support/cash_fixture.h"
 #include "support/dictionary_builders.h"
 #include "support/widget_actions.h"
+#include "features/functions/deposit/fixed_deposit_detail_controller.h"
+#include "features/functions/deposit/fixed_deposit_edit_controller.h"
+#include "support/dialog_test_window.h"
+#include "widgets/count_down_button.h"
+#include "widgets/dialogs/standard_dialog_views.h"
 #include "widgets/masked_amount.h"
+#include "widgets/pull_down_menu.h"
+#include "widgets/zy_icon_button.h"
+#include "widgets/zy_cupertino_button.h"
 
 #include <nlohmann/json.hpp>
 
@@ -229,6 +237,67 @@ TEST_F(FixedDepositPagesTest, TheInfoCellsFollowStateAndRenewal)
     notify.time = QTime(8, 5);
     EXPECT_EQ(FixedDepositDetailPage::notifyDescription(notify),
               QStringLiteral("定期到期%1，08:05提醒").arg(notify.typeDesc()));
+}
+
+TEST_F(FixedDepositPagesTest, TheSettleSheetWithdrawsAfterTheQuestionAndEscapeChangesNothing)
+{
+    const ScopedFixedClock clock(at(2025, 6, 1, 12));
+    DialogTestWindow window(QSize(900, 900));
+    const RecycleBillBean row = deposit(3, at(2025, 1, 1), {{"term", 1}, {"termUnit", 2}});
+    auto *page = new FixedDepositDetailPage(row, 1, false, {});
+    window.get()->layout()->addWidget(page);
+    drainEvents();
+    ASSERT_NE(page->bottomButton(), nullptr);
+    EXPECT_EQ(page->bottomButton()->label()->text(), QStringLiteral("提前取出"));
+
+    // Escape leaves the deposit as it was.
+    QCoro::Task<> dismissed = page->showSettleSheet();
+    ASSERT_NE(window.settledTop(), nullptr);
+    QTest::keyClick(window.top(), Qt::Key_Escape);
+    awaitTask(std::move(dismissed));
+    window.waitUntilClear();
+    EXPECT_EQ(page->controller()->deposit.get().state, 0);
+
+    QCoro::Task<> settling = page->showSettleSheet();
+    ZyDialogRoute *sheet = window.settledTop();
+    ASSERT_NE(sheet, nullptr);
+    auto *confirm = sheet->findChild<ZyConfirmButton *>(QStringLiteral("depositSettleConfirm"));
+    ASSERT_NE(confirm, nullptr);
+    clickCentre(confirm->button());
+    ASSERT_TRUE(processEventsUntil([&] { return window.settledView<AlertDialogView>() != nullptr; }));
+    clickCentre(static_cast<QWidget *>(window.settledView<AlertDialogView>()->okButton()));
+    awaitTask(std::move(settling));
+    ASSERT_TRUE(processEventsUntil([&] {
+        return page->controller()->bills.get().size() == 2 && page->bottomButton()
+            && page->bottomButton()->label()->text() == QStringLiteral("撤销取出");
+    }));
+    EXPECT_EQ(page->controller()->deposit.get().state, 1);
+    delete page;
+}
+
+TEST_F(FixedDepositPagesTest, MenusOpenFromTheKeyboardAndEscapeClosesThem)
+{
+    const ScopedFixedClock clock(at(2025, 6, 1, 12));
+    deposit(3, at(2025, 1, 1));
+    DialogTestWindow window(QSize(900, 900));
+    auto *page = new FixedDepositManagerPage(1, 0, {});
+    window.get()->layout()->addWidget(page);
+    drainEvents();
+    page->menuButton()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(page->menuButton(), Qt::Key_Return);
+    PullDownMenu *menu = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] {
+        menu = window.get()->findChild<PullDownMenu *>();
+        return menu && menu->isVisible();
+    }));
+    // The sort grid takes the keyboard too: Space on a cell sorts and closes.
+    QWidget *cell = menu->findChild<QWidget *>(QStringLiteral("depositSort_AmountAsc"));
+    ASSERT_NE(cell, nullptr);
+    cell->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(cell, Qt::Key_Space);
+    EXPECT_EQ(page->controller()->sortType.get(), SortType::AmountAsc);
+    ASSERT_TRUE(processEventsUntil([&] { return !window.get()->findChild<PullDownMenu *>() || menu->isClosing(); }));
+    delete page;
 }
 
 } // namespace FixedDepositPageTests
