@@ -38,6 +38,7 @@ targets+=(fuzz_lottie_loader fuzz_webdav_listing fuzz_import_rules)
 targets+=(fuzz_backup_restore)
 targets+=(fuzz_wechat_redirect)
 targets+=(fuzz_currency_data)
+targets+=(fuzz_fixed_deposit)
 if [ ${#selected[@]} -gt 0 ]; then
   targets=("${selected[@]}")
 fi
