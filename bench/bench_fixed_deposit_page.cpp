@@ -4,7 +4,10 @@
 // painted once; an interest bill saved into the first completed deposit
 // until its tile and the header's total revenue show it; and one refresh's
 // revenue queries (one per deposit plus the header's) against one grouped
-// statement over the same bills, as a ratio. Reports the median and the worst.
+// statement over the same bills, as a ratio (the pages themselves read the
+// completed deposits' revenue through one shared query by rbid; the
+// per-deposit stream stays for its other callers). Reports the median and
+// the worst.
 #include "support/bench_events.h"
 #include "support/bench_home.h"
 #include "support/bench_main.h"

@@ -399,6 +399,37 @@ std::unique_ptr<WatchedQuery<double>> FixedDepositManagerController::totalComple
                                                   });
 }
 
+WatchedQuery<QHash<qint64, double>> &FixedDepositManagerController::revenueByDeposit()
+{
+    nlohmann::json ids = nlohmann::json::array();
+    for (const RecycleBillBean &deposit : completedDeposits()) {
+        if (deposit.rbid)
+            ids.push_back(*deposit.rbid);
+    }
+    const QString idText = QString::fromStdString(ids.dump());
+    if (revenues_ && revenueIds_ == idText)
+        return *revenues_;
+    revenueIds_ = idText;
+    lastRevenues_.reset();
+    // The ids go in as one bound JSON array, never as SQL text.
+    revenues_ = std::make_unique<WatchedQuery<QHash<qint64, double>>>(
+        &dbInstance().changeListener(), QStringLiteral("bill_record"), [idText] {
+            BillQuery query;
+            query.where.extCondition.append(SqlFragment("A.rbid IN (SELECT value FROM json_each(?))", {idText}));
+            QHash<qint64, QList<BillBean>> byDeposit;
+            for (const BillBean &bill : BillController::instance().queryBills(query)) {
+                if (bill.rbid)
+                    byDeposit[*bill.rbid].append(bill);
+            }
+            QHash<qint64, double> revenue;
+            for (auto it = byDeposit.cbegin(); it != byDeposit.cend(); ++it)
+                revenue.insert(it.key(), revenueOf(it.value()));
+            return revenue;
+        });
+    revenues_->listen(this, [this](const QHash<qint64, double> &all) { lastRevenues_ = all; });
+    return *revenues_;
+}
+
 int FixedDepositManagerController::headerHeight()
 {
     const auto &pc = DataCenter::instance().profile().get().ext_setting.pcSetting;

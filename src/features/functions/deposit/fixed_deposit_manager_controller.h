@@ -6,6 +6,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -86,6 +87,13 @@ public:
     std::unique_ptr<WatchedQuery<double>> depositRevenueStream(const RecycleBillBean &deposit) const;
     // The same over every completed deposit of now.
     std::unique_ptr<WatchedQuery<double>> totalCompletedRevenueStream() const;
+    // Every completed deposit's revenue of now by rbid, from one query of
+    // their bills, shared by the tiles and the completed header: one run per change of the bill table rather than
+    // one per tile. Made again when the deposits change or after its last
+    // listener left. The controller follows it itself; a tile that arrives
+    // after a run takes `lastRevenues` until the next one.
+    WatchedQuery<QHash<qint64, double>> &revenueByDeposit();
+    const std::optional<QHash<qint64, double>> &lastRevenues() const { return lastRevenues_; }
 
     // The header's text colour; the reset entry clears it.
     QCoro::Task<> onFixedDepositBgColorTap(QWidget *context);
@@ -117,4 +125,7 @@ private:
     void followSettings();
 
     std::unique_ptr<WatchedQuery<QList<RecycleBillBean>>> stream_;
+    std::unique_ptr<WatchedQuery<QHash<qint64, double>>> revenues_;
+    QString revenueIds_;
+    std::optional<QHash<qint64, double>> lastRevenues_;
 };

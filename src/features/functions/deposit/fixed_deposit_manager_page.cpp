@@ -311,12 +311,15 @@ DepositListTile::DepositListTile(RecycleBillBean deposit, FixedDepositManagerCon
         settled->setObjectName(QStringLiteral("depositTileSettled"));
         row->addWidget(settled, 0, Qt::AlignRight);
         column->addLayout(row);
-        if (controller_) {
-            revenueStream_ = controller_->depositRevenueStream(deposit_);
-            revenueStream_->listen(this, [this](double value) {
-                revenueValue_ = value;
+        if (controller_ && deposit_.rbid) {
+            // One query for every tile, not one per tile.
+            const qint64 rbid = *deposit_.rbid;
+            controller_->revenueByDeposit().listen(this, [this, rbid](const QHash<qint64, double> &all) {
+                revenueValue_ = all.value(rbid, 0.0);
                 showAmounts();
             });
+            if (const auto &known = controller_->lastRevenues())
+                revenueValue_ = known->value(rbid, 0.0);
         }
     }
     const int reinvest = DepositSettings::reinvestType(extra);
@@ -519,10 +522,22 @@ void DepositHeaderCard::refresh()
 
 void DepositHeaderCard::followRevenue()
 {
-    // The completed set decides the query; a new set makes a new one.
-    revenueStream_ = controller_->totalCompletedRevenueStream();
-    revenueStream_->listen(this, [this](double value) {
-        revenue_ = value;
+    // The tiles' shared query by rbid, summed: the bills are read once per
+    // change for the tiles and the header together.
+    if (revenueQuery_ && revenueListener_)
+        revenueQuery_->cancel(revenueListener_);
+    WatchedQuery<QHash<qint64, double>> &query = controller_->revenueByDeposit();
+    revenueQuery_ = &query;
+    const auto total = [](const QHash<qint64, double> &all) {
+        double sum = 0.0;
+        for (const double value : all)
+            sum += value;
+        return sum;
+    };
+    if (const auto &known = controller_->lastRevenues())
+        revenue_ = total(*known);
+    revenueListener_ = query.listen(this, [this, total](const QHash<qint64, double> &all) {
+        revenue_ = total(all);
         rebuildBottom();
     });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/db/beans/recycle_bill_bean.h"
+#include "core/db/watched_query.h"
 #include "widgets/zy_gesture_detector.h"
 
 #include <QCoro/QCoroTask>
@@ -59,7 +60,6 @@ private:
     QLabel *revenue_ = nullptr;
     QLabel *daysLeft_ = nullptr;
     double revenueValue_ = 0.0;
-    std::unique_ptr<WatchedQuery<double>> revenueStream_;
 };
 
 // The header card of the deposit pages: the total principal (hideable), and
@@ -101,7 +101,9 @@ private:
     QWidget *bottom_ = nullptr;
     QLabel *count_ = nullptr;
     double revenue_ = 0.0;
-    std::unique_ptr<WatchedQuery<double>> revenueStream_;
+    // The controller's shared query (it owns it) and this header's listener.
+    QPointer<WatchedQueryBase> revenueQuery_;
+    WatchedQueryBase::ListenerId revenueListener_ = 0;
 };
 
 // Tiles in rows: one per row below 900 wide, else as many as fit at most

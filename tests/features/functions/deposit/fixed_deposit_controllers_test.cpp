@@ -621,4 +621,50 @@ TEST_F(FixedDepositManagerTest, RevenueStreamsFollowTheBills)
     EXPECT_DOUBLE_EQ(none.latest(), 0.0);
 }
 
+// The tiles' shared revenue: one query by rbid over every deposit, which
+// follows the bills, hands what it knows to a listener that comes late and
+// is made again for a new set of deposits.
+TEST_F(FixedDepositManagerTest, OneSharedRevenueQueryServesEveryTile)
+{
+    const RecycleBillBean first = stored(row({}, at(2025, 1, 1), 1));
+    const RecycleBillBean second = stored(row({}, at(2025, 2, 1), 1));
+    const auto add = [&](const RecycleBillBean &deposit, int kind, double amount) {
+        BillBean bill;
+        bill.income = kind;
+        bill.tid = 504;
+        bill.bid = 1;
+        bill.rbid = deposit.rbid;
+        bill.setAmount(amount);
+        BillController::instance().createOrUpdateBill(bill);
+    };
+    add(first, BillKind::income, 12.5);
+    add(first, BillKind::expense, 3);
+    add(second, BillKind::income, 7);
+    ASSERT_TRUE(processEventsUntil([&] { return controller->completedDeposits().size() == 2; }));
+    QObject tile;
+    QHash<qint64, double> seen;
+    controller->revenueByDeposit().listen(&tile, [&seen](const QHash<qint64, double> &all) { seen = all; });
+    ASSERT_TRUE(processEventsUntil([&] { return seen.size() == 2; }));
+    EXPECT_DOUBLE_EQ(seen.value(*first.rbid), 9.5);
+    EXPECT_DOUBLE_EQ(seen.value(*second.rbid), 7.0);
+    ASSERT_TRUE(controller->lastRevenues().has_value());
+    EXPECT_EQ(*controller->lastRevenues(), seen);
+
+    add(second, BillKind::expense, 2);
+    ASSERT_TRUE(processEventsUntil([&] { return seen.value(*second.rbid) == 5.0; }));
+    EXPECT_DOUBLE_EQ(seen.value(*first.rbid), 9.5);
+    // The same deposits keep the same query and what it last gave.
+    WatchedQuery<QHash<qint64, double>> *same = &controller->revenueByDeposit();
+    EXPECT_EQ(same, &controller->revenueByDeposit());
+    EXPECT_DOUBLE_EQ(controller->lastRevenues()->value(*second.rbid), 5.0);
+
+    // Another set of deposits gets a query of its own, without the old figures.
+    controller->deposits.replace({first});
+    controller->revenueByDeposit();
+    EXPECT_FALSE(controller->lastRevenues().has_value());
+    ASSERT_TRUE(processEventsUntil([&] { return controller->lastRevenues().has_value(); }));
+    EXPECT_EQ(controller->lastRevenues()->size(), 1);
+    EXPECT_DOUBLE_EQ(controller->lastRevenues()->value(*first.rbid), 9.5);
+}
+
 } // namespace FixedDepositControllerTests

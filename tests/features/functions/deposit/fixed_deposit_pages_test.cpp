@@ -10,6 +10,7 @@
 #include "common/clock.h"
 #include "core/controllers/page_controller_registry.h"
 #include "core/controllers/recycle_controller.h"
+#include "core/managers/bill_controller.h"
 #include "core/managers/book_manager.h"
 #include "core/managers/cash_manager.h"
 #include "platform/key_value_store.h"
@@ -173,6 +174,59 @@ TEST_F(FixedDepositPagesTest, HidingAmountsKeepsEveryLineHeight)
     controller.showAmount.set(false);
     EXPECT_TRUE(tile.principal()->isMasked());
     EXPECT_EQ(tile.sizeHint().height(), before);
+}
+
+// The completed page's tiles and header read one shared query: both show
+// the interest bills, a new bill reaches both, and a tile built later shows
+// what the query already gave.
+TEST_F(FixedDepositPagesTest, CompletedTilesAndHeaderShowTheRevenueOfOneQuery)
+{
+    const ScopedFixedClock clock(at(2025, 6, 1, 12));
+    const RecycleBillBean first = deposit(3, at(2024, 1, 1), {{"term", 1}}, 1);
+    const RecycleBillBean second = deposit(5, at(2024, 2, 1), {{"term", 1}}, 1);
+    const auto add = [](const RecycleBillBean &row, double amount) {
+        BillBean bill;
+        bill.income = BillKind::income;
+        bill.tid = 504;
+        bill.bid = 1;
+        bill.rbid = row.rbid;
+        bill.setAmount(amount);
+        BillController::instance().createOrUpdateBill(bill);
+    };
+    add(first, 12.5);
+    add(second, 7);
+    FixedDepositManagerPage list(1, 0, {});
+    ASSERT_TRUE(processEventsUntil([&] { return list.controller()->completedDeposits().size() == 2; }));
+    CompletedDepositsPage page(0, false, {});
+    page.resize(800, 900);
+    page.show();
+    const auto revenueOf = [&](const RecycleBillBean &row) {
+        for (DepositListTile *tile : page.listArea()->findChildren<DepositListTile *>()) {
+            if (tile->deposit().rbid == row.rbid)
+                return tile->revenue()->isHidden() ? QString() : tile->revenue()->text();
+        }
+        return QStringLiteral("no tile");
+    };
+    const auto headerRevenue = [&] {
+        auto *label = page.header()->findChild<QLabel *>(QStringLiteral("depositHeaderRevenue"));
+        return label ? label->text() : QString();
+    };
+    ASSERT_TRUE(processEventsUntil([&] { return revenueOf(first).contains(QStringLiteral("12.50")); }))
+        << revenueOf(first).toStdString();
+    EXPECT_TRUE(revenueOf(second).contains(QStringLiteral("7.00"))) << revenueOf(second).toStdString();
+    ASSERT_TRUE(processEventsUntil([&] { return headerRevenue().contains(QStringLiteral("19.50")); }))
+        << headerRevenue().toStdString();
+
+    add(second, 1);
+    ASSERT_TRUE(processEventsUntil([&] {
+        return revenueOf(second).contains(QStringLiteral("8.00")) && headerRevenue().contains(QStringLiteral("20.50"));
+    })) << revenueOf(second).toStdString() << " / " << headerRevenue().toStdString();
+    EXPECT_TRUE(revenueOf(first).contains(QStringLiteral("12.50")));
+
+    // A tile made now, with no bill change to come, shows the known figure.
+    DepositListTile late(second, list.controller(), false);
+    EXPECT_FALSE(late.revenue()->isHidden());
+    EXPECT_TRUE(late.revenue()->text().contains(QStringLiteral("8.00"))) << late.revenue()->text().toStdString();
 }
 
 TEST_F(FixedDepositPagesTest, DaysLeftAreRedFromThirtyAndTheBadgeGreenFromThirty)
