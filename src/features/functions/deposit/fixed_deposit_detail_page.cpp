@@ -463,21 +463,21 @@ QWidget *FixedDepositDetailPage::buildOverview(const RecycleBillBean &row)
 
     QList<InfoGridItem> cells = infoCells(row, controller_->totalRevenue(), this);
     if (const auto badge = daysBadge(row, Clock::now().date())) {
-        // The end-date cell carries the badge after its date.
+        // The end-date cell carries the badge with its date.
         for (InfoGridItem &cell : cells) {
             if (cell.title != translate(QStringLiteral("续存日期")) && cell.title != translate(QStringLiteral("到期日期")))
                 continue;
             auto *value = new QWidget;
-            auto *valueRow = new QHBoxLayout(value);
+            // Under the date: a cell of 120 px has no room beside it.
+            auto *valueRow = new QVBoxLayout(value);
             valueRow->setContentsMargins(0, 0, 0, 0);
-            valueRow->setSpacing(4);
+            valueRow->setSpacing(2);
             valueRow->addWidget(detailLabel(cell.value, 14, 600));
             auto *pill = detailLabel(badge->first, 10, 600, badge->second);
             pill->setObjectName(QStringLiteral("depositDaysBadge"));
             pill->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 8px; padding: 2px 6px; }")
                                     .arg(ColorExt::withSafeOpacity(badge->second, 0.1).name(QColor::HexArgb)));
-            valueRow->addWidget(pill);
-            valueRow->addStretch(1);
+            valueRow->addWidget(pill, 0, Qt::AlignLeft);
             cell.valueView = value;
         }
     }
