@@ -41,6 +41,7 @@
 #include "features/functions/recycle_bill/recycle_bill_list_page.h"
 #include "features/functions/budget/budget_manager_page.h"
 #include "features/functions/saving_plan/saving_bank_manager_page.h"
+#include "features/functions/deposit/fixed_deposit_manager_page.h"
 #include "features/functions/share_book/book_invite_code_dialog.h"
 #include "features/functions/split/bill_split_views.h"
 #include "features/functions/template_bill/template_bill_views.h"
@@ -446,6 +447,8 @@ void registerAppRoutes()
     installRecycleBillPages();
     installBudgetPages();
     installSavingPlanPages();
+    // Fixed deposits: the More entry, which the accounts tab's block opens too.
+    DepositPages::install();
     // The account page's "分期" lists that account's installment plans.
     CashPage::setInstallmentsOpener(
         [](QWidget *, CashBean cash) -> QCoro::Task<> { co_await CashInstallmentPage::show(std::move(cash)); });

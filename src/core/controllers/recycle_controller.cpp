@@ -58,8 +58,15 @@ QCoro::Task<> RecycleController::checkRecycle()
     try {
         const QList<RecycleBillBean> records = dbInstance().dao<RecycleBillDao>().findAvailableRecycles();
         for (const RecycleBillBean &record : records) {
-            const bool made = record.type == 1 ? co_await excuteFixedDeposit(record) : co_await excuteRecycle(record);
-            generated = generated || made;
+            // One broken record (a mistyped deposit setting from a restored
+            // backup) must not hold back the records after it.
+            try {
+                const bool made
+                    = record.type == 1 ? co_await excuteFixedDeposit(record) : co_await excuteRecycle(record);
+                generated = generated || made;
+            } catch (const TypeError &error) {
+                logError(QStringLiteral("checkRecycle"), error);
+            }
         }
     } catch (const std::exception &error) {
         logError(QStringLiteral("checkRecycle"), error);
@@ -146,12 +153,19 @@ bool RecycleController::generateBill(RecycleBillBean &record, const QDateTime &b
 
 QCoro::Task<bool> RecycleController::excuteFixedDeposit(RecycleBillBean record)
 {
+    co_return excuteFixedDepositNow(record);
+}
+
+bool RecycleController::excuteFixedDepositNow(RecycleBillBean &stored) const
+{
+    // Worked on a copy: `stored` changes only once the bills and the row are.
+    RecycleBillBean record = stored;
     SqlConnection &sql = dbInstance().database();
     const QDateTime now = Clock::now();
     const FixedDepositExtra extra = record.fixedDeposit();
     const int reinvestType = DepositSettings::reinvestType(extra);
     if (record.state != 0 || !record.startDate || *record.startDate > now || reinvestType == 2)
-        co_return false;
+        return false;
 
     const QDateTime start = *record.startDate;
     const QDateTime end = record.depositEndDate();
@@ -162,12 +176,17 @@ QCoro::Task<bool> RecycleController::excuteFixedDeposit(RecycleBillBean record)
         // maturity: the last period ends on the end date.
         const bool renews = reinvestType == 1;
         std::optional<QDateTime> q = FixedDepositCalculator::nextInterestDate(record, extra, last);
-        while (q && *q < now) {
+        while (q) {
+            // The short period up to maturity is owed as soon as maturity
+            // passed, also while the next nominal payout still lies ahead:
+            // this run closes the deposit and no later run pays it.
             if (!renews && *q > end) {
                 if (!(last < end))
                     break;
                 q = end;
             }
+            if (!(*q < now))
+                break;
             if (q->date() == last.date()) {
                 last = *q;
                 break;
@@ -187,12 +206,13 @@ QCoro::Task<bool> RecycleController::excuteFixedDeposit(RecycleBillBean record)
         record.state = 1;
     }
     if (bills.isEmpty())
-        co_return false;
+        return false;
     sql.transaction([&] {
         BillController::instance().insertBills(bills);
         record = updateRecycleBill(record);
     });
-    co_return true;
+    stored = record;
+    return true;
 }
 
 RecycleBillBean RecycleController::updateRecycleBill(RecycleBillBean record) const

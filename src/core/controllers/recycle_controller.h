@@ -37,6 +37,10 @@ public:
     // The due interest and maturity bills of one fixed deposit, saved with
     // the record in one transaction; true when any was inserted.
     QCoro::Task<bool> excuteFixedDeposit(RecycleBillBean record);
+    // The same at once, `record` following what was stored; inside a running
+    // transaction it becomes part of it, so a deposit's creation can hold its
+    // row, its first bills and these together.
+    bool excuteFixedDepositNow(RecycleBillBean &record) const;
     // Inserts the row when it has no id (the new id is written back), else
     // updates it.
     RecycleBillBean updateRecycleBill(RecycleBillBean record) const;

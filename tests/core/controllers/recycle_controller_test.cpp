@@ -522,6 +522,22 @@ TEST_F(RecycleControllerTest, FixedDepositInterestAndMaturity)
           {504, recycleAt(2024, 2, 15, 10), 14 * perDay},
           {497, recycleAt(2024, 2, 15, 10), 10000}},
          1},
+        // The run falls after maturity but before the next nominal payout:
+        // the short last period is paid by the run that closes the deposit.
+        {"monthly payout, run between maturity and the next payout date",
+         {{"term", 45}, {"termUnit", 0}, {"interestMethod", 2}},
+         recycleAt(2024, 1, 1, 10),
+         recycleAt(2024, 2, 20),
+         {{504, recycleAt(2024, 2, 1, 10), 31 * perDay},
+          {504, recycleAt(2024, 2, 15, 10), 14 * perDay},
+          {497, recycleAt(2024, 2, 15, 10), 10000}},
+         1},
+        {"yearly payout of a 100-day deposit",
+         {{"term", 100}, {"termUnit", 0}, {"interestMethod", 4}},
+         recycleAt(2024, 1, 1, 10),
+         recycleAt(2024, 4, 20),
+         {{504, recycleAt(2024, 4, 10, 10), 100 * perDay}, {497, recycleAt(2024, 4, 10, 10), 10000}},
+         1},
         {"principal and interest renewed",
          {{"term", 3}, {"termUnit", 1}, {"interestMethod", 2}, {"reinvestType", 2}},
          recycleAt(2024, 1, 1, 10),
@@ -583,6 +599,22 @@ TEST_F(RecycleControllerTest, FixedDepositInterestAndMaturity)
         EXPECT_EQ(billsOf(record).size(), bills.size());
         controller().deleteRecycle(record, true);
     }
+}
+
+TEST_F(RecycleControllerTest, AMistypedDepositDoesNotHoldBackTheRecordsAfterIt)
+{
+    const ScopedFixedClock clock(recycleAt(2024, 4, 10));
+    // A restored backup may carry a rate stored as text.
+    RecycleBillBean broken = deposit({{"rate", "3"}, {"interestMethod", 2}}, recycleAt(2024, 1, 1));
+    broken.sort = 0;
+    controller().updateRecycleBill(broken);
+    RecycleBillBean healthy = deposit({{"term", 3}, {"termUnit", 1}, {"interestMethod", 2}}, recycleAt(2024, 1, 1));
+    healthy.sort = 1;
+    controller().updateRecycleBill(healthy);
+    check();
+    EXPECT_TRUE(billsOf(broken).isEmpty());
+    EXPECT_EQ(billsOf(healthy).size(), 4);
+    EXPECT_TRUE(loggedText().contains(QStringLiteral("checkRecycle")));
 }
 
 TEST_F(RecycleControllerTest, DepositBillsAndTheirRecordAreSavedTogether)

@@ -11,7 +11,9 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 using Json = nlohmann::ordered_json;
 
@@ -299,32 +301,97 @@ Deposit depositOf(const RecycleBillBean &row)
     return d;
 }
 
-// Term boundaries b0 = start, b1, ... up to and including the last one before
-// today; each is rebuilt at midnight so a month-end clamp carries on.
-QList<QDateTime> pastBoundaries(const Deposit &d)
+// One term on from a boundary date, the month-end clamp carrying on
+// (31 Jan, 28 Feb, 28 Mar, ...).
+QDate nextBoundary(const QDate &b, int term, int unit)
 {
-    QList<QDateTime> boundaries {d.start};
-    if (!d.renewing)
-        return boundaries;
-    while (boundaries.last() < d.today) {
-        const QDateTime next = roundDate(addDepositTerm(boundaries.last(), d.term, d.termUnit));
-        if (next >= d.today)
-            break;
-        boundaries << next;
+    switch (unit) {
+    case 0:
+        return b.addDays(term);
+    case 2:
+        return b.addYears(term);
+    default:
+        return b.addMonths(term);
     }
-    return boundaries;
+}
+
+// `months` months on from `b`, in hops an int holds.
+QDate addMonthsLong(QDate b, qint64 months)
+{
+    constexpr qint64 hop = std::numeric_limits<int>::max() / 2;
+    while (months > hop && b.isValid()) {
+        b = b.addMonths(static_cast<int>(hop));
+        months -= hop;
+    }
+    return b.isValid() ? b.addMonths(static_cast<int>(months)) : b;
+}
+
+// The term boundaries after the value date that fall before today: how many
+// there are and the last of them (the start when none). Whole terms are
+// counted in closed form, so a value date centuries back costs no more than
+// one of last year. Month and year terms first step one at a time while the
+// day of the month could still be clamped (at most one Gregorian cycle of
+// 4800 months); from there on every further boundary is one jump away.
+struct PastTerms {
+    qint64 count = 0;
+    QDate last;
+};
+
+PastTerms pastTerms(const Deposit &d)
+{
+    PastTerms past {0, d.start.date()};
+    const QDate today = d.today.date();
+    if (!d.renewing || !past.last.isValid() || !today.isValid() || past.last >= today)
+        return past;
+    if (d.termUnit == 0) {
+        const qint64 days = past.last.daysTo(today);
+        past.count = (days - 1) / d.term;
+        past.last = past.last.addDays(past.count * d.term);
+        return past;
+    }
+    const qint64 termMonths = d.termUnit == 2 ? qint64(d.term) * 12 : d.term;
+    for (int steps = 0; past.last.day() > 28 && steps < 4800; ++steps) {
+        const QDate next = nextBoundary(past.last, d.term, d.termUnit);
+        if (!next.isValid() || next >= today)
+            return past;
+        past.last = next;
+        ++past.count;
+    }
+    const QDate from = past.last;
+    const qint64 monthsApart = (qint64(today.year()) - from.year()) * 12 + (today.month() - from.month());
+    qint64 k = std::max<qint64>(0, monthsApart / termMonths);
+    const auto at = [&](qint64 n) { return addMonthsLong(from, n * termMonths); };
+    while (k > 0 && !(at(k) < today))
+        --k;
+    while (at(k + 1).isValid() && at(k + 1) < today)
+        ++k;
+    past.count += k;
+    past.last = at(k);
+    return past;
 }
 
 // Principal after compounding each past term on actual days / 365; `earned`
-// receives the interest of those terms.
+// receives the interest of those terms. The first 4096 terms are compounded
+// one by one; any beyond (a deposit renewed for centuries) at their mean
+// length, which for terms in days is exact.
 double compounded(const Deposit &d, double *earned)
 {
-    const QList<QDateTime> boundaries = pastBoundaries(d);
+    const PastTerms past = pastTerms(d);
     double p = d.principal;
     double sum = 0.0;
-    for (qsizetype k = 1; k < boundaries.size(); ++k) {
-        const int n = wholeDays(boundaries.at(k - 1), boundaries.at(k));
+    QDate b = d.start.date();
+    const qint64 stepped = std::min<qint64>(past.count, 4096);
+    for (qint64 k = 0; k < stepped; ++k) {
+        const QDate next = nextBoundary(b, d.term, d.termUnit);
+        const int n = wholeDays(roundDate(b), roundDate(next));
         const double gain = ((n * p) * d.rate) / 365;
+        p += gain;
+        sum += gain;
+        b = next;
+    }
+    if (const qint64 rest = past.count - stepped; rest > 0) {
+        const double meanDays = double(b.daysTo(past.last)) / double(rest);
+        const double gain = p * (std::pow(1.0 + meanDays * d.rate / 365, double(rest)) - 1.0);
         p += gain;
         sum += gain;
     }
@@ -335,7 +402,8 @@ double compounded(const Deposit &d, double *earned)
 
 QDateTime periodStart(const Deposit &d)
 {
-    return pastBoundaries(d).last();
+    const PastTerms past = pastTerms(d);
+    return past.count == 0 ? d.start : roundDate(past.last);
 }
 
 } // namespace
@@ -377,7 +445,7 @@ double expectedInterest(const RecycleBillBean &row)
 
 int currentPeriod(const RecycleBillBean &row)
 {
-    return static_cast<int>(pastBoundaries(depositOf(row)).size());
+    return static_cast<int>(std::min<qint64>(pastTerms(depositOf(row)).count + 1, std::numeric_limits<int>::max()));
 }
 
 QDateTime currentPeriodStartDate(const RecycleBillBean &row)

@@ -2,11 +2,14 @@
 #include "core/db/beans/recycle_bill_ops.h"
 
 #include "common/clock.h"
+#include "common/date_time_utils.h"
 #include "common/errors.h"
 #include "core/managers/cash_manager.h"
 #include "support/scoped_time_zone.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using Json = nlohmann::ordered_json;
 
@@ -117,6 +120,88 @@ TEST(FixedDepositCalculatorTest, MonthEndClampCarriesOverTerms)
     EXPECT_EQ(FixedDepositCalculator::currentPeriod(row), 4);
     EXPECT_EQ(FixedDepositCalculator::currentPeriodStartDate(row), day(2024, 4, 29));
     EXPECT_EQ(FixedDepositCalculator::currentPeriodEndDate(row), day(2024, 5, 29));
+}
+
+// The boundaries stepped one term at a time from the value date, as a
+// reference for the closed-form count.
+struct SteppedTerms
+{
+    int period = 1;
+    QDateTime start;
+    double compoundInterest = 0.0;
+};
+
+SteppedTerms stepTerms(const QDateTime &valueDate, int term, int unit, double rate, double principal)
+{
+    SteppedTerms out;
+    const QDateTime today = roundDate(Clock::now());
+    QDateTime b = roundDate(valueDate);
+    double p = principal;
+    for (;;) {
+        const QDateTime next = roundDate(addDepositTerm(b, term, unit));
+        if (next >= today)
+            break;
+        const double gain = ((FixedDepositCalculator::wholeDays(b, next) * p) * rate) / 365;
+        p += gain;
+        out.compoundInterest += gain;
+        b = next;
+        ++out.period;
+    }
+    out.start = b;
+    return out;
+}
+
+TEST(FixedDepositCalculatorTest, TermsCountedInClosedFormMatchStepping)
+{
+    const ScopedFixedClock clock(day(2024, 4, 30, 12));
+    struct Case
+    {
+        QDateTime start;
+        int term;
+        int unit;
+    } cases[] = {
+        {day(2024, 1, 31), 1, 1},  {day(1990, 1, 31), 1, 1},  {day(1990, 8, 31), 5, 1}, {day(1996, 2, 29), 1, 2},
+        {day(1904, 2, 29), 4, 2},  {day(1960, 2, 29), 48, 1}, {day(1990, 3, 30), 7, 0}, {day(1900, 1, 1), 1, 0},
+        {day(2024, 4, 29), 1, 0},  {day(2023, 4, 30), 1, 2},  {day(1970, 12, 31), 13, 1},
+    };
+    for (const auto &c : cases) {
+        const RecycleBillBean row = deposit(
+            {{"amount", 10000}, {"rate", 0.5}, {"term", c.term}, {"termUnit", c.unit}, {"reinvestType", 2}}, c.start);
+        const SteppedTerms want = stepTerms(c.start, c.term, c.unit, 0.005, 10000);
+        const QString label = c.start.toString(Qt::ISODate) + QStringLiteral(" %1/%2").arg(c.term).arg(c.unit);
+        EXPECT_EQ(FixedDepositCalculator::currentPeriod(row), want.period) << label.toStdString();
+        EXPECT_EQ(FixedDepositCalculator::currentPeriodStartDate(row), want.start) << label.toStdString();
+        EXPECT_EQ(FixedDepositCalculator::currentPeriodEndDate(row),
+                  roundDate(addDepositTerm(want.start, c.term, c.unit)))
+            << label.toStdString();
+        EXPECT_NEAR(FixedDepositCalculator::pastInterest(row), want.compoundInterest,
+                    1e-9 * std::max(1.0, want.compoundInterest))
+            << label.toStdString();
+    }
+}
+
+// A daily deposit renewed since the year 24 and a monthly one since 1524: the
+// count is exact, and the pages get their figures without stepping through a
+// million terms.
+TEST(FixedDepositCalculatorTest, ValueDateCenturiesBack)
+{
+    const ScopedFixedClock clock(day(2024, 4, 30, 12));
+    const RecycleBillBean daily = deposit(
+        {{"amount", 1000}, {"rate", 0.001}, {"term", 1}, {"termUnit", 0}, {"reinvestType", 2}}, day(24, 1, 1));
+    const qint64 days = QDate(24, 1, 1).daysTo(QDate(2024, 4, 30));
+    EXPECT_EQ(FixedDepositCalculator::currentPeriod(daily), days);
+    EXPECT_EQ(FixedDepositCalculator::currentPeriodStartDate(daily), day(2024, 4, 29));
+    EXPECT_EQ(FixedDepositCalculator::currentPeriodEndDate(daily), day(2024, 4, 30));
+    const double want = 1000 * (std::pow(1 + 0.00001 / 365, double(days - 1)) - 1);
+    EXPECT_NEAR(FixedDepositCalculator::pastInterest(daily), want, want * 1e-9);
+
+    // 31 January 1524 → 29 February 1524 → 29 March ... → 28 February 1525 → 28 ever after.
+    const RecycleBillBean monthly = deposit(
+        {{"amount", 1000}, {"rate", 1}, {"term", 1}, {"termUnit", 1}, {"reinvestType", 1}}, day(1524, 1, 31));
+    EXPECT_EQ(FixedDepositCalculator::currentPeriod(monthly), 500 * 12 + 3 + 1);
+    EXPECT_EQ(FixedDepositCalculator::currentPeriodStartDate(monthly), day(2024, 4, 28));
+    EXPECT_EQ(FixedDepositCalculator::currentPeriodEndDate(monthly), day(2024, 5, 28));
+    EXPECT_NEAR(FixedDepositCalculator::pastInterest(monthly), 1000 * 0.01 / 12 * (500 * 12 + 3), 1e-6);
 }
 
 // A term across the spring change has 31 calendar days, though only 30 whole

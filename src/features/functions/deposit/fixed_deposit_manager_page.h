@@ -1,0 +1,242 @@
+#pragma once
+
+#include "core/db/beans/recycle_bill_bean.h"
+#include "core/db/watched_query.h"
+#include "widgets/zy_gesture_detector.h"
+
+#include <QCoro/QCoroTask>
+
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QSet>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class ExpandableController;
+class FixedDepositManagerController;
+class MaskedAmountLabel;
+class NumberAnimation;
+class PullDownMenu;
+class QLabel;
+class QPainter;
+class QRectF;
+class QVBoxLayout;
+class ZyIconButton;
+class ZyImage;
+template<class T> class WatchedQuery;
+
+// One fixed deposit in a list: name, principal, chips, revenue, dates and
+// days left; Enter, Space or a click open its detail page.
+class DepositListTile : public ZyGestureDetector
+{
+    Q_OBJECT
+public:
+    DepositListTile(RecycleBillBean deposit, FixedDepositManagerController *controller, bool inGroup,
+                    QWidget *parent = nullptr);
+    ~DepositListTile() override;
+
+    const RecycleBillBean &deposit() const { return deposit_; }
+    MaskedAmountLabel *principal() const { return principal_; }
+    // The revenue of a finished deposit; hidden while it is zero.
+    QLabel *revenue() const { return revenue_; }
+    QLabel *daysLeft() const { return daysLeft_; }
+    // The texts of every line as shown, top to bottom.
+    QStringList lineTexts() const;
+
+    static constexpr int kUrgentDays = 30;
+
+private:
+    void showAmounts();
+    void openDetail();
+
+    RecycleBillBean deposit_;
+    QPointer<FixedDepositManagerController> controller_;
+    MaskedAmountLabel *principal_ = nullptr;
+    MaskedAmountLabel *expected_ = nullptr;
+    QLabel *revenue_ = nullptr;
+    QLabel *daysLeft_ = nullptr;
+    double revenueValue_ = 0.0;
+};
+
+// The header card of the deposit pages: the total principal (hideable), and
+// along the bottom the expected interest and the count due soon (list) or
+// the accumulated revenue (completed deposits).
+class DepositHeaderCard : public QWidget
+{
+    Q_OBJECT
+public:
+    DepositHeaderCard(FixedDepositManagerController *controller, bool completed, QWidget *parent = nullptr);
+    ~DepositHeaderCard() override;
+
+    void refresh();
+    QWidget *toggle() const { return toggle_; }
+    NumberAnimation *total() const { return total_; }
+    MaskedAmountLabel *totalMask() const { return totalMask_; }
+    QString bottomText() const;
+    QString countText() const;
+    QColor textColor() const;
+    // Only web pictures over https and pictures of the local store are drawn.
+    static bool isDrawableBackground(const std::optional<QString> &image);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void rebuildBottom();
+    void followRevenue();
+
+    QPointer<FixedDepositManagerController> controller_;
+    bool completed_;
+    ZyImage *background_ = nullptr;
+    ZyGestureDetector *toggle_ = nullptr;
+    QLabel *totalTitle_ = nullptr;
+    QWidget *eyeSlot_ = nullptr;
+    NumberAnimation *total_ = nullptr;
+    MaskedAmountLabel *totalMask_ = nullptr;
+    QWidget *bottom_ = nullptr;
+    QLabel *count_ = nullptr;
+    double revenue_ = 0.0;
+    // The controller's shared query (it owns it) and this header's listener.
+    QPointer<WatchedQueryBase> revenueQuery_;
+    WatchedQueryBase::ListenerId revenueListener_ = 0;
+};
+
+// Tiles in rows: one per row below 900 wide, else as many as fit at most
+// 460 wide each, 10 apart.
+class DepositTileFlow : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit DepositTileFlow(QList<QWidget *> tiles, QWidget *parent = nullptr);
+
+    static constexpr int kFlowWidth = 900;
+    static constexpr int kMaxTileWidth = 460;
+    static int columnsFor(int width);
+    int columns() const { return columnsFor(width()); }
+    const QList<QWidget *> &tiles() const { return tiles_; }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    int arrange(int width, bool apply) const;
+
+    QList<QWidget *> tiles_;
+};
+
+// One account's deposits under its name and total; the header toggles them.
+class DepositGroupCard : public QWidget
+{
+    Q_OBJECT
+public:
+    DepositGroupCard(qint64 cid, const QList<RecycleBillBean> &deposits, double total,
+                     FixedDepositManagerController *controller, ExpandableController *expand,
+                     QWidget *parent = nullptr);
+
+    ZyGestureDetector *header() const { return header_; }
+    QList<DepositListTile *> tiles() const;
+    QString titleText() const;
+
+private:
+    ZyGestureDetector *header_ = nullptr;
+    QLabel *title_ = nullptr;
+};
+
+// The collapsed account groups of a page, kept under a key of the device
+// store as a list of integers.
+class CollapsedGroups
+{
+public:
+    explicit CollapsedGroups(QString key);
+    const QSet<qint64> &ids() const { return ids_; }
+    bool contains(qint64 cid) const { return ids_.contains(cid); }
+    void setCollapsed(qint64 cid, bool collapsed);
+
+private:
+    QString key_;
+    QSet<qint64> ids_;
+};
+
+// The page of the fixed deposits; it owns the list controller while open.
+class FixedDepositManagerPage : public QWidget
+{
+    Q_OBJECT
+public:
+    FixedDepositManagerPage(qint64 bookId, int level, std::function<void()> onBack, QWidget *parent = nullptr);
+    ~FixedDepositManagerPage() override;
+
+    static constexpr const char *kExpandKey = "fixed_deposit_expand_states";
+
+    FixedDepositManagerController *controller() const { return controller_; }
+    DepositHeaderCard *header() const { return header_; }
+    QWidget *listArea() const { return list_; }
+    QWidget *completedLink() const { return completedLink_; }
+    ZyIconButton *menuButton() const { return menuButton_; }
+    const CollapsedGroups &collapsed() const { return collapsed_; }
+    PullDownMenu *openMenu();
+    QCoro::Task<> addDeposit();
+    QCoro::Task<> openCompleted();
+    void rebuild();
+
+private:
+    void rebuildList();
+    QWidget *bookFilter();
+
+    FixedDepositManagerController *controller_ = nullptr;
+    int level_;
+    CollapsedGroups collapsed_;
+    QHash<qint64, ExpandableController *> expanders_;
+    DepositHeaderCard *header_ = nullptr;
+    QVBoxLayout *listColumn_ = nullptr;
+    QWidget *list_ = nullptr;
+    QWidget *completedLink_ = nullptr;
+    QWidget *filterSlot_ = nullptr;
+    ZyIconButton *menuButton_ = nullptr;
+    bool rebuildQueued_ = false;
+};
+
+// The finished deposits, on the list page's controller.
+class CompletedDepositsPage : public QWidget
+{
+    Q_OBJECT
+public:
+    CompletedDepositsPage(int level, bool isDialog, std::function<void()> onBack, QWidget *parent = nullptr);
+    ~CompletedDepositsPage() override;
+
+    static constexpr const char *kExpandKey = "fixed_deposit_completed_expand_states";
+
+    DepositHeaderCard *header() const { return header_; }
+    QWidget *listArea() const { return list_; }
+    ZyIconButton *menuButton() const { return menuButton_; }
+    PullDownMenu *openMenu();
+    void rebuild();
+
+private:
+    QPointer<FixedDepositManagerController> controller_;
+    CollapsedGroups collapsed_;
+    QHash<qint64, ExpandableController *> expanders_;
+    DepositHeaderCard *header_ = nullptr;
+    QVBoxLayout *listColumn_ = nullptr;
+    QWidget *list_ = nullptr;
+    ZyIconButton *menuButton_ = nullptr;
+    bool rebuildQueued_ = false;
+};
+
+namespace DepositPages {
+// Opens the detail page of a deposit beside `context`.
+void openDetail(QWidget *context, const RecycleBillBean &deposit);
+// The header's default background: the foreground fill with four circles.
+void paintDefaultBackground(QPainter &painter, const QRectF &rect, const QColor &fill);
+// Installs the More entry and the accounts tab's block.
+void install();
+} // namespace DepositPages

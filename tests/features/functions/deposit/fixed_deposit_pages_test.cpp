@@ -1,0 +1,357 @@
+// The deposit pages on a real database: the list's flow and groups with
+// their stored collapsed ids, masks that keep every line's height, the
+// header's height under the text scale, the tile's days left, and the
+// detail page's cells and badge.
+#include "features/functions/deposit/fixed_deposit_detail_page.h"
+#include "features/functions/deposit/fixed_deposit_manager_controller.h"
+#include "features/functions/deposit/fixed_deposit_manager_page.h"
+
+#include "app/data_center.h"
+#include "common/clock.h"
+#include "core/controllers/page_controller_registry.h"
+#include "core/controllers/recycle_controller.h"
+#include "core/managers/bill_controller.h"
+#include "core/managers/book_manager.h"
+#include "core/managers/cash_manager.h"
+#include "platform/key_value_store.h"
+#include "support/await_task.h"
+#include "support/cash_fixture.h"
+#include "support/dictionary_builders.h"
+#include "support/widget_actions.h"
+#include "features/functions/deposit/fixed_deposit_detail_controller.h"
+#include "features/functions/deposit/fixed_deposit_edit_controller.h"
+#include "support/dialog_test_window.h"
+#include "widgets/count_down_button.h"
+#include "widgets/dialogs/standard_dialog_views.h"
+#include "widgets/masked_amount.h"
+#include "widgets/pull_down_menu.h"
+#include "widgets/zy_icon_button.h"
+#include "widgets/zy_cupertino_button.h"
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QTest>
+
+namespace FixedDepositPageTests {
+
+using Json = nlohmann::ordered_json;
+
+QDateTime at(int y, int m, int d, int hour = 0)
+{
+    return QDateTime(QDate(y, m, d), QTime(hour, 0));
+}
+
+class FixedDepositPagesTest : public CashPassTest
+{
+protected:
+    void SetUp() override
+    {
+        CashPassTest::SetUp();
+        KeyValueStore::instance().remove(QString::fromLatin1(FixedDepositManagerPage::kExpandKey));
+        BookManager::instance().setBookListForTest({DictionaryBuilders::makeBook(1)});
+        manager().setCashes({account(3, 0), account(5, 0)});
+    }
+    void TearDown() override
+    {
+        PageControllerRegistry::instance().clear();
+        manager().setCashes({});
+        CashPassTest::TearDown();
+    }
+    static RecycleBillBean deposit(qint64 cid, const QDateTime &start, const Json &terms = Json::object(),
+                                   qint64 state = 0)
+    {
+        Json extra = {{"amount", 1000.0}, {"cid", cid}, {"rate", 2.0}};
+        for (const auto &[key, value] : terms.items())
+            extra[key] = value;
+        RecycleBillBean row;
+        row.type = 1;
+        row.name = QStringLiteral("d%1").arg(cid);
+        row.bill.bid = 1;
+        row.startDate = start;
+        row.state = state;
+        row.setFixedDeposit(FixedDepositExtra(extra));
+        return RecycleController::instance().updateRecycleBill(row);
+    }
+    static void setFontScale(double scale)
+    {
+        ProfileBean profile = DataCenter::instance().profile().get();
+        PcSetting pc = profile.ext_setting.pcSetting.value_or(PcSetting {});
+        pc.fontScale = scale;
+        profile.ext_setting.pcSetting = pc;
+        DataCenter::instance().profile().set(profile);
+    }
+    static QList<qint64> storedCollapsed()
+    {
+        QList<qint64> ids;
+        for (const auto &id : KeyValueStore::instance().read(QString::fromLatin1(FixedDepositManagerPage::kExpandKey)))
+            ids << id.get<qint64>();
+        return ids;
+    }
+};
+
+TEST_F(FixedDepositPagesTest, TheFlowStartsAtNineHundredAndTilesStayWithinFourHundredSixty)
+{
+    EXPECT_EQ(DepositTileFlow::columnsFor(899), 1);
+    EXPECT_EQ(DepositTileFlow::columnsFor(900), 2);
+    EXPECT_EQ(DepositTileFlow::columnsFor(1400), 3);
+    for (const int width : {900, 1000, 1400, 2000}) {
+        const int columns = DepositTileFlow::columnsFor(width);
+        EXPECT_LE((width - 10 * (columns - 1)) / columns, DepositTileFlow::kMaxTileWidth) << width;
+    }
+}
+
+TEST_F(FixedDepositPagesTest, TheHeaderGrowsWithTheTextScaleButNotBelowOneHundredTwenty)
+{
+    setFontScale(1.5);
+    EXPECT_EQ(FixedDepositManagerController::headerHeight(), 180);
+    setFontScale(0.8);
+    EXPECT_EQ(FixedDepositManagerController::headerHeight(), 120);
+    setFontScale(1.0);
+}
+
+TEST_F(FixedDepositPagesTest, GroupsFollowTheListAndCollapsingIsStored)
+{
+    const ScopedFixedClock clock(at(2025, 6, 1, 12));
+    deposit(3, at(2025, 1, 1));
+    deposit(5, at(2025, 1, 2));
+    deposit(3, at(2025, 1, 3));
+    FixedDepositManagerPage page(1, 0, {});
+    page.resize(800, 900);
+    page.show();
+    FixedDepositManagerController *controller = page.controller();
+    controller->sortType.set(SortType::CreateDateAsc);
+    controller->groupByCash.set(true);
+    QList<DepositGroupCard *> groups;
+    ASSERT_TRUE(processEventsUntil([&] {
+        groups = page.listArea()->findChildren<DepositGroupCard *>();
+        return groups.size() == 2 && !groups.first()->isHidden();
+    }));
+    EXPECT_EQ(groups.at(0)->objectName(), QStringLiteral("depositGroup_3"));
+    EXPECT_EQ(groups.at(0)->tiles().size(), 2);
+    EXPECT_EQ(groups.at(0)->findChildren<QFrame *>().size() >= 1, true);
+    EXPECT_EQ(groups.at(1)->tiles().size(), 1);
+
+    // Space on the header closes the group, and the closed id is stored.
+    groups.at(0)->header()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(groups.at(0)->header(), Qt::Key_Space);
+    ASSERT_TRUE(processEventsUntil([&] { return storedCollapsed() == QList<qint64> {3}; }));
+    ASSERT_TRUE(processEventsUntil([&] {
+        const auto now = page.listArea()->findChild<DepositGroupCard *>(QStringLiteral("depositGroup_3"));
+        return now && !now->isHidden() && now->tiles().isEmpty();
+    }));
+    clickCentre(page.listArea()->findChild<DepositGroupCard *>(QStringLiteral("depositGroup_3"))->header());
+    ASSERT_TRUE(processEventsUntil([&] { return storedCollapsed().isEmpty(); }));
+
+    // Stored entries that are no integers are skipped.
+    KeyValueStore::instance().write(QString::fromLatin1(FixedDepositManagerPage::kExpandKey),
+                                    Json::array({5, "x", 2.5, nullptr}));
+    EXPECT_EQ(CollapsedGroups(QString::fromLatin1(FixedDepositManagerPage::kExpandKey)).ids(), QSet<qint64> {5});
+}
+
+TEST_F(FixedDepositPagesTest, HidingAmountsKeepsEveryLineHeight)
+{
+    for (const int size : {12, 14, 18, 20}) {
+        TextStyleData style;
+        style.size = size;
+        style.weight = 700;
+        MaskedAmountLabel shown(style);
+        shown.setAmount(QStringLiteral("12,345.67"), true);
+        MaskedAmountLabel *masked = buildMaskedText(style);
+        EXPECT_EQ(masked->text(), QString::fromUtf16(kMaskedAmountText));
+        EXPECT_EQ(shown.height(), masked->height()) << size;
+        EXPECT_EQ(shown.sizeHint().height(), masked->sizeHint().height()) << size;
+        delete masked;
+    }
+    const ScopedFixedClock clock(at(2025, 6, 1, 12));
+    FixedDepositManagerController controller;
+    const RecycleBillBean row = deposit(3, at(2025, 1, 1));
+    DepositListTile tile(row, &controller, false);
+    tile.resize(400, tile.heightForWidth(400) > 0 ? tile.heightForWidth(400) : tile.sizeHint().height());
+    const int before = tile.sizeHint().height();
+    controller.showAmount.set(false);
+    EXPECT_TRUE(tile.principal()->isMasked());
+    EXPECT_EQ(tile.sizeHint().height(), before);
+}
+
+// The completed page's tiles and header read one shared query: both show
+// the interest bills, a new bill reaches both, and a tile built later shows
+// what the query already gave.
+TEST_F(FixedDepositPagesTest, CompletedTilesAndHeaderShowTheRevenueOfOneQuery)
+{
+    const ScopedFixedClock clock(at(2025, 6, 1, 12));
+    const RecycleBillBean first = deposit(3, at(2024, 1, 1), {{"term", 1}}, 1);
+    const RecycleBillBean second = deposit(5, at(2024, 2, 1), {{"term", 1}}, 1);
+    const auto add = [](const RecycleBillBean &row, double amount) {
+        BillBean bill;
+        bill.income = BillKind::income;
+        bill.tid = 504;
+        bill.bid = 1;
+        bill.rbid = row.rbid;
+        bill.setAmount(amount);
+        BillController::instance().createOrUpdateBill(bill);
+    };
+    add(first, 12.5);
+    add(second, 7);
+    FixedDepositManagerPage list(1, 0, {});
+    ASSERT_TRUE(processEventsUntil([&] { return list.controller()->completedDeposits().size() == 2; }));
+    CompletedDepositsPage page(0, false, {});
+    page.resize(800, 900);
+    page.show();
+    const auto revenueOf = [&](const RecycleBillBean &row) {
+        for (DepositListTile *tile : page.listArea()->findChildren<DepositListTile *>()) {
+            if (tile->deposit().rbid == row.rbid)
+                return tile->revenue()->isHidden() ? QString() : tile->revenue()->text();
+        }
+        return QStringLiteral("no tile");
+    };
+    const auto headerRevenue = [&] {
+        auto *label = page.header()->findChild<QLabel *>(QStringLiteral("depositHeaderRevenue"));
+        return label ? label->text() : QString();
+    };
+    ASSERT_TRUE(processEventsUntil([&] { return revenueOf(first).contains(QStringLiteral("12.50")); }))
+        << revenueOf(first).toStdString();
+    EXPECT_TRUE(revenueOf(second).contains(QStringLiteral("7.00"))) << revenueOf(second).toStdString();
+    ASSERT_TRUE(processEventsUntil([&] { return headerRevenue().contains(QStringLiteral("19.50")); }))
+        << headerRevenue().toStdString();
+
+    add(second, 1);
+    ASSERT_TRUE(processEventsUntil([&] {
+        return revenueOf(second).contains(QStringLiteral("8.00")) && headerRevenue().contains(QStringLiteral("20.50"));
+    })) << revenueOf(second).toStdString() << " / " << headerRevenue().toStdString();
+    EXPECT_TRUE(revenueOf(first).contains(QStringLiteral("12.50")));
+
+    // A tile made now, with no bill change to come, shows the known figure.
+    DepositListTile late(second, list.controller(), false);
+    EXPECT_FALSE(late.revenue()->isHidden());
+    EXPECT_TRUE(late.revenue()->text().contains(QStringLiteral("8.00"))) << late.revenue()->text().toStdString();
+}
+
+TEST_F(FixedDepositPagesTest, DaysLeftAreRedFromThirtyAndTheBadgeGreenFromThirty)
+{
+    const QDateTime now = at(2025, 6, 1, 12);
+    const ScopedFixedClock clock(now);
+    FixedDepositManagerController controller;
+    struct Case
+    {
+        int days;
+        bool red;
+        std::optional<QColor> badge;
+    };
+    const Case cases[] = {{31, false, QColor(0x4C, 0xAF, 0x50)},
+                          {30, true, QColor(0x4C, 0xAF, 0x50)},
+                          {29, true, QColor(0xFF, 0x98, 0x00)},
+                          {0, true, std::nullopt}};
+    for (const Case &c : cases) {
+        RecycleBillBean row = deposit(3, now.addDays(-100), {{"term", 100 + c.days}, {"termUnit", 0}});
+        DepositListTile tile(row, &controller, true);
+        EXPECT_EQ(tile.daysLeft()->text(), QStringLiteral("剩余%1天").arg(c.days));
+        EXPECT_EQ(tile.daysLeft()->palette().color(QPalette::WindowText) == QColor(Qt::red), c.red) << c.days;
+        EXPECT_EQ(tile.daysLeft()->font().bold(), c.red) << c.days;
+        const auto badge = FixedDepositDetailPage::daysBadge(row, now.date());
+        EXPECT_EQ(badge.has_value(), c.badge.has_value()) << c.days;
+        if (badge && c.badge)
+            EXPECT_EQ(badge->second, *c.badge) << c.days;
+    }
+}
+
+TEST_F(FixedDepositPagesTest, TheInfoCellsFollowStateAndRenewal)
+{
+    const QDateTime now = at(2025, 6, 1, 12);
+    const ScopedFixedClock clock(now);
+    struct Case
+    {
+        const char *name;
+        qint64 state;
+        int reinvest;
+        double revenue;
+        QStringList titles;
+    };
+    const Case cases[] = {
+        {"running, back to the account", 0, 0, 0, {"预期收益", "起息日期", "到期日期", "到期处理", "下次派息"}},
+        {"running with payouts", 0, 0, 5, {"预期收益", "已派息", "起息日期", "到期日期", "到期处理", "下次派息"}},
+        {"running at a loss", 0, 1, -2, {"预期收益", "已亏损", "起息日期", "续存日期", "到期处理", "下次派息"}},
+        {"renewing with interest", 0, 2, 5, {"预期收益", "起息日期", "续存日期", "到期处理"}},
+        {"finished with revenue", 1, 0, 5, {"实际收益", "起息日期", "结算日期"}},
+        {"finished at zero", 1, 0, 0, {"实际亏损", "起息日期", "结算日期"}},
+    };
+    for (const Case &c : cases) {
+        const RecycleBillBean row
+            = deposit(3, now.addDays(-10), {{"term", 1}, {"termUnit", 2}, {"reinvestType", c.reinvest}}, c.state);
+        QStringList titles;
+        for (const InfoGridItem &cell : FixedDepositDetailPage::infoCells(row, c.revenue, nullptr))
+            titles << cell.title;
+        EXPECT_EQ(titles, c.titles) << c.name;
+    }
+    NotifyBean notify;
+    notify.type = NotifyType::Before3;
+    EXPECT_EQ(FixedDepositDetailPage::notifyDescription(notify), notify.typeDesc());
+    notify.time = QTime(8, 5);
+    EXPECT_EQ(FixedDepositDetailPage::notifyDescription(notify),
+              QStringLiteral("定期到期%1，08:05提醒").arg(notify.typeDesc()));
+}
+
+TEST_F(FixedDepositPagesTest, TheSettleSheetWithdrawsAfterTheQuestionAndEscapeChangesNothing)
+{
+    const ScopedFixedClock clock(at(2025, 6, 1, 12));
+    DialogTestWindow window(QSize(900, 900));
+    const RecycleBillBean row = deposit(3, at(2025, 1, 1), {{"term", 1}, {"termUnit", 2}});
+    auto *page = new FixedDepositDetailPage(row, 1, false, {});
+    window.get()->layout()->addWidget(page);
+    drainEvents();
+    ASSERT_NE(page->bottomButton(), nullptr);
+    EXPECT_EQ(page->bottomButton()->label()->text(), QStringLiteral("提前取出"));
+
+    // Escape leaves the deposit as it was.
+    QCoro::Task<> dismissed = page->showSettleSheet();
+    ASSERT_NE(window.settledTop(), nullptr);
+    QTest::keyClick(window.top(), Qt::Key_Escape);
+    awaitTask(std::move(dismissed));
+    window.waitUntilClear();
+    EXPECT_EQ(page->controller()->deposit.get().state, 0);
+
+    QCoro::Task<> settling = page->showSettleSheet();
+    ZyDialogRoute *sheet = window.settledTop();
+    ASSERT_NE(sheet, nullptr);
+    auto *confirm = sheet->findChild<ZyConfirmButton *>(QStringLiteral("depositSettleConfirm"));
+    ASSERT_NE(confirm, nullptr);
+    clickCentre(confirm->button());
+    ASSERT_TRUE(processEventsUntil([&] { return window.settledView<AlertDialogView>() != nullptr; }));
+    clickCentre(static_cast<QWidget *>(window.settledView<AlertDialogView>()->okButton()));
+    awaitTask(std::move(settling));
+    ASSERT_TRUE(processEventsUntil([&] {
+        return page->controller()->bills.get().size() == 2 && page->bottomButton()
+            && page->bottomButton()->label()->text() == QStringLiteral("撤销取出");
+    }));
+    EXPECT_EQ(page->controller()->deposit.get().state, 1);
+    delete page;
+}
+
+TEST_F(FixedDepositPagesTest, MenusOpenFromTheKeyboardAndEscapeClosesThem)
+{
+    const ScopedFixedClock clock(at(2025, 6, 1, 12));
+    deposit(3, at(2025, 1, 1));
+    DialogTestWindow window(QSize(900, 900));
+    auto *page = new FixedDepositManagerPage(1, 0, {});
+    window.get()->layout()->addWidget(page);
+    drainEvents();
+    page->menuButton()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(page->menuButton(), Qt::Key_Return);
+    PullDownMenu *menu = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] {
+        menu = window.get()->findChild<PullDownMenu *>();
+        return menu && menu->isVisible();
+    }));
+    // The sort grid takes the keyboard too: Space on a cell sorts and closes.
+    QWidget *cell = menu->findChild<QWidget *>(QStringLiteral("depositSort_AmountAsc"));
+    ASSERT_NE(cell, nullptr);
+    cell->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(cell, Qt::Key_Space);
+    EXPECT_EQ(page->controller()->sortType.get(), SortType::AmountAsc);
+    ASSERT_TRUE(processEventsUntil([&] { return !window.get()->findChild<PullDownMenu *>() || menu->isClosing(); }));
+    delete page;
+}
+
+} // namespace FixedDepositPageTests
