@@ -341,10 +341,6 @@ QList<HookEntry> hookInventory()
         {QStringLiteral("ContactChooseSheet::searchOpener"),
          [] { return heldType(ContactChooseSheet::searchOpener()); }, HookDefault::standIn},
         {QStringLiteral("setContactUsOpener"), [] { return heldType(contactUsOpener()); }, HookDefault::standIn},
-        {QStringLiteral("Apis::setImageUploadTicketProvider"),
-         [] { return heldType(Apis::imageUploadTicketProvider()); }, HookDefault::standIn},
-        {QStringLiteral("Apis::setWebDavDeleter"), [] { return heldType(Apis::installedWebDavDeleter()); },
-         HookDefault::standIn},
         {QStringLiteral("BillController::setShareBillDeleter"),
          [] { return heldType(BillController::instance().shareBillDeleter()); }, HookDefault::standIn},
     };

@@ -11,7 +11,9 @@
 #include "core/managers/book_manager.h"
 #include "support/dialog_test_window.h"
 #include "support/signed_in_user.h"
+#include "support/fake_image_store.h"
 #include "support/fake_server.h"
+#include "support/scoped_static_site.h"
 #include "support/recording_toasts.h"
 #include "support/test_database.h"
 #include "widgets/count_down_button.h"
@@ -43,13 +45,7 @@ protected:
         server.on(QStringLiteral("PUT"), QStringLiteral("/42/type/icon.webp"), [this](const FakeRequest &) {
             return FakeResponse {uploadStatus, {}, "text/plain"};
         });
-        Apis::setImageUploadTicketProvider(
-            [this](QString tag, QString) -> QCoro::Task<std::optional<Apis::ImageUploadTicket>> {
-                Apis::ImageUploadTicket ticket;
-                ticket.config = COSConfig {QStringLiteral("id"), QStringLiteral("key"), server.baseUrl()};
-                ticket.objectPath = QStringLiteral("/42/%1/icon.webp").arg(tag);
-                co_return ticket;
-            });
+        serveUploadTickets(server, [](QString tag, QString) { return QStringLiteral("/42/%1/icon.webp").arg(tag); });
     }
     void TearDown() override
     {
@@ -114,6 +110,8 @@ protected:
     DialogTestWindow window;
     RecordingToasts toasts;
     FakeServer server;
+    // Pictures are deleted only on the application's own image host.
+    ScopedAppSetting imageHost {"image_storage_site", QStringLiteral("https://bucket.example.com")};
     HttpController &http = HttpController::instance();
     int uploadStatus = 200;
 };

@@ -31,6 +31,7 @@
 #include "support/await_task.h"
 #include "support/signed_in_user.h"
 #include "support/dictionary_builders.h"
+#include "support/fake_image_store.h"
 #include "support/fake_server.h"
 #include "support/manager_test_support.h"
 #include "support/recording_toasts.h"
@@ -94,13 +95,7 @@ protected:
         signInForTest(42);
         server.replyEnvelope(QStringLiteral("POST"), QStringLiteral("/users/qcloud_batch_delete"),
                              QStringLiteral("ok"));
-        Apis::setImageUploadTicketProvider([this](QString tag, QString extension)
-                                               -> QCoro::Task<std::optional<Apis::ImageUploadTicket>> {
-            Apis::ImageUploadTicket ticket;
-            ticket.config = COSConfig {QStringLiteral("id"), QStringLiteral("key"), server.baseUrl()};
-            ticket.objectPath = QStringLiteral("/42/%1/%2.%3").arg(tag).arg(++uploads).arg(extension);
-            co_return ticket;
-        });
+        serveUploadTickets(server, [this](QString tag, QString extension) { return QStringLiteral("/42/%1/%2.%3").arg(tag).arg(++uploads).arg(extension); });
         for (int index = 1; index <= 6; ++index) {
             for (const char *extension : {"jpg", "png"})
                 server.reply(QStringLiteral("PUT"), QStringLiteral("/42/layout/%1.%2").arg(index).arg(extension),
@@ -110,7 +105,6 @@ protected:
     void TearDown() override
     {
         HomeCardConfig::override() = {};
-        Apis::setImageUploadTicketProvider({});
         signInForTest(0);
         setToastPresenter(nullptr);
         books.setAppBindings({});
