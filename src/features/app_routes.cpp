@@ -73,6 +73,7 @@
 #include "features/home/cards/card_hooks.h"
 #include "core/managers/webdav_manager.h"
 #include "features/home/home_shell_checks.h"
+#include "features/pictures/picture_services_install.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -376,6 +377,7 @@ void registerAppRoutes()
     installCashScreens();
     installMemberPages();
     installBillPhotoViews();
+    installPictureServices();
     installChooserSheets();
     installBillSplitViews();
     installTemplateBillViews();

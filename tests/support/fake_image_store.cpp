@@ -37,7 +37,7 @@ FakeImageStore::FakeImageStore(FakeServer &server, qint64 uid)
         if (tokenState != QLatin1String("ok"))
             return FakeResponse {200, FakeServer::envelope(tokenState, nullptr, tokenMessage)};
         const nlohmann::ordered_json params = requestParams(request);
-        const QString path = QStringLiteral("/cos/%1/%2/%3")
+        const QString path = QStringLiteral("/%1/%2/%3")
                                  .arg(uid_)
                                  .arg(QString::fromStdString(params.value("tag", std::string())),
                                       QString::fromStdString(params.value("filename", std::string())));
@@ -54,7 +54,7 @@ FakeImageStore::FakeImageStore(FakeServer &server, qint64 uid)
         data["expiredTime"] = 4100000000;
         return FakeResponse {200, FakeServer::envelope(QStringLiteral("ok"), data)};
     });
-    server.onPrefix(QStringLiteral("PUT"), QStringLiteral("/cos/"), [this](const FakeRequest &request) {
+    server.onPrefix(QStringLiteral("PUT"), QStringLiteral("/%1/").arg(uid), [this](const FakeRequest &request) {
         const int index = puts_++;
         if (!signatureHolds(request)) {
             ++badSignatures_;
@@ -66,7 +66,7 @@ FakeImageStore::FakeImageStore(FakeServer &server, qint64 uid)
         objects_.insert(request.path, {request.body, request.headers.value("content-type")});
         return FakeResponse {200, {}, "text/plain"};
     });
-    server.onPrefix(QStringLiteral("GET"), QStringLiteral("/cos/"), [this](const FakeRequest &request) {
+    server.onPrefix(QStringLiteral("GET"), QStringLiteral("/%1/").arg(uid), [this](const FakeRequest &request) {
         const auto found = objects_.constFind(request.path);
         if (found == objects_.constEnd())
             return FakeResponse {404, "<Error><Code>NoSuchKey</Code></Error>", "application/xml"};
@@ -86,7 +86,7 @@ FakeImageStore::FakeImageStore(FakeServer &server, qint64 uid)
 
 QString FakeImageStore::objectUrl(const QString &path) const
 {
-    return server_.baseUrl() + path;
+    return addressBase.value_or(server_.baseUrl()) + path;
 }
 
 QStringList FakeImageStore::batchAddresses(int count) const

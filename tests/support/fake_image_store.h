@@ -12,7 +12,7 @@
 
 // The picture endpoints of the fake server and the object storage behind
 // them, on the same server: "users/qcloud_token_v1" hands out credentials
-// for one object below "/cos/<uid>/<tag>/", the storage takes a PUT there
+// for one object below "/<uid>/<tag>/", the storage takes a PUT there
 // only when its q-sign signature (checked here on its own, from the storage
 // protocol) holds for the handed-out key, and serves the stored bytes back
 // by GET. "users/qcloud_base64_batch", "users/qcloud_image_delete" and
@@ -32,6 +32,8 @@ public:
     // null, the client then picks its configured host).
     std::optional<QString> cosHost;
     std::optional<bool> isOverseas;
+    // The answer's "cos_url" starts with this (none: the server itself).
+    std::optional<QString> addressBase;
     // The state of the credential answer; anything but "ok" refuses.
     QString tokenState = QStringLiteral("ok");
     QString tokenMessage;

@@ -167,7 +167,7 @@ TEST_F(ImageApisTest, UploadsAsTheCredentialsSayAndTheStorageChecksTheSignature)
         EXPECT_EQ(params.value("tag", std::string()), "bill");
         EXPECT_EQ(params.value("filesize", std::string()), "13");
         EXPECT_FALSE(params.contains("is_overseas")) << "no flag known: none sent";
-        const QString path = QStringLiteral("/cos/42/bill/") + name;
+        const QString path = QStringLiteral("/42/bill/") + name;
         EXPECT_EQ(address, store.objectUrl(path));
         ASSERT_TRUE(store.objects().contains(path));
         EXPECT_EQ(store.objects()[path].bytes, QByteArray("picture-bytes"));
