@@ -39,6 +39,7 @@
 #include "widgets/sheet/chooser_pages.h"
 #include "widgets/sheet/contact_choose_sheet.h"
 #include "widgets/sheet/merchant_choose_sheet.h"
+#include "widgets/picker_image.h"
 
 namespace {
 
@@ -60,6 +61,12 @@ QList<HookEntry> hookInventory()
 {
     QList<HookEntry> entries {
         {QStringLiteral("AuthPageOpeners::forgetPassword"), [] { return heldType(authPageOpeners().forgetPassword); },
+         HookDefault::standIn},
+        {QStringLiteral("pickerImageHooks().favorites"), [] { return heldType(pickerImageHooks().favorites); },
+         HookDefault::standIn},
+        {QStringLiteral("pickerImageHooks().photoSearch"), [] { return heldType(pickerImageHooks().photoSearch); },
+         HookDefault::standIn},
+        {QStringLiteral("pickerImageHooks().iconLibrary"), [] { return heldType(pickerImageHooks().iconLibrary); },
          HookDefault::standIn},
         {QStringLiteral("ExternalFileImport::importBills"),
          [] { return heldType(ExternalFileImport::hooks().importBills); }, HookDefault::standIn},
