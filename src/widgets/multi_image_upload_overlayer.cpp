@@ -112,8 +112,10 @@ MultiImageUploadOverlayer::MultiImageUploadOverlayer(QList<MultiUploadInfo> item
     for (qsizetype i = 0; i < items_.size(); ++i)
         urls_.append(QString());
 
-    panels_ = new QStackedLayout(this);
-    panels_->setContentsMargins(16, 14, 16, 14);
+    auto *frame = new QVBoxLayout(this);
+    frame->setContentsMargins(16, 14, 16, 14);
+    panels_ = new QStackedLayout;
+    frame->addLayout(panels_);
 
     progressPanel_ = new QWidget(this);
     auto *progressColumn = new QVBoxLayout(progressPanel_);
@@ -158,6 +160,13 @@ MultiImageUploadOverlayer::MultiImageUploadOverlayer(QList<MultiUploadInfo> item
         crossFadeTo(uploading_.get() ? progressPanel_ : resultPanel_);
     });
     refresh();
+    fitToPanel();
+}
+
+void MultiImageUploadOverlayer::fitToPanel()
+{
+    const QMargins margins = layout()->contentsMargins();
+    setFixedSize(kPanelWidth, panels_->currentWidget()->sizeHint().height() + margins.top() + margins.bottom());
 }
 
 void MultiImageUploadOverlayer::setUploader(Uploader uploader)
@@ -167,7 +176,7 @@ void MultiImageUploadOverlayer::setUploader(Uploader uploader)
 
 QSize MultiImageUploadOverlayer::sizeHint() const
 {
-    return QSize(kPanelWidth, panels_->currentWidget() == resultPanel_ ? 140 : 70);
+    return size();
 }
 
 QString MultiImageUploadOverlayer::resultLine() const
@@ -189,7 +198,13 @@ void MultiImageUploadOverlayer::crossFadeTo(QWidget *panel)
     if (panels_->currentWidget() == panel)
         return;
     panels_->setCurrentWidget(panel);
-    updateGeometry();
+    fitToPanel();
+    if (panel == resultPanel_)
+        retryButton_->setFocus(Qt::OtherFocusReason);
+    else
+        setFocus(Qt::OtherFocusReason);
+    if (!window()->isVisible())
+        return; // nothing on screen to fade
     auto *effect = new QGraphicsOpacityEffect(panel);
     panel->setGraphicsEffect(effect);
     auto *fade = new QPropertyAnimation(effect, "opacity", effect);
@@ -202,10 +217,6 @@ void MultiImageUploadOverlayer::crossFadeTo(QWidget *panel)
             target->setGraphicsEffect(nullptr);
     });
     fade->start(QAbstractAnimation::DeleteWhenStopped);
-    if (panel == resultPanel_)
-        retryButton_->setFocus(Qt::OtherFocusReason);
-    else
-        setFocus(Qt::OtherFocusReason);
 }
 
 void MultiImageUploadOverlayer::paintEvent(QPaintEvent *)
@@ -334,12 +345,9 @@ QCoro::Task<std::optional<QStringList>> MultiImageUploadOverlayer::show(QWidget 
     if (items.isEmpty())
         co_return QStringList();
     auto *overlay = new MultiImageUploadOverlayer(std::move(items), useWebDav);
-    ZyDialogOptions options;
-    options.showHeader = false;
+    ZyDialogOptions options = cardDialogOptions(kPanelWidth);
     options.barrierDismissible = false;
     options.dismissWithEsc = false;
-    options.backgroundColor = Qt::transparent;
-    options.constraints = SizeLimits {kPanelWidth, kPanelWidth, 0, 400};
     QPointer<MultiImageUploadOverlayer> started = overlay;
     QTimer::singleShot(0, overlay, [started] {
         if (started)

@@ -66,6 +66,7 @@ protected:
 private:
     void refresh();
     void crossFadeTo(QWidget *panel);
+    void fitToPanel();
 
     QList<MultiUploadInfo> items_;
     bool useWebDav_;

@@ -376,6 +376,7 @@ PickActions::PickActions(QString title, std::function<void()> onResetCallback, Q
         card->setObjectName(QStringLiteral("PickCard%1").arg(int(type)));
         card->setFixedHeight(60);
         card->setMinimumWidth(300);
+        card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         card->setFocusPolicy(Qt::StrongFocus);
         cards_.append(card);
         column->addWidget(card);
