@@ -11,7 +11,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QNetworkAccessManager>
-#include <QNetworkDiskCache>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QNetworkReply>
 #include <QPainter>
 #include <QTimer>
@@ -21,10 +22,26 @@ namespace {
 // Decoded pictures are counted in kilobytes; 64 MB keeps every avatar and
 // icon of a long table without holding on to large photos for long.
 constexpr int kCacheKilobytes = 64 * 1024;
-// Web pictures on disk: enough for every icon and avatar of a busy account.
-constexpr qint64 kDiskCacheBytes = 100LL * 1024 * 1024;
-constexpr const char *kDiskCacheFolder = "network_images";
-constexpr int kDiskCacheDays = 30;
+constexpr const char *kCacheFolder = "cacheimage";
+constexpr const char *kNotFoundFile = "404_urls.json";
+constexpr int kNotFoundSaveMs = 500;
+constexpr int kWritesPerTrim = 100;
+
+QByteArray readBounded(const QString &path, qint64 limit)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > limit)
+        return {};
+    return file.readAll();
+}
+
+QImage decodeBounded(const QByteArray &bytes)
+{
+    QImage image;
+    if (bytes.isEmpty() || !image.loadFromData(bytes))
+        return {};
+    return image;
+}
 
 int costOf(const QImage &image)
 {
@@ -63,7 +80,6 @@ void ImageLoader::releaseNetwork()
     }
     delete network_;
     network_ = nullptr;
-    diskCache_ = nullptr;
     inFlight_.clear();
 }
 
@@ -122,6 +138,10 @@ QImage ImageLoader::image(const ImageSource &source)
     if (source.kind == ImageSource::Kind::network) {
         if (!isWebAddress(QUrl(source.location)))
             return keep(key, QImage());
+        if (notFound().contains(source.location))
+            return keep(key, notFoundPlaceholder());
+        if (const std::optional<QImage> cached = fromCache(source.location))
+            return keep(key, *cached);
         if (!inFlight_.contains(key)) {
             inFlight_.insert(key);
             fetch(source, 1);
@@ -175,45 +195,140 @@ void ImageLoader::clear()
 
 QNetworkAccessManager &ImageLoader::network()
 {
-    if (!network_)
+    if (!network_) {
         network_ = new QNetworkAccessManager(this);
-    // The temporary folder is asked every time: a restore or a test may have
-    // moved it, and the cache must never land in a shared folder.
-    QString folder;
-    try {
-        folder = QDir(appTemporaryPath()).filePath(QLatin1String(kDiskCacheFolder));
-    } catch (const std::exception &error) {
-        logError(QStringLiteral("web pictures load without a disk cache"), error);
-    }
-    if (folder.isEmpty() || !makePrivatePath(folder)) {
-        if (diskCache_) {
-            // Handing over a new cache (or none) deletes the old one.
-            network_->setCache(nullptr);
-            diskCache_ = nullptr;
-        }
-    } else if (!diskCache_ || QDir::cleanPath(diskCache_->cacheDirectory()) != QDir::cleanPath(folder)) {
-        diskCache_ = new QNetworkDiskCache(network_);
-        diskCache_->setCacheDirectory(folder);
-        diskCache_->setMaximumCacheSize(kDiskCacheBytes);
-        network_->setCache(diskCache_);
+        network_->setAutoDeleteReplies(false);
+        network_->setTransferTimeout(15000);
     }
     return *network_;
 }
 
-void ImageLoader::keepOnDisk(const QUrl &url, bool isPicture)
+QString ImageLoader::cacheFolder()
 {
-    // A body that is no picture must not answer every later try from disk.
-    if (!isPicture) {
-        diskCache_->remove(url);
-        return;
+    // Asked every time: a restore or a test may have moved the folder.
+    return QDir(appTemporaryPath()).filePath(QLatin1String(kCacheFolder));
+}
+
+const NotFoundList &ImageLoader::notFound()
+{
+    if (!notFoundLoaded_) {
+        notFoundLoaded_ = true;
+        try {
+            notFound_.reset(NotFoundList::parse(
+                readBounded(QDir(cacheFolder()).filePath(QLatin1String(kNotFoundFile)), NotFoundList::kMaxFileBytes)));
+            trimCache();
+        } catch (const std::exception &error) {
+            logError(QStringLiteral("the not-found list of web pictures"), error);
+        }
     }
-    // Pictures keep their address for life (a changed picture is uploaded
-    // under a new name), yet servers often say nothing about how long they
-    // stay fresh; without a word from the server they are kept for a month.
-    QNetworkCacheMetaData meta = diskCache_->metaData(url);
-    if (meta.isValid() && meta.saveToDisk() && !meta.expirationDate().isValid()) {
-        meta.setExpirationDate(QDateTime::currentDateTimeUtc().addDays(kDiskCacheDays));
-        diskCache_->updateMetaData(meta);
+    return notFound_;
+}
+
+void ImageLoader::scheduleNotFoundSave()
+{
+    if (!notFoundSave_) {
+        notFoundSave_ = new QTimer(this);
+        notFoundSave_->setSingleShot(true);
+        notFoundSave_->setInterval(kNotFoundSaveMs);
+        connect(notFoundSave_, &QTimer::timeout, this, [this] {
+            try {
+                const QString folder = cacheFolder();
+                if (!makePrivatePath(folder))
+                    return;
+                QSaveFile file(QDir(folder).filePath(QLatin1String(kNotFoundFile)));
+                if (file.open(QIODevice::WriteOnly)) {
+                    file.write(NotFoundList::serialize(notFound_.addresses()));
+                    file.commit();
+                }
+            } catch (const std::exception &error) {
+                logError(QStringLiteral("the not-found list of web pictures was not saved"), error);
+            }
+        });
+    }
+    notFoundSave_->start();
+}
+
+QImage ImageLoader::notFoundPlaceholder()
+{
+    static const QImage placeholder = [] {
+        QImage drawn = AssetPicture::image(QStringLiteral("assets/images/picture_break.png"));
+        if (!drawn.isNull())
+            return drawn;
+        QImage pixel(1, 1, QImage::Format_ARGB32);
+        pixel.fill(Qt::transparent);
+        return pixel;
+    }();
+    return placeholder;
+}
+
+std::optional<QImage> ImageLoader::fromCache(const QString &address)
+{
+    const QString name = generateMD5(address);
+    if (corrupted_.contains(name))
+        return std::nullopt;
+    QString path;
+    try {
+        path = QDir(cacheFolder()).filePath(name);
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+    const QByteArray bytes = readBounded(path, kMaxBodyBytes);
+    if (bytes.isEmpty())
+        return std::nullopt;
+    const QImage decoded = decodeBounded(bytes);
+    if (decoded.isNull()) {
+        // Broken bytes on disk: fetched again, and kept apart until then.
+        corrupted_.insert(name);
+        QFile::remove(path);
+        return std::nullopt;
+    }
+    return decoded;
+}
+
+void ImageLoader::writeCache(const QString &address, const QByteArray &bytes)
+{
+    try {
+        const QString folder = cacheFolder();
+        if (!makePrivatePath(folder))
+            return;
+        const QString name = generateMD5(address);
+        const QString target = QDir(folder).filePath(name);
+        const QString temporary = target + QStringLiteral(".tmp");
+        QFile file(temporary);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+            QFile::remove(temporary);
+            return;
+        }
+        file.close();
+        QFile::remove(target);
+        if (!QFile::rename(temporary, target)) {
+            QFile::remove(temporary);
+            return;
+        }
+        corrupted_.remove(name);
+        if (++writesSinceTrim_ >= kWritesPerTrim) {
+            writesSinceTrim_ = 0;
+            trimCache();
+        }
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("a web picture was not cached"), error);
+    }
+}
+
+void ImageLoader::trimCache(qint64 limit)
+{
+    QDir folder(cacheFolder());
+    QFileInfoList files = folder.entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Time | QDir::Reversed);
+    qint64 total = 0;
+    for (const QFileInfo &file : std::as_const(files))
+        total += file.size();
+    for (const QFileInfo &file : std::as_const(files)) {
+        if (total <= limit)
+            break;
+        if (file.fileName() == QLatin1String(kNotFoundFile))
+            continue;
+        total -= file.size();
+        QFile::remove(file.absoluteFilePath());
     }
 }
 
@@ -224,22 +339,37 @@ void ImageLoader::fetch(const ImageSource &source, int attempt)
     const QString key = keyOf(source);
     QNetworkRequest request {QUrl(source.location)};
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    // A picture on disk is shown without asking the server again.
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
     QNetworkReply *reply = network().get(request);
+    // A body past the bound is not read to its end.
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
+        if (received > kMaxBodyBytes || total > kMaxBodyBytes)
+            reply->abort();
+    });
     connect(reply, &QNetworkReply::finished, this, [this, reply, source, key, attempt] {
         reply->deleteLater();
-        QImage decoded;
-        if (reply->error() == QNetworkReply::NoError)
-            decoded = QImage::fromData(reply->readAll());
-        if (diskCache_)
-            keepOnDisk(reply->url(), !decoded.isNull());
-        if (decoded.isNull() && attempt < source.retries) {
-            // Retry after a pause that grows with every failed try.
-            QTimer::singleShot(100 * attempt, this, [this, source, attempt] { fetch(source, attempt + 1); });
-            return;
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        const bool canceled = reply->error() == QNetworkReply::OperationCanceledError;
+        if (!status.isValid() && !canceled) {
+            // No answer at all: tried again, the k-th time after k × 100 ms.
+            if (attempt <= source.retries) {
+                QTimer::singleShot(100 * attempt, this, [this, source, attempt] { fetch(source, attempt + 1); });
+                return;
+            }
         }
         inFlight_.remove(key);
+        QImage decoded;
+        if (status.toInt() == 404) {
+            if (notFound_.add(source.location))
+                scheduleNotFoundSave();
+            decoded = notFoundPlaceholder();
+        } else if (status.toInt() == 200 && !canceled) {
+            const QByteArray body = reply->readAll();
+            decoded = decodeBounded(body);
+            if (!decoded.isNull())
+                writeCache(source.location, body);
+        }
+        if (decoded.isNull())
+            logInfo(QStringLiteral("Failed to load ") + source.location + QLatin1Char('.'), QStringLiteral("image"));
         keep(key, decoded);
         Q_EMIT imageReady(key);
     });
