@@ -5,6 +5,8 @@
 #include "common/digests.h"
 #include "common/file_logger.h"
 #include "common/private_files.h"
+#include "core/http/webdav_client.h"
+#include "core/managers/webdav_manager.h"
 #include "widgets/asset_picture.h"
 
 #include <QCoreApplication>
@@ -15,6 +17,7 @@
 #include <QSaveFile>
 #include <QNetworkReply>
 #include <QPainter>
+#include <QPointer>
 #include <QTimer>
 
 namespace {
@@ -26,6 +29,8 @@ constexpr const char *kCacheFolder = "cacheimage";
 constexpr const char *kNotFoundFile = "404_urls.json";
 constexpr int kNotFoundSaveMs = 500;
 constexpr int kWritesPerTrim = 100;
+constexpr const char *kWebDavCacheFolder = "webdav_images";
+constexpr int kWebDavCacheDays = 30;
 
 QByteArray readBounded(const QString &path, qint64 limit)
 {
@@ -148,8 +153,22 @@ QImage ImageLoader::image(const ImageSource &source)
         }
         return {};
     }
-    // WebDAV pictures come through the WebDAV client, which image views do
-    // not reach; they show their placeholder.
+    if (source.kind == ImageSource::Kind::webDav) {
+        if (!isSafeWebDavPath(source.location))
+            return keep(key, QImage());
+        const QString cached = webDavCacheFile(source.location);
+        const QFileInfo info(cached);
+        if (info.isFile() && info.lastModified().daysTo(QDateTime::currentDateTime()) <= kWebDavCacheDays) {
+            const QImage decoded = decodeBounded(readBounded(cached, kMaxBodyBytes));
+            if (!decoded.isNull())
+                return keep(key, decoded);
+        }
+        if (!inFlight_.contains(key)) {
+            inFlight_.insert(key);
+            fetchWebDav(source);
+        }
+        return {};
+    }
     return keep(key, decodeLocal(source));
 }
 
@@ -330,6 +349,67 @@ void ImageLoader::trimCache(qint64 limit)
         total -= file.size();
         QFile::remove(file.absoluteFilePath());
     }
+}
+
+bool ImageLoader::isSafeWebDavPath(const QString &path)
+{
+    return !path.isEmpty() && !path.contains(QLatin1String("..")) && !path.contains(QLatin1String("://"))
+        && !path.contains(QLatin1Char('\\')) && !path.startsWith(QLatin1Char('/'));
+}
+
+QString ImageLoader::webDavCacheFile(const QString &path)
+{
+    const QString last = path.section(QLatin1Char('.'), -1).toLower();
+    const QString extension = (last == QLatin1String("jpg") || last == QLatin1String("jpeg") || last == QLatin1String("png"))
+        ? last
+        : QStringLiteral("png");
+    // A hash that stays the same from run to run: the MD5 of the path, read
+    // as a decimal number.
+    const QString digest = generateMD5(path).left(15);
+    const QString name = QStringLiteral("webdav_%1.%2").arg(digest.toULongLong(nullptr, 16)).arg(extension);
+    return QDir(QDir(appTemporaryPath()).filePath(QLatin1String(kWebDavCacheFolder))).filePath(name);
+}
+
+void ImageLoader::fetchWebDav(const ImageSource &source)
+{
+    const QString key = keyOf(source);
+    QPointer<ImageLoader> self = this;
+    [](QPointer<ImageLoader> self, ImageSource source, QString key) -> QCoro::Task<> {
+        QImage decoded;
+        try {
+            WebDavManager &webDav = WebDavManager::instance();
+            if (webDav.config()) {
+                const std::unique_ptr<WebdavClient> client = webDav.client();
+                const QByteArray bytes = co_await client->downloadBytes(webDav.getUrl(source.location), 1);
+                if (bytes.size() <= kMaxBodyBytes) {
+                    decoded = decodeBounded(bytes);
+                    if (!decoded.isNull()) {
+                        const QString file = webDavCacheFile(source.location);
+                        if (makePrivatePath(QFileInfo(file).absolutePath())) {
+                            QSaveFile out(file);
+                            if (out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size())
+                                out.commit();
+                            QDir folder(QFileInfo(file).absolutePath());
+                            qint64 total = 0;
+                            const QFileInfoList files = folder.entryInfoList(QDir::Files, QDir::Time);
+                            for (const QFileInfo &entry : files) {
+                                total += entry.size();
+                                if (total > kMaxCacheBytes)
+                                    QFile::remove(entry.absoluteFilePath());
+                            }
+                        }
+                    }
+                }
+            }
+        } catch (const std::exception &error) {
+            logError(QStringLiteral("WebDavImageProvider: ") + source.location, error);
+        }
+        if (!self)
+            co_return;
+        self->inFlight_.remove(key);
+        self->keep(key, decoded.isNull() ? notFoundPlaceholder() : decoded);
+        Q_EMIT self->imageReady(key);
+    }(self, source, key);
 }
 
 void ImageLoader::fetch(const ImageSource &source, int attempt)

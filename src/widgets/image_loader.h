@@ -70,6 +70,15 @@ public:
     // Deletes the oldest cache files until the folder holds at most `limit`.
     static void trimCache(qint64 limit = kMaxCacheBytes);
 
+    // WebDAV photos ("webdav://" + a path below the root folder, no ".." or
+    // scheme) are fetched once with a single attempt through the configured
+    // WebDAV client and kept in "webdav_images" of the temporary folder as
+    // "webdav_" + a stable hash + the extension (jpg, jpeg or png by the
+    // path, else png), 30 days, 256 MiB; a photo that cannot be fetched
+    // shows the broken-picture placeholder.
+    static bool isSafeWebDavPath(const QString &path);
+    static QString webDavCacheFile(const QString &path);
+
 Q_SIGNALS:
     // A web picture arrived or failed for good.
     void imageReady(const QString &key);
@@ -78,6 +87,7 @@ private:
     ImageLoader();
     void fetch(const ImageSource &source, int attempt);
     void writeCache(const QString &address, const QByteArray &bytes);
+    void fetchWebDav(const ImageSource &source);
     std::optional<QImage> fromCache(const QString &address);
     void scheduleNotFoundSave();
     QNetworkAccessManager &network();
