@@ -55,7 +55,13 @@ protected:
     }
 
     QString uploadedAddress() const { return server.baseUrl() + QStringLiteral("/42/type/icon.webp"); }
-    int uploads() const { return int(server.requestsTo(QStringLiteral("/42/type/icon.webp")).size()); }
+    // The PUTs only: an image view may fetch the stored picture too.
+    int uploads() const
+    {
+        const QList<FakeRequest> requests = server.requestsTo(QStringLiteral("/42/type/icon.webp"));
+        return int(std::count_if(requests.begin(), requests.end(),
+                                 [](const FakeRequest &request) { return request.method == QLatin1String("PUT"); }));
+    }
     QList<FakeRequest> deletions() const { return server.requestsTo(QStringLiteral("/users/qcloud_image_delete")); }
 
     // An icon file in the picture store, as the icon chooser makes one.

@@ -105,7 +105,13 @@ protected:
         return path;
     }
 
-    int uploads() const { return int(server.requestsTo(QStringLiteral("/42/book/cover.webp")).size()); }
+    // The PUTs only: an image view may fetch the stored picture too.
+    int uploads() const
+    {
+        const QList<FakeRequest> requests = server.requestsTo(QStringLiteral("/42/book/cover.webp"));
+        return int(std::count_if(requests.begin(), requests.end(),
+                                 [](const FakeRequest &request) { return request.method == QLatin1String("PUT"); }));
+    }
     QList<FakeRequest> deletions() const { return server.requestsTo(QStringLiteral("/users/qcloud_image_delete")); }
     QString uploadedAddress() const { return server.baseUrl() + QStringLiteral("/42/book/cover.webp"); }
 
