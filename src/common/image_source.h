@@ -15,7 +15,8 @@ struct ImageSource
     };
     Kind kind = Kind::asset;
     QString location;
-    // Network images retry a failed load this often, 100 ms times the try.
+    // Network images try a load that got no answer at all this many times
+    // more, the k-th time after k × 100 ms.
     int retries = 5;
 
     bool operator==(const ImageSource &) const = default;

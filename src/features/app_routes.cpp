@@ -84,6 +84,7 @@
 #include "features/settings/setting_entry.h"
 #include "widgets/dialogs/backup_dialogs.h"
 #include "widgets/dialogs/standard_dialogs.h"
+#include "features/pictures/picture_services_install.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -441,6 +442,7 @@ void registerAppRoutes()
     installCashScreens();
     installMemberPages();
     installBillPhotoViews();
+    installPictureServices();
     installChooserSheets();
     installBillSplitViews();
     installTemplateBillViews();

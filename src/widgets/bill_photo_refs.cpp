@@ -50,7 +50,7 @@ std::optional<ImageSource> billPhotoSource(const QString &reference)
     if (isWebPhotoReference(reference))
         return AppNetworkImageProvider::source(reference, kBillPhotoRetries);
     if (isWebDavPhotoReference(reference))
-        return std::nullopt;
+        return ImageSource {ImageSource::Kind::webDav, reference.mid(9)};
     if (reference.startsWith(QLatin1String("assets")))
         return ImageSource {ImageSource::Kind::asset, reference};
     if (const std::optional<QString> file = FileUtil::localImageFile(reference))

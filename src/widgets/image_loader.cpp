@@ -5,15 +5,19 @@
 #include "common/digests.h"
 #include "common/file_logger.h"
 #include "common/private_files.h"
+#include "core/http/webdav_client.h"
+#include "core/managers/webdav_manager.h"
 #include "widgets/asset_picture.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QNetworkAccessManager>
-#include <QNetworkDiskCache>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QNetworkReply>
 #include <QPainter>
+#include <QPointer>
 #include <QTimer>
 
 namespace {
@@ -21,10 +25,28 @@ namespace {
 // Decoded pictures are counted in kilobytes; 64 MB keeps every avatar and
 // icon of a long table without holding on to large photos for long.
 constexpr int kCacheKilobytes = 64 * 1024;
-// Web pictures on disk: enough for every icon and avatar of a busy account.
-constexpr qint64 kDiskCacheBytes = 100LL * 1024 * 1024;
-constexpr const char *kDiskCacheFolder = "network_images";
-constexpr int kDiskCacheDays = 30;
+constexpr const char *kCacheFolder = "cacheimage";
+constexpr const char *kNotFoundFile = "404_urls.json";
+constexpr int kNotFoundSaveMs = 500;
+constexpr int kWritesPerTrim = 100;
+constexpr const char *kWebDavCacheFolder = "webdav_images";
+constexpr int kWebDavCacheDays = 30;
+
+QByteArray readBounded(const QString &path, qint64 limit)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > limit)
+        return {};
+    return file.readAll();
+}
+
+QImage decodeBounded(const QByteArray &bytes)
+{
+    QImage image;
+    if (bytes.isEmpty() || !image.loadFromData(bytes))
+        return {};
+    return image;
+}
 
 int costOf(const QImage &image)
 {
@@ -63,7 +85,6 @@ void ImageLoader::releaseNetwork()
     }
     delete network_;
     network_ = nullptr;
-    diskCache_ = nullptr;
     inFlight_.clear();
 }
 
@@ -122,14 +143,32 @@ QImage ImageLoader::image(const ImageSource &source)
     if (source.kind == ImageSource::Kind::network) {
         if (!isWebAddress(QUrl(source.location)))
             return keep(key, QImage());
+        if (notFound().contains(source.location))
+            return keep(key, notFoundPlaceholder());
+        if (const std::optional<QImage> cached = fromCache(source.location))
+            return keep(key, *cached);
         if (!inFlight_.contains(key)) {
             inFlight_.insert(key);
             fetch(source, 1);
         }
         return {};
     }
-    // WebDAV pictures come through the WebDAV client, which image views do
-    // not reach; they show their placeholder.
+    if (source.kind == ImageSource::Kind::webDav) {
+        if (!isSafeWebDavPath(source.location))
+            return keep(key, QImage());
+        const QString cached = webDavCacheFile(source.location);
+        const QFileInfo info(cached);
+        if (info.isFile() && info.lastModified().daysTo(QDateTime::currentDateTime()) <= kWebDavCacheDays) {
+            const QImage decoded = decodeBounded(readBounded(cached, kMaxBodyBytes));
+            if (!decoded.isNull())
+                return keep(key, decoded);
+        }
+        if (!inFlight_.contains(key)) {
+            inFlight_.insert(key);
+            fetchWebDav(source);
+        }
+        return {};
+    }
     return keep(key, decodeLocal(source));
 }
 
@@ -175,46 +214,202 @@ void ImageLoader::clear()
 
 QNetworkAccessManager &ImageLoader::network()
 {
-    if (!network_)
+    if (!network_) {
         network_ = new QNetworkAccessManager(this);
-    // The temporary folder is asked every time: a restore or a test may have
-    // moved it, and the cache must never land in a shared folder.
-    QString folder;
-    try {
-        folder = QDir(appTemporaryPath()).filePath(QLatin1String(kDiskCacheFolder));
-    } catch (const std::exception &error) {
-        logError(QStringLiteral("web pictures load without a disk cache"), error);
-    }
-    if (folder.isEmpty() || !makePrivatePath(folder)) {
-        if (diskCache_) {
-            // Handing over a new cache (or none) deletes the old one.
-            network_->setCache(nullptr);
-            diskCache_ = nullptr;
-        }
-    } else if (!diskCache_ || QDir::cleanPath(diskCache_->cacheDirectory()) != QDir::cleanPath(folder)) {
-        diskCache_ = new QNetworkDiskCache(network_);
-        diskCache_->setCacheDirectory(folder);
-        diskCache_->setMaximumCacheSize(kDiskCacheBytes);
-        network_->setCache(diskCache_);
+        network_->setAutoDeleteReplies(false);
+        network_->setTransferTimeout(15000);
     }
     return *network_;
 }
 
-void ImageLoader::keepOnDisk(const QUrl &url, bool isPicture)
+QString ImageLoader::cacheFolder()
 {
-    // A body that is no picture must not answer every later try from disk.
-    if (!isPicture) {
-        diskCache_->remove(url);
-        return;
+    // Asked every time: a restore or a test may have moved the folder.
+    return QDir(appTemporaryPath()).filePath(QLatin1String(kCacheFolder));
+}
+
+const NotFoundList &ImageLoader::notFound()
+{
+    if (!notFoundLoaded_) {
+        notFoundLoaded_ = true;
+        try {
+            notFound_.reset(NotFoundList::parse(
+                readBounded(QDir(cacheFolder()).filePath(QLatin1String(kNotFoundFile)), NotFoundList::kMaxFileBytes)));
+            trimCache();
+        } catch (const std::exception &error) {
+            logError(QStringLiteral("the not-found list of web pictures"), error);
+        }
     }
-    // Pictures keep their address for life (a changed picture is uploaded
-    // under a new name), yet servers often say nothing about how long they
-    // stay fresh; without a word from the server they are kept for a month.
-    QNetworkCacheMetaData meta = diskCache_->metaData(url);
-    if (meta.isValid() && meta.saveToDisk() && !meta.expirationDate().isValid()) {
-        meta.setExpirationDate(QDateTime::currentDateTimeUtc().addDays(kDiskCacheDays));
-        diskCache_->updateMetaData(meta);
+    return notFound_;
+}
+
+void ImageLoader::scheduleNotFoundSave()
+{
+    if (!notFoundSave_) {
+        notFoundSave_ = new QTimer(this);
+        notFoundSave_->setSingleShot(true);
+        notFoundSave_->setInterval(kNotFoundSaveMs);
+        connect(notFoundSave_, &QTimer::timeout, this, [this] {
+            try {
+                const QString folder = cacheFolder();
+                if (!makePrivatePath(folder))
+                    return;
+                QSaveFile file(QDir(folder).filePath(QLatin1String(kNotFoundFile)));
+                if (file.open(QIODevice::WriteOnly)) {
+                    file.write(NotFoundList::serialize(notFound_.addresses()));
+                    file.commit();
+                }
+            } catch (const std::exception &error) {
+                logError(QStringLiteral("the not-found list of web pictures was not saved"), error);
+            }
+        });
     }
+    notFoundSave_->start();
+}
+
+QImage ImageLoader::notFoundPlaceholder()
+{
+    static const QImage placeholder = [] {
+        QImage drawn = AssetPicture::image(QStringLiteral("assets/images/picture_break.png"));
+        if (!drawn.isNull())
+            return drawn;
+        QImage pixel(1, 1, QImage::Format_ARGB32);
+        pixel.fill(Qt::transparent);
+        return pixel;
+    }();
+    return placeholder;
+}
+
+std::optional<QImage> ImageLoader::fromCache(const QString &address)
+{
+    const QString name = generateMD5(address);
+    if (corrupted_.contains(name))
+        return std::nullopt;
+    QString path;
+    try {
+        path = QDir(cacheFolder()).filePath(name);
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+    const QByteArray bytes = readBounded(path, kMaxBodyBytes);
+    if (bytes.isEmpty())
+        return std::nullopt;
+    const QImage decoded = decodeBounded(bytes);
+    if (decoded.isNull()) {
+        // Broken bytes on disk: fetched again, and kept apart until then.
+        corrupted_.insert(name);
+        QFile::remove(path);
+        return std::nullopt;
+    }
+    return decoded;
+}
+
+void ImageLoader::writeCache(const QString &address, const QByteArray &bytes)
+{
+    try {
+        const QString folder = cacheFolder();
+        if (!makePrivatePath(folder))
+            return;
+        const QString name = generateMD5(address);
+        const QString target = QDir(folder).filePath(name);
+        const QString temporary = target + QStringLiteral(".tmp");
+        QFile file(temporary);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+            QFile::remove(temporary);
+            return;
+        }
+        file.close();
+        QFile::remove(target);
+        if (!QFile::rename(temporary, target)) {
+            QFile::remove(temporary);
+            return;
+        }
+        corrupted_.remove(name);
+        if (++writesSinceTrim_ >= kWritesPerTrim) {
+            writesSinceTrim_ = 0;
+            trimCache();
+        }
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("a web picture was not cached"), error);
+    }
+}
+
+void ImageLoader::trimCache(qint64 limit)
+{
+    QDir folder(cacheFolder());
+    QFileInfoList files = folder.entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Time | QDir::Reversed);
+    qint64 total = 0;
+    for (const QFileInfo &file : std::as_const(files))
+        total += file.size();
+    for (const QFileInfo &file : std::as_const(files)) {
+        if (total <= limit)
+            break;
+        if (file.fileName() == QLatin1String(kNotFoundFile))
+            continue;
+        total -= file.size();
+        QFile::remove(file.absoluteFilePath());
+    }
+}
+
+bool ImageLoader::isSafeWebDavPath(const QString &path)
+{
+    return !path.isEmpty() && !path.contains(QLatin1String("..")) && !path.contains(QLatin1String("://"))
+        && !path.contains(QLatin1Char('\\')) && !path.startsWith(QLatin1Char('/'));
+}
+
+QString ImageLoader::webDavCacheFile(const QString &path)
+{
+    const QString last = path.section(QLatin1Char('.'), -1).toLower();
+    const QString extension = (last == QLatin1String("jpg") || last == QLatin1String("jpeg") || last == QLatin1String("png"))
+        ? last
+        : QStringLiteral("png");
+    // A hash that stays the same from run to run: the MD5 of the path, read
+    // as a decimal number.
+    const QString digest = generateMD5(path).left(15);
+    const QString name = QStringLiteral("webdav_%1.%2").arg(digest.toULongLong(nullptr, 16)).arg(extension);
+    return QDir(QDir(appTemporaryPath()).filePath(QLatin1String(kWebDavCacheFolder))).filePath(name);
+}
+
+void ImageLoader::fetchWebDav(const ImageSource &source)
+{
+    const QString key = keyOf(source);
+    QPointer<ImageLoader> self = this;
+    [](QPointer<ImageLoader> self, ImageSource source, QString key) -> QCoro::Task<> {
+        QImage decoded;
+        try {
+            WebDavManager &webDav = WebDavManager::instance();
+            if (webDav.config()) {
+                const std::unique_ptr<WebdavClient> client = webDav.client();
+                const QByteArray bytes = co_await client->downloadBytes(webDav.getUrl(source.location), 1);
+                if (bytes.size() <= kMaxBodyBytes) {
+                    decoded = decodeBounded(bytes);
+                    if (!decoded.isNull()) {
+                        const QString file = webDavCacheFile(source.location);
+                        if (makePrivatePath(QFileInfo(file).absolutePath())) {
+                            QSaveFile out(file);
+                            if (out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size())
+                                out.commit();
+                            QDir folder(QFileInfo(file).absolutePath());
+                            qint64 total = 0;
+                            const QFileInfoList files = folder.entryInfoList(QDir::Files, QDir::Time);
+                            for (const QFileInfo &entry : files) {
+                                total += entry.size();
+                                if (total > kMaxCacheBytes)
+                                    QFile::remove(entry.absoluteFilePath());
+                            }
+                        }
+                    }
+                }
+            }
+        } catch (const std::exception &error) {
+            logError(QStringLiteral("WebDavImageProvider: ") + source.location, error);
+        }
+        if (!self)
+            co_return;
+        self->inFlight_.remove(key);
+        self->keep(key, decoded.isNull() ? notFoundPlaceholder() : decoded);
+        Q_EMIT self->imageReady(key);
+    }(self, source, key);
 }
 
 void ImageLoader::fetch(const ImageSource &source, int attempt)
@@ -224,22 +419,37 @@ void ImageLoader::fetch(const ImageSource &source, int attempt)
     const QString key = keyOf(source);
     QNetworkRequest request {QUrl(source.location)};
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    // A picture on disk is shown without asking the server again.
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
     QNetworkReply *reply = network().get(request);
+    // A body past the bound is not read to its end.
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
+        if (received > kMaxBodyBytes || total > kMaxBodyBytes)
+            reply->abort();
+    });
     connect(reply, &QNetworkReply::finished, this, [this, reply, source, key, attempt] {
         reply->deleteLater();
-        QImage decoded;
-        if (reply->error() == QNetworkReply::NoError)
-            decoded = QImage::fromData(reply->readAll());
-        if (diskCache_)
-            keepOnDisk(reply->url(), !decoded.isNull());
-        if (decoded.isNull() && attempt < source.retries) {
-            // Retry after a pause that grows with every failed try.
-            QTimer::singleShot(100 * attempt, this, [this, source, attempt] { fetch(source, attempt + 1); });
-            return;
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        const bool canceled = reply->error() == QNetworkReply::OperationCanceledError;
+        if (!status.isValid() && !canceled) {
+            // No answer at all: tried again, the k-th time after k × 100 ms.
+            if (attempt <= source.retries) {
+                QTimer::singleShot(100 * attempt, this, [this, source, attempt] { fetch(source, attempt + 1); });
+                return;
+            }
         }
         inFlight_.remove(key);
+        QImage decoded;
+        if (status.toInt() == 404) {
+            if (notFound_.add(source.location))
+                scheduleNotFoundSave();
+            decoded = notFoundPlaceholder();
+        } else if (status.toInt() == 200 && !canceled) {
+            const QByteArray body = reply->readAll();
+            decoded = decodeBounded(body);
+            if (!decoded.isNull())
+                writeCache(source.location, body);
+        }
+        if (decoded.isNull())
+            logInfo(QStringLiteral("Failed to load ") + source.location + QLatin1Char('.'), QStringLiteral("image"));
         keep(key, decoded);
         Q_EMIT imageReady(key);
     });

@@ -3,6 +3,7 @@
 #include "common/image_source.h"
 #include "widgets/image_fit.h"
 #include "widgets/image_load_state.h"
+#include "widgets/not_found_list.h"
 
 #include <QCache>
 #include <QImage>
@@ -11,7 +12,7 @@
 #include <QString>
 
 class QNetworkAccessManager;
-class QNetworkDiskCache;
+class QTimer;
 class QPainter;
 class QRectF;
 class QUrl;
@@ -19,9 +20,16 @@ class QUrl;
 // Pictures for the image views, decoded once and kept by source. Packaged
 // pictures are drawn straight from their vectors at the painted size; files
 // of the picture store and inline base64 pictures decode on first use; web
-// pictures (http and https only) load in the background through a disk
-// cache in the private temporary folder, one request per address at a time,
-// and announce themselves with `imageReady` when they arrive or fail.
+// pictures (http and https only) load in the background, one request per
+// address at a time, and announce themselves with `imageReady` when they
+// arrive or fail. Their raw bytes are kept in "cacheimage" of the private
+// temporary folder under the MD5 of the address (written as ".tmp" and
+// renamed; at most 256 MiB, the oldest going first, trimmed at the first use
+// and every 100 writes). Only failures without an answer are tried again,
+// the k-th time after k × 100 ms; a 404 puts the address on the not-found
+// list ("404_urls.json", saved 500 ms after the last addition), which shows
+// the broken-picture placeholder without asking again; other statuses fail.
+// Bodies above 20 MiB are refused.
 class ImageLoader : public QObject
 {
     Q_OBJECT
@@ -51,6 +59,26 @@ public:
 
     static QString keyOf(const ImageSource &source);
 
+    // The not-found list as loaded from "cacheimage/404_urls.json" once.
+    const NotFoundList &notFound();
+    // The picture shown for a listed address: the broken-picture asset, or a
+    // transparent pixel when that cannot be drawn.
+    static QImage notFoundPlaceholder();
+    static QString cacheFolder();
+    static constexpr qint64 kMaxBodyBytes = 20LL * 1024 * 1024;
+    static constexpr qint64 kMaxCacheBytes = 256LL * 1024 * 1024;
+    // Deletes the oldest cache files until the folder holds at most `limit`.
+    static void trimCache(qint64 limit = kMaxCacheBytes);
+
+    // WebDAV photos ("webdav://" + a path below the root folder, no ".." or
+    // scheme) are fetched once with a single attempt through the configured
+    // WebDAV client and kept in "webdav_images" of the temporary folder as
+    // "webdav_" + a stable hash + the extension (jpg, jpeg or png by the
+    // path, else png), 30 days, 256 MiB; a photo that cannot be fetched
+    // shows the broken-picture placeholder.
+    static bool isSafeWebDavPath(const QString &path);
+    static QString webDavCacheFile(const QString &path);
+
 Q_SIGNALS:
     // A web picture arrived or failed for good.
     void imageReady(const QString &key);
@@ -58,7 +86,10 @@ Q_SIGNALS:
 private:
     ImageLoader();
     void fetch(const ImageSource &source, int attempt);
-    void keepOnDisk(const QUrl &url, bool isPicture);
+    void writeCache(const QString &address, const QByteArray &bytes);
+    void fetchWebDav(const ImageSource &source);
+    std::optional<QImage> fromCache(const QString &address);
+    void scheduleNotFoundSave();
     QNetworkAccessManager &network();
     // Aborts what is still in flight and lets the network go, while the
     // application object still stands: a download left for the static
@@ -75,6 +106,10 @@ private:
     QSet<QString> failed_;
     QSet<QString> inFlight_;
     QNetworkAccessManager *network_ = nullptr;
-    QNetworkDiskCache *diskCache_ = nullptr;
+    NotFoundList notFound_;
+    bool notFoundLoaded_ = false;
+    QTimer *notFoundSave_ = nullptr;
+    QSet<QString> corrupted_;
+    int writesSinceTrim_ = 0;
     bool closing_ = false;
 };

@@ -19,6 +19,7 @@ struct FakeServer::Private
     QHttpServer server;
     quint16 port = 0;
     QMap<QString, Handler> handlers; // "METHOD path"
+    QList<std::pair<QString, Handler>> prefixHandlers; // "METHOD prefix"
     QList<FakeRequest> requests;
     // Responders of hanging requests stay open until the server goes.
     std::vector<std::unique_ptr<QHttpServerResponder>> hanging;
@@ -61,13 +62,18 @@ FakeServer::FakeServer()
             d->held.push_back({recorded, *heldRoute, std::make_unique<QHttpServerResponder>(std::move(responder))});
             return;
         }
-        const auto handler = d->handlers.constFind(recorded.method + QLatin1Char(' ') + recorded.path);
-        if (handler == d->handlers.constEnd()) {
+        const QString route = recorded.method + QLatin1Char(' ') + recorded.path;
+        Handler handler = d->handlers.value(route);
+        for (qsizetype i = d->prefixHandlers.size() - 1; !handler && i >= 0; --i) {
+            if (route.startsWith(d->prefixHandlers[i].first))
+                handler = d->prefixHandlers[i].second;
+        }
+        if (!handler) {
             responder.write(QByteArray("no such endpoint"), QByteArray("text/plain"),
                             QHttpServerResponder::StatusCode::NotFound);
             return;
         }
-        const FakeResponse response = (*handler)(recorded);
+        const FakeResponse response = handler(recorded);
         if (response.hang) {
             d->hanging.push_back(std::make_unique<QHttpServerResponder>(std::move(responder)));
             return;
@@ -98,6 +104,11 @@ QString FakeServer::baseUrl() const
 void FakeServer::on(const QString &method, const QString &path, Handler handler)
 {
     d->handlers.insert(method.toUpper() + QLatin1Char(' ') + path, std::move(handler));
+}
+
+void FakeServer::onPrefix(const QString &method, const QString &prefix, Handler handler)
+{
+    d->prefixHandlers.append({method.toUpper() + QLatin1Char(' ') + prefix, std::move(handler)});
 }
 
 void FakeServer::reply(const QString &method, const QString &path, FakeResponse response)

@@ -54,6 +54,8 @@ public:
     QString baseUrl() const;
 
     void on(const QString &method, const QString &path, Handler handler);
+    // Every path starting with `prefix` that has no route of its own.
+    void onPrefix(const QString &method, const QString &prefix, Handler handler);
     void reply(const QString &method, const QString &path, FakeResponse response);
     // Answers the envelope {state, msg, data} with status 200.
     void replyEnvelope(const QString &method, const QString &path, const QString &state,

@@ -70,7 +70,6 @@ void resetStoredState()
     DataCenter::instance().currentBookId().set(1);
     // A page a case left open must not hand its controller to the next one.
     PageControllerRegistry::instance().clear();
-    Apis::setImageUploadTicketProvider({});
     awaitTask(rebindManagers());
     store.save();
 }

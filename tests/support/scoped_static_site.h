@@ -8,32 +8,48 @@
 
 #include <nlohmann/json.hpp>
 
+#include <initializer_list>
 #include <string>
+#include <utility>
 
-// Gives the settings one value (and no other) for the lifetime of the
-// object, through a settings file of its own.
-class ScopedAppSetting
+// Gives the settings several values (and no other) for the lifetime of the
+// object.
+class ScopedAppSettings
 {
 public:
-    ScopedAppSetting(const std::string &key, const QString &value)
+    explicit ScopedAppSettings(const std::initializer_list<std::pair<std::string, QString>> &values)
     {
+        nlohmann::json json = nlohmann::json::object();
+        for (const auto &[key, value] : values)
+            json[key] = value.toStdString();
         QFile file(folder_.filePath(QStringLiteral("app_settings.json")));
         if (file.open(QIODevice::WriteOnly))
-            file.write(QByteArray::fromStdString(nlohmann::json {{key, value.toStdString()}}.dump()));
+            file.write(QByteArray::fromStdString(json.dump()));
         file.close();
         qputenv("PIMO_APP_SETTINGS", file.fileName().toLocal8Bit());
         AppSettings::instance().reload();
     }
-    ~ScopedAppSetting()
+    ~ScopedAppSettings()
     {
         qunsetenv("PIMO_APP_SETTINGS");
         AppSettings::instance().reload();
     }
-    ScopedAppSetting(const ScopedAppSetting &) = delete;
-    ScopedAppSetting &operator=(const ScopedAppSetting &) = delete;
+    ScopedAppSettings(const ScopedAppSettings &) = delete;
+    ScopedAppSettings &operator=(const ScopedAppSettings &) = delete;
 
 private:
     QTemporaryDir folder_;
+};
+
+// Gives the settings one value (and no other) for the lifetime of the
+// object.
+class ScopedAppSetting : public ScopedAppSettings
+{
+public:
+    ScopedAppSetting(const std::string &key, const QString &value)
+        : ScopedAppSettings({{key, value}})
+    {
+    }
 };
 
 // Points the settings' "static_site" at `site` (the fake server).

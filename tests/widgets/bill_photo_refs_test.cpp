@@ -86,8 +86,13 @@ TEST(BillPhotoRefsTest, OnlyWebAssetsAndTheStoreAreRead)
     EXPECT_EQ(local->kind, ImageSource::Kind::file);
     EXPECT_EQ(local->location, QFileInfo(stored).canonicalFilePath());
 
+    // A WebDAV photo goes to the WebDAV loader, which checks its path.
+    const std::optional<ImageSource> webDav = billPhotoSource(QStringLiteral("webdav://.images/shot.png"));
+    ASSERT_TRUE(webDav);
+    EXPECT_EQ(webDav->kind, ImageSource::Kind::webDav);
+    EXPECT_EQ(webDav->location, QStringLiteral(".images/shot.png"));
+
     const QString refused[] = {
-        QStringLiteral("webdav://.images/shot.png"),
         stored,
         outside,
         QStringLiteral("file:../../outside.png"),

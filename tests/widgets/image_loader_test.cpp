@@ -7,8 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QPainter>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include "common/digests.h"
 
 namespace {
 
@@ -28,16 +34,48 @@ FakeResponse picture(int status = 200)
     return response;
 }
 
-TEST(ImageLoader, WebPictureRetriesThenArrivesOnce)
+// A loopback server that answers the first `dropped` requests with bytes
+// that are no HTTP at all and the later ones with a picture.
+class DroppingServer
 {
-    FakeServer server;
-    int served = 0;
-    server.on(QStringLiteral("GET"), QStringLiteral("/retried.png"), [&served](const FakeRequest &) {
-        // The first try fails, as a flaky connection would.
-        return picture(served++ == 0 ? 500 : 200);
-    });
+public:
+    explicit DroppingServer(int dropped)
+        : dropped_(dropped)
+    {
+        server_.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] {
+            while (QTcpSocket *socket = server_.nextPendingConnection()) {
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    if (!socket->readAll().startsWith("GET "))
+                        return;
+                    if (++requests <= dropped_) {
+                        socket->write("no http here\r\n\r\n");
+                        socket->disconnectFromHost();
+                        return;
+                    }
+                    const QByteArray body = pngBytes();
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nConnection: close\r\nContent-Length: "
+                                  + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+                    socket->disconnectFromHost();
+                });
+            }
+        });
+    }
+    QString url(const QString &path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(server_.serverPort()).arg(path); }
+
+    // Requests received, whichever connection brought them.
+    int requests = 0;
+
+private:
+    QTcpServer server_;
+    int dropped_;
+};
+
+TEST(ImageLoader, OnlyUnansweredLoadsAreTriedAgain)
+{
+    DroppingServer flaky(1);
     ZyImageOptions options;
-    options.image = server.baseUrl() + QStringLiteral("/retried.png");
+    options.image = flaky.url(QStringLiteral("/retried.png"));
     options.width = 20;
     options.height = 20;
     options.defaultImage = QStringLiteral("assets/images/def_user.png");
@@ -45,30 +83,167 @@ TEST(ImageLoader, WebPictureRetriesThenArrivesOnce)
     ZyImage view(options);
     // Until the picture is there the default picture stands in.
     EXPECT_EQ(view.shown(), ZyImage::Shown::defaultImage);
-    QSignalSpy ready(&ImageLoader::instance(), &ImageLoader::imageReady);
-    ASSERT_TRUE(processEventsUntil([&ready] { return !ready.isEmpty(); }));
-    EXPECT_EQ(view.shown(), ZyImage::Shown::picture);
+    const ImageSource source {ImageSource::Kind::network, *options.image};
+    ASSERT_TRUE(processEventsUntil([&] { return ImageLoader::instance().state(source) == ImageLoadState::loaded; }));
+    ASSERT_TRUE(processEventsUntil([&] { return view.shown() == ZyImage::Shown::picture; }));
     EXPECT_EQ(paintedAlone(view).pixelColor(10, 10), QColor(Qt::green));
-    EXPECT_EQ(served, 2);
+    EXPECT_GE(flaky.requests, 2);
+    const int served = flaky.requests;
     // Kept: asking again fetches nothing.
-    EXPECT_FALSE(ImageLoader::instance().image({ImageSource::Kind::network, *options.image}).isNull());
+    EXPECT_FALSE(ImageLoader::instance().image(source).isNull());
     drainEvents();
-    EXPECT_EQ(served, 2);
+    EXPECT_EQ(flaky.requests, served);
+
+    // 5 retries are 6 attempts; 0 retries one. The network layer may send a
+    // request again on its own when the connection broke, so the server
+    // counts at least that many.
+    for (const auto &[retries, attempts] : {std::pair {5, 6}, std::pair {0, 1}}) {
+        DroppingServer dead(100);
+        const ImageSource unanswered {ImageSource::Kind::network, dead.url(QStringLiteral("/never.png")), retries};
+        ImageLoader::instance().image(unanswered);
+        ASSERT_TRUE(processEventsUntil(
+            [&] { return ImageLoader::instance().state(unanswered) == ImageLoadState::failed; }));
+        drainEvents();
+        EXPECT_GE(dead.requests, attempts) << retries;
+    }
+
+    // An answer other than 200 or 404 fails at once.
+    FakeServer server;
+    server.reply(QStringLiteral("GET"), QStringLiteral("/broken.png"), picture(500));
+    const ImageSource refused {ImageSource::Kind::network, server.baseUrl() + QStringLiteral("/broken.png"), 5};
+    ImageLoader::instance().image(refused);
+    ASSERT_TRUE(processEventsUntil([&] { return ImageLoader::instance().state(refused) == ImageLoadState::failed; }));
+    EXPECT_EQ(server.requestsTo(QStringLiteral("/broken.png")).size(), 1);
+    // Not remembered beyond this run's decoded pictures: cleared, it is asked again.
+    ImageLoader::instance().clear();
+    ImageLoader::instance().image(refused);
+    ASSERT_TRUE(processEventsUntil([&] { return ImageLoader::instance().state(refused) == ImageLoadState::failed; }));
+    EXPECT_EQ(server.requestsTo(QStringLiteral("/broken.png")).size(), 2);
+}
+
+TEST(ImageLoader, A404IsListedSavedOnceAndNeverAskedAgain)
+{
+    FakeServer server;
+    const QString address = server.baseUrl() + QStringLiteral("/gone-for-good.png");
+    const QString other = server.baseUrl() + QStringLiteral("/also-gone.png");
+    ImageLoader &loader = ImageLoader::instance();
+    // Two views asking at once cause one request.
+    loader.image({ImageSource::Kind::network, address});
+    loader.image({ImageSource::Kind::network, address});
+    loader.image({ImageSource::Kind::network, other});
+    ASSERT_TRUE(processEventsUntil([&] {
+        return loader.state({ImageSource::Kind::network, address}) == ImageLoadState::loaded
+            && loader.state({ImageSource::Kind::network, other}) == ImageLoadState::loaded;
+    }));
+    EXPECT_EQ(server.requestsTo(QStringLiteral("/gone-for-good.png")).size(), 1);
+    EXPECT_EQ(loader.image({ImageSource::Kind::network, address}).size(), ImageLoader::notFoundPlaceholder().size());
+    const QString file = QDir(ImageLoader::cacheFolder()).filePath(QStringLiteral("404_urls.json"));
+    ASSERT_TRUE(processEventsUntil([&] {
+        QFile saved(file);
+        return saved.open(QIODevice::ReadOnly) && NotFoundList::parse(saved.readAll()).contains(other);
+    }));
+    QFile saved(file);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QStringList listed = NotFoundList::parse(saved.readAll());
+    EXPECT_TRUE(listed.contains(address));
+    // Forgotten pictures: the list still answers without a request.
+    loader.clear();
+    EXPECT_FALSE(loader.image({ImageSource::Kind::network, address}).isNull());
+    drainEvents();
+    EXPECT_EQ(server.requestsTo(QStringLiteral("/gone-for-good.png")).size(), 1);
+}
+
+TEST(NotFoundListTest, KeepsTheNewestHalfWhenFullAndReadsFilesStrictly)
+{
+    NotFoundList list;
+    for (int i = 0; i < 2000; ++i)
+        list.add(QStringLiteral("https://x.example.com/%1.png").arg(i));
+    EXPECT_FALSE(list.add(QStringLiteral("https://x.example.com/5.png"))) << "listed already";
+    EXPECT_TRUE(list.add(QStringLiteral("https://x.example.com/new.png")));
+    ASSERT_EQ(list.size(), 1001);
+    EXPECT_EQ(list.addresses().first(), QStringLiteral("https://x.example.com/1000.png"));
+    EXPECT_EQ(list.addresses().last(), QStringLiteral("https://x.example.com/new.png"));
+    EXPECT_FALSE(list.contains(QStringLiteral("https://x.example.com/999.png")));
+    EXPECT_EQ(NotFoundList::parse(NotFoundList::serialize(list.addresses())), list.addresses());
+
+    const QString longText(3000, QLatin1Char('a'));
+    const struct
+    {
+        QByteArray bytes;
+        QStringList expected;
+    } cases[] = {
+        {"", {}},
+        {"{\"a\":1}", {}},
+        {"[\"a\", 5, null, \"a\", \"b\"]", {QStringLiteral("a"), QStringLiteral("b")}},
+        {"[\"" + longText.toUtf8() + "\", \"c\"]", {QStringLiteral("c")}},
+        {"[\"unterminated", {}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(NotFoundList::parse(c.bytes), c.expected) << c.bytes.left(40).toStdString();
+}
+
+TEST(ImageLoader, AGarbageCacheFileIsReplacedByAFreshCopy)
+{
+    FakeServer server;
+    server.reply(QStringLiteral("GET"), QStringLiteral("/replaced.png"), picture());
+    const QString address = server.baseUrl() + QStringLiteral("/replaced.png");
+    ASSERT_TRUE(QDir().mkpath(ImageLoader::cacheFolder()));
+    const QString cached = QDir(ImageLoader::cacheFolder()).filePath(generateMD5(address));
+    {
+        QFile garbage(cached);
+        ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+        garbage.write("not a picture at all");
+    }
+    ImageLoader &loader = ImageLoader::instance();
+    const ImageSource source {ImageSource::Kind::network, address};
+    loader.image(source);
+    ASSERT_TRUE(processEventsUntil([&] { return loader.state(source) == ImageLoadState::loaded; }));
+    EXPECT_EQ(server.requestsTo(QStringLiteral("/replaced.png")).size(), 1);
+    QFile fresh(cached);
+    ASSERT_TRUE(fresh.open(QIODevice::ReadOnly));
+    EXPECT_EQ(fresh.readAll(), pngBytes());
+    EXPECT_FALSE(QFile::exists(cached + QStringLiteral(".tmp")));
+}
+
+TEST(ImageLoader, TheCacheIsTrimmedOldestFirst)
+{
+    ASSERT_TRUE(QDir().mkpath(ImageLoader::cacheFolder()));
+    const QDir folder(ImageLoader::cacheFolder());
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int i = 0; i < 4; ++i) {
+        QFile file(folder.filePath(QStringLiteral("trim%1").arg(i)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(1000, 'x'));
+        file.flush();
+        file.setFileTime(now.addSecs(-100 + i), QFileDevice::FileModificationTime);
+    }
+    const qint64 others = [&] {
+        qint64 total = 0;
+        for (const QFileInfo &file : folder.entryInfoList(QDir::Files))
+            total += file.fileName().startsWith(QLatin1String("trim")) ? 0 : file.size();
+        return total;
+    }();
+    ImageLoader::trimCache(others + 2000);
+    // Whatever else the folder holds is older or newer; the two newest trim files stay.
+    EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("trim3"))));
+    EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("trim2"))));
+    EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("trim0"))));
 }
 
 TEST(ImageLoader, FailedWebAvatarShowsTheDefaultNeverTheLetter)
 {
     FakeServer server;
+    server.reply(QStringLiteral("GET"), QStringLiteral("/gone.png"), picture(500));
     const ImageSource source {ImageSource::Kind::network, server.baseUrl() + QStringLiteral("/gone.png"), 2};
     EXPECT_TRUE(ImageLoader::instance().image(source).isNull());
     EXPECT_EQ(ImageLoader::instance().state(source), ImageLoadState::loading);
     ASSERT_TRUE(
         processEventsUntil([&source] { return ImageLoader::instance().state(source) == ImageLoadState::failed; }));
-    EXPECT_EQ(server.requestsTo(QStringLiteral("/gone.png")).size(), 2);
-    // Remembered as failed: no further request.
+    EXPECT_EQ(server.requestsTo(QStringLiteral("/gone.png")).size(), 1) << "an answer is not tried again";
+    // Remembered as failed for now: no further request.
     EXPECT_TRUE(ImageLoader::instance().image(source).isNull());
     drainEvents();
-    EXPECT_EQ(server.requestsTo(QStringLiteral("/gone.png")).size(), 2);
+    EXPECT_EQ(server.requestsTo(QStringLiteral("/gone.png")).size(), 1);
 
     // A closed port fails the same way. The member's name is never drawn for
     // a picture that failed; without a default picture the box stays empty.

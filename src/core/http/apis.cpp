@@ -21,45 +21,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-Apis::WebDavDeleter &webDavDeleter()
-{
-    static Apis::WebDavDeleter deleter;
-    return deleter;
-}
-
-} // namespace
-
-void Apis::setWebDavDeleter(WebDavDeleter deleter)
-{
-    webDavDeleter() = std::move(deleter);
-}
-
-const Apis::WebDavDeleter &Apis::installedWebDavDeleter()
-{
-    return webDavDeleter();
-}
-
-QStringList Apis::webDavPathsToDelete(const QStringList &references)
-{
-    static const QString prefix = QStringLiteral("webdav://");
-    QStringList paths;
-    for (const QString &reference : references) {
-        if (!reference.startsWith(prefix))
-            continue;
-        const QString path = reference.mid(prefix.size());
-        // A reference from a record or backup must not reach above the store.
-        if (path.isEmpty() || path.contains(QStringLiteral(".."))) {
-            logInfo(QStringLiteral("refused a WebDAV picture path outside the store"),
-                    QStringLiteral("batchDeleteImage"));
-            continue;
-        }
-        paths.append(path);
-    }
-    return paths;
-}
-
 QStringList Apis::ownStorageAddresses(const QStringList &references, qint64 uid)
 {
     QStringList own;
@@ -71,32 +32,6 @@ QStringList Apis::ownStorageAddresses(const QStringList &references, qint64 uid)
             own.append(reference);
     }
     return own;
-}
-
-QCoro::Task<> Apis::batchDeleteImage(QStringList references)
-{
-    const QStringList webDavPaths = webDavPathsToDelete(references);
-    if (!webDavPaths.isEmpty() && webDavDeleter()) {
-        try {
-            co_await webDavDeleter()(webDavPaths);
-        } catch (const std::exception &error) {
-            logError(QStringLiteral("batchDeleteImage webdav"), error);
-        }
-    }
-    UserController &users = UserController::instance();
-    const QStringList own = ownStorageAddresses(references, users.uid());
-    if (own.isEmpty() || !users.logined())
-        co_return;
-    nlohmann::ordered_json urls = nlohmann::ordered_json::array();
-    for (const QString &address : own)
-        urls.push_back(address.toStdString());
-    nlohmann::ordered_json body = nlohmann::ordered_json::object();
-    body["urls"] = std::move(urls);
-    const ResponseBean answer
-        = co_await HttpController::instance().request(QStringLiteral("users/qcloud_batch_delete"), {.params = body});
-    if (!answer.isOk())
-        logInfo(QStringLiteral("batch delete answered %1: %2").arg(answer.state, answer.msg),
-                QStringLiteral("batchDeleteImage"));
 }
 
 QCoro::Task<std::optional<AppConfig>> Apis::appConfig()

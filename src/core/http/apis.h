@@ -62,25 +62,20 @@ QCoro::Task<QList<CashIconBean>> queryCashIcons(QString keyword, std::shared_ptr
 // failed envelope.
 QCoro::Task<ResponseBean> setProfile(nlohmann::ordered_json body);
 
-// Deletes pictures the user no longer names: "webdav://" references on the
-// user's WebDAV server (through the registered deleter, when WebDAV is set
-// up), and web addresses in the signed-in user's own storage folder (the
-// address holds ".com/<uid>/") through "users/qcloud_batch_delete". Only the
-// user's own addresses are sent, and WebDAV paths that climb out of the store
-// ("..") are refused. Completes when done; failures are logged, not raised.
+// Deletes pictures the user no longer names, without duplicates:
+// "webdav://" addresses below "images/" on the user's WebDAV server (when
+// one is configured) in groups of 5 at a time, the first failure stopping
+// the rest, then the web addresses in the signed-in user's own storage
+// folder (the address holds ".com/<uid>/") through
+// "users/qcloud_batch_delete". Completes when done; failures are ignored.
 QCoro::Task<> batchDeleteImage(QStringList references);
 
-// The paths below the WebDAV store for a list of "webdav://" references,
-// without the prefix; references with ".." path parts are left out.
+// The paths of the deletable "webdav://" addresses of a list, without the
+// prefix and without duplicates; others (outside "images/", with "..") are
+// left out.
 QStringList webDavPathsToDelete(const QStringList &references);
 // The web addresses that lie in the user's own folder of the storage.
 QStringList ownStorageAddresses(const QStringList &references, qint64 uid);
-
-// The WebDAV manager registers how it deletes files on the user's server;
-// with none registered (WebDAV never set up) WebDAV references are skipped.
-using WebDavDeleter = std::function<QCoro::Task<>(QStringList paths)>;
-void setWebDavDeleter(WebDavDeleter deleter);
-const WebDavDeleter &installedWebDavDeleter();
 
 // The links the user shared bills by ("users/share_history", signed in, no
 // parameters): `data` lists objects with "name" and "date". Network

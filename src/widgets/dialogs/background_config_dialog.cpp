@@ -8,6 +8,7 @@
 #include "common/toast.h"
 #include "common/translation_service.h"
 #include "core/controllers/cash_screens.h"
+#include "widgets/checkerboard.h"
 #include "widgets/dialogs/dialog_parts.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/image_loader.h"
@@ -61,14 +62,25 @@ protected:
         clip.addRoundedRect(box, 8, 8);
         painter.setClipPath(clip);
         const BackgroundConfig &config = owner_->config();
-        painter.fillRect(box, config.bgColor.value_or(ZyContextExtensions::buttonBackground(this)));
+        // A see-through colour shows the checkerboard under it, and its
+        // alpha is the picture's opacity; with a picture the colour itself
+        // is not painted.
+        const bool translucent = config.bgColor && config.bgColor->alpha() < 255;
+        if (translucent)
+            paintCheckerboard(painter, box, CheckerboardColors::slate());
         std::optional<ImageSource> source;
         if (owner_->pickedFile())
             source = ImageSource {ImageSource::Kind::file, *owner_->pickedFile()};
         else
             source = backgroundPictureSource(config.bg);
-        if (source)
+        if (source) {
+            painter.save();
+            painter.setOpacity(translucent ? config.bgColor->alpha() / 255.0 : 1.0);
             ImageLoader::instance().paint(painter, box, *source, ImageFit::cover);
+            painter.restore();
+        } else {
+            painter.fillRect(box, config.bgColor.value_or(ZyContextExtensions::buttonBackground(this)));
+        }
         const QString sample = translate(QStringLiteral("净资产"));
         QFont font = this->font();
         font.setPixelSize(18);

@@ -1,6 +1,8 @@
 #include "widgets/sheet/bill_image_choose_sheet.h"
 
 #include "app/zy_context_extensions.h"
+#include "common/file_util.h"
+#include "common/own_image_files.h"
 #include "common/random_id.h"
 #include "common/toast.h"
 #include "common/translation_service.h"
@@ -8,6 +10,8 @@
 #include "widgets/app_icons.h"
 #include "widgets/bill_photo_preview.h"
 #include "widgets/bill_photo_refs.h"
+#include "widgets/crop_image_by_platform.h"
+#include "widgets/picker_image.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/focus_ring.h"
 #include "widgets/image_loader.h"
@@ -24,6 +28,7 @@
 #include <QLineF>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QFileInfo>
 #include <QPainterPath>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -122,9 +127,20 @@ QStringList freshPhotoPrefixes(qsizetype count)
     return prefixes;
 }
 
-void showPhotoAttachingUnavailable()
+QStringList splitPicked(const std::optional<QString> &picked)
 {
-    showToast(translate(QStringLiteral("暂不支持添加图片")));
+    if (!picked || picked->isEmpty())
+        return {};
+    QStringList paths = picked->split(QLatin1Char(','), Qt::SkipEmptyParts);
+    return paths;
+}
+
+QCoro::Task<QStringList> pickFromAlbum(QWidget *context, int most)
+{
+    PickerImageOptions options;
+    options.pickerTypes = {ImagePickerType::Album};
+    options.maxNum = std::max(1, most);
+    co_return splitPicked(co_await pickerImage(context, std::move(options)));
 }
 
 } // namespace
@@ -146,13 +162,21 @@ BillImageChooseSheet::BillImageChooseSheet(QStringList photos, QWidget *parent)
     changed();
 }
 
-QCoro::Task<std::optional<QStringList>> BillImageChooseSheet::show(QWidget *context, QStringList photos)
+QCoro::Task<std::optional<QStringList>> BillImageChooseSheet::show(QWidget *context, QStringList photos,
+                                                                   std::function<void(const QString &)> picked)
 {
     if (photos.isEmpty()) {
-        showPhotoAttachingUnavailable();
-        co_return std::nullopt;
+        const QStringList chosen = co_await pickFromAlbum(context, kMaxPhotos);
+        if (chosen.isEmpty())
+            co_return std::nullopt;
+        for (const QString &path : chosen) {
+            if (picked)
+                picked(path);
+        }
+        co_return chosen;
     }
     auto *sheet = new BillImageChooseSheet(std::move(photos));
+    sheet->setPickedListener(picked);
     QPointer<BillImageChooseSheet> guard(sheet);
     auto *confirmButton = new ZyAppbarTextButton(new QLabel(translate(QStringLiteral("确定"))), [guard] {
         if (guard)
@@ -293,17 +317,55 @@ void BillImageChooseSheet::remove(const QString &reference)
 void BillImageChooseSheet::openTile(int index)
 {
     if (index >= photos_.size()) {
-        showPhotoAttachingUnavailable();
+        addPhotos();
         return;
     }
     if (index >= 0)
         BillPhotoViewer::open(this, index, photos_, prefixTagOf(index));
 }
 
-void BillImageChooseSheet::cropTile(int index)
+QCoro::Task<> BillImageChooseSheet::addPhotos()
 {
-    if (hasCropButton(index))
-        showToast(translate(QStringLiteral("暂不支持裁剪图片")));
+    QPointer<BillImageChooseSheet> self = this;
+    const QStringList picked = co_await pickFromAlbum(this, kMaxPhotos - int(photos_.size()));
+    if (!self || picked.isEmpty())
+        co_return;
+    for (const QString &path : picked) {
+        if (photos_.size() >= kMaxPhotos)
+            break;
+        if (picked_)
+            picked_(path);
+        photos_.append(path);
+        prefixes_.append(randomId(kPhotoPrefixLength));
+    }
+    changed();
+}
+
+QCoro::Task<> BillImageChooseSheet::cropTile(int index)
+{
+    if (!hasCropButton(index))
+        co_return;
+    // A plain path is read only when this run made the file (a list from a
+    // backup or a peer is data); a "file:" reference only inside the store.
+    const QString &entry = photos_[index];
+    const std::optional<QString> file = entry.startsWith(QLatin1String("file:"))
+        ? FileUtil::localImageFile(entry)
+        : (OwnImageFiles::isOwn(entry) ? std::optional<QString>(entry) : std::nullopt);
+    if (!file || !QFileInfo(*file).isFile())
+        co_return;
+    QPointer<BillImageChooseSheet> self = this;
+    const CropImagePlatformResult cropped = co_await cropImageByPlatform(this, std::nullopt, std::nullopt, *file, std::nullopt);
+    if (!self)
+        co_return;
+    if (cropped.path && index < photos_.size()) {
+        OwnImageFiles::remember(*cropped.path);
+        if (picked_)
+            picked_(*cropped.path);
+        photos_[index] = *cropped.path;
+        changed();
+    } else if (!cropped.isCancelled) {
+        showToast(translate(QStringLiteral("裁剪图片失败")));
+    }
 }
 
 void BillImageChooseSheet::confirm()

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
+
 #include <QCoro/QCoroTask>
 
 #include <optional>
@@ -14,8 +16,9 @@ class TipView;
 // attachments as tiles, reordered by dragging (or Ctrl+← / Ctrl+→ on the
 // focused tile), removed by their corner button (or Delete), opened in the
 // viewer by a click (or Enter). It edits a copy: "确定" hands the list back,
-// Escape or a click outside discards the edits. Adding and cropping
-// pictures are not available yet and say so.
+// Escape or a click outside discards the edits. The add tile picks more
+// pictures from the album, "裁剪" crops a local one; every file picked or
+// cropped here is reported to `picked` (the editor uploads only those).
 class BillImageChooseSheet : public QWidget
 {
     Q_OBJECT
@@ -26,9 +29,10 @@ public:
     explicit BillImageChooseSheet(QStringList photos, QWidget *parent = nullptr);
 
     // The edited list, or none when the sheet was dismissed. An empty list
-    // would open the album picker, which is not available yet: it says so
-    // and completes with none.
-    static QCoro::Task<std::optional<QStringList>> show(QWidget *context, QStringList photos);
+    // opens the album picker at once (at most 6) and answers its pictures
+    // without the sheet.
+    static QCoro::Task<std::optional<QStringList>> show(QWidget *context, QStringList photos,
+                                                        std::function<void(const QString &)> picked = {});
 
     const QStringList &photos() const { return photos_; }
     int tileSize() const { return tileSize_; }
@@ -50,7 +54,9 @@ public:
     // Removes the first entry equal to `reference`.
     void remove(const QString &reference);
     void openTile(int index);
-    void cropTile(int index);
+    QCoro::Task<> addPhotos();
+    QCoro::Task<> cropTile(int index);
+    void setPickedListener(std::function<void(const QString &)> picked) { picked_ = std::move(picked); }
     void confirm();
 
     // Where the tile area handles its input.
@@ -76,6 +82,7 @@ private:
 
     QStringList photos_;
     QStringList prefixes_;
+    std::function<void(const QString &)> picked_;
     int tileSize_ = 120;
     TipView *tip_ = nullptr;
     QWidget *tiles_ = nullptr;

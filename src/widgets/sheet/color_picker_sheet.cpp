@@ -8,6 +8,7 @@
 #include "core/db/watched_query.h"
 #include "core/managers/kv_manager.h"
 #include "widgets/app_icons.h"
+#include "widgets/checkerboard.h"
 #include "widgets/color_wheel.h"
 #include "widgets/dialogs/dialog_parts.h"
 #include "widgets/dialogs/standard_dialogs.h"
@@ -49,15 +50,6 @@ QColor withAlpha(QColor color, int alpha)
 {
     color.setAlpha(alpha);
     return color;
-}
-
-void paintCheckerboard(QPainter &painter, const QRectF &box)
-{
-    for (int x = 0; x < box.width(); x += 6) {
-        for (int y = 0; y < box.height(); y += 6)
-            painter.fillRect(QRectF(box.left() + x, box.top() + y, 6, 6),
-                             ((x + y) / 6) % 2 ? QColor(200, 200, 200) : QColor(255, 255, 255));
-    }
 }
 
 void paintCheck(QPainter &painter, const QRectF &box, const QColor &fill)
@@ -303,7 +295,7 @@ ColorPickerView::ColorPickerView(ColorPickerOptions options, QWidget *parent)
         painter.save();
         painter.setClipPath(path);
         if (options_.enableAlpha) {
-            paintCheckerboard(painter, box);
+            paintCheckerboard(painter, box, CheckerboardColors::grey());
             painter.fillRect(box, withAlpha(shade, alpha_));
         } else {
             painter.fillRect(box, shade);

@@ -41,6 +41,7 @@
 #include "widgets/sheet/contact_choose_sheet.h"
 #include "widgets/sheet/merchant_choose_sheet.h"
 #include "widgets/sheet/used_currency_choose_sheet.h"
+#include "widgets/picker_image.h"
 
 namespace {
 
@@ -67,6 +68,12 @@ QList<HookEntry> hookInventory()
 {
     QList<HookEntry> entries {
         {QStringLiteral("AuthPageOpeners::forgetPassword"), [] { return heldType(authPageOpeners().forgetPassword); },
+         HookDefault::standIn},
+        {QStringLiteral("pickerImageHooks().favorites"), [] { return heldType(pickerImageHooks().favorites); },
+         HookDefault::standIn},
+        {QStringLiteral("pickerImageHooks().photoSearch"), [] { return heldType(pickerImageHooks().photoSearch); },
+         HookDefault::standIn},
+        {QStringLiteral("pickerImageHooks().iconLibrary"), [] { return heldType(pickerImageHooks().iconLibrary); },
          HookDefault::standIn},
         {QStringLiteral("ExternalFileImport::importBills"),
          [] { return heldType(ExternalFileImport::hooks().importBills); }, HookDefault::standIn},
@@ -365,10 +372,6 @@ QList<HookEntry> hookInventory()
         {QStringLiteral("ContactChooseSheet::searchOpener"),
          [] { return heldType(ContactChooseSheet::searchOpener()); }, HookDefault::standIn},
         {QStringLiteral("setContactUsOpener"), [] { return heldType(contactUsOpener()); }, HookDefault::standIn},
-        {QStringLiteral("Apis::setImageUploadTicketProvider"),
-         [] { return heldType(Apis::imageUploadTicketProvider()); }, HookDefault::standIn},
-        {QStringLiteral("Apis::setWebDavDeleter"), [] { return heldType(Apis::installedWebDavDeleter()); },
-         HookDefault::standIn},
         {QStringLiteral("BillController::setShareBillDeleter"),
          [] { return heldType(BillController::instance().shareBillDeleter()); }, HookDefault::standIn},
     };

@@ -480,24 +480,20 @@ TEST(ResponseBeanTest, ReadsTheEnvelopeAndWritesItForTheLog)
 TEST_F(HttpControllerTest, BatchDeleteSendsOnlyTheUsersOwnAddresses)
 {
     server.replyEnvelope(QStringLiteral("POST"), QStringLiteral("/users/qcloud_batch_delete"), QStringLiteral("ok"));
-    QStringList webDavDeleted;
-    Apis::setWebDavDeleter([&](QStringList paths) -> QCoro::Task<> {
-        webDavDeleted = paths;
-        co_return;
-    });
     const QStringList references {
         QStringLiteral("https://bucket.example.com/42/bill/a.jpg"),
         QStringLiteral("https://bucket.example.com/77/bill/other-user.jpg"),
         QStringLiteral("https://bucket.example.com/420/bill/prefix-lookalike.jpg"),
-        QStringLiteral("webdav://pimo/images/b.jpg"),
-        QStringLiteral("webdav://pimo/../../etc/passwd"),
+        QStringLiteral("webdav://images/b.jpg"),
+        QStringLiteral("webdav://pimo/images/c.jpg"),
+        QStringLiteral("webdav://images/../../etc/passwd"),
         QStringLiteral("webdav://..\\secrets"),
         QStringLiteral("/home/user/local.jpg"),
     };
 
     awaitTask(Apis::batchDeleteImage(references));
     EXPECT_TRUE(server.requestsTo(QStringLiteral("/users/qcloud_batch_delete")).isEmpty()) << "nobody signed in";
-    EXPECT_EQ(webDavDeleted, QStringList {QStringLiteral("pimo/images/b.jpg")});
+    EXPECT_EQ(Apis::webDavPathsToDelete(references), QStringList {QStringLiteral("images/b.jpg")});
 
     signInForTest(42);
     awaitTask(Apis::batchDeleteImage(references));
@@ -507,7 +503,6 @@ TEST_F(HttpControllerTest, BatchDeleteSendsOnlyTheUsersOwnAddresses)
 
     awaitTask(Apis::batchDeleteImage({QStringLiteral("https://bucket.example.com/77/x.jpg")}));
     EXPECT_EQ(server.requestsTo(QStringLiteral("/users/qcloud_batch_delete")).size(), 1) << "nothing of the user's";
-    Apis::setWebDavDeleter(nullptr);
 }
 
 } // namespace

@@ -152,4 +152,42 @@ TEST_F(BackgroundConfigDialogTest, ClearingEverythingLeavesAnEmptySetting)
     EXPECT_EQ(BackgroundConfig::fromStorage(backgroundToStorage(start)), start);
 }
 
+TEST_F(BackgroundConfigDialogTest, ATranslucentColourShowsTheCheckerboardAndThePictureAtItsAlpha)
+{
+    const QString picked = writePicture(appTemporaryPath(), QStringLiteral("red_background.png"));
+    {
+        QImage red(800, 400, QImage::Format_RGB32);
+        red.fill(QColor(255, 0, 0));
+        ASSERT_TRUE(red.save(picked, "PNG"));
+    }
+    OwnImageFiles::remember(picked);
+    BackgroundConfig config;
+    config.bgColor = QColor(0, 0, 255, 128);
+    BackgroundConfigDialogContent dialog(config, upload("cash"), 3);
+    dialog.setPickedFile(picked);
+    dialog.resize(400, 600);
+    dialog.show();
+    QWidget *preview = dialog.findChild<QWidget *>(QStringLiteral("BackgroundConfigPreview"));
+    ASSERT_TRUE(preview);
+    const QImage shown = preview->grab().toImage();
+    const QPoint at(shown.width() / 2, shown.height() / 2);
+    // The checkerboard square under the sampled pixel.
+    const bool odd = ((at.x() / 8) + (at.y() / 8)) % 2 == 1;
+    const QColor under = odd ? QColor(0xE8, 0xED, 0xF3) : QColor(0xF8, 0xFA, 0xFC);
+    const double alpha = 128 / 255.0;
+    const QColor pixel = shown.pixelColor(at);
+    EXPECT_NEAR(pixel.red(), 255 * alpha + under.red() * (1 - alpha), 3);
+    EXPECT_NEAR(pixel.green(), under.green() * (1 - alpha), 3);
+    EXPECT_NEAR(pixel.blue(), under.blue() * (1 - alpha), 3) << "the colour itself is not painted under a picture";
+
+    // Opaque: the picture whole, no checkerboard.
+    config.bgColor = QColor(0, 0, 255);
+    BackgroundConfigDialogContent opaque(config, upload("cash"), 3);
+    opaque.setPickedFile(picked);
+    opaque.resize(400, 600);
+    opaque.show();
+    const QImage full = opaque.findChild<QWidget *>(QStringLiteral("BackgroundConfigPreview"))->grab().toImage();
+    EXPECT_EQ(full.pixelColor(full.width() / 2, full.height() / 2), QColor(255, 0, 0));
+}
+
 } // namespace

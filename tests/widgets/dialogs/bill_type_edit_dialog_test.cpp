@@ -11,7 +11,9 @@
 #include "core/managers/book_manager.h"
 #include "support/dialog_test_window.h"
 #include "support/signed_in_user.h"
+#include "support/fake_image_store.h"
 #include "support/fake_server.h"
+#include "support/scoped_static_site.h"
 #include "support/recording_toasts.h"
 #include "support/test_database.h"
 #include "widgets/count_down_button.h"
@@ -43,13 +45,7 @@ protected:
         server.on(QStringLiteral("PUT"), QStringLiteral("/42/type/icon.webp"), [this](const FakeRequest &) {
             return FakeResponse {uploadStatus, {}, "text/plain"};
         });
-        Apis::setImageUploadTicketProvider(
-            [this](QString tag, QString) -> QCoro::Task<std::optional<Apis::ImageUploadTicket>> {
-                Apis::ImageUploadTicket ticket;
-                ticket.config = COSConfig {QStringLiteral("id"), QStringLiteral("key"), server.baseUrl()};
-                ticket.objectPath = QStringLiteral("/42/%1/icon.webp").arg(tag);
-                co_return ticket;
-            });
+        serveUploadTickets(server, [](QString tag, QString) { return QStringLiteral("/42/%1/icon.webp").arg(tag); });
     }
     void TearDown() override
     {
@@ -59,7 +55,13 @@ protected:
     }
 
     QString uploadedAddress() const { return server.baseUrl() + QStringLiteral("/42/type/icon.webp"); }
-    int uploads() const { return int(server.requestsTo(QStringLiteral("/42/type/icon.webp")).size()); }
+    // The PUTs only: an image view may fetch the stored picture too.
+    int uploads() const
+    {
+        const QList<FakeRequest> requests = server.requestsTo(QStringLiteral("/42/type/icon.webp"));
+        return int(std::count_if(requests.begin(), requests.end(),
+                                 [](const FakeRequest &request) { return request.method == QLatin1String("PUT"); }));
+    }
     QList<FakeRequest> deletions() const { return server.requestsTo(QStringLiteral("/users/qcloud_image_delete")); }
 
     // An icon file in the picture store, as the icon chooser makes one.
@@ -114,6 +116,8 @@ protected:
     DialogTestWindow window;
     RecordingToasts toasts;
     FakeServer server;
+    // Pictures are deleted only on the application's own image host.
+    ScopedAppSetting imageHost {"image_storage_site", QStringLiteral("https://bucket.example.com")};
     HttpController &http = HttpController::instance();
     int uploadStatus = 200;
 };

@@ -9,13 +9,49 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QImage>
 #include <QTest>
+
+#include "common/app_folders.h"
+#include "platform/photo_library.h"
+#include "platform/platform_registry.h"
+#include "widgets/crop_image_by_platform.h"
 
 namespace {
 
 QString sheetDocuments()
 {
     return directories().applicationDocumentsPath();
+}
+
+// Answers the files it was given, as a user picking them would.
+class ScriptedAlbum : public PhotoLibrary
+{
+public:
+    bool hasCamera() const override { return false; }
+    QCoro::Task<std::optional<QString>> pickImage() override
+    {
+        const std::optional<QString> first = picks.isEmpty() ? std::nullopt : std::optional<QString>(picks.first());
+        co_return first;
+    }
+    QCoro::Task<std::optional<QStringList>> pickImages(int) override
+    {
+        const QStringList all = picks;
+        co_return all;
+    }
+    std::optional<QString> saveImage(const QByteArray &, const QString &) override { return std::nullopt; }
+
+    QStringList picks;
+};
+
+QString pictureFile(const QString &name)
+{
+    QDir().mkpath(appTemporaryPath());
+    const QString path = QDir(appTemporaryPath()).filePath(name);
+    QImage(30, 20, QImage::Format_RGB32).save(path, "PNG");
+    return path;
 }
 
 class BillImageChooseSheetTest : public ::testing::Test
@@ -49,11 +85,20 @@ protected:
     DialogTestWindow window;
 };
 
-TEST_F(BillImageChooseSheetTest, AnEmptyListSaysAttachingIsNotAvailable)
+TEST_F(BillImageChooseSheetTest, AnEmptyListOpensTheAlbumAndAnswersItsPicturesWithoutTheSheet)
 {
-    EXPECT_EQ(awaitTask(BillImageChooseSheet::show(window.get(), {})), std::nullopt);
+    auto library = std::make_shared<ScriptedAlbum>();
+    PlatformRegistry::instance().registerPlugin(library);
+    EXPECT_EQ(awaitTask(BillImageChooseSheet::show(window.get(), {})), std::nullopt) << "nothing picked";
+    for (int i = 0; i < 3; ++i)
+        library->picks.append(pictureFile(QStringLiteral("album%1.png").arg(i)));
+    QStringList reported;
+    const std::optional<QStringList> answer
+        = awaitTask(BillImageChooseSheet::show(window.get(), {}, [&](const QString &path) { reported.append(path); }));
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->size(), 3);
+    EXPECT_EQ(reported, *answer);
     EXPECT_EQ(window.top(), nullptr) << "no sheet opens";
-    EXPECT_EQ(toasts.messages, QStringList {QStringLiteral("暂不支持添加图片")});
 }
 
 TEST_F(BillImageChooseSheetTest, SixPhotosLeaveNoRoomToAdd)
@@ -77,16 +122,46 @@ TEST_F(BillImageChooseSheetTest, SixPhotosLeaveNoRoomToAdd)
     EXPECT_FALSE(four.reorderTip()->isHidden());
 }
 
-TEST_F(BillImageChooseSheetTest, AddAndCropSayTheyAreNotAvailable)
+TEST_F(BillImageChooseSheetTest, TheAddTilePicksWhatIsLeftAndCropReplacesATile)
 {
-    BillImageChooseSheet sheet(stored(2));
+    auto library = std::make_shared<ScriptedAlbum>();
+    PlatformRegistry::instance().registerPlugin(library);
+    for (int i = 0; i < 3; ++i)
+        library->picks.append(pictureFile(QStringLiteral("more%1.png").arg(i)));
+    QStringList reported;
+    BillImageChooseSheet sheet(stored(4));
+    sheet.setPickedListener([&](const QString &path) { reported.append(path); });
     sheet.resize(400, 300);
     sheet.QWidget::show();
-    QWidget *tiles = sheet.tileArea();
-    QTest::mouseClick(tiles, Qt::LeftButton, {}, sheet.tileRect(2).center().toPoint());
-    QTest::mouseClick(tiles, Qt::LeftButton, {}, sheet.cropButtonRect(0).center().toPoint());
-    EXPECT_EQ(toasts.messages, (QStringList {QStringLiteral("暂不支持添加图片"), QStringLiteral("暂不支持裁剪图片")}));
-    EXPECT_EQ(sheet.photos(), stored(2)) << "nothing changed";
+    awaitTask(sheet.addPhotos());
+    EXPECT_EQ(toasts.messages, QStringList {QStringLiteral("最多能选择 2 张图片")});
+    ASSERT_EQ(sheet.photos().size(), 6);
+    EXPECT_FALSE(sheet.hasAddTile());
+    EXPECT_EQ(reported, sheet.photos().mid(4));
+
+    // A stored picture is cropped in the dialog and replaced by the crop.
+    QFile real(sheetDocuments() + QStringLiteral("/.images/a.png"));
+    ASSERT_TRUE(real.open(QIODevice::WriteOnly));
+    QImage(40, 20, QImage::Format_RGB32).save(&real, "PNG");
+    real.close();
+    sheet.setParent(window.get());
+    QCoro::Task<> cropping = sheet.cropTile(0);
+    ASSERT_TRUE(processEventsUntil([&] { return window.top() && window.top()->isSettled(); }));
+    auto *dialog = qobject_cast<DesktopImageCropDialog *>(window.top()->content());
+    ASSERT_TRUE(dialog);
+    dialog->confirmCrop();
+    awaitTask(std::move(cropping));
+    EXPECT_TRUE(sheet.photos().first().contains(QStringLiteral("a_crop_"))) << sheet.photos().first().toStdString();
+    EXPECT_EQ(reported.last(), sheet.photos().first());
+
+    // A file that is no picture fails with the crop's toast and stays.
+    const QString before = sheet.photos().at(3);
+    cropping = sheet.cropTile(3);
+    ASSERT_TRUE(processEventsUntil([&] { return window.top() && window.top()->isSettled(); }));
+    qobject_cast<DesktopImageCropDialog *>(window.top()->content())->confirmCrop();
+    awaitTask(std::move(cropping));
+    EXPECT_EQ(toasts.messages.last(), QStringLiteral("裁剪图片失败"));
+    EXPECT_EQ(sheet.photos().at(3), before);
 }
 
 TEST_F(BillImageChooseSheetTest, DropsMoveAPhotoAndTheAddTileStays)

@@ -10,11 +10,11 @@ void installBillPhotoViews()
 {
     billCardHooks().openPhotoViewer
         = [](const QStringList &photos, int index) { BillPhotoViewer::open(AppNavigator::global(), index, photos); };
-    // Attaching new pictures is not available yet, so nothing is picked and
-    // `picked` never hears of a file.
+    // Every file picked or cropped in the sheet is reported, so that the
+    // editor uploads it (and no other local path).
     BillEditServices::instance().choosePhotos
         = [](QWidget *context, QStringList photos,
-             std::function<void(const QString &)>) -> QCoro::Task<std::optional<QStringList>> {
-        co_return co_await BillImageChooseSheet::show(context, std::move(photos));
+             std::function<void(const QString &)> picked) -> QCoro::Task<std::optional<QStringList>> {
+        co_return co_await BillImageChooseSheet::show(context, std::move(photos), std::move(picked));
     };
 }

@@ -1,5 +1,7 @@
 #include "features/functions/home_edit/app_home_edit_controller.h"
 
+#include "widgets/dialogs/zy_dialog.h"
+
 #include "common/errors.h"
 #include "common/file_logger.h"
 #include "common/file_util.h"
@@ -63,7 +65,9 @@ AppHomeEditController::AppHomeEditController(QObject *parent)
         const std::optional<bool> answer = co_await showAlertDialog(QString(), message);
         co_return answer.value_or(false);
     };
-    uploader = [](QList<ImageUploadEntry> entries) { return MultiImageUploadOverlayer::show(std::move(entries)); };
+    uploader = [](QList<MultiUploadInfo> entries) {
+        return MultiImageUploadOverlayer::show(zyRootContext(), std::move(entries), false);
+    };
     imageDeleter = [](QStringList addresses) { return Apis::batchDeleteImage(std::move(addresses)); };
 }
 
@@ -258,7 +262,7 @@ QCoro::Task<bool> AppHomeEditController::saveLayout(bool ask)
     // Only pictures of the store go up: a layout that came from a shared
     // book or a theme may name any path, and those are never read here.
     QList<Card> uploading;
-    QList<ImageUploadEntry> entries;
+    QList<MultiUploadInfo> entries;
     for (const Card &card : cards.get()) {
         const std::optional<QString> background = card->param(ParamKeys::background);
         if (!background || !background->startsWith(QStringLiteral("file:")))
@@ -267,7 +271,7 @@ QCoro::Task<bool> AppHomeEditController::saveLayout(bool ask)
         if (!file)
             continue;
         const int size = uploadSizeOf(card->shape);
-        entries.append(ImageUploadEntry {*file, QStringLiteral("layout"), size, size});
+        entries.append(MultiUploadInfo {*file, QStringLiteral("layout"), double(size), double(size)});
         uploading.append(card);
     }
     if (!entries.isEmpty()) {

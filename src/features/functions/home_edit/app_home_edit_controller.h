@@ -31,7 +31,7 @@ public:
         QWidget *context, qint64 bid, bool isShare, std::optional<CardShape> shape,
         std::optional<HomeCardBean::Params> params)>;
     using Question = std::function<QCoro::Task<bool>(QString message)>;
-    using Uploader = std::function<QCoro::Task<std::optional<QStringList>>(QList<ImageUploadEntry> entries)>;
+    using Uploader = std::function<QCoro::Task<std::optional<QStringList>>(QList<MultiUploadInfo> entries)>;
     using ImageDeleter = std::function<QCoro::Task<>(QStringList addresses)>;
 
     explicit AppHomeEditController(QObject *parent = nullptr);

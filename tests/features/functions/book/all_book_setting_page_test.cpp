@@ -13,7 +13,9 @@
 #include "core/managers/book_manager.h"
 #include "support/dialog_test_window.h"
 #include "support/signed_in_user.h"
+#include "support/fake_image_store.h"
 #include "support/fake_server.h"
+#include "support/scoped_static_site.h"
 #include "support/recording_toasts.h"
 #include "support/test_database.h"
 #include "support/widget_actions.h"
@@ -45,18 +47,11 @@ protected:
         server.on(QStringLiteral("PUT"), QStringLiteral("/42/book/cover.webp"), [this](const FakeRequest &) {
             return FakeResponse {uploadStatus, {}, "text/plain"};
         });
-        Apis::setImageUploadTicketProvider(
-            [this](QString tag, QString) -> QCoro::Task<std::optional<Apis::ImageUploadTicket>> {
-                Apis::ImageUploadTicket ticket;
-                ticket.config = COSConfig {QStringLiteral("id"), QStringLiteral("key"), server.baseUrl()};
-                ticket.objectPath = QStringLiteral("/42/%1/cover.webp").arg(tag);
-                co_return ticket;
-            });
+        serveUploadTickets(server, [](QString tag, QString) { return QStringLiteral("/42/%1/cover.webp").arg(tag); });
     }
     void TearDown() override
     {
         window.waitUntilClear();
-        Apis::setImageUploadTicketProvider({});
         signInForTest(0);
         setToastPresenter(nullptr);
         FreshDatabaseTest::TearDown();
@@ -90,12 +85,20 @@ protected:
         return path;
     }
 
-    int uploads() const { return int(server.requestsTo(QStringLiteral("/42/book/cover.webp")).size()); }
+    // The PUTs only: the page's image view may fetch the stored cover too.
+    int uploads() const
+    {
+        const QList<FakeRequest> requests = server.requestsTo(QStringLiteral("/42/book/cover.webp"));
+        return int(std::count_if(requests.begin(), requests.end(),
+                                 [](const FakeRequest &request) { return request.method == QLatin1String("PUT"); }));
+    }
     QList<FakeRequest> deletions() const { return server.requestsTo(QStringLiteral("/users/qcloud_image_delete")); }
 
     DialogTestWindow window;
     RecordingToasts toasts;
     FakeServer server;
+    // Pictures are deleted only on the application's own image host.
+    ScopedAppSetting imageHost {"image_storage_site", QStringLiteral("https://pictures.example.com")};
     HttpController &http = HttpController::instance();
     int uploadStatus = 200;
     int closes = 0;

@@ -15,7 +15,9 @@
 #include "core/managers/book_manager.h"
 #include "support/dialog_test_window.h"
 #include "support/signed_in_user.h"
+#include "support/fake_image_store.h"
 #include "support/fake_server.h"
+#include "support/scoped_static_site.h"
 #include "support/recording_toasts.h"
 #include "support/test_database.h"
 #include "widgets/dialogs/standard_dialog_views.h"
@@ -53,15 +55,11 @@ protected:
         server.replyEnvelope(QStringLiteral("POST"), QStringLiteral("/users/qcloud_image_delete"), QStringLiteral("ok"));
         server.on(QStringLiteral("PUT"), QStringLiteral("/42/book/cover.webp"),
                   [this](const FakeRequest &) { return FakeResponse {uploadStatus, {}, "text/plain"}; });
-        Apis::setImageUploadTicketProvider(
-            [this](QString tag, QString) -> QCoro::Task<std::optional<Apis::ImageUploadTicket>> {
-                if (signedOut)
-                    co_return std::nullopt;
-                Apis::ImageUploadTicket ticket;
-                ticket.config = COSConfig {QStringLiteral("id"), QStringLiteral("key"), server.baseUrl()};
-                ticket.objectPath = QStringLiteral("/42/%1/cover.webp").arg(tag);
-                co_return ticket;
-            });
+        serveTickets();
+    }
+    void serveTickets()
+    {
+        serveUploadTickets(server, [](QString tag, QString) { return QStringLiteral("/42/%1/cover.webp").arg(tag); });
     }
     void TearDown() override
     {
@@ -107,7 +105,13 @@ protected:
         return path;
     }
 
-    int uploads() const { return int(server.requestsTo(QStringLiteral("/42/book/cover.webp")).size()); }
+    // The PUTs only: an image view may fetch the stored picture too.
+    int uploads() const
+    {
+        const QList<FakeRequest> requests = server.requestsTo(QStringLiteral("/42/book/cover.webp"));
+        return int(std::count_if(requests.begin(), requests.end(),
+                                 [](const FakeRequest &request) { return request.method == QLatin1String("PUT"); }));
+    }
     QList<FakeRequest> deletions() const { return server.requestsTo(QStringLiteral("/users/qcloud_image_delete")); }
     QString uploadedAddress() const { return server.baseUrl() + QStringLiteral("/42/book/cover.webp"); }
 
@@ -121,6 +125,8 @@ protected:
     DialogTestWindow window;
     RecordingToasts toasts;
     FakeServer server;
+    // Pictures are deleted only on the application's own image host.
+    ScopedAppSetting imageHost {"image_storage_site", QStringLiteral("https://img.example.com")};
     HttpController &http = HttpController::instance();
     int uploadStatus = 200;
     bool signedOut = false;
@@ -219,6 +225,11 @@ TEST_F(BookEditPageTest, OnlyAPictureOfThisEditIsUploadedAndTheOldCoverGoesAfter
         const qint64 bid = storeBook(QString::fromLatin1(c.name), oldCover);
         uploadStatus = c.status;
         signedOut = c.signedOut;
+        if (signedOut)
+            server.replyEnvelope(QStringLiteral("GET"), QStringLiteral("/users/qcloud_token_v1"),
+                                 QStringLiteral("need_auth"));
+        else
+            serveTickets();
         const qsizetype deletionsBefore = deletions().size();
         toasts.messages.clear();
         BookEditPage *editor = page(BookManager::instance().bookOf(bid));

@@ -33,7 +33,9 @@
 #include "platform/url_launcher.h"
 #include "support/dialog_test_window.h"
 #include "support/signed_in_user.h"
+#include "support/fake_image_store.h"
 #include "support/fake_server.h"
+#include "support/scoped_static_site.h"
 #include "support/manual_timer_source.h"
 #include "support/recording_toasts.h"
 #include "support/test_database.h"
@@ -71,12 +73,7 @@ protected:
             server.on(QStringLiteral("PUT"), QStringLiteral("/42/%1/pic.webp").arg(QLatin1String(tag)),
                       [this](const FakeRequest &) { return FakeResponse {uploadStatus, {}, "text/plain"}; });
         }
-        Apis::setImageUploadTicketProvider([this](QString tag, QString) -> QCoro::Task<std::optional<Apis::ImageUploadTicket>> {
-            Apis::ImageUploadTicket ticket;
-            ticket.config = COSConfig {QStringLiteral("id"), QStringLiteral("key"), server.baseUrl()};
-            ticket.objectPath = QStringLiteral("/42/%1/pic.webp").arg(tag);
-            co_return ticket;
-        });
+        serveUploadTickets(server, [](QString tag, QString) { return QStringLiteral("/42/%1/pic.webp").arg(tag); });
         KeyValueStore::instance().remove(QString::fromLatin1(ContactChooseSheet::kViewTypeKey));
         installContactMerchantScreens();
     }
@@ -129,6 +126,8 @@ protected:
 
     HttpController &http = HttpController::instance();
     FakeServer server;
+    // Pictures are deleted only on the application's own image host.
+    ScopedAppSetting imageHost {"image_storage_site", QStringLiteral("https://images.example.com")};
     RecordingToasts toasts;
     DialogTestWindow window;
     int uploadStatus = 200;

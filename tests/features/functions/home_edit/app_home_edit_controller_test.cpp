@@ -31,6 +31,8 @@
 #include "support/await_task.h"
 #include "support/signed_in_user.h"
 #include "support/dictionary_builders.h"
+#include "support/dialog_test_window.h"
+#include "support/fake_image_store.h"
 #include "support/fake_server.h"
 #include "support/manager_test_support.h"
 #include "support/recording_toasts.h"
@@ -94,13 +96,7 @@ protected:
         signInForTest(42);
         server.replyEnvelope(QStringLiteral("POST"), QStringLiteral("/users/qcloud_batch_delete"),
                              QStringLiteral("ok"));
-        Apis::setImageUploadTicketProvider([this](QString tag, QString extension)
-                                               -> QCoro::Task<std::optional<Apis::ImageUploadTicket>> {
-            Apis::ImageUploadTicket ticket;
-            ticket.config = COSConfig {QStringLiteral("id"), QStringLiteral("key"), server.baseUrl()};
-            ticket.objectPath = QStringLiteral("/42/%1/%2.%3").arg(tag).arg(++uploads).arg(extension);
-            co_return ticket;
-        });
+        serveUploadTickets(server, [this](QString tag, QString extension) { return QStringLiteral("/42/%1/%2.%3").arg(tag).arg(++uploads).arg(extension); });
         for (int index = 1; index <= 6; ++index) {
             for (const char *extension : {"jpg", "png"})
                 server.reply(QStringLiteral("PUT"), QStringLiteral("/42/layout/%1.%2").arg(index).arg(extension),
@@ -110,7 +106,6 @@ protected:
     void TearDown() override
     {
         HomeCardConfig::override() = {};
-        Apis::setImageUploadTicketProvider({});
         signInForTest(0);
         setToastPresenter(nullptr);
         books.setAppBindings({});
@@ -191,6 +186,8 @@ protected:
     HttpController &http = HttpController::instance();
     FakeServer server;
     RecordingToasts toasts;
+    // Several pictures go up in the upload overlay, a dialog of this window.
+    DialogTestWindow window;
     QStringList questions;
     QTemporaryDir pictures;
     int picked = 0;
@@ -298,7 +295,7 @@ TEST_F(AppHomeEditControllerTest, ClosingAsksOnlyAfterAChange)
         toasts.messages.clear();
         auto controller = editorOf(bid, c.answer);
         if (c.failUpload)
-            controller->uploader = [](QList<ImageUploadEntry>) -> QCoro::Task<std::optional<QStringList>> {
+            controller->uploader = [](QList<MultiUploadInfo>) -> QCoro::Task<std::optional<QStringList>> {
                 co_return std::nullopt;
             };
         if (c.change) {
@@ -355,7 +352,7 @@ TEST_F(AppHomeEditControllerTest, ASharedBookThatTheServerRefusesStaysOpen)
     auto controller = editorOf(bid);
     EXPECT_TRUE(controller->isShare());
     controller->insertCard(editBackgroundCard(CardShape::square4, storePicture(30, 30)));
-    controller->uploader = [](QList<ImageUploadEntry>) -> QCoro::Task<std::optional<QStringList>> {
+    controller->uploader = [](QList<MultiUploadInfo>) -> QCoro::Task<std::optional<QStringList>> {
         ADD_FAILURE() << "a shared book's pictures go with its server update";
         co_return std::nullopt;
     };
@@ -444,7 +441,7 @@ TEST_F(AppHomeEditControllerTest, OnlyPicturesOfTheStoreAreUploaded)
     auto controller = editorOf(bid);
     for (const QString &reference : references)
         controller->insertCard(editBackgroundCard(CardShape::square4, reference));
-    controller->uploader = [](QList<ImageUploadEntry> entries) -> QCoro::Task<std::optional<QStringList>> {
+    controller->uploader = [](QList<MultiUploadInfo> entries) -> QCoro::Task<std::optional<QStringList>> {
         ADD_FAILURE() << entries.size() << " pictures from outside the store";
         co_return std::nullopt;
     };

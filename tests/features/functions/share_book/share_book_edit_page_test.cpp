@@ -22,7 +22,9 @@
 #include "support/signed_in_user.h"
 #include "support/dialog_test_window.h"
 #include "support/fake_responsive_dialogs.h"
+#include "support/fake_image_store.h"
 #include "support/fake_server.h"
+#include "support/scoped_static_site.h"
 #include "support/keyboard_flow.h"
 #include "support/recording_toasts.h"
 #include "support/test_database.h"
@@ -69,18 +71,11 @@ protected:
         server.on(QStringLiteral("PUT"), QStringLiteral("/7/book/cover.webp"), [this](const FakeRequest &) {
             return FakeResponse {uploadStatus, {}, "text/plain"};
         });
-        Apis::setImageUploadTicketProvider(
-            [this](QString tag, QString) -> QCoro::Task<std::optional<Apis::ImageUploadTicket>> {
-                Apis::ImageUploadTicket ticket;
-                ticket.config = COSConfig {QStringLiteral("id"), QStringLiteral("key"), server.baseUrl()};
-                ticket.objectPath = QStringLiteral("/7/%1/cover.webp").arg(tag);
-                co_return ticket;
-            });
+        serveUploadTickets(server, [](QString tag, QString) { return QStringLiteral("/7/%1/cover.webp").arg(tag); });
     }
     void TearDown() override
     {
         window.waitUntilClear();
-        Apis::setImageUploadTicketProvider({});
         PinCodeConfirmDialog::setCodeSource({});
         signInForTest(0);
         setToastPresenter(nullptr);
@@ -188,6 +183,8 @@ protected:
     DialogTestWindow window {QSize(900, 1000)};
     RecordingToasts toasts;
     FakeServer server;
+    // Pictures are deleted only on the application's own image host.
+    ScopedAppSetting imageHost {"image_storage_site", QStringLiteral("https://img.example.com")};
     HttpController &http = HttpController::instance();
     int uploadStatus = 200;
     int closes = 0;
@@ -384,12 +381,6 @@ TEST_F(ShareBookEditPageTest, ACoverIsUploadedOnlyWhenPickedHereAndTheOldOneGoes
         {"webdav cover kept", QStringLiteral("webdav://dav.example.com/pimo/cover.webp"), true, 200,
          QStringLiteral("ok"), true, false, QStringLiteral("修改成功")},
     };
-    QStringList webDavDeleted;
-    Apis::setWebDavDeleter([&webDavDeleted](QStringList paths) -> QCoro::Task<> {
-        webDavDeleted += paths;
-        co_return;
-    });
-    const auto forget = qScopeGuard([] { Apis::setWebDavDeleter({}); });
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const BillBookBean book = storeShared(7, c.old);
@@ -421,7 +412,9 @@ TEST_F(ShareBookEditPageTest, ACoverIsUploadedOnlyWhenPickedHereAndTheOldOneGoes
         } else {
             drainEvents();
             EXPECT_EQ(deletions().size(), deletionsBefore);
-            EXPECT_TRUE(webDavDeleted.isEmpty()) << "a member could aim a WebDAV cover at this user's server";
+            if (c.old)
+                EXPECT_TRUE(Apis::webDavPathsToDelete({*c.old}).isEmpty())
+                    << "a member could aim a WebDAV cover at this user's server";
         }
         delete editor;
         BookManager::instance().deleteBillBook(stored);

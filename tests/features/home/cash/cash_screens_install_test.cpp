@@ -17,6 +17,7 @@
 #include "support/signed_in_user.h"
 #include "support/dialog_test_window.h"
 #include "support/dictionary_builders.h"
+#include "support/fake_image_store.h"
 #include "support/fake_server.h"
 #include "support/recording_toasts.h"
 
@@ -42,13 +43,7 @@ protected:
         http.setBaseUrl(server.baseUrl());
         http.setTimeout(HttpController::kDefaultTimeout);
         signInForTest(42);
-        Apis::setImageUploadTicketProvider(
-            [this](QString tag, QString extension) -> QCoro::Task<std::optional<Apis::ImageUploadTicket>> {
-                Apis::ImageUploadTicket ticket;
-                ticket.config = COSConfig {QStringLiteral("id"), QStringLiteral("key"), server.baseUrl()};
-                ticket.objectPath = QStringLiteral("/42/%1/icon.%2").arg(tag, extension);
-                co_return ticket;
-            });
+        serveUploadTickets(server, [](QString tag, QString extension) { return QStringLiteral("/42/%1/icon.%2").arg(tag, extension); });
         installCashScreens();
         // The group form answers in the user's place; the rest stays as
         // installed.
@@ -66,7 +61,6 @@ protected:
         setShareBookCashCalls(installedShareBookCalls);
         setCashImageStore({});
         setCashScreens({});
-        Apis::setImageUploadTicketProvider({});
         signInForTest(0);
         setToastPresenter(nullptr);
         CashPassTest::TearDown();
