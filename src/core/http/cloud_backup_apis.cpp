@@ -9,6 +9,7 @@
 #include "core/db/beans/shopping_records.h"
 #include "core/http/cos_client.h"
 #include "core/http/http_controller.h"
+#include "core/http/image_apis.h"
 #include "platform/device_info.h"
 #include "platform/key_value_store.h"
 #include "platform/platform_registry.h"
@@ -18,35 +19,8 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-const QString kBackupOverseasManual = QStringLiteral("key_upload_user_overseas_manual_v1");
-const QString kBackupOverseas = QStringLiteral("key_upload_user_overseas_v1");
-const QString kBackupOverseasTime = QStringLiteral("key_upload_user_overseas_refresh_time_v1");
-constexpr qint64 kBackupOverseasValidMs = 604800000;
 const QString kBackupUploadFailed = QStringLiteral("上传备份文件失败");
 
-// The overseas flag to send: the user's own choice, else the server's last
-// answer while it is at most 7 days old.
-std::optional<bool> backupUploadOverseas()
-{
-    const KeyValueStore &store = KeyValueStore::instance();
-    const KeyValueStore::Json manual = store.read(kBackupOverseasManual);
-    if (manual.is_boolean())
-        return manual.get<bool>();
-    const KeyValueStore::Json flag = store.read(kBackupOverseas);
-    if (!flag.is_boolean())
-        return std::nullopt;
-    const KeyValueStore::Json time = store.read(kBackupOverseasTime);
-    if (time.is_number_integer() && Clock::nowMSecsSinceEpoch() - time.get<qint64>() > kBackupOverseasValidMs)
-        return std::nullopt;
-    return flag.get<bool>();
-}
-
-void storeBackupUploadOverseas(bool overseas)
-{
-    KeyValueStore &store = KeyValueStore::instance();
-    store.write(kBackupOverseas, overseas);
-    store.write(kBackupOverseasTime, Clock::nowMSecsSinceEpoch());
-}
 
 } // namespace
 
@@ -105,7 +79,7 @@ QString deviceName()
 QCoro::Task<std::optional<std::pair<QString, QString>>> uploadBackup(QByteArray bytes, QString fileName)
 {
     Json params {{"filename", fileName.toStdString()}, {"tag", "db"}, {"filesize", bytes.size()}};
-    if (const std::optional<bool> overseas = backupUploadOverseas())
+    if (const std::optional<bool> overseas = Apis::isOverseas())
         params["is_overseas"] = *overseas;
     RequestOptions options;
     options.method = QStringLiteral("GET");
@@ -122,7 +96,7 @@ QCoro::Task<std::optional<std::pair<QString, QString>>> uploadBackup(QByteArray 
     try {
         const BackupUploadCredentials credentials = readBackupCredentials(answer.data);
         if (credentials.isOverseas)
-            storeBackupUploadOverseas(*credentials.isOverseas);
+            Apis::setOverseas(*credentials.isOverseas);
         logInfo(QStringLiteral("isOverseas: ")
                     + (credentials.isOverseas ? (*credentials.isOverseas ? QStringLiteral("true") : QStringLiteral("false"))
                                               : QStringLiteral("null")),

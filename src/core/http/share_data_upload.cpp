@@ -6,6 +6,7 @@
 #include "common/random_id.h"
 #include "core/http/cos_client.h"
 #include "core/http/http_controller.h"
+#include "core/http/image_apis.h"
 #include "core/http/share_upload_answer.h"
 #include "platform/key_value_store.h"
 
@@ -17,10 +18,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-const QString kOverseasManual = QStringLiteral("key_upload_user_overseas_manual_v1");
-const QString kOverseasFlag = QStringLiteral("key_upload_user_overseas_v1");
-const QString kOverseasTime = QStringLiteral("key_upload_user_overseas_refresh_time_v1");
-constexpr qint64 kOverseasValidity = 604800000;
 
 // The storage host as an address: a bare host name is reached over https.
 QString shareUploadBase(QString host)
@@ -36,17 +33,7 @@ QString shareUploadBase(QString host)
 
 std::optional<bool> Apis::shareUploadOverseas()
 {
-    const KeyValueStore &store = KeyValueStore::instance();
-    const Json manual = store.read(kOverseasManual);
-    if (manual.is_boolean())
-        return manual.get<bool>();
-    const Json flag = store.read(kOverseasFlag);
-    if (!flag.is_boolean())
-        return std::nullopt;
-    const Json time = store.read(kOverseasTime);
-    if (time.is_number_integer() && QDateTime::currentMSecsSinceEpoch() - time.get<qint64>() > kOverseasValidity)
-        return std::nullopt;
-    return flag.get<bool>();
+    return isOverseas();
 }
 
 QCoro::Task<QString> Apis::uploadShareData(QByteArray bytes)
@@ -64,17 +51,15 @@ QCoro::Task<QString> Apis::uploadShareData(QByteArray bytes)
         if (!answer.isOk() || !answer.data.is_object() || !answer.data.contains("credentials"))
             co_return QString();
         const ShareUploadAnswer read = ShareUploadAnswer::read(answer.data);
-        if (read.isOverseas) {
-            KeyValueStore::instance().write(kOverseasFlag, *read.isOverseas);
-            KeyValueStore::instance().write(kOverseasTime, QDateTime::currentMSecsSinceEpoch());
-        }
+        if (read.isOverseas)
+            setOverseas(*read.isOverseas);
         logInfo(QStringLiteral("isOverseas: ")
                     + (read.isOverseas ? (*read.isOverseas ? QStringLiteral("true") : QStringLiteral("false"))
                                        : QStringLiteral("null")),
                 QStringLiteral("uploadShareData"));
         const QString hostText = read.cosHost
             ? *read.cosHost
-            : AppSettings::instance().value(read.isOverseas == true ? QStringLiteral("cos_accelerate_host")
+            : AppSettings::instance().value(read.isOverseas == true ? QStringLiteral("cos_accelerate_upload_host")
                                                                     : QStringLiteral("cos_upload_host"));
         COSConfig config;
         config.tmpSecretId = read.tmpSecretId;
