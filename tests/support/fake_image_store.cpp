@@ -10,7 +10,7 @@
 
 namespace {
 
-QByteArray hmacHex(const QByteArray &message, const QByteArray &key)
+QByteArray storeHmacHex(const QByteArray &message, const QByteArray &key)
 {
     return QMessageAuthenticationCode::hash(message, key, QCryptographicHash::Sha1).toHex();
 }
@@ -123,8 +123,8 @@ bool FakeImageStore::signatureHolds(const FakeRequest &request) const
     const QByteArray httpString = "put\n" + request.path.toUtf8() + "\n\n" + pairs.join('&') + "\n";
     const QByteArray stringToSign = "sha1\n" + keyTime.toLatin1() + "\n"
                                     + QCryptographicHash::hash(httpString, QCryptographicHash::Sha1).toHex() + "\n";
-    const QByteArray signKey = hmacHex(keyTime.toLatin1(), kSecretKey);
-    return hmacHex(stringToSign, signKey) == fields.value(QStringLiteral("q-signature")).toLatin1();
+    const QByteArray signKey = storeHmacHex(keyTime.toLatin1(), kSecretKey);
+    return storeHmacHex(stringToSign, signKey) == fields.value(QStringLiteral("q-signature")).toLatin1();
 }
 
 void serveUploadTickets(FakeServer &server, std::function<QString(QString tag, QString extension)> objectPath)

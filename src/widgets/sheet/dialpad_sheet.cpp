@@ -5,6 +5,7 @@
 #include "app/zy_context_extensions.h"
 #include "common/translation_service.h"
 #include "widgets/dialogs/zy_dialog.h"
+#include "widgets/my_list_tile.h"
 #include "widgets/place_theme.h"
 #include "widgets/sheet/setting_sheet_rows.h"
 #include "widgets/styled_font.h"

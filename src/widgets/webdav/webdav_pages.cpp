@@ -21,6 +21,7 @@
 #include "widgets/sheet/setting_sheet_rows.h"
 #include "widgets/text_controller.h"
 #include "widgets/zy_cupertino_button.h"
+#include "widgets/zy_card.h"
 #include "widgets/zy_cupertino_switch.h"
 #include "widgets/zy_text_field.h"
 

@@ -16,6 +16,7 @@
 #include "core/managers/share_book_manager.h"
 #include "core/managers/tag_manager.h"
 #include "support/await_task.h"
+#include "support/fake_image_store.h"
 #include "support/fake_server.h"
 #include "support/fake_share_book_service.h"
 #include "support/share_book_service_test.h"
@@ -518,15 +519,10 @@ TEST_F(ShareBookOperationsTest, LeavingDissolvingAndReading)
 TEST_F(ShareBookOperationsTest, ANewBooksPicturesAreUploadedFirst)
 {
     QStringList tags;
-    Apis::setImageUploadTicketProvider([this, &tags](QString tag, QString extension)
-                                           -> QCoro::Task<std::optional<Apis::ImageUploadTicket>> {
+    serveUploadTickets(server, [&tags](QString tag, QString extension) {
         tags.append(tag);
-        Apis::ImageUploadTicket ticket;
-        ticket.config = COSConfig {QStringLiteral("id"), QStringLiteral("key"), server.baseUrl()};
-        ticket.objectPath = QStringLiteral("/42/%1/pic.%2").arg(tag, extension);
-        co_return ticket;
+        return QStringLiteral("/42/%1/pic.%2").arg(tag, extension);
     });
-    const auto cleanup = qScopeGuard([] { Apis::setImageUploadTicketProvider({}); });
     server.reply(QStringLiteral("PUT"), QStringLiteral("/42/type/pic.png"), FakeResponse {200, {}, "text/plain"});
     server.reply(QStringLiteral("PUT"), QStringLiteral("/42/mem/pic.png"), FakeResponse {200, {}, "text/plain"});
     QImage dot(2, 2, QImage::Format_ARGB32);
@@ -574,7 +570,7 @@ TEST_F(ShareBookOperationsTest, ANewBooksPicturesAreUploadedFirst)
     EXPECT_EQ(text(QStringLiteral("SELECT icon FROM bill_type WHERE tid = 2101")), address);
 
     // An upload that fails.
-    Apis::setImageUploadTicketProvider({});
+    server.replyEnvelope(QStringLiteral("GET"), QStringLiteral("/users/qcloud_token_v1"), QStringLiteral("fail"));
     sql().execute(QStringLiteral("UPDATE bill_type SET icon = ? WHERE tid = 2101"), {inline64});
     BillTypeManager::instance().reload();
     MemberBean plain;

@@ -9,6 +9,7 @@
 #include "core/managers/export_controller.h"
 #include "core/managers/share_book_manager.h"
 #include "features/home/home_shell_controller.h"
+#include "widgets/dialogs/zy_dialog.h"
 #include "widgets/multi_image_upload_overlayer.h"
 
 namespace {
@@ -53,10 +54,11 @@ void installShareBookReturns()
         Q_UNUSED(shown);
     });
     manager.setPictureUploader([](QList<ShareBookManager::PictureUpload> pictures) {
-        QList<ImageUploadEntry> entries;
+        QList<MultiUploadInfo> entries;
         for (const ShareBookManager::PictureUpload &picture : pictures)
-            entries.append({picture.file, picture.tag, picture.size, picture.size});
-        return MultiImageUploadOverlayer::show(std::move(entries));
+            entries.append({picture.file, picture.tag, double(picture.size), double(picture.size)});
+        // A shared book's pictures are seen by every member: never WebDAV.
+        return MultiImageUploadOverlayer::show(zyRootContext(), std::move(entries), false);
     });
 }
 

@@ -31,6 +31,7 @@
 #include "platform/platform_registry.h"
 #include "support/await_task.h"
 #include "support/dialog_test_window.h"
+#include "support/fake_image_store.h"
 #include "support/fake_server.h"
 #include "support/signed_in_user.h"
 #include "support/fake_responsive_dialogs.h"
@@ -597,15 +598,11 @@ TEST_F(SavingPlanPagesTest, AReplacedLogoGoesOnlyAfterASaveAndOnlyWhenNoPlanShow
     HttpController::instance().setBaseUrl(server.baseUrl());
     signInForTest(42);
     int uploads = 0;
-    Apis::setImageUploadTicketProvider(
-        [&](QString tag, QString extension) -> QCoro::Task<std::optional<Apis::ImageUploadTicket>> {
-            Apis::ImageUploadTicket ticket;
-            ticket.config = COSConfig {QStringLiteral("id"), QStringLiteral("key"), server.baseUrl()};
-            ticket.objectPath = QStringLiteral("/42/%1/logo%2.%3").arg(tag).arg(++uploads).arg(extension);
-            ticket.securityToken = QStringLiteral("session");
-            server.reply(QStringLiteral("PUT"), ticket.objectPath, FakeResponse {200, {}, "text/plain"});
-            co_return ticket;
-        });
+    serveUploadTickets(server, [&](QString tag, QString extension) {
+        const QString path = QStringLiteral("/42/%1/logo%2.%3").arg(tag).arg(++uploads).arg(extension);
+        server.reply(QStringLiteral("PUT"), path, FakeResponse {200, {}, "text/plain"});
+        return path;
+    });
     server.replyEnvelope(QStringLiteral("POST"), QStringLiteral("/users/qcloud_image_delete"), QStringLiteral("ok"));
     const QTemporaryDir folder;
     const QString picture = folder.filePath(QStringLiteral("pick.png"));
@@ -661,7 +658,6 @@ TEST_F(SavingPlanPagesTest, AReplacedLogoGoesOnlyAfterASaveAndOnlyWhenNoPlanShow
         EXPECT_FALSE(deleted().contains(shared)) << "another plan still shows it";
     }
     signInForTest(0);
-    Apis::setImageUploadTicketProvider({});
 }
 
 } // namespace SavingPlanPageTests
