@@ -33,6 +33,7 @@
 #include "support/dialog_test_window.h"
 #include "support/fake_image_store.h"
 #include "support/fake_server.h"
+#include "support/scoped_static_site.h"
 #include "support/signed_in_user.h"
 #include "support/fake_responsive_dialogs.h"
 #include "support/manager_test_support.h"
@@ -596,6 +597,9 @@ TEST_F(SavingPlanPagesTest, AReplacedLogoGoesOnlyAfterASaveAndOnlyWhenNoPlanShow
 {
     FakeServer server;
     HttpController::instance().setBaseUrl(server.baseUrl());
+    // The stored logos below are on one of our own picture hosts: only
+    // pictures there are ever deleted.
+    const ScopedAppSettings settings {{"image_storage_site", QStringLiteral("https://bucket.example.com")}};
     signInForTest(42);
     int uploads = 0;
     serveUploadTickets(server, [&](QString tag, QString extension) {
