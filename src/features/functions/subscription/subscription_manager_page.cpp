@@ -814,7 +814,11 @@ QWidget *SubscriptionManagerPage::buildGrid(const QList<AssetBean> &rows, const 
             auto *grey = new QLabel;
             grey->setFixedSize(side, side);
             grey->setObjectName(QStringLiteral("SubscriptionGreyIcon"));
-            const QImage picture = icon->grab().toImage();
+            // Drawn without a background, so the grey keeps the picture's transparency.
+            QImage picture(side, side, QImage::Format_ARGB32_Premultiplied);
+            picture.fill(Qt::transparent);
+            icon->ensurePolished();
+            icon->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
             grey->setPixmap(QPixmap::fromImage(SubscriptionStatus::greyed(picture)));
             delete icon;
             icon = grey;
