@@ -167,8 +167,9 @@ void SubscriptionManagerController::sortSubscriptions(QList<AssetBean> &rows, in
         rows.append(std::move(entry.row));
 }
 
-QCoro::Task<> SubscriptionManagerController::onSortTap(
-    QWidget *context, std::function<QWidget *(QWidget *, const AssetBean &, int)> itemBuilder)
+QCoro::Task<>
+SubscriptionManagerController::onSortTap(QWidget *context,
+                                         std::function<QWidget *(QWidget *, const AssetBean &, int)> itemBuilder)
 {
     const std::optional<QList<AssetBean>> ordered
         = co_await ReorderDialog<AssetBean>::show(context, availables.get(), std::move(itemBuilder));
@@ -217,8 +218,8 @@ QCoro::Task<> SubscriptionManagerController::onStopTap(AssetBean subscription)
 
 QCoro::Task<bool> SubscriptionManagerController::onDeleteTap(QWidget *context, AssetBean subscription)
 {
-    const std::optional<bool> confirmed = co_await showAlertDialog(
-        translate(QStringLiteral("删除")), translate(QStringLiteral("确定要删除该订阅吗？")));
+    const std::optional<bool> confirmed = co_await showAlertDialog(translate(QStringLiteral("删除")),
+                                                                   translate(QStringLiteral("确定要删除该订阅吗？")));
     if (confirmed != true)
         co_return false;
     std::optional<BillBean> bill;
@@ -226,8 +227,10 @@ QCoro::Task<bool> SubscriptionManagerController::onDeleteTap(QWidget *context, A
         bill = BillController::instance().billOf(*subscription.rid);
     if (bill) {
         const QVariantList entries {
-            QVariantMap {{QStringLiteral("title"), translate(QStringLiteral("删除账单"))}, {QStringLiteral("value"), 1}},
-            QVariantMap {{QStringLiteral("title"), translate(QStringLiteral("保留账单"))}, {QStringLiteral("value"), 2}},
+            QVariantMap {{QStringLiteral("title"), translate(QStringLiteral("删除账单"))},
+                         {QStringLiteral("value"), 1}},
+            QVariantMap {{QStringLiteral("title"), translate(QStringLiteral("保留账单"))},
+                         {QStringLiteral("value"), 2}},
         };
         const std::optional<QVariant> answer
             = co_await showActionSheetDialog(context, translate(QStringLiteral("如何处理关联账单")), entries);

@@ -50,8 +50,7 @@ public:
 
     // Every available row in its current order; the new order's positions
     // 0..n-1 are written in one statement.
-    QCoro::Task<> onSortTap(QWidget *context,
-                            std::function<QWidget *(QWidget *, const AssetBean &, int)> itemBuilder);
+    QCoro::Task<> onSortTap(QWidget *context, std::function<QWidget *(QWidget *, const AssetBean &, int)> itemBuilder);
     QCoro::Task<> onStopTap(AssetBean subscription);
     // True when deleted.
     QCoro::Task<bool> onDeleteTap(QWidget *context, AssetBean subscription);

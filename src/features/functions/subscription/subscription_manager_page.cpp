@@ -164,8 +164,8 @@ QWidget *subscriptionCard(const AssetBean &subscription, const QDateTime &now)
     name->setObjectName(QStringLiteral("SubscriptionName"));
     upper->addWidget(name, 1);
     const QString currency = SubscriptionFigures::currencyOf(subscription);
-    auto *price = label(NumExtension::numCurrencyWithCode(subscription.unitPrice, currency, true), 15,
-                        payout(box), true);
+    auto *price
+        = label(NumExtension::numCurrencyWithCode(subscription.unitPrice, currency, true), 15, payout(box), true);
     price->setObjectName(QStringLiteral("SubscriptionPrice"));
     upper->addWidget(price);
     texts->addLayout(upper);
@@ -220,8 +220,8 @@ private:
 
 // Coroutines take their inputs by value: a lambda's captures would be gone
 // once the timer that starts them returns.
-QCoro::Task<> deleteRow(QPointer<SubscriptionManagerController> controller, QPointer<QWidget> context,
-                        AssetBean row, std::shared_ptr<bool> busy)
+QCoro::Task<> deleteRow(QPointer<SubscriptionManagerController> controller, QPointer<QWidget> context, AssetBean row,
+                        std::shared_ptr<bool> busy)
 {
     if (controller && context)
         co_await controller->onDeleteTap(context, std::move(row));
@@ -347,9 +347,8 @@ QImage greyed(const QImage &image)
         auto *line = reinterpret_cast<QRgb *>(out.scanLine(y));
         for (int x = 0; x < out.width(); ++x) {
             const QRgb pixel = line[x];
-            const int grey
-                = std::clamp(int(std::lround(0.2126 * qRed(pixel) + 0.7152 * qGreen(pixel) + 0.0722 * qBlue(pixel))),
-                             0, 255);
+            const int grey = std::clamp(
+                int(std::lround(0.2126 * qRed(pixel) + 0.7152 * qGreen(pixel) + 0.0722 * qBlue(pixel))), 0, 255);
             line[x] = qRgba(grey, grey, grey, qAlpha(pixel));
         }
     }
@@ -489,8 +488,8 @@ void SubscriptionManagerPage::rebuild()
         link->setObjectName(QStringLiteral("SubscriptionArchivedLink"));
         link->setFlat(true);
         link->setCursor(Qt::PointingHandCursor);
-        link->setStyleSheet(
-            QStringLiteral("QPushButton { color: #9E9E9E; text-decoration: underline; border: none; font-size: 12px; }"));
+        link->setStyleSheet(QStringLiteral(
+            "QPushButton { color: #9E9E9E; text-decoration: underline; border: none; font-size: 12px; }"));
         QPointer<SubscriptionManagerPage> self(this);
         connect(link, &QPushButton::clicked, this, [self] {
             if (self) {
@@ -509,8 +508,7 @@ QWidget *SubscriptionManagerPage::buildHeader(const QDateTime &now)
     SubscriptionManagerController &c = *controller_;
     const bool multi = c.hasMultiCurrency();
     const QList<AssetBean> &rows = c.availables.get();
-    const QString currency
-        = multi || rows.isEmpty() ? baseCurrency() : SubscriptionFigures::currencyOf(rows.first());
+    const QString currency = multi || rows.isEmpty() ? baseCurrency() : SubscriptionFigures::currencyOf(rows.first());
     const auto money = [&](double value) { return NumExtension::numCurrencyWithCode(value, currency, true); };
 
     auto *box = new QWidget;
@@ -521,7 +519,7 @@ QWidget *SubscriptionManagerPage::buildHeader(const QDateTime &now)
     const int mode = c.tabIndex.get() == 1 ? 1 : 0;
     auto *icon = new QLabel;
     icon->setPixmap(AppIcons::pixmap(mode == 0 ? AppIcon::barChart : AppIcon::pieChart, 16,
-                           ZyContextExtensions::tintColor(this), devicePixelRatioF()));
+                                     ZyContextExtensions::tintColor(this), devicePixelRatioF()));
     top->addWidget(icon);
     auto *modeName = label(translate(mode == 0 ? QStringLiteral("概览") : QStringLiteral("统计")), 15, {}, true);
     modeName->setObjectName(QStringLiteral("SubscriptionHeaderMode"));
@@ -563,16 +561,17 @@ QWidget *SubscriptionManagerPage::buildHeader(const QDateTime &now)
             lines->addWidget(figure);
             if (extra)
                 lines->addWidget(extra);
-            cell->setStyleSheet(QStringLiteral("#%1 { background: %2; border-radius: 10px; }")
-                                    .arg(objectName, QColor(color.red(), color.green(), color.blue(), 24)
-                                                         .name(QColor::HexArgb)));
+            cell->setStyleSheet(
+                QStringLiteral("#%1 { background: %2; border-radius: 10px; }")
+                    .arg(objectName, QColor(color.red(), color.green(), color.blue(), 24).name(QColor::HexArgb)));
             return cell;
         };
         const QList<AssetBean> soon = c.expiringSoon(now);
         QWidget *soonLine = nullptr;
         if (!soon.isEmpty()) {
-            soonLine = label(QStringLiteral("● ") + translate(QStringLiteral("即将到期%s个"))
-                                                        .replace(QStringLiteral("%s"), QString::number(soon.size())),
+            soonLine = label(QStringLiteral("● ")
+                                 + translate(QStringLiteral("即将到期%s个"))
+                                       .replace(QStringLiteral("%s"), QString::number(soon.size())),
                              12, QColor(0xFFF44336));
             soonLine->setObjectName(QStringLiteral("SubscriptionExpiringSoon"));
         }
@@ -581,7 +580,8 @@ QWidget *SubscriptionManagerPage::buildHeader(const QDateTime &now)
                              QStringLiteral("SubscriptionMonthly")),
                         0, 0);
         grid->addWidget(tile(AppIcon::accountBalanceWallet, translate(QStringLiteral("总支出")),
-                             money(c.totalExpense(now)), QColor(0xFF4CAF50), nullptr, QStringLiteral("SubscriptionTotal")),
+                             money(c.totalExpense(now)), QColor(0xFF4CAF50), nullptr,
+                             QStringLiteral("SubscriptionTotal")),
                         0, 1);
         grid->addWidget(tile(AppIcon::showChart, translate(QStringLiteral("日均支出")),
                              money(c.dailyAverageExpense(now)), QColor(0xFFFF9800), nullptr,
@@ -660,11 +660,12 @@ public:
             chip->setFocusPolicy(Qt::NoFocus);
             const bool chosen = name == current_ || (current_.isEmpty() && name == all);
             chip->setObjectName(chosen ? QStringLiteral("SubscriptionChipChosen") : QStringLiteral("SubscriptionChip"));
-            chip->setStyleSheet(chosen ? QStringLiteral("QPushButton { border-radius: 14px; padding: 4px 12px;"
-                                                        " font-weight: bold; font-size: 15px; background: %1; color: white; }")
-                                             .arg(ZyContextExtensions::tintColor(this).name())
-                                       : QStringLiteral("QPushButton { border-radius: 14px; padding: 4px 12px;"
-                                                        " font-size: 14px; color: #9E9E9E; }"));
+            chip->setStyleSheet(
+                chosen ? QStringLiteral("QPushButton { border-radius: 14px; padding: 4px 12px;"
+                                        " font-weight: bold; font-size: 15px; background: %1; color: white; }")
+                             .arg(ZyContextExtensions::tintColor(this).name())
+                       : QStringLiteral("QPushButton { border-radius: 14px; padding: 4px 12px;"
+                                        " font-size: 14px; color: #9E9E9E; }"));
             QObject::connect(chip, &QPushButton::clicked, this, [this, name] { choose_(name); });
             row->addWidget(chip);
         }
@@ -835,9 +836,9 @@ QWidget *SubscriptionManagerPage::buildGrid(const QList<AssetBean> &rows, const 
             renew->setPixmap(AppIcons::pixmap(AppIcon::sync, large ? 16 : 14, QColor(0xFF9C27B0), devicePixelRatioF()));
             priceRow->addWidget(renew);
         }
-        priceRow->addWidget(label(NumExtension::numCurrencyWithCode(row.unitPrice,
-                                                                    SubscriptionFigures::currencyOf(row), true),
-                                  large ? 16 : 13, payout(this), true));
+        priceRow->addWidget(
+            label(NumExtension::numCurrencyWithCode(row.unitPrice, SubscriptionFigures::currencyOf(row), true),
+                  large ? 16 : 13, payout(this), true));
         priceRow->addStretch();
         column->addLayout(priceRow);
         column->addStretch();
@@ -932,7 +933,8 @@ QCoro::Task<> SubscriptionManagerPage::openArchived()
         co_return co_await showZyDialog(over, new ArchivedSubscriptionPage(true), dialog);
     };
     co_await ResponsiveLayoutPush::pushOrShow<QVariant>(
-        this, [](int, bool isDialog, std::function<void()>) -> QWidget * { return new ArchivedSubscriptionPage(isDialog); },
+        this,
+        [](int, bool isDialog, std::function<void()>) -> QWidget * { return new ArchivedSubscriptionPage(isDialog); },
         options);
 }
 

@@ -13,12 +13,12 @@
 #include "core/db/daos/recycle_bill_dao.h"
 #include "core/db/db.h"
 #include "core/db/sql_connection.h"
+#include "features/functions/subscription/subscription_database_test.h"
 #include "features/functions/subscription/subscription_figures.h"
 #include "platform/key_value_store.h"
 #include "support/await_task.h"
 #include "support/dialog_test_window.h"
 #include "support/manager_test_support.h"
-#include "features/functions/subscription/subscription_database_test.h"
 #include "support/recording_toasts.h"
 #include "support/scoped_time_zone.h"
 #include "widgets/dialogs/standard_dialog_views.h"
@@ -36,7 +36,6 @@ QDateTime ctlAt(int y, int m, int d, int h = 10)
 class SubscriptionControllerTest : public SubscriptionDatabaseTest
 {
 protected:
-
     static qint64 store(const QString &name, double price, const QDateTime &date, const QString &extraJson,
                         std::optional<qint64> sort = std::nullopt, std::optional<qint64> rid = std::nullopt)
     {
@@ -53,8 +52,7 @@ protected:
 
     SubscriptionManagerController &start(int expectedRows)
     {
-        auto &controller
-            = PageControllerRegistry::instance().put(std::make_unique<SubscriptionManagerController>());
+        auto &controller = PageControllerRegistry::instance().put(std::make_unique<SubscriptionManagerController>());
         processEventsUntil([&] { return controller.availables.get().size() == expectedRows; });
         return controller;
     }
@@ -84,7 +82,6 @@ protected:
         return RecycleBillDao::fromRow(
             sql().rawQuery(QStringLiteral("SELECT * FROM recycle_bill WHERE rbid = ?"), {rbid}).first());
     }
-
 };
 
 TEST_F(SubscriptionControllerTest, PreferencesCategoriesAndTheTabThatGoes)
@@ -127,8 +124,7 @@ TEST_F(SubscriptionControllerTest, SevenSortsStableOnTies)
 {
     const QDateTime now = ctlAt(2025, 5, 20);
     QList<AssetBean> rows;
-    const auto row = [](const char *name, double price, QDateTime date, const char *extra,
-                        std::optional<qint64> sort) {
+    const auto row = [](const char *name, double price, QDateTime date, const char *extra, std::optional<qint64> sort) {
         AssetBean bean;
         bean.type = 3;
         bean.name = QString::fromLatin1(name);
@@ -147,14 +143,10 @@ TEST_F(SubscriptionControllerTest, SevenSortsStableOnTies)
         int sort;
         QStringList order;
     } cases[] = {
-        {0, {"perm", "perm2", "oneoff-june", "monthly-25"}},
-        {1, {"monthly-25", "oneoff-june", "perm", "perm2"}},
-        {2, {"monthly-25", "perm2", "oneoff-june", "perm"}},
-        {3, {"perm2", "oneoff-june", "monthly-25", "perm"}},
-        {4, {"perm", "oneoff-june", "monthly-25", "perm2"}},
-        {5, {"perm", "perm2", "oneoff-june", "monthly-25"}},
-        {6, {"monthly-25", "oneoff-june", "perm2", "perm"}},
-        {42, {"perm", "perm2", "oneoff-june", "monthly-25"}},
+        {0, {"perm", "perm2", "oneoff-june", "monthly-25"}}, {1, {"monthly-25", "oneoff-june", "perm", "perm2"}},
+        {2, {"monthly-25", "perm2", "oneoff-june", "perm"}}, {3, {"perm2", "oneoff-june", "monthly-25", "perm"}},
+        {4, {"perm", "oneoff-june", "monthly-25", "perm2"}}, {5, {"perm", "perm2", "oneoff-june", "monthly-25"}},
+        {6, {"monthly-25", "oneoff-june", "perm2", "perm"}}, {42, {"perm", "perm2", "oneoff-june", "monthly-25"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.sort);
@@ -191,9 +183,8 @@ TEST_F(SubscriptionControllerTest, DeleteAsksAboutTheBillAndStopsTheRecurringBil
     const ScopedFixedClock clock(ctlAt(2025, 5, 20, 12));
     RecordingToasts toasts;
     setToastPresenter(&toasts);
-    const std::unique_ptr<RecordingToasts, void (*)(RecordingToasts *)> restore(&toasts, [](RecordingToasts *) {
-        setToastPresenter(nullptr);
-    });
+    const std::unique_ptr<RecordingToasts, void (*)(RecordingToasts *)> restore(
+        &toasts, [](RecordingToasts *) { setToastPresenter(nullptr); });
     DialogTestWindow window {QSize(900, 800)};
     const RecycleBillBean recurring = monthlyRecurring(ctlAt(2025, 1, 5, 9));
     const qint64 kept = insertBill(std::nullopt);

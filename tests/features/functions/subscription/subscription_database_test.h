@@ -14,8 +14,9 @@ protected:
     void SetUp() override
     {
         ManagerDatabaseTest::SetUp();
-        for (const char *key : {SubscriptionManagerController::kTabIndexKey, SubscriptionManagerController::kSortTypeKey,
-                                SubscriptionManagerController::kViewTypeKey})
+        for (const char *key :
+             {SubscriptionManagerController::kTabIndexKey, SubscriptionManagerController::kSortTypeKey,
+              SubscriptionManagerController::kViewTypeKey})
             KeyValueStore::instance().remove(QString::fromLatin1(key));
     }
     void TearDown() override

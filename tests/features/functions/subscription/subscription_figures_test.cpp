@@ -86,24 +86,46 @@ TEST_F(SubscriptionFiguresTest, MonthlySpendingTable)
         {"31 Mar viewed in April", {.date = figAt(2025, 3, 31)}, figAt(2025, 4, 15), 10},
         // 31 Jan: 28 Feb, 28 Mar, 28 Apr: the renewal before a stop on the 29th counts.
         {"31 Jan stopped 29 Apr", {.date = figAt(2025, 1, 31), .stop = figAt(2025, 4, 29, 0)}, figAt(2025, 4, 30), 10},
-        {"31 Mar stopped 30 Apr 09:00", {.date = figAt(2025, 3, 31), .stop = figAt(2025, 4, 30, 9)}, figAt(2025, 4, 30), 0},
-        {"31 Mar stopped 30 Apr 10:00 (at the stop)", {.date = figAt(2025, 3, 31), .stop = figAt(2025, 4, 30, 10)},
-         figAt(2025, 4, 30, 11), 10},
+        {"31 Mar stopped 30 Apr 09:00",
+         {.date = figAt(2025, 3, 31), .stop = figAt(2025, 4, 30, 9)},
+         figAt(2025, 4, 30),
+         0},
+        {"31 Mar stopped 30 Apr 10:00 (at the stop)",
+         {.date = figAt(2025, 3, 31), .stop = figAt(2025, 4, 30, 10)},
+         figAt(2025, 4, 30, 11),
+         10},
         {"15 Mar seen 20 May", {.date = figAt(2025, 3, 15)}, figAt(2025, 5, 20), 10},
         {"15 Mar seen 10 May (still to come)", {.date = figAt(2025, 3, 15)}, figAt(2025, 5, 10), 10},
         {"7-day custom from the 1st of June: 1 + 4",
          {.date = figAt(2025, 6, 1), .recycle = 0, .end = figAt(2025, 6, 8)},
          figAt(2025, 6, 2),
          50},
-        {"stopped the 10th, starts the 20th", {.date = figAt(2025, 1, 20), .stop = figAt(2025, 5, 10)}, figAt(2025, 5, 25), 0},
-        {"stopped the 10th, starts the 5th", {.date = figAt(2025, 1, 5), .stop = figAt(2025, 5, 10)}, figAt(2025, 5, 25), 10},
-        {"one-off last month", {.date = figAt(2025, 4, 3), .autoRenew = false, .end = figAt(2025, 7, 3)}, figAt(2025, 5, 2), 0},
-        {"one-off this month", {.date = figAt(2025, 5, 1), .autoRenew = false, .end = figAt(2025, 7, 3)}, figAt(2025, 5, 2), 10},
+        {"stopped the 10th, starts the 20th",
+         {.date = figAt(2025, 1, 20), .stop = figAt(2025, 5, 10)},
+         figAt(2025, 5, 25),
+         0},
+        {"stopped the 10th, starts the 5th",
+         {.date = figAt(2025, 1, 5), .stop = figAt(2025, 5, 10)},
+         figAt(2025, 5, 25),
+         10},
+        {"one-off last month",
+         {.date = figAt(2025, 4, 3), .autoRenew = false, .end = figAt(2025, 7, 3)},
+         figAt(2025, 5, 2),
+         0},
+        {"one-off this month",
+         {.date = figAt(2025, 5, 1), .autoRenew = false, .end = figAt(2025, 7, 3)},
+         figAt(2025, 5, 2),
+         10},
         {"permanent this month", {.date = figAt(2025, 5, 1), .type = 1}, figAt(2025, 5, 2), 10},
         // The last second of the month belongs to it.
-        {"renewal at 23:59:59.5 of the last day", {.date = figAt(2025, 5, 31, 23, 59, 59, 500)}, figAt(2025, 6, 15), 10},
-        {"zero-length custom period", {.date = figAt(2025, 5, 1), .recycle = 0, .end = figAt(2025, 5, 1, 20)},
-         figAt(2025, 5, 2), 10},
+        {"renewal at 23:59:59.5 of the last day",
+         {.date = figAt(2025, 5, 31, 23, 59, 59, 500)},
+         figAt(2025, 6, 15),
+         10},
+        {"zero-length custom period",
+         {.date = figAt(2025, 5, 1), .recycle = 0, .end = figAt(2025, 5, 1, 20)},
+         figAt(2025, 5, 2),
+         10},
         {"no start date", {.date = std::nullopt}, figAt(2025, 5, 2), 0},
     };
     for (const auto &c : cases) {
@@ -119,8 +141,8 @@ TEST_F(SubscriptionFiguresTest, CustomPeriodKeepsItsClockTimeOverTheMarchChange)
     const SubSpec sub {.date = figAt(2025, 3, 23, 1, 30), .recycle = 0, .end = figAt(2025, 3, 30, 1, 30)};
     const AssetBean bean = subOf(sub);
     EXPECT_EQ(getRenewCountInMonth(*bean.date, subExtraOf(bean), figAt(2025, 3, 31)), 1);
-    EXPECT_EQ(getRenewCountInMonthBeforeStop(*bean.date, subExtraOf(bean), figAt(2025, 3, 31), figAt(2025, 3, 30, 1, 30)),
-              1);
+    EXPECT_EQ(
+        getRenewCountInMonthBeforeStop(*bean.date, subExtraOf(bean), figAt(2025, 3, 31), figAt(2025, 3, 30, 1, 30)), 1);
     const SubSpec april {.date = figAt(2025, 3, 23, 1, 30), .recycle = 0, .end = figAt(2025, 3, 30, 1, 30)};
     // April: the 6th, 13th, 20th and 27th.
     EXPECT_EQ(getRenewCountInMonth(*subOf(april).date, subExtraOf(subOf(april)), figAt(2025, 4, 2)), 4);
@@ -135,7 +157,8 @@ TEST_F(SubscriptionFiguresTest, ShortOrMissingPeriodsGiveNothingAndNeverLoop)
     for (const SubSpec &sub : {zero, underADay, missing, unknown}) {
         const AssetBean bean = subOf(sub);
         EXPECT_EQ(getRenewCountInMonth(*bean.date, subExtraOf(bean), figAt(2025, 5, 20)), 0);
-        EXPECT_EQ(getRenewCountInMonthBeforeStop(*bean.date, subExtraOf(bean), figAt(2025, 5, 20), figAt(2025, 5, 30)), 0);
+        EXPECT_EQ(getRenewCountInMonthBeforeStop(*bean.date, subExtraOf(bean), figAt(2025, 5, 20), figAt(2025, 5, 30)),
+                  0);
     }
 }
 
@@ -187,7 +210,8 @@ TEST_F(SubscriptionFiguresTest, TotalDailyAndCounts)
     const QDateTime now = figAt(2025, 5, 20, 12);
     const QList<AssetBean> rows {
         // 15 Jan..15 May: 5 periods begun; next renewal 15 Jun, 31 days back to 15 May.
-        subOf({.price = 31, .date = figAt(2025, 1, 15), .end = figAt(2025, 2, 15), .category = QStringLiteral("Video")}),
+        subOf(
+            {.price = 31, .date = figAt(2025, 1, 15), .end = figAt(2025, 2, 15), .category = QStringLiteral("Video")}),
         // One-off of 10 days, still running.
         subOf({.price = 20, .date = figAt(2025, 5, 15), .autoRenew = false, .end = figAt(2025, 5, 25)}),
         // Permanent, 100 calendar days ago.
@@ -208,7 +232,8 @@ TEST_F(SubscriptionFiguresTest, TotalDailyAndCounts)
 TEST_F(SubscriptionFiguresTest, CurrenciesConvertOnlyWhenSeveralAreUsed)
 {
     const QDateTime now = figAt(2025, 5, 20, 12);
-    QList<AssetBean> rows {subOf({.price = 10, .date = figAt(2025, 5, 1), .type = 1, .currency = QStringLiteral("USD")})};
+    QList<AssetBean> rows {
+        subOf({.price = 10, .date = figAt(2025, 5, 1), .type = 1, .currency = QStringLiteral("USD")})};
     EXPECT_FALSE(hasMultiCurrency(rows));
     EXPECT_DOUBLE_EQ(totalExpense(rows, now, subRates), 10);
     rows.append(subOf({.price = 3, .date = figAt(2025, 5, 1), .type = 1, .currency = QStringLiteral("CNY")}));

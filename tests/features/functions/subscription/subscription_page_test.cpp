@@ -7,10 +7,10 @@
 #include "core/db/app_database.h"
 #include "core/db/daos/asset_bean_dao.h"
 #include "core/db/db.h"
+#include "features/functions/subscription/subscription_database_test.h"
 #include "features/functions/subscription/subscription_manager_controller.h"
 #include "platform/key_value_store.h"
 #include "support/manager_test_support.h"
-#include "features/functions/subscription/subscription_database_test.h"
 #include "support/scoped_time_zone.h"
 #include "support/widget_actions.h"
 #include "widgets/swipe_action_cell.h"
@@ -47,7 +47,9 @@ TEST(SubscriptionLayoutTest, GridAndListSizesByWidth)
         int perRow;
         double tileWidth;
         double height;
-    } grid[] = {{500, 4, 125, 125.0 * 128 / 92}, {200, 1, 200, 200.0 * 128 / 92}, {119, 1, 119, 119.0 * 128 / 92},
+    } grid[] = {{500, 4, 125, 125.0 * 128 / 92},
+                {200, 1, 200, 200.0 * 128 / 92},
+                {119, 1, 119, 119.0 * 128 / 92},
                 {70, 1, 70, 106}};
     for (const auto &c : grid) {
         SCOPED_TRACE(c.width);
@@ -138,9 +140,9 @@ TEST_F(SubscriptionPageTest, EmptyThenRowsInBothHeaderModesAndViews)
     AssetBean archived = subscriptionRow(R"({"type":1})");
     archived.del = 1;
     store(archived);
-    AssetBean video = subscriptionRow(QStringLiteral(R"({"auto":true,"endDate":%1,"category":"Video"})")
-                                          .arg(pageAt(2025, 5, 1).toMSecsSinceEpoch()),
-                                      pageAt(2025, 4, 24, 12));
+    AssetBean video = subscriptionRow(
+        QStringLiteral(R"({"auto":true,"endDate":%1,"category":"Video"})").arg(pageAt(2025, 5, 1).toMSecsSinceEpoch()),
+        pageAt(2025, 4, 24, 12));
     video.name = QStringLiteral("Video");
     store(video);
     processEventsUntil([&] { return page->cells().size() == 2 && page->archivedLink() != nullptr; });
