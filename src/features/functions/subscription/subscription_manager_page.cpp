@@ -231,6 +231,30 @@ QCoro::Task<> deleteRow(QPointer<SubscriptionManagerController> controller, QPoi
 
 QCoro::Task<> reorderRows(QPointer<SubscriptionManagerController> controller, QPointer<QWidget> context);
 
+// A list card: Enter opens it as Space and a click do.
+class SubscriptionCell : public SwipeActionCell
+{
+public:
+    SubscriptionCell(QWidget *content, QList<SwipeCellAction> actions, std::function<void()> onTap)
+        : SwipeActionCell(content, std::move(actions), onTap, Keys {0, -1})
+        , onTap_(std::move(onTap))
+    {
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && onTap_) {
+            onTap_();
+            return;
+        }
+        SwipeActionCell::keyPressEvent(event);
+    }
+
+private:
+    std::function<void()> onTap_;
+};
+
 void openDetail(QWidget *context, const AssetBean &subscription)
 {
     if (const auto &open = SubscriptionPageHooks::instance().openDetail)
@@ -754,13 +778,10 @@ SwipeActionCell *SubscriptionManagerPage::buildCell(const AssetBean &subscriptio
         };
         actions.append(order);
     }
-    auto *cell = new SwipeActionCell(
-        subscriptionCard(subscription, now), actions,
-        [self, subscription] {
-            if (self)
-                openDetail(self, subscription);
-        },
-        SwipeActionCell::Keys {0, -1});
+    auto *cell = new SubscriptionCell(subscriptionCard(subscription, now), actions, [self, subscription] {
+        if (self)
+            openDetail(self, subscription);
+    });
     cell->setObjectName(QStringLiteral("SubscriptionCell_%1").arg(subscription.aid.value_or(0)));
     cell->setAccessibleName(subscription.name);
     return cell;
@@ -1021,13 +1042,10 @@ void ArchivedSubscriptionPage::rebuild()
             showToast(translate(QStringLiteral("已取消归档")));
         };
         actions.append(restore);
-        auto *cell = new SwipeActionCell(
-            subscriptionCard(row, now), actions,
-            [self, row] {
-                if (self)
-                    openDetail(self, row);
-            },
-            SwipeActionCell::Keys {0, -1});
+        auto *cell = new SubscriptionCell(subscriptionCard(row, now), actions, [self, row] {
+            if (self)
+                openDetail(self, row);
+        });
         cell->setObjectName(QStringLiteral("ArchivedSubscriptionCell_%1").arg(row.aid.value_or(0)));
         cell->setAccessibleName(row.name);
         column_->addWidget(cell);

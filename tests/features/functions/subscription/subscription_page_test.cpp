@@ -156,8 +156,13 @@ TEST_F(SubscriptionPageTest, EmptyThenRowsInBothHeaderModesAndViews)
     ASSERT_NE(total, nullptr);
     EXPECT_TRUE(total->text().contains(QStringLiteral("20")));
 
-    // The reorder action shows with two rows.
+    // The reorder action shows with two rows; Enter opens the card.
     EXPECT_EQ(page->cells().first()->actionButtons().size(), 3);
+    std::optional<QString> opened;
+    SubscriptionPageHooks::instance().openDetail = [&](QWidget *, const AssetBean &row) { opened = row.name; };
+    QTest::keyClick(page->cells().first(), Qt::Key_Return);
+    SubscriptionPageHooks::instance().openDetail = {};
+    EXPECT_TRUE(opened.has_value());
 
     clickCentre(page->modeButton());
     processEventsUntil([&] { return page->findChild<QWidget *>(QStringLiteral("SubscriptionPieRow")) != nullptr; });
