@@ -32,8 +32,35 @@ bool PageControllerRegistry::erase(std::type_index type)
     return true;
 }
 
+void PageControllerRegistry::storeTagged(const QString &tag, std::unique_ptr<PageController> controller)
+{
+    eraseTagged(tag);
+    PageController *started = controller.get();
+    tagged_.emplace(tag, std::move(controller));
+    started->onInit();
+}
+
+PageController *PageControllerRegistry::lookupTagged(const QString &tag) const
+{
+    const auto found = tagged_.find(tag);
+    return found == tagged_.end() ? nullptr : found->second.get();
+}
+
+bool PageControllerRegistry::eraseTagged(const QString &tag)
+{
+    const auto found = tagged_.find(tag);
+    if (found == tagged_.end())
+        return false;
+    std::unique_ptr<PageController> closing = std::move(found->second);
+    tagged_.erase(found);
+    closing->onClose();
+    return true;
+}
+
 void PageControllerRegistry::clear()
 {
     while (!controllers_.empty())
         erase(controllers_.begin()->first);
+    while (!tagged_.empty())
+        eraseTagged(tagged_.begin()->first);
 }

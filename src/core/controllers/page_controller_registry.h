@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
 #include <memory>
 #include <typeindex>
@@ -45,6 +46,21 @@ public:
     // Closes and destroys the controller of that type; false when none is kept.
     template<class T> bool remove() { return erase(std::type_index(typeid(T))); }
 
+    // Pages that can be open more than once keep their controllers under a
+    // tag of their own (a page prefix and an id or hash, such as
+    // "subscription_edit_" and the page state's hash): put replaces (and
+    // closes) one under the same tag; find answers none for a controller of
+    // another type under that tag.
+    template<class T> T &put(const QString &tag, std::unique_ptr<T> controller)
+    {
+        static_assert(std::is_base_of_v<PageController, T>);
+        T &kept = *controller;
+        storeTagged(tag, std::move(controller));
+        return kept;
+    }
+    template<class T> T *find(const QString &tag) const { return dynamic_cast<T *>(lookupTagged(tag)); }
+    bool remove(const QString &tag) { return eraseTagged(tag); }
+
     // Closes every controller (a fresh start of the process state).
     void clear();
 
@@ -53,6 +69,10 @@ private:
     void store(std::type_index type, std::unique_ptr<PageController> controller);
     PageController *lookup(std::type_index type) const;
     bool erase(std::type_index type);
+    void storeTagged(const QString &tag, std::unique_ptr<PageController> controller);
+    PageController *lookupTagged(const QString &tag) const;
+    bool eraseTagged(const QString &tag);
 
     std::unordered_map<std::type_index, std::unique_ptr<PageController>> controllers_;
+    std::unordered_map<QString, std::unique_ptr<PageController>> tagged_;
 };

@@ -15,6 +15,7 @@
 #include "features/functions/book/book_edit_page.h"
 #include "features/functions/book/book_share_hooks.h"
 #include "features/functions/contact/contact_page.h"
+#include "features/functions/subscription/subscription_manager_page.h"
 #include "features/functions/home_card_params/home_card_one_param_page.h"
 #include "features/functions/home_edit/home_card_type_sheet.h"
 #include "features/functions/merchant/merchant_detail_page.h"
@@ -172,6 +173,10 @@ QList<HookEntry> hookInventory()
          [] { return heldType(ContactPageHooks::instance().openLoanDetail); }, HookDefault::standIn},
         {QStringLiteral("ContactPageHooks::openLoanEditor"),
          [] { return heldType(ContactPageHooks::instance().openLoanEditor); }, HookDefault::standIn},
+        {QStringLiteral("SubscriptionPageHooks::openEditor"),
+         [] { return heldType(SubscriptionPageHooks::instance().openEditor); }, HookDefault::standIn},
+        {QStringLiteral("SubscriptionPageHooks::openDetail"),
+         [] { return heldType(SubscriptionPageHooks::instance().openDetail); }, HookDefault::standIn},
         {QStringLiteral("BillEditServices::chooseCurrency"),
          [] { return heldType(BillEditServices::instance().chooseCurrency); }, HookDefault::standIn},
         {QStringLiteral("BillEditServices::choosePhotos"),

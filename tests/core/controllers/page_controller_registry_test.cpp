@@ -65,3 +65,30 @@ TEST(PageControllerRegistry, OnePerTypeStartedOnPutAndClosedOnRemove)
 }
 
 } // namespace
+
+namespace {
+
+TEST(PageControllerRegistry, TaggedControllersLiveBesideTheTypedOnes)
+{
+    events().clear();
+    PageControllerRegistry &registry = PageControllerRegistry::instance();
+    FirstController &typed = registry.put(std::make_unique<FirstController>(QStringLiteral("typed")));
+    FirstController &one
+        = registry.put(QStringLiteral("subscription_edit_1"), std::make_unique<FirstController>(QStringLiteral("one")));
+    registry.put(QStringLiteral("subscription_edit_2"), std::make_unique<FirstController>(QStringLiteral("two")));
+    EXPECT_EQ(registry.find<FirstController>(QStringLiteral("subscription_edit_1")), &one);
+    EXPECT_EQ(registry.find<OtherController>(QStringLiteral("subscription_edit_1")), nullptr) << "another type";
+    EXPECT_EQ(registry.find<FirstController>(), &typed) << "the typed one is not replaced by a tagged one";
+    // The same tag again replaces and closes the first.
+    registry.put(QStringLiteral("subscription_edit_1"), std::make_unique<FirstController>(QStringLiteral("again")));
+    EXPECT_TRUE(events().contains(QStringLiteral("destroyed one")));
+    EXPECT_TRUE(registry.remove(QStringLiteral("subscription_edit_2")));
+    EXPECT_FALSE(registry.remove(QStringLiteral("subscription_edit_2")));
+    EXPECT_EQ(registry.find<FirstController>(QStringLiteral("subscription_edit_2")), nullptr);
+    registry.clear();
+    EXPECT_EQ(registry.find<FirstController>(QStringLiteral("subscription_edit_1")), nullptr);
+    EXPECT_TRUE(events().contains(QStringLiteral("destroyed again")));
+    EXPECT_FALSE(registry.isRegistered<FirstController>());
+}
+
+} // namespace

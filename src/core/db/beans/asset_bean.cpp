@@ -271,7 +271,7 @@ double AssetBean::cacluteEstimatedAmount(double price) const
     return sold + (quantity - consumed.value_or(0.0)) * price;
 }
 
-double AssetBean::cacluteSubscriptionTotalCost() const
+double AssetBean::cacluteSubscriptionTotalCost(const std::optional<QDateTime> &now) const
 {
     const auto *subscription = dynamic_cast<const SubscriptionExtra *>(extraInfo().get());
     if (!subscription)
@@ -280,7 +280,7 @@ double AssetBean::cacluteSubscriptionTotalCost() const
     case 0:
         // Without a purchase date no period can be counted beyond the paid one.
         if (subscription->autoRenew() == true && date)
-            return unitPrice * subscription->getTotalPeriods(*date);
+            return unitPrice * subscription->getTotalPeriods(*date, now);
         return unitPrice;
     case 1:
         return unitPrice;

@@ -76,7 +76,7 @@ struct AssetBean
     // Sales so far plus the grams left at `price` per gram.
     double cacluteEstimatedAmount(double price) const;
     // What a subscription has cost: every billed period of a renewing one.
-    double cacluteSubscriptionTotalCost() const;
+    double cacluteSubscriptionTotalCost(const std::optional<QDateTime> &now = std::nullopt) const;
     // Sets `updateTime` from `createTime` and the extra "period", when both are set.
     void calulateValidTo();
     // Writes the extra object's changes back into `extra`; until then the

@@ -4,6 +4,7 @@
 #include "common/clock.h"
 #include "common/date_time_utils.h"
 #include "common/errors.h"
+#include "common/file_logger.h"
 #include "common/num_extension.h"
 #include "core/db/beans/asset_bean.h"
 #include "core/db/beans/ledger_json.h"
@@ -441,6 +442,38 @@ QColor GoldExtra::statusColor(const AssetBean &item) const
     return QColor::fromRgba(0xFF607D8B);
 }
 
+std::optional<qint64> SubscriptionExtra::safeInteger(const char *key) const
+{
+    return lenient(key, [&] { return integerOf(key); });
+}
+
+std::optional<QString> SubscriptionExtra::safeText(const char *key) const
+{
+    return lenient(key, [&] { return textOf(key); });
+}
+
+std::optional<QDateTime> SubscriptionExtra::safeDate(const char *key) const
+{
+    return lenient(key, [&] { return dateOf(key); });
+}
+
+std::optional<bool> SubscriptionExtra::safeBool(const char *key) const
+{
+    return lenient(key, [&] { return optBool(map(), key); });
+}
+
+void SubscriptionExtra::noteMistyped(const char *key, const std::exception &error) const
+{
+    // A restored backup may hold any JSON: the row reads the default and
+    // the page goes on; said once per row.
+    if (mistypedLogged_)
+        return;
+    mistypedLogged_ = true;
+    logInfo(QStringLiteral("subscription extra key %1 unreadable: %2")
+                .arg(QString::fromLatin1(key), QString::fromUtf8(error.what())),
+            QStringLiteral("Subscription"));
+}
+
 std::shared_ptr<AssetExtra> SubscriptionExtra::clone() const
 {
     return std::make_shared<SubscriptionExtra>(map());
@@ -448,7 +481,7 @@ std::shared_ptr<AssetExtra> SubscriptionExtra::clone() const
 
 int SubscriptionExtra::type() const
 {
-    return int(integerOf("type").value_or(0));
+    return int(safeInteger("type").value_or(0));
 }
 
 void SubscriptionExtra::setType(int value)
@@ -458,7 +491,7 @@ void SubscriptionExtra::setType(int value)
 
 int SubscriptionExtra::recycle() const
 {
-    return int(integerOf("recycle").value_or(3));
+    return int(safeInteger("recycle").value_or(3));
 }
 
 void SubscriptionExtra::setRecycle(int value)
@@ -468,7 +501,7 @@ void SubscriptionExtra::setRecycle(int value)
 
 std::optional<bool> SubscriptionExtra::autoRenew() const
 {
-    return optBool(map(), "auto");
+    return safeBool("auto");
 }
 
 void SubscriptionExtra::setAutoRenew(const std::optional<bool> &value)
@@ -478,7 +511,7 @@ void SubscriptionExtra::setAutoRenew(const std::optional<bool> &value)
 
 std::optional<QDateTime> SubscriptionExtra::endDate() const
 {
-    return dateOf("endDate");
+    return safeDate("endDate");
 }
 
 void SubscriptionExtra::setEndDate(const std::optional<QDateTime> &value)
@@ -488,7 +521,7 @@ void SubscriptionExtra::setEndDate(const std::optional<QDateTime> &value)
 
 std::optional<QDateTime> SubscriptionExtra::stopDate() const
 {
-    return dateOf("stopDate");
+    return safeDate("stopDate");
 }
 
 void SubscriptionExtra::setStopDate(const std::optional<QDateTime> &value)
@@ -498,7 +531,7 @@ void SubscriptionExtra::setStopDate(const std::optional<QDateTime> &value)
 
 std::optional<qint64> SubscriptionExtra::rbid() const
 {
-    return integerOf("rbid");
+    return safeInteger("rbid");
 }
 
 void SubscriptionExtra::setRbid(const std::optional<qint64> &value)
@@ -508,7 +541,7 @@ void SubscriptionExtra::setRbid(const std::optional<qint64> &value)
 
 QString SubscriptionExtra::currency() const
 {
-    return textOf("currency").value_or(QStringLiteral("CNY"));
+    return safeText("currency").value_or(QStringLiteral("CNY"));
 }
 
 void SubscriptionExtra::setCurrency(const QString &value)
@@ -518,7 +551,7 @@ void SubscriptionExtra::setCurrency(const QString &value)
 
 std::optional<QString> SubscriptionExtra::category() const
 {
-    return textOf("category");
+    return safeText("category");
 }
 
 void SubscriptionExtra::setCategory(const std::optional<QString> &value)
@@ -531,7 +564,7 @@ std::optional<NotifyBean> SubscriptionExtra::notification() const
     const auto found = map().find("notification");
     if (found == map().end() || found->is_null())
         return std::nullopt;
-    return NotifyBean::fromJson(*found);
+    return lenient("notification", [&]() -> std::optional<NotifyBean> { return NotifyBean::fromJson(*found); });
 }
 
 void SubscriptionExtra::setNotification(const std::optional<NotifyBean> &value)
@@ -553,6 +586,45 @@ std::optional<QDateTime> SubscriptionExtra::cycleStart(const QDateTime &start, i
     }
 }
 
+int SubscriptionExtra::cycleMonths() const
+{
+    switch (recycle()) {
+    case 1:
+        return 12;
+    case 2:
+        return 3;
+    case 3:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+namespace {
+
+// Whole months from `from` to `to` by their month fields; the steps before
+// this many months minus one cycle all lie before `to`.
+qint64 monthFieldsBetween(const QDateTime &from, const QDateTime &to)
+{
+    const QDate a = from.date();
+    const QDate b = to.date();
+    return qint64(b.year() - a.year()) * 12 + (b.month() - a.month());
+}
+
+// The index of the last step that surely lies before `to` when steps are
+// `stepDays` calendar days, or `stepMonths` months, apart.
+qint64 safeIndexBefore(const QDateTime &from, const QDateTime &to, qint64 stepDays, int stepMonths)
+{
+    const qint64 span = stepMonths > 0 ? monthFieldsBetween(from, to) / stepMonths
+                                       : from.date().daysTo(to.date()) / std::max<qint64>(stepDays, 1);
+    return std::max<qint64>(0, span - 1);
+}
+
+// Longer than any date QDateTime can hold: such a cycle never renews.
+constexpr qint64 kLongestCycleDays = 100'000'000;
+
+} // namespace
+
 std::optional<QDateTime> SubscriptionExtra::getNextRenewDate(const QDateTime &start,
                                                              const std::optional<QDateTime> &now) const
 {
@@ -565,52 +637,57 @@ std::optional<QDateTime> SubscriptionExtra::getNextRenewDate(const QDateTime &st
         if (!end)
             return std::nullopt;
         const qint64 length = wallClockDaysBetween(start, *end);
-        if (length <= 0)
+        if (length <= 0 || length > kLongestCycleDays)
             return std::nullopt;
-        QDateTime candidate = start;
-        for (qint64 index = 1; candidate <= moment; ++index)
+        qint64 index = safeIndexBefore(start, moment, length, 0);
+        QDateTime candidate = DateTimeUtils::addDays(start, int(index * length));
+        for (++index; candidate <= moment; ++index)
             candidate = DateTimeUtils::addDays(start, int(index * length));
         return candidate;
     }
     if (cycle < 1 || cycle > 3)
         return std::nullopt;
-    QDateTime candidate = start;
-    for (int index = 1; candidate <= moment; ++index)
+    int index = int(safeIndexBefore(start, moment, 0, cycleMonths()));
+    QDateTime candidate = *cycleStart(start, index);
+    for (++index; candidate <= moment; ++index)
         candidate = *cycleStart(start, index);
     return candidate;
 }
 
-std::optional<QDateTime> SubscriptionExtra::getEndDate(const QDateTime &start) const
+std::optional<QDateTime> SubscriptionExtra::getEndDate(const QDateTime &start,
+                                                       const std::optional<QDateTime> &now) const
 {
     if (type() != 0)
         return std::nullopt;
     if (autoRenew() != true)
         return endDate();
-    return getNextRenewDate(start, stopDate());
+    const std::optional<QDateTime> stop = stopDate();
+    return getNextRenewDate(start, stop ? stop : now);
 }
 
-int SubscriptionExtra::getTotalPeriods(const QDateTime &start) const
+int SubscriptionExtra::getTotalPeriods(const QDateTime &start, const std::optional<QDateTime> &now) const
 {
     if (type() != 0 || autoRenew() != true)
         return 1;
-    const QDateTime limit = stopDate().value_or(Clock::now());
+    const QDateTime limit = stopDate().value_or(now.value_or(Clock::now()));
     if (start >= limit)
         return 0;
     const int cycle = recycle();
-    int days = 0;
+    qint64 days = 0;
     if (cycle == 0) {
         const std::optional<QDateTime> end = endDate();
         days = end ? DateTimeUtils::getDaysDifference(*end, start) : 0;
     }
     // A custom cycle without a length, or a cycle code the editor never
     // writes, cannot step: only the first, paid period counts.
-    if ((cycle == 0 && days <= 0) || cycle < 0 || cycle > 3)
+    if ((cycle == 0 && (days <= 0 || days > kLongestCycleDays)) || cycle < 0 || cycle > 3)
         return 1;
-    int count = 0;
-    QDateTime periodStart = start;
+    // Every start before the safe index lies before the limit: count them at once.
+    int count = int(safeIndexBefore(start, limit, days, cycleMonths()));
+    QDateTime periodStart = cycle == 0 ? DateTimeUtils::addDays(start, int(count * days)) : *cycleStart(start, count);
     while (periodStart < limit) {
         ++count;
-        periodStart = cycle == 0 ? DateTimeUtils::addDays(periodStart, days) : *cycleStart(start, count);
+        periodStart = cycle == 0 ? DateTimeUtils::addDays(periodStart, int(days)) : *cycleStart(start, count);
     }
     return count;
 }

@@ -180,9 +180,12 @@ public:
                                               const std::optional<QDateTime> &now = std::nullopt) const;
     // Where the paid time ends: the stored end date without automatic
     // renewal, else the end of the period running now or when renewal stops.
-    std::optional<QDateTime> getEndDate(const QDateTime &start) const;
-    // The periods billed from `start` up to the stop date (or now).
-    int getTotalPeriods(const QDateTime &start) const;
+    std::optional<QDateTime> getEndDate(const QDateTime &start,
+                                        const std::optional<QDateTime> &now = std::nullopt) const;
+    // The periods billed from `start` up to the stop date (or now). A start
+    // far back costs no more than a recent one: the count jumps to the
+    // period before the limit and walks only the last steps.
+    int getTotalPeriods(const QDateTime &start, const std::optional<QDateTime> &now = std::nullopt) const;
     // The repeat rule of the renewal reminder; none without automatic renewal.
     std::optional<RepeatBean> repeat(const QDateTime &start) const;
     QString recycleDescription() const;
@@ -192,4 +195,23 @@ private:
     // The start of period `index` for the fixed cycles; none for the custom
     // cycle and unknown codes.
     std::optional<QDateTime> cycleStart(const QDateTime &start, int index) const;
+    // The months of one fixed cycle (12, 3, 1); 0 for the others.
+    int cycleMonths() const;
+
+    // Readers that take a value of the wrong JSON type as missing.
+    std::optional<qint64> safeInteger(const char *key) const;
+    std::optional<QString> safeText(const char *key) const;
+    std::optional<QDateTime> safeDate(const char *key) const;
+    std::optional<bool> safeBool(const char *key) const;
+    template<class F> auto lenient(const char *key, F read) const -> decltype(read())
+    {
+        try {
+            return read();
+        } catch (const std::exception &error) {
+            noteMistyped(key, error);
+            return {};
+        }
+    }
+    void noteMistyped(const char *key, const std::exception &error) const;
+    mutable bool mistypedLogged_ = false;
 };

@@ -317,6 +317,23 @@ QList<PieChartItem> PieChartItem::fromSQLAnalyse(const QList<SQLAnalyseBean> &ro
     return items;
 }
 
+QList<PieChartItem> PieChartItem::calculatePercentage(QList<PieChartItem> items)
+{
+    double sum = 0;
+    for (const PieChartItem &item : items)
+        sum += item.value;
+    if (NumExtension::isZero(sum))
+        return {};
+    for (PieChartItem &item : items)
+        item.percentage = std::abs(item.value) / std::abs(sum);
+    return items;
+}
+
+QString PieChartItem::percentageDesc() const
+{
+    return NumExtension::toStringAsFixedWithoutZero(percentage * 100, 2) + QLatin1Char('%');
+}
+
 QList<QColor> PieChartItem::palette(qsizetype count)
 {
     QList<QColor> colors;

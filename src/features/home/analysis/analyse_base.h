@@ -58,6 +58,11 @@ struct PieChartItem
     // `count` colours of the chart palette in force, slice by slice (the
     // gradient of the accent colour when that is the chosen palette).
     static QList<QColor> palette(qsizetype count);
+    // Each item's share |value| / |sum|; an empty list when the sum is zero
+    // (within 0.000001), the items left as they were.
+    static QList<PieChartItem> calculatePercentage(QList<PieChartItem> items);
+    // The share in per cent without trailing zeros (at most two decimals) and "%".
+    QString percentageDesc() const;
 };
 
 // What the analysis views share: the comparison periods, the boxes they are

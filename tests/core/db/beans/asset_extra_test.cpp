@@ -139,21 +139,31 @@ TEST(AssetExtraTest, RemovedKeysReadAsTheirDefaults)
     EXPECT_TRUE(AssetExtra().customFields().empty());
 }
 
-TEST(AssetExtraTest, WrongKindsFailExceptForDates)
+TEST(AssetExtraTest, WrongKindsFailExceptForDatesAndSubscriptionKeys)
 {
     const std::function<void(const AssetExtra &)> strict[] = {
         [](const AssetExtra &e) { e.targetDays(); },
         [](const AssetExtra &e) { e.avgMode(); },
         [](const AssetExtra &e) { e.unit(); },
         [](const AssetExtra &e) { e.customFields(); },
-        [](const AssetExtra &e) { dynamic_cast<const SubscriptionExtra &>(e).recycle(); },
-        [](const AssetExtra &e) { dynamic_cast<const SubscriptionExtra &>(e).autoRenew(); },
     };
     const SubscriptionExtra wrong(
         Json::parse(R"({"target_days":"3","avg_mode":1.5,"unit":2,"custom_fields":"x","recycle":"3","auto":"yes"})"));
     for (const auto &read : strict)
         EXPECT_THROW(read(wrong), TypeError);
     EXPECT_THROW(GoldExtra(Json::parse(R"({"transactions":{"id":"a"}})")).transactions(), TypeError);
+    // A subscription's keys come back from restored backups too: a mistyped
+    // one reads as its default, so one row never fails the list.
+    EXPECT_EQ(wrong.recycle(), 3);
+    EXPECT_FALSE(wrong.autoRenew());
+    const SubscriptionExtra mistyped(
+        Json::parse(R"({"type":"0","rbid":"7","currency":5,"category":[1],"notification":"x"})"));
+    EXPECT_EQ(mistyped.type(), 0);
+    EXPECT_FALSE(mistyped.rbid());
+    EXPECT_EQ(mistyped.currency(), QStringLiteral("CNY"));
+    EXPECT_FALSE(mistyped.category());
+    EXPECT_FALSE(mistyped.notification());
+    EXPECT_EQ(mistyped.getTotalPeriods(QDateTime(QDate(2024, 1, 1), QTime(9, 0))), 1);
 
     const SubscriptionExtra dates(Json::parse(R"({"endDate":1.5,"stopDate":"2024","usedEndDate":null})"));
     EXPECT_FALSE(dates.endDate());

@@ -1,0 +1,1059 @@
+#include "features/functions/subscription/subscription_manager_page.h"
+
+#include "app/app_navigator.h"
+#include "app/data_center.h"
+#include "app/zy_context_extensions.h"
+#include "common/clock.h"
+#include "common/date_time_utils.h"
+#include "common/num_extension.h"
+#include "common/toast.h"
+#include "common/translation_service.h"
+#include "core/db/beans/asset_extra.h"
+#include "core/managers/sound_manager.h"
+#include "features/functions/charts/zy_pie_chart.h"
+#include "features/functions/subscription/subscription_figures.h"
+#include "features/functions/subscription/subscription_manager_controller.h"
+#include "widgets/app_icons.h"
+#include "widgets/dialogs/zy_dialog.h"
+#include "widgets/empty_view.h"
+#include "widgets/pull_down_menu.h"
+#include "widgets/pull_down_menu_custom_item.h"
+#include "widgets/response_layouts/adaptive_scaffold.h"
+#include "widgets/response_layouts/responsive_layout_push.h"
+#include "widgets/swipe_action_cell.h"
+#include "widgets/tip_view.h"
+#include "widgets/zy_card.h"
+#include "widgets/zy_icon_button.h"
+#include "widgets/zy_image.h"
+
+#include <QAbstractButton>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QString kDefaultIcon = QStringLiteral("assets/images/def_subscription_icon.svg");
+
+// The scrolling column both pages hold their cards in.
+QScrollArea *scrollingColumn(QWidget *&content, QVBoxLayout *&column, const QMargins &margins)
+{
+    auto *scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    content = new QWidget;
+    column = new QVBoxLayout(content);
+    column->setContentsMargins(margins);
+    column->setSpacing(8);
+    scroll->setWidget(content);
+    return scroll;
+}
+
+QLabel *pageTitle(const QString &text)
+{
+    auto *title = new QLabel(text);
+    QFont font = title->font();
+    font.setPixelSize(17);
+    font.setWeight(QFont::DemiBold);
+    title->setFont(font);
+    return title;
+}
+
+void clearColumn(QVBoxLayout *column)
+{
+    while (QLayoutItem *item = column->takeAt(0)) {
+        if (QWidget *widget = item->widget()) {
+            // Off the page at once, so lookups see only the new rows; gone
+            // later, as an action of an old row may still be running.
+            widget->hide();
+            widget->setParent(nullptr);
+            widget->deleteLater();
+        }
+        delete item;
+    }
+}
+
+void playRecordSound()
+{
+    QCoro::Task<> playing = SoundManager::instance().play();
+    Q_UNUSED(playing);
+}
+
+QString baseCurrency()
+{
+    const QString code = DataCenter::instance().profile().get().ext_setting.currency.value_or(QString());
+    return code.isEmpty() ? QStringLiteral("CNY") : code;
+}
+
+QLabel *label(const QString &text, int pixelSize, const QColor &color = {}, bool bold = false)
+{
+    auto *shown = new QLabel(text);
+    QFont font = shown->font();
+    font.setPixelSize(pixelSize);
+    if (bold)
+        font.setWeight(QFont::Bold);
+    shown->setFont(font);
+    if (color.isValid())
+        shown->setStyleSheet(QStringLiteral("color: %1;").arg(color.name(QColor::HexArgb)));
+    return shown;
+}
+
+QString dayText(const QDateTime &date)
+{
+    return date.date().toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QColor payout(const QWidget *)
+{
+    return DataCenter::instance().payoutColor().value_or(QColor(0xFFF44336));
+}
+
+bool renewsNow(const AssetBean &subscription)
+{
+    const SubscriptionExtra &extra = SubscriptionFigures::extraOf(subscription);
+    return SubscriptionFigures::isRenewing(extra) && !extra.stopDate();
+}
+
+QWidget *iconOf(const AssetBean &subscription, int side, bool withDefault)
+{
+    ZyImageOptions options;
+    const QStringList photos = subscription.photoUrls();
+    options.image = photos.isEmpty() ? kDefaultIcon : photos.first();
+    if (withDefault || photos.isEmpty())
+        options.defaultImage = kDefaultIcon;
+    options.width = side;
+    options.height = side;
+    options.borderRadius = CornerRadii {8, 8, 8, 8};
+    auto *image = new ZyImage(options);
+    image->setFixedSize(side, side);
+    return image;
+}
+
+// One subscription as a list card.
+QWidget *subscriptionCard(const AssetBean &subscription, const QDateTime &now)
+{
+    auto *box = new QWidget;
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(12, 10, 12, 10);
+    row->setSpacing(10);
+    row->addWidget(iconOf(subscription, 50, true));
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(4);
+    auto *upper = new QHBoxLayout;
+    upper->setSpacing(4);
+    if (renewsNow(subscription)) {
+        auto *renew = new QLabel;
+        renew->setPixmap(AppIcons::pixmap(AppIcon::sync, 16, QColor(0xFF9C27B0), box->devicePixelRatioF()));
+        renew->setObjectName(QStringLiteral("SubscriptionRenewIcon"));
+        upper->addWidget(renew);
+    }
+    auto *name = label(subscription.name, 15);
+    name->setObjectName(QStringLiteral("SubscriptionName"));
+    upper->addWidget(name, 1);
+    const QString currency = SubscriptionFigures::currencyOf(subscription);
+    auto *price
+        = label(NumExtension::numCurrencyWithCode(subscription.unitPrice, currency, true), 15, payout(box), true);
+    price->setObjectName(QStringLiteral("SubscriptionPrice"));
+    upper->addWidget(price);
+    texts->addLayout(upper);
+    auto *lower = new QHBoxLayout;
+    lower->setSpacing(8);
+    lower->addWidget(label(dayText(subscription.date.value_or(now)), 12, QColor(0xFF9E9E9E)));
+    if (const std::optional<SubscriptionStatus::Text> status = SubscriptionStatus::text(subscription, now)) {
+        auto *shown = label(status->text, 12, status->color);
+        shown->setObjectName(QStringLiteral("SubscriptionStatus"));
+        lower->addWidget(shown);
+    }
+    lower->addStretch();
+    texts->addLayout(lower);
+    row->addLayout(texts, 1);
+    ZyCardOptions card;
+    card.margin = QMargins(0, 0, 0, 0);
+    return new ZyCard(box, card);
+}
+
+// A card that opens the detail sheet on a tap, Enter or Space.
+class TileButton : public QWidget
+{
+public:
+    TileButton(QWidget *content, std::function<void()> onTap)
+        : onTap_(std::move(onTap))
+    {
+        setFocusPolicy(Qt::StrongFocus);
+        auto *column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(content);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *) override
+    {
+        if (onTap_)
+            onTap_();
+    }
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)
+            && onTap_) {
+            onTap_();
+            return;
+        }
+        QWidget::keyPressEvent(event);
+    }
+
+private:
+    std::function<void()> onTap_;
+};
+
+// Coroutines take their inputs by value: a lambda's captures would be gone
+// once the timer that starts them returns.
+QCoro::Task<> deleteRow(QPointer<SubscriptionManagerController> controller, QPointer<QWidget> context, AssetBean row,
+                        std::shared_ptr<bool> busy)
+{
+    if (controller && context)
+        co_await controller->onDeleteTap(context, std::move(row));
+    if (busy)
+        *busy = false;
+}
+
+QCoro::Task<> reorderRows(QPointer<SubscriptionManagerController> controller, QPointer<QWidget> context);
+
+// A list card: Enter opens it as Space and a click do.
+class SubscriptionCell : public SwipeActionCell
+{
+public:
+    SubscriptionCell(QWidget *content, QList<SwipeCellAction> actions, std::function<void()> onTap)
+        : SwipeActionCell(content, std::move(actions), onTap, Keys {0, -1})
+        , onTap_(std::move(onTap))
+    {
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && onTap_) {
+            onTap_();
+            return;
+        }
+        SwipeActionCell::keyPressEvent(event);
+    }
+
+private:
+    std::function<void()> onTap_;
+};
+
+void openDetail(QWidget *context, const AssetBean &subscription)
+{
+    if (const auto &open = SubscriptionPageHooks::instance().openDetail)
+        open(context, subscription);
+    else
+        showToast(translate(QStringLiteral("该功能即将推出")));
+}
+
+void openEditor(QWidget *context)
+{
+    if (const auto &open = SubscriptionPageHooks::instance().openEditor)
+        open(context);
+    else
+        showToast(translate(QStringLiteral("该功能即将推出")));
+}
+
+} // namespace
+
+namespace {
+
+QCoro::Task<> reorderRows(QPointer<SubscriptionManagerController> controller, QPointer<QWidget> context)
+{
+    if (!controller || !context)
+        co_return;
+    const QDateTime shown = Clock::now();
+    co_await controller->onSortTap(context, [shown](QWidget *, const AssetBean &row, int) {
+        auto *wrap = new QWidget;
+        auto *column = new QVBoxLayout(wrap);
+        column->setContentsMargins(0, 0, 0, 8);
+        column->addWidget(subscriptionCard(row, shown));
+        return wrap;
+    });
+}
+
+} // namespace
+
+SubscriptionPageHooks &SubscriptionPageHooks::instance()
+{
+    static SubscriptionPageHooks hooks;
+    return hooks;
+}
+
+namespace SubscriptionLayout {
+
+ListColumns listColumns(double width)
+{
+    if (width < 600)
+        return {1, width};
+    int columns = std::max(1, int(std::floor((width + 8) / 328)));
+    double each = (width - (columns - 1) * 8) / columns;
+    while (each > 420) {
+        ++columns;
+        each = (width - (columns - 1) * 8) / columns;
+    }
+    return {columns, each};
+}
+
+GridTiles gridTiles(double width)
+{
+    const int perRow = std::max(1, int(width / 120));
+    const double each = width / perRow;
+    return {perRow, each, std::max(106.0, each * 128 / 92)};
+}
+
+} // namespace SubscriptionLayout
+
+namespace SubscriptionStatus {
+
+std::optional<QDateTime> referenceDate(const AssetBean &subscription, const QDateTime &now)
+{
+    const SubscriptionExtra &extra = SubscriptionFigures::extraOf(subscription);
+    if (extra.type() != 0)
+        return std::nullopt;
+    if (extra.autoRenew() != true)
+        return extra.endDate();
+    if (!subscription.date)
+        return std::nullopt;
+    return extra.getEndDate(*subscription.date, now);
+}
+
+bool isExpired(const AssetBean &subscription, const QDateTime &now)
+{
+    const std::optional<QDateTime> reference = referenceDate(subscription, now);
+    return reference && *reference < now;
+}
+
+std::optional<int> daysLeft(const AssetBean &subscription, const QDateTime &now)
+{
+    const std::optional<QDateTime> reference = referenceDate(subscription, now);
+    if (!reference || *reference < now)
+        return std::nullopt;
+    return DateTimeUtils::getDaysDifference(*reference, now);
+}
+
+std::optional<Text> text(const AssetBean &subscription, const QDateTime &now)
+{
+    const SubscriptionExtra &extra = SubscriptionFigures::extraOf(subscription);
+    if (extra.type() == 1)
+        return Text {translate(QStringLiteral("永久有效")), QColor(0xFF4CAF50)};
+    const std::optional<QDateTime> reference = referenceDate(subscription, now);
+    if (extra.type() != 0 || !reference)
+        return std::nullopt;
+    if (*reference < now)
+        return Text {translate(QStringLiteral("已过期")), QColor(0xFF9E9E9E)};
+    const int days = DateTimeUtils::getDaysDifference(*reference, now);
+    return Text {translate(QStringLiteral("%s 到期")).replace(QStringLiteral("%s"), dayText(*reference)),
+                 days <= 7 ? QColor(0xFFF44336) : QColor(0xFF4CAF50)};
+}
+
+QImage greyed(const QImage &image)
+{
+    QImage out = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < out.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x) {
+            const QRgb pixel = line[x];
+            const int grey = std::clamp(
+                int(std::lround(0.2126 * qRed(pixel) + 0.7152 * qGreen(pixel) + 0.0722 * qBlue(pixel))), 0, 255);
+            line[x] = qRgba(grey, grey, grey, qAlpha(pixel));
+        }
+    }
+    return out;
+}
+
+} // namespace SubscriptionStatus
+
+SubscriptionManagerPage::SubscriptionManagerPage(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("SubscriptionManagerPage"));
+    controller_ = &PageControllerRegistry::instance().put(std::make_unique<SubscriptionManagerController>());
+
+    QPointer<SubscriptionManagerPage> self(this);
+    ZyIconButtonOptions menuOptions;
+    menuOptions.key = QStringLiteral("SubscriptionMenu");
+    menuButton_ = new ZyIconButton(
+        AppIcon::moreHoriz,
+        [self] {
+            if (self)
+                self->openMenu();
+        },
+        menuOptions);
+    menuButton_->setAccessibleName(translate(QStringLiteral("排序")));
+
+    auto *fab = new ZyFloatingActionButton(AppIcon::add, [self] {
+        if (self)
+            openEditor(self);
+    });
+    fab->setObjectName(QStringLiteral("SubscriptionAdd"));
+    fab->setAccessibleName(translate(QStringLiteral("添加订阅")));
+
+    auto *body = new QWidget;
+    auto *outer = new QVBoxLayout(body);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    scroll_ = scrollingColumn(content_, column_, QMargins(8, 0, 8, 80));
+    content_->setObjectName(QStringLiteral("SubscriptionContent"));
+    outer->addWidget(scroll_, 1);
+
+    AdaptiveScaffoldOptions scaffold;
+    scaffold.title = pageTitle(translate(QStringLiteral("订阅管理")));
+    scaffold.actions = {menuButton_};
+    scaffold.floatingButton = fab;
+    scaffold.showBack = DataCenter::instance().profile().get().app_setting.userDrawer();
+    auto *page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->addWidget(new AdaptiveScaffold(body, scaffold));
+
+    const auto queue = [self] {
+        if (!self || self->rebuildQueued_)
+            return;
+        self->rebuildQueued_ = true;
+        QTimer::singleShot(0, self, [self] {
+            if (self) {
+                self->rebuildQueued_ = false;
+                self->rebuild();
+            }
+        });
+    };
+    controller_->availables.listen(this, [queue](const QList<AssetBean> &) { queue(); });
+    controller_->archiveds.listen(this, [queue](const QList<AssetBean> &) { queue(); });
+    controller_->tabIndex.listen(this, [queue](int) { queue(); });
+    controller_->sortType.listen(this, [queue](int) { queue(); });
+    controller_->viewType.listen(this, [queue](int) { queue(); });
+    controller_->currentCategory.listen(this, [queue](const QString &) { queue(); });
+    rebuild();
+}
+
+SubscriptionManagerPage::~SubscriptionManagerPage()
+{
+    if (PageControllerRegistry::instance().find<SubscriptionManagerController>() == controller_)
+        PageControllerRegistry::instance().remove<SubscriptionManagerController>();
+}
+
+double SubscriptionManagerPage::listWidth() const
+{
+    const int viewport = scroll_->viewport()->width();
+    return std::max(0, viewport - 16);
+}
+
+void SubscriptionManagerPage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (std::abs(width() - lastWidth_) > 0) {
+        lastWidth_ = width();
+        QPointer<SubscriptionManagerPage> self(this);
+        QTimer::singleShot(0, this, [self] {
+            if (self)
+                self->rebuild();
+        });
+    }
+}
+
+void SubscriptionManagerPage::rebuild()
+{
+    const QDateTime now = Clock::now();
+    clearColumn(column_);
+    emptyView_ = nullptr;
+    archivedLink_ = nullptr;
+    chips_ = nullptr;
+    header_ = buildHeader(now);
+    column_->addWidget(header_);
+    if (!controller_->categories().isEmpty()) {
+        chips_ = buildChips();
+        column_->addWidget(chips_);
+    }
+    if (controller_->availables.get().isEmpty()) {
+        auto *add = new QPushButton(translate(QStringLiteral("添加订阅")));
+        add->setObjectName(QStringLiteral("SubscriptionEmptyAdd"));
+        add->setCursor(Qt::PointingHandCursor);
+        add->setStyleSheet(QStringLiteral("QPushButton { border-radius: 16px; padding: 6px 18px; color: white;"
+                                          " background: %1; }")
+                               .arg(ZyContextExtensions::tintColor(this).name()));
+        QPointer<SubscriptionManagerPage> self(this);
+        connect(add, &QPushButton::clicked, this, [self] {
+            if (self)
+                openEditor(self);
+        });
+        EmptyViewOptions empty;
+        empty.title = translate(QStringLiteral("还没订阅，试试添加一个吧~"));
+        empty.bottom = add;
+        auto *view = new EmptyView(empty);
+        ZyCardOptions card;
+        emptyView_ = new ZyCard(view, card);
+        emptyView_->setObjectName(QStringLiteral("SubscriptionEmpty"));
+        column_->addWidget(emptyView_);
+    } else {
+        const QList<AssetBean> rows = controller_->filteredAvailables(now);
+        const double width = listWidth();
+        column_->addWidget(controller_->viewType.get() == 1 ? buildList(rows, now, width)
+                                                            : buildGrid(rows, now, width));
+    }
+    if (!controller_->archiveds.get().isEmpty()) {
+        auto *link = new QPushButton(translate(QStringLiteral("查看已归档的订阅 >")));
+        link->setObjectName(QStringLiteral("SubscriptionArchivedLink"));
+        link->setFlat(true);
+        link->setCursor(Qt::PointingHandCursor);
+        link->setStyleSheet(QStringLiteral(
+            "QPushButton { color: #9E9E9E; text-decoration: underline; border: none; font-size: 12px; }"));
+        QPointer<SubscriptionManagerPage> self(this);
+        connect(link, &QPushButton::clicked, this, [self] {
+            if (self) {
+                QCoro::Task<> opening = self->openArchived();
+                Q_UNUSED(opening);
+            }
+        });
+        archivedLink_ = link;
+        column_->addWidget(link, 0, Qt::AlignHCenter);
+    }
+    column_->addStretch();
+}
+
+QWidget *SubscriptionManagerPage::buildHeader(const QDateTime &now)
+{
+    SubscriptionManagerController &c = *controller_;
+    const bool multi = c.hasMultiCurrency();
+    const QList<AssetBean> &rows = c.availables.get();
+    const QString currency = multi || rows.isEmpty() ? baseCurrency() : SubscriptionFigures::currencyOf(rows.first());
+    const auto money = [&](double value) { return NumExtension::numCurrencyWithCode(value, currency, true); };
+
+    auto *box = new QWidget;
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(14, 10, 14, 14);
+    column->setSpacing(10);
+    auto *top = new QHBoxLayout;
+    const int mode = c.tabIndex.get() == 1 ? 1 : 0;
+    auto *icon = new QLabel;
+    icon->setPixmap(AppIcons::pixmap(mode == 0 ? AppIcon::barChart : AppIcon::pieChart, 16,
+                                     ZyContextExtensions::tintColor(this), devicePixelRatioF()));
+    top->addWidget(icon);
+    auto *modeName = label(translate(mode == 0 ? QStringLiteral("概览") : QStringLiteral("统计")), 15, {}, true);
+    modeName->setObjectName(QStringLiteral("SubscriptionHeaderMode"));
+    top->addWidget(modeName);
+    top->addStretch();
+    QPointer<SubscriptionManagerPage> self(this);
+    ZyIconButtonOptions modeOptions;
+    modeOptions.key = QStringLiteral("SubscriptionModeSwitch");
+    modeButton_ = new ZyIconButton(
+        mode == 1 ? AppIcon::arrowBack : AppIcon::pieChart,
+        [self] {
+            if (self)
+                self->controller_->tabIndex.set(self->controller_->tabIndex.get() == 1 ? 0 : 1);
+        },
+        modeOptions);
+    modeButton_->setAccessibleName(translate(mode == 0 ? QStringLiteral("统计") : QStringLiteral("概览")));
+    top->addWidget(modeButton_);
+    column->addLayout(top);
+
+    if (mode == 0) {
+        auto *grid = new QGridLayout;
+        grid->setSpacing(10);
+        const auto tile = [&](AppIcon glyph, const QString &name, const QString &value, const QColor &color,
+                              QWidget *extra, const QString &objectName) {
+            auto *cell = new QWidget;
+            cell->setObjectName(objectName);
+            auto *lines = new QVBoxLayout(cell);
+            lines->setContentsMargins(10, 8, 10, 8);
+            lines->setSpacing(4);
+            auto *caption = new QHBoxLayout;
+            auto *mark = new QLabel;
+            mark->setPixmap(AppIcons::pixmap(glyph, 14, QColor(0xFF9E9E9E), devicePixelRatioF()));
+            caption->addWidget(mark);
+            caption->addWidget(label(name, 12, QColor(0xFF9E9E9E)));
+            caption->addStretch();
+            lines->addLayout(caption);
+            auto *figure = label(value, 20, color, true);
+            figure->setObjectName(objectName + QStringLiteral("Value"));
+            lines->addWidget(figure);
+            if (extra)
+                lines->addWidget(extra);
+            cell->setStyleSheet(
+                QStringLiteral("#%1 { background: %2; border-radius: 10px; }")
+                    .arg(objectName, QColor(color.red(), color.green(), color.blue(), 24).name(QColor::HexArgb)));
+            return cell;
+        };
+        const QList<AssetBean> soon = c.expiringSoon(now);
+        QWidget *soonLine = nullptr;
+        if (!soon.isEmpty()) {
+            soonLine = label(QStringLiteral("● ")
+                                 + translate(QStringLiteral("即将到期%s个"))
+                                       .replace(QStringLiteral("%s"), QString::number(soon.size())),
+                             12, QColor(0xFFF44336));
+            soonLine->setObjectName(QStringLiteral("SubscriptionExpiringSoon"));
+        }
+        grid->addWidget(tile(AppIcon::calendarToday, translate(QStringLiteral("本月支出")),
+                             money(c.monthlyActualExpense(now)), QColor(0xFF2196F3), nullptr,
+                             QStringLiteral("SubscriptionMonthly")),
+                        0, 0);
+        grid->addWidget(tile(AppIcon::accountBalanceWallet, translate(QStringLiteral("总支出")),
+                             money(c.totalExpense(now)), QColor(0xFF4CAF50), nullptr,
+                             QStringLiteral("SubscriptionTotal")),
+                        0, 1);
+        grid->addWidget(tile(AppIcon::showChart, translate(QStringLiteral("日均支出")),
+                             money(c.dailyAverageExpense(now)), QColor(0xFFFF9800), nullptr,
+                             QStringLiteral("SubscriptionDaily")),
+                        1, 0);
+        grid->addWidget(tile(AppIcon::sync, translate(QStringLiteral("自动续费")),
+                             QString::number(c.autoRenewSubscriptions()),
+                             soon.isEmpty() ? QColor(0xFF9C27B0) : QColor(0xFFF44336), soonLine,
+                             QStringLiteral("SubscriptionAuto")),
+                        1, 1);
+        column->addLayout(grid);
+    } else {
+        const QList<PieChartItem> items = c.pieChartItems(now);
+        auto *row = new QWidget;
+        row->setObjectName(QStringLiteral("SubscriptionPieRow"));
+        row->setFixedHeight(200);
+        auto *split = new QHBoxLayout(row);
+        split->setContentsMargins(0, 0, 0, 0);
+        auto *chart = new ZyPieChart(items, false);
+        chart->setObjectName(QStringLiteral("SubscriptionPie"));
+        split->addWidget(chart, 3);
+        if (!items.isEmpty()) {
+            auto *legend = new QWidget;
+            legend->setObjectName(QStringLiteral("SubscriptionLegend"));
+            auto *lines = new QVBoxLayout(legend);
+            lines->setSpacing(6);
+            lines->addStretch();
+            for (const PieChartItem &item : items) {
+                auto *nameLine = new QHBoxLayout;
+                auto *swatch = new QLabel;
+                swatch->setFixedSize(10, 10);
+                swatch->setStyleSheet(QStringLiteral("background: %1;").arg(item.color.name()));
+                nameLine->addWidget(swatch);
+                nameLine->addWidget(label(item.name, 13));
+                nameLine->addStretch();
+                lines->addLayout(nameLine);
+                auto *valueLine = new QHBoxLayout;
+                valueLine->addWidget(label(money(item.value), 12));
+                valueLine->addSpacing(6);
+                valueLine->addWidget(label(item.percentageDesc(), 12, QColor(0xFF9E9E9E)));
+                valueLine->addStretch();
+                lines->addLayout(valueLine);
+            }
+            lines->addStretch();
+            split->addWidget(legend, 2);
+        }
+        column->addWidget(row);
+    }
+    ZyCardOptions card;
+    card.margin = QMargins(0, 8, 0, 0);
+    auto *header = new ZyCard(box, card);
+    header->setObjectName(QStringLiteral("SubscriptionHeader"));
+    return header;
+}
+
+namespace {
+
+// The category chips: Left and Right move the choice.
+class ChipRow : public QWidget
+{
+public:
+    ChipRow(QStringList names, QString current, std::function<void(const QString &)> choose)
+        : names_(std::move(names))
+        , current_(std::move(current))
+        , choose_(std::move(choose))
+    {
+        setObjectName(QStringLiteral("SubscriptionChips"));
+        setFixedHeight(44);
+        setFocusPolicy(Qt::StrongFocus);
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(0, 4, 0, 4);
+        row->setSpacing(8);
+        const QString all = translate(QStringLiteral("全部"));
+        for (const QString &name : names_) {
+            auto *chip = new QPushButton(name);
+            chip->setFocusPolicy(Qt::NoFocus);
+            const bool chosen = name == current_ || (current_.isEmpty() && name == all);
+            chip->setObjectName(chosen ? QStringLiteral("SubscriptionChipChosen") : QStringLiteral("SubscriptionChip"));
+            chip->setStyleSheet(
+                chosen ? QStringLiteral("QPushButton { border-radius: 14px; padding: 4px 12px;"
+                                        " font-weight: bold; font-size: 15px; background: %1; color: white; }")
+                             .arg(ZyContextExtensions::tintColor(this).name())
+                       : QStringLiteral("QPushButton { border-radius: 14px; padding: 4px 12px;"
+                                        " font-size: 14px; color: #9E9E9E; }"));
+            QObject::connect(chip, &QPushButton::clicked, this, [this, name] { choose_(name); });
+            row->addWidget(chip);
+        }
+        row->addStretch();
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->key() != Qt::Key_Left && event->key() != Qt::Key_Right) {
+            QWidget::keyPressEvent(event);
+            return;
+        }
+        qsizetype index = names_.indexOf(current_);
+        if (index < 0)
+            index = 0;
+        index += event->key() == Qt::Key_Left ? -1 : 1;
+        if (index >= 0 && index < names_.size())
+            choose_(names_.at(index));
+    }
+
+private:
+    QStringList names_;
+    QString current_;
+    std::function<void(const QString &)> choose_;
+};
+
+} // namespace
+
+QWidget *SubscriptionManagerPage::buildChips()
+{
+    QPointer<SubscriptionManagerPage> self(this);
+    return new ChipRow(controller_->categories(), controller_->currentCategory.get(), [self](const QString &name) {
+        if (self)
+            self->controller_->currentCategory.set(name);
+    });
+}
+
+SwipeActionCell *SubscriptionManagerPage::buildCell(const AssetBean &subscription, const QDateTime &now)
+{
+    QPointer<SubscriptionManagerPage> self(this);
+    auto busy = std::make_shared<bool>(false);
+    QList<SwipeCellAction> actions;
+    SwipeCellAction remove;
+    remove.icon = AppIcon::deleteOutline;
+    remove.color = QColor(0xFFF44336);
+    remove.label = translate(QStringLiteral("删除"));
+    remove.onPress = [self, subscription, busy] {
+        if (*busy)
+            return;
+        playRecordSound();
+        *busy = true;
+        QTimer::singleShot(0, self, [self, subscription, busy] {
+            if (!self)
+                return;
+            QCoro::Task<> deleting = deleteRow(self->controller_, self.data(), subscription, busy);
+            Q_UNUSED(deleting);
+        });
+    };
+    actions.append(remove);
+    SwipeCellAction archive;
+    archive.icon = AppIcon::libraryBooks;
+    archive.color = QColor(0xFF2196F3);
+    archive.label = translate(QStringLiteral("归档"));
+    archive.onPress = [self, subscription, busy] {
+        if (*busy || !self)
+            return;
+        playRecordSound();
+        self->controller_->onArchiveTap(subscription);
+        showToast(translate(QStringLiteral("已归档")));
+    };
+    actions.append(archive);
+    if (controller_->availables.get().size() >= 2) {
+        SwipeCellAction order;
+        order.icon = AppIcon::swapVert;
+        order.color = QColor(0xFF607D8B);
+        order.label = translate(QStringLiteral("排序"));
+        order.onPress = [self] {
+            playRecordSound();
+            QTimer::singleShot(0, self, [self] {
+                if (!self)
+                    return;
+                QCoro::Task<> ordering = reorderRows(self->controller_, self.data());
+                Q_UNUSED(ordering);
+            });
+        };
+        actions.append(order);
+    }
+    auto *cell = new SubscriptionCell(subscriptionCard(subscription, now), actions, [self, subscription] {
+        if (self)
+            openDetail(self, subscription);
+    });
+    cell->setObjectName(QStringLiteral("SubscriptionCell_%1").arg(subscription.aid.value_or(0)));
+    cell->setAccessibleName(subscription.name);
+    return cell;
+}
+
+QWidget *SubscriptionManagerPage::buildList(const QList<AssetBean> &rows, const QDateTime &now, double width)
+{
+    auto *box = new QWidget;
+    box->setObjectName(QStringLiteral("SubscriptionList"));
+    auto *grid = new QGridLayout(box);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(8);
+    const SubscriptionLayout::ListColumns layout = SubscriptionLayout::listColumns(width);
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        grid->addWidget(buildCell(rows.at(i), now), int(i / layout.columns), int(i % layout.columns));
+    for (int c = 0; c < layout.columns; ++c)
+        grid->setColumnStretch(c, 1);
+    return box;
+}
+
+QWidget *SubscriptionManagerPage::buildGrid(const QList<AssetBean> &rows, const QDateTime &now, double width)
+{
+    auto *box = new QWidget;
+    box->setObjectName(QStringLiteral("SubscriptionGrid"));
+    auto *grid = new QGridLayout(box);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    const SubscriptionLayout::GridTiles layout = SubscriptionLayout::gridTiles(width);
+    QPointer<SubscriptionManagerPage> self(this);
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const AssetBean &row = rows.at(i);
+        const double inner = layout.height - 8;
+        const int s = int(std::clamp(0.36 * inner, 42.0, 72.0));
+        const int side = std::clamp(s - 6, 26, 48);
+        const bool large = layout.height >= 118;
+        const bool expired = SubscriptionStatus::isExpired(row, now);
+        const std::optional<int> left = SubscriptionStatus::daysLeft(row, now);
+        auto *content = new QWidget;
+        auto *column = new QVBoxLayout(content);
+        column->setContentsMargins(0, 0, 0, large ? 6 : 4);
+        column->setSpacing(layout.height >= 102 ? 5 : 3);
+        auto *band = new QWidget;
+        band->setObjectName(QStringLiteral("SubscriptionBand"));
+        band->setFixedHeight(s + 20);
+        if (expired)
+            band->setStyleSheet(QStringLiteral("#SubscriptionBand { background: rgba(158,158,158,40); }"));
+        else if (left && *left < 8)
+            band->setStyleSheet(QStringLiteral("#SubscriptionBand { background: rgba(244,67,54,51); }"));
+        auto *bandRow = new QHBoxLayout(band);
+        QWidget *icon = iconOf(row, side, false);
+        if (expired) {
+            auto *grey = new QLabel;
+            grey->setFixedSize(side, side);
+            grey->setObjectName(QStringLiteral("SubscriptionGreyIcon"));
+            // Drawn without a background, so the grey keeps the picture's transparency.
+            QImage picture(side, side, QImage::Format_ARGB32_Premultiplied);
+            picture.fill(Qt::transparent);
+            icon->ensurePolished();
+            icon->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+            grey->setPixmap(QPixmap::fromImage(SubscriptionStatus::greyed(picture)));
+            delete icon;
+            icon = grey;
+        }
+        bandRow->addWidget(icon, 0, Qt::AlignCenter);
+        column->addWidget(band);
+        auto *name = label(row.name, large ? 14 : 12);
+        name->setAlignment(Qt::AlignCenter);
+        column->addWidget(name);
+        auto *priceRow = new QHBoxLayout;
+        priceRow->addStretch();
+        if (renewsNow(row)) {
+            auto *renew = new QLabel;
+            renew->setPixmap(AppIcons::pixmap(AppIcon::sync, large ? 16 : 14, QColor(0xFF9C27B0), devicePixelRatioF()));
+            priceRow->addWidget(renew);
+        }
+        priceRow->addWidget(
+            label(NumExtension::numCurrencyWithCode(row.unitPrice, SubscriptionFigures::currencyOf(row), true),
+                  large ? 16 : 13, payout(this), true));
+        priceRow->addStretch();
+        column->addLayout(priceRow);
+        column->addStretch();
+        ZyCardOptions card;
+        card.margin = QMargins(4, 4, 4, 4);
+        auto *tile = new TileButton(new ZyCard(content, card), [self, row] {
+            if (self)
+                openDetail(self, row);
+        });
+        tile->setObjectName(QStringLiteral("SubscriptionTile_%1").arg(row.aid.value_or(0)));
+        tile->setAccessibleName(row.name);
+        tile->setFixedHeight(int(std::lround(layout.height)));
+        grid->addWidget(tile, int(i / layout.perRow), int(i % layout.perRow));
+    }
+    for (int c = 0; c < layout.perRow; ++c)
+        grid->setColumnStretch(c, 1);
+    return box;
+}
+
+QList<SwipeActionCell *> SubscriptionManagerPage::cells() const
+{
+    QList<SwipeActionCell *> shown;
+    for (SwipeActionCell *cell : content_->findChildren<SwipeActionCell *>())
+        shown.append(cell);
+    return shown;
+}
+
+QList<QWidget *> SubscriptionManagerPage::tiles() const
+{
+    QList<QWidget *> shown;
+    for (QWidget *tile : content_->findChildren<QWidget *>(QRegularExpression(QStringLiteral("^SubscriptionTile_"))))
+        shown.append(tile);
+    return shown;
+}
+
+void SubscriptionManagerPage::openMenu()
+{
+    QPointer<SubscriptionManagerPage> self(this);
+    PullDownMenu::open(menuButton_, [self](PullDownMenu *menu) -> QList<QWidget *> {
+        QList<QWidget *> entries;
+        if (!self)
+            return entries;
+        const auto entry = [&](const QString &title, bool checked, const QString &name, std::function<void()> tap) {
+            PullDownMenuCustomItemOptions item;
+            item.title = title;
+            if (checked) {
+                PullDownMenuItemTheme theme;
+                DialogTextStyle style;
+                style.color = ZyContextExtensions::tintColor(self);
+                style.size = 14;
+                theme.textStyle = style;
+                item.itemTheme = theme;
+                item.trailing = new QLabel(QStringLiteral("✓"));
+            }
+            item.onTap = [menu, tap = std::move(tap)] {
+                menu->close();
+                tap();
+            };
+            auto *shown = new PullDownMenuCustomItem(item);
+            shown->setObjectName(name);
+            entries.append(shown);
+        };
+        const auto heading = [&](const QString &text) {
+            PullDownMenuCustomItemOptions item;
+            item.title = text;
+            item.tappable = false;
+            entries.append(new PullDownMenuCustomItem(item));
+        };
+        SubscriptionManagerController *c = self->controller_;
+        heading(translate(QStringLiteral("视图")));
+        entry(translate(QStringLiteral("列表")), c->viewType.get() == 1, QStringLiteral("SubscriptionViewList"),
+              [c] { c->viewType.set(1); });
+        entry(translate(QStringLiteral("网格")), c->viewType.get() != 1, QStringLiteral("SubscriptionViewGrid"),
+              [c] { c->viewType.set(2); });
+        heading(translate(QStringLiteral("排序")));
+        const QStringList texts = SubscriptionManagerController::sortTexts();
+        for (int sort : {1, 0, 3, 4, 5, 6, 2})
+            entry(texts.at(sort), c->sortType.get() == sort, QStringLiteral("SubscriptionSort_%1").arg(sort),
+                  [c, sort] { c->sortType.set(sort); });
+        return entries;
+    });
+}
+
+QCoro::Task<> SubscriptionManagerPage::openArchived()
+{
+    ResponsivePushOptions<QVariant> options;
+    QPointer<SubscriptionManagerPage> self(this);
+    options.fallback = [self]() -> QCoro::Task<std::optional<QVariant>> {
+        QWidget *over = AppNavigator::global() ? static_cast<QWidget *>(AppNavigator::global()) : self.data();
+        ZyDialogOptions dialog;
+        dialog.showHeader = false;
+        co_return co_await showZyDialog(over, new ArchivedSubscriptionPage(true), dialog);
+    };
+    co_await ResponsiveLayoutPush::pushOrShow<QVariant>(
+        this,
+        [](int, bool isDialog, std::function<void()>) -> QWidget * { return new ArchivedSubscriptionPage(isDialog); },
+        options);
+}
+
+ArchivedSubscriptionPage::ArchivedSubscriptionPage(bool isDialog, QWidget *parent)
+    : QWidget(parent)
+    , isDialog_(isDialog)
+{
+    setObjectName(QStringLiteral("ArchivedSubscriptionPage"));
+    PageControllerRegistry &registry = PageControllerRegistry::instance();
+    controller_ = registry.find<SubscriptionManagerController>();
+    if (!controller_) {
+        controller_ = &registry.put(std::make_unique<SubscriptionManagerController>());
+        ownsController_ = true;
+    }
+    auto *body = new QWidget;
+    auto *outer = new QVBoxLayout(body);
+    outer->setContentsMargins(0, 0, 0, 0);
+    TipViewOptions tip;
+    tip.dismissKey = QStringLiteral("_archived_subscription_page");
+    outer->addWidget(new TipView(translate(QStringLiteral("列表项侧滑可取消归档、删除")), tip));
+    const int inset = isDialog_ ? 16 : 8;
+    outer->addWidget(scrollingColumn(content_, column_, QMargins(inset, 8, inset, 8)), 1);
+    AdaptiveScaffoldOptions scaffold;
+    scaffold.isDialog = isDialog_;
+    scaffold.title = pageTitle(translate(QStringLiteral("已归档订阅")));
+    auto *page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->addWidget(new AdaptiveScaffold(body, scaffold));
+    QPointer<ArchivedSubscriptionPage> self(this);
+    controller_->archiveds.listen(this, [self](const QList<AssetBean> &) {
+        if (self)
+            QTimer::singleShot(0, self, [self] {
+                if (self)
+                    self->rebuild();
+            });
+    });
+    rebuild();
+}
+
+ArchivedSubscriptionPage::~ArchivedSubscriptionPage()
+{
+    if (ownsController_ && PageControllerRegistry::instance().find<SubscriptionManagerController>() == controller_)
+        PageControllerRegistry::instance().remove<SubscriptionManagerController>();
+}
+
+void ArchivedSubscriptionPage::rebuild()
+{
+    clearColumn(column_);
+    emptyView_ = nullptr;
+    const QDateTime now = Clock::now();
+    const QList<AssetBean> rows = controller_->archiveds.get();
+    if (rows.isEmpty()) {
+        ZyCardOptions card;
+        emptyView_ = new ZyCard(new EmptyView(), card);
+        emptyView_->setObjectName(QStringLiteral("ArchivedSubscriptionEmpty"));
+        column_->addWidget(emptyView_);
+    }
+    QPointer<ArchivedSubscriptionPage> self(this);
+    for (const AssetBean &row : rows) {
+        QList<SwipeCellAction> actions;
+        SwipeCellAction remove;
+        remove.icon = AppIcon::deleteOutline;
+        remove.color = QColor(0xFFF44336);
+        remove.label = translate(QStringLiteral("删除"));
+        remove.onPress = [self, row] {
+            playRecordSound();
+            QTimer::singleShot(0, self, [self, row] {
+                if (!self)
+                    return;
+                QCoro::Task<> deleting = deleteRow(self->controller_, self.data(), row, nullptr);
+                Q_UNUSED(deleting);
+            });
+        };
+        actions.append(remove);
+        SwipeCellAction restore;
+        restore.icon = AppIcon::restore;
+        restore.color = QColor(0xFF2196F3);
+        restore.label = translate(QStringLiteral("取消归档"));
+        restore.onPress = [self, row] {
+            if (!self)
+                return;
+            playRecordSound();
+            self->controller_->onUnarchiveTap(row);
+            showToast(translate(QStringLiteral("已取消归档")));
+        };
+        actions.append(restore);
+        auto *cell = new SubscriptionCell(subscriptionCard(row, now), actions, [self, row] {
+            if (self)
+                openDetail(self, row);
+        });
+        cell->setObjectName(QStringLiteral("ArchivedSubscriptionCell_%1").arg(row.aid.value_or(0)));
+        cell->setAccessibleName(row.name);
+        column_->addWidget(cell);
+    }
+    column_->addStretch();
+}
+
+QList<SwipeActionCell *> ArchivedSubscriptionPage::cells() const
+{
+    return content_->findChildren<SwipeActionCell *>();
+}

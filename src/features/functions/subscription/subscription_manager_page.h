@@ -1,0 +1,136 @@
+#pragma once
+
+#include "core/db/beans/asset_bean.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QWidget>
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+#include <optional>
+
+class QScrollArea;
+class QVBoxLayout;
+class QHBoxLayout;
+class QAbstractButton;
+class SubscriptionManagerController;
+class SwipeActionCell;
+class ZyIconButton;
+
+// Where the subscription pages open what they do not build themselves: the
+// editor of a new subscription and the detail sheet of one.
+struct SubscriptionPageHooks
+{
+    static SubscriptionPageHooks &instance();
+    std::function<void(QWidget *context)> openEditor;
+    std::function<void(QWidget *context, const AssetBean &subscription)> openDetail;
+};
+
+// The sizes of the two views, from the width they get.
+namespace SubscriptionLayout {
+struct ListColumns
+{
+    int columns = 1;
+    double width = 0;
+};
+// One card a row below 600; else max(1, (W + 8) / 328) columns 8 apart,
+// one more while a card would be wider than 420.
+ListColumns listColumns(double width);
+struct GridTiles
+{
+    int perRow = 1;
+    double width = 0;
+    double height = 0;
+};
+// max(1, W / 120) tiles a row, max(106, w × 128 / 92) high.
+GridTiles gridTiles(double width);
+} // namespace SubscriptionLayout
+
+// A subscription's status on its card: permanent, expired, or the day its
+// paid time ends, red within 7 days.
+namespace SubscriptionStatus {
+// The reference day: the next renewal (after the stop date once stopped),
+// else the end date; none for other kinds.
+std::optional<QDateTime> referenceDate(const AssetBean &subscription, const QDateTime &now);
+bool isExpired(const AssetBean &subscription, const QDateTime &now);
+// Calendar days left; none without a reference day or once expired.
+std::optional<int> daysLeft(const AssetBean &subscription, const QDateTime &now);
+struct Text
+{
+    QString text;
+    QColor color;
+};
+std::optional<Text> text(const AssetBean &subscription, const QDateTime &now);
+// The grey of an expired icon (luminance weights 0.2126, 0.7152, 0.0722).
+QImage greyed(const QImage &image);
+} // namespace SubscriptionStatus
+
+// The subscription ledger from More: the figures or the pie by category,
+// category chips (Left and Right move), the cards or tiles, the link to the
+// archived ones and the add button. The menu sets the view and the sort.
+class SubscriptionManagerPage : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit SubscriptionManagerPage(QWidget *parent = nullptr);
+    ~SubscriptionManagerPage() override;
+
+    SubscriptionManagerController &controller() const { return *controller_; }
+    QWidget *header() const { return header_; }
+    QWidget *chips() const { return chips_; }
+    QWidget *emptyView() const { return emptyView_; }
+    QWidget *archivedLink() const { return archivedLink_; }
+    ZyIconButton *modeButton() const { return modeButton_; }
+    QList<SwipeActionCell *> cells() const;
+    QList<QWidget *> tiles() const;
+    void openMenu();
+    QCoro::Task<> openArchived();
+    void rebuild();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QWidget *buildHeader(const QDateTime &now);
+    QWidget *buildChips();
+    QWidget *buildList(const QList<AssetBean> &rows, const QDateTime &now, double width);
+    QWidget *buildGrid(const QList<AssetBean> &rows, const QDateTime &now, double width);
+    SwipeActionCell *buildCell(const AssetBean &subscription, const QDateTime &now);
+    double listWidth() const;
+
+    SubscriptionManagerController *controller_ = nullptr;
+    ZyIconButton *menuButton_ = nullptr;
+    ZyIconButton *modeButton_ = nullptr;
+    QScrollArea *scroll_ = nullptr;
+    QVBoxLayout *column_ = nullptr;
+    QWidget *content_ = nullptr;
+    QWidget *header_ = nullptr;
+    QWidget *chips_ = nullptr;
+    QWidget *emptyView_ = nullptr;
+    QWidget *archivedLink_ = nullptr;
+    int lastWidth_ = 0;
+    bool rebuildQueued_ = false;
+};
+
+// The archived subscriptions: a swipe brings one back or deletes it.
+class ArchivedSubscriptionPage : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ArchivedSubscriptionPage(bool isDialog, QWidget *parent = nullptr);
+    ~ArchivedSubscriptionPage() override;
+
+    QList<SwipeActionCell *> cells() const;
+    QWidget *emptyView() const { return emptyView_; }
+    void rebuild();
+
+private:
+    SubscriptionManagerController *controller_ = nullptr;
+    bool ownsController_ = false;
+    bool isDialog_;
+    QVBoxLayout *column_ = nullptr;
+    QWidget *content_ = nullptr;
+    QWidget *emptyView_ = nullptr;
+};
