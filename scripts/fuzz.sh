@@ -40,6 +40,7 @@ targets+=(fuzz_wechat_redirect)
 targets+=(fuzz_currency_data)
 targets+=(fuzz_cloud_answers)
 targets+=(fuzz_fixed_deposit)
+targets+=(fuzz_image_lists)
 if [ ${#selected[@]} -gt 0 ]; then
   targets=("${selected[@]}")
 fi
