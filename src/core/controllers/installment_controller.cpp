@@ -272,12 +272,37 @@ std::optional<BillBean> RecycleController::generateInstallmentBill(InstallmentBe
 
 QCoro::Task<> RecycleController::createInstallmentBillIfNeed(const InstallmentBean &plan, std::optional<BillBean> bill)
 {
+    createInstallmentMarker(plan, bill);
+    co_return;
+}
+
+InstallmentBean RecycleController::storeInstallment(InstallmentBean plan, bool reset,
+                                                    const std::optional<BillBean> &srcBill)
+{
+    // The old periods, the plan row and the opening bill go in together: a
+    // failing step leaves the bills, `rids` and the plan as they were.
+    dbInstance().database().transaction([&] {
+        if (reset) {
+            // Every period goes, so an unreadable piece of `rids` is passed over.
+            const QList<qint64> booked = JsonKinds::idList(plan.rids);
+            if (!booked.isEmpty())
+                BillController::instance().deleteBillsDB(booked);
+            InstallmentCalculator::reset(plan);
+        }
+        plan = updateInstallment(plan);
+        createInstallmentMarker(plan, srcBill);
+    });
+    return plan;
+}
+
+void RecycleController::createInstallmentMarker(const InstallmentBean &plan, const std::optional<BillBean> &bill)
+{
     if (!plan.insId)
-        co_return;
+        return;
     const QList<SqlRow> markers = dbInstance().database().rawQuery(
         QStringLiteral("SELECT rid FROM bill_record WHERE insId = ?1 AND income = 5"), {*plan.insId});
     if (!markers.isEmpty())
-        co_return;
+        return;
 
     QString label;
     switch (plan.type) {

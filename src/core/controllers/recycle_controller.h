@@ -63,6 +63,11 @@ public:
     QCoro::Task<bool> excuteInstallment(InstallmentBean &plan);
     // The plan's opening marker bill (income 5), unless it has one.
     QCoro::Task<> createInstallmentBillIfNeed(const InstallmentBean &plan, std::optional<BillBean> bill = std::nullopt);
+    // The storing steps of the plan editor in one transaction: with `reset`
+    // the period bills are deleted and the progress cleared, then the row is
+    // stored and its opening marker made (from `srcBill`'s remark); returns
+    // the stored plan. Raises, with nothing changed, when a step fails.
+    InstallmentBean storeInstallment(InstallmentBean plan, bool reset, const std::optional<BillBean> &srcBill);
     // Ends the plan early with one bill for period `component.peroid`, in
     // place of the bills (and automatic transfers) of that period and later;
     // returns the finished plan as stored. When the period gets no bill the
@@ -112,5 +117,7 @@ private:
     // transaction.
     std::optional<BillBean> generateInstallmentBill(InstallmentBean &plan, const std::optional<CashBean> &account,
                                                     int period, const QDateTime &date);
+    // The opening marker, written inside the caller's transaction if any.
+    void createInstallmentMarker(const InstallmentBean &plan, const std::optional<BillBean> &bill);
     bool checkingInstallment_ = false;
 };
