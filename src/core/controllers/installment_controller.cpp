@@ -389,6 +389,49 @@ QCoro::Task<InstallmentBean> RecycleController::prepayInstallment(InstallmentBea
     co_return prepaid;
 }
 
+QCoro::Task<InstallmentBean> RecycleController::cancelPrepayment(InstallmentBean plan, int period)
+{
+    if (period < 1)
+        co_return plan;
+    QList<qint64> deleted;
+    dbInstance().database().transaction([&] {
+        if (plan.components)
+            plan.components->removeIf([period](const InstallmentComponent &c) { return c.peroid == period; });
+        const QList<qint64> ids = JsonKinds::idList(plan.rids);
+        if (!ids.isEmpty()) {
+            deleted = ids.mid(period - 1);
+            BillController::instance().deleteBillsDB(deleted);
+            plan.rids = joinedIds(ids.mid(0, period - 1));
+        }
+        if (period > 1)
+            plan.lastExcuteDate = InstallmentCalculator::getPeriodDate(plan, period - 1);
+        else
+            plan.lastExcuteDate.reset();
+        InstallmentCalculator::recomputePaid(plan);
+        plan.state = 0;
+        plan = updateInstallment(plan);
+    });
+    if (co_await excuteInstallment(plan)) {
+        dbInstance().changeListener().announce(QStringLiteral("bill_record"));
+        postBills(BillChange::insertedBulk, {});
+    }
+    co_return plan;
+}
+
+std::optional<InstallmentBean> RecycleController::adjustInstallmentPeriod(InstallmentBean plan,
+                                                                          const InstallmentComponent &was,
+                                                                          const InstallmentComponent &now)
+{
+    const double left = plan.remainTotal() - now.total() + was.total();
+    if (left < 0 && !NumExtension::isNegligible(left))
+        return std::nullopt;
+    dbInstance().database().transaction([&] {
+        InstallmentCalculator::setComponent(plan, now);
+        plan = updateInstallment(plan);
+    });
+    return plan;
+}
+
 QCoro::Task<> RecycleController::mortgageAdjust(InstallmentBean plan, MortgageAdjuestLog adjustment,
                                                 std::optional<MortgageAdjuestLog> earlier)
 {

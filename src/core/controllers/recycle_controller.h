@@ -74,6 +74,16 @@ public:
     // failure is logged and the plan comes back unchanged; a failing write
     // raises and leaves everything as it was.
     QCoro::Task<InstallmentBean> prepayInstallment(InstallmentBean plan, InstallmentComponent component);
+    // Undoes the prepayment at period `period`: its bill and those after it
+    // go, with `rids`, the run date, the paid sums and the state, in one
+    // transaction; then the due periods are booked again. Returns the plan
+    // as stored.
+    QCoro::Task<InstallmentBean> cancelPrepayment(InstallmentBean plan, int period);
+    // Replaces the amounts of `was`'s period by `now` when what is left to
+    // pay allows it (none, nothing written, otherwise); a booked period's
+    // bill is rewritten with the plan row in one transaction.
+    std::optional<InstallmentBean> adjustInstallmentPeriod(InstallmentBean plan, const InstallmentComponent &was,
+                                                           const InstallmentComponent &now);
     // Re-plans a mortgage from the adjustment's period: the bills (and
     // automatic transfers) of that period and later go, and the due periods
     // are generated again.

@@ -708,3 +708,92 @@ TEST_F(InstallmentControllerTest, StoringAResetPlanDeletesItsPeriodsWithTheRowOr
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(InstallmentControllerTest, CancellingAPrepaymentBooksTheLaterPeriodsAgain)
+{
+    std::optional<ScopedFixedClock> clock;
+    clock.emplace(at(2024, 5, 20));
+    InstallmentBean plan = savedPlan(12, at(2024, 1, 10));
+    ASSERT_TRUE(execute(plan));
+    ASSERT_EQ(repayments(*plan.insId).size(), 5);
+    InstallmentComponent prepayment;
+    prepayment.peroid = 5;
+    prepayment.amount = 800;
+    prepayment.interest = 10;
+    prepayment.prepayment = true;
+    const InstallmentBean prepaid = awaitTask(controller().prepayInstallment(stored(*plan.insId), prepayment));
+    ASSERT_EQ(prepaid.state, 1);
+    const QList<qint64> firstFour = periodIds(prepaid).mid(0, 4);
+    const qint64 prepaidBill = periodIds(prepaid).at(4);
+
+    // Before period 5's date has come again: four periods, the run date of
+    // period 4, still active.
+    clock.reset();
+    clock.emplace(at(2024, 5, 1));
+    const InstallmentBean undone = awaitTask(controller().cancelPrepayment(stored(*plan.insId), 5));
+    EXPECT_FALSE(exists(prepaidBill));
+    EXPECT_EQ(periodIds(stored(*plan.insId)), firstFour);
+    EXPECT_EQ(stored(*plan.insId).lastExcuteDate, at(2024, 4, 10));
+    EXPECT_EQ(stored(*plan.insId).state, 0);
+    EXPECT_FALSE(InstallmentCalculator::isPrepayment(stored(*plan.insId)));
+    EXPECT_DOUBLE_EQ(stored(*plan.insId).paidAmount, 400);
+
+    // Its date come, period 5 is booked on it with the plan's own amounts.
+    clock.reset();
+    clock.emplace(at(2024, 5, 20));
+    InstallmentBean again = undone;
+    ASSERT_TRUE(execute(again));
+    const QList<BillBean> bills = repayments(*plan.insId);
+    ASSERT_EQ(bills.size(), 5);
+    EXPECT_EQ(bills[4].billTime, at(2024, 5, 10));
+    EXPECT_DOUBLE_EQ(bills[4].amount.value_or(0), 110);
+}
+
+TEST_F(InstallmentControllerTest, CancellingAPrepaymentAtTheFirstPeriodClearsTheRunDate)
+{
+    ScopedFixedClock clock(at(2024, 1, 20));
+    InstallmentBean plan = savedPlan(12, at(2024, 1, 10));
+    ASSERT_TRUE(execute(plan));
+    InstallmentComponent prepayment;
+    prepayment.peroid = 1;
+    prepayment.amount = 1200;
+    prepayment.prepayment = true;
+    awaitTask(controller().prepayInstallment(stored(*plan.insId), prepayment));
+    const InstallmentBean undone = awaitTask(controller().cancelPrepayment(stored(*plan.insId), 1));
+    // Booked again at once, dated at the start.
+    const QList<BillBean> bills = repayments(*plan.insId);
+    ASSERT_EQ(bills.size(), 1);
+    EXPECT_EQ(bills[0].billTime, at(2024, 1, 10));
+    EXPECT_EQ(periodIds(undone), ridsOf(bills));
+}
+
+TEST_F(InstallmentControllerTest, APeriodAdjustmentIsTakenWhileTheRestCoversItAndRewritesABookedBill)
+{
+    ScopedFixedClock clock(at(2024, 3, 20));
+    InstallmentBean plan = savedPlan(12, at(2024, 1, 10));
+    ASSERT_TRUE(execute(plan));
+    plan = stored(*plan.insId);
+    // 1320 in all, 330 booked: 990 left.
+    const InstallmentComponent sixth = *InstallmentCalculator::getComponentByPeriod(plan, 6, false);
+    InstallmentComponent more = InstallmentCalculator::copyWith(sixth, 1040, 0, 10);
+    ASSERT_DOUBLE_EQ(plan.remainTotal() - more.total() + sixth.total(), 50);
+    const std::optional<InstallmentBean> taken = controller().adjustInstallmentPeriod(plan, sixth, more);
+    ASSERT_TRUE(taken);
+    EXPECT_TRUE(InstallmentCalculator::getComponentByPeriod(stored(*plan.insId), 6, false)->custom);
+
+    const InstallmentBean now = stored(*plan.insId);
+    const InstallmentComponent sixthNow = *InstallmentCalculator::getComponentByPeriod(now, 6, false);
+    const InstallmentComponent tooMuch = InstallmentCalculator::copyWith(sixthNow, 2130, 0, 10);
+    ASSERT_DOUBLE_EQ(now.remainTotal() - tooMuch.total() + sixthNow.total(), -100);
+    EXPECT_FALSE(controller().adjustInstallmentPeriod(now, sixthNow, tooMuch));
+    EXPECT_EQ(stored(*plan.insId).components, now.components);
+
+    // A booked period: its bill takes the new total.
+    const InstallmentComponent second = *InstallmentCalculator::getComponentByPeriod(now, 2, false);
+    ASSERT_TRUE(controller().adjustInstallmentPeriod(now, second, InstallmentCalculator::copyWith(second, 90, 0, 5)));
+    EXPECT_DOUBLE_EQ(repayments(*plan.insId)[1].amount.value_or(0), 95);
+}
+
+} // namespace

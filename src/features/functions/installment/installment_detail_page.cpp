@@ -2,7 +2,9 @@
 
 #include "app/app_navigator.h"
 #include "app/zy_context_extensions.h"
+#include "common/file_logger.h"
 #include "common/num_extension.h"
+#include "common/toast.h"
 #include "common/translation_service.h"
 #include "core/controllers/recycle_controller.h"
 #include "core/db/beans/installment_calculator.h"
@@ -10,6 +12,8 @@
 #include "core/db/beans/cash_dates.h"
 #include "core/managers/cash_manager.h"
 #include "features/functions/installment/filtered_bill_list_page.h"
+#include "features/functions/installment/installment_component_sheets.h"
+#include "features/functions/installment/installment_parts.h"
 #include "features/functions/installment/installment_progress.h"
 #include "features/home/cash/cash_page.h"
 #include "widgets/bill_type_icon.h"
@@ -22,6 +26,7 @@
 #include "widgets/rotated_corner_decoration.h"
 #include "widgets/sheet/bill_photo_viewer.h"
 #include "widgets/zy_card.h"
+#include "widgets/zy_cupertino_button.h"
 #include "widgets/zy_icon_button.h"
 
 #include <QCryptographicHash>
@@ -34,68 +39,6 @@
 
 namespace {
 
-QLabel *installmentDetailLabel(const QString &text, int size, QColor color, QFont::Weight weight = QFont::Normal)
-{
-    auto *label = new QLabel(text);
-    QFont font = label->font();
-    font.setPixelSize(size);
-    font.setWeight(weight);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
-
-// A web photo of the plan in a 40 × 40 box with 6-point corners; a tap shows
-// it in the photo viewer. Local references come from other devices' backups
-// and are not read.
-class InstallmentDetailPhoto : public QWidget
-{
-public:
-    explicit InstallmentDetailPhoto(QString photo, QWidget *parent = nullptr)
-        : QWidget(parent)
-        , photo_(std::move(photo))
-    {
-        setFixedSize(40, 40);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
-        setObjectName(QStringLiteral("installmentDetailPhoto"));
-        setAccessibleName(translate(QStringLiteral("分期图片")));
-        connect(&ImageLoader::instance(), &ImageLoader::imageReady, this, [this] { update(); });
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath clip;
-        clip.addRoundedRect(QRectF(rect()), 6, 6);
-        painter.setClipPath(clip);
-        painter.fillRect(rect(), ZyContextExtensions::color12(this));
-        ImageLoader::instance().paint(painter, QRectF(rect()), ImageSource {ImageSource::Kind::network, photo_, 5},
-                                      ImageFit::cover);
-    }
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (rect().contains(event->position().toPoint()))
-            open();
-    }
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)
-            open();
-        else
-            QWidget::keyPressEvent(event);
-    }
-
-private:
-    void open() { BillPhotoViewer::open(this, 0, {photo_}, QStringLiteral("installment")); }
-
-    QString photo_;
-};
-
 // One overview block: a small title, the amount, a small subtitle.
 QWidget *installmentOverviewBlock(const QString &title, const QString &amount, const QString &subtitle, Qt::Alignment align,
                        const QWidget *place, const QString &name)
@@ -106,9 +49,9 @@ QWidget *installmentOverviewBlock(const QString &title, const QString &amount, c
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
     const QColor secondary = ZyContextExtensions::color54(place);
-    for (QLabel *label : {installmentDetailLabel(translate(title), 12, secondary),
-                          installmentDetailLabel(amount, 16, ZyContextExtensions::color87(place), QFont::DemiBold),
-                          installmentDetailLabel(subtitle, 11, secondary)}) {
+    for (QLabel *label : {installmentText(translate(title), 12, secondary),
+                          installmentText(amount, 16, ZyContextExtensions::color87(place), QFont::DemiBold),
+                          installmentText(subtitle, 11, secondary)}) {
         label->setAlignment(align | Qt::AlignVCenter);
         column->addWidget(label);
     }
@@ -215,7 +158,16 @@ QWidget *installmentTitleRow(const InstallmentBean &plan, const QWidget *place)
     const BillTypeBean type = BillTypeManager::instance().typeOfTid(plan.templateBill.tid.value_or(0));
     const QString photo = plan.photo.value_or(QString());
     if (photo.startsWith(QLatin1String("http"))) {
-        line->addWidget(new InstallmentDetailPhoto(photo));
+        QPointer<QWidget> where(row);
+        auto *view = new InstallmentPhotoView(ImageSource {ImageSource::Kind::network, photo, 5}, 40, 6,
+                                              [where, photo] {
+                                                  if (where)
+                                                      BillPhotoViewer::open(where, 0, {photo},
+                                                                            QStringLiteral("installment"));
+                                              });
+        view->setObjectName(QStringLiteral("installmentDetailPhoto"));
+        view->setAccessibleName(translate(QStringLiteral("分期图片")));
+        line->addWidget(view);
     } else {
         BillTypeIconOptions icon;
         icon.type = type;
@@ -223,12 +175,12 @@ QWidget *installmentTitleRow(const InstallmentBean &plan, const QWidget *place)
         line->addWidget(new BillTypeIcon(icon));
     }
     const QString name = plan.name.value_or(QString()).isEmpty() ? type.fullname() : *plan.name;
-    QLabel *title = installmentDetailLabel(name, 18, ZyContextExtensions::color87(place), QFont::DemiBold);
+    QLabel *title = installmentText(name, 18, ZyContextExtensions::color87(place), QFont::DemiBold);
     title->setObjectName(QStringLiteral("installmentDetailName"));
     line->addWidget(title);
     if (plan.isMortgage()) {
         const QColor tint = ZyContextExtensions::tintColor(place);
-        QLabel *tag = installmentDetailLabel(
+        QLabel *tag = installmentText(
             translate(plan.mortgage().repay == 1 ? QStringLiteral("等额本金") : QStringLiteral("等额本息")), 11, tint);
         tag->setObjectName(QStringLiteral("mortgageRepayTag"));
         tag->setContentsMargins(6, 2, 6, 2);
@@ -260,7 +212,9 @@ QWidget *installmentDetailAccountRow(const InstallmentBean &plan, QWidget *place
         icon.cash = *cash;
         icon.size = 20;
         line->addWidget(new CashIcon(icon));
-        line->addWidget(installmentDetailLabel(CashDates::nameDesc(*cash), 14, ZyContextExtensions::color87(place)));
+        QLabel *name = installmentText(CashDates::nameDesc(*cash), 14, ZyContextExtensions::color87(place));
+        name->setObjectName(QStringLiteral("installmentAccountName"));
+        line->addWidget(name);
         options.showArrow = true;
         QPointer<QWidget> over(place);
         options.onTap = [over, account = *cash] {
@@ -268,7 +222,9 @@ QWidget *installmentDetailAccountRow(const InstallmentBean &plan, QWidget *place
                 CashPage::pushOrShow(over, account);
         };
     } else {
-        line->addWidget(installmentDetailLabel(translate(QStringLiteral("无账户")), 14, ZyContextExtensions::color54(place)));
+        QLabel *none = installmentText(translate(QStringLiteral("无账户")), 14, ZyContextExtensions::color54(place));
+        none->setObjectName(QStringLiteral("installmentAccountName"));
+        line->addWidget(none);
     }
     options.trailing = value;
     options.expandTrailing = true;
@@ -319,7 +275,7 @@ InstallmentDetailPage::InstallmentDetailPage(InstallmentBean plan, bool drawsTit
         bar->setFixedHeight(48);
         auto *line = new QHBoxLayout(bar);
         line->setContentsMargins(48, 0, 8, 0);
-        auto *title = installmentDetailLabel(translate(InstallmentDetailPage::title(plan_)), 17,
+        auto *title = installmentText(translate(InstallmentDetailPage::title(plan_)), 17,
                                   ZyContextExtensions::color87(this), QFont::DemiBold);
         title->setObjectName(QStringLiteral("installmentDetailTitle"));
         title->setAlignment(Qt::AlignCenter);
@@ -426,7 +382,140 @@ void InstallmentDetailPage::rebuild()
     installmentStateRibbon(plan_, this).attachAsForeground(header);
     header_ = header;
     content_->addWidget(header);
+    if (!plan_.isMortgage()) {
+        // The schedule: every period, or up to the prepaid one.
+        const int last = InstallmentCalculator::isPrepayment(plan_) ? plan_.paidPeriod() : plan_.realPeriods();
+        auto *title = new QWidget;
+        auto *line = new QHBoxLayout(title);
+        line->setContentsMargins(6, 14, 6, 6);
+        line->addWidget(installmentText(translate(QStringLiteral("还款详情")), 15, ZyContextExtensions::color87(this),
+                                        QFont::DemiBold));
+        line->addStretch(1);
+        QPointer<InstallmentDetailPage> self(this);
+        auto *adjust = new ZyCupertinoButton(
+            installmentText(translate(adjustMode_ ? QStringLiteral("取消") : QStringLiteral("调整")), 14,
+                            ZyContextExtensions::tintColor(this)),
+            [self] {
+                if (self)
+                    self->setAdjustMode(!self->adjustMode_);
+            });
+        adjust->setObjectName(QStringLiteral("installmentAdjustToggle"));
+        line->addWidget(adjust);
+        if (!adjustMode_ && !InstallmentCalculator::isPrepayment(plan_)) {
+            auto *prepay = new ZyCupertinoButton(installmentText(translate(QStringLiteral("提前还款")), 14,
+                                                                 AppTheme::googleGreen()),
+                                                 [self] {
+                if (self)
+                    self->onPrepayment();
+            });
+            prepay->setObjectName(QStringLiteral("installmentPrepayButton"));
+            line->addWidget(prepay);
+        }
+        content_->addWidget(title);
+        auto *periods = new QWidget;
+        auto *column = new QVBoxLayout(periods);
+        column->setContentsMargins(0, 6, 0, 6);
+        column->setSpacing(0);
+        for (int period = 1; period <= last; ++period)
+            column->addWidget(new InstallmentScheduleRow(
+                plan_, period, last,
+                adjustMode_ ? std::function<void(const InstallmentComponent &)>(
+                                  [self](const InstallmentComponent &component) {
+                                      if (self)
+                                          self->onAdjustRepayment(component);
+                                  })
+                            : std::function<void(const InstallmentComponent &)>()));
+        auto *card = new ZyCard(periods);
+        card->setObjectName(QStringLiteral("installmentSchedule"));
+        content_->addWidget(card);
+    }
     content_->addStretch(1);
+}
+
+void InstallmentDetailPage::setAdjustMode(bool on)
+{
+    adjustMode_ = on;
+    rebuild();
+}
+
+QCoro::Task<> InstallmentDetailPage::onPrepayment()
+{
+    QPointer<InstallmentDetailPage> self(this);
+    const std::optional<InstallmentComponent> prepayment = co_await InstallmentPrepaymentSheet::show(this, plan_);
+    if (!self || !prepayment)
+        co_return;
+    showLoading();
+    try {
+        const InstallmentBean stored = co_await RecycleController::instance().prepayInstallment(plan_, *prepayment);
+        if (self) {
+            plan_ = InstallmentCalculator::copy(stored);
+            rebuild();
+        }
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("installment prepayment"), error);
+        showToast(translate(QStringLiteral("保存失败")));
+    }
+    hideLoading();
+}
+
+QCoro::Task<> InstallmentDetailPage::onAdjustRepayment(InstallmentComponent component)
+{
+    QPointer<InstallmentDetailPage> self(this);
+    // A booked ordinary period has nothing to go back to.
+    const bool resetEnable = component.peroid > plan_.paidPeriod() || component.prepayment;
+    const std::optional<InstallmentSheetAnswer> answer
+        = co_await InstallmentComponentSheet::show(this, component, resetEnable);
+    if (!self || !answer)
+        co_return;
+    co_await applyAdjustment(component, answer->component, answer->reset);
+}
+
+QCoro::Task<> InstallmentDetailPage::applyAdjustment(InstallmentComponent was, InstallmentComponent now, bool reset)
+{
+    QPointer<InstallmentDetailPage> self(this);
+    RecycleController &engine = RecycleController::instance();
+    const int k = was.peroid;
+    showLoading();
+    try {
+        if (!reset) {
+            const std::optional<InstallmentBean> stored = engine.adjustInstallmentPeriod(plan_, was, now);
+            hideLoading();
+            if (!stored) {
+                showToast(translate(QStringLiteral("还款总计与分期总金额不一致，请重新调整。")));
+                co_return;
+            }
+            if (self) {
+                plan_ = InstallmentCalculator::copy(*stored);
+                rebuild();
+            }
+            showToast(translateArgs(QStringLiteral("已调整第%s期的还款金额"), {QString::number(k)}));
+            co_return;
+        }
+        if (was.prepayment) {
+            const InstallmentBean stored = co_await engine.cancelPrepayment(plan_, k);
+            hideLoading();
+            if (self) {
+                plan_ = InstallmentCalculator::copy(stored);
+                rebuild();
+            }
+            showToast(translate(QStringLiteral("已取消提前还款")));
+            co_return;
+        }
+        InstallmentBean plan = plan_;
+        if (plan.components)
+            plan.components->removeIf([k](const InstallmentComponent &c) { return c.peroid == k; });
+        const InstallmentBean stored = engine.updateInstallment(plan);
+        hideLoading();
+        if (self) {
+            plan_ = InstallmentCalculator::copy(stored);
+            rebuild();
+        }
+        showToast(translate(QStringLiteral("自定义还款金额已删除")));
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("installment adjustment"), error);
+        hideLoading();
+        showToast(translate(QStringLiteral("保存失败")));
+    }
 }
 
 QString InstallmentDetailPage::title(const InstallmentBean &plan)

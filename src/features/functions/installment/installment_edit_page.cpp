@@ -25,6 +25,7 @@
 #include "core/managers/member_manager.h"
 #include "core/managers/tag_manager.h"
 #include "features/functions/installment/installment_bill_template_sheet.h"
+#include "features/functions/installment/installment_parts.h"
 #include "widgets/bill_form/bill_template_mixin.h"
 #include "widgets/bill_type_icon.h"
 #include "widgets/dialogs/dialog_parts.h"
@@ -48,6 +49,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -58,59 +60,18 @@ InstallmentEditPage::OpenObserver &installmentOpenObserver()
     return observer;
 }
 
-QLabel *installmentEditText(const QString &text, int size, const QColor &color)
-{
-    auto *label = new QLabel(text);
-    QFont font = label->font();
-    font.setPixelSize(size);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
-
 // A section's small header: its title and an optional grey note.
 QWidget *installmentSectionHeader(const QString &title, const QString &note, const QWidget *place)
 {
     auto *header = new QWidget;
     auto *line = new QHBoxLayout(header);
     line->setContentsMargins(6, 14, 6, 0);
-    line->addWidget(installmentEditText(translate(title), 13, ZyContextExtensions::color70(place)));
+    line->addWidget(installmentText(translate(title), 13, ZyContextExtensions::color70(place)));
     line->addStretch(1);
     if (!note.isEmpty())
-        line->addWidget(installmentEditText(translate(note), 11, ZyContextExtensions::color38(place)));
+        line->addWidget(installmentText(translate(note), 11, ZyContextExtensions::color38(place)));
     return header;
 }
-
-// The small square of the plan's picture: a web picture or the file picked
-// in this edit.
-class InstallmentEditThumb : public QWidget
-{
-public:
-    explicit InstallmentEditThumb(ImageSource source, QWidget *parent = nullptr)
-        : QWidget(parent)
-        , source_(std::move(source))
-    {
-        setFixedSize(28, 28);
-        connect(&ImageLoader::instance(), &ImageLoader::imageReady, this, [this] { update(); });
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath clip;
-        clip.addRoundedRect(QRectF(rect()), 4, 4);
-        painter.setClipPath(clip);
-        painter.fillRect(rect(), ZyContextExtensions::color12(this));
-        ImageLoader::instance().paint(painter, QRectF(rect()), source_, ImageFit::cover);
-    }
-
-private:
-    ImageSource source_;
-};
 
 QString methodLabel(qint64 method)
 {
@@ -236,6 +197,56 @@ std::optional<QString> InstallmentEditPage::formRefusal(const InstallmentBean &p
     if (plan.templateBill.tid.value_or(0) == 0)
         return QStringLiteral("请设置分期账单分类");
     return std::nullopt;
+}
+
+std::optional<QString> InstallmentEditPage::mortgageRefusal(InstallmentBean &plan)
+{
+    MortgageInfo info = plan.mortgage();
+    if (plan.periods < 1)
+        return QStringLiteral("请设置贷款年限（如：20年填240）");
+    if (info.type != 1) {
+        if (!(plan.amount > 0) || NumExtension::isZero(plan.amount))
+            return QStringLiteral("请输入商业贷款金额");
+        if (!(info.rate > 0))
+            return QStringLiteral("请输入商业贷款利率");
+    }
+    if (info.type != 0) {
+        const double fund = plan.interest.value_or(0.0);
+        if (!(fund > 0) || NumExtension::isZero(fund))
+            return QStringLiteral("请输入公积金贷款金额");
+        if (!(info.gjjRate > 0))
+            return QStringLiteral("请输入公积金贷款利率");
+    }
+    if (info.type == 0) {
+        plan.interest.reset();
+        // Rewritten only when there is something to drop: an unchanged
+        // re-save keeps its text and so asks nothing.
+        if (info.gjjRate != 0 || info.gjjPeriods) {
+            info.gjjRate = 0;
+            info.gjjPeriods.reset();
+            InstallmentCalculator::setMortgage(plan, info);
+        }
+    } else if (info.type == 1 && (plan.amount != 0 || info.rate != 0)) {
+        // Hidden commercial values would reach the period amounts.
+        plan.amount = 0;
+        info.rate = 0;
+        InstallmentCalculator::setMortgage(plan, info);
+    }
+    return std::nullopt;
+}
+
+QString InstallmentEditPage::wanText(double amount)
+{
+    if (!(amount > 0))
+        return QString();
+    return translateArgs(QStringLiteral("%s万元"), {NumExtension::toStringAsFixedWithoutZero(amount / 10000, 4)});
+}
+
+QString InstallmentEditPage::rateText(double rate)
+{
+    if (!(rate > 0))
+        return QStringLiteral("-- %");
+    return NumExtension::toShortestWithDecimal(rate) + QLatin1Char('%');
 }
 
 std::optional<int> InstallmentEditPage::periodsOf(double entered)
@@ -402,11 +413,75 @@ void InstallmentEditPage::setTemplate(const BillBean &bill)
     refresh();
 }
 
+void InstallmentEditPage::setRepay(int repay)
+{
+    if (repay < 0 || repay > 1)
+        return;
+    MortgageInfo info = working_.mortgage();
+    info.repay = repay;
+    InstallmentCalculator::setMortgage(working_, info);
+    refresh();
+}
+
+bool InstallmentEditPage::setLoanType(int type)
+{
+    if (!isNew()) {
+        showToast(translate(QStringLiteral("贷款方式不支持修改")));
+        return false;
+    }
+    if (type < 0 || type > 2)
+        return false;
+    MortgageInfo info = working_.mortgage();
+    info.type = type;
+    InstallmentCalculator::setMortgage(working_, info);
+    refresh();
+    return true;
+}
+
+bool InstallmentEditPage::setMortgageAmount(double wan, bool fund)
+{
+    if (!(wan > 0) || NumExtension::isZero(wan)) {
+        showToast(translate(QStringLiteral("请输入有效金额")));
+        return false;
+    }
+    if (fund)
+        working_.interest = wan * 10000;
+    else
+        working_.amount = wan * 10000;
+    refresh();
+    return true;
+}
+
+bool InstallmentEditPage::setRate(double rate, bool fund)
+{
+    if (!(rate > 0) || rate > 100) {
+        showToast(translate(QStringLiteral("请输入有效利率（0~100）")));
+        return false;
+    }
+    MortgageInfo info = working_.mortgage();
+    (fund ? info.gjjRate : info.rate) = rate;
+    InstallmentCalculator::setMortgage(working_, info);
+    refresh();
+    return true;
+}
+
+bool InstallmentEditPage::setFundPeriodsFromInput(double entered)
+{
+    const std::optional<int> periods = periodsOf(entered);
+    if (!periods)
+        return false;
+    MortgageInfo info = working_.mortgage();
+    info.gjjPeriods = *periods;
+    InstallmentCalculator::setMortgage(working_, info);
+    refresh();
+    return true;
+}
+
 // ---- rows ----
 
 QWidget *InstallmentEditPage::valueLabel(const QString &text, bool hint, const QString &name)
 {
-    QLabel *label = installmentEditText(text, 14, hint ? ZyContextExtensions::color38(this)
+    QLabel *label = installmentText(text, 14, hint ? ZyContextExtensions::color38(this)
                                                        : ZyContextExtensions::color87(this));
     label->setObjectName(name);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -414,14 +489,14 @@ QWidget *InstallmentEditPage::valueLabel(const QString &text, bool hint, const Q
 }
 
 QWidget *InstallmentEditPage::row(const QString &title, QWidget *trailing, std::function<void()> onTap,
-                                  const QString &name, const QString &subtitle)
+                                  const QString &name, const QString &subtitle, std::optional<bool> arrow)
 {
     MyListTileOptions options;
     options.title = translate(title);
     options.subtitle = subtitle.isEmpty() ? QString() : translate(subtitle);
     options.trailing = trailing;
     options.expandTrailing = true;
-    options.showArrow = bool(onTap);
+    options.showArrow = arrow.value_or(bool(onTap));
     options.onTap = std::move(onTap);
     options.color = QColor(Qt::transparent);
     options.margin = QMargins();
@@ -429,6 +504,58 @@ QWidget *InstallmentEditPage::row(const QString &title, QWidget *trailing, std::
     tile->setObjectName(name);
     tile->setAccessibleName(options.title);
     return tile;
+}
+
+QWidget *InstallmentEditPage::sectionOf(const QString &title, const QString &note, const QList<QWidget *> &rows)
+{
+    auto *section = new QWidget;
+    auto *column = new QVBoxLayout(section);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(installmentSectionHeader(title, note, this));
+    column->addWidget(BillTemplateMixin::collection(rows));
+    return section;
+}
+
+QWidget *InstallmentEditPage::startRow()
+{
+    const QDateTime start = working_.date.value_or(QDateTime());
+    // A start that is not at midnight shows its time as well.
+    const bool wholeDay = start.toMSecsSinceEpoch() % 86400000 == 0;
+    return row(QStringLiteral("首期开始时间"),
+               valueLabel(start.isValid() ? formatDate(start, !wholeDay) : QString(), false,
+                          QStringLiteral("installmentStartValue")),
+               [this] { onStartTap(); }, QStringLiteral("installmentStartRow"));
+}
+
+QWidget *InstallmentEditPage::periodsRow(const QString &title, const QString &subtitle)
+{
+    return row(title,
+               valueLabel(working_.periods >= 1
+                              ? translateArgs(QStringLiteral("共 %s 期"), {QString::number(working_.periods)})
+                              : QStringLiteral("(1 ~ 600)"),
+                          working_.periods < 1, QStringLiteral("installmentPeriodsValue")),
+               [this] { onPeriodsTap(); }, QStringLiteral("installmentPeriodsRow"), subtitle);
+}
+
+QWidget *InstallmentEditPage::reckonRow(const QString &subtitle)
+{
+    QPointer<InstallmentEditPage> self(this);
+    auto *reckon = new ZyCupertinoSwitch(
+        ZyContextExtensions::tintColor(this),
+        [self](bool on) {
+            if (self)
+                self->setReckon(on);
+        },
+        ZyContextExtensions::switchTrackColor(this), working_.reckon);
+    reckon->setObjectName(QStringLiteral("installmentReckonSwitch"));
+    reckon->setAccessibleName(translate(QStringLiteral("计入总负债")));
+    auto *box = new QWidget;
+    auto *line = new QHBoxLayout(box);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->addStretch(1);
+    line->addWidget(reckon);
+    return row(QStringLiteral("计入总负债"), box, {}, QStringLiteral("installmentReckonRow"), subtitle);
 }
 
 QWidget *InstallmentEditPage::infoSection()
@@ -443,9 +570,9 @@ QWidget *InstallmentEditPage::infoSection()
     const QString photo = working_.photo.value_or(QString());
     QWidget *photoValue = nullptr;
     if (photo.startsWith(QLatin1String("http")))
-        photoValue = new InstallmentEditThumb(ImageSource {ImageSource::Kind::network, photo, 5});
+        photoValue = new InstallmentPhotoView(ImageSource {ImageSource::Kind::network, photo, 5}, 28, 4);
     else if (!photo.isEmpty() && photo == pickedPhoto_ && OwnImageFiles::isOwn(photo))
-        photoValue = new InstallmentEditThumb(ImageSource {ImageSource::Kind::file, photo});
+        photoValue = new InstallmentPhotoView(ImageSource {ImageSource::Kind::file, photo}, 28, 4);
     else
         photoValue = valueLabel(translate(QStringLiteral("(可选)")), true, QStringLiteral("installmentPhotoValue"));
     auto *photoBox = new QWidget;
@@ -471,43 +598,17 @@ QWidget *InstallmentEditPage::infoSection()
                                              : translate(QStringLiteral("(选填)")),
                            !working_.interest, QStringLiteral("installmentInterestValue")),
                 [this] { onInterestTap(); }, QStringLiteral("installmentInterestRow"));
-    QPointer<InstallmentEditPage> self(this);
-    auto *reckon = new ZyCupertinoSwitch(
-        ZyContextExtensions::tintColor(this),
-        [self](bool on) {
-            if (self)
-                self->setReckon(on);
-        },
-        ZyContextExtensions::switchTrackColor(this), working_.reckon);
-    reckon->setObjectName(QStringLiteral("installmentReckonSwitch"));
-    reckon->setAccessibleName(translate(QStringLiteral("计入总负债")));
-    rows << row(QStringLiteral("计入总负债"), reckon, {}, QStringLiteral("installmentReckonRow"),
-                QStringLiteral("未入账分期是否计入总负债"));
+    rows << reckonRow(QStringLiteral("未入账分期是否计入总负债"));
 
-    auto *section = new QWidget;
-    auto *column = new QVBoxLayout(section);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(installmentSectionHeader(QStringLiteral("分期信息"), QString(), this));
-    column->addWidget(BillTemplateMixin::collection(rows));
+    QWidget *section = sectionOf(QStringLiteral("分期信息"), QString(), rows);
     return section;
 }
 
 QWidget *InstallmentEditPage::settingSection()
 {
     QList<QWidget *> rows;
-    const QDateTime start = working_.date.value_or(QDateTime());
-    const bool wholeDay = start.toMSecsSinceEpoch() % 86400000 == 0;
-    rows << row(QStringLiteral("首期开始时间"),
-                valueLabel(start.isValid() ? formatDate(start, !wholeDay) : QString(), false,
-                           QStringLiteral("installmentStartValue")),
-                [this] { onStartTap(); }, QStringLiteral("installmentStartRow"));
-    rows << row(QStringLiteral("分期数"),
-                valueLabel(working_.periods >= 1
-                               ? translateArgs(QStringLiteral("共 %s 期"), {QString::number(working_.periods)})
-                               : QStringLiteral("(1 ~ 600)"),
-                           working_.periods < 1, QStringLiteral("installmentPeriodsValue")),
-                [this] { onPeriodsTap(); }, QStringLiteral("installmentPeriodsRow"));
+    rows << startRow();
+    rows << periodsRow(QStringLiteral("分期数"), QString());
     rows << row(QStringLiteral("分期方式"),
                 valueLabel(translate(methodLabel(working_.method)), false, QStringLiteral("installmentMethodValue")),
                 [this] { onChoiceTap(0); }, QStringLiteral("installmentMethodRow"));
@@ -535,21 +636,129 @@ QWidget *InstallmentEditPage::settingSection()
                 [this] { onRepayTap(); }, QStringLiteral("installmentRepayRow"),
                 QStringLiteral("在生成分期账单的同时，会自动生成一条还款账单"));
 
-    auto *section = new QWidget;
-    auto *column = new QVBoxLayout(section);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(installmentSectionHeader(QStringLiteral("分期设置"), QString(), this));
-    column->addWidget(BillTemplateMixin::collection(rows));
+    QWidget *section = sectionOf(QStringLiteral("分期设置"), QString(), rows);
+    auto *column = qobject_cast<QVBoxLayout *>(section->layout());
     const QString tip = tipText();
     if (!tip.isEmpty()) {
-        QLabel *label = installmentEditText(tip, 12, ZyContextExtensions::color54(this));
+        QLabel *label = installmentText(tip, 12, ZyContextExtensions::color54(this));
         label->setObjectName(QStringLiteral("installmentTip"));
         label->setWordWrap(true);
         label->setContentsMargins(8, 8, 8, 0);
         column->addWidget(label);
     }
     return section;
+}
+
+QWidget *InstallmentEditPage::mortgageInfoSection()
+{
+    const MortgageInfo info = working_.mortgage();
+    QWidget *full = infoSection();
+    QList<QWidget *> rows;
+    // Name and picture as for every plan.
+    for (const char *name : {"installmentNameRow", "installmentPhotoRow"})
+        if (QWidget *found = full->findChild<QWidget *>(QString::fromLatin1(name)))
+            rows << found;
+    for (QWidget *found : rows)
+        found->setParent(nullptr);
+    delete full;
+    rows << row(QStringLiteral("还款方式"),
+                valueLabel(translate(info.repay == 1 ? QStringLiteral("等额本金") : QStringLiteral("等额本息")), false,
+                           QStringLiteral("mortgageRepayValue")),
+                [this] { onChoiceTap(4); }, QStringLiteral("mortgageRepayRow"));
+    const QString kinds[] = {QStringLiteral("商业贷款"), QStringLiteral("公积金贷款"), QStringLiteral("组合贷款")};
+    QWidget *kind = row(QStringLiteral("贷款方式"),
+                        valueLabel(translate(kinds[std::clamp(info.type, 0, 2)]), false,
+                                   QStringLiteral("mortgageTypeValue")),
+                        [this] {
+                            if (isNew())
+                                onChoiceTap(5);
+                            else
+                                setLoanType(-1);
+                        },
+                        QStringLiteral("mortgageTypeRow"), QString(), isNew());
+    rows << kind;
+    rows << startRow();
+    rows << periodsRow(info.type == 2 ? QStringLiteral("商业贷款期数") : QStringLiteral("贷款期数"),
+                       QStringLiteral("如贷款为30年，请输入360"));
+    if (info.type == 2)
+        rows << row(QStringLiteral("公积金期数"),
+                    valueLabel(info.gjjPeriods
+                                   ? translateArgs(QStringLiteral("共 %s 期"), {QString::number(*info.gjjPeriods)})
+                                   : translate(QStringLiteral("(选填)")),
+                               !info.gjjPeriods, QStringLiteral("mortgageFundPeriodsValue")),
+                    [this] { onMortgageNumberTap(4); }, QStringLiteral("mortgageFundPeriodsRow"),
+                    QStringLiteral("一般情况下公积金与商贷分期数一致，无需填写"));
+    rows << reckonRow(QStringLiteral("未还本金、利息（预估值）是否计入总负债"));
+
+    QWidget *section = sectionOf(QStringLiteral("基本信息"), QString(), rows);
+    return section;
+}
+
+QWidget *InstallmentEditPage::loanSection()
+{
+    const MortgageInfo info = working_.mortgage();
+    QList<QWidget *> rows;
+    if (info.type != 1) {
+        rows << row(QStringLiteral("商业贷款金额"),
+                    valueLabel(wanText(working_.amount), false, QStringLiteral("mortgageAmountValue")),
+                    [this] { onMortgageNumberTap(0); }, QStringLiteral("mortgageAmountRow"));
+        rows << row(QStringLiteral("商业贷款利率"),
+                    valueLabel(rateText(info.rate), !(info.rate > 0), QStringLiteral("mortgageRateValue")),
+                    [this] { onMortgageNumberTap(1); }, QStringLiteral("mortgageRateRow"),
+                    QStringLiteral("LPR利率填写换算后的利率；中途利率调整请在还款记录中更改"));
+    }
+    if (info.type != 0) {
+        rows << row(QStringLiteral("公积金贷款金额"),
+                    valueLabel(wanText(working_.interest.value_or(0.0)), false, QStringLiteral("mortgageFundValue")),
+                    [this] { onMortgageNumberTap(2); }, QStringLiteral("mortgageFundRow"));
+        rows << row(QStringLiteral("公积金贷款利率"),
+                    valueLabel(rateText(info.gjjRate), !(info.gjjRate > 0), QStringLiteral("mortgageFundRateValue")),
+                    [this] { onMortgageNumberTap(3); }, QStringLiteral("mortgageFundRateRow"),
+                    QStringLiteral("利率调整后修改为新的利率即可"));
+    }
+    QWidget *settings = settingSection();
+    for (const char *name : {"installmentPrecisionRow", "installmentRepayRow"})
+        if (QWidget *found = settings->findChild<QWidget *>(QString::fromLatin1(name))) {
+            found->setParent(nullptr);
+            rows << found;
+        }
+    delete settings;
+    QWidget *section = sectionOf(QStringLiteral("贷款设置"), QString(), rows);
+    return section;
+}
+
+QCoro::Task<> InstallmentEditPage::onMortgageNumberTap(int which)
+{
+    QPointer<InstallmentEditPage> self(this);
+    static const char *const titles[] = {"商业贷款金额", "商业贷款利率", "公积金贷款金额", "公积金贷款利率",
+                                         "公积金期数"};
+    NumberDialogRequest request;
+    request.title = translate(QString::fromUtf8(titles[which]));
+    if (which == 0 || which == 2) {
+        request.placeholder = translate(QStringLiteral("如100万，请输入100"));
+    } else if (which == 4) {
+        request.placeholder = translate(QStringLiteral("数值范围(1 ～ 600)"));
+        request.def = double(working_.mortgage().gjjPeriods.value_or(1));
+        request.digit = 0;
+    } else {
+        request.placeholder = translate(QStringLiteral("数值范围 （0～100）"));
+    }
+    const std::optional<double> entered = co_await showNumberDialog(request);
+    if (!self || !entered)
+        co_return;
+    switch (which) {
+    case 0:
+    case 2:
+        setMortgageAmount(*entered, which == 2);
+        break;
+    case 1:
+    case 3:
+        setRate(*entered, which == 3);
+        break;
+    default:
+        setFundPeriodsFromInput(*entered);
+        break;
+    }
 }
 
 QWidget *InstallmentEditPage::templateSection()
@@ -567,11 +776,11 @@ QWidget *InstallmentEditPage::templateSection()
         icon.type = type;
         icon.size = 28;
         head->addWidget(new BillTypeIcon(icon));
-        QLabel *typeName = installmentEditText(type.fullname(), 15, ZyContextExtensions::color87(this));
+        QLabel *typeName = installmentText(type.fullname(), 15, ZyContextExtensions::color87(this));
         typeName->setObjectName(QStringLiteral("installmentTemplateType"));
         head->addWidget(typeName, 1);
         column->addLayout(head);
-        QLabel *chips = installmentEditText(templateChips(bill).join(QStringLiteral("   ")), 12,
+        QLabel *chips = installmentText(templateChips(bill).join(QStringLiteral("   ")), 12,
                                             ZyContextExtensions::color54(this));
         chips->setObjectName(QStringLiteral("installmentTemplateChips"));
         chips->setWordWrap(true);
@@ -580,13 +789,13 @@ QWidget *InstallmentEditPage::templateSection()
         for (const TagBean &tag : BillTemplateMixin::shownTags(bill))
             tags << QLatin1Char('#') + tag.name;
         if (!tags.isEmpty()) {
-            QLabel *tagLine = installmentEditText(tags.join(QStringLiteral("  ")), 12,
+            QLabel *tagLine = installmentText(tags.join(QStringLiteral("  ")), 12,
                                                   ZyContextExtensions::tintColor(this));
             tagLine->setWordWrap(true);
             column->addWidget(tagLine);
         }
         if (!bill.remark.value_or(QString()).isEmpty()) {
-            QLabel *remark = installmentEditText(
+            QLabel *remark = installmentText(
                 translate(QStringLiteral("备注")) + QStringLiteral("：") + *bill.remark, 12,
                 ZyContextExtensions::color54(this));
             remark->setWordWrap(true);
@@ -630,8 +839,13 @@ void InstallmentEditPage::refresh()
         }
         delete item;
     }
-    sections_->addWidget(infoSection());
-    sections_->addWidget(settingSection());
+    if (working_.isMortgage()) {
+        sections_->addWidget(mortgageInfoSection());
+        sections_->addWidget(loanSection());
+    } else {
+        sections_->addWidget(infoSection());
+        sections_->addWidget(settingSection());
+    }
     sections_->addWidget(templateSection());
     // The rows are rebuilt on every change: the keyboard stays on its row.
     if (!focusName.isEmpty())
@@ -736,6 +950,15 @@ QCoro::Task<> InstallmentEditPage::onChoiceTap(int which)
         for (int precision = 0; precision <= 2; ++precision)
             items << installmentChoice(precisionLabel(precision), precision);
         break;
+    case 4:
+        title = QStringLiteral("还款方式");
+        items << installmentChoice(QStringLiteral("等额本息"), 0) << installmentChoice(QStringLiteral("等额本金"), 1);
+        break;
+    case 5:
+        title = QStringLiteral("贷款方式");
+        items << installmentChoice(QStringLiteral("商业贷款"), 0) << installmentChoice(QStringLiteral("公积金贷款"), 1)
+              << installmentChoice(QStringLiteral("组合贷款"), 2);
+        break;
     default:
         title = QStringLiteral("占用信用卡额度");
         // -1 stands for none: the sheet answers no null.
@@ -756,6 +979,12 @@ QCoro::Task<> InstallmentEditPage::onChoiceTap(int which)
         break;
     case 2:
         setPrecision(int(value));
+        break;
+    case 4:
+        setRepay(int(value));
+        break;
+    case 5:
+        setLoanType(int(value));
         break;
     default:
         setReckonLimit(value < 0 ? std::nullopt : std::optional<qint64>(value));
@@ -830,11 +1059,12 @@ QCoro::Task<bool> InstallmentEditPage::onSaveBtn()
 {
     if (saving_)
         co_return false;
-    if (!working_.isMortgage())
-        if (const std::optional<QString> refusal = formRefusal(working_)) {
-            showToast(translate(*refusal));
-            co_return false;
-        }
+    const std::optional<QString> refusal
+        = working_.isMortgage() ? mortgageRefusal(working_) : formRefusal(working_);
+    if (refusal) {
+        showToast(translate(*refusal));
+        co_return false;
+    }
     working_.cid = working_.templateBill.cid;
     if (working_.repayCid && working_.repayCid == working_.cid) {
         showToast(translate(QStringLiteral("还款账户和分期账户不能是同一个")));

@@ -46,6 +46,14 @@ public:
     QString title() const;
     // The first failing check of the form for types 0 and 1, untranslated.
     static std::optional<QString> formRefusal(const InstallmentBean &plan);
+    // The mortgage checks in their order, untranslated; a commercial-only
+    // loan passing them loses its housing-fund values, a housing-fund-only
+    // one its commercial values.
+    static std::optional<QString> mortgageRefusal(InstallmentBean &plan);
+    // "%s万元" of an amount in yuan; empty for none.
+    static QString wanText(double amount);
+    // "4.9%", "3.0%", or "-- %" for none.
+    static QString rateText(double rate);
     // The period count a dialog result gives; none (with the toast) outside
     // 1 to 600.
     static std::optional<int> periodsOf(double entered);
@@ -78,6 +86,13 @@ public:
     void setRepayCid(std::optional<qint64> cid);
     // A bill back from the template sheet; its account becomes the plan's.
     void setTemplate(const BillBean &bill);
+    // The mortgage rows: the method, the loan kind (a new plan only), the
+    // amounts in 万元, the rates in percent, the housing-fund term.
+    void setRepay(int repay);
+    bool setLoanType(int type);
+    bool setMortgageAmount(double wan, bool fund);
+    bool setRate(double rate, bool fund);
+    bool setFundPeriodsFromInput(double entered);
 
     // The save of both save buttons; true when the plan was stored. A second
     // press while one runs is ignored.
@@ -88,11 +103,18 @@ public:
 private:
     void refresh();
     QWidget *row(const QString &title, QWidget *trailing, std::function<void()> onTap, const QString &name,
-                 const QString &subtitle = QString());
+                 const QString &subtitle = QString(), std::optional<bool> arrow = std::nullopt);
     QWidget *valueLabel(const QString &text, bool hint, const QString &name);
+    QWidget *sectionOf(const QString &title, const QString &note, const QList<QWidget *> &rows);
+    QWidget *startRow();
+    QWidget *periodsRow(const QString &title, const QString &subtitle);
+    QWidget *reckonRow(const QString &subtitle);
     QWidget *infoSection();
     QWidget *settingSection();
     QWidget *templateSection();
+    QWidget *mortgageInfoSection();
+    QWidget *loanSection();
+    QCoro::Task<> onMortgageNumberTap(int which);
     QCoro::Task<> onNameTap();
     QCoro::Task<> onPhotoTap();
     QCoro::Task<> onCurrencyTap();
@@ -147,6 +169,13 @@ public:
     // None for a single period or a finished plan.
     InstallmentProgressBar *progressBar() const { return progress_; }
     QWidget *header() const { return header_; }
+    bool adjustMode() const { return adjustMode_; }
+    void setAdjustMode(bool on);
+    // The schedule's two changes of a running plan.
+    QCoro::Task<> onPrepayment();
+    QCoro::Task<> onAdjustRepayment(InstallmentComponent component);
+    // What an adjustment sheet's answer does to the plan (the toasts told).
+    QCoro::Task<> applyAdjustment(InstallmentComponent was, InstallmentComponent now, bool reset);
 
 private:
     void subscribe();
@@ -157,6 +186,7 @@ private:
     QVBoxLayout *content_ = nullptr;
     QWidget *header_ = nullptr;
     InstallmentProgressBar *progress_ = nullptr;
+    bool adjustMode_ = false;
     std::unique_ptr<WatchedQuery<std::optional<InstallmentBean>>> query_;
 };
 

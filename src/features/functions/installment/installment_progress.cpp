@@ -1,5 +1,6 @@
 #include "features/functions/installment/installment_progress.h"
 
+#include "app/app_theme.h"
 #include "app/data_center.h"
 #include "app/zy_context_extensions.h"
 #include "common/date_time_utils.h"
@@ -7,7 +8,13 @@
 #include "common/translation_service.h"
 #include "core/db/beans/installment_calculator.h"
 
+#include "core/db/beans/json_kinds.h"
+#include "widgets/sheet/bill_detail_sheet.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 
 #include <algorithm>
 
@@ -197,4 +204,157 @@ void InstallmentProgressBar::paintEvent(QPaintEvent *)
     const QRectF dates(0, labelTop + kProgressLabelHeight, width(), kProgressDateHeight);
     painter.drawText(dates, int(Qt::AlignLeft | Qt::AlignVCenter), startText_);
     painter.drawText(dates, int(Qt::AlignRight | Qt::AlignVCenter), endText_);
+}
+
+InstallmentScheduleRow::InstallmentScheduleRow(const InstallmentBean &plan, int period, int lastPeriod,
+                                               std::function<void(const InstallmentComponent &)> onAdjust,
+                                               QWidget *parent)
+    : QWidget(parent)
+    , onAdjust_(std::move(onAdjust))
+    , currency_(plan.currency)
+    , period_(period)
+    , paid_(plan.paidPeriod())
+    , last_(lastPeriod)
+{
+    setObjectName(QStringLiteral("installmentScheduleRow%1").arg(period));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    component_ = InstallmentCalculator::getComponentByPeriod(plan, period, false).value_or(InstallmentComponent {});
+    component_.peroid = period;
+    booked_ = period <= paid_;
+    const QList<qint64> ids = JsonKinds::idList(plan.rids);
+    if (booked_ && period - 1 < ids.size())
+        billId_ = std::max<qint64>(0, ids.at(period - 1));
+    periodText_ = translateArgs(QStringLiteral("%s期"), {QString::number(period)});
+    dateText_ = formatDateSkeleton(InstallmentCalculator::getPeriodDate(plan, period).date(), QStringLiteral("yMMMd"),
+                                   DataCenter::instance().languageCode());
+    if (billId_ > 0 || onAdjust_) {
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+    }
+    setAccessibleName(periodText_ + QLatin1Char(' ') + dateText_ + QLatin1Char(' ')
+                      + NumExtension::numCurrencyWithCode(component_.total(), currency_) + QLatin1Char(' ')
+                      + amountsText());
+}
+
+QString InstallmentScheduleRow::amountsText() const
+{
+    return translateArgs(QStringLiteral("本金 %s    利息 %s"),
+                         {NumExtension::numCurrencyWithCode(component_.amount, currency_),
+                          NumExtension::numCurrencyWithCode(component_.interest, currency_)});
+}
+
+void InstallmentScheduleRow::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor tint = ZyContextExtensions::tintColor(this);
+    const QColor grey = ZyContextExtensions::color24(this);
+    const QColor text = ZyContextExtensions::color87(this);
+    const QColor secondary = ZyContextExtensions::color54(this);
+    const double markerX = 110;
+    const double centre = height() / 2.0;
+
+    QFont bold = font();
+    bold.setPixelSize(14);
+    bold.setWeight(QFont::DemiBold);
+    QFont small = font();
+    small.setPixelSize(11);
+    painter.setFont(bold);
+    painter.setPen(text);
+    painter.drawText(QRectF(8, 8, 96, 22), int(Qt::AlignLeft | Qt::AlignVCenter), periodText_);
+    painter.setFont(small);
+    painter.setPen(secondary);
+    painter.drawText(QRectF(8, 30, 100, 18), int(Qt::AlignLeft | Qt::AlignVCenter), dateText_);
+
+    // The line above joins the previous period, the one below the next.
+    const auto segment = [&](double from, double to, bool solid) {
+        painter.setPen(solid ? QPen(tint, 2) : QPen(grey, 2, Qt::DashLine));
+        painter.drawLine(QPointF(markerX, from), QPointF(markerX, to));
+    };
+    if (period_ > 1)
+        segment(0, centre - 6, period_ <= paid_ + 1);
+    if (period_ < last_)
+        segment(centre + 6, height(), period_ <= paid_);
+    const bool next = period_ == paid_ + 1;
+    if (booked_) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(tint);
+        painter.drawEllipse(QPointF(markerX, centre), 6, 6);
+    } else if (component_.custom) {
+        // A custom period: a small diamond in place of the ring.
+        QPainterPath diamond;
+        diamond.moveTo(markerX, centre - 6);
+        diamond.lineTo(markerX + 6, centre);
+        diamond.lineTo(markerX, centre + 6);
+        diamond.lineTo(markerX - 6, centre);
+        diamond.closeSubpath();
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(next ? tint : grey);
+        painter.drawPath(diamond);
+    } else {
+        painter.setPen(QPen(next ? tint : grey, 2));
+        painter.setBrush(palette().color(QPalette::Base));
+        painter.drawEllipse(QPointF(markerX, centre), 5, 5);
+    }
+
+    const QRectF right(markerX + 20, 6, width() - markerX - 28, 24);
+    double totalLeft = right.left();
+    if (component_.prepayment) {
+        const QColor green = AppTheme::googleGreen();
+        painter.setFont(small);
+        const QString tag = translate(QStringLiteral("提前还款"));
+        const double tagWidth = painter.fontMetrics().horizontalAdvance(tag) + 10;
+        const QRectF tagBox(right.left(), right.top() + 4, tagWidth, 16);
+        painter.setPen(QPen(green, 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(tagBox, 3, 3);
+        painter.drawText(tagBox, int(Qt::AlignCenter), tag);
+        totalLeft += tagWidth + 6;
+    }
+    painter.setFont(bold);
+    painter.setPen(text);
+    QString total = NumExtension::numCurrencyWithCode(component_.total(), currency_);
+    if (onAdjust_)
+        total += QStringLiteral("  \u270E");
+    painter.drawText(QRectF(totalLeft, right.top(), right.right() - totalLeft, right.height()),
+                     int(Qt::AlignLeft | Qt::AlignVCenter), total);
+    QFont amounts = small;
+    amounts.setUnderline(booked_);
+    painter.setFont(amounts);
+    painter.setPen(booked_ ? tint : secondary);
+    painter.drawText(QRectF(right.left(), 30, right.width(), 20), int(Qt::AlignLeft | Qt::AlignVCenter),
+                     amountsText());
+    if (hasFocus()) {
+        painter.setPen(QPen(tint, 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 4, 4);
+    }
+}
+
+void InstallmentScheduleRow::openBill()
+{
+    if (billId_ > 0)
+        BillDetailSheet::show(this, billId_, false);
+}
+
+void InstallmentScheduleRow::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->position().x() > 120) {
+        if (event->position().y() >= 28)
+            openBill();
+        else if (onAdjust_)
+            onAdjust_(component_);
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void InstallmentScheduleRow::keyPressEvent(QKeyEvent *event)
+{
+    const bool press = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space;
+    if (press && onAdjust_)
+        onAdjust_(component_);
+    else if (press)
+        openBill();
+    else
+        QWidget::keyPressEvent(event);
 }

@@ -3,6 +3,8 @@
 #include "core/db/beans/installment_bean.h"
 
 #include <QString>
+
+#include <functional>
 #include <QWidget>
 
 // Where the parts of a plan's progress bar go on a bar `width` wide: the
@@ -70,4 +72,45 @@ private:
     QString caption_;
     QString startText_;
     QString endText_;
+};
+
+// One period of the payment schedule: "%s期" over its date, the timeline
+// marker (filled when booked, a ring for the next and the later periods, a
+// solid line up to the next period and a dashed one after it), the total and
+// "本金 %s    利息 %s", underlined and opening the bill once booked.
+class InstallmentScheduleRow : public QWidget
+{
+    Q_OBJECT
+public:
+    // With `onAdjust` (adjust mode) the total line opens the adjustment.
+    InstallmentScheduleRow(const InstallmentBean &plan, int period, int lastPeriod,
+                           std::function<void(const InstallmentComponent &)> onAdjust = {}, QWidget *parent = nullptr);
+
+    // The component shown: the plan's, or zero amounts past it.
+    const InstallmentComponent &component() const { return component_; }
+    bool booked() const { return booked_; }
+    // The booked bill's id, 0 before the period is booked.
+    qint64 billId() const { return billId_; }
+    QString amountsText() const;
+
+    QSize sizeHint() const override { return QSize(360, 58); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void openBill();
+
+    std::function<void(const InstallmentComponent &)> onAdjust_;
+    InstallmentComponent component_;
+    std::optional<QString> currency_;
+    QString periodText_;
+    QString dateText_;
+    int period_ = 1;
+    int paid_ = 0;
+    int last_ = 1;
+    bool booked_ = false;
+    qint64 billId_ = 0;
 };

@@ -6,6 +6,7 @@
 #include "common/clock.h"
 #include "core/controllers/recycle_controller.h"
 #include "core/db/beans/installment_calculator.h"
+#include "core/db/beans/json_kinds.h"
 #include "core/managers/bill_type_manager.h"
 #include "core/managers/cash_manager.h"
 #include "features/functions/installment/filtered_bill_list_page.h"
@@ -100,6 +101,7 @@ protected:
     static InstallmentBean bookedPlan(const std::function<void(InstallmentBean &)> &edit = {})
     {
         InstallmentBean plan = InstallmentCalculator::from(0, 1200.0, 7, 20);
+        plan.cid = 7;
         plan.interest = 120.0;
         plan.periods = 12;
         plan.date = detailTestAt(2024, 1, 10);
@@ -144,10 +146,9 @@ TEST_F(InstallmentDetailTest, AnInstallmentShowsItsTotalsProgressAndAccount)
         << page.progressBar()->caption().toStdString();
     EXPECT_EQ(page.progressBar()->layoutNow().paid, 3);
     EXPECT_EQ(page.findChild<QLabel *>(QStringLiteral("installmentDetailName"))->text(), QStringLiteral("数码"));
-    QStringList account;
-    for (const QLabel *label : page.findChild<QWidget *>(QStringLiteral("installmentAccountRow"))->findChildren<QLabel *>())
-        account << label->text();
-    EXPECT_TRUE(account.join(u'|').contains(QStringLiteral("招行信用卡"))) << account.join(u'|').toStdString();
+    const QLabel *account = page.findChild<QLabel *>(QStringLiteral("installmentAccountName"));
+    ASSERT_TRUE(account);
+    EXPECT_TRUE(account->text().startsWith(QStringLiteral("招行信用卡"))) << account->text().toStdString();
 }
 
 TEST_F(InstallmentDetailTest, FinishedSinglePeriodAndAccountlessPlans)
@@ -168,10 +169,9 @@ TEST_F(InstallmentDetailTest, FinishedSinglePeriodAndAccountlessPlans)
     });
     InstallmentDetailPage one(single, false);
     EXPECT_FALSE(one.progressBar());
-    QStringList account;
-    for (const QLabel *label : one.findChild<QWidget *>(QStringLiteral("installmentAccountRow"))->findChildren<QLabel *>())
-        account << label->text();
-    EXPECT_TRUE(account.contains(QStringLiteral("无账户")));
+    const QLabel *account = one.findChild<QLabel *>(QStringLiteral("installmentAccountName"));
+    ASSERT_TRUE(account);
+    EXPECT_EQ(account->text(), QStringLiteral("无账户"));
 }
 
 TEST_F(InstallmentDetailTest, MortgageOverviewPerLoanAndTheLongerTermOnTheBar)
@@ -262,8 +262,13 @@ TEST_F(InstallmentDetailTest, BookedBillsListInPagesOfTwentyAndFollowChanges)
     clock.emplace(detailTestAt(2026, 2, 20));
     // The engine's run, which tells the lists.
     awaitTask(RecycleController::instance().checkInstallment());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return page.repository().billList().size() == 26; }, 5000));
-    EXPECT_EQ(page.repository().billList().first().billTime, detailTestAt(2026, 2, 10));
+    // The run reloads the list: the new period heads it.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QList<BillBean> &bills = page.repository().billList();
+            return !bills.isEmpty() && bills.first().billTime == detailTestAt(2026, 2, 10);
+        },
+        5000));
 }
 
 TEST_F(InstallmentDetailTest, NoBookedBillsRowBeforeTheFirstPeriod)
@@ -271,6 +276,44 @@ TEST_F(InstallmentDetailTest, NoBookedBillsRowBeforeTheFirstPeriod)
     const ScopedFixedClock clock(detailTestAt(2023, 12, 1));
     InstallmentDetailPage page(bookedPlan(), false);
     EXPECT_FALSE(page.findChild<QWidget *>(QStringLiteral("installmentBookedBillsRow")));
+}
+
+} // namespace InstallmentDetailTests
+
+namespace InstallmentDetailTests {
+
+TEST_F(InstallmentDetailTest, TheScheduleListsEveryPeriodOrUpToThePrepaidOne)
+{
+    const ScopedFixedClock clock(detailTestAt(2024, 3, 20));
+    const InstallmentBean plan = bookedPlan();
+    InstallmentDetailPage page(plan, false);
+    const QList<InstallmentScheduleRow *> rows = page.findChildren<InstallmentScheduleRow *>();
+    ASSERT_EQ(rows.size(), 12);
+    const QList<qint64> ids = JsonKinds::idList(plan.rids);
+    for (int index = 0; index < 12; ++index) {
+        EXPECT_EQ(rows[index]->booked(), index < 3) << index;
+        EXPECT_EQ(rows[index]->billId(), index < 3 ? ids[index] : 0) << index;
+    }
+    EXPECT_EQ(rows[0]->amountsText(), QStringLiteral("本金 100.00    利息 10.00"));
+
+    InstallmentComponent prepayment;
+    prepayment.peroid = 3;
+    prepayment.amount = 1000;
+    prepayment.interest = 30;
+    prepayment.prepayment = true;
+    const InstallmentBean prepaid = awaitTask(RecycleController::instance().prepayInstallment(plan, prepayment));
+    InstallmentDetailPage done(prepaid, false);
+    const QList<InstallmentScheduleRow *> left = done.findChildren<InstallmentScheduleRow *>();
+    ASSERT_EQ(left.size(), 3);
+    EXPECT_TRUE(left[2]->component().prepayment);
+    EXPECT_DOUBLE_EQ(left[2]->component().total(), 1030);
+
+    // A mortgage's periods are on its own schedule page.
+    InstallmentBean mortgage = InstallmentCalculator::from(2, 100000.0, 7);
+    mortgage.periods = 12;
+    mortgage.date = detailTestAt(2024, 1, 10);
+    InstallmentDetailPage house(mortgage, false);
+    EXPECT_TRUE(house.findChildren<InstallmentScheduleRow *>().isEmpty());
 }
 
 } // namespace InstallmentDetailTests
