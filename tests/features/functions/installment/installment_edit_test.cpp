@@ -457,3 +457,31 @@ TEST_F(InstallmentEditTest, ScheduleAdjustmentsTakeCheckAndUndo)
 }
 
 } // namespace InstallmentEditTests
+
+namespace InstallmentEditTests {
+
+TEST_F(InstallmentEditTest, AFailedStoreToastsHidesTheOverlayAndKeepsTheForm)
+{
+    const ScopedFixedClock clock(editTestAt(2024, 3, 20));
+    InstallmentBean plan = RecycleController::instance().updateInstallment(consumer());
+    awaitTask(RecycleController::instance().excuteInstallment(plan));
+    plan = *RecycleController::instance().installmentNow(*plan.insId);
+    const QList<qint64> booked = billIds(*plan.insId, 2);
+
+    InstallmentEditPage page(plan);
+    page.setName(QStringLiteral("改名"));
+    dbInstance().database().execute(QStringLiteral("CREATE TEMP TRIGGER refuse_plan BEFORE UPDATE ON installment "
+                                                   "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    EXPECT_FALSE(awaitTask(page.onSaveBtn()));
+    dbInstance().database().execute(QStringLiteral("DROP TRIGGER refuse_plan"));
+    EXPECT_EQ(toasts.messages, QStringList {QStringLiteral("保存失败")});
+    EXPECT_FALSE(toasts.loading);
+    EXPECT_FALSE(page.isSaving());
+    EXPECT_EQ(page.working().name, std::optional<QString>(QStringLiteral("改名")));
+    EXPECT_EQ(billIds(*plan.insId, 2), booked);
+    EXPECT_EQ(RecycleController::instance().installmentNow(*plan.insId)->name, plan.name);
+    // The form is kept: the next press stores it.
+    EXPECT_TRUE(awaitTask(page.onSaveBtn()));
+}
+
+} // namespace InstallmentEditTests
