@@ -7,7 +7,6 @@
 #include "core/db/beans/bill_bean.h"
 #include "core/db/beans/budget_bean.h"
 #include "core/db/beans/installment_bean.h"
-#include "core/db/beans/installment_calculator.h"
 #include "core/db/beans/notify_bean.h"
 #include "core/db/beans/recycle_date.h"
 #include "core/db/beans/repeat_bean.h"
@@ -39,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         refusedOrRead([&] { (void)RecycleDate::fromJson(form); });
         refusedOrRead([&] { (void)RepeatBean::fromJson(form); });
         // A plan row as a backup or a shared book may hold it: every period's
-        // figures and the header sums, within the bounded term.
+        // mortgage figures and the header sums, within the bounded term.
         refusedOrRead([&] {
             // Fields of the wrong kind read as absent, as the row reader's do;
             // amounts stay within what a ledger holds.
@@ -71,11 +70,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             const int count = plan.realPeriods();
             if (count > InstallmentBean::kMaxPeriods)
                 __builtin_trap();
-            for (int period = 1; period <= count; ++period)
-                (void)InstallmentCalculator::getComponentByPeriod(plan, period, false);
+            if (plan.isMortgage())
+                for (int period = 1; period <= count; ++period)
+                    (void)plan.getMortgageComponentByPeriod(period);
             (void)plan.remainTotal();
             (void)plan.paidPeriod();
-            (void)InstallmentCalculator::installmentTip(plan);
+            (void)plan.mortgage();
         });
     });
     return 0;
