@@ -18,6 +18,8 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
@@ -49,6 +51,46 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         refusedOrRead([&] { (void)NotifyBean::fromJson(form); });
         refusedOrRead([&] { (void)RecycleDate::fromJson(form); });
         refusedOrRead([&] { (void)RepeatBean::fromJson(form); });
+        // A plan row as a backup or a shared book may hold it: every period's
+        // mortgage figures and the header sums, within the bounded term.
+        refusedOrRead([&] {
+            // Fields of the wrong kind read as absent, as the row reader's do;
+            // amounts stay within what a ledger holds.
+            const auto number = [&form](const char *key) {
+                const auto found = form.find(key);
+                if (found == form.end() || !found->is_number())
+                    return 0.0;
+                const double value = found->get<double>();
+                return std::isfinite(value) ? std::clamp(value, -1e12, 1e12) : 0.0;
+            };
+            const auto whole = [&form](const char *key) {
+                const auto found = form.find(key);
+                if (found == form.end() || !found->is_number_integer())
+                    return 0;
+                return int(std::clamp<std::int64_t>(found->get<std::int64_t>(), -1000000, 1000000));
+            };
+            InstallmentBean plan;
+            plan.type = whole("type");
+            plan.amount = number("amount");
+            plan.interest = number("interest");
+            plan.periods = whole("periods");
+            plan.method = whole("method");
+            plan.remainMethod = whole("remainMethod");
+            plan.date = QDateTime(QDate(2024, 1, 31), QTime(9, 0));
+            if (form.contains("extra"))
+                plan.extra = QString::fromStdString(form["extra"].dump());
+            if (form.contains("rids") && form["rids"].is_string())
+                plan.rids = QString::fromStdString(form["rids"].get<std::string>());
+            const int count = plan.realPeriods();
+            if (count > InstallmentBean::kMaxPeriods)
+                __builtin_trap();
+            if (plan.isMortgage())
+                for (int period = 1; period <= count; ++period)
+                    (void)plan.getMortgageComponentByPeriod(period);
+            (void)plan.remainTotal();
+            (void)plan.paidPeriod();
+            (void)plan.mortgage();
+        });
     });
     return 0;
 }

@@ -38,6 +38,7 @@
 #include "features/functions/member/member_manager_page.h"
 #include "features/home/more/overview_more.h"
 #include "features/functions/tag/tag_manager_page.h"
+#include "features/functions/installment/installment_bill_template_sheet.h"
 #include "features/functions/installment/installment_pages.h"
 #include "features/functions/recycle_bill/recycle_bill_list_page.h"
 #include "features/functions/budget/budget_manager_page.h"
@@ -276,6 +277,12 @@ void installBillDetail()
             return;
         }
         logInfo(QStringLiteral("installment %1 not found").arg(insId), QStringLiteral("BillDetail"));
+    };
+    services.installmentBillTemplate = [](QWidget *context, BillBean bill, QString title) {
+        return InstallmentBillTemplateSheet::show(context, std::move(bill), std::move(title));
+    };
+    services.installmentEditPage = [](QWidget *context, InstallmentBean plan, BillBean srcBill) -> QCoro::Task<bool> {
+        co_return (co_await InstallmentEditPage::show(context, std::move(plan), std::move(srcBill))).has_value();
     };
     services.loanAddPage = &LoanAddPage::show;
     services.loanPayPage = &LoanPayPage::show;

@@ -272,12 +272,37 @@ std::optional<BillBean> RecycleController::generateInstallmentBill(InstallmentBe
 
 QCoro::Task<> RecycleController::createInstallmentBillIfNeed(const InstallmentBean &plan, std::optional<BillBean> bill)
 {
+    createInstallmentMarker(plan, bill);
+    co_return;
+}
+
+InstallmentBean RecycleController::storeInstallment(InstallmentBean plan, bool reset,
+                                                    const std::optional<BillBean> &srcBill)
+{
+    // The old periods, the plan row and the opening bill go in together: a
+    // failing step leaves the bills, `rids` and the plan as they were.
+    dbInstance().database().transaction([&] {
+        if (reset) {
+            // Every period goes, so an unreadable piece of `rids` is passed over.
+            const QList<qint64> booked = JsonKinds::idList(plan.rids);
+            if (!booked.isEmpty())
+                BillController::instance().deleteBillsDB(booked);
+            InstallmentCalculator::reset(plan);
+        }
+        plan = updateInstallment(plan);
+        createInstallmentMarker(plan, srcBill);
+    });
+    return plan;
+}
+
+void RecycleController::createInstallmentMarker(const InstallmentBean &plan, const std::optional<BillBean> &bill)
+{
     if (!plan.insId)
-        co_return;
+        return;
     const QList<SqlRow> markers = dbInstance().database().rawQuery(
         QStringLiteral("SELECT rid FROM bill_record WHERE insId = ?1 AND income = 5"), {*plan.insId});
     if (!markers.isEmpty())
-        co_return;
+        return;
 
     QString label;
     switch (plan.type) {
@@ -362,6 +387,49 @@ QCoro::Task<InstallmentBean> RecycleController::prepayInstallment(InstallmentBea
     if (!deleted.isEmpty())
         postBills(BillChange::deleted, deleted);
     co_return prepaid;
+}
+
+QCoro::Task<InstallmentBean> RecycleController::cancelPrepayment(InstallmentBean plan, int period)
+{
+    if (period < 1)
+        co_return plan;
+    QList<qint64> deleted;
+    dbInstance().database().transaction([&] {
+        if (plan.components)
+            plan.components->removeIf([period](const InstallmentComponent &c) { return c.peroid == period; });
+        const QList<qint64> ids = JsonKinds::idList(plan.rids);
+        if (!ids.isEmpty()) {
+            deleted = ids.mid(period - 1);
+            BillController::instance().deleteBillsDB(deleted);
+            plan.rids = joinedIds(ids.mid(0, period - 1));
+        }
+        if (period > 1)
+            plan.lastExcuteDate = InstallmentCalculator::getPeriodDate(plan, period - 1);
+        else
+            plan.lastExcuteDate.reset();
+        InstallmentCalculator::recomputePaid(plan);
+        plan.state = 0;
+        plan = updateInstallment(plan);
+    });
+    if (co_await excuteInstallment(plan)) {
+        dbInstance().changeListener().announce(QStringLiteral("bill_record"));
+        postBills(BillChange::insertedBulk, {});
+    }
+    co_return plan;
+}
+
+std::optional<InstallmentBean> RecycleController::adjustInstallmentPeriod(InstallmentBean plan,
+                                                                          const InstallmentComponent &was,
+                                                                          const InstallmentComponent &now)
+{
+    const double left = plan.remainTotal() - now.total() + was.total();
+    if (left < 0 && !NumExtension::isNegligible(left))
+        return std::nullopt;
+    dbInstance().database().transaction([&] {
+        InstallmentCalculator::setComponent(plan, now);
+        plan = updateInstallment(plan);
+    });
+    return plan;
 }
 
 QCoro::Task<> RecycleController::mortgageAdjust(InstallmentBean plan, MortgageAdjuestLog adjustment,

@@ -67,12 +67,27 @@ public:
     QCoro::Task<bool> excuteInstallment(InstallmentBean &plan);
     // The plan's opening marker bill (income 5), unless it has one.
     QCoro::Task<> createInstallmentBillIfNeed(const InstallmentBean &plan, std::optional<BillBean> bill = std::nullopt);
+    // The storing steps of the plan editor in one transaction: with `reset`
+    // the period bills are deleted and the progress cleared, then the row is
+    // stored and its opening marker made (from `srcBill`'s remark); returns
+    // the stored plan. Raises, with nothing changed, when a step fails.
+    InstallmentBean storeInstallment(InstallmentBean plan, bool reset, const std::optional<BillBean> &srcBill);
     // Ends the plan early with one bill for period `component.peroid`, in
     // place of the bills (and automatic transfers) of that period and later;
     // returns the finished plan as stored. When the period gets no bill the
     // failure is logged and the plan comes back unchanged; a failing write
     // raises and leaves everything as it was.
     QCoro::Task<InstallmentBean> prepayInstallment(InstallmentBean plan, InstallmentComponent component);
+    // Undoes the prepayment at period `period`: its bill and those after it
+    // go, with `rids`, the run date, the paid sums and the state, in one
+    // transaction; then the due periods are booked again. Returns the plan
+    // as stored.
+    QCoro::Task<InstallmentBean> cancelPrepayment(InstallmentBean plan, int period);
+    // Replaces the amounts of `was`'s period by `now` when what is left to
+    // pay allows it (none, nothing written, otherwise); a booked period's
+    // bill is rewritten with the plan row in one transaction.
+    std::optional<InstallmentBean> adjustInstallmentPeriod(InstallmentBean plan, const InstallmentComponent &was,
+                                                           const InstallmentComponent &now);
     // Re-plans a mortgage from the adjustment's period: the bills (and
     // automatic transfers) of that period and later go, and the due periods
     // are generated again.
@@ -116,5 +131,7 @@ private:
     // transaction.
     std::optional<BillBean> generateInstallmentBill(InstallmentBean &plan, const std::optional<CashBean> &account,
                                                     int period, const QDateTime &date);
+    // The opening marker, written inside the caller's transaction if any.
+    void createInstallmentMarker(const InstallmentBean &plan, const std::optional<BillBean> &bill);
     bool checkingInstallment_ = false;
 };

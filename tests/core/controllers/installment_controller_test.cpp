@@ -318,11 +318,12 @@ TEST_F(InstallmentControllerTest, AFailingPlanEndsTheRunButNotTheLaterRuns)
     const ScopedFixedClock clock(at(2024, 4, 20));
     const QList<QDateTime> due {at(2024, 1, 10), at(2024, 2, 10), at(2024, 3, 10), at(2024, 4, 10)};
     const InstallmentBean first = savedPlan(12, at(2024, 1, 10));
-    const InstallmentBean broken = savedPlan(12, at(2024, 1, 10), [](InstallmentBean &p) {
-        p.type = 2;
-        p.extra = QStringLiteral("{not json");
-        p.sort = 1;
-    });
+    // A plan with no period left is finished by the run, and the database
+    // refuses that write.
+    const InstallmentBean broken = savedPlan(0, at(2024, 1, 10), [](InstallmentBean &p) { p.sort = 1; });
+    sql().execute(QStringLiteral("CREATE TEMP TRIGGER refuse_finish BEFORE UPDATE OF state ON installment "
+                                 "WHEN NEW.insId = %1 BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                      .arg(*broken.insId));
     const InstallmentBean last = savedPlan(12, at(2024, 1, 10), [](InstallmentBean &p) { p.sort = 2; });
     takeEvents();
 
@@ -336,6 +337,7 @@ TEST_F(InstallmentControllerTest, AFailingPlanEndsTheRunButNotTheLaterRuns)
     EXPECT_EQ(events.first().kind, BillChange::broad);
 
     // Two checks in a row: the second finds every period of the first stored.
+    sql().execute(QStringLiteral("DROP TRIGGER refuse_finish"));
     sql().execute(QStringLiteral("UPDATE installment SET state = 1 WHERE insId = ?1"), {*broken.insId});
     QCoro::Task<> one = controller().checkInstallment();
     QCoro::Task<> two = controller().checkInstallment();
@@ -500,6 +502,47 @@ TEST_F(InstallmentControllerTest, AMortgageAdjustmentRegeneratesFromItsPeriod)
     EXPECT_EQ(repayments(*plan.insId).size(), 8);
 }
 
+TEST_F(InstallmentControllerTest, ALengthenedMortgageBooksEveryPeriodOfItsNewTermAndFinishes)
+{
+    // 100,000 at 4.9 % over 36 periods, lengthened to 40 at period 12.
+    std::optional<ScopedFixedClock> clock;
+    clock.emplace(at(2000, 12, 20));
+    InstallmentBean plan = savedPlan(36, at(2000, 1, 10), [](InstallmentBean &p) {
+        p.type = 2;
+        p.amount = 100000;
+        p.interest = 0.0;
+        p.templateBill.tid = 496;
+        MortgageInfo info;
+        info.rate = 4.9;
+        InstallmentCalculator::setMortgage(p, info);
+    });
+    ASSERT_TRUE(execute(plan));
+    ASSERT_EQ(repayments(*plan.insId).size(), 12);
+
+    MortgageAdjuestLog longer;
+    longer.period = 12;
+    longer.periods = 40;
+    awaitTask(controller().mortgageAdjust(stored(*plan.insId), longer, std::nullopt));
+    clock.reset();
+    clock.emplace(at(2010, 1, 1));
+    plan = stored(*plan.insId);
+    execute(plan);
+
+    const InstallmentBean saved = stored(*plan.insId);
+    const QList<BillBean> bills = repayments(*plan.insId);
+    EXPECT_EQ(bills.size(), 40);
+    EXPECT_EQ(saved.paidPeriod(), 40);
+    EXPECT_EQ(saved.state, 1);
+    EXPECT_EQ(saved.lastExcuteDate, at(2003, 4, 10));
+    // Summed from the components one by one, not from the paid sums.
+    double principal = 0;
+    for (const InstallmentComponent &component : *saved.components)
+        principal += component.amount;
+    EXPECT_NEAR(principal, 100000, 0.01);
+    EXPECT_NEAR(saved.remainTotal(), 0, 0.01);
+    EXPECT_FALSE(InstallmentCalculator::getComponentByPeriod(saved, 41, false));
+}
+
 TEST_F(InstallmentControllerTest, AnAdjustmentThatDoesNotApplyChangesNothing)
 {
     const ScopedFixedClock clock(at(2024, 8, 20));
@@ -625,6 +668,132 @@ TEST_F(InstallmentControllerTest, PlanRowsAreWrittenAndDeletedWithTheirBills)
     EXPECT_TRUE(
         integers(QStringLiteral("SELECT insId FROM installment WHERE insId = ?1"), {*generated.insId}).isEmpty());
     EXPECT_FALSE(integers(QStringLiteral("SELECT insId FROM installment WHERE insId = ?1"), {*plan.insId}).isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(InstallmentControllerTest, StoringAResetPlanDeletesItsPeriodsWithTheRowOrNothing)
+{
+    ScopedFixedClock clock(at(2024, 3, 20));
+    InstallmentBean plan = savedPlan(12, at(2024, 1, 10));
+    ASSERT_TRUE(execute(plan));
+    plan = stored(*plan.insId);
+    const QList<BillBean> booked = repayments(*plan.insId);
+    ASSERT_EQ(booked.size(), 3);
+
+    // A write refused after the deletion leaves bills, `rids` and the row.
+    InstallmentBean edited = plan;
+    edited.periods = 6;
+    sql().execute(QStringLiteral("CREATE TEMP TRIGGER refuse_plan BEFORE UPDATE ON installment "
+                                 "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    EXPECT_ANY_THROW(controller().storeInstallment(edited, true, std::nullopt));
+    sql().execute(QStringLiteral("DROP TRIGGER refuse_plan"));
+    EXPECT_EQ(ridsOf(repayments(*plan.insId)), ridsOf(booked));
+    EXPECT_EQ(stored(*plan.insId).rids, plan.rids);
+    EXPECT_EQ(stored(*plan.insId).periods, 12);
+
+    const InstallmentBean again = controller().storeInstallment(edited, true, std::nullopt);
+    for (const BillBean &bill : booked)
+        EXPECT_FALSE(exists(*bill.rid));
+    EXPECT_FALSE(again.rids);
+    EXPECT_EQ(again.state, 0);
+    EXPECT_EQ(stored(*plan.insId).periods, 6);
+    // The opening marker is made once and stays.
+    EXPECT_EQ(billsOf(*plan.insId, 5).size(), 1);
+    InstallmentBean rerun = again;
+    ASSERT_TRUE(execute(rerun));
+    EXPECT_EQ(repayments(*plan.insId).size(), 3);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(InstallmentControllerTest, CancellingAPrepaymentBooksTheLaterPeriodsAgain)
+{
+    std::optional<ScopedFixedClock> clock;
+    clock.emplace(at(2024, 5, 20));
+    InstallmentBean plan = savedPlan(12, at(2024, 1, 10));
+    ASSERT_TRUE(execute(plan));
+    ASSERT_EQ(repayments(*plan.insId).size(), 5);
+    InstallmentComponent prepayment;
+    prepayment.peroid = 5;
+    prepayment.amount = 800;
+    prepayment.interest = 10;
+    prepayment.prepayment = true;
+    const InstallmentBean prepaid = awaitTask(controller().prepayInstallment(stored(*plan.insId), prepayment));
+    ASSERT_EQ(prepaid.state, 1);
+    const QList<qint64> firstFour = periodIds(prepaid).mid(0, 4);
+    const qint64 prepaidBill = periodIds(prepaid).at(4);
+
+    // Before period 5's date has come again: four periods, the run date of
+    // period 4, still active.
+    clock.reset();
+    clock.emplace(at(2024, 5, 1));
+    const InstallmentBean undone = awaitTask(controller().cancelPrepayment(stored(*plan.insId), 5));
+    EXPECT_FALSE(exists(prepaidBill));
+    EXPECT_EQ(periodIds(stored(*plan.insId)), firstFour);
+    EXPECT_EQ(stored(*plan.insId).lastExcuteDate, at(2024, 4, 10));
+    EXPECT_EQ(stored(*plan.insId).state, 0);
+    EXPECT_FALSE(InstallmentCalculator::isPrepayment(stored(*plan.insId)));
+    EXPECT_DOUBLE_EQ(stored(*plan.insId).paidAmount, 400);
+
+    // Its date come, period 5 is booked on it with the plan's own amounts.
+    clock.reset();
+    clock.emplace(at(2024, 5, 20));
+    InstallmentBean again = undone;
+    ASSERT_TRUE(execute(again));
+    const QList<BillBean> bills = repayments(*plan.insId);
+    ASSERT_EQ(bills.size(), 5);
+    EXPECT_EQ(bills[4].billTime, at(2024, 5, 10));
+    EXPECT_DOUBLE_EQ(bills[4].amount.value_or(0), 110);
+}
+
+TEST_F(InstallmentControllerTest, CancellingAPrepaymentAtTheFirstPeriodClearsTheRunDate)
+{
+    ScopedFixedClock clock(at(2024, 1, 20));
+    InstallmentBean plan = savedPlan(12, at(2024, 1, 10));
+    ASSERT_TRUE(execute(plan));
+    InstallmentComponent prepayment;
+    prepayment.peroid = 1;
+    prepayment.amount = 1200;
+    prepayment.prepayment = true;
+    awaitTask(controller().prepayInstallment(stored(*plan.insId), prepayment));
+    const InstallmentBean undone = awaitTask(controller().cancelPrepayment(stored(*plan.insId), 1));
+    // Booked again at once, dated at the start.
+    const QList<BillBean> bills = repayments(*plan.insId);
+    ASSERT_EQ(bills.size(), 1);
+    EXPECT_EQ(bills[0].billTime, at(2024, 1, 10));
+    EXPECT_EQ(periodIds(undone), ridsOf(bills));
+}
+
+TEST_F(InstallmentControllerTest, APeriodAdjustmentIsTakenWhileTheRestCoversItAndRewritesABookedBill)
+{
+    ScopedFixedClock clock(at(2024, 3, 20));
+    InstallmentBean plan = savedPlan(12, at(2024, 1, 10));
+    ASSERT_TRUE(execute(plan));
+    plan = stored(*plan.insId);
+    // 1320 in all, 330 booked: 990 left.
+    const InstallmentComponent sixth = *InstallmentCalculator::getComponentByPeriod(plan, 6, false);
+    InstallmentComponent more = InstallmentCalculator::copyWith(sixth, 1040, 0, 10);
+    ASSERT_DOUBLE_EQ(plan.remainTotal() - more.total() + sixth.total(), 50);
+    const std::optional<InstallmentBean> taken = controller().adjustInstallmentPeriod(plan, sixth, more);
+    ASSERT_TRUE(taken);
+    EXPECT_TRUE(InstallmentCalculator::getComponentByPeriod(stored(*plan.insId), 6, false)->custom);
+
+    const InstallmentBean now = stored(*plan.insId);
+    const InstallmentComponent sixthNow = *InstallmentCalculator::getComponentByPeriod(now, 6, false);
+    const InstallmentComponent tooMuch = InstallmentCalculator::copyWith(sixthNow, 2130, 0, 10);
+    ASSERT_DOUBLE_EQ(now.remainTotal() - tooMuch.total() + sixthNow.total(), -100);
+    EXPECT_FALSE(controller().adjustInstallmentPeriod(now, sixthNow, tooMuch));
+    EXPECT_EQ(stored(*plan.insId).components, now.components);
+
+    // A booked period: its bill takes the new total.
+    const InstallmentComponent second = *InstallmentCalculator::getComponentByPeriod(now, 2, false);
+    ASSERT_TRUE(controller().adjustInstallmentPeriod(now, second, InstallmentCalculator::copyWith(second, 90, 0, 5)));
+    EXPECT_DOUBLE_EQ(repayments(*plan.insId)[1].amount.value_or(0), 95);
 }
 
 } // namespace

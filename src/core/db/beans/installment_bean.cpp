@@ -1,10 +1,13 @@
 #include "core/db/beans/installment_bean.h"
 
+#include "common/file_logger.h"
 #include "common/num_extension.h"
 #include "core/db/beans/ledger_json.h"
 #include "core/db/beans/mortgage_util.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 using namespace LedgerJson;
 
@@ -182,14 +185,17 @@ int InstallmentBean::paidPeriod() const
 
 int InstallmentBean::realPeriods() const
 {
+    // Terms from backups and shared books are not checked on the way in; no
+    // plan runs longer than a form accepts.
+    const auto bounded = [](int count) { return std::clamp(count, 0, kMaxPeriods); };
     if (!isMortgage())
-        return periods;
+        return bounded(periods);
     const MortgageInfo info = mortgage();
     const QList<MortgageAdjuestLog> logs = info.adjuestLogs.value_or(QList<MortgageAdjuestLog>());
     for (auto log = logs.crbegin(); log != logs.crend(); ++log)
         if (log->periods || log->gjjPeriods)
-            return std::max(log->periods.value_or(0), log->gjjPeriods.value_or(0));
-    return std::max(info.gjjPeriods.value_or(0), periods);
+            return bounded(std::max(log->periods.value_or(0), log->gjjPeriods.value_or(0)));
+    return bounded(std::max(info.gjjPeriods.value_or(0), periods));
 }
 
 double InstallmentBean::lockLimit() const
@@ -224,7 +230,17 @@ MortgageInfo InstallmentBean::mortgage() const
 {
     if (!extra || extra->isEmpty())
         return MortgageInfo();
-    return MortgageInfo::fromJson(parseObject(*extra));
+    try {
+        return MortgageInfo::fromJson(parseObject(*extra));
+    } catch (const std::exception &error) {
+        // Rows from backups and shared books carry whatever their writer
+        // put there; a plan whose details cannot be read runs on the defaults
+        // rather than stopping every page and run that reads it.
+        static bool logged = false;
+        if (!std::exchange(logged, true))
+            logError(QStringLiteral("installment extra"), error);
+        return MortgageInfo();
+    }
 }
 
 double InstallmentBean::getMortgagePaidAmountByPeriod(int period) const

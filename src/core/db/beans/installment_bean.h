@@ -87,6 +87,9 @@ struct InstallmentExtraInfo
 // `templateBill` is the bill that every period books.
 struct InstallmentBean
 {
+    // The longest term a plan runs, whatever its stored terms say.
+    static constexpr int kMaxPeriods = 600;
+
     std::optional<qint64> insId;
     std::optional<QString> name;
     std::optional<QString> photo;
@@ -124,7 +127,7 @@ struct InstallmentBean
     int realPeriods() const;
     double lockLimit() const;
     double negAmount() const;
-    // Raises for a malformed `extra`; none or empty gives the defaults.
+    // None, empty or unreadable `extra` gives the defaults.
     MortgageInfo mortgage() const;
     double getMortgagePaidAmountByPeriod(int period) const;
     double getMortgageGjjPaidAmountByPeriod(int period) const;

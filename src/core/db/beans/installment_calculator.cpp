@@ -97,7 +97,9 @@ std::optional<InstallmentComponent> getComponentByPeriod(const InstallmentBean &
 {
     if (!(plan.amount > 0) && !(plan.interest.value_or(0.0) > 0))
         return std::nullopt;
-    if (plan.periods < 1 || n > plan.periods)
+    // A mortgage whose term was lengthened runs past `periods`: the engine and
+    // the records share the one bound.
+    if (plan.periods < 1 || n > plan.realPeriods())
         return std::nullopt;
     if (plan.isMortgage())
         return plan.getMortgageComponentByPeriod(n);
@@ -249,8 +251,8 @@ bool needReset(const InstallmentBean &edited, const InstallmentBean &saved)
             return false;
         return !a || (a->toMSecsSinceEpoch() == b->toMSecsSinceEpoch() && a->timeSpec() == b->timeSpec());
     };
-    return !NumExtension::isNegligible(edited.amount - saved.amount)
-        || !NumExtension::isNegligible(edited.interest.value_or(0.0) - saved.interest.value_or(0.0))
+    return !NumExtension::isZero(edited.amount - saved.amount)
+        || !NumExtension::isZero(edited.interest.value_or(0.0) - saved.interest.value_or(0.0))
         || edited.method != saved.method || edited.remainMethod != saved.remainMethod
         || edited.currency != saved.currency || edited.cid != saved.cid || !sameInstant(edited.date, saved.date)
         || edited.extra != saved.extra || edited.periods != saved.periods;

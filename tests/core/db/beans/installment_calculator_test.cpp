@@ -115,6 +115,25 @@ TEST(InstallmentCalculatorTest, ResetAndWhatNeedsIt)
     edited.reckonLimit = 1;
     edited.repayCid = 5;
     EXPECT_FALSE(InstallmentCalculator::needReset(edited, saved));
+    // Amounts count as changed beyond a millionth, as every zero test of
+    // the forms does.
+    const struct
+    {
+        double delta;
+        bool reset;
+    } amounts[] = {{0.0000005, false}, {-0.0000005, false}, {0.000002, true}, {-0.000002, true}};
+    for (const auto &c : amounts) {
+        InstallmentBean moved = saved;
+        moved.amount += c.delta;
+        EXPECT_EQ(InstallmentCalculator::needReset(moved, saved), c.reset) << c.delta;
+        moved = saved;
+        moved.interest = *saved.interest + c.delta;
+        EXPECT_EQ(InstallmentCalculator::needReset(moved, saved), c.reset) << c.delta;
+    }
+    InstallmentBean cosmetic = saved;
+    cosmetic.photo = QStringLiteral("https://example.com/a.jpg");
+    cosmetic.templateBill.remark = QStringLiteral("新备注");
+    EXPECT_FALSE(InstallmentCalculator::needReset(cosmetic, saved));
     for (const auto &change : std::initializer_list<std::function<void(InstallmentBean &)>> {
              [](InstallmentBean &p) { p.amount += 0.01; }, [](InstallmentBean &p) { p.interest.reset(); },
              [](InstallmentBean &p) { p.periods = 4; }, [](InstallmentBean &p) { p.method = 1; },
@@ -179,3 +198,39 @@ TEST(InstallmentCalculatorTest, NewPlansAndLabels)
 }
 
 } // namespace
+
+TEST(InstallmentCalculatorTest, StoredTermsBeyondTheLimitRunAtMostTheLimit)
+{
+    InstallmentBean ordinary = plan(60000, 0, 900, 0);
+    EXPECT_EQ(ordinary.realPeriods(), InstallmentBean::kMaxPeriods);
+    EXPECT_TRUE(InstallmentCalculator::getComponentByPeriod(ordinary, 600, false));
+    EXPECT_FALSE(InstallmentCalculator::getComponentByPeriod(ordinary, 601, false));
+
+    InstallmentBean mortgage = plan(100000, 0, 360, 0);
+    mortgage.type = 2;
+    MortgageInfo info;
+    info.rate = 4.9;
+    MortgageAdjuestLog longer;
+    longer.period = 12;
+    longer.periods = 400;
+    info.adjuestLogs = QList<MortgageAdjuestLog> {longer};
+    InstallmentCalculator::setMortgage(mortgage, info);
+    EXPECT_EQ(mortgage.realPeriods(), 400);
+    EXPECT_TRUE(InstallmentCalculator::getComponentByPeriod(mortgage, 400, false));
+    EXPECT_FALSE(InstallmentCalculator::getComponentByPeriod(mortgage, 401, false));
+    info.adjuestLogs->first().periods = 100000;
+    InstallmentCalculator::setMortgage(mortgage, info);
+    EXPECT_EQ(mortgage.realPeriods(), InstallmentBean::kMaxPeriods);
+}
+
+TEST(InstallmentCalculatorTest, UnreadableMortgageDetailsReadAsTheDefaults)
+{
+    for (const char *extra : {"{\"rate\":\"x\"}", "[1,2]", "{", "{\"gjjPeriods\":{}}"}) {
+        InstallmentBean mortgage = plan(100000, 0, 12, 0);
+        mortgage.type = 2;
+        mortgage.extra = QString::fromLatin1(extra);
+        EXPECT_EQ(mortgage.mortgage(), MortgageInfo()) << extra;
+        EXPECT_EQ(mortgage.realPeriods(), 12) << extra;
+        EXPECT_TRUE(InstallmentCalculator::getComponentByPeriod(mortgage, 12, false)) << extra;
+    }
+}

@@ -99,7 +99,7 @@ protected:
     void TearDown() override
     {
         setToastPresenter(nullptr);
-        InstallmentEditPage::setOpener({});
+        InstallmentEditPage::setOpenObserver({});
         CashManager::instance().setCashes({});
         BillTypeManager::instance().setTypesForTest({});
         BookManager::instance().setBookListForTest({});
@@ -807,11 +807,8 @@ TEST_F(RecycleBillTest, AccountPageKeepsItsOwnPlansAndStartsRepaymentsFromTheDeb
     EXPECT_TRUE(tab.headerTexts().isEmpty());
 
     std::optional<InstallmentBean> opened;
-    InstallmentEditPage::setOpener(
-        [&](QWidget *, InstallmentBean plan, std::optional<BillBean>) -> QCoro::Task<std::optional<InstallmentBean>> {
-            opened = plan;
-            co_return std::nullopt;
-        });
+    InstallmentEditPage::setOpenObserver(
+        [&](const InstallmentBean &plan, const std::optional<BillBean> &) { opened = plan; });
     CashBean debt = makeCash(7);
     debt.amount = -1234.5;
     CashInstallmentPage page(debt);

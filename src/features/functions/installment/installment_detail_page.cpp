@@ -1,0 +1,550 @@
+#include "features/functions/installment/installment_pages.h"
+
+#include "app/app_navigator.h"
+#include "app/zy_context_extensions.h"
+#include "common/file_logger.h"
+#include "common/num_extension.h"
+#include "common/toast.h"
+#include "common/translation_service.h"
+#include "core/controllers/recycle_controller.h"
+#include "core/db/beans/installment_calculator.h"
+#include "core/managers/bill_type_manager.h"
+#include "core/db/beans/cash_dates.h"
+#include "core/managers/cash_manager.h"
+#include "features/functions/installment/filtered_bill_list_page.h"
+#include "features/functions/installment/installment_component_sheets.h"
+#include "features/functions/installment/installment_parts.h"
+#include "features/functions/installment/installment_progress.h"
+#include "features/home/cash/cash_page.h"
+#include "widgets/bill_type_icon.h"
+#include "widgets/cash_icon.h"
+#include "widgets/dialogs/dialog_parts.h"
+#include "widgets/dialogs/zy_dialog.h"
+#include "widgets/image_loader.h"
+#include "widgets/material_colors.h"
+#include "widgets/my_list_tile.h"
+#include "widgets/rotated_corner_decoration.h"
+#include "widgets/sheet/bill_photo_viewer.h"
+#include "widgets/zy_card.h"
+#include "widgets/zy_cupertino_button.h"
+#include "widgets/zy_icon_button.h"
+
+#include <QCryptographicHash>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+
+namespace {
+
+// One overview block: a small title, the amount, a small subtitle.
+QWidget *installmentOverviewBlock(const QString &title, const QString &amount, const QString &subtitle, Qt::Alignment align,
+                       const QWidget *place, const QString &name)
+{
+    auto *block = new QWidget;
+    block->setObjectName(name);
+    auto *column = new QVBoxLayout(block);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    const QColor secondary = ZyContextExtensions::color54(place);
+    for (QLabel *label : {installmentText(translate(title), 12, secondary),
+                          installmentText(amount, 16, ZyContextExtensions::color87(place), QFont::DemiBold),
+                          installmentText(subtitle, 11, secondary)}) {
+        label->setAlignment(align | Qt::AlignVCenter);
+        column->addWidget(label);
+    }
+    block->setAccessibleName(translate(title) + QLatin1Char(' ') + amount + QLatin1Char(' ') + subtitle);
+    return block;
+}
+
+QWidget *installmentBlockRow(const QList<QWidget *> &blocks)
+{
+    auto *row = new QWidget;
+    auto *line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 6, 0, 6);
+    line->setSpacing(8);
+    for (QWidget *block : blocks)
+        line->addWidget(block, 1);
+    return row;
+}
+
+// Up to `digits` decimals, no trailing zeros.
+QString mortgageRateText(double rate, int digits)
+{
+    QString text = QString::number(NumExtension::roundHalfAway(rate, digits), 'f', digits);
+    if (text.contains(QLatin1Char('.'))) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+    }
+    return text;
+}
+
+QList<QWidget *> installmentOverview(const InstallmentBean &plan, const QWidget *place)
+{
+    const auto money = [&plan](double value) { return NumExtension::numCurrencyWithCode(value, plan.currency); };
+    const auto withInterest = [&money](double value) {
+        return translateArgs(QStringLiteral("(含利息%s)"), {money(value)});
+    };
+    const double interest = plan.interest.value_or(0.0);
+    const bool finished = plan.state == 1;
+    QList<QWidget *> blocks {
+        installmentOverviewBlock(QStringLiteral("分期总额"), money(plan.amount + interest), withInterest(interest),
+                      finished ? Qt::AlignHCenter : Qt::AlignLeft, place, QStringLiteral("installmentTotalBlock")),
+        installmentOverviewBlock(QStringLiteral("已入账总额"), money(plan.paidAmount + plan.paidInterest),
+                      withInterest(plan.paidInterest), Qt::AlignHCenter, place, QStringLiteral("installmentPaidBlock")),
+    };
+    if (!finished)
+        blocks << installmentOverviewBlock(QStringLiteral("未入账总额"),
+                                money((plan.amount + interest) - (plan.paidAmount + plan.paidInterest)),
+                                withInterest(interest - plan.paidInterest), Qt::AlignRight, place,
+                                QStringLiteral("installmentUnpaidBlock"));
+    return {installmentBlockRow(blocks)};
+}
+
+QList<QWidget *> mortgageOverview(const InstallmentBean &plan, const QWidget *place)
+{
+    const auto money = [&plan](double value) { return NumExtension::numCurrencyWithCode(value, plan.currency); };
+    const MortgageInfo info = plan.mortgage();
+    const double fund = plan.interest.value_or(0.0);
+    const int paid = plan.paidPeriod();
+    const bool ownFundTerm = info.gjjPeriods && *info.gjjPeriods != plan.periods;
+    const auto left = [](int count) {
+        return translateArgs(QStringLiteral("剩余期数 %s"), {QString::number(count)});
+    };
+    QList<QWidget *> rows;
+    if (info.type == 2) {
+        rows << installmentBlockRow({installmentOverviewBlock(QStringLiteral("贷款总额"), money(plan.amount + fund), QString(),
+                                        Qt::AlignLeft, place, QStringLiteral("mortgageTotalBlock")),
+                          installmentOverviewBlock(QStringLiteral("贷款余额"), money(plan.remainTotal()), QString(),
+                                        Qt::AlignRight, place, QStringLiteral("mortgageRemainBlock"))});
+        rows << new DialogDivider;
+    }
+    if (plan.amount > 0) {
+        const int commercialLeft = plan.periods - paid;
+        rows << installmentBlockRow(
+            {installmentOverviewBlock(QStringLiteral("商业贷款"), money(plan.amount),
+                           translateArgs(QStringLiteral("利率 %s%"), {mortgageRateText(info.rate, 6)}), Qt::AlignLeft, place,
+                           QStringLiteral("mortgageCommercialBlock")),
+             installmentOverviewBlock(QStringLiteral("已还本金"), money(plan.paidAmount), QString(), Qt::AlignHCenter, place,
+                           QStringLiteral("mortgageCommercialPaidBlock")),
+             installmentOverviewBlock(QStringLiteral("剩余本金"), money(plan.amount - plan.paidAmount),
+                           ownFundTerm && commercialLeft >= 1 ? left(commercialLeft) : QString(), Qt::AlignRight,
+                           place, QStringLiteral("mortgageCommercialLeftBlock"))});
+    }
+    if (fund > 0) {
+        const int fundLeft = info.gjjPeriods.value_or(0) - paid;
+        rows << installmentBlockRow({installmentOverviewBlock(QStringLiteral("公积金贷款"), money(fund),
+                                        translateArgs(QStringLiteral("利率 %s%"), {mortgageRateText(info.gjjRate, 2)}),
+                                        Qt::AlignLeft, place, QStringLiteral("mortgageFundBlock")),
+                          installmentOverviewBlock(QStringLiteral("已还本金"), money(plan.paidInterest), QString(),
+                                        Qt::AlignHCenter, place, QStringLiteral("mortgageFundPaidBlock")),
+                          installmentOverviewBlock(QStringLiteral("剩余本金"), money(fund - plan.paidInterest),
+                                        ownFundTerm && fundLeft > 0 ? left(fundLeft) : QString(), Qt::AlignRight,
+                                        place, QStringLiteral("mortgageFundLeftBlock"))});
+    }
+    return rows;
+}
+
+QWidget *installmentTitleRow(const InstallmentBean &plan, const QWidget *place)
+{
+    auto *row = new QWidget;
+    auto *line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 4, 0, 8);
+    line->setSpacing(10);
+    const BillTypeBean type = BillTypeManager::instance().typeOfTid(plan.templateBill.tid.value_or(0));
+    const QString photo = plan.photo.value_or(QString());
+    if (photo.startsWith(QLatin1String("http"))) {
+        QPointer<QWidget> where(row);
+        auto *view = new InstallmentPhotoView(ImageSource {ImageSource::Kind::network, photo, 5}, 40, 6,
+                                              [where, photo] {
+                                                  if (where)
+                                                      BillPhotoViewer::open(where, 0, {photo},
+                                                                            QStringLiteral("installment"));
+                                              });
+        view->setObjectName(QStringLiteral("installmentDetailPhoto"));
+        view->setAccessibleName(translate(QStringLiteral("分期图片")));
+        line->addWidget(view);
+    } else {
+        BillTypeIconOptions icon;
+        icon.type = type;
+        icon.size = 40;
+        line->addWidget(new BillTypeIcon(icon));
+    }
+    const QString name = plan.name.value_or(QString()).isEmpty() ? type.fullname() : *plan.name;
+    QLabel *title = installmentText(name, 18, ZyContextExtensions::color87(place), QFont::DemiBold);
+    title->setObjectName(QStringLiteral("installmentDetailName"));
+    line->addWidget(title);
+    if (plan.isMortgage()) {
+        const QColor tint = ZyContextExtensions::tintColor(place);
+        QLabel *tag = installmentText(
+            translate(plan.mortgage().repay == 1 ? QStringLiteral("等额本金") : QStringLiteral("等额本息")), 11, tint);
+        tag->setObjectName(QStringLiteral("mortgageRepayTag"));
+        tag->setContentsMargins(6, 2, 6, 2);
+        tag->setStyleSheet(QStringLiteral("QLabel { background: rgba(%1,%2,%3,36); border-radius: 4px; }")
+                               .arg(tint.red())
+                               .arg(tint.green())
+                               .arg(tint.blue()));
+        line->addWidget(tag);
+    }
+    line->addStretch(1);
+    return row;
+}
+
+QWidget *installmentDetailAccountRow(const InstallmentBean &plan, QWidget *place)
+{
+    const std::optional<CashBean> cash = CashManager::instance().cashOfOrNull(plan.cid.value_or(0));
+    MyListTileOptions options;
+    options.title = translate(QStringLiteral("账户"));
+    options.color = QColor(Qt::transparent);
+    options.margin = QMargins();
+    options.padding = QMargins();
+    auto *value = new QWidget;
+    auto *line = new QHBoxLayout(value);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(6);
+    line->addStretch(1);
+    if (cash) {
+        CashIconOptions icon;
+        icon.cash = *cash;
+        icon.size = 20;
+        line->addWidget(new CashIcon(icon));
+        QLabel *name = installmentText(CashDates::nameDesc(*cash), 14, ZyContextExtensions::color87(place));
+        name->setObjectName(QStringLiteral("installmentAccountName"));
+        line->addWidget(name);
+        options.showArrow = true;
+        QPointer<QWidget> over(place);
+        options.onTap = [over, account = *cash] {
+            if (over)
+                CashPage::pushOrShow(over, account);
+        };
+    } else {
+        QLabel *none = installmentText(translate(QStringLiteral("无账户")), 14, ZyContextExtensions::color54(place));
+        none->setObjectName(QStringLiteral("installmentAccountName"));
+        line->addWidget(none);
+    }
+    options.trailing = value;
+    options.expandTrailing = true;
+    auto *tile = new MyListTile(options);
+    tile->setObjectName(QStringLiteral("installmentAccountRow"));
+    return tile;
+}
+
+RotatedCornerDecoration installmentStateRibbon(const InstallmentBean &plan, const QWidget *place)
+{
+    const bool finished = plan.state == 1;
+    BadgeTextSpan label;
+    label.text = translate(finished ? QStringLiteral("已还清") : QStringLiteral("生效中"));
+    label.style.size = 10;
+    label.style.weight = 600;
+    label.style.color = Qt::white;
+    label.style.family = place->font().family();
+    return RotatedCornerDecoration(BadgeGeometry {.width = 56, .height = 56, .cutX = 28, .cutY = 28,
+                                                  .cornerRadius = ZyCard::kDefaultRadius,
+                                                  .alignment = BadgeAlignment::topRight},
+                                   finished ? AppTheme::googleGreen() : MaterialColors::orange(), label);
+}
+
+} // namespace
+
+BillQueryFilter InstallmentDetailPage::bookedBillsFilter(const InstallmentBean &plan)
+{
+    // The plan's expense bills are its booked repayments; its opening bill
+    // is of the other kind.
+    BillQueryFilter filter;
+    filter.income = 2;
+    filter.range = {};
+    filter.insId = plan.insId;
+    filter.includeSubType = true;
+    filter.chartIncomeList = false;
+    return filter;
+}
+
+InstallmentDetailPage::InstallmentDetailPage(InstallmentBean plan, bool drawsTitleBar, QWidget *parent)
+    : QWidget(parent)
+    , plan_(InstallmentCalculator::copy(plan))
+    , drawsTitleBar_(drawsTitleBar)
+{
+    setObjectName(QStringLiteral("installmentDetailPage"));
+    auto *column = bareColumn(this);
+    if (drawsTitleBar_) {
+        auto *bar = new QWidget;
+        bar->setFixedHeight(48);
+        auto *line = new QHBoxLayout(bar);
+        line->setContentsMargins(48, 0, 8, 0);
+        auto *title = installmentText(translate(InstallmentDetailPage::title(plan_)), 17,
+                                  ZyContextExtensions::color87(this), QFont::DemiBold);
+        title->setObjectName(QStringLiteral("installmentDetailTitle"));
+        title->setAlignment(Qt::AlignCenter);
+        line->addWidget(title, 1);
+        ZyIconButtonOptions look;
+        look.iconSize = 22;
+        look.key = QStringLiteral("installmentDetailEdit");
+        QPointer<InstallmentDetailPage> self(this);
+        auto *edit = new ZyIconButton(
+            AppIcon::edit,
+            [self] {
+                if (self)
+                    InstallmentEditPage::show(self, self->plan_);
+            },
+            look);
+        edit->setAccessibleName(translate(QStringLiteral("编辑")));
+        line->addWidget(edit);
+        column->addWidget(bar);
+    }
+    auto *body = new QWidget;
+    content_ = new QVBoxLayout(body);
+    content_->setContentsMargins(8, 0, 8, 10);
+    content_->setSpacing(0);
+    column->addWidget(new FittedScrollArea(body), 1);
+    rebuild();
+    subscribe();
+}
+
+InstallmentDetailPage::~InstallmentDetailPage() = default;
+
+void InstallmentDetailPage::subscribe()
+{
+    query_ = RecycleController::instance().installmentOf(plan_.insId.value_or(0));
+    if (!query_)
+        return;
+    QPointer<InstallmentDetailPage> self(this);
+    query_->listen(this, [self](const std::optional<InstallmentBean> &row) {
+        // A deleted row leaves the last version on screen.
+        if (!self || !row)
+            return;
+        self->plan_ = InstallmentCalculator::copy(*row);
+        self->rebuild();
+    });
+}
+
+void InstallmentDetailPage::setPlan(const InstallmentBean &plan)
+{
+    if (plan.insId == plan_.insId)
+        return;
+    query_.reset();
+    plan_ = InstallmentCalculator::copy(plan);
+    rebuild();
+    subscribe();
+}
+
+void InstallmentDetailPage::rebuild()
+{
+    while (QLayoutItem *item = content_->takeAt(0)) {
+        if (QWidget *widget = item->widget()) {
+            // Out of the tree at once, so that lookups find only the new rows.
+            widget->hide();
+            widget->setParent(nullptr);
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    progress_ = nullptr;
+
+    auto *inner = new QWidget;
+    auto *rows = new QVBoxLayout(inner);
+    rows->setContentsMargins(14, 12, 14, 6);
+    rows->setSpacing(0);
+    rows->addWidget(installmentTitleRow(plan_, this));
+    for (QWidget *row : plan_.isMortgage() ? mortgageOverview(plan_, this) : installmentOverview(plan_, this))
+        rows->addWidget(row);
+    if (plan_.periods > 1 && plan_.state != 1) {
+        rows->addWidget(new DialogDivider);
+        progress_ = new InstallmentProgressBar(plan_);
+        rows->addSpacing(6);
+        rows->addWidget(progress_);
+    }
+    rows->addWidget(new DialogDivider);
+    rows->addWidget(installmentDetailAccountRow(plan_, this));
+    if (plan_.paidPeriod() > 0) {
+        rows->addWidget(new DialogDivider);
+        MyListTileOptions booked;
+        booked.title = translate(QStringLiteral("已入账账单"));
+        booked.color = QColor(Qt::transparent);
+        booked.margin = QMargins();
+        booked.padding = QMargins();
+        booked.showArrow = true;
+        QPointer<InstallmentDetailPage> self(this);
+        booked.onTap = [self] {
+            if (self)
+                FilteredBillListPage::show(self, bookedBillsFilter(self->plan_), translate(QStringLiteral("已入账账单")));
+        };
+        auto *tile = new MyListTile(booked);
+        tile->setObjectName(QStringLiteral("installmentBookedBillsRow"));
+        rows->addWidget(tile);
+    }
+    ZyCardOptions card;
+    auto *header = new ZyCard(inner, card);
+    header->setObjectName(QStringLiteral("installmentDetailHeader"));
+    installmentStateRibbon(plan_, this).attachAsForeground(header);
+    header_ = header;
+    content_->addWidget(header);
+    if (!plan_.isMortgage()) {
+        // The schedule: every period, or up to the prepaid one.
+        const int last = InstallmentCalculator::isPrepayment(plan_) ? plan_.paidPeriod() : plan_.realPeriods();
+        auto *title = new QWidget;
+        auto *line = new QHBoxLayout(title);
+        line->setContentsMargins(6, 14, 6, 6);
+        line->addWidget(installmentText(translate(QStringLiteral("还款详情")), 15, ZyContextExtensions::color87(this),
+                                        QFont::DemiBold));
+        line->addStretch(1);
+        QPointer<InstallmentDetailPage> self(this);
+        auto *adjust = new ZyCupertinoButton(
+            installmentText(translate(adjustMode_ ? QStringLiteral("取消") : QStringLiteral("调整")), 14,
+                            ZyContextExtensions::tintColor(this)),
+            [self] {
+                if (self)
+                    self->setAdjustMode(!self->adjustMode_);
+            });
+        adjust->setObjectName(QStringLiteral("installmentAdjustToggle"));
+        line->addWidget(adjust);
+        if (!adjustMode_ && !InstallmentCalculator::isPrepayment(plan_)) {
+            auto *prepay = new ZyCupertinoButton(installmentText(translate(QStringLiteral("提前还款")), 14,
+                                                                 AppTheme::googleGreen()),
+                                                 [self] {
+                if (self)
+                    self->onPrepayment();
+            });
+            prepay->setObjectName(QStringLiteral("installmentPrepayButton"));
+            line->addWidget(prepay);
+        }
+        content_->addWidget(title);
+        auto *periods = new QWidget;
+        auto *column = new QVBoxLayout(periods);
+        column->setContentsMargins(0, 6, 0, 6);
+        column->setSpacing(0);
+        for (int period = 1; period <= last; ++period)
+            column->addWidget(new InstallmentScheduleRow(
+                plan_, period, last,
+                adjustMode_ ? std::function<void(const InstallmentComponent &)>(
+                                  [self](const InstallmentComponent &component) {
+                                      if (self)
+                                          self->onAdjustRepayment(component);
+                                  })
+                            : std::function<void(const InstallmentComponent &)>()));
+        auto *card = new ZyCard(periods);
+        card->setObjectName(QStringLiteral("installmentSchedule"));
+        content_->addWidget(card);
+    }
+    content_->addStretch(1);
+}
+
+void InstallmentDetailPage::setAdjustMode(bool on)
+{
+    adjustMode_ = on;
+    rebuild();
+}
+
+QCoro::Task<> InstallmentDetailPage::onPrepayment()
+{
+    QPointer<InstallmentDetailPage> self(this);
+    const std::optional<InstallmentComponent> prepayment = co_await InstallmentPrepaymentSheet::show(this, plan_);
+    if (!self || !prepayment)
+        co_return;
+    showLoading();
+    try {
+        const InstallmentBean stored = co_await RecycleController::instance().prepayInstallment(plan_, *prepayment);
+        if (self) {
+            plan_ = InstallmentCalculator::copy(stored);
+            rebuild();
+        }
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("installment prepayment"), error);
+        showToast(translate(QStringLiteral("保存失败")));
+    }
+    hideLoading();
+}
+
+QCoro::Task<> InstallmentDetailPage::onAdjustRepayment(InstallmentComponent component)
+{
+    QPointer<InstallmentDetailPage> self(this);
+    // A booked ordinary period has nothing to go back to.
+    const bool resetEnable = component.peroid > plan_.paidPeriod() || component.prepayment;
+    const std::optional<InstallmentSheetAnswer> answer
+        = co_await InstallmentComponentSheet::show(this, component, resetEnable);
+    if (!self || !answer)
+        co_return;
+    co_await applyAdjustment(component, answer->component, answer->reset);
+}
+
+QCoro::Task<> InstallmentDetailPage::applyAdjustment(InstallmentComponent was, InstallmentComponent now, bool reset)
+{
+    QPointer<InstallmentDetailPage> self(this);
+    RecycleController &engine = RecycleController::instance();
+    const int k = was.peroid;
+    showLoading();
+    try {
+        if (!reset) {
+            const std::optional<InstallmentBean> stored = engine.adjustInstallmentPeriod(plan_, was, now);
+            hideLoading();
+            if (!stored) {
+                showToast(translate(QStringLiteral("还款总计与分期总金额不一致，请重新调整。")));
+                co_return;
+            }
+            if (self) {
+                plan_ = InstallmentCalculator::copy(*stored);
+                rebuild();
+            }
+            showToast(translateArgs(QStringLiteral("已调整第%s期的还款金额"), {QString::number(k)}));
+            co_return;
+        }
+        if (was.prepayment) {
+            const InstallmentBean stored = co_await engine.cancelPrepayment(plan_, k);
+            hideLoading();
+            if (self) {
+                plan_ = InstallmentCalculator::copy(stored);
+                rebuild();
+            }
+            showToast(translate(QStringLiteral("已取消提前还款")));
+            co_return;
+        }
+        InstallmentBean plan = plan_;
+        if (plan.components)
+            plan.components->removeIf([k](const InstallmentComponent &c) { return c.peroid == k; });
+        const InstallmentBean stored = engine.updateInstallment(plan);
+        hideLoading();
+        if (self) {
+            plan_ = InstallmentCalculator::copy(stored);
+            rebuild();
+        }
+        showToast(translate(QStringLiteral("自定义还款金额已删除")));
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("installment adjustment"), error);
+        hideLoading();
+        showToast(translate(QStringLiteral("保存失败")));
+    }
+}
+
+QString InstallmentDetailPage::title(const InstallmentBean &plan)
+{
+    return plan.isMortgage() ? QStringLiteral("房贷详情") : QStringLiteral("分期详情");
+}
+
+QString InstallmentDetailPage::key(const InstallmentBean &plan)
+{
+    if (plan.insId)
+        return QString::number(*plan.insId);
+    const QByteArray source = (plan.name.value_or(QString()) + QLatin1Char('|') + QString::number(plan.amount)).toUtf8();
+    return QString::fromLatin1(QCryptographicHash::hash(source, QCryptographicHash::Md5).toHex());
+}
+
+QCoro::Task<> InstallmentDetailPage::show(QWidget *context, InstallmentBean plan)
+{
+    QWidget *over = AppNavigator::global() ? AppNavigator::global() : context;
+    if (!over)
+        co_return;
+    ZyDialogOptions options;
+    options.title = translate(title(plan));
+    options.constraintsType = ZyDialogConstraintsType::fixed400x70;
+    ZyIconButtonOptions look;
+    look.iconSize = 22;
+    look.key = QStringLiteral("installmentDetailEdit");
+    auto *edit = new ZyIconButton(
+        AppIcon::edit, [plan, over] { InstallmentEditPage::show(over, plan); }, look);
+    edit->setAccessibleName(translate(QStringLiteral("编辑")));
+    options.actions.append(edit);
+    co_await showZyDialog(over, new InstallmentDetailPage(std::move(plan), false), options);
+}
