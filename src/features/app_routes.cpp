@@ -37,6 +37,7 @@
 #include "features/functions/tag/tag_manager_page.h"
 #include "features/functions/installment/installment_pages.h"
 #include "features/functions/recycle_bill/recycle_bill_list_page.h"
+#include "features/functions/gold/gold_manager_page.h"
 #include "features/functions/budget/budget_manager_page.h"
 #include "features/functions/share_book/book_invite_code_dialog.h"
 #include "features/functions/split/bill_split_views.h"
@@ -436,6 +437,7 @@ void registerAppRoutes()
     installBillSplitViews();
     installTemplateBillViews();
     installRecycleBillPages();
+    installGoldPages();
     installBudgetPages();
     // The account page's "分期" lists that account's installment plans.
     CashPage::setInstallmentsOpener(
