@@ -11,6 +11,7 @@
 #include "core/managers/sound_manager.h"
 #include "features/functions/gold/gold_edit_page.h"
 #include "features/functions/gold/gold_manager_controller.h"
+#include "features/functions/gold/gold_sheets.h"
 #include "features/functions/gold/gold_trand_page.h"
 #include "features/home/app_page.h"
 #include "features/home/more/overview_more.h"
@@ -462,7 +463,7 @@ void GoldManagerPage::rebuildList()
             card, actions,
             [self, gold] {
                 if (self) {
-                    QCoro::Task<bool> opening = GoldEditPage::show(self, gold);
+                    QCoro::Task<> opening = GoldDetailSheet::show(self, gold);
                     Q_UNUSED(opening);
                 }
             },
@@ -695,7 +696,7 @@ void ArchivedGoldPage::rebuild()
             new ZyCard(new GoldCard(gold, price)), {remove, unarchive},
             [self, gold] {
                 if (self) {
-                    QCoro::Task<bool> opening = GoldEditPage::show(self, gold);
+                    QCoro::Task<> opening = GoldDetailSheet::show(self, gold);
                     Q_UNUSED(opening);
                 }
             },

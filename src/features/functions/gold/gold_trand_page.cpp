@@ -276,7 +276,7 @@ GoldTrandPage::GoldTrandPage(bool isDialog, std::function<void()> close, QWidget
     column->addStretch(1);
 
     QScrollArea *scroll = GoldTexts::scrollOf(body);
-    auto *refresh = new PullToRefreshArea(scroll, body, [self]() -> QCoro::Task<> {
+    auto *refresh = new PullToRefreshArea(scroll, scroll, [self]() -> QCoro::Task<> {
         if (self)
             co_await self->controller_->refreshData();
     });
