@@ -39,6 +39,7 @@ targets+=(fuzz_backup_restore)
 targets+=(fuzz_wechat_redirect)
 targets+=(fuzz_currency_data)
 targets+=(fuzz_cloud_answers)
+targets+=(fuzz_gold_feeds)
 if [ ${#selected[@]} -gt 0 ]; then
   targets=("${selected[@]}")
 fi
