@@ -55,7 +55,7 @@ QLabel *goldListLabel(const QString &text, int size, int weight = QFont::Normal,
     font.setWeight(QFont::Weight(weight));
     label->setFont(font);
     if (color)
-        label->setStyleSheet(QStringLiteral("color: %1;").arg(color->name(QColor::HexArgb)));
+        label->setStyleSheet(QStringLiteral("color: %1;").arg(GoldTexts::css(*color)));
     return label;
 }
 
@@ -66,7 +66,7 @@ QLabel *goldBadge(const QString &text, const QColor &color)
     QColor fill = color;
     fill.setAlphaF(0.12);
     label->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 4px; padding: 1px 6px;")
-                             .arg(color.name(QColor::HexArgb), fill.name(QColor::HexArgb)));
+                             .arg(GoldTexts::css(color), GoldTexts::css(fill)));
     return label;
 }
 
@@ -117,6 +117,11 @@ QString grams(double value, int decimals)
     return NumExtension::toStringAsFixedWithoutZero(value, decimals);
 }
 
+QString css(const QColor &color)
+{
+    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(color.red()).arg(color.green()).arg(color.blue()).arg(color.alpha());
+}
+
 QScrollArea *scrollOf(QWidget *content)
 {
     auto *scroll = new QScrollArea;
@@ -161,7 +166,7 @@ public:
         price_->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none; "
                                              "border-radius: 10px; padding: 2px 10px; font-size: 12px; }"
                                              "QPushButton:focus { border: 1px solid %1; }")
-                                  .arg(kGoldListAccent.name(), QColor(0x1FB8860B).name(QColor::HexArgb)));
+                                  .arg(kGoldListAccent.name(), GoldTexts::css(QColor::fromRgba(0x1FB8860B))));
         connect(price_, &QPushButton::clicked, this, std::move(openTrend));
         top->addWidget(price_);
         column->addLayout(top);
@@ -305,7 +310,7 @@ QWidget *GoldManagerPage::picture(const AssetBean &gold, double box, double inne
     frame->setFixedSize(int(box), int(box));
     frame->setObjectName(QStringLiteral("goldPicture"));
     frame->setStyleSheet(QStringLiteral("#goldPicture { background: %1; border-radius: 6px; }")
-                             .arg(QColor(0x14B8860B).name(QColor::HexArgb)));
+                             .arg(GoldTexts::css(QColor::fromRgba(0x14B8860B))));
     auto *layout = new QVBoxLayout(frame);
     layout->setContentsMargins(0, 0, 0, 0);
     ZyImageOptions options;
@@ -482,7 +487,7 @@ void GoldManagerPage::rebuildList()
         font.setPixelSize(12);
         link->setFont(font);
         link->setStyleSheet(QStringLiteral("QPushButton { border: none; color: %1; padding: 6px; }")
-                                .arg(ZyContextExtensions::color54(this).name(QColor::HexArgb)));
+                                .arg(GoldTexts::css(ZyContextExtensions::color54(this))));
         connect(link, &QPushButton::clicked, this, [self] {
             if (self)
                 self->openArchived();

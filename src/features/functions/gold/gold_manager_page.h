@@ -2,6 +2,7 @@
 
 #include "core/db/beans/asset_bean.h"
 
+#include <QColor>
 #include <QPointer>
 #include <QWidget>
 
@@ -21,6 +22,8 @@ namespace GoldTexts {
 QString cny(double value);
 QString signedCny(double value);
 QString grams(double value, int decimals = 4);
+// A colour as style sheets read it, transparency included.
+QString css(const QColor &color);
 // The gold pages' scrolling body: no frame, no sideways scrolling, the
 // page's own background.
 class QScrollArea *scrollOf(QWidget *content);

@@ -67,7 +67,7 @@ QLabel *sheetLabel(const QString &text, int size, int weight = QFont::Normal, co
     font.setWeight(QFont::Weight(weight));
     label->setFont(font);
     if (color)
-        label->setStyleSheet(QStringLiteral("color: %1;").arg(color->name(QColor::HexArgb)));
+        label->setStyleSheet(QStringLiteral("color: %1;").arg(GoldTexts::css(*color)));
     return label;
 }
 
@@ -77,7 +77,7 @@ QLabel *chip(const QString &text, const QColor &color)
     QColor fill = color;
     fill.setAlphaF(0.1);
     label->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 4px; padding: 1px 6px;")
-                             .arg(color.name(QColor::HexArgb), fill.name(QColor::HexArgb)));
+                             .arg(GoldTexts::css(color), GoldTexts::css(fill)));
     return label;
 }
 
@@ -531,7 +531,7 @@ void GoldDetailSheet::rebuild()
     picture->setFixedSize(60, 60);
     picture->setFlat(true);
     picture->setStyleSheet(QStringLiteral("QPushButton { border: none; background: %1; border-radius: 8px; }")
-                               .arg(QColor(0x1AB8860B).name(QColor::HexArgb)));
+                               .arg(GoldTexts::css(QColor::fromRgba(0x1AB8860B))));
     auto *pictureLayout = new QVBoxLayout(picture);
     pictureLayout->setContentsMargins(0, 0, 0, 0);
     ZyImageOptions image;
@@ -563,14 +563,14 @@ void GoldDetailSheet::rebuild()
     top->addWidget(picture);
     auto *nameColumn = new QVBoxLayout;
     nameColumn->addWidget(sheetLabel(gold.name, 15, QFont::DemiBold));
-    auto *status = new QPushButton(QStringLiteral("⧉ ") + extra.statusDescription(gold));
+    auto *status = new QPushButton(extra.statusDescription(gold));
     status->setObjectName(QStringLiteral("goldDetailDuplicate"));
     status->setCursor(Qt::PointingHandCursor);
     QColor statusFill = extra.statusColor(gold);
     statusFill.setAlphaF(0.1);
     status->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 4px; "
                                          "padding: 1px 6px; font-size: 11px; } QPushButton::focus { border: 1px solid %1; }")
-                              .arg(extra.statusColor(gold).name(QColor::HexArgb), statusFill.name(QColor::HexArgb)));
+                              .arg(GoldTexts::css(extra.statusColor(gold)), GoldTexts::css(statusFill)));
     connect(status, &QPushButton::clicked, this, [self] {
         if (self)
             self->duplicate();
@@ -703,7 +703,7 @@ void GoldDetailSheet::rebuild()
             entry->setFlat(true);
             entry->setMinimumHeight(48);
             entry->setStyleSheet(QStringLiteral("QPushButton { border: none; border-bottom: 1px solid %1; }")
-                                     .arg(QColor(0x1F000000).name(QColor::HexArgb)));
+                                     .arg(GoldTexts::css(QColor::fromRgba(0x1F000000))));
             auto *entryLayout = new QGridLayout(entry);
             entryLayout->setContentsMargins(0, 6, 0, 6);
             const bool gift = transaction.type == 2;
