@@ -31,6 +31,7 @@
 #include "widgets/zy_image.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -97,6 +98,33 @@ QWidget *goldEmptyAddButton(QWidget *page, std::function<void()> onTap)
     QObject::connect(add, &QPushButton::clicked, page, std::move(onTap));
     return add;
 }
+
+// Enter opens a card as a click does; the cell keeps Delete for deleting.
+class EnterOpens : public QObject
+{
+public:
+    EnterOpens(QWidget *cell, std::function<void()> open)
+        : QObject(cell)
+        , open_(std::move(open))
+    {
+        cell->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter)
+            return false;
+        open_();
+        return true;
+    }
+
+private:
+    std::function<void()> open_;
+};
 
 } // namespace
 
@@ -473,6 +501,12 @@ void GoldManagerPage::rebuildList()
                 }
             },
             SwipeActionCell::Keys {0, -1});
+        new EnterOpens(cell, [self, gold] {
+            if (self) {
+                QCoro::Task<> opening = GoldDetailSheet::show(self, gold);
+                Q_UNUSED(opening);
+            }
+        });
         cell->setObjectName(QStringLiteral("goldRow_%1").arg(gold.aid.value_or(0)));
         cell->setAccessibleName(gold.name);
         listColumn_->addWidget(cell);
@@ -706,6 +740,12 @@ void ArchivedGoldPage::rebuild()
                 }
             },
             SwipeActionCell::Keys {0, -1});
+        new EnterOpens(cell, [self, gold] {
+            if (self) {
+                QCoro::Task<> opening = GoldDetailSheet::show(self, gold);
+                Q_UNUSED(opening);
+            }
+        });
         cell->setObjectName(QStringLiteral("archivedGoldRow_%1").arg(gold.aid.value_or(0)));
         cell->setAccessibleName(gold.name);
         listColumn_->addWidget(cell);

@@ -4,6 +4,7 @@
 #include "features/functions/gold/gold_edit_page.h"
 #include "features/functions/gold/gold_manager_controller.h"
 #include "features/functions/gold/gold_manager_page.h"
+#include "features/functions/gold/gold_sheets.h"
 
 #include "core/db/daos/asset_bean_dao.h"
 #include "core/db/app_database.h"
@@ -17,6 +18,7 @@
 #include "core/managers/kv_manager.h"
 #include "support/await_task.h"
 #include "support/bill_fixture.h"
+#include "support/dialog_test_window.h"
 #include "support/local_times.h"
 #include "support/recording_toasts.h"
 #include "support/test_database.h"
@@ -25,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 
 namespace GoldPagesTests {
@@ -242,6 +245,26 @@ TEST_F(GoldPagesTest, EditorTakesAPickedBillAndKeepsSalesCovered)
     EXPECT_EQ(editing.controller()->checkFigures(), QStringLiteral("请输入正确的黄金重量"));
     editing.controller()->setQuantityText(QStringLiteral("6"));
     EXPECT_EQ(editing.controller()->checkFigures(), std::nullopt);
+}
+
+TEST_F(GoldPagesTest, EnterOnACardOpensItsDetailSheet)
+{
+    insert(holding(QStringLiteral("手镯"), 10, 4000, at(2024, 5, 1)));
+    DialogTestWindow window;
+    auto *page = new GoldManagerPage;
+    window.get()->layout()->addWidget(page);
+    ASSERT_TRUE(processEventsUntil([&] { return page->rows().size() == 1; }));
+    page->rows().first()->setFocus();
+    QTest::keyClick(page->rows().first(), Qt::Key_Return);
+    const auto opened = [] () -> GoldDetailSheet * {
+        for (QWidget *widget : QApplication::allWidgets())
+            if (auto *sheet = qobject_cast<GoldDetailSheet *>(widget))
+                return sheet;
+        return nullptr;
+    };
+    ASSERT_TRUE(processEventsUntil([&] { return opened() != nullptr; }));
+    EXPECT_EQ(opened()->shown()->name, QStringLiteral("手镯"));
+    delete opened();
 }
 
 } // namespace GoldPagesTests
