@@ -41,6 +41,7 @@ targets+=(fuzz_currency_data)
 targets+=(fuzz_cloud_answers)
 targets+=(fuzz_fixed_deposit)
 targets+=(fuzz_image_lists)
+targets+=(fuzz_gold_feeds)
 if [ ${#selected[@]} -gt 0 ]; then
   targets=("${selected[@]}")
 fi

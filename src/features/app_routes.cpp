@@ -41,6 +41,7 @@
 #include "features/functions/installment/installment_bill_template_sheet.h"
 #include "features/functions/installment/installment_pages.h"
 #include "features/functions/recycle_bill/recycle_bill_list_page.h"
+#include "features/functions/gold/gold_manager_page.h"
 #include "features/functions/budget/budget_manager_page.h"
 #include "features/functions/saving_plan/saving_bank_manager_page.h"
 #include "features/functions/deposit/fixed_deposit_manager_page.h"
@@ -455,6 +456,7 @@ void registerAppRoutes()
     installBillSplitViews();
     installTemplateBillViews();
     installRecycleBillPages();
+    installGoldPages();
     installBudgetPages();
     installSavingPlanPages();
     // Fixed deposits: the More entry, which the accounts tab's block opens too.

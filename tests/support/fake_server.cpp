@@ -166,6 +166,11 @@ void FakeServer::holdAnswers(const QString &method, const QString &path, Handler
     d->heldRoutes.insert(method.toUpper() + QLatin1Char(' ') + path, std::move(handler));
 }
 
+void FakeServer::stopHolding(const QString &method, const QString &path)
+{
+    d->heldRoutes.remove(method.toUpper() + QLatin1Char(' ') + path);
+}
+
 int FakeServer::heldCount() const
 {
     return int(d->held.size());

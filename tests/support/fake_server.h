@@ -72,6 +72,9 @@ public:
     void holdAnswers(const QString &method, const QString &path, Handler handler);
     int heldCount() const;
     void releaseHeld();
+    // Later requests of the route are answered at once again; those held
+    // so far still wait for releaseHeld().
+    void stopHolding(const QString &method, const QString &path);
 
     // "users/refresh_token" as the server keeps it: the current refresh
     // token (starting with `refresh`) gets a new pair {"access", "refresh"},

@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+
 using Json = nlohmann::ordered_json;
 
 namespace {
@@ -58,7 +60,8 @@ QList<GoldPrice> GoldPrice::fromHistory(const nlohmann::ordered_json &data)
     if (dates.empty() || dates.size() != closes.size())
         return points;
     for (size_t index = 0; index < dates.size(); ++index) {
-        if (!dates[index].is_string() || !closes[index].is_number())
+        // A close that is no finite number ends the readable part too.
+        if (!dates[index].is_string() || !closes[index].is_number() || !std::isfinite(closes[index].get<double>()))
             break;
         const QDate day = QDate::fromString(QString::fromStdString(dates[index].get<std::string>()), Qt::ISODate);
         if (!day.isValid())

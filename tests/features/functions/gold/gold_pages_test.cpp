@@ -1,0 +1,270 @@
+// The gold pages on a fresh database: the list's header and cards, its
+// empty state and archived link, the archived page, and the editor's
+// figures by mode and its save order.
+#include "features/functions/gold/gold_edit_page.h"
+#include "features/functions/gold/gold_manager_controller.h"
+#include "features/functions/gold/gold_manager_page.h"
+#include "features/functions/gold/gold_sheets.h"
+
+#include "core/db/daos/asset_bean_dao.h"
+#include "core/db/app_database.h"
+#include "core/db/db.h"
+#include "core/managers/bill_controller.h"
+#include "core/managers/bill_image_mixin.h"
+#include "common/clock.h"
+#include "core/managers/book_manager.h"
+#include "core/managers/cash_manager.h"
+#include "core/managers/gold_holdings.h"
+#include "core/managers/kv_manager.h"
+#include "support/await_task.h"
+#include "support/bill_fixture.h"
+#include "support/dialog_test_window.h"
+#include "support/local_times.h"
+#include "support/recording_toasts.h"
+#include "support/test_database.h"
+#include "support/test_environment.h"
+#include "widgets/swipe_action_cell.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+
+namespace GoldPagesTests {
+
+AssetBean holding(const QString &name, double quantity, double cost, std::optional<QDateTime> date = std::nullopt)
+{
+    AssetBean gold;
+    gold.type = 1;
+    gold.name = name;
+    gold.quantity = quantity;
+    gold.totalCost = cost;
+    gold.unitPrice = quantity > 0 ? cost / quantity : 0;
+    gold.date = date;
+    return gold;
+}
+
+class GoldPagesTest : public FreshDatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        FreshDatabaseTest::SetUp();
+        awaitTask(KVManager::instance().init());
+        awaitTask(BookManager::instance().init());
+        setToastPresenter(&toasts);
+        CashManager::instance().goldPrice().set(450);
+    }
+    void TearDown() override
+    {
+        PageControllerRegistry::instance().clear();
+        setToastPresenter(nullptr);
+        FreshDatabaseTest::TearDown();
+    }
+
+    static qint64 insert(const AssetBean &gold) { return dbInstance().dao<AssetBeanDao>().insertFn(gold); }
+
+    static QStringList allTexts(const QWidget *widget)
+    {
+        QStringList texts;
+        for (const QLabel *label : widget->findChildren<QLabel *>())
+            texts << label->text();
+        return texts;
+    }
+
+    RecordingToasts toasts;
+};
+
+TEST_F(GoldPagesTest, ListShowsTotalsCardsAndFollowsTheRows)
+{
+    GoldManagerPage page;
+    ASSERT_TRUE(processEventsUntil([&] { return page.emptyCard() != nullptr; }));
+    EXPECT_EQ(page.rows().size(), 0);
+    EXPECT_EQ(page.archiveLink(), nullptr);
+    EXPECT_TRUE(allTexts(&page).contains(QStringLiteral("预估价值")));
+
+    const qint64 first = insert(holding(QStringLiteral("手镯"), 10, 4000, at(2024, 5, 1)));
+    AssetBean received = holding(QStringLiteral("金条"), 5, 0, at(2024, 6, 1));
+    GoldExtra extra;
+    extra.setMode(2);
+    received.setExtraInfo(extra);
+    insert(received);
+    ASSERT_TRUE(processEventsUntil([&] { return page.rows().size() == 2; }));
+    // Newest purchase first; the gift shows its giver as "--".
+    EXPECT_EQ(page.rows().first()->accessibleName(), QStringLiteral("金条"));
+    const QStringList giftLines = page.rows().first()->findChild<GoldCard *>()->lineTexts();
+    EXPECT_TRUE(giftLines.contains(QStringLiteral("赠送人 --"))) << giftLines.join(u'|').toStdString();
+    const QStringList lines = page.rows().last()->findChild<GoldCard *>()->lineTexts();
+    EXPECT_TRUE(lines.contains(QStringLiteral("10克"))) << lines.join(u'|').toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("收益 +¥500.00, 12.5%"))) << lines.join(u'|').toStdString();
+
+    // 15 g held at 450, 4000 paid: 6750 estimated.
+    const GoldHoldings::Totals totals = page.controller()->totals();
+    EXPECT_DOUBLE_EQ(totals.estimatedValue, 6750);
+    EXPECT_DOUBLE_EQ(totals.estimatedProfit, 2750);
+
+    // Archived: out of the list and the totals, the link appears.
+    page.controller()->onArchiveTap(dbInstance().dao<AssetBeanDao>().availableAssetsOf(1).value(
+        dbInstance().dao<AssetBeanDao>().availableAssetsOf(1).first().aid == first ? 0 : 1));
+    ASSERT_TRUE(processEventsUntil([&] { return page.rows().size() == 1 && page.archiveLink(); }));
+    EXPECT_DOUBLE_EQ(page.controller()->totals().totalPurchaseCost, 0);
+
+    ArchivedGoldPage archived(false, {});
+    ASSERT_EQ(archived.rows().size(), 1);
+    page.controller()->onUnarchiveTap(page.controller()->archivedGolds.get().first());
+    ASSERT_TRUE(processEventsUntil([&] { return archived.emptyCard() != nullptr; }));
+    ASSERT_TRUE(processEventsUntil([&] { return page.rows().size() == 2 && !page.archiveLink(); }));
+}
+
+TEST_F(GoldPagesTest, TheListPageRemovesOnlyItsOwnController)
+{
+    auto older = std::make_unique<GoldManagerPage>();
+    GoldManagerPage newer;
+    older.reset();
+    EXPECT_EQ(GoldManagerController::find(), newer.controller());
+}
+
+TEST_F(GoldPagesTest, SwitchesAndOrderAreStoredOnlyWhenChanged)
+{
+    GoldManagerPage page;
+    GoldManagerController *controller = page.controller();
+    EXPECT_EQ(controller->sortType.get(), 1);
+    EXPECT_FALSE(KVManager::instance().contain(QString::fromLatin1(GoldManagerController::kShowKey)));
+    controller->showInAssets.set(false);
+    ASSERT_TRUE(processEventsUntil(
+        [] { return KVManager::instance().read<bool>(QString::fromLatin1(GoldManagerController::kShowKey)) == false; }));
+    EXPECT_FALSE(KVManager::instance().contain(QString::fromLatin1(GoldManagerController::kStatKey)));
+}
+
+TEST_F(GoldPagesTest, EditorFiguresFollowTheMode)
+{
+    GoldEditPage page(std::nullopt, 0, true, {});
+    GoldEditController *edit = page.controller();
+    // Mode 0: 2 g for 1000 is 500 a gram.
+    edit->setQuantityText(QStringLiteral("2"));
+    EXPECT_TRUE(edit->applyCost(1000));
+    EXPECT_DOUBLE_EQ(edit->gold.get().unitPrice, 500);
+    EXPECT_FALSE(edit->applyCost(std::nullopt));
+    EXPECT_FALSE(edit->applyCost(-3));
+    EXPECT_EQ(toasts.messages.last(), QStringLiteral("请输入正确价格"));
+    EXPECT_DOUBLE_EQ(edit->gold.get().totalCost, 1000);
+
+    // Mode 1: 10 × 500 + 100; the net price stays when the weight changes.
+    edit->setMode(1);
+    edit->setQuantityText(QStringLiteral("10"));
+    EXPECT_TRUE(edit->applyPrice(500));
+    edit->applyServiceFee(100);
+    EXPECT_DOUBLE_EQ(edit->totalCost(), 5100);
+    EXPECT_TRUE(page.rowTexts().contains(QStringLiteral("总价 ¥5,100.00")) || page.rowTexts().contains(QStringLiteral("总价 ¥5100.00")))
+        << page.rowTexts().join(u'|').toStdString();
+    edit->setQuantityText(QStringLiteral("20"));
+    EXPECT_DOUBLE_EQ(edit->gold.get().unitPrice, 500);
+    EXPECT_DOUBLE_EQ(edit->totalCost(), 10100);
+    // A dismissed fee dialog takes the fee away.
+    edit->applyServiceFee(std::nullopt);
+    EXPECT_DOUBLE_EQ(edit->gold.get().totalCost, 10000);
+    EXPECT_FALSE(edit->goldExtra.get().serviceFee().has_value());
+
+    // Mode 2: no price, a new bill of 0.
+    edit->setMode(2);
+    EXPECT_DOUBLE_EQ(edit->totalCost(), 0);
+    EXPECT_DOUBLE_EQ(*edit->newBill().amount, 0);
+    EXPECT_EQ(edit->newBill().income, 2);
+}
+
+TEST_F(GoldPagesTest, EditorSaveChecksInOrderAndWritesTheRow)
+{
+    ScopedFixedClock clock(at(2025, 4, 2, 9));
+    GoldEditPage page(std::nullopt, 0, true, {});
+    GoldEditController *edit = page.controller();
+    BillImageMixin images;
+    const struct
+    {
+        const char *weight;
+        int mode;
+        QString failure;
+    } cases[] = {
+        {"", 0, QStringLiteral("请输入正确的黄金重量")},
+        {"5-10", 0, QStringLiteral("请输入正确的黄金重量")},
+        {"3", 1, QStringLiteral("请输入正确的黄金净价")},
+        {"3", 0, QStringLiteral("请输入正确的购入价格")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.weight);
+        edit->setMode(c.mode);
+        edit->setQuantityText(QString::fromUtf8(c.weight));
+        EXPECT_EQ(edit->checkFigures(), c.failure);
+    }
+    // A net price entered before the weight stays.
+    edit->setMode(1);
+    edit->setQuantityText(QString());
+    EXPECT_TRUE(edit->applyPrice(480));
+    edit->setQuantityText(QStringLiteral("2"));
+    EXPECT_DOUBLE_EQ(edit->gold.get().unitPrice, 480);
+    edit->setMode(0);
+    edit->setQuantityText(QStringLiteral("2"));
+    EXPECT_TRUE(edit->applyCost(1000));
+    EXPECT_EQ(edit->checkFigures(), std::nullopt);
+    edit->applyName(QStringLiteral("戒指"));
+    edit->setMode(0);
+    const qint64 aid = awaitTask(edit->store(images));
+    const std::optional<AssetBean> saved = dbInstance().dao<AssetBeanDao>().availableAssetsOf(1).value(0);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->aid, aid);
+    EXPECT_DOUBLE_EQ(saved->quantity, 2);
+    EXPECT_DOUBLE_EQ(saved->unitPrice, 500);
+    EXPECT_EQ(saved->bid, 1);
+    EXPECT_EQ(saved->date, at(2025, 4, 2, 9));
+    EXPECT_FALSE(saved->photos.has_value());
+}
+
+TEST_F(GoldPagesTest, EditorTakesAPickedBillAndKeepsSalesCovered)
+{
+    BillBean bill;
+    bill.amount = 3600;
+    bill.billTime = at(2024, 8, 8);
+    const qint64 rid = saveBill(bill);
+    GoldEditPage page(std::nullopt, 0, true, {});
+    GoldEditController *edit = page.controller();
+    edit->applyBill(*BillController::instance().billOf(rid));
+    EXPECT_EQ(edit->gold.get().rid, rid);
+    EXPECT_DOUBLE_EQ(edit->gold.get().totalCost, 3600);
+    EXPECT_EQ(edit->gold.get().date, at(2024, 8, 8));
+
+    // An existing holding with 6 g sold may not shrink below 6 g.
+    AssetBean sold = GoldHoldings::withTransaction(holding(QStringLiteral("金条"), 10, 4000), [] {
+        GoldTransaction transaction;
+        transaction.id = QStringLiteral("abcdef");
+        transaction.quantity = 6;
+        transaction.amount = 2800;
+        return transaction;
+    }());
+    sold.aid = insert(sold);
+    GoldEditPage editing(sold, 0, true, {});
+    editing.controller()->setQuantityText(QStringLiteral("5"));
+    EXPECT_EQ(editing.controller()->checkFigures(), QStringLiteral("请输入正确的黄金重量"));
+    editing.controller()->setQuantityText(QStringLiteral("6"));
+    EXPECT_EQ(editing.controller()->checkFigures(), std::nullopt);
+}
+
+TEST_F(GoldPagesTest, EnterOnACardOpensItsDetailSheet)
+{
+    insert(holding(QStringLiteral("手镯"), 10, 4000, at(2024, 5, 1)));
+    DialogTestWindow window;
+    auto *page = new GoldManagerPage;
+    window.get()->layout()->addWidget(page);
+    ASSERT_TRUE(processEventsUntil([&] { return page->rows().size() == 1; }));
+    page->rows().first()->setFocus();
+    QTest::keyClick(page->rows().first(), Qt::Key_Return);
+    const auto opened = [] () -> GoldDetailSheet * {
+        for (QWidget *widget : QApplication::allWidgets())
+            if (auto *sheet = qobject_cast<GoldDetailSheet *>(widget))
+                return sheet;
+        return nullptr;
+    };
+    ASSERT_TRUE(processEventsUntil([&] { return opened() != nullptr; }));
+    EXPECT_EQ(opened()->shown()->name, QStringLiteral("手镯"));
+    delete opened();
+}
+
+} // namespace GoldPagesTests
