@@ -5,6 +5,7 @@
 #include "common/file_logger.h"
 #include "common/toast.h"
 #include "common/translation_service.h"
+#include "features/functions/item/asset_location_rows.h"
 #include "features/functions/item/asset_value_store.h"
 #include "widgets/dialogs/dialog_parts.h"
 #include "widgets/dialogs/text_field_dialog.h"
@@ -121,12 +122,7 @@ AssetColumnValuesManageDialog::AssetColumnValuesManageDialog(OptionRenameColumn 
     list_ = new QVBoxLayout(listBody);
     list_->setContentsMargins(0, 0, 0, 0);
     list_->setSpacing(8);
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(listBody);
-    scroll->viewport()->setAutoFillBackground(false);
-    listBody->setAutoFillBackground(false);
+    QScrollArea *scroll = transparentScroll(listBody);
     scroll->setMinimumHeight(std::min<int>(int(rows_.size()) * 52, 360));
     column_layout->addWidget(scroll, 1);
     setDialogCardBody(this, body, 16);

@@ -45,25 +45,12 @@ protected:
             .text(QStringLiteral("channel"));
     }
 
-    // Presses the row's "重命名", clears the field, types `text` and presses OK.
+    // Presses the row's "重命名" and answers with `text`.
     static void rename(DialogTestWindow &window, AssetColumnValuesManageDialog *dialog, int row, const QString &text)
     {
         clickCentre(dialog->renameButtons().at(row));
-        auto *asked = window.settledTop() ? window.top()->findChild<TextFieldDialogContent *>() : nullptr;
-        ASSERT_NE(asked, nullptr);
-        QLineEdit *edit = asked->field()->findChild<QLineEdit *>();
-        ASSERT_NE(edit, nullptr);
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_Backspace);
-        QTest::keyClicks(edit, text);
-        clickCentre(asked->okButton());
-        ASSERT_TRUE(processEventsUntil([&] {
-            return !window.host()->findChild<TextFieldDialogContent *>() && window.routes().size() == 1
-                   && window.top()->isSettled();
-        }));
+        answerTextDialog(window, text);
     }
-
 };
 
 TEST_F(AssetColumnValuesManageDialogTest, ListsTrimmedDistinctValuesOrSaysThereAreNone)
