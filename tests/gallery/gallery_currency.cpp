@@ -57,7 +57,7 @@ const GalleryRegistration choosers(QStringLiteral("currency"), QStringLiteral("C
                         })}});
 });
 
-const GalleryRegistration manager(QStringLiteral("currency"), QStringLiteral("Currency manager"), [] {
+const GalleryRegistration currencyManager(QStringLiteral("currency"), QStringLiteral("Currency manager"), [] {
     prepareCurrencies();
     return galleryRow(
         {{QStringLiteral("multi-currency on"),
