@@ -42,6 +42,7 @@ targets+=(fuzz_cloud_answers)
 targets+=(fuzz_fixed_deposit)
 targets+=(fuzz_image_lists)
 targets+=(fuzz_gold_feeds)
+targets+=(fuzz_item_records)
 if [ ${#selected[@]} -gt 0 ]; then
   targets=("${selected[@]}")
 fi

@@ -85,3 +85,10 @@ public:
     // "07" for 7; other values (10 and above, negatives) as plain decimals.
     static QString padLeft(int value);
 };
+
+// The test of quantities: a magnitude below 1e-10 is no quantity at all.
+class DoubleExtension
+{
+public:
+    static bool isZero(double value) { return std::abs(value) < 1e-10; }
+};

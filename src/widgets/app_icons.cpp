@@ -134,7 +134,8 @@ constexpr IconRow kIcons[] = {{AppIcon::add, 0xe145, "add"},
                               {AppIcon::callSplit, 0xe0b6, "call_split"},
                               {AppIcon::formatQuote, 0xe244, "format_quote"},
                               {AppIcon::viewList, 0xe8ef, "view_list"},
-                              {AppIcon::viewModule, 0xe8f0, "view_module"}};
+                              {AppIcon::viewModule, 0xe8f0, "view_module"},
+                              {AppIcon::folder, 0xe2c7, "folder"}};
 
 constexpr bool tableInOrder()
 {

@@ -135,7 +135,8 @@ enum class AppIcon {
     callSplit,
     formatQuote,
     viewList,
-    viewModule
+    viewModule,
+    folder
 };
 
 namespace AppIcons {

@@ -226,6 +226,9 @@ const QList<IndexDefinition> &indexDefinitions()
          QStringLiteral("CREATE INDEX IF NOT EXISTS `index_bill_record_statistics` ON `bill_record` (`billTime`, "
                         "`rid`, `income`, `tid`, `amount`, `currencyAmount`, `noStatistics`, `discount`, `combine`, "
                         "`extend2`, `refundAmount`, `payAmount`, `exchangerate`)")},
+        // An item's stock or use history, read on every recomputation of its totals.
+        {QStringLiteral("asset_log"),
+         QStringLiteral("CREATE INDEX IF NOT EXISTS `index_asset_log_aid_type` ON `asset_log` (`aid`, `type`)")},
     };
     return definitions;
 }

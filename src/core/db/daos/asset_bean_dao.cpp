@@ -62,6 +62,11 @@ std::unique_ptr<WatchedQuery<std::optional<AssetBean>>> AssetBeanDao::streamOf(q
     return queryAdapter().queryStream(QStringLiteral("SELECT * FROM assets WHERE aid=?1"), {aid}, kAssetBeanTable, &fromRow);
 }
 
+std::optional<AssetBean> AssetBeanDao::assetOf(qint64 aid) const
+{
+    return queryAdapter().query(QStringLiteral("SELECT * FROM assets WHERE aid=?1"), {aid}, &fromRow);
+}
+
 qint64 AssetBeanDao::insertFn(const AssetBean &asset) const
 {
     return adapter_.insert(asset);

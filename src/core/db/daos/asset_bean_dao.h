@@ -21,6 +21,8 @@ public:
     ListStream allAssetsOfTypes(const QList<qint64> &types) const;
     ListStream archivedAssetsOfTypes(const QList<qint64> &types) const;
     std::unique_ptr<WatchedQuery<std::optional<AssetBean>>> streamOf(qint64 aid) const;
+    // The first result of streamOf, read at once.
+    std::optional<AssetBean> assetOf(qint64 aid) const;
 
     qint64 insertFn(const AssetBean &asset) const;
     void updateFn(const AssetBean &asset) const;

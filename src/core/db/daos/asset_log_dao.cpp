@@ -26,6 +26,12 @@ std::unique_ptr<WatchedQuery<QList<AssetLog>>> AssetLogDao::logsWithType(qint64 
                                           {aid, type}, kAssetLogTable, &fromRow);
 }
 
+QList<AssetLog> AssetLogDao::logsOfType(qint64 aid, qint64 type) const
+{
+    return queryAdapter().queryList(QStringLiteral("SELECT * FROM asset_log WHERE aid=?1 AND type=?2"), {aid, type},
+                                    &fromRow);
+}
+
 std::unique_ptr<WatchedQuery<std::optional<AssetLog>>> AssetLogDao::streamOf(qint64 alid) const
 {
     return queryAdapter().queryStream(QStringLiteral("SELECT * FROM asset_log WHERE alid=?1"), {alid}, kAssetLogTable,

@@ -11,6 +11,8 @@ public:
 
     std::unique_ptr<WatchedQuery<QList<AssetLog>>> logsOf(qint64 aid) const;
     std::unique_ptr<WatchedQuery<QList<AssetLog>>> logsWithType(qint64 aid, qint64 type) const;
+    // The first result of logsWithType, read at once.
+    QList<AssetLog> logsOfType(qint64 aid, qint64 type) const;
     std::unique_ptr<WatchedQuery<std::optional<AssetLog>>> streamOf(qint64 alid) const;
 
     qint64 insertFn(const AssetLog &log) const;

@@ -32,6 +32,7 @@
 #include "widgets/dialogs/standard_dialog_views.h"
 #include "widgets/my_list_tile.h"
 #include "widgets/pin_code_confirm.h"
+#include "widgets/pin_code_field.h"
 #include "widgets/zy_cupertino_switch.h"
 
 #include <gtest/gtest.h>

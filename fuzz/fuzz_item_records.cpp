@@ -1,0 +1,53 @@
+// Item records from restored backups: the extra text through the getters the
+// item screens read, and arbitrary location and rename lists through the
+// path functions.
+#include "fuzz_support.h"
+
+#include "core/db/beans/asset_extra.h"
+#include "features/functions/item/asset_location_hierarchy.h"
+
+#include <nlohmann/json.hpp>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const QByteArray bytes = bytesOf(data, size);
+    const nlohmann::ordered_json map = nlohmann::ordered_json::parse(bytes.constData(), bytes.constData() + bytes.size(),
+                                                                     nullptr, false);
+    if (map.is_object()) {
+        const AssetExtra extra(map);
+        refusedOrRead([&] { (void)extra.countAvg(); });
+        refusedOrRead([&] { (void)extra.quickUseMode(); });
+        refusedOrRead([&] { (void)extra.quickUseStep(); });
+        refusedOrRead([&] { (void)extra.unit(); });
+        refusedOrRead([&] { (void)extra.avgMode(); });
+        refusedOrRead([&] { (void)extra.usedEndDate(); });
+    }
+
+    // Lines are stored locations; a line with a tab is a rename (old, new).
+    const QStringList lines = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
+    QStringList locations;
+    LocationRenames renames;
+    for (const QString &line : lines) {
+        const qsizetype tab = line.indexOf(QLatin1Char('\t'));
+        if (tab < 0)
+            locations.append(line);
+        else
+            renames.append({line.left(tab), line.mid(tab + 1)});
+    }
+    const QList<HierarchyNodePtr> roots = buildLocationHierarchyRoots(locations);
+    for (const HierarchyNodePtr &root : roots) {
+        for (const HierarchyNodePtr &node : collectDescendants(root))
+            (void)childrenAtParentLevel(roots, node->parentPath);
+    }
+    QList<ManagedLocationNode> nodes = ManagedLocationNode::fromLocations(locations);
+    for (qsizetype i = 0; i < nodes.size() && i < renames.size(); ++i)
+        nodes[i].name = renames.at(i).second;
+    LocationPathResolver resolver(nodes);
+    const LocationRenames computed = resolver.renames();
+    for (const QString &location : locations) {
+        (void)AssetLocationPaths::_cleanPath(location, true);
+        (void)transformLocationPath(location, renames);
+        (void)transformLocationPath(location, computed);
+    }
+    return 0;
+}
