@@ -9,7 +9,7 @@
 
 namespace {
 
-QDateTime at(int y, int m, int d, int h = 10)
+QDateTime planAt(int y, int m, int d, int h = 10)
 {
     return QDateTime(QDate(y, m, d), QTime(h, 0));
 }
@@ -23,7 +23,7 @@ SavingBankBean fixedPlan(qint64 time, std::optional<qint64> times, double amount
     plan.times = times;
     plan.intervalMoney = amount;
     plan.increase = increase;
-    plan.startDate = at(2024, 1, 1);
+    plan.startDate = planAt(2024, 1, 1);
     return plan;
 }
 
@@ -79,7 +79,7 @@ TEST(SavingPlanRecordsTest, PendingSlotsSkipFilledSlotsOnly)
     EXPECT_TRUE(SavingPlanRecords::todoRecords(once).isEmpty());
 
     SavingBankBean plan = fixedPlan(1, 4, 5, false);
-    plan.records = {withdrawal(2, 1), deposit(-2, 3), deposit(1, 5, at(2024, 3, 1))};
+    plan.records = {withdrawal(2, 1), deposit(-2, 3), deposit(1, 5, planAt(2024, 3, 1))};
     QList<qint64> indexes;
     for (const SavingRecord &slot : SavingPlanRecords::todoRecords(plan))
         indexes.append(slot.index);
@@ -96,7 +96,7 @@ TEST(SavingPlanRecordsTest, PendingSlotsSkipFilledSlotsOnly)
 TEST(SavingPlanRecordsTest, WeeklySlotsOnMondaysIncreasing)
 {
     SavingBankBean plan = fixedPlan(2, 52, 10, true);
-    plan.startDate = at(2024, 1, 1); // a Monday
+    plan.startDate = planAt(2024, 1, 1); // a Monday
     const QList<SavingRecord> pending = SavingPlanRecords::todoRecords(plan);
     ASSERT_EQ(pending.size(), 52);
     for (int i = 0; i < pending.size(); ++i) {
@@ -110,7 +110,7 @@ TEST(SavingPlanRecordsTest, WeeklySlotsOnMondaysIncreasing)
 TEST(SavingPlanRecordsTest, MonthlySlotsFallOnTheFirstAtMidnight)
 {
     SavingBankBean plan = fixedPlan(3, 14, 100, false);
-    plan.startDate = at(2024, 1, 31);
+    plan.startDate = planAt(2024, 1, 31);
     const QList<SavingRecord> pending = SavingPlanRecords::todoRecords(plan);
     ASSERT_EQ(pending.size(), 14);
     EXPECT_EQ(*pending[0].date, QDateTime(QDate(2024, 1, 1), QTime(0, 0)));
@@ -118,7 +118,7 @@ TEST(SavingPlanRecordsTest, MonthlySlotsFallOnTheFirstAtMidnight)
     EXPECT_EQ(*pending[13].date, QDateTime(QDate(2025, 2, 1), QTime(0, 0)));
 
     SavingBankBean march = fixedPlan(3, 12, 100, false);
-    march.startDate = at(2024, 3, 15);
+    march.startDate = planAt(2024, 3, 15);
     EXPECT_EQ(march.endDateString(), QStringLiteral("2025.03.01"));
 }
 
@@ -145,11 +145,11 @@ TEST(SavingPlanRecordsTest, SlotLimitsEndTheList)
 TEST(SavingPlanRecordsTest, DepositsAndWithdrawalsNewestFirstWithAddCells)
 {
     SavingBankBean plan = fixedPlan(1, 10, 1, false);
-    SavingRecord planned = deposit(0, 1, at(2024, 1, 1));
-    planned.savedDate = at(2024, 5, 1);
-    const SavingRecord later = deposit(1, 1, at(2024, 2, 1));
+    SavingRecord planned = deposit(0, 1, planAt(2024, 1, 1));
+    planned.savedDate = planAt(2024, 5, 1);
+    const SavingRecord later = deposit(1, 1, planAt(2024, 2, 1));
     const SavingRecord undated = deposit(-2, 1);
-    plan.records = {undated, planned, later, withdrawal(3, 1, at(2024, 1, 5)), withdrawal(4, 1, at(2024, 6, 5))};
+    plan.records = {undated, planned, later, withdrawal(3, 1, planAt(2024, 1, 5)), withdrawal(4, 1, planAt(2024, 6, 5))};
     const QList<SavingRecord> saved = SavingPlanRecords::savedRecords(plan);
     ASSERT_EQ(saved.size(), 3);
     EXPECT_EQ(saved[0].index, 0) << "ordered by savedDate first";
@@ -207,7 +207,7 @@ TEST(SavingPlanRecordsTest, WithdrawalLimitIsTheNetSavedAmount)
 
 TEST(SavingPlanRecordsTest, DefaultsOfNewRecordsComeFromEarlierOnes)
 {
-    const ScopedFixedClock clock(at(2024, 7, 1));
+    const ScopedFixedClock clock(planAt(2024, 7, 1));
     SavingBankBean plan = fixedPlan(1, 3, 1, false);
     SavingRecord first = deposit(0, 1);
     first.fromCid = 1;
@@ -219,7 +219,7 @@ TEST(SavingPlanRecordsTest, DefaultsOfNewRecordsComeFromEarlierOnes)
     SavingPlanRecords::applyCheckInDefaults(checkIn, plan);
     EXPECT_EQ(checkIn.fromCid, std::nullopt) << "both accounts of the last deposit naming one";
     EXPECT_EQ(checkIn.toCid, 3);
-    EXPECT_EQ(checkIn.savedDate, at(2024, 7, 1));
+    EXPECT_EQ(checkIn.savedDate, planAt(2024, 7, 1));
 
     SavingRecord out = SavingPlanRecords::addCell(true);
     SavingPlanRecords::applyWithdrawDefaults(out, plan);
@@ -233,5 +233,5 @@ TEST(SavingPlanRecordsTest, DefaultsOfNewRecordsComeFromEarlierOnes)
     SavingPlanRecords::applyWithdrawDefaults(again, plan);
     EXPECT_EQ(again.fromCid, 5);
     EXPECT_EQ(again.toCid, 6);
-    EXPECT_EQ(again.date, at(2024, 7, 1));
+    EXPECT_EQ(again.date, planAt(2024, 7, 1));
 }

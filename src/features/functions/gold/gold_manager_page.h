@@ -13,6 +13,8 @@
 class GoldManagerController;
 class GoldHeader;
 class QLabel;
+class QLayout;
+class QScrollArea;
 class QVBoxLayout;
 class SwipeActionCell;
 
@@ -26,9 +28,9 @@ QString grams(double value, int decimals = 4);
 QString css(const QColor &color);
 // The gold pages' scrolling body: no frame, no sideways scrolling, the
 // page's own background.
-class QScrollArea *scrollOf(QWidget *content);
+QScrollArea *scrollOf(QWidget *content);
 // Takes every item out of `layout`, deleting its widgets later.
-void clearLayout(class QLayout *layout);
+void clearLayout(QLayout *layout);
 } // namespace GoldTexts
 
 // One holding: its picture, name, weight left or state, price and gain.

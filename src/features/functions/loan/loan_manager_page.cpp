@@ -34,6 +34,7 @@
 #include "widgets/zy_pop_route.h"
 #include "widgets/zy_sliding_control.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>

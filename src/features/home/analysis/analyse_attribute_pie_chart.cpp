@@ -548,7 +548,7 @@ QWidget *AnalyseAttributePieChart::buildHeader()
             new ZyIconView(AppIcon::swapVert, 16,
                            mode == 0 ? ZyContextExtensions::color54(this) : ZyContextExtensions::tintColor(this)));
         line->addWidget(
-            label(mode == 0 ? translate(QStringLiteral("对比")) : translate(attributeCompareLabel(mode)), 12,
+            AnalysePieRows::label(mode == 0 ? translate(QStringLiteral("对比")) : translate(attributeCompareLabel(mode)), 12,
                   mode == 0 ? ZyContextExtensions::color54(this) : ZyContextExtensions::foregroundColor(this)));
         auto self = std::make_shared<QPointer<QWidget>>();
         auto *menuButton = new ZyTextButton(button, [this, self] {
@@ -585,11 +585,11 @@ QWidget *AnalyseAttributePieChart::buildLevel1(const PieChartItem &item)
     auto *nameParts = new QHBoxLayout(nameHolder);
     nameParts->setContentsMargins(0, 0, 0, 0);
     nameParts->setSpacing(0);
-    QLabel *name = label(item.name, scaled(14), ZyContextExtensions::color87(this));
+    QLabel *name = AnalysePieRows::label(item.name, scaled(14), ZyContextExtensions::color87(this));
     name->setObjectName(settings_.objectPrefix + QStringLiteral("RowName"));
     name->setWordWrap(style.wrapName);
     nameParts->addWidget(name, style.wrapName ? 1 : 0);
-    QLabel *share = label(AnalysePieRows::shareText(item), scaled(12), ZyContextExtensions::color54(this));
+    QLabel *share = AnalysePieRows::label(AnalysePieRows::shareText(item), scaled(12), ZyContextExtensions::color54(this));
     share->setObjectName(settings_.objectPrefix + QStringLiteral("RowShare"));
     nameParts->addWidget(share);
     if (!style.wrapName)

@@ -19,6 +19,7 @@
 #include "support/await_task.h"
 #include "support/dictionary_builders.h"
 #include "support/test_database.h"
+#include "support/test_environment.h"
 #include "widgets/bill_form/bill_template_mixin.h"
 
 #include <QLabel>
