@@ -916,6 +916,11 @@ FixedDepositManagerPage::~FixedDepositManagerPage()
         PageControllerRegistry::instance().remove<FixedDepositManagerController>();
 }
 
+FixedDepositManagerController *FixedDepositManagerPage::controller() const
+{
+    return controller_;
+}
+
 void FixedDepositManagerPage::rebuild()
 {
     // Bursts of changes (rows, then settings) make one rebuild.
@@ -933,6 +938,8 @@ void FixedDepositManagerPage::rebuild()
 
 void FixedDepositManagerPage::rebuildList()
 {
+    if (!controller_)
+        return;
     clearColumn(listColumn_);
     QPointer<FixedDepositManagerPage> self(this);
     const auto again = [self] {
@@ -973,6 +980,8 @@ void FixedDepositManagerPage::rebuildList()
 
 PullDownMenu *FixedDepositManagerPage::openMenu()
 {
+    if (!controller_)
+        return nullptr;
     QPointer<FixedDepositManagerPage> self(this);
     FixedDepositManagerController *controller = controller_;
     return PullDownMenu::open(
@@ -992,14 +1001,14 @@ PullDownMenu *FixedDepositManagerPage::openMenu()
                 switchItem(QStringLiteral("计入总资产"), QStringLiteral("定期存款是否计入总资产"),
                            controller->reckonInAssets, QStringLiteral("depositReckon")),
                 actionItem(QStringLiteral("背景图"), closing([self] {
-                               if (self) {
+                               if (self && self->controller_) {
                                    QCoro::Task<> picking = self->controller_->onFixedDepositBgTap(self->window());
                                    Q_UNUSED(picking);
                                }
                            }),
                            QStringLiteral("depositBackground")),
                 actionItem(QStringLiteral("文字颜色"), closing([self] {
-                               if (self) {
+                               if (self && self->controller_) {
                                    QCoro::Task<> picking = self->controller_->onFixedDepositBgColorTap(self);
                                    Q_UNUSED(picking);
                                }

@@ -177,7 +177,7 @@ public:
 
     static constexpr const char *kExpandKey = "fixed_deposit_expand_states";
 
-    FixedDepositManagerController *controller() const { return controller_; }
+    FixedDepositManagerController *controller() const;
     DepositHeaderCard *header() const { return header_; }
     QWidget *listArea() const { return list_; }
     QWidget *completedLink() const { return completedLink_; }
@@ -192,7 +192,9 @@ private:
     void rebuildList();
     QWidget *bookFilter();
 
-    FixedDepositManagerController *controller_ = nullptr;
+    // A second page of this kind replaces the registered controller: this
+    // page then stops drawing instead of reading a destroyed one.
+    QPointer<FixedDepositManagerController> controller_;
     int level_;
     CollapsedGroups collapsed_;
     QHash<qint64, ExpandableController *> expanders_;

@@ -151,6 +151,24 @@ TEST_F(FixedDepositPagesTest, GroupsFollowTheListAndCollapsingIsStored)
     EXPECT_EQ(CollapsedGroups(QString::fromLatin1(FixedDepositManagerPage::kExpandKey)).ids(), QSet<qint64> {5});
 }
 
+// A second list page replaces the registered controller; the first page's
+// rebuild that was already queued then draws nothing instead of reading the
+// destroyed controller, and closing it leaves the second page's alone.
+TEST_F(FixedDepositPagesTest, ASecondListPageLeavesTheFirstWithoutItsController)
+{
+    const ScopedFixedClock clock(at(2025, 6, 1, 12));
+    deposit(3, at(2025, 1, 1));
+    auto first = std::make_unique<FixedDepositManagerPage>(1, 0, std::function<void()> {});
+    first->controller()->sortType.set(SortType::CreateDateAsc);
+    FixedDepositManagerPage second(1, 0, {});
+    EXPECT_EQ(first->controller(), nullptr);
+    ASSERT_NE(second.controller(), nullptr);
+    drainEvents();
+    first.reset();
+    EXPECT_EQ(PageControllerRegistry::instance().find<FixedDepositManagerController>(), second.controller());
+    ASSERT_TRUE(processEventsUntil([&] { return !second.listArea()->findChildren<DepositListTile *>().isEmpty(); }));
+}
+
 TEST_F(FixedDepositPagesTest, HidingAmountsKeepsEveryLineHeight)
 {
     for (const int size : {12, 14, 18, 20}) {
