@@ -53,7 +53,7 @@ QImage boundedImage(const QString &path)
 }
 
 // Runs on a worker thread; everything it touches is its own.
-QStringList recognise(const QString &path)
+QStringList recognise(const QString &path, std::chrono::milliseconds deadline)
 {
     const QImage image = boundedImage(path);
     tesseract::TessBaseAPI api;
@@ -63,7 +63,7 @@ QStringList recognise(const QString &path)
     api.SetPageSegMode(tesseract::PSM_SINGLE_COLUMN);
     api.SetImage(image.constBits(), image.width(), image.height(), 1, int(image.bytesPerLine()));
     tesseract::ETEXT_DESC monitor;
-    monitor.set_deadline_msecs(int(TesseractTextRecognizer::kDeadline.count()));
+    monitor.set_deadline_msecs(int(deadline.count()));
     if (api.Recognize(&monitor) != 0 || monitor.deadline_exceeded()) {
         api.End();
         throw AppException(QStringLiteral("文字识别失败"));
@@ -110,9 +110,9 @@ QCoro::Task<QStringList> TesseractTextRecognizer::recognizeText(QString imagePat
         QStringList lines;
         std::optional<QString> failure;
     };
-    const Outcome outcome = co_await QtConcurrent::run([imagePath] {
+    const Outcome outcome = co_await QtConcurrent::run([imagePath, deadline = deadline_] {
         try {
-            return Outcome {recognise(imagePath), std::nullopt};
+            return Outcome {recognise(imagePath, deadline), std::nullopt};
         } catch (const AppException &error) {
             return Outcome {{}, error.message()};
         } catch (const std::exception &error) {

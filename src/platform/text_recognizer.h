@@ -32,6 +32,13 @@ public:
     static constexpr int kMaxSide = 4000;
     static constexpr std::chrono::milliseconds kDeadline {30000};
 
+    // A machine under load (the sanitizer builds of the tests) may need more
+    // than the users' deadline for the same picture.
+    explicit TesseractTextRecognizer(std::chrono::milliseconds deadline = kDeadline)
+        : deadline_(deadline)
+    {
+    }
+
     bool isAvailable() const override;
     QCoro::Task<QStringList> recognizeText(QString imagePath) override;
 
@@ -39,4 +46,7 @@ public:
     // out, and the spaces the recogniser puts between Han characters taken
     // out again.
     static QStringList cleanLines(const QStringList &lines);
+
+private:
+    std::chrono::milliseconds deadline_;
 };

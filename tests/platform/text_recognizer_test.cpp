@@ -50,7 +50,9 @@ TEST(TextRecognizerTest, ADrawnReceiptIsReadTopToBottom)
     const QString path = QDir(folder.path()).filePath(QStringLiteral("receipt.png"));
     ASSERT_TRUE(image.save(path));
 
-    TesseractTextRecognizer recognizer;
+    // The deadline of a loaded test machine, not the users' one: recognition is
+    // what is tested here.
+    TesseractTextRecognizer recognizer(std::chrono::minutes(5));
     const QStringList lines = awaitTask(recognizer.recognizeText(path));
     ASSERT_EQ(lines.size(), 4) << lines.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(lines[0], QStringLiteral("支付成功"));

@@ -159,7 +159,7 @@ TEST_F(ExternalFileImportTest, PicturesAndPdfFilesWaitInTheNavigationQueue)
     ASSERT_TRUE(ran);
     EXPECT_EQ(recognizer->asked.size(), 1);
     EXPECT_EQ(toasts.messages, (QStringList {QStringLiteral("未识别到内容"), QStringLiteral("该功能即将推出")}));
-    PlatformRegistry::instance().registerPlugin(std::make_shared<TesseractTextRecognizer>());
+    PlatformRegistry::instance().registerPlugin(std::make_shared<TesseractTextRecognizer>(std::chrono::minutes(5)));
 }
 
 TEST_F(ExternalFileImportTest, WithoutTheImportItsFilesSayItIsComing)
@@ -180,7 +180,7 @@ protected:
         BookManager::instance().reload();
         setToastPresenter(&toasts);
         AccessibilityController::instance().resetForTest();
-        PlatformRegistry::instance().registerPlugin(std::make_shared<TesseractTextRecognizer>());
+        PlatformRegistry::instance().registerPlugin(std::make_shared<TesseractTextRecognizer>(std::chrono::minutes(5)));
     }
     void TearDown() override
     {
