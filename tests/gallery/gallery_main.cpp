@@ -151,7 +151,7 @@ QWidget *galleryRow(const QList<QPair<QString, QWidget *>> &captioned)
 int main(int argc, char **argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER [SHEET...]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER [--shard=K/N] [SHEET...]\n", argv[0]);
         return 2;
     }
     // A private home, so that the widgets' managers touch no real data.
@@ -170,15 +170,39 @@ int main(int argc, char **argv)
     if (!QDir().mkpath(folder))
         return 2;
 
+    // "--shard=K/N" renders every N-th sheet from the K-th, so that the test
+    // runner can spread the sheets over its cores.
+    int shard = 0;
+    int shards = 1;
     QStringList sheets;
-    for (int index = 2; index < argc; ++index)
-        sheets.append(QString::fromLocal8Bit(argv[index]));
+    for (int index = 2; index < argc; ++index) {
+        const QString argument = QString::fromLocal8Bit(argv[index]);
+        if (argument.startsWith(QStringLiteral("--shard="))) {
+            const QStringList parts = argument.mid(8).split(QLatin1Char('/'));
+            bool shardRead = false;
+            bool shardsRead = false;
+            if (parts.size() == 2) {
+                shard = parts[0].toInt(&shardRead);
+                shards = parts[1].toInt(&shardsRead);
+            }
+            if (!shardRead || !shardsRead || shards < 1 || shard < 0 || shard >= shards) {
+                std::fprintf(stderr, "bad shard %s\n", qPrintable(argument));
+                return 2;
+            }
+            continue;
+        }
+        sheets.append(argument);
+    }
     if (sheets.isEmpty()) {
         for (const GallerySample &sample : registry()) {
             if (!sheets.contains(sample.sheet))
                 sheets.append(sample.sheet);
         }
     }
+    QStringList mine;
+    for (qsizetype index = shard; index < sheets.size(); index += shards)
+        mine.append(sheets[index]);
+    sheets = mine;
     for (const QString &sheet : sheets) {
         if (!renderSheet(sheet, folder))
             return 1;
