@@ -1,6 +1,7 @@
 #include "app/app_lock.h"
 
 #include "app/data_center.h"
+#include "app/profile/app_lock_attempts.h"
 #include "app/profile/app_lock_code_store.h"
 #include "app/profile_sync.h"
 #include "app/secure_application_controller.h"
@@ -31,6 +32,7 @@ KeyValueStore &lockStore()
 AppLock::AppLock(DataCenter &center)
     : center_(center)
     , lockCodes_(std::make_unique<AppLockCodeStore>(lockStore()))
+    , attempts_(std::make_unique<AppLockAttempts>(lockStore()))
 {
     reloadStoredState();
     faceIdEnable_.listen(this, [](bool on) { lockStore().write(kStorageFaceIdEnable, on); });
@@ -61,12 +63,17 @@ AppLockCodeStore &AppLock::lockCodes()
     return *lockCodes_;
 }
 
+AppLockAttempts &AppLock::attempts()
+{
+    return *attempts_;
+}
+
 SecureApplicationController &AppLock::secureController()
 {
     if (!secureController_) {
         secureController_ = std::make_unique<SecureApplicationController>();
         secureController_->setLockImmediately(center_.profile().get().ext_setting.lockImmediately);
-        secureController_->setBlur(center_.profile().get().ext_setting.blur);
+        secureController_->setSecureBlur(center_.profile().get().ext_setting.blur);
         onSecureSettingChanged();
     }
     return *secureController_;
@@ -125,7 +132,7 @@ void AppLock::setSecureBlur(bool on)
     profile.ext_setting.blur = on;
     center_.profile().set(profile);
     center_.profileSync().syncProfile();
-    secureController().setBlur(on);
+    secureController().setSecureBlur(on);
 }
 
 QCoro::Task<> AppLock::secureLock()
@@ -162,7 +169,7 @@ void AppLock::syncSecureStateWithProfile()
     onSecureSettingChanged();
     SecureApplicationController &controller = secureController();
     controller.setLockImmediately(center_.profile().get().ext_setting.lockImmediately);
-    controller.setBlur(center_.profile().get().ext_setting.blur);
+    controller.setSecureBlur(center_.profile().get().ext_setting.blur);
     tryStartupSecureLockIfNeeded();
     controller.touchUnlockBaselineIfNeeded();
 }

@@ -11,6 +11,7 @@
 class AppLockCodeStore;
 class DataCenter;
 class SecureApplicationController;
+class AppLockAttempts;
 
 // The application lock: the PIN and gesture codes, biometric unlock and the
 // controller that covers the window. The codes live in the device-local
@@ -29,6 +30,8 @@ public:
     bool hasSecure() const;
     SecureApplicationController &secureController();
     AppLockCodeStore &lockCodes();
+    // Wrong codes in a row and the wait they earn.
+    AppLockAttempts &attempts();
     bool setPinCode(const QString &code);
     bool setGestureCode(const QString &code);
     void setFaceIdEnable(bool on);
@@ -56,4 +59,5 @@ private:
     bool startupLockApplied_ = false;
     std::unique_ptr<SecureApplicationController> secureController_;
     std::unique_ptr<AppLockCodeStore> lockCodes_;
+    std::unique_ptr<AppLockAttempts> attempts_;
 };

@@ -79,7 +79,8 @@ TEST_F(DataCenterTest, LockFollowsTheCodesAndBiometrics)
     ASSERT_TRUE(center().lock().setPinCode(QStringLiteral("1234")));
     EXPECT_TRUE(center().lock().hasSecure());
     EXPECT_TRUE(controller.secured());
-    controller.lock();
+    controller.lock(true);
+    EXPECT_TRUE(controller.locked());
 
     // The code never enters the profile, stored or sent.
     const std::string stored = KeyValueStore::instance().read(QStringLiteral("kStorageProfile")).dump();

@@ -215,7 +215,7 @@ TEST_F(HomeShellChecksTest, AnEngagedLockClosesWithoutAQuestion)
 {
     HomeShellChecks checks(&manager);
     manager.setPreventClose(true);
-    DataCenter::instance().lock().secureController().lock();
+    DataCenter::instance().lock().secureController().lock(true);
     awaitTask(checks.onWindowClose());
     EXPECT_FALSE(window.get()->isVisible());
     EXPECT_TRUE(window.routes().isEmpty());
