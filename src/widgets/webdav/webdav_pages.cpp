@@ -624,6 +624,8 @@ void WebdavChooseFile::showFiles()
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Its own height, not the window's: the card stays as tall as its rows.
+    scroll->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     const QWidget *top = window();
     const int windowHeight = top ? top->height() : 800;
     const int wanted = int(files_.size()) * 60;
