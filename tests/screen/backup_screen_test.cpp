@@ -65,15 +65,16 @@ protected:
 
     template<class View> View *waitFor() const { return visibleChild<View>(app.get()); }
 
+    // Escape or a button closed the view: none of its kind shows any more.
     template<class View> void waitGone() const
     {
-        processEventsUntil([&] {
+        EXPECT_TRUE(processEventsUntil([&] {
             for (View *view : app->findChildren<View *>()) {
                 if (view->isVisible())
                     return false;
             }
             return true;
-        });
+        }));
         drainEvents();
     }
 
