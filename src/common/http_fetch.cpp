@@ -60,9 +60,13 @@ QCoro::Task<HttpAnswer> fetchOnce(QNetworkRequest request, QByteArray verb, QByt
 
 QCoro::Task<HttpAnswer> downloadToFile(QNetworkRequest request, QString path,
                                        std::function<void(qint64 received, qint64 total)> progress,
-                                       qint64 maxBytes)
+                                       qint64 maxBytes, std::shared_ptr<HttpCancelToken> cancel)
 {
     HttpAnswer answer;
+    if (cancel && cancel->isCancelled()) {
+        answer.errorString = QStringLiteral("cancelled");
+        co_return answer;
+    }
     // The network access would also read local files and resources.
     const QUrl address = request.url();
     const QString scheme = address.scheme();
@@ -77,6 +81,8 @@ QCoro::Task<HttpAnswer> downloadToFile(QNetworkRequest request, QString path,
     }
     auto *network = new QNetworkAccessManager;
     QNetworkReply *reply = network->get(request);
+    if (cancel)
+        cancel->attach(reply);
     bool writeFailed = false;
     bool tooLarge = false;
     const QMetaObject::Connection reading = QObject::connect(reply, &QNetworkReply::readyRead, reply, [&, reply] {
@@ -96,18 +102,23 @@ QCoro::Task<HttpAnswer> downloadToFile(QNetworkRequest request, QString path,
     QMetaObject::Connection reporting;
     if (progress)
         reporting = QObject::connect(reply, &QNetworkReply::downloadProgress, reply, progress);
-    co_await reply;
+    if (!reply->isFinished())
+        co_await reply;
     // The handlers point into this frame; the reply outlives it until deleted.
     QObject::disconnect(reading);
     QObject::disconnect(reporting);
 
     answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QByteArray rest = reply->readAll();
+    // An aborted reply is closed and has nothing more to give.
+    const QByteArray rest = reply->isOpen() ? reply->readAll() : QByteArray();
     if (!tooLarge && maxBytes >= 0 && file.pos() + rest.size() > maxBytes)
         tooLarge = true;
     if (!writeFailed && !tooLarge && !rest.isEmpty())
         writeFailed = file.write(rest) != rest.size();
-    if (tooLarge)
+    if (cancel && cancel->isCancelled()) {
+        answer.status = 0;
+        answer.errorString = QStringLiteral("cancelled");
+    } else if (tooLarge)
         answer.errorString = QStringLiteral("the download is larger than %1 bytes").arg(maxBytes);
     else if (writeFailed)
         answer.errorString = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());

@@ -57,7 +57,8 @@ QCoro::Task<HttpAnswer> fetchOnce(QNetworkRequest request, QByteArray verb = "GE
 // total is -1 when the server gives no size. The answer's body stays empty;
 // errorString is set for every failure, so success is status 200 with an empty
 // errorString.
-// A body longer than `maxBytes` (when not negative) is cut off and fails.
+// A body longer than `maxBytes` (when not negative) is cut off and fails;
+// a cancelled `cancel` ends it as a failure without an answer.
 QCoro::Task<HttpAnswer> downloadToFile(QNetworkRequest request, QString path,
                                        std::function<void(qint64 received, qint64 total)> progress = {},
-                                       qint64 maxBytes = -1);
+                                       qint64 maxBytes = -1, std::shared_ptr<HttpCancelToken> cancel = nullptr);

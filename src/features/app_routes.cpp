@@ -422,11 +422,7 @@ void installCloudBackup()
     // backup settings, nothing to do says so.
     AppHomeController::syncAction() = []() -> QCoro::Task<> {
         const SyncState state = co_await BackupSyncManager::instance().syncBackup();
-        const BackupSyncResult result = backupSyncResult(state);
-        if (result == BackupSyncResult::backupFail || result == BackupSyncResult::recoverFail)
-            co_await HomeShellController::goToSettingEntry(SettingEntry::backup);
-        else if (result == BackupSyncResult::none)
-            showToast(translate(QStringLiteral("无需同步")), false, false);
+        co_await HomeShellChecks::followBackupSync(backupSyncResult(state));
     };
 }
 

@@ -96,18 +96,7 @@ protected:
         EXPECT_LT(differingShare(shown, painted, area), 0.02) << what.toStdString();
     }
 
-    template<class Page> Page *waitFor() const
-    {
-        Page *found = nullptr;
-        processEventsUntil([&] {
-            for (Page *page : app->findChildren<Page *>()) {
-                if (page->isVisible())
-                    found = page;
-            }
-            return found != nullptr;
-        });
-        return found;
-    }
+    template<class Page> Page *waitFor() const { return visibleChild<Page>(app.get()); }
 
     LoanManagerPage *openList()
     {

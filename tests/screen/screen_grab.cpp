@@ -73,3 +73,18 @@ void useDarkProfile(bool dark)
     profile.app_setting.themeMode = dark ? ThemeMode::dark : ThemeMode::light;
     DataCenter::instance().profile().set(profile);
 }
+
+double shownDifferenceOf(QWidget *window, QWidget *view, const QString &picture)
+{
+    if (!view || !processEventsUntil([view] { return view->isVisible(); }))
+        return -1;
+    drainEvents();
+    const QImage shown = grabShownWindow(window);
+    keepPicture(shown, picture);
+    const QImage painted = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect area = deviceRect(shown, window, QRect(view->mapTo(window, QPoint(0, 0)), view->size()), 12);
+    if (area.isEmpty())
+        return -1;
+    return differingShare(shown, painted, area);
+}
+

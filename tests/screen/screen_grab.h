@@ -4,8 +4,9 @@
 #include <QImage>
 #include <QRect>
 #include <QString>
+#include <QWidget>
 
-class QWidget;
+#include "support/test_environment.h"
 
 // What the X server shows of `window` now, in device pixels, taken after the
 // window has had its pending paints flushed.
@@ -28,3 +29,24 @@ QString keepPicture(const QImage &image, const QString &name);
 
 // Sets the profile's appearance, which the main window follows.
 void useDarkProfile(bool dark);
+
+// The share of `view`'s pixels (12 in from its edges) in which what the X
+// server shows of `window` differs from what `window` paints itself, once
+// `view` is visible; the grab is kept as `picture`. -1 when `view` never
+// showed or lies outside the grab.
+double shownDifferenceOf(QWidget *window, QWidget *view, const QString &picture);
+
+// The last visible `View` below `root`, once one shows; null when none does.
+template<class View> View *visibleChild(const QWidget *root)
+{
+    View *found = nullptr;
+    processEventsUntil([&] {
+        for (View *view : root->findChildren<View *>()) {
+            if (view->isVisible())
+                found = view;
+        }
+        return found != nullptr;
+    });
+    return found;
+}
+

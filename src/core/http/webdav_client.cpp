@@ -148,10 +148,11 @@ QCoro::Task<WebdavClient::Answer> WebdavClient::sendOnce(const QByteArray &metho
     if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
         throw NetworkError(QStringLiteral("not a web address: %1").arg(traceableAddress(address)).toStdString());
     const QNetworkRequest request = requestFor(url, options.headers);
+    throwIfWebdavCancelled();
 
     Answer answer;
     if (!options.downloadPath.isEmpty()) {
-        const HttpAnswer downloaded = co_await downloadToFile(request, options.downloadPath);
+        const HttpAnswer downloaded = co_await downloadToFile(request, options.downloadPath, {}, -1, cancel_);
         if (!downloaded.hasAnswer())
             throw NetworkError(downloaded.errorString.toStdString());
         if (!accepted.contains(downloaded.status))
@@ -163,6 +164,8 @@ QCoro::Task<WebdavClient::Answer> WebdavClient::sendOnce(const QByteArray &metho
     }
 
     QNetworkReply *reply = network_->sendCustomRequest(request, method, options.data);
+    if (cancel_)
+        cancel_->attach(reply);
     bool tooLarge = false;
     auto take = [&] {
         if (tooLarge || !reply->isOpen())
@@ -191,6 +194,7 @@ QCoro::Task<WebdavClient::Answer> WebdavClient::sendOnce(const QByteArray &metho
     // This runs inside the reply's finished signal: delete it afterwards.
     reply->deleteLater();
 
+    throwIfWebdavCancelled();
     if (tooLarge)
         throw FormatError(QStringLiteral("the WebDAV answer to %1 %2 is larger than %3 bytes")
                               .arg(QString::fromLatin1(method), path)
@@ -214,6 +218,12 @@ QCoro::Task<WebdavClient::Answer> WebdavClient::send(QByteArray method, QString 
         }
         co_await sleeper_(retryDelay(attempt, jitter_()));
     }
+}
+
+void WebdavClient::throwIfWebdavCancelled() const
+{
+    if (cancel_ && cancel_->isCancelled())
+        throw NetworkError(std::string("cancelled"));
 }
 
 QCoro::Task<QList<WebdavFileInfo>> WebdavClient::ls(QString path)

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 
+class HttpCancelToken;
 class QNetworkAccessManager;
 class QNetworkRequest;
 
@@ -72,6 +73,9 @@ public:
     void setJitter(Jitter jitter) { jitter_ = std::move(jitter); }
     // How long a request may go without any byte moving before it fails.
     void setIdleTimeout(std::chrono::milliseconds timeout) { idleTimeout_ = timeout; }
+    // Once `cancel` is cancelled the running request is aborted and every
+    // request fails with NetworkError, without further attempts.
+    void setCancelToken(std::shared_ptr<HttpCancelToken> cancel) { cancel_ = std::move(cancel); }
 
 private:
     struct Answer
@@ -96,6 +100,7 @@ private:
                                  const SendOptions &options);
     QNetworkRequest requestFor(const QUrl &url, const QMap<QByteArray, QByteArray> &headers) const;
     bool carriesCredentials(const QUrl &url) const;
+    void throwIfWebdavCancelled() const;
 
     QString baseUrl_;
     QString cwd_ = QStringLiteral("/");
@@ -105,4 +110,5 @@ private:
     Sleeper sleeper_;
     Jitter jitter_;
     std::chrono::milliseconds idleTimeout_ {30000};
+    std::shared_ptr<HttpCancelToken> cancel_;
 };

@@ -98,8 +98,22 @@ bool BackupSyncManager::isBusy() const
 
 void BackupSyncManager::requestCancel()
 {
-    if (isBusy() || downloading_)
+    if (isBusy())
         cancelRequested_ = true;
+    if (transferCancel_)
+        transferCancel_->cancel();
+}
+
+std::shared_ptr<HttpCancelToken> BackupSyncManager::transferCancelToken()
+{
+    transferCancel_ = std::make_shared<HttpCancelToken>();
+    return transferCancel_;
+}
+
+void BackupSyncManager::throwIfTransferCancelled(const std::shared_ptr<HttpCancelToken> &token)
+{
+    if (token && token->isCancelled())
+        throw AppException(QStringLiteral("操作已取消"));
 }
 
 void BackupSyncManager::offerCancel()
@@ -513,13 +527,12 @@ QCoro::Task<> BackupSyncManager::restoreWithUrl(QString url)
         shownPercent = percent;
         showLoading(translate(QStringLiteral("正在下载备份文件 %s%")).replace(QStringLiteral("%s"), QString::number(percent)));
     };
-    cancelRequested_ = false;
-    downloading_ = true;
-    const HttpAnswer answer = co_await downloadToFile(QNetworkRequest(address), local, progress, kMaxDownloadBytes);
-    downloading_ = false;
-    if (cancelRequested_) {
+    const std::shared_ptr<HttpCancelToken> cancel = transferCancelToken();
+    const HttpAnswer answer
+        = co_await downloadToFile(QNetworkRequest(address), local, progress, kMaxDownloadBytes, cancel);
+    if (cancel->isCancelled()) {
         FileUtil::deleteFile(local);
-        throwIfCancelled();
+        throwIfTransferCancelled(cancel);
     }
     if (answer.status != 200 || !answer.errorString.isEmpty()) {
         FileUtil::deleteFile(local);

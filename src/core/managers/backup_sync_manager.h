@@ -13,6 +13,7 @@
 #include <optional>
 
 class AsyncMutex;
+class HttpCancelToken;
 class TimerSource;
 
 // Where the cloud backup stands; anything but `none` means busy.
@@ -76,8 +77,14 @@ public:
     bool isBusy() const;
     // Stops the running backup or restore at its next step that can still
     // stop cleanly (before the local data are replaced): it fails with
-    // "操作已取消" and leaves no file of its own behind. Nothing when idle.
+    // "操作已取消" and leaves no file of its own behind; and aborts the
+    // download or listing of the last transfer token. Nothing when idle.
     void requestCancel();
+    // A fresh token for a download or listing that `requestCancel` (the
+    // loading overlay's "取消") aborts; it replaces the previous one.
+    std::shared_ptr<HttpCancelToken> transferCancelToken();
+    // AppException "操作已取消" when `token` was cancelled.
+    static void throwIfTransferCancelled(const std::shared_ptr<HttpCancelToken> &token);
     // Offers the loading overlay's "取消" for the work it shows now.
     static void offerCancel();
 
@@ -202,7 +209,7 @@ private:
     TimerSource *timers_ = nullptr;
     std::unique_ptr<AsyncMutex> fileLock_;
     bool cancelRequested_ = false;
-    bool downloading_ = false;
+    std::shared_ptr<HttpCancelToken> transferCancel_;
     Sleeper sleeper_;
     std::function<QString()> versionReader_;
     std::function<bool()> syncSwitches_;

@@ -131,22 +131,26 @@ QCoro::Task<> WebDavManager::uploadFile(QString localPath, QString name)
     co_await client()->uploadFile(std::move(localPath), root + QLatin1Char('/') + name);
 }
 
-QCoro::Task<QString> WebDavManager::download(WebdavFileInfo file)
+QCoro::Task<QString> WebDavManager::download(WebdavFileInfo file, std::shared_ptr<HttpCancelToken> cancel)
 {
     if (!config_)
         throw AppException(QStringLiteral("未配置WEBDAV"));
     const QString name = file.name();
     const QString local = FileUtil::generateCacheFilePath(FileUtil::getFullExtension(name));
-    co_await client()->download(rootDir() + QLatin1Char('/') + name, local);
+    const std::unique_ptr<WebdavClient> transfer = client();
+    transfer->setCancelToken(std::move(cancel));
+    co_await transfer->download(rootDir() + QLatin1Char('/') + name, local);
     co_return local;
 }
 
-QCoro::Task<QList<WebdavFileInfo>> WebDavManager::getFiles()
+QCoro::Task<QList<WebdavFileInfo>> WebDavManager::getFiles(std::shared_ptr<HttpCancelToken> cancel)
 {
     if (!config_)
         co_return {};
+    const std::unique_ptr<WebdavClient> listing = client();
+    listing->setCancelToken(std::move(cancel));
     QList<WebdavFileInfo> files;
-    for (const WebdavFileInfo &file : co_await client()->ls(rootDir() + QLatin1Char('/'))) {
+    for (const WebdavFileInfo &file : co_await listing->ls(rootDir() + QLatin1Char('/'))) {
         if (!file.isDirectory() && file.name().endsWith(QStringLiteral(".velnor")))
             files.append(file);
     }

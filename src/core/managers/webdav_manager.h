@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+class HttpCancelToken;
 class WebdavClient;
 
 // The user's WebDAV settings. They live in app_kv under
@@ -72,11 +73,12 @@ public:
     QCoro::Task<> uploadBytes(QByteArray bytes, QString name);
     QCoro::Task<> uploadFile(QString localPath, QString name);
     // A new temporary file with the entry's content; AppException
-    // "未配置WEBDAV" when not configured.
-    QCoro::Task<QString> download(WebdavFileInfo file);
+    // "未配置WEBDAV" when not configured. A cancelled `cancel` stops it with
+    // NetworkError and nothing left behind.
+    QCoro::Task<QString> download(WebdavFileInfo file, std::shared_ptr<HttpCancelToken> cancel = nullptr);
     // The ".velnor" files of the root folder, newest first; empty when not
-    // configured.
-    QCoro::Task<QList<WebdavFileInfo>> getFiles();
+    // configured. A cancelled `cancel` stops it with NetworkError.
+    QCoro::Task<QList<WebdavFileInfo>> getFiles(std::shared_ptr<HttpCancelToken> cancel = nullptr);
     QCoro::Task<> checkImageDir();
     // "images/<TYPE>_<yyyyMMddHHmmss>_<6 random characters><extension>".
     QString randomImagePath(const QString &filePath, const QString &extension = {},

@@ -298,11 +298,16 @@ QCoro::Task<bool> HomeShellChecks::startSync()
     }
     QCoro::Task<BackupSyncResult> syncing = sync();
     const BackupSyncResult result = co_await syncing;
+    co_await followBackupSync(result);
+    co_return false;
+}
+
+QCoro::Task<> HomeShellChecks::followBackupSync(BackupSyncResult result)
+{
     if (result == BackupSyncResult::backupFail || result == BackupSyncResult::recoverFail) {
         QCoro::Task<> opening = HomeShellController::goToSettingEntry(SettingEntry::backup);
         co_await opening;
     } else if (result == BackupSyncResult::none) {
         showToast(translate(QStringLiteral("无需同步")), false, false);
     }
-    co_return false;
 }

@@ -71,6 +71,9 @@ public:
     // The interval of the periodic checks: "main_interval" of the server
     // configuration, 30 seconds without one.
     static std::chrono::seconds periodicInterval();
+    // What follows a cloud backup synchronisation the user asked for: a
+    // failure opens the backup settings, nothing to do says so.
+    static QCoro::Task<> followBackupSync(BackupSyncResult result);
 
     bool isSyncing() const { return syncing_; }
     bool isClosing() const { return closing_; }

@@ -11,6 +11,7 @@
 #include "common/errors.h"
 #include "common/file_logger.h"
 #include "common/file_util.h"
+#include "common/http_fetch.h"
 #include "common/pin_code_prompt.h"
 #include "common/toast.h"
 #include "common/translation_service.h"
@@ -597,8 +598,14 @@ QCoro::Task<> BackupPage::onWebdavImportTap()
     QString local;
     showLoading(translate(QStringLiteral("正在从WebDav网盘恢复")));
     BackupSyncManager::offerCancel();
+    const std::shared_ptr<HttpCancelToken> cancel = BackupSyncManager::instance().transferCancelToken();
     try {
-        local = co_await WebDavManager::instance().download(*file);
+        try {
+            local = co_await WebDavManager::instance().download(*file, cancel);
+        } catch (...) {
+            BackupSyncManager::throwIfTransferCancelled(cancel);
+            throw;
+        }
         co_await BackupSyncManager::instance().restore(local);
     } catch (const std::exception &error) {
         if (!dynamic_cast<const AppException *>(&error))

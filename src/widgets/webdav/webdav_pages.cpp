@@ -7,9 +7,11 @@
 #include "common/color_ext.h"
 #include "common/confirm_dialog.h"
 #include "common/file_logger.h"
+#include "common/http_fetch.h"
 #include "common/toast.h"
 #include "common/translation_service.h"
 #include "core/http/cloud_backup_apis.h"
+#include "core/managers/backup_sync_manager.h"
 #include "widgets/calendar_date_picker/single_cupertino_picker.h"
 #include "widgets/dialogs/dialog_parts.h"
 #include "widgets/dialogs/zy_dialog.h"
@@ -573,12 +575,19 @@ QCoro::Task<> WebdavChooseFile::reload()
     asked_ = true;
     QPointer<WebdavChooseFile> self(this);
     QList<WebdavFileInfo> files;
+    // The listing can be long on a slow server: the overlay says so and its
+    // cancel ends it, which leaves the chooser as after a failed listing.
+    showLoading(translate(QStringLiteral("正在读取备份文件列表")));
+    BackupSyncManager::offerCancel();
+    const std::shared_ptr<HttpCancelToken> cancel = BackupSyncManager::instance().transferCancelToken();
     try {
-        files = co_await WebDavManager::instance().getFiles();
+        files = co_await WebDavManager::instance().getFiles(cancel);
     } catch (const std::exception &error) {
         // A failed listing looks like an empty one.
-        logError(QStringLiteral("WebdavChooseFile"), error);
+        if (!cancel->isCancelled())
+            logError(QStringLiteral("WebdavChooseFile"), error);
     }
+    hideLoading();
     if (!self)
         co_return;
     files_ = std::move(files);
@@ -615,6 +624,8 @@ void WebdavChooseFile::showFiles()
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Its own height, not the window's: the card stays as tall as its rows.
+    scroll->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     const QWidget *top = window();
     const int windowHeight = top ? top->height() : 800;
     const int wanted = int(files_.size()) * 60;

@@ -17,6 +17,7 @@
 #include "support/fake_server.h"
 #include "support/manager_test_support.h"
 #include "support/recording_toasts.h"
+#include "support/test_environment.h"
 #include "support/reference_aes_crypt.h"
 
 #include <QDir>
@@ -640,6 +641,42 @@ TEST_F(BackupRestoreTest, ACancelStopsAtTheNextCleanStepAndLeavesNothingBehind)
     awaitTask(manager().restore(file));
     EXPECT_NE(dumpTables(sql()), before);
     FileUtil::deleteFile(file);
+}
+
+TEST_F(BackupRestoreTest, ACancelAbortsARunningDownloadAndTheDataStay)
+{
+    addData(QStringLiteral("kept"));
+    const QStringList before = dumpTables(sql());
+    FakeServer server;
+    // The server never answers: without the abort the download would wait on.
+    server.holdAnswers(QStringLiteral("GET"), QStringLiteral("/files/slow.zip.velnor"),
+                       [](const FakeRequest &) { return FakeResponse {404, QByteArray(), "text/plain"}; });
+    // What lies in the temporary folder beside the log.
+    const auto files = [] {
+        QStringList names = QDir(directories().temporaryPath()).entryList(QDir::Files);
+        names.removeAll(QStringLiteral("velnor.log"));
+        return names;
+    };
+    const QStringList existing = files();
+
+    std::optional<QString> failure;
+    bool done = false;
+    auto run = [&]() -> QCoro::Task<> {
+        try {
+            co_await manager().restoreWithUrl(server.baseUrl() + QStringLiteral("/files/slow.zip.velnor"));
+        } catch (const AppException &error) {
+            failure = error.message();
+        }
+        done = true;
+    };
+    QCoro::Task<> restoring = run();
+    ASSERT_TRUE(processEventsUntil([&] { return server.heldCount() == 1; }));
+    manager().requestCancel();
+    ASSERT_TRUE(processEventsUntil([&] { return done; }));
+    EXPECT_EQ(failure, QStringLiteral("操作已取消"));
+    EXPECT_EQ(dumpTables(sql()), before);
+    EXPECT_EQ(files(), existing);
+    server.releaseHeld();
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 // their password), and the automatic backup with its retention, which keeps
 // the newest automatic files and never touches a manual one.
 #include "common/app_settings.h"
+#include "common/http_fetch.h"
 #include "common/file_util.h"
+#include "core/http/http_controller.h"
 #include "core/http/webdav_client.h"
 #include "core/managers/backup_sync_manager.h"
 #include "core/managers/kv_manager.h"
@@ -14,6 +16,8 @@
 #include "support/manager_test_support.h"
 #include "support/recording_toasts.h"
 #include "support/reference_aes_crypt.h"
+#include "support/silent_server.h"
+#include "support/test_environment.h"
 #include "support/webdav_test_server.h"
 
 #include <QCoro/QCoroTimer>
@@ -250,6 +254,52 @@ TEST_F(WebDavManagerTest, PhotoPathsAndAddressesUseTheRootFolder)
     EXPECT_EQ(path.size(), QStringLiteral("images/ITEM_20250101120000_abcdef.jpg").size());
     EXPECT_TRUE(awaitTask(manager().testConfig(configured(3))));
     EXPECT_FALSE(awaitTask(manager().testConfig(configured(3, QStringLiteral("wrong")))));
+}
+
+TEST_F(WebDavManagerTest, ACancelledTokenAbortsARunningDownloadAndLeavesNoFile)
+{
+    SilentServer silent;
+    ASSERT_TRUE(silent.isListening());
+    WebdavConfig config = configured(3);
+    config.host = silent.baseUrl();
+    manager().saveConfig(config);
+    // What lies in the temporary folder beside the log.
+    const auto files = [] {
+        QStringList names = QDir(directories().temporaryPath()).entryList(QDir::Files);
+        names.removeAll(QStringLiteral("velnor.log"));
+        return names;
+    };
+    const QStringList before = files();
+    WebdavFileInfo file;
+    file.path = QStringLiteral("/栗朵记账/20250101120000.zip.velnor");
+
+    const auto cancel = std::make_shared<HttpCancelToken>();
+    bool failed = false;
+    bool done = false;
+    auto run = [&]() -> QCoro::Task<> {
+        try {
+            co_await manager().download(file, cancel);
+        } catch (const NetworkError &) {
+            failed = true;
+        }
+        done = true;
+    };
+    QCoro::Task<> downloading = run();
+    ASSERT_TRUE(processEventsUntil([&] { return silent.hasReceived(); }));
+    EXPECT_FALSE(done);
+    cancel->cancel();
+    ASSERT_TRUE(processEventsUntil([&] { return done; }));
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(files(), before);
+
+    // A token cancelled before the listing sends nothing.
+    bool listed = false;
+    try {
+        awaitTask(manager().getFiles(cancel));
+        listed = true;
+    } catch (const NetworkError &) {
+    }
+    EXPECT_FALSE(listed);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "support/await_task.h"
 #include "support/signed_in_user.h"
 #include "support/dialog_test_window.h"
+#include "support/fake_server.h"
 #include "support/manual_timer_source.h"
 #include "support/recording_toasts.h"
 #include "support/test_environment.h"
@@ -17,6 +18,10 @@
 #include "common/clock.h"
 #include "common/keyed_timers.h"
 #include "core/controllers/user_controller.h"
+#include "core/http/http_controller.h"
+#include "core/managers/backup_sync_manager.h"
+#include "features/app_routes.h"
+#include "features/home/dashboard/app_home_controller.h"
 #include "features/home/home_shell_controller.h"
 #include "platform/window_manager.h"
 #include "widgets/dialogs/standard_dialog_views.h"
@@ -282,6 +287,39 @@ TEST_F(HomeShellChecksTest, AFailedSyncOpensTheBackupSettings)
     EXPECT_EQ(controller->currentPage.get(), Shell::AppPage::setting);
     EXPECT_EQ(controller->currentSettingEntry.get(), SettingEntry::backup);
     ASSERT_TRUE(processEventsUntil([&] { return !checks.isSyncing(); }));
+    AppNavigator::setGlobal(nullptr);
+}
+
+TEST_F(HomeShellChecksTest, ThePullOnAPersonalBookRunsTheCloudSyncAndItsFailureOpensTheBackupSettings)
+{
+    ScopedManualTimers timers;
+    AppNavigator navigator({{QStringLiteral("/home"), [] { return new QWidget; },
+                             [] {
+                                 AppNavigator::global()->lazyPut<HomeShellController>(
+                                     [] { return std::make_unique<HomeShellController>(false); });
+                             }}});
+    AppNavigator::setGlobal(&navigator);
+    navigator.offAllNamed(QStringLiteral("/home"));
+    // The action the application installs, whatever an earlier case left.
+    registerAppRoutes();
+    FakeServer server;
+    server.replyEnvelope(QStringLiteral("GET"), QStringLiteral("/users/user_backup_v1"), QStringLiteral("fail"),
+                         nullptr, QStringLiteral("维护中"));
+    const QString formerBase = HttpController::instance().baseUrl();
+    HttpController::instance().setBaseUrl(server.baseUrl());
+    signInForTest(3);
+    ASSERT_TRUE(AppHomeController::syncAction());
+    awaitTask(AppHomeController::syncAction()());
+    EXPECT_EQ(server.requestsTo(QStringLiteral("/users/user_backup_v1")).size(), 1);
+    EXPECT_TRUE(toasts.messages.contains(QStringLiteral("获取备份信息失败")));
+    HomeShellController *controller = HomeShellController::find();
+    ASSERT_NE(controller, nullptr);
+    EXPECT_EQ(controller->currentPage.get(), Shell::AppPage::setting);
+    EXPECT_EQ(controller->currentSettingEntry.get(), SettingEntry::backup);
+    // The state goes back to idle a second later.
+    timers.advance(1000);
+    EXPECT_EQ(BackupSyncManager::instance().syncState().get(), SyncState::none);
+    HttpController::instance().setBaseUrl(formerBase);
     AppNavigator::setGlobal(nullptr);
 }
 

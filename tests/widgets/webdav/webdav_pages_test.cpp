@@ -3,10 +3,12 @@
 #include "widgets/webdav/webdav_pages.h"
 
 #include "common/confirm_dialog.h"
+#include "common/toast.h"
 #include "core/http/webdav_client.h"
 #include "core/managers/kv_manager.h"
 #include "support/dialog_test_window.h"
 #include "support/settings_database_test.h"
+#include "support/silent_server.h"
 #include "support/webdav_test_server.h"
 #include "support/widget_actions.h"
 #include "widgets/my_list_tile.h"
@@ -237,6 +239,28 @@ TEST_F(WebdavPagesTest, ChooserListsTheBackupsNewestFirstAndGivesTheTappedOne)
               QStringLiteral("May 1, 2024 Wed 09:05:07"));
     EXPECT_EQ(WebdavChooseFile::formatTime(QDateTime(QDate(2024, 5, 1), QTime(21, 5, 7)), QStringLiteral("zh_CN")),
               QStringLiteral("2024年5月1日 周三 21:05:07"));
+}
+
+TEST_F(WebdavPagesTest, ChooserListingShowsTheOverlayWhoseCancelEndsItAsAnEmptyList)
+{
+    SilentServer silent;
+    ASSERT_TRUE(silent.isListening());
+    WebdavConfig config = configured();
+    config.host = silent.baseUrl();
+    WebDavManager::instance().saveConfig(config);
+    QCoro::Task<std::optional<WebdavFileInfo>> chosen = WebdavChooseFile::show(window.get());
+    // The listing waits on a server that never answers, behind the overlay.
+    ASSERT_TRUE(processEventsUntil([&] { return silent.hasReceived() && isLoadingCancellable(); }));
+    auto *chooser = window.settledView<WebdavChooseFile>();
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_FALSE(chooser->isLoaded());
+    cancelLoading();
+    ASSERT_TRUE(processEventsUntil([&] { return chooser->isLoaded(); }));
+    EXPECT_TRUE(chooser->emptyView()->isVisible());
+    EXPECT_TRUE(chooser->rows().isEmpty());
+    EXPECT_FALSE(isLoadingCancellable());
+    clickCentre(chooser->emptyView());
+    EXPECT_EQ(awaitTask(std::move(chosen)), std::nullopt);
 }
 
 } // namespace
