@@ -465,8 +465,20 @@ TEST_F(ShareBookOperationsTest, ABookIsCreatedOnTheServiceFirst)
     BillTypeManager::instance().reload();
     made.types = QStringLiteral("%1,%2,%3").arg(parent).arg(child).arg(orphan);
     const qsizetype bookCount = BookManager::instance().books().size();
+    announced();
     EXPECT_TRUE(awaitTask(manager.createOrUpdate(made, {me})));
     EXPECT_TRUE(toasts.messages.contains(QStringLiteral("创建成功")));
+    // The four tables are announced after the commit, in this order.
+    QStringList tables = announced();
+    tables.removeIf([](const QString &table) {
+        return !QStringList {QStringLiteral("bill_book"), QStringLiteral("bill_type"), QStringLiteral("member"),
+                             QStringLiteral("cash")}
+                    .contains(table);
+    });
+    EXPECT_EQ(tables.mid(tables.size() - 4),
+              (QStringList {QStringLiteral("bill_book"), QStringLiteral("bill_type"), QStringLiteral("member"),
+                            QStringLiteral("cash")}))
+        << tables.join(QLatin1Char(',')).toStdString();
 
     const QList<Json> creations = creationsSoFar();
     ASSERT_EQ(creations.size(), 1);
