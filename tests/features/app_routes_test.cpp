@@ -2,6 +2,8 @@
 // routes the program registers (the test main registers them).
 #include "features/app_routes.h"
 
+#include "app/app_navigator.h"
+#include "app/app_pages.h"
 #include "app/data_center.h"
 #include "common/toast.h"
 #include "core/controllers/cash_screens.h"
@@ -10,18 +12,24 @@
 #include "core/managers/book_manager.h"
 #include "core/managers/common_group_manager.h"
 #include "core/managers/kv_manager.h"
+#include "core/managers/share_book_manager.h"
+#include "core/http/http_controller.h"
 #include "features/functions/bill_edit/bill_edit_controller.h"
 #include "features/functions/bill_edit/bill_edit_page.h"
+#include "features/home/home_shell_controller.h"
 #include "support/await_task.h"
 #include "support/dialog_test_window.h"
 #include "support/dictionary_builders.h"
+#include "support/fake_server.h"
 #include "support/recording_toasts.h"
+#include "support/signed_in_user.h"
 #include "support/test_database.h"
 #include "widgets/bill_form/bill_template_mixin.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/sheet/bill_detail_sheet.h"
 
 #include <QLabel>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -132,6 +140,44 @@ TEST_F(AppRoutesTest, TheSharedBookSyncOfTheAccountScreensGoesToTheSynchroniser)
     shareBookCashCalls().throttleSyncBill();
     BillEditServices::instance().throttleSyncBill();
     EXPECT_TRUE(toasts.messages.isEmpty()) << toasts.messages.join(QLatin1Char('|')).toStdString();
+}
+
+// A shared book the server denied takes the window back to book
+// management: the pages over the home route go, and the main shell shows
+// its book entry.
+TEST_F(AppRoutesTest, ADeniedSharedBookReturnsToBookManagement)
+{
+    FakeServer server;
+    HttpController::instance().setBaseUrl(server.baseUrl());
+    signInForTest(7);
+    AppNavigator navigator {{{AppPages::kHome, [] { return new QWidget; },
+                              [] {
+                                  AppNavigator::global()->lazyPut<HomeShellController>(
+                                      [] { return std::make_unique<HomeShellController>(false); });
+                              }},
+                             {QStringLiteral("/book/edit"), [] { return new QWidget; }, {}},
+                             {QStringLiteral("/book/tags"), [] { return new QWidget; }, {}}}};
+    AppNavigator::setGlobal(&navigator);
+    const auto restore = qScopeGuard([] {
+        AppNavigator::setGlobal(nullptr);
+        signInForTest(0);
+        homeShellServices() = {};
+        EXPECT_TRUE(releaseNetworkAfterTest(HttpController::instance().network()));
+    });
+    navigator.offAllNamed(AppPages::kHome);
+    navigator.pushNamed(QStringLiteral("/book/edit"));
+    navigator.pushNamed(QStringLiteral("/book/tags"));
+    server.replyEnvelope(QStringLiteral("POST"), QStringLiteral("/book/book/SB7/update_params/"),
+                         QStringLiteral("denied"), nullptr, QStringLiteral("你已不在该账本"));
+
+    EXPECT_FALSE(awaitTask(ShareBookManager::instance().setTags(QStringLiteral("SB7"), {})));
+    ASSERT_TRUE(processEventsUntil([] {
+        HomeShellController *shell = HomeShellController::find();
+        return shell && shell->currentPage.get() == Shell::AppPage::more;
+    }));
+    EXPECT_EQ(navigator.routeStack(), QStringList {AppPages::kHome});
+    EXPECT_EQ(HomeShellController::find()->currentMoreEntry.get(), MoreEntry::bookManager);
+    EXPECT_EQ(toasts.messages.value(toasts.messages.size() - 1), QStringLiteral("你已不在该账本"));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Importing another application's bill file: the source sheet, the account
-// sheet, the report and the failure notice; and the desktop's menus.
+// sheet, the report and the failure notice; the hint over the window while
+// files hover; and the desktop's menus.
 #include "gallery.h"
 #include "gallery_dialog_window.h"
 
@@ -8,9 +9,13 @@
 #include "core/managers/export_controller.h"
 #include "features/desktop/bill_import_presenter.h"
 #include "features/desktop/desktop_application_menus.h"
+#include "platform/file_drop.h"
+#include "widgets/desktop/desktop_file_drop.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMenu>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -28,6 +33,30 @@ QStringList sourceTitles()
     for (const auto &[title, value] : ExportController::importSources())
         titles.append(translate(title));
     return titles;
+}
+
+// A drop target that says files hover at once.
+class HoveringFileDrop : public FileDrop
+{
+public:
+    using FileDrop::FileDrop;
+    void enter() { Q_EMIT dragEntered(); }
+};
+
+// A page under the hint, as a window shows it while files hover over it.
+QWidget *hoveringFiles()
+{
+    auto *window = new QWidget;
+    window->setFixedSize(480, 300);
+    auto *layout = new QVBoxLayout(window);
+    layout->addWidget(galleryLabel(QStringLiteral("2026年3月 · 支出 1,280.00")), 0, Qt::AlignTop);
+    layout->addWidget(galleryLabel(QStringLiteral("午餐 −32.00")), 0, Qt::AlignTop);
+    layout->addStretch();
+    auto *drop = new HoveringFileDrop(window);
+    auto *hint = new DesktopFileDrop(window, *drop, [](QStringList) {});
+    hint->setGeometry(window->rect());
+    drop->enter();
+    return window;
 }
 
 // The menus as Qt draws them where no global menu bar takes them.
@@ -69,6 +98,7 @@ const bool billImportRegistered = [] {
             leaveOpen(billImportPresenterFor(window).failure(translate(QStringLiteral("导入失败")),
                                                              translate(QStringLiteral("没有可导入的账单"))));
         });
+    GalleryRegistration(QStringLiteral("bill import"), QStringLiteral("Files hovering over the window"), hoveringFiles);
     GalleryRegistration(QStringLiteral("desktop menus"), QStringLiteral("Application and edit menus"), drawnMenus);
     return true;
 }();

@@ -106,7 +106,19 @@ struct BillMoveState
     QList<qint64> createdTags;
     QList<qint64> createdGroups;
     QList<qint64> createdCashes;
+    // What this move made, by name (a tag by its parent and name): the
+    // caches learn of new rows only later, and two source rows of one name
+    // must meet on one personal row.
+    QHash<QString, qint64> madeMembers;
+    QHash<QString, qint64> madeTags;
+    QHash<QString, qint64> madeGroups;
+    QHash<QString, qint64> madeCashes;
 };
+
+QString moveTagKey(const QString &name, const std::optional<qint64> &father)
+{
+    return QString::number(father.value_or(0)) + QLatin1Char('\x1f') + name;
+}
 
 // A personal copy of `source` as a new category row in `batch`.
 qint64 moveCopyType(SqlBatch &batch, BillMoveState &state, const BillTypeBean &source, std::optional<qint64> parent)
@@ -192,6 +204,10 @@ void moveMapMembers(BillMoveState &state, const QList<qint64> &ids)
             state.members.insert(mid, found->mid.value_or(0));
             continue;
         }
+        if (state.madeMembers.contains(source->name)) {
+            state.members.insert(mid, state.madeMembers.value(source->name));
+            continue;
+        }
         MemberBean copy = MemberBean::fromJson(source->toJson());
         copy.mid.reset();
         copy.sBid.reset();
@@ -200,6 +216,7 @@ void moveMapMembers(BillMoveState &state, const QList<qint64> &ids)
         const MemberBean saved = manager.updateMember(copy);
         state.members.insert(mid, saved.mid.value_or(0));
         state.createdMembers.append(saved.mid.value_or(0));
+        state.madeMembers.insert(source->name, saved.mid.value_or(0));
     }
 }
 
@@ -218,17 +235,22 @@ qint64 moveMadeTag(BillMoveState &state, const TagBean &source, std::optional<qi
     if (!saved || !saved->tagId)
         throw AppException(QStringLiteral("迁移失败"));
     state.createdTags.append(*saved->tagId);
+    state.madeTags.insert(moveTagKey(source.name, father), *saved->tagId);
     return *saved->tagId;
 }
 
 void moveMapTags(BillMoveState &state, const QList<qint64> &ids)
 {
     TagManager &manager = TagManager::instance();
-    const auto personal = [&manager](const QString &name, const std::optional<qint64> &father) -> std::optional<qint64> {
+    const auto personal = [&manager, &state](const QString &name,
+                                             const std::optional<qint64> &father) -> std::optional<qint64> {
         for (const TagBean &tag : manager.tags()) {
             if (!tag.isShare() && tag.name == name && tag.father.value_or(0) == father.value_or(0))
                 return tag.tagId;
         }
+        const QString key = moveTagKey(name, father);
+        if (state.madeTags.contains(key))
+            return state.madeTags.value(key);
         return std::nullopt;
     };
     for (const qint64 id : ids) {
@@ -274,6 +296,10 @@ void moveMapCashes(BillMoveState &state, const QList<qint64> &ids, const BillBoo
             state.cashes.insert(cid, found->cid.value_or(0));
             continue;
         }
+        if (state.madeCashes.contains(name)) {
+            state.cashes.insert(cid, state.madeCashes.value(name));
+            continue;
+        }
         qint64 group = 0;
         if (moveHasText(source.sCgid)) {
             const QList<CashGroupBean> &groups = manager.cashGroups();
@@ -285,6 +311,8 @@ void moveMapCashes(BillMoveState &state, const QList<qint64> &ids, const BillBoo
                 });
                 if (personal != groups.cend()) {
                     group = personal->cgid.value_or(0);
+                } else if (state.madeGroups.contains(sourceGroup->name)) {
+                    group = state.madeGroups.value(sourceGroup->name);
                 } else {
                     CashGroupBean made;
                     made.name = sourceGroup->name;
@@ -292,6 +320,7 @@ void moveMapCashes(BillMoveState &state, const QList<qint64> &ids, const BillBoo
                     made.icon = sourceGroup->icon;
                     group = manager.updateCashGroup(made).cgid.value_or(0);
                     state.createdGroups.append(group);
+                    state.madeGroups.insert(made.name, group);
                 }
             }
         }
@@ -306,6 +335,7 @@ void moveMapCashes(BillMoveState &state, const QList<qint64> &ids, const BillBoo
         const CashBean saved = manager.updateCash(copy);
         state.cashes.insert(cid, saved.cid.value_or(0));
         state.createdCashes.append(saved.cid.value_or(0));
+        state.madeCashes.insert(name, saved.cid.value_or(0));
     }
 }
 

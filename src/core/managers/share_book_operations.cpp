@@ -77,17 +77,20 @@ QByteArray shareOpPictureBytes(const QString &value, const QString &failure)
     return bytes;
 }
 
-// Uploads the pictures in order under `tag`; raises `failure` unless every
-// one came back with an address.
+// Uploads the pictures in one batch under `tag`, each as inline PNG data;
+// raises `failure` unless an address came back for every one.
 QCoro::Task<QStringList> shareOpUploadAll(QList<QByteArray> pictures, QString tag, QString failure)
 {
-    QStringList addresses;
-    for (const QByteArray &bytes : std::as_const(pictures)) {
-        const QString address = co_await Apis::uploadImage(bytes, tag, QStringLiteral("png"));
-        if (!address.isEmpty())
-            addresses.append(address);
-    }
-    if (addresses.size() != pictures.size())
+    QStringList inline64;
+    for (const QByteArray &bytes : std::as_const(pictures))
+        inline64.append(kShareOpInlinePng + QString::fromLatin1(bytes.toBase64()));
+    const QStringList addresses = co_await Apis::batchUploadBase64Image(std::move(inline64), tag);
+    // The addresses become icons and pictures of the book: only web
+    // addresses, never a local path or an asset name.
+    const bool allWeb = std::all_of(addresses.cbegin(), addresses.cend(), [](const QString &address) {
+        return address.startsWith(QStringLiteral("https://")) || address.startsWith(QStringLiteral("http://"));
+    });
+    if (addresses.size() != pictures.size() || !allWeb)
         throw AppException(failure);
     co_return addresses;
 }

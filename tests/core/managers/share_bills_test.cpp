@@ -1,6 +1,8 @@
 #include "common/app_settings.h"
 #include "common/confirm_dialog.h"
+#include "common/app_locale.h"
 #include "common/gzip_text.h"
+#include "common/translation_service.h"
 #include "core/db/sql_connection.h"
 #include "common/errors.h"
 #include "core/http/share_upload_answer.h"
@@ -14,6 +16,7 @@
 #include "support/share_book_service_test.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <QUrlQuery>
@@ -240,6 +243,15 @@ TEST(BillShareText, ThePeriodAndTotalsInTheUsersLanguage)
         EXPECT_TRUE(text.endsWith(QStringLiteral("\nhttps://s/x")));
     }
     EXPECT_EQ(billShareText(BillSharePackage {}, QStringLiteral("zh_CN"), QStringLiteral("https://s/x")), QStringLiteral("https://s/x"));
+
+    // In English the two days are joined by the translation of "至".
+    TranslationService::instance().installTranslations(AppLocale::fromLanguage(QStringLiteral("en_US")));
+    const auto chinese = qScopeGuard([] { TranslationService::instance().uninstall(); });
+    BillSharePackage twoMonths;
+    twoMonths.earliest = at("2024-03-03T08:00:00");
+    twoMonths.latest = at("2024-04-02T20:00:00");
+    EXPECT_EQ(billShareText(twoMonths, QStringLiteral("en_US"), QStringLiteral("https://s/x")),
+              QStringLiteral("Mar 3, 2024 to Apr 2, 2024\nhttps://s/x"));
 }
 
 // The credentials answer of an upload: what it must hold, and an object

@@ -247,3 +247,21 @@ TEST_F(ShareBookMoveTest, AMoveThatFailsLeavesTheBillsAsTheyWere)
         EXPECT_TRUE(tables.contains(QString::fromLatin1(table))) << table;
     EXPECT_EQ(service.bodies(QStringLiteral("book/book/delete_bill_many/")).size(), 1);
 }
+
+// Two members of the book with one name meet on one personal member: the
+// bill keeps one link with both amounts, and one personal row is made.
+TEST_F(ShareBookMoveTest, MembersOfOneNameMeetOnOnePersonalMember)
+{
+    sql().execute(QStringLiteral("UPDATE member SET name = '阿甲' WHERE sMid = 'm2'"));
+    MemberManager::instance().reload();
+    const qint64 rid = sharedBill(QStringLiteral("r1"), tidOf("t3"), {{midOf("m1"), 4}, {midOf("m2"), 6}}, QString(),
+                                  std::nullopt);
+    EXPECT_TRUE(awaitTask(ShareBookManager::instance().moveBookBills(shared(), personal())));
+
+    const QList<qint64> made = integers(QStringLiteral("SELECT mid FROM member WHERE sMid IS NULL AND name = '阿甲'"));
+    ASSERT_EQ(made.size(), 1);
+    const QList<SqlRow> links = sql().rawQuery(QStringLiteral("SELECT memberId, amount FROM bill_member_rel WHERE billId = ?"), {rid});
+    ASSERT_EQ(links.size(), 1);
+    EXPECT_EQ(links[0].integer(QStringLiteral("memberId")), made[0]);
+    EXPECT_DOUBLE_EQ(links[0].real(QStringLiteral("amount")), 10.0);
+}

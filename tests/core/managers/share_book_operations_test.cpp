@@ -1,12 +1,12 @@
 #include "common/action_sheet_dialog.h"
 #include "common/confirm_dialog.h"
+#include "common/file_util.h"
 #include "common/gzip_text.h"
 #include "common/keyed_timers.h"
 #include "common/toast.h"
 #include "core/beans/home/registry/param_keys.h"
 #include "core/db/db.h"
 #include "core/db/sql_connection.h"
-#include "core/http/cos_client.h"
 #include "core/http/http_controller.h"
 #include "core/http/image_apis.h"
 #include "core/managers/bill_type_manager.h"
@@ -16,7 +16,6 @@
 #include "core/managers/share_book_manager.h"
 #include "core/managers/tag_manager.h"
 #include "support/await_task.h"
-#include "support/fake_image_store.h"
 #include "support/fake_server.h"
 #include "support/fake_share_book_service.h"
 #include "support/share_book_service_test.h"
@@ -357,6 +356,39 @@ TEST_F(ShareBookOperationsTest, TheLayoutGoesWithItsBackgrounds)
     EXPECT_EQ(body.value("del_images", Json()), Json::array());
     EXPECT_EQ(book()->cards().value_or(QList<HomeCardBean>()).size(), 3);
 
+    // A picture of the store goes through the uploader, sized by its card's
+    // shape; an address another book still shows is not deleted; an upload
+    // that gives nothing sends nothing.
+    sql().execute(QStringLiteral("UPDATE bill_book SET extend1 = ? WHERE bid = 1"),
+                  {QStringLiteral(R"([{"type":"CardType.background","shape":"CardShape.rectangle",)"
+                                  R"("params":{"param_background_key":"https://img.example/new.webp"}}])")});
+    BookManager::instance().reload();
+    QList<ShareBookManager::PictureUpload> uploaded;
+    std::optional<QStringList> uploadAnswer = QStringList {QStringLiteral("https://img.example/7/layout/up.webp")};
+    manager.setPictureUploader([&](QList<ShareBookManager::PictureUpload> pictures) -> QCoro::Task<std::optional<QStringList>> {
+        uploaded.append(pictures);
+        co_return uploadAnswer;
+    });
+    const auto cleanup = qScopeGuard([&manager] { manager.setPictureUploader({}); });
+    HomeCardBean stored;
+    stored.shape = CardShape::square4;
+    stored.params = HomeCardBean::Params {{ParamKeys::background, FileUtil::moveFileToDocumentDir(FileUtil::saveImageWithBytes(QByteArray("png"), QStringLiteral("png")))}};
+    EXPECT_TRUE(awaitTask(manager.updateLayout(kOpsBook, QList<HomeCardBean> {stored}, false)));
+    ASSERT_EQ(uploaded.size(), 1);
+    EXPECT_EQ(uploaded[0].tag, QStringLiteral("layout"));
+    EXPECT_EQ(uploaded[0].size, 270);
+    body = bodies(QStringLiteral("update_layout")).value(2);
+    EXPECT_EQ(Json::parse(unzipString(QString::fromStdString(body.value("layout", std::string()))).toStdString())[0]["params"]
+                  ["param_background_key"],
+              "https://img.example/7/layout/up.webp");
+    EXPECT_EQ(body.value("del_images", Json()), Json::array());
+
+    uploadAnswer.reset();
+    EXPECT_FALSE(awaitTask(manager.updateLayout(kOpsBook, QList<HomeCardBean> {stored})));
+    EXPECT_EQ(toasts.messages.value(toasts.messages.size() - 1), QStringLiteral("上传图片失败，操作取消"));
+    EXPECT_EQ(bodies(QStringLiteral("update_layout")).size(), 3);
+    toasts.messages.clear();
+
     // Without `tip` a denial still removes the book, silently.
     service.refuse(QStringLiteral("book/book/SB1/update_layout/"), QStringLiteral("denied"), QStringLiteral("无权限"));
     EXPECT_FALSE(awaitTask(manager.updateLayout(kOpsBook, std::nullopt, false)));
@@ -433,8 +465,20 @@ TEST_F(ShareBookOperationsTest, ABookIsCreatedOnTheServiceFirst)
     BillTypeManager::instance().reload();
     made.types = QStringLiteral("%1,%2,%3").arg(parent).arg(child).arg(orphan);
     const qsizetype bookCount = BookManager::instance().books().size();
+    announced();
     EXPECT_TRUE(awaitTask(manager.createOrUpdate(made, {me})));
     EXPECT_TRUE(toasts.messages.contains(QStringLiteral("创建成功")));
+    // The four tables are announced after the commit, in this order.
+    QStringList tables = announced();
+    tables.removeIf([](const QString &table) {
+        return !QStringList {QStringLiteral("bill_book"), QStringLiteral("bill_type"), QStringLiteral("member"),
+                             QStringLiteral("cash")}
+                    .contains(table);
+    });
+    EXPECT_EQ(tables.mid(tables.size() - 4),
+              (QStringList {QStringLiteral("bill_book"), QStringLiteral("bill_type"), QStringLiteral("member"),
+                            QStringLiteral("cash")}))
+        << tables.join(QLatin1Char(',')).toStdString();
 
     const QList<Json> creations = creationsSoFar();
     ASSERT_EQ(creations.size(), 1);
@@ -518,13 +562,21 @@ TEST_F(ShareBookOperationsTest, LeavingDissolvingAndReading)
 // upload that fails, stop the creation before anything is sent.
 TEST_F(ShareBookOperationsTest, ANewBooksPicturesAreUploadedFirst)
 {
+    // The batch upload answers one address per picture under its tag, or
+    // what `batchAnswer` says.
     QStringList tags;
-    serveUploadTickets(server, [&tags](QString tag, QString extension) {
+    std::optional<Json> batchAnswer;
+    server.on(QStringLiteral("POST"), QStringLiteral("/users/qcloud_base64_batch"), [&](const FakeRequest &request) {
+        const Json params = requestParams(request);
+        const QString tag = QString::fromStdString(params.value("tag", std::string()));
         tags.append(tag);
-        return QStringLiteral("/42/%1/pic.%2").arg(tag, extension);
+        Json addresses = Json::array();
+        for (const Json &image : params.value("images", Json::array())) {
+            EXPECT_TRUE(image.get<std::string>().starts_with("data:image/png;base64,"));
+            addresses.push_back(QStringLiteral("https://img.example/7/%1/%2.png").arg(tag).arg(addresses.size()).toStdString());
+        }
+        return FakeResponse {200, FakeServer::envelope(QStringLiteral("ok"), batchAnswer.value_or(addresses))};
     });
-    server.reply(QStringLiteral("PUT"), QStringLiteral("/42/type/pic.png"), FakeResponse {200, {}, "text/plain"});
-    server.reply(QStringLiteral("PUT"), QStringLiteral("/42/mem/pic.png"), FakeResponse {200, {}, "text/plain"});
     QImage dot(2, 2, QImage::Format_ARGB32);
     dot.fill(Qt::red);
     QByteArray png;
@@ -559,24 +611,28 @@ TEST_F(ShareBookOperationsTest, ANewBooksPicturesAreUploadedFirst)
     EXPECT_TRUE(tags.isEmpty());
 
     EXPECT_TRUE(awaitTask(ShareBookManager::instance().createOrUpdate(made, {me})));
-    const QString address = server.baseUrl() + QStringLiteral("/42/type/pic.png");
+    const QString address = QStringLiteral("https://img.example/7/type/0.png");
     ASSERT_EQ(creations().size(), 1);
     const Json sent = creations().first();
     const Json types = Json::parse(unzipString(QString::fromStdString(sent["types"].get<std::string>())).toStdString());
     EXPECT_EQ(types[0]["p"], address.toStdString());
     const Json members = Json::parse(sent["members"].get<std::string>());
-    EXPECT_EQ(members[0]["sImage"], (server.baseUrl() + QStringLiteral("/42/mem/pic.png")).toStdString());
+    EXPECT_EQ(members[0]["sImage"], "https://img.example/7/mem/0.png");
     EXPECT_EQ(tags, (QStringList {QStringLiteral("mem"), QStringLiteral("type")}));
     EXPECT_EQ(text(QStringLiteral("SELECT icon FROM bill_type WHERE tid = 2101")), address);
 
-    // An upload that fails.
-    server.replyEnvelope(QStringLiteral("GET"), QStringLiteral("/users/qcloud_token_v1"), QStringLiteral("fail"));
+    // An upload that fails, and one answering an address that is no web
+    // address, stop it before the request.
     sql().execute(QStringLiteral("UPDATE bill_type SET icon = ? WHERE tid = 2101"), {inline64});
     BillTypeManager::instance().reload();
     MemberBean plain;
     plain.name = QStringLiteral("他");
-    EXPECT_FALSE(awaitTask(ShareBookManager::instance().createOrUpdate(made, {plain})));
-    EXPECT_EQ(toasts.messages.last(), QStringLiteral("分类图标上传失败"));
-    EXPECT_EQ(creations().size(), 1);
-    EXPECT_EQ(text(QStringLiteral("SELECT icon FROM bill_type WHERE tid = 2101")), inline64);
+    for (const Json &answer : {Json::array(), Json::array({"file:/etc/passwd"})}) {
+        SCOPED_TRACE(answer.dump());
+        batchAnswer = answer;
+        EXPECT_FALSE(awaitTask(ShareBookManager::instance().createOrUpdate(made, {plain})));
+        EXPECT_EQ(toasts.messages.last(), QStringLiteral("分类图标上传失败"));
+        EXPECT_EQ(creations().size(), 1);
+        EXPECT_EQ(text(QStringLiteral("SELECT icon FROM bill_type WHERE tid = 2101")), inline64);
+    }
 }

@@ -5,6 +5,7 @@
 #include "app/app_theme.h"
 #include "common/action_sheet_dialog.h"
 #include "common/confirm_dialog.h"
+#include "common/pin_code_prompt.h"
 #include "common/tip_dialog.h"
 #include "platform/key_value_store.h"
 #include "support/click_sound_recorder.h"
@@ -348,6 +349,7 @@ TEST_F(StandardDialogs, InstalledPresentersShowTheQuestionsOfTheLowerLayers)
     setTipDialogPresenter({});
     setConfirmDialogPresenter({});
     setActionSheetPresenter({});
+    setPinCodeConfirmPresenter({});
 }
 
 } // namespace

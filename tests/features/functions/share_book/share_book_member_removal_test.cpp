@@ -1,6 +1,10 @@
 // Removing a member of a shared book by keyboard through the application's
 // own questions: Enter confirms, the arrows walk the choice sheet, Escape
 // leaves it; the fake service hears only what was chosen.
+#include "common/action_sheet_dialog.h"
+#include "common/confirm_dialog.h"
+#include "common/pin_code_prompt.h"
+#include "common/tip_dialog.h"
 #include "core/db/sql_connection.h"
 #include "core/db/db.h"
 #include "core/http/http_controller.h"
@@ -46,6 +50,12 @@ protected:
     void TearDown() override
     {
         window.waitUntilClear();
+        // Later cases of the program expect no one to answer the lower
+        // layers' questions: a real dialog nobody closes would hold them.
+        setTipDialogPresenter({});
+        setConfirmDialogPresenter({});
+        setActionSheetPresenter({});
+        setPinCodeConfirmPresenter({});
         signInForTest(0);
         setToastPresenter(nullptr);
         EXPECT_TRUE(releaseNetworkAfterTest(HttpController::instance().network()));
