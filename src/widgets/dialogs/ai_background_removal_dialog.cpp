@@ -422,6 +422,9 @@ AiBackgroundRemovalDialog::AiBackgroundRemovalDialog(QString sourcePath, QWidget
     imageLayout->addWidget(scanning_, 0, 0);
     toolMenu_ = new QWidget;
     toolMenu_->setObjectName(QStringLiteral("CutoutTools"));
+    // A light pill, so the icons read over any picture.
+    toolMenu_->setAttribute(Qt::WA_StyledBackground);
+    toolMenu_->setStyleSheet(QStringLiteral("#CutoutTools { background: rgba(255, 255, 255, 220); border-radius: 8px; }"));
     auto *toolRow = new QHBoxLayout(toolMenu_);
     toolRow->setContentsMargins(4, 4, 4, 4);
     toolRow->setSpacing(2);
@@ -476,7 +479,10 @@ AiBackgroundRemovalDialog::AiBackgroundRemovalDialog(QString sourcePath, QWidget
     bottomText_ = nullptr;
     ZyBottomActionsOptions bottomOptions;
     bottomOptions.padding = QMargins(16, 12, 16, 16);
-    bottomOptions.decoration = BoxDecoration {};
+    BoxDecoration bare;
+    bare.fill = Qt::transparent;
+    bare.shadowColor = Qt::transparent;
+    bottomOptions.decoration = bare;
     bottom_ = new ZyBottomActions(translate(QStringLiteral("开始Ai抠图")), [self] {
         if (self)
             self->onBottomPressed();

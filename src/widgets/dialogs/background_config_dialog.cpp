@@ -363,7 +363,10 @@ BackgroundConfigDialogContent::BackgroundConfigDialogContent(BackgroundConfig co
     ZyBottomActionsOptions bottomOptions;
     bottomOptions.left = reset;
     bottomOptions.padding = QMargins(0, 4, 0, 0);
-    bottomOptions.decoration = BoxDecoration {};
+    BoxDecoration bare;
+    bare.fill = Qt::transparent;
+    bare.shadowColor = Qt::transparent;
+    bottomOptions.decoration = bare;
     auto *bottom = new ZyBottomActions(translate(QStringLiteral("确 定")), [self] {
         if (self)
             self->save();
