@@ -74,6 +74,23 @@ void sameFilesThroughQImageReader(benchmark::State &state)
 }
 BENCHMARK(sameFilesThroughQImageReader)->Unit(benchmark::kMillisecond);
 
+// The loader's own steps without it: the bytes read whole, then decoded
+// from memory, as its disk cache does.
+void sameFilesReadThenDecoded(benchmark::State &state)
+{
+    const QStringList &files = cachedThumbnails();
+    for (auto _ : state) {
+        for (const QString &path : files) {
+            QFile file(path);
+            file.open(QIODevice::ReadOnly);
+            QImage image;
+            image.loadFromData(file.readAll());
+            benchmark::DoNotOptimize(image.constBits());
+        }
+    }
+}
+BENCHMARK(sameFilesReadThenDecoded)->Unit(benchmark::kMillisecond);
+
 const QImage &twelveMegapixels()
 {
     static const QImage image = [] {
