@@ -135,7 +135,14 @@ constexpr IconRow kIcons[] = {{AppIcon::add, 0xe145, "add"},
                               {AppIcon::formatQuote, 0xe244, "format_quote"},
                               {AppIcon::viewList, 0xe8ef, "view_list"},
                               {AppIcon::viewModule, 0xe8f0, "view_module"},
-                              {AppIcon::folder, 0xe2c7, "folder"}};
+                              {AppIcon::folder, 0xe2c7, "folder"},
+                              {AppIcon::crop, 0xe3be, "crop"},
+                              {AppIcon::cropSquare, 0xe3c6, "crop_square"},
+                              {AppIcon::borderOuter, 0xe22f, "border_outer"},
+                              {AppIcon::blurOn, 0xe3a5, "blur_on"},
+                              {AppIcon::undo, 0xe166, "undo"},
+                              {AppIcon::contentCut, 0xe14e, "content_cut"},
+                              {AppIcon::brokenImage, 0xe3ad, "broken_image"}};
 
 constexpr bool tableInOrder()
 {

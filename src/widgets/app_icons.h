@@ -136,7 +136,14 @@ enum class AppIcon {
     formatQuote,
     viewList,
     viewModule,
-    folder
+    folder,
+    crop,
+    cropSquare,
+    borderOuter,
+    blurOn,
+    undo,
+    contentCut,
+    brokenImage
 };
 
 namespace AppIcons {

@@ -6,8 +6,10 @@
 #include "common/file_util.h"
 #include "common/http_fetch.h"
 #include "common/private_files.h"
+#include "widgets/image_loader.h"
 
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QNetworkRequest>
 #include <QUrl>
 
@@ -83,8 +85,22 @@ QCoro::Task<std::optional<QString>> resolvePdfFilePath(QString reference)
             co_return std::nullopt;
         co_return path;
     }
-    if (isWebDavPhotoReference(reference))
-        co_return std::nullopt;
+    if (isWebDavPhotoReference(reference)) {
+        const QString path = pdfPreviewPath(reference);
+        if (QFileInfo(path).isFile() && !QFileInfo(path).isSymLink())
+            co_return path;
+        if (!makePrivatePath(appTemporaryPath()))
+            co_return std::nullopt;
+        const std::optional<QByteArray> bytes = co_await ImageLoader::downloadWebDav(reference.mid(9));
+        if (!bytes) {
+            logInfo(QStringLiteral("pdf attachment not fetched from WebDAV"), QStringLiteral("BillPhoto"));
+            co_return std::nullopt;
+        }
+        QSaveFile out(path);
+        if (!out.open(QIODevice::WriteOnly) || out.write(*bytes) != bytes->size() || !out.commit())
+            co_return std::nullopt;
+        co_return path;
+    }
     co_return FileUtil::localImageFile(reference);
 }
 

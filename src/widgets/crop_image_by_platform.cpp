@@ -37,7 +37,11 @@ QByteArray jpegBytes(const QImage &image)
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    // JPEG has no alpha: transparent parts go on white, not black.
+    // JPEG has no alpha: transparent parts go on white, not black. An opaque
+    // picture is written as it is (a 12-megapixel flattening costs more than
+    // the encoding).
+    if (!image.hasAlphaChannel())
+        return image.save(&buffer, "JPEG", kJpegQuality) ? bytes : QByteArray();
     QImage flat(image.size(), QImage::Format_RGB32);
     flat.fill(Qt::white);
     QPainter(&flat).drawImage(0, 0, image);

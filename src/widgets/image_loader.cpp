@@ -370,6 +370,25 @@ QString ImageLoader::webDavCacheFile(const QString &path)
     return QDir(QDir(appTemporaryPath()).filePath(QLatin1String(kWebDavCacheFolder))).filePath(name);
 }
 
+QCoro::Task<std::optional<QByteArray>> ImageLoader::downloadWebDav(QString path)
+{
+    if (!isSafeWebDavPath(path))
+        co_return std::nullopt;
+    try {
+        WebDavManager &webDav = WebDavManager::instance();
+        if (!webDav.config())
+            co_return std::nullopt;
+        const std::unique_ptr<WebdavClient> client = webDav.client();
+        const QByteArray bytes = co_await client->downloadBytes(webDav.getUrl(path), 1);
+        if (bytes.isEmpty() || bytes.size() > kMaxBodyBytes)
+            co_return std::nullopt;
+        co_return bytes;
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("WebDavImageProvider: ") + path, error);
+    }
+    co_return std::nullopt;
+}
+
 void ImageLoader::fetchWebDav(const ImageSource &source)
 {
     const QString key = keyOf(source);
@@ -377,11 +396,9 @@ void ImageLoader::fetchWebDav(const ImageSource &source)
     [](QPointer<ImageLoader> self, ImageSource source, QString key) -> QCoro::Task<> {
         QImage decoded;
         try {
-            WebDavManager &webDav = WebDavManager::instance();
-            if (webDav.config()) {
-                const std::unique_ptr<WebdavClient> client = webDav.client();
-                const QByteArray bytes = co_await client->downloadBytes(webDav.getUrl(source.location), 1);
-                if (bytes.size() <= kMaxBodyBytes) {
+            if (const std::optional<QByteArray> fetched = co_await downloadWebDav(source.location)) {
+                const QByteArray &bytes = *fetched;
+                {
                     decoded = decodeBounded(bytes);
                     if (!decoded.isNull()) {
                         const QString file = webDavCacheFile(source.location);

@@ -78,6 +78,10 @@ public:
     // shows the broken-picture placeholder.
     static bool isSafeWebDavPath(const QString &path);
     static QString webDavCacheFile(const QString &path);
+    // The bytes of a WebDAV file (a path as above), one attempt, at most
+    // 20 MiB; none when no WebDAV server is configured, the path climbs, or
+    // the download fails (logged).
+    static QCoro::Task<std::optional<QByteArray>> downloadWebDav(QString path);
 
 Q_SIGNALS:
     // A web picture arrived or failed for good.

@@ -28,7 +28,7 @@
 namespace {
 
 constexpr int kPanelWidth = 240;
-constexpr int kFadeMs = 350;
+constexpr int kUploadOverlayFadeMs = 350;
 // The loading indicator's colours.
 const QColor kPanelColor(0, 0, 0, 204);
 const QColor kBarTrack(255, 255, 255, 60);
@@ -208,7 +208,7 @@ void MultiImageUploadOverlayer::crossFadeTo(QWidget *panel)
     auto *effect = new QGraphicsOpacityEffect(panel);
     panel->setGraphicsEffect(effect);
     auto *fade = new QPropertyAnimation(effect, "opacity", effect);
-    fade->setDuration(kFadeMs);
+    fade->setDuration(kUploadOverlayFadeMs);
     fade->setStartValue(0.0);
     fade->setEndValue(1.0);
     QPointer<QWidget> target = panel;

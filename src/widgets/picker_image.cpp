@@ -20,6 +20,7 @@
 #include "widgets/crop_image_by_platform.h"
 #include "widgets/dialogs/dialog_parts.h"
 #include "widgets/dialogs/zy_dialog.h"
+#include "widgets/photo_grid_dialog.h"
 #include "widgets/zy_cupertino_button.h"
 
 #include <QDateTime>
@@ -33,6 +34,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -133,6 +135,45 @@ QCoro::Task<std::optional<QString>> pickFromAlbum(const PickerImageOptions &opti
     logPicked(QStringLiteral("pickerImage image: "), *copy);
     single = true;
     co_return copy;
+}
+
+int albumPickerLabType()
+{
+    const auto value = KeyValueStore::instance().read(QStringLiteral("album_picker_lab"));
+    return value.is_number_integer() ? value.get<int>() : 1;
+}
+
+// The in-app grid over the Pictures folder: private copies of the ticked
+// pictures, the limit applied. A picture that cannot be copied is skipped.
+QCoro::Task<std::optional<QString>> pickFromPhotoGrid(QWidget *context, const PickerImageOptions &options,
+                                                      bool &single)
+{
+    single = false;
+    const QString root = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    const QStringList chosen = co_await PhotoGridDialog::show(context, root, options.maxNum);
+    QStringList copies;
+    for (const QString &path : chosen) {
+        if (copies.size() == options.maxNum)
+            break;
+        const std::optional<QString> copy = privateCopy(path);
+        if (!copy) {
+            logInfo(QStringLiteral("pickerImage asset: ") + path, kTag);
+            continue;
+        }
+        const QFileInfo info(path);
+        logInfo(QStringLiteral("pickerImage asset: ") + path + QStringLiteral(" -> ") + *copy + QStringLiteral(", ")
+                    + info.suffix() + QStringLiteral(", ") + info.fileName(),
+                kTag);
+        copies.append(*copy);
+    }
+    if (chosen.size() > options.maxNum)
+        tooMany(options.maxNum);
+    if (copies.isEmpty())
+        co_return std::nullopt;
+    if (options.maxNum > 1)
+        co_return copies.join(QLatin1Char(','));
+    single = true;
+    co_return copies.first();
 }
 
 // The photo-search download, bounded and checked to be a picture.
@@ -263,7 +304,10 @@ QCoro::Task<std::optional<QString>> pickerImage(QWidget *context, PickerImageOpt
             co_return std::nullopt;
         case ImagePickerType::Album: {
             bool single = false;
-            const std::optional<QString> picked = co_await pickFromAlbum(options, single);
+            // The desktop asks no permission for the Pictures folder.
+            const std::optional<QString> picked = albumPickerLabType() == 2
+                ? co_await pickFromPhotoGrid(context, options, single)
+                : co_await pickFromAlbum(options, single);
             if (!picked || !single)
                 co_return picked;
             co_return co_await cropIfAsked(context, options, *picked);
@@ -305,6 +349,17 @@ QCoro::Task<std::optional<QString>> pickerImage(QWidget *context, PickerImageOpt
         logError(QStringLiteral("pickerImage"), error);
     }
     co_return std::nullopt;
+}
+
+PickerImageOptions squarePickerOptions(QList<ImagePickerType> types, std::function<void()> onResetCallback)
+{
+    PickerImageOptions options;
+    options.pickerTypes = std::move(types);
+    options.cropAspectRatio = 1.0;
+    options.maxWidth = 128;
+    options.maxHeight = 128;
+    options.onResetCallback = std::move(onResetCallback);
+    return options;
 }
 
 QCoro::Task<std::optional<QString>> pickerImage(ImagePickerType type)

@@ -56,6 +56,10 @@ PickerImageHooks &pickerImageHooks();
 // cancelled or something failed (logged).
 QCoro::Task<std::optional<QString>> pickerImage(QWidget *context, PickerImageOptions options);
 
+// One picture from `types`, cropped square and at most 128 × 128 (avatars,
+// logos and icons), with a reset entry when `onResetCallback` is given.
+PickerImageOptions squarePickerOptions(QList<ImagePickerType> types, std::function<void()> onResetCallback = {});
+
 // The album alone.
 QCoro::Task<std::optional<QString>> pickerImage(ImagePickerType type = ImagePickerType::Album);
 // The album with a reset entry: "重置" runs `onResetCallback` and completes

@@ -242,6 +242,27 @@ TEST(CropPixelRectTest, RoundsAndClampsInsideThePicture)
         EXPECT_EQ(cropPixelRect(c.frame, c.editor, picture), c.expected) << c.name;
 }
 
+TEST(EncodeCropTest, TransparencyGoesOnWhiteAndOpaquePicturesKeepTheirColours)
+{
+    QImage clear(40, 20, QImage::Format_ARGB32);
+    clear.fill(Qt::transparent);
+    QImage opaque(40, 20, QImage::Format_RGB32);
+    opaque.fill(QColor(30, 140, 90));
+    const struct
+    {
+        QImage image;
+        QColor expected;
+    } cases[] = {{clear, QColor(Qt::white)}, {opaque, QColor(30, 140, 90)}};
+    for (const auto &c : cases) {
+        const QImage decoded = QImage::fromData(encodeCrop(c.image, QRect(5, 5, 20, 10)), "JPEG");
+        ASSERT_EQ(decoded.size(), QSize(20, 10));
+        const QColor pixel = decoded.pixelColor(10, 5);
+        EXPECT_NEAR(pixel.red(), c.expected.red(), 4);
+        EXPECT_NEAR(pixel.green(), c.expected.green(), 4);
+        EXPECT_NEAR(pixel.blue(), c.expected.blue(), 4);
+    }
+}
+
 TEST_F(PickerImageTest, TheWrittenCropIsResizedByTheLimitsAndNamedAfterThePicture)
 {
     const QString source = pictureFile(QStringLiteral("holiday.png"), QSize(400, 200));

@@ -14,6 +14,7 @@
 #include "support/webdav_test_server.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 
@@ -57,6 +58,10 @@ protected:
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
         image.save(&buffer, "PNG");
+        putBytes(path, bytes);
+    }
+    static void putBytes(const QString &path, const QByteArray &bytes)
+    {
         WebdavClient client(server->baseUrl(), QString::fromUtf8(WebdavTestServer::kUser),
                             QString::fromUtf8(WebdavTestServer::kPassword));
         awaitTask(client.mkdirs(QStringLiteral("栗朵记账/images")));
@@ -105,6 +110,23 @@ TEST_F(WebDavImageTest, CacheNamesFollowThePathAndClimbingPathsAreRefused)
         EXPECT_TRUE(ImageLoader::instance().image(source).isNull()) << path;
         EXPECT_EQ(ImageLoader::instance().state(source), ImageLoadState::failed) << path;
     }
+}
+
+TEST_F(WebDavImageTest, APdfAndTheViewersSaveReadTheFileThroughTheClient)
+{
+    const QByteArray pdf = "%PDF-1.4\n% a stand-in body\n%%EOF\n";
+    putBytes(QStringLiteral("images/BILL_invoice.pdf"), pdf);
+    const std::optional<QString> local = awaitTask(resolvePdfFilePath(QStringLiteral("webdav://images/BILL_invoice.pdf")));
+    ASSERT_TRUE(local);
+    QFile file(*local);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), pdf);
+    EXPECT_EQ(awaitTask(ImageLoader::downloadWebDav(QStringLiteral("images/BILL_invoice.pdf"))), pdf);
+    // Missing, climbing, or with no server configured: none.
+    EXPECT_EQ(awaitTask(resolvePdfFilePath(QStringLiteral("webdav://images/BILL_missing.pdf"))), std::nullopt);
+    EXPECT_EQ(awaitTask(ImageLoader::downloadWebDav(QStringLiteral("../images/BILL_invoice.pdf"))), std::nullopt);
+    WebDavManager::instance().saveConfig(std::nullopt);
+    EXPECT_EQ(awaitTask(ImageLoader::downloadWebDav(QStringLiteral("images/BILL_invoice.pdf"))), std::nullopt);
 }
 
 } // namespace

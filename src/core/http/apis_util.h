@@ -16,8 +16,8 @@ struct ResponseBean;
 // picture cut-out.
 namespace ApisUtil {
 
-// Larger cut-out answers are dropped: a picture the dialog shows is far smaller.
-inline constexpr qint64 kMaxCutoutBytes = 32LL * 1024 * 1024;
+// Larger cut-out answers are dropped, as every picture from outside is.
+inline constexpr qint64 kMaxCutoutBytes = 20LL * 1024 * 1024;
 inline constexpr int kCutoutTimeoutMs = 60000;
 
 // Reads an invoice from recognised text lines, or from the file itself when

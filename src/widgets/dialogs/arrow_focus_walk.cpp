@@ -65,3 +65,19 @@ bool ArrowFocusWalk::eventFilter(QObject *watched, QEvent *event)
     key->accept();
     return true;
 }
+
+int gridArrowStep(int key, int columns)
+{
+    switch (key) {
+    case Qt::Key_Left:
+        return -1;
+    case Qt::Key_Right:
+        return 1;
+    case Qt::Key_Up:
+        return -columns;
+    case Qt::Key_Down:
+        return columns;
+    default:
+        return 0;
+    }
+}

@@ -7,6 +7,10 @@
 
 class QWidget;
 
+// How far an arrow key moves over a grid of `columns` cells laid out row by
+// row: one cell across, a row up or down; 0 for any other key.
+int gridArrowStep(int key, int columns);
+
 // Up and Down walk the keyboard focus over a sheet's choices, top to bottom,
 // stopping at the ends; from the dialog itself (nothing chosen yet) Down
 // goes to the first choice and Up to the last. Enter and Space then act on

@@ -8,17 +8,24 @@
 #include "common/toast.h"
 #include "common/translation_service.h"
 #include "core/controllers/cash_screens.h"
+#include "widgets/app_icons.h"
 #include "widgets/checkerboard.h"
 #include "widgets/dialogs/dialog_parts.h"
+#include "widgets/dialogs/standard_dialogs.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/image_loader.h"
+#include "widgets/my_list_tile.h"
 #include "widgets/picker_image.h"
 #include "widgets/place_theme.h"
+#include "widgets/sheet/color_picker_sheet.h"
+#include "widgets/zy_bottom_actions.h"
 #include "widgets/zy_cupertino_button.h"
 #include "widgets/zy_cupertino_switch.h"
+#include "widgets/zy_icon_button.h"
 
 #include <QFile>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -28,121 +35,169 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <memory>
 
 namespace {
 
-constexpr double kBackgroundDialogWidth = 400;
-constexpr double kBackgroundDialogRadius = 10;
+constexpr double kBackgroundDialogShare = 0.618;
+constexpr double kBackgroundDialogRadius = 16;
+constexpr double kBackgroundPreviewHeight = 120;
+constexpr double kBackgroundPreviewMargin = 10;
 
-// The picture and a sample text in the chosen style, as the page will show
-// them.
+// The preview: the box as the page will show it, with the five samples.
 class BackgroundPreview : public QWidget
 {
 public:
-    BackgroundPreview(const BackgroundConfigDialogContent *owner, double aspectRatio)
+    explicit BackgroundPreview(const BackgroundConfigDialogContent *owner)
         : owner_(owner)
-        , aspectRatio_(aspectRatio > 0 ? aspectRatio : 2)
     {
         setObjectName(QStringLiteral("BackgroundConfigPreview"));
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        setFixedHeight(int(kBackgroundPreviewHeight) + 2 * int(kBackgroundPreviewMargin));
         connect(&ImageLoader::instance(), &ImageLoader::imageReady, this, [this] { update(); });
     }
 
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return int(width / aspectRatio_); }
-    QSize sizeHint() const override { return QSize(360, heightForWidth(360)); }
+    // Where the preview box lies in the view.
+    QRectF boxRect() const
+    {
+        const double available = width() - 2 * kBackgroundPreviewMargin;
+        const QSizeF size = backgroundPreviewSize(available, owner_->aspectRatio());
+        return QRectF((width() - size.width()) / 2, kBackgroundPreviewMargin, size.width(), size.height());
+    }
+
+    void refit()
+    {
+        setFixedHeight(int(std::ceil(boxRect().height() + 2 * kBackgroundPreviewMargin)));
+        update();
+    }
 
 protected:
+    void resizeEvent(QResizeEvent *) override { refit(); }
+
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        QPainterPath clip;
-        clip.addRoundedRect(box, 8, 8);
-        painter.setClipPath(clip);
         const BackgroundConfig &config = owner_->config();
-        // A see-through colour shows the checkerboard under it, and its
-        // alpha is the picture's opacity; with a picture the colour itself
-        // is not painted.
+        const QRectF box = boxRect();
         const bool translucent = config.bgColor && config.bgColor->alpha() < 255;
         if (translucent)
-            paintCheckerboard(painter, box, CheckerboardColors::slate());
+            paintCheckerboard(painter, QRectF(rect()), CheckerboardColors::slate());
+        // The soft shadow: black at 8 %, two down, blurred over ten; only
+        // around the box, so a see-through box shows the checkerboard true.
+        QPainterPath outside;
+        outside.addRect(QRectF(rect()));
+        QPainterPath boxPath;
+        boxPath.addRoundedRect(box, 10, 10);
+        painter.save();
+        painter.setClipPath(outside.subtracted(boxPath));
+        for (int step = 5; step >= 1; --step) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(QColor(0, 0, 0, 4));
+            painter.drawRoundedRect(box.translated(0, 2).adjusted(-step, -step, step, step), 10 + step, 10 + step);
+        }
+        painter.restore();
+        QPainterPath clip;
+        clip.addRoundedRect(box, 10, 10);
+        painter.save();
+        painter.setClipPath(clip);
         std::optional<ImageSource> source;
         if (owner_->pickedFile())
             source = ImageSource {ImageSource::Kind::file, *owner_->pickedFile()};
         else
             source = backgroundPictureSource(config.bg);
         if (source) {
-            painter.save();
+            // The colour's alpha is the picture's opacity; the colour itself
+            // is not painted under a picture.
             painter.setOpacity(translucent ? config.bgColor->alpha() / 255.0 : 1.0);
             ImageLoader::instance().paint(painter, box, *source, ImageFit::cover);
-            painter.restore();
+            painter.setOpacity(1);
         } else {
-            painter.fillRect(box, config.bgColor.value_or(ZyContextExtensions::buttonBackground(this)));
+            painter.fillRect(box, config.bgColor.value_or(standardThemeAt(this).card));
         }
-        const QString sample = translate(QStringLiteral("净资产"));
         QFont font = this->font();
-        font.setPixelSize(18);
+        font.setPointSizeF(11);
         font.setWeight(QFont::DemiBold);
         painter.setFont(font);
-        const QRectF textBox = box.adjusted(15, 15, -15, -15);
-        if (config.shadow.value_or(false)) {
-            painter.setPen(QColor(0, 0, 0, 110));
-            painter.drawText(textBox.translated(0, 1), Qt::AlignLeft | Qt::AlignTop, sample);
+        const QRectF inner = box.adjusted(10, 10, -10, -10);
+        const BackgroundTextStyle style = BackgroundTextStyle::of(config);
+        const QColor ink = style.color.value_or(ZyContextExtensions::color87(this));
+        QColor shade = ZyContextExtensions::color87(this);
+        shade.setAlphaF(0.38);
+        const struct
+        {
+            const char *text;
+            Qt::Alignment align;
+        } samples[] = {{"左上角", Qt::AlignLeft | Qt::AlignTop},
+                       {"左下角", Qt::AlignLeft | Qt::AlignBottom},
+                       {"右上角", Qt::AlignRight | Qt::AlignTop},
+                       {"右下角", Qt::AlignRight | Qt::AlignBottom},
+                       {"中间", Qt::AlignCenter}};
+        for (const auto &sample : samples) {
+            const QString text = translate(QString::fromUtf8(sample.text));
+            if (style.shadow) {
+                painter.setPen(shade);
+                painter.drawText(inner.translated(0, 1), int(sample.align), text);
+            }
+            painter.setPen(ink);
+            painter.drawText(inner, int(sample.align), text);
         }
-        painter.setPen(config.color.value_or(ZyContextExtensions::color87(this)));
-        painter.drawText(textBox, Qt::AlignLeft | Qt::AlignTop, sample);
-        painter.setClipping(false);
-        painter.setPen(QPen(ZyContextExtensions::color12(this), 1));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(box, 8, 8);
+        painter.restore();
     }
 
 private:
     const BackgroundConfigDialogContent *owner_;
-    double aspectRatio_;
 };
 
-ZyCupertinoButton *backgroundDialogButton(const QString &text, std::function<void()> onPressed, const QColor &fill,
-                                          const QColor &textColor)
-{
-    QLabel *label = textLabel(text, 14, QFont::Normal, textColor, Qt::AlignCenter);
-    label->setWordWrap(false);
-    ZyCupertinoButtonOptions options;
-    options.padding = QMargins(12, 6, 12, 6);
-    options.color = fill;
-    return new ZyCupertinoButton(label, std::move(onPressed), options);
-}
-
-// A round swatch of a text colour; the entry without colour shows "默认".
-class BackgroundColorSwatch : public ZyCupertinoButton
+// What a row shows at its right: a 30 × 30 thumbnail of the picture or a
+// swatch of a colour (on the checkerboard when see-through); nothing unset.
+class BackgroundRowTrailing : public QWidget
 {
 public:
-    BackgroundColorSwatch(const std::optional<QColor> &color, std::function<void()> onPressed)
-        : ZyCupertinoButton(backgroundSwatchLabel(color), std::move(onPressed), backgroundSwatchOptions(color))
+    using Read = std::function<std::pair<std::optional<ImageSource>, std::optional<QColor>>()>;
+    explicit BackgroundRowTrailing(Read read)
+        : read_(std::move(read))
     {
-        setFixedHeight(30);
-        setMinimumWidth(30);
-        setToolTip(color ? color->name(QColor::HexArgb) : translate(QStringLiteral("默认")));
+        setFixedSize(30, 30);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        connect(&ImageLoader::instance(), &ImageLoader::imageReady, this, [this] { update(); });
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const auto [picture, color] = read_();
+        if (!picture && !color)
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        QPainterPath clip;
+        clip.addRoundedRect(box, 6, 6);
+        painter.setClipPath(clip);
+        if (picture) {
+            ImageLoader::instance().paint(painter, box, *picture, ImageFit::cover);
+        } else {
+            if (color->alpha() < 255)
+                paintCheckerboard(painter, box, CheckerboardColors::slate());
+            painter.fillRect(box, *color);
+        }
+        painter.setClipping(false);
+        painter.setPen(QPen(ZyContextExtensions::color12(this), 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(box, 6, 6);
     }
 
 private:
-    static QLabel *backgroundSwatchLabel(const std::optional<QColor> &color)
-    {
-        auto *label = new QLabel(color ? QString() : translate(QStringLiteral("默认")));
-        label->setAlignment(Qt::AlignCenter);
-        return label;
-    }
-    static ZyCupertinoButtonOptions backgroundSwatchOptions(const std::optional<QColor> &color)
-    {
-        ZyCupertinoButtonOptions options;
-        options.padding = QMargins(color ? 0 : 6, 0, color ? 0 : 6, 0);
-        options.color = color.value_or(QColor(0xF2, 0xF2, 0xF7));
-        options.borderRadius = CornerRadii::circular(15);
-        return options;
-    }
+    Read read_;
 };
+
+// The picker's answer as a picture: a file this run made, or an address.
+bool isBackgroundAddress(const QString &reference)
+{
+    return reference.startsWith(QLatin1String("http")) || reference.startsWith(QLatin1String("webdav://"));
+}
 
 } // namespace
 
@@ -178,64 +233,107 @@ std::optional<ImageSource> backgroundPictureSource(const std::optional<QString> 
     return std::nullopt;
 }
 
+void deleteReplacedBackgroundPicture(const BackgroundConfig &previous, const BackgroundConfig &stored)
+{
+    const QString old = previous.bg.value_or(QString());
+    if (old.isEmpty() || old == stored.bg.value_or(QString()) || !isBackgroundAddress(old))
+        return;
+    deleteCashImage(old);
+}
+
+QSizeF backgroundPreviewSize(double availableWidth, double aspectRatio)
+{
+    const double available = std::max(0.0, availableWidth);
+    if (aspectRatio <= 0)
+        return QSizeF(available, kBackgroundPreviewHeight);
+    if (kBackgroundPreviewHeight * aspectRatio <= available)
+        return QSizeF(kBackgroundPreviewHeight * aspectRatio, kBackgroundPreviewHeight);
+    return QSizeF(available, available / aspectRatio);
+}
+
 BackgroundConfigDialogContent::BackgroundConfigDialogContent(BackgroundConfig config, BackgroundUploadConfig upload,
                                                              double aspectRatio, QWidget *parent)
     : QWidget(parent)
+    , original_(config)
     , config_(std::move(config))
     , upload_(std::move(upload))
     , aspectRatio_(aspectRatio)
 {
     setObjectName(QStringLiteral("BackgroundConfigDialog"));
+    setAttribute(Qt::WA_TranslucentBackground);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
     QPointer<BackgroundConfigDialogContent> self(this);
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(20, 16, 20, 20);
-    column->setSpacing(12);
-    column->addWidget(textLabel(translate(QStringLiteral("背景设置")), 16, QFont::DemiBold,
-                                ZyContextExtensions::color87(this), Qt::AlignCenter));
-    preview_ = new BackgroundPreview(this, aspectRatio_);
+    column->setContentsMargins(16, 10, 16, 16);
+    column->setSpacing(10);
+
+    auto *header = new QHBoxLayout;
+    header->addStretch(1);
+    auto *close = new RoundIconButton(AppIcon::close, 28, 16, [self] {
+        if (self)
+            closeZyDialog(self);
+    });
+    close->setObjectName(QStringLiteral("BackgroundConfigClose"));
+    close->setToolTip(translate(QStringLiteral("关闭")));
+    header->addWidget(close);
+    column->addLayout(header);
+
+    preview_ = new BackgroundPreview(this);
     column->addWidget(preview_);
 
-    const QColor fill = ZyContextExtensions::buttonBackground(this);
-    const QColor text = ZyContextExtensions::color87(this);
-    auto *pictureRow = new QHBoxLayout;
-    pictureRow->setSpacing(8);
-    auto *pick = backgroundDialogButton(
-        translate(QStringLiteral("选择图片")),
-        [self] {
-            if (self)
-                self->pickPicture();
-        },
-        fill, text);
-    pick->setObjectName(QStringLiteral("BackgroundConfigPick"));
-    auto *clear = backgroundDialogButton(
-        translate(QStringLiteral("清除图片")),
-        [self] {
-            if (self)
-                self->clearPicture();
-        },
-        fill, text);
-    clear->setObjectName(QStringLiteral("BackgroundConfigClearPicture"));
-    pictureRow->addWidget(pick);
-    pictureRow->addWidget(clear);
-    pictureRow->addStretch(1);
-    column->addLayout(pictureRow);
+    const auto card = [](const QList<QWidget *> &rows) {
+        auto *body = new QWidget;
+        auto *list = new QVBoxLayout(body);
+        list->setContentsMargins(0, 0, 0, 0);
+        list->setSpacing(0);
+        for (QWidget *row : rows)
+            list->addWidget(row);
+        return dialogCard(body, &StandardThemeData::card, 10, QMargins());
+    };
+    const auto row = [](const QString &title, const QString &subtitle, QWidget *trailing,
+                            std::function<void()> onTap, const QString &name) {
+        MyListTileOptions options;
+        options.title = title;
+        options.subtitle = subtitle;
+        options.trailing = trailing;
+        options.onTap = std::move(onTap);
+        options.margin = QMargins();
+        auto *tile = new MyListTile(options);
+        tile->setObjectName(name);
+        return tile;
+    };
+    auto *pictureTrailing = new BackgroundRowTrailing([this] {
+        std::optional<ImageSource> source;
+        if (pickedFile_)
+            source = ImageSource {ImageSource::Kind::file, *pickedFile_};
+        else
+            source = backgroundPictureSource(config_.bg);
+        return std::pair<std::optional<ImageSource>, std::optional<QColor>> {source, std::nullopt};
+    });
+    auto *colorTrailing = new BackgroundRowTrailing([this] {
+        return std::pair<std::optional<ImageSource>, std::optional<QColor>> {std::nullopt, config_.bgColor};
+    });
+    auto *textTrailing = new BackgroundRowTrailing([this] {
+        return std::pair<std::optional<ImageSource>, std::optional<QColor>> {std::nullopt, config_.color};
+    });
+    trailing_ = {pictureTrailing, colorTrailing, textTrailing};
+    column->addWidget(card({
+        row(translate(QStringLiteral("背景图")), translate(QStringLiteral("如需透明效果，可通过背景色透明度来实现")),
+            pictureTrailing,
+            [self] {
+                if (self)
+                    self->pickPicture();
+            },
+            QStringLiteral("BackgroundConfigPicture")),
+        row(translate(QStringLiteral("背景色")),
+            translate(QStringLiteral("设置背景图后背景色不再生效，但透明度设置仍然有效")), colorTrailing,
+            [self] {
+                if (self)
+                    self->pickBackgroundColor();
+            },
+            QStringLiteral("BackgroundConfigColor")),
+    }));
 
-    column->addWidget(textLabel(translate(QStringLiteral("文字颜色")), 13, QFont::Normal,
-                                ZyContextExtensions::color54(this), Qt::AlignLeft));
-    auto *swatches = new QHBoxLayout;
-    swatches->setSpacing(8);
-    for (const std::optional<QColor> &color : textColors()) {
-        swatches->addWidget(new BackgroundColorSwatch(color, [self, color] {
-            if (self)
-                self->setTextColor(color);
-        }));
-    }
-    swatches->addStretch(1);
-    column->addLayout(swatches);
-
-    auto *shadowRow = new QHBoxLayout;
-    shadowRow->addWidget(textLabel(translate(QStringLiteral("文字阴影")), 14, QFont::Normal, text, Qt::AlignLeft), 1);
     shadowSwitch_ = new ZyCupertinoSwitch(
         ZyContextExtensions::tintColor(this),
         [self](bool on) {
@@ -244,66 +342,72 @@ BackgroundConfigDialogContent::BackgroundConfigDialogContent(BackgroundConfig co
         },
         std::nullopt, config_.shadow.value_or(false));
     shadowSwitch_->setObjectName(QStringLiteral("BackgroundConfigShadow"));
-    shadowRow->addWidget(shadowSwitch_);
-    column->addLayout(shadowRow);
+    column->addWidget(card({
+        row(translate(QStringLiteral("文字颜色")), QString(), textTrailing,
+            [self] {
+                if (self)
+                    self->pickTextColor();
+            },
+            QStringLiteral("BackgroundConfigTextColor")),
+        row(translate(QStringLiteral("文字阴影")), QString(), shadowSwitch_, {}, QStringLiteral("BackgroundConfigShadowRow")),
+    }));
 
-    auto *reset = backgroundDialogButton(
-        translate(QStringLiteral("重置")),
-        [self] {
-            if (self)
-                self->clearAll();
-        },
-        fill, text);
-    reset->setObjectName(QStringLiteral("BackgroundConfigReset"));
-    auto *cancel = greyCancelButton(
-        translate(QStringLiteral("取消")),
-        [self] {
-            if (self)
-                closeZyDialog(self);
-        },
-        14);
-    auto *save = backgroundDialogButton(
-        translate(QStringLiteral("保存")),
-        [self]() -> void {
-            if (!self)
-                return;
-            [](QPointer<BackgroundConfigDialogContent> dialog) -> QCoro::Task<> {
-                const std::optional<BackgroundConfig> result = co_await dialog->finish();
-                if (dialog && result)
-                    closeZyDialog(dialog, QVariant(backgroundToStorage(*result)));
-            }(self);
-        },
-        ZyContextExtensions::tintColor(this), ZyContextExtensions::blackOrWhiteOnTintColor(this));
-    save->setObjectName(QStringLiteral("BackgroundConfigSave"));
-    auto *buttons = new QWidget;
-    QHBoxLayout *row = buttonRow({reset, cancel, save}, 8);
-    row->setContentsMargins(0, 8, 0, 0);
-    buttons->setLayout(row);
-    column->addWidget(buttons);
-}
-
-QList<std::optional<QColor>> BackgroundConfigDialogContent::textColors()
-{
-    return {std::nullopt,        QColor(Qt::white),   QColor(0xDE000000u),
-            QColor(0xFFE9765Bu), QColor(0xFF2196F3u), QColor(0xFFB8860Bu)};
+    ZyIconButtonOptions resetOptions;
+    resetOptions.key = QStringLiteral("BackgroundConfigReset");
+    auto *reset = new ZyIconButton(AppIcon::refresh, [self] {
+        if (self)
+            self->resetTap();
+    }, resetOptions);
+    reset->setToolTip(translate(QStringLiteral("重置")));
+    reset->setFocusPolicy(Qt::StrongFocus);
+    ZyBottomActionsOptions bottomOptions;
+    bottomOptions.left = reset;
+    bottomOptions.padding = QMargins(0, 4, 0, 0);
+    BoxDecoration bare;
+    bare.fill = Qt::transparent;
+    bare.shadowColor = Qt::transparent;
+    bottomOptions.decoration = bare;
+    auto *bottom = new ZyBottomActions(translate(QStringLiteral("确 定")), [self] {
+        if (self)
+            self->save();
+    }, bottomOptions);
+    bottom->setObjectName(QStringLiteral("BackgroundConfigBottom"));
+    bottom->confirmButton()->setObjectName(QStringLiteral("BackgroundConfigSave"));
+    bottom->confirmButton()->setFocusPolicy(Qt::StrongFocus);
+    column->addWidget(bottom);
 }
 
 QCoro::Task<> BackgroundConfigDialogContent::pickPicture()
 {
     QPointer<BackgroundConfigDialogContent> self(this);
-    const std::optional<QString> path = co_await pickerImage(ImagePickerType::Album);
-    if (self && path)
-        self->setPickedFile(*path);
+    PickerImageOptions options;
+    options.pickerTypes = {ImagePickerType::Album, ImagePickerType::Favorite, ImagePickerType::Unsplash};
+    options.maxNum = 1;
+    if (aspectRatio_ > 0)
+        options.cropAspectRatio = aspectRatio_;
+    options.onResetCallback = [self] {
+        if (self)
+            self->clearPicture();
+    };
+    const std::optional<QString> answer = co_await pickerImage(this, std::move(options));
+    if (self && answer && !answer->isEmpty())
+        self->setPickedPicture(*answer);
 }
 
-void BackgroundConfigDialogContent::setPickedFile(const QString &path)
+void BackgroundConfigDialogContent::setPickedPicture(const QString &answer)
 {
+    if (isBackgroundAddress(answer)) {
+        pickedFile_.reset();
+        config_.bg = answer;
+        refresh();
+        return;
+    }
     // Only a copy the picker made in this run may be read and uploaded.
-    if (!OwnImageFiles::isOwn(path)) {
+    if (!OwnImageFiles::isOwn(answer)) {
         logInfo(QStringLiteral("background picture refused: not a picked file"), QStringLiteral("image"));
         return;
     }
-    pickedFile_ = path;
+    pickedFile_ = answer;
     refresh();
 }
 
@@ -311,6 +415,40 @@ void BackgroundConfigDialogContent::clearPicture()
 {
     pickedFile_.reset();
     config_.bg.reset();
+    refresh();
+}
+
+QCoro::Task<> BackgroundConfigDialogContent::pickBackgroundColor()
+{
+    QPointer<BackgroundConfigDialogContent> self(this);
+    bool cleared = false;
+    const std::optional<QColor> color
+        = co_await ColorPickerSheet::show(this, config_.bgColor, [&cleared] { cleared = true; }, true, true);
+    if (!self)
+        co_return;
+    if (cleared)
+        self->setBackgroundColor(std::nullopt);
+    else if (color)
+        self->setBackgroundColor(color);
+}
+
+QCoro::Task<> BackgroundConfigDialogContent::pickTextColor()
+{
+    QPointer<BackgroundConfigDialogContent> self(this);
+    bool cleared = false;
+    const std::optional<QColor> color
+        = co_await ColorPickerSheet::show(this, config_.color, [&cleared] { cleared = true; }, true, true);
+    if (!self)
+        co_return;
+    if (cleared)
+        self->setTextColor(std::nullopt);
+    else if (color)
+        self->setTextColor(color);
+}
+
+void BackgroundConfigDialogContent::setBackgroundColor(const std::optional<QColor> &color)
+{
+    config_.bgColor = color;
     refresh();
 }
 
@@ -322,17 +460,9 @@ void BackgroundConfigDialogContent::setTextColor(const std::optional<QColor> &co
 
 void BackgroundConfigDialogContent::setShadow(bool shadow)
 {
-    config_.shadow = shadow ? std::optional<bool>(true) : std::nullopt;
+    config_.shadow = shadow;
     if (shadowSwitch_->value() != shadow)
         shadowSwitch_->setValue(shadow);
-    refresh();
-}
-
-void BackgroundConfigDialogContent::clearAll()
-{
-    pickedFile_.reset();
-    config_ = BackgroundConfig();
-    shadowSwitch_->setValue(false);
     refresh();
 }
 
@@ -341,36 +471,70 @@ QCoro::Task<std::optional<BackgroundConfig>> BackgroundConfigDialogContent::fini
     if (saving_)
         co_return std::nullopt;
     BackgroundConfig result = config_;
+    result.shadow = config_.shadow.value_or(false);
+    // A picture of another origin (an address, a stored "file:" reference,
+    // a path no picker of this run made) is passed on as it is.
     if (!pickedFile_)
         co_return result;
     QPointer<BackgroundConfigDialogContent> self(this);
     const QString path = *pickedFile_;
-    QFile file(path);
-    QByteArray bytes;
-    if (OwnImageFiles::isOwn(path) && file.open(QIODevice::ReadOnly))
-        bytes = FileUtil::compressImageToLength(file.readAll(), QSizeF(upload_.width, upload_.height),
-                                                upload_.maxLength, CompressFormat::jpeg);
-    QString address;
-    if (!bytes.isEmpty()) {
-        saving_ = true;
-        address = co_await cashImageStore().uploadImage(bytes, upload_.tag);
-        if (!self)
-            co_return std::nullopt;
-        saving_ = false;
+    if (!QFile::exists(path)) {
+        result.bg = path;
+        co_return result;
     }
+    saving_ = true;
+    showLoading();
+    QString address;
+    try {
+        QFile file(path);
+        QByteArray bytes;
+        if (OwnImageFiles::isOwn(path) && file.open(QIODevice::ReadOnly))
+            bytes = FileUtil::compressImageToLength(file.readAll(), QSizeF(upload_.width, upload_.height),
+                                                    upload_.maxLength, CompressFormat::jpeg);
+        if (!bytes.isEmpty() && cashImageStore().uploadImage)
+            address = co_await cashImageStore().uploadImage(bytes, upload_.tag);
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("background upload"), error);
+    }
+    hideLoading();
+    if (!self)
+        co_return std::nullopt;
+    saving_ = false;
     if (address.isEmpty()) {
         showToast(translate(QStringLiteral("上传失败，请重试")));
         co_return std::nullopt;
     }
-    result.bg = address;
-    config_ = result;
+    FileUtil::deleteFile(path);
     pickedFile_.reset();
+    config_.bg = address;
+    result.bg = address;
     co_return result;
+}
+
+QCoro::Task<> BackgroundConfigDialogContent::save()
+{
+    QPointer<BackgroundConfigDialogContent> self(this);
+    const std::optional<BackgroundConfig> result = co_await finish();
+    if (self && result)
+        closeZyDialog(self, QVariant(backgroundToStorage(*result)));
+}
+
+QCoro::Task<> BackgroundConfigDialogContent::resetTap()
+{
+    QPointer<BackgroundConfigDialogContent> self(this);
+    AlertDialogOptions options;
+    options.okText = translate(QStringLiteral("重置"));
+    const std::optional<bool> confirmed = co_await showAlertDialog(
+        translate(QStringLiteral("提示")), translate(QStringLiteral("确定重置当前背景与文字样式吗？")), options);
+    if (self && confirmed.value_or(false))
+        closeZyDialog(self, QVariant(backgroundToStorage(BackgroundConfig())));
 }
 
 void BackgroundConfigDialogContent::refresh()
 {
     preview_->update();
+    for (QWidget *view : std::as_const(trailing_))
+        view->update();
 }
 
 void BackgroundConfigDialogContent::paintEvent(QPaintEvent *)
@@ -378,17 +542,35 @@ void BackgroundConfigDialogContent::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(standardThemeAt(this).schemeSurface);
+    painter.setBrush(ZyContextExtensions::pageBackgroundColor());
     painter.drawRoundedRect(QRectF(rect()), kBackgroundDialogRadius, kBackgroundDialogRadius);
+}
+
+void BackgroundConfigDialogContent::keyPressEvent(QKeyEvent *event)
+{
+    // Enter confirms from anywhere but a focused row, which it opens.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat()) {
+        save();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 QCoro::Task<std::optional<BackgroundConfig>>
 showBackgroundConfigDialog(QWidget *context, BackgroundConfig config, BackgroundUploadConfig upload, double aspectRatio)
 {
-    ZyDialogOptions options = cardDialogOptions(kBackgroundDialogWidth);
-    const std::optional<QVariant> answer = co_await showZyDialog(
-        context ? context : zyRootContext(),
-        new BackgroundConfigDialogContent(std::move(config), std::move(upload), aspectRatio), std::move(options));
+    QWidget *place = context ? context : zyRootContext();
+    QWidget *window = place ? place->window() : nullptr;
+    auto *content = new BackgroundConfigDialogContent(std::move(config), std::move(upload), aspectRatio);
+    ZyDialogOptions options;
+    options.showHeader = false;
+    options.backgroundColor = QColor(Qt::transparent);
+    options.constraintsType = ZyDialogConstraintsType::fixed400x70;
+    if (window) {
+        const double width = std::min(400.0, window->width() * kBackgroundDialogShare);
+        options.constraints = SizeLimits {width, width, 0, std::max(0.0, window->height() - 100.0)};
+    }
+    const std::optional<QVariant> answer = co_await showZyDialog(place, content, std::move(options));
     if (!answer || !answer->canConvert<QString>())
         co_return std::nullopt;
     co_return BackgroundConfig::fromStorage(answer->toString());

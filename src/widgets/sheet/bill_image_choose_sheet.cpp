@@ -1,5 +1,7 @@
 #include "widgets/sheet/bill_image_choose_sheet.h"
 
+#include "widgets/dialogs/arrow_focus_walk.h"
+
 #include "app/zy_context_extensions.h"
 #include "common/file_util.h"
 #include "common/own_image_files.h"
@@ -424,33 +426,22 @@ void BillImageChooseSheet::tileReleased(const QPointF &point)
 bool BillImageChooseSheet::tileKey(int key, Qt::KeyboardModifiers modifiers)
 {
     const bool move = modifiers.testFlag(Qt::ControlModifier) || modifiers.testFlag(Qt::AltModifier);
-    const int perRow = columns();
-    int step = 0;
-    switch (key) {
-    case Qt::Key_Left:
-        step = -1;
-        break;
-    case Qt::Key_Right:
-        step = 1;
-        break;
-    case Qt::Key_Up:
-        step = -perRow;
-        break;
-    case Qt::Key_Down:
-        step = perRow;
-        break;
-    case Qt::Key_Delete:
-    case Qt::Key_Backspace:
-        if (focused_ < photos_.size())
-            remove(photos_.at(focused_));
-        return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Space:
-        openTile(focused_);
-        return true;
-    default:
-        return false;
+    const int step = gridArrowStep(key, columns());
+    if (step == 0) {
+        switch (key) {
+        case Qt::Key_Delete:
+        case Qt::Key_Backspace:
+            if (focused_ < photos_.size())
+                remove(photos_.at(focused_));
+            return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            openTile(focused_);
+            return true;
+        default:
+            return false;
+        }
     }
     const int target = std::clamp(focused_ + step, 0, tileCount() - 1);
     if (move) {

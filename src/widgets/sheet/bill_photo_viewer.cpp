@@ -212,8 +212,7 @@ void BillPhotoViewer::setCurrentIndex(int index)
 
 bool BillPhotoViewer::isSaveVisible() const
 {
-    // WebDAV files are not reachable from here yet: only web entries save.
-    return currentItem().startsWith(QLatin1String("http"));
+    return currentItem().startsWith(QLatin1String("http")) || currentItem().startsWith(QLatin1String("webdav://"));
 }
 
 BillPhotoViewer::PdfState BillPhotoViewer::pdfState() const
@@ -515,12 +514,14 @@ QCoro::Task<> BillPhotoViewer::onSaveGallery()
         co_return;
     const QString item = currentItem();
     const bool pdf = isPdfReference(item);
-    if (!item.startsWith(QLatin1String("http")))
+    const bool webDav = item.startsWith(QLatin1String("webdav://"));
+    if (!item.startsWith(QLatin1String("http")) && !webDav)
         co_return;
     QPointer<BillPhotoViewer> self(this);
     saving_ = true;
     hideLoading();
-    const std::optional<QByteArray> bytes = co_await GallerySaveUtil::downloadImageBytes(item);
+    const std::optional<QByteArray> bytes = webDav ? co_await ImageLoader::downloadWebDav(item.mid(9))
+                                                   : co_await GallerySaveUtil::downloadImageBytes(item);
     if (self)
         saving_ = false;
     if (!bytes) {

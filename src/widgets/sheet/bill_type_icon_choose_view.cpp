@@ -15,6 +15,7 @@
 #include "widgets/dialogs/dialog_parts.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/empty_view.h"
+#include "widgets/picker_image.h"
 #include "widgets/text_controller.h"
 #include "widgets/type_list_parts.h"
 #include "widgets/wrap_layout.h"
@@ -240,10 +241,12 @@ QCoro::Task<> BillTypeIconChooseView::onIconTap(std::optional<QString> icon, std
         co_return;
     }
     QPointer<BillTypeIconChooseView> self(this);
-    auto *library = PlatformRegistry::instance().find<PhotoLibrary>();
-    if (!library)
-        co_return;
-    const std::optional<QString> picked = co_await library->pickImage();
+    PickerImageOptions options;
+    options.pickerTypes = {ImagePickerType::Album, ImagePickerType::Favorite};
+    options.pickTypeIcon = true;
+    options.maxWidth = 80;
+    options.maxHeight = 80;
+    const std::optional<QString> picked = co_await pickerImage(this, std::move(options));
     if (!self || !picked || picked->isEmpty())
         co_return;
     QString reference = *picked;

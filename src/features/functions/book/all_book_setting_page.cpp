@@ -492,10 +492,14 @@ void AllBookSettingPage::closePage()
 QCoro::Task<> AllBookSettingPage::onCoverTap()
 {
     const QPointer<AllBookSettingPage> self(this);
-    const std::optional<QString> picked = co_await pickerImage(this, [self] {
+    PickerImageOptions options;
+    options.cropAspectRatio = 3.0;
+    options.maxWidth = 900;
+    options.onResetCallback = [self] {
         if (self)
             self->resetCover();
-    });
+    };
+    const std::optional<QString> picked = co_await pickerImage(this, std::move(options));
     if (self && picked)
         setPickedCover(*picked);
 }

@@ -331,21 +331,12 @@ QCoro::Task<> BookEditPage::maybeConfirmDismissBeforePop()
 QCoro::Task<> BookEditPage::onImageTap()
 {
     const QPointer<BookEditPage> self(this);
-    const std::optional<QString> current = edited_.get().customIcon;
-    if (current && !current->isEmpty()) {
-        // The reset of the cover, beside picking another one.
-        const QVariantList entries = BookPageParts::sheetEntries({QStringLiteral("选择图片"), QStringLiteral("重置")});
-        const std::optional<QVariant> choice
-            = co_await showActionSheetDialog(this, translate(QStringLiteral("账本封面")), entries);
-        if (!self || !choice)
-            co_return;
-        if (choice->toInt() == 2) {
-            pickedCover_.reset();
-            editBook([](BillBookBean &book) { book.customIcon.reset(); });
-            co_return;
-        }
-    }
-    const std::optional<QString> picked = co_await pickerImage();
+    const std::optional<QString> picked = co_await BookPageParts::pickCover(this, [self] {
+        if (!self)
+            return;
+        self->pickedCover_.reset();
+        self->editBook([](BillBookBean &book) { book.customIcon.reset(); });
+    });
     if (self && picked)
         setPickedCover(*picked);
 }

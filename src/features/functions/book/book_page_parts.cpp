@@ -14,6 +14,7 @@
 #include "widgets/dialogs/standard_dialogs.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/number_picker.h"
+#include "widgets/picker_image.h"
 #include "widgets/pin_code_confirm.h"
 #include "widgets/sheet/color_picker_sheet.h"
 #include "widgets/sheet/setting_sheet_rows.h"
@@ -376,6 +377,15 @@ bool escapeAsks(QKeyEvent *event, const std::function<void()> &ask)
     ask();
     event->accept();
     return true;
+}
+
+QCoro::Task<std::optional<QString>> pickCover(QWidget *page, std::function<void()> reset)
+{
+    PickerImageOptions options;
+    options.cropAspectRatio = 0.8;
+    options.title = translate(QStringLiteral("账本封面"));
+    options.onResetCallback = std::move(reset);
+    co_return co_await pickerImage(page, std::move(options));
 }
 
 QCoro::Task<std::optional<QString>> uploadCover(std::optional<QString> own)

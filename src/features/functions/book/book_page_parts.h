@@ -138,6 +138,9 @@ QCoro::Task<> showInDialog(QWidget *context, QWidget *page, int minimumHeight = 
 // Escape runs `ask` and is taken; false for any other key.
 bool escapeAsks(QKeyEvent *event, const std::function<void()> &ask);
 
+// Asks for a book cover ("账本封面", cropped at 0.8 : 1); the picker's reset
+// runs `reset`.
+QCoro::Task<std::optional<QString>> pickCover(QWidget *page, std::function<void()> reset);
 // Compresses the picked picture `own` and uploads it as a book cover,
 // loading meanwhile: its address, none (and said why) when the picture is
 // not ours or the upload failed.

@@ -85,7 +85,9 @@ QCoro::Task<> ContactEditSheet::pickAvatar()
 {
     QPointer<ContactEditSheet> self(this);
     bool reset = false;
-    const std::optional<QString> picked = co_await pickerImage(this, [&reset] { reset = true; });
+    const std::optional<QString> picked = co_await pickerImage(
+        this, squarePickerOptions({ImagePickerType::Album, ImagePickerType::Camera, ImagePickerType::Assets},
+                                  [&reset] { reset = true; }));
     if (!self)
         co_return;
     if (reset) {

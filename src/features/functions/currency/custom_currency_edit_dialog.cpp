@@ -279,7 +279,7 @@ void CustomCurrencyEditDialog::clearIcon()
 QCoro::Task<> CustomCurrencyEditDialog::onImageTap()
 {
     const QPointer<CustomCurrencyEditDialog> self(this);
-    const std::optional<QString> picked = co_await pickerImage(ImagePickerType::Album);
+    const std::optional<QString> picked = co_await pickerImage(this, squarePickerOptions({ImagePickerType::Album}));
     if (!self || !picked || picked->isEmpty())
         co_return;
     std::optional<QString> icon;

@@ -45,11 +45,25 @@ QString configTitle(const BaseCard &card)
     return card.name() + translate(QStringLiteral("配置"));
 }
 
-QCoro::Task<std::optional<QString>> pickBackground()
+double backgroundCropRatio(CardType type, CardShape shape)
+{
+    if (type == CardType::book3)
+        return 3;
+    return isSqure(shape) ? 1 : 0;
+}
+
+QCoro::Task<std::optional<QString>> pickBackground(QWidget *context, double cropRatio)
 {
     std::optional<QString> path;
     try {
-        path = co_await pickerImage();
+        auto reset = std::make_shared<bool>(false);
+        PickerImageOptions options;
+        options.maxWidth = 640;
+        options.cropAspectRatio = cropRatio;
+        options.onResetCallback = [reset] { *reset = true; };
+        path = co_await pickerImage(context, std::move(options));
+        if (*reset)
+            co_return QString();
         if (!path)
             co_return std::nullopt;
         if (path->startsWith(QStringLiteral("https")))
@@ -96,7 +110,8 @@ QCoro::Task<std::optional<ParamList>> configure(QWidget *context, const BaseCard
     if (choices.size() == 1) {
         const QString key = choices.first().first;
         if (key == ParamKeys::background) {
-            const std::optional<QString> value = co_await pickBackground();
+            const std::optional<QString> value
+                = co_await pickBackground(context, backgroundCropRatio(card.type(), shape));
             if (!value)
                 co_return std::nullopt;
             putParam(params, key, std::make_shared<const BackgroundParam>(*value));

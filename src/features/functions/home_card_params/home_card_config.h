@@ -28,11 +28,16 @@ QCoro::Task<std::optional<ParamList>> configure(QWidget *context, const BaseCard
 // Stands in for the pages when set (tests drive the callers without them).
 Configure &override();
 
-// Asks for a picture and gives its background value: a web address as it
-// is, a picked file as the "file:" reference of its copy in the picture
-// store. None when nothing was picked or the copy failed (then the toast
-// "设置图片失败" was shown).
-QCoro::Task<std::optional<QString>> pickBackground();
+// The crop shape of a card's background: 3 for the wide book card, 1 for the
+// square shapes, else 0 (a free crop).
+double backgroundCropRatio(CardType type, CardShape shape);
+
+// Asks for a picture (at most 640 wide, cropped to `cropRatio`) and gives
+// its background value: a web address as it is, a picked file as the
+// "file:" reference of its copy in the picture store, the empty value after
+// the picker's reset. None when nothing was picked or the copy failed (then
+// the toast "设置图片失败" was shown).
+QCoro::Task<std::optional<QString>> pickBackground(QWidget *context, double cropRatio);
 
 // Puts `param` under `key`, in place of an earlier one or at the end.
 void putParam(ParamList &params, const QString &key, ParamPtr param);

@@ -245,7 +245,8 @@ QCoro::Task<> HomeCardParamsPage::runAction(QString key)
         co_return;
     }
     if (key == ParamKeys::background || std::dynamic_pointer_cast<const BackgroundParam>(current)) {
-        const std::optional<QString> value = co_await HomeCardConfig::pickBackground();
+        const std::optional<QString> value
+            = co_await HomeCardConfig::pickBackground(this, HomeCardConfig::backgroundCropRatio(cardType_, shape_));
         if (self && value)
             self->applyBackground(key, *value);
         co_return;

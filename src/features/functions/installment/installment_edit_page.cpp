@@ -867,10 +867,13 @@ QCoro::Task<> InstallmentEditPage::onNameTap()
 QCoro::Task<> InstallmentEditPage::onPhotoTap()
 {
     QPointer<InstallmentEditPage> self(this);
-    const std::optional<QString> picked = co_await pickerImage(this, [self] {
+    PickerImageOptions options;
+    options.pickerTypes = {ImagePickerType::Album, ImagePickerType::Camera};
+    options.onResetCallback = [self] {
         if (self)
             self->setPhoto(std::nullopt);
-    });
+    };
+    const std::optional<QString> picked = co_await pickerImage(this, std::move(options));
     if (!self || !picked || picked->isEmpty())
         co_return;
     pickedPhoto_ = *picked;

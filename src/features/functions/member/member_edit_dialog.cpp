@@ -224,7 +224,8 @@ QCoro::Task<> MemberEditDialog::onImageTap()
     if (memberImageStoreRef().pickImage)
         picked = co_await memberImageStoreRef().pickImage(this, reset);
     else
-        picked = co_await pickerImage(this, reset);
+        picked = co_await pickerImage(this, squarePickerOptions({ImagePickerType::Album, ImagePickerType::Camera},
+                                                                reset));
     if (!self || !picked || picked->isEmpty())
         co_return;
     // Only the picker's private copy is taken for a file.

@@ -70,7 +70,7 @@ void MerchantEditDialog::setPickedIcon(std::optional<QString> icon)
 QCoro::Task<> MerchantEditDialog::onImageTap()
 {
     QPointer<MerchantEditDialog> self(this);
-    const std::optional<QString> picked = co_await pickerImage();
+    const std::optional<QString> picked = co_await pickerImage(this, squarePickerOptions({ImagePickerType::Album}));
     if (self && picked && !picked->isEmpty())
         self->setPickedIcon(*picked);
 }

@@ -550,7 +550,7 @@ QCoro::Task<> ShareBookEditPage::maybeConfirmDismissBeforePop()
 QCoro::Task<> ShareBookEditPage::onImageTap()
 {
     const QPointer<ShareBookEditPage> self(this);
-    const std::optional<QString> picked = co_await pickerImage(this, [self] {
+    const std::optional<QString> picked = co_await BookPageParts::pickCover(this, [self] {
         if (!self)
             return;
         self->pickedCover_.reset();

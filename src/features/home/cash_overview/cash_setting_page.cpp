@@ -318,12 +318,15 @@ void CashSettingPage::rebuildBlocks()
 QCoro::Task<> CashSettingPage::editBlockBackground(CashQuickBlock block)
 {
     QPointer<CashSettingPage> self(this);
+    const BackgroundConfig previous = backgrounds_.value(int(block));
     const std::optional<BackgroundConfig> chosen = co_await openSettingEditor(
-        this, backgrounds_.value(int(block)), uploadConfig(QString::fromLatin1(cashBlockSettingOf(block).tag)), 0);
+        this, previous, uploadConfig(QString::fromLatin1(cashBlockSettingOf(block).tag)), 0);
     if (!self || !chosen)
         co_return;
     backgrounds_.insert(int(block), *chosen);
     KVManager::instance().write(CashOverviewModel::blockBackgroundKey(block), backgroundToStorage(*chosen));
+    // The old picture goes only once the new setting is stored.
+    deleteReplacedBackgroundPicture(previous, *chosen);
     rebuildBlocks();
 }
 
@@ -343,6 +346,7 @@ QCoro::Task<> CashSettingPage::editPageBackground()
     profile.ext_setting.setCashImage(chosen->bg);
     profile.ext_setting.setCashColor(chosen->color);
     center.profile().set(profile);
+    deleteReplacedBackgroundPicture(current, *chosen);
     if (self) {
         self->previewTextColor_ = center.cashColor();
         self->refreshPreview();

@@ -18,6 +18,7 @@
 #include "core/managers/saving_plan_records.h"
 #include "core/managers/saving_record_booking.h"
 #include "widgets/colorful_tab_bar.h"
+#include "widgets/crop_image_by_platform.h"
 #include "widgets/expandable_controller.h"
 #include "core/db/sql_connection.h"
 #include "core/managers/bill_controller.h"
@@ -613,10 +614,21 @@ TEST_F(SavingPlanPagesTest, AReplacedLogoGoesOnlyAfterASaveAndOnlyWhenNoPlanShow
     QImage image(320, 320, QImage::Format_RGB32);
     image.fill(QColor(0x30, 0x80, 0xC0));
     ASSERT_TRUE(image.save(picture));
-    // The library is handed in right before each pick, as the picker finds it then.
+    // The library is handed in right before each pick, as the picker finds it
+    // then; the logo is cropped square, the crop confirmed as it opens.
     const auto pick = [&](SavingBankEditPage *page) {
         PlatformRegistry::instance().registerPlugin(std::make_shared<OnePictureLibrary>(picture));
-        awaitTask(page->onImageTap());
+        QCoro::Task<> picking = page->onImageTap();
+        DesktopImageCropDialog *crop = nullptr;
+        ASSERT_TRUE(processEventsUntil([&] {
+            for (QWidget *widget : QApplication::allWidgets())
+                if ((crop = qobject_cast<DesktopImageCropDialog *>(widget)))
+                    return true;
+            return false;
+        }));
+        EXPECT_DOUBLE_EQ(crop->editor()->frame().width(), crop->editor()->frame().height());
+        crop->confirmCrop();
+        awaitTask(std::move(picking));
     };
     const auto deleted = [&] {
         QStringList urls;

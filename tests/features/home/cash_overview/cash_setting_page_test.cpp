@@ -4,6 +4,7 @@
 #include "features/home/cash_overview/cash_setting_page.h"
 
 #include "app/data_center.h"
+#include "core/controllers/cash_screens.h"
 #include "core/managers/cash_manager.h"
 #include "core/managers/kv_manager.h"
 #include "features/home/cash_overview/cash_net_asset_card.h"
@@ -161,9 +162,21 @@ TEST_F(CashSettingPageTest, APageBackgroundGoesToTheProfileAndAClearedOneLeavesN
     EXPECT_EQ(toasts.messages, QStringList {QStringLiteral("设置成功")});
     EXPECT_NE(page->pageBackgroundRow()->findChild<QWidget *>(QStringLiteral("CashSettingThumbnail")), nullptr);
 
-    // Everything cleared, the shadow off: no setting at all.
+    // Everything cleared (the reset's answer), the shadow off: no setting at
+    // all, and the old picture is deleted only once that is stored.
+    QList<std::pair<QString, bool>> deletions;
+    CashImageStore store;
+    store.deleteImage = [&deletions](QString reference) -> QCoro::Task<> {
+        deletions.append({reference, DataCenter::instance().profile().get().ext_setting.cashBackgroudConfig.has_value()});
+        co_return;
+    };
+    setCashImageStore(store);
     answer = BackgroundConfig();
     awaitTask(page->editPageBackground());
+    setCashImageStore({});
+    ASSERT_EQ(deletions.size(), 1);
+    EXPECT_EQ(deletions[0].first, QStringLiteral("https://img.example/p.jpg"));
+    EXPECT_FALSE(deletions[0].second) << "deleted after the new setting was stored";
     EXPECT_FALSE(DataCenter::instance().profile().get().ext_setting.cashBackgroudConfig.has_value());
     EXPECT_EQ(asked[1].current.bg, QStringLiteral("https://img.example/p.jpg"));
     EXPECT_EQ(page->pageBackgroundRow()->findChild<QWidget *>(QStringLiteral("CashSettingThumbnail")), nullptr);
