@@ -459,7 +459,11 @@ QCoro::Task<> FixedDepositManagerController::onFixedDepositBgTap(QWidget *contex
     const std::optional<QString> previous = KVManager::instance().read<QString>(key(kBgKey));
     QPointer<FixedDepositManagerController> self(this);
     bool reset = false;
-    const std::optional<QString> picked = co_await pickerImage(context, [&reset] { reset = true; });
+    // Cropped to the header's own shape: the window's width over its height.
+    PickerImageOptions options;
+    options.cropAspectRatio = double(context ? context->width() : 900) / headerHeight();
+    options.onResetCallback = [&reset] { reset = true; };
+    const std::optional<QString> picked = co_await pickerImage(context, std::move(options));
     if (!self)
         co_return;
     if (reset) {

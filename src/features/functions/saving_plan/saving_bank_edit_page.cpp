@@ -338,7 +338,12 @@ QCoro::Task<std::optional<double>> SavingBankEditPage::askNumber(QString title, 
 QCoro::Task<> SavingBankEditPage::onImageTap()
 {
     QPointer<SavingBankEditPage> self(this);
-    const std::optional<QString> picked = co_await pickerImage();
+    PickerImageOptions options;
+    options.pickerTypes = {ImagePickerType::Album, ImagePickerType::Camera, ImagePickerType::Favorite,
+                           ImagePickerType::Assets, ImagePickerType::Unsplash};
+    options.cropAspectRatio = 1.0;
+    options.maxWidth = 256;
+    const std::optional<QString> picked = co_await pickerImage(this, std::move(options));
     if (!self || !picked || picked->isEmpty())
         co_return;
     const std::optional<QString> stored

@@ -798,10 +798,13 @@ void SavingBankManagerpage::resetPicture()
 QCoro::Task<> SavingBankManagerpage::onPictureTap()
 {
     QPointer<SavingBankManagerpage> self(this);
-    const std::optional<QString> picked = co_await pickerImage(this, [self] {
+    PickerImageOptions options;
+    options.cropAspectRatio = 2.0;
+    options.onResetCallback = [self] {
         if (self)
             self->resetPicture();
-    });
+    };
+    const std::optional<QString> picked = co_await pickerImage(this, std::move(options));
     if (!self || !picked || picked->isEmpty())
         co_return;
     const std::optional<QString> url

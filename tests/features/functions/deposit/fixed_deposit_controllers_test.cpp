@@ -20,6 +20,9 @@
 #include "core/managers/book_manager.h"
 #include "core/managers/cash_manager.h"
 #include "core/managers/kv_manager.h"
+#include "core/http/http_controller.h"
+#include "widgets/crop_image_by_platform.h"
+#include "widgets/picker_image.h"
 #include "platform/calendar_reminders.h"
 #include "platform/platform_registry.h"
 #include "support/await_task.h"
@@ -28,6 +31,11 @@
 #include "support/dictionary_builders.h"
 #include "support/fake_calendar.h"
 #include "support/recording_toasts.h"
+#include "support/fake_image_store.h"
+#include "support/fake_server.h"
+#include "support/one_picture_library.h"
+#include "support/scoped_static_site.h"
+#include "support/signed_in_user.h"
 #include "widgets/count_down_button.h"
 #include "widgets/dialogs/standard_dialog_views.h"
 #include "widgets/dialogs/text_field_dialog.h"
@@ -492,6 +500,14 @@ TEST_F(FixedDepositManagerTest, EverySortOrderIsTotalAndKeepsTiesInOrder)
     };
     for (const Case &c : cases)
         EXPECT_EQ(ids(FixedDepositManagerController::sorted(rows, c.type)), c.order) << SortTypeExt::name(c.type).toStdString();
+    // Maturity orders, ties kept in the list's order.
+    QList<RecycleBillBean> maturing = {numbered(1, {}, at(2025, 1, 1)), numbered(2, {}, at(2025, 1, 1)),
+                                       numbered(3, {}, at(2025, 1, 1))};
+    maturing[0].endDate = at(2025, 9, 1);
+    maturing[1].endDate = at(2025, 7, 1);
+    maturing[2].endDate = at(2025, 9, 1);
+    EXPECT_EQ(ids(FixedDepositManagerController::sorted(maturing, SortType::ExpireDateDesc)), (QList<qint64> {1, 3, 2}));
+    EXPECT_EQ(ids(FixedDepositManagerController::sorted(maturing, SortType::ExpireDateAsc)), (QList<qint64> {2, 1, 3}));
     EXPECT_EQ(SortTypeExt::fromName(QStringLiteral("AmountAsc")), SortType::AmountAsc);
     EXPECT_EQ(SortTypeExt::fromName(QStringLiteral("amountasc")), std::nullopt);
 }
@@ -619,6 +635,68 @@ TEST_F(FixedDepositManagerTest, RevenueStreamsFollowTheBills)
     controller->deposits.replace({});
     Emissions<double> none(controller->totalCompletedRevenueStream());
     EXPECT_DOUBLE_EQ(none.latest(), 0.0);
+}
+
+// The header picture: cropped to the header's shape, uploaded as "itemBg",
+// and the old picture deleted only once the new one has an address; a
+// refused upload keeps both.
+TEST_F(FixedDepositManagerTest, AHeaderPictureReplacesTheOldOneOnlyOnceUploaded)
+{
+    FakeServer server;
+    HttpController::instance().setBaseUrl(server.baseUrl());
+    const ScopedAppSettings settings {{"image_storage_site", QStringLiteral("https://bucket.example.com")}};
+    signInForTest(42);
+    QStringList tags;
+    int putStatus = 200;
+    serveUploadTickets(server, [&](QString tag, QString extension) {
+        tags.append(tag);
+        const QString path = QStringLiteral("/42/%1/bg%2.%3").arg(tag).arg(tags.size()).arg(extension);
+        server.reply(QStringLiteral("PUT"), path, FakeResponse {putStatus, {}, "text/plain"});
+        return path;
+    });
+    server.replyEnvelope(QStringLiteral("POST"), QStringLiteral("/users/qcloud_image_delete"), QStringLiteral("ok"));
+    const auto deleted = [&] {
+        QStringList urls;
+        for (const FakeRequest &request : server.requestsTo(QStringLiteral("/users/qcloud_image_delete")))
+            urls.append(QString::fromStdString(requestParams(request).value("url", std::string())));
+        return urls;
+    };
+    const QTemporaryDir folder;
+    const QString picture = folder.filePath(QStringLiteral("pick.png"));
+    QImage image(1200, 600, QImage::Format_RGB32);
+    image.fill(QColor(0x30, 0x80, 0xC0));
+    ASSERT_TRUE(image.save(picture));
+    PlatformRegistry::instance().registerPlugin(std::make_shared<OnePictureLibrary>(picture));
+    const QString old = QStringLiteral("https://bucket.example.com/42/itemBg/old.jpg");
+    controller->bgImage.set(old);
+    window.get()->resize(960, 800);
+
+    const auto pickThroughTheAlbum = [&] {
+        QCoro::Task<> picking = controller->onFixedDepositBgTap(window.get());
+        ASSERT_TRUE(window.settledView<PickActions>());
+        window.settledView<PickActions>()->choose(ImagePickerType::Album);
+        DesktopImageCropDialog *crop = nullptr;
+        ASSERT_TRUE(processEventsUntil([&] { return (crop = window.settledView<DesktopImageCropDialog>()) != nullptr; }));
+        const QRectF frame = crop->editor()->frame();
+        EXPECT_NEAR(frame.width() / frame.height(), 960.0 / FixedDepositManagerController::headerHeight(), 0.02);
+        crop->confirmCrop();
+        awaitTask(std::move(picking));
+    };
+
+    putStatus = 500;
+    pickThroughTheAlbum();
+    EXPECT_EQ(controller->bgImage.get(), old);
+    EXPECT_FALSE(deleted().contains(old));
+    EXPECT_EQ(toasts.messages.last(), QStringLiteral("图片上传失败"));
+
+    putStatus = 200;
+    pickThroughTheAlbum();
+    ASSERT_TRUE(controller->bgImage.get().has_value());
+    EXPECT_TRUE(controller->bgImage.get()->startsWith(server.baseUrl())) << controller->bgImage.get()->toStdString();
+    EXPECT_TRUE(tags.size() == 2 && tags.last() == QStringLiteral("itemBg"));
+    EXPECT_TRUE(processEventsUntil([&] { return deleted().contains(old); }));
+    window.waitUntilClear();
+    signInForTest(0);
 }
 
 // The tiles' shared revenue: one query by rbid over every deposit, which

@@ -30,6 +30,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <QLabel>
@@ -273,6 +275,35 @@ TEST_F(FixedDepositPagesTest, DaysLeftAreRedFromThirtyAndTheBadgeGreenFromThirty
         if (badge && c.badge)
             EXPECT_EQ(badge->second, *c.badge) << c.days;
     }
+}
+
+// A restored deposit whose settings hold a mistyped value (a rate as text)
+// shows on the list and its detail page with the empty settings' figures,
+// and the reason is logged; the deposits beside it show as ever.
+TEST_F(FixedDepositPagesTest, AMistypedDepositShowsWithTheEmptySettingsFigures)
+{
+    const ScopedFixedClock clock(at(2025, 6, 1, 12));
+    const RecycleBillBean broken = deposit(3, at(2025, 1, 1), {{"rate", "3"}, {"interestMethod", 2}});
+    deposit(5, at(2025, 1, 2));
+    FixedDepositManagerPage page(1, 0, {});
+    page.resize(800, 900);
+    page.show();
+    QList<DepositListTile *> tiles;
+    ASSERT_TRUE(processEventsUntil([&] {
+        tiles = page.listArea()->findChildren<DepositListTile *>();
+        return tiles.size() == 2;
+    }));
+    const auto shown = std::find_if(tiles.begin(), tiles.end(),
+                                    [&](const DepositListTile *tile) { return tile->deposit().rbid == broken.rbid; });
+    ASSERT_NE(shown, tiles.end());
+    EXPECT_TRUE((*shown)->deposit().fixedDeposit().json().empty());
+    EXPECT_TRUE(loggedText().contains(QStringLiteral("fixed deposit settings")));
+
+    FixedDepositDetailPage detail(broken, 0, false, {});
+    detail.resize(480, 900);
+    detail.show();
+    drainEvents();
+    EXPECT_TRUE(detail.overview() && detail.overview()->isVisibleTo(&detail));
 }
 
 TEST_F(FixedDepositPagesTest, TheInfoCellsFollowStateAndRenewal)
