@@ -30,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPainter>
 #include <QTest>
 
 namespace {
@@ -66,13 +67,13 @@ protected:
 
     // Waits for `dialogs` settled dialogs, then checks that the screen
     // shows what the window paints, and keeps the picture.
-    void expectShown(int dialogs, const QString &what)
+    void expectShown(int dialogs, const QString &what, std::chrono::milliseconds settle = std::chrono::milliseconds(900))
     {
         ASSERT_TRUE(processEventsUntil([this, dialogs] {
             return dialogs == 0 || (host() && host()->routes().size() == dialogs && host()->top()->isSettled());
         })) << what.toStdString();
         // Counting figures and slide-ins come to rest first.
-        processEventsUntil([] { return false; }, std::chrono::milliseconds(900));
+        processEventsUntil([] { return false; }, settle);
         const QImage shown = grabShownWindow(app.get());
         keepPicture(shown, pictureName(what));
         const QImage painted = app->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -271,7 +272,20 @@ TEST_P(SavingPlanScreenTest, EverySavingPlanScreenShowsWhatItPaints)
     escape(QApplication::focusWidget() ? QApplication::focusWidget() : app.get());
 
     showAddSavingBank(list);
-    expectShown(1, QStringLiteral("saving-add-dialog"));
+    // Five buttons slide and fade in one after the other, 300 ms each.
+    expectShown(1, QStringLiteral("saving-add-dialog"), std::chrono::milliseconds(2400));
+    // Every template button stands on screen whole, as it paints itself.
+    const QImage shown = grabShownWindow(app.get());
+    for (int i = 0; i < 5; ++i) {
+        QWidget *button = host()->top()->content()->findChild<QWidget *>(QStringLiteral("savingTemplate_%1").arg(i));
+        ASSERT_TRUE(button) << i;
+        const QRect area = deviceRect(shown, app.get(), QRect(button->mapTo(app.get(), QPoint(0, 0)), button->size()));
+        QImage expected = shown.copy();
+        QPainter painter(&expected);
+        painter.drawImage(area, button->grab().toImage());
+        painter.end();
+        EXPECT_LT(differingShare(shown, expected, area), 0.05) << i;
+    }
     closeTop();
 
     QTest::mouseClick(list->archiveButton(), Qt::LeftButton);

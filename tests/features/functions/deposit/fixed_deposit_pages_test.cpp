@@ -306,6 +306,23 @@ TEST_F(FixedDepositPagesTest, AMistypedDepositShowsWithTheEmptySettingsFigures)
     EXPECT_TRUE(detail.overview() && detail.overview()->isVisibleTo(&detail));
 }
 
+// The settled stamp sits in the card's top-right corner at every width the
+// page takes, not where the card's first, wider layout put it.
+TEST_F(FixedDepositPagesTest, TheSettledStampFollowsTheCardCorner)
+{
+    const RecycleBillBean settled = deposit(3, at(2025, 1, 1), {}, 1);
+    FixedDepositDetailPage page(settled, 0, false, {});
+    for (const int width : {900, 480}) {
+        page.resize(width, 900);
+        page.show();
+        drainEvents();
+        const QWidget *stamp = page.overview()->findChild<QWidget *>(QStringLiteral("depositSettledStamp"));
+        ASSERT_TRUE(stamp);
+        EXPECT_EQ(stamp->geometry().right(), page.overview()->width() - 8 - 1) << width;
+        EXPECT_EQ(stamp->y(), 8) << width;
+    }
+}
+
 TEST_F(FixedDepositPagesTest, TheInfoCellsFollowStateAndRenewal)
 {
     const QDateTime now = at(2025, 6, 1, 12);
