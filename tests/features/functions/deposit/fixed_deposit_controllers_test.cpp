@@ -300,15 +300,38 @@ TEST_F(FixedDepositControllersTest, SavingCreatesEditsAndCopiesAndAFailureKeepsT
     EXPECT_EQ(reread(*saved).name, QStringLiteral("roof"));
     EXPECT_EQ(billsOf(*saved).size(), 3);
 
-    // A copy is a deposit of its own.
+    // A copy is a deposit of its own; the photos it inherited stay where
+    // they are, for the original still shows them.
+    FakeServer server;
+    HttpController::instance().setBaseUrl(server.baseUrl());
+    const ScopedAppSettings settings {{"image_storage_site", QStringLiteral("https://bucket.example.com")}};
+    signInForTest(42);
+    server.replyEnvelope(QStringLiteral("POST"), QStringLiteral("/users/qcloud_image_delete"), QStringLiteral("ok"));
+    server.replyEnvelope(QStringLiteral("POST"), QStringLiteral("/users/qcloud_batch_delete"), QStringLiteral("ok"));
+    const QString photo = QStringLiteral("https://bucket.example.com/42/loan_add/roof.jpg");
+    RecycleBillBean withPhoto = reread(*saved);
+    FixedDepositExtra terms = withPhoto.fixedDeposit();
+    Json extra = terms.json();
+    extra["photos"] = photo.toStdString();
+    withPhoto.setFixedDeposit(FixedDepositExtra(extra));
+    RecycleController::instance().updateRecycleBill(withPhoto);
     FixedDepositEditController copy(RecycleBillOps::copy(reread(*saved)));
     EXPECT_TRUE(copy.isNew());
+    // The copy drops the photo: the original's picture stays on the server.
+    FixedDepositExtra copyTerms = copy.extra.get();
+    copyTerms.json().erase("photos");
+    copy.extra.replace(copyTerms);
     const std::optional<RecycleBillBean> copied = awaitTask(copy.onSave());
     ASSERT_TRUE(copied && copied->rbid);
     EXPECT_NE(copied->rbid, saved->rbid);
     EXPECT_EQ(count("recycle_bill"), 2);
     EXPECT_EQ(billsOf(*saved).size(), 3);
     EXPECT_FALSE(billsOf(*copied).isEmpty());
+    drainEvents();
+    EXPECT_TRUE(server.requestsTo(QStringLiteral("/users/qcloud_image_delete")).isEmpty());
+    EXPECT_TRUE(server.requestsTo(QStringLiteral("/users/qcloud_batch_delete")).isEmpty());
+    EXPECT_EQ(reread(*saved).fixedDeposit().json().value("photos", ""), photo.toStdString());
+    signInForTest(0);
 }
 
 TEST_F(FixedDepositControllersTest, SavingWithoutANameAsksForOneAndABlankAnswerStops)
@@ -446,6 +469,28 @@ TEST_F(FixedDepositControllersTest, DeletingAsksAndTakesTheBillsOnlyWhenTicked)
         calendar->deleted.clear();
         sql().execute(QStringLiteral("DELETE FROM bill_record"));
     }
+
+    // Bills that cannot be deleted keep the deposit, its bills and its
+    // reminder, and the page says so.
+    RecycleBillBean kept = row({{"interestMethod", 2}}, at(2025, 1, 1));
+    FixedDepositExtra terms = kept.fixedDeposit();
+    DepositSettings::setNotification(terms, NotifyBean {.type = NotifyType::SameDay, .notifyId = QStringLiteral("ev-8")});
+    kept.setFixedDeposit(terms);
+    kept = FixedDepositEditController::create(kept);
+    const qint64 keptBills = billsOf(kept).size();
+    sql().execute(QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON bill_record BEGIN SELECT RAISE(ABORT, 'no'); END"));
+    FixedDepositDetailController controller(kept);
+    QCoro::Task<bool> deleting = controller.deleteDeposit();
+    auto *view = window.settledView<AlertCheckView>();
+    ASSERT_NE(view, nullptr);
+    clickCentre(static_cast<QWidget *>(view->tickRow()));
+    clickCentre(view->okButton());
+    EXPECT_FALSE(awaitTask(std::move(deleting)));
+    EXPECT_EQ(toasts.messages.last(), QStringLiteral("删除失败"));
+    EXPECT_EQ(count("recycle_bill"), 1);
+    EXPECT_EQ(billsOf(kept).size(), keptBills);
+    EXPECT_TRUE(calendar->deleted.isEmpty());
+    sql().execute(QStringLiteral("DROP TRIGGER refuse"));
     PlatformRegistry::instance().registerPlugin(std::make_shared<UnavailableCalendarReminders>());
 }
 
