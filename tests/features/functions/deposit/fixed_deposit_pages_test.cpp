@@ -323,6 +323,27 @@ TEST_F(FixedDepositPagesTest, TheSettledStampFollowsTheCardCorner)
     }
 }
 
+// A header picture from app_kv or a restored backup is drawn only as a web
+// address or a picture of the local store, never as a path of its own.
+TEST_F(FixedDepositPagesTest, OnlyWebAndStorePicturesAreDrawnBehindTheHeader)
+{
+    const struct
+    {
+        std::optional<QString> image;
+        bool drawn;
+    } cases[] = {
+        {QStringLiteral("https://img.example/bg.jpg"), true},
+        {QStringLiteral("file:bg_1.jpg"), true},
+        {QStringLiteral("http://img.example/bg.jpg"), false},
+        {QStringLiteral("/etc/passwd"), false},
+        {QStringLiteral("../../bg.jpg"), false},
+        {QString(), false},
+        {std::nullopt, false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(DepositHeaderCard::isDrawableBackground(c.image), c.drawn) << c.image.value_or(QStringLiteral("none")).toStdString();
+}
+
 TEST_F(FixedDepositPagesTest, TheInfoCellsFollowStateAndRenewal)
 {
     const QDateTime now = at(2025, 6, 1, 12);
