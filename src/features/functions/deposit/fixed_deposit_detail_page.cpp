@@ -69,9 +69,20 @@ public:
     explicit SettledStamp(QWidget *parent)
         : QWidget(parent)
     {
+        // The card's width is known only once it is laid out, and changes
+        // with the page: the stamp follows its top-right corner.
+        parent->installEventFilter(this);
     }
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == parentWidget() && (event->type() == QEvent::Resize || event->type() == QEvent::Show)) {
+            move(parentWidget()->width() - width() - 8, 8);
+            raise();
+        }
+        return QWidget::eventFilter(watched, event);
+    }
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
@@ -523,10 +534,6 @@ QWidget *FixedDepositDetailPage::buildOverview(const RecycleBillBean &row)
         stamp->setObjectName(QStringLiteral("depositSettledStamp"));
         stamp->setFixedSize(80, 80);
         stamp->setAttribute(Qt::WA_TransparentForMouseEvents);
-        QTimer::singleShot(0, stamp, [stamp, overview] {
-            stamp->move(overview->width() - 80 - 8, 8);
-            stamp->raise();
-        });
     }
     return overview;
 }

@@ -459,13 +459,9 @@ QCoro::Task<> FixedDepositManagerController::onFixedDepositBgTap(QWidget *contex
     const std::optional<QString> previous = KVManager::instance().read<QString>(key(kBgKey));
     QPointer<FixedDepositManagerController> self(this);
     bool reset = false;
-    // The header's shape: the window's width over its height, which grows
-    // with the desktop text scale.
-    const std::optional<PcSetting> &pc = DataCenter::instance().profile().get().ext_setting.pcSetting;
-    const double headerHeight = std::max(120.0, 120.0 * (pc ? pc->fontScale : 1.0));
-    QWidget *window = context ? context->window() : nullptr;
+    // Cropped to the header's own shape: the window's width over its height.
     PickerImageOptions options;
-    options.cropAspectRatio = (window ? window->width() : 400) / headerHeight;
+    options.cropAspectRatio = double(context ? context->width() : 900) / headerHeight();
     options.onResetCallback = [&reset] { reset = true; };
     const std::optional<QString> picked = co_await pickerImage(context, std::move(options));
     if (!self)

@@ -250,16 +250,21 @@ DepositListTile::DepositListTile(RecycleBillBean deposit, FixedDepositManagerCon
     setAccessibleName(deposit_.name.value_or(QString()));
     setOnTap([this] { openDetail(); });
     QWidget *content = child();
+    QMargins padding(12, 10, 12, 10);
     if (!inGroup) {
         // Alone in a list the tile is a card of its own; in a group the
-        // group's card holds it.
+        // group's card holds it. The card pads its content, which then keeps
+        // clear of the rounded corners and paints without a clip picture.
         auto *outer = new QVBoxLayout(child());
         outer->setContentsMargins(0, 0, 0, 0);
         content = new QWidget;
-        outer->addWidget(new ZyCard(content));
+        ZyCardOptions look;
+        look.padding = padding;
+        outer->addWidget(new ZyCard(content, look));
+        padding = QMargins();
     }
     auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(12, 10, 12, 10);
+    column->setContentsMargins(padding);
     column->setSpacing(6);
     const QColor text54 = ZyContextExtensions::color54(this);
     const FixedDepositExtra extra = deposit_.fixedDeposit();

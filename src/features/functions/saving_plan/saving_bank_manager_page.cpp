@@ -42,7 +42,6 @@
 #include "widgets/zy_pop_route.h"
 #include "widgets/zy_text_button.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -52,7 +51,6 @@
 #include <QPainterPath>
 #include <QParallelAnimationGroup>
 #include <QPointer>
-#include <QPropertyAnimation>
 #include <QScrollArea>
 #include <QSequentialAnimationGroup>
 #include <QTimer>
@@ -971,10 +969,13 @@ public:
         setFixedSize(100, 100);
     }
 
-    // How far below its place the button is drawn while it slides in.
-    void setSlide(double slide)
+    // How far below its place the button is drawn while it slides in, and
+    // how opaque: painted here, since an opacity effect inside the dialog's
+    // own fading layer leaves parts of the buttons unpainted on screen.
+    void setArrival(double slide, double opacity)
     {
         slide_ = slide;
+        opacity_ = opacity;
         update();
     }
 
@@ -983,6 +984,7 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
+        painter.setOpacity(opacity_);
         painter.translate(0, slide_);
         const double side = std::min(width(), height()) - 2;
         const QRectF circle(width() / 2.0 - side / 2, height() / 2.0 - side / 2, side, side);
@@ -1032,6 +1034,7 @@ private:
     double target_;
     std::function<void()> onTap_;
     double slide_ = 0;
+    double opacity_ = 1;
 };
 
 } // namespace
@@ -1060,26 +1063,17 @@ void showAddSavingBank(QWidget *context)
         button->setObjectName(QStringLiteral("savingTemplate_") + QString::number(i));
         grid->addWidget(button, i / 3, i % 3);
         // One after the other: each slides up 64 points and fades in, 300 ms each.
-        auto *effect = new QGraphicsOpacityEffect(button);
-        effect->setOpacity(0);
-        button->setGraphicsEffect(effect);
         auto *sequence = new QSequentialAnimationGroup;
         sequence->addPause(300 * i);
-        auto *arrive = new QParallelAnimationGroup;
-        auto *fade = new QPropertyAnimation(effect, "opacity");
-        fade->setDuration(300);
-        fade->setStartValue(0.0);
-        fade->setEndValue(1.0);
-        arrive->addAnimation(fade);
-        auto *slide = new QVariantAnimation;
-        slide->setDuration(300);
-        slide->setStartValue(64.0);
-        slide->setEndValue(0.0);
-        slide->setEasingCurve(QEasingCurve::OutCubic);
-        QObject::connect(slide, &QVariantAnimation::valueChanged, button,
-                         [button](const QVariant &value) { button->setSlide(value.toDouble()); });
-        arrive->addAnimation(slide);
-        button->setSlide(64);
+        auto *arrive = new QVariantAnimation;
+        arrive->setDuration(300);
+        arrive->setStartValue(0.0);
+        arrive->setEndValue(1.0);
+        QObject::connect(arrive, &QVariantAnimation::valueChanged, button, [button](const QVariant &value) {
+            const double progress = value.toDouble();
+            button->setArrival(64.0 * (1.0 - QEasingCurve(QEasingCurve::OutCubic).valueForProgress(progress)), progress);
+        });
+        button->setArrival(64, 0);
         sequence->addAnimation(arrive);
         animations->addAnimation(sequence);
     }

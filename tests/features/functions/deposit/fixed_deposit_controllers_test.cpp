@@ -20,6 +20,9 @@
 #include "core/managers/book_manager.h"
 #include "core/managers/cash_manager.h"
 #include "core/managers/kv_manager.h"
+#include "core/http/http_controller.h"
+#include "widgets/crop_image_by_platform.h"
+#include "widgets/picker_image.h"
 #include "platform/calendar_reminders.h"
 #include "platform/platform_registry.h"
 #include "support/await_task.h"
@@ -28,6 +31,11 @@
 #include "support/dictionary_builders.h"
 #include "support/fake_calendar.h"
 #include "support/recording_toasts.h"
+#include "support/fake_image_store.h"
+#include "support/fake_server.h"
+#include "support/one_picture_library.h"
+#include "support/scoped_static_site.h"
+#include "support/signed_in_user.h"
 #include "widgets/count_down_button.h"
 #include "widgets/dialogs/standard_dialog_views.h"
 #include "widgets/dialogs/text_field_dialog.h"
@@ -292,15 +300,38 @@ TEST_F(FixedDepositControllersTest, SavingCreatesEditsAndCopiesAndAFailureKeepsT
     EXPECT_EQ(reread(*saved).name, QStringLiteral("roof"));
     EXPECT_EQ(billsOf(*saved).size(), 3);
 
-    // A copy is a deposit of its own.
+    // A copy is a deposit of its own; the photos it inherited stay where
+    // they are, for the original still shows them.
+    FakeServer server;
+    HttpController::instance().setBaseUrl(server.baseUrl());
+    const ScopedAppSettings settings {{"image_storage_site", QStringLiteral("https://bucket.example.com")}};
+    signInForTest(42);
+    server.replyEnvelope(QStringLiteral("POST"), QStringLiteral("/users/qcloud_image_delete"), QStringLiteral("ok"));
+    server.replyEnvelope(QStringLiteral("POST"), QStringLiteral("/users/qcloud_batch_delete"), QStringLiteral("ok"));
+    const QString photo = QStringLiteral("https://bucket.example.com/42/loan_add/roof.jpg");
+    RecycleBillBean withPhoto = reread(*saved);
+    FixedDepositExtra terms = withPhoto.fixedDeposit();
+    Json extra = terms.json();
+    extra["photos"] = photo.toStdString();
+    withPhoto.setFixedDeposit(FixedDepositExtra(extra));
+    RecycleController::instance().updateRecycleBill(withPhoto);
     FixedDepositEditController copy(RecycleBillOps::copy(reread(*saved)));
     EXPECT_TRUE(copy.isNew());
+    // The copy drops the photo: the original's picture stays on the server.
+    FixedDepositExtra copyTerms = copy.extra.get();
+    copyTerms.json().erase("photos");
+    copy.extra.replace(copyTerms);
     const std::optional<RecycleBillBean> copied = awaitTask(copy.onSave());
     ASSERT_TRUE(copied && copied->rbid);
     EXPECT_NE(copied->rbid, saved->rbid);
     EXPECT_EQ(count("recycle_bill"), 2);
     EXPECT_EQ(billsOf(*saved).size(), 3);
     EXPECT_FALSE(billsOf(*copied).isEmpty());
+    drainEvents();
+    EXPECT_TRUE(server.requestsTo(QStringLiteral("/users/qcloud_image_delete")).isEmpty());
+    EXPECT_TRUE(server.requestsTo(QStringLiteral("/users/qcloud_batch_delete")).isEmpty());
+    EXPECT_EQ(reread(*saved).fixedDeposit().json().value("photos", ""), photo.toStdString());
+    signInForTest(0);
 }
 
 TEST_F(FixedDepositControllersTest, SavingWithoutANameAsksForOneAndABlankAnswerStops)
@@ -438,6 +469,28 @@ TEST_F(FixedDepositControllersTest, DeletingAsksAndTakesTheBillsOnlyWhenTicked)
         calendar->deleted.clear();
         sql().execute(QStringLiteral("DELETE FROM bill_record"));
     }
+
+    // Bills that cannot be deleted keep the deposit, its bills and its
+    // reminder, and the page says so.
+    RecycleBillBean kept = row({{"interestMethod", 2}}, at(2025, 1, 1));
+    FixedDepositExtra terms = kept.fixedDeposit();
+    DepositSettings::setNotification(terms, NotifyBean {.type = NotifyType::SameDay, .notifyId = QStringLiteral("ev-8")});
+    kept.setFixedDeposit(terms);
+    kept = FixedDepositEditController::create(kept);
+    const qint64 keptBills = billsOf(kept).size();
+    sql().execute(QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON bill_record BEGIN SELECT RAISE(ABORT, 'no'); END"));
+    FixedDepositDetailController controller(kept);
+    QCoro::Task<bool> deleting = controller.deleteDeposit();
+    auto *view = window.settledView<AlertCheckView>();
+    ASSERT_NE(view, nullptr);
+    clickCentre(static_cast<QWidget *>(view->tickRow()));
+    clickCentre(view->okButton());
+    EXPECT_FALSE(awaitTask(std::move(deleting)));
+    EXPECT_EQ(toasts.messages.last(), QStringLiteral("删除失败"));
+    EXPECT_EQ(count("recycle_bill"), 1);
+    EXPECT_EQ(billsOf(kept).size(), keptBills);
+    EXPECT_TRUE(calendar->deleted.isEmpty());
+    sql().execute(QStringLiteral("DROP TRIGGER refuse"));
     PlatformRegistry::instance().registerPlugin(std::make_shared<UnavailableCalendarReminders>());
 }
 
@@ -492,6 +545,14 @@ TEST_F(FixedDepositManagerTest, EverySortOrderIsTotalAndKeepsTiesInOrder)
     };
     for (const Case &c : cases)
         EXPECT_EQ(ids(FixedDepositManagerController::sorted(rows, c.type)), c.order) << SortTypeExt::name(c.type).toStdString();
+    // Maturity orders, ties kept in the list's order.
+    QList<RecycleBillBean> maturing = {numbered(1, {}, at(2025, 1, 1)), numbered(2, {}, at(2025, 1, 1)),
+                                       numbered(3, {}, at(2025, 1, 1))};
+    maturing[0].endDate = at(2025, 9, 1);
+    maturing[1].endDate = at(2025, 7, 1);
+    maturing[2].endDate = at(2025, 9, 1);
+    EXPECT_EQ(ids(FixedDepositManagerController::sorted(maturing, SortType::ExpireDateDesc)), (QList<qint64> {1, 3, 2}));
+    EXPECT_EQ(ids(FixedDepositManagerController::sorted(maturing, SortType::ExpireDateAsc)), (QList<qint64> {2, 1, 3}));
     EXPECT_EQ(SortTypeExt::fromName(QStringLiteral("AmountAsc")), SortType::AmountAsc);
     EXPECT_EQ(SortTypeExt::fromName(QStringLiteral("amountasc")), std::nullopt);
 }
@@ -619,6 +680,68 @@ TEST_F(FixedDepositManagerTest, RevenueStreamsFollowTheBills)
     controller->deposits.replace({});
     Emissions<double> none(controller->totalCompletedRevenueStream());
     EXPECT_DOUBLE_EQ(none.latest(), 0.0);
+}
+
+// The header picture: cropped to the header's shape, uploaded as "itemBg",
+// and the old picture deleted only once the new one has an address; a
+// refused upload keeps both.
+TEST_F(FixedDepositManagerTest, AHeaderPictureReplacesTheOldOneOnlyOnceUploaded)
+{
+    FakeServer server;
+    HttpController::instance().setBaseUrl(server.baseUrl());
+    const ScopedAppSettings settings {{"image_storage_site", QStringLiteral("https://bucket.example.com")}};
+    signInForTest(42);
+    QStringList tags;
+    int putStatus = 200;
+    serveUploadTickets(server, [&](QString tag, QString extension) {
+        tags.append(tag);
+        const QString path = QStringLiteral("/42/%1/bg%2.%3").arg(tag).arg(tags.size()).arg(extension);
+        server.reply(QStringLiteral("PUT"), path, FakeResponse {putStatus, {}, "text/plain"});
+        return path;
+    });
+    server.replyEnvelope(QStringLiteral("POST"), QStringLiteral("/users/qcloud_image_delete"), QStringLiteral("ok"));
+    const auto deleted = [&] {
+        QStringList urls;
+        for (const FakeRequest &request : server.requestsTo(QStringLiteral("/users/qcloud_image_delete")))
+            urls.append(QString::fromStdString(requestParams(request).value("url", std::string())));
+        return urls;
+    };
+    const QTemporaryDir folder;
+    const QString picture = folder.filePath(QStringLiteral("pick.png"));
+    QImage image(1200, 600, QImage::Format_RGB32);
+    image.fill(QColor(0x30, 0x80, 0xC0));
+    ASSERT_TRUE(image.save(picture));
+    PlatformRegistry::instance().registerPlugin(std::make_shared<OnePictureLibrary>(picture));
+    const QString old = QStringLiteral("https://bucket.example.com/42/itemBg/old.jpg");
+    controller->bgImage.set(old);
+    window.get()->resize(960, 800);
+
+    const auto pickThroughTheAlbum = [&] {
+        QCoro::Task<> picking = controller->onFixedDepositBgTap(window.get());
+        ASSERT_TRUE(window.settledView<PickActions>());
+        window.settledView<PickActions>()->choose(ImagePickerType::Album);
+        DesktopImageCropDialog *crop = nullptr;
+        ASSERT_TRUE(processEventsUntil([&] { return (crop = window.settledView<DesktopImageCropDialog>()) != nullptr; }));
+        const QRectF frame = crop->editor()->frame();
+        EXPECT_NEAR(frame.width() / frame.height(), 960.0 / FixedDepositManagerController::headerHeight(), 0.02);
+        crop->confirmCrop();
+        awaitTask(std::move(picking));
+    };
+
+    putStatus = 500;
+    pickThroughTheAlbum();
+    EXPECT_EQ(controller->bgImage.get(), old);
+    EXPECT_FALSE(deleted().contains(old));
+    EXPECT_EQ(toasts.messages.last(), QStringLiteral("图片上传失败"));
+
+    putStatus = 200;
+    pickThroughTheAlbum();
+    ASSERT_TRUE(controller->bgImage.get().has_value());
+    EXPECT_TRUE(controller->bgImage.get()->startsWith(server.baseUrl())) << controller->bgImage.get()->toStdString();
+    EXPECT_TRUE(tags.size() == 2 && tags.last() == QStringLiteral("itemBg"));
+    EXPECT_TRUE(processEventsUntil([&] { return deleted().contains(old); }));
+    window.waitUntilClear();
+    signInForTest(0);
 }
 
 // The tiles' shared revenue: one query by rbid over every deposit, which

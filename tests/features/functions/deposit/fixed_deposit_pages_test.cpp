@@ -30,6 +30,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <QLabel>
@@ -273,6 +275,73 @@ TEST_F(FixedDepositPagesTest, DaysLeftAreRedFromThirtyAndTheBadgeGreenFromThirty
         if (badge && c.badge)
             EXPECT_EQ(badge->second, *c.badge) << c.days;
     }
+}
+
+// A restored deposit whose settings hold a mistyped value (a rate as text)
+// shows on the list and its detail page with the empty settings' figures,
+// and the reason is logged; the deposits beside it show as ever.
+TEST_F(FixedDepositPagesTest, AMistypedDepositShowsWithTheEmptySettingsFigures)
+{
+    const ScopedFixedClock clock(at(2025, 6, 1, 12));
+    const RecycleBillBean broken = deposit(3, at(2025, 1, 1), {{"rate", "3"}, {"interestMethod", 2}});
+    deposit(5, at(2025, 1, 2));
+    FixedDepositManagerPage page(1, 0, {});
+    page.resize(800, 900);
+    page.show();
+    QList<DepositListTile *> tiles;
+    ASSERT_TRUE(processEventsUntil([&] {
+        tiles = page.listArea()->findChildren<DepositListTile *>();
+        return tiles.size() == 2;
+    }));
+    const auto shown = std::find_if(tiles.begin(), tiles.end(),
+                                    [&](const DepositListTile *tile) { return tile->deposit().rbid == broken.rbid; });
+    ASSERT_NE(shown, tiles.end());
+    EXPECT_TRUE((*shown)->deposit().fixedDeposit().json().empty());
+    EXPECT_TRUE(loggedText().contains(QStringLiteral("fixed deposit settings")));
+
+    FixedDepositDetailPage detail(broken, 0, false, {});
+    detail.resize(480, 900);
+    detail.show();
+    drainEvents();
+    EXPECT_TRUE(detail.overview() && detail.overview()->isVisibleTo(&detail));
+}
+
+// The settled stamp sits in the card's top-right corner at every width the
+// page takes, not where the card's first, wider layout put it.
+TEST_F(FixedDepositPagesTest, TheSettledStampFollowsTheCardCorner)
+{
+    const RecycleBillBean settled = deposit(3, at(2025, 1, 1), {}, 1);
+    FixedDepositDetailPage page(settled, 0, false, {});
+    for (const int width : {900, 480}) {
+        page.resize(width, 900);
+        page.show();
+        drainEvents();
+        const QWidget *stamp = page.overview()->findChild<QWidget *>(QStringLiteral("depositSettledStamp"));
+        ASSERT_TRUE(stamp);
+        EXPECT_EQ(stamp->geometry().right(), page.overview()->width() - 8 - 1) << width;
+        EXPECT_EQ(stamp->y(), 8) << width;
+    }
+}
+
+// A header picture from app_kv or a restored backup is drawn only as a web
+// address or a picture of the local store, never as a path of its own.
+TEST_F(FixedDepositPagesTest, OnlyWebAndStorePicturesAreDrawnBehindTheHeader)
+{
+    const struct
+    {
+        std::optional<QString> image;
+        bool drawn;
+    } cases[] = {
+        {QStringLiteral("https://img.example/bg.jpg"), true},
+        {QStringLiteral("file:bg_1.jpg"), true},
+        {QStringLiteral("http://img.example/bg.jpg"), false},
+        {QStringLiteral("/etc/passwd"), false},
+        {QStringLiteral("../../bg.jpg"), false},
+        {QString(), false},
+        {std::nullopt, false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(DepositHeaderCard::isDrawableBackground(c.image), c.drawn) << c.image.value_or(QStringLiteral("none")).toStdString();
 }
 
 TEST_F(FixedDepositPagesTest, TheInfoCellsFollowStateAndRenewal)

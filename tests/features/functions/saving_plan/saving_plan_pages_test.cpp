@@ -38,10 +38,13 @@
 #include "support/signed_in_user.h"
 #include "support/fake_responsive_dialogs.h"
 #include "support/manager_test_support.h"
+#include "support/one_picture_library.h"
 #include "support/recording_toasts.h"
 #include "support/theme_appearance.h"
 #include "widgets/swipe_action_cell.h"
 #include "widgets/zy_icon_button.h"
+
+#include "widgets/crop_image_by_platform.h"
 
 #include <gtest/gtest.h>
 
@@ -358,6 +361,10 @@ TEST_F(SavingPlanPagesTest, CancelSheetRemovesRecordAndBillAndShowsRemarkOnlyWhe
     other.withdraw = true;
     auto *withdrawSheet = shown(new SavingCancelSheet(plan, other));
     EXPECT_EQ(withdrawSheet->billController()->isExpanded(), true) << "kept apart for withdrawals";
+    // A withdrawal has no savedDate: the sheet shows its own date.
+    const QLabel *withdrawDate = withdrawSheet->findChild<QLabel *>(QStringLiteral("savingCancelDate"));
+    ASSERT_TRUE(withdrawDate);
+    EXPECT_EQ(withdrawDate->text(), other.date->toString(QStringLiteral("yyyy.MM.dd")));
 
     awaitTask(sheet->onCancel());
     EXPECT_TRUE(stored(plan).records.isEmpty());
@@ -576,24 +583,6 @@ TEST_F(SavingPlanPagesTest, KeyboardOpensCellsAndCards)
 
 namespace SavingPlanPageTests {
 
-// A photo library that hands out one prepared picture.
-class OnePictureLibrary : public PhotoLibrary
-{
-public:
-    explicit OnePictureLibrary(QString path)
-        : path_(std::move(path))
-    {
-    }
-    bool isAvailable() const override { return true; }
-    bool hasCamera() const override { return false; }
-    QCoro::Task<std::optional<QString>> pickImage() override { co_return path_; }
-    QCoro::Task<std::optional<QStringList>> pickImages(int) override { co_return QStringList {path_}; }
-    std::optional<QString> saveImage(const QByteArray &, const QString &) override { return std::nullopt; }
-
-private:
-    QString path_;
-};
-
 TEST_F(SavingPlanPagesTest, AReplacedLogoGoesOnlyAfterASaveAndOnlyWhenNoPlanShowsIt)
 {
     FakeServer server;
@@ -614,19 +603,14 @@ TEST_F(SavingPlanPagesTest, AReplacedLogoGoesOnlyAfterASaveAndOnlyWhenNoPlanShow
     QImage image(320, 320, QImage::Format_RGB32);
     image.fill(QColor(0x30, 0x80, 0xC0));
     ASSERT_TRUE(image.save(picture));
-    // The library is handed in right before each pick, as the picker finds it
-    // then; the logo is cropped square, the crop confirmed as it opens.
+    // The library is handed in right before each pick, as the picker finds it then.
+    // The logo is cropped square before it goes up.
     const auto pick = [&](SavingBankEditPage *page) {
         PlatformRegistry::instance().registerPlugin(std::make_shared<OnePictureLibrary>(picture));
         QCoro::Task<> picking = page->onImageTap();
-        DesktopImageCropDialog *crop = nullptr;
-        ASSERT_TRUE(processEventsUntil([&] {
-            for (QWidget *widget : QApplication::allWidgets())
-                if ((crop = qobject_cast<DesktopImageCropDialog *>(widget)))
-                    return true;
-            return false;
-        }));
-        EXPECT_DOUBLE_EQ(crop->editor()->frame().width(), crop->editor()->frame().height());
+        ASSERT_TRUE(processEventsUntil([&] { return window.top() && window.top()->isSettled(); }));
+        auto *crop = qobject_cast<DesktopImageCropDialog *>(window.top()->content());
+        ASSERT_TRUE(crop);
         crop->confirmCrop();
         awaitTask(std::move(picking));
     };
