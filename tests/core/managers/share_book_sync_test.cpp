@@ -727,3 +727,18 @@ TEST_F(ShareBookSyncTest, AFailedPageTellsAUserTextInTheTipAndOtherErrorsInTheTo
         EXPECT_TRUE(log.contains(test.logged));
     }
 }
+
+// A book list that does not read changes nothing: the book keeps its name and
+// members, and the user is asked to try again.
+TEST_F(ShareBookSyncTest, ABookListThatDoesNotReadChangesNothing)
+{
+    startInStep();
+    const qint64 members = count(QStringLiteral("member"));
+    service.changeBook(QStringLiteral("SB1"), Json::parse(R"({"members":"not a list","name":"改名"})"));
+    EXPECT_FALSE(awaitTask(ShareBookManager::instance().syncBooks(true)));
+    EXPECT_EQ(toasts.messages.last(), QStringLiteral("同步共享账本失败，请重试"));
+    ASSERT_TRUE(BookManager::instance().bookOfSBid(QStringLiteral("SB1")));
+    EXPECT_EQ(BookManager::instance().bookOfSBid(QStringLiteral("SB1"))->name, QStringLiteral("合租"));
+    EXPECT_EQ(count(QStringLiteral("member")), members);
+    EXPECT_TRUE(loggedText().contains(QStringLiteral("ShareBook 同步账本")));
+}
