@@ -2,12 +2,7 @@
 
 #include "core/beans/user_bean.h"
 #include "core/controllers/user_controller.h"
-#include "core/managers/bill_type_manager.h"
-#include "core/managers/book_manager.h"
-#include "core/managers/cash_manager.h"
-#include "core/managers/kv_manager.h"
-#include "core/managers/member_manager.h"
-#include "core/managers/tag_manager.h"
+#include "core/managers/share_book_manager.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
@@ -16,12 +11,7 @@
 
 void loadShareBookManagersForBench()
 {
-    QCoro::waitFor(KVManager::instance().init());
-    QCoro::waitFor(BookManager::instance().init());
-    QCoro::waitFor(BillTypeManager::instance().init());
-    QCoro::waitFor(MemberManager::instance().init());
-    QCoro::waitFor(TagManager::instance().init());
-    QCoro::waitFor(CashManager::instance().init());
+    QCoro::waitFor(ShareBookManager::loadMergeManagers());
 }
 
 void signInForBench()

@@ -2,6 +2,7 @@
 
 #include "app/app_theme.h"
 #include "app/zy_context_extensions.h"
+#include "widgets/asset_picture.h"
 #include "widgets/image_loader.h"
 #include "widgets/styled_font.h"
 
@@ -302,17 +303,20 @@ void AzIndexList::paintEvent(QPaintEvent *)
         const int at = int(shown.indexOf(pressedLetter_));
         const QPointF centre(bar.left() - 44, bar.top() + at * 18.0 + 9);
         // A drop pointing at the bar.
-        QPainterPath bubble;
-        bubble.addEllipse(centre, 24, 24);
-        QPainterPath tip;
-        tip.moveTo(centre + QPointF(16, -17));
-        tip.lineTo(centre + QPointF(36, 0));
-        tip.lineTo(centre + QPointF(16, 17));
-        tip.closeSubpath();
-        painter.setPen(Qt::NoPen);
-        // Mid grey: it stands out on light and on dark pages.
-        painter.setBrush(QColor(0x75, 0x75, 0x75, 235));
-        painter.drawPath(bubble.united(tip));
+        const QRectF drop(centre.x() - 24, centre.y() - 24, 60, 48);
+        if (bubbleAsset_.isEmpty() || !AssetPicture::paint(painter, drop, bubbleAsset_, ImageFit::fill)) {
+            QPainterPath bubble;
+            bubble.addEllipse(centre, 24, 24);
+            QPainterPath tip;
+            tip.moveTo(centre + QPointF(16, -17));
+            tip.lineTo(centre + QPointF(36, 0));
+            tip.lineTo(centre + QPointF(16, 17));
+            tip.closeSubpath();
+            painter.setPen(Qt::NoPen);
+            // Mid grey: it stands out on light and on dark pages.
+            painter.setBrush(QColor(0x75, 0x75, 0x75, 235));
+            painter.drawPath(bubble.united(tip));
+        }
         painter.setPen(Qt::white);
         painter.setFont(styledFont(font(), 24, QFont::Medium));
         painter.drawText(QRectF(centre.x() - 24, centre.y() - 24, 48, 48), Qt::AlignCenter, pressedLetter_);

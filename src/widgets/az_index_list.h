@@ -49,6 +49,10 @@ public:
     // Files "#" (names that start with no letter) after every letter, as
     // the currency lists do; set before the items.
     void setHashLast(bool last) { hashLast_ = last; }
+    // The packaged picture the bubble is drawn from (a drop 60 × 48 pointing
+    // at the bar); none, or a name that is not packaged: a drawn drop.
+    void setBubbleAsset(QString assetPath) { bubbleAsset_ = std::move(assetPath); }
+    const QString &bubbleAsset() const { return bubbleAsset_; }
     // The distinct upper-case letters, in plain text order ("#" last when
     // asked).
     QStringList letters() const;
@@ -98,6 +102,7 @@ private:
 
     std::function<void(int)> onTap_;
     bool hashLast_ = false;
+    QString bubbleAsset_;
     QList<AzIndexItem> items_;
     QList<double> tops_;
     double contentHeight_ = 0;

@@ -8,6 +8,7 @@
 #include "features/functions/currency/currency_manager_page.h"
 #include "features/functions/currency/custom_currency_edit_dialog.h"
 #include "platform/key_value_store.h"
+#include "widgets/az_index_list.h"
 #include "widgets/sheet/currency_choose_sheet.h"
 #include "widgets/sheet/used_currency_choose_sheet.h"
 
@@ -49,6 +50,13 @@ const GalleryRegistration choosers(QStringLiteral("currency"), QStringLiteral("C
     prepareCurrencies();
     return galleryRow({{QStringLiteral("all currencies, A-Z"),
                         galleryWindowWith([](QWidget *window) { leaveOpen(CurrencyChooseSheet::show(window)); })},
+                       {QStringLiteral("index letter M held"), galleryWindowWith([](QWidget *window) {
+                            leaveOpen(CurrencyChooseSheet::show(window));
+                            for (int turn = 0; turn < 4; ++turn)
+                                QApplication::processEvents();
+                            if (auto *sheet = window->findChild<CurrencyChooseSheet *>())
+                                sheet->indexList()->showPressedForPreview(QStringLiteral("M"));
+                        })},
                        {QStringLiteral("used currencies against CNY"), galleryWindowWith([](QWidget *window) {
                             leaveOpen(UsedCurrencyChooseSheet::show(window, QStringLiteral("CNY")));
                             // The rows come with the list, a turn of the loop later.

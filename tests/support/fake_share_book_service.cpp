@@ -1,12 +1,7 @@
 #include "support/fake_share_book_service.h"
 
 #include "common/gzip_text.h"
-#include "core/managers/bill_type_manager.h"
-#include "core/managers/book_manager.h"
-#include "core/managers/cash_manager.h"
-#include "core/managers/kv_manager.h"
-#include "core/managers/member_manager.h"
-#include "core/managers/tag_manager.h"
+#include "core/managers/share_book_manager.h"
 #include "support/await_task.h"
 
 #include <algorithm>
@@ -419,10 +414,5 @@ void FakeShareBookService::storePushed(const Json &pushed)
 
 void loadShareBookManagers()
 {
-    awaitTask(KVManager::instance().init());
-    awaitTask(BookManager::instance().init());
-    awaitTask(BillTypeManager::instance().init());
-    awaitTask(MemberManager::instance().init());
-    awaitTask(TagManager::instance().init());
-    awaitTask(CashManager::instance().init());
+    awaitTask(ShareBookManager::loadMergeManagers());
 }

@@ -395,13 +395,8 @@ QCoro::Task<> ShareBookManager::syncLoop(bool refreshBook)
                 }
                 processSBills(kept, pushedRids);
             }
-        } catch (const AppException &error) {
-            showSyncFailure(error.message());
-            logError(QStringLiteral("ShareBook 同步账单"), error);
-            co_return;
         } catch (const std::exception &error) {
-            showToast(translate(QStringLiteral("账单同步失败")));
-            logError(QStringLiteral("ShareBook 同步账单"), error);
+            reportPageFailure(error);
             co_return;
         }
         if (received < ApisBook::kSyncPageSize)
@@ -409,13 +404,29 @@ QCoro::Task<> ShareBookManager::syncLoop(bool refreshBook)
     }
 }
 
-void ShareBookManager::showSyncFailure(const QString &message) const
+QCoro::Task<> ShareBookManager::loadMergeManagers()
 {
-    if (failureTip_) {
-        failureTip_(message);
+    co_await KVManager::instance().init();
+    co_await BookManager::instance().init();
+    co_await BillTypeManager::instance().init();
+    co_await MemberManager::instance().init();
+    co_await TagManager::instance().init();
+    co_await CashManager::instance().init();
+}
+
+void ShareBookManager::reportPageFailure(const std::exception &error) const
+{
+    logError(QStringLiteral("ShareBook 同步账单"), error);
+    const auto *text = dynamic_cast<const AppException *>(&error);
+    if (!text) {
+        showToast(translate(QStringLiteral("账单同步失败")));
         return;
     }
-    QCoro::Task<> shown = showTipDialog(translate(QStringLiteral("账单同步失败")), translate(message));
+    if (failureTip_) {
+        failureTip_(text->message());
+        return;
+    }
+    QCoro::Task<> shown = showTipDialog(translate(QStringLiteral("账单同步失败")), translate(text->message()));
     Q_UNUSED(shown);
 }
 

@@ -18,6 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -79,10 +80,18 @@ public:
     nlohmann::ordered_json pushList(QList<qint64> *rids = nullptr) const;
     // The kinds that travel: income, expense, transfer, settlement.
     static bool isSupportedShareBillIncome(qint64 income);
+    // Loads the managers whose caches the merge reads (settings, books,
+    // categories, members, tags, accounts), for a program that merges
+    // without the application's start-up.
+    static QCoro::Task<> loadMergeManagers();
 
     // Who shows the tip of a failed page (title "账单同步失败", the text, "知道了"
     // and "联系客服"); none: the plain tip dialog.
     void setSyncFailureTip(std::function<void(const QString &message)> tip) { failureTip_ = std::move(tip); }
+    // A page that could not be applied: a text raised for the user goes to
+    // that tip, any other error to the toast "账单同步失败"; logged under
+    // "ShareBook 同步账单" either way.
+    void reportPageFailure(const std::exception &error) const;
 
     // Deletes shared-book bills: those with server ids on the server first
     // (in one call), then all of them locally. A refusal shows the server's
@@ -170,7 +179,6 @@ private:
     // is not here.
     std::optional<bool> processSBill(SqlBatch &batch, const SBill &bill, struct PageRows &rows);
     void reloadAfterBooks();
-    void showSyncFailure(const QString &message) const;
 
     QCoro::Task<std::optional<QStringList>> uploadPictures(QList<PictureUpload> pictures);
     void processFailResult(const QString &sBid, const ResponseBean &answer);

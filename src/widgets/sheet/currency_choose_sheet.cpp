@@ -74,6 +74,7 @@ CurrencyChooseSheet::CurrencyChooseSheet(QWidget *parent)
             choose(currencies_.at(index));
     });
     index_->setHashLast(true);
+    index_->setBubbleAsset(QStringLiteral("assets/images/index_bar_bubble.png"));
     body_->addWidget(index_);
 
     resultArea_ = new QScrollArea;

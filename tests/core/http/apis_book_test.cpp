@@ -124,3 +124,35 @@ TEST_F(ApisBookTest, PackedListsGoOnlyWhenGiven)
     EXPECT_FALSE(awaitTask(ApisBook::updateLayout(QString(), QString(), {})).isOk());
     EXPECT_EQ(server.requests().size(), before);
 }
+
+namespace {
+
+// An invite-code answer: its code and validity, 300 seconds when "second" is
+// missing or not an integer; other kinds read as missing.
+TEST(ApisBookInviteCode, ReadsTheCodeAndItsValidity)
+{
+    const struct
+    {
+        const char *data;
+        QString code;
+        qint64 second;
+    } cases[] = {
+        {R"({"code":"AB12","second":90})", QStringLiteral("AB12"), 90},
+        {R"({"code":"AB12"})", QStringLiteral("AB12"), 300},
+        {R"({"code":7,"second":"90"})", QString(), 300},
+        {R"({"second":1.5})", QString(), 300},
+        {R"("AB12")", QString(), 300},
+        {"null", QString(), 300},
+    };
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.data);
+        ResponseBean answer;
+        answer.state = QStringLiteral("ok");
+        answer.data = Json::parse(test.data);
+        const ApisBook::InviteCode read = ApisBook::inviteCodeOf(answer);
+        EXPECT_EQ(read.code, test.code);
+        EXPECT_EQ(read.second, test.second);
+    }
+}
+
+} // namespace

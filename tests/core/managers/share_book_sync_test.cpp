@@ -1,3 +1,4 @@
+#include "common/errors.h"
 #include "common/gzip_text.h"
 #include "common/keyed_timers.h"
 #include "common/timer_source.h"
@@ -27,11 +28,14 @@
 
 #include <QCoro/QCoroFuture>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+
+#include <functional>
 
 namespace {
 
@@ -679,4 +683,62 @@ TEST_F(ShareBookSyncTest, ASyncGivesUpWhileTheBooksAreRefreshed)
     EXPECT_TRUE(awaitTask(std::move(refreshing)));
     // A partial list removes nothing.
     EXPECT_TRUE(BookManager::instance().bookOfSBid(QStringLiteral("SB1")));
+}
+
+// A page that cannot be applied: a text raised for the user reaches the
+// failure tip with that text; any other error shows the toast instead. Both
+// are logged.
+TEST_F(ShareBookSyncTest, AFailedPageTellsAUserTextInTheTipAndOtherErrorsInTheToast)
+{
+    QStringList tips;
+    ShareBookManager &manager = ShareBookManager::instance();
+    manager.setSyncFailureTip([&tips](const QString &message) { tips.append(message); });
+    const auto restore = qScopeGuard([&manager] { manager.setSyncFailureTip({}); });
+    const struct
+    {
+        std::function<void()> raise;
+        QString tip;
+        QString logged;
+    } cases[] = {
+        {[] { throw AppException(QStringLiteral("账本已被删除")); }, QStringLiteral("账本已被删除"),
+         QStringLiteral("账本已被删除")},
+        {[] { throw TypeError(QStringLiteral("'income' is not an integer")); }, {},
+         QStringLiteral("'income' is not an integer")},
+        {[] { throw SqlError(QStringLiteral("disk I/O error"), 10); }, {}, QStringLiteral("disk I/O error")},
+    };
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.logged.toStdString());
+        tips.clear();
+        toasts.messages.clear();
+        try {
+            test.raise();
+        } catch (const std::exception &error) {
+            manager.reportPageFailure(error);
+        }
+        if (test.tip.isEmpty()) {
+            EXPECT_TRUE(tips.isEmpty());
+            EXPECT_EQ(toasts.messages, QStringList {QStringLiteral("账单同步失败")});
+        } else {
+            EXPECT_EQ(tips, QStringList {test.tip});
+            EXPECT_TRUE(toasts.messages.isEmpty());
+        }
+        const QString log = loggedText();
+        EXPECT_TRUE(log.contains(QStringLiteral("ShareBook 同步账单"))) << log.right(300).toStdString();
+        EXPECT_TRUE(log.contains(test.logged));
+    }
+}
+
+// A book list that does not read changes nothing: the book keeps its name and
+// members, and the user is asked to try again.
+TEST_F(ShareBookSyncTest, ABookListThatDoesNotReadChangesNothing)
+{
+    startInStep();
+    const qint64 members = count(QStringLiteral("member"));
+    service.changeBook(QStringLiteral("SB1"), Json::parse(R"({"members":"not a list","name":"改名"})"));
+    EXPECT_FALSE(awaitTask(ShareBookManager::instance().syncBooks(true)));
+    EXPECT_EQ(toasts.messages.last(), QStringLiteral("同步共享账本失败，请重试"));
+    ASSERT_TRUE(BookManager::instance().bookOfSBid(QStringLiteral("SB1")));
+    EXPECT_EQ(BookManager::instance().bookOfSBid(QStringLiteral("SB1"))->name, QStringLiteral("合租"));
+    EXPECT_EQ(count(QStringLiteral("member")), members);
+    EXPECT_TRUE(loggedText().contains(QStringLiteral("ShareBook 同步账本")));
 }

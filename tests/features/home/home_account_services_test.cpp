@@ -2,12 +2,20 @@
 
 #include "app/app_navigator.h"
 #include "app/app_pages.h"
+#include "common/errors.h"
 #include "core/controllers/user_controller.h"
+#include "core/managers/share_book_manager.h"
 #include "features/home/home_shell_checks.h"
 #include "platform/key_value_store.h"
 #include "support/await_task.h"
+#include "support/dialog_test_window.h"
 #include "support/signed_in_user.h"
+#include "widgets/dialogs/standard_dialog_views.h"
+#include "widgets/dialogs/standard_dialogs.h"
+#include "widgets/zy_text_button.h"
 
+#include <QLabel>
+#include <QScopeGuard>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -27,6 +35,7 @@ protected:
     {
         AppNavigator::setGlobal(nullptr);
         homeShellCheckServices() = {};
+        ShareBookManager::instance().setSyncFailureTip({});
         signInForTest(0);
     }
 
@@ -54,6 +63,34 @@ TEST_F(HomeAccountServicesTest, SigningOutFromTheMainWindowLeavesOnlyTheLoginPag
     awaitTask(signOutFromMainWindow(false));
     EXPECT_FALSE(UserController::instance().logined());
     EXPECT_EQ(navigator.routeStack(), QStringList {AppPages::kLogin});
+}
+
+// A sync page refused with a text for the user: the tip titled "账单同步失败"
+// with that text, "知道了" and the customer-service button, which opens the
+// contact page.
+TEST_F(HomeAccountServicesTest, AFailedSyncPageWithAUserTextShowsTheTipWithCustomerService)
+{
+    AppNavigator::setGlobal(nullptr);
+    // The notices' own opener of the customer-service page.
+    int contactOpened = 0;
+    setContactUsOpener([&contactOpened] { ++contactOpened; });
+    const auto restore = qScopeGuard([] { setContactUsOpener(std::function<void()>()); });
+    DialogTestWindow window;
+    ShareBookManager::instance().reportPageFailure(AppException(QStringLiteral("账本已被删除")));
+    auto *tip = window.settledView<TipDialogView>();
+    ASSERT_NE(tip, nullptr);
+    QStringList shown;
+    for (QLabel *label : tip->findChildren<QLabel *>())
+        shown.append(label->text());
+    EXPECT_TRUE(shown.contains(QStringLiteral("账单同步失败"))) << shown.join(u'|').toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("账本已被删除"))) << shown.join(u'|').toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("知道了"))) << shown.join(u'|').toStdString();
+    ASSERT_NE(tip->serviceButton(), nullptr);
+    clickCentre(tip->serviceButton());
+    EXPECT_EQ(contactOpened, 1);
+    clickCentre(tip->okButton());
+    window.waitUntilClear();
+    EXPECT_TRUE(window.routes().isEmpty());
 }
 
 } // namespace

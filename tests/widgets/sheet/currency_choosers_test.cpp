@@ -16,6 +16,7 @@
 #include "support/recording_toasts.h"
 #include "support/test_database.h"
 #include "support/widget_actions.h"
+#include "widgets/asset_picture.h"
 #include "widgets/az_index_list.h"
 #include "widgets/currency_logo.h"
 #include "widgets/my_list_tile.h"
@@ -106,6 +107,32 @@ TEST(CurrencyChooseSheetTest, TheViewFollowsTheSearchText)
     QTest::keyClick(field, Qt::Key_Backspace);
     QTest::keyClick(field, Qt::Key_Backspace);
     EXPECT_EQ(sheet.body()->currentWidget(), sheet.indexList());
+}
+
+// The index bar's bubble is the packaged picture: painted where the letter
+// is held, grey under the white letter, the page's own ground beside it.
+TEST(CurrencyChooseSheetTest, TheIndexBubbleIsThePackagedPicture)
+{
+    CurrencyChooseSheet sheet;
+    AzIndexList *index = sheet.indexList();
+    ASSERT_EQ(index->bubbleAsset(), QStringLiteral("assets/images/index_bar_bubble.png"));
+    ASSERT_TRUE(AssetPicture::exists(index->bubbleAsset()));
+    CurrencyBean usd = makeCurrency(QStringLiteral("USD"), 0.14, QStringLiteral("美元"));
+    usd.letter = QStringLiteral("M");
+    CurrencyBean eur = makeCurrency(QStringLiteral("EUR"), 0.13, QStringLiteral("欧元"));
+    eur.letter = QStringLiteral("E");
+    sheet.setCurrencies({usd, eur});
+    ASSERT_EQ(index->letters(), (QStringList {"E", "M"}));
+    index->resize(360, 400);
+    index->showPressedForPreview(QStringLiteral("E"));
+    const QImage picture = index->viewport()->grab().toImage();
+    const QRectF bar = index->indexBarRect();
+    const QPointF centre(bar.left() - 44, bar.top() + 9);
+    // The drop's tip, left of the bar, and a point above the drop.
+    const QColor tip = picture.pixelColor((centre + QPointF(30, 0)).toPoint());
+    const QColor above = picture.pixelColor((centre + QPointF(0, -30)).toPoint());
+    EXPECT_LT(std::abs(tip.red() - 0x75), 24) << tip.name().toStdString();
+    EXPECT_NE(tip, above);
 }
 
 TEST(CurrencyLogoTest, EmojiOverIconOverLetter)
@@ -255,6 +282,35 @@ TEST_F(UsedCurrencyChooseSheetTest, TheAllCurrencyChooserPicksByKeyboardAndEscap
     QCoro::Task<std::optional<CurrencyBean>> again = CurrencyChooseSheet::show(window.get());
     ASSERT_NE(window.settledTop(), nullptr);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_EQ(awaitTask(std::move(again)), std::nullopt);
+}
+
+// By keyboard alone: Tab reaches the rows in their order, Enter picks the
+// focused one; Escape answers none.
+TEST_F(UsedCurrencyChooseSheetTest, TheUsedChooserPicksByKeyboardAndEscapeAnswersNone)
+{
+    // The focus as the window keeps it (the offscreen platform may leave no
+    // window active).
+    const auto focus = [this] { return window.get()->focusWidget(); };
+    QCoro::Task<std::optional<CurrencyBean>> shown = UsedCurrencyChooseSheet::show(window.get(), QStringLiteral("CNY"));
+    auto *sheet = qobject_cast<UsedCurrencyChooseSheet *>(window.settledTop()->content());
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(processEventsUntil([&] { return sheet->rows().size() == 3; }));
+    // From the dialog, past the back and manager buttons, to the first row.
+    for (int tab = 0; tab < 8 && focus() != sheet->rows().first(); ++tab)
+        QTest::keyClick(focus() ? focus() : sheet, Qt::Key_Tab);
+    ASSERT_EQ(focus(), sheet->rows().first());
+    QTest::keyClick(focus(), Qt::Key_Tab);
+    EXPECT_EQ(focus(), sheet->rows().at(1));
+    QTest::keyClick(focus(), Qt::Key_Return);
+    const std::optional<CurrencyBean> chosen = awaitTask(std::move(shown));
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->code, QStringLiteral("USD"));
+    window.waitUntilClear();
+
+    QCoro::Task<std::optional<CurrencyBean>> again = UsedCurrencyChooseSheet::show(window.get(), QStringLiteral("CNY"));
+    ASSERT_NE(window.settledTop(), nullptr);
+    window.pressEscape();
     EXPECT_EQ(awaitTask(std::move(again)), std::nullopt);
 }
 

@@ -5,6 +5,20 @@
 
 #include "support/dialog_test_window.h"
 
+#include "common/app_folders.h"
+#include "common/file_util.h"
+#include "common/own_image_files.h"
+#include "features/functions/currency/base_currency_change.h"
+#include "support/fake_image_store.h"
+#include "support/queued_number_dialog.h"
+#include "support/scoped_static_site.h"
+#include "support/signed_in_user.h"
+#include "widgets/dialogs/multi_exchangerate_dialog.h"
+#include "widgets/dialogs/standard_dialog_views.h"
+#include "widgets/search_bar_widget.h"
+#include "widgets/sheet/currency_choose_sheet.h"
+#include "widgets/zy_cupertino_button.h"
+
 #include "app/data_center.h"
 #include "core/db/sql_connection.h"
 #include "core/http/http_controller.h"
@@ -24,7 +38,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QImage>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QApplication>
 #include <QTest>
@@ -134,6 +151,76 @@ TEST_F(CustomCurrencyEditDialogLogoTest, ANewCurrencyWithoutANameShowsTheCoinLet
     EXPECT_EQ(toasts.messages, QStringList {QStringLiteral("币种代码仅支持2-12位字母、数字或下划线")});
 }
 
+// A picked logo: only the icon the dialog made goes to the picture store,
+// under the tag "currency"; the earlier logo on our own host is deleted once
+// the new one is stored, and a refused upload keeps the form open.
+class CustomCurrencyEditDialogUploadTest : public CustomCurrencyEditDialogLogoTest
+{
+protected:
+    void SetUp() override
+    {
+        CustomCurrencyEditDialogLogoTest::SetUp();
+        HttpController::instance().setBaseUrl(server.baseUrl());
+        server.replyEnvelope(QStringLiteral("POST"), QStringLiteral("/users/qcloud_image_delete"), QStringLiteral("ok"));
+        signInForTest(42);
+    }
+    void TearDown() override
+    {
+        signInForTest(0);
+        CustomCurrencyEditDialogLogoTest::TearDown();
+    }
+
+    // The icon the dialog makes of a picked photo.
+    static QString madeIcon()
+    {
+        QDir().mkpath(appTemporaryPath());
+        const QString photo = QDir(appTemporaryPath()).filePath(FileUtil::randomFileId() + QStringLiteral(".jpg"));
+        QImage image(300, 200, QImage::Format_RGB32);
+        image.fill(QColor(200, 60, 40));
+        EXPECT_TRUE(image.save(photo, "JPG"));
+        const std::optional<QString> icon = FileUtil::compressIcon(photo);
+        EXPECT_TRUE(icon);
+        return icon.value_or(QString());
+    }
+
+    FakeServer server;
+    FakeImageStore store {server, 42};
+    ScopedAppSetting imageHost {"image_storage_site", QStringLiteral("https://img.example.com")};
+};
+
+TEST_F(CustomCurrencyEditDialogUploadTest, AMadeIconIsUploadedAndTheEarlierLogoDeleted)
+{
+    const QString earlier = QStringLiteral("https://img.example.com/42/currency/old.png");
+    CurrencyBean stored = makeCurrency(QStringLiteral("XYZ"), 7.0, QStringLiteral("自家币"), QStringLiteral("X"), earlier);
+    CustomCurrencyEditDialog dialog({QStringLiteral("USD")}, stored);
+    const QString icon = madeIcon();
+    dialog.useMadeIcon(icon);
+
+    store.putStatus = [](int) { return 500; };
+    awaitTask(dialog.onSave());
+    EXPECT_FALSE(dialog.result());
+    EXPECT_EQ(toasts.messages.last(), QStringLiteral("图片上传失败"));
+    EXPECT_TRUE(server.requestsTo(QStringLiteral("/users/qcloud_image_delete")).isEmpty());
+
+    store.putStatus = [](int) { return 200; };
+    awaitTask(dialog.onSave());
+    ASSERT_TRUE(dialog.result());
+    ASSERT_EQ(store.objects().size(), 1);
+    const QString path = store.objects().firstKey();
+    EXPECT_TRUE(path.startsWith(QStringLiteral("/42/currency/"))) << path.toStdString();
+    EXPECT_EQ(dialog.result()->currency.icon, store.objectUrl(path));
+    // What was stored is the PNG icon, read back by Qt's own reader.
+    QImage uploaded;
+    EXPECT_TRUE(uploaded.loadFromData(store.objects().first().bytes, "PNG"));
+    EXPECT_FALSE(uploaded.isNull());
+    EXPECT_FALSE(OwnImageFiles::isOwn(icon));
+    ASSERT_TRUE(processEventsUntil(
+        [this] { return !server.requestsTo(QStringLiteral("/users/qcloud_image_delete")).isEmpty(); }));
+    const QList<FakeRequest> deletions = server.requestsTo(QStringLiteral("/users/qcloud_image_delete"));
+    ASSERT_EQ(deletions.size(), 1);
+    EXPECT_TRUE(deletions.first().body.contains(earlier.toUtf8())) << deletions.first().body.toStdString();
+}
+
 class CurrencyManagerPageTest : public ManagerDatabaseTest
 {
 protected:
@@ -178,6 +265,38 @@ protected:
             last = sql().rawInsert(
                 QStringLiteral("INSERT INTO bill_record (income, amount, baseCode) VALUES (0, 70, 'XYZ')"));
         return last;
+    }
+
+    // The page inside the test window, so that its dialogs open there.
+    CurrencyManagerPage *shownPage()
+    {
+        auto *page = new CurrencyManagerPage;
+        window.window->layout()->addWidget(page);
+        window.window->resize(480, 900);
+        awaitTask(page->reload());
+        return page;
+    }
+    // The top dialog once it shows a `View` and has settled.
+    template<class View> View *waitForView() const
+    {
+        View *view = nullptr;
+        processEventsUntil([&] {
+            ZyDialogRoute *top = window.top();
+            view = top && top->isSettled() ? qobject_cast<View *>(top->content()) : nullptr;
+            return view != nullptr;
+        });
+        return view;
+    }
+    bool waitForToast(const QString &message) const
+    {
+        return processEventsUntil([&] { return toasts.messages.contains(message); });
+    }
+    static QStringList labelsOf(QWidget *widget)
+    {
+        QStringList texts;
+        for (QLabel *label : widget->findChildren<QLabel *>())
+            texts.append(label->text());
+        return texts;
     }
 
     FakeServer server;
@@ -315,6 +434,159 @@ TEST_F(CurrencyManagerPageTest, AFailedConversionKeepsTheCurrencyItsRateAndItsBi
     EXPECT_TRUE(CustomCurrencyManager::instance().isCustomCurrency(QStringLiteral("XYZ")));
     EXPECT_TRUE(CustomCurrencyManager::instance().hasCustomExchangerate(QStringLiteral("CNY"), QStringLiteral("XYZ")));
     EXPECT_EQ(codesOf(page.customList()), QStringList {"XYZ"});
+}
+
+// The base row, by keyboard first: the chooser, then the question, whose
+// cancel changes nothing; continuing shows the rates against the new base,
+// rewrites the bills in it and only then shows it as the base.
+TEST_F(CurrencyManagerPageTest, TheBaseRowAsksThenRewritesTheBillsIntoTheChosenBase)
+{
+    for (const QString &code : {QStringLiteral("USD"), QStringLiteral("CNY")}) {
+        KeyValueStore::instance().remove(QStringLiteral("kStorageCurrency") + code);
+        KeyValueStore::instance().remove(QStringLiteral("kStorageCurrencyUpdateTime") + code);
+    }
+    server.on(QStringLiteral("GET"), QStringLiteral("/common/currency"), [](const FakeRequest &request) {
+        const bool usd = request.query.queryItemValue(QStringLiteral("code")) == QLatin1String("USD");
+        CurrencyBean base = usd ? makeCurrency(QStringLiteral("USD"), 1.0, QStringLiteral("美元"))
+                                : makeCurrency(QStringLiteral("CNY"), 1.0, QStringLiteral("人民币"));
+        base.rates = {makeCurrency(usd ? QStringLiteral("CNY") : QStringLiteral("USD"), usd ? 7.0 : 0.14,
+                                   usd ? QStringLiteral("人民币") : QStringLiteral("美元")),
+                      makeCurrency(QStringLiteral("EUR"), usd ? 0.92 : 0.13, QStringLiteral("欧元"))};
+        return FakeResponse {200, FakeServer::envelope(QStringLiteral("ok"), base.toJson())};
+    });
+    sql().rawInsert(QStringLiteral("INSERT INTO bill_record (income, amount, baseCode) VALUES (0, 70, 'CNY')"));
+    sql().rawInsert(QStringLiteral("INSERT INTO bill_record (income, amount) VALUES (0, 5)"));
+    const auto bills = [] {
+        return integers(QStringLiteral("SELECT CAST(ROUND(amount * 100) AS INTEGER) FROM bill_record ORDER BY rid"));
+    };
+    const auto base = [] { return DataCenter::instance().profile().get().ext_setting.currency; };
+    CurrencyManagerPage *page = shownPage();
+    auto *baseText = page->baseRow()->findChild<QLabel *>(QStringLiteral("CurrencyBaseText"));
+    ASSERT_NE(baseText, nullptr);
+    EXPECT_EQ(baseText->text(), QStringLiteral("人民币(CNY)"));
+    const auto pickUsd = [this] {
+        auto *sheet = waitForView<CurrencyChooseSheet>();
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_TRUE(processEventsUntil([sheet] { return !sheet->currencies().isEmpty(); }));
+        QLineEdit *field = sheet->searchBar()->editor();
+        QTest::keyClicks(field, QStringLiteral("usd"));
+        QTest::keyClick(field, Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    };
+
+    page->baseRow()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(page->baseRow(), Qt::Key_Return);
+    pickUsd();
+    auto *question = waitForView<AlertDialogView>();
+    ASSERT_NE(question, nullptr);
+    const QStringList asked = labelsOf(question);
+    EXPECT_TRUE(asked.contains(QStringLiteral("更换本位币"))) << asked.join(u'|').toStdString();
+    clickCentre(question->cancelButton());
+    ASSERT_TRUE(waitForToast(QStringLiteral("操作已取消")));
+    EXPECT_EQ(base(), QStringLiteral("CNY"));
+    EXPECT_EQ(bills(), (QList<qint64> {7000, 500}));
+
+    clickCentre(page->baseRow());
+    pickUsd();
+    question = waitForView<AlertDialogView>();
+    ASSERT_NE(question, nullptr);
+    clickCentre(static_cast<QWidget *>(question->okButton()));
+    auto *rates = waitForView<MultiExchangerateDialog>();
+    ASSERT_NE(rates, nullptr);
+    ASSERT_EQ(rates->result().size(), 1);
+    EXPECT_NEAR(rates->result().first().second, 1.0 / 7, 1e-12);
+    EXPECT_EQ(base(), QStringLiteral("CNY")) << "the base waits for the bills";
+    clickCentre(rates->confirmButton()->button());
+    ASSERT_TRUE(waitForToast(QStringLiteral("切换成功")));
+    EXPECT_EQ(base(), QStringLiteral("USD"));
+    EXPECT_EQ(bills(), (QList<qint64> {1000, 500}));
+    EXPECT_EQ(integers(QStringLiteral("SELECT COUNT(*) FROM bill_record WHERE baseCode = 'USD'")),
+              QList<qint64> {2});
+    EXPECT_EQ(baseText->text(), QStringLiteral("美元(USD)"));
+}
+
+// A rate of the user's is asked as one base unit in the other currency,
+// starting from the rate in use; the base's own rate stays 1; a reset asks
+// first and returns to the listed rate.
+TEST_F(CurrencyManagerPageTest, ACustomRateIsAskedAgainstTheBaseAndResetOnRequest)
+{
+    QueuedNumberDialog numbers;
+    CurrencyManagerPage *page = shownPage();
+    ASSERT_EQ(codesOf(page->usedList()), (QStringList {"CNY", "USD", "EUR"}));
+    awaitTask(page->_editCustomRate(page->usedList().first()));
+    EXPECT_EQ(toasts.messages.last(), QStringLiteral("本位币汇率固定为1"));
+    EXPECT_TRUE(numbers.requests.isEmpty());
+
+    numbers.answers = {0.15};
+    awaitTask(page->_editCustomRate(page->usedList().at(1)));
+    ASSERT_EQ(numbers.requests.size(), 1);
+    EXPECT_EQ(numbers.requests.first().title, QStringLiteral("自定义汇率"));
+    EXPECT_EQ(numbers.requests.first().placeholder, QStringLiteral("1 CNY = ? USD"));
+    EXPECT_EQ(numbers.requests.first().def, 0.14);
+    EXPECT_EQ(toasts.messages.last(), QStringLiteral("汇率已保存"));
+    EXPECT_EQ(CustomCurrencyManager::instance().customExchangerate(QStringLiteral("CNY"), QStringLiteral("USD")), 0.15);
+    EXPECT_EQ(page->usedList().at(1).rate, 0.15);
+
+    QCoro::Task<> resetting = page->_resetCustomRate(page->usedList().at(1));
+    auto *question = waitForView<AlertDialogView>();
+    ASSERT_NE(question, nullptr);
+    const QStringList asked = labelsOf(question);
+    EXPECT_TRUE(asked.contains(QStringLiteral("重置自定义汇率"))) << asked.join(u'|').toStdString();
+    EXPECT_TRUE(asked.contains(QStringLiteral("重置后将重新使用服务器汇率。"))) << asked.join(u'|').toStdString();
+    clickCentre(static_cast<QWidget *>(question->okButton()));
+    awaitTask(std::move(resetting));
+    EXPECT_EQ(toasts.messages.last(), QStringLiteral("已重置"));
+    EXPECT_FALSE(CustomCurrencyManager::instance().hasCustomExchangerate(QStringLiteral("CNY"), QStringLiteral("USD")));
+    EXPECT_EQ(page->usedList().at(1).rate, 0.14);
+}
+
+// Adding by keyboard alone: Enter walks name, code, symbol and rate and saves
+// from the rate; a code of the user's own currencies counts as taken, so
+// nothing is replaced; a saved currency joins the used list. Escape leaves
+// without adding.
+TEST_F(CurrencyManagerPageTest, AnAddedCurrencyJoinsTheUsedListAndAnOwnCodeIsTaken)
+{
+    addOwnCurrencyWithBills(0);
+    CurrencyManagerPage *page = shownPage();
+    QCoro::Task<> adding = page->_addCustomCurrency();
+    auto *dialog = waitForView<CustomCurrencyEditDialog>();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(dialog->nameField()->hasFocus());
+    dialog->nameField()->setText(QStringLiteral("新币"));
+    QTest::keyClick(dialog->nameField(), Qt::Key_Return);
+    ASSERT_TRUE(dialog->codeField()->hasFocus());
+    QTest::keyClicks(dialog->codeField(), QStringLiteral("xyz"));
+    QTest::keyClick(dialog->codeField(), Qt::Key_Return);
+    ASSERT_TRUE(dialog->unitField()->hasFocus());
+    QTest::keyClicks(dialog->unitField(), QStringLiteral("N"));
+    QTest::keyClick(dialog->unitField(), Qt::Key_Return);
+    ASSERT_TRUE(dialog->rateField()->hasFocus());
+    dialog->rateField()->selectAll();
+    QTest::keyClicks(dialog->rateField(), QStringLiteral("3"));
+    QTest::keyClick(dialog->rateField(), Qt::Key_Return);
+    ASSERT_TRUE(waitForToast(QStringLiteral("币种代码已存在")));
+    EXPECT_EQ(waitForView<CustomCurrencyEditDialog>(), dialog) << "the form stays open";
+    EXPECT_EQ(CustomCurrencyManager::instance().customCurrencyOf(QStringLiteral("XYZ"))->name, QStringLiteral("自家币"));
+
+    dialog->codeField()->setText(QStringLiteral("nw1"));
+    dialog->rateField()->setFocus();
+    QTest::keyClick(dialog->rateField(), Qt::Key_Return);
+    awaitTask(std::move(adding));
+    EXPECT_EQ(toasts.messages.last(), QStringLiteral("添加成功"));
+    const std::optional<CurrencyBean> added = CustomCurrencyManager::instance().customCurrencyOf(QStringLiteral("NW1"));
+    ASSERT_TRUE(added);
+    EXPECT_EQ(added->name, QStringLiteral("新币"));
+    EXPECT_EQ(added->letter, QStringLiteral("N"));
+    EXPECT_EQ(CustomCurrencyManager::instance().customExchangerate(QStringLiteral("CNY"), QStringLiteral("NW1")), 3.0);
+    EXPECT_EQ(UsedCurrencyChooseSheet::usedCodes().last(), QStringLiteral("NW1"));
+    EXPECT_TRUE(codesOf(page->customList()).contains(QStringLiteral("NW1")));
+    window.waitUntilClear();
+
+    QCoro::Task<> leaving = page->_addCustomCurrency();
+    ASSERT_NE(waitForView<CustomCurrencyEditDialog>(), nullptr);
+    window.pressEscape();
+    awaitTask(std::move(leaving));
+    EXPECT_EQ(CustomCurrencyManager::instance().customCurrencies().size(), 2);
 }
 
 } // namespace
