@@ -12,8 +12,11 @@
 #include "platform/key_value_store.h"
 #include "platform/local_auth.h"
 #include "platform/platform_registry.h"
+#include "platform/system_prompt_guard.h"
 
+#include <QCoro/QCoroFuture>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <nlohmann/json.hpp>
 
@@ -38,13 +41,19 @@ AppLock::AppLock(DataCenter &center)
     faceIdEnable_.listen(this, [](bool on) { lockStore().write(kStorageFaceIdEnable, on); });
     faceIdAllowDevicePassword_.listen(this, [](bool on) { lockStore().write(kStorageFaceIdFallback, on); });
 
+    // The platform's own file, folder and photo dialogs neither lock nor veil.
+    setSystemPromptHooks([this] { securePause(); }, [this] { secureUnpause(); });
+
     UserController::instance().uidObservable().listen(this, [this](qint64 uid) {
         if (uid <= 0)
             handleSignedOut();
     });
 }
 
-AppLock::~AppLock() = default;
+AppLock::~AppLock()
+{
+    setSystemPromptHooks({}, {});
+}
 
 void AppLock::reloadStoredState()
 {
@@ -90,6 +99,12 @@ void AppLock::onSecureSettingChanged()
         if (secureController_->locked())
             secureController_->unlock();
     }
+}
+
+QCoro::Task<bool> AppLock::verifyCode(bool gesture, QString code)
+{
+    const QString hash = lockCodes_->storedHash(gesture);
+    co_return co_await QtConcurrent::run([hash, code] { return AppLockCodeStore::matchesHash(hash, code); });
 }
 
 bool AppLock::setPinCode(const QString &code)

@@ -32,6 +32,8 @@ public:
     AppLockCodeStore &lockCodes();
     // Wrong codes in a row and the wait they earn.
     AppLockAttempts &attempts();
+    // Checks a PIN or gesture code against its stored hash on a worker.
+    QCoro::Task<bool> verifyCode(bool gesture, QString code);
     bool setPinCode(const QString &code);
     bool setGestureCode(const QString &code);
     void setFaceIdEnable(bool on);

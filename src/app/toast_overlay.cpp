@@ -23,6 +23,9 @@
 namespace {
 
 QPointer<QWidget> g_host;
+// Where the information bars go when it differs from the host: the lock's
+// wrapper, so that they stay above the lock screen.
+QPointer<QWidget> g_toastHost;
 
 constexpr int kFadeMs = 250;
 constexpr int kSideMargin = 16;
@@ -155,7 +158,7 @@ void showInfoBar(const QString &message, int seconds = 2, bool iconVisible = tru
 {
     if (message.isEmpty() || !g_host)
         return;
-    new InfoBar(g_host, message, seconds, iconVisible, severity);
+    new InfoBar(g_toastHost ? g_toastHost.data() : g_host.data(), message, seconds, iconVisible, severity);
 }
 
 // The loading overlay: a mask over the whole host with a box in the middle
@@ -364,6 +367,16 @@ void setOverlayHost(QWidget *host)
 QWidget *overlayHost()
 {
     return g_host;
+}
+
+void setToastHost(QWidget *host)
+{
+    g_toastHost = host;
+}
+
+QWidget *toastHost()
+{
+    return g_toastHost;
 }
 
 void configLoading(const LoadingStyle &style)

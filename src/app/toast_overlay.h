@@ -11,6 +11,10 @@ class QWidget;
 // naming it starts showing the notices of every layer, none stops it.
 void setOverlayHost(QWidget *host);
 QWidget *overlayHost();
+// Where the information bars are shown instead of the host (a view that
+// holds the host and lays layers over it); none: the host.
+void setToastHost(QWidget *host);
+QWidget *toastHost();
 
 // The loading overlay's look, set by the root view after each build.
 struct LoadingStyle

@@ -1,5 +1,7 @@
 #include "platform/file_selector.h"
 
+#include "platform/system_prompt_guard.h"
+
 #include <QCoro/QCoroSignal>
 #include <QFileDialog>
 #include <QRegularExpression>
@@ -80,6 +82,7 @@ QCoro::Task<std::optional<QStringList>> runFileDialog(FileDialogMode mode, FileD
     if (!options.confirmButtonText.isEmpty())
         dialog->setLabelText(QFileDialog::Accept, options.confirmButtonText);
 
+    const SystemPromptGuard prompt;
     dialog->open();
     const int result = co_await qCoro(dialog.get(), &QDialog::finished);
     if (result != QDialog::Accepted)

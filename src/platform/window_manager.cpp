@@ -1,5 +1,7 @@
 #include "platform/window_manager.h"
 
+#include <QTimer>
+
 #include "platform/platform_registry.h"
 
 #include <QCloseEvent>
@@ -224,8 +226,10 @@ bool QtWindowManager::eventFilter(QObject *watched, QEvent *event)
         Q_EMIT blurred();
         break;
     case QEvent::WindowStateChange:
-        if (window_->isMinimized())
+        if (window_->isMinimized()) {
+            minimizeReported_ = true;
             Q_EMIT minimized();
+        }
         else if (auto *change = static_cast<QWindowStateChangeEvent *>(event);
                  change->oldState().testFlag(Qt::WindowMinimized))
             Q_EMIT restored();
@@ -242,4 +246,27 @@ bool QtWindowManager::eventFilter(QObject *watched, QEvent *event)
 WindowManager &windowManager()
 {
     return PlatformRegistry::instance().get<WindowManager>();
+}
+
+void QtWindowManager::minimize()
+{
+    minimizeReported_ = false;
+    window_->showMinimized();
+    // The state change arrives through the event loop, if at all: the
+    // application's own minimise is told either way.
+    QTimer::singleShot(100, this, [this] {
+        if (!minimizeReported_)
+            Q_EMIT minimized();
+    });
+}
+
+void minimizeWindow(QWidget *window)
+{
+    if (!window)
+        return;
+    auto *manager = dynamic_cast<QtWindowManager *>(PlatformRegistry::instance().find<WindowManager>());
+    if (manager && manager->window() == window)
+        manager->minimize();
+    else
+        window->showMinimized();
 }

@@ -30,6 +30,10 @@ public:
     virtual bool isMaximized() const = 0;
     virtual void unmaximize() = 0;
     virtual bool isMinimized() const = 0;
+    // Minimises the window and says so through `minimized`, also where the
+    // platform reports no state change (a window manager without
+    // minimising, or Wayland).
+    virtual void minimize() = 0;
     virtual void restore() = 0;
     virtual QSize size() const = 0;
     virtual void setSize(const QSize &size) = 0;
@@ -87,6 +91,7 @@ public:
     bool isMaximized() const override;
     void unmaximize() override;
     bool isMinimized() const override;
+    void minimize() override;
     void restore() override;
     QSize size() const override;
     void setSize(const QSize &size) override;
@@ -113,7 +118,11 @@ private:
     QWidget *window_;
     bool preventClose_ = false;
     bool closingForGood_ = false;
+    bool minimizeReported_ = false;
 };
 
 // The registered window manager.
 WindowManager &windowManager();
+// Minimises `window` through the registered window manager when it manages
+// that window, else directly.
+void minimizeWindow(QWidget *window);

@@ -8,6 +8,8 @@
 
 #include <QDateTime>
 #include <QDir>
+#include "platform/system_prompt_guard.h"
+
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -20,7 +22,11 @@ constexpr int kDownloadTimeoutMs = 30000;
 GallerySaveUtil::FolderChooser &folderChooser()
 {
     static GallerySaveUtil::FolderChooser chooser = [](QString title) -> QCoro::Task<std::optional<QString>> {
-        const QString folder = QFileDialog::getExistingDirectory(nullptr, title);
+        QString folder;
+        {
+            const SystemPromptGuard prompt;
+            folder = QFileDialog::getExistingDirectory(nullptr, title);
+        }
         if (folder.isEmpty())
             co_return std::nullopt;
         co_return folder;

@@ -1,5 +1,7 @@
 #include "widgets/window_buttons.h"
 
+#include "platform/window_manager.h"
+
 #include "app/zy_context_extensions.h"
 #include "common/translation_service.h"
 #include "widgets/focus_ring.h"
@@ -110,7 +112,7 @@ WindowButtons::WindowButtons(QWidget *parent)
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    minimize_ = new WindowCaptionButton(WindowCaptionButton::Kind::minimize, [this] { window()->showMinimized(); });
+    minimize_ = new WindowCaptionButton(WindowCaptionButton::Kind::minimize, [this] { minimizeWindow(window()); });
     maximize_ = new WindowCaptionButton(WindowCaptionButton::Kind::maximize, [this] {
         if (window()->isMaximized())
             window()->showNormal();

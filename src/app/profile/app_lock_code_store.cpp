@@ -142,7 +142,16 @@ bool AppLockCodeStore::set(const QString &key, const QString &code)
 
 bool AppLockCodeStore::verify(const QString &key, const QString &code) const
 {
-    const QString hash = store_.readString(key);
+    return matchesHash(store_.readString(key), code);
+}
+
+QString AppLockCodeStore::storedHash(bool gesture) const
+{
+    return store_.readString(gesture ? kGestureHashKey : kPinHashKey);
+}
+
+bool AppLockCodeStore::matchesHash(const QString &hash, const QString &code)
+{
     if (hash.isEmpty() || code.isEmpty() || !ensureSodium())
         return false;
     QByteArray bytes = code.toUtf8();

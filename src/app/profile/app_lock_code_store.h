@@ -41,6 +41,12 @@ public:
 
     bool isLockOn() const { return hasPin() || hasGesture(); }
 
+    // The stored hash of the PIN or the gesture code (empty when none), read
+    // here so that the slow check can run on a worker: `matchesHash` touches
+    // nothing but its arguments.
+    QString storedHash(bool gesture) const;
+    static bool matchesHash(const QString &hash, const QString &code);
+
     // Profiles stored before the codes moved here held them in the clear under
     // "ext_setting"/"pcSetting". Hashes such codes (unless a code of that kind
     // is already set) and returns whether any was found; the caller then

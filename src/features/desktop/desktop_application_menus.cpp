@@ -1,5 +1,7 @@
 #include "features/desktop/desktop_application_menus.h"
 
+#include "platform/window_manager.h"
+
 #include "app/data_center.h"
 #include "common/file_logger.h"
 #include "common/translation_service.h"
@@ -112,8 +114,7 @@ QList<DesktopMenu> DesktopApplicationMenus::buildPlatformMenus(QWidget *context)
         {translate(QStringLiteral("隐藏")), metaOrControl(Qt::Key_H),
          [window] {
              // Linux has no hidden application state: the window goes to the task bar.
-             if (QWidget *shown = window())
-                 shown->showMinimized();
+             minimizeWindow(window());
          }},
         {translate(QStringLiteral("隐藏其他")), std::nullopt,
          channelCall(&ChannelPlugin::hideOtherApplications, "hideOtherApplications")},

@@ -70,9 +70,3 @@ public:
     void paint(QPainter &painter, const QSizeF &size) const;
 };
 
-namespace ReceiptBlur {
-// A Gaussian blur of `image` (premultiplied ARGB) with `sigma` in pixels;
-// the image keeps its size, so callers leave room of three sigmas around
-// what they blur.
-QImage gaussian(const QImage &image, double sigma);
-} // namespace ReceiptBlur

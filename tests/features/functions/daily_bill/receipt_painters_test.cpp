@@ -2,6 +2,8 @@
 // widths, and the blur they share.
 #include "features/functions/daily_bill/receipt_painters.h"
 
+#include "common/gaussian_blur.h"
+
 #include <QCryptographicHash>
 #include <QImage>
 #include <QPainter>
@@ -116,7 +118,7 @@ TEST(ReceiptPaintersTest, BlurSpreadsAPointAsAGaussian)
     point.fill(Qt::transparent);
     point.setPixel(20, 20, qRgba(255, 255, 255, 255));
     const double sigma = 3;
-    const QImage blurred = ReceiptBlur::gaussian(point, sigma);
+    const QImage blurred = gaussianBlur(point, sigma);
     ASSERT_EQ(blurred.size(), point.size());
     const auto alphaAt = [&](int x, int y) { return double(qAlpha(blurred.pixel(x, y))); };
     // Symmetric, falling off as exp(-d² / 2σ²), and keeping its mass.
