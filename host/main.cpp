@@ -3,10 +3,13 @@
 #include "install_application.h"
 #include "main_window.h"
 
+#include "app/app_lock.h"
 #include "app/app_main.h"
+#include "app/data_center.h"
 #include "common/private_files.h"
 #include "features/desktop/desktop_application_menus.h"
 #include "features/desktop/external_file_import.h"
+#include "features/settings/lock/secure_application.h"
 #include "platform/process_time_zone.h"
 
 #include <QApplication>
@@ -31,7 +34,11 @@ int main(int argc, char *argv[])
     FirstFrameProbe::installIfRequested(&window);
     // Files dropped anywhere on the window: bill files, backups, pictures, PDF files.
     installDesktopFileDrop(&window);
-    // The application and edit menus, with Ctrl+Q and Ctrl+H on the window.
-    QCoro::Task<> startup = appMain([](QWidget *root) { return new DesktopMenuScope(root); });
+    // The application and edit menus, with Ctrl+Q and Ctrl+H on the window,
+    // all under the application lock: while it is locked, neither the content
+    // nor the menus' shortcuts take any input.
+    QCoro::Task<> startup = appMain([](QWidget *root) {
+        return new SecureApplication(new DesktopMenuScope(root), DataCenter::instance().lock().secureController());
+    });
     return QApplication::exec();
 }
