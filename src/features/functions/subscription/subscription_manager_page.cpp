@@ -11,6 +11,7 @@
 #include "core/db/beans/asset_extra.h"
 #include "core/managers/sound_manager.h"
 #include "features/functions/charts/zy_pie_chart.h"
+#include "features/functions/subscription/subscription_chip_row.h"
 #include "features/functions/subscription/subscription_figures.h"
 #include "features/functions/subscription/subscription_manager_controller.h"
 #include "widgets/app_icons.h"
@@ -661,68 +662,10 @@ QWidget *SubscriptionManagerPage::buildHeader(const QDateTime &now)
     return header;
 }
 
-namespace {
-
-// The category chips: Left and Right move the choice.
-class ChipRow : public QWidget
-{
-public:
-    ChipRow(QStringList names, QString current, std::function<void(const QString &)> choose)
-        : names_(std::move(names))
-        , current_(std::move(current))
-        , choose_(std::move(choose))
-    {
-        setObjectName(QStringLiteral("SubscriptionChips"));
-        setFixedHeight(44);
-        setFocusPolicy(Qt::StrongFocus);
-        auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(0, 4, 0, 4);
-        row->setSpacing(8);
-        const QString all = translate(QStringLiteral("全部"));
-        for (const QString &name : names_) {
-            auto *chip = new QPushButton(name);
-            chip->setFocusPolicy(Qt::NoFocus);
-            const bool chosen = name == current_ || (current_.isEmpty() && name == all);
-            chip->setObjectName(chosen ? QStringLiteral("SubscriptionChipChosen") : QStringLiteral("SubscriptionChip"));
-            chip->setStyleSheet(
-                chosen ? QStringLiteral("QPushButton { border-radius: 14px; padding: 4px 12px;"
-                                        " font-weight: bold; font-size: 15px; background: %1; color: white; }")
-                             .arg(ZyContextExtensions::tintColor(this).name())
-                       : QStringLiteral("QPushButton { border-radius: 14px; padding: 4px 12px;"
-                                        " font-size: 14px; color: #9E9E9E; }"));
-            QObject::connect(chip, &QPushButton::clicked, this, [this, name] { choose_(name); });
-            row->addWidget(chip);
-        }
-        row->addStretch();
-    }
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        if (event->key() != Qt::Key_Left && event->key() != Qt::Key_Right) {
-            QWidget::keyPressEvent(event);
-            return;
-        }
-        qsizetype index = names_.indexOf(current_);
-        if (index < 0)
-            index = 0;
-        index += event->key() == Qt::Key_Left ? -1 : 1;
-        if (index >= 0 && index < names_.size())
-            choose_(names_.at(index));
-    }
-
-private:
-    QStringList names_;
-    QString current_;
-    std::function<void(const QString &)> choose_;
-};
-
-} // namespace
-
 QWidget *SubscriptionManagerPage::buildChips()
 {
     QPointer<SubscriptionManagerPage> self(this);
-    return new ChipRow(controller_->categories(), controller_->currentCategory.get(), [self](const QString &name) {
+    return new SubscriptionChipRow(controller_->categories(), controller_->currentCategory.get(), [self](const QString &name) {
         if (self)
             self->controller_->currentCategory.set(name);
     });
