@@ -402,7 +402,7 @@ void SubscriptionEditController::applyBill(const BillBean &bill)
             record.unitPrice = bill.realAmount();
     });
     if (priceless)
-        setCurrency(bill.currencyCodeOrBaseCode());
+        setCurrency(bill.currencyCode.value_or(bill.currencyCodeOrBaseCode()));
 }
 
 void SubscriptionEditController::setRid(std::optional<qint64> rid)

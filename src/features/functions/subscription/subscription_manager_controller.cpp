@@ -213,6 +213,26 @@ SubscriptionManagerController &SubscriptionManagerController::findOrRegister()
     return PageControllerRegistry::instance().put(std::make_unique<SubscriptionManagerController>());
 }
 
+bool SubscriptionManagerController::moveInCustomOrder(qint64 aid, int delta)
+{
+    QList<AssetBean> rows = availables.get();
+    sortSubscriptions(rows, custom, Clock::now());
+    const auto found = std::find_if(rows.begin(), rows.end(), [aid](const AssetBean &row) { return row.aid == aid; });
+    if (found == rows.end())
+        return false;
+    const qsizetype from = found - rows.begin();
+    const qsizetype to = from + delta;
+    if (to < 0 || to >= rows.size())
+        return false;
+    rows.move(from, to);
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        rows[i].sort = i;
+    dbInstance().dao<AssetBeanDao>().updatesFn(rows);
+    availables.set(rows);
+    sortType.set(custom);
+    return true;
+}
+
 void SubscriptionManagerController::stopRenewal(AssetBean subscription, const QDateTime &when)
 {
     auto extra = std::dynamic_pointer_cast<SubscriptionExtra>(subscription.extraInfo()->clone());

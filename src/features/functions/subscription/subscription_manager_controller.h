@@ -55,6 +55,10 @@ public:
     // Every available row in its current order; the new order's positions
     // 0..n-1 are written in one statement.
     QCoro::Task<> onSortTap(QWidget *context, std::function<QWidget *(QWidget *, const AssetBean &, int)> itemBuilder);
+    // Moves one available row `delta` places in the custom order (which
+    // the list then shows) and writes the positions 0..n-1 in one statement;
+    // false at either end.
+    bool moveInCustomOrder(qint64 aid, int delta);
     QCoro::Task<> onStopTap(AssetBean subscription);
     // True when deleted.
     QCoro::Task<bool> onDeleteTap(QWidget *context, AssetBean subscription);

@@ -236,9 +236,11 @@ QCoro::Task<> reorderRows(QPointer<SubscriptionManagerController> controller, QP
 class SubscriptionCell : public SwipeActionCell
 {
 public:
-    SubscriptionCell(QWidget *content, QList<SwipeCellAction> actions, std::function<void()> onTap)
+    SubscriptionCell(QWidget *content, QList<SwipeCellAction> actions, std::function<void()> onTap,
+                     std::function<void(int delta)> onMove = {})
         : SwipeActionCell(content, std::move(actions), onTap, Keys {0, -1})
         , onTap_(std::move(onTap))
+        , onMove_(std::move(onMove))
     {
     }
 
@@ -249,11 +251,18 @@ protected:
             onTap_();
             return;
         }
+        // Ctrl+Up and Ctrl+Down move the card in the custom order.
+        if (onMove_ && event->modifiers().testFlag(Qt::ControlModifier)
+            && (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)) {
+            onMove_(event->key() == Qt::Key_Up ? -1 : 1);
+            return;
+        }
         SwipeActionCell::keyPressEvent(event);
     }
 
 private:
     std::function<void()> onTap_;
+    std::function<void(int)> onMove_;
 };
 
 void openDetail(QWidget *context, const AssetBean &subscription)
@@ -721,10 +730,26 @@ SwipeActionCell *SubscriptionManagerPage::buildCell(const AssetBean &subscriptio
         };
         actions.append(order);
     }
-    auto *cell = new SubscriptionCell(subscriptionCard(subscription, now), actions, [self, subscription] {
-        if (self)
-            openDetail(self, subscription);
-    });
+    auto *cell = new SubscriptionCell(
+        subscriptionCard(subscription, now), actions,
+        [self, subscription] {
+            if (self)
+                openDetail(self, subscription);
+        },
+        [self, subscription](int delta) {
+            if (!self || !subscription.aid)
+                return;
+            const qint64 aid = *subscription.aid;
+            if (self->controller_->moveInCustomOrder(aid, delta))
+                // The moved card keeps the focus once the list is drawn again.
+                QTimer::singleShot(0, self, [self, aid] {
+                    if (!self)
+                        return;
+                    self->rebuild();
+                    if (auto *moved = self->findChild<QWidget *>(QStringLiteral("SubscriptionCell_%1").arg(aid)))
+                        moved->setFocus();
+                });
+        });
     cell->setObjectName(QStringLiteral("SubscriptionCell_%1").arg(subscription.aid.value_or(0)));
     cell->setAccessibleName(subscription.name);
     return cell;

@@ -7,6 +7,7 @@
 
 #include "common/clock.h"
 #include "common/toast.h"
+#include "common/translation_service.h"
 #include "core/db/app_database.h"
 #include "core/db/daos/asset_bean_dao.h"
 #include "core/db/db.h"
@@ -15,9 +16,11 @@
 #include "features/functions/subscription/subscription_manager_controller.h"
 #include "platform/key_value_store.h"
 #include "support/dialog_test_window.h"
+#include "support/qt_printers.h"
 #include "support/recording_toasts.h"
 #include "widgets/expandable_controller.h"
 #include "widgets/my_list_tile.h"
+#include "widgets/number_wheel.h"
 #include "widgets/calendar_date_picker/single_cupertino_picker.h"
 #include "widgets/zy_sliding_control.h"
 
@@ -202,7 +205,7 @@ TEST_F(SubscriptionEditPageTest, RowsFollowThePlanAndRenewal)
     ScopedFixedClock clock(detailAt(2025, 5, 20));
     auto *page = new SubscriptionEditPage(std::nullopt, false, {}, window.get());
     page->resize(420, 800);
-    page->show();
+    page->QWidget::show();
     SubscriptionEditController &c = *page->controller();
     EXPECT_EQ(PageControllerRegistry::instance().find<SubscriptionEditController>(page->controllerTag()), &c);
     const QString cycle = QStringLiteral("订阅周期"), start = QStringLiteral("订阅时间"),
@@ -228,7 +231,7 @@ TEST_F(SubscriptionEditPageTest, RowsFollowThePlanAndRenewal)
 TEST_F(SubscriptionEditPageTest, TheCategoryWheelOpensOnTheCurrentOneAndEscapeChangesNothing)
 {
     auto *page = new SubscriptionEditPage(std::nullopt, false, {}, window.get());
-    page->show();
+    page->QWidget::show();
     SubscriptionEditController &c = *page->controller();
     c.setCategory(translate(QStringLiteral("工具")));
     QCoro::Task<> choosing = c.onCategoryTap(window.get());

@@ -25,6 +25,7 @@
 #include "platform/platform_registry.h"
 #include "support/await_task.h"
 #include "support/fake_calendar.h"
+#include "support/qt_printers.h"
 #include "support/recording_toasts.h"
 
 #include <gtest/gtest.h>
@@ -120,7 +121,7 @@ TEST_F(SubscriptionEditTest, TheCycleRuleClampsToTheMonthEndAndTheCustomCycleLea
         {3, editAt(2025, 3, 15, 23, 59), editAt(2025, 4, 15, 23, 59)},
     };
     for (const auto &k : cases) {
-        SCOPED_TRACE(k.start.toString(Qt::ISODate));
+        SCOPED_TRACE(k.start.toString(Qt::ISODate).toStdString());
         c.setRecycle(k.recycle);
         c.setStartDate(k.start);
         EXPECT_EQ(c.extra.get().endDate(), k.end);
@@ -302,8 +303,8 @@ TEST_F(SubscriptionEditTest, ALinkedBillGivesItsAmountAndCurrencyOnlyToAFreeSubs
     bill.rid = 77;
     bill.bid = 3;
     bill.billTime = editAt(2025, 2, 3);
-    bill.currencyCode = QStringLiteral("USD");
     bill.setAmount(9.99);
+    bill.currencyCode = QStringLiteral("USD");
     SubscriptionEditController &free = edit();
     free.applyBill(bill);
     EXPECT_DOUBLE_EQ(free.subscription.get().unitPrice, bill.realAmount());
@@ -331,7 +332,7 @@ TEST_F(SubscriptionEditTest, ANewRecurringBillFollowsTheCycle)
     EXPECT_EQ(monthly.name, QStringLiteral("订阅-Music"));
     EXPECT_EQ(monthly.date, (RecycleDate {RecycleUnit::month, {31}}));
     EXPECT_EQ(monthly.startDate, editAt(2025, 1, 31));
-    EXPECT_DOUBLE_EQ(monthly.bill.amount, 15);
+    EXPECT_DOUBLE_EQ(monthly.bill.amount.value_or(0), 15);
     EXPECT_EQ(monthly.state, 0);
 
     c.setRecycle(0);
@@ -351,6 +352,8 @@ TEST_F(SubscriptionEditTest, TheReminderFollowsTheStoredSettingsInTheUsersLangua
         reminder.notifyId = QStringLiteral("old-event");
         values.setNotification(reminder);
         c.extra.replace(values);
+        // As the editor reads it from a stored row.
+        c.reminderEventId = QStringLiteral("old-event");
     };
     const struct
     {
@@ -396,7 +399,6 @@ TEST_F(SubscriptionEditTest, TheReminderFollowsTheStoredSettingsInTheUsersLangua
     SubscriptionEditController &permanent = edit();
     fillValid(permanent);
     withReminder(permanent);
-    permanent.reminderEventId = QStringLiteral("old-event");
     permanent.setType(1);
     permanent.setEndDate(QDateTime());
     EXPECT_TRUE(awaitTask(permanent.onSave(nullptr)));

@@ -11,13 +11,16 @@
 #include "features/functions/subscription/subscription_icon.h"
 #include "support/dialog_test_window.h"
 #include "support/fake_server.h"
+#include "support/qt_printers.h"
 #include "support/recording_toasts.h"
+#include "support/signed_in_user.h"
 #include "support/test_database.h"
 #include "widgets/search_bar_widget.h"
 
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QTest>
 #include <QStackedWidget>
 
 #include <nlohmann/json.hpp>
@@ -103,12 +106,14 @@ protected:
     {
         FreshDatabaseTest::SetUp();
         HttpController::instance().setBaseUrl(server.baseUrl());
+        signInForTest(42);
         setToastPresenter(&toasts);
         qputenv("LC_ALL", "de_AT.UTF-8");
     }
     void TearDown() override
     {
         qunsetenv("LC_ALL");
+        signInForTest(0);
         window.waitUntilClear();
         setToastPresenter(nullptr);
         EXPECT_TRUE(releaseNetworkAfterTest(HttpController::instance().network())) << "a reply outlived its test";
@@ -138,6 +143,7 @@ TEST_F(SubscriptionIconSheetTest, TabsKeepTheServersOrderAndAChoiceAnswersOnce)
     QList<std::optional<SubscriptionIcon>> heard;
     SubscriptionIconChooseSheet *sheet = open([&](std::optional<SubscriptionIcon> icon) { heard.append(icon); });
     ASSERT_TRUE(sheet);
+    ASSERT_FALSE(server.requestsTo(kIconsPath).isEmpty());
     const FakeRequest request = server.requestsTo(kIconsPath).first();
     EXPECT_EQ(request.query.queryItemValue(QStringLiteral("country")), QStringLiteral("at"));
     EXPECT_TRUE(request.query.queryItemValue(QStringLiteral("keyword")).isEmpty());
@@ -202,14 +208,19 @@ TEST_F(SubscriptionIconSheetTest, ANewerSearchSilencesTheCancelledOneAndClearing
 
     // Clearing the field brings the tabs back without a new download.
     const qsizetype before = server.requestsTo(kIconsPath).size();
-    sheet->searchBar()->editor()->setText(QString());
+    QLineEdit *field = sheet->searchBar()->editor();
+    QTest::keyClicks(field, QStringLiteral("no"));
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
     EXPECT_FALSE(c.searchMode.get());
     EXPECT_EQ(sheet->body()->currentWidget(), sheet->tabsView());
     EXPECT_EQ(server.requestsTo(kIconsPath).size(), before);
     server.stopHolding(QStringLiteral("GET"), kIconsPath);
-    // An empty submit does nothing; closing without a choice answers none once.
+    // An empty submit does nothing.
     sheet->submit(QString());
     EXPECT_EQ(server.requestsTo(kIconsPath).size(), before);
+    window.clickBarrier();
+    awaitTask(std::move(*opening));
 }
 
 TEST_F(SubscriptionIconSheetTest, AFailedDownloadToastsAndShowsTheEmptyViewAndAClosingAnswersNone)
