@@ -22,7 +22,9 @@
 #include "support/main_window_test.h"
 #include "support/signed_in_user.h"
 #include "support/test_environment.h"
+#include "support/widget_actions.h"
 #include "widgets/aside_scroll_area_item.h"
+#include "widgets/zy_icon_button.h"
 
 #include <gtest/gtest.h>
 
@@ -154,8 +156,7 @@ TEST_P(SubscriptionScreenTest, EverySubscriptionScreenShowsWhatItPaints)
     drainEvents();
     page = waitFor<SubscriptionManagerPage>();
     expectShown(page, QStringLiteral("grid-figures"));
-    if (page->modeButton())
-        page->modeButton()->click();
+    clickCentre(page->modeButton());
     drainEvents();
     page = waitFor<SubscriptionManagerPage>();
     expectShown(page, QStringLiteral("grid-pie"));

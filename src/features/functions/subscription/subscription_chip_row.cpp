@@ -22,7 +22,8 @@ SubscriptionChipRow::SubscriptionChipRow(QStringList names, QString current,
     row->setSpacing(8);
     const QString all = translate(QStringLiteral("全部"));
     for (const QString &name : names_) {
-        auto *chip = new QPushButton(name);
+        // "游戏&娱乐": an ampersand is text here, not a shortcut mark.
+        auto *chip = new QPushButton(QString(name).replace(QLatin1Char('&'), QStringLiteral("&&")));
         chip->setFocusPolicy(Qt::NoFocus);
         const bool chosen = name == current_ || (current_.isEmpty() && name == all);
         chip->setObjectName(chosen ? QStringLiteral("SubscriptionChipChosen") : QStringLiteral("SubscriptionChip"));

@@ -60,11 +60,10 @@ QLabel *detailLabel(const QString &text, int size, QFont::Weight weight = QFont:
     auto *label = new QLabel(text);
     label->setTextFormat(Qt::PlainText);
     label->setFont(styledFont(label->font(), size, weight));
-    if (color) {
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, *color);
-        label->setPalette(palette);
-    }
+    // A style sheet, not the palette: inside the styled option buttons the
+    // palette of a label is not used.
+    if (color)
+        label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color->name(QColor::HexArgb)));
     return label;
 }
 
@@ -82,8 +81,11 @@ SubscriptionExtra detailExtraOf(const AssetBean &subscription)
 void clearDetailLayout(QLayout *layout)
 {
     while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *widget = item->widget())
+        if (QWidget *widget = item->widget()) {
+            // Out of sight at once: it goes when the event loop comes round.
+            widget->hide();
             widget->deleteLater();
+        }
         else if (QLayout *inner = item->layout())
             clearDetailLayout(inner);
         delete item;
@@ -121,26 +123,6 @@ protected:
 private:
     std::function<void()> onTap_;
 };
-
-void openRecurringBills(QWidget *context, qint64 rbid)
-{
-    BillQueryFilter filter;
-    filter.rbid = rbid;
-    filter.range = BillDateRange {};
-    filter.includeSubType = true;
-    filter.chartIncomeList = false;
-    if (ResponsiveNavigator::maybeOf(context)) {
-        BillListPageOptions options;
-        options.key = QStringLiteral("periodic_bill_list_") + QString::number(rbid);
-        options.title = translate(QStringLiteral("周期账单"));
-        options.showFilterTab = false;
-        ResponsiveLayoutPush::pushOrShow(context, [filter, options](int, bool, std::function<void()>) -> QWidget * {
-            return new BillListPage(filter, options);
-        });
-        return;
-    }
-    BillListPage::show(context, filter, false);
-}
 
 } // namespace
 
@@ -447,7 +429,7 @@ void SubscriptionDetailSheet::rebuild()
                                 return;
                             auto *summary = new DetailTapBox([self, rbid] {
                                 if (self)
-                                    openRecurringBills(self, rbid);
+                                    openSubscriptionRecurringBills(self, rbid);
                             });
                             summary->setObjectName(QStringLiteral("SubscriptionDetailRecycleSummary"));
                             auto *summaryLayout = new QVBoxLayout(summary);
@@ -506,9 +488,7 @@ void SubscriptionDetailSheet::rebuild()
         buttonColumn->setSpacing(2);
         auto *glyphLabel = new QLabel(AppIcons::glyph(glyph));
         glyphLabel->setFont(AppIcons::font(20));
-        QPalette palette = glyphLabel->palette();
-        palette.setColor(QPalette::WindowText, color);
-        glyphLabel->setPalette(palette);
+        glyphLabel->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color.name()));
         glyphLabel->setAlignment(Qt::AlignCenter);
         buttonColumn->addWidget(glyphLabel);
         buttonColumn->addWidget(detailLabel(text, 12, QFont::Normal, color), 0, Qt::AlignHCenter);

@@ -86,8 +86,11 @@ QLabel *subscriptionEditLabel(const QString &text, const std::optional<QColor> &
 void clearSubscriptionRows(QLayout *layout)
 {
     while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *widget = item->widget())
+        if (QWidget *widget = item->widget()) {
+            // Out of sight at once: it goes when the event loop comes round.
+            widget->hide();
             widget->deleteLater();
+        }
         delete item;
     }
 }
@@ -549,9 +552,7 @@ QCoro::Task<> SubscriptionEditController::onEndDateTap(QWidget *context)
         setEndDate(*chosen);
 }
 
-namespace {
-
-void openPeriodicBills(QWidget *context, qint64 rbid)
+void openSubscriptionRecurringBills(QWidget *context, qint64 rbid)
 {
     BillQueryFilter filter;
     filter.rbid = rbid;
@@ -570,8 +571,6 @@ void openPeriodicBills(QWidget *context, qint64 rbid)
     }
     BillListPage::show(context, filter, false);
 }
-
-} // namespace
 
 QCoro::Task<> SubscriptionEditController::onAttachBillTap(QWidget *context)
 {
@@ -640,7 +639,7 @@ QCoro::Task<> SubscriptionEditController::onAttachRecycleBillTap(QWidget *contex
     switch (answer->toInt()) {
     case 4:
         if (const std::optional<qint64> rbid = extra.get().rbid())
-            openPeriodicBills(context, *rbid);
+            openSubscriptionRecurringBills(context, *rbid);
         break;
     case 1: {
         const std::variant<RecycleBillBean, QString> made = newRecycleBill();

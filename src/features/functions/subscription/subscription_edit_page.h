@@ -25,6 +25,10 @@ class ZySlidingControl;
 struct SubscriptionIcon;
 template<class T> class WatchedQuery;
 
+// The bills a recurring bill booked: "周期账单" without the filter tab, as
+// a page of the responsive layout or a plain bill list page.
+void openSubscriptionRecurringBills(QWidget *context, qint64 rbid);
+
 // One subscription while its editor is open: a copy of the row and its
 // extra values, changed by the rows and written only by `onSave`.
 class SubscriptionEditController : public PageController

@@ -82,6 +82,8 @@ public:
         area->setFrameShape(QFrame::NoFrame);
         area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         area->viewport()->setAutoFillBackground(false);
+        area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+        setAutoFillBackground(false);
         area_ = area;
         return area;
     }
@@ -528,6 +530,8 @@ void SubscriptionIconChooseSheet::rebuildTabs()
         strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         strip->setFocusPolicy(Qt::NoFocus);
         strip->viewport()->setAutoFillBackground(false);
+        strip->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+        chips_->setAutoFillBackground(false);
         tabsColumn_->insertWidget(0, strip);
         connect(chips_, &QObject::destroyed, strip, &QObject::deleteLater);
     }
