@@ -15,10 +15,15 @@
 #include "support/recording_toasts.h"
 #include "support/signed_in_user.h"
 #include "support/test_database.h"
+#include "common/image_source.h"
+#include "widgets/image_load_state.h"
+#include "widgets/image_loader.h"
 #include "widgets/search_bar_widget.h"
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QImage>
 #include <QLineEdit>
 #include <QTest>
 #include <QStackedWidget>
@@ -244,6 +249,51 @@ TEST_F(SubscriptionIconSheetTest, AFailedDownloadToastsAndShowsTheEmptyViewAndAC
     awaitTask(std::move(*opening));
     ASSERT_EQ(heard.size(), 1);
     EXPECT_FALSE(heard.first());
+}
+
+TEST_F(SubscriptionIconSheetTest, ARowShowsItsPictureAndTheDefaultForAMissingOne)
+{
+    QImage red(8, 8, QImage::Format_RGB32);
+    red.fill(QColor(255, 0, 0));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    red.save(&buffer, "PNG");
+    FakeResponse picture;
+    picture.body = png;
+    picture.contentType = "image/png";
+    server.reply(QStringLiteral("GET"), QStringLiteral("/pic/ok.png"), picture);
+    FakeResponse gone;
+    gone.status = 404;
+    gone.body = "gone";
+    gone.contentType = "text/plain";
+    server.reply(QStringLiteral("GET"), QStringLiteral("/pic/gone.png"), gone);
+    const QString ok = server.baseUrl() + QStringLiteral("/pic/ok.png");
+    const QString missing = server.baseUrl() + QStringLiteral("/pic/gone.png");
+    server.replyEnvelope(QStringLiteral("GET"), kIconsPath, QStringLiteral("ok"),
+                         Json::array({Json {{"name", "Shown"}, {"icon", ok.toStdString()}, {"category", "c"}},
+                                      Json {{"name", "Missing"}, {"icon", missing.toStdString()}, {"category", "c"}}}));
+    SubscriptionIconChooseSheet *sheet = open({});
+    ASSERT_TRUE(sheet);
+    auto *list = sheet->findChild<QWidget *>(QStringLiteral("SubscriptionIconTabList"));
+    ASSERT_TRUE(list);
+    list->grab();
+    const QString fallback = QStringLiteral("assets/images/def_subscription_icon.svg");
+    ImageLoader &loader = ImageLoader::instance();
+    ASSERT_TRUE(processEventsUntil([&] {
+        list->grab();
+        return loader.state(getImageProvider(ok, fallback)) == ImageLoadState::loaded
+               && loader.state(getImageProvider(missing, fallback)) == ImageLoadState::failed;
+    }));
+    const QImage shown = list->grab().toImage();
+    const qreal ratio = shown.devicePixelRatio();
+    const QColor first = shown.pixelColor(QPoint(36, 33) * ratio);
+    const QColor second = shown.pixelColor(QPoint(36, 99) * ratio);
+    EXPECT_EQ(first, QColor(255, 0, 0));
+    EXPECT_NE(second, QColor(255, 0, 0));
+    EXPECT_GE(server.requestsTo(QStringLiteral("/pic/gone.png")).size(), 1);
+    window.clickBarrier();
+    awaitTask(std::move(*opening));
 }
 
 } // namespace
