@@ -1221,6 +1221,14 @@ QCoro::Task<> SubscriptionEditPage::save()
         close_();
 }
 
+void SubscriptionEditPage::mousePressEvent(QMouseEvent *event)
+{
+    for (QWidget *field : {static_cast<QWidget *>(name_), static_cast<QWidget *>(remark_)})
+        if (field->hasFocus())
+            field->clearFocus();
+    QWidget::mousePressEvent(event);
+}
+
 void SubscriptionEditPage::keyPressEvent(QKeyEvent *event)
 {
     // Escape leaves without saving.

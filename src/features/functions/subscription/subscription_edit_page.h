@@ -145,6 +145,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    // A click outside the text fields takes the keyboard focus from them.
+    void mousePressEvent(QMouseEvent *event) override;
 
 private:
     void rebuildRows();

@@ -563,6 +563,13 @@ void SubscriptionIconChooseSheet::rebuildBody()
     body_->setCurrentWidget(controller_->library.get().isEmpty() ? empty_ : tabs_);
 }
 
+void SubscriptionIconChooseSheet::mousePressEvent(QMouseEvent *event)
+{
+    if (searchBar_->editor()->hasFocus())
+        searchBar_->editor()->clearFocus();
+    QWidget::mousePressEvent(event);
+}
+
 void SubscriptionIconChooseSheet::submit(const QString &text)
 {
     if (text.isEmpty())

@@ -102,6 +102,10 @@ public:
 
     static constexpr int kRowHeight = 66;
 
+protected:
+    // A click outside the search field takes the keyboard focus away.
+    void mousePressEvent(QMouseEvent *event) override;
+
 private:
     void rebuildBody();
     void rebuildTabs();
