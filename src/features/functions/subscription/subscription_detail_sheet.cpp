@@ -197,7 +197,7 @@ SubscriptionDetailSheet::SubscriptionDetailSheet(AssetBean subscription, bool in
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(new AdaptiveScaffold(scroll, scaffold));
-    row_.follow(controller_->assetStream(subscription_->aid.value_or(0)), [self](const std::optional<AssetBean> &row) {
+    row_.follow(controller().assetStream(subscription_->aid.value_or(0)), [self](const std::optional<AssetBean> &row) {
         if (!self)
             return;
         self->subscription_ = row;
@@ -215,6 +215,13 @@ QCoro::Task<> SubscriptionDetailSheet::show(QWidget *context, AssetBean subscrip
     };
     co_await ResponsiveLayoutPush::pushOrShowResult(context, std::move(builder), true,
                                                     ResponsiveLayoutPush::fallbackConstraints(context), std::nullopt);
+}
+
+SubscriptionManagerController &SubscriptionDetailSheet::controller()
+{
+    if (!controller_)
+        controller_ = &SubscriptionManagerController::findOrRegister();
+    return *controller_;
 }
 
 void SubscriptionDetailSheet::handleClose()
@@ -500,14 +507,14 @@ void SubscriptionDetailSheet::rebuild()
         action("归档", AppIcon::libraryBooks, kDetailGrey, [self, subscription] {
             if (!self)
                 return;
-            self->controller_->onArchiveTap(subscription);
+            self->controller().onArchiveTap(subscription);
             showToast(translate(QStringLiteral("已归档")));
         });
     } else {
         action("恢复", AppIcon::restore, kDetailBlue, [self, subscription] {
             if (!self)
                 return;
-            self->controller_->onUnarchiveTap(subscription);
+            self->controller().onUnarchiveTap(subscription);
             showToast(translate(QStringLiteral("已取消归档")));
         });
     }
@@ -533,7 +540,7 @@ void SubscriptionDetailSheet::rebuild()
     } else {
         action("停止", AppIcon::cancel, kDetailPurple, [self, subscription] {
             if (self) {
-                QCoro::Task<> stopping = self->controller_->onStopTap(subscription);
+                QCoro::Task<> stopping = self->controller().onStopTap(subscription);
                 Q_UNUSED(stopping);
             }
         });
@@ -548,7 +555,7 @@ QCoro::Task<> SubscriptionDetailSheet::remove()
         co_return;
     QPointer<SubscriptionDetailSheet> self(this);
     const SubscriptionManagerController::DeleteOutcome outcome
-        = co_await controller_->deleteSubscription(this, *subscription_);
+        = co_await controller().deleteSubscription(this, *subscription_);
     if (!self)
         co_return;
     switch (outcome) {

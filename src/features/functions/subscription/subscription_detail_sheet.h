@@ -58,7 +58,11 @@ private:
     void rebuild();
     void handleClose();
 
-    SubscriptionManagerController *controller_ = nullptr;
+    // The list controller registered now: the page's while it lives, else
+    // one the sheet registers (the page may close while the sheet stays).
+    SubscriptionManagerController &controller();
+
+    QPointer<SubscriptionManagerController> controller_;
     std::optional<AssetBean> subscription_;
     bool inDialog_ = false;
     std::function<void()> closeCallback_;

@@ -301,6 +301,11 @@ QCoro::Task<> reorderRows(QPointer<SubscriptionManagerController> controller, QP
 
 } // namespace
 
+QWidget *SubscriptionCards::card(const AssetBean &subscription, const QDateTime &now)
+{
+    return subscriptionCard(subscription, now);
+}
+
 SubscriptionPageHooks &SubscriptionPageHooks::instance()
 {
     static SubscriptionPageHooks hooks;
@@ -396,6 +401,7 @@ SubscriptionManagerPage::SubscriptionManagerPage(QWidget *parent)
 {
     setObjectName(QStringLiteral("SubscriptionManagerPage"));
     controller_ = &PageControllerRegistry::instance().put(std::make_unique<SubscriptionManagerController>());
+    connect(controller_, &QObject::destroyed, this, [this] { rebuild(); });
 
     QPointer<SubscriptionManagerPage> self(this);
     ZyIconButtonOptions menuOptions;
@@ -455,6 +461,8 @@ SubscriptionManagerPage::SubscriptionManagerPage(QWidget *parent)
 
 SubscriptionManagerPage::~SubscriptionManagerPage()
 {
+    if (controller_)
+        disconnect(controller_, nullptr, this, nullptr);
     if (PageControllerRegistry::instance().find<SubscriptionManagerController>() == controller_)
         PageControllerRegistry::instance().remove<SubscriptionManagerController>();
 }
@@ -482,6 +490,10 @@ void SubscriptionManagerPage::rebuild()
 {
     const QDateTime now = Clock::now();
     clearColumn(column_);
+    if (!controller_) {
+        header_ = chips_ = emptyView_ = archivedLink_ = nullptr;
+        return;
+    }
     emptyView_ = nullptr;
     archivedLink_ = nullptr;
     chips_ = nullptr;
@@ -865,6 +877,8 @@ QList<QWidget *> SubscriptionManagerPage::tiles() const
 
 void SubscriptionManagerPage::openMenu()
 {
+    if (!controller_)
+        return;
     QPointer<SubscriptionManagerPage> self(this);
     PullDownMenu::open(menuButton_, [self](PullDownMenu *menu) -> QList<QWidget *> {
         QList<QWidget *> entries;
@@ -938,6 +952,7 @@ ArchivedSubscriptionPage::ArchivedSubscriptionPage(bool isDialog, QWidget *paren
         controller_ = &registry.put(std::make_unique<SubscriptionManagerController>());
         ownsController_ = true;
     }
+    connect(controller_, &QObject::destroyed, this, [this] { rebuild(); });
     auto *body = new QWidget;
     auto *outer = new QVBoxLayout(body);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -965,6 +980,8 @@ ArchivedSubscriptionPage::ArchivedSubscriptionPage(bool isDialog, QWidget *paren
 
 ArchivedSubscriptionPage::~ArchivedSubscriptionPage()
 {
+    if (controller_)
+        disconnect(controller_, nullptr, this, nullptr);
     if (ownsController_ && PageControllerRegistry::instance().find<SubscriptionManagerController>() == controller_)
         PageControllerRegistry::instance().remove<SubscriptionManagerController>();
 }
@@ -973,6 +990,8 @@ void ArchivedSubscriptionPage::rebuild()
 {
     clearColumn(column_);
     emptyView_ = nullptr;
+    if (!controller_)
+        return;
     const QDateTime now = Clock::now();
     const QList<AssetBean> rows = controller_->archiveds.get();
     if (rows.isEmpty()) {
