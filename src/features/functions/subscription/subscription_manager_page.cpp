@@ -459,6 +459,11 @@ SubscriptionManagerPage::SubscriptionManagerPage(QWidget *parent)
     rebuild();
 }
 
+SubscriptionManagerController &SubscriptionManagerPage::controller() const
+{
+    return *controller_;
+}
+
 SubscriptionManagerPage::~SubscriptionManagerPage()
 {
     if (controller_)

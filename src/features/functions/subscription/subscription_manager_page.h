@@ -83,7 +83,7 @@ public:
     explicit SubscriptionManagerPage(QWidget *parent = nullptr);
     ~SubscriptionManagerPage() override;
 
-    SubscriptionManagerController &controller() const { return *controller_; }
+    SubscriptionManagerController &controller() const;
     QWidget *header() const { return header_; }
     QWidget *chips() const { return chips_; }
     QWidget *emptyView() const { return emptyView_; }
