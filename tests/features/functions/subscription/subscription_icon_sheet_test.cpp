@@ -8,20 +8,24 @@
 #include "common/toast.h"
 #include "common/translation_service.h"
 #include "core/http/http_controller.h"
+#include "features/functions/subscription/subscription_edit_page.h"
 #include "features/functions/subscription/subscription_icon.h"
 #include "support/dialog_test_window.h"
+#include "support/fake_responsive_dialogs.h"
 #include "support/fake_server.h"
 #include "support/qt_printers.h"
 #include "support/recording_toasts.h"
 #include "support/signed_in_user.h"
 #include "support/test_database.h"
 #include "common/image_source.h"
+#include "widgets/dialogs/zy_dialog.h"
 #include "widgets/image_load_state.h"
 #include "widgets/image_loader.h"
 #include "widgets/search_bar_widget.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QBuffer>
 #include <QImage>
 #include <QLineEdit>
@@ -295,6 +299,38 @@ TEST_F(SubscriptionIconSheetTest, ARowPaintsAServedPictureAndNotAMissingOne)
     EXPECT_GE(server.requestsTo(QStringLiteral("/pic/gone.png")).size(), 1);
     window.clickBarrier();
     awaitTask(std::move(*opening));
+}
+
+TEST_F(SubscriptionIconSheetTest, TheEditorOpensOnTheChosenIconOrBlankWithoutOne)
+{
+    server.replyEnvelope(QStringLiteral("GET"), kIconsPath, QStringLiteral("ok"),
+                         Json::array({iconEntry("Video", "其他")}));
+    FakeResponsiveDialogs pages;
+    for (const bool choose : {true, false}) {
+        SCOPED_TRACE(choose ? "chosen" : "closed");
+        const qsizetype before = pages.dialogs.size();
+        QCoro::Task<> showing = SubscriptionEditPage::show(window.get());
+        auto *sheet = window.settledView<SubscriptionIconChooseSheet>();
+        ASSERT_TRUE(sheet);
+        processEventsUntil([&] { return !sheet->controller().library.get().isEmpty(); });
+        if (choose)
+            sheet->choose(sheet->controller().allIcons().first());
+        else
+            window.clickBarrier();
+        awaitTask(std::move(showing));
+        // The editor opens after the library's frame.
+        ASSERT_TRUE(processEventsUntil([&] { return pages.dialogs.size() == before + 1; }));
+        auto *editor = qobject_cast<SubscriptionEditPage *>(pages.last()->content.data());
+        ASSERT_TRUE(editor);
+        const AssetBean &record = editor->controller()->subscription.get();
+        EXPECT_EQ(record.name, choose ? QStringLiteral("Video") : QString());
+        EXPECT_EQ(editor->controller()->extra.get().category(),
+                  choose ? std::optional<QString>(translate(QStringLiteral("其他"))) : std::nullopt);
+        EXPECT_EQ(editor->nameField()->text(), record.name);
+        EXPECT_FALSE(editor->controller()->isModify());
+        pages.dismiss(pages.last());
+        window.waitUntilClear();
+    }
 }
 
 } // namespace
