@@ -41,8 +41,7 @@ QList<AssetBean> seededSubscriptions;
 
 void drainSubscriptionEvents()
 {
-    while (QCoreApplication::eventDispatcher()->processEvents(QEventLoop::AllEvents)) {
-    }
+    while (QCoreApplication::eventDispatcher()->processEvents(QEventLoop::AllEvents)) { }
 }
 
 void subscriptionsSeeded()

@@ -41,12 +41,14 @@ const QList<AssetBean> &gallerySubscriptions()
         bean.aid = dbInstance().dao<AssetBeanDao>().insertFn(bean);
         rows.append(bean);
     };
-    add(QStringLiteral("Video+"), 25, now.addMonths(-5), QStringLiteral(R"({"type":0,"recycle":3,"auto":true,"category":"游戏&娱乐"})"),
-        QStringLiteral("家庭共享"));
+    add(QStringLiteral("Video+"), 25, now.addMonths(-5),
+        QStringLiteral(R"({"type":0,"recycle":3,"auto":true,"category":"游戏&娱乐"})"), QStringLiteral("家庭共享"));
     add(QStringLiteral("Notes"), 98, now.addMonths(-2),
-        QStringLiteral(R"({"type":0,"recycle":0,"endDate":%1,"category":"生产力"})").arg(now.addDays(3).toMSecsSinceEpoch()));
+        QStringLiteral(R"({"type":0,"recycle":0,"endDate":%1,"category":"生产力"})")
+            .arg(now.addDays(3).toMSecsSinceEpoch()));
     add(QStringLiteral("Cloud"), 6, now.addYears(-1),
-        QStringLiteral(R"({"type":0,"recycle":0,"endDate":%1,"category":"工具"})").arg(now.addDays(-9).toMSecsSinceEpoch()));
+        QStringLiteral(R"({"type":0,"recycle":0,"endDate":%1,"category":"工具"})")
+            .arg(now.addDays(-9).toMSecsSinceEpoch()));
     add(QStringLiteral("Editor"), 399, now.addYears(-1), QStringLiteral(R"({"type":1,"category":"生产力"})"));
     return rows;
 }

@@ -54,8 +54,7 @@ protected:
         const QDateTime now = QDateTime::currentDateTime();
         const qint64 soon = now.addDays(3).toMSecsSinceEpoch();
         renewing_ = store(QStringLiteral("Video+"), 25, now.addMonths(-5),
-                          R"({"type":0,"recycle":3,"auto":true,"category":"游戏&娱乐"})",
-                          QStringLiteral("家庭共享"));
+                          R"({"type":0,"recycle":3,"auto":true,"category":"游戏&娱乐"})", QStringLiteral("家庭共享"));
         stopped_ = store(QStringLiteral("Cloud"), 6, now.addMonths(-8),
                          QStringLiteral(R"({"type":0,"recycle":3,"auto":true,"stopDate":%1,"category":"工具"})")
                              .arg(now.addDays(-20).toMSecsSinceEpoch()));
@@ -83,7 +82,8 @@ protected:
 
     QString pictureName(const QString &what) const
     {
-        return QStringLiteral("subscription-") + what + (GetParam() ? QStringLiteral("-dark") : QStringLiteral("-light"));
+        return QStringLiteral("subscription-") + what
+            + (GetParam() ? QStringLiteral("-dark") : QStringLiteral("-light"));
     }
 
     void expectShown(QWidget *page, const QString &what)

@@ -21,14 +21,14 @@
 #include "features/functions/subscription/subscription_manager_controller.h"
 #include "platform/key_value_store.h"
 #include "widgets/app_icons.h"
-#include "widgets/sheet/bill_row_block.h"
+#include "widgets/dialogs/zy_dialog.h"
 #include "widgets/empty_view.h"
 #include "widgets/expandable_controller.h"
 #include "widgets/response_layouts/adaptive_scaffold.h"
 #include "widgets/response_layouts/responsive_layout_push.h"
 #include "widgets/responsive_navigator.h"
+#include "widgets/sheet/bill_row_block.h"
 #include "widgets/styled_font.h"
-#include "widgets/dialogs/zy_dialog.h"
 #include "widgets/zy_card.h"
 #include "widgets/zy_icon_button.h"
 #include "widgets/zy_image.h"
@@ -85,8 +85,7 @@ void clearDetailLayout(QLayout *layout)
             // Out of sight at once: it goes when the event loop comes round.
             widget->hide();
             widget->deleteLater();
-        }
-        else if (QLayout *inner = item->layout())
+        } else if (QLayout *inner = item->layout())
             clearDetailLayout(inner);
         delete item;
     }
@@ -385,31 +384,31 @@ void SubscriptionDetailSheet::rebuild()
     }
     content_->addWidget(new ZyCard(header));
 
-    const auto panel = [&](const QString &heading, ExpandableController *state, QWidget *panelBody,
-                           const QString &name) {
-        auto *box = new QWidget;
-        auto *boxColumn = new QVBoxLayout(box);
-        boxColumn->setContentsMargins(0, 0, 0, 6);
-        auto *toggle = new QPushButton;
-        toggle->setObjectName(name);
-        toggle->setFlat(true);
-        toggle->setCursor(Qt::PointingHandCursor);
-        toggle->setStyleSheet(QStringLiteral("QPushButton { text-align: left; border: none; padding: 10px 12px; "
-                                             "font-size: 15px; font-weight: 600; }"));
-        const auto label = [heading, state] {
-            return heading + (state->isExpanded() ? QStringLiteral("  ▴") : QStringLiteral("  ▾"));
-        };
-        toggle->setText(label());
-        panelBody->setVisible(state->isExpanded());
-        connect(toggle, &QPushButton::clicked, state, [state] { state->toggle(); });
-        connect(state, &ExpandableController::expandedChanged, panelBody, [panelBody, toggle, label](bool on) {
-            panelBody->setVisible(on);
-            toggle->setText(label());
-        });
-        boxColumn->addWidget(toggle);
-        boxColumn->addWidget(panelBody);
-        content_->addWidget(new ZyCard(box));
-    };
+    const auto panel
+        = [&](const QString &heading, ExpandableController *state, QWidget *panelBody, const QString &name) {
+              auto *box = new QWidget;
+              auto *boxColumn = new QVBoxLayout(box);
+              boxColumn->setContentsMargins(0, 0, 0, 6);
+              auto *toggle = new QPushButton;
+              toggle->setObjectName(name);
+              toggle->setFlat(true);
+              toggle->setCursor(Qt::PointingHandCursor);
+              toggle->setStyleSheet(QStringLiteral("QPushButton { text-align: left; border: none; padding: 10px 12px; "
+                                                   "font-size: 15px; font-weight: 600; }"));
+              const auto label = [heading, state] {
+                  return heading + (state->isExpanded() ? QStringLiteral("  ▴") : QStringLiteral("  ▾"));
+              };
+              toggle->setText(label());
+              panelBody->setVisible(state->isExpanded());
+              connect(toggle, &QPushButton::clicked, state, [state] { state->toggle(); });
+              connect(state, &ExpandableController::expandedChanged, panelBody, [panelBody, toggle, label](bool on) {
+                  panelBody->setVisible(on);
+                  toggle->setText(label());
+              });
+              boxColumn->addWidget(toggle);
+              boxColumn->addWidget(panelBody);
+              content_->addWidget(new ZyCard(box));
+          };
     if (subscription.rid && !renewsOn) {
         if (const std::optional<BillBean> bill = BillController::instance().billOf(*subscription.rid)) {
             panel(translate(QStringLiteral("账单")), billExpanded_,
@@ -449,9 +448,9 @@ void SubscriptionDetailSheet::rebuild()
                             toggle->setObjectName(QStringLiteral("SubscriptionDetailRecyclePanel"));
                             toggle->setFlat(true);
                             toggle->setCursor(Qt::PointingHandCursor);
-                            toggle->setStyleSheet(QStringLiteral(
-                                "QPushButton { text-align: left; border: none; padding: 10px 12px; "
-                                "font-size: 15px; font-weight: 600; }"));
+                            toggle->setStyleSheet(
+                                QStringLiteral("QPushButton { text-align: left; border: none; padding: 10px 12px; "
+                                               "font-size: 15px; font-weight: 600; }"));
                             ExpandableController *state = self->autoRenewExpanded_;
                             const QString heading = translate(QStringLiteral("周期账单"));
                             const auto label = [heading, state] {
@@ -485,12 +484,11 @@ void SubscriptionDetailSheet::rebuild()
         button->setMinimumHeight(56);
         QColor fill = color;
         fill.setAlphaF(0.08);
-        button->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 10px; background: %2; } "
-                                             "QPushButton:focus { border: 1px solid %1; }")
-                                  .arg(color.name(), QStringLiteral("rgba(%1,%2,%3,20)")
-                                                         .arg(fill.red())
-                                                         .arg(fill.green())
-                                                         .arg(fill.blue())));
+        button->setStyleSheet(
+            QStringLiteral("QPushButton { border: none; border-radius: 10px; background: %2; } "
+                           "QPushButton:focus { border: 1px solid %1; }")
+                .arg(color.name(),
+                     QStringLiteral("rgba(%1,%2,%3,20)").arg(fill.red()).arg(fill.green()).arg(fill.blue())));
         auto *buttonColumn = new QVBoxLayout(button);
         buttonColumn->setSpacing(2);
         auto *glyphLabel = new QLabel(AppIcons::glyph(glyph));

@@ -10,8 +10,8 @@
 #include "common/own_image_files.h"
 #include "common/toast.h"
 #include "common/translation_service.h"
-#include "core/controllers/notification_helper.h"
 #include "core/beans/bill_query_filter.h"
+#include "core/controllers/notification_helper.h"
 #include "core/db/app_database.h"
 #include "core/db/daos/asset_bean_dao.h"
 #include "core/db/daos/recycle_bill_dao.h"
@@ -199,8 +199,8 @@ SubscriptionEditController::~SubscriptionEditController() = default;
 QStringList SubscriptionEditController::presetCategories()
 {
     QStringList names;
-    for (const char *name : {"游戏&娱乐", "生产力", "健康&健身", "教育&医疗", "社交", "购物", "金融", "工具", "照片&视频",
-                             "生活方式", "其他"})
+    for (const char *name : {"游戏&娱乐", "生产力", "健康&健身", "教育&医疗", "社交", "购物", "金融", "工具",
+                             "照片&视频", "生活方式", "其他"})
         names.append(translate(QString::fromUtf8(name)));
     return names;
 }
@@ -232,7 +232,8 @@ void SubscriptionEditController::onInit()
         subscription.replace(std::move(changed));
     });
     try {
-        allSubscriptions_ = dbInstance().dao<AssetBeanDao>().assetsOfType(SubscriptionManagerController::kSubscriptionType);
+        allSubscriptions_
+            = dbInstance().dao<AssetBeanDao>().assetsOfType(SubscriptionManagerController::kSubscriptionType);
         allSubscriptions_->listen(this, [this](const QList<AssetBean> &rows) {
             QStringList options = presetCategories();
             for (const AssetBean &row : rows) {
@@ -503,8 +504,8 @@ QCoro::Task<> SubscriptionEditController::onCategoryTap(QWidget *context)
     if (!self || !index || *index < 0 || *index >= entries.size())
         co_return;
     if (*index == entries.size() - 1) {
-        const std::optional<QString> typed = co_await showTextFieldDialog(
-            translate(QStringLiteral("自定义类别")), translate(QStringLiteral("请输入订阅类别")));
+        const std::optional<QString> typed = co_await showTextFieldDialog(translate(QStringLiteral("自定义类别")),
+                                                                          translate(QStringLiteral("请输入订阅类别")));
         if (self && typed && !typed->isEmpty())
             setCategory(*typed);
         co_return;
@@ -720,8 +721,8 @@ QCoro::Task<bool> SubscriptionEditController::onSave(QWidget *)
         co_return finish(false);
     }
     try {
-        record.photos = co_await images_->uploadImages(record.photoUrls(), initialPhotoUrls, std::nullopt,
-                                                       QStringLiteral("sub"));
+        record.photos
+            = co_await images_->uploadImages(record.photoUrls(), initialPhotoUrls, std::nullopt, QStringLiteral("sub"));
     } catch (const AppException &error) {
         showToast(translate(error.message()));
         co_return finish(false);
@@ -731,10 +732,11 @@ QCoro::Task<bool> SubscriptionEditController::onSave(QWidget *)
     if (const std::optional<QDateTime> end = values.endDate()) {
         const QString title = translate(QStringLiteral("订阅到期提醒"));
         const QString body = values.autoRenew() == true
-                                 ? translateArgs(QStringLiteral("订阅「 %s 」即将自动续费"), {record.name})
-                                 : translateArgs(QStringLiteral("订阅「 %s 」将于 %s 到期，请及时续费"),
-                                                 {record.name, formatDateSkeleton(end->date(), QStringLiteral("yMMMd"),
-                                                                                  DataCenter::instance().languageCode())});
+            ? translateArgs(QStringLiteral("订阅「 %s 」即将自动续费"), {record.name})
+            : translateArgs(
+                QStringLiteral("订阅「 %s 」将于 %s 到期，请及时续费"),
+                {record.name,
+                 formatDateSkeleton(end->date(), QStringLiteral("yMMMd"), DataCenter::instance().languageCode())});
         std::optional<NotifyBean> reminder = values.notification();
         const std::optional<QString> previous
             = reminderEventId.isEmpty() ? std::nullopt : std::optional<QString>(reminderEventId);
@@ -818,9 +820,9 @@ protected:
             painter.setPen(Qt::NoPen);
             painter.setBrush(fill);
             painter.drawRoundedRect(box, 12, 12);
-            ImageLoader::instance().paint(painter, QRectF(box.center().x() - 16, box.top() + 14, 32, 32),
-                                          getImageProvider(QString::fromLatin1(SubscriptionEditController::kDefaultIcon)),
-                                          ImageFit::contain);
+            ImageLoader::instance().paint(
+                painter, QRectF(box.center().x() - 16, box.top() + 14, 32, 32),
+                getImageProvider(QString::fromLatin1(SubscriptionEditController::kDefaultIcon)), ImageFit::contain);
             painter.setFont(styledFont(font(), 11));
             painter.setPen(ZyContextExtensions::color54(this));
             painter.drawText(QRectF(box.left(), box.top() + 50, box.width(), 18), Qt::AlignCenter,
@@ -1081,7 +1083,8 @@ void SubscriptionEditPage::rebuildRows()
     };
 
     clearSubscriptionRows(firstRows_);
-    row(firstRows_, translate(QStringLiteral("类别")), subscriptionEditLabel(values.category().value_or(QString()), dim),
+    row(firstRows_, translate(QStringLiteral("类别")),
+        subscriptionEditLabel(values.category().value_or(QString()), dim),
         tap([](SubscriptionEditController *ctl, QWidget *page) { return ctl->onCategoryTap(page); }));
     auto *price = new QWidget;
     auto *priceLayout = new QHBoxLayout(price);

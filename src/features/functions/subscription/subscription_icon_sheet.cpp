@@ -168,8 +168,9 @@ protected:
             const int step = event->key() == Qt::Key_Up ? -1 : 1;
             focused_ = std::clamp(focused_ + step, 0, int(icons_.size()) - 1);
             if (area_)
-                area_->ensureVisible(width() / 2, focused_ * SubscriptionIconChooseSheet::kRowHeight
-                                                      + SubscriptionIconChooseSheet::kRowHeight / 2,
+                area_->ensureVisible(width() / 2,
+                                     focused_ * SubscriptionIconChooseSheet::kRowHeight
+                                         + SubscriptionIconChooseSheet::kRowHeight / 2,
                                      0, SubscriptionIconChooseSheet::kRowHeight);
             update();
             return;
@@ -227,8 +228,8 @@ void SubscriptionIconController::onInit()
 void SubscriptionIconController::onClose()
 {
     // The requests still running end with the sheet and touch nothing.
-    for (const std::shared_ptr<HttpCancelToken> &token : {std::exchange(cancelToken_, nullptr),
-                                                          std::exchange(reloadToken_, nullptr)})
+    for (const std::shared_ptr<HttpCancelToken> &token :
+         {std::exchange(cancelToken_, nullptr), std::exchange(reloadToken_, nullptr)})
         if (token)
             token->cancel();
 }
@@ -513,13 +514,14 @@ void SubscriptionIconChooseSheet::rebuildTabs()
         for (const QString &category : categories)
             labels.append(translate(category));
         QPointer<SubscriptionIconChooseSheet> self(this);
-        chips_ = new SubscriptionChipRow(labels, translate(currentCategory_), [self, categories, labels](const QString &label) {
-            if (!self)
-                return;
-            QCoro::Task<> sound = SoundManager::instance().play();
-            Q_UNUSED(sound);
-            self->chooseCategory(categories.value(labels.indexOf(label)));
-        });
+        chips_ = new SubscriptionChipRow(labels, translate(currentCategory_),
+                                         [self, categories, labels](const QString &label) {
+                                             if (!self)
+                                                 return;
+                                             QCoro::Task<> sound = SoundManager::instance().play();
+                                             Q_UNUSED(sound);
+                                             self->chooseCategory(categories.value(labels.indexOf(label)));
+                                         });
         chips_->setObjectName(QStringLiteral("SubscriptionIconTabs"));
         // Many categories scroll sideways.
         auto *strip = new QScrollArea;

@@ -18,10 +18,10 @@
 #include "support/dialog_test_window.h"
 #include "support/qt_printers.h"
 #include "support/recording_toasts.h"
+#include "widgets/calendar_date_picker/single_cupertino_picker.h"
 #include "widgets/expandable_controller.h"
 #include "widgets/my_list_tile.h"
 #include "widgets/number_wheel.h"
-#include "widgets/calendar_date_picker/single_cupertino_picker.h"
 #include "widgets/zy_sliding_control.h"
 
 #include <gtest/gtest.h>
@@ -56,7 +56,8 @@ protected:
     {
         SubscriptionDatabaseTest::SetUp();
         setToastPresenter(&toasts);
-        for (const char *key : {SubscriptionDetailSheet::kBillExpandedKey, SubscriptionDetailSheet::kAutoRenewExpandedKey})
+        for (const char *key :
+             {SubscriptionDetailSheet::kBillExpandedKey, SubscriptionDetailSheet::kAutoRenewExpandedKey})
             KeyValueStore::instance().remove(QString::fromLatin1(key));
     }
     void TearDown() override
@@ -93,7 +94,8 @@ TEST_F(SubscriptionDetailTest, TheGridMarkAndOptionsFollowTheKind)
         QStringList actions;
         bool billBlock;
     } cases[] = {
-        {"renewing monthly", QStringLiteral(R"({"type":0,"recycle":3,"auto":true})"),
+        {"renewing monthly",
+         QStringLiteral(R"({"type":0,"recycle":3,"auto":true})"),
          {QStringLiteral("订阅类型"), QStringLiteral("周期订阅"), QStringLiteral("订阅周期"), QStringLiteral("按月"),
           QStringLiteral("订阅时间"), QStringLiteral("2025-03-15 10:00"), QStringLiteral("下次续费"),
           QStringLiteral("2025-06-15 10:00"), QStringLiteral("总支出"), QStringLiteral("¥30.00"),
@@ -101,7 +103,8 @@ TEST_F(SubscriptionDetailTest, TheGridMarkAndOptionsFollowTheKind)
          QStringLiteral("自动续费"),
          {QStringLiteral("归档"), QStringLiteral("删除"), QStringLiteral("编辑"), QStringLiteral("停止")},
          false},
-        {"stopped", QStringLiteral(R"({"type":0,"recycle":3,"auto":true,"stopDate":%1})").arg(stop),
+        {"stopped",
+         QStringLiteral(R"({"type":0,"recycle":3,"auto":true,"stopDate":%1})").arg(stop),
          {QStringLiteral("订阅类型"), QStringLiteral("周期订阅"), QStringLiteral("订阅周期"), QStringLiteral("按月"),
           QStringLiteral("订阅时间"), QStringLiteral("2025-03-15 10:00"), QStringLiteral("到期时间"),
           QStringLiteral("2025-05-15 10:00"), QStringLiteral("停止续费"), QStringLiteral("2025-04-20 10:00"),
@@ -109,21 +112,24 @@ TEST_F(SubscriptionDetailTest, TheGridMarkAndOptionsFollowTheKind)
          QString(),
          {QStringLiteral("归档"), QStringLiteral("删除"), QStringLiteral("重购")},
          false},
-        {"expired one-off with a bill", QStringLiteral(R"({"type":0,"recycle":0,"endDate":%1})").arg(end),
-         {QStringLiteral("订阅类型"), QStringLiteral("一次性费用"), QStringLiteral("订阅周期"), QStringLiteral("自定义"),
-          QStringLiteral("订阅时间"), QStringLiteral("2025-03-15 10:00"), QStringLiteral("到期时间"),
-          QStringLiteral("2025-05-10 10:00")},
+        {"expired one-off with a bill",
+         QStringLiteral(R"({"type":0,"recycle":0,"endDate":%1})").arg(end),
+         {QStringLiteral("订阅类型"), QStringLiteral("一次性费用"), QStringLiteral("订阅周期"),
+          QStringLiteral("自定义"), QStringLiteral("订阅时间"), QStringLiteral("2025-03-15 10:00"),
+          QStringLiteral("到期时间"), QStringLiteral("2025-05-10 10:00")},
          QStringLiteral("已过期"),
          {QStringLiteral("归档"), QStringLiteral("删除"), QStringLiteral("编辑"), QStringLiteral("重购")},
          true},
-        {"permanent", QStringLiteral(R"({"type":1,"endDate":%1})").arg(end),
+        {"permanent",
+         QStringLiteral(R"({"type":1,"endDate":%1})").arg(end),
          {QStringLiteral("订阅类型"), QStringLiteral("永久有效"), QStringLiteral("开始时间"),
           QStringLiteral("2025-03-15 10:00")},
          QString(),
          {QStringLiteral("归档"), QStringLiteral("删除"), QStringLiteral("编辑"), QStringLiteral("重购")},
          true},
         {"custom renewing every 10 days",
-         QStringLiteral(R"({"type":0,"recycle":0,"auto":true,"endDate":%1})").arg(detailAt(2025, 3, 25).toMSecsSinceEpoch()),
+         QStringLiteral(R"({"type":0,"recycle":0,"auto":true,"endDate":%1})")
+             .arg(detailAt(2025, 3, 25).toMSecsSinceEpoch()),
          {QStringLiteral("订阅类型"), QStringLiteral("周期订阅"), QStringLiteral("订阅周期"), QStringLiteral("每10天"),
           QStringLiteral("订阅时间"), QStringLiteral("2025-03-15 10:00"), QStringLiteral("下次续费"),
           QStringLiteral("2025-05-24 10:00"), QStringLiteral("总支出"), QStringLiteral("¥70.00"),
@@ -153,7 +159,8 @@ TEST_F(SubscriptionDetailTest, TheRowIsFollowedLiveAndABlockStaysClosed)
     EXPECT_TRUE(sheet->billPanel()->isExpanded());
     sheet->billPanel()->setExpanded(false);
     // Archiving swaps the button once the row is written.
-    SubscriptionManagerController &controller = *PageControllerRegistry::instance().find<SubscriptionManagerController>();
+    SubscriptionManagerController &controller
+        = *PageControllerRegistry::instance().find<SubscriptionManagerController>();
     controller.onArchiveTap(*sheet->shown());
     processEventsUntil([&] { return sheet->actionNames().contains(QStringLiteral("恢复")); });
     EXPECT_EQ(sheet->actionNames().first(), QStringLiteral("恢复"));
@@ -179,8 +186,10 @@ TEST_F(SubscriptionDetailTest, ADismissedBillQuestionSaysCancelledOnce)
     // Confirm the question, then dismiss the bill question.
     ASSERT_TRUE(window.settledTop());
     QTest::keyClick(window.settledTop(), Qt::Key_Return);
-    processEventsUntil([&] { return window.routes().size() == 1 && window.top() && window.top()->isSettled()
-                                   && window.top()->content()->findChild<QWidget *>(); });
+    processEventsUntil([&] {
+        return window.routes().size() == 1 && window.top() && window.top()->isSettled()
+            && window.top()->content()->findChild<QWidget *>();
+    });
     window.clickBarrier();
     awaitTask(std::move(removing));
     EXPECT_EQ(toasts.messages.count(QStringLiteral("操作已取消")), 1);

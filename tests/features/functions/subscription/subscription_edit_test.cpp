@@ -71,7 +71,8 @@ protected:
 
     SubscriptionEditController &edit(std::optional<AssetBean> record = std::nullopt)
     {
-        return PageControllerRegistry::instance().put(tag, std::make_unique<SubscriptionEditController>(std::move(record)));
+        return PageControllerRegistry::instance().put(tag,
+                                                      std::make_unique<SubscriptionEditController>(std::move(record)));
     }
     static qint64 rowCount() { return integers(QStringLiteral("SELECT COUNT(*) FROM assets")).value(0); }
     static AssetBean stored(qint64 aid) { return *dbInstance().dao<AssetBeanDao>().assetOf(aid); }
@@ -224,8 +225,8 @@ TEST_F(SubscriptionEditTest, OnlyThePickedIconIsUploadedAndASecondTapWaits)
     const BillImageMixin::Services kept = BillImageMixin::defaultServices();
     auto uploads = std::make_shared<QList<MultiUploadInfo>>();
     auto answer = std::make_shared<std::optional<QStringList>>();
-    BillImageMixin::defaultServices().upload = [uploads, answer](QList<MultiUploadInfo> items,
-                                                                 bool) -> QCoro::Task<std::optional<QStringList>> {
+    BillImageMixin::defaultServices().upload
+        = [uploads, answer](QList<MultiUploadInfo> items, bool) -> QCoro::Task<std::optional<QStringList>> {
         uploads->append(items);
         // The upload takes a while: a tap may come meanwhile.
         QTimer wait;

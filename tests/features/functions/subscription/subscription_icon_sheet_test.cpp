@@ -5,6 +5,7 @@
 #include "features/functions/subscription/subscription_icon_sheet.h"
 
 #include "common/errors.h"
+#include "common/image_source.h"
 #include "common/toast.h"
 #include "common/translation_service.h"
 #include "core/http/http_controller.h"
@@ -17,7 +18,6 @@
 #include "support/recording_toasts.h"
 #include "support/signed_in_user.h"
 #include "support/test_database.h"
-#include "common/image_source.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/image_load_state.h"
 #include "widgets/image_loader.h"
@@ -29,8 +29,8 @@
 #include <QBuffer>
 #include <QImage>
 #include <QLineEdit>
-#include <QTest>
 #include <QStackedWidget>
+#include <QTest>
 
 #include <nlohmann/json.hpp>
 
@@ -61,14 +61,15 @@ TEST(SubscriptionIconCountryTest, TheRegionOfTheDeviceElseTheLanguage)
         const char *language;
         const char *country;
     } cases[] = {
-        {"de_AT.UTF-8", "zh_CN", "at"}, {"en_GB", "en_US", "gb"}, {"zh_Hans_CN", "en", "cn"},
-        {"ja", "ja", "cn"},             {"ja", "en_US", "us"},   {"C", "en", "us"},
-        {"", "zh_TW", "cn"},            {"POSIX", "", "cn"},     {"es_419.UTF-8", "es", "419"},
+        {"de_AT.UTF-8", "zh_CN", "at"}, {"en_GB", "en_US", "gb"}, {"zh_Hans_CN", "en", "cn"}, {"ja", "ja", "cn"},
+        {"ja", "en_US", "us"},          {"C", "en", "us"},        {"", "zh_TW", "cn"},        {"POSIX", "", "cn"},
+        {"es_419.UTF-8", "es", "419"},
     };
     for (const auto &k : cases) {
         SCOPED_TRACE(k.device);
-        EXPECT_EQ(SubscriptionIconController::countryFor(QString::fromLatin1(k.device), QString::fromLatin1(k.language)),
-                  QString::fromLatin1(k.country));
+        EXPECT_EQ(
+            SubscriptionIconController::countryFor(QString::fromLatin1(k.device), QString::fromLatin1(k.language)),
+            QString::fromLatin1(k.country));
     }
 }
 
@@ -129,8 +130,7 @@ protected:
         FreshDatabaseTest::TearDown();
     }
     // Opens the sheet and waits for the library's answer.
-    SubscriptionIconChooseSheet *open(std::function<void(std::optional<SubscriptionIcon>)> onChoose,
-                                      int requests = 1)
+    SubscriptionIconChooseSheet *open(std::function<void(std::optional<SubscriptionIcon>)> onChoose, int requests = 1)
     {
         opening = std::make_unique<QCoro::Task<>>(SubscriptionIconChooseSheet::show(window.get(), std::move(onChoose)));
         auto *sheet = window.settledView<SubscriptionIconChooseSheet>();
@@ -147,8 +147,9 @@ protected:
 
 TEST_F(SubscriptionIconSheetTest, TabsKeepTheServersOrderAndAChoiceAnswersOnce)
 {
-    server.replyEnvelope(QStringLiteral("GET"), kIconsPath, QStringLiteral("ok"),
-                         Json::array({iconEntry("Video", "影音"), iconEntry("Docs", "工具"), iconEntry("Music", "影音")}));
+    server.replyEnvelope(
+        QStringLiteral("GET"), kIconsPath, QStringLiteral("ok"),
+        Json::array({iconEntry("Video", "影音"), iconEntry("Docs", "工具"), iconEntry("Music", "影音")}));
     QList<std::optional<SubscriptionIcon>> heard;
     SubscriptionIconChooseSheet *sheet = open([&](std::optional<SubscriptionIcon> icon) { heard.append(icon); });
     ASSERT_TRUE(sheet);
@@ -184,8 +185,9 @@ TEST_F(SubscriptionIconSheetTest, ANewerSearchSilencesTheCancelledOneAndClearing
     server.holdAnswers(QStringLiteral("GET"), kIconsPath, [](const FakeRequest &request) {
         const QString keyword = request.query.queryItemValue(QStringLiteral("keyword"));
         FakeResponse response;
-        response.body = FakeServer::envelope(
-            QStringLiteral("ok"), keyword == QLatin1String("no") ? Json::array() : Json::array({iconEntry("Vid", "影音")}));
+        response.body = FakeServer::envelope(QStringLiteral("ok"),
+                                             keyword == QLatin1String("no") ? Json::array()
+                                                                            : Json::array({iconEntry("Vid", "影音")}));
         return response;
     });
     toasts.messages.clear();
@@ -197,7 +199,8 @@ TEST_F(SubscriptionIconSheetTest, ANewerSearchSilencesTheCancelledOneAndClearing
     processEventsUntil([&] { return server.heldCount() == 2; });
     // The first one is cancelled: no toast, and the newer one still runs.
     // Give the cancelled reply its chance to end (it must end silently).
-    processEventsUntil([&] { return !toasts.messages.isEmpty() || !c.searching.get(); }, std::chrono::milliseconds(300));
+    processEventsUntil([&] { return !toasts.messages.isEmpty() || !c.searching.get(); },
+                       std::chrono::milliseconds(300));
     EXPECT_TRUE(toasts.messages.isEmpty()) << toasts.messages.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(c.searching.get());
     server.releaseHeld();
@@ -234,10 +237,11 @@ TEST_F(SubscriptionIconSheetTest, ANewerSearchSilencesTheCancelledOneAndClearing
 
 TEST_F(SubscriptionIconSheetTest, AFailedDownloadToastsAndShowsTheEmptyViewAndAClosingAnswersNone)
 {
-    server.replyEnvelope(QStringLiteral("GET"), kIconsPath, QStringLiteral("fail"), nullptr, QStringLiteral("服务繁忙"));
+    server.replyEnvelope(QStringLiteral("GET"), kIconsPath, QStringLiteral("fail"), nullptr,
+                         QStringLiteral("服务繁忙"));
     QList<std::optional<SubscriptionIcon>> heard;
-    opening = std::make_unique<QCoro::Task<>>(
-        SubscriptionIconChooseSheet::show(window.get(), [&](std::optional<SubscriptionIcon> icon) { heard.append(icon); }));
+    opening = std::make_unique<QCoro::Task<>>(SubscriptionIconChooseSheet::show(
+        window.get(), [&](std::optional<SubscriptionIcon> icon) { heard.append(icon); }));
     auto *sheet = window.settledView<SubscriptionIconChooseSheet>();
     ASSERT_TRUE(sheet);
     processEventsUntil([&] { return !toasts.messages.isEmpty(); });
@@ -288,7 +292,7 @@ TEST_F(SubscriptionIconSheetTest, ARowPaintsAServedPictureAndNotAMissingOne)
         list->grab();
         // A missing picture ends as the broken-picture mark, listed as not found.
         return loader.state(getImageProvider(ok, fallback)) == ImageLoadState::loaded
-               && loader.state(getImageProvider(missing, fallback)) != ImageLoadState::loading;
+            && loader.state(getImageProvider(missing, fallback)) != ImageLoadState::loading;
     }));
     const QImage shown = list->grab().toImage();
     const qreal ratio = shown.devicePixelRatio();
