@@ -1,8 +1,12 @@
 // The JSON forms of the bill and of the side-ledger records (budgets, target
-// days, savings, installments, asset logs, reminders, repeat rules).
+// days, savings, installments, asset logs, reminders, repeat rules), the
+// subscription icon list of the server, and the subscription rules over any
+// stored extra text.
 #include "fuzz_support.h"
 
 #include "common/bounded_json.h"
+#include "core/db/beans/asset_bean.h"
+#include "core/db/beans/asset_extra.h"
 #include "core/db/beans/asset_log_bean.h"
 #include "core/db/beans/bill_bean.h"
 #include "core/db/beans/budget_bean.h"
@@ -14,6 +18,7 @@
 #include "core/db/beans/target_day_bean.h"
 #include "core/managers/budget_statistics.h"
 #include "core/managers/saving_plan_records.h"
+#include "features/functions/subscription/subscription_icon.h"
 
 #include <nlohmann/json.hpp>
 
@@ -51,6 +56,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         refusedOrRead([&] { (void)NotifyBean::fromJson(form); });
         refusedOrRead([&] { (void)RecycleDate::fromJson(form); });
         refusedOrRead([&] { (void)RepeatBean::fromJson(form); });
+        refusedOrRead([&] {
+            const QList<SubscriptionIcon> icons = SubscriptionIcons::readList(form);
+            for (const SubscriptionIcon &icon : icons)
+                if (icon.name.size() > SubscriptionIcon::kMaxText
+                    || (!icon.icon.isEmpty() && !icon.icon.startsWith(QLatin1String("http"), Qt::CaseInsensitive)))
+                    __builtin_trap();
+        });
         // A plan row as a backup or a shared book may hold it: every period's
         // mortgage figures and the header sums, within the bounded term.
         refusedOrRead([&] {
@@ -91,6 +103,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             (void)plan.paidPeriod();
             (void)plan.mortgage();
         });
+    });
+    // A restored backup may hold any text as a subscription's extra: every
+    // rule reads it without failing, and a start centuries back stays cheap.
+    refusedOrRead([&] {
+        const std::string_view text = textOf(data, size);
+        AssetBean row;
+        row.type = 3;
+        row.unitPrice = 9.9;
+        row.extra = QString::fromUtf8(text.data(), qsizetype(text.size()));
+        row.date = QDateTime(QDate(1900 + int(size % 200), 1, 31), QTime(10, 0));
+        const QDateTime now(QDate(2025, 3, 30), QTime(1, 30));
+        const auto extra = std::dynamic_pointer_cast<SubscriptionExtra>(row.extraInfo());
+        if (!extra)
+            __builtin_trap();
+        const std::optional<QDateTime> next = extra->getNextRenewDate(*row.date, now);
+        if (next && *next <= now)
+            __builtin_trap();
+        (void)extra->getEndDate(*row.date, now);
+        (void)extra->getTotalPeriods(*row.date, now);
+        (void)extra->repeat(*row.date);
+        (void)extra->recycleDescription();
+        (void)extra->typeDescription();
+        (void)row.cacluteSubscriptionTotalCost(now);
     });
     return 0;
 }

@@ -10,6 +10,7 @@
 #include <QMetaEnum>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QTcpSocket>
 
 #include <stdexcept>
@@ -30,6 +31,7 @@ struct FakeServer::Private
         FakeRequest request;
         Handler handler;
         std::unique_ptr<QHttpServerResponder> responder;
+        QPointer<QTcpSocket> socket;
     };
     std::vector<HeldRequest> held;
     QString refreshToken;
@@ -59,7 +61,9 @@ FakeServer::FakeServer()
         d->requests.append(recorded);
         if (const auto heldRoute = d->heldRoutes.constFind(recorded.method + QLatin1Char(' ') + recorded.path);
             heldRoute != d->heldRoutes.constEnd()) {
-            d->held.push_back({recorded, *heldRoute, std::make_unique<QHttpServerResponder>(std::move(responder))});
+            QPointer<QTcpSocket> socket(responder.socket());
+            d->held.push_back(
+                {recorded, *heldRoute, std::make_unique<QHttpServerResponder>(std::move(responder)), socket});
             return;
         }
         const QString route = recorded.method + QLatin1Char(' ') + recorded.path;
@@ -180,6 +184,10 @@ void FakeServer::releaseHeld()
 {
     std::vector<Private::HeldRequest> waiting = std::exchange(d->held, {});
     for (Private::HeldRequest &entry : waiting) {
+        // The client gave up on this one (a cancelled request): its
+        // connection is gone and there is no one to answer.
+        if (!entry.socket || entry.socket->state() != QAbstractSocket::ConnectedState)
+            continue;
         const FakeResponse response = entry.handler(entry.request);
         entry.responder->write(response.body, response.contentType,
                                QHttpServerResponder::StatusCode(response.status));

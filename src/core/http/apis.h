@@ -141,6 +141,9 @@ QCoro::Task<ResponseBean> accountLogoff();
 namespace Apis {
 
 QCoro::Task<ResponseBean> goldHistory();
+// The usage report after a ledger record is saved: sends nothing and
+// answers "ok" with an empty message.
+QCoro::Task<ResponseBean> usageStats();
 // The subscription icons for `country`, found by `keyword` when given.
 QCoro::Task<ResponseBean> subscriptionIcons(QString country, std::optional<QString> keyword = std::nullopt,
                                             std::shared_ptr<HttpCancelToken> cancelToken = nullptr);

@@ -30,6 +30,13 @@ QCoro::Task<ResponseBean> Apis::goldHistory()
     co_return co_await dataGet(QStringLiteral("common/gold_history"), Json::object(), false);
 }
 
+QCoro::Task<ResponseBean> Apis::usageStats()
+{
+    ResponseBean answer;
+    answer.state = QStringLiteral("ok");
+    co_return answer;
+}
+
 QCoro::Task<ResponseBean> Apis::subscriptionIcons(QString country, std::optional<QString> keyword,
                                                   std::shared_ptr<HttpCancelToken> cancelToken)
 {

@@ -191,6 +191,12 @@ QString RecycleBillEditPage::title() const
 
 QCoro::Task<> RecycleBillEditPage::show(QWidget *context, std::optional<RecycleBillBean> bean)
 {
+    co_await showForResult(context, std::move(bean));
+}
+
+QCoro::Task<std::optional<RecycleBillBean>> RecycleBillEditPage::showForResult(QWidget *context,
+                                                                             std::optional<RecycleBillBean> bean)
+{
     QWidget *over = AppNavigator::global() ? AppNavigator::global() : context;
     auto *page = new RecycleBillEditPage(std::move(bean), false, true);
     ZyDialogOptions options;
@@ -202,7 +208,10 @@ QCoro::Task<> RecycleBillEditPage::show(QWidget *context, std::optional<RecycleB
                                                 if (guard)
                                                     guard->onSaveBtn();
                                             }));
-    co_await showZyDialog(over, page, options);
+    const std::optional<QVariant> result = co_await showZyDialog(over, page, options);
+    if (!result || !result->canConvert<RecycleBillBean>())
+        co_return std::nullopt;
+    co_return result->value<RecycleBillBean>();
 }
 
 QString RecycleBillEditPage::startDateText() const

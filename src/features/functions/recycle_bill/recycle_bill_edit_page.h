@@ -42,6 +42,9 @@ public:
     // A dialog 400 wide and at most 70 % of the window high, with a "保存"
     // action; completes when it closes.
     static QCoro::Task<> show(QWidget *context, std::optional<RecycleBillBean> bean = std::nullopt);
+    // The same; completes with the saved record, none when it closed unsaved.
+    static QCoro::Task<std::optional<RecycleBillBean>> showForResult(QWidget *context,
+                                                                     std::optional<RecycleBillBean> bean);
 
     bool isNew() const { return isNew_; }
     QString title() const;

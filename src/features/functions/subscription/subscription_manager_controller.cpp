@@ -12,6 +12,7 @@
 #include "core/db/daos/recycle_bill_dao.h"
 #include "core/db/db.h"
 #include "core/db/sql_connection.h"
+#include "core/db/watched_query.h"
 #include "core/managers/bill_controller.h"
 #include "features/functions/subscription/subscription_figures.h"
 #include "platform/key_value_store.h"
@@ -181,16 +182,55 @@ SubscriptionManagerController::onSortTap(QWidget *context,
     dbInstance().dao<AssetBeanDao>().updatesFn(rows);
 }
 
+std::optional<RecycleBillBean> SubscriptionManagerController::recurringBillOf(qint64 rbid)
+{
+    const QList<SqlRow> found
+        = dbInstance().database().rawQuery(QStringLiteral("SELECT * FROM recycle_bill WHERE rbid = ?"), {rbid});
+    if (found.isEmpty())
+        return std::nullopt;
+    return RecycleBillDao::fromRow(found.first());
+}
+
 void SubscriptionManagerController::stopRecurringBill(qint64 rbid, const QDateTime &when)
 {
-    SqlConnection &sql = dbInstance().database();
-    const QList<SqlRow> found = sql.rawQuery(QStringLiteral("SELECT * FROM recycle_bill WHERE rbid = ?"), {rbid});
-    if (found.isEmpty())
+    std::optional<RecycleBillBean> recycle = recurringBillOf(rbid);
+    if (!recycle)
         return;
-    RecycleBillBean recycle = RecycleBillDao::fromRow(found.first());
-    recycle.endDate = when;
-    recycle.state = 1;
-    dbInstance().dao<RecycleBillDao>().updateFn(recycle);
+    recycle->endDate = when;
+    recycle->state = 1;
+    dbInstance().dao<RecycleBillDao>().updateFn(*recycle);
+}
+
+std::unique_ptr<WatchedQuery<std::optional<AssetBean>>> SubscriptionManagerController::assetStream(qint64 aid) const
+{
+    return dbInstance().dao<AssetBeanDao>().streamOf(aid);
+}
+
+SubscriptionManagerController &SubscriptionManagerController::findOrRegister()
+{
+    if (auto *found = PageControllerRegistry::instance().find<SubscriptionManagerController>())
+        return *found;
+    return PageControllerRegistry::instance().put(std::make_unique<SubscriptionManagerController>());
+}
+
+bool SubscriptionManagerController::moveInCustomOrder(qint64 aid, int delta)
+{
+    QList<AssetBean> rows = availables.get();
+    sortSubscriptions(rows, custom, Clock::now());
+    const auto found = std::find_if(rows.begin(), rows.end(), [aid](const AssetBean &row) { return row.aid == aid; });
+    if (found == rows.end())
+        return false;
+    const qsizetype from = found - rows.begin();
+    const qsizetype to = from + delta;
+    if (to < 0 || to >= rows.size())
+        return false;
+    rows.move(from, to);
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        rows[i].sort = i;
+    dbInstance().dao<AssetBeanDao>().updatesFn(rows);
+    availables.set(rows);
+    sortType.set(custom);
+    return true;
 }
 
 void SubscriptionManagerController::stopRenewal(AssetBean subscription, const QDateTime &when)
@@ -218,10 +258,16 @@ QCoro::Task<> SubscriptionManagerController::onStopTap(AssetBean subscription)
 
 QCoro::Task<bool> SubscriptionManagerController::onDeleteTap(QWidget *context, AssetBean subscription)
 {
+    co_return co_await deleteSubscription(context, std::move(subscription)) == DeleteOutcome::deleted;
+}
+
+QCoro::Task<SubscriptionManagerController::DeleteOutcome>
+SubscriptionManagerController::deleteSubscription(QWidget *context, AssetBean subscription)
+{
     const std::optional<bool> confirmed = co_await showAlertDialog(translate(QStringLiteral("删除")),
                                                                    translate(QStringLiteral("确定要删除该订阅吗？")));
     if (confirmed != true)
-        co_return false;
+        co_return DeleteOutcome::declined;
     std::optional<BillBean> bill;
     if (subscription.rid)
         bill = BillController::instance().billOf(*subscription.rid);
@@ -237,7 +283,7 @@ QCoro::Task<bool> SubscriptionManagerController::onDeleteTap(QWidget *context, A
         const int choice = answer ? answer->toInt() : 0;
         if (choice != 1 && choice != 2) {
             showToast(translate(QStringLiteral("操作已取消")));
-            co_return false;
+            co_return DeleteOutcome::billQuestionDismissed;
         }
         if (choice == 1)
             BillController::instance().deleteBill(*bill);
@@ -255,7 +301,7 @@ QCoro::Task<bool> SubscriptionManagerController::onDeleteTap(QWidget *context, A
         dbInstance().dao<AssetBeanDao>().deleteFn(subscription);
     });
     showToast(translate(QStringLiteral("操作完成")));
-    co_return true;
+    co_return DeleteOutcome::deleted;
 }
 
 void SubscriptionManagerController::onArchiveTap(AssetBean subscription)

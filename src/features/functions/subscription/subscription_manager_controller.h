@@ -3,6 +3,7 @@
 #include "common/observable.h"
 #include "core/controllers/page_controller_registry.h"
 #include "core/db/beans/asset_bean.h"
+#include "core/db/beans/recycle_bill_bean.h"
 #include "core/db/query_subscription.h"
 #include "features/home/analysis/analyse_base.h"
 
@@ -14,8 +15,11 @@
 #include <QCoro/QCoroTask>
 
 #include <functional>
+#include <memory>
+#include <optional>
 
 class QWidget;
+template<class T> class WatchedQuery;
 
 // The subscriptions page's state: the live available and archived rows,
 // the header mode, sort and view (kept on this device), the category tab,
@@ -51,9 +55,17 @@ public:
     // Every available row in its current order; the new order's positions
     // 0..n-1 are written in one statement.
     QCoro::Task<> onSortTap(QWidget *context, std::function<QWidget *(QWidget *, const AssetBean &, int)> itemBuilder);
+    // Moves one available row `delta` places in the custom order (which
+    // the list then shows) and writes the positions 0..n-1 in one statement;
+    // false at either end.
+    bool moveInCustomOrder(qint64 aid, int delta);
     QCoro::Task<> onStopTap(AssetBean subscription);
     // True when deleted.
     QCoro::Task<bool> onDeleteTap(QWidget *context, AssetBean subscription);
+    // How a delete ended: the question about the linked bill says
+    // "操作已取消" itself when it is dismissed.
+    enum class DeleteOutcome { deleted, declined, billQuestionDismissed };
+    QCoro::Task<DeleteOutcome> deleteSubscription(QWidget *context, AssetBean subscription);
     void onArchiveTap(AssetBean subscription);
     void onUnarchiveTap(AssetBean subscription);
 
@@ -63,6 +75,13 @@ public:
     // Stops the recurring bill `rbid` at `when` (state 1); a missing one is
     // passed over. For callers already inside a transaction.
     static void stopRecurringBill(qint64 rbid, const QDateTime &when);
+    // The recurring bill `rbid` as stored now; none when it is gone.
+    static std::optional<RecycleBillBean> recurringBillOf(qint64 rbid);
+
+    // One subscription row followed live; none once it is deleted.
+    std::unique_ptr<WatchedQuery<std::optional<AssetBean>>> assetStream(qint64 aid) const;
+    // The registered controller, or a new one registered now.
+    static SubscriptionManagerController &findOrRegister();
 
     // The header's figures over the available rows.
     bool hasMultiCurrency() const;

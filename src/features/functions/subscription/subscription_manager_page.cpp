@@ -11,6 +11,7 @@
 #include "core/db/beans/asset_extra.h"
 #include "core/managers/sound_manager.h"
 #include "features/functions/charts/zy_pie_chart.h"
+#include "features/functions/subscription/subscription_chip_row.h"
 #include "features/functions/subscription/subscription_figures.h"
 #include "features/functions/subscription/subscription_manager_controller.h"
 #include "widgets/app_icons.h"
@@ -235,9 +236,11 @@ QCoro::Task<> reorderRows(QPointer<SubscriptionManagerController> controller, QP
 class SubscriptionCell : public SwipeActionCell
 {
 public:
-    SubscriptionCell(QWidget *content, QList<SwipeCellAction> actions, std::function<void()> onTap)
+    SubscriptionCell(QWidget *content, QList<SwipeCellAction> actions, std::function<void()> onTap,
+                     std::function<void(int delta)> onMove = {})
         : SwipeActionCell(content, std::move(actions), onTap, Keys {0, -1})
         , onTap_(std::move(onTap))
+        , onMove_(std::move(onMove))
     {
     }
 
@@ -248,11 +251,18 @@ protected:
             onTap_();
             return;
         }
+        // Ctrl+Up and Ctrl+Down move the card in the custom order.
+        if (onMove_ && event->modifiers().testFlag(Qt::ControlModifier)
+            && (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)) {
+            onMove_(event->key() == Qt::Key_Up ? -1 : 1);
+            return;
+        }
         SwipeActionCell::keyPressEvent(event);
     }
 
 private:
     std::function<void()> onTap_;
+    std::function<void(int)> onMove_;
 };
 
 void openDetail(QWidget *context, const AssetBean &subscription)
@@ -290,6 +300,11 @@ QCoro::Task<> reorderRows(QPointer<SubscriptionManagerController> controller, QP
 }
 
 } // namespace
+
+QWidget *SubscriptionCards::card(const AssetBean &subscription, const QDateTime &now)
+{
+    return subscriptionCard(subscription, now);
+}
 
 SubscriptionPageHooks &SubscriptionPageHooks::instance()
 {
@@ -386,6 +401,7 @@ SubscriptionManagerPage::SubscriptionManagerPage(QWidget *parent)
 {
     setObjectName(QStringLiteral("SubscriptionManagerPage"));
     controller_ = &PageControllerRegistry::instance().put(std::make_unique<SubscriptionManagerController>());
+    connect(controller_, &QObject::destroyed, this, [this] { rebuild(); });
 
     QPointer<SubscriptionManagerPage> self(this);
     ZyIconButtonOptions menuOptions;
@@ -443,8 +459,15 @@ SubscriptionManagerPage::SubscriptionManagerPage(QWidget *parent)
     rebuild();
 }
 
+SubscriptionManagerController &SubscriptionManagerPage::controller() const
+{
+    return *controller_;
+}
+
 SubscriptionManagerPage::~SubscriptionManagerPage()
 {
+    if (controller_)
+        disconnect(controller_, nullptr, this, nullptr);
     if (PageControllerRegistry::instance().find<SubscriptionManagerController>() == controller_)
         PageControllerRegistry::instance().remove<SubscriptionManagerController>();
 }
@@ -472,6 +495,10 @@ void SubscriptionManagerPage::rebuild()
 {
     const QDateTime now = Clock::now();
     clearColumn(column_);
+    if (!controller_) {
+        header_ = chips_ = emptyView_ = archivedLink_ = nullptr;
+        return;
+    }
     emptyView_ = nullptr;
     archivedLink_ = nullptr;
     chips_ = nullptr;
@@ -661,68 +688,10 @@ QWidget *SubscriptionManagerPage::buildHeader(const QDateTime &now)
     return header;
 }
 
-namespace {
-
-// The category chips: Left and Right move the choice.
-class ChipRow : public QWidget
-{
-public:
-    ChipRow(QStringList names, QString current, std::function<void(const QString &)> choose)
-        : names_(std::move(names))
-        , current_(std::move(current))
-        , choose_(std::move(choose))
-    {
-        setObjectName(QStringLiteral("SubscriptionChips"));
-        setFixedHeight(44);
-        setFocusPolicy(Qt::StrongFocus);
-        auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(0, 4, 0, 4);
-        row->setSpacing(8);
-        const QString all = translate(QStringLiteral("全部"));
-        for (const QString &name : names_) {
-            auto *chip = new QPushButton(name);
-            chip->setFocusPolicy(Qt::NoFocus);
-            const bool chosen = name == current_ || (current_.isEmpty() && name == all);
-            chip->setObjectName(chosen ? QStringLiteral("SubscriptionChipChosen") : QStringLiteral("SubscriptionChip"));
-            chip->setStyleSheet(
-                chosen ? QStringLiteral("QPushButton { border-radius: 14px; padding: 4px 12px;"
-                                        " font-weight: bold; font-size: 15px; background: %1; color: white; }")
-                             .arg(ZyContextExtensions::tintColor(this).name())
-                       : QStringLiteral("QPushButton { border-radius: 14px; padding: 4px 12px;"
-                                        " font-size: 14px; color: #9E9E9E; }"));
-            QObject::connect(chip, &QPushButton::clicked, this, [this, name] { choose_(name); });
-            row->addWidget(chip);
-        }
-        row->addStretch();
-    }
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        if (event->key() != Qt::Key_Left && event->key() != Qt::Key_Right) {
-            QWidget::keyPressEvent(event);
-            return;
-        }
-        qsizetype index = names_.indexOf(current_);
-        if (index < 0)
-            index = 0;
-        index += event->key() == Qt::Key_Left ? -1 : 1;
-        if (index >= 0 && index < names_.size())
-            choose_(names_.at(index));
-    }
-
-private:
-    QStringList names_;
-    QString current_;
-    std::function<void(const QString &)> choose_;
-};
-
-} // namespace
-
 QWidget *SubscriptionManagerPage::buildChips()
 {
     QPointer<SubscriptionManagerPage> self(this);
-    return new ChipRow(controller_->categories(), controller_->currentCategory.get(), [self](const QString &name) {
+    return new SubscriptionChipRow(controller_->categories(), controller_->currentCategory.get(), [self](const QString &name) {
         if (self)
             self->controller_->currentCategory.set(name);
     });
@@ -778,10 +747,26 @@ SwipeActionCell *SubscriptionManagerPage::buildCell(const AssetBean &subscriptio
         };
         actions.append(order);
     }
-    auto *cell = new SubscriptionCell(subscriptionCard(subscription, now), actions, [self, subscription] {
-        if (self)
-            openDetail(self, subscription);
-    });
+    auto *cell = new SubscriptionCell(
+        subscriptionCard(subscription, now), actions,
+        [self, subscription] {
+            if (self)
+                openDetail(self, subscription);
+        },
+        [self, subscription](int delta) {
+            if (!self || !subscription.aid)
+                return;
+            const qint64 aid = *subscription.aid;
+            if (self->controller_->moveInCustomOrder(aid, delta))
+                // The moved card keeps the focus once the list is drawn again.
+                QTimer::singleShot(0, self, [self, aid] {
+                    if (!self)
+                        return;
+                    self->rebuild();
+                    if (auto *moved = self->findChild<QWidget *>(QStringLiteral("SubscriptionCell_%1").arg(aid)))
+                        moved->setFocus();
+                });
+        });
     cell->setObjectName(QStringLiteral("SubscriptionCell_%1").arg(subscription.aid.value_or(0)));
     cell->setAccessibleName(subscription.name);
     return cell;
@@ -897,6 +882,8 @@ QList<QWidget *> SubscriptionManagerPage::tiles() const
 
 void SubscriptionManagerPage::openMenu()
 {
+    if (!controller_)
+        return;
     QPointer<SubscriptionManagerPage> self(this);
     PullDownMenu::open(menuButton_, [self](PullDownMenu *menu) -> QList<QWidget *> {
         QList<QWidget *> entries;
@@ -970,6 +957,7 @@ ArchivedSubscriptionPage::ArchivedSubscriptionPage(bool isDialog, QWidget *paren
         controller_ = &registry.put(std::make_unique<SubscriptionManagerController>());
         ownsController_ = true;
     }
+    connect(controller_, &QObject::destroyed, this, [this] { rebuild(); });
     auto *body = new QWidget;
     auto *outer = new QVBoxLayout(body);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -997,6 +985,8 @@ ArchivedSubscriptionPage::ArchivedSubscriptionPage(bool isDialog, QWidget *paren
 
 ArchivedSubscriptionPage::~ArchivedSubscriptionPage()
 {
+    if (controller_)
+        disconnect(controller_, nullptr, this, nullptr);
     if (ownsController_ && PageControllerRegistry::instance().find<SubscriptionManagerController>() == controller_)
         PageControllerRegistry::instance().remove<SubscriptionManagerController>();
 }
@@ -1005,6 +995,8 @@ void ArchivedSubscriptionPage::rebuild()
 {
     clearColumn(column_);
     emptyView_ = nullptr;
+    if (!controller_)
+        return;
     const QDateTime now = Clock::now();
     const QList<AssetBean> rows = controller_->archiveds.get();
     if (rows.isEmpty()) {

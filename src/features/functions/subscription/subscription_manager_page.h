@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 
 #include <QCoro/QCoroTask>
@@ -67,6 +68,11 @@ std::optional<Text> text(const AssetBean &subscription, const QDateTime &now);
 QImage greyed(const QImage &image);
 } // namespace SubscriptionStatus
 
+namespace SubscriptionCards {
+// One subscription as a list card (icon, name, price, start and status).
+QWidget *card(const AssetBean &subscription, const QDateTime &now);
+} // namespace SubscriptionCards
+
 // The subscription ledger from More: the figures or the pie by category,
 // category chips (Left and Right move), the cards or tiles, the link to the
 // archived ones and the add button. The menu sets the view and the sort.
@@ -77,7 +83,7 @@ public:
     explicit SubscriptionManagerPage(QWidget *parent = nullptr);
     ~SubscriptionManagerPage() override;
 
-    SubscriptionManagerController &controller() const { return *controller_; }
+    SubscriptionManagerController &controller() const;
     QWidget *header() const { return header_; }
     QWidget *chips() const { return chips_; }
     QWidget *emptyView() const { return emptyView_; }
@@ -100,7 +106,9 @@ private:
     SwipeActionCell *buildCell(const AssetBean &subscription, const QDateTime &now);
     double listWidth() const;
 
-    SubscriptionManagerController *controller_ = nullptr;
+    // A second page (the More page builds one for a new width) replaces the
+    // registered controller: this page then draws nothing.
+    QPointer<SubscriptionManagerController> controller_;
     ZyIconButton *menuButton_ = nullptr;
     ZyIconButton *modeButton_ = nullptr;
     QScrollArea *scroll_ = nullptr;
@@ -127,7 +135,7 @@ public:
     void rebuild();
 
 private:
-    SubscriptionManagerController *controller_ = nullptr;
+    QPointer<SubscriptionManagerController> controller_;
     bool ownsController_ = false;
     bool isDialog_;
     QVBoxLayout *column_ = nullptr;

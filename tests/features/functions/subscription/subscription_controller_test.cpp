@@ -156,6 +156,21 @@ TEST_F(SubscriptionControllerTest, SevenSortsStableOnTies)
     }
 }
 
+TEST_F(SubscriptionControllerTest, AKeyMoveWritesTheWholeCustomOrder)
+{
+    store(QStringLiteral("a"), 1, ctlAt(2025, 1, 1), R"({"type":1})", 0);
+    const qint64 b = store(QStringLiteral("b"), 1, ctlAt(2025, 1, 1), R"({"type":1})", 1);
+    store(QStringLiteral("c"), 1, ctlAt(2025, 1, 1), R"({"type":1})", 5);
+    SubscriptionManagerController &controller = start(3);
+    EXPECT_TRUE(controller.moveInCustomOrder(b, -1));
+    EXPECT_FALSE(controller.moveInCustomOrder(b, -1));
+    EXPECT_EQ(controller.sortType.get(), int(SubscriptionManagerController::custom));
+    processEventsUntil([&] { return names(controller.filteredAvailables(ctlAt(2025, 5, 1))).first() == "b"; });
+    EXPECT_EQ(names(controller.filteredAvailables(ctlAt(2025, 5, 1))),
+              (QStringList {QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("c")}));
+    EXPECT_EQ(integers(QStringLiteral("SELECT sort FROM assets ORDER BY sort")), (QList<qint64> {0, 1, 2}));
+}
+
 TEST_F(SubscriptionControllerTest, StopEndsTheRecurringBillInTheSameWrite)
 {
     const ScopedFixedClock clock(ctlAt(2025, 5, 20, 12));

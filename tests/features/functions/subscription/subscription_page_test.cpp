@@ -180,4 +180,27 @@ TEST_F(SubscriptionPageTest, EmptyThenRowsInBothHeaderModesAndViews)
     EXPECT_EQ(page->controller().currentCategory.get(), QStringLiteral("Video"));
 }
 
+TEST_F(SubscriptionPageTest, ASecondPageLeavesTheFirstDrawingNothing)
+{
+    const ScopedFixedClock clock(pageAt(2025, 5, 20, 12));
+    dbInstance().dao<AssetBeanDao>().insertFn(subscriptionRow(R"({"type":1,"category":"Music"})"));
+    auto first = std::make_unique<SubscriptionManagerPage>();
+    first->resize(800, 600);
+    first->show();
+    processEventsUntil([&] { return !first->cells().isEmpty(); });
+    // The More page builds a new one for another width before the old goes.
+    auto second = std::make_unique<SubscriptionManagerPage>();
+    second->resize(1200, 600);
+    second->show();
+    processEventsUntil([&] { return !second->cells().isEmpty(); });
+    EXPECT_TRUE(first->cells().isEmpty());
+    EXPECT_EQ(first->header(), nullptr);
+    first->resize(900, 600);
+    first->rebuild();
+    first->openMenu();
+    EXPECT_TRUE(first->cells().isEmpty());
+    first.reset();
+    EXPECT_EQ(PageControllerRegistry::instance().find<SubscriptionManagerController>(), &second->controller());
+}
+
 } // namespace

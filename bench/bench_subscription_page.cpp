@@ -1,0 +1,197 @@
+// The subscription page over the generated 100,000-bill database with 500
+// subscriptions (every cycle, two currencies, 40 stopped, 30 archived, 100
+// linked to recurring bills): a new page until its header and every card
+// are built and painted once, in each header mode (figures, pie); one stop
+// until the header and the list show it; and the same rows read by one
+// plain SQLite statement, the base of the ratio. Median and worst.
+#include "support/bench_events.h"
+#include "support/bench_home.h"
+#include "support/bench_main.h"
+
+#include "common/clock.h"
+#include "core/controllers/recycle_controller.h"
+#include "core/db/app_database.h"
+#include "core/db/beans/asset_extra.h"
+#include "core/db/daos/asset_bean_dao.h"
+#include "core/db/db.h"
+#include "core/db/sql_connection.h"
+#include "features/functions/subscription/subscription_manager_controller.h"
+#include "features/functions/subscription/subscription_manager_page.h"
+#include "platform/key_value_store.h"
+#include "widgets/swipe_action_cell.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QImage>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <optional>
+#include <vector>
+
+namespace {
+
+constexpr int kSubscriptions = 500;
+constexpr int kStopped = 40;
+constexpr int kArchived = 30;
+constexpr int kRecurring = 100;
+
+QList<AssetBean> seededSubscriptions;
+
+void drainSubscriptionEvents()
+{
+    while (QCoreApplication::eventDispatcher()->processEvents(QEventLoop::AllEvents)) { }
+}
+
+void subscriptionsSeeded()
+{
+    static const bool seeded = [] {
+        seedBenchHome();
+        const QDateTime now = Clock::now();
+        const int cycles[] = {1, 2, 3, 0};
+        for (int index = 0; index < kSubscriptions; ++index) {
+            AssetBean row;
+            row.type = 3;
+            row.name = QStringLiteral("service %1").arg(index);
+            row.unitPrice = 5 + index % 40;
+            row.date = now.addDays(-(index * 7 % 2000) - 1);
+            row.sort = index;
+            const int cycle = cycles[index % 4];
+            SubscriptionExtra extra;
+            extra.setType(index % 10 == 9 ? 1 : 0);
+            extra.setRecycle(cycle);
+            extra.setAutoRenew(index % 3 != 0);
+            extra.setCurrency(index % 5 == 0 ? QStringLiteral("USD") : QStringLiteral("CNY"));
+            extra.setCategory(QStringLiteral("category %1").arg(index % 8));
+            extra.setEndDate(cycle == 0 ? row.date->addDays(10 + index % 50) : row.date->addMonths(1));
+            if (index < kStopped)
+                extra.setStopDate(now.addDays(-index));
+            if (index >= kStopped && index < kStopped + kRecurring) {
+                RecycleBillBean recycle;
+                recycle.name = row.name;
+                recycle.bill.tid = 1;
+                recycle.bill.income = 2;
+                recycle.bill.amount = row.unitPrice;
+                recycle.date = RecycleDate {RecycleUnit::month, {row.date->date().day()}};
+                recycle.startDate = now.addDays(1);
+                extra.setRbid(RecycleController::instance().updateRecycleBill(recycle).rbid);
+            }
+            if (index >= kSubscriptions - kArchived)
+                row.del = 1;
+            row.setExtraInfo(extra);
+            row.aid = dbInstance().dao<AssetBeanDao>().insertFn(row);
+            seededSubscriptions.append(row);
+        }
+        drainSubscriptionEvents();
+        return true;
+    }();
+    (void)seeded;
+}
+
+constexpr int kShown = kSubscriptions - kArchived;
+
+std::optional<double> pageShownOnce(SubscriptionManagerPage *&page)
+{
+    const auto start = std::chrono::steady_clock::now();
+    page = new SubscriptionManagerPage();
+    page->resize(1280, 860);
+    page->setAttribute(Qt::WA_DontShowOnScreen);
+    page->show();
+    SubscriptionManagerController &controller = page->controller();
+    if (!processEventsUntil([&] { return controller.availables.get().size() == kShown; }))
+        return std::nullopt;
+    if (!processEventsUntil([&] { return page->cells().size() == kShown && page->header(); }))
+        return std::nullopt;
+    QImage frame(page->size(), QImage::Format_ARGB32_Premultiplied);
+    page->render(&frame);
+    return millisecondsSince(start);
+}
+
+void timeFirstPaint(benchmark::State &state, int headerMode)
+{
+    subscriptionsSeeded();
+    // The header mode is the page's stored preference.
+    KeyValueStore::instance().write(QStringLiteral("subscription_view_type"), 1);
+    KeyValueStore::instance().write(QStringLiteral("subscription_tab_index"), headerMode);
+    std::vector<double> times;
+    for (auto _ : state) {
+        SubscriptionManagerPage *page = nullptr;
+        const std::optional<double> elapsed = pageShownOnce(page);
+        delete page;
+        drainSubscriptionEvents();
+        if (!elapsed) {
+            state.SkipWithError("the cards never showed");
+            break;
+        }
+        times.push_back(*elapsed);
+    }
+    reportMedianAndWorst(state, times);
+}
+
+void BM_SubscriptionPageFiguresShown(benchmark::State &state)
+{
+    timeFirstPaint(state, 0);
+}
+BENCHMARK(BM_SubscriptionPageFiguresShown)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_SubscriptionPagePieShown(benchmark::State &state)
+{
+    timeFirstPaint(state, 1);
+}
+BENCHMARK(BM_SubscriptionPagePieShown)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// One stop of a renewing subscription until the header and the list are
+// drawn again from the written row.
+void BM_SubscriptionStopRepainted(benchmark::State &state)
+{
+    subscriptionsSeeded();
+    KeyValueStore::instance().write(QStringLiteral("subscription_tab_index"), 0);
+    SubscriptionManagerPage *page = nullptr;
+    if (!pageShownOnce(page)) {
+        delete page;
+        state.SkipWithError("the page never showed");
+        return;
+    }
+    QImage frame(page->size(), QImage::Format_ARGB32_Premultiplied);
+    std::vector<double> times;
+    int next = kStopped + kRecurring;
+    for (auto _ : state) {
+        const AssetBean target = seededSubscriptions.at(next++);
+        QWidget *headerBefore = page->header();
+        const auto start = std::chrono::steady_clock::now();
+        SubscriptionManagerController::stopRenewal(target, Clock::now());
+        if (!processEventsUntil([&] { return page->header() != headerBefore && page->cells().size() == kShown; })) {
+            state.SkipWithError("the page never drew the stop");
+            break;
+        }
+        page->render(&frame);
+        times.push_back(millisecondsSince(start));
+        drainSubscriptionEvents();
+    }
+    reportMedianAndWorst(state, times);
+    delete page;
+    drainSubscriptionEvents();
+}
+BENCHMARK(BM_SubscriptionStopRepainted)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The base: the same rows by one plain statement.
+void BM_SubscriptionRowsByOneStatement(benchmark::State &state)
+{
+    subscriptionsSeeded();
+    SqlConnection &sql = dbInstance().database();
+    std::vector<double> times;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const QList<SqlRow> rows
+            = sql.rawQuery(QStringLiteral("SELECT * FROM assets WHERE type = 3 AND del IS NULL ORDER BY sort"), {});
+        benchmark::DoNotOptimize(rows.size());
+        times.push_back(millisecondsSince(start));
+    }
+    reportMedianAndWorst(state, times);
+}
+BENCHMARK(BM_SubscriptionRowsByOneStatement)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+} // namespace
+
+PIMO_BENCHMARK_MAIN();

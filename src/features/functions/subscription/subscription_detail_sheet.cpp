@@ -1,0 +1,595 @@
+#include "features/functions/subscription/subscription_detail_sheet.h"
+
+#include "app/data_center.h"
+#include "app/zy_context_extensions.h"
+#include "common/clock.h"
+#include "common/date_time_utils.h"
+#include "common/file_logger.h"
+#include "common/num_extension.h"
+#include "common/toast.h"
+#include "common/translation_service.h"
+#include "core/beans/bill_query_filter.h"
+#include "core/db/app_database.h"
+#include "core/db/beans/asset_extra.h"
+#include "core/db/daos/recycle_bill_dao.h"
+#include "core/db/db.h"
+#include "core/db/watched_query.h"
+#include "core/managers/bill_controller.h"
+#include "features/functions/bill/bill_list_page.h"
+#include "features/functions/recycle_bill/recycle_bill_cards.h"
+#include "features/functions/subscription/subscription_edit_page.h"
+#include "features/functions/subscription/subscription_manager_controller.h"
+#include "platform/key_value_store.h"
+#include "widgets/app_icons.h"
+#include "widgets/dialogs/zy_dialog.h"
+#include "widgets/empty_view.h"
+#include "widgets/expandable_controller.h"
+#include "widgets/response_layouts/adaptive_scaffold.h"
+#include "widgets/response_layouts/responsive_layout_push.h"
+#include "widgets/responsive_navigator.h"
+#include "widgets/sheet/bill_row_block.h"
+#include "widgets/styled_font.h"
+#include "widgets/zy_card.h"
+#include "widgets/zy_icon_button.h"
+#include "widgets/zy_image.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kDetailDefaultIcon = QStringLiteral("assets/images/def_subscription_icon.svg");
+const QColor kDetailPurple(0xFF9C27B0);
+const QColor kDetailGrey(0xFF9E9E9E);
+const QColor kDetailBlue(0xFF2196F3);
+const QColor kDetailRed(0xFFF44336);
+const QColor kDetailGreen(0xFF4CAF50);
+
+QLabel *detailLabel(const QString &text, int size, QFont::Weight weight = QFont::Normal,
+                    const std::optional<QColor> &color = {})
+{
+    auto *label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(styledFont(label->font(), size, weight));
+    // A style sheet, not the palette: inside the styled option buttons the
+    // palette of a label is not used.
+    if (color)
+        label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color->name(QColor::HexArgb)));
+    return label;
+}
+
+QString detailDate(const QDateTime &when)
+{
+    return when.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+}
+
+SubscriptionExtra detailExtraOf(const AssetBean &subscription)
+{
+    const auto parsed = std::dynamic_pointer_cast<SubscriptionExtra>(subscription.extraInfo());
+    return parsed ? *parsed : SubscriptionExtra();
+}
+
+void clearDetailLayout(QLayout *layout)
+{
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QWidget *widget = item->widget()) {
+            // Out of sight at once: it goes when the event loop comes round.
+            widget->hide();
+            widget->deleteLater();
+        } else if (QLayout *inner = item->layout())
+            clearDetailLayout(inner);
+        delete item;
+    }
+}
+
+// A clickable box that runs `onTap` on a click and on Enter or Space.
+class DetailTapBox : public QWidget
+{
+public:
+    explicit DetailTapBox(std::function<void()> onTap, QWidget *parent = nullptr)
+        : QWidget(parent)
+        , onTap_(std::move(onTap))
+    {
+        setFocusPolicy(Qt::StrongFocus);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onTap_)
+            onTap_();
+    }
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)
+            && onTap_) {
+            onTap_();
+            return;
+        }
+        QWidget::keyPressEvent(event);
+    }
+
+private:
+    std::function<void()> onTap_;
+};
+
+} // namespace
+
+AssetBean subscriptionRepurchase(const AssetBean &subscription, const QDateTime &now)
+{
+    AssetBean copy = subscription.copy();
+    copy.aid.reset();
+    copy.del.reset();
+    copy.sort.reset();
+    SubscriptionExtra values = detailExtraOf(subscription);
+    if (const std::optional<QDateTime> end = values.endDate(); end && subscription.date) {
+        const qint64 shift = subscription.date->msecsTo(now);
+        copy.date = now;
+        values.setEndDate(end->addMSecs(shift));
+    }
+    if (values.autoRenew() == true)
+        values.setStopDate(std::nullopt);
+    values.setRbid(std::nullopt);
+    copy.rid.reset();
+    // The copy has no calendar event yet: saving it must not replace the
+    // original's.
+    if (std::optional<NotifyBean> reminder = values.notification()) {
+        reminder->notifyId.reset();
+        values.setNotification(reminder);
+    }
+    copy.setExtraInfo(values);
+    return copy;
+}
+
+SubscriptionDetailSheet::SubscriptionDetailSheet(AssetBean subscription, bool inDialog,
+                                                 std::function<void()> closeCallback, QWidget *parent)
+    : QWidget(parent)
+    , controller_(&SubscriptionManagerController::findOrRegister())
+    , subscription_(std::move(subscription))
+    , inDialog_(inDialog)
+    , closeCallback_(std::move(closeCallback))
+{
+    setObjectName(QStringLiteral("SubscriptionDetailSheet"));
+    setFocusPolicy(Qt::StrongFocus);
+    KeyValueStore &store = KeyValueStore::instance();
+    const auto stored = [&store](const char *key) {
+        const KeyValueStore::Json value = store.read(QString::fromLatin1(key));
+        return value.is_boolean() ? value.get<bool>() : true;
+    };
+    billExpanded_ = new ExpandableController(stored(kBillExpandedKey), this);
+    autoRenewExpanded_ = new ExpandableController(stored(kAutoRenewExpandedKey), this);
+    connect(billExpanded_, &ExpandableController::expandedChanged, this,
+            [](bool on) { KeyValueStore::instance().write(QString::fromLatin1(kBillExpandedKey), on); });
+    connect(autoRenewExpanded_, &ExpandableController::expandedChanged, this,
+            [](bool on) { KeyValueStore::instance().write(QString::fromLatin1(kAutoRenewExpandedKey), on); });
+
+    QPointer<SubscriptionDetailSheet> self(this);
+    auto *body = new QWidget;
+    content_ = new QVBoxLayout(body);
+    content_->setContentsMargins(8, 8, 8, 16);
+    content_->setSpacing(10);
+    auto *scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(body);
+    scroll->viewport()->setAutoFillBackground(false);
+    body->setAutoFillBackground(false);
+    title_ = detailLabel(subscription_->name, 17, QFont::DemiBold);
+    AdaptiveScaffoldOptions scaffold;
+    scaffold.isDialog = inDialog;
+    scaffold.title = title_;
+    scaffold.onBack = [self] {
+        if (self)
+            self->handleClose();
+    };
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(new AdaptiveScaffold(scroll, scaffold));
+    row_.follow(controller().assetStream(subscription_->aid.value_or(0)), [self](const std::optional<AssetBean> &row) {
+        if (!self)
+            return;
+        self->subscription_ = row;
+        self->rebuild();
+    });
+    rebuild();
+}
+
+SubscriptionDetailSheet::~SubscriptionDetailSheet() = default;
+
+QCoro::Task<> SubscriptionDetailSheet::show(QWidget *context, AssetBean subscription)
+{
+    ResponsivePushPageBuilder builder = [subscription](int, bool isDialog, std::function<void()> close) -> QWidget * {
+        return new SubscriptionDetailSheet(subscription, isDialog, std::move(close));
+    };
+    co_await ResponsiveLayoutPush::pushOrShowResult(context, std::move(builder), true,
+                                                    ResponsiveLayoutPush::fallbackConstraints(context), std::nullopt);
+}
+
+SubscriptionManagerController &SubscriptionDetailSheet::controller()
+{
+    if (!controller_)
+        controller_ = &SubscriptionManagerController::findOrRegister();
+    return *controller_;
+}
+
+void SubscriptionDetailSheet::handleClose()
+{
+    if (closeCallback_)
+        closeCallback_();
+    else if (!ResponsiveNavigator::popRoute(this))
+        closeZyDialog(this);
+}
+
+void SubscriptionDetailSheet::rebuild()
+{
+    clearDetailLayout(content_);
+    grid_.clear();
+    actions_.clear();
+    mark_.clear();
+    billBlock_ = false;
+    recycleBlock_ = false;
+    recycle_.cancel();
+    empty_ = nullptr;
+    if (!subscription_) {
+        EmptyViewOptions options;
+        options.height = 300;
+        auto *empty = new EmptyView(options);
+        empty->setObjectName(QStringLiteral("SubscriptionDetailEmpty"));
+        empty->setFixedHeight(300);
+        empty_ = empty;
+        content_->addWidget(empty);
+        content_->addStretch(1);
+        return;
+    }
+    QPointer<SubscriptionDetailSheet> self(this);
+    const AssetBean subscription = *subscription_;
+    const SubscriptionExtra values = detailExtraOf(subscription);
+    const QDateTime now = Clock::now();
+    const QColor dim = ZyContextExtensions::color54(this);
+    const bool renewsOn = values.autoRenew() == true;
+    const bool stopped = renewsOn && values.stopDate().has_value();
+    const bool renewing = renewsOn && !stopped;
+    title_->setText(subscription.name);
+
+    // Header card.
+    auto *header = new QWidget;
+    auto *headerColumn = new QVBoxLayout(header);
+    headerColumn->setContentsMargins(12, 12, 12, 10);
+    auto *top = new QHBoxLayout;
+    top->setSpacing(10);
+    ZyImageOptions image;
+    const QStringList photos = subscription.photoUrls();
+    image.image = photos.isEmpty() ? kDetailDefaultIcon : photos.first();
+    image.defaultImage = kDetailDefaultIcon;
+    image.width = 60;
+    image.height = 60;
+    image.borderRadius = CornerRadii::all(10);
+    auto *icon = new ZyImage(image);
+    icon->setFixedSize(60, 60);
+    top->addWidget(icon);
+    auto *names = new QVBoxLayout;
+    names->setSpacing(2);
+    names->addWidget(detailLabel(subscription.name, 16, QFont::Bold));
+    names->addWidget(detailLabel(values.category().value_or(QString()), 12, QFont::Normal, dim));
+    names->addStretch(1);
+    top->addLayout(names, 1);
+    auto *priceColumn = new QVBoxLayout;
+    priceColumn->setSpacing(4);
+    const QColor payout = DataCenter::instance().payoutColor().value_or(kDetailRed);
+    QLabel *price = detailLabel(NumExtension::numCurrencyWithCode(subscription.unitPrice, values.currency()), 18,
+                                QFont::Bold, payout);
+    price->setObjectName(QStringLiteral("SubscriptionDetailPrice"));
+    priceColumn->addWidget(price, 0, Qt::AlignRight);
+    const auto markRow = [&](const QString &text, const QColor &color) {
+        auto *markBox = new QHBoxLayout;
+        markBox->setSpacing(4);
+        markBox->addStretch(1);
+        auto *dot = new QLabel;
+        dot->setFixedSize(6, 6);
+        dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 3px;").arg(color.name()));
+        markBox->addWidget(dot, 0, Qt::AlignVCenter);
+        markBox->addWidget(detailLabel(text, 11, QFont::Normal, color));
+        priceColumn->addLayout(markBox);
+        mark_ = text;
+    };
+    if (renewing) {
+        markRow(translate(QStringLiteral("自动续费")), kDetailPurple);
+    } else if (!renewsOn && values.type() != 1) {
+        if (const std::optional<QDateTime> end = values.endDate(); end && *end < now)
+            markRow(translate(QStringLiteral("已过期")), kDetailGrey);
+    }
+    priceColumn->addStretch(1);
+    top->addLayout(priceColumn);
+    headerColumn->addLayout(top);
+    auto *divider = new QFrame;
+    divider->setFrameShape(QFrame::HLine);
+    divider->setStyleSheet(QStringLiteral("color: rgba(128,128,128,40);"));
+    headerColumn->addWidget(divider);
+
+    // The details grid: two entries a row, each row 50 high.
+    auto *grid = new QGridLayout;
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(0);
+    int cell = 0;
+    const auto entry = [&](const QString &caption, const QString &value) {
+        auto *box = new QWidget;
+        box->setFixedHeight(50);
+        auto *boxColumn = new QVBoxLayout(box);
+        boxColumn->setContentsMargins(0, 4, 0, 4);
+        boxColumn->setSpacing(2);
+        boxColumn->addWidget(detailLabel(caption, 11, QFont::Normal, dim));
+        boxColumn->addWidget(detailLabel(value, 14, QFont::Bold));
+        grid->addWidget(box, cell / 2, cell % 2);
+        ++cell;
+        grid_ << caption << value;
+    };
+    const QDateTime start = subscription.date.value_or(now);
+    entry(translate(QStringLiteral("订阅类型")), values.typeDescription());
+    if (values.type() != 0) {
+        entry(translate(QStringLiteral("开始时间")), detailDate(start));
+    } else {
+        QString cycle = values.recycleDescription();
+        if (renewsOn && values.recycle() == 0 && values.endDate())
+            cycle = translateArgs(QStringLiteral("每%s天"),
+                                  {QString::number(DateTimeUtils::getDaysDifference(start, *values.endDate()))});
+        entry(translate(QStringLiteral("订阅周期")), cycle);
+        entry(translate(QStringLiteral("订阅时间")), detailDate(start));
+        if (!renewsOn && values.endDate())
+            entry(translate(QStringLiteral("到期时间")), detailDate(*values.endDate()));
+        if (renewsOn) {
+            if (!stopped) {
+                if (const std::optional<QDateTime> next = values.getNextRenewDate(start, now))
+                    entry(translate(QStringLiteral("下次续费")), detailDate(*next));
+            } else {
+                if (const std::optional<QDateTime> end = values.getNextRenewDate(start, *values.stopDate()))
+                    entry(translate(QStringLiteral("到期时间")), detailDate(*end));
+                entry(translate(QStringLiteral("停止续费")), detailDate(*values.stopDate()));
+            }
+            entry(translate(QStringLiteral("总支出")),
+                  NumExtension::numCurrencyWithCode(subscription.cacluteSubscriptionTotalCost(now), values.currency(),
+                                                    true));
+            entry(translate(QStringLiteral("已订阅期数")),
+                  translateArgs(QStringLiteral("%s 期"), {QString::number(values.getTotalPeriods(start, now))}));
+        }
+    }
+    headerColumn->addLayout(grid);
+    const QString remark = subscription.remark.value_or(QString());
+    if (!remark.isEmpty()) {
+        auto *remarkBox = new DetailTapBox([remark] {
+            QApplication::clipboard()->setText(remark);
+            showToast(translate(QStringLiteral("备注内容已复制到剪贴板")));
+        });
+        remarkBox->setObjectName(QStringLiteral("SubscriptionDetailRemark"));
+        const bool dark = ZyContextExtensions::backgroundColor().lightness() < 128;
+        remarkBox->setAttribute(Qt::WA_StyledBackground);
+        remarkBox->setStyleSheet(QStringLiteral("#SubscriptionDetailRemark { border-radius: 6px; background: %1; }")
+                                     .arg(dark ? QStringLiteral("rgba(255,255,255,26)") : QStringLiteral("#F5F5F5")));
+        auto *remarkLayout = new QVBoxLayout(remarkBox);
+        remarkLayout->setContentsMargins(8, 6, 8, 6);
+        QLabel *remarkText = detailLabel(remark, 13);
+        remarkText->setWordWrap(true);
+        remarkLayout->addWidget(remarkText);
+        headerColumn->addWidget(remarkBox);
+    }
+    content_->addWidget(new ZyCard(header));
+
+    const auto panel
+        = [&](const QString &heading, ExpandableController *state, QWidget *panelBody, const QString &name) {
+              auto *box = new QWidget;
+              auto *boxColumn = new QVBoxLayout(box);
+              boxColumn->setContentsMargins(0, 0, 0, 6);
+              auto *toggle = new QPushButton;
+              toggle->setObjectName(name);
+              toggle->setFlat(true);
+              toggle->setCursor(Qt::PointingHandCursor);
+              toggle->setStyleSheet(QStringLiteral("QPushButton { text-align: left; border: none; padding: 10px 12px; "
+                                                   "font-size: 15px; font-weight: 600; }"));
+              const auto label = [heading, state] {
+                  return heading + (state->isExpanded() ? QStringLiteral("  ▴") : QStringLiteral("  ▾"));
+              };
+              toggle->setText(label());
+              panelBody->setVisible(state->isExpanded());
+              connect(toggle, &QPushButton::clicked, state, [state] { state->toggle(); });
+              connect(state, &ExpandableController::expandedChanged, panelBody, [panelBody, toggle, label](bool on) {
+                  panelBody->setVisible(on);
+                  toggle->setText(label());
+              });
+              boxColumn->addWidget(toggle);
+              boxColumn->addWidget(panelBody);
+              content_->addWidget(new ZyCard(box));
+          };
+    if (subscription.rid && !renewsOn) {
+        if (const std::optional<BillBean> bill = BillController::instance().billOf(*subscription.rid)) {
+            panel(translate(QStringLiteral("账单")), billExpanded_,
+                  new BillRowBlock(BillRowBlock::sheetRowOptions(), {*bill}),
+                  QStringLiteral("SubscriptionDetailBillPanel"));
+            billBlock_ = true;
+        }
+    }
+    QVBoxLayout *recycleSlot = nullptr;
+    if (renewsOn && values.rbid()) {
+        recycleSlot = new QVBoxLayout;
+        content_->addLayout(recycleSlot);
+        const qint64 rbid = *values.rbid();
+        auto holder = std::make_shared<QPointer<QWidget>>();
+        recycle_.follow(dbInstance().dao<RecycleBillDao>().findRecycleBillWithLidAsStream(rbid),
+                        [self, recycleSlot, rbid, holder](const std::optional<RecycleBillBean> &recycle) {
+                            if (!self)
+                                return;
+                            if (*holder)
+                                (*holder)->deleteLater();
+                            *holder = nullptr;
+                            self->recycleBlock_ = recycle.has_value();
+                            if (!recycle)
+                                return;
+                            auto *summary = new DetailTapBox([self, rbid] {
+                                if (self)
+                                    openSubscriptionRecurringBills(self, rbid);
+                            });
+                            summary->setObjectName(QStringLiteral("SubscriptionDetailRecycleSummary"));
+                            auto *summaryLayout = new QVBoxLayout(summary);
+                            summaryLayout->setContentsMargins(0, 0, 0, 0);
+                            summaryLayout->addWidget(new PeriodicContent(*recycle, nullptr, true));
+                            auto *box = new QWidget;
+                            auto *boxColumn = new QVBoxLayout(box);
+                            boxColumn->setContentsMargins(0, 0, 0, 0);
+                            auto *toggle = new QPushButton;
+                            toggle->setObjectName(QStringLiteral("SubscriptionDetailRecyclePanel"));
+                            toggle->setFlat(true);
+                            toggle->setCursor(Qt::PointingHandCursor);
+                            toggle->setStyleSheet(
+                                QStringLiteral("QPushButton { text-align: left; border: none; padding: 10px 12px; "
+                                               "font-size: 15px; font-weight: 600; }"));
+                            ExpandableController *state = self->autoRenewExpanded_;
+                            const QString heading = translate(QStringLiteral("周期账单"));
+                            const auto label = [heading, state] {
+                                return heading + (state->isExpanded() ? QStringLiteral("  ▴") : QStringLiteral("  ▾"));
+                            };
+                            toggle->setText(label());
+                            summary->setVisible(state->isExpanded());
+                            QObject::connect(toggle, &QPushButton::clicked, state, [state] { state->toggle(); });
+                            QObject::connect(state, &ExpandableController::expandedChanged, summary,
+                                             [summary, toggle, label](bool on) {
+                                                 summary->setVisible(on);
+                                                 toggle->setText(label());
+                                             });
+                            boxColumn->addWidget(toggle);
+                            boxColumn->addWidget(summary);
+                            auto *card = new ZyCard(box);
+                            recycleSlot->addWidget(card);
+                            *holder = card;
+                        });
+    }
+
+    // The options row.
+    auto *actionRow = new QHBoxLayout;
+    actionRow->setSpacing(6);
+    const auto action = [&](const char *title, AppIcon glyph, const QColor &color, std::function<void()> run) {
+        auto *button = new QPushButton;
+        const QString text = translate(QString::fromUtf8(title));
+        button->setObjectName(QStringLiteral("SubscriptionDetailAction_%1").arg(QString::fromUtf8(title)));
+        button->setAccessibleName(text);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setMinimumHeight(56);
+        QColor fill = color;
+        fill.setAlphaF(0.08);
+        button->setStyleSheet(
+            QStringLiteral("QPushButton { border: none; border-radius: 10px; background: %2; } "
+                           "QPushButton:focus { border: 1px solid %1; }")
+                .arg(color.name(),
+                     QStringLiteral("rgba(%1,%2,%3,20)").arg(fill.red()).arg(fill.green()).arg(fill.blue())));
+        auto *buttonColumn = new QVBoxLayout(button);
+        buttonColumn->setSpacing(2);
+        auto *glyphLabel = new QLabel(AppIcons::glyph(glyph));
+        glyphLabel->setFont(AppIcons::font(20));
+        glyphLabel->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color.name()));
+        glyphLabel->setAlignment(Qt::AlignCenter);
+        buttonColumn->addWidget(glyphLabel);
+        buttonColumn->addWidget(detailLabel(text, 12, QFont::Normal, color), 0, Qt::AlignHCenter);
+        connect(button, &QPushButton::clicked, this, std::move(run));
+        actionRow->addWidget(button, 1);
+        actions_ << text;
+    };
+    if (!subscription.del) {
+        action("归档", AppIcon::libraryBooks, kDetailGrey, [self, subscription] {
+            if (!self)
+                return;
+            self->controller().onArchiveTap(subscription);
+            showToast(translate(QStringLiteral("已归档")));
+        });
+    } else {
+        action("恢复", AppIcon::restore, kDetailBlue, [self, subscription] {
+            if (!self)
+                return;
+            self->controller().onUnarchiveTap(subscription);
+            showToast(translate(QStringLiteral("已取消归档")));
+        });
+    }
+    action("删除", AppIcon::deleteOutline, kDetailRed, [self] {
+        if (self) {
+            QCoro::Task<> removing = self->remove();
+            Q_UNUSED(removing);
+        }
+    });
+    if (!stopped) {
+        action("编辑", AppIcon::edit, ZyContextExtensions::foregroundColor(this), [self, subscription] {
+            if (self) {
+                QCoro::Task<> editing = SubscriptionEditPage::open(self, subscription);
+                Q_UNUSED(editing);
+            }
+        });
+    }
+    if (!renewing) {
+        action("重购", AppIcon::shoppingCart, kDetailGreen, [self] {
+            if (self)
+                self->repurchase();
+        });
+    } else {
+        action("停止", AppIcon::cancel, kDetailPurple, [self, subscription] {
+            if (self) {
+                QCoro::Task<> stopping = self->controller().onStopTap(subscription);
+                Q_UNUSED(stopping);
+            }
+        });
+    }
+    content_->addLayout(actionRow);
+    content_->addStretch(1);
+}
+
+QCoro::Task<> SubscriptionDetailSheet::remove()
+{
+    if (!subscription_)
+        co_return;
+    QPointer<SubscriptionDetailSheet> self(this);
+    const SubscriptionManagerController::DeleteOutcome outcome
+        = co_await controller().deleteSubscription(this, *subscription_);
+    if (!self)
+        co_return;
+    switch (outcome) {
+    case SubscriptionManagerController::DeleteOutcome::deleted:
+        handleClose();
+        break;
+    case SubscriptionManagerController::DeleteOutcome::declined:
+        showToast(translate(QStringLiteral("操作已取消")));
+        break;
+    case SubscriptionManagerController::DeleteOutcome::billQuestionDismissed:
+        // The question said so already.
+        break;
+    }
+}
+
+void SubscriptionDetailSheet::repurchase()
+{
+    if (!subscription_)
+        return;
+    const AssetBean copy = subscriptionRepurchase(*subscription_, Clock::now());
+    QPointer<QWidget> opener(window());
+    handleClose();
+    QTimer::singleShot(0, [opener, copy] {
+        if (!opener)
+            return;
+        QCoro::Task<> editing = SubscriptionEditPage::open(opener, copy);
+        Q_UNUSED(editing);
+    });
+    showToast(translate(QStringLiteral("已复制")));
+}
+
+void SubscriptionDetailSheet::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        handleClose();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
