@@ -8,6 +8,8 @@
 #include "common/num_extension.h"
 #include "core/db/beans/ledger_json.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <cmath>
 
@@ -121,8 +123,21 @@ void recomputePaid(InstallmentBean &plan)
     plan.paidAmount = 0.0;
     plan.paidInterest = 0.0;
     const int paid = plan.paidPeriod();
-    for (int i = 1; i <= paid; ++i) {
-        const auto c = getComponentByPeriod(plan, i, false);
+    // The bounds of getComponentByPeriod, read once: the term in force comes
+    // from the plan's details, which each lookup would parse again.
+    if (paid < 1 || plan.periods < 1 || (!(plan.amount > 0) && !(plan.interest.value_or(0.0) > 0)))
+        return;
+    const int last = std::min(paid, plan.realPeriods());
+    // Stored periods are taken as they are (the first of a period, as the
+    // lookup finds it); only the others are computed.
+    QHash<int, InstallmentComponent> stored;
+    for (const InstallmentComponent &c : plan.components.value_or(QList<InstallmentComponent>()))
+        if (!stored.contains(c.peroid))
+            stored.insert(c.peroid, c);
+    for (int i = 1; i <= last; ++i) {
+        const auto found = stored.constFind(i);
+        const std::optional<InstallmentComponent> c
+            = found != stored.constEnd() ? std::optional<InstallmentComponent>(*found) : getComponentByPeriod(plan, i, false);
         if (!c)
             continue;
         plan.paidAmount += c->amount;
