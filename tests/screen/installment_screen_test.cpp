@@ -17,6 +17,7 @@
 #include "support/await_task.h"
 #include "support/main_window_test.h"
 #include "support/test_environment.h"
+#include "widgets/dialogs/zy_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -100,15 +101,13 @@ protected:
         return found;
     }
 
-    // Escape on the page closes its dialog.
+    // Closes the dialog the page lies in, as its close button does.
     void closeWith(QWidget *shown)
     {
         QPointer<QWidget> page(shown);
-        if (page) {
-            page->setFocus();
-            QTest::keyClick(page, Qt::Key_Escape);
-        }
-        processEventsUntil([page] { return !page || !page->isVisible(); });
+        if (page)
+            EXPECT_TRUE(closeZyDialog(page));
+        EXPECT_TRUE(processEventsUntil([page] { return !page || !page->isVisible(); }));
         drainEvents();
     }
 

@@ -11,8 +11,10 @@
 #include "widgets/dialogs/standard_dialogs.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/focus_node.h"
+#include "widgets/keypad_overlay.h"
 #include "widgets/my_list_tile.h"
 #include "widgets/number_input.h"
+#include "widgets/numeric_keyboard.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -59,6 +61,43 @@ double installmentSheetNumber(const QString &text)
     bool ok = false;
     const double value = normal.toDouble(&ok);
     return ok && std::isfinite(value) ? value : 0.0;
+}
+
+// A number field of a sheet and how its keypad types.
+struct InstallmentKeypadField
+{
+    FocusNode *focus = nullptr;
+    Observable<QString> *text = nullptr;
+    bool whole = false;
+};
+
+// The keypad panel at the foot of a sheet: the focused field's digit pad,
+// with arrows to the field before and after it.
+KeypadOverlay *addInstallmentKeypad(QWidget *owner, QVBoxLayout *column, const QList<InstallmentKeypadField> &fields)
+{
+    auto *keypad = new KeypadOverlay;
+    keypad->setObjectName(QStringLiteral("installmentSheetKeypad"));
+    column->addWidget(keypad);
+    QPointer<KeypadOverlay> panel(keypad);
+    for (qsizetype at = 0; at < fields.size(); ++at) {
+        const InstallmentKeypadField field = fields.at(at);
+        FocusNode *previous = at > 0 ? fields.at(at - 1).focus : nullptr;
+        FocusNode *next = at + 1 < fields.size() ? fields.at(at + 1).focus : nullptr;
+        QObject::connect(field.focus, &FocusNode::focusChanged, owner, [panel, field, previous, next](bool focused) {
+            QWidget *input = field.focus->attachedWidget();
+            if (!focused || !panel || !input || panel->input() == input)
+                return;
+            NumericKeyboardOptions look;
+            look.hideDot = field.whole;
+            KeypadOverlayToolbar toolbar;
+            if (previous)
+                toolbar.onPrevious = [previous] { previous->requestFocus(); };
+            if (next)
+                toolbar.onNext = [next] { next->requestFocus(); };
+            panel->open(input, new NumericKeyboard(*field.text, look), toolbar);
+        });
+    }
+    return keypad;
 }
 
 QWidget *installmentSheetBody(const QList<QWidget *> &rows)
@@ -108,6 +147,13 @@ InstallmentComponentSheet::InstallmentComponentSheet(InstallmentComponent compon
                                  translate(QStringLiteral("(选填)")), QStringLiteral("componentInterest"));
     auto *column = bareColumn(this);
     column->addWidget(new FittedScrollArea(installmentSheetBody(rows)), 1);
+    QList<InstallmentKeypadField> fields;
+    if (showsPrincipal_)
+        fields << InstallmentKeypadField {principalFocus_, &principal_};
+    if (showsFund_)
+        fields << InstallmentKeypadField {fundFocus_, &fund_};
+    fields << InstallmentKeypadField {interestFocus_, &interest_};
+    keypad_ = addInstallmentKeypad(this, column, fields);
     QPointer<InstallmentComponentSheet> self(this);
     QTimer::singleShot(0, this, [self] {
         if (!self)
@@ -247,6 +293,8 @@ InstallmentPrepaymentSheet::InstallmentPrepaymentSheet(InstallmentBean plan, QWi
                                                 interestFocus_, translate(QStringLiteral("(选填)")),
                                                 QStringLiteral("prepaymentInterest"))})),
                       1);
+    keypad_ = addInstallmentKeypad(this, column,
+                                   {{periodFocus_, &period_, true}, {principalFocus_, &principal_}, {interestFocus_, &interest_}});
     // The principal follows the period until the sheet is confirmed.
     period_.listen(this, [this, buildPrincipal](const QString &) {
         principal_.set(NumExtension::toDoubleStringAsFixed(

@@ -31,6 +31,9 @@
 #include "support/widget_actions.h"
 #include "core/db/beans/json_kinds.h"
 #include "widgets/dialogs/standard_dialog_views.h"
+#include "widgets/keypad_overlay.h"
+#include "widgets/numeric_keyboard.h"
+#include "widgets/zy_icon_button.h"
 #include "widgets/bill_form/bill_template_mixin.h"
 
 #include <QDir>
@@ -630,6 +633,37 @@ TEST_F(InstallmentEditPhotoTest, OnlyThePicturePickedHereIsUploadedAndTheOldOneG
     ASSERT_TRUE(processEventsUntil([this] { return deletions() == 1; }));
     EXPECT_EQ(requestParams(server.requestsTo(QStringLiteral("/users/qcloud_image_delete")).first())["url"],
               address.toStdString());
+}
+
+} // namespace InstallmentEditTests
+
+namespace InstallmentEditTests {
+
+TEST(InstallmentSheetKeypadTest, TheFocusedFieldGetsItsDigitPadAndItsArrowsMoveOn)
+{
+    InstallmentComponent component;
+    component.peroid = 4;
+    component.amount = 100;
+    InstallmentComponentSheet sheet(component, false, std::nullopt);
+    sheet.resize(400, 700);
+    sheet.QWidget::show();
+    KeypadOverlay *keypad = sheet.keypad();
+    ASSERT_NE(keypad, nullptr);
+    // The principal field takes the focus at start, and its pad opens.
+    ASSERT_TRUE(processEventsUntil([keypad] { return keypad->isOpen() && keypad->isVisible(); }));
+    auto *keys = qobject_cast<NumericKeyboard *>(keypad->keypad());
+    ASSERT_NE(keys, nullptr);
+    keys->onKeyTap(QLatin1Char('5'));
+    keys->onKeyTap(QLatin1Char('.'));
+    keys->onKeyTap(QLatin1Char('5'));
+    EXPECT_EQ(sheet.principal().get(), QStringLiteral("1005.5"));
+    EXPECT_FALSE(keypad->previousButton()->isEnabled());
+    // Next: the interest field's pad, typing into the interest.
+    clickCentre(keypad->nextButton());
+    ASSERT_TRUE(processEventsUntil([&] { return keypad->keypad() != keys && keypad->keypad(); }));
+    qobject_cast<NumericKeyboard *>(keypad->keypad())->onKeyTap(QLatin1Char('7'));
+    EXPECT_EQ(sheet.interest().get(), QStringLiteral("7"));
+    EXPECT_EQ(sheet.onSave()->amount, 1005.5);
 }
 
 } // namespace InstallmentEditTests
