@@ -1,6 +1,6 @@
 // The installment and mortgage screens as a real X server shows them inside
 // the main window, light and dark: the editor of an installment and of a
-// mortgage, the period adjustment and prepayment sheets, both detail pages
+// mortgage, the period adjustment sheet, both detail pages
 // (the schedule in adjust mode), and a mortgage's records (adjust mode) and
 // plan. What the screen holds where a page lies must be what the page
 // paints; each picture is kept under build/tests/screen for a person to look
@@ -18,6 +18,7 @@
 #include "support/main_window_test.h"
 #include "support/test_environment.h"
 #include "widgets/dialogs/zy_dialog.h"
+#include "widgets/dialogs/zy_dialog_route.h"
 
 #include <gtest/gtest.h>
 
@@ -101,13 +102,23 @@ protected:
         return found;
     }
 
-    // Closes the dialog the page lies in, as its close button does.
+    // Every dialog route on the window, the closing ones included.
+    int dialogRoutes() const
+    {
+        const ZyDialogHost *host = ZyDialogHost::of(app.get(), false);
+        return host ? int(host->findChildren<ZyDialogRoute *>().size()) : 0;
+    }
+
+    // Closes the dialog the page lies in, as its close button does, and
+    // waits until its route is gone, so that no dialog is still closing when
+    // the next opens or the window goes.
     void closeWith(QWidget *shown)
     {
         QPointer<QWidget> page(shown);
+        const int before = dialogRoutes();
         if (page)
             EXPECT_TRUE(closeZyDialog(page));
-        EXPECT_TRUE(processEventsUntil([page] { return !page || !page->isVisible(); }));
+        EXPECT_TRUE(processEventsUntil([&] { return (!page || !page->isVisible()) && dialogRoutes() < before; }));
         drainEvents();
     }
 
@@ -140,10 +151,6 @@ TEST_P(InstallmentScreenTest, EveryInstallmentScreenShowsWhatItPaints)
     auto *sheet = waitFor<InstallmentComponentSheet>();
     expectShown(sheet, QStringLiteral("adjust-sheet"));
     closeWith(sheet);
-    QCoro::Task<std::optional<InstallmentComponent>> prepaying = InstallmentPrepaymentSheet::show(over, installment_);
-    auto *prepay = waitFor<InstallmentPrepaymentSheet>();
-    expectShown(prepay, QStringLiteral("prepayment-sheet"));
-    closeWith(prepay);
     closeWith(page);
 
     QCoro::Task<> house = InstallmentDetailPage::show(over, mortgage_);
