@@ -11,7 +11,9 @@
 #include "core/db/beans/bill_bean.h"
 #include "core/db/beans/budget_bean.h"
 #include "core/db/beans/installment_bean.h"
+#include "core/db/beans/installment_calculator.h"
 #include "core/db/beans/notify_bean.h"
+#include "features/functions/installment/installment_progress_layout.h"
 #include "core/db/beans/recycle_date.h"
 #include "core/db/beans/repeat_bean.h"
 #include "core/db/beans/saving_bank_bean.h"
@@ -64,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                     __builtin_trap();
         });
         // A plan row as a backup or a shared book may hold it: every period's
-        // mortgage figures and the header sums, within the bounded term.
+        // figures, the header sums and the progress bar, within the bounded term.
         refusedOrRead([&] {
             // Fields of the wrong kind read as absent, as the row reader's do;
             // amounts stay within what a ledger holds.
@@ -96,12 +98,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             const int count = plan.realPeriods();
             if (count > InstallmentBean::kMaxPeriods)
                 __builtin_trap();
-            if (plan.isMortgage())
-                for (int period = 1; period <= count; ++period)
-                    (void)plan.getMortgageComponentByPeriod(period);
+            if (form.contains("components") && form["components"].is_array()) {
+                QList<InstallmentComponent> components;
+                for (const auto &item : form["components"]) {
+                    if (item.is_object() && components.size() < InstallmentBean::kMaxPeriods)
+                        components << InstallmentComponent::fromJson(item);
+                }
+                plan.components = components;
+            }
+            for (int period = 1; period <= count; ++period)
+                (void)InstallmentCalculator::getComponentByPeriod(plan, period, false);
+            // The header sums and the progress bar of the detail page.
+            InstallmentCalculator::recomputePaid(plan);
             (void)plan.remainTotal();
             (void)plan.paidPeriod();
             (void)plan.mortgage();
+            const InstallmentProgressLayout bar = InstallmentProgressLayout::of(plan, 400);
+            if (bar.markerX < 0 || bar.markerX > 400 || bar.periods > InstallmentBean::kMaxPeriods)
+                __builtin_trap();
         });
     });
     // A restored backup may hold any text as a subscription's extra: every

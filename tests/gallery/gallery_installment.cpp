@@ -1,5 +1,6 @@
 // The installment screens: the detail page of a consumer plan and of a
-// combined mortgage, the editor and the template sheet.
+// combined mortgage, the editor and the template sheet, a mortgage's
+// records and plan.
 #include "gallery.h"
 
 #include "core/controllers/recycle_controller.h"
@@ -7,6 +8,7 @@
 #include "features/functions/installment/installment_bill_template_sheet.h"
 #include "features/functions/installment/installment_component_sheets.h"
 #include "features/functions/installment/installment_pages.h"
+#include "features/functions/installment/installment_repayment_page.h"
 
 #include <QVBoxLayout>
 
@@ -95,6 +97,27 @@ const GalleryRegistration installmentSheetsSample(QStringLiteral("installment"),
     auto *layout = new QVBoxLayout(column);
     layout->addWidget(galleryInstallmentPage(new InstallmentComponentSheet(component, true, std::nullopt), 200));
     layout->addWidget(galleryInstallmentPage(new InstallmentPrepaymentSheet(galleryInstallmentPlan(0, 6000, 360, 10, 3)), 240));
+    return column;
+});
+
+const GalleryRegistration installmentRepaymentSample(QStringLiteral("installment"),
+                                                     QStringLiteral("InstallmentRepaymentPage (records, adjust mode; plan)"), [] {
+    openGalleryDatabase();
+    InstallmentBean plan = galleryInstallmentPlan(2, 1000000, 500000, 360, 0);
+    MortgageInfo info = plan.mortgage();
+    MortgageAdjuestLog change;
+    change.period = 3;
+    change.amount = 50000;
+    change.rate = 3.85;
+    info.adjuestLogs = QList<MortgageAdjuestLog> {change};
+    InstallmentCalculator::setMortgage(plan, info);
+    plan.rids = QStringLiteral("1,2,3,4");
+    auto *records = new InstallmentRepaymentPage(plan, false);
+    records->toggleAdjust();
+    auto *column = new QWidget;
+    auto *layout = new QVBoxLayout(column);
+    layout->addWidget(galleryInstallmentPage(records, 560));
+    layout->addWidget(galleryInstallmentPage(new InstallmentRepaymentPage(plan, true), 420));
     return column;
 });
 

@@ -425,8 +425,13 @@ std::optional<InstallmentBean> RecycleController::adjustInstallmentPeriod(Instal
     const double left = plan.remainTotal() - now.total() + was.total();
     if (left < 0 && !NumExtension::isNegligible(left))
         return std::nullopt;
+    return setInstallmentComponent(std::move(plan), now);
+}
+
+InstallmentBean RecycleController::setInstallmentComponent(InstallmentBean plan, const InstallmentComponent &component)
+{
     dbInstance().database().transaction([&] {
-        InstallmentCalculator::setComponent(plan, now);
+        InstallmentCalculator::setComponent(plan, component);
         plan = updateInstallment(plan);
     });
     return plan;

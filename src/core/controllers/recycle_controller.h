@@ -88,6 +88,9 @@ public:
     // bill is rewritten with the plan row in one transaction.
     std::optional<InstallmentBean> adjustInstallmentPeriod(InstallmentBean plan, const InstallmentComponent &was,
                                                            const InstallmentComponent &now);
+    // Stores the amounts of one period set by hand, a booked period's bill
+    // rewritten with the plan row in one transaction; the stored plan.
+    InstallmentBean setInstallmentComponent(InstallmentBean plan, const InstallmentComponent &component);
     // Re-plans a mortgage from the adjustment's period: the bills (and
     // automatic transfers) of that period and later go, and the due periods
     // are generated again.

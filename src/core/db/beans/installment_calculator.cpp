@@ -6,13 +6,11 @@
 #include "common/clock.h"
 #include "common/date_time_utils.h"
 #include "common/num_extension.h"
-#include "core/db/beans/bill_operations.h"
 #include "core/db/beans/ledger_json.h"
-#include "core/db/db.h"
-#include "core/db/sql_connection.h"
-#include "core/managers/bill_controller.h"
-#include "core/managers/member_manager.h"
 
+#include <QHash>
+
+#include <algorithm>
 #include <cmath>
 
 using Json = nlohmann::ordered_json;
@@ -120,36 +118,26 @@ void storeComponent(InstallmentBean &plan, const InstallmentComponent &component
     recomputePaid(plan);
 }
 
-void setComponent(InstallmentBean &plan, const InstallmentComponent &component)
-{
-    const bool replaced = plan.components
-        && std::any_of(plan.components->begin(), plan.components->end(),
-                       [&](const InstallmentComponent &c) { return c.peroid == component.peroid; });
-    storeComponent(plan, component);
-    if (!replaced || component.peroid > plan.paidPeriod() || component.peroid < 1)
-        return;
-    const QStringList rids = plan.rids->split(QLatin1Char(','), Qt::SkipEmptyParts);
-    bool ok = false;
-    const qint64 rid = rids.at(component.peroid - 1).trimmed().toLongLong(&ok);
-    std::optional<BillBean> bill = BillController::instance().billOf(ok ? rid : 0);
-    if (!bill)
-        return;
-    bill->setAmount(component.total());
-    bill->ensureMembers();
-    BillController::instance().updateBills({*bill});
-    SqlBatch batch = DB::instance().sql().batch();
-    MemberManager::instance().recreateBillMemberRel(*bill, &batch);
-    BillOperations::buildTagRel(*bill, &batch, true);
-    batch.commit();
-}
-
 void recomputePaid(InstallmentBean &plan)
 {
     plan.paidAmount = 0.0;
     plan.paidInterest = 0.0;
     const int paid = plan.paidPeriod();
-    for (int i = 1; i <= paid; ++i) {
-        const auto c = getComponentByPeriod(plan, i, false);
+    // The bounds of getComponentByPeriod, read once: the term in force comes
+    // from the plan's details, which each lookup would parse again.
+    if (paid < 1 || plan.periods < 1 || (!(plan.amount > 0) && !(plan.interest.value_or(0.0) > 0)))
+        return;
+    const int last = std::min(paid, plan.realPeriods());
+    // Stored periods are taken as they are (the first of a period, as the
+    // lookup finds it); only the others are computed.
+    QHash<int, InstallmentComponent> stored;
+    for (const InstallmentComponent &c : plan.components.value_or(QList<InstallmentComponent>()))
+        if (!stored.contains(c.peroid))
+            stored.insert(c.peroid, c);
+    for (int i = 1; i <= last; ++i) {
+        const auto found = stored.constFind(i);
+        const std::optional<InstallmentComponent> c
+            = found != stored.constEnd() ? std::optional<InstallmentComponent>(*found) : getComponentByPeriod(plan, i, false);
         if (!c)
             continue;
         plan.paidAmount += c->amount;

@@ -6,14 +6,20 @@
 #include "common/toast.h"
 #include "common/translation_service.h"
 #include "core/db/beans/installment_calculator.h"
+#include "features/functions/installment/installment_parts.h"
 #include "widgets/bill_form/bill_template_mixin.h"
+#include "widgets/custom_cupertino_page_bar.h"
 #include "widgets/dialogs/dialog_parts.h"
 #include "widgets/dialogs/standard_dialogs.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/focus_node.h"
+#include "widgets/keypad_overlay.h"
 #include "widgets/my_list_tile.h"
 #include "widgets/number_input.h"
+#include "widgets/numeric_keyboard.h"
+#include "widgets/zy_text_button.h"
 
+#include <QLabel>
 #include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -61,6 +67,43 @@ double installmentSheetNumber(const QString &text)
     return ok && std::isfinite(value) ? value : 0.0;
 }
 
+// A number field of a sheet and how its keypad types.
+struct InstallmentKeypadField
+{
+    FocusNode *focus = nullptr;
+    Observable<QString> *text = nullptr;
+    bool whole = false;
+};
+
+// The keypad panel at the foot of a sheet: the focused field's digit pad,
+// with arrows to the field before and after it.
+KeypadOverlay *addInstallmentKeypad(QWidget *owner, QVBoxLayout *column, const QList<InstallmentKeypadField> &fields)
+{
+    auto *keypad = new KeypadOverlay;
+    keypad->setObjectName(QStringLiteral("installmentSheetKeypad"));
+    column->addWidget(keypad);
+    QPointer<KeypadOverlay> panel(keypad);
+    for (qsizetype at = 0; at < fields.size(); ++at) {
+        const InstallmentKeypadField field = fields.at(at);
+        FocusNode *previous = at > 0 ? fields.at(at - 1).focus : nullptr;
+        FocusNode *next = at + 1 < fields.size() ? fields.at(at + 1).focus : nullptr;
+        QObject::connect(field.focus, &FocusNode::focusChanged, owner, [panel, field, previous, next](bool focused) {
+            QWidget *input = field.focus->attachedWidget();
+            if (!focused || !panel || !input || panel->input() == input)
+                return;
+            NumericKeyboardOptions look;
+            look.hideDot = field.whole;
+            KeypadOverlayToolbar toolbar;
+            if (previous)
+                toolbar.onPrevious = [previous] { previous->requestFocus(); };
+            if (next)
+                toolbar.onNext = [next] { next->requestFocus(); };
+            panel->open(input, new NumericKeyboard(*field.text, look), toolbar);
+        });
+    }
+    return keypad;
+}
+
 QWidget *installmentSheetBody(const QList<QWidget *> &rows)
 {
     auto *body = new QWidget;
@@ -71,10 +114,38 @@ QWidget *installmentSheetBody(const QList<QWidget *> &rows)
     return body;
 }
 
-QWidget *sheetTextAction(const QString &text, const QString &key, std::function<void()> onTap)
+// A tinted text button of a sheet's own title bar.
+QWidget *sheetTextAction(const QWidget *place, const QString &text, const QString &key, std::function<void()> onTap)
 {
-    auto *button = formDialogAction(AppIcon::check, key, text, std::move(onTap));
+    QLabel *label = installmentText(text, 16, ZyContextExtensions::tintColor(place), QFont::DemiBold);
+    ZyTextButtonOptions look;
+    look.height = 36;
+    auto *button = new ZyTextButton(label, std::move(onTap), look);
+    button->setObjectName(key);
+    button->setAccessibleName(text);
     return button;
+}
+
+// Opens a sheet in the common dialog without its header: the sheet's own
+// title bar (title, the leading and trailing actions) over it, at most 400
+// wide and 85 % of the window high, over the sheets' barrier.
+QCoro::Task<std::optional<QVariant>> showInstallmentSheet(QWidget *over, QWidget *sheet, const QString &title,
+                                                          QWidget *leading, QWidget *trailing)
+{
+    CustomCupertinoPageBarOptions bar;
+    bar.title = title;
+    bar.leading = leading;
+    bar.trailing = trailing;
+    bar.borderRadius = CornerRadii {8, 8, 0, 0};
+    if (auto *column = qobject_cast<QVBoxLayout *>(sheet->layout()))
+        column->insertWidget(0, new CustomCupertinoPageBar(bar));
+    ZyDialogOptions options;
+    options.showHeader = false;
+    options.barrierColor = ZyContextExtensions::barrierColor(over);
+    const double windowHeight = over->window() ? over->window()->height() : over->height();
+    options.constraints = SizeLimits {0, 400, 0, windowHeight * 0.85};
+    sheet->setMinimumWidth(std::min(380, over->width()));
+    co_return co_await showZyDialog(over, sheet, options);
 }
 
 } // namespace
@@ -108,6 +179,13 @@ InstallmentComponentSheet::InstallmentComponentSheet(InstallmentComponent compon
                                  translate(QStringLiteral("(选填)")), QStringLiteral("componentInterest"));
     auto *column = bareColumn(this);
     column->addWidget(new FittedScrollArea(installmentSheetBody(rows)), 1);
+    QList<InstallmentKeypadField> fields;
+    if (showsPrincipal_)
+        fields << InstallmentKeypadField {principalFocus_, &principal_};
+    if (showsFund_)
+        fields << InstallmentKeypadField {fundFocus_, &fund_};
+    fields << InstallmentKeypadField {interestFocus_, &interest_};
+    keypad_ = addInstallmentKeypad(this, column, fields);
     QPointer<InstallmentComponentSheet> self(this);
     QTimer::singleShot(0, this, [self] {
         if (!self)
@@ -168,23 +246,19 @@ QCoro::Task<std::optional<InstallmentSheetAnswer>> InstallmentComponentSheet::sh
     if (!over)
         co_return std::nullopt;
     auto *sheet = new InstallmentComponentSheet(component, resetEnable, std::move(info));
-    ZyDialogOptions options;
-    options.title = translate(QStringLiteral("调整还款金额"));
-    options.constraintsType = ZyDialogConstraintsType::fixed400x70;
     QPointer<InstallmentComponentSheet> guard(sheet);
+    QWidget *reset = nullptr;
     if (resetEnable)
-        options.actions.append(formDialogAction(AppIcon::refresh, QStringLiteral("componentReset"),
-                                                translate(QStringLiteral("重置")), [guard] {
-                                                    if (guard)
-                                                        closeZyDialog(guard, QVariant::fromValue(
-                                                                                 InstallmentSheetAnswer {true, {}}));
-                                                }));
-    options.actions.append(sheetTextAction(translate(QStringLiteral("确定")), QStringLiteral("componentConfirm"),
-                                           [guard] {
-                                               if (guard)
-                                                   guard->onSave();
-                                           }));
-    const std::optional<QVariant> result = co_await showZyDialog(over, sheet, options);
+        reset = sheetTextAction(sheet, translate(QStringLiteral("重置")), QStringLiteral("componentReset"), [guard] {
+            if (guard)
+                closeZyDialog(guard, QVariant::fromValue(InstallmentSheetAnswer {true, {}}));
+        });
+    QWidget *confirm = sheetTextAction(sheet, translate(QStringLiteral("确定")), QStringLiteral("componentConfirm"), [guard] {
+        if (guard)
+            guard->onSave();
+    });
+    const std::optional<QVariant> result
+        = co_await showInstallmentSheet(over, sheet, translate(QStringLiteral("调整还款金额")), reset, confirm);
     if (!result || !result->canConvert<InstallmentSheetAnswer>())
         co_return std::nullopt;
     co_return result->value<InstallmentSheetAnswer>();
@@ -247,6 +321,8 @@ InstallmentPrepaymentSheet::InstallmentPrepaymentSheet(InstallmentBean plan, QWi
                                                 interestFocus_, translate(QStringLiteral("(选填)")),
                                                 QStringLiteral("prepaymentInterest"))})),
                       1);
+    keypad_ = addInstallmentKeypad(this, column,
+                                   {{periodFocus_, &period_, true}, {principalFocus_, &principal_}, {interestFocus_, &interest_}});
     // The principal follows the period until the sheet is confirmed.
     period_.listen(this, [this, buildPrincipal](const QString &) {
         principal_.set(NumExtension::toDoubleStringAsFixed(
@@ -321,16 +397,13 @@ QCoro::Task<std::optional<InstallmentComponent>> InstallmentPrepaymentSheet::sho
     if (!over)
         co_return std::nullopt;
     auto *sheet = new InstallmentPrepaymentSheet(std::move(plan));
-    ZyDialogOptions options;
-    options.title = translate(QStringLiteral("提前还款"));
-    options.constraintsType = ZyDialogConstraintsType::fixed400x70;
     QPointer<InstallmentPrepaymentSheet> guard(sheet);
-    options.actions.append(sheetTextAction(translate(QStringLiteral("确定")), QStringLiteral("prepaymentConfirm"),
-                                           [guard] {
-                                               if (guard)
-                                                   guard->onSave();
-                                           }));
-    const std::optional<QVariant> result = co_await showZyDialog(over, sheet, options);
+    QWidget *confirm = sheetTextAction(sheet, translate(QStringLiteral("确定")), QStringLiteral("prepaymentConfirm"), [guard] {
+        if (guard)
+            guard->onSave();
+    });
+    const std::optional<QVariant> result
+        = co_await showInstallmentSheet(over, sheet, translate(QStringLiteral("提前还款")), nullptr, confirm);
     if (!result || !result->canConvert<InstallmentComponent>())
         co_return std::nullopt;
     co_return result->value<InstallmentComponent>();

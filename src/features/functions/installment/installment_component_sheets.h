@@ -10,6 +10,7 @@
 #include <optional>
 
 class FocusNode;
+class KeypadOverlay;
 class NumberCustomInput;
 
 // What the period adjustment sheet answers: the new amounts, or the reset.
@@ -42,6 +43,8 @@ public:
     bool showsPrincipal() const { return showsPrincipal_; }
     bool showsFund() const { return showsFund_; }
     QString principalTitle() const;
+    // The digit pad of the focused field.
+    KeypadOverlay *keypad() const { return keypad_; }
     // The field that has the focus at start: 0 principal, 1 fund, -1 none.
     int startFocus() const;
     // The new amounts (and closes), or none with "输入错误".
@@ -58,6 +61,7 @@ private:
     FocusNode *principalFocus_;
     FocusNode *fundFocus_;
     FocusNode *interestFocus_;
+    KeypadOverlay *keypad_ = nullptr;
 };
 
 // The period and the last payment of an early repayment of a plan.
@@ -81,6 +85,8 @@ public:
     Observable<QString> &principal() { return principal_; }
     Observable<QString> &interest() { return interest_; }
     NumberCustomInput *periodInput() const { return periodInput_; }
+    // The digit pad of the focused field.
+    KeypadOverlay *keypad() const { return keypad_; }
     QString remainText() const;
     // The prepayment (and closes); none after a refusal or a declined
     // question.
@@ -96,4 +102,5 @@ private:
     FocusNode *principalFocus_;
     FocusNode *interestFocus_;
     QWidget *principalRow_ = nullptr;
+    KeypadOverlay *keypad_ = nullptr;
 };

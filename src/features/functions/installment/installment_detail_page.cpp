@@ -15,6 +15,7 @@
 #include "features/functions/installment/installment_component_sheets.h"
 #include "features/functions/installment/installment_parts.h"
 #include "features/functions/installment/installment_progress.h"
+#include "features/functions/installment/installment_repayment_page.h"
 #include "features/home/cash/cash_page.h"
 #include "widgets/bill_type_icon.h"
 #include "widgets/cash_icon.h"
@@ -23,8 +24,11 @@
 #include "widgets/image_loader.h"
 #include "widgets/material_colors.h"
 #include "widgets/my_list_tile.h"
+#include "widgets/period_timeline.h"
 #include "widgets/rotated_corner_decoration.h"
+#include "widgets/sheet/bill_detail_sheet.h"
 #include "widgets/sheet/bill_photo_viewer.h"
+#include "widgets/zy_bottom_actions.h"
 #include "widgets/zy_card.h"
 #include "widgets/zy_cupertino_button.h"
 #include "widgets/zy_icon_button.h"
@@ -333,16 +337,9 @@ void InstallmentDetailPage::setPlan(const InstallmentBean &plan)
 
 void InstallmentDetailPage::rebuild()
 {
-    while (QLayoutItem *item = content_->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            // Out of the tree at once, so that lookups find only the new rows.
-            widget->hide();
-            widget->setParent(nullptr);
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    clearInstallmentRows(content_);
     progress_ = nullptr;
+    schedule_ = nullptr;
 
     auto *inner = new QWidget;
     auto *rows = new QVBoxLayout(inner);
@@ -412,24 +409,47 @@ void InstallmentDetailPage::rebuild()
             line->addWidget(prepay);
         }
         content_->addWidget(title);
+        schedule_ = new PeriodTimelineView;
+        schedule_->setObjectName(QStringLiteral("installmentScheduleList"));
+        schedule_->setRows(last, [shown = plan_](int index) {
+            return installmentTimelineRow(shown, installmentPeriodComponent(shown, index + 1));
+        });
+        schedule_->setEditMode(adjustMode_);
+        connect(schedule_, &PeriodTimelineView::totalActivated, this, [self](int index) {
+            if (self && self->adjustMode_)
+                self->onAdjustRepayment(installmentPeriodComponent(self->plan_, index + 1));
+        });
+        connect(schedule_, &PeriodTimelineView::breakdownActivated, this, [self](int index) {
+            if (!self)
+                return;
+            if (const qint64 rid = installmentPeriodBillId(self->plan_, index + 1); rid > 0)
+                BillDetailSheet::show(self, rid, false);
+        });
         auto *periods = new QWidget;
         auto *column = new QVBoxLayout(periods);
         column->setContentsMargins(0, 6, 0, 6);
-        column->setSpacing(0);
-        for (int period = 1; period <= last; ++period)
-            column->addWidget(new InstallmentScheduleRow(
-                plan_, period, last,
-                adjustMode_ ? std::function<void(const InstallmentComponent &)>(
-                                  [self](const InstallmentComponent &component) {
-                                      if (self)
-                                          self->onAdjustRepayment(component);
-                                  })
-                            : std::function<void(const InstallmentComponent &)>()));
+        column->addWidget(schedule_);
         auto *card = new ZyCard(periods);
         card->setObjectName(QStringLiteral("installmentSchedule"));
         content_->addWidget(card);
     }
     content_->addStretch(1);
+    if (plan_.isMortgage()) {
+        QPointer<InstallmentDetailPage> self(this);
+        ZyBottomActionsOptions bar;
+        bar.cancelText = translate(QStringLiteral("还款记录"));
+        bar.expandCancel = true;
+        bar.onCancel = [self] {
+            if (self)
+                InstallmentRepaymentPage::show(self, self->plan_, false);
+        };
+        auto *actions = new ZyBottomActions(translate(QStringLiteral("还款计划")), [self] {
+            if (self)
+                InstallmentRepaymentPage::show(self, self->plan_, true);
+        }, bar);
+        actions->setObjectName(QStringLiteral("mortgageBottomBar"));
+        content_->addWidget(actions);
+    }
 }
 
 void InstallmentDetailPage::setAdjustMode(bool on)

@@ -876,8 +876,13 @@ QCoro::Task<> InstallmentEditPage::onPhotoTap()
     const std::optional<QString> picked = co_await pickerImage(this, std::move(options));
     if (!self || !picked || picked->isEmpty())
         co_return;
-    pickedPhoto_ = *picked;
-    setPhoto(*picked);
+    setPickedPhoto(*picked);
+}
+
+void InstallmentEditPage::setPickedPhoto(const QString &path)
+{
+    pickedPhoto_ = path;
+    setPhoto(path);
 }
 
 QCoro::Task<> InstallmentEditPage::onCurrencyTap()
@@ -1103,9 +1108,6 @@ QCoro::Task<bool> InstallmentEditPage::onSaveBtn()
             hideLoading();
         co_return false;
     }
-    if (working_.photo != openedPhoto_)
-        Apis::deleteImage(openedPhoto_);
-
     InstallmentBean stored;
     try {
         stored = RecycleController::instance().storeInstallment(working_, reset, srcBill_);
@@ -1115,7 +1117,10 @@ QCoro::Task<bool> InstallmentEditPage::onSaveBtn()
         showToast(translate(QStringLiteral("保存失败")));
         co_return false;
     }
-    // The old picture is gone now: a later save must not delete the new one.
+    // The picture the plan no longer names goes once the plan is stored; a
+    // later save must not delete the new one.
+    if (stored.photo != openedPhoto_)
+        Apis::deleteImage(openedPhoto_);
     openedPhoto_ = stored.photo;
     bool generated = false;
     try {

@@ -73,6 +73,8 @@ public:
     // the value is refused.
     void setName(const QString &name);
     void setPhoto(std::optional<QString> photo);
+    // The picker's answer: the only local picture the save may upload.
+    void setPickedPhoto(const QString &path);
     void setCurrency(std::optional<QString> code);
     bool setAmount(double amount);
     bool setInterest(double interest);
@@ -141,6 +143,7 @@ private:
 };
 
 class InstallmentProgressBar;
+class PeriodTimelineView;
 
 // One plan's details, following its stored row: the header card with the
 // state ribbon, the photo or type icon, the overview of totals (a mortgage:
@@ -168,6 +171,8 @@ public:
     void setPlan(const InstallmentBean &plan);
     // None for a single period or a finished plan.
     InstallmentProgressBar *progressBar() const { return progress_; }
+    // The schedule of an installment (none for a mortgage).
+    PeriodTimelineView *schedule() const { return schedule_; }
     QWidget *header() const { return header_; }
     bool adjustMode() const { return adjustMode_; }
     void setAdjustMode(bool on);
@@ -186,6 +191,7 @@ private:
     QVBoxLayout *content_ = nullptr;
     QWidget *header_ = nullptr;
     InstallmentProgressBar *progress_ = nullptr;
+    PeriodTimelineView *schedule_ = nullptr;
     bool adjustMode_ = false;
     std::unique_ptr<WatchedQuery<std::optional<InstallmentBean>>> query_;
 };

@@ -5,6 +5,7 @@
 
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -63,4 +64,16 @@ void InstallmentPhotoView::keyPressEvent(QKeyEvent *event)
         onTap_();
     else
         QWidget::keyPressEvent(event);
+}
+
+void clearInstallmentRows(QLayout *column)
+{
+    while (QLayoutItem *item = column->takeAt(0)) {
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
+            widget->setParent(nullptr);
+            widget->deleteLater();
+        }
+        delete item;
+    }
 }

@@ -9,10 +9,8 @@
 #include "core/db/beans/installment_calculator.h"
 
 #include "core/db/beans/json_kinds.h"
-#include "widgets/sheet/bill_detail_sheet.h"
+#include "widgets/period_timeline.h"
 
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -28,65 +26,7 @@ constexpr int kProgressBarHeight = 12;
 constexpr int kProgressLabelHeight = 20;
 constexpr int kProgressDateHeight = 22;
 
-int progressBarPeriods(const InstallmentBean &plan)
-{
-    if (!plan.isMortgage())
-        return plan.periods;
-    return std::min(std::max(plan.periods, plan.mortgage().gjjPeriods.value_or(0)), InstallmentBean::kMaxPeriods);
-}
-
 } // namespace
-
-InstallmentProgressLayout InstallmentProgressLayout::of(const InstallmentBean &plan, double width)
-{
-    return of(progressBarPeriods(plan), plan.paidPeriod(), width);
-}
-
-InstallmentProgressLayout InstallmentProgressLayout::of(int periods, int paid, double width)
-{
-    InstallmentProgressLayout layout;
-    const int n = std::max(periods, 0);
-    const int a = std::max(paid, 0);
-    layout.periods = n;
-    layout.paid = a;
-    layout.width = width;
-    const bool atEnd = a >= n - 1;
-    if (a == 0)
-        layout.markerX = 0;
-    else if (atEnd)
-        layout.markerX = width;
-    else
-        // A marker close to an end would push its caption off the bar.
-        layout.markerX = std::clamp(a * width / (n - 1), kMarkerInset, std::max(kMarkerInset, width - kMarkerInset));
-
-    if (a == 0) {
-        layout.captionAlign = CaptionAlign::start;
-        layout.captionLeft = 0;
-    } else if (!atEnd) {
-        layout.captionAlign = CaptionAlign::marker;
-        layout.captionLeft = layout.markerX - kCaptionWidth / 2;
-    } else {
-        layout.captionAlign = CaptionAlign::end;
-        layout.captionLeft = width - kCaptionWidth;
-    }
-
-    layout.single = n < 3;
-    layout.startHollow = a == 0;
-    if (layout.single) {
-        layout.dottedRest = a == 0;
-        layout.endTinted = a >= 1;
-        layout.endHollow = a == 1;
-    } else {
-        layout.dottedRest = !atEnd;
-        layout.endTinted = atEnd;
-        layout.endHollow = a != n;
-        layout.markerPoint = !atEnd;
-    }
-    layout.startLabelTinted = a != 0;
-    layout.endLabelTinted = atEnd;
-    layout.middleLabel = n > 2 && a >= 1 && !atEnd;
-    return layout;
-}
 
 QString installmentProgressCaption(const InstallmentBean &plan, const QString &languageCode)
 {
@@ -206,155 +146,48 @@ void InstallmentProgressBar::paintEvent(QPaintEvent *)
     painter.drawText(dates, int(Qt::AlignRight | Qt::AlignVCenter), endText_);
 }
 
-InstallmentScheduleRow::InstallmentScheduleRow(const InstallmentBean &plan, int period, int lastPeriod,
-                                               std::function<void(const InstallmentComponent &)> onAdjust,
-                                               QWidget *parent)
-    : QWidget(parent)
-    , onAdjust_(std::move(onAdjust))
-    , currency_(plan.currency)
-    , period_(period)
-    , paid_(plan.paidPeriod())
-    , last_(lastPeriod)
+InstallmentComponent installmentPeriodComponent(const InstallmentBean &plan, int period)
 {
-    setObjectName(QStringLiteral("installmentScheduleRow%1").arg(period));
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    component_ = InstallmentCalculator::getComponentByPeriod(plan, period, false).value_or(InstallmentComponent {});
-    component_.peroid = period;
-    booked_ = period <= paid_;
+    InstallmentComponent component
+        = InstallmentCalculator::getComponentByPeriod(plan, period, false).value_or(InstallmentComponent {});
+    component.peroid = period;
+    return component;
+}
+
+qint64 installmentPeriodBillId(const InstallmentBean &plan, int period)
+{
+    if (period < 1 || period > plan.paidPeriod())
+        return 0;
     const QList<qint64> ids = JsonKinds::idList(plan.rids);
-    if (booked_ && period - 1 < ids.size())
-        billId_ = std::max<qint64>(0, ids.at(period - 1));
-    periodText_ = translateArgs(QStringLiteral("%s期"), {QString::number(period)});
-    dateText_ = formatDateSkeleton(InstallmentCalculator::getPeriodDate(plan, period).date(), QStringLiteral("yMMMd"),
-                                   DataCenter::instance().languageCode());
-    if (billId_ > 0 || onAdjust_) {
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
-    }
-    setAccessibleName(periodText_ + QLatin1Char(' ') + dateText_ + QLatin1Char(' ')
-                      + NumExtension::numCurrencyWithCode(component_.total(), currency_) + QLatin1Char(' ')
-                      + amountsText());
+    return period - 1 < ids.size() ? std::max<qint64>(0, ids.at(period - 1)) : 0;
 }
 
-QString InstallmentScheduleRow::amountsText() const
+QString installmentPeriodBreakdown(const InstallmentBean &plan, const InstallmentComponent &component)
 {
+    const auto money = [&plan](double value) { return NumExtension::numCurrencyWithCode(value, plan.currency); };
+    if (plan.isMortgage() && plan.mortgage().type == 2)
+        return translateArgs(QStringLiteral("商业%s 公积金%s 利息%s"),
+                             {money(component.amount), money(component.gjj), money(component.interest)});
     return translateArgs(QStringLiteral("本金 %s    利息 %s"),
-                         {NumExtension::numCurrencyWithCode(component_.amount, currency_),
-                          NumExtension::numCurrencyWithCode(component_.interest, currency_)});
+                         {money(component.amount + component.gjj), money(component.interest)});
 }
 
-void InstallmentScheduleRow::paintEvent(QPaintEvent *)
+PeriodTimelineRow installmentTimelineRow(const InstallmentBean &plan, const InstallmentComponent &component)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QColor tint = ZyContextExtensions::tintColor(this);
-    const QColor grey = ZyContextExtensions::color24(this);
-    const QColor text = ZyContextExtensions::color87(this);
-    const QColor secondary = ZyContextExtensions::color54(this);
-    const double markerX = 110;
-    const double centre = height() / 2.0;
-
-    QFont bold = font();
-    bold.setPixelSize(14);
-    bold.setWeight(QFont::DemiBold);
-    QFont small = font();
-    small.setPixelSize(11);
-    painter.setFont(bold);
-    painter.setPen(text);
-    painter.drawText(QRectF(8, 8, 96, 22), int(Qt::AlignLeft | Qt::AlignVCenter), periodText_);
-    painter.setFont(small);
-    painter.setPen(secondary);
-    painter.drawText(QRectF(8, 30, 100, 18), int(Qt::AlignLeft | Qt::AlignVCenter), dateText_);
-
-    // The line above joins the previous period, the one below the next.
-    const auto segment = [&](double from, double to, bool solid) {
-        painter.setPen(solid ? QPen(tint, 2) : QPen(grey, 2, Qt::DashLine));
-        painter.drawLine(QPointF(markerX, from), QPointF(markerX, to));
-    };
-    if (period_ > 1)
-        segment(0, centre - 6, period_ <= paid_ + 1);
-    if (period_ < last_)
-        segment(centre + 6, height(), period_ <= paid_);
-    const bool next = period_ == paid_ + 1;
-    if (booked_) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(tint);
-        painter.drawEllipse(QPointF(markerX, centre), 6, 6);
-    } else if (component_.custom) {
-        // A custom period: a small diamond in place of the ring.
-        QPainterPath diamond;
-        diamond.moveTo(markerX, centre - 6);
-        diamond.lineTo(markerX + 6, centre);
-        diamond.lineTo(markerX, centre + 6);
-        diamond.lineTo(markerX - 6, centre);
-        diamond.closeSubpath();
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(next ? tint : grey);
-        painter.drawPath(diamond);
-    } else {
-        painter.setPen(QPen(next ? tint : grey, 2));
-        painter.setBrush(palette().color(QPalette::Base));
-        painter.drawEllipse(QPointF(markerX, centre), 5, 5);
-    }
-
-    const QRectF right(markerX + 20, 6, width() - markerX - 28, 24);
-    double totalLeft = right.left();
-    if (component_.prepayment) {
-        const QColor green = AppTheme::googleGreen();
-        painter.setFont(small);
-        const QString tag = translate(QStringLiteral("提前还款"));
-        const double tagWidth = painter.fontMetrics().horizontalAdvance(tag) + 10;
-        const QRectF tagBox(right.left(), right.top() + 4, tagWidth, 16);
-        painter.setPen(QPen(green, 1));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(tagBox, 3, 3);
-        painter.drawText(tagBox, int(Qt::AlignCenter), tag);
-        totalLeft += tagWidth + 6;
-    }
-    painter.setFont(bold);
-    painter.setPen(text);
-    QString total = NumExtension::numCurrencyWithCode(component_.total(), currency_);
-    if (onAdjust_)
-        total += QStringLiteral("  \u270E");
-    painter.drawText(QRectF(totalLeft, right.top(), right.right() - totalLeft, right.height()),
-                     int(Qt::AlignLeft | Qt::AlignVCenter), total);
-    QFont amounts = small;
-    amounts.setUnderline(booked_);
-    painter.setFont(amounts);
-    painter.setPen(booked_ ? tint : secondary);
-    painter.drawText(QRectF(right.left(), 30, right.width(), 20), int(Qt::AlignLeft | Qt::AlignVCenter),
-                     amountsText());
-    if (hasFocus()) {
-        painter.setPen(QPen(tint, 1));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 4, 4);
-    }
-}
-
-void InstallmentScheduleRow::openBill()
-{
-    if (billId_ > 0)
-        BillDetailSheet::show(this, billId_, false);
-}
-
-void InstallmentScheduleRow::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->position().x() > 120) {
-        if (event->position().y() >= 28)
-            openBill();
-        else if (onAdjust_)
-            onAdjust_(component_);
-    }
-    QWidget::mouseReleaseEvent(event);
-}
-
-void InstallmentScheduleRow::keyPressEvent(QKeyEvent *event)
-{
-    const bool press = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space;
-    if (press && onAdjust_)
-        onAdjust_(component_);
-    else if (press)
-        openBill();
-    else
-        QWidget::keyPressEvent(event);
+    const int period = component.peroid;
+    const int paid = plan.paidPeriod();
+    PeriodTimelineRow row;
+    row.title = translateArgs(QStringLiteral("%s期"), {QString::number(period)});
+    row.date = formatDateSkeleton(InstallmentCalculator::getPeriodDate(plan, period).date(), QStringLiteral("yMMMd"),
+                                  DataCenter::instance().languageCode());
+    row.marker = period <= paid       ? PeriodTimelineRow::Marker::done
+                 : period == paid + 1 ? PeriodTimelineRow::Marker::next
+                                      : PeriodTimelineRow::Marker::later;
+    row.custom = component.custom;
+    if (component.prepayment)
+        row.tag = translate(QStringLiteral("提前还款"));
+    row.total = NumExtension::numCurrencyWithCode(component.total(), plan.currency);
+    row.breakdown = installmentPeriodBreakdown(plan, component);
+    row.breakdownLink = period <= paid;
+    return row;
 }

@@ -15,6 +15,7 @@
 #include "support/await_task.h"
 #include "support/dictionary_builders.h"
 #include "support/test_database.h"
+#include "widgets/period_timeline.h"
 
 #include <QLabel>
 #include <QTest>
@@ -287,14 +288,21 @@ TEST_F(InstallmentDetailTest, TheScheduleListsEveryPeriodOrUpToThePrepaidOne)
     const ScopedFixedClock clock(detailTestAt(2024, 3, 20));
     const InstallmentBean plan = bookedPlan();
     InstallmentDetailPage page(plan, false);
-    const QList<InstallmentScheduleRow *> rows = page.findChildren<InstallmentScheduleRow *>();
-    ASSERT_EQ(rows.size(), 12);
+    PeriodTimelineView *rows = page.schedule();
+    ASSERT_NE(rows, nullptr);
+    ASSERT_EQ(rows->rowCount(), 12);
     const QList<qint64> ids = JsonKinds::idList(plan.rids);
     for (int index = 0; index < 12; ++index) {
-        EXPECT_EQ(rows[index]->booked(), index < 3) << index;
-        EXPECT_EQ(rows[index]->billId(), index < 3 ? ids[index] : 0) << index;
+        const PeriodTimelineRow::Marker marker = index < 3    ? PeriodTimelineRow::Marker::done
+                                                 : index == 3 ? PeriodTimelineRow::Marker::next
+                                                              : PeriodTimelineRow::Marker::later;
+        EXPECT_EQ(rows->row(index).marker, marker) << index;
+        EXPECT_EQ(rows->row(index).breakdownLink, index < 3) << index;
+        EXPECT_EQ(installmentPeriodBillId(plan, index + 1), index < 3 ? ids[index] : 0) << index;
     }
-    EXPECT_EQ(rows[0]->amountsText(), QStringLiteral("本金 100.00    利息 10.00"));
+    EXPECT_EQ(rows->row(0).breakdown, QStringLiteral("本金 100.00    利息 10.00"));
+    EXPECT_EQ(rows->row(0).title, QStringLiteral("1期"));
+    EXPECT_TRUE(rows->row(0).tag.isEmpty());
 
     InstallmentComponent prepayment;
     prepayment.peroid = 3;
@@ -303,17 +311,17 @@ TEST_F(InstallmentDetailTest, TheScheduleListsEveryPeriodOrUpToThePrepaidOne)
     prepayment.prepayment = true;
     const InstallmentBean prepaid = awaitTask(RecycleController::instance().prepayInstallment(plan, prepayment));
     InstallmentDetailPage done(prepaid, false);
-    const QList<InstallmentScheduleRow *> left = done.findChildren<InstallmentScheduleRow *>();
-    ASSERT_EQ(left.size(), 3);
-    EXPECT_TRUE(left[2]->component().prepayment);
-    EXPECT_DOUBLE_EQ(left[2]->component().total(), 1030);
+    ASSERT_EQ(done.schedule()->rowCount(), 3);
+    EXPECT_EQ(done.schedule()->row(2).tag, QStringLiteral("提前还款"));
+    EXPECT_EQ(done.schedule()->row(2).total, QStringLiteral("1,030.00"));
+    EXPECT_FALSE(done.findChild<QWidget *>(QStringLiteral("installmentPrepayButton")));
 
     // A mortgage's periods are on its own schedule page.
     InstallmentBean mortgage = InstallmentCalculator::from(2, 100000.0, 7);
     mortgage.periods = 12;
     mortgage.date = detailTestAt(2024, 1, 10);
     InstallmentDetailPage house(mortgage, false);
-    EXPECT_TRUE(house.findChildren<InstallmentScheduleRow *>().isEmpty());
+    EXPECT_EQ(house.schedule(), nullptr);
 }
 
 } // namespace InstallmentDetailTests

@@ -20,8 +20,25 @@
 #include "support/dictionary_builders.h"
 #include "support/test_database.h"
 #include "support/test_environment.h"
+#include "support/dialog_test_window.h"
+#include "support/fake_image_store.h"
+#include "support/fake_server.h"
+#include "support/signed_in_user.h"
+#include "support/scoped_static_site.h"
+#include "common/app_folders.h"
+#include "common/own_image_files.h"
+#include "core/http/http_controller.h"
+#include "support/widget_actions.h"
+#include "core/db/beans/json_kinds.h"
+#include "widgets/dialogs/standard_dialog_views.h"
+#include "widgets/keypad_overlay.h"
+#include "widgets/numeric_keyboard.h"
+#include "widgets/zy_icon_button.h"
 #include "widgets/bill_form/bill_template_mixin.h"
 
+#include <QDir>
+#include <QFile>
+#include <QImage>
 #include <QLabel>
 
 #include <memory>
@@ -483,6 +500,170 @@ TEST_F(InstallmentEditTest, AFailedStoreToastsHidesTheOverlayAndKeepsTheForm)
     EXPECT_EQ(RecycleController::instance().installmentNow(*plan.insId)->name, plan.name);
     // The form is kept: the next press stores it.
     EXPECT_TRUE(awaitTask(page.onSaveBtn()));
+}
+
+} // namespace InstallmentEditTests
+
+namespace InstallmentEditTests {
+
+TEST_F(InstallmentEditTest, ATermChangeAsksFirstAndContinueBooksThePeriodsAgain)
+{
+    const ScopedFixedClock clock(editTestAt(2024, 3, 20));
+    DialogTestWindow window;
+    InstallmentBean plan = RecycleController::instance().updateInstallment(consumer());
+    awaitTask(RecycleController::instance().excuteInstallment(plan));
+    plan = *RecycleController::instance().installmentNow(*plan.insId);
+    const QList<qint64> booked = billIds(*plan.insId, 2);
+    ASSERT_EQ(booked.size(), 3);
+
+    for (const bool goOn : {false, true}) {
+        InstallmentEditPage page(*RecycleController::instance().installmentNow(*plan.insId));
+        ASSERT_TRUE(page.setPeriodsFromInput(6));
+        QCoro::Task<bool> saving = page.onSaveBtn();
+        auto *question = window.settledView<AlertDialogView>();
+        ASSERT_NE(question, nullptr);
+        EXPECT_TRUE(labelTexts(question).join(QString()).contains(QStringLiteral("分期设置已调整")));
+        // A second press while the question is open is ignored.
+        EXPECT_FALSE(awaitTask(page.onSaveBtn()));
+        clickCentre(goOn ? static_cast<QWidget *>(question->okButton()) : question->cancelButton());
+        EXPECT_EQ(awaitTask(std::move(saving)), goOn);
+        window.waitUntilClear();
+        const QList<qint64> now = billIds(*plan.insId, 2);
+        if (!goOn) {
+            EXPECT_EQ(toasts.messages.last(), QStringLiteral("操作已取消"));
+            EXPECT_EQ(now, booked);
+            continue;
+        }
+        // The three booked bills went, and the due periods of the new term
+        // were booked again.
+        ASSERT_EQ(now.size(), 3);
+        for (const qint64 rid : booked)
+            EXPECT_FALSE(now.contains(rid)) << rid;
+        const InstallmentBean stored = *RecycleController::instance().installmentNow(*plan.insId);
+        EXPECT_EQ(stored.periods, 6);
+        EXPECT_EQ(JsonKinds::idList(stored.rids), now);
+        EXPECT_FALSE(toasts.loading);
+    }
+}
+
+} // namespace InstallmentEditTests
+
+namespace InstallmentEditTests {
+
+// The editor's picture against the fake server's picture endpoints.
+class InstallmentEditPhotoTest : public InstallmentEditTest
+{
+protected:
+    void SetUp() override
+    {
+        InstallmentEditTest::SetUp();
+        HttpController::instance().setBaseUrl(server.baseUrl());
+        signInForTest(42);
+        store.addressBase = QStringLiteral("https://img.example.com");
+    }
+
+    void TearDown() override
+    {
+        signInForTest(0);
+        InstallmentEditTest::TearDown();
+    }
+
+    // A real picture in the temporary folder; remembered as ours when `own`.
+    static QString pictureFile(const QString &name, bool own)
+    {
+        QDir().mkpath(appTemporaryPath());
+        const QString path = QDir(appTemporaryPath()).filePath(name);
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        EXPECT_TRUE(image.save(path, "PNG"));
+        if (own)
+            OwnImageFiles::remember(path);
+        return path;
+    }
+
+    // Uploaded pictures get addresses on the application's own picture
+    // host, the only ones its deletions reach.
+    const ScopedAppSettings ownHost {{"image_storage_site", QStringLiteral("https://img.example.com")}};
+
+    int deletions() const { return int(server.requestsTo(QStringLiteral("/users/qcloud_image_delete")).size()); }
+
+    FakeServer server;
+    FakeImageStore store {server, 42};
+};
+
+TEST_F(InstallmentEditPhotoTest, OnlyThePicturePickedHereIsUploadedAndTheOldOneGoesAfterTheStore)
+{
+    const ScopedFixedClock clock(editTestAt(2024, 3, 20));
+    // A local reference that came with the plan (a backup's): neither sent
+    // nor deleted, the file stays.
+    const QString foreign = pictureFile(QStringLiteral("from-backup.png"), false);
+    InstallmentBean plan = consumer();
+    plan.photo = foreign;
+    InstallmentEditPage first(plan);
+    ASSERT_TRUE(awaitTask(first.onSaveBtn()));
+    EXPECT_EQ(store.puts(), 0);
+    EXPECT_TRUE(QFile::exists(foreign));
+    EXPECT_EQ(first.saved()->photo, std::optional<QString>(foreign));
+
+    // A picture picked in this edit: uploaded under "installment", its copy removed.
+    const QString picked = pictureFile(QStringLiteral("picked.png"), true);
+    InstallmentEditPage second(*first.saved());
+    second.setPickedPhoto(picked);
+    ASSERT_TRUE(awaitTask(second.onSaveBtn())) << toasts.messages.join(u'|').toStdString();
+    ASSERT_EQ(store.puts(), 1);
+    const QString address = second.saved()->photo.value_or(QString());
+    EXPECT_TRUE(address.startsWith(QStringLiteral("https://img.example.com/42/"))) << address.toStdString();
+    EXPECT_TRUE(address.contains(QStringLiteral("/installment/"))) << address.toStdString();
+    EXPECT_FALSE(QFile::exists(picked));
+    EXPECT_TRUE(QFile::exists(foreign));
+
+    // Replacing the uploaded picture: while the store fails the old one is
+    // kept on the server; once stored, it is deleted.
+    InstallmentEditPage third(*second.saved());
+    third.setPickedPhoto(pictureFile(QStringLiteral("again.png"), true));
+    dbInstance().database().execute(QStringLiteral("CREATE TEMP TRIGGER refuse_photo BEFORE UPDATE ON installment "
+                                                   "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    EXPECT_FALSE(awaitTask(third.onSaveBtn()));
+    dbInstance().database().execute(QStringLiteral("DROP TRIGGER refuse_photo"));
+    drainEvents();
+    EXPECT_EQ(deletions(), 0);
+    EXPECT_EQ(RecycleController::instance().installmentNow(*first.saved()->insId)->photo,
+              std::optional<QString>(address));
+    ASSERT_TRUE(awaitTask(third.onSaveBtn()));
+    ASSERT_TRUE(processEventsUntil([this] { return deletions() == 1; }));
+    EXPECT_EQ(requestParams(server.requestsTo(QStringLiteral("/users/qcloud_image_delete")).first())["url"],
+              address.toStdString());
+}
+
+} // namespace InstallmentEditTests
+
+namespace InstallmentEditTests {
+
+TEST(InstallmentSheetKeypadTest, TheFocusedFieldGetsItsDigitPadAndItsArrowsMoveOn)
+{
+    InstallmentComponent component;
+    component.peroid = 4;
+    component.amount = 100;
+    InstallmentComponentSheet sheet(component, false, std::nullopt);
+    sheet.resize(400, 700);
+    sheet.QWidget::show();
+    KeypadOverlay *keypad = sheet.keypad();
+    ASSERT_NE(keypad, nullptr);
+    // The principal field takes the focus at start, and its pad opens.
+    ASSERT_TRUE(processEventsUntil([keypad] { return keypad->isOpen() && keypad->isVisible(); }));
+    auto *keys = qobject_cast<NumericKeyboard *>(keypad->keypad());
+    ASSERT_NE(keys, nullptr);
+    keys->onKeyTap(QLatin1Char('5'));
+    keys->onKeyTap(QLatin1Char('.'));
+    keys->onKeyTap(QLatin1Char('5'));
+    EXPECT_EQ(sheet.principal().get(), QStringLiteral("1005.5"));
+    EXPECT_FALSE(keypad->previousButton()->isEnabled());
+    // Next: the interest field's pad, typing into the interest.
+    clickCentre(keypad->nextButton());
+    ASSERT_TRUE(processEventsUntil([&] { return keypad->keypad() != keys && keypad->keypad(); }));
+    qobject_cast<NumericKeyboard *>(keypad->keypad())->onKeyTap(QLatin1Char('7'));
+    EXPECT_EQ(sheet.interest().get(), QStringLiteral("7"));
+    EXPECT_EQ(sheet.onSave()->amount, 1005.5);
 }
 
 } // namespace InstallmentEditTests
