@@ -165,8 +165,12 @@ QScrollArea *scrollOf(QWidget *content)
 void clearLayout(QLayout *layout)
 {
     while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *widget = item->widget())
+        // Hidden at once: until the event loop deletes it, a row taken out
+        // of the layout would still be drawn where it was.
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
             widget->deleteLater();
+        }
         delete item;
     }
 }
@@ -282,9 +286,15 @@ GoldCard::GoldCard(const AssetBean &gold, double goldPrice, QWidget *parent)
     row->addWidget(GoldManagerPage::picture(gold, 80, 32));
     auto *lines = new QVBoxLayout;
     lines->setSpacing(6);
-    const auto line = [&](QLabel *leftLabel, QLabel *rightLabel) {
+    const auto line = [&](QLabel *leftLabel, QLabel *rightLabel, bool leftIsBadge = false) {
         auto *bar = new QHBoxLayout;
-        bar->addWidget(leftLabel, 1);
+        // A badge keeps to its text; the line's stretch goes after it.
+        if (leftIsBadge) {
+            bar->addWidget(leftLabel);
+            bar->addStretch(1);
+        } else {
+            bar->addWidget(leftLabel, 1);
+        }
         labels_ << leftLabel;
         if (rightLabel) {
             bar->addWidget(rightLabel);
@@ -303,7 +313,7 @@ GoldCard::GoldCard(const AssetBean &gold, double goldPrice, QWidget *parent)
     } else {
         const QString giver = extra.giver().value_or(QString());
         line(goldBadge(translate(QStringLiteral("赠送人 ")) + (giver.isEmpty() ? QStringLiteral("--") : giver), kGoldListAccent),
-             nullptr);
+             nullptr, true);
     }
     const double estimated = GoldHoldings::estimatedAmount(gold, goldPrice);
     QLabel *value = nullptr;
