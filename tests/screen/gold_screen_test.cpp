@@ -4,7 +4,7 @@
 // sheets, and the price course loading, with its chart and without data.
 // What the screen holds where a page lies must be what the page paints;
 // each picture is kept under build/tests/screen for a person to look at.
-#include "screen/screen_grab.h"
+#include "screen/appearance_screen_test.h"
 
 #include "app/pimo_app.h"
 #include "core/db/app_database.h"
@@ -43,15 +43,14 @@ namespace {
 
 const QDateTime kBought(QDate(2025, 3, 2), QTime(9, 30));
 
-class GoldScreenTest : public MainWindowTest, public ::testing::WithParamInterface<bool>
+class GoldScreenTest : public AppearanceScreenTest
 {
 protected:
     void SetUp() override
     {
-        MainWindowTest::SetUp();
-        if (QGuiApplication::platformName() != QStringLiteral("xcb"))
-            GTEST_SKIP() << "needs an X display (PIMO_TEST_PLATFORM=xcb, see scripts/test.sh)";
-        useDarkProfile(GetParam());
+        AppearanceScreenTest::SetUp();
+        if (IsSkipped())
+            return;
         savedBaseUrl_ = HttpController::instance().baseUrl();
         HttpController::instance().setBaseUrl(server_.baseUrl());
         server_.replyEnvelope(QStringLiteral("GET"), QStringLiteral("/common/gold_realtime"), QStringLiteral("ok"),
@@ -80,8 +79,9 @@ protected:
     }
     void TearDown() override
     {
-        HttpController::instance().setBaseUrl(savedBaseUrl_);
-        MainWindowTest::TearDown();
+        if (!savedBaseUrl_.isNull())
+            HttpController::instance().setBaseUrl(savedBaseUrl_);
+        AppearanceScreenTest::TearDown();
     }
 
     static AssetBean holding(const QString &name, double grams, double cost)
@@ -116,45 +116,13 @@ protected:
         return gold;
     }
 
-    QString pictureName(const QString &what) const
-    {
-        return QStringLiteral("gold-") + what + (GetParam() ? QStringLiteral("-dark") : QStringLiteral("-light"));
-    }
-
-    // The page shows on screen as it paints itself; the picture is kept.
-    void expectShown(QWidget *page, const QString &what)
-    {
-        ASSERT_NE(page, nullptr) << what.toStdString();
-        ASSERT_TRUE(processEventsUntil([page] { return page->isVisible(); })) << what.toStdString();
-        drainEvents();
-        const QImage shown = grabShownWindow(app.get());
-        keepPicture(shown, pictureName(what));
-        const QImage painted = app->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        const QRect area = deviceRect(shown, app.get(), QRect(page->mapTo(app.get(), QPoint(0, 0)), page->size()), 12);
-        ASSERT_FALSE(area.isEmpty()) << what.toStdString();
-        EXPECT_LT(differingShare(shown, painted, area), 0.02) << what.toStdString();
-    }
-
     // The list once its total weight has counted up to its value.
     void expectListShown(GoldManagerPage *list, const QString &what)
     {
         auto *weight = list->findChild<NumberAnimation *>(QStringLiteral("goldTotalWeight"));
         ASSERT_NE(weight, nullptr);
         ASSERT_TRUE(processEventsUntil([&] { return weight->shownNumber() == weight->value(); }));
-        expectShown(list, what);
-    }
-
-    template<class Page> Page *waitFor() const
-    {
-        Page *found = nullptr;
-        processEventsUntil([&] {
-            for (Page *page : app->findChildren<Page *>()) {
-                if (page->isVisible())
-                    found = page;
-            }
-            return found != nullptr;
-        });
-        return found;
+        expectPageShown(list, QStringLiteral("gold-") + what);
     }
 
     GoldManagerPage *openList()
@@ -172,7 +140,7 @@ protected:
             return nullptr;
         entry->setFocus(Qt::TabFocusReason);
         QTest::keyClick(entry, Qt::Key_Return);
-        return waitFor<GoldManagerPage>();
+        return waitForShown<GoldManagerPage>();
     }
 
     void closeWithEscape(QWidget *shown)
@@ -198,33 +166,33 @@ TEST_P(GoldScreenTest, EveryGoldScreenShowsWhatItPaints)
     expectListShown(list, QStringLiteral("list"));
 
     QCoro::Task<> archived = list->openArchived();
-    ArchivedGoldPage *archivedPage = waitFor<ArchivedGoldPage>();
-    expectShown(archivedPage, QStringLiteral("archived"));
+    ArchivedGoldPage *archivedPage = waitForShown<ArchivedGoldPage>();
+    expectPageShown(archivedPage, QStringLiteral("gold-archived"));
     closeWithEscape(archivedPage);
 
     QCoro::Task<bool> editing = GoldEditPage::show(list, std::nullopt);
-    GoldEditPage *editor = waitFor<GoldEditPage>();
+    GoldEditPage *editor = waitForShown<GoldEditPage>();
     ASSERT_NE(editor, nullptr);
     for (int mode : {0, 1, 2}) {
         editor->controller()->setMode(mode);
         editor->controller()->setQuantityText(QStringLiteral("10"));
         drainEvents();
-        expectShown(editor, QStringLiteral("editor-mode%1").arg(mode));
+        expectPageShown(editor, QStringLiteral("gold-editor-mode%1").arg(mode));
     }
     closeWithEscape(editor);
 
     QCoro::Task<> selling = GoldTransactionSheet::show(list, bracelet_, 1);
-    expectShown(waitFor<GoldTransactionSheet>(), QStringLiteral("sale-sheet"));
-    closeWithEscape(waitFor<GoldTransactionSheet>());
+    expectPageShown(waitForShown<GoldTransactionSheet>(), QStringLiteral("gold-sale-sheet"));
+    closeWithEscape(waitForShown<GoldTransactionSheet>());
     QCoro::Task<> giving = GoldTransactionSheet::show(list, bracelet_, 2);
-    expectShown(waitFor<GoldTransactionSheet>(), QStringLiteral("gift-sheet"));
-    closeWithEscape(waitFor<GoldTransactionSheet>());
+    expectPageShown(waitForShown<GoldTransactionSheet>(), QStringLiteral("gold-gift-sheet"));
+    closeWithEscape(waitForShown<GoldTransactionSheet>());
 
     QCoro::Task<> detail = GoldDetailSheet::show(list, bracelet_);
-    GoldDetailSheet *sheet = waitFor<GoldDetailSheet>();
+    GoldDetailSheet *sheet = waitForShown<GoldDetailSheet>();
     ASSERT_NE(sheet, nullptr);
     ASSERT_TRUE(processEventsUntil([&] { return !sheet->figureTexts().isEmpty(); }));
-    expectShown(sheet, QStringLiteral("detail"));
+    expectPageShown(sheet, QStringLiteral("gold-detail"));
     closeWithEscape(sheet);
 
     // The course while its answers wait, then with its chart.
@@ -236,13 +204,13 @@ TEST_P(GoldScreenTest, EveryGoldScreenShowsWhatItPaints)
         return empty;
     });
     QCoro::Task<> trend = GoldTrandPage::show(list);
-    GoldTrandPage *trendPage = waitFor<GoldTrandPage>();
+    GoldTrandPage *trendPage = waitForShown<GoldTrandPage>();
     ASSERT_NE(trendPage, nullptr);
-    expectShown(trendPage, QStringLiteral("trend-loading"));
+    expectPageShown(trendPage, QStringLiteral("gold-trend-loading"));
     server_.stopHolding(QStringLiteral("GET"), QStringLiteral("/common/gold_history"));
     server_.releaseHeld();
     ASSERT_TRUE(processEventsUntil([&] { return !trendPage->controller()->loading.get(); }));
-    expectShown(trendPage, QStringLiteral("trend-empty"));
+    expectPageShown(trendPage, QStringLiteral("gold-trend-empty"));
     awaitTask(trendPage->controller()->refreshData());
     ASSERT_TRUE(processEventsUntil([&] { return !trendPage->controller()->rangePoints.get().isEmpty(); }));
     // The line is drawn once it has grown in.
@@ -252,11 +220,11 @@ TEST_P(GoldScreenTest, EveryGoldScreenShowsWhatItPaints)
         return chart && chart->isVisible()
                && (!chart->appearAnimation() || chart->appearAnimation()->state() == QAbstractAnimation::Stopped);
     }));
-    expectShown(trendPage, QStringLiteral("trend-chart"));
+    expectPageShown(trendPage, QStringLiteral("gold-trend-chart"));
     closeWithEscape(trendPage);
 
     // Everything sold: the header shows the gain instead of the estimate.
-    list = waitFor<GoldManagerPage>();
+    list = waitForShown<GoldManagerPage>();
     ASSERT_NE(list, nullptr);
     for (const AssetBean &gold : list->controller()->golds.get()) {
         const double left = gold.quantity - gold.consumed.value_or(0);

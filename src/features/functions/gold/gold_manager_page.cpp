@@ -175,6 +175,17 @@ void clearLayout(QLayout *layout)
     }
 }
 
+QList<SwipeActionCell *> cellsOf(const QLayout *layout)
+{
+    // The rows in the layout now; rows of an earlier build wait for deletion
+    // as children still.
+    QList<SwipeActionCell *> cells;
+    for (int index = 0; index < layout->count(); ++index)
+        if (auto *cell = qobject_cast<SwipeActionCell *>(layout->itemAt(index)->widget()))
+            cells.append(cell);
+    return cells;
+}
+
 } // namespace GoldTexts
 
 // The totals of the held holdings, drawn again whenever the list, the order
@@ -401,7 +412,6 @@ GoldManagerPage::GoldManagerPage(std::function<void()> onBack, QWidget *parent)
     listColumn_ = new QVBoxLayout(list);
     listColumn_->setContentsMargins(0, 0, 0, 0);
     listColumn_->setSpacing(8);
-    listBox_ = list;
     column->addWidget(list);
     column->addStretch(1);
 
@@ -434,8 +444,19 @@ GoldManagerPage::GoldManagerPage(std::function<void()> onBack, QWidget *parent)
                                   static_cast<ObservableBase *>(&controller_->archivedGolds),
                                   static_cast<ObservableBase *>(&controller_->sortType),
                                   static_cast<ObservableBase *>(&controller_->goldPrice)})
-        connect(field, &ObservableBase::changed, this, [this] { rebuildList(); });
+        connect(field, &ObservableBase::changed, this, [this] { scheduleRebuild(); });
     rebuildList();
+}
+
+void GoldManagerPage::scheduleRebuild()
+{
+    if (rebuildPending_)
+        return;
+    rebuildPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        rebuildPending_ = false;
+        rebuildList();
+    });
 }
 
 GoldManagerPage::~GoldManagerPage()
@@ -447,7 +468,7 @@ GoldManagerPage::~GoldManagerPage()
 
 QList<SwipeActionCell *> GoldManagerPage::rows() const
 {
-    return listBox_->findChildren<SwipeActionCell *>();
+    return GoldTexts::cellsOf(listColumn_);
 }
 
 void GoldManagerPage::rebuildList()
@@ -695,7 +716,7 @@ ArchivedGoldPage::ArchivedGoldPage(bool isDialog, std::function<void()> close, Q
 
 QList<SwipeActionCell *> ArchivedGoldPage::rows() const
 {
-    return findChildren<SwipeActionCell *>();
+    return GoldTexts::cellsOf(listColumn_);
 }
 
 void ArchivedGoldPage::rebuild()
