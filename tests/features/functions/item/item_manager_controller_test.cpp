@@ -5,6 +5,8 @@
 #include "features/functions/item/item_manager_controller.h"
 
 #include "app/data_center.h"
+#include "common/app_event_bus.h"
+#include "common/app_events.h"
 #include "common/app_folders.h"
 #include "common/clock.h"
 #include "common/file_util.h"
@@ -398,6 +400,17 @@ TEST_F(ItemManagerControllerTest, ACustomKindNamedLikeABuiltInOneSharesItsTab)
     EXPECT_EQ(names(controller.groups.get()), (QStringList {tr(u"全部"), tr(u"药品")}));
     EXPECT_EQ(controller.groups.get().at(1).type, 6) << "the first item's kind";
     EXPECT_EQ(names(controller.assetsOfGroup(controller.groups.get().at(1), {})), (QStringList {"感冒药"}));
+}
+
+TEST_F(ItemManagerControllerTest, AReopenedDatabaseIsReadAgain)
+{
+    add({.type = 7, .name = QStringLiteral("面包")});
+    ItemManagerController &controller = started();
+    int reads = 0;
+    QObject::connect(&controller.assets, &ObservableBase::changed, [&] { ++reads; });
+    AppEventBus::instance().post(EventDBReopened {});
+    ASSERT_TRUE(processEventsUntil([&] { return reads > 0; })) << "the rows are followed afresh";
+    EXPECT_EQ(names(controller.assets.get()), (QStringList {"面包"}));
 }
 
 TEST_F(ItemManagerControllerTest, UsedCountRoundsEachUse)
