@@ -23,6 +23,9 @@
 #include "features/functions/item/item_database_test.h"
 #include "features/functions/item/item_extra_reading.h"
 #include "platform/key_value_store.h"
+#include "widgets/dialogs/zy_dialog.h"
+#include "widgets/sheet/chooser_grid.h"
+#include "widgets/sheet/color_picker_sheet.h"
 #include "widgets/sheet/option_choose_sheet.h"
 
 #include "support/await_task.h"
@@ -411,6 +414,40 @@ TEST_F(ItemManagerControllerTest, AReopenedDatabaseIsReadAgain)
     AppEventBus::instance().post(EventDBReopened {});
     ASSERT_TRUE(processEventsUntil([&] { return reads > 0; })) << "the rows are followed afresh";
     EXPECT_EQ(names(controller.assets.get()), (QStringList {"面包"}));
+}
+
+TEST_F(ItemManagerControllerTest, TheHeaderColourIsStoredAsArgbAndTheResetRemovesIt)
+{
+    ItemManagerController &controller = started();
+    DialogTestWindow window;
+    int profileRefreshes = 0;
+    const QObject listening;
+    QObject::connect(&DataCenter::instance().profile(), &ObservableBase::changed, &listening,
+                     [&] { ++profileRefreshes; });
+    const auto pick = [&](const std::function<void(ColorPickerView &)> &answer) {
+        QCoro::Task<> choosing = controller.onItemColorTap(window.get());
+        ZyDialogRoute *route = window.settledTop();
+        ASSERT_NE(route, nullptr);
+        auto *view = route->findChild<ColorPickerView *>();
+        ASSERT_NE(view, nullptr);
+        answer(*view);
+        awaitTask(std::move(choosing));
+        window.waitUntilClear();
+    };
+    pick([](ColorPickerView &view) {
+        QTest::keyClick(view.presetGrid(), Qt::Key_Right);
+        QTest::keyClick(view.presetGrid(), Qt::Key_Space);
+        view.confirm();
+    });
+    ASSERT_TRUE(stored(ItemManagerController::kBgColorKey).is_number_integer());
+    EXPECT_EQ(quint32(stored(ItemManagerController::kBgColorKey).get<qint64>()), 0xFFF44336u);
+    EXPECT_EQ(ItemManagerController::itemColor(), QColor::fromRgba(0xFFF44336u));
+    EXPECT_EQ(profileRefreshes, 1) << "the header rebuilds";
+
+    pick([](ColorPickerView &view) { view.reset(); });
+    EXPECT_TRUE(stored(ItemManagerController::kBgColorKey).is_null()) << "the reset removes the key";
+    EXPECT_EQ(ItemManagerController::itemColor(), std::nullopt);
+    EXPECT_EQ(profileRefreshes, 2);
 }
 
 TEST_F(ItemManagerControllerTest, UsedCountRoundsEachUse)
