@@ -1,10 +1,11 @@
 // Item records from restored backups: the extra text through the getters the
-// item screens read, and arbitrary location and rename lists through the
+// item screens read (the list's own readers never raise), and arbitrary location and rename lists through the
 // path functions.
 #include "fuzz_support.h"
 
 #include "core/db/beans/asset_extra.h"
 #include "features/functions/item/asset_location_hierarchy.h"
+#include "features/functions/item/item_extra_reading.h"
 
 #include <nlohmann/json.hpp>
 
@@ -22,6 +23,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         refusedOrRead([&] { (void)extra.avgMode(); });
         refusedOrRead([&] { (void)extra.usedEndDate(); });
     }
+    // What the item list reads of a row never raises, whatever its extra.
+    AssetBean item;
+    item.type = 4;
+    item.name = QStringLiteral("item");
+    item.date = QDateTime(QDate(2026, 1, 1), QTime(9, 0));
+    item.extra = QString::fromUtf8(bytes);
+    refusedOrRead([&] { (void)item.matchKeyword(QStringLiteral("a")); });
+    (void)ItemExtraReading::matchKeyword(item, QStringLiteral("a"));
+    (void)ItemExtraReading::typeName(item);
+    (void)ItemExtraReading::countAvg(item);
+    (void)ItemExtraReading::dailyAvgAt(item, QDateTime(QDate(2026, 2, 1), QTime(9, 0)));
 
     // Lines are stored locations; a line with a tab is a rename (old, new).
     const QStringList lines = QString::fromUtf8(bytes).split(QLatin1Char('\n'));

@@ -1,6 +1,9 @@
 #include "screen/appearance_screen_test.h"
 
 #include "app/pimo_app.h"
+#include "support/test_environment.h"
+
+#include <QImage>
 
 #include <QGuiApplication>
 
@@ -16,4 +19,22 @@ QString AppearanceScreenTest::pictureName(const QString &what) const
 {
     return what + (GetParam() ? QStringLiteral("-dark") : QStringLiteral("-light"))
         + QStringLiteral("-%1x").arg(app ? app->devicePixelRatioF() : 1.0);
+}
+
+QWidget *AppearanceScreenTest::windowWidget() const
+{
+    return app.get();
+}
+
+void AppearanceScreenTest::expectPageShown(QWidget *page, const QString &what)
+{
+    ASSERT_NE(page, nullptr) << what.toStdString();
+    ASSERT_TRUE(processEventsUntil([page] { return page->isVisible(); })) << what.toStdString();
+    drainEvents();
+    const QImage shown = grabShownWindow(app.get());
+    keepPicture(shown, pictureName(what));
+    const QImage painted = app->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect area = deviceRect(shown, app.get(), QRect(page->mapTo(app.get(), QPoint(0, 0)), page->size()), 12);
+    ASSERT_FALSE(area.isEmpty()) << what.toStdString();
+    EXPECT_LT(differingShare(shown, painted, area), 0.02) << what.toStdString();
 }

@@ -3,7 +3,7 @@
 // editor, the detail page (open, settled, archived) and both bill pages.
 // What the screen holds where a page lies must be what the page paints;
 // each picture is kept under build/tests/screen for a person to look at.
-#include "screen/screen_grab.h"
+#include "screen/appearance_screen_test.h"
 
 #include "app/pimo_app.h"
 #include "core/db/db.h"
@@ -30,15 +30,14 @@ namespace {
 
 const QDateTime kDay(QDate(2026, 3, 2), QTime(9, 30));
 
-class LoanScreenTest : public MainWindowTest, public ::testing::WithParamInterface<bool>
+class LoanScreenTest : public AppearanceScreenTest
 {
 protected:
     void SetUp() override
     {
-        MainWindowTest::SetUp();
-        if (QGuiApplication::platformName() != QStringLiteral("xcb"))
-            GTEST_SKIP() << "needs an X display (PIMO_TEST_PLATFORM=xcb, see scripts/test.sh)";
-        useDarkProfile(GetParam());
+        AppearanceScreenTest::SetUp();
+        if (IsSkipped())
+            return;
         SqlConnection &sql = DB::instance().sql();
         sql.execute(QStringLiteral("INSERT INTO common_group (cmgid, type, name) VALUES (3, 2, '张三'), (4, 2, 'Alice')"));
         sql.execute(QStringLiteral("INSERT INTO cash (cid, name, ctid, amount, isCredit, reckon) VALUES (8, '招商银行', 1, 500, 0, 1)"));
@@ -77,27 +76,6 @@ protected:
         return loan;
     }
 
-    QString pictureName(const QString &what) const
-    {
-        return QStringLiteral("loan-") + what + (GetParam() ? QStringLiteral("-dark") : QStringLiteral("-light"));
-    }
-
-    // The page shows on screen as it paints itself; the picture is kept.
-    void expectShown(QWidget *page, const QString &what)
-    {
-        ASSERT_NE(page, nullptr) << what.toStdString();
-        ASSERT_TRUE(processEventsUntil([page] { return page->isVisible(); })) << what.toStdString();
-        drainEvents();
-        const QImage shown = grabShownWindow(app.get());
-        keepPicture(shown, pictureName(what));
-        const QImage painted = app->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        const QRect area = deviceRect(shown, app.get(), QRect(page->mapTo(app.get(), QPoint(0, 0)), page->size()), 12);
-        ASSERT_FALSE(area.isEmpty()) << what.toStdString();
-        EXPECT_LT(differingShare(shown, painted, area), 0.02) << what.toStdString();
-    }
-
-    template<class Page> Page *waitFor() const { return visibleChild<Page>(app.get()); }
-
     LoanManagerPage *openList()
     {
         HomeShellController::find()->changeTab(Shell::AppPage::more);
@@ -113,7 +91,7 @@ protected:
             return nullptr;
         entry->setFocus(Qt::TabFocusReason);
         QTest::keyClick(entry, Qt::Key_Return);
-        return waitFor<LoanManagerPage>();
+        return waitForShown<LoanManagerPage>();
     }
 
     LoanBean open_;
@@ -126,26 +104,26 @@ TEST_P(LoanScreenTest, EveryLoanScreenShowsWhatItPaints)
     openMainWindow();
     LoanManagerPage *list = openList();
     ASSERT_NE(list, nullptr);
-    expectShown(list, QStringLiteral("list-wide"));
+    expectPageShown(list, QStringLiteral("loan-list-wide"));
     // The More page builds its entry's page anew for another width.
     app->resize(760, 900);
     drainEvents();
-    list = waitFor<LoanManagerPage>();
-    expectShown(list, QStringLiteral("list-narrow"));
+    list = waitForShown<LoanManagerPage>();
+    expectPageShown(list, QStringLiteral("loan-list-narrow"));
     app->resize(1400, 900);
     drainEvents();
-    list = waitFor<LoanManagerPage>();
+    list = waitForShown<LoanManagerPage>();
     ASSERT_NE(list, nullptr);
 
     QCoro::Task<> archive = list->openArchived();
-    expectShown(waitFor<LoanHidePage>(), QStringLiteral("archived"));
-    QTest::keyClick(waitFor<LoanHidePage>(), Qt::Key_Escape);
+    expectPageShown(waitForShown<LoanHidePage>(), QStringLiteral("loan-archived"));
+    QTest::keyClick(waitForShown<LoanHidePage>(), Qt::Key_Escape);
     drainEvents();
 
     const auto openDetail = [&](const LoanBean &loan, const QString &what) {
         QCoro::Task<bool> opening = LoanDetailPage::pushOrShow(list, loan);
-        LoanDetailPage *detail = waitFor<LoanDetailPage>();
-        expectShown(detail, what);
+        LoanDetailPage *detail = waitForShown<LoanDetailPage>();
+        expectPageShown(detail, QStringLiteral("loan-") + what);
         if (detail)
             QTest::keyClick(detail, Qt::Key_Escape);
         drainEvents();
@@ -155,22 +133,22 @@ TEST_P(LoanScreenTest, EveryLoanScreenShowsWhatItPaints)
     openDetail(archived_, QStringLiteral("detail-archived"));
 
     QCoro::Task<std::optional<LoanBean>> editing = LoanEditPage::pushOrShow(list, open_);
-    LoanEditPage *editor = waitFor<LoanEditPage>();
-    expectShown(editor, QStringLiteral("editor"));
+    LoanEditPage *editor = waitForShown<LoanEditPage>();
+    expectPageShown(editor, QStringLiteral("loan-editor"));
     if (editor)
         QTest::keyClick(editor, Qt::Key_Escape);
     drainEvents();
 
     QCoro::Task<bool> paying = LoanPayPage::pushOrShow(list, open_);
-    LoanBillPage *pay = waitFor<LoanBillPage>();
-    expectShown(pay, QStringLiteral("pay"));
+    LoanBillPage *pay = waitForShown<LoanBillPage>();
+    expectPageShown(pay, QStringLiteral("loan-pay"));
     if (pay)
         QTest::keyClick(pay, Qt::Key_Escape);
     drainEvents();
 
     QCoro::Task<bool> adding = LoanAddPage::pushOrShow(list, open_);
-    LoanBillPage *add = waitFor<LoanBillPage>();
-    expectShown(add, QStringLiteral("add"));
+    LoanBillPage *add = waitForShown<LoanBillPage>();
+    expectPageShown(add, QStringLiteral("loan-add"));
     if (add)
         QTest::keyClick(add, Qt::Key_Escape);
     drainEvents();

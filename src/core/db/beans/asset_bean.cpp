@@ -153,16 +153,26 @@ AssetBean::ExtraCache &AssetBean::ExtraCache::operator=(const ExtraCache &other)
 
 int AssetBean::usedDays() const
 {
+    return usedDaysAt(Clock::now());
+}
+
+int AssetBean::usedDaysAt(const QDateTime &now) const
+{
     if (!date)
         return 0;
-    const QDateTime end = extraInfo()->usedEndDate().value_or(Clock::now());
+    const QDateTime end = extraInfo()->usedEndDate().value_or(now);
     const qint64 days = date->date().daysTo(end.date());
     return days < 0 ? 0 : int(days + 1);
 }
 
 double AssetBean::dailyAvg() const
 {
-    const int days = usedDays();
+    return dailyAvgAt(Clock::now());
+}
+
+double AssetBean::dailyAvgAt(const QDateTime &now) const
+{
+    const int days = usedDaysAt(now);
     if (days < 1)
         return 0;
     return (totalCost + adjustCost.value_or(0.0)) / days;

@@ -59,8 +59,11 @@ struct AssetBean
     // Calendar days from the purchase day to the used-up day (or today), both
     // counted: an item bought today has 1; 0 without a purchase date.
     int usedDays() const;
+    // The same counted up to `now` (a list sorting by it reads the clock once).
+    int usedDaysAt(const QDateTime &now) const;
     // The cost, adjustment included, per day in use.
     double dailyAvg() const;
+    double dailyAvgAt(const QDateTime &now) const;
     // 1 when the cost target is met; callers clip it to 0..1.
     double targetProgress() const;
     // Whole days until the expiry date (`updateTime`), negative once it has

@@ -275,7 +275,9 @@ QCoro::Task<qint64> GoldEditController::store(BillImageMixin &images)
         changed.date = Clock::now();
     changed.remark = remarkText;
     changed.type = 1;
-    changed.flushExtra();
+    // An empty extra is stored as none, not as "{}".
+    const std::shared_ptr<AssetExtra> extra = changed.extraInfo();
+    changed.setExtraInfo(*extra);
     const AssetBeanDao &dao = dbInstance().dao<AssetBeanDao>();
     qint64 aid = 0;
     if (!changed.aid) {

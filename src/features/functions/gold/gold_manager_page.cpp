@@ -165,10 +165,25 @@ QScrollArea *scrollOf(QWidget *content)
 void clearLayout(QLayout *layout)
 {
     while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *widget = item->widget())
+        // Hidden at once: until the event loop deletes it, a row taken out
+        // of the layout would still be drawn where it was.
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
             widget->deleteLater();
+        }
         delete item;
     }
+}
+
+QList<SwipeActionCell *> cellsOf(const QLayout *layout)
+{
+    // The rows in the layout now; rows of an earlier build wait for deletion
+    // as children still.
+    QList<SwipeActionCell *> cells;
+    for (int index = 0; index < layout->count(); ++index)
+        if (auto *cell = qobject_cast<SwipeActionCell *>(layout->itemAt(index)->widget()))
+            cells.append(cell);
+    return cells;
 }
 
 } // namespace GoldTexts
@@ -282,9 +297,15 @@ GoldCard::GoldCard(const AssetBean &gold, double goldPrice, QWidget *parent)
     row->addWidget(GoldManagerPage::picture(gold, 80, 32));
     auto *lines = new QVBoxLayout;
     lines->setSpacing(6);
-    const auto line = [&](QLabel *leftLabel, QLabel *rightLabel) {
+    const auto line = [&](QLabel *leftLabel, QLabel *rightLabel, bool leftIsBadge = false) {
         auto *bar = new QHBoxLayout;
-        bar->addWidget(leftLabel, 1);
+        // A badge keeps to its text; the line's stretch goes after it.
+        if (leftIsBadge) {
+            bar->addWidget(leftLabel);
+            bar->addStretch(1);
+        } else {
+            bar->addWidget(leftLabel, 1);
+        }
         labels_ << leftLabel;
         if (rightLabel) {
             bar->addWidget(rightLabel);
@@ -303,7 +324,7 @@ GoldCard::GoldCard(const AssetBean &gold, double goldPrice, QWidget *parent)
     } else {
         const QString giver = extra.giver().value_or(QString());
         line(goldBadge(translate(QStringLiteral("赠送人 ")) + (giver.isEmpty() ? QStringLiteral("--") : giver), kGoldListAccent),
-             nullptr);
+             nullptr, true);
     }
     const double estimated = GoldHoldings::estimatedAmount(gold, goldPrice);
     QLabel *value = nullptr;
@@ -391,7 +412,6 @@ GoldManagerPage::GoldManagerPage(std::function<void()> onBack, QWidget *parent)
     listColumn_ = new QVBoxLayout(list);
     listColumn_->setContentsMargins(0, 0, 0, 0);
     listColumn_->setSpacing(8);
-    listBox_ = list;
     column->addWidget(list);
     column->addStretch(1);
 
@@ -424,8 +444,19 @@ GoldManagerPage::GoldManagerPage(std::function<void()> onBack, QWidget *parent)
                                   static_cast<ObservableBase *>(&controller_->archivedGolds),
                                   static_cast<ObservableBase *>(&controller_->sortType),
                                   static_cast<ObservableBase *>(&controller_->goldPrice)})
-        connect(field, &ObservableBase::changed, this, [this] { rebuildList(); });
+        connect(field, &ObservableBase::changed, this, [this] { scheduleRebuild(); });
     rebuildList();
+}
+
+void GoldManagerPage::scheduleRebuild()
+{
+    if (rebuildPending_)
+        return;
+    rebuildPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        rebuildPending_ = false;
+        rebuildList();
+    });
 }
 
 GoldManagerPage::~GoldManagerPage()
@@ -437,7 +468,7 @@ GoldManagerPage::~GoldManagerPage()
 
 QList<SwipeActionCell *> GoldManagerPage::rows() const
 {
-    return listBox_->findChildren<SwipeActionCell *>();
+    return GoldTexts::cellsOf(listColumn_);
 }
 
 void GoldManagerPage::rebuildList()
@@ -685,7 +716,7 @@ ArchivedGoldPage::ArchivedGoldPage(bool isDialog, std::function<void()> close, Q
 
 QList<SwipeActionCell *> ArchivedGoldPage::rows() const
 {
-    return findChildren<SwipeActionCell *>();
+    return GoldTexts::cellsOf(listColumn_);
 }
 
 void ArchivedGoldPage::rebuild()

@@ -31,6 +31,8 @@ QString css(const QColor &color);
 QScrollArea *scrollOf(QWidget *content);
 // Takes every item out of `layout`, deleting its widgets later.
 void clearLayout(QLayout *layout);
+// The swipe cells the layout holds, in order.
+QList<SwipeActionCell *> cellsOf(const QLayout *layout);
 } // namespace GoldTexts
 
 // One holding: its picture, name, weight left or state, price and gain.
@@ -83,6 +85,9 @@ public:
 
 private:
     void rebuildList();
+    // Several changes heard in one pass of the event loop (the held and the
+    // archived lists after one write) build the list once.
+    void scheduleRebuild();
 
     GoldManagerController *controller_ = nullptr;
     GoldHeader *header_ = nullptr;
@@ -90,7 +95,7 @@ private:
     QWidget *emptyCard_ = nullptr;
     QWidget *archiveLink_ = nullptr;
     QWidget *menuButton_ = nullptr;
-    QWidget *listBox_ = nullptr;
+    bool rebuildPending_ = false;
 };
 
 // "已归档黄金": the archived holdings in their stored order, with delete and

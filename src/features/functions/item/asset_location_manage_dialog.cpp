@@ -58,6 +58,8 @@ AssetLocationManageDialog::AssetLocationManageDialog(const QStringList &location
     panel_ = new LocationLevelPanel(int(AppIcon::edit), 160);
     QScrollArea *scroll = transparentScroll(panel_);
     column->addWidget(scroll);
+    // Room the dialog is given beyond its parts goes below them.
+    column->addStretch(1);
     panel_->onChip = [self](int index) {
         if (!self)
             return;
@@ -77,6 +79,8 @@ AssetLocationManageDialog::AssetLocationManageDialog(const QStringList &location
             self->refresh();
     };
     setDialogCardBody(this, body, 16);
+    // As tall as its parts, not as the window.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     refresh();
     // The list box follows the window's height.
     scroll->setFixedHeight(listHeight(windowHeight));

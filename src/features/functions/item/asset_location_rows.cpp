@@ -169,6 +169,11 @@ void LocationLevelPanel::setRows(const QList<Row> &rows)
                     self->onRow(node);
             },
             options);
+        // The row spans the list: the name at the left, the marks at the right
+        // (the button would centre its content otherwise).
+        button->layout()->setAlignment(body, Qt::Alignment());
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        body->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         button->setObjectName(QStringLiteral("LocationRow"));
         button->setAccessibleName(row.name);
         button->installEventFilter(this);

@@ -15,5 +15,10 @@ double quickUseStep(const AssetBean &item);
 QString unit(const AssetBean &item);
 double countAvg(const AssetBean &item);
 QString assetType(const AssetBean &item);
+// The kind's name (the custom name of type 4), the daily cost at `now` and
+// the keyword search, each read as for an empty extra when it is mistyped.
+QString typeName(const AssetBean &item);
+double dailyAvgAt(const AssetBean &item, const QDateTime &now);
+bool matchKeyword(const AssetBean &item, const QString &keyword);
 
 } // namespace ItemExtraReading

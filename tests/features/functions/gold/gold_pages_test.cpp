@@ -6,12 +6,12 @@
 #include "features/functions/gold/gold_manager_page.h"
 #include "features/functions/gold/gold_sheets.h"
 
-#include "core/db/daos/asset_bean_dao.h"
+#include "common/clock.h"
 #include "core/db/app_database.h"
+#include "core/db/daos/asset_bean_dao.h"
 #include "core/db/db.h"
 #include "core/managers/bill_controller.h"
 #include "core/managers/bill_image_mixin.h"
-#include "common/clock.h"
 #include "core/managers/book_manager.h"
 #include "core/managers/cash_manager.h"
 #include "core/managers/gold_holdings.h"
@@ -131,8 +131,9 @@ TEST_F(GoldPagesTest, SwitchesAndOrderAreStoredOnlyWhenChanged)
     EXPECT_EQ(controller->sortType.get(), 1);
     EXPECT_FALSE(KVManager::instance().contain(QString::fromLatin1(GoldManagerController::kShowKey)));
     controller->showInAssets.set(false);
-    ASSERT_TRUE(processEventsUntil(
-        [] { return KVManager::instance().read<bool>(QString::fromLatin1(GoldManagerController::kShowKey)) == false; }));
+    ASSERT_TRUE(processEventsUntil([] {
+        return KVManager::instance().read<bool>(QString::fromLatin1(GoldManagerController::kShowKey)) == false;
+    }));
     EXPECT_FALSE(KVManager::instance().contain(QString::fromLatin1(GoldManagerController::kStatKey)));
 }
 
@@ -150,12 +151,24 @@ TEST_F(GoldPagesTest, EditorFiguresFollowTheMode)
     EXPECT_DOUBLE_EQ(edit->gold.get().totalCost, 1000);
 
     // Mode 1: 10 × 500 + 100; the net price stays when the weight changes.
+    // The rows of the mode left are out of sight at once, not only once
+    // the event loop deletes them.
+    const auto shownRows = [&page](const char *name) {
+        int shown = 0;
+        for (const QWidget *row : page.findChildren<QWidget *>(QString::fromLatin1(name)))
+            shown += row->isHidden() ? 0 : 1;
+        return shown;
+    };
+    EXPECT_EQ(shownRows("goldCostRow"), 1);
     edit->setMode(1);
+    EXPECT_EQ(shownRows("goldCostRow"), 0);
+    EXPECT_EQ(shownRows("goldPriceRow"), 1);
     edit->setQuantityText(QStringLiteral("10"));
     EXPECT_TRUE(edit->applyPrice(500));
     edit->applyServiceFee(100);
     EXPECT_DOUBLE_EQ(edit->totalCost(), 5100);
-    EXPECT_TRUE(page.rowTexts().contains(QStringLiteral("总价 ¥5,100.00")) || page.rowTexts().contains(QStringLiteral("总价 ¥5100.00")))
+    EXPECT_TRUE(page.rowTexts().contains(QStringLiteral("总价 ¥5,100.00"))
+                || page.rowTexts().contains(QStringLiteral("总价 ¥5100.00")))
         << page.rowTexts().join(u'|').toStdString();
     edit->setQuantityText(QStringLiteral("20"));
     EXPECT_DOUBLE_EQ(edit->gold.get().unitPrice, 500);
@@ -218,6 +231,20 @@ TEST_F(GoldPagesTest, EditorSaveChecksInOrderAndWritesTheRow)
     EXPECT_FALSE(saved->photos.has_value());
 }
 
+TEST_F(GoldPagesTest, AnEditorThatNeverSetAnExtraValueStoresNone)
+{
+    GoldEditPage page(std::nullopt, 0, true, {});
+    GoldEditController *edit = page.controller();
+    BillImageMixin images;
+    edit->setQuantityText(QStringLiteral("2"));
+    ASSERT_TRUE(edit->applyCost(1000));
+    edit->applyName(QStringLiteral("戒指"));
+    awaitTask(edit->store(images));
+    const std::optional<AssetBean> saved = dbInstance().dao<AssetBeanDao>().availableAssetsOf(1).value(0);
+    ASSERT_TRUE(saved);
+    EXPECT_FALSE(saved->extra.has_value()) << saved->extra.value_or(QString()).toStdString();
+}
+
 TEST_F(GoldPagesTest, EditorTakesAPickedBillAndKeepsSalesCovered)
 {
     BillBean bill;
@@ -247,16 +274,29 @@ TEST_F(GoldPagesTest, EditorTakesAPickedBillAndKeepsSalesCovered)
     EXPECT_EQ(editing.controller()->checkFigures(), std::nullopt);
 }
 
-TEST_F(GoldPagesTest, EnterOnACardOpensItsDetailSheet)
+TEST_F(GoldPagesTest, KeysOnACardAskToDeleteAndOpenItsDetailSheet)
 {
     insert(holding(QStringLiteral("手镯"), 10, 4000, at(2024, 5, 1)));
     DialogTestWindow window;
     auto *page = new GoldManagerPage;
     window.get()->layout()->addWidget(page);
     ASSERT_TRUE(processEventsUntil([&] { return page->rows().size() == 1; }));
+
+    // Delete asks first; Escape keeps the holding.
+    page->rows().first()->setFocus();
+    QTest::keyClick(page->rows().first(), Qt::Key_Delete);
+    ZyDialogRoute *asked = window.settledTop();
+    ASSERT_NE(asked, nullptr);
+    EXPECT_TRUE(allTexts(asked).contains(QStringLiteral("确定要删除该黄金吗？")))
+        << allTexts(asked).join(u'|').toStdString();
+    QTest::keyClick(asked, Qt::Key_Escape);
+    window.waitUntilClear();
+    EXPECT_EQ(dbInstance().dao<AssetBeanDao>().availableAssetsOf(1).size(), 1) << "dismissed: nothing deleted";
+
+    // Enter opens the detail sheet.
     page->rows().first()->setFocus();
     QTest::keyClick(page->rows().first(), Qt::Key_Return);
-    const auto opened = [] () -> GoldDetailSheet * {
+    const auto opened = []() -> GoldDetailSheet * {
         for (QWidget *widget : QApplication::allWidgets())
             if (auto *sheet = qobject_cast<GoldDetailSheet *>(widget))
                 return sheet;

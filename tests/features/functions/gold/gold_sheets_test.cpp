@@ -8,17 +8,21 @@
 #include "core/db/app_database.h"
 #include "core/db/daos/asset_bean_dao.h"
 #include "core/db/db.h"
+#include "core/managers/bill_controller.h"
 #include "core/managers/book_manager.h"
 #include "core/managers/cash_manager.h"
 #include "core/managers/gold_holdings.h"
 #include "core/managers/kv_manager.h"
 #include "platform/key_value_store.h"
 #include "support/await_task.h"
+#include "support/bill_fixture.h"
 #include "support/local_times.h"
 #include "support/recording_toasts.h"
 #include "support/test_database.h"
 #include "support/test_environment.h"
 #include "widgets/expandable_controller.h"
+
+#include <QLabel>
 
 #include <gtest/gtest.h>
 
@@ -159,6 +163,73 @@ TEST_F(GoldSheetsTest, DetailFiguresFollowWhatIsLeft)
     GoldHoldings::deleteHolding(*detail.shown(), false);
     ASSERT_TRUE(processEventsUntil([&] { return !detail.shown().has_value(); }));
     EXPECT_TRUE(detail.actionNames().isEmpty());
+}
+
+TEST_F(GoldSheetsTest, DetailPictureGiftsAndALinkedBillGoneElsewhere)
+{
+    const auto detailOf = [](const AssetBean &gold) {
+        auto sheet = std::make_unique<GoldDetailSheet>(gold, 0, [] {});
+        EXPECT_TRUE(processEventsUntil([&] { return !sheet->figureTexts().isEmpty(); }));
+        return sheet;
+    };
+    const auto badge = [](const GoldDetailSheet &sheet) {
+        const QLabel *count = sheet.findChild<QLabel *>(QStringLiteral("goldDetailPhotoCount"));
+        return count ? count->text() : QString();
+    };
+    AssetBean gold = stored(10, 4000);
+    // The sheet follows the stored row, so every case is stored first.
+    const auto store = [](const AssetBean &row) { dbInstance().dao<AssetBeanDao>().updateFn(row); };
+    gold.photos = QStringLiteral("https://img.invalid/1.jpg");
+    store(gold);
+    EXPECT_EQ(badge(*detailOf(gold)), QString()) << "one photo shows no count";
+    gold.photos = QStringLiteral("https://img.invalid/1.jpg,https://img.invalid/2.jpg");
+    store(gold);
+    EXPECT_EQ(badge(*detailOf(gold)), QStringLiteral("2"));
+
+    // A received gift without a giver: "--", and no purchase figures.
+    AssetBean received = stored(5, 1);
+    received.totalCost = 0;
+    received.unitPrice = 0;
+    GoldExtra extra;
+    extra.setMode(2);
+    received.setExtraInfo(extra);
+    store(received);
+    const QStringList figures = detailOf(received)->figureTexts();
+    EXPECT_EQ(figures.value(figures.indexOf(QStringLiteral("赠送人")) + 1), QStringLiteral("--"));
+    for (const char *absent : {"购入总价", "单价(每克)", "预估收益", "收益率"})
+        EXPECT_FALSE(figures.contains(QString::fromUtf8(absent))) << absent;
+
+    // A gift out of a holding without its recipient shows "--" in its row.
+    GoldTransaction given;
+    given.id = QStringLiteral("gift01");
+    given.type = 2;
+    given.quantity = 1;
+    const AssetBean withGift = GoldHoldings::withTransaction(stored(10, 4000), given);
+    store(withGift);
+    const auto rowTexts = [](const GoldDetailSheet &sheet, const QString &id) {
+        QStringList texts;
+        if (const QWidget *row = sheet.findChild<QWidget *>(QStringLiteral("goldTransaction_") + id))
+            for (const QLabel *label : row->findChildren<QLabel *>())
+                texts << label->text();
+        return texts;
+    };
+    EXPECT_TRUE(rowTexts(*detailOf(withGift), QStringLiteral("gift01")).contains(QStringLiteral("--")));
+
+    // The linked bill deleted elsewhere: the next rendering has no bill card.
+    BillBean bill;
+    bill.amount = 4000;
+    bill.billTime = at(2024, 5, 1);
+    gold.photos.reset();
+    gold.rid = saveBill(bill);
+    store(gold);
+    std::unique_ptr<GoldDetailSheet> linked = detailOf(gold);
+    EXPECT_NE(linked->findChild<QWidget *>(QStringLiteral("goldDetailBillPanel")), nullptr);
+    BillController::instance().deleteBillsDB({*gold.rid});
+    gold.remark = QStringLiteral("改了备注");
+    store(gold);
+    ASSERT_TRUE(processEventsUntil([&] { return linked->shown() && linked->shown()->remark == gold.remark; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(linked->findChild<QWidget *>(QStringLiteral("goldDetailBillPanel")), nullptr);
 }
 
 } // namespace GoldSheetsTests

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 namespace GoldTrandTests {
 
 class GoldTrandTest : public FreshDatabaseTest
@@ -128,6 +130,27 @@ TEST_F(GoldTrandTest, OfTwoOverlappingRefreshesTheNewerAnswerStays)
     awaitTask(std::move(older));
     ASSERT_EQ(trend->rangePoints.get().size(), 3);
     EXPECT_DOUBLE_EQ(trend->rangePoints.get().last().price, 670);
+}
+
+TEST_F(GoldTrandTest, ArrowsSwitchTheRangeAndF5AsksAgain)
+{
+    answer({{"price", 600}}, history({{"2025-03-20", 600}}));
+    GoldTrandPage page(true, {});
+    GoldTrandController *trend = page.controller();
+    ASSERT_TRUE(processEventsUntil([&] { return !trend->loading.get(); }));
+    const int asked = int(server_.requestsTo(kHistory).size());
+    const struct
+    {
+        Qt::Key key;
+        int range;
+    } presses[] = {{Qt::Key_Left, 1}, {Qt::Key_Right, 2}, {Qt::Key_Right, 3}, {Qt::Key_Right, 3}, {Qt::Key_Left, 2}};
+    for (const auto &press : presses) {
+        QTest::keyClick(&page, press.key);
+        EXPECT_EQ(trend->chartRange.get(), press.range);
+    }
+    QTest::keyClick(&page, Qt::Key_F5);
+    EXPECT_TRUE(processEventsUntil([&] { return int(server_.requestsTo(kHistory).size()) > asked; }));
+    ASSERT_TRUE(processEventsUntil([&] { return !trend->loading.get(); }));
 }
 
 } // namespace GoldTrandTests
