@@ -212,9 +212,11 @@ TEST_F(RecognisedPictureTest, ADrawnReceiptOpensTheEditorWithItsAmount)
 
     DialogTestWindow window;
     QCoro::Task<> running = ExternalFileImport::recognizePicture(window.get(), path);
-    ASSERT_TRUE(processEventsUntil([] {
-        return PageControllerRegistry::instance().isRegistered<BillEditController>();
-    })) << toasts.messages.join(QLatin1Char('|')).toStdString();
+    // Loading the Chinese model and reading the picture takes tesseract many
+    // seconds on a loaded machine: the wait is the recogniser's, not the page's.
+    ASSERT_TRUE(processEventsUntil([] { return PageControllerRegistry::instance().isRegistered<BillEditController>(); },
+                                   std::chrono::minutes(2)))
+        << toasts.messages.join(QLatin1Char('|')).toStdString();
     BillEditController *editor = PageControllerRegistry::instance().find<BillEditController>();
     EXPECT_EQ(editor->bill().get().amount, 25.8);
     EXPECT_EQ(editor->bill().get().isAuto, 1);
