@@ -297,7 +297,7 @@ std::optional<QList<qint64>> ReimburseController::accountFilter(std::optional<qi
     if (!cashes.isLocalMultiAssets() || bookId == 0)
         return std::nullopt;
     QList<qint64> cids;
-    const bool ownBook = bookId && !ownerCids(BookManager::instance().bookOf(*bookId)).isEmpty();
+    const bool ownBook = bookId && !BookRecords::ownerCids(BookManager::instance().bookOf(*bookId)).isEmpty();
     for (const CashBean &cash : cashes.cashes()) {
         if (!cash.cid)
             continue;

@@ -79,14 +79,14 @@ protected:
     {
         FreshDatabaseTest::SetUp();
         BillBookBean normal;
-        normal.bookId = 1;
+        normal.bid = 1;
         normal.name = QStringLiteral("日常");
         BillBookBean shared;
-        shared.bookId = 5;
+        shared.bid = 5;
         shared.name = QStringLiteral("共享");
         shared.sBid = QStringLiteral("s5");
         BillBookBean aa;
-        aa.bookId = 6;
+        aa.bid = 6;
         aa.name = QStringLiteral("AA");
         aa.bookType = 1;
         BookManager::instance().setBookListForTest({normal, shared, aa});
@@ -105,7 +105,8 @@ protected:
     static SqlConnection &sql() { return dbInstance().database(); }
     static qint64 count(const QString &query)
     {
-        const qint64 *value = sql().rawQuery(query).first().at(0).integer();
+        const QList<SqlRow> rows = sql().rawQuery(query);
+        const qint64 *value = rows.first().at(0).integer();
         return value ? *value : -1;
     }
     static BillBean stored(qint64 rid) { return *BillController::instance().billOf(rid); }
