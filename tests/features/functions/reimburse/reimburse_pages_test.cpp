@@ -1,0 +1,155 @@
+// The reimbursement screens on a real database: the settings as the engine
+// reads them, the page's tabs and selection bar, and the project chooser
+// telling "不选择" from a dismissal.
+#include "features/functions/reimburse/reimburse_group_sheet.h"
+#include "features/functions/reimburse/reimburse_manager_page.h"
+#include "features/functions/reimburse/reimburse_setting_page.h"
+
+#include "core/managers/bill_controller.h"
+#include "core/managers/common_group_manager.h"
+#include "core/managers/kv_manager.h"
+#include "support/await_task.h"
+#include "support/bill_fixture.h"
+#include "support/dialog_test_window.h"
+#include "support/test_database.h"
+#include "support/test_environment.h"
+#include "widgets/zy_cupertino_switch.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace ReimbursePagesTests {
+
+class ReimbursePagesTest : public FreshDatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        FreshDatabaseTest::SetUp();
+        awaitTask(KVManager::instance().init());
+    }
+    void TearDown() override
+    {
+        CommonGroupManager::instance().setGroups({});
+        FreshDatabaseTest::TearDown();
+    }
+    static qint64 pendingBill(double amount, int day)
+    {
+        BillBean bill;
+        bill.tid = 20;
+        bill.amount = amount;
+        bill.canReimbursement = true;
+        bill.billTime = QDateTime(QDate(2026, 3, day), QTime(9, 0));
+        return saveBill(bill);
+    }
+};
+
+TEST_F(ReimbursePagesTest, SettingsShowWhatTheEngineCountsAndWriteThrough)
+{
+    ReimurseSettingPage page;
+    const QList<ZyCupertinoSwitch *> switches = page.findChildren<ZyCupertinoSwitch *>();
+    ASSERT_EQ(switches.size(), 4);
+    // A fresh database: "计入总资产" is on, as the account engine counts it.
+    EXPECT_EQ((QList<bool> {switches[0]->value(), switches[1]->value(), switches[2]->value(), switches[3]->value()}),
+              (QList<bool> {true, true, true, false}));
+    page.show();
+    switches[3]->setFocus();
+    QTest::keyClick(switches[3], Qt::Key_Space);
+    ASSERT_TRUE(processEventsUntil([] { return ReimurseSettingPage::keepUnReimbursed(); }));
+    EXPECT_EQ(KVManager::instance().read<QString>(QStringLiteral("kv_unallbaoxiao_in_unbaoxiao")),
+              QStringLiteral("true"));
+    QTest::keyClick(switches[2], Qt::Key_Space);
+    ASSERT_TRUE(processEventsUntil([] { return !ReimurseSettingPage::reckonToCash(); }));
+}
+
+TEST_F(ReimbursePagesTest, PageListsMonthsAndDrivesTheSelectionBar)
+{
+    {
+        ReimburseManagerPage empty(std::nullopt);
+        const QLabel *label = empty.findChild<QLabel *>(QStringLiteral("reimburseEmpty"));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text(), QStringLiteral("还没有待报销账单~"));
+    }
+    const qint64 first = pendingBill(30, 2);
+    const qint64 second = pendingBill(12.5, 9);
+    ReimburseManagerPage page(std::nullopt);
+    page.show();
+    ASSERT_EQ(page.reimburseBillCount(), 2);
+    const QWidget *bar = page.findChild<QWidget *>(QStringLiteral("reimburseSelectionBar"));
+    EXPECT_FALSE(bar->isVisible());
+
+    // Space on a row's box ticks it; the bar shows the count and the total.
+    auto *box = page.findChild<QWidget *>(QStringLiteral("reimburseBill_%1").arg(first))->findChild<QCheckBox *>();
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Space);
+    EXPECT_EQ(page.selectedIds(), (QList<qint64> {first}));
+    EXPECT_TRUE(bar->isVisible());
+    const auto *selectAll = page.findChild<QCheckBox *>(QStringLiteral("reimburseSelectAll"));
+    EXPECT_EQ(selectAll->text(), QStringLiteral("已选 (1)"));
+    EXPECT_TRUE(page.findChild<QPushButton *>(QStringLiteral("reimburseNext"))->isVisible());
+    EXPECT_FALSE(page.findChild<QPushButton *>(QStringLiteral("reimburseCancelReimburse"))->isVisible());
+
+    page.toggleSelectAll();
+    EXPECT_EQ(page.selectedIds().size(), 2);
+    EXPECT_TRUE(page.allSelected());
+    EXPECT_EQ(selectAll->text(), QStringLiteral("全选 (2)"));
+    EXPECT_DOUBLE_EQ(page.selectedReimburseTotal(), 42.5);
+    page.toggleSelectAll();
+    EXPECT_TRUE(page.selectedIds().isEmpty());
+    EXPECT_FALSE(bar->isVisible());
+
+    page.setSelected(second, true);
+    page.setTab(ReimburseController::reimbursedTab);
+    EXPECT_TRUE(page.selectedIds().isEmpty());
+    EXPECT_EQ(page.reimburseBillCount(), 0);
+}
+
+TEST_F(ReimbursePagesTest, ChooserTellsNoProjectFromADismissal)
+{
+    CommonGroupBean trip;
+    trip.type = 1;
+    trip.name = QStringLiteral("出差");
+    trip = CommonGroupManager::instance().updateGroup(trip);
+    CommonGroupManager::instance().reload();
+    DialogTestWindow window;
+
+    std::optional<std::optional<CommonGroupBean>> picked;
+    auto pick = [&]() -> QCoro::Task<> { picked = co_await ReimburseGroupSheet::show(window.get(), std::nullopt); };
+    QCoro::Task<> first = pick();
+    ReimburseGroupSheet *sheet = window.settledView<ReimburseGroupSheet>();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_EQ(sheet->list()->count(), 2);
+    EXPECT_EQ(sheet->list()->item(0)->text(), QStringLiteral("不选择"));
+    sheet->list()->setFocus();
+    QTest::keyClick(sheet->list(), Qt::Key_Down);
+    QTest::keyClick(sheet, Qt::Key_Return);
+    ASSERT_TRUE(processEventsUntil([&] { return picked.has_value(); }));
+    ASSERT_TRUE(picked->has_value());
+    EXPECT_EQ((*picked)->cmgid, trip.cmgid);
+    window.waitUntilClear();
+
+    picked.reset();
+    QCoro::Task<> second = pick();
+    sheet = window.settledView<ReimburseGroupSheet>();
+    ASSERT_NE(sheet, nullptr);
+    sheet->list()->setCurrentRow(0);
+    QTest::keyClick(sheet, Qt::Key_Return);
+    ASSERT_TRUE(processEventsUntil([&] { return picked.has_value(); }));
+    ASSERT_TRUE(picked->has_value());
+    EXPECT_FALSE((*picked)->cmgid.has_value());
+    window.waitUntilClear();
+
+    picked.reset();
+    QCoro::Task<> third = pick();
+    ASSERT_NE(window.settledView<ReimburseGroupSheet>(), nullptr);
+    window.pressEscape();
+    ASSERT_TRUE(processEventsUntil([&] { return picked.has_value(); }));
+    EXPECT_FALSE(picked->has_value());
+}
+
+} // namespace ReimbursePagesTests
