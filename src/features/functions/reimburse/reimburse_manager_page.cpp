@@ -13,6 +13,7 @@
 #include "core/managers/common_group_manager.h"
 #include "core/managers/kv_manager.h"
 #include "features/functions/reimburse/multi_reimburse_sheet.h"
+#include "features/functions/reimburse/refund_page.h"
 #include "features/functions/reimburse/reimburse_group_sheet.h"
 #include "features/functions/reimburse/reimburse_setting_page.h"
 #include "platform/key_value_store.h"
@@ -603,10 +604,19 @@ QCoro::Task<> ReimburseManagerPage::onNextBtn()
     if (tab_ != ReimburseController::pending || selectedIds_.isEmpty())
         co_return;
     QPointer<ReimburseManagerPage> self(this);
-    if (selectedIds_.size() == 1 && !BillController::instance().billOf(selectedIds_.first())) {
-        showToast(translate(QStringLiteral("账单未找到")));
-        selectedIds_.clear();
-        refresh();
+    if (selectedIds_.size() == 1) {
+        const std::optional<BillBean> bill = BillController::instance().billOf(selectedIds_.first());
+        if (!bill) {
+            showToast(translate(QStringLiteral("账单未找到")));
+            selectedIds_.clear();
+            refresh();
+            co_return;
+        }
+        const std::optional<BillBean> saved = co_await RefundPage::show(this, *bill);
+        if (self && saved) {
+            self->selectedIds_.clear();
+            self->refresh();
+        }
         co_return;
     }
     MultiReimburseSheet::Inputs inputs;
