@@ -2,6 +2,7 @@
 
 #include "common/translation_service.h"
 #include "core/managers/common_group_manager.h"
+#include "features/functions/reimburse/reimburse_group_manager_page.h"
 #include "widgets/color_palette.h"
 #include "widgets/dialogs/zy_dialog.h"
 
@@ -11,6 +12,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -47,6 +49,10 @@ ReimburseGroupSheet::ReimburseGroupSheet(std::optional<qint64> current, bool sho
     list_->setFrameShape(QFrame::NoFrame);
     list_->setIconSize(QSize(28, 28));
     layout->addWidget(list_);
+    auto *manager = new QPushButton(translate(QStringLiteral("报销项目管理")));
+    manager->setObjectName(QStringLiteral("reimburseGroupManagerButton"));
+    connect(manager, &QPushButton::clicked, this, [this] { ReimburseGroupManagerPage::show(this); });
+    layout->addWidget(manager);
     connect(list_, &QListWidget::itemActivated, this, [this](QListWidgetItem *item) { pickRow(list_->row(item)); });
     connect(list_, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { pickRow(list_->row(item)); });
     connect(&CommonGroupManager::instance().observableGroups(), &ObservableBase::changed, this, [this] { rebuild(); });

@@ -3,6 +3,9 @@
 #include "common/translation_service.h"
 #include "core/managers/cash_manager.h"
 #include "core/managers/kv_manager.h"
+#include "features/functions/reimburse/reimburse_group_manager_page.h"
+#include "features/functions/reimburse/reimburse_manager_page.h"
+#include "widgets/dialogs/zy_dialog.h"
 #include "widgets/my_list_tile.h"
 #include "widgets/sheet/setting_sheet_rows.h"
 #include "widgets/zy_card.h"
@@ -58,6 +61,20 @@ ReimurseSettingPage::ReimurseSettingPage(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 12, 12, 12);
     layout->setSpacing(12);
+    auto openLater = [this](std::function<QCoro::Task<>(QWidget *)> open) {
+        return [this, open] { open(this); };
+    };
+    layout->addWidget(card({
+        valueRow(translate(QStringLiteral("报销项目管理")), QString(), nullptr,
+                 openLater([](QWidget *context) { return ReimburseGroupManagerPage::show(context); }),
+                 QStringLiteral("reimburseGroupManagerEntry")),
+        valueRow(translate(QStringLiteral("已归档报销")), QString(), nullptr, [this] {
+            ZyDialogOptions options;
+            options.showHeader = false;
+            QCoro::Task<std::optional<QVariant>> shown = showZyDialog(this, new ArchivedReimburseManagerPage(0), options);
+            Q_UNUSED(shown);
+        }, QStringLiteral("reimburseArchivedEntry")),
+    }));
     QList<QWidget *> rows {
         switchRow(translate(QStringLiteral("默认不计入收支")), translate(QStringLiteral("记报销账单时默认勾选不计入收支属性")),
                   reckonOut(), [](bool on) { writeSwitch("kv_baoxiao_reckon_out", on, nullptr); },

@@ -1,6 +1,7 @@
 // The reimbursement screens on a real database: the settings as the engine
 // reads them, the page's tabs and selection bar, and the project chooser
 // telling "不选择" from a dismissal.
+#include "features/functions/reimburse/reimburse_group_manager_page.h"
 #include "features/functions/reimburse/reimburse_group_sheet.h"
 #include "features/functions/reimburse/reimburse_manager_page.h"
 #include "features/functions/reimburse/reimburse_setting_page.h"
@@ -15,6 +16,7 @@
 #include "support/test_environment.h"
 #include "widgets/zy_cupertino_switch.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QListWidget>
@@ -150,6 +152,45 @@ TEST_F(ReimbursePagesTest, ChooserTellsNoProjectFromADismissal)
     window.pressEscape();
     ASSERT_TRUE(processEventsUntil([&] { return picked.has_value(); }));
     EXPECT_FALSE(picked->has_value());
+}
+
+TEST_F(ReimbursePagesTest, ProjectManagerReordersActiveProjectsAndLinksTheArchive)
+{
+    CommonGroupManager &groups = CommonGroupManager::instance();
+    QList<qint64> ids;
+    for (const char *name : {"甲", "乙", "丙"}) {
+        CommonGroupBean group;
+        group.type = 1;
+        group.name = QString::fromUtf8(name);
+        group.sort = ids.size();
+        ids.append(*groups.updateGroup(group).cmgid);
+    }
+    groups.reload();
+    ReimburseGroupManagerPage page;
+    page.QWidget::show();
+    EXPECT_EQ(page.findChild<QPushButton *>(QStringLiteral("reimburseArchivedGroupsLink")), nullptr);
+
+    // Ctrl+Down on the first row moves it below the second.
+    auto *first = page.findChild<QPushButton *>(QStringLiteral("reimburseGroupRow_%1").arg(ids[0]));
+    ASSERT_NE(first, nullptr);
+    first->setFocus();
+    QTest::keyClick(first, Qt::Key_Down, Qt::ControlModifier);
+    groups.reload();
+    QList<qint64> order;
+    for (const CommonGroupBean &group : page.shownGroups())
+        order.append(*group.cmgid);
+    EXPECT_EQ(order, (QList<qint64> {ids[1], ids[0], ids[2]}));
+
+    // An archived project leaves the list, keeps its sort, and the link shows.
+    ReimburseGroup archived = ReimburseController::getGroupStats(*groups.groupOf(ids[2]));
+    ReimburseController::archiveGroup(archived);
+    groups.reload();
+    QApplication::processEvents();
+    EXPECT_EQ(page.shownGroups().size(), 2);
+    EXPECT_NE(page.findChild<QPushButton *>(QStringLiteral("reimburseArchivedGroupsLink")), nullptr);
+    ReimburseGroupManagerPage archivedPage(true);
+    ASSERT_EQ(archivedPage.shownGroups().size(), 1);
+    EXPECT_EQ(archivedPage.shownGroups().first().cmgid, ids[2]);
 }
 
 } // namespace ReimbursePagesTests
