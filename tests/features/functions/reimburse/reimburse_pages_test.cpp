@@ -1,11 +1,13 @@
 // The reimbursement screens on a real database: the settings as the engine
 // reads them, the page's tabs and selection bar, and the project chooser
 // telling "不选择" from a dismissal.
+#include "features/functions/reimburse/multi_reimburse_sheet.h"
 #include "features/functions/reimburse/reimburse_group_manager_page.h"
 #include "features/functions/reimburse/reimburse_group_sheet.h"
 #include "features/functions/reimburse/reimburse_manager_page.h"
 #include "features/functions/reimburse/reimburse_setting_page.h"
 
+#include "common/num_extension.h"
 #include "core/managers/bill_controller.h"
 #include "core/managers/common_group_manager.h"
 #include "core/managers/kv_manager.h"
@@ -191,6 +193,36 @@ TEST_F(ReimbursePagesTest, ProjectManagerReordersActiveProjectsAndLinksTheArchiv
     ReimburseGroupManagerPage archivedPage(true);
     ASSERT_EQ(archivedPage.shownGroups().size(), 1);
     EXPECT_EQ(archivedPage.shownGroups().first().cmgid, ids[2]);
+}
+
+TEST_F(ReimbursePagesTest, BatchSheetShowsTheBillsCurrencyAndRefusesMixedOnes)
+{
+    QList<qint64> dollars;
+    for (const double amount : {10.0, 20.0}) {
+        BillBean bill;
+        bill.tid = 20;
+        bill.amount = amount * 7;
+        bill.currencyAmount = amount;
+        bill.currencyCode = QStringLiteral("USD");
+        bill.baseCode = QStringLiteral("CNY");
+        bill.exchangerate = 7;
+        bill.canReimbursement = true;
+        dollars.append(saveBill(bill));
+    }
+    MultiReimburseSheet sheet({std::nullopt, std::nullopt, dollars, 30});
+    const QString amountText = sheet.findChild<QPushButton *>(QStringLiteral("reimburseAmountRow"))->text();
+    EXPECT_TRUE(amountText.contains(NumExtension::numCurrencyWithCode(30, QStringLiteral("USD"), true))) << amountText.toStdString();
+    EXPECT_FALSE(amountText.contains(NumExtension::numCurrencyWithCode(30, QStringLiteral("CNY"), true)));
+
+    const qint64 yuan = pendingBill(5, 4);
+    QList<qint64> mixed = dollars;
+    mixed.append(yuan);
+    const QList<BillBean> bills = MultiReimburseSheet::loadBills({std::nullopt, std::nullopt, mixed, 35});
+    ASSERT_EQ(bills.size(), 3);
+    EXPECT_EQ(MultiReimburseSheet::plan(bills, 35, true).refusal, QStringLiteral("包含多个币种账单，请单条进行报销"));
+    const ReimburseBatchPlan allowed = MultiReimburseSheet::plan(bills, 35, false);
+    EXPECT_FALSE(allowed.refusal.has_value());
+    EXPECT_EQ(allowed.shares.size(), 3);
 }
 
 } // namespace ReimbursePagesTests
