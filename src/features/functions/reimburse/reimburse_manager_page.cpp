@@ -29,6 +29,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QTabBar>
 #include <QVBoxLayout>
 
@@ -345,6 +346,17 @@ void ReimburseManagerPage::refreshBar()
     selectAll_->setText(allSelected() ? translateArgs(QStringLiteral("全选 (%s)"), {count})
                                       : translateArgs(QStringLiteral("已选 (%s)"), {count}));
     selectedTotal_->setText(translateArgs(QStringLiteral("报销总额 %s"), {reimburseMoney(selectedReimburseTotal())}));
+    // The rows' boxes follow a selection changed from elsewhere (the bar, a
+    // refresh) without rebuilding the row that has the keyboard.
+    for (const BillBean &bill : content_.bills) {
+        const qint64 rid = bill.rid.value_or(0);
+        if (auto *row = findChild<QWidget *>(QStringLiteral("reimburseBill_%1").arg(rid))) {
+            if (auto *box = row->findChild<QCheckBox *>(QStringLiteral("reimburseCheck"))) {
+                const QSignalBlocker quiet(box);
+                box->setChecked(selectedIds_.contains(rid));
+            }
+        }
+    }
     nextButton_->setVisible(tab_ == ReimburseController::pending);
     cancelButton_->setVisible(tab_ == ReimburseController::reimbursedTab);
 }

@@ -108,6 +108,9 @@ TEST_F(ReimbursePagesTest, PageListsMonthsAndDrivesTheSelectionBar)
     EXPECT_FALSE(bar->isVisible());
 
     page.setSelected(second, true);
+    EXPECT_TRUE(page.findChild<QWidget *>(QStringLiteral("reimburseBill_%1").arg(second))
+                    ->findChild<QCheckBox *>()
+                    ->isChecked());
     page.setTab(ReimburseController::reimbursedTab);
     EXPECT_TRUE(page.selectedIds().isEmpty());
     EXPECT_EQ(page.reimburseBillCount(), 0);
