@@ -19,6 +19,7 @@
 #include "platform/key_value_store.h"
 #include "widgets/dialogs/standard_dialogs.h"
 #include "widgets/dialogs/zy_dialog.h"
+#include "widgets/sheet/bill_detail_sheet.h"
 
 #include <QCheckBox>
 #include <QContextMenuEvent>
@@ -447,8 +448,8 @@ QWidget *ReimburseManagerPage::billRow(const BillBean &bill)
         [self, rid] {
             if (!self)
                 return;
-            self->selectedIds_ = {rid};
-            self->refreshBar();
+            QCoro::Task<> opened = BillDetailSheet::show(self, rid);
+            Q_UNUSED(opened);
         },
         archivedTab ? std::function<void()>([self, rid] {
             if (self)
