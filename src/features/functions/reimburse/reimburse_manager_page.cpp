@@ -12,6 +12,7 @@
 #include "core/managers/bill_controller.h"
 #include "core/managers/common_group_manager.h"
 #include "core/managers/kv_manager.h"
+#include "features/functions/bill_edit/bill_edit_page.h"
 #include "features/functions/reimburse/multi_reimburse_sheet.h"
 #include "features/functions/reimburse/refund_page.h"
 #include "features/functions/reimburse/reimburse_group_sheet.h"
@@ -184,6 +185,17 @@ ReimburseManagerPage::ReimburseManagerPage(std::optional<qint64> bookId, int tab
         connect(tabs_, &QTabBar::currentChanged, this, [this](int index) { setTab(index); });
         top->addWidget(tabs_);
         top->addStretch(1);
+        addButton_ = new QPushButton(QStringLiteral("+"));
+        addButton_->setObjectName(QStringLiteral("reimburseAdd"));
+        addButton_->setAccessibleName(translate(QStringLiteral("记一笔")));
+        connect(addButton_, &QPushButton::clicked, this, [this] {
+            BillEditPageArgs args;
+            args.bill = newReimburseBill();
+            args.pinIncome = true;
+            QCoro::Task<std::optional<BillBean>> editing = BillEditPage::show(this, args);
+            Q_UNUSED(editing);
+        });
+        top->addWidget(addButton_);
         auto *settings = new QPushButton(translate(QStringLiteral("报销设置")));
         settings->setObjectName(QStringLiteral("reimburseSettings"));
         connect(settings, &QPushButton::clicked, this, [this] {
@@ -254,6 +266,15 @@ ReimburseManagerPage::ReimburseManagerPage(std::optional<qint64> bookId, int tab
 ReimburseManagerPage::~ReimburseManagerPage()
 {
     KeyedTimers::cancel(QStringLiteral("reimburse_controller_") + QString::number(tab_));
+}
+
+BillBean ReimburseManagerPage::newReimburseBill()
+{
+    BillBean bill;
+    bill.canReimbursement = true;
+    bill.income = BillKind::expense;
+    bill.noStatistics = ReimurseSettingPage::reckonOut();
+    return bill;
 }
 
 void ReimburseManagerPage::setTab(int tab)
@@ -358,6 +379,8 @@ void ReimburseManagerPage::refreshBar()
             }
         }
     }
+    if (addButton_)
+        addButton_->setVisible(selectedIds_.isEmpty());
     nextButton_->setVisible(tab_ == ReimburseController::pending);
     cancelButton_->setVisible(tab_ == ReimburseController::reimbursedTab);
 }

@@ -26,6 +26,10 @@ public:
                                   QWidget *parent = nullptr);
     ~ReimburseManagerPage() override;
 
+    // The bill the add button starts the editor with: a reimbursable expense,
+    // left out of the statistics while "kv_baoxiao_reckon_out" is on.
+    static BillBean newReimburseBill();
+
     int tab() const { return tab_; }
     void setTab(int tab);
     const ReimburseTabContent &content() const { return content_; }
@@ -70,6 +74,7 @@ private:
     QLabel *selectedTotal_ = nullptr;
     QPushButton *nextButton_ = nullptr;
     QPushButton *cancelButton_ = nullptr;
+    QPushButton *addButton_ = nullptr;
     std::unique_ptr<WatchedQuery<std::optional<QString>>> archiveStream_;
     QObject *context_ = nullptr;
 };

@@ -69,6 +69,14 @@ TEST_F(ReimbursePagesTest, SettingsShowWhatTheEngineCountsAndWriteThrough)
               QStringLiteral("true"));
     QTest::keyClick(switches[2], Qt::Key_Space);
     ASSERT_TRUE(processEventsUntil([] { return !ReimurseSettingPage::reckonToCash(); }));
+
+    // The add button's bill follows "默认不计入收支".
+    EXPECT_TRUE(ReimburseManagerPage::newReimburseBill().noStatistics.value_or(false));
+    QTest::keyClick(switches[0], Qt::Key_Space);
+    ASSERT_TRUE(processEventsUntil([] { return !ReimurseSettingPage::reckonOut(); }));
+    const BillBean counted = ReimburseManagerPage::newReimburseBill();
+    EXPECT_FALSE(counted.noStatistics.value_or(true));
+    EXPECT_TRUE(counted.canReimbursement.value_or(false));
 }
 
 TEST_F(ReimbursePagesTest, PageListsMonthsAndDrivesTheSelectionBar)
