@@ -263,10 +263,9 @@ ReimburseManagerPage::ReimburseManagerPage(std::optional<qint64> bookId, int tab
     refresh();
 }
 
-ReimburseManagerPage::~ReimburseManagerPage()
-{
-    KeyedTimers::cancel(QStringLiteral("reimburse_controller_") + QString::number(tab_));
-}
+// A refresh already scheduled still runs; its guard finds the page gone. The
+// keys are process-wide, so cancelling here could drop another page's refresh.
+ReimburseManagerPage::~ReimburseManagerPage() = default;
 
 BillBean ReimburseManagerPage::newReimburseBill()
 {
