@@ -1,7 +1,9 @@
 // The converters of the columns that hold structured values as JSON text.
 #include "fuzz_support.h"
 
+#include "core/db/beans/bill_bean.h"
 #include "core/db/beans/installment_bean.h"
+#include "core/db/beans/json_kinds.h"
 #include "core/db/beans/ledger_json.h"
 #include "core/db/beans/notify_bean.h"
 #include "core/db/beans/recycle_date.h"
@@ -23,5 +25,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     refusedOrRead([&] { (void)RecycleDateConverter::instance().decode(text); });
     refusedOrRead([&] { (void)RepeatConverter::instance().decode(text); });
     refusedOrRead([&] { (void)SavingReocrdCoverter::instance().decode(text); });
+    // The id lists of the reimbursement columns and of the stored archive
+    // list: every piece becomes an integer, never text in SQL.
+    refusedOrRead([&] {
+        (void)JsonKinds::idListText(JsonKinds::idList(text));
+        BillBean bill;
+        bill.extend2 = text;
+        bill.combine = text;
+        (void)bill.refundRids();
+        (void)bill.isSubCombineBill();
+    });
     return 0;
 }

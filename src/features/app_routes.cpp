@@ -33,6 +33,7 @@
 #include "features/functions/item/asset_column_values_manage_dialog.h"
 #include "features/functions/loan/loan_pages.h"
 #include "features/functions/loan/loan_routes.h"
+#include "features/functions/reimburse/reimburse_routes.h"
 #include "features/functions/subscription/subscription_routes.h"
 #include "features/functions/member/member_edit_dialog.h"
 #include "features/functions/member/member_manager_page.h"
@@ -472,6 +473,7 @@ void registerAppRoutes()
     installContactMerchantScreens();
     installLoanPages();
     installSubscriptionPages();
+    installReimbursePages();
     installLogin();
     AppPages::setRoutes({
         {AppPages::kWelcome, [] { return new WelcomePage(); }, {}},

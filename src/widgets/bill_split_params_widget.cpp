@@ -546,9 +546,10 @@ QCoro::Task<> BillSplitParamsWidget::onProjectTap()
     }
     QPointer<BillSplitParamsWidget> self(this);
     const std::optional<CommonGroupBean> chosen = co_await choose(this, bill_.reimburseGroup);
-    if (!self)
+    // A dismissal changes nothing; "不选择" comes back as a project without id.
+    if (!self || !chosen)
         co_return;
-    if (chosen && chosen->cmgid)
+    if (chosen->cmgid)
         bill_.reimburseGroup = chosen->cmgid;
     else
         bill_.reimburseGroup.reset();

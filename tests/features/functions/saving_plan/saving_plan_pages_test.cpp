@@ -11,6 +11,7 @@
 #include "features/functions/saving_plan/saving_records_view.h"
 
 #include "app/data_center.h"
+#include "core/db/app_database.h"
 #include "common/clock.h"
 #include "core/db/beans/side_ledger_computations.h"
 #include "core/db/daos/saving_bank_dao.h"

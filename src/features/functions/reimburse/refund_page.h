@@ -1,0 +1,64 @@
+#pragma once
+
+#include "core/db/beans/bill_bean.h"
+
+#include <QCoro/QCoroTask>
+#include <QWidget>
+
+#include <optional>
+
+class QCheckBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
+// Money coming back for one bill: a refund (506) for an ordinary bill, a
+// money-back bill (507) for a reimbursable one; new or edited.
+class RefundPage : public QWidget
+{
+    Q_OBJECT
+public:
+    RefundPage(BillBean source, std::optional<BillBean> refundBill, QWidget *parent = nullptr);
+
+    // The saved refund bill; none when closed otherwise.
+    static QCoro::Task<std::optional<BillBean>> show(QWidget *context, BillBean source,
+                                                     std::optional<BillBean> refundBill = std::nullopt);
+
+    // A new refund of `source` (its links loaded here): a copy of it for the
+    // amount still outstanding, 0 when its refunds exceed it.
+    static BillBean newRefundOf(BillBean &source);
+    // The exchange rate that makes `baseAmount` the refund's base amount.
+    // False (and nothing changed) for an own amount or base amount not above 0.
+    static bool applyBaseAmount(BillBean &refund, double baseAmount, double payRate = 1.0);
+    // The checks before saving: the message that refuses the refund, if any.
+    static std::optional<QString> refusalOf(const BillBean &refund);
+    // Stores the refund, its links and the source's refund figures in one
+    // transaction; raises on failure with nothing stored.
+    static BillBean saveRefund(BillBean source, BillBean refund);
+
+    const BillBean &refund() const { return refund_; }
+    bool isReimburse() const { return source_.canReimbursement.value_or(false); }
+    void setAmount(double value);
+    // The checks, then the save; the page stays with its input on failure.
+    QCoro::Task<> onSaveBtn();
+
+signals:
+    void saved(const BillBean &refund);
+
+private:
+    void refreshRows();
+    QCoro::Task<> onAmountTap();
+    QCoro::Task<> onBaseAmountTap();
+    QCoro::Task<> onTimeTap();
+    QCoro::Task<> onAccountTap();
+
+    BillBean source_;
+    BillBean refund_;
+    bool isEditRefund_ = false;
+    QPushButton *amountRow_ = nullptr;
+    QPushButton *baseAmountRow_ = nullptr;
+    QPushButton *timeRow_ = nullptr;
+    QPushButton *accountRow_ = nullptr;
+    QCheckBox *noStatistics_ = nullptr;
+    QPlainTextEdit *remark_ = nullptr;
+};

@@ -1,0 +1,637 @@
+#include "features/functions/reimburse/reimburse_controller.h"
+
+#include "common/app_event_bus.h"
+#include "common/app_events.h"
+#include "common/clock.h"
+#include "common/errors.h"
+#include "common/file_logger.h"
+#include "common/num_extension.h"
+#include "core/db/app_database.h"
+#include "core/db/beans/bill_operations.h"
+#include "core/db/beans/json_kinds.h"
+#include "core/db/change_stream.h"
+#include "core/db/db.h"
+#include "core/db/sql_connection.h"
+#include "core/http/apis.h"
+#include "core/managers/bill_controller.h"
+#include "core/managers/bill_where_sql.h"
+#include "core/managers/book_manager.h"
+#include "core/managers/cash_manager.h"
+#include "core/db/beans/book_type_records.h"
+#include "core/managers/common_group_manager.h"
+#include "core/managers/member_manager.h"
+
+#include <QCoro/QCoroTask>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+namespace {
+
+constexpr qint64 kMoneyBackTid = 507;
+constexpr qint64 kRefundTid = 506;
+constexpr qint64 kFeeTid = 505;
+
+std::function<void(const QStringList &)> &reimburseImageDeleter()
+{
+    static std::function<void(const QStringList &)> deleter = [](const QStringList &references) {
+        [](QStringList list) -> QCoro::Task<> { co_await Apis::batchDeleteImage(std::move(list)); }(references);
+    };
+    return deleter;
+}
+
+// A list of ids as the bound JSON array that "json_each(?)" reads.
+QString reimburseIdsJson(const QList<qint64> &ids)
+{
+    return QLatin1Char('[') + JsonKinds::idListText(ids) + QLatin1Char(']');
+}
+
+void appendUnique(QList<qint64> &ids, qint64 id)
+{
+    if (!ids.contains(id))
+        ids.append(id);
+}
+
+// One share of a spread: its key, its whole cents and the cut-off remainder.
+struct SharePart
+{
+    qint64 key = 0;
+    qint64 cents = 0;
+    double remainder = 0.0;
+};
+
+SharePart sharePartOf(qint64 key, double rawCents)
+{
+    const double floored = std::floor(rawCents);
+    return {key, qint64(floored), rawCents - floored};
+}
+
+// Gives the cents still missing to `target` one by one to the largest
+// remainders; equal remainders keep their list order.
+void giveLargestRemainders(QList<SharePart> &parts, qint64 target)
+{
+    qint64 given = 0;
+    for (const SharePart &part : parts)
+        given += part.cents;
+    QList<qsizetype> order;
+    for (qsizetype i = 0; i < parts.size(); ++i)
+        order.append(i);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](qsizetype a, qsizetype b) { return parts.at(a).remainder > parts.at(b).remainder; });
+    for (qsizetype i = 0; i < order.size() && given < target; ++i, ++given)
+        parts[order.at(i)].cents += 1;
+}
+
+qint64 wholeCents(double value)
+{
+    return qint64(std::llround(value * 100));
+}
+
+double *shareOf(ReimburseShareMap &map, qint64 rid)
+{
+    for (auto &entry : map) {
+        if (entry.first == rid)
+            return &entry.second;
+    }
+    return nullptr;
+}
+
+double sumOfShares(const ReimburseShareMap &map)
+{
+    double sum = 0;
+    for (const auto &entry : map)
+        sum += entry.second;
+    return sum;
+}
+
+void spreadEqual(QList<BillBean> &bills, ReimburseShareMap &map)
+{
+    double negativeSum = 0;
+    for (const BillBean &bill : bills) {
+        const double real = bill.realAmount();
+        if (real > 0)
+            map.append({bill.rid.value_or(0), real});
+        else
+            negativeSum += std::abs(real);
+    }
+    bills.removeIf([&](const BillBean &bill) { return !shareOf(map, bill.rid.value_or(0)); });
+    if (NumExtension::isZero(negativeSum) || map.isEmpty())
+        return;
+    const qint64 target = wholeCents(NumExtension::toFloorPrecision(negativeSum));
+    const double valueSum = sumOfShares(map);
+    QList<SharePart> parts;
+    for (const auto &[rid, value] : map) {
+        const double weight = NumExtension::isZero(valueSum) ? 1.0 / double(map.size()) : value / valueSum;
+        parts.append(sharePartOf(rid, double(target) * weight));
+    }
+    giveLargestRemainders(parts, target);
+    for (qsizetype i = 0; i < map.size(); ++i)
+        map[i].second = double(wholeCents(NumExtension::toFloorPrecision(map.at(i).second)) - parts.at(i).cents) / 100;
+}
+
+void spreadExcess(const QList<BillBean> &bills, double received, ReimburseShareMap &map)
+{
+    for (const BillBean &bill : bills) {
+        const double real = bill.realAmount();
+        if (real > 0)
+            map.append({bill.rid.value_or(0), real});
+    }
+    const double excess = received - sumOfShares(map);
+    if (!(excess > 0))
+        return;
+    const qint64 target = wholeCents(excess);
+    double ownSum = 0;
+    for (const BillBean &bill : bills)
+        ownSum += bill.currencyAmountOrAmount();
+    QList<SharePart> parts;
+    for (qsizetype i = 0; i < bills.size(); ++i) {
+        const double weight = NumExtension::isZero(ownSum) ? 1.0 / double(bills.size())
+                                                           : bills.at(i).currencyAmountOrAmount() / ownSum;
+        parts.append(sharePartOf(i, weight * excess * 100));
+    }
+    giveLargestRemainders(parts, target);
+    for (const SharePart &part : parts) {
+        const qint64 rid = bills.at(part.key).rid.value_or(0);
+        if (double *share = shareOf(map, rid))
+            *share += double(part.cents) / 100;
+        else
+            map.append({rid, double(part.cents) / 100});
+    }
+}
+
+void spreadShortfall(const QList<BillBean> &bills, double received, ReimburseShareMap &map)
+{
+    QList<qsizetype> takingPart;
+    double positiveSum = 0;
+    for (qsizetype i = 0; i < bills.size(); ++i) {
+        const double real = bills.at(i).realAmount();
+        if (real > 0) {
+            takingPart.append(i);
+            positiveSum += real;
+        }
+    }
+    if (takingPart.isEmpty())
+        return;
+    const qint64 target = wholeCents(NumExtension::toFloorPrecision(received));
+    QList<SharePart> parts;
+    for (const qsizetype at : takingPart) {
+        const double weight =
+            NumExtension::isZero(positiveSum) ? 1.0 / double(takingPart.size()) : bills.at(at).realAmount() / positiveSum;
+        parts.append(sharePartOf(at, received * weight * 100));
+    }
+    giveLargestRemainders(parts, target);
+    for (const SharePart &part : parts)
+        map.append({bills.at(part.key).rid.value_or(0), double(part.cents) / 100});
+}
+
+// The money-back bill of `origin` for `share`, in the origin's currency.
+BillBean moneyBackBillOf(const BillBean &origin, double share, std::optional<qint64> cid, const QDateTime &billTime)
+{
+    BillBean bill = origin.copy();
+    bill.rid.reset();
+    bill.tid = kMoneyBackTid;
+    bill.income = BillKind::income;
+    bill.canReimbursement = false;
+    bill.rbid.reset();
+    bill.cid = cid;
+    bill.billTime = billTime;
+    bill.discount.reset();
+    bill.refundAmount.reset();
+    bill.combine.reset();
+    bill.photos.reset();
+    bill.remark.reset();
+    bill.createTime = Clock::now();
+    bill.modifyTime.reset();
+    bill.sRid.reset();
+    bill.cRid.reset();
+    bill.setAmount(share, std::nullopt, false);
+    if (origin.members && !origin.members->members.isEmpty())
+        bill.members = origin.members->copyWith(bill.amount.value_or(0));
+    bill.ensureMembers(false);
+    bill.extend2 = QString::number(origin.rid.value_or(0));
+    return bill;
+}
+
+void announceBills()
+{
+    dbInstance().changeListener().announce(QStringLiteral("bill_record"));
+}
+
+} // namespace
+
+ReimburseGroup ReimburseGroup::copy() const
+{
+    return *this;
+}
+
+void ReimburseController::setRemoteImageDeleter(std::function<void(const QStringList &)> deleter)
+{
+    reimburseImageDeleter() = std::move(deleter);
+}
+
+void ReimburseController::deleteRemoteImages(const QStringList &references)
+{
+    if (references.isEmpty())
+        return;
+    if (const auto &deleter = reimburseImageDeleter())
+        deleter(references);
+}
+
+QList<qint64> ReimburseController::parseArchivedIds(const std::optional<QString> &stored)
+{
+    QList<qint64> ids;
+    for (const qint64 id : JsonKinds::idList(stored))
+        appendUnique(ids, id);
+    return ids;
+}
+
+QString ReimburseController::archivedIdsText(const QList<qint64> &ids)
+{
+    return JsonKinds::idListText(ids);
+}
+
+SqlFragment ReimburseController::tabCondition(int tab, bool keepUnReimbursed)
+{
+    if (tab == pending) {
+        if (!keepUnReimbursed)
+            return SqlFragment("canReimbursement=1 AND IFNULL(A.extend2, '') = ''");
+        return SqlFragment(
+            "(A.canReimbursement=1 AND (A.combine is null or A.combine like '%,%') AND ("
+            "(A.amount > IFNULL(A.refundAmount,0) AND ABS(A.amount - IFNULL(A.refundAmount, 0)) >= 0.000001) OR "
+            "(A.combine is not null AND EXISTS (SELECT 1 FROM bill_record B WHERE B.combine = CAST(A.rid AS TEXT) AND "
+            "B.amount > IFNULL(B.refundAmount,0) AND ABS(B.amount - IFNULL(B.refundAmount, 0)) >= 0.000001))))");
+    }
+    if (!keepUnReimbursed)
+        return SqlFragment("canReimbursement=1 AND IFNULL(A.extend2, '') != ''");
+    return SqlFragment(
+        "(A.canReimbursement=1 AND (A.combine is null or A.combine like '%,%') AND "
+        "(A.amount < IFNULL(A.refundAmount,0) OR ABS(A.amount - IFNULL(A.refundAmount, 0)) < 0.000001) AND "
+        "(A.combine is null OR NOT EXISTS (SELECT 1 FROM bill_record B WHERE B.combine = CAST(A.rid AS TEXT) AND "
+        "B.amount > IFNULL(B.refundAmount,0) AND ABS(B.amount - IFNULL(B.refundAmount, 0)) >= 0.000001)))");
+}
+
+bool ReimburseController::groupOnTab(const ReimburseGroup &group, int tab, bool keepUnReimbursed)
+{
+    if (group.count < 1)
+        return false;
+    const bool active = !group.bean.del;
+    if (tab == archived)
+        return group.bean.del == 1;
+    if (!active)
+        return false;
+    const double balance = group.reimbursed - group.total;
+    if (tab == pending) {
+        if (NumExtension::isZero(group.reimbursed))
+            return true;
+        return keepUnReimbursed && balance < 0 && !NumExtension::isZero(balance);
+    }
+    if (!keepUnReimbursed)
+        return group.reimbursed > 0 && !NumExtension::isZero(group.reimbursed);
+    return balance > 0 || NumExtension::isZero(balance);
+}
+
+std::optional<QList<qint64>> ReimburseController::accountFilter(std::optional<qint64> bookId)
+{
+    const CashManager &cashes = CashManager::instance();
+    if (!cashes.isLocalMultiAssets() || bookId == 0)
+        return std::nullopt;
+    QList<qint64> cids;
+    const bool ownBook = bookId && !BookRecords::ownerCids(BookManager::instance().bookOf(*bookId)).isEmpty();
+    for (const CashBean &cash : cashes.cashes()) {
+        if (!cash.cid)
+            continue;
+        if (ownBook ? cash.bid == bookId : !cash.bid)
+            cids.append(*cash.cid);
+    }
+    return cids;
+}
+
+ReimburseTabContent ReimburseController::loadTab(int tab, std::optional<qint64> bookId, bool keepUnReimbursed,
+                                                 const QList<qint64> &archivedIds)
+{
+    ReimburseTabContent content;
+    const std::optional<QList<qint64>> cids = accountFilter(bookId);
+    for (const ReimburseGroup &group : getGroupStatsList(CommonGroupManager::instance().reimburseGroups())) {
+        if (cids) {
+            const bool known = group.cid && cids->contains(*group.cid);
+            if (bookId ? !known : (group.cid && !known))
+                continue;
+        }
+        if (group.count < 1)
+            continue;
+        if (groupOnTab(group, tab, keepUnReimbursed))
+            content.groups.append(group);
+        if (group.bean.del == 1)
+            content.hasArchived = true;
+    }
+
+    BillQuery query;
+    query.loadAll = true;
+    if (bookId && *bookId != 0 && cids)
+        query.where.cids = *cids;
+    if (tab == archived) {
+        if (archivedIds.isEmpty())
+            return content;
+        query.where.rids = archivedIds;
+    } else {
+        query.where.extCondition.append(tabCondition(tab, keepUnReimbursed));
+    }
+    query.where.extCondition.append(SqlFragment("A.reimburseGroup IS NULL"));
+    if (!bookId && cids && !cids->isEmpty())
+        query.where.extCondition.append(
+            SqlFragment("(A.cid is null or A.cid in (SELECT value FROM json_each(?)))", {reimburseIdsJson(*cids)}));
+    QList<BillBean> bills = BillController::instance().queryBills(query);
+    bills.removeIf([](const BillBean &bill) { return bill.isSubCombineBill(); });
+    for (const BillBean &bill : bills) {
+        if (bill.rid && archivedIds.contains(*bill.rid))
+            content.hasArchived = true;
+    }
+    if (tab != archived)
+        bills.removeIf([&](const BillBean &bill) { return bill.rid && archivedIds.contains(*bill.rid); });
+    content.bills = bills;
+    return content;
+}
+
+QList<ReimburseBillMonthStats> ReimburseController::getMonthStats(const QList<BillBean> &bills)
+{
+    QList<ReimburseBillMonthStats> months;
+    for (const BillBean &bill : bills) {
+        const QDate day = bill.billTime.value_or(Clock::now()).date();
+        const QDateTime month(QDate(day.year(), day.month(), 1), QTime(0, 0));
+        auto found = std::find_if(months.begin(), months.end(),
+                                  [&](const ReimburseBillMonthStats &stats) { return stats.month == month; });
+        if (found == months.end()) {
+            months.append(ReimburseBillMonthStats {month, 0.0, 0.0, {}});
+            found = months.end() - 1;
+        }
+        found->bills.append(bill);
+        found->total += bill.amount.value_or(0);
+        found->reimbursed += bill.refundAmount.value_or(0);
+        if (bill.combine && !bill.combine->isEmpty() && bill.combineBills) {
+            for (const BillBean &part : *bill.combineBills) {
+                found->total += part.amount.value_or(0);
+                found->reimbursed += part.refundAmount.value_or(0);
+            }
+        }
+    }
+    std::stable_sort(months.begin(), months.end(),
+                     [](const ReimburseBillMonthStats &a, const ReimburseBillMonthStats &b) { return a.month > b.month; });
+    return months;
+}
+
+ReimburseGroup ReimburseController::getGroupStats(const CommonGroupBean &group)
+{
+    ReimburseGroup stats;
+    stats.bean = group;
+    SqlConnection &sql = dbInstance().database();
+    const qint64 id = group.cmgid.value_or(0);
+    const QList<SqlRow> totals = sql.rawQuery(
+        QStringLiteral("SELECT COUNT(CASE WHEN (combine IS NULL OR combine LIKE '%,%') AND IFNULL(tid, 0) != 507 "
+                       "THEN 1 END) AS count, TOTAL(CASE WHEN tid = 507 THEN amount END) AS reimbursed, "
+                       "TOTAL(CASE WHEN IFNULL(tid, 0) != 507 THEN amount END) AS total FROM bill_record "
+                       "WHERE reimburseGroup = %1")
+            .arg(id));
+    if (!totals.isEmpty()) {
+        stats.count = int(totals.first().optInteger(QStringLiteral("count")).value_or(0));
+        stats.reimbursed = totals.first().optReal(QStringLiteral("reimbursed")).value_or(0);
+        stats.total = totals.first().optReal(QStringLiteral("total")).value_or(0);
+    }
+    const QList<SqlRow> first = sql.rawQuery(
+        QStringLiteral("SELECT cid FROM bill_record WHERE reimburseGroup = %1 ORDER BY rid ASC LIMIT 1").arg(id));
+    if (!first.isEmpty())
+        stats.cid = first.first().optInteger(QStringLiteral("cid"));
+    return stats;
+}
+
+QList<ReimburseGroup> ReimburseController::getGroupStatsList(const QList<CommonGroupBean> &groups)
+{
+    QList<ReimburseGroup> list;
+    list.reserve(groups.size());
+    for (const CommonGroupBean &group : groups)
+        list.append(getGroupStats(group));
+    return list;
+}
+
+bool ReimburseController::disbandReimburseGroup(const ReimburseGroup &group, bool deleteBills)
+{
+    if (!group.bean.cmgid)
+        return false;
+    const qint64 id = *group.bean.cmgid;
+    QStringList images;
+    try {
+        AppDatabase &database = dbInstance();
+        SqlConnection &sql = database.database();
+        sql.transaction([&] {
+            if (deleteBills) {
+                QList<qint64> rids;
+                for (const SqlRow &row :
+                     sql.rawQuery(QStringLiteral("SELECT rid FROM bill_record WHERE reimburseGroup = ?1"), {id}))
+                    rids.append(row.integer(QStringLiteral("rid")));
+                if (!rids.isEmpty()) {
+                    // The pictures of every row the bill delete takes: the
+                    // bills and the fee, refund and money-back bills naming them.
+                    const QList<SqlRow> photoRows = sql.rawQuery(
+                        QStringLiteral("SELECT photos FROM bill_record WHERE rid IN (SELECT value FROM json_each(?1)) "
+                                       "OR (tid = 505 AND CAST(extend1 AS INTEGER) IN (SELECT value FROM json_each(?1))) "
+                                       "OR (tid IN (506, 507) AND CAST(extend2 AS INTEGER) IN "
+                                       "(SELECT value FROM json_each(?1)))"),
+                        {reimburseIdsJson(rids)});
+                    for (const SqlRow &row : photoRows) {
+                        for (const QString &reference :
+                             row.optText(QStringLiteral("photos")).value_or(QString()).split(u',', Qt::SkipEmptyParts))
+                            images.append(reference.trimmed());
+                    }
+                    BillController::instance().deleteBillsDB(rids);
+                }
+            } else {
+                sql.execute(QStringLiteral("UPDATE bill_record SET reimburseGroup = NULL, unsync = CASE WHEN "
+                                           "IFNULL(sBid, '') != '' THEN 1 ELSE unsync END WHERE reimburseGroup = ?1"),
+                            {id});
+            }
+            sql.execute(QStringLiteral("DELETE FROM common_group WHERE cmgid = ?1"), {id});
+        });
+        if (group.bean.icon && !group.bean.icon->trimmed().isEmpty())
+            images.append(*group.bean.icon);
+        images.removeAll(QString());
+        deleteRemoteImages(images);
+        database.changeListener().announce(QStringLiteral("bill_record"));
+        database.changeListener().announce(QStringLiteral("common_group"));
+        AppEventBus::instance().post(EventBill {BillChange::deleted, {}});
+        return true;
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("disbandReimburseGroup"), QString::fromUtf8(error.what()));
+        return false;
+    }
+}
+
+void ReimburseController::archiveGroup(ReimburseGroup &group)
+{
+    group.bean.del = 1;
+    group.bean = CommonGroupManager::instance().updateGroup(group.bean);
+}
+
+void ReimburseController::unarchiveGroup(ReimburseGroup &group)
+{
+    group.bean.del.reset();
+    group.bean = CommonGroupManager::instance().updateGroup(group.bean);
+}
+
+QList<qint64> ReimburseController::cancelReimburse(const QList<qint64> &selectedIds)
+{
+    QList<qint64> toClear;
+    QList<qint64> toDelete;
+    QStringList photos;
+    const BillController &bills = BillController::instance();
+    for (const qint64 rid : selectedIds) {
+        std::optional<BillBean> bill = bills.billOf(rid);
+        if (!bill)
+            continue;
+        const qint64 tid = bill->tid.value_or(0);
+        if (tid == kFeeTid || tid == kRefundTid || tid == kMoneyBackTid)
+            continue;
+        bill->loadRelateBills();
+        appendUnique(toClear, rid);
+        if (bill->combine && !bill->combine->isEmpty()) {
+            for (const qint64 part : JsonKinds::idList(bill->combine))
+                appendUnique(toClear, part);
+        }
+        for (const BillBean &child : bill->refundBills) {
+            photos.append(child.photoUrls());
+            if (child.rid)
+                appendUnique(toDelete, *child.rid);
+        }
+    }
+    SqlConnection &sql = dbInstance().database();
+    sql.transaction([&] {
+        const SqlArgs deleted {reimburseIdsJson(toDelete)};
+        sql.execute(QStringLiteral("DELETE FROM bill_record WHERE rid IN (SELECT value FROM json_each(?1))"), deleted);
+        sql.execute(QStringLiteral("UPDATE bill_record SET refundAmount = NULL, extend2 = NULL, unsync = CASE WHEN "
+                                   "IFNULL(sBid, '') != '' THEN 1 ELSE unsync END "
+                                   "WHERE rid IN (SELECT value FROM json_each(?1))"),
+                    {reimburseIdsJson(toClear)});
+        sql.execute(QStringLiteral("DELETE FROM bill_member_rel WHERE billId IN (SELECT value FROM json_each(?1))"),
+                    deleted);
+        sql.execute(QStringLiteral("DELETE FROM bill_tag_rel WHERE billId IN (SELECT value FROM json_each(?1))"),
+                    deleted);
+    });
+    deleteRemoteImages(photos);
+    announceBills();
+    AppEventBus::instance().post(EventBill {BillChange::deleted, toDelete});
+    return toDelete;
+}
+
+void ReimburseController::moveBillsToGroup(const QList<qint64> &selectedIds, qint64 cmgid)
+{
+    QList<qint64> ids = selectedIds;
+    SqlConnection &sql = dbInstance().database();
+    for (const SqlRow &row :
+         sql.rawQuery(QStringLiteral("SELECT extend2 FROM bill_record WHERE rid IN (SELECT value FROM json_each(?1))"),
+                      {reimburseIdsJson(selectedIds)})) {
+        for (const qint64 id : JsonKinds::idList(row.optText(QStringLiteral("extend2"))))
+            appendUnique(ids, id);
+    }
+    ids.removeAll(0);
+    sql.execute(QStringLiteral("UPDATE bill_record SET reimburseGroup = ?1, unsync = CASE WHEN IFNULL(sBid, '') != '' "
+                               "THEN 1 ELSE unsync END WHERE rid IN (SELECT value FROM json_each(?2))"),
+                {cmgid, reimburseIdsJson(ids)});
+    announceBills();
+    AppEventBus::instance().post(EventBill {BillChange::updatedMany, ids});
+}
+
+ReimburseShareMap ReimburseController::spreadShares(QList<BillBean> &bills, double received)
+{
+    ReimburseShareMap map;
+    double total = 0;
+    for (const BillBean &bill : bills)
+        total += bill.realAmount();
+    const double difference = received - total;
+    if (NumExtension::isZero(difference))
+        spreadEqual(bills, map);
+    else if (difference > 0)
+        spreadExcess(bills, received, map);
+    else
+        spreadShortfall(bills, received, map);
+    return map;
+}
+
+void ReimburseController::multiRemiburse(QList<BillBean> bills, const ReimburseShareMap &shares,
+                                         std::optional<qint64> cid, const QDateTime &billTime)
+{
+    auto shareFor = [&](qint64 rid) -> double {
+        for (const auto &[key, value] : shares) {
+            if (key == rid)
+                return value;
+        }
+        return 0.0;
+    };
+    for (const auto &entry : shares) {
+        if (entry.second < 0 && !NumExtension::isZero(entry.second))
+            throw AppException(QStringLiteral("金额不能小于0"));
+    }
+    for (const BillBean &bill : bills) {
+        if (bill.book().bookType.value_or(0) != 1)
+            continue;
+        if (bill.payerMid() == 0)
+            throw AppException(QStringLiteral("AA账本收款人为必填项"));
+        if (!bill.members || bill.members->members.isEmpty())
+            throw AppException(QStringLiteral("AA账本成员为必填项"));
+    }
+
+    // Bills of shared books get no money-back bill here; leaving them out
+    // before the insert keeps every money-back bill paired with its origin.
+    const BookManager &books = BookManager::instance();
+    QList<BillBean> moneyBacks;
+    QList<BillBean> origins;
+    for (const BillBean &bill : bills) {
+        const double share = shareFor(bill.rid.value_or(0));
+        if (NumExtension::isZero(share) || books.bookOf(bill.bid.value_or(1)).isShare())
+            continue;
+        moneyBacks.append(moneyBackBillOf(bill, share, cid, billTime));
+        origins.append(bill);
+    }
+    if (moneyBacks.isEmpty())
+        return;
+
+    const BillController &controller = BillController::instance();
+    dbInstance().database().transaction([&] {
+        const qsizetype sent = moneyBacks.size();
+        const QList<qint64> ids = controller.insertBills(moneyBacks);
+        if (ids.size() != sent || moneyBacks.size() != sent)
+            throw AppException(QStringLiteral("报销失败"));
+        QList<BillBean> toSave;
+        auto collect = [&](const BillBean &bill) {
+            for (BillBean &saved : toSave) {
+                if (saved.rid == bill.rid) {
+                    saved = bill;
+                    return;
+                }
+            }
+            toSave.append(bill);
+        };
+        for (qsizetype i = 0; i < origins.size(); ++i) {
+            moneyBacks[i].rid = ids.at(i);
+            BillBean &origin = origins[i];
+            std::set<qint64> linked;
+            QList<qint64> ordered;
+            for (const qint64 id : JsonKinds::idList(origin.extend2)) {
+                if (id != 0 && linked.insert(id).second)
+                    ordered.append(id);
+            }
+            if (linked.insert(ids.at(i)).second)
+                ordered.append(ids.at(i));
+            origin.extend2 = JsonKinds::idListText(ordered);
+            const QList<BillBean> touched = origin.recalculateRefundAmount();
+            collect(origin);
+            for (const BillBean &bill : touched)
+                collect(bill);
+        }
+        controller.updateBills(toSave);
+        SqlBatch batch = dbInstance().database().batch();
+        for (const BillBean &bill : moneyBacks) {
+            BillOperations::buildTagRel(bill, &batch, false);
+            MemberManager::instance().recreateBillMemberRel(bill, &batch);
+        }
+        batch.commit();
+    });
+}

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "core/db/beans/bill_bean.h"
+#include "core/db/beans/common_group_bean.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <utility>
+
+class SqlFragment;
+
+// One project with the figures its bills give it.
+struct ReimburseGroup
+{
+    CommonGroupBean bean;
+    // Bills that are neither money-back bills nor parts of a combined payment.
+    int count = 0;
+    // Money-back bills (507) of the project.
+    double reimbursed = 0.0;
+    // Every other bill of the project.
+    double total = 0.0;
+    // The account of the project's first bill.
+    std::optional<qint64> cid;
+
+    ReimburseGroup copy() const;
+    // Positive: a surplus; negative: money still outstanding.
+    double balance() const { return reimbursed - total; }
+};
+
+// One month of the reimbursement lists.
+struct ReimburseBillMonthStats
+{
+    QDateTime month;
+    double reimbursed = 0.0;
+    double total = 0.0;
+    QList<BillBean> bills;
+};
+
+// The money-back amount each bill gets, in the bill's own currency, in the
+// order the spreading rule produced them.
+using ReimburseShareMap = QList<std::pair<qint64, double>>;
+
+// What one tab lists: its projects, its bills (newest first, combined parts
+// left out) and whether anything archived exists.
+struct ReimburseTabContent
+{
+    QList<ReimburseGroup> groups;
+    QList<BillBean> bills;
+    bool hasArchived = false;
+};
+
+// The reimbursement lists' operations that need no page state.
+class ReimburseController
+{
+public:
+    // Tabs of the reimbursement pages.
+    enum Tab { pending = 0, reimbursedTab = 1, archived = 2 };
+
+    // The stored archive list ("3,7"): every piece as an integer, a piece that
+    // is not one reads as 0 and so archives no bill.
+    static QList<qint64> parseArchivedIds(const std::optional<QString> &stored);
+    static QString archivedIdsText(const QList<qint64> &ids);
+
+    // The bill condition of a pending or reimbursed tab.
+    static SqlFragment tabCondition(int tab, bool keepUnReimbursed);
+    // Whether a project is listed on `tab`, by its figures.
+    static bool groupOnTab(const ReimburseGroup &group, int tab, bool keepUnReimbursed);
+
+    // The accounts a book filter keeps when accounts are kept per book; none
+    // for no filter (bookId 0, or accounts not kept per book).
+    static std::optional<QList<qint64>> accountFilter(std::optional<qint64> bookId);
+    // The projects and bills of `tab` for the book filter, as a refresh
+    // builds them.
+    static ReimburseTabContent loadTab(int tab, std::optional<qint64> bookId, bool keepUnReimbursed,
+                                       const QList<qint64> &archivedIds);
+
+    static QList<ReimburseBillMonthStats> getMonthStats(const QList<BillBean> &bills);
+
+    // ---- projects ----
+    static ReimburseGroup getGroupStats(const CommonGroupBean &group);
+    static QList<ReimburseGroup> getGroupStatsList(const QList<CommonGroupBean> &groups);
+    // Without `deleteBills` the bills leave the project; with it they go with
+    // their money-back, refund and fee bills and every link, as a bill delete
+    // takes them. One transaction; pictures are released after the commit.
+    static bool disbandReimburseGroup(const ReimburseGroup &group, bool deleteBills);
+    static void archiveGroup(ReimburseGroup &group);
+    static void unarchiveGroup(ReimburseGroup &group);
+
+    // ---- list actions ----
+    // Removes the money-back and refund bills of the bills (and clears the
+    // paid-back amounts of the bills and of their combined payments) in one
+    // transaction. Money-back, refund and fee bills themselves are skipped.
+    // Returns the deleted ids.
+    static QList<qint64> cancelReimburse(const QList<qint64> &selectedIds);
+    // Puts the bills and their linked money-back bills into a project with
+    // one statement; shared bills are marked for sync.
+    static void moveBillsToGroup(const QList<qint64> &selectedIds, qint64 cmgid);
+
+    // ---- batch reimbursement ----
+    // The share map of the batch sheet for `received` spread over `bills`
+    // (loaded with their links). Bills that take no part in the equal case
+    // are dropped from `bills`.
+    static ReimburseShareMap spreadShares(QList<BillBean> &bills, double received);
+    // Writes one money-back bill per bill with a share, links it and
+    // recalculates the refund amounts, all in one transaction. Raises an
+    // AppException with the message to show for a refused input.
+    static void multiRemiburse(QList<BillBean> bills, const ReimburseShareMap &shares, std::optional<qint64> cid,
+                               const QDateTime &billTime);
+
+    // Where released pictures go; Apis::batchDeleteImage unless replaced.
+    static void setRemoteImageDeleter(std::function<void(const QStringList &)> deleter);
+    static void deleteRemoteImages(const QStringList &references);
+};

@@ -1,0 +1,666 @@
+#include "features/functions/reimburse/reimburse_manager_page.h"
+
+#include "app/data_center.h"
+#include "common/app_event_bus.h"
+#include "common/app_events.h"
+#include "common/date_time_utils.h"
+#include "common/keyed_timers.h"
+#include "common/num_extension.h"
+#include "common/toast.h"
+#include "common/translation_service.h"
+#include "core/db/watched_query.h"
+#include "core/managers/bill_controller.h"
+#include "core/managers/common_group_manager.h"
+#include "core/managers/kv_manager.h"
+#include "features/functions/bill_edit/bill_edit_page.h"
+#include "features/functions/reimburse/multi_reimburse_sheet.h"
+#include "features/functions/reimburse/refund_page.h"
+#include "features/functions/reimburse/reimburse_group_sheet.h"
+#include "features/functions/reimburse/reimburse_setting_page.h"
+#include "platform/key_value_store.h"
+#include "widgets/dialogs/standard_dialogs.h"
+#include "widgets/dialogs/zy_dialog.h"
+#include "widgets/sheet/bill_detail_sheet.h"
+
+#include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+#include <chrono>
+
+namespace {
+
+const QString kShowProfitLossKey = QStringLiteral("show_profit_loss");
+
+QString reimburseMoney(double value)
+{
+    return NumExtension::numCurrencyWithCode(value);
+}
+
+QString profitOrLoss(double x)
+{
+    if (NumExtension::isZero(x))
+        return {};
+    return x >= 0 ? translateArgs(QStringLiteral("盈余 %s"), {reimburseMoney(x)})
+                  : translateArgs(QStringLiteral("亏损 %s"), {reimburseMoney(std::abs(x))});
+}
+
+QLabel *reimburseSection(const QString &title, const QString &summary, QWidget *&row)
+{
+    row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(12, 8, 12, 4);
+    auto *name = new QLabel(title);
+    QFont font = name->font();
+    font.setBold(true);
+    font.setPixelSize(14);
+    name->setFont(font);
+    auto *right = new QLabel(summary);
+    right->setObjectName(QStringLiteral("reimburseSummary"));
+    layout->addWidget(name);
+    layout->addStretch(1);
+    layout->addWidget(right);
+    return right;
+}
+
+// One listed bill: its check box (keyboard: Space ticks) and its figures;
+// Enter opens the bill, the context menu and Delete bring an archived bill back.
+class ReimburseBillRow : public QWidget
+{
+public:
+    ReimburseBillRow(const BillBean &bill, bool checkable, bool checked, std::function<void(bool)> onChecked,
+                     std::function<void()> onOpen, std::function<void()> onUnarchive)
+        : onOpen_(std::move(onOpen))
+        , onUnarchive_(std::move(onUnarchive))
+    {
+        setObjectName(QStringLiteral("reimburseBill_%1").arg(bill.rid.value_or(0)));
+        setFocusPolicy(checkable ? Qt::NoFocus : Qt::StrongFocus);
+        auto *layout = new QHBoxLayout(this);
+        layout->setContentsMargins(12, 4, 12, 4);
+        const QString remark = bill.remark.value_or(QString()).trimmed();
+        const QString text = formatDate(bill.billTime.value_or(QDateTime())) +
+                             (remark.isEmpty() ? QString() : QStringLiteral("  ") + remark);
+        if (checkable) {
+            check_ = new QCheckBox(text);
+            check_->setObjectName(QStringLiteral("reimburseCheck"));
+            check_->setChecked(checked);
+            check_->installEventFilter(this);
+            QObject::connect(check_, &QCheckBox::toggled, this, [onChecked = std::move(onChecked)](bool on) {
+                if (onChecked)
+                    onChecked(on);
+            });
+            layout->addWidget(check_, 1);
+        } else {
+            layout->addWidget(new QLabel(text), 1);
+        }
+        auto *amount = new QLabel(reimburseMoney(bill.amount.value_or(0)));
+        amount->setObjectName(QStringLiteral("reimburseAmount"));
+        layout->addWidget(amount);
+        if (NumExtension::isNotZero(bill.refundAmount.value_or(0))) {
+            auto *back = new QLabel(translateArgs(QStringLiteral("已报 %s"), {reimburseMoney(*bill.refundAmount)}));
+            back->setStyleSheet(QStringLiteral("color: grey;"));
+            layout->addWidget(back);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == check_ && event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if ((key == Qt::Key_Return || key == Qt::Key_Enter) && onOpen_) {
+                onOpen_();
+                return true;
+            }
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if ((event->key() == Qt::Key_Delete) && onUnarchive_) {
+            onUnarchive_();
+            return;
+        }
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && onOpen_) {
+            onOpen_();
+            return;
+        }
+        QWidget::keyPressEvent(event);
+    }
+    void contextMenuEvent(QContextMenuEvent *event) override
+    {
+        if (!onUnarchive_)
+            return;
+        QMenu menu(this);
+        QAction *back = menu.addAction(translate(QStringLiteral("取消归档")));
+        if (menu.exec(event->globalPos()) == back)
+            onUnarchive_();
+    }
+
+private:
+    QCheckBox *check_ = nullptr;
+    std::function<void()> onOpen_;
+    std::function<void()> onUnarchive_;
+};
+
+} // namespace
+
+ReimburseManagerPage::ReimburseManagerPage(std::optional<qint64> bookId, int tab, QWidget *parent)
+    : QWidget(parent)
+    , bookId_(bookId)
+    , tab_(tab)
+    , context_(new QObject(this))
+{
+    setObjectName(QStringLiteral("reimburseManagerPage"));
+    const nlohmann::ordered_json stored = KeyValueStore::instance().read(kShowProfitLossKey);
+    showProfitLoss_ = stored.is_boolean() && stored.get<bool>();
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto *top = new QHBoxLayout;
+    top->setContentsMargins(12, 8, 12, 8);
+    if (tab_ == ReimburseController::archived) {
+        auto *title = new QLabel(translate(QStringLiteral("已归档报销")));
+        QFont font = title->font();
+        font.setPixelSize(17);
+        font.setWeight(QFont::DemiBold);
+        title->setFont(font);
+        top->addWidget(title);
+        top->addStretch(1);
+    } else {
+        tabs_ = new QTabBar;
+        tabs_->setObjectName(QStringLiteral("reimburseTabs"));
+        tabs_->addTab(translate(QStringLiteral("待报销")));
+        tabs_->addTab(translate(QStringLiteral("已报销")));
+        connect(tabs_, &QTabBar::currentChanged, this, [this](int index) { setTab(index); });
+        top->addWidget(tabs_);
+        top->addStretch(1);
+        addButton_ = new QPushButton(QStringLiteral("+"));
+        addButton_->setObjectName(QStringLiteral("reimburseAdd"));
+        addButton_->setAccessibleName(translate(QStringLiteral("记一笔")));
+        connect(addButton_, &QPushButton::clicked, this, [this] {
+            BillEditPageArgs args;
+            args.bill = newReimburseBill();
+            args.pinIncome = true;
+            QCoro::Task<std::optional<BillBean>> editing = BillEditPage::show(this, args);
+            Q_UNUSED(editing);
+        });
+        top->addWidget(addButton_);
+        auto *settings = new QPushButton(translate(QStringLiteral("报销设置")));
+        settings->setObjectName(QStringLiteral("reimburseSettings"));
+        connect(settings, &QPushButton::clicked, this, [this] {
+            [](QPointer<ReimburseManagerPage> self) -> QCoro::Task<> {
+                ZyDialogOptions options;
+                options.title = translate(QStringLiteral("报销设置"));
+                co_await showZyDialog(self, new ReimurseSettingPage, options);
+                if (self)
+                    self->refresh();
+            }(this);
+        });
+        top->addWidget(settings);
+    }
+    layout->addLayout(top);
+
+    auto *scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto *content = new QWidget;
+    column_ = new QVBoxLayout(content);
+    column_->setContentsMargins(0, 0, 0, 8);
+    column_->setSpacing(0);
+    scroll->setWidget(content);
+    layout->addWidget(scroll, 1);
+
+    bar_ = new QWidget;
+    bar_->setObjectName(QStringLiteral("reimburseSelectionBar"));
+    bar_->setMinimumHeight(50);
+    auto *barLayout = new QHBoxLayout(bar_);
+    auto *selectArea = new QVBoxLayout;
+    selectAll_ = new QCheckBox;
+    selectAll_->setObjectName(QStringLiteral("reimburseSelectAll"));
+    connect(selectAll_, &QCheckBox::clicked, this, [this] { toggleSelectAll(); });
+    selectedTotal_ = new QLabel;
+    selectedTotal_->setObjectName(QStringLiteral("reimburseSelectedTotal"));
+    selectArea->addWidget(selectAll_);
+    selectArea->addWidget(selectedTotal_);
+    barLayout->addLayout(selectArea);
+    barLayout->addStretch(1);
+    auto addAction = [&](const QString &text, const QString &name, auto run) {
+        auto *button = new QPushButton(translate(text));
+        button->setObjectName(name);
+        connect(button, &QPushButton::clicked, this, run);
+        barLayout->addWidget(button);
+        return button;
+    };
+    addAction(QStringLiteral("归档"), QStringLiteral("reimburseArchive"), [this] { archiveBills(); });
+    addAction(QStringLiteral("迁移"), QStringLiteral("reimburseMove"), [this] { moveToReimburseGroup(); });
+    nextButton_ = addAction(QStringLiteral("报销"), QStringLiteral("reimburseNext"), [this] { onNextBtn(); });
+    cancelButton_ =
+        addAction(QStringLiteral("取消报销"), QStringLiteral("reimburseCancelReimburse"), [this] { cancelSelectedReimburse(); });
+    layout->addWidget(bar_);
+    bar_->setVisible(false);
+
+    AppEventBus::instance().listen<EventBill>(context_, [this](const EventBill &) { debounceRefresh(); });
+    connect(&CommonGroupManager::instance().observableGroups(), &ObservableBase::changed, context_,
+            [this] { debounceRefresh(); });
+    archivedIds_ = ReimburseController::parseArchivedIds(
+        KVManager::instance().read<QString>(QStringLiteral("kv_archived_reimburse")));
+    archiveStream_ = KVManager::instance().readStream(QStringLiteral("kv_archived_reimburse"));
+    archiveStream_->listen(context_, [this](const std::optional<QString> &value) {
+        archivedIds_ = ReimburseController::parseArchivedIds(value);
+        debounceRefresh();
+    });
+    refresh();
+}
+
+// A refresh already scheduled still runs; its guard finds the page gone. The
+// keys are process-wide, so cancelling here could drop another page's refresh.
+ReimburseManagerPage::~ReimburseManagerPage() = default;
+
+BillBean ReimburseManagerPage::newReimburseBill()
+{
+    BillBean bill;
+    bill.canReimbursement = true;
+    bill.income = BillKind::expense;
+    bill.noStatistics = ReimurseSettingPage::reckonOut();
+    return bill;
+}
+
+void ReimburseManagerPage::setTab(int tab)
+{
+    if (tab == tab_)
+        return;
+    tab_ = tab;
+    selectedIds_.clear();
+    refresh();
+}
+
+void ReimburseManagerPage::debounceRefresh()
+{
+    QPointer<ReimburseManagerPage> self(this);
+    KeyedTimers::debounce(QStringLiteral("reimburse_controller_") + QString::number(tab_),
+                          std::chrono::milliseconds(500), [self] {
+                              if (self)
+                                  self->refresh();
+                          });
+}
+
+void ReimburseManagerPage::refresh()
+{
+    keepUnReimbursed_ = ReimurseSettingPage::keepUnReimbursed();
+    try {
+        content_ = ReimburseController::loadTab(tab_, bookId_, keepUnReimbursed_, archivedIds_);
+    } catch (const std::exception &error) {
+        return;
+    }
+    monthStats_ = ReimburseController::getMonthStats(content_.bills);
+    QList<qint64> listed;
+    for (const BillBean &bill : content_.bills)
+        listed.append(bill.rid.value_or(0));
+    selectedIds_.removeIf([&](qint64 rid) { return !listed.contains(rid); });
+    rebuildList();
+    refreshBar();
+}
+
+void ReimburseManagerPage::setSelected(qint64 rid, bool selected)
+{
+    if (selected && !selectedIds_.contains(rid))
+        selectedIds_.append(rid);
+    if (!selected)
+        selectedIds_.removeAll(rid);
+    refreshBar();
+}
+
+int ReimburseManagerPage::reimburseBillCount() const
+{
+    int count = 0;
+    for (const ReimburseBillMonthStats &month : monthStats_)
+        count += int(month.bills.size());
+    return count;
+}
+
+bool ReimburseManagerPage::allSelected() const
+{
+    return reimburseBillCount() > 0 && reimburseBillCount() == selectedIds_.size();
+}
+
+double ReimburseManagerPage::selectedReimburseTotal() const
+{
+    double total = 0;
+    for (const BillBean &bill : content_.bills) {
+        if (selectedIds_.contains(bill.rid.value_or(0)))
+            total += bill.realAmount();
+    }
+    return total;
+}
+
+void ReimburseManagerPage::toggleSelectAll()
+{
+    const bool wereAll = allSelected();
+    selectedIds_.clear();
+    if (!wereAll) {
+        for (const ReimburseBillMonthStats &month : monthStats_) {
+            for (const BillBean &bill : month.bills)
+                selectedIds_.append(bill.rid.value_or(0));
+        }
+    }
+    rebuildList();
+    refreshBar();
+}
+
+void ReimburseManagerPage::refreshBar()
+{
+    const bool shown = !selectedIds_.isEmpty() && tab_ != ReimburseController::archived;
+    bar_->setVisible(shown);
+    const QString count = QString::number(selectedIds_.size());
+    selectAll_->setChecked(allSelected());
+    selectAll_->setText(allSelected() ? translateArgs(QStringLiteral("全选 (%s)"), {count})
+                                      : translateArgs(QStringLiteral("已选 (%s)"), {count}));
+    selectedTotal_->setText(translateArgs(QStringLiteral("报销总额 %s"), {reimburseMoney(selectedReimburseTotal())}));
+    // The rows' boxes follow a selection changed from elsewhere (the bar, a
+    // refresh) without rebuilding the row that has the keyboard.
+    for (const BillBean &bill : content_.bills) {
+        const qint64 rid = bill.rid.value_or(0);
+        if (auto *row = findChild<QWidget *>(QStringLiteral("reimburseBill_%1").arg(rid))) {
+            if (auto *box = row->findChild<QCheckBox *>(QStringLiteral("reimburseCheck"))) {
+                const QSignalBlocker quiet(box);
+                box->setChecked(selectedIds_.contains(rid));
+            }
+        }
+    }
+    if (addButton_)
+        addButton_->setVisible(selectedIds_.isEmpty());
+    nextButton_->setVisible(tab_ == ReimburseController::pending);
+    cancelButton_->setVisible(tab_ == ReimburseController::reimbursedTab);
+}
+
+QWidget *ReimburseManagerPage::groupRow(const ReimburseGroup &group)
+{
+    auto *row = new QPushButton;
+    row->setObjectName(QStringLiteral("reimburseGroup_%1").arg(group.bean.cmgid.value_or(-1)));
+    row->setFlat(true);
+    row->setStyleSheet(QStringLiteral("text-align: left; padding: 6px 12px;"));
+    QString text = group.bean.name;
+    const double balance = group.balance();
+    const int style = tab_ == ReimburseController::pending ? 1 : 0;
+    if (style == 0 && NumExtension::isNotZero(group.total)) {
+        text += QStringLiteral("    ") + translateArgs(QStringLiteral("报销总额 %s"), {reimburseMoney(group.total)});
+        if (NumExtension::isNotZero(group.reimbursed))
+            text += QStringLiteral("  ") + translateArgs(QStringLiteral("已报销 %s"), {reimburseMoney(group.reimbursed)});
+    }
+    if (NumExtension::isNotZero(balance)) {
+        const QString label = style == 1 ? translate(QStringLiteral("待报销"))
+                                         : translate(group.reimbursed > group.total ? QStringLiteral("盈余")
+                                                                                    : QStringLiteral("亏损"));
+        text += QStringLiteral("    ") + reimburseMoney(std::abs(balance)) + QLatin1Char(' ') + label;
+    }
+    row->setText(text);
+    if (tab_ == ReimburseController::archived || tab_ == ReimburseController::pending ||
+        tab_ == ReimburseController::reimbursedTab) {
+        row->setContextMenuPolicy(Qt::CustomContextMenu);
+        const ReimburseGroup held = group;
+        const bool archivedTab = tab_ == ReimburseController::archived;
+        connect(row, &QWidget::customContextMenuRequested, row, [row, held, archivedTab](const QPoint &at) {
+            QMenu menu(row);
+            QAction *action = menu.addAction(translate(archivedTab ? QStringLiteral("取消归档") : QStringLiteral("归档")));
+            if (menu.exec(row->mapToGlobal(at)) != action)
+                return;
+            ReimburseGroup changed = held;
+            if (archivedTab)
+                ReimburseController::unarchiveGroup(changed);
+            else
+                ReimburseController::archiveGroup(changed);
+        });
+    }
+    return row;
+}
+
+QWidget *ReimburseManagerPage::monthHeader(const ReimburseBillMonthStats &month)
+{
+    auto *header = new QPushButton;
+    header->setFlat(true);
+    header->setFocusPolicy(Qt::NoFocus);
+    header->setObjectName(QStringLiteral("reimburseMonth_%1").arg(month.month.toString(QStringLiteral("yyyyMM"))));
+    const QString name = formatDateSkeleton(month.month.date(), QStringLiteral("yMMM"), DataCenter::instance().languageCode());
+    QString figures;
+    const double x = month.reimbursed - month.total;
+    if (tab_ == ReimburseController::reimbursedTab && showProfitLoss_) {
+        figures = x >= 0 ? translateArgs(QStringLiteral("盈余 %s"), {reimburseMoney(x)})
+                         : translateArgs(QStringLiteral("亏损 %s"), {reimburseMoney(std::abs(x))});
+    } else {
+        if (tab_ == ReimburseController::pending && keepUnReimbursed_ && NumExtension::isNotZero(month.reimbursed))
+            figures += translateArgs(QStringLiteral("已报 %s"), {reimburseMoney(month.reimbursed)}) + QStringLiteral("  ");
+        if (tab_ == ReimburseController::reimbursedTab && NumExtension::isNotZero(x))
+            figures += translateArgs(QStringLiteral("实报 %s"), {reimburseMoney(month.reimbursed)}) + QStringLiteral("  ");
+        figures += translateArgs(QStringLiteral("总额 %s"), {reimburseMoney(month.total)});
+    }
+    header->setText(name + QStringLiteral("    ") + figures);
+    header->setStyleSheet(QStringLiteral("text-align: left; padding: 4px 12px; color: grey;"));
+    if (tab_ == ReimburseController::reimbursedTab) {
+        connect(header, &QPushButton::clicked, this, [this] {
+            showProfitLoss_ = !showProfitLoss_;
+            KeyValueStore::instance().write(kShowProfitLossKey, showProfitLoss_);
+            rebuildList();
+        });
+    }
+    return header;
+}
+
+QWidget *ReimburseManagerPage::billRow(const BillBean &bill)
+{
+    const qint64 rid = bill.rid.value_or(0);
+    const bool archivedTab = tab_ == ReimburseController::archived;
+    QPointer<ReimburseManagerPage> self(this);
+    return new ReimburseBillRow(
+        bill, !archivedTab, selectedIds_.contains(rid),
+        [self, rid](bool on) {
+            if (self)
+                self->setSelected(rid, on);
+        },
+        [self, rid] {
+            if (!self)
+                return;
+            QCoro::Task<> opened = BillDetailSheet::show(self, rid);
+            Q_UNUSED(opened);
+        },
+        archivedTab ? std::function<void()>([self, rid] {
+            if (self)
+                self->unarchiveBill(rid);
+        })
+                    : std::function<void()>());
+}
+
+void ReimburseManagerPage::rebuildList()
+{
+    const QWidget *focused = focusWidget();
+    const QString focusedName = focused ? focused->parentWidget() ? focused->parentWidget()->objectName() : QString()
+                                        : QString();
+    while (QLayoutItem *item = column_->takeAt(0)) {
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    QWidget *section = nullptr;
+    if (!content_.groups.isEmpty()) {
+        double x = 0;
+        for (const ReimburseGroup &group : content_.groups)
+            x += group.balance();
+        QString summary;
+        if (NumExtension::isNotZero(x))
+            summary = tab_ == ReimburseController::pending
+                          ? translateArgs(QStringLiteral("待报销 %s"), {reimburseMoney(std::abs(x))})
+                          : profitOrLoss(x);
+        reimburseSection(translate(QStringLiteral("报销项目")), summary, section);
+        column_->addWidget(section);
+        for (const ReimburseGroup &group : content_.groups)
+            column_->addWidget(groupRow(group));
+    }
+    QString billSummary;
+    double pendingSum = 0;
+    double x = 0;
+    for (const ReimburseBillMonthStats &month : monthStats_) {
+        pendingSum += std::max(0.0, month.total - month.reimbursed);
+        x += month.reimbursed - month.total;
+    }
+    if (tab_ == ReimburseController::pending)
+        billSummary = pendingSum > 0 && NumExtension::isNotZero(pendingSum)
+                          ? translateArgs(QStringLiteral("待报销 %s"), {reimburseMoney(pendingSum)})
+                          : QString();
+    else
+        billSummary = profitOrLoss(x);
+    reimburseSection(translate(QStringLiteral("报销流水")), billSummary, section);
+    column_->addWidget(section);
+    if (monthStats_.isEmpty()) {
+        const QString which = tab_ == ReimburseController::pending       ? translate(QStringLiteral("待报销"))
+                              : tab_ == ReimburseController::reimbursedTab ? translate(QStringLiteral("已报销"))
+                                                                           : translate(QStringLiteral("已归档的报销流水"));
+        auto *empty = new QLabel(translateArgs(QStringLiteral("还没有%s账单~"), {which}));
+        empty->setObjectName(QStringLiteral("reimburseEmpty"));
+        empty->setAlignment(Qt::AlignCenter);
+        empty->setMinimumHeight(160);
+        column_->addWidget(empty);
+    }
+    for (const ReimburseBillMonthStats &month : monthStats_) {
+        column_->addWidget(monthHeader(month));
+        for (const BillBean &bill : month.bills)
+            column_->addWidget(billRow(bill));
+    }
+    if (content_.hasArchived && tab_ != ReimburseController::archived) {
+        auto *link = new QPushButton(translate(QStringLiteral("查看已归档报销 >")));
+        link->setObjectName(QStringLiteral("reimburseArchivedLink"));
+        link->setFlat(true);
+        connect(link, &QPushButton::clicked, this, [this] {
+            ZyDialogOptions options;
+            options.showHeader = false;
+            QCoro::Task<std::optional<QVariant>> shown =
+                showZyDialog(this, new ArchivedReimburseManagerPage(bookId_), options);
+            Q_UNUSED(shown);
+        });
+        column_->addWidget(link);
+    }
+    column_->addStretch(1);
+    if (!focusedName.isEmpty()) {
+        if (QWidget *row = findChild<QWidget *>(focusedName)) {
+            if (auto *check = row->findChild<QCheckBox *>())
+                check->setFocus();
+        }
+    }
+}
+
+QCoro::Task<> ReimburseManagerPage::cancelSelectedReimburse()
+{
+    if (selectedIds_.isEmpty()) {
+        showToast(translate(QStringLiteral("请选择账单")));
+        co_return;
+    }
+    QPointer<ReimburseManagerPage> self(this);
+    const std::optional<bool> answer =
+        co_await showAlertDialog(translate(QStringLiteral("提示")), translate(QStringLiteral("确定要取消选中账单的报销记录吗？")));
+    if (!self || answer != true)
+        co_return;
+    showLoading();
+    try {
+        ReimburseController::cancelReimburse(selectedIds_);
+        hideLoading();
+        showToast(translate(QStringLiteral("操作成功")));
+    } catch (const std::exception &) {
+        hideLoading();
+        showToast(translate(QStringLiteral("取消报销失败")));
+    }
+}
+
+QCoro::Task<> ReimburseManagerPage::moveToReimburseGroup()
+{
+    if (selectedIds_.isEmpty()) {
+        showToast(translate(QStringLiteral("请选择账单")));
+        co_return;
+    }
+    QPointer<ReimburseManagerPage> self(this);
+    const std::optional<CommonGroupBean> chosen = co_await ReimburseGroupSheet::show(this, std::nullopt, false);
+    if (!self)
+        co_return;
+    if (!chosen || !chosen->cmgid) {
+        showToast(translate(QStringLiteral("操作已取消")));
+        co_return;
+    }
+    ReimburseController::moveBillsToGroup(selectedIds_, *chosen->cmgid);
+    selectedIds_.clear();
+    refresh();
+    showToast(translate(QStringLiteral("已迁移完成")));
+}
+
+QCoro::Task<> ReimburseManagerPage::archiveBills()
+{
+    if (selectedIds_.isEmpty()) {
+        showToast(translate(QStringLiteral("请选择账单")));
+        co_return;
+    }
+    QPointer<ReimburseManagerPage> self(this);
+    const std::optional<bool> answer = co_await showAlertDialog(
+        translate(QStringLiteral("提示")),
+        translate(QStringLiteral("确定要归档选中的账单吗？已归档的账单可以在列表底部进入查看")));
+    if (!self || answer != true)
+        co_return;
+    for (const qint64 rid : selectedIds_) {
+        if (!archivedIds_.contains(rid))
+            archivedIds_.append(rid);
+    }
+    selectedIds_.clear();
+    co_await KVManager::instance().write(QStringLiteral("kv_archived_reimburse"),
+                                         ReimburseController::archivedIdsText(archivedIds_));
+    if (self)
+        self->refresh();
+}
+
+QCoro::Task<> ReimburseManagerPage::unarchiveBill(qint64 rid)
+{
+    QPointer<ReimburseManagerPage> self(this);
+    archivedIds_.removeAll(rid);
+    co_await KVManager::instance().write(QStringLiteral("kv_archived_reimburse"),
+                                         ReimburseController::archivedIdsText(archivedIds_));
+    if (self)
+        self->refresh();
+}
+
+QCoro::Task<> ReimburseManagerPage::onNextBtn()
+{
+    if (tab_ != ReimburseController::pending || selectedIds_.isEmpty())
+        co_return;
+    QPointer<ReimburseManagerPage> self(this);
+    if (selectedIds_.size() == 1) {
+        const std::optional<BillBean> bill = BillController::instance().billOf(selectedIds_.first());
+        if (!bill) {
+            showToast(translate(QStringLiteral("账单未找到")));
+            selectedIds_.clear();
+            refresh();
+            co_return;
+        }
+        const std::optional<BillBean> saved = co_await RefundPage::show(this, *bill);
+        if (self && saved) {
+            self->selectedIds_.clear();
+            self->refresh();
+        }
+        co_return;
+    }
+    MultiReimburseSheet::Inputs inputs;
+    inputs.bookId = bookId_;
+    inputs.billIds = selectedIds_;
+    inputs.amount = selectedReimburseTotal();
+    const std::optional<bool> done = co_await MultiReimburseSheet::show(this, inputs);
+    if (self && done == true) {
+        self->selectedIds_.clear();
+        self->refresh();
+    }
+}

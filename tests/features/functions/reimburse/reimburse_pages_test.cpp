@@ -1,0 +1,239 @@
+// The reimbursement screens on a real database: the settings as the engine
+// reads them, the page's tabs and selection bar, and the project chooser
+// telling "不选择" from a dismissal.
+#include "features/functions/reimburse/multi_reimburse_sheet.h"
+#include "features/functions/reimburse/reimburse_group_manager_page.h"
+#include "features/functions/reimburse/reimburse_group_sheet.h"
+#include "features/functions/reimburse/reimburse_manager_page.h"
+#include "features/functions/reimburse/reimburse_setting_page.h"
+
+#include "common/num_extension.h"
+#include "core/managers/bill_controller.h"
+#include "core/managers/common_group_manager.h"
+#include "core/managers/kv_manager.h"
+#include "support/await_task.h"
+#include "support/bill_fixture.h"
+#include "support/dialog_test_window.h"
+#include "support/test_database.h"
+#include "support/test_environment.h"
+#include "widgets/zy_cupertino_switch.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace ReimbursePagesTests {
+
+class ReimbursePagesTest : public FreshDatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        FreshDatabaseTest::SetUp();
+        awaitTask(KVManager::instance().init());
+    }
+    void TearDown() override
+    {
+        CommonGroupManager::instance().setGroups({});
+        FreshDatabaseTest::TearDown();
+    }
+    static qint64 pendingBill(double amount, int day)
+    {
+        BillBean bill;
+        bill.tid = 20;
+        bill.amount = amount;
+        bill.canReimbursement = true;
+        bill.billTime = QDateTime(QDate(2026, 3, day), QTime(9, 0));
+        return saveBill(bill);
+    }
+};
+
+TEST_F(ReimbursePagesTest, SettingsShowWhatTheEngineCountsAndWriteThrough)
+{
+    ReimurseSettingPage page;
+    const QList<ZyCupertinoSwitch *> switches = page.findChildren<ZyCupertinoSwitch *>();
+    ASSERT_EQ(switches.size(), 4);
+    // A fresh database: "计入总资产" is on, as the account engine counts it.
+    EXPECT_EQ((QList<bool> {switches[0]->value(), switches[1]->value(), switches[2]->value(), switches[3]->value()}),
+              (QList<bool> {true, true, true, false}));
+    page.show();
+    switches[3]->setFocus();
+    QTest::keyClick(switches[3], Qt::Key_Space);
+    ASSERT_TRUE(processEventsUntil([] { return ReimurseSettingPage::keepUnReimbursed(); }));
+    EXPECT_EQ(KVManager::instance().read<QString>(QStringLiteral("kv_unallbaoxiao_in_unbaoxiao")),
+              QStringLiteral("true"));
+    QTest::keyClick(switches[2], Qt::Key_Space);
+    ASSERT_TRUE(processEventsUntil([] { return !ReimurseSettingPage::reckonToCash(); }));
+
+    // The add button's bill follows "默认不计入收支".
+    EXPECT_TRUE(ReimburseManagerPage::newReimburseBill().noStatistics.value_or(false));
+    QTest::keyClick(switches[0], Qt::Key_Space);
+    ASSERT_TRUE(processEventsUntil([] { return !ReimurseSettingPage::reckonOut(); }));
+    const BillBean counted = ReimburseManagerPage::newReimburseBill();
+    EXPECT_FALSE(counted.noStatistics.value_or(true));
+    EXPECT_TRUE(counted.canReimbursement.value_or(false));
+}
+
+TEST_F(ReimbursePagesTest, PageListsMonthsAndDrivesTheSelectionBar)
+{
+    {
+        ReimburseManagerPage empty(std::nullopt);
+        const QLabel *label = empty.findChild<QLabel *>(QStringLiteral("reimburseEmpty"));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text(), QStringLiteral("还没有待报销账单~"));
+    }
+    const qint64 first = pendingBill(30, 2);
+    const qint64 second = pendingBill(12.5, 9);
+    ReimburseManagerPage page(std::nullopt);
+    page.show();
+    ASSERT_EQ(page.reimburseBillCount(), 2);
+    const QWidget *bar = page.findChild<QWidget *>(QStringLiteral("reimburseSelectionBar"));
+    EXPECT_FALSE(bar->isVisible());
+
+    // Space on a row's box ticks it; the bar shows the count and the total.
+    auto *box = page.findChild<QWidget *>(QStringLiteral("reimburseBill_%1").arg(first))->findChild<QCheckBox *>();
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Space);
+    EXPECT_EQ(page.selectedIds(), (QList<qint64> {first}));
+    EXPECT_TRUE(bar->isVisible());
+    const auto *selectAll = page.findChild<QCheckBox *>(QStringLiteral("reimburseSelectAll"));
+    EXPECT_EQ(selectAll->text(), QStringLiteral("已选 (1)"));
+    EXPECT_TRUE(page.findChild<QPushButton *>(QStringLiteral("reimburseNext"))->isVisible());
+    EXPECT_FALSE(page.findChild<QPushButton *>(QStringLiteral("reimburseCancelReimburse"))->isVisible());
+
+    page.toggleSelectAll();
+    EXPECT_EQ(page.selectedIds().size(), 2);
+    EXPECT_TRUE(page.allSelected());
+    EXPECT_EQ(selectAll->text(), QStringLiteral("全选 (2)"));
+    EXPECT_DOUBLE_EQ(page.selectedReimburseTotal(), 42.5);
+    page.toggleSelectAll();
+    EXPECT_TRUE(page.selectedIds().isEmpty());
+    EXPECT_FALSE(bar->isVisible());
+
+    page.setSelected(second, true);
+    EXPECT_TRUE(page.findChild<QWidget *>(QStringLiteral("reimburseBill_%1").arg(second))
+                    ->findChild<QCheckBox *>()
+                    ->isChecked());
+    page.setTab(ReimburseController::reimbursedTab);
+    EXPECT_TRUE(page.selectedIds().isEmpty());
+    EXPECT_EQ(page.reimburseBillCount(), 0);
+}
+
+TEST_F(ReimbursePagesTest, ChooserTellsNoProjectFromADismissal)
+{
+    CommonGroupBean trip;
+    trip.type = 1;
+    trip.name = QStringLiteral("出差");
+    trip = CommonGroupManager::instance().updateGroup(trip);
+    CommonGroupManager::instance().reload();
+    DialogTestWindow window;
+
+    std::optional<std::optional<CommonGroupBean>> picked;
+    auto pick = [&]() -> QCoro::Task<> { picked = co_await ReimburseGroupSheet::show(window.get(), std::nullopt); };
+    QCoro::Task<> first = pick();
+    ReimburseGroupSheet *sheet = window.settledView<ReimburseGroupSheet>();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_EQ(sheet->list()->count(), 2);
+    EXPECT_EQ(sheet->list()->item(0)->text(), QStringLiteral("不选择"));
+    sheet->list()->setFocus();
+    QTest::keyClick(sheet->list(), Qt::Key_Down);
+    QTest::keyClick(sheet, Qt::Key_Return);
+    ASSERT_TRUE(processEventsUntil([&] { return picked.has_value(); }));
+    ASSERT_TRUE(picked->has_value());
+    EXPECT_EQ((*picked)->cmgid, trip.cmgid);
+    window.waitUntilClear();
+
+    picked.reset();
+    QCoro::Task<> second = pick();
+    sheet = window.settledView<ReimburseGroupSheet>();
+    ASSERT_NE(sheet, nullptr);
+    sheet->list()->setCurrentRow(0);
+    QTest::keyClick(sheet, Qt::Key_Return);
+    ASSERT_TRUE(processEventsUntil([&] { return picked.has_value(); }));
+    ASSERT_TRUE(picked->has_value());
+    EXPECT_FALSE((*picked)->cmgid.has_value());
+    window.waitUntilClear();
+
+    picked.reset();
+    QCoro::Task<> third = pick();
+    ASSERT_NE(window.settledView<ReimburseGroupSheet>(), nullptr);
+    window.pressEscape();
+    ASSERT_TRUE(processEventsUntil([&] { return picked.has_value(); }));
+    EXPECT_FALSE(picked->has_value());
+}
+
+TEST_F(ReimbursePagesTest, ProjectManagerReordersActiveProjectsAndLinksTheArchive)
+{
+    CommonGroupManager &groups = CommonGroupManager::instance();
+    QList<qint64> ids;
+    for (const char *name : {"甲", "乙", "丙"}) {
+        CommonGroupBean group;
+        group.type = 1;
+        group.name = QString::fromUtf8(name);
+        group.sort = ids.size();
+        ids.append(*groups.updateGroup(group).cmgid);
+    }
+    groups.reload();
+    ReimburseGroupManagerPage page;
+    page.QWidget::show();
+    EXPECT_EQ(page.findChild<QPushButton *>(QStringLiteral("reimburseArchivedGroupsLink")), nullptr);
+
+    // Ctrl+Down on the first row moves it below the second.
+    auto *first = page.findChild<QPushButton *>(QStringLiteral("reimburseGroupRow_%1").arg(ids[0]));
+    ASSERT_NE(first, nullptr);
+    first->setFocus();
+    QTest::keyClick(first, Qt::Key_Down, Qt::ControlModifier);
+    groups.reload();
+    QList<qint64> order;
+    for (const CommonGroupBean &group : page.shownGroups())
+        order.append(*group.cmgid);
+    EXPECT_EQ(order, (QList<qint64> {ids[1], ids[0], ids[2]}));
+
+    // An archived project leaves the list, keeps its sort, and the link shows.
+    ReimburseGroup archived = ReimburseController::getGroupStats(*groups.groupOf(ids[2]));
+    ReimburseController::archiveGroup(archived);
+    groups.reload();
+    QApplication::processEvents();
+    EXPECT_EQ(page.shownGroups().size(), 2);
+    EXPECT_NE(page.findChild<QPushButton *>(QStringLiteral("reimburseArchivedGroupsLink")), nullptr);
+    ReimburseGroupManagerPage archivedPage(true);
+    ASSERT_EQ(archivedPage.shownGroups().size(), 1);
+    EXPECT_EQ(archivedPage.shownGroups().first().cmgid, ids[2]);
+}
+
+TEST_F(ReimbursePagesTest, BatchSheetShowsTheBillsCurrencyAndRefusesMixedOnes)
+{
+    QList<qint64> dollars;
+    for (const double amount : {10.0, 20.0}) {
+        BillBean bill;
+        bill.tid = 20;
+        bill.amount = amount * 7;
+        bill.currencyAmount = amount;
+        bill.currencyCode = QStringLiteral("USD");
+        bill.baseCode = QStringLiteral("CNY");
+        bill.exchangerate = 7;
+        bill.canReimbursement = true;
+        dollars.append(saveBill(bill));
+    }
+    MultiReimburseSheet sheet({std::nullopt, std::nullopt, dollars, 30});
+    const QString amountText = sheet.findChild<QPushButton *>(QStringLiteral("reimburseAmountRow"))->text();
+    EXPECT_TRUE(amountText.contains(NumExtension::numCurrencyWithCode(30, QStringLiteral("USD"), true))) << amountText.toStdString();
+    EXPECT_FALSE(amountText.contains(NumExtension::numCurrencyWithCode(30, QStringLiteral("CNY"), true)));
+
+    const qint64 yuan = pendingBill(5, 4);
+    QList<qint64> mixed = dollars;
+    mixed.append(yuan);
+    const QList<BillBean> bills = MultiReimburseSheet::loadBills({std::nullopt, std::nullopt, mixed, 35});
+    ASSERT_EQ(bills.size(), 3);
+    EXPECT_EQ(MultiReimburseSheet::plan(bills, 35, true).refusal, QStringLiteral("包含多个币种账单，请单条进行报销"));
+    const ReimburseBatchPlan allowed = MultiReimburseSheet::plan(bills, 35, false);
+    EXPECT_FALSE(allowed.refusal.has_value());
+    EXPECT_EQ(allowed.shares.size(), 3);
+}
+
+} // namespace ReimbursePagesTests
