@@ -1,5 +1,8 @@
 #include "core/managers/invoice_recognition.h"
 
+#include "common/errors.h"
+#include "core/accessibility/ecma_pattern.h"
+
 #include <QRegularExpression>
 
 #include <cmath>
@@ -10,12 +13,12 @@ namespace {
 // ASCII only, white space is ECMAScript's set (the ideographic space included)
 // and "." stops at line terminators.
 const QString kInvoiceWs = QStringLiteral(
-    "[\\t\\n\\x{0B}\\f\\r \\x{A0}\\x{1680}\\x{2000}-\\x{200A}\\x{2028}\\x{2029}\\x{202F}\\x{205F}\\x{3000}\\x{FEFF}]");
-const QString kInvoiceDot = QStringLiteral("[^\\n\\r\\x{2028}\\x{2029}]");
+    "[\\t\\n\\u000B\\f\\r \\u00A0\\u1680\\u2000-\\u200A\\u2028\\u2029\\u202F\\u205F\\u3000\\uFEFF]");
+const QString kInvoiceDot = QStringLiteral("[^\\n\\r\\u2028\\u2029]");
 
 // Written with "\\s" for ECMAScript white space, "." for any character but a
 // line terminator and "\\d" for an ASCII digit, also inside brackets.
-QRegularExpression invoicePattern(const QString &pattern)
+EcmaPattern invoicePattern(const QString &pattern)
 {
     QString expanded;
     for (qsizetype i = 0; i < pattern.size(); ++i) {
@@ -38,14 +41,12 @@ QRegularExpression invoicePattern(const QString &pattern)
             expanded += c;
         }
     }
-    QRegularExpression expression(expanded);
-    Q_ASSERT(expression.isValid());
-    return expression;
+    return EcmaPattern(expanded);
 }
 
-const QRegularExpression &invoiceAmountPattern(int index)
+const EcmaPattern &invoiceAmountPattern(int index)
 {
-    static const QRegularExpression patterns[] = {
+    static const EcmaPattern patterns[] = {
         invoicePattern(QStringLiteral("价税合计.*?[¥￥]\\s*([\\d,]+\\.?\\d*)")),
         invoicePattern(QStringLiteral("合\\s*计.*?[¥￥]\\s*([\\d,]+\\.?\\d*)")),
         invoicePattern(QStringLiteral("[¥￥]\\s*([\\d,]+\\.\\d{2})")),
@@ -53,12 +54,18 @@ const QRegularExpression &invoiceAmountPattern(int index)
     return patterns[index];
 }
 
-std::optional<QString> firstInvoiceGroup(const QRegularExpression &expression, const QString &joined)
+// The first match's group 1; a text that exhausts the match budget counts as
+// no match.
+std::optional<QString> firstInvoiceGroup(const EcmaPattern &expression, const QString &joined)
 {
-    const QRegularExpressionMatch match = expression.match(joined);
-    if (!match.hasMatch())
+    try {
+        const std::optional<EcmaPattern::Match> match = expression.firstMatch(joined);
+        if (!match || match->groups.size() < 2)
+            return std::nullopt;
+        return match->groups.at(1).value_or(QString());
+    } catch (const FormatError &) {
         return std::nullopt;
-    return match.captured(1);
+    }
 }
 
 std::optional<QString> trimmedPresent(const std::optional<QString> &text)
@@ -92,6 +99,20 @@ QStringList InvoiceRecognition::ocrLinesFromPlainText(const QString &text)
             break;
     }
     return lines;
+}
+
+QString InvoiceRecognition::foldRadicals(const QString &text)
+{
+    QString folded = text;
+    for (qsizetype i = 0; i < folded.size(); ++i) {
+        const char16_t unit = folded.at(i).unicode();
+        if (unit < 0x2E80 || unit > 0x2FDF)
+            continue;
+        const QString decomposed = QString(QChar(unit)).normalized(QString::NormalizationForm_KC);
+        if (decomposed.size() == 1)
+            folded[i] = decomposed.at(0);
+    }
+    return folded;
 }
 
 QStringList InvoiceRecognition::linesFromRecognizedTexts(const QStringList &texts)
@@ -134,13 +155,13 @@ std::optional<double> InvoiceRecognition::extractAmount(const QString &joined)
 
 std::optional<QString> InvoiceRecognition::extractInvoiceNumber(const QString &joined)
 {
-    static const QRegularExpression pattern = invoicePattern(QStringLiteral("发票号码[：:]\\s*(\\d{8,20})"));
+    static const EcmaPattern pattern = invoicePattern(QStringLiteral("发票号码[：:]\\s*(\\d{8,20})"));
     return firstInvoiceGroup(pattern, joined);
 }
 
 std::optional<QString> InvoiceRecognition::extractTaxNumber(const QString &joined)
 {
-    static const QRegularExpression pattern =
+    static const EcmaPattern pattern =
         invoicePattern(QStringLiteral("纳税人识别号[：:]\\s*([A-Za-z0-9]{15,20})"));
     return firstInvoiceGroup(pattern, joined);
 }

@@ -23,6 +23,11 @@ public:
 
     // Splits at every run of CR and LF, trims, drops empty pieces.
     static QStringList ocrLinesFromPlainText(const QString &text);
+    // Replaces the Kangxi radicals (and the few supplementary ones with a
+    // compatibility form) that PDF text layers
+    // often carry for the common characters of the same shape (⼈ for 人), so
+    // that the labels of the patterns are found.
+    static QString foldRadicals(const QString &text);
     // Keeps the entries of a recogniser's answer that are not blank, as they are.
     static QStringList linesFromRecognizedTexts(const QStringList &texts);
     // The lines joined with "|", so that a pattern may run from a label on one

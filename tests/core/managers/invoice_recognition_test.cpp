@@ -75,6 +75,8 @@ TEST(InvoiceRecognitionTest, PlainTextBecomesTrimmedLinesJoinedWithBars)
     EXPECT_EQ(InvoiceRecognition::linesFromRecognizedTexts({QStringLiteral(" a "), QStringLiteral("  "), {}}),
               QStringList {QStringLiteral(" a ")});
     EXPECT_TRUE(InvoiceRecognition::ocrLinesFromPlainText(QStringLiteral("\r\n \n")).isEmpty());
+    // Text layers often carry radicals for the common characters of the same shape.
+    EXPECT_EQ(InvoiceRecognition::foldRadicals(QStringLiteral("纳税\u2F08识别号：\u2F42")), QStringLiteral("纳税人识别号：文"));
     EXPECT_TRUE(InvoiceRecognition::isPdfPath(QStringLiteral("/x/A.PDF")));
     EXPECT_FALSE(InvoiceRecognition::isPdfPath(QStringLiteral("/x/a.pdf.png")));
 }

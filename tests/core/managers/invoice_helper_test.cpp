@@ -1,0 +1,214 @@
+#include "core/managers/invoice_helper.h"
+
+#include "common/http_fetch.h"
+#include "common/toast.h"
+#include "core/db/app_database.h"
+#include "core/db/daos/invoice_dao.h"
+#include "core/db/db.h"
+#include "core/http/http_controller.h"
+#include "platform/platform_registry.h"
+#include "platform/text_recognizer.h"
+#include "support/await_task.h"
+#include "support/fake_server.h"
+#include "support/manager_test_support.h"
+#include "support/recording_toasts.h"
+#include "support/scoped_static_site.h"
+#include "support/signed_in_user.h"
+
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+class ScriptedInvoiceRecognizer : public TextRecognizer
+{
+public:
+    bool isAvailable() const override { return true; }
+    QCoro::Task<QStringList> recognizeText(QString path) override
+    {
+        asked.append(path);
+        co_return lines;
+    }
+    QStringList lines;
+    QStringList asked;
+};
+
+class InvoiceHelperTest : public ManagerDatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        ManagerDatabaseTest::SetUp();
+        setToastPresenter(&toasts);
+        signInForTest(9);
+        PlatformRegistry::instance().registerPlugin(recognizer);
+    }
+    void TearDown() override
+    {
+        setToastPresenter(nullptr);
+        signInForTest(0);
+        EXPECT_TRUE(releaseNetworkAfterTest(HttpController::instance().network()));
+        ManagerDatabaseTest::TearDown();
+    }
+
+    // A PDF with the given lines as its text layer, or with only a picture.
+    QString writePdf(const QString &name, const QStringList &lines)
+    {
+        const QString path = folder.filePath(name);
+        QPdfWriter writer(path);
+        QPainter painter(&writer);
+        if (lines.isEmpty()) {
+            QImage picture(200, 100, QImage::Format_RGB32);
+            picture.fill(Qt::darkGreen);
+            painter.drawImage(QRect(0, 0, 2000, 1000), picture);
+        } else {
+            painter.setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 12));
+            int y = 300;
+            for (const QString &line : lines) {
+                painter.drawText(200, y, line);
+                y += 400;
+            }
+        }
+        painter.end();
+        return path;
+    }
+
+    const FakeRequest *ocrRequest() const
+    {
+        for (const FakeRequest &request : util.requests()) {
+            if (request.path == QStringLiteral("/ai/ocr_invoice/"))
+                return &request;
+        }
+        return nullptr;
+    }
+
+    FakeServer util;
+    ScopedAppSetting utilHost {"util_host", util.baseUrl() + QLatin1Char('/')};
+    QTemporaryDir folder;
+    RecordingToasts toasts;
+    std::shared_ptr<ScriptedInvoiceRecognizer> recognizer = std::make_shared<ScriptedInvoiceRecognizer>();
+    const QDateTime fallback {QDate(2024, 6, 1), QTime(10, 0)};
+};
+
+TEST_F(InvoiceHelperTest, TextPdfSendsOnlyItsLinesAndTheServerWins)
+{
+    util.replyEnvelope(QStringLiteral("POST"), QStringLiteral("/ai/ocr_invoice/"), QStringLiteral("ok"),
+                       Json {{"seller_name", "上海某某有限公司"}, {"invoice_no", ""}});
+    const QString pdf = writePdf(QStringLiteral("invoice.pdf"),
+                                 {QStringLiteral("发票号码：24312000000012345678"),
+                                  QStringLiteral("纳税人识别号：913100001234567890"),
+                                  QStringLiteral("价税合计 (小写) ¥1,234.50")});
+    const QStringList lines = awaitTask(InvoiceHelper::textLinesForAiParse(pdf));
+    ASSERT_FALSE(lines.isEmpty());
+
+    const std::optional<InvoiceOcrParsed> parsed =
+        awaitTask(InvoiceHelper::parseLocalFile(pdf, std::make_shared<HttpCancelToken>(), fallback));
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->merchantName, QStringLiteral("上海某某有限公司"));
+    EXPECT_EQ(parsed->amount, 1234.5);
+    EXPECT_EQ(parsed->number, QStringLiteral("24312000000012345678"));
+    EXPECT_EQ(parsed->taxNumber, QStringLiteral("913100001234567890"));
+    EXPECT_EQ(parsed->invoiceTime, fallback);
+    const FakeRequest *sent = ocrRequest();
+    ASSERT_TRUE(sent);
+    const Json body = Json::parse(sent->body.toStdString());
+    EXPECT_EQ(body["ocr_type"], "pdf");
+    EXPECT_FALSE(body.contains("file_path"));
+    EXPECT_EQ(body["ocr_texts"].size(), std::size_t(lines.size()));
+    EXPECT_TRUE(recognizer->asked.isEmpty());
+}
+
+TEST_F(InvoiceHelperTest, PictureOnlyPdfSendsTheFileUnderItsBaseName)
+{
+    util.replyEnvelope(QStringLiteral("POST"), QStringLiteral("/ai/ocr_invoice/"), QStringLiteral("ok"),
+                       Json {{"buyer_name", "Me"}, {"amount_total", 5}});
+    const QString pdf = writePdf(QStringLiteral("scan.pdf"), {});
+    EXPECT_TRUE(awaitTask(InvoiceHelper::textLinesForAiParse(pdf)).isEmpty());
+    const std::optional<InvoiceOcrParsed> parsed = awaitTask(InvoiceHelper::parseLocalFile(pdf, nullptr, fallback));
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->party, InvoicePartyType::buyer);
+    EXPECT_EQ(parsed->merchantName, QStringLiteral("Me"));
+    const FakeRequest *sent = ocrRequest();
+    ASSERT_TRUE(sent);
+    const auto parts = formParts(*sent);
+    ASSERT_TRUE(parts);
+    QMap<QString, QByteArray> fields;
+    for (const FakeFormPart &part : *parts)
+        fields.insert(part.name, part.body);
+    EXPECT_EQ(fields.value(QStringLiteral("ocr_type")), "pdf");
+    EXPECT_EQ(fields.value(QStringLiteral("file_path")), "scan.pdf");
+    EXPECT_TRUE(fields.value(QStringLiteral("file")).startsWith("%PDF"));
+
+    // No server answer for a PDF: a toast and nothing.
+    util.replyEnvelope(QStringLiteral("POST"), QStringLiteral("/ai/ocr_invoice/"), QStringLiteral("ok"), Json::object());
+    EXPECT_FALSE(awaitTask(InvoiceHelper::parseLocalFile(pdf, nullptr, fallback)));
+    EXPECT_TRUE(toasts.messages.contains(QStringLiteral("识别发票信息失败")));
+    // Bytes that are no PDF give no lines, never an error.
+    QFile broken(folder.filePath(QStringLiteral("broken.pdf")));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("%PDF-1.7 not really");
+    broken.close();
+    EXPECT_TRUE(awaitTask(InvoiceHelper::textLinesForAiParse(broken.fileName())).isEmpty());
+}
+
+TEST_F(InvoiceHelperTest, PicturesGoThroughTheRecognizer)
+{
+    const QString picture = folder.filePath(QStringLiteral("photo.png"));
+    recognizer->lines = {QStringLiteral("  "), QStringLiteral("金额 ¥12.30")};
+    // The server knows nothing: the local values alone.
+    util.replyEnvelope(QStringLiteral("POST"), QStringLiteral("/ai/ocr_invoice/"), QStringLiteral("ok"), Json::object());
+    std::optional<InvoiceOcrParsed> parsed = awaitTask(InvoiceHelper::parseLocalFile(picture, nullptr, fallback));
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->amount, 12.3);
+    EXPECT_EQ(parsed->party, InvoicePartyType::seller);
+    EXPECT_FALSE(parsed->merchantName);
+    EXPECT_EQ(recognizer->asked, QStringList {picture});
+    const Json body = Json::parse(ocrRequest()->body.toStdString());
+    EXPECT_EQ(body["ocr_type"], "image");
+    EXPECT_EQ(body["ocr_texts"], Json::array({"金额 ¥12.30"}));
+
+    // A picture without text never reaches the server.
+    recognizer->lines = {};
+    const qsizetype sent = util.requests().size();
+    EXPECT_FALSE(awaitTask(InvoiceHelper::parseLocalFile(picture, nullptr, fallback)));
+    EXPECT_EQ(util.requests().size(), sent);
+    EXPECT_EQ(toasts.messages.last(), QStringLiteral("未识别到内容"));
+
+    // A cancelled run gives nothing and shows nothing.
+    recognizer->lines = {QStringLiteral("金额 ¥12.30")};
+    const auto token = std::make_shared<HttpCancelToken>();
+    token->cancel();
+    const qsizetype shown = toasts.messages.size();
+    EXPECT_FALSE(awaitTask(InvoiceHelper::parseLocalFile(picture, token, fallback)));
+    EXPECT_EQ(toasts.messages.size(), shown);
+    EXPECT_EQ(util.requests().size(), sent);
+}
+
+TEST_F(InvoiceHelperTest, NumbersStayUniqueAmongLiveInvoices)
+{
+    InvoiceDao &dao = dbInstance().dao<InvoiceDao>();
+    InvoiceBean live;
+    live.number = QStringLiteral("123");
+    const qint64 liveId = dao.insertInvoice(live);
+    InvoiceBean archived;
+    archived.number = QStringLiteral("456");
+    archived.del = 1;
+    dao.insertInvoice(archived);
+    EXPECT_TRUE(InvoiceHelper::ensureInvoiceNumberAvailable(std::nullopt));
+    EXPECT_TRUE(InvoiceHelper::ensureInvoiceNumberAvailable(QStringLiteral("  ")));
+    EXPECT_FALSE(InvoiceHelper::ensureInvoiceNumberAvailable(QStringLiteral(" 123 ")));
+    EXPECT_TRUE(InvoiceHelper::ensureInvoiceNumberAvailable(QStringLiteral("123"), liveId));
+    EXPECT_FALSE(InvoiceHelper::ensureInvoiceNumberAvailable(QStringLiteral("123"), liveId + 1));
+    EXPECT_TRUE(InvoiceHelper::ensureInvoiceNumberAvailable(QStringLiteral("456")));
+}
+
+} // namespace
