@@ -1,6 +1,10 @@
 #include "core/managers/invoice_helper.h"
 
+#include "common/app_folders.h"
+#include "common/errors.h"
 #include "common/file_logger.h"
+#include "common/file_util.h"
+#include "common/zip_archive.h"
 #include "common/http_fetch.h"
 #include "common/toast.h"
 #include "common/translation_service.h"
@@ -8,12 +12,19 @@
 #include "core/db/daos/invoice_dao.h"
 #include "core/db/db.h"
 #include "core/http/apis_util.h"
+#include "core/http/image_apis.h"
 #include "core/managers/invoice_recognition.h"
 #include "platform/pdf_text_extractor.h"
 #include "platform/platform_registry.h"
 #include "platform/text_recognizer.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QNetworkRequest>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QUrl>
 #include <QFileInfo>
 
 namespace {
@@ -111,4 +122,190 @@ bool InvoiceHelper::ensureInvoiceNumberAvailable(const std::optional<QString> &n
     if (!found)
         return true;
     return exceptInvId && found->invId == exceptInvId;
+}
+
+bool InvoiceHelper::isRemoteAttachmentUrl(const QString &entry)
+{
+    const QString trimmed = entry.trimmed();
+    return trimmed.startsWith(QStringLiteral("http://")) || trimmed.startsWith(QStringLiteral("https://"));
+}
+
+bool InvoiceHelper::hasInvoiceIdentity(const InvoiceBean &invoice)
+{
+    return invoice.taxNumber && !invoice.taxNumber->trimmed().isEmpty() && invoice.number
+           && !invoice.number->trimmed().isEmpty();
+}
+
+QCoro::Task<std::optional<QString>> InvoiceHelper::uploadInvoiceFile(QString localPath)
+{
+    if (!QFileInfo(localPath).isFile()) {
+        showToast(translate(QStringLiteral("附件文件不存在")));
+        co_return std::nullopt;
+    }
+    try {
+        const bool pdf = InvoiceRecognition::isPdfPath(localPath);
+        std::optional<QByteArray> bytes;
+        if (pdf) {
+            QFile file(localPath);
+            if (QFileInfo(localPath).size() <= PdfTextExtractor::kMaxBytes && file.open(QIODevice::ReadOnly))
+                bytes = file.readAll();
+        } else {
+            bytes = FileUtil::compressImageWithFile(localPath, QSizeF(1080, 1080));
+        }
+        if (!bytes || bytes->isEmpty()) {
+            showToast(translate(QStringLiteral("附件处理失败")));
+            co_return std::nullopt;
+        }
+        const QString url = pdf ? co_await Apis::uploadImage(*bytes, QStringLiteral("invoice"), QStringLiteral("pdf"),
+                                                             QStringLiteral("application/pdf"))
+                                : co_await Apis::uploadImage(*bytes, QStringLiteral("invoice"), QStringLiteral("webp"));
+        if (!url.isEmpty())
+            co_return url;
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("uploadInvoiceFile"), error);
+    }
+    showToast(translate(QStringLiteral("附件上传失败")));
+    co_return std::nullopt;
+}
+
+QCoro::Task<bool> InvoiceHelper::uploadPendingLocalAttachments(InvoiceBean &invoice, QStringList pickedLocalPaths)
+{
+    const QStringList entries = invoice.fileUrls();
+    if (entries.isEmpty())
+        co_return true;
+    showLoading();
+    QStringList uploaded;
+    try {
+        for (const QString &entry : entries) {
+            if (isRemoteAttachmentUrl(entry) || !pickedLocalPaths.contains(entry)) {
+                uploaded.append(entry);
+                continue;
+            }
+            const std::optional<QString> url = co_await uploadInvoiceFile(entry);
+            if (!url || url->isEmpty()) {
+                hideLoading();
+                co_return false;
+            }
+            uploaded.append(*url);
+        }
+    } catch (...) {
+        hideLoading();
+        throw;
+    }
+    uploaded.removeAll(QString());
+    invoice.setFileUrls(uploaded);
+    hideLoading();
+    co_return true;
+}
+
+QCoro::Task<PrepareShareFilesResult> InvoiceHelper::prepareShareFiles(QList<InvoiceBean> invoices)
+{
+    PrepareShareFilesResult result;
+    QMap<QString, QString> downloaded;
+    for (const InvoiceBean &invoice : invoices) {
+        for (const QString &raw : invoice.fileUrls()) {
+            const QString entry = raw.trimmed();
+            if (entry.isEmpty() || !isRemoteAttachmentUrl(entry))
+                continue;
+            const auto known = downloaded.constFind(entry);
+            if (known != downloaded.constEnd() && QFileInfo::exists(*known)) {
+                if (!result.localPaths.contains(*known))
+                    result.localPaths.append(*known);
+                continue;
+            }
+            const std::optional<QString> path = co_await downloadToTemp(entry);
+            if (path) {
+                downloaded.insert(entry, *path);
+                if (!result.localPaths.contains(*path))
+                    result.localPaths.append(*path);
+            } else if (!result.failedUrls.contains(entry)) {
+                result.failedUrls.append(entry);
+            }
+        }
+    }
+    co_return result;
+}
+
+QCoro::Task<std::optional<QString>> InvoiceHelper::downloadToTemp(QString url)
+{
+    try {
+        const QUrl address(url.trimmed());
+        const QString scheme = address.scheme().toLower();
+        if (!address.isValid() || (scheme != QStringLiteral("http") && scheme != QStringLiteral("https")))
+            co_return std::nullopt;
+        static const QRegularExpression plainExtension(QStringLiteral("^[A-Za-z0-9]{1,5}$"));
+        QString extension = QFileInfo(address.path()).suffix();
+        if (!plainExtension.match(extension).hasMatch())
+            extension = QStringLiteral("bin");
+        const QString path = FileUtil::generateCacheFilePath(extension);
+        const HttpAnswer answer = co_await downloadToFile(QNetworkRequest(address), path);
+        if (answer.errorString.isEmpty() && QFileInfo::exists(path))
+            co_return path;
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("downloadToTemp"), error);
+    }
+    co_return std::nullopt;
+}
+
+QString InvoiceHelper::uniqueEntryName(const QString &path, const QSet<QString> &taken)
+{
+    QString name = QFileInfo(path).fileName();
+    name.remove(QLatin1Char('/'));
+    name.remove(QLatin1Char('\\'));
+    name.replace(QStringLiteral(".."), QStringLiteral("."));
+    if (name.isEmpty() || name == QStringLiteral("."))
+        name = QStringLiteral("attachment");
+    if (!taken.contains(name))
+        return name;
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString stem = dot > 0 ? name.left(dot) : name;
+    const QString extension = dot > 0 ? name.mid(dot) : QString();
+    for (int number = 2;; ++number) {
+        const QString candidate = stem + QStringLiteral(" (%1)").arg(number) + extension;
+        if (!taken.contains(candidate))
+            return candidate;
+    }
+}
+
+QString InvoiceHelper::zipFilesForShare(const QStringList &localPaths, const QString &folderPrefix,
+                                        const QString &zipName)
+{
+    const QString temporary = appTemporaryPath();
+    const QString folder = temporary + QLatin1Char('/') + folderPrefix + QLatin1Char('_')
+                           + QString::number(QDateTime::currentMSecsSinceEpoch());
+    const QString attachments = folder + QStringLiteral("/attachments");
+    if (!QDir().mkpath(attachments))
+        throw AppException(QStringLiteral("没有可压缩的发票附件"));
+    try {
+        QList<ZipArchive::Entry> entries;
+        QSet<QString> taken;
+        for (const QString &path : localPaths) {
+            if (!QFileInfo(path).isFile())
+                continue;
+            const QString name = uniqueEntryName(path, taken);
+            if (!QFile::copy(path, attachments + QLatin1Char('/') + name))
+                throw AppException(QStringLiteral("附件处理失败"));
+            taken.insert(name);
+        }
+        if (taken.isEmpty())
+            throw AppException(QStringLiteral("没有可压缩的发票附件"));
+        QDirIterator files(folder, QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString file = files.next();
+            QFile reader(file);
+            if (!reader.open(QIODevice::ReadOnly))
+                throw AppException(QStringLiteral("附件处理失败"));
+            entries.append({QDir(folder).relativeFilePath(file), reader.readAll()});
+        }
+        const QByteArray archive = ZipArchive::packMany(entries);
+        const QString zipPath = temporary + QLatin1Char('/') + QFileInfo(zipName).fileName();
+        QSaveFile out(zipPath);
+        if (!out.open(QIODevice::WriteOnly) || out.write(archive) != archive.size() || !out.commit())
+            throw AppException(QStringLiteral("附件处理失败"));
+        FileUtil::delDir(folder, true);
+        return zipPath;
+    } catch (...) {
+        FileUtil::delDir(folder, true);
+        throw;
+    }
 }

@@ -9,11 +9,15 @@
 #include "platform/platform_registry.h"
 #include "platform/text_recognizer.h"
 #include "support/await_task.h"
+#include "support/fake_image_store.h"
 #include "support/fake_server.h"
 #include "support/manager_test_support.h"
 #include "support/recording_toasts.h"
 #include "support/scoped_static_site.h"
 #include "support/signed_in_user.h"
+#include "support/xlsx_reader.h"
+#include "common/app_folders.h"
+#include "common/errors.h"
 
 #include <QFont>
 #include <QImage>
@@ -48,6 +52,7 @@ protected:
     void SetUp() override
     {
         ManagerDatabaseTest::SetUp();
+        HttpController::instance().setBaseUrl(util.baseUrl());
         setToastPresenter(&toasts);
         signInForTest(9);
         PlatformRegistry::instance().registerPlugin(recognizer);
@@ -209,6 +214,105 @@ TEST_F(InvoiceHelperTest, NumbersStayUniqueAmongLiveInvoices)
     EXPECT_TRUE(InvoiceHelper::ensureInvoiceNumberAvailable(QStringLiteral("123"), liveId));
     EXPECT_FALSE(InvoiceHelper::ensureInvoiceNumberAvailable(QStringLiteral("123"), liveId + 1));
     EXPECT_TRUE(InvoiceHelper::ensureInvoiceNumberAvailable(QStringLiteral("456")));
+}
+
+QString writeInvoiceFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(bytes);
+    return path;
+}
+
+TEST_F(InvoiceHelperTest, UploadsReplaceOnlyPickedLocalEntries)
+{
+    FakeImageStore store {util, 9};
+    const QString pdf = writeInvoiceFile(folder.filePath(QStringLiteral("SCAN.PDF")), "%PDF-1.4 bytes");
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    const QString png = folder.filePath(QStringLiteral("photo.png"));
+    ASSERT_TRUE(picture.save(png));
+    // A local path a restored row carries: never opened nor sent.
+    const QString stale = writeInvoiceFile(folder.filePath(QStringLiteral("restored.png")), "secret");
+
+    InvoiceBean invoice;
+    invoice.files = QStringList {QStringLiteral(" https://x.com/9/invoice/a.pdf "), pdf, stale, png}.join(',');
+    ASSERT_TRUE(awaitTask(InvoiceHelper::uploadPendingLocalAttachments(invoice, {pdf, png})));
+    const QStringList files = invoice.fileUrls();
+    ASSERT_EQ(files.size(), 4);
+    EXPECT_EQ(files[0], QStringLiteral(" https://x.com/9/invoice/a.pdf "));
+    EXPECT_TRUE(files[1].endsWith(QStringLiteral(".pdf")));
+    EXPECT_EQ(files[2], stale);
+    EXPECT_TRUE(files[3].endsWith(QStringLiteral(".webp")));
+    ASSERT_EQ(store.objects().size(), 2);
+    QList<QByteArray> types;
+    for (const FakeImageStore::StoredObject &object : store.objects())
+        types.append(object.contentType);
+    EXPECT_TRUE(types.contains("application/pdf"));
+    EXPECT_TRUE(types.contains("image/webp"));
+    for (const FakeImageStore::StoredObject &object : store.objects())
+        EXPECT_NE(object.bytes, QByteArray("secret"));
+
+    // The second of three fails: false, and the entries stay as they were.
+    store.putStatus = [](int index) { return index == 3 ? 500 : 200; };
+    InvoiceBean three;
+    three.files = QStringList {pdf, png, pdf}.join(',');
+    const QString before = *three.files;
+    EXPECT_FALSE(awaitTask(InvoiceHelper::uploadPendingLocalAttachments(three, {pdf, png})));
+    EXPECT_EQ(three.files, before);
+    EXPECT_TRUE(toasts.messages.contains(QStringLiteral("附件上传失败")));
+
+    EXPECT_FALSE(awaitTask(InvoiceHelper::uploadInvoiceFile(folder.filePath(QStringLiteral("gone.pdf")))));
+    EXPECT_EQ(toasts.messages.last(), QStringLiteral("附件文件不存在"));
+    InvoiceBean empty;
+    EXPECT_TRUE(awaitTask(InvoiceHelper::uploadPendingLocalAttachments(empty, {})));
+}
+
+TEST_F(InvoiceHelperTest, SharingDownloadsEachAddressOnceAndZipsEveryFile)
+{
+    util.reply(QStringLiteral("GET"), QStringLiteral("/files/a.pdf"), FakeResponse {200, "pdf-a", "application/pdf"});
+    util.reply(QStringLiteral("GET"), QStringLiteral("/files/gone.png"), FakeResponse {404, "", "text/plain"});
+    const QString a = util.baseUrl() + QStringLiteral("/files/a.pdf");
+    const QString gone = util.baseUrl() + QStringLiteral("/files/gone.png");
+    InvoiceBean first;
+    first.files = QStringLiteral(" ") + a + QStringLiteral(",") + gone;
+    InvoiceBean second;
+    second.files = a + QStringLiteral(",") + writeInvoiceFile(folder.filePath(QStringLiteral("local.pdf")), "local");
+    const PrepareShareFilesResult shared = awaitTask(InvoiceHelper::prepareShareFiles({first, second}));
+    ASSERT_EQ(shared.localPaths.size(), 1);
+    EXPECT_EQ(shared.failedUrls, QStringList {gone});
+    EXPECT_TRUE(shared.localPaths.first().startsWith(appTemporaryPath()));
+    EXPECT_TRUE(shared.localPaths.first().endsWith(QStringLiteral(".pdf")));
+    int downloads = 0;
+    for (const FakeRequest &request : util.requests())
+        downloads += request.path == QStringLiteral("/files/a.pdf") ? 1 : 0;
+    EXPECT_EQ(downloads, 1);
+    EXPECT_FALSE(awaitTask(InvoiceHelper::downloadToTemp(QStringLiteral("file:///etc/passwd"))));
+
+    // Two files of one base name are both kept.
+    const QString one = writeInvoiceFile(folder.filePath(QStringLiteral("x/发票.pdf")), "first");
+    const QString two = writeInvoiceFile(folder.filePath(QStringLiteral("y/发票.pdf")), "second");
+    const QString zip = InvoiceHelper::zipFilesForShare({one, folder.filePath(QStringLiteral("missing.pdf")), two},
+                                                        QStringLiteral("invoices_share"),
+                                                        QStringLiteral("invoices_20240101_000000.zip"));
+    EXPECT_EQ(zip, appTemporaryPath() + QStringLiteral("/invoices_20240101_000000.zip"));
+    const nlohmann::json entries = readZip(zip);
+    ASSERT_TRUE(entries.is_array());
+    std::map<std::string, std::string> read;
+    for (const nlohmann::json &entry : entries) {
+        EXPECT_TRUE(entry["utf8"].get<bool>());
+        read[entry["name"].get<std::string>()] = entry["bytes_hex"].get<std::string>();
+    }
+    EXPECT_EQ(read, (std::map<std::string, std::string> {{"attachments/发票.pdf", QByteArray("first").toHex().toStdString()},
+                                                          {"attachments/发票 (2).pdf",
+                                                           QByteArray("second").toHex().toStdString()}}));
+    EXPECT_THROW(InvoiceHelper::zipFilesForShare({folder.filePath(QStringLiteral("missing.pdf"))},
+                                                 QStringLiteral("invoices_share"), QStringLiteral("none.zip")),
+                 AppException);
+    EXPECT_TRUE(QDir(appTemporaryPath()).entryList({QStringLiteral("invoices_share_*")}, QDir::Dirs).isEmpty())
+        << "working folders are removed";
+    EXPECT_EQ(InvoiceHelper::uniqueEntryName(QStringLiteral("/a/..b..pdf"), {}), QStringLiteral(".b.pdf"));
 }
 
 } // namespace
