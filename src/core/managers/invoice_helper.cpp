@@ -13,6 +13,7 @@
 #include "core/db/db.h"
 #include "core/http/apis_util.h"
 #include "core/http/image_apis.h"
+#include "core/managers/common_group_manager.h"
 #include "core/managers/invoice_recognition.h"
 #include "platform/pdf_text_extractor.h"
 #include "platform/platform_registry.h"
@@ -122,6 +123,93 @@ bool InvoiceHelper::ensureInvoiceNumberAvailable(const std::optional<QString> &n
     if (!found)
         return true;
     return exceptInvId && found->invId == exceptInvId;
+}
+
+QCoro::Task<std::optional<InvoiceBean>> InvoiceHelper::createIssuedInvoiceFromOcrResult(InvoiceOcrSheetResult result)
+{
+    const QString path = result.filePath.trimmed();
+    if (path.isEmpty())
+        co_return std::nullopt;
+    const InvoiceOcrParsed &parsed = result.parsed;
+    co_return co_await createIssuedInvoiceFromLocalFile(parsed.amount, path, parsed.invoiceTime,
+                                                        parsed.merchantName.value_or(QString()).trimmed(),
+                                                        parsed.number, std::nullopt, parsed.taxNumber);
+}
+
+QCoro::Task<std::optional<InvoiceBean>>
+InvoiceHelper::createIssuedInvoiceFromLocalFile(std::optional<double> amount, QString localPath,
+                                                std::optional<QDateTime> invoiceTime, QString merchantName,
+                                                std::optional<QString> number, std::optional<qint64> rgId,
+                                                std::optional<QString> taxNumber)
+{
+    const QString merchant = merchantName.trimmed();
+    if (merchant.isEmpty()) {
+        showToast(translate(QStringLiteral("未识别到商家，无法创建发票")));
+        co_return std::nullopt;
+    }
+    if (!ensureInvoiceNumberAvailable(number)) {
+        showToast(translate(QStringLiteral("该发票号已存在")));
+        co_return std::nullopt;
+    }
+    const auto blankAsNone = [](const std::optional<QString> &text) -> std::optional<QString> {
+        if (!text || text->trimmed().isEmpty())
+            return std::nullopt;
+        return text->trimmed();
+    };
+    const std::optional<QString> cleanNumber = blankAsNone(number);
+    const std::optional<QString> cleanTax = blankAsNone(taxNumber);
+    const std::optional<CommonGroupBean> group = CommonGroupManager::instance().findOrCreateGroup(merchant);
+    if (!group || !group->cmgid) {
+        showToast(translate(QStringLiteral("创建商家失败")));
+        co_return std::nullopt;
+    }
+    if (!QFileInfo(localPath).isFile()) {
+        showToast(translate(QStringLiteral("附件文件不存在")));
+        co_return std::nullopt;
+    }
+    showLoading();
+    try {
+        const bool pdf = InvoiceRecognition::isPdfPath(localPath);
+        std::optional<QByteArray> bytes;
+        if (pdf) {
+            QFile file(localPath);
+            if (QFileInfo(localPath).size() <= PdfTextExtractor::kMaxBytes && file.open(QIODevice::ReadOnly))
+                bytes = file.readAll();
+        } else {
+            bytes = FileUtil::compressImageWithFile(localPath, QSizeF(1080, 1080), CompressFormat::jpeg);
+        }
+        if (!bytes || bytes->isEmpty()) {
+            hideLoading();
+            showToast(translate(QStringLiteral("附件处理失败")));
+            co_return std::nullopt;
+        }
+        const QString url = pdf ? co_await Apis::uploadImage(*bytes, QStringLiteral("invoice"), QStringLiteral("pdf"),
+                                                             QStringLiteral("application/pdf"))
+                                : co_await Apis::uploadImage(*bytes, QStringLiteral("invoice"), QStringLiteral("jpeg"));
+        if (url.isEmpty()) {
+            hideLoading();
+            showToast(translate(QStringLiteral("附件上传失败")));
+            co_return std::nullopt;
+        }
+        InvoiceBean invoice;
+        invoice.rgId = rgId;
+        invoice.merchantId = group->cmgid;
+        invoice.taxNumber = cleanTax;
+        invoice.number = cleanNumber;
+        invoice.amount = amount;
+        invoice.invoiceTime = invoiceTime;
+        invoice.status = 1;
+        invoice.createTime = QDateTime::currentDateTime();
+        invoice.setFileUrls({url});
+        invoice.invId = dbInstance().dao<InvoiceDao>().insertInvoice(invoice);
+        hideLoading();
+        co_return invoice;
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("createIssuedInvoiceFromLocalFile"), error);
+    }
+    hideLoading();
+    showToast(translate(QStringLiteral("创建发票失败")));
+    co_return std::nullopt;
 }
 
 bool InvoiceHelper::isRemoteAttachmentUrl(const QString &entry)

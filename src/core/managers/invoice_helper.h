@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/beans/invoice_ocr_parsed.h"
+#include "core/db/beans/invoice_bean.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
@@ -11,7 +12,6 @@
 #include <optional>
 
 class HttpCancelToken;
-struct InvoiceBean;
 
 // The local files made from invoice attachments for sharing, and the
 // addresses whose download failed, each distinct in the order first met.
@@ -38,6 +38,14 @@ public:
     // carry it, but the one of `exceptInvId`.
     static bool ensureInvoiceNumberAvailable(const std::optional<QString> &number,
                                              std::optional<qint64> exceptInvId = std::nullopt);
+
+    // Uploads the file and inserts an issued invoice of the merchant of that
+    // name (found, restored or created); none after a failure toast.
+    static QCoro::Task<std::optional<InvoiceBean>>
+    createIssuedInvoiceFromLocalFile(std::optional<double> amount, QString localPath, std::optional<QDateTime> invoiceTime,
+                                     QString merchantName, std::optional<QString> number, std::optional<qint64> rgId,
+                                     std::optional<QString> taxNumber);
+    static QCoro::Task<std::optional<InvoiceBean>> createIssuedInvoiceFromOcrResult(InvoiceOcrSheetResult result);
 
     // --- attachments ---
 

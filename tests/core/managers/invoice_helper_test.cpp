@@ -6,6 +6,7 @@
 #include "core/db/daos/invoice_dao.h"
 #include "core/db/db.h"
 #include "core/http/http_controller.h"
+#include "core/managers/common_group_manager.h"
 #include "platform/platform_registry.h"
 #include "platform/text_recognizer.h"
 #include "support/await_task.h"
@@ -56,6 +57,7 @@ protected:
         setToastPresenter(&toasts);
         signInForTest(9);
         PlatformRegistry::instance().registerPlugin(recognizer);
+        awaitTask(CommonGroupManager::instance().init());
     }
     void TearDown() override
     {
@@ -214,6 +216,56 @@ TEST_F(InvoiceHelperTest, NumbersStayUniqueAmongLiveInvoices)
     EXPECT_TRUE(InvoiceHelper::ensureInvoiceNumberAvailable(QStringLiteral("123"), liveId));
     EXPECT_FALSE(InvoiceHelper::ensureInvoiceNumberAvailable(QStringLiteral("123"), liveId + 1));
     EXPECT_TRUE(InvoiceHelper::ensureInvoiceNumberAvailable(QStringLiteral("456")));
+}
+
+TEST_F(InvoiceHelperTest, IssuedInvoicesFromFilesCheckInOrder)
+{
+    FakeImageStore store {util, 9};
+    const QString pdf = folder.filePath(QStringLiteral("gone.pdf"));
+    // A blank merchant stops first, a used number before any merchant is made.
+    EXPECT_FALSE(awaitTask(InvoiceHelper::createIssuedInvoiceFromLocalFile(1.0, pdf, std::nullopt, QStringLiteral(" "),
+                                                                          std::nullopt, std::nullopt, std::nullopt)));
+    EXPECT_EQ(toasts.messages.last(), QStringLiteral("未识别到商家，无法创建发票"));
+    InvoiceBean used;
+    used.number = QStringLiteral("88");
+    dbInstance().dao<InvoiceDao>().insertInvoice(used);
+    EXPECT_FALSE(awaitTask(InvoiceHelper::createIssuedInvoiceFromLocalFile(
+        1.0, pdf, std::nullopt, QStringLiteral("Shop"), QStringLiteral(" 88 "), std::nullopt, std::nullopt)));
+    EXPECT_EQ(toasts.messages.last(), QStringLiteral("该发票号已存在"));
+    EXPECT_TRUE(integers(QStringLiteral("SELECT cmgid FROM common_group WHERE name = 'Shop'")).isEmpty());
+    EXPECT_FALSE(awaitTask(InvoiceHelper::createIssuedInvoiceFromLocalFile(
+        1.0, pdf, std::nullopt, QStringLiteral("Shop"), std::nullopt, std::nullopt, std::nullopt)));
+    EXPECT_EQ(toasts.messages.last(), QStringLiteral("附件文件不存在"));
+    EXPECT_EQ(store.puts(), 0);
+    drainEvents();
+    // The merchant made before the failing step stays.
+    EXPECT_EQ(integers(QStringLiteral("SELECT cmgid FROM common_group WHERE name = 'Shop'")).size(), 1);
+
+    QImage picture(2400, 1200, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    const QString png = folder.filePath(QStringLiteral("big.png"));
+    ASSERT_TRUE(picture.save(png));
+    InvoiceOcrSheetResult result;
+    result.filePath = QStringLiteral(" ") + png + QStringLiteral(" ");
+    result.parsed.merchantName = QStringLiteral(" Shop ");
+    result.parsed.amount = 9.5;
+    result.parsed.number = QStringLiteral("  ");
+    result.parsed.taxNumber = QStringLiteral(" T1 ");
+    const std::optional<InvoiceBean> created = awaitTask(InvoiceHelper::createIssuedInvoiceFromOcrResult(result));
+    ASSERT_TRUE(created);
+    const std::optional<InvoiceBean> stored = dbInstance().dao<InvoiceDao>().findWithId(*created->invId);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->status, 1);
+    EXPECT_EQ(stored->amount, 9.5);
+    EXPECT_FALSE(stored->number);
+    EXPECT_EQ(stored->taxNumber, QStringLiteral("T1"));
+    EXPECT_EQ(stored->merchantId,
+              integers(QStringLiteral("SELECT cmgid FROM common_group WHERE name = 'Shop' AND type = 4")).value(0));
+    ASSERT_EQ(stored->fileUrls().size(), 1);
+    EXPECT_TRUE(stored->fileUrls().first().endsWith(QStringLiteral(".jpeg")));
+    ASSERT_EQ(store.objects().size(), 1);
+    const QImage uploaded = QImage::fromData(store.objects().first().bytes, "JPEG");
+    EXPECT_EQ(uploaded.size(), QSize(1080, 540));
 }
 
 QString writeInvoiceFile(const QString &path, const QByteArray &bytes)
