@@ -10,6 +10,7 @@
 #include "common/translation_service.h"
 #include "common/errors.h"
 #include "common/file_logger.h"
+#include "core/controllers/invoice_controller.h"
 #include "core/db/db.h"
 #include "core/db/sql_connection.h"
 #include "core/http/apis.h"
@@ -56,7 +57,10 @@ QCoro::Task<QString> prepareStartup()
 {
     DB::configureDesktopDatabasePath();
     configureKeyValueStorePath();
-    dbInitedCallback = [] { BackupSyncManager::instance().onDBInited(); };
+    dbInitedCallback = [] {
+        BackupSyncManager::instance().onDBInited();
+        InvoiceController::instance().restartLinkedBillIdsListening();
+    };
     BackupSyncManager::instance().removeInterruptedRestoreFiles();
     BackupSyncManager::instance().setSyncSwitchesReader([] {
         const ProfileBean &profile = DataCenter::instance().profile().get();

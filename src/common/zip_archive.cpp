@@ -14,6 +14,11 @@
 
 QByteArray ZipArchive::packOne(const QString &entryName, const QByteArray &content)
 {
+    return packMany({Entry {entryName, content}});
+}
+
+QByteArray ZipArchive::packMany(const QList<Entry> &entries)
+{
     QByteArray archive;
     {
         QBuffer buffer(&archive);
@@ -21,22 +26,25 @@ QByteArray ZipArchive::packOne(const QString &entryName, const QByteArray &conte
         zip.setUtf8Enabled(true);
         if (!zip.open(QuaZip::mdCreate))
             throw FormatError(QStringLiteral("cannot start archive (%1)").arg(zip.getZipError()));
-        QuaZipNewInfo info(entryName);
-        info.dateTime = QDateTime::currentDateTime();
-        info.uncompressedSize = quint64(content.size());
-        QuaZipFile entry(&zip);
-        if (!entry.open(QIODevice::WriteOnly, info, nullptr, 0, Z_DEFLATED, Z_DEFAULT_COMPRESSION))
-            throw FormatError(QStringLiteral("cannot add entry (%1)").arg(entry.getZipError()));
-        // QuaZip writes in int-sized pieces.
-        constexpr qsizetype kSlice = 1 << 26;
-        for (qsizetype done = 0; done < content.size(); done += kSlice) {
-            const qsizetype slice = std::min(kSlice, content.size() - done);
-            if (entry.write(content.constData() + done, slice) != slice)
-                throw FormatError(QStringLiteral("cannot write entry (%1)").arg(entry.getZipError()));
+        const QDateTime stamp = QDateTime::currentDateTime();
+        for (const Entry &item : entries) {
+            QuaZipNewInfo info(item.name);
+            info.dateTime = stamp;
+            info.uncompressedSize = quint64(item.content.size());
+            QuaZipFile entry(&zip);
+            if (!entry.open(QIODevice::WriteOnly, info, nullptr, 0, Z_DEFLATED, Z_DEFAULT_COMPRESSION))
+                throw FormatError(QStringLiteral("cannot add entry (%1)").arg(entry.getZipError()));
+            // QuaZip writes in int-sized pieces.
+            constexpr qsizetype kSlice = 1 << 26;
+            for (qsizetype done = 0; done < item.content.size(); done += kSlice) {
+                const qsizetype slice = std::min(kSlice, item.content.size() - done);
+                if (entry.write(item.content.constData() + done, slice) != slice)
+                    throw FormatError(QStringLiteral("cannot write entry (%1)").arg(entry.getZipError()));
+            }
+            entry.close();
+            if (entry.getZipError() != ZIP_OK)
+                throw FormatError(QStringLiteral("cannot close entry (%1)").arg(entry.getZipError()));
         }
-        entry.close();
-        if (entry.getZipError() != ZIP_OK)
-            throw FormatError(QStringLiteral("cannot close entry (%1)").arg(entry.getZipError()));
         zip.close();
         if (zip.getZipError() != ZIP_OK)
             throw FormatError(QStringLiteral("cannot finish archive (%1)").arg(zip.getZipError()));

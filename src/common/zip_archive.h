@@ -3,6 +3,7 @@
 #include "common/errors.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -20,6 +21,9 @@ public:
         QString name;
         QByteArray content;
     };
+    // An archive of the entries in their order, names in UTF-8. Throws
+    // FormatError.
+    static QByteArray packMany(const QList<Entry> &entries);
     // The first file entry in archive order (directory entries are passed
     // over), none when the archive holds no file. Throws FormatError when
     // the bytes are no ZIP archive or the entry is damaged.

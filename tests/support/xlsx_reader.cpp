@@ -6,28 +6,38 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-QString scriptPath()
+QString supportScriptPath(const QString &name)
 {
     QFile sourceDir(QCoreApplication::applicationDirPath() + QStringLiteral("/source_dir.txt"));
     if (!sourceDir.open(QIODevice::ReadOnly))
         return {};
-    return QString::fromUtf8(sourceDir.readAll()).trimmed() + QStringLiteral("/../tests/support/read_xlsx.py");
+    return QString::fromUtf8(sourceDir.readAll()).trimmed() + QStringLiteral("/../tests/support/") + name;
+}
+
+namespace {
+
+nlohmann::json runSupportReader(const QString &script, const QString &path)
+{
+    QProcess reader;
+    // Debian's interpreter, which has python3-openpyxl, whatever is first on PATH.
+    reader.start(QStringLiteral("/usr/bin/python3"), {supportScriptPath(script), path});
+    if (!reader.waitForFinished(120000) || reader.exitCode() != 0) {
+        ADD_FAILURE() << script.toStdString() << " failed: " << reader.readAllStandardError().toStdString();
+        return nullptr;
+    }
+    return nlohmann::json::parse(reader.readAllStandardOutput().toStdString(), nullptr, false);
 }
 
 } // namespace
 
 nlohmann::json readXlsx(const QString &path)
 {
-    QProcess reader;
-    // Debian's interpreter, which has python3-openpyxl, whatever is first on PATH.
-    reader.start(QStringLiteral("/usr/bin/python3"), {scriptPath(), path});
-    if (!reader.waitForFinished(120000) || reader.exitCode() != 0) {
-        ADD_FAILURE() << "read_xlsx.py failed: " << reader.readAllStandardError().toStdString();
-        return nullptr;
-    }
-    return nlohmann::json::parse(reader.readAllStandardOutput().toStdString(), nullptr, false);
+    return runSupportReader(QStringLiteral("read_xlsx.py"), path);
+}
+
+nlohmann::json readZip(const QString &path)
+{
+    return runSupportReader(QStringLiteral("read_zip.py"), path);
 }
 
 QStringList xlsxRowTexts(const nlohmann::json &row)

@@ -12,6 +12,7 @@
 #include "core/http/response_bean.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -54,7 +55,9 @@ QCoro::Task<std::optional<EInvoiceOcrResult>> ApisUtil::ocrInvoiceInfo(std::shar
     params["ocr_type"] = hasPath && path.toLower().endsWith(QLatin1String(".pdf")) ? "pdf" : "image";
     RequestOptions options {.checkAuth = true, .cancelToken = std::move(cancelToken)};
     if (hasPath && texts.isEmpty()) {
-        params["file_path"] = path.toStdString();
+        // The base name only: the folders of a local path name the user and
+        // the disk's layout; the file itself travels as the upload.
+        params["file_path"] = QFileInfo(path).fileName().toStdString();
         options.file = path;
     }
     Json lines = Json::array();

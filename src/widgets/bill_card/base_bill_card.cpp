@@ -9,6 +9,7 @@
 #include "common/optional_text.h"
 #include "common/translation_service.h"
 #include "core/controllers/invoice_controller.h"
+#include "core/db/db.h"
 #include "core/db/beans/bill_book_bean.h"
 #include "core/db/beans/bill_operations.h"
 #include "core/db/beans/cash_dates.h"
@@ -19,6 +20,7 @@
 #include "core/managers/book_manager.h"
 #include "core/managers/cash_manager.h"
 #include "core/managers/common_group_manager.h"
+#include "core/managers/invoice_helper.h"
 #include "core/managers/kv_manager.h"
 #include "core/managers/member_manager.h"
 #include "widgets/color_palette.h"
@@ -473,6 +475,14 @@ BillRemarkBlock BaseBillCard::wRemarkAndImage() const
     block.tags = chipsOf(bill_);
     block.remark = bill_.remark.value_or(QString()).trimmed();
     block.photos = bill_.photoUrls();
+    // The attachments of the bill's issued invoice follow its photos; only
+    // web addresses, a local entry of a stored invoice is never opened.
+    if (bill_.rid && DB::instance().isOpen() && InvoiceController::instance().hasLinkedInvoiceForBill(bill_.rid)) {
+        for (const QString &entry : InvoiceController::issuedInvoiceAttachmentUrlsForBillId(*bill_.rid)) {
+            if (InvoiceHelper::isRemoteAttachmentUrl(entry))
+                block.photos.append(entry.trimmed());
+        }
+    }
     return block;
 }
 

@@ -397,7 +397,7 @@ TEST_F(ApisUtilTest, InvoiceRecognitionSendsTheFileOnlyWithoutTexts)
     for (const FakeFormPart &part : *parts)
         fields.insert(part.name, part.body);
     EXPECT_EQ(fields.value(QStringLiteral("ocr_type")), "pdf");
-    EXPECT_EQ(fields.value(QStringLiteral("file_path")), pdf.toUtf8());
+    EXPECT_EQ(fields.value(QStringLiteral("file_path")), "INVOICE.PDF") << "no folder names leave the machine";
     EXPECT_EQ(fields.value(QStringLiteral("file")), "%PDF");
     EXPECT_FALSE(fields.contains(QStringLiteral("ocr_texts")));
 

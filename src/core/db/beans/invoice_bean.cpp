@@ -6,6 +6,21 @@
 
 using namespace LedgerJson;
 
+QStringList InvoiceBean::fileUrls() const
+{
+    if (!files || files->isEmpty())
+        return {};
+    return files->split(QLatin1Char(','));
+}
+
+void InvoiceBean::setFileUrls(const QStringList &urls)
+{
+    if (urls.isEmpty())
+        files.reset();
+    else
+        files = urls.join(QLatin1Char(','));
+}
+
 nlohmann::ordered_json InvoiceBean::toJson() const
 {
     Json json = Json::object();

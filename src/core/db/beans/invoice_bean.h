@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -26,6 +27,11 @@ struct InvoiceBean
     // Attachment references joined with ",".
     std::optional<QString> files;
     std::optional<QDateTime> createTime;
+
+    // `files` split on ","; empty when the column is empty.
+    QStringList fileUrls() const;
+    // Joins the entries with ","; an empty list empties the column.
+    void setFileUrls(const QStringList &urls);
 
     nlohmann::ordered_json toJson() const;
 };

@@ -13,6 +13,7 @@
 #include "app/data_center.h"
 #include "core/db/app_database.h"
 #include "common/clock.h"
+#include "core/db/app_database.h"
 #include "core/db/beans/side_ledger_computations.h"
 #include "core/db/daos/saving_bank_dao.h"
 #include "core/db/db.h"
