@@ -7,6 +7,7 @@
 #include "core/db/beans/recycle_date.h"
 #include "core/db/beans/repeat_bean.h"
 #include "core/db/beans/saving_bank_bean.h"
+#include "core/db/beans/shopping_records.h"
 #include "core/db/structured_converters.h"
 #include "core/db/type_converters.h"
 
@@ -23,5 +24,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     refusedOrRead([&] { (void)RecycleDateConverter::instance().decode(text); });
     refusedOrRead([&] { (void)RepeatConverter::instance().decode(text); });
     refusedOrRead([&] { (void)SavingReocrdCoverter::instance().decode(text); });
+    // A shopping entry's template bill, as stored or restored.
+    refusedOrRead([&] {
+        ShoppingBean entry;
+        entry.info = text;
+        (void)ShoppingRecords::templateBill(entry);
+        (void)ShoppingRecords::isBillSetted(entry);
+    });
     return 0;
 }

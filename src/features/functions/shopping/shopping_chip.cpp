@@ -82,5 +82,16 @@ void ShoppingChip::keyPressEvent(QKeyEvent *event)
         click();
         return;
     }
+    // The arrows walk the chips of the same row.
+    const int step = (event->key() == Qt::Key_Left || event->key() == Qt::Key_Up) ? -1
+        : (event->key() == Qt::Key_Right || event->key() == Qt::Key_Down)           ? 1
+                                                                                    : 0;
+    if (step != 0 && parentWidget()) {
+        const QList<ShoppingChip *> chips = parentWidget()->findChildren<ShoppingChip *>(Qt::FindDirectChildrenOnly);
+        const qsizetype next = chips.indexOf(this) + step;
+        if (next >= 0 && next < chips.size())
+            chips.at(next)->setFocus(Qt::TabFocusReason);
+        return;
+    }
     QAbstractButton::keyPressEvent(event);
 }

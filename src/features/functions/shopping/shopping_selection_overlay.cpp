@@ -60,7 +60,9 @@ QCoro::Task<> ShoppingSelectionOverlay::hide()
     timer.setSingleShot(true);
     timer.start(0);
     co_await timer;
-    selectedIds.set({});
+    // Two empty lists are not compared (their data may both be null).
+    if (!selectedIds.get().isEmpty())
+        selectedIds.replace({});
     activeHost_ = nullptr;
     visible.set(false);
 }

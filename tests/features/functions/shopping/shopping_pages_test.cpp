@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStackedWidget>
@@ -323,6 +324,60 @@ TEST_F(ShoppingPagesTest, TheSelectionOnThePageTogglesEntriesAndFinishingEndsIt)
     drainEvents();
     EXPECT_FALSE(ShoppingController::entriesOf({a}).value(0).state.has_value());
     ShoppingController::setBillEditorOpener({});
+    delete page;
+}
+
+TEST_F(ShoppingPagesTest, TheKeyboardWalksTabsAndEntriesOpensThemAndEndsASelection)
+{
+    const qint64 list = addList(QStringLiteral("A"));
+    ShoppingBean first = entryNamed(QStringLiteral("first"));
+    first.cmgid = list;
+    first.high = 3;
+    addEntry(first);
+    ShoppingBean second = entryNamed(QStringLiteral("second"));
+    second.cmgid = list;
+    addEntry(second);
+    addEntry(entryNamed(QStringLiteral("loose")));
+    auto *page = new ShoppingManagerPage(window.get());
+    page->resize(420, 700);
+    page->show();
+    drainEvents();
+    ASSERT_EQ(page->tabs().size(), 3);
+    page->tabs().at(0)->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    ASSERT_EQ(QApplication::focusWidget(), page->tabs().at(2));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    drainEvents();
+    EXPECT_EQ(page->controller().currentGroupId.get(), list);
+    EXPECT_EQ(KeyValueStore::instance().read(QString::fromLatin1(ShoppingController::kGroupIdKey)), KeyValueStore::Json(list));
+
+    ShoppingViewer *viewer = page->currentViewer();
+    ASSERT_NE(viewer, nullptr);
+    ASSERT_EQ(viewer->cards().size(), 2);
+    viewer->cards().at(0)->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    ASSERT_EQ(QApplication::focusWidget(), viewer->cards().at(1));
+    EXPECT_EQ(viewer->cards().at(1)->entry().name, QStringLiteral("second"));
+
+    // Enter opens the editor; Escape closes it.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    auto *editor = window.settledView<ShoppingEditSheet>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->nameField()->toPlainText(), QStringLiteral("second"));
+    window.pressEscape();
+    window.waitUntilClear();
+
+    // A selection ends with Escape.
+    viewer->onItemLongTap(viewer->cards().at(0), viewer->cards().at(0)->entry());
+    drainEvents();
+    ASSERT_TRUE(ShoppingSelectionOverlay::instance().isVisibleFor(viewer));
+    viewer->cards().at(0)->setFocus();
+    QTest::keyClick(viewer->cards().at(0), Qt::Key_Space);
+    EXPECT_TRUE(ShoppingSelectionOverlay::instance().selectedIds.get().isEmpty()) << "Space toggles while selecting";
+    QTest::keyClick(viewer->cards().at(0), Qt::Key_Escape);
+    processEventsUntil([] { return !ShoppingSelectionOverlay::instance().visible.get(); });
+    EXPECT_FALSE(ShoppingSelectionOverlay::instance().visible.get());
     delete page;
 }
 
