@@ -186,7 +186,13 @@ QCoro::Task<> ShoppingController::initWithCommonGroup(QList<CommonGroupBean> rec
         if (!named)
             currentGroupId.set(0);
     }
-    groups.replace(tabs);
+    // A table announcement that left the tabs as they were rebuilds no page.
+    const auto sameTab = [](const ShoppingGroup &a, const ShoppingGroup &b) {
+        return a.group().cmgid == b.group().cmgid && a.group().name == b.group().name;
+    };
+    const QList<ShoppingGroup> &shown = groups.get();
+    if (shown.size() != tabs.size() || !std::equal(shown.cbegin(), shown.cend(), tabs.cbegin(), sameTab))
+        groups.replace(tabs);
     // The pager has its pages once the tabs are drawn.
     QTimer::singleShot(0, this, [this] { switchPage(currentGroupId.get(), false); });
 }

@@ -296,8 +296,21 @@ double ShoppingViewer::estimateOf(const QList<ShoppingBean> &todo)
     return sum;
 }
 
+void ShoppingViewer::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (stale_)
+        rebuild();
+}
+
 void ShoppingViewer::rebuild()
 {
+    // A page of the pager out of sight is built when it is shown.
+    if (parentWidget() && !isVisible()) {
+        stale_ = true;
+        return;
+    }
+    stale_ = false;
     QWidget *focused = focusWidget();
     const std::optional<qint64> focusedSid =
         qobject_cast<ShoppingEntryCard *>(focused) ? static_cast<ShoppingEntryCard *>(focused)->entry().sid : std::nullopt;

@@ -78,6 +78,9 @@ public:
     // The sum of the to-do entries' totals.
     static double estimateOf(const QList<ShoppingBean> &todo);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void rebuild();
     void buildList(QVBoxLayout *column);
@@ -93,6 +96,7 @@ private:
     QList<ShoppingBean> entries_;
     bool delivered_ = false;
     bool emptyShown_ = true;
+    bool stale_ = false;
     QString estimateText_;
     QString actualText_;
     QScrollArea *scroll_ = nullptr;
