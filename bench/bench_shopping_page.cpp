@@ -65,11 +65,32 @@ double bareDelivery()
     return times.at(times.size() / 2);
 }
 
+// The median and the worst, with the median over the bare delivery.
+void reportAgainstBare(benchmark::State &state, const std::vector<double> &times, double bare)
+{
+    state.counters["bare_ms"] = bare;
+    if (!times.empty()) {
+        std::vector<double> sorted = times;
+        std::sort(sorted.begin(), sorted.end());
+        state.counters["ratio"] = sorted.at(sorted.size() / 2) / std::max(bare, 0.001);
+    }
+    reportMedianAndWorst(state, times);
+}
+
 bool allTabShown(ShoppingManagerPage &page)
 {
     ShoppingViewer *viewer = page.currentViewer();
     return viewer && page.controller().currentGroupId.get() == 0 && viewer->entries().size() == kShoppingEntries
         && !viewer->cards().isEmpty();
+}
+
+// Shows the page and waits until the all tab shows every entry.
+bool shoppingPageOpened(ShoppingManagerPage &page)
+{
+    page.resize(1280, 860);
+    page.setAttribute(Qt::WA_DontShowOnScreen);
+    page.show();
+    return processEventsUntil([&page] { return allTabShown(page); });
 }
 
 void BM_ShoppingPageFirstPaint(benchmark::State &state)
@@ -80,10 +101,7 @@ void BM_ShoppingPageFirstPaint(benchmark::State &state)
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         ShoppingManagerPage page;
-        page.resize(1280, 860);
-        page.setAttribute(Qt::WA_DontShowOnScreen);
-        page.show();
-        if (!processEventsUntil([&page] { return allTabShown(page); })) {
+        if (!shoppingPageOpened(page)) {
             state.SkipWithError("the entries never arrived");
             break;
         }
@@ -91,13 +109,7 @@ void BM_ShoppingPageFirstPaint(benchmark::State &state)
         page.render(&frame);
         times.push_back(millisecondsSince(start));
     }
-    state.counters["bare_ms"] = bare;
-    if (!times.empty()) {
-        std::vector<double> sorted = times;
-        std::sort(sorted.begin(), sorted.end());
-        state.counters["ratio"] = sorted.at(sorted.size() / 2) / std::max(bare, 0.001);
-    }
-    reportMedianAndWorst(state, times);
+    reportAgainstBare(state, times, bare);
 }
 BENCHMARK(BM_ShoppingPageFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -106,10 +118,7 @@ void BM_ShoppingPageEntrySwitched(benchmark::State &state)
     shoppingPageSeeded();
     const double bare = bareDelivery();
     ShoppingManagerPage page;
-    page.resize(1280, 860);
-    page.setAttribute(Qt::WA_DontShowOnScreen);
-    page.show();
-    if (!processEventsUntil([&page] { return allTabShown(page); })) {
+    if (!shoppingPageOpened(page)) {
         state.SkipWithError("the entries never arrived");
         return;
     }
@@ -138,13 +147,7 @@ void BM_ShoppingPageEntrySwitched(benchmark::State &state)
         page.render(&frame);
         times.push_back(millisecondsSince(start));
     }
-    state.counters["bare_ms"] = bare;
-    if (!times.empty()) {
-        std::vector<double> sorted = times;
-        std::sort(sorted.begin(), sorted.end());
-        state.counters["ratio"] = sorted.at(sorted.size() / 2) / std::max(bare, 0.001);
-    }
-    reportMedianAndWorst(state, times);
+    reportAgainstBare(state, times, bare);
 }
 BENCHMARK(BM_ShoppingPageEntrySwitched)->Unit(benchmark::kMillisecond)->Iterations(5);
 
