@@ -179,8 +179,9 @@ QCoro::Task<> ShoppingGroupManagerPage::openGroup(ShoppingGroup group, bool from
         options.dialogTitle = group.group().name;
     co_await ResponsiveLayoutPush::pushOrShow<bool>(
         this,
-        [group](int, bool isDialog, std::function<void()> close) -> QWidget * {
-            return new ShoppingGroupDetailPage(group, isDialog, close);
+        [group, fromArchive](int, bool isDialog, std::function<void()> close) -> QWidget * {
+            // Only the dialog opened from the archive carries the list's name as its title.
+            return new ShoppingGroupDetailPage(group, isDialog && fromArchive, close);
         },
         options);
 }
@@ -337,10 +338,15 @@ ShoppingGroupDetailPage::ShoppingGroupDetailPage(ShoppingGroup group, bool isDia
     viewerBox_->setContentsMargins(0, 0, 0, 0);
     AdaptiveScaffoldOptions scaffold;
     scaffold.isDialog = isDialog;
+    scaffold.usesOuterTitleBar = isDialog;
     scaffold.title = isDialog ? nullptr : titleBox;
-    if (isDialog)
-        delete titleBox;
-    scaffold.actions = {menuButton_};
+    if (isDialog) {
+        // The dialog's title bar stands for it; the live name is still kept.
+        titleBox->setParent(this);
+        titleBox->hide();
+    } else {
+        scaffold.actions = {menuButton_};
+    }
     scaffold.floatingButton = fab;
     scaffold.onBack = [close] {
         if (close)
@@ -354,8 +360,25 @@ ShoppingGroupDetailPage::ShoppingGroupDetailPage(ShoppingGroup group, bool isDia
     rebuildViewer();
 }
 
+void ShoppingGroupDetailPage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Inside a dialog frame with a title bar the menu goes into its toolbar.
+    if (!title_->window() || toolbar_ || !menuButton_ || menuButton_->parentWidget())
+        return;
+    if (ResponsiveFallbackDialogChrome::ToolbarActions *toolbar = ResponsiveFallbackDialogChrome::toolbarNotifier(this)) {
+        toolbar_ = toolbar;
+        toolbar->set({menuButton_});
+    }
+}
+
 ShoppingGroupDetailPage::~ShoppingGroupDetailPage()
 {
+    // The frame may be going first; the pointer then reads null.
+    if (toolbar_)
+        static_cast<Observable<QList<QWidget *>> *>(toolbar_.data())->set({});
+    if (menuButton_ && !menuButton_->parentWidget())
+        delete menuButton_;
     qApp->removeEventFilter(this);
     QCoro::Task<> hiding = ShoppingSelectionOverlay::instance().hide();
     Q_UNUSED(hiding);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/observable.h"
 #include "core/beans/shopping_group.h"
 #include "core/db/watched_query.h"
 
@@ -93,6 +94,7 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void rebuildViewer();
@@ -105,8 +107,10 @@ private:
     QLabel *badge_ = nullptr;
     QVBoxLayout *viewerBox_ = nullptr;
     QPointer<ShoppingViewer> viewer_;
-    QWidget *menuButton_ = nullptr;
+    QPointer<QWidget> menuButton_;
     QWidget *fab_ = nullptr;
     QPointer<QWidget> topBar_;
     QPointer<QWidget> bottomBar_;
+    // The frame's toolbar the menu was put into, if any.
+    QPointer<ObservableBase> toolbar_;
 };

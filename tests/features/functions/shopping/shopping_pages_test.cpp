@@ -7,6 +7,7 @@
 #include "features/functions/shopping/shopping_controller.h"
 #include "features/functions/shopping/shopping_edit_controller.h"
 #include "features/functions/shopping/shopping_edit_sheet.h"
+#include "features/functions/shopping/shopping_group_manager_page.h"
 #include "features/functions/shopping/shopping_manager_page.h"
 #include "features/functions/shopping/shopping_selection_overlay.h"
 #include "features/functions/shopping/shopping_viewer.h"
@@ -19,11 +20,14 @@
 #include "core/managers/common_group_manager.h"
 #include "platform/key_value_store.h"
 #include "support/dialog_test_window.h"
+#include "support/fake_responsive_dialogs.h"
 #include "support/recording_toasts.h"
 #include "support/test_database.h"
 #include "widgets/bill_form/bill_template_mixin.h"
 #include "widgets/dialogs/standard_dialog_views.h"
+#include "widgets/dialogs/zy_dialog_route.h"
 #include "widgets/number_input.h"
+#include "widgets/sheet/group_az_list.h"
 
 #include <gtest/gtest.h>
 
@@ -379,6 +383,66 @@ TEST_F(ShoppingPagesTest, TheKeyboardWalksTabsAndEntriesOpensThemAndEndsASelecti
     processEventsUntil([] { return !ShoppingSelectionOverlay::instance().visible.get(); });
     EXPECT_FALSE(ShoppingSelectionOverlay::instance().visible.get());
     delete page;
+}
+
+} // namespace ShoppingPagesTests
+
+namespace ShoppingPagesTests {
+
+TEST_F(ShoppingPagesTest, TheDetailPageFollowsItsListAndKeepsItsChoicesInMemory)
+{
+    const qint64 list = addList(QStringLiteral("Old"), true);
+    KeyValueStore::instance().write(QString::fromLatin1(ShoppingController::kViewTypeKey), KeyValueStore::Json(2));
+    auto *page = new ShoppingGroupDetailPage(ShoppingGroup(*CommonGroupManager::instance().groupOf(list)), false, {},
+                                             window.get());
+    page->resize(420, 700);
+    page->show();
+    drainEvents();
+    EXPECT_EQ(page->titleText(), QStringLiteral("Old"));
+    EXPECT_TRUE(page->showsArchivedBadge());
+    EXPECT_EQ(page->controller().viewType.get(), 2) << "starts from the stored choice";
+    page->controller().viewType.set(1);
+    EXPECT_EQ(KeyValueStore::instance().read(QString::fromLatin1(ShoppingController::kViewTypeKey)),
+              KeyValueStore::Json(2)) << "not written back";
+
+    CommonGroupBean renamed = *CommonGroupManager::instance().groupOf(list);
+    renamed.name = QStringLiteral("New");
+    renamed.del.reset();
+    CommonGroupManager::instance().updateGroup(renamed);
+    drainEvents();
+    EXPECT_EQ(page->titleText(), QStringLiteral("New"));
+    EXPECT_FALSE(page->showsArchivedBadge());
+    CommonGroupManager::instance().deleteGroup(renamed);
+    drainEvents();
+    EXPECT_TRUE(page->titleText().isEmpty()) << "the page stays, its title empties";
+    delete page;
+    KeyValueStore::instance().remove(QString::fromLatin1(ShoppingController::kViewTypeKey));
+}
+
+TEST_F(ShoppingPagesTest, AListOpenedFromTheArchiveInADialogPutsItsMenuIntoTheDialogsTitleBar)
+{
+    FakeResponsiveDialogs dialogs;
+    addList(QStringLiteral("Old"), true);
+    auto *archived = new ShoppingArchivedGroupPage(false, {}, window.get());
+    archived->resize(420, 700);
+    archived->show();
+    drainEvents();
+    ASSERT_EQ(archived->shown().size(), 1);
+    archived->list()->onTap(0);
+    drainEvents();
+    std::shared_ptr<FakeResponsiveDialogs::Dialog> shown = dialogs.last();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->options.title, QStringLiteral("Old")) << "the dialog's title is the list's name";
+    auto *detail = shown->window->findChild<ShoppingGroupDetailPage *>();
+    ASSERT_NE(detail, nullptr);
+    shown->window->show();
+    drainEvents();
+    ASSERT_NE(shown->options.toolbarActionsNotifier, nullptr);
+    EXPECT_EQ(shown->options.toolbarActionsNotifier->get(), QList<QWidget *> {detail->menuButton()});
+    EXPECT_EQ(detail->titleText(), QStringLiteral("Old")) << "the live name is still followed";
+    dialogs.dismiss(shown);
+    drainEvents();
+    delete archived;
 }
 
 } // namespace ShoppingPagesTests
