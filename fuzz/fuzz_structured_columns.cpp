@@ -9,6 +9,7 @@
 #include "core/db/beans/recycle_date.h"
 #include "core/db/beans/repeat_bean.h"
 #include "core/db/beans/saving_bank_bean.h"
+#include "core/db/beans/shopping_records.h"
 #include "core/db/structured_converters.h"
 #include "core/db/type_converters.h"
 
@@ -34,6 +35,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         bill.combine = text;
         (void)bill.refundRids();
         (void)bill.isSubCombineBill();
+    });
+    // A shopping entry's template bill, as stored or restored.
+    refusedOrRead([&] {
+        ShoppingBean entry;
+        entry.info = text;
+        (void)ShoppingRecords::templateBill(entry);
+        (void)ShoppingRecords::isBillSetted(entry);
     });
     return 0;
 }

@@ -12,7 +12,9 @@
 #include "core/db/daos/bill_type_dao.h"
 #include "core/db/daos/cash_dao.h"
 #include "core/db/daos/cash_group_dao.h"
+#include "core/db/daos/common_group_dao.h"
 #include "core/db/daos/member_dao.h"
+#include "core/db/daos/shopping_bean_dao.h"
 #include "core/db/daos/tag_dao.h"
 
 #include <QStringList>
@@ -222,4 +224,32 @@ int benchBillCount()
     bool isNumber = false;
     const int count = qEnvironmentVariableIntValue("PIMO_BENCH_BILLS", &isNumber);
     return isNumber && count > 0 ? count : 100000;
+}
+
+void DataGenerator::fillShopping(AppDatabase &database, const QList<qint64> &rids, int lists, int entries)
+{
+    database.database().transaction([&] {
+        QList<qint64> listIds;
+        for (int index = 0; index < lists; ++index) {
+            CommonGroupBean group;
+            group.type = 3;
+            group.name = QStringLiteral("list %1").arg(index);
+            group.sort = index;
+            listIds.append(database.dao<CommonGroupDao>().insertFn(group));
+        }
+        for (int index = 0; index < entries; ++index) {
+            ShoppingBean entry;
+            entry.name = QStringLiteral("entry %1").arg(index);
+            entry.cmgid = listIds.value(index % std::max(lists, 1));
+            entry.high = index % 4;
+            entry.sort = index;
+            entry.price = 1.5 + index % 40;
+            entry.quantity = 1 + index % 3;
+            if (index % 4 == 0 && !rids.isEmpty()) {
+                entry.state = 1;
+                entry.rid = rids.at(index % rids.size());
+            }
+            database.dao<ShoppingBeanDao>().insertFn(entry);
+        }
+    });
 }

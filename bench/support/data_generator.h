@@ -53,6 +53,10 @@ public:
 
     const Shape &shape() const { return shape_; }
 
+    // Writes `lists` shopping lists and `entries` entries spread over them,
+    // every fourth done on one of `rids` (in one transaction).
+    static void fillShopping(AppDatabase &database, const QList<qint64> &rids, int lists, int entries);
+
 private:
     class BillStream;
 

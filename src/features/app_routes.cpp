@@ -38,6 +38,7 @@
 #include "features/functions/member/member_edit_dialog.h"
 #include "features/functions/member/member_manager_page.h"
 #include "features/home/more/overview_more.h"
+#include "features/functions/shopping/shopping_manager_page.h"
 #include "features/functions/tag/tag_manager_page.h"
 #include "features/functions/installment/installment_bill_template_sheet.h"
 #include "features/functions/installment/installment_pages.h"
@@ -303,6 +304,8 @@ void installMemberPages()
     installShareBookTagsPage();
     MorePages::setPageBuilder(MoreEntry::tag,
                               [](QWidget *, const QVariant &) -> QWidget * { return new TagManagerPage; });
+    MorePages::setPageBuilder(MoreEntry::shoppingList,
+                              [](QWidget *, const QVariant &) -> QWidget * { return new ShoppingManagerPage; });
     // The split dialog's search: the bills of the members' book, searched on
     // the statistics page while the dialog stays open.
     ChooserPages::setMemberBillSearchOpener([](const std::optional<QString> &sBid) {

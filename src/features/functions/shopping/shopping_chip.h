@@ -1,0 +1,34 @@
+#pragma once
+
+#include "widgets/app_icons.h"
+
+#include <QAbstractButton>
+#include <QColor>
+
+#include <optional>
+
+// A rounded chip: an optional icon and an optional title, in one colour;
+// highlighted chips are tinted with the accent and bold. Space and Enter
+// press it like a click.
+class ShoppingChip : public QAbstractButton
+{
+    Q_OBJECT
+public:
+    explicit ShoppingChip(const QString &title, QWidget *parent = nullptr);
+
+    void setIcon(std::optional<AppIcon> icon) { icon_ = icon; updateGeometry(); update(); }
+    void setColor(std::optional<QColor> color) { color_ = color; update(); }
+    void setHighlighted(bool highlighted);
+    bool isHighlighted() const { return highlighted_; }
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    std::optional<AppIcon> icon_;
+    std::optional<QColor> color_;
+    bool highlighted_ = false;
+};

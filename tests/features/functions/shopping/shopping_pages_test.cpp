@@ -1,0 +1,448 @@
+// The shopping screens on a seeded database: the editor's opening rules and
+// save, the quantity sheet's input rules, the template sheet's pictures
+// deleted only after the entry's save, the entries view's sections and
+// flags, and the selection hosted by the page.
+#include "features/functions/shopping/shoping_quantity_sheet.h"
+#include "features/functions/shopping/shopping_bill_template_sheet.h"
+#include "features/functions/shopping/shopping_controller.h"
+#include "features/functions/shopping/shopping_edit_controller.h"
+#include "features/functions/shopping/shopping_edit_sheet.h"
+#include "features/functions/shopping/shopping_group_manager_page.h"
+#include "features/functions/shopping/shopping_manager_page.h"
+#include "features/functions/shopping/shopping_selection_overlay.h"
+#include "features/functions/shopping/shopping_viewer.h"
+
+#include "core/db/app_database.h"
+#include "core/db/beans/shopping_records.h"
+#include "core/db/daos/shopping_bean_dao.h"
+#include "core/db/db.h"
+#include "core/managers/bill_image_mixin.h"
+#include "core/managers/common_group_manager.h"
+#include "platform/key_value_store.h"
+#include "support/dialog_test_window.h"
+#include "support/fake_responsive_dialogs.h"
+#include "support/recording_toasts.h"
+#include "support/test_database.h"
+#include "widgets/bill_form/bill_template_mixin.h"
+#include "widgets/dialogs/standard_dialog_views.h"
+#include "widgets/dialogs/zy_dialog_route.h"
+#include "widgets/number_input.h"
+#include "widgets/sheet/group_az_list.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QStackedWidget>
+
+namespace ShoppingPagesTests {
+
+class ShoppingPagesTest : public FreshDatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        FreshDatabaseTest::SetUp();
+        awaitTask(CommonGroupManager::instance().init());
+        KeyValueStore::instance().remove(QString::fromLatin1(ShoppingController::kGroupIdKey));
+        KeyValueStore::instance().remove(QString::fromLatin1(ShoppingViewer::kDoneExpandKey));
+        setToastPresenter(&toasts);
+        savedServices = BillImageMixin::defaultServices();
+        BillImageMixin::Services services;
+        services.upload = [](QList<MultiUploadInfo> items, bool) -> QCoro::Task<std::optional<QStringList>> {
+            QStringList stored;
+            for (const MultiUploadInfo &item : items)
+                stored.append(QStringLiteral("https://img.test/") + item.file.section(u'/', -1));
+            co_return stored;
+        };
+        services.savesToWebDav = [](std::optional<qint64>) { return false; };
+        services.deleteImages = [this](QStringList references) { deleted.append(references); };
+        BillImageMixin::defaultServices() = services;
+    }
+    void TearDown() override
+    {
+        awaitTask(ShoppingSelectionOverlay::instance().hide());
+        window.waitUntilClear();
+        BillImageMixin::defaultServices() = savedServices;
+        KeyValueStore::instance().remove(QString::fromLatin1(ShoppingController::kGroupIdKey));
+        KeyValueStore::instance().remove(QString::fromLatin1(ShoppingViewer::kDoneExpandKey));
+        setToastPresenter(nullptr);
+        FreshDatabaseTest::TearDown();
+    }
+
+    static qint64 addList(const QString &name, bool archived = false)
+    {
+        CommonGroupBean group;
+        group.type = 3;
+        group.name = name;
+        if (archived)
+            group.del = 1;
+        const qint64 id = *CommonGroupManager::instance().updateGroup(group).cmgid;
+        drainEvents();
+        return id;
+    }
+    static qint64 addEntry(ShoppingBean entry)
+    {
+        const qint64 sid = dbInstance().dao<ShoppingBeanDao>().insertFn(entry);
+        drainEvents();
+        return sid;
+    }
+    static ShoppingBean entryNamed(const QString &name, std::optional<double> price = std::nullopt,
+                                   std::optional<double> quantity = std::nullopt, bool done = false)
+    {
+        ShoppingBean entry;
+        entry.name = name;
+        entry.price = price;
+        entry.quantity = quantity;
+        if (done)
+            entry.state = 1;
+        return entry;
+    }
+
+    DialogTestWindow window;
+    RecordingToasts toasts;
+    BillImageMixin::Services savedServices;
+    QStringList deleted;
+};
+
+TEST_F(ShoppingPagesTest, TheEditorSettlesTheListAndSavesTheRemarkInTheTemplate)
+{
+    const qint64 list = addList(QStringLiteral("Groceries"));
+    const qint64 archived = addList(QStringLiteral("Old"), true);
+    KeyValueStore &store = KeyValueStore::instance();
+    const QString key = QString::fromLatin1(ShoppingController::kGroupIdKey);
+    struct Case
+    {
+        const char *name;
+        std::optional<qint64> given;
+        std::optional<qint64> stored;
+        std::optional<qint64> expected;
+        bool keyKept;
+    };
+    const QList<Case> cases {
+        {"from the all tab", 0, 0, std::nullopt, false},
+        {"no list takes the stored tab", std::nullopt, list, list, true},
+        {"no list and nothing stored", std::nullopt, std::nullopt, std::nullopt, false},
+        {"a deleted list", 987, std::nullopt, std::nullopt, false},
+        {"an archived list stays", archived, list, archived, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        store.remove(key);
+        if (c.stored)
+            store.write(key, KeyValueStore::Json(*c.stored));
+        ShoppingBean entry;
+        entry.cmgid = c.given;
+        ShoppingEditController controller(entry);
+        controller.init();
+        EXPECT_EQ(controller.entry.get().cmgid, c.expected);
+        EXPECT_EQ(store.hasData(key), c.keyKept);
+    }
+
+    store.remove(key);
+    ShoppingEditController controller(ShoppingBean {});
+    controller.init();
+    EXPECT_FALSE(controller.onSave());
+    EXPECT_TRUE(toasts.messages.contains(QStringLiteral("请输入你要买的东西")));
+    controller.setName(QStringLiteral(" "));
+    controller.setRemark(QStringLiteral("the big pack"));
+    ASSERT_TRUE(controller.onSave());
+    const ShoppingBean stored = ShoppingController::entriesOf({*controller.entry.get().sid}).value(0);
+    EXPECT_EQ(stored.name, QStringLiteral(" "));
+    EXPECT_EQ(ShoppingRecords::templateBill(stored).remark, QStringLiteral("the big pack"));
+    EXPECT_FALSE(stored.state.has_value());
+}
+
+TEST_F(ShoppingPagesTest, TheQuantitySheetKeepsOnePointAndReadsExpressions)
+{
+    EXPECT_EQ(ShopingQuantitySheet::formatEditUpdate(QStringLiteral("1.2"), QStringLiteral("1.2.3")), QStringLiteral("1.2"));
+    EXPECT_EQ(ShopingQuantitySheet::formatEditUpdate(QStringLiteral("5"), QStringLiteral("5.")), QStringLiteral("5."));
+
+    ShopingQuantitySheet sheet(entryNamed(QStringLiteral("tea")));
+    sheet.resize(400, 500);
+    sheet.QWidget::show();
+    EXPECT_EQ(sheet.quantityNotifier.get(), QStringLiteral("1")) << "no quantity starts as 1";
+    QLineEdit *price = sheet.priceField();
+    price->setFocus();
+    // Key by key the second point and the letter are refused.
+    QTest::keyClicks(price, QStringLiteral("1.2.3a"));
+    EXPECT_EQ(price->text(), QStringLiteral("1.23"));
+    EXPECT_EQ(sheet.amountNotifier.get(), QStringLiteral("1.23"));
+
+    struct Case
+    {
+        const char *quantity;
+        std::optional<double> expected;
+    };
+    for (const Case &c : {Case {"2+3", 5.0}, Case {"4+", 4.0}, Case {"", std::nullopt}}) {
+        SCOPED_TRACE(c.quantity);
+        sheet.quantityNotifier.set(QString::fromUtf8(c.quantity));
+        ASSERT_TRUE(sheet.confirmSave());
+        EXPECT_EQ(sheet.shopping().quantity, c.expected);
+        EXPECT_DOUBLE_EQ(sheet.shopping().price.value_or(-1), 1.23);
+    }
+    sheet.quantityNotifier.set(QStringLiteral("2*"));
+    EXPECT_FALSE(sheet.confirmSave());
+    EXPECT_TRUE(toasts.messages.contains(QStringLiteral("请输入正确的数量")));
+    price->clear();
+    sheet.amountNotifier.set(QString());
+    sheet.quantityNotifier.set(QString());
+    ASSERT_TRUE(sheet.confirmSave());
+    EXPECT_FALSE(sheet.shopping().price.has_value());
+    EXPECT_FALSE(sheet.shopping().quantity.has_value());
+}
+
+TEST_F(ShoppingPagesTest, APictureRemovedInTheTemplateIsDeletedOnlyOnceTheEntryIsSaved)
+{
+    ShoppingBean entry = entryNamed(QStringLiteral("frame"));
+    BillBean templ;
+    templ.photos = QStringLiteral("https://img.test/1.png,https://img.test/2.png");
+    templ.remark = QStringLiteral("oak");
+    ShoppingRecords::setTemplateBill(entry, templ);
+    entry.sid = addEntry(entry);
+
+    for (const bool save : {false, true}) {
+        SCOPED_TRACE(save ? "saved" : "discarded");
+        deleted.clear();
+        auto controller = std::make_unique<ShoppingEditController>(entry);
+        controller->init();
+        {
+            ShoppingBillTemplateSheet sheet(ShoppingRecords::templateBill(controller->entry.get()), controller->images());
+            BillBean edited = sheet.form().formBill.get();
+            edited.photos = QStringLiteral("https://img.test/1.png");
+            sheet.form().formBill.replace(edited);
+            QObject::connect(&sheet, &ShoppingBillTemplateSheet::saved, controller.get(),
+                             [&controller](const BillBean &bill) { controller->setTemplate(bill); });
+            EXPECT_TRUE(awaitTask(sheet.onSave()));
+        }
+        drainEvents();
+        EXPECT_TRUE(deleted.isEmpty()) << "nothing deleted before the entry is written";
+        const BillBean kept = ShoppingRecords::templateBill(controller->entry.get());
+        EXPECT_EQ(kept.remark, QStringLiteral("oak")) << "the remark survives the sheet";
+        EXPECT_EQ(kept.bid, 1) << "no book becomes book 1";
+        if (save)
+            ASSERT_TRUE(controller->onSave());
+        controller.reset();
+        drainEvents();
+        EXPECT_EQ(deleted, save ? QStringList {QStringLiteral("https://img.test/2.png")} : QStringList {});
+    }
+}
+
+TEST_F(ShoppingPagesTest, TheListViewShowsItsSectionsAndKeepsTheDoneFlag)
+{
+    const qint64 list = addList(QStringLiteral("A"));
+    struct Case
+    {
+        const char *name;
+        QList<ShoppingBean> entries;
+        bool estimateShown;
+    };
+    const QList<Case> cases {
+        {"no price", {entryNamed(QStringLiteral("a"))}, false},
+        {"zero", {entryNamed(QStringLiteral("a"), 0, 3)}, false},
+        {"negative", {entryNamed(QStringLiteral("a"), -2)}, false},
+        {"priced", {entryNamed(QStringLiteral("a"), 2.5, 2), entryNamed(QStringLiteral("b"))}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        dbInstance().database().execute(QStringLiteral("DELETE FROM shopping"));
+        for (ShoppingBean entry : c.entries) {
+            entry.cmgid = list;
+            addEntry(entry);
+        }
+        ShoppingViewer viewer(ShoppingGroup(*CommonGroupManager::instance().groupOf(list)), nullptr, 1, 1);
+        drainEvents();
+        EXPECT_EQ(!viewer.estimateText().isEmpty(), c.estimateShown) << viewer.estimateText().toStdString();
+    }
+
+    ShoppingBean done = entryNamed(QStringLiteral("done"), 1, 1, true);
+    done.cmgid = list;
+    addEntry(done);
+    {
+        ShoppingViewer viewer(ShoppingGroup(*CommonGroupManager::instance().groupOf(list)), nullptr, 1, 1);
+        drainEvents();
+        EXPECT_EQ(viewer.cards().size(), 3);
+        viewer.doneExpandFlag.set(false);
+        drainEvents();
+        EXPECT_EQ(viewer.cards().size(), 2);
+    }
+    ShoppingViewer again(ShoppingGroup(*CommonGroupManager::instance().groupOf(list)), nullptr, 1, 1);
+    drainEvents();
+    EXPECT_FALSE(again.doneExpandFlag.get()) << "kept over a restart";
+    EXPECT_EQ(again.cards().size(), 2);
+
+    // Four quadrants: an entry without priority sits in the last one.
+    ShoppingViewer quadrants(ShoppingGroup(*CommonGroupManager::instance().groupOf(list)), nullptr, 1, 2);
+    drainEvents();
+    QWidget *last = quadrants.findChild<QWidget *>(QStringLiteral("ShoppingQuadrant0"));
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->findChildren<ShoppingEntryCard *>().size(), 3);
+    EXPECT_TRUE(labelTexts(quadrants.findChild<QWidget *>(QStringLiteral("ShoppingQuadrant3")))
+                    .contains(QStringLiteral("暂无待办事项")));
+}
+
+TEST_F(ShoppingPagesTest, TheSelectionOnThePageTogglesEntriesAndFinishingEndsIt)
+{
+    const qint64 a = addEntry(entryNamed(QStringLiteral("a")));
+    const qint64 b = addEntry(entryNamed(QStringLiteral("b")));
+    auto *page = new ShoppingManagerPage(window.get());
+    page->resize(420, 700);
+    page->show();
+    drainEvents();
+    ASSERT_EQ(page->tabs().size(), 1);
+    EXPECT_EQ(page->tabs().first()->accessibleName(), QStringLiteral("默认"));
+    ShoppingViewer *viewer = page->currentViewer();
+    ASSERT_NE(viewer, nullptr);
+    ASSERT_EQ(viewer->cards().size(), 2);
+
+    ShoppingEntryCard *first = viewer->cards().at(0);
+    viewer->onItemLongTap(first, first->entry());
+    drainEvents();
+    ShoppingSelectionOverlay &overlay = ShoppingSelectionOverlay::instance();
+    ASSERT_TRUE(overlay.isVisibleFor(viewer));
+    ASSERT_NE(page->selectionTopBar(), nullptr);
+    EXPECT_FALSE(page->addButton()->isVisible());
+    EXPECT_TRUE(labelTexts(page->selectionTopBar()).contains(QStringLiteral("选中 1 项")));
+
+    // The check control toggles the selection, not the state.
+    ShoppingEntryCard *second = viewer->cards().at(1);
+    QTest::mouseClick(second, Qt::LeftButton, {}, second->checkRect().center());
+    drainEvents();
+    EXPECT_EQ(overlay.selectedIds.get().size(), 2);
+    EXPECT_TRUE(labelTexts(page->selectionTopBar()).contains(QStringLiteral("选中 2 项")));
+    EXPECT_FALSE(ShoppingController::entriesOf({b}).value(0).state.has_value());
+
+    // "完成" ends the selection even when the question is then cancelled.
+    ShoppingController::setBillEditorOpener([](QWidget *, BillBean) -> QCoro::Task<std::optional<BillBean>> {
+        co_return std::nullopt;
+    });
+    QWidget *finish = page->selectionBottomBar()->findChild<QWidget *>(QStringLiteral("ShoppingSelectionFinish"));
+    ASSERT_NE(finish, nullptr);
+    clickCentre(finish);
+    auto *alert = window.settledView<AlertDialogView>();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_FALSE(overlay.visible.get());
+    clickCentre(alert->okButton());
+    window.waitUntilClear();
+    drainEvents();
+    EXPECT_FALSE(ShoppingController::entriesOf({a}).value(0).state.has_value());
+    ShoppingController::setBillEditorOpener({});
+    delete page;
+}
+
+TEST_F(ShoppingPagesTest, TheKeyboardWalksTabsAndEntriesOpensThemAndEndsASelection)
+{
+    const qint64 list = addList(QStringLiteral("A"));
+    ShoppingBean first = entryNamed(QStringLiteral("first"));
+    first.cmgid = list;
+    first.high = 3;
+    addEntry(first);
+    ShoppingBean second = entryNamed(QStringLiteral("second"));
+    second.cmgid = list;
+    addEntry(second);
+    addEntry(entryNamed(QStringLiteral("loose")));
+    auto *page = new ShoppingManagerPage(window.get());
+    page->resize(420, 700);
+    page->show();
+    drainEvents();
+    ASSERT_EQ(page->tabs().size(), 3);
+    page->tabs().at(0)->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    ASSERT_EQ(QApplication::focusWidget(), page->tabs().at(2));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    drainEvents();
+    EXPECT_EQ(page->controller().currentGroupId.get(), list);
+    EXPECT_EQ(KeyValueStore::instance().read(QString::fromLatin1(ShoppingController::kGroupIdKey)), KeyValueStore::Json(list));
+
+    ShoppingViewer *viewer = page->currentViewer();
+    ASSERT_NE(viewer, nullptr);
+    ASSERT_EQ(viewer->cards().size(), 2);
+    viewer->cards().at(0)->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    ASSERT_EQ(QApplication::focusWidget(), viewer->cards().at(1));
+    EXPECT_EQ(viewer->cards().at(1)->entry().name, QStringLiteral("second"));
+
+    // Enter opens the editor; Escape closes it.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    auto *editor = window.settledView<ShoppingEditSheet>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->nameField()->toPlainText(), QStringLiteral("second"));
+    window.pressEscape();
+    window.waitUntilClear();
+
+    // A selection ends with Escape.
+    viewer->onItemLongTap(viewer->cards().at(0), viewer->cards().at(0)->entry());
+    drainEvents();
+    ASSERT_TRUE(ShoppingSelectionOverlay::instance().isVisibleFor(viewer));
+    viewer->cards().at(0)->setFocus();
+    QTest::keyClick(viewer->cards().at(0), Qt::Key_Space);
+    EXPECT_TRUE(ShoppingSelectionOverlay::instance().selectedIds.get().isEmpty()) << "Space toggles while selecting";
+    QTest::keyClick(viewer->cards().at(0), Qt::Key_Escape);
+    processEventsUntil([] { return !ShoppingSelectionOverlay::instance().visible.get(); });
+    EXPECT_FALSE(ShoppingSelectionOverlay::instance().visible.get());
+    delete page;
+}
+
+} // namespace ShoppingPagesTests
+
+namespace ShoppingPagesTests {
+
+TEST_F(ShoppingPagesTest, TheDetailPageFollowsItsListAndKeepsItsChoicesInMemory)
+{
+    const qint64 list = addList(QStringLiteral("Old"), true);
+    KeyValueStore::instance().write(QString::fromLatin1(ShoppingController::kViewTypeKey), KeyValueStore::Json(2));
+    auto *page = new ShoppingGroupDetailPage(ShoppingGroup(*CommonGroupManager::instance().groupOf(list)), false, {},
+                                             window.get());
+    page->resize(420, 700);
+    page->show();
+    drainEvents();
+    EXPECT_EQ(page->titleText(), QStringLiteral("Old"));
+    EXPECT_TRUE(page->showsArchivedBadge());
+    EXPECT_EQ(page->controller().viewType.get(), 2) << "starts from the stored choice";
+    page->controller().viewType.set(1);
+    EXPECT_EQ(KeyValueStore::instance().read(QString::fromLatin1(ShoppingController::kViewTypeKey)),
+              KeyValueStore::Json(2)) << "not written back";
+
+    CommonGroupBean renamed = *CommonGroupManager::instance().groupOf(list);
+    renamed.name = QStringLiteral("New");
+    renamed.del.reset();
+    CommonGroupManager::instance().updateGroup(renamed);
+    drainEvents();
+    EXPECT_EQ(page->titleText(), QStringLiteral("New"));
+    EXPECT_FALSE(page->showsArchivedBadge());
+    CommonGroupManager::instance().deleteGroup(renamed);
+    drainEvents();
+    EXPECT_TRUE(page->titleText().isEmpty()) << "the page stays, its title empties";
+    delete page;
+    KeyValueStore::instance().remove(QString::fromLatin1(ShoppingController::kViewTypeKey));
+}
+
+TEST_F(ShoppingPagesTest, AListOpenedFromTheArchiveInADialogPutsItsMenuIntoTheDialogsTitleBar)
+{
+    FakeResponsiveDialogs dialogs;
+    addList(QStringLiteral("Old"), true);
+    auto *archived = new ShoppingArchivedGroupPage(false, {}, window.get());
+    archived->resize(420, 700);
+    archived->show();
+    drainEvents();
+    ASSERT_EQ(archived->shown().size(), 1);
+    archived->list()->onTap(0);
+    drainEvents();
+    std::shared_ptr<FakeResponsiveDialogs::Dialog> shown = dialogs.last();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->options.title, QStringLiteral("Old")) << "the dialog's title is the list's name";
+    auto *detail = shown->window->findChild<ShoppingGroupDetailPage *>();
+    ASSERT_NE(detail, nullptr);
+    shown->window->show();
+    drainEvents();
+    ASSERT_NE(shown->options.toolbarActionsNotifier, nullptr);
+    EXPECT_EQ(shown->options.toolbarActionsNotifier->get(), QList<QWidget *> {detail->menuButton()});
+    EXPECT_EQ(detail->titleText(), QStringLiteral("Old")) << "the live name is still followed";
+    dialogs.dismiss(shown);
+    drainEvents();
+    delete archived;
+}
+
+} // namespace ShoppingPagesTests
