@@ -256,7 +256,8 @@ QCoro::Task<std::optional<RepeatChoice>> showRepeatPicker(QWidget *context, std:
     QObject::connect(picker, &RepeatPicker::confirmed, picker, [picker] {
         // A confirmed "不重复" answers an empty rule, a cancel nothing at all.
         const std::optional<RepeatBean> rule = picker->confirmedRule();
-        closeZyDialog(picker, rule ? QVariant::fromValue(rule->toJson().dump()) : QVariant(QString()));
+        const QString text = rule ? QString::fromStdString(rule->toJson().dump()) : QString();
+        closeZyDialog(picker, QVariant(QVariantMap {{QStringLiteral("repeat"), text}}));
     });
     QObject::connect(picker, &RepeatPicker::cancelled, picker, [picker] { closeZyDialog(picker); });
     ZyDialogOptions options;
@@ -274,9 +275,9 @@ QCoro::Task<std::optional<RepeatChoice>> showRepeatPicker(QWidget *context, std:
             guard->countWheel()->setFocus(Qt::OtherFocusReason);
     });
     const std::optional<QVariant> answer = co_await showZyDialog(context, picker, options);
-    if (!answer)
+    if (!answer || answer->typeId() != QMetaType::QVariantMap)
         co_return std::nullopt;
-    const QString text = answer->toString();
+    const QString text = answer->toMap().value(QStringLiteral("repeat")).toString();
     if (text.isEmpty())
         co_return RepeatChoice {};
     co_return RepeatChoice {RepeatBean::fromJson(nlohmann::ordered_json::parse(text.toStdString()))};
