@@ -188,7 +188,6 @@ TargetDayDetailPage::TargetDayDetailPage(TargetDayBean day, std::optional<QList<
         if (self)
             self->flip();
     }, QStringLiteral("targetDayFlipBack"));
-    backColumn->addStretch(1);
     backColumn->addWidget(backButton, 0, Qt::AlignHCenter);
     flipCard_->addWidget(backSide_);
     column->addWidget(flipCard_, 1);

@@ -24,6 +24,7 @@ public:
     void setCornerRadius(double radius);
 
 protected:
+    double aspectRatio() const override { return 4.0 / 3.0; }
     FigureCardBackground background() const override;
     double frameRadius() const override;
     QColor textColor() const override;

@@ -540,8 +540,11 @@ QCoro::Task<> TargetDayManagerPage::reorder(SwipeActionCell *cell)
 
 void TargetDayManagerPage::placeAddButton()
 {
-    if (add_)
-        add_->setGeometry((width() - 56) / 2, height() - 56 - 20, 56, 56);
+    if (!add_)
+        return;
+    const QSize size = add_->sizeHint().expandedTo(QSize(56, 56));
+    add_->setGeometry((width() - size.width()) / 2, height() - size.height() - 20, size.width(), size.height());
+    add_->raise();
 }
 
 void TargetDayManagerPage::resizeEvent(QResizeEvent *event)
