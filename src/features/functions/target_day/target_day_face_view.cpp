@@ -33,6 +33,8 @@ TargetDayFaceView::TargetDayFaceView(TargetDayBean day, QWidget *parent)
     , day_(std::move(day))
 {
     setObjectName(QStringLiteral("targetDayFace"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    setMaximumWidth(QWIDGETSIZE_MAX);
 }
 
 void TargetDayFaceView::setDay(TargetDayBean day)

@@ -22,6 +22,8 @@ public:
     void setSharing(bool sharing);
     bool isSharing() const { return sharing_; }
     void setCornerRadius(double radius);
+    // The face fills the page or header it is placed in.
+    bool hasHeightForWidth() const override { return false; }
 
 protected:
     double aspectRatio() const override { return 4.0 / 3.0; }

@@ -21,6 +21,7 @@
 #include "support/manual_timer_source.h"
 #include "support/recording_toasts.h"
 #include "support/widget_actions.h"
+#include "widgets/capture_widget.h"
 #include "widgets/carousel_view.h"
 #include "widgets/dialogs/reorder_dialog.h"
 #include "widgets/number_wheel.h"
@@ -528,6 +529,37 @@ TEST_F(TargetDayPagesTest, SliderStoresTheMovedDayAfterASecond)
     EXPECT_FALSE(manager().targetDayOf(*days[1].targetId)->opacity.has_value());
     // The slider of the day in view starts from its own value.
     EXPECT_EQ(page.opacitySlider()->value(), 0);
+}
+
+TEST_F(TargetDayPagesTest, SharedPictureHasSquareCornersAndTheSignature)
+{
+    TargetDayBean day = makeDay(QStringLiteral("shared"), at(2030, 1, 1));
+    day.targetId = 1;
+    auto *face = new TargetDayFaceView(day);
+    CaptureController key;
+    CaptureWidget region(face, &key);
+    region.resize(240, 180);
+    region.show();
+    drainEvents();
+    const auto captured = [&](bool sharing) {
+        face->setSharing(sharing);
+        drainEvents();
+        QImage image;
+        EXPECT_TRUE(image.loadFromData(key.capture(1), "PNG"));
+        return image.convertToFormat(QImage::Format_ARGB32);
+    };
+    const QImage onScreen = captured(false);
+    const QImage shared = captured(true);
+    ASSERT_EQ(shared.size(), onScreen.size());
+    // Round corners on screen leave the corner clear; the shared picture fills it.
+    EXPECT_EQ(qAlpha(onScreen.pixel(0, 0)), 0);
+    EXPECT_EQ(qAlpha(shared.pixel(0, 0)), 255);
+    // The signature sits at the bottom right only in the shared picture.
+    int differing = 0;
+    for (int y = shared.height() - 30; y < shared.height() - 10; ++y)
+        for (int x = shared.width() - 90; x < shared.width() - 10; ++x)
+            differing += shared.pixel(x, y) != onScreen.pixel(x, y) ? 1 : 0;
+    EXPECT_GT(differing, 20);
 }
 
 } // namespace TargetDayPageTests
