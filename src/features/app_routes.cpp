@@ -13,6 +13,9 @@
 #include "core/managers/backup_sync_manager.h"
 #include "core/managers/common_group_manager.h"
 #include "core/managers/share_book_manager.h"
+#include "features/functions/target_day/target_day_detail_page.h"
+#include "features/functions/target_day/target_day_edit_page.h"
+#include "features/functions/target_day/target_day_manager_page.h"
 #include "features/functions/contact/contact_page.h"
 #include "features/desktop/bill_import_presenter.h"
 #include "features/desktop/external_file_import.h"
@@ -39,6 +42,7 @@
 #include "features/functions/member/member_manager_page.h"
 #include "features/home/more/overview_more.h"
 #include "features/functions/shopping/shopping_manager_page.h"
+#include "features/functions/home_card_params/home_card_one_param_page.h"
 #include "features/functions/tag/tag_manager_page.h"
 #include "features/functions/installment/installment_bill_template_sheet.h"
 #include "features/functions/installment/installment_pages.h"
@@ -376,6 +380,22 @@ void installBillTypePages()
     };
 }
 
+// Target days: the More entry's list, the dashboard's and calendar's taps
+// into a day, and the card settings' add button.
+void installTargetDayPages()
+{
+    MorePages::setPageBuilder(MoreEntry::targetDay,
+                              [](QWidget *, const QVariant &) -> QWidget * { return new TargetDayManagerPage; });
+    cardHooks().openTargetDay = [](QWidget *context, const TargetDayBean &day) {
+        QCoro::Task<> opening = TargetDayDetailPage::show(context, day);
+        Q_UNUSED(opening);
+    };
+    HomeCardOneParamPage::targetDayEditorOpener() = [](QWidget *context) {
+        QCoro::Task<std::optional<TargetDayBean>> opening = TargetDayEditPage::show(context, std::nullopt);
+        Q_UNUSED(opening);
+    };
+}
+
 // The home page's receipt entrance opens the daily receipt of its book.
 void installDailyBill()
 {
@@ -466,6 +486,7 @@ void registerAppRoutes()
         [](QWidget *, CashBean cash) -> QCoro::Task<> { co_await CashInstallmentPage::show(std::move(cash)); });
     installHomeEditor();
     installDailyBill();
+    installTargetDayPages();
     installBookScreens();
     installShareBookHooks();
     // The book manager joins a shared book through the code dialog.

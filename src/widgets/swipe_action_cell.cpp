@@ -1,10 +1,12 @@
 #include "widgets/swipe_action_cell.h"
 
 #include "app/zy_context_extensions.h"
+#include "common/translation_service.h"
 #include "widgets/pull_down_menu.h"
 #include "widgets/pull_down_menu_custom_item.h"
 
 #include <QAbstractButton>
+#include <QFontMetrics>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QPainter>
@@ -36,6 +38,21 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
+        if (!text().isEmpty()) {
+            // The armed confirm button: a red pill with the icon and its text.
+            const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+            painter.setPen(hasFocus() ? QPen(ZyContextExtensions::color87(this), 1.5) : QPen(Qt::NoPen));
+            painter.setBrush(isDown() ? color_.darker(120) : color_);
+            painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
+            AppIcons::paint(painter, QRectF(10, 0, 20, height()), icon_, Qt::white, 20);
+            QFont face = font();
+            face.setPixelSize(14);
+            face.setWeight(QFont::DemiBold);
+            painter.setFont(face);
+            painter.setPen(Qt::white);
+            painter.drawText(QRectF(32, 0, width() - 42, height()), Qt::AlignCenter, text());
+            return;
+        }
         SwipeCellAction shown;
         shown.icon = icon_;
         shown.color = color_;
@@ -48,6 +65,24 @@ protected:
             painter.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
         }
     }
+
+public:
+    // Widens into the confirm button of `label`, or back to the round one.
+    void setConfirmText(const QString &label)
+    {
+        setText(label);
+        if (label.isEmpty()) {
+            setFixedSize(SwipeActionCell::kButtonSize, SwipeActionCell::kButtonSize);
+        } else {
+            QFont face = font();
+            face.setPixelSize(14);
+            face.setWeight(QFont::DemiBold);
+            setFixedSize(QFontMetrics(face).horizontalAdvance(label) + 52, SwipeActionCell::kButtonSize);
+        }
+        update();
+    }
+
+protected:
     void enterEvent(QEnterEvent *event) override
     {
         update();
@@ -92,6 +127,14 @@ void SwipeActionCell::runAction(int index)
 {
     if (index < 0 || index >= actions_.size())
         return;
+    if (!actions_[index].confirmLabel.isEmpty() && armed_ != index) {
+        // The first press asks: the button widens into its confirm button.
+        armed_ = index;
+        setActionsShown(true);
+        static_cast<SwipeCellRoundButton *>(buttons_[index])->setConfirmText(translate(actions_[index].confirmLabel));
+        placeButtons();
+        return;
+    }
     setActionsShown(false);
     // The action may rebuild the list that holds this row.
     if (const std::function<void()> press = actions_[index].onPress)
@@ -101,6 +144,11 @@ void SwipeActionCell::runAction(int index)
 void SwipeActionCell::setActionsShown(bool shown)
 {
     shown_ = shown;
+    if (!shown && armed_ >= 0) {
+        // Closing the row takes the question back.
+        static_cast<SwipeCellRoundButton *>(buttons_[armed_])->setConfirmText(QString());
+        armed_ = -1;
+    }
     for (QAbstractButton *button : buttons_) {
         button->setVisible(shown);
         if (shown)
@@ -124,7 +172,7 @@ void SwipeActionCell::placeButtons()
     int x = width() - kButtonGap;
     const int y = (height() - kButtonSize) / 2;
     for (int index = int(buttons_.size()) - 1; index >= 0; --index) {
-        x -= kButtonSize;
+        x -= buttons_[index]->width();
         buttons_[index]->move(x, y);
         x -= kButtonGap;
     }

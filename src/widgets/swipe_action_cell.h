@@ -21,6 +21,9 @@ struct SwipeCellAction
     // Its name in the context menu and for assistive tools (translated).
     QString label;
     std::function<void()> onPress;
+    // When set, the first press only widens the button into a confirm button
+    // with this text (translated); the second press runs the action.
+    QString confirmLabel;
 };
 
 // A list row whose actions (delete, edit, reorder, ...) lie behind it. On the
@@ -51,8 +54,11 @@ public:
     QWidget *content() const { return content_; }
     bool actionsShown() const { return shown_; }
     QList<QAbstractButton *> actionButtons() const { return buttons_; }
-    // Runs action `index` (after closing the row).
+    // Runs action `index` (after closing the row); an action that asks for
+    // confirmation is armed by the first call and run by the second.
     void runAction(int index);
+    // The action waiting for its confirming press, -1 for none.
+    int armedAction() const { return armed_; }
     void openContextMenu();
     void setActionsShown(bool shown);
 
@@ -88,4 +94,5 @@ private:
     bool shown_ = false;
     bool pressed_ = false;
     QPointF pressPoint_;
+    int armed_ = -1;
 };

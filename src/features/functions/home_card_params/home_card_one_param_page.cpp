@@ -1,5 +1,7 @@
 #include "features/functions/home_card_params/home_card_one_param_page.h"
 
+#include "features/functions/target_day/target_day_edit_page.h"
+
 #include "app/app_button_style.h"
 #include "app/app_theme.h"
 #include "app/zy_context_extensions.h"
@@ -163,6 +165,17 @@ HomeCardOneParamPage::HomeCardOneParamPage(QString paramKey, ParamPtr param, qin
 }
 
 HomeCardOneParamPage::~HomeCardOneParamPage() = default;
+
+QCoro::Task<> HomeCardOneParamPage::editShareRepeat()
+{
+    QPointer<HomeCardOneParamPage> self(this);
+    const std::optional<RepeatChoice> choice = co_await showRepeatPicker(this, targetDay_.repeat);
+    // A cancelled picker keeps the rule; a confirmed "不重复" clears it.
+    if (!self || !choice)
+        co_return;
+    targetDay_.repeat = choice->repeat;
+    rebuild();
+}
 
 std::function<void(QWidget *)> &HomeCardOneParamPage::targetDayEditorOpener()
 {
@@ -532,7 +545,12 @@ QWidget *HomeCardOneParamPage::buildShareTargetDay()
                                ? translateArgs(QStringLiteral("每 %s %s"), {QString::number(targetDay_.repeat->count),
                                                                             TargetDays::unitDesc(*targetDay_.repeat)})
                                : translate(QStringLiteral("不重复"));
-    addRow(translate(QStringLiteral("循环")), label(repeat, 14), {}, "shareDayRepeat");
+    addRow(translate(QStringLiteral("循环")), label(repeat, 14), [self] {
+        if (self) {
+            QCoro::Task<> choosing = self->editShareRepeat();
+            Q_UNUSED(choosing);
+        }
+    }, "shareDayRepeat");
     ZyCard::Options cardOptions;
     cardOptions.margin = QMargins(15, 10, 15, 10);
     auto *holder = new QWidget;

@@ -80,6 +80,7 @@ private:
     QWidget *emptyWithButton(const QString &buttonText, std::function<void()> onTap);
     QCoro::Task<> editShareName();
     QCoro::Task<> editShareDate();
+    QCoro::Task<> editShareRepeat();
 
     QString paramKey_;
     ParamPtr param_;

@@ -283,6 +283,11 @@ bool paintPicture(QPainter &painter, const QRectF &box, const ImageSource &pictu
 
 } // namespace
 
+double FigureCardView::frameRadius() const
+{
+    return CardFrame::kRadius;
+}
+
 void FigureCardView::paintEvent(QPaintEvent *)
 {
     painted_.clear();
@@ -291,7 +296,7 @@ void FigureCardView::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF box = rect();
     QPainterPath outline;
-    outline.addRoundedRect(box, CardFrame::kRadius, CardFrame::kRadius);
+    outline.addRoundedRect(box, frameRadius(), frameRadius());
     painter.fillPath(outline, ZyCard::themeAt(this).card);
     painter.save();
     painter.setClipPath(outline);

@@ -79,6 +79,8 @@ protected:
     // A fixed height instead of the aspect ratio, for strip cards.
     virtual std::optional<int> fixedHeight(int width) const;
     virtual FigureCardBackground background() const;
+    // The corners of the card's frame.
+    virtual double frameRadius() const;
     // The content over the background; `box` is the whole card.
     virtual void paintContent(QPainter &painter, const QRectF &box) = 0;
     // The empty card's veil, title and message instead of the content.
