@@ -43,6 +43,7 @@ targets+=(fuzz_fixed_deposit)
 targets+=(fuzz_image_lists)
 targets+=(fuzz_gold_feeds)
 targets+=(fuzz_item_records)
+targets+=(fuzz_update_texts)
 if [ ${#selected[@]} -gt 0 ]; then
   targets=("${selected[@]}")
 fi

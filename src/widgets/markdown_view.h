@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QTextBrowser>
+
+// Markdown text from outside (release notes): headings of the first three
+// levels at 14, 13 and 12 points semi-bold, text at 12 points with line
+// height 1.35. It loads no resources (no pictures, local or remote) and
+// hands only http(s) links to the browser; raw HTML in the text is shown as
+// text.
+class MarkdownView : public QTextBrowser
+{
+    Q_OBJECT
+public:
+    explicit MarkdownView(QWidget *parent = nullptr);
+
+    void setMarkdownText(const QString &markdown, const QColor &textColor);
+    // Whether a clicked link goes to the browser.
+    static bool isFollowedLink(const QUrl &url);
+
+    QVariant loadResource(int type, const QUrl &name) override;
+    // Every resource the text asked for, for tests.
+    int refusedResourceCount() const { return refusedResources_; }
+
+private:
+    int refusedResources_ = 0;
+};
