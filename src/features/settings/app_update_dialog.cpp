@@ -647,8 +647,8 @@ void UpdateLaunchHeader::paintLaunch(QPainter &painter, QSizeF size, double t, Q
 
     // Clouds.
     const double line = 0.76 * h;
-    QColor cloud = dark ? QColor::fromRgbF(0.92, 0.92, 0.95) : QColor(Qt::white);
-    cloud.setAlphaF(dark ? 0.82 : 0.98);
+    // Opaque, so that overlapping circles read as one cloud.
+    const QColor cloud = dark ? QColor::fromRgbF(0.80, 0.80, 0.85) : QColor(Qt::white);
     QColor shade = ColorExt::adjustColorLightness(accent, 0.3);
     shade.setAlphaF(0.35);
     for (int j = -1; j <= 9; ++j) {
