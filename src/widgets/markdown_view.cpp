@@ -7,6 +7,9 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
+#include <cmath>
+
 MarkdownView::MarkdownView(QWidget *parent)
     : QTextBrowser(parent)
 {
@@ -63,4 +66,27 @@ void MarkdownView::setMarkdownText(const QString &markdown, const QColor &textCo
         cursor.mergeCharFormat(chars);
         cursor.setBlockFormat(format);
     }
+}
+
+void MarkdownView::fitHeightToText(int minimum, int maximum)
+{
+    heightLimits_ = std::make_pair(minimum, maximum);
+    applyFittedHeight();
+}
+
+void MarkdownView::resizeEvent(QResizeEvent *event)
+{
+    QTextBrowser::resizeEvent(event);
+    applyFittedHeight();
+}
+
+void MarkdownView::applyFittedHeight()
+{
+    if (!heightLimits_)
+        return;
+    document()->setTextWidth(viewport()->width());
+    const int wanted = int(std::ceil(document()->size().height())) + 2 * frameWidth() + 2;
+    const int height = std::clamp(wanted, heightLimits_->first, std::max(heightLimits_->first, heightLimits_->second));
+    if (height != this->height())
+        setFixedHeight(height);
 }

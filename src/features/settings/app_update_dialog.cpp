@@ -268,8 +268,7 @@ void AppUpdateDialog::render()
         const QWidget *window = this->window();
         const double available = window && window != this ? window->height() * kMaxHeightShare - kHeaderHeight : 0;
         const int maxHeight = notesScrollMaxHeight(available);
-        notes->document()->setTextWidth(kMaxWidth - 48);
-        notes->setFixedHeight(std::clamp(int(notes->document()->size().height()) + 4, 48, maxHeight));
+        notes->fitHeightToText(48, maxHeight);
         bodyLayout_->addWidget(notes);
     } else {
         const QStringList lines = bodyLines();

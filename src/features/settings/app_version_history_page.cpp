@@ -291,8 +291,7 @@ void AppVersionHistoryPage::rebuild()
             view->setObjectName(QStringLiteral("VersionNotes"));
             view->setMarkdownText(notes, historyTextColor(0.70));
             view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-            view->document()->setTextWidth(320);
-            view->setFixedHeight(int(view->document()->size().height()) + 4);
+            view->fitHeightToText(16, QWIDGETSIZE_MAX);
             cardColumn->addWidget(view);
         }
         rightColumn->addWidget(card);
