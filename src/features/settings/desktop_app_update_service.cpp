@@ -101,7 +101,10 @@ bool DesktopUpdateMockData::isMockInstallerPath(const QString &path)
 }
 
 DesktopAppUpdateService::DesktopAppUpdateService() = default;
-DesktopAppUpdateService::~DesktopAppUpdateService() = default;
+DesktopAppUpdateService::~DesktopAppUpdateService()
+{
+    cancelDownload();
+}
 
 QCoro::Task<DesktopUpdateInfo> DesktopAppUpdateService::checkForUpdates(bool force)
 {
@@ -194,7 +197,8 @@ QCoro::Task<QString> DesktopAppUpdateService::downloadUpdate(DesktopUpdateInfo i
     if (!mock)
         requireLinuxInstaller(DesktopUpdateTexts::urlExtensionOf(info.downloadUrl));
     const QString expected = mock ? QString() : requiredDigestOf(info);
-    cancelled_ = false;
+    // A fresh flag: a simulated download still winding down keeps its own.
+    cancelled_ = std::make_shared<bool>(false);
     const QString folder = updateDownloadDirectory();
     const QString target = QDir(folder).filePath(fileNameOf(info));
     const auto report = [&onProgress](double fraction) {
@@ -204,7 +208,8 @@ QCoro::Task<QString> DesktopAppUpdateService::downloadUpdate(DesktopUpdateInfo i
 
     if (mock) {
         const QString mockTarget = QDir(folder).filePath(kMockInstallerMark + fileNameOf(info));
-        QCoro::Task<> simulating = simulateDownload(mockTarget, std::max(info.fileSize, kMockMinimumBytes), report);
+        QCoro::Task<> simulating = simulateDownload(mockTarget, std::max(info.fileSize, kMockMinimumBytes), report,
+                                                    cancelled_, timerSource_);
         co_await simulating;
         co_return mockTarget;
     }
@@ -243,12 +248,14 @@ QCoro::Task<QString> DesktopAppUpdateService::downloadUpdate(DesktopUpdateInfo i
 }
 
 QCoro::Task<> DesktopAppUpdateService::simulateDownload(QString target, qint64 total,
-                                                        std::function<void(double)> onProgress)
+                                                        std::function<void(double)> onProgress,
+                                                        std::shared_ptr<bool> cancelled, TimerSource *timerSource)
 {
+    // Touches nothing of the service after a pause: it may be gone by then.
     QFile file(target);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw std::runtime_error("cannot write " + target.toStdString());
-    TimerSource &source = timerSource_ ? *timerSource_ : TimerSource::current();
+    TimerSource &source = timerSource ? *timerSource : TimerSource::current();
     const QByteArray zeros(kMockChunkBytes, '\0');
     qint64 written = 0;
     while (written < total) {
@@ -260,7 +267,7 @@ QCoro::Task<> DesktopAppUpdateService::simulateDownload(QString target, qint64 t
         written += chunk;
         onProgress(double(written) / double(total));
         co_await UpdateTimerDelay {source, std::chrono::milliseconds(kMockChunkPauseMs)};
-        if (cancelled_) {
+        if (*cancelled) {
             file.close();
             throw DownloadCancelledException();
         }
@@ -270,7 +277,7 @@ QCoro::Task<> DesktopAppUpdateService::simulateDownload(QString target, qint64 t
 
 void DesktopAppUpdateService::cancelDownload()
 {
-    cancelled_ = true;
+    *cancelled_ = true;
     if (cancelToken_ && !cancelToken_->isCancelled())
         cancelToken_->cancel();
 }

@@ -111,10 +111,12 @@ public:
     static std::optional<QString> fileSha256(const QString &path);
 
 private:
-    QCoro::Task<> simulateDownload(QString target, qint64 total, std::function<void(double)> onProgress);
+    static QCoro::Task<> simulateDownload(QString target, qint64 total, std::function<void(double)> onProgress,
+                                          std::shared_ptr<bool> cancelled, TimerSource *source);
 
     std::shared_ptr<HttpCancelToken> cancelToken_;
-    bool cancelled_ = false;
+    // Shared with a running simulated download, which may outlive the service.
+    std::shared_ptr<bool> cancelled_ = std::make_shared<bool>(false);
     InstallerRevealer revealer_;
     TimerSource *timerSource_ = nullptr;
 };

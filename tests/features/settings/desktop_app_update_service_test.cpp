@@ -397,6 +397,26 @@ TEST_F(DesktopAppUpdateServiceTest, TheSimulatedDownloadWritesZeroChunksOnTheTim
     ASSERT_TRUE(failure);
     EXPECT_THROW(std::rethrow_exception(failure), DownloadCancelledException);
     EXPECT_FALSE(path.has_value());
+
+    // A service that goes away mid-download ends it at the next pause.
+    failure = nullptr;
+    bool ended = false;
+    auto outlived = std::make_unique<DesktopAppUpdateService>();
+    outlived->setTimerSource(&timers);
+    auto runOutlived = [&]() -> QCoro::Task<> {
+        try {
+            co_await outlived->downloadUpdate(info, {});
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        ended = true;
+    };
+    QCoro::Task<> third = runOutlived();
+    outlived.reset();
+    timers.advance(24);
+    EXPECT_TRUE(ended);
+    ASSERT_TRUE(failure);
+    EXPECT_THROW(std::rethrow_exception(failure), DownloadCancelledException);
 }
 
 TEST_F(DesktopAppUpdateServiceTest, OpeningChecksTheInstallerAgainAndOnlyShowsIt)
