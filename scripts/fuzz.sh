@@ -44,6 +44,7 @@ targets+=(fuzz_image_lists)
 targets+=(fuzz_gold_feeds)
 targets+=(fuzz_item_records)
 targets+=(fuzz_invoice_recognition)
+targets+=(fuzz_update_texts)
 if [ ${#selected[@]} -gt 0 ]; then
   targets=("${selected[@]}")
 fi

@@ -43,6 +43,9 @@
 #include "features/home/more/overview_more.h"
 #include "features/functions/shopping/shopping_manager_page.h"
 #include "features/functions/home_card_params/home_card_one_param_page.h"
+#include "features/settings/app_update_dialog.h"
+#include "widgets/dialogs/zy_dialog.h"
+#include "features/settings/desktop_app_update_service.h"
 #include "features/functions/tag/tag_manager_page.h"
 #include "features/functions/installment/installment_bill_template_sheet.h"
 #include "features/functions/installment/installment_pages.h"
@@ -126,6 +129,15 @@ void installDashboard()
         registerCardViews();
     };
     homeShellServices().webDavInit = [] { return WebDavManager::instance().init(); };
+    homeShellServices().checkForUpdates = []() -> QCoro::Task<DesktopUpdateInfo> {
+        DesktopAppUpdateService service;
+        QCoro::Task<DesktopUpdateInfo> checking = service.checkForUpdates(false);
+        co_return co_await checking;
+    };
+    homeShellServices().showAppUpdateDialog = [](DesktopUpdateInfo) -> QCoro::Task<> {
+        QCoro::Task<> showing = showAppUpdateDialog(zyRootContext());
+        co_await showing;
+    };
     homeShellCheckServices().webDavCheckAutoBackup = [] { return WebDavManager::instance().checkAutoBackup(); };
     // The overview shows the current book's dashboard with its sale entry.
     overviewHooks().dashboardPage

@@ -91,6 +91,14 @@ FakeServer::FakeServer()
             socket->disconnectFromHost();
             return;
         }
+        if (response.omitLength) {
+            QTcpSocket *socket = responder.socket();
+            socket->write("HTTP/1.1 " + QByteArray::number(response.status) + " OK\r\nContent-Type: "
+                          + response.contentType + "\r\nConnection: close\r\n\r\n" + response.body);
+            socket->flush();
+            socket->disconnectFromHost();
+            return;
+        }
         responder.write(response.body, response.contentType, QHttpServerResponder::StatusCode(response.status));
     });
     d->port = d->server.listen(QHostAddress::LocalHost, 0);

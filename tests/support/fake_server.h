@@ -37,6 +37,9 @@ struct FakeResponse
     // When set, declares the whole body's length but sends only this many of
     // its bytes, then closes the connection: a body cut short.
     std::optional<qsizetype> sendOnly;
+    // Sends the body without a Content-Length and ends it by closing the
+    // connection, as a server streaming a file of unknown size does.
+    bool omitLength = false;
 };
 
 // The one in-process REST server of the tests, on 127.0.0.1 and a free

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -82,7 +83,7 @@ VersionLog VersionLog::fromJson(const Json &json)
 {
     json_fields::requireObject(json, "a version log");
     json_fields::checkText(json, "version_name");
-    return VersionLog {json_fields::textOr(json, "upgrade_log")};
+    return VersionLog {json_fields::textOr(json, "upgrade_log").left(Version::kMaxNotesChars)};
 }
 
 Version Version::fromJson(const Json &json)
@@ -113,5 +114,14 @@ Version Version::fromJson(const Json &json)
     }
     if (json.contains("published"))
         version.published = parseBool(json.at("published"));
+    // What the pages and the installer name are built from stays small and
+    // no count is negative, whatever the server sent.
+    version.versionName = version.versionName.left(kMaxNameChars);
+    version.title = version.title.left(kMaxNameChars);
+    version.releaseNotes = version.releaseNotes.left(kMaxNotesChars);
+    version.releaseNotesPlain = version.releaseNotesPlain.left(kMaxNotesChars);
+    version.versionCode = std::max<qint64>(0, version.versionCode);
+    version.fileSize = std::max<qint64>(0, version.fileSize);
+    version.releaseTime = std::max<qint64>(0, version.releaseTime);
     return version;
 }

@@ -18,6 +18,9 @@ struct VersionLog
 // configuration and each entry of the version history.
 struct Version
 {
+    static constexpr qsizetype kMaxNameChars = 64;
+    static constexpr qsizetype kMaxNotesChars = 64 * 1024;
+
     // The server said whether there is an update at all (the key was there,
     // even with a null value).
     bool hasUpdateInfo = false;

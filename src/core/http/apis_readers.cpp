@@ -16,7 +16,11 @@ QList<Version> Apis::versionsOf(const nlohmann::ordered_json &data)
     const auto results = data.find("results");
     if (results == data.end() || !results->is_array())
         return versions;
+    // A page holds at most the page size the request asked for.
+    constexpr qsizetype kMostVersionsAPage = 20;
     for (const nlohmann::ordered_json &entry : *results) {
+        if (versions.size() >= kMostVersionsAPage)
+            break;
         if (!entry.is_object())
             continue;
         try {

@@ -194,13 +194,6 @@ void HomeShellController::saveSidebarPinnedMoreEntries(const QList<MoreEntry> &e
         highlightMorePaneItem.set(true);
 }
 
-bool HomeShellController::updateFlagOf(const DesktopUpdateInfo &info)
-{
-    if (info.hasUpdateInfo)
-        return info.hasUpdate;
-    return info.latestVersionCode > 0 && info.currentVersionCode < info.latestVersionCode;
-}
-
 QCoro::Task<> HomeShellController::refreshUpdateBadgeState()
 {
     QPointer<HomeShellController> self(this);
@@ -223,7 +216,7 @@ QCoro::Task<> HomeShellController::refreshUpdateBadgeState()
         syncUpdateBadgeState(false);
         co_return;
     }
-    syncUpdateBadgeState(updateFlagOf(*info));
+    syncUpdateBadgeState(info->hasNewVersion());
     maybeShowForceUpdateDialog(*info);
 }
 
@@ -251,7 +244,7 @@ void HomeShellController::markAboutUpdateDotRead()
 
 void HomeShellController::maybeShowForceUpdateDialog(const DesktopUpdateInfo &info)
 {
-    if (forceUpdateDialogShown || !updateFlagOf(info) || !info.force)
+    if (forceUpdateDialogShown || !info.hasNewVersion() || !info.forceUpdate)
         return;
     forceUpdateDialogShown = true;
     QTimer::singleShot(0, this, [this, info] {

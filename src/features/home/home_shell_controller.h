@@ -141,7 +141,6 @@ private:
     // reported, and the ones after it still start.
     static QCoro::Task<> startManagers(bool withFonts);
     void maybeShowForceUpdateDialog(const DesktopUpdateInfo &info);
-    static bool updateFlagOf(const DesktopUpdateInfo &info);
 
     bool started_ = false;
 };

@@ -157,6 +157,25 @@ TEST(VersionTest, ReadsFallbackKeysAndPresenceFlags)
     EXPECT_THROW(Version::fromJson(Json::parse(R"({"logs": [{"version_name": 3}]})")), TypeError);
 }
 
+TEST(VersionTest, OversizedTextsAreCutAndNegativeNumbersBecomeZero)
+{
+    const std::string longName(500, 'v');
+    const std::string longNotes(200000, 'n');
+    const Version version = Version::fromJson(Json {{"version_name", longName},
+                                                    {"version_code", -5},
+                                                    {"file_size", "-100"},
+                                                    {"release_time", -1.5},
+                                                    {"release_notes", longNotes},
+                                                    {"logs", Json::array({Json {{"upgrade_log", longNotes}}})}});
+    EXPECT_EQ(version.versionName.size(), Version::kMaxNameChars);
+    EXPECT_EQ(version.releaseNotes.size(), Version::kMaxNotesChars);
+    ASSERT_TRUE(version.logs.has_value());
+    EXPECT_EQ(version.logs->first().upgradeLog.size(), Version::kMaxNotesChars);
+    EXPECT_EQ(version.versionCode, 0);
+    EXPECT_EQ(version.fileSize, 0);
+    EXPECT_EQ(version.releaseTime, 0);
+}
+
 TEST(UserBindInfoTest, DefaultsAndStrictKinds)
 {
     const UserBindInfo empty = UserBindInfo::fromJson(Json::object());

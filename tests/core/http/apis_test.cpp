@@ -1,6 +1,7 @@
 #include "core/http/apis.h"
 
 #include "core/beans/app_config.h"
+#include "core/beans/version.h"
 #include "core/http/http_controller.h"
 #include "core/http/response_bean.h"
 #include "support/await_task.h"
@@ -40,4 +41,17 @@ TEST(ApisTest, ProfileUploadFailureComesBackAsAnEnvelope)
     EXPECT_EQ(answer.msg, QStringLiteral("昵称过长"));
     const FakeRequest request = server.requestsTo(QStringLiteral("/users/profile")).first();
     EXPECT_EQ(nlohmann::ordered_json::parse(request.body.toStdString())["nickname"], "x");
+}
+
+TEST(ApisTest, AVersionPageReadsAtMostTwentyObjectEntries)
+{
+    nlohmann::ordered_json results = nlohmann::ordered_json::array();
+    results.push_back(7);
+    for (int i = 0; i < 25; ++i)
+        results.push_back({{"version_name", "v" + std::to_string(i)}, {"version_code", 100 - i}});
+    const QList<Version> versions = Apis::versionsOf({{"results", results}});
+    ASSERT_EQ(versions.size(), 20);
+    EXPECT_EQ(versions.first().versionName, QStringLiteral("v0"));
+    EXPECT_EQ(versions.last().versionCode, 81);
+    EXPECT_TRUE(Apis::versionsOf({{"results", "none"}}).isEmpty());
 }

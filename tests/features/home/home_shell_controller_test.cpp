@@ -207,7 +207,7 @@ TEST(HomeShellController, AForcedUpdateShowsItsDialogOncePerRun)
         DesktopUpdateInfo info;
         info.currentVersionCode = 1;
         info.latestVersionCode = 2;
-        info.force = true;
+        info.forceUpdate = true;
         co_return info;
     };
     for (int check = 0; check < 3; ++check) {
