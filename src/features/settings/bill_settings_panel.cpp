@@ -7,6 +7,7 @@
 #include "features/settings/bill_default_params_page.h"
 #include "features/settings/bill_setting_edit_menu_page.h"
 #include "features/settings/bill_setting_page.h"
+#include "features/settings/setting_security_panel.h"
 #include "widgets/my_list_tile.h"
 #include "widgets/sheet/setting_sheet_rows.h"
 #include "widgets/zy_card.h"
@@ -28,7 +29,7 @@ SettingEntry shownFor(SettingEntry entry)
 const QList<SettingEntry> &BillSettingsPanel::entries()
 {
     static const QList<SettingEntry> list {SettingEntry::billMore, SettingEntry::billOptions, SettingEntry::billDefaults,
-                                           SettingEntry::backup};
+                                           SettingEntry::backup, SettingEntry::security};
     return list;
 }
 
@@ -114,6 +115,9 @@ void BillSettingsPanel::show(SettingEntry entry)
         break;
     case SettingEntry::backup:
         page_ = new BackupPage;
+        break;
+    case SettingEntry::security:
+        page_ = new SettingSecurityPanel;
         break;
     default:
         page_ = new BillSettingPage;
