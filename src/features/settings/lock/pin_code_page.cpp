@@ -304,6 +304,9 @@ void PinCodePage::build()
         middle->addWidget(content, 0, Qt::AlignHCenter);
         middle->addStretch(1);
         scroll->setWidget(centred);
+        // The scroll area fills its page by default: the lock screen's own
+        // page colour must show through.
+        centred->setAutoFillBackground(false);
         outer->addWidget(scroll);
     } else {
         outer->addWidget(content);

@@ -119,7 +119,7 @@ protected:
             painter.setRenderHint(QPainter::SmoothPixmapTransform);
             painter.drawImage(QRectF(rect()), blurred_);
         }
-        QColor veil = AppTheme::instance().installed().pageBackground;
+        QColor veil = palette().color(QPalette::Window);
         veil.setAlphaF(kVeilOpacity * value_);
         painter.fillRect(rect(), veil);
     }
@@ -371,10 +371,9 @@ void SecureApplication::buildLocked()
 
     auto *screen = new QWidget(this);
     screen->setObjectName(QStringLiteral("secureLockScreen"));
+    // The page colour of the theme in force where the window stands, the
+    // one its texts are drawn for.
     screen->setAutoFillBackground(true);
-    QPalette palette = screen->palette();
-    palette.setColor(QPalette::Window, AppTheme::instance().installed().pageBackground);
-    screen->setPalette(palette);
     auto *column = new QVBoxLayout(screen);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
