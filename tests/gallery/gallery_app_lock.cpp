@@ -28,14 +28,14 @@ void setGalleryLock(bool pin, bool gesture, bool faceId)
 }
 
 // A locked window in the form the codes set give; `help` opens the help layer.
-QWidget *lockedWindow(bool pin, bool gesture, bool faceId, bool help = false)
+QWidget *appLockWindow(bool pin, bool gesture, bool faceId, bool help = false)
 {
     setGalleryLock(pin, gesture, faceId);
     auto *page = new GallerySamplePage(kLockGallerySize, {QStringLiteral("账单"), 44, 12, 52, 54, 46, -1});
     auto *controller = new SecureApplicationController(page);
     controller->secure();
-    auto *wrapper = new SecureApplication(new GallerySamplePage(kLockGallerySize, {QStringLiteral("账单"), 44, 12, 52, 54, 46, -1}),
-                                          *controller, page);
+    auto *wrapper = new SecureApplication(
+        new GallerySamplePage(kLockGallerySize, {QStringLiteral("账单"), 44, 12, 52, 54, 46, -1}), *controller, page);
     wrapper->resize(kLockGallerySize);
     controller->lock(true);
     if (help)
@@ -46,18 +46,18 @@ QWidget *lockedWindow(bool pin, bool gesture, bool faceId, bool help = false)
     return page;
 }
 
-const GalleryRegistration lockScreens(QStringLiteral("app_lock"), QStringLiteral("Lock screen"), [] {
-    return galleryRow({{QStringLiteral("PIN (both set: gesture first, switch shown)"), lockedWindow(true, true, false)},
-                       {QStringLiteral("PIN only"), lockedWindow(true, false, false)},
-                       {QStringLiteral("gesture only"), lockedWindow(false, true, false)},
-                       {QStringLiteral("biometrics only"), lockedWindow(false, false, true)}});
+const GalleryRegistration appLockScreens(QStringLiteral("app_lock"), QStringLiteral("Lock screen"), [] {
+    return galleryRow({{QStringLiteral("both set: gesture first, switch shown"), appLockWindow(true, true, false)},
+                       {QStringLiteral("PIN only"), appLockWindow(true, false, false)},
+                       {QStringLiteral("gesture only"), appLockWindow(false, true, false)},
+                       {QStringLiteral("biometrics only"), appLockWindow(false, false, true)}});
 });
 
-const GalleryRegistration helpLayer(QStringLiteral("app_lock"), QStringLiteral("Help layer"), [] {
-    return galleryRow({{QStringLiteral("forgotten code"), lockedWindow(true, false, false, true)}});
+const GalleryRegistration appLockHelpLayer(QStringLiteral("app_lock"), QStringLiteral("Help layer"), [] {
+    return galleryRow({{QStringLiteral("forgotten code"), appLockWindow(true, false, false, true)}});
 });
 
-const GalleryRegistration codeDialogs(QStringLiteral("app_lock"), QStringLiteral("Code dialogs"), [] {
+const GalleryRegistration appLockCodeDialogs(QStringLiteral("app_lock"), QStringLiteral("Code dialogs"), [] {
     const auto dialog = [](bool gesture, bool setting) {
         return galleryPopupWindowWith(
             [gesture, setting](QWidget *window) {
@@ -75,7 +75,7 @@ const GalleryRegistration codeDialogs(QStringLiteral("app_lock"), QStringLiteral
                        {QStringLiteral("gesture check"), dialog(true, false)}});
 });
 
-const GalleryRegistration securityPanel(QStringLiteral("app_lock"), QStringLiteral("Security settings"), [] {
+const GalleryRegistration appLockSecurityPanel(QStringLiteral("app_lock"), QStringLiteral("Security settings"), [] {
     setGalleryLock(false, false, false);
     auto *open = new SettingSecurityPanel;
     open->setFixedSize(520, 360);
@@ -83,7 +83,8 @@ const GalleryRegistration securityPanel(QStringLiteral("app_lock"), QStringLiter
     auto *set = new SettingSecurityPanel;
     set->setFixedSize(520, 360);
     setGalleryLock(false, false, false);
-    return galleryRow({{QStringLiteral("no lock"), galleryOnPage(open)}, {QStringLiteral("PIN set"), galleryOnPage(set)}});
+    return galleryRow(
+        {{QStringLiteral("no lock"), galleryOnPage(open)}, {QStringLiteral("PIN set"), galleryOnPage(set)}});
 });
 
 } // namespace

@@ -105,18 +105,16 @@ void runChecks(MainWindow &window, const int &editorOpenings)
     QString id;
     const auto activate = [&] {
         return xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), id})
-               && waitUntil([&] { return window.isActiveWindow() && !window.isMinimized(); });
+            && waitUntil([&] { return window.isActiveWindow() && !window.isMinimized(); });
     };
     const auto minimise = [&] {
         return xdotool({QStringLiteral("windowminimize"), QStringLiteral("--sync"), id})
-               && waitUntil([&] { return window.isMinimized(); });
+            && waitUntil([&] { return window.isMinimized(); });
     };
     const auto typePin = [&] {
         return xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("80"), kPin});
     };
-    const auto pressRecord = [&] {
-        return xdotool({QStringLiteral("key"), QStringLiteral("ctrl+n")});
-    };
+    const auto pressRecord = [&] { return xdotool({QStringLiteral("key"), QStringLiteral("ctrl+n")}); };
 
     check(waitUntil([&] { return window.findChild<SecureApplication *>() && window.isVisible(); }),
           "the window shows the wrapped application");

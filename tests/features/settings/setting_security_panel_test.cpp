@@ -44,14 +44,8 @@ protected:
         lock().setGestureCode(QString());
         lock().attempts().recordSuccess();
     }
-    static bool stored(bool gesture)
-    {
-        return gesture ? lock().lockCodes().hasGesture() : lock().lockCodes().hasPin();
-    }
-    ZyCupertinoSwitch *codeSwitch(bool gesture) const
-    {
-        return gesture ? panel->gestureSwitch() : panel->pinSwitch();
-    }
+    static bool stored(bool gesture) { return gesture ? lock().lockCodes().hasGesture() : lock().lockCodes().hasPin(); }
+    ZyCupertinoSwitch *codeSwitch(bool gesture) const { return gesture ? panel->gestureSwitch() : panel->pinSwitch(); }
 
     // Turns a code switch over from the keyboard; the code page it opens.
     PinCodePage *toggle(bool gesture)
