@@ -151,6 +151,15 @@ void runChecks(MainWindow &window, const int &editorOpenings)
     settle();
     check(editorOpenings == 1, "Ctrl+N while locked again opens nothing");
 
+    // Lock at once: minimising locks without the grace.
+    check(typePin() && waitUntil([] { return !controller().locked(); }), "the PIN unlocks again");
+    DataCenter::instance().lock().setLockImmediately(true);
+    check(controller().lockImmediately(), "the setting reaches the controller");
+    check(minimise(), "minimised with lock at once");
+    check(waitUntil([] { return controller().locked(); }), "with lock at once, minimising locks");
+    check(activate(), "activated before closing");
+    settle();
+
     // The window manager's close (Alt+F4) ends the program; a locked window
     // closes without asking.
     check(xdotool({QStringLiteral("key"), QStringLiteral("alt+F4")}), "the window manager is asked to close");

@@ -587,10 +587,13 @@ void SecureApplication::pauseLifecycleLockAndBlur()
 
 void SecureApplication::recordPauseAndLockIfSecured()
 {
-    if (controller_.pausedAt() != 0)
-        return;
-    controller_.setUnlockedAtPause(!controller_.locked());
-    controller_.setPausedAt(controller_.locked() ? 0 : Clock::nowMSecsSinceEpoch());
+    // One absence is recorded once; the lock is asked for every time, so
+    // that a record left from an absence whose return went unseen cannot
+    // keep a minimised window open.
+    if (controller_.pausedAt() == 0) {
+        controller_.setUnlockedAtPause(!controller_.locked());
+        controller_.setPausedAt(controller_.locked() ? 0 : Clock::nowMSecsSinceEpoch());
+    }
     controller_.lockIfSecured();
     if (controller_.secured() && !controller_.locked() && !controller_.lockImmediately() && !controller_.paused())
         controller_.scheduleDelayedBackgroundLockIfNeeded();
