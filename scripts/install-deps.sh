@@ -36,6 +36,8 @@ packages=(
   clang lld libclang-rt-14-dev
   # running the window without a display, fonts for Chinese text
   xvfb xauth x11-apps fonts-noto-cjk fonts-noto-color-emoji
+  # the application lock's X11 test: a real window manager, input from outside, the root window's properties
+  openbox xdotool x11-utils
   # the bundled number font "num", copied into the resources at build time
   fonts-quicksand fonts-material-design-icons-iconfont
   # build-time text conversion

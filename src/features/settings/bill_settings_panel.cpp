@@ -8,6 +8,7 @@
 #include "features/settings/bill_setting_edit_menu_page.h"
 #include "features/settings/bill_setting_page.h"
 #include "features/settings/setting_about_panel.h"
+#include "features/settings/setting_security_panel.h"
 #include "widgets/my_list_tile.h"
 #include "widgets/sheet/setting_sheet_rows.h"
 #include "widgets/zy_card.h"
@@ -29,7 +30,7 @@ SettingEntry shownFor(SettingEntry entry)
 const QList<SettingEntry> &BillSettingsPanel::entries()
 {
     static const QList<SettingEntry> list {SettingEntry::billMore, SettingEntry::billOptions, SettingEntry::billDefaults,
-                                           SettingEntry::backup, SettingEntry::about};
+                                           SettingEntry::backup, SettingEntry::security, SettingEntry::about};
     return list;
 }
 
@@ -118,6 +119,9 @@ void BillSettingsPanel::show(SettingEntry entry)
         break;
     case SettingEntry::about:
         page_ = new SettingAboutPanel;
+        break;
+    case SettingEntry::security:
+        page_ = new SettingSecurityPanel;
         break;
     default:
         page_ = new BillSettingPage;

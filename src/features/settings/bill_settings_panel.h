@@ -9,8 +9,8 @@
 class MyListTile;
 class QHBoxLayout;
 
-// The bill part of the settings: the entries "更多", "记账选项" and
-// "记账默认配置" beside the page of the chosen one. The entry list and the
+// The bill part of the settings: the entries "更多", "记账选项",
+// "记账默认配置", "备份与恢复" and "安全" beside the page of the chosen one. The entry list and the
 // page share the width 2 : 3, and 1 : 2 while "更多" shows the
 // personalization editor. It follows the main window's settings entry and
 // sets it when an entry is chosen.

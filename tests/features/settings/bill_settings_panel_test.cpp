@@ -36,7 +36,7 @@ TEST_F(BillSettingsPanelTest, FollowsTheMainWindowsEntryAndAnotherEntryClosesThe
     EXPECT_FALSE(shell.personalizationEditorOpen.get());
     EXPECT_EQ(panel.shares(), std::make_pair(2, 3));
 
-    shell.currentSettingEntry.set(SettingEntry::security);
+    shell.currentSettingEntry.set(SettingEntry::contact);
     EXPECT_EQ(panel.shownEntry(), SettingEntry::billMore) << "entries without a page here show More";
 }
 

@@ -304,6 +304,9 @@ void PinCodePage::build()
         middle->addWidget(content, 0, Qt::AlignHCenter);
         middle->addStretch(1);
         scroll->setWidget(centred);
+        // The scroll area fills its page by default: the lock screen's own
+        // page colour must show through.
+        centred->setAutoFillBackground(false);
         outer->addWidget(scroll);
     } else {
         outer->addWidget(content);
@@ -317,7 +320,10 @@ void PinCodePage::refresh()
     tip_->setVisible(!tipMessage_.get().isEmpty() || !options_.isFullPage);
     previews_->setCurrentWidget(gestureMode_ ? gesturePreview_ : pinPreview_);
     pads_->setCurrentWidget(gestureMode_ ? static_cast<QWidget *>(gestureView_) : keypad_);
-    pads_->setFixedSize(pads_->currentWidget()->sizeHint().expandedTo(pads_->currentWidget()->size()));
+    // The pad's own size: the stack gives its pages its own geometry, which
+    // must not widen the keypad past its 240 points.
+    QWidget *pad = pads_->currentWidget();
+    pads_->setFixedSize(pad->sizeHint().expandedTo(pad->minimumSize()));
     if (switchButton_)
         switchButton_->setText(
             translate(gestureMode_ ? QStringLiteral("使用密码解锁") : QStringLiteral("使用手势解锁")));

@@ -119,7 +119,7 @@ protected:
             painter.setRenderHint(QPainter::SmoothPixmapTransform);
             painter.drawImage(QRectF(rect()), blurred_);
         }
-        QColor veil = AppTheme::instance().installed().pageBackground;
+        QColor veil = palette().color(QPalette::Window);
         veil.setAlphaF(kVeilOpacity * value_);
         painter.fillRect(rect(), veil);
     }
@@ -371,10 +371,9 @@ void SecureApplication::buildLocked()
 
     auto *screen = new QWidget(this);
     screen->setObjectName(QStringLiteral("secureLockScreen"));
+    // The page colour of the theme in force where the window stands, the
+    // one its texts are drawn for.
     screen->setAutoFillBackground(true);
-    QPalette palette = screen->palette();
-    palette.setColor(QPalette::Window, AppTheme::instance().installed().pageBackground);
-    screen->setPalette(palette);
     auto *column = new QVBoxLayout(screen);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -588,10 +587,13 @@ void SecureApplication::pauseLifecycleLockAndBlur()
 
 void SecureApplication::recordPauseAndLockIfSecured()
 {
-    if (controller_.pausedAt() != 0)
-        return;
-    controller_.setUnlockedAtPause(!controller_.locked());
-    controller_.setPausedAt(controller_.locked() ? 0 : Clock::nowMSecsSinceEpoch());
+    // One absence is recorded once; the lock is asked for every time, so
+    // that a record left from an absence whose return went unseen cannot
+    // keep a minimised window open.
+    if (controller_.pausedAt() == 0) {
+        controller_.setUnlockedAtPause(!controller_.locked());
+        controller_.setPausedAt(controller_.locked() ? 0 : Clock::nowMSecsSinceEpoch());
+    }
     controller_.lockIfSecured();
     if (controller_.secured() && !controller_.locked() && !controller_.lockImmediately() && !controller_.paused())
         controller_.scheduleDelayedBackgroundLockIfNeeded();

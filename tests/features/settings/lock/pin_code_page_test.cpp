@@ -7,6 +7,7 @@
 #include "platform/standard_directories.h"
 #include "support/manual_timer_source.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCoro/QCoroTimer>
 #include <QSignalSpy>
@@ -212,6 +213,48 @@ TEST_F(PinCodePageTest, FiveWrongCodesMakeEveryPadWaitAcrossANewStore)
     EXPECT_EQ(results, QVariantList {true});
     EXPECT_EQ(afterRestart.failures(), 0) << "a right code clears the count";
     KeyValueStore::instance().remove(key);
+}
+
+} // namespace
+
+namespace {
+
+// Every key of the keypad stands inside the page, at most 240 wide, whether
+// the page opens on the keypad or switches to it from the gesture pad.
+TEST_F(PinCodePageTest, TheKeypadFitsItsPageInEveryLayout)
+{
+    struct Case
+    {
+        const char *name;
+        PinCodePageOptions options;
+        QSize size;
+    };
+    const Case cases[] = {
+        {"setting dialog", {.isSetting = true, .showClose = true}, QSize(420, 720)},
+        {"lock screen", {.isFullPage = true}, QSize(560, 640)},
+        {"lock screen from the gesture pad",
+         {.expectedGesture = QStringLiteral("[0, 1, 2, 5]"), .isGesture = true, .canSwitch = true, .isFullPage = true},
+         QSize(560, 640)},
+    };
+    for (const Case &test : cases) {
+        SCOPED_TRACE(test.name);
+        auto shown = page(test.options);
+        shown->resize(test.size);
+        shown->QWidget::show();
+        QApplication::processEvents();
+        if (shown->isGestureMode())
+            shown->switchMode();
+        QApplication::processEvents();
+        auto *keypad = shown->findChild<QWidget *>(QStringLiteral("pinKeypad"));
+        ASSERT_TRUE(keypad);
+        EXPECT_LE(keypad->width(), 240);
+        const QList<QAbstractButton *> keys = keypad->findChildren<QAbstractButton *>();
+        ASSERT_EQ(keys.size(), 11) << "ten digits and Backspace; the twelfth place stays empty";
+        for (QAbstractButton *key : keys) {
+            const QRect onPage(key->mapTo(shown.get(), QPoint(0, 0)), key->size());
+            EXPECT_TRUE(shown->rect().contains(onPage)) << key->objectName().toStdString() << " lies outside the page";
+        }
+    }
 }
 
 } // namespace

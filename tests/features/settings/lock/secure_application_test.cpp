@@ -168,6 +168,21 @@ TEST_F(SecureApplicationTest, MinimisingRecordsOneAbsenceAndLocksByTheGraceRules
     EXPECT_FALSE(controller.blured()) << "the resume lifts the veil; the lock screen stays";
 }
 
+// A record of an absence whose return went unseen must not keep the next
+// minimised window open.
+TEST_F(SecureApplicationTest, AnOldAbsenceRecordDoesNotStopALockAtOnce)
+{
+    controller.secure();
+    controller.lock(true);
+    controller.unlock();
+    makeWrapper();
+    controller.setPausedAt(kWrapperStart.addSecs(-5).toMSecsSinceEpoch());
+    controller.setLockImmediately(true);
+    wrapper->onWindowMinimize();
+    EXPECT_TRUE(controller.locked());
+    EXPECT_EQ(controller.pausedAt(), kWrapperStart.addSecs(-5).toMSecsSinceEpoch()) << "still one record";
+}
+
 TEST_F(SecureApplicationTest, TheVeilIsFullAtOnceAndFadesInFourHundredMilliseconds)
 {
     controller.secure();
