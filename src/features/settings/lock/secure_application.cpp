@@ -479,8 +479,25 @@ void SecureApplication::resizeEvent(QResizeEvent *event)
     placeLayers();
 }
 
+void SecureApplication::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // A top-level window hidden (not minimised) counts as the application
+    // hidden, as the desktop reports no such state of its own.
+    if (QWidget *top = window(); top != this && top != watchedWindow_) {
+        if (watchedWindow_)
+            watchedWindow_->removeEventFilter(this);
+        watchedWindow_ = top;
+        top->installEventFilter(this);
+    }
+}
+
 bool SecureApplication::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == watchedWindow_ && event->type() == QEvent::Hide && !watchedWindow_->isMinimized()) {
+        onLifecycleChanged(Lifecycle::hidden);
+        return false;
+    }
     if (event->type() == QEvent::MouseButtonPress && watched->objectName() == QLatin1String("secureLockDragArea")) {
         if (QWindow *handle = window()->windowHandle())
             handle->startSystemMove();

@@ -304,4 +304,21 @@ TEST_F(SecureApplicationTest, TheHelpLayerCopiesTheSupportTextAndOpensOnlyWebAdd
     config.replace(before);
 }
 
+TEST_F(SecureApplicationTest, AHiddenWindowCountsAsTheApplicationHidden)
+{
+    controller.secure();
+    controller.lock(true);
+    controller.unlock(); // unlocked at the start
+    QWidget top;
+    auto *view = new SecureApplication(new QWidget, controller, &top);
+    top.resize(400, 300);
+    view->resize(400, 300);
+    top.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&top));
+    clock.set(kWrapperStart.addSecs(90));
+    top.hide();
+    EXPECT_TRUE(controller.locked()) << "hidden a minute and a half after the unlock";
+    EXPECT_EQ(controller.pausedAt(), kWrapperStart.addSecs(90).toMSecsSinceEpoch());
+}
+
 } // namespace
