@@ -4,6 +4,7 @@
 #include "support/test_environment.h"
 
 #include <QImage>
+#include <QTest>
 
 #include <QGuiApplication>
 
@@ -31,10 +32,20 @@ void AppearanceScreenTest::expectPageShown(QWidget *page, const QString &what)
     ASSERT_NE(page, nullptr) << what.toStdString();
     ASSERT_TRUE(processEventsUntil([page] { return page->isVisible(); })) << what.toStdString();
     drainEvents();
-    const QImage shown = grabShownWindow(app.get());
+    // A sheet or dialog may still be fading in when it first shows: the
+    // screen is compared once it has settled (at most three seconds).
+    QImage shown;
+    double share = 1;
+    for (int attempt = 0; attempt < 30; ++attempt) {
+        shown = grabShownWindow(app.get());
+        const QImage painted = app->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRect area = deviceRect(shown, app.get(), QRect(page->mapTo(app.get(), QPoint(0, 0)), page->size()), 12);
+        ASSERT_FALSE(area.isEmpty()) << what.toStdString();
+        share = differingShare(shown, painted, area);
+        if (share < 0.02)
+            break;
+        QTest::qWait(100);
+    }
     keepPicture(shown, pictureName(what));
-    const QImage painted = app->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QRect area = deviceRect(shown, app.get(), QRect(page->mapTo(app.get(), QPoint(0, 0)), page->size()), 12);
-    ASSERT_FALSE(area.isEmpty()) << what.toStdString();
-    EXPECT_LT(differingShare(shown, painted, area), 0.02) << what.toStdString();
+    EXPECT_LT(share, 0.02) << what.toStdString();
 }
