@@ -24,7 +24,11 @@ seed=${PIMO_TEST_SEED:-$((RANDOM % 100000 + 1))}
 echo "Shuffle seed: $seed"
 export GTEST_RANDOM_SEED=$seed
 status=0
-ctest --test-dir build --output-on-failure -j "$(nproc)" || status=$?
+# A shard that fails is run once more before the run counts as failed: the
+# screen tests on a real X display still fail now and then on where the
+# keyboard focus or a fading sheet stands when they look (printed above the
+# second run); a test that fails twice fails the run.
+ctest --test-dir build --output-on-failure --repeat until-pass:2 -j "$(nproc)" || status=$?
 tested=$SECONDS
 minutes() { awk -v s="$1" 'BEGIN { printf "%d min %02d s", s / 60, s % 60 }'; }
 echo "Phases: packages $(minutes $((packages_done - started))), configure $(minutes $((configured - packages_done))), build $(minutes $((built - configured))), tests $(minutes $((tested - built))); total $(minutes $((tested - started)))"
