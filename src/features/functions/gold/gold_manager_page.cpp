@@ -40,6 +40,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -290,9 +291,13 @@ private:
 namespace {
 
 constexpr int kGoldCardPicture = 80;
-constexpr int kGoldCardPadLeft = 10;
+// The card's own side padding keeps the painted card off its rounded
+// corners, so the card needs no clipping picture of it; the lines start
+// 10 and end 12 points in, as before.
+constexpr int kGoldCardSidePadding = 8;
+constexpr int kGoldCardPadLeft = 10 - kGoldCardSidePadding;
 constexpr int kGoldCardPadTop = 10;
-constexpr int kGoldCardPadRight = 12;
+constexpr int kGoldCardPadRight = 12 - kGoldCardSidePadding;
 constexpr int kGoldCardGap = 12;
 constexpr int kGoldCardLineGap = 6;
 
@@ -623,7 +628,9 @@ SwipeActionCell *GoldManagerPage::makeRow(const AssetBean &gold, double price, b
         sort.onPress = later([](GoldManagerPage *page, const AssetBean &) { page->sortGolds(); });
         actions.append(sort);
     }
-    auto *card = new ZyCard(new GoldCard(gold, price));
+    ZyCardOptions cardOptions;
+    cardOptions.padding = QMargins(kGoldCardSidePadding, 0, kGoldCardSidePadding, 0);
+    auto *card = new ZyCard(new GoldCard(gold, price), cardOptions);
     const auto open = [self, gold] {
         if (self) {
             QCoro::Task<> opening = GoldDetailSheet::show(self, gold);
@@ -640,6 +647,35 @@ SwipeActionCell *GoldManagerPage::makeRow(const AssetBean &gold, double price, b
 void GoldManagerPage::rebuildList()
 {
     header_->update(controller_->totals(), controller_->goldPrice.get());
+    const QList<AssetBean> ordered = controller_->filteredGolds();
+    QList<qint64> order;
+    order.reserve(ordered.size());
+    for (const AssetBean &gold : ordered)
+        order.append(gold.aid.value_or(0));
+    // The same holdings in the same order (a sale, an edit): the changed
+    // rows are swapped in place and nothing else moves.
+    const bool rowsAlive = std::all_of(builtRows_.cbegin(), builtRows_.cend(),
+                                       [](const BuiltRow &row) { return !row.cell.isNull(); });
+    if (!ordered.isEmpty() && order == builtOrder_ && builtRows_.size() == order.size() && rowsAlive
+        && bool(archiveLink_) == !controller_->archivedGolds.get().isEmpty()) {
+        const double price = controller_->goldPrice.get();
+        const bool sortable = ordered.size() >= 2;
+        for (const AssetBean &gold : ordered) {
+            BuiltRow &row = builtRows_[gold.aid.value_or(0)];
+            if (row.cell && row.gold == gold && row.price == price && row.sortable == sortable)
+                continue;
+            SwipeActionCell *fresh = makeRow(gold, price, sortable);
+            const bool hadFocus = row.cell->hasFocus();
+            delete listColumn_->replaceWidget(row.cell, fresh);
+            row.cell->hide();
+            row.cell->deleteLater();
+            if (hadFocus)
+                fresh->setFocus(Qt::OtherFocusReason);
+            row = BuiltRow {fresh, gold, price, sortable};
+        }
+        return;
+    }
+    builtOrder_ = order;
     // Everything but the rows goes; the rows are taken out and put back in
     // the new order, and only those whose holding changed are built again.
     while (QLayoutItem *item = listColumn_->takeAt(0)) {
@@ -653,7 +689,7 @@ void GoldManagerPage::rebuildList()
     emptyCard_ = nullptr;
     archiveLink_ = nullptr;
     QPointer<GoldManagerPage> self(this);
-    const QList<AssetBean> golds = controller_->filteredGolds();
+    const QList<AssetBean> &golds = ordered;
     const double price = controller_->goldPrice.get();
     if (golds.isEmpty()) {
         EmptyViewOptions empty;

@@ -132,6 +132,7 @@ private:
         bool sortable = false;
     };
     QHash<qint64, BuiltRow> builtRows_;
+    QList<qint64> builtOrder_;
 };
 
 // "已归档黄金": the archived holdings in their stored order, with delete and
