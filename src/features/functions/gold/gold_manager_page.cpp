@@ -20,6 +20,7 @@
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/empty_view.h"
 #include "widgets/number_animation.h"
+#include "widgets/painted_text_part.h"
 #include "widgets/pull_down_menu.h"
 #include "widgets/pull_down_menu_custom_item.h"
 #include "widgets/response_layouts/adaptive_scaffold.h"
@@ -301,60 +302,6 @@ constexpr int kGoldCardPadRight = 12 - kGoldCardSidePadding;
 constexpr int kGoldCardGap = 12;
 constexpr int kGoldCardLineGap = 6;
 
-QFont goldPartFont(const QFont &base, const GoldCard::Part &part)
-{
-    QFont font = base;
-    font.setPixelSize(part.pixelSize);
-    font.setWeight(QFont::Weight(part.weight));
-    return font;
-}
-
-// The width a part takes on its line, a tag's padding included.
-int goldPartWidth(const QFont &base, const GoldCard::Part &part)
-{
-    // Rounded up with a pixel to spare: the painter's hinting may make a
-    // text a fraction wider than the metrics say.
-    const int text = int(std::ceil(QFontMetricsF(goldPartFont(base, part)).horizontalAdvance(part.text))) + 1;
-    return part.badge ? text + 12 : text;
-}
-
-int goldPartHeight(const QFont &base, const GoldCard::Part &part)
-{
-    const int text = QFontMetrics(goldPartFont(base, part)).height();
-    return part.badge ? text + 2 : text;
-}
-
-// Draws a part with its left edge at `x` inside `width`, centred on the
-// line's height; plain text is cut with an ellipsis where it runs out.
-void paintGoldPart(QPainter &painter, const QFont &base, const GoldCard::Part &part, const QColor &text, int x, int y,
-                   int width, int lineHeight)
-{
-    const QFont font = goldPartFont(base, part);
-    const QFontMetrics metrics(font);
-    painter.setFont(font);
-    const QColor color = part.color.value_or(text);
-    const int natural = goldPartWidth(base, part);
-    // Cut with an ellipsis only where the line is narrower than the text.
-    const auto fitted = [&](int room) {
-        return natural <= room + (part.badge ? 12 : 0) ? part.text : metrics.elidedText(part.text, Qt::ElideRight, room);
-    };
-    if (part.badge) {
-        const int height = metrics.height() + 2;
-        const QRect box(x, y + (lineHeight - height) / 2, std::min(width, natural), height);
-        QColor fill = color;
-        fill.setAlphaF(0.12);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(fill);
-        painter.drawRoundedRect(box, 4, 4);
-        painter.setPen(color);
-        painter.drawText(box.adjusted(6, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextDontClip,
-                         fitted(box.width() - 12));
-        return;
-    }
-    painter.setPen(color);
-    painter.drawText(QRect(x, y, width, lineHeight), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextDontClip, fitted(width));
-}
-
 // The rounded tinted box behind a holding's picture, painted rather than
 // styled.
 class GoldPictureFrame : public QWidget
@@ -449,21 +396,21 @@ void GoldCard::paintEvent(QPaintEvent *)
     int y = kGoldCardPadTop;
     for (qsizetype index = 0; index < lines_.size(); ++index) {
         const Line &line = lines_.at(index);
-        int height = goldPartHeight(base, line.left);
+        int height = PaintedText::heightOf(base, line.left);
         int rightWidth = 0;
         if (line.right) {
-            height = std::max(height, goldPartHeight(base, *line.right));
-            rightWidth = std::min(width, goldPartWidth(base, *line.right));
+            height = std::max(height, PaintedText::heightOf(base, *line.right));
+            rightWidth = std::min(width, PaintedText::widthOf(base, *line.right));
         }
         // The right end keeps its whole text; the left end gives way.
         const int leftWidth = std::max(0, width - (rightWidth ? rightWidth + 6 : 0));
-        paintGoldPart(painter, base, line.left, text, x, y, leftWidth, height);
+        PaintedText::paint(painter, base, line.left, text, x, y, leftWidth, height);
         if (line.right) {
             Part right = *line.right;
             // The last line's date is grey whatever the appearance.
             if (index == lines_.size() - 1 && !right.color)
                 right.color = ZyContextExtensions::color54(this);
-            paintGoldPart(painter, base, right, text, x + width - rightWidth, y, rightWidth, height);
+            PaintedText::paint(painter, base, right, text, x + width - rightWidth, y, rightWidth, height);
         }
         y += height + kGoldCardLineGap;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/db/beans/asset_bean.h"
+#include "widgets/painted_text_part.h"
 
 #include <QColor>
 #include <QHash>
@@ -53,15 +54,7 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
-    // One end of a line: plain text, or a small rounded tag.
-    struct Part
-    {
-        QString text;
-        int pixelSize = 12;
-        int weight = 400;
-        std::optional<QColor> color; // the palette's text colour when none
-        bool badge = false;
-    };
+    using Part = PaintedTextPart;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -23,6 +23,7 @@
 #include "widgets/response_layouts/responsive_layout_push.h"
 #include "widgets/swipe_action_cell.h"
 #include "widgets/tip_view.h"
+#include "widgets/painted_text_part.h"
 #include "widgets/zy_card.h"
 #include "widgets/zy_icon_button.h"
 #include "widgets/zy_image.h"
@@ -34,6 +35,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
+#include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
@@ -143,47 +145,95 @@ QWidget *iconOf(const AssetBean &subscription, int side, bool withDefault)
     return image;
 }
 
-// One subscription as a list card.
+// One subscription as a list card: its icon, then the name (after the
+// renewal mark of one that renews) with the price, and the date with the
+// state under them. The two lines are painted, not labels: the list holds
+// hundreds of these.
+class SubscriptionListCard : public QWidget
+{
+public:
+    static constexpr int kIcon = 50;
+    static constexpr int kPadTop = 10;
+    // The card's side padding keeps this off its rounded corners, so the
+    // card needs no clipping picture; the lines sit 12 points in, as before.
+    static constexpr int kCardSidePadding = 8;
+    static constexpr int kPadSide = 12 - kCardSidePadding;
+    static constexpr int kGap = 10;
+    static constexpr int kLineGap = 4;
+
+    SubscriptionListCard(const AssetBean &subscription, const QDateTime &now)
+        : renews_(renewsNow(subscription))
+    {
+        QWidget *icon = iconOf(subscription, kIcon, true);
+        icon->setParent(this);
+        icon->move(kPadSide, kPadTop);
+        name_ = PaintedTextPart {subscription.name, 15};
+        price_ = PaintedTextPart {
+            NumExtension::numCurrencyWithCode(subscription.unitPrice, SubscriptionFigures::currencyOf(subscription), true),
+            15, QFont::Bold, payout(this)};
+        date_ = PaintedTextPart {dayText(subscription.date.value_or(now)), 12, QFont::Normal, QColor(0xFF9E9E9E)};
+        if (const std::optional<SubscriptionStatus::Text> status = SubscriptionStatus::text(subscription, now))
+            status_ = PaintedTextPart {status->text, 12, QFont::Normal,
+                                       status->color.isValid() ? std::optional<QColor>(status->color) : std::nullopt};
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
+
+    QSize sizeHint() const override { return {kPadSide * 2 + kIcon + kGap + 200, kPadTop * 2 + kIcon}; }
+    QSize minimumSizeHint() const override { return {kPadSide * 2 + kIcon + kGap + 60, kPadTop * 2 + kIcon}; }
+
+    // The texts shown, in reading order, for tests and assistive tools.
+    QStringList lineTexts() const
+    {
+        QStringList texts {name_.text, price_.text, date_.text};
+        if (status_)
+            texts << status_->text;
+        return texts;
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        const QFont base = font();
+        const QColor text = palette().color(QPalette::WindowText);
+        int x = kPadSide + kIcon + kGap;
+        const int right = width() - kPadSide;
+        const int lineHeight = (kIcon - kLineGap) / 2;
+        int y = kPadTop;
+        if (renews_) {
+            const QPixmap mark = AppIcons::pixmap(AppIcon::sync, 16, QColor(0xFF9C27B0), devicePixelRatioF());
+            painter.drawPixmap(QPoint(x, y + (lineHeight - 16) / 2), mark);
+            x += 16 + 4;
+        }
+        const int priceWidth = std::min(std::max(0, right - x), PaintedText::widthOf(base, price_));
+        PaintedText::paint(painter, base, name_, text, x, y, std::max(0, right - x - priceWidth - 4), lineHeight);
+        PaintedText::paint(painter, base, price_, text, right - priceWidth, y, priceWidth, lineHeight);
+        x = kPadSide + kIcon + kGap;
+        y += lineHeight + kLineGap;
+        const int dateWidth = std::min(std::max(0, right - x), PaintedText::widthOf(base, date_));
+        PaintedText::paint(painter, base, date_, text, x, y, dateWidth, lineHeight);
+        if (status_) {
+            const int statusX = x + dateWidth + 8;
+            PaintedText::paint(painter, base, *status_, text, statusX, y, std::max(0, right - statusX), lineHeight);
+        }
+    }
+
+private:
+    bool renews_ = false;
+    PaintedTextPart name_;
+    PaintedTextPart price_;
+    PaintedTextPart date_;
+    std::optional<PaintedTextPart> status_;
+};
+
 QWidget *subscriptionCard(const AssetBean &subscription, const QDateTime &now)
 {
-    auto *box = new QWidget;
-    auto *row = new QHBoxLayout(box);
-    row->setContentsMargins(12, 10, 12, 10);
-    row->setSpacing(10);
-    row->addWidget(iconOf(subscription, 50, true));
-    auto *texts = new QVBoxLayout;
-    texts->setSpacing(4);
-    auto *upper = new QHBoxLayout;
-    upper->setSpacing(4);
-    if (renewsNow(subscription)) {
-        auto *renew = new QLabel;
-        renew->setPixmap(AppIcons::pixmap(AppIcon::sync, 16, QColor(0xFF9C27B0), box->devicePixelRatioF()));
-        renew->setObjectName(QStringLiteral("SubscriptionRenewIcon"));
-        upper->addWidget(renew);
-    }
-    auto *name = label(subscription.name, 15);
-    name->setObjectName(QStringLiteral("SubscriptionName"));
-    upper->addWidget(name, 1);
-    const QString currency = SubscriptionFigures::currencyOf(subscription);
-    auto *price
-        = label(NumExtension::numCurrencyWithCode(subscription.unitPrice, currency, true), 15, payout(box), true);
-    price->setObjectName(QStringLiteral("SubscriptionPrice"));
-    upper->addWidget(price);
-    texts->addLayout(upper);
-    auto *lower = new QHBoxLayout;
-    lower->setSpacing(8);
-    lower->addWidget(label(dayText(subscription.date.value_or(now)), 12, QColor(0xFF9E9E9E)));
-    if (const std::optional<SubscriptionStatus::Text> status = SubscriptionStatus::text(subscription, now)) {
-        auto *shown = label(status->text, 12, status->color);
-        shown->setObjectName(QStringLiteral("SubscriptionStatus"));
-        lower->addWidget(shown);
-    }
-    lower->addStretch();
-    texts->addLayout(lower);
-    row->addLayout(texts, 1);
     ZyCardOptions card;
     card.margin = QMargins(0, 0, 0, 0);
-    return new ZyCard(box, card);
+    card.padding = QMargins(SubscriptionListCard::kCardSidePadding, 0, SubscriptionListCard::kCardSidePadding, 0);
+    return new ZyCard(new SubscriptionListCard(subscription, now), card);
 }
 
 // A card that opens the detail sheet on a tap, Enter or Space.
