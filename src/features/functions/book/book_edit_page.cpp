@@ -151,7 +151,7 @@ void BookEditPage::rebuild()
         if (book.del == 1)
             look.decoration = archivedRibbon(this);
         cover_ = BookPageParts::coverButton(this, book, QStringLiteral("BookEditCover"), look,
-                                            BookPageParts::onPage(this, &BookEditPage::onImageTap));
+                                            BookPageParts::onPage(this, &BookEditPageBase::onImageTap));
         QVBoxLayout *fields = nullptr;
         content_->addWidget(BookPageParts::coverCard(this, cover_, fields));
         showNameRow(fields);
@@ -326,19 +326,6 @@ QCoro::Task<> BookEditPage::maybeConfirmDismissBeforePop()
     }
     if (self)
         closeAfterDone();
-}
-
-QCoro::Task<> BookEditPage::onImageTap()
-{
-    const QPointer<BookEditPage> self(this);
-    const std::optional<QString> picked = co_await BookPageParts::pickCover(this, [self] {
-        if (!self)
-            return;
-        self->pickedCover_.reset();
-        self->editBook([](BillBookBean &book) { book.customIcon.reset(); });
-    });
-    if (self && picked)
-        setPickedCover(*picked);
 }
 
 QCoro::Task<> BookEditPage::onLayoutTap()

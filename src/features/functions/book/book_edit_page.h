@@ -42,7 +42,6 @@ public:
     void setAA(bool on);
 
     QCoro::Task<> maybeConfirmDismissBeforePop() override;
-    QCoro::Task<> onImageTap();
     QCoro::Task<> onLayoutTap();
     QCoro::Task<> onTypesTap();
     void onViewBills();

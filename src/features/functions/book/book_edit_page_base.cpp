@@ -174,3 +174,16 @@ QCoro::Task<> BookEditPageBase::onStartDayTap()
     if (self && day)
         editBook([day = *day](BillBookBean &book) { book.setStartDay(day); });
 }
+
+QCoro::Task<> BookEditPageBase::onImageTap()
+{
+    const QPointer<BookEditPageBase> self(this);
+    const std::optional<QString> picked = co_await BookPageParts::pickCover(this, [self] {
+        if (!self)
+            return;
+        self->pickedCover_.reset();
+        self->editBook([](BillBookBean &book) { book.customIcon.reset(); });
+    });
+    if (self && picked)
+        setPickedCover(*picked);
+}

@@ -51,6 +51,8 @@ public:
     QCoro::Task<> saveAndClose();
     virtual QCoro::Task<> maybeConfirmDismissBeforePop() = 0;
     QCoro::Task<> onColorTap();
+    // Picks a cover picture, or clears the cover when the picker says so.
+    QCoro::Task<> onImageTap();
     QCoro::Task<> onStartDayTap();
 
 protected:

@@ -380,7 +380,7 @@ void ShareBookEditPage::rebuild()
         look.pencilSize = 14;
         look.pencilAt = QPoint(62, 2);
         cover_ = BookPageParts::coverButton(this, book, QStringLiteral("ShareBookEditCover"), look,
-                                            BookPageParts::onPage(this, &ShareBookEditPage::onImageTap));
+                                            BookPageParts::onPage(this, &BookEditPageBase::onImageTap));
         QVBoxLayout *fields = nullptr;
         content_->addWidget(BookPageParts::coverCard(this, cover_, fields));
         showNameRow(fields);
@@ -545,19 +545,6 @@ QCoro::Task<> ShareBookEditPage::maybeConfirmDismissBeforePop()
     }
     if (self)
         closeAfterDone();
-}
-
-QCoro::Task<> ShareBookEditPage::onImageTap()
-{
-    const QPointer<ShareBookEditPage> self(this);
-    const std::optional<QString> picked = co_await BookPageParts::pickCover(this, [self] {
-        if (!self)
-            return;
-        self->pickedCover_.reset();
-        self->editBook([](BillBookBean &book) { book.customIcon.reset(); });
-    });
-    if (self && picked)
-        setPickedCover(*picked);
 }
 
 QCoro::Task<> ShareBookEditPage::onLayoutTap()

@@ -58,7 +58,6 @@ public:
 
     void loadData();
     QCoro::Task<> maybeConfirmDismissBeforePop() override;
-    QCoro::Task<> onImageTap();
     QCoro::Task<> onLayoutTap();
     QCoro::Task<> onTypesTap();
     QCoro::Task<> onAccountsTap();
