@@ -51,30 +51,6 @@ const QColor kGoldDeleteRed(0xFFF44336);
 const QColor kGoldArchiveBlue(0xFF2196F3);
 const QColor kGoldSortGrey(0xFF9E9E9E);
 
-QLabel *goldListLabel(const QString &text, int size, int weight = QFont::Normal, const std::optional<QColor> &color = {})
-{
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    QFont font = label->font();
-    font.setPixelSize(size);
-    font.setWeight(QFont::Weight(weight));
-    label->setFont(font);
-    if (color)
-        label->setStyleSheet(QStringLiteral("color: %1;").arg(GoldTexts::css(*color)));
-    return label;
-}
-
-// A small rounded tag under a figure or at the end of a card line.
-QLabel *goldBadge(const QString &text, const QColor &color)
-{
-    QLabel *label = goldListLabel(text, 11, QFont::Normal, color);
-    QColor fill = color;
-    fill.setAlphaF(0.12);
-    label->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 4px; padding: 1px 6px;")
-                             .arg(GoldTexts::css(color), GoldTexts::css(fill)));
-    return label;
-}
-
 QColor goldGainColor(double value)
 {
     return value >= 0 ? DataCenter::instance().upColor() : DataCenter::instance().downColor();
@@ -82,7 +58,7 @@ QColor goldGainColor(double value)
 
 QWidget *goldPageTitle(const QString &text)
 {
-    return goldListLabel(text, 17, QFont::DemiBold);
+    return GoldTexts::label(text, 17, QFont::DemiBold);
 }
 
 void playGoldEntrySound()
@@ -179,6 +155,29 @@ void clearLayout(QLayout *layout)
     }
 }
 
+QLabel *label(const QString &text, int size, int weight, const std::optional<QColor> &color)
+{
+    auto *shown = new QLabel(text);
+    shown->setTextFormat(Qt::PlainText);
+    QFont font = shown->font();
+    font.setPixelSize(size);
+    font.setWeight(QFont::Weight(weight));
+    shown->setFont(font);
+    if (color)
+        shown->setStyleSheet(QStringLiteral("color: %1;").arg(css(*color)));
+    return shown;
+}
+
+QLabel *badge(const QString &text, const QColor &color, double fillAlpha)
+{
+    QLabel *shown = label(text, 11, QFont::Normal, color);
+    QColor fill = color;
+    fill.setAlphaF(fillAlpha);
+    shown->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 4px; padding: 1px 6px;")
+                             .arg(css(color), css(fill)));
+    return shown;
+}
+
 QList<SwipeActionCell *> cellsOf(const QLayout *layout)
 {
     // The rows in the layout now; rows of an earlier build wait for deletion
@@ -205,7 +204,7 @@ public:
         column->setContentsMargins(16, 12, 16, 14);
         column->setSpacing(4);
         auto *top = new QHBoxLayout;
-        top->addWidget(goldListLabel(translate(QStringLiteral("总重量（克）")), 13, QFont::Normal));
+        top->addWidget(GoldTexts::label(translate(QStringLiteral("总重量（克）")), 13, QFont::Normal));
         top->addStretch(1);
         price_ = new QPushButton;
         price_->setObjectName(QStringLiteral("goldPriceBadge"));
@@ -273,11 +272,11 @@ private:
               const std::optional<QString> &badgeText, const std::optional<QColor> &badgeColor)
     {
         QVBoxLayout *box = columns_[index];
-        box->addWidget(goldListLabel(caption, 12, QFont::Normal, ZyContextExtensions::color54(this)));
-        box->addWidget(goldListLabel(value, 15, QFont::DemiBold, color));
+        box->addWidget(GoldTexts::label(caption, 12, QFont::Normal, ZyContextExtensions::color54(this)));
+        box->addWidget(GoldTexts::label(value, 15, QFont::DemiBold, color));
         texts_ << caption << value;
         if (badgeText) {
-            box->addWidget(goldBadge(*badgeText, badgeColor.value_or(kGoldListAccent)), 0, Qt::AlignLeft);
+            box->addWidget(GoldTexts::badge(*badgeText, badgeColor.value_or(kGoldListAccent)), 0, Qt::AlignLeft);
             texts_ << *badgeText;
         }
         box->addStretch(1);
@@ -457,8 +456,8 @@ QWidget *GoldManagerPage::reorderRow(const AssetBean &gold)
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(12, 6, 48, 6);
     layout->addWidget(picture(gold, 32, 24));
-    layout->addWidget(goldListLabel(gold.name, 14), 1);
-    layout->addWidget(goldListLabel(GoldTexts::grams(GoldHoldings::remaining(gold)) + translate(QStringLiteral("克")), 13,
+    layout->addWidget(GoldTexts::label(gold.name, 14), 1);
+    layout->addWidget(GoldTexts::label(GoldTexts::grams(GoldHoldings::remaining(gold)) + translate(QStringLiteral("克")), 13,
                                  QFont::Normal, kGoldListAccent));
     return row;
 }

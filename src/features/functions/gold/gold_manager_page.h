@@ -4,6 +4,7 @@
 #include "widgets/painted_text_part.h"
 
 #include <QColor>
+#include <QFont>
 #include <QHash>
 #include <QPointer>
 #include <QWidget>
@@ -36,6 +37,10 @@ QScrollArea *scrollOf(QWidget *content);
 void clearLayout(QLayout *layout);
 // The swipe cells the layout holds, in order.
 QList<SwipeActionCell *> cellsOf(const QLayout *layout);
+// A plain-text label of the gold pages at a pixel size, weight and colour.
+QLabel *label(const QString &text, int size, int weight = QFont::Normal, const std::optional<QColor> &color = {});
+// A small rounded tag, tinted by its colour at `fillAlpha`.
+QLabel *badge(const QString &text, const QColor &color, double fillAlpha = 0.12);
 } // namespace GoldTexts
 
 // One holding: its picture, name, weight left or state, price and gain.

@@ -58,32 +58,9 @@ const QColor kLinkBlue(0xFF2196F3);
 const QColor kDeleteSheetRed(0xFFF44336);
 const QColor kArchiveGrey(0xFF9E9E9E);
 
-QLabel *sheetLabel(const QString &text, int size, int weight = QFont::Normal, const std::optional<QColor> &color = {})
-{
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    QFont font = label->font();
-    font.setPixelSize(size);
-    font.setWeight(QFont::Weight(weight));
-    label->setFont(font);
-    if (color)
-        label->setStyleSheet(QStringLiteral("color: %1;").arg(GoldTexts::css(*color)));
-    return label;
-}
-
-QLabel *chip(const QString &text, const QColor &color)
-{
-    QLabel *label = sheetLabel(text, 11, QFont::Normal, color);
-    QColor fill = color;
-    fill.setAlphaF(0.1);
-    label->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 4px; padding: 1px 6px;")
-                             .arg(GoldTexts::css(color), GoldTexts::css(fill)));
-    return label;
-}
-
 QWidget *sheetTitle(const QString &text)
 {
-    return sheetLabel(text, 17, QFont::DemiBold);
+    return GoldTexts::label(text, 17, QFont::DemiBold);
 }
 
 QString signedPlain(double value, bool rising)
@@ -124,7 +101,7 @@ GoldTransactionSheet::GoldTransactionSheet(AssetBean gold, int type, std::option
     auto *remarkCard = new QWidget;
     auto *remarkColumn = new QVBoxLayout(remarkCard);
     remarkColumn->setContentsMargins(12, 8, 12, 8);
-    remarkColumn->addWidget(sheetLabel(translate(QStringLiteral("备注")), 14));
+    remarkColumn->addWidget(GoldTexts::label(translate(QStringLiteral("备注")), 14));
     remark_ = new QPlainTextEdit(transaction_.remark.value_or(QString()));
     remark_->setObjectName(QStringLiteral("goldTransactionRemark"));
     remark_->setPlaceholderText(translate(QStringLiteral("点击输入...")));
@@ -253,7 +230,7 @@ void GoldTransactionSheet::rebuild()
         };
     };
     if (gift) {
-        row(translate(QStringLiteral("赠送人")), sheetLabel(transaction_.name.value_or(QString()), 14),
+        row(translate(QStringLiteral("赠送人")), GoldTexts::label(transaction_.name.value_or(QString()), 14),
             later([](GoldTransactionSheet *sheet) -> QCoro::Task<> {
                 QPointer<GoldTransactionSheet> guard(sheet);
                 TextFieldDialogOptions options;
@@ -267,7 +244,7 @@ void GoldTransactionSheet::rebuild()
     }
     const QString weightTitle = translate(gift ? QStringLiteral("赠送重量") : QStringLiteral("卖出重量"));
     row(weightTitle,
-        sheetLabel(translateArgs(QStringLiteral("%s 克"), {GoldTexts::grams(transaction_.quantity)}), 14),
+        GoldTexts::label(translateArgs(QStringLiteral("%s 克"), {GoldTexts::grams(transaction_.quantity)}), 14),
         later([weightTitle](GoldTransactionSheet *sheet) -> QCoro::Task<> {
             QPointer<GoldTransactionSheet> guard(sheet);
             NumberDialogRequest request;
@@ -281,7 +258,7 @@ void GoldTransactionSheet::rebuild()
         }),
         QStringLiteral("goldTransactionWeight"));
     row(translate(gift ? QStringLiteral("赠送时间") : QStringLiteral("卖出时间")),
-        sheetLabel(formatDate(transaction_.date, true), 14), later([](GoldTransactionSheet *sheet) -> QCoro::Task<> {
+        GoldTexts::label(formatDate(transaction_.date, true), 14), later([](GoldTransactionSheet *sheet) -> QCoro::Task<> {
             QPointer<GoldTransactionSheet> guard(sheet);
             const bool withTime = DataCenter::instance().profile().get().bill_setting.billTime;
             const std::optional<QDateTime> chosen
@@ -293,7 +270,7 @@ void GoldTransactionSheet::rebuild()
         }),
         QStringLiteral("goldTransactionDate"));
     if (!gift) {
-        row(translate(QStringLiteral("卖出总价")), sheetLabel(GoldTexts::cny(transaction_.amount), 14),
+        row(translate(QStringLiteral("卖出总价")), GoldTexts::label(GoldTexts::cny(transaction_.amount), 14),
             later([](GoldTransactionSheet *sheet) -> QCoro::Task<> {
                 QPointer<GoldTransactionSheet> guard(sheet);
                 NumberDialogRequest request;
@@ -308,8 +285,8 @@ void GoldTransactionSheet::rebuild()
             QStringLiteral("goldTransactionAmount"));
         const bool linked = BillController::instance().billOf(transaction_.rid.value_or(0)).has_value();
         row(translate(QStringLiteral("关联账单")),
-            linked ? sheetLabel(translate(QStringLiteral("已关联")), 14)
-                   : sheetLabel(translate(QStringLiteral("(选填)")), 14, QFont::Normal, dim),
+            linked ? GoldTexts::label(translate(QStringLiteral("已关联")), 14)
+                   : GoldTexts::label(translate(QStringLiteral("(选填)")), 14, QFont::Normal, dim),
             later([](GoldTransactionSheet *sheet) { return sheet->onAttach(); }), QStringLiteral("goldTransactionBill"));
     }
 }
@@ -537,7 +514,7 @@ void GoldDetailSheet::rebuild()
     imageView->setFixedSize(int(*image.width), int(*image.height));
     pictureLayout->addWidget(imageView, 0, Qt::AlignCenter);
     if (photos.size() >= 2) {
-        QLabel *count = sheetLabel(QString::number(photos.size()), 10, QFont::Bold, QColor(Qt::white));
+        QLabel *count = GoldTexts::label(QString::number(photos.size()), 10, QFont::Bold, QColor(Qt::white));
         count->setObjectName(QStringLiteral("goldDetailPhotoCount"));
         count->setAlignment(Qt::AlignCenter);
         count->setFixedSize(14, 14);
@@ -555,7 +532,7 @@ void GoldDetailSheet::rebuild()
     }
     top->addWidget(picture);
     auto *nameColumn = new QVBoxLayout;
-    nameColumn->addWidget(sheetLabel(gold.name, 15, QFont::DemiBold));
+    nameColumn->addWidget(GoldTexts::label(gold.name, 15, QFont::DemiBold));
     auto *status = new QPushButton(extra.statusDescription(gold));
     status->setObjectName(QStringLiteral("goldDetailDuplicate"));
     status->setCursor(Qt::PointingHandCursor);
@@ -572,11 +549,11 @@ void GoldDetailSheet::rebuild()
     top->addLayout(nameColumn, 1);
     auto *weightColumn = new QVBoxLayout;
     auto *weightRow = new QHBoxLayout;
-    weightRow->addWidget(sheetLabel(GoldTexts::grams(left), 20, QFont::Bold, kGoldSheetAccent));
-    weightRow->addWidget(sheetLabel(translate(QStringLiteral(" 克")), 14, QFont::Bold, kGoldSheetAccent), 0,
+    weightRow->addWidget(GoldTexts::label(GoldTexts::grams(left), 20, QFont::Bold, kGoldSheetAccent));
+    weightRow->addWidget(GoldTexts::label(translate(QStringLiteral(" 克")), 14, QFont::Bold, kGoldSheetAccent), 0,
                          Qt::AlignBottom);
     weightColumn->addLayout(weightRow);
-    weightColumn->addWidget(sheetLabel(translate(QStringLiteral("剩余重量")), 10, QFont::Normal, dim), 0, Qt::AlignRight);
+    weightColumn->addWidget(GoldTexts::label(translate(QStringLiteral("剩余重量")), 10, QFont::Normal, dim), 0, Qt::AlignRight);
     top->addLayout(weightColumn);
     headerColumn->addLayout(top);
     auto *divider = new QFrame;
@@ -589,8 +566,8 @@ void GoldDetailSheet::rebuild()
     const auto figure = [&](const char *caption, const QString &text, const QColor &color) {
         auto *box = new QVBoxLayout;
         box->setSpacing(2);
-        box->addWidget(sheetLabel(translate(QString::fromUtf8(caption)), 10, QFont::Normal, dim));
-        box->addWidget(sheetLabel(text, 14, QFont::DemiBold, color));
+        box->addWidget(GoldTexts::label(translate(QString::fromUtf8(caption)), 10, QFont::Normal, dim));
+        box->addWidget(GoldTexts::label(text, 14, QFont::DemiBold, color));
         grid->addLayout(box, cell / 3, cell % 3);
         ++cell;
         figures_ << translate(QString::fromUtf8(caption)) << text;
@@ -639,7 +616,7 @@ void GoldDetailSheet::rebuild()
         const QString when = formatDateSkeleton(gold.date->date(), QStringLiteral("yMMMd"), language) + QLatin1Char(' ')
                              + gold.date->toString(QStringLiteral("HH:mm")) + QLatin1Char(' ')
                              + QLocale(language).dayName(gold.date->date().dayOfWeek(), QLocale::ShortFormat);
-        headerColumn->addWidget(sheetLabel(when, 10, QFont::Normal, dim), 0, Qt::AlignRight);
+        headerColumn->addWidget(GoldTexts::label(when, 10, QFont::Normal, dim), 0, Qt::AlignRight);
     }
     content_->addWidget(new ZyCard(header));
 
@@ -670,7 +647,7 @@ void GoldDetailSheet::rebuild()
             MyListTileOptions options;
             options.title = bill->remark.value_or(QString()).isEmpty() ? formatDate(bill->billTime.value_or(Clock::now()), true)
                                                                       : *bill->remark;
-            options.trailing = sheetLabel(NumExtension::numCurrencyWithCode(bill->realAmount(), bill->currencyCode), 14,
+            options.trailing = GoldTexts::label(NumExtension::numCurrencyWithCode(bill->realAmount(), bill->currencyCode), 14,
                                           QFont::DemiBold);
             options.showArrow = true;
             options.color = QColor(Qt::transparent);
@@ -700,8 +677,8 @@ void GoldDetailSheet::rebuild()
             auto *entryLayout = new QGridLayout(entry);
             entryLayout->setContentsMargins(0, 6, 0, 6);
             const bool gift = transaction.type == 2;
-            entryLayout->addWidget(chip(translate(gift ? QStringLiteral("赠送") : QStringLiteral("卖出")),
-                                        gift ? kGiftPurple : kSaleGreen),
+            entryLayout->addWidget(GoldTexts::badge(translate(gift ? QStringLiteral("赠送") : QStringLiteral("卖出")),
+                                                    gift ? kGiftPurple : kSaleGreen, 0.1),
                                    0, 0);
             QString main = gift ? transaction.name.value_or(QString()) : GoldTexts::cny(transaction.amount);
             if (main.isEmpty())
@@ -722,16 +699,16 @@ void GoldDetailSheet::rebuild()
                 });
                 entryLayout->addWidget(link, 0, 1, Qt::AlignLeft);
             } else {
-                entryLayout->addWidget(sheetLabel(main, 14), 0, 1);
+                entryLayout->addWidget(GoldTexts::label(main, 14), 0, 1);
             }
             entryLayout->setColumnStretch(1, 1);
-            entryLayout->addWidget(sheetLabel(QStringLiteral("-") + GoldTexts::grams(transaction.quantity, 6)
+            entryLayout->addWidget(GoldTexts::label(QStringLiteral("-") + GoldTexts::grams(transaction.quantity, 6)
                                                   + translate(QStringLiteral("克")),
                                               14, QFont::DemiBold, kGoldSheetAccent),
                                    0, 2, Qt::AlignRight);
             if (!transaction.remark.value_or(QString()).isEmpty())
-                entryLayout->addWidget(sheetLabel(*transaction.remark, 12, QFont::Normal, dim), 1, 0, 1, 2);
-            entryLayout->addWidget(sheetLabel(formatDate(transaction.date, true), 10, QFont::Normal, dim), 1, 2,
+                entryLayout->addWidget(GoldTexts::label(*transaction.remark, 12, QFont::Normal, dim), 1, 0, 1, 2);
+            entryLayout->addWidget(GoldTexts::label(formatDate(transaction.date, true), 10, QFont::Normal, dim), 1, 2,
                                    Qt::AlignRight);
             connect(entry, &QPushButton::clicked, this, [self, transaction] {
                 if (self && self->gold_) {
@@ -764,7 +741,7 @@ void GoldDetailSheet::rebuild()
         iconView->setAttribute(Qt::WA_TransparentForMouseEvents);
         iconView->setFocusPolicy(Qt::NoFocus);
         buttonColumn->addWidget(iconView, 0, Qt::AlignHCenter);
-        buttonColumn->addWidget(sheetLabel(translate(QString::fromUtf8(title)), 12, QFont::Normal, color), 0,
+        buttonColumn->addWidget(GoldTexts::label(translate(QString::fromUtf8(title)), 12, QFont::Normal, color), 0,
                                 Qt::AlignHCenter);
         connect(button, &QPushButton::clicked, this, std::move(run));
         actionRow->addWidget(button, 1);
