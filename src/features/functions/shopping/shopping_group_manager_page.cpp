@@ -509,17 +509,7 @@ void ShoppingGroupDetailPage::resizeEvent(QResizeEvent *event)
 
 bool ShoppingGroupDetailPage::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::MouseButtonPress && ShoppingSelectionOverlay::instance().isVisibleFor(this)) {
-        auto *widget = qobject_cast<QWidget *>(watched);
-        if (widget && (widget == this || isAncestorOf(widget))) {
-            for (QWidget *at = widget; at && at != this; at = at->parentWidget()) {
-                if (qobject_cast<ShoppingEntryCard *>(at) || at == topBar_ || at == bottomBar_)
-                    return false;
-            }
-            QCoro::Task<> hiding = ShoppingSelectionOverlay::instance().hide();
-            Q_UNUSED(hiding);
-            return true;
-        }
-    }
+    if (ShoppingSelectionChrome::pressEndsSelection(this, watched, event, topBar_, bottomBar_))
+        return true;
     return QWidget::eventFilter(watched, event);
 }

@@ -468,20 +468,8 @@ void ShoppingManagerPage::resizeEvent(QResizeEvent *event)
 
 bool ShoppingManagerPage::eventFilter(QObject *watched, QEvent *event)
 {
-    // While selecting, a press anywhere on the page but on an entry or the
-    // bars ends the selection and does nothing else.
-    if (event->type() == QEvent::MouseButtonPress && ShoppingSelectionOverlay::instance().isVisibleFor(this)) {
-        auto *widget = qobject_cast<QWidget *>(watched);
-        if (widget && (widget == this || isAncestorOf(widget))) {
-            for (QWidget *at = widget; at && at != this; at = at->parentWidget()) {
-                if (qobject_cast<ShoppingEntryCard *>(at) || at == topBar_ || at == bottomBar_)
-                    return false;
-            }
-            QCoro::Task<> hiding = ShoppingSelectionOverlay::instance().hide();
-            Q_UNUSED(hiding);
-            return true;
-        }
-    }
+    if (ShoppingSelectionChrome::pressEndsSelection(this, watched, event, topBar_, bottomBar_))
+        return true;
     return QWidget::eventFilter(watched, event);
 }
 

@@ -4,12 +4,14 @@
 #include "common/translation_service.h"
 #include "core/db/beans/shopping_records.h"
 #include "features/functions/shopping/shopping_controller.h"
+#include "features/functions/shopping/shopping_viewer.h"
 #include "widgets/app_icons.h"
 #include "widgets/pull_down_menu.h"
 #include "widgets/pull_down_menu_custom_item.h"
 #include "widgets/zy_text_button.h"
 #include "widgets/zy_icon_button.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QTimer>
@@ -175,4 +177,21 @@ QWidget *ShoppingSelectionChrome::bottomBar(QWidget *host)
                             static_cast<QWidget *>(move), static_cast<QWidget *>(remove)})
         row->addWidget(button);
     return bar;
+}
+
+bool ShoppingSelectionChrome::pressEndsSelection(QWidget *page, QObject *watched, QEvent *event, const QWidget *topBar,
+                                                 const QWidget *bottomBar)
+{
+    if (event->type() != QEvent::MouseButtonPress || !ShoppingSelectionOverlay::instance().isVisibleFor(page))
+        return false;
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (!widget || (widget != page && !page->isAncestorOf(widget)))
+        return false;
+    for (QWidget *at = widget; at && at != page; at = at->parentWidget()) {
+        if (qobject_cast<ShoppingEntryCard *>(at) || at == topBar || at == bottomBar)
+            return false;
+    }
+    QCoro::Task<> hiding = ShoppingSelectionOverlay::instance().hide();
+    Q_UNUSED(hiding);
+    return true;
 }

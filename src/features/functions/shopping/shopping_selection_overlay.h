@@ -40,4 +40,9 @@ private:
 namespace ShoppingSelectionChrome {
 QWidget *topBar(QWidget *host, std::function<void()> onClose);
 QWidget *bottomBar(QWidget *host);
+// For a page's event filter: while a selection shows on `page`, a press on
+// it anywhere but on an entry card or the two bars ends the selection and
+// does nothing else. True when the press was taken so.
+bool pressEndsSelection(QWidget *page, QObject *watched, QEvent *event, const QWidget *topBar,
+                        const QWidget *bottomBar);
 } // namespace ShoppingSelectionChrome
