@@ -67,9 +67,9 @@ InitPasswordDialog::InitPasswordDialog(QWidget *parent)
     column->addSpacing(8);
     column->addWidget(tip);
     column->addSpacing(20);
-    column->addWidget(passwordField_, 0, Qt::AlignHCenter);
+    column->addWidget(passwordField_);
     column->addSpacing(24);
-    column->addWidget(confirm_, 0, Qt::AlignHCenter);
+    column->addWidget(confirm_);
 }
 
 QCoro::Task<> InitPasswordDialog::show()

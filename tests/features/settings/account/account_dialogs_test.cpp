@@ -1,3 +1,4 @@
+#include "features/settings/account/account_code_countdown.h"
 #include "features/settings/account/bind_mobile_mail_dialog.h"
 #include "features/settings/account/forget_password_page.h"
 #include "features/settings/account/init_password_dialog.h"
@@ -17,6 +18,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -66,9 +69,9 @@ protected:
 
 TEST_F(AccountDialogsTest, BindingAMobileNumberWaitsForTheCodeAndCompletesTrueOnlyAfterOk)
 {
-    std::optional<bool> result;
-    [](QWidget *context, std::optional<bool> &out) -> QCoro::Task<> {
-        out = co_await BindMobileMailDialog::show(context, 1);
+    auto result = std::make_shared<std::optional<bool>>();
+    [](QWidget *context, std::shared_ptr<std::optional<bool>> out) -> QCoro::Task<> {
+        *out = co_await BindMobileMailDialog::show(context, 1);
     }(window.get(), result);
     auto *dialog = window.settledView<BindMobileMailDialog>();
     ASSERT_NE(dialog, nullptr);
@@ -77,7 +80,7 @@ TEST_F(AccountDialogsTest, BindingAMobileNumberWaitsForTheCodeAndCompletesTrueOn
     ASSERT_TRUE(dialog->countdown().sendEnabled().get());
 
     clickCentre(dialog->confirmButton());
-    EXPECT_EQ(toasts.messages.last(), QStringLiteral("请输入验证码"));
+    EXPECT_EQ(toasts.messages.value(toasts.messages.size() - 1), QStringLiteral("请输入验证码"));
     EXPECT_TRUE(dialog->codeField()->editor()->hasFocus());
     EXPECT_TRUE(profile.server.requestsTo(QStringLiteral("/users/bind")).isEmpty());
 
@@ -95,23 +98,23 @@ TEST_F(AccountDialogsTest, BindingAMobileNumberWaitsForTheCodeAndCompletesTrueOn
     // The code went to the first number: the second is refused, the dialog stays.
     typeIntoAccountField(dialog->codeField(), QString::fromLatin1(FakeAccountService::kCode));
     clickCentre(dialog->confirmButton());
-    ASSERT_TRUE(processEventsUntil([&] { return toasts.messages.last() == QLatin1String("验证码错误"); }));
+    ASSERT_TRUE(processEventsUntil([&] { return toasts.messages.value(toasts.messages.size() - 1) == QStringLiteral("验证码错误"); }));
     EXPECT_EQ(window.top()->content(), dialog);
-    EXPECT_FALSE(result);
+    EXPECT_FALSE(*result);
 
     typeIntoAccountField(dialog->accountField(), QStringLiteral("13800138000"));
     clickCentre(dialog->confirmButton());
-    ASSERT_TRUE(processEventsUntil([&] { return result.has_value(); }));
-    EXPECT_TRUE(*result);
-    EXPECT_EQ(toasts.messages.last(), QStringLiteral("绑定成功"));
+    ASSERT_TRUE(processEventsUntil([&] { return result->has_value(); }));
+    EXPECT_TRUE(**result);
+    EXPECT_EQ(toasts.messages.value(toasts.messages.size() - 1), QStringLiteral("绑定成功"));
     EXPECT_EQ(accounts.account.mobile, QStringLiteral("13800138000"));
 }
 
 TEST_F(AccountDialogsTest, AnEmailBindingChecksTheAddressAndClosingAnswersFalse)
 {
-    std::optional<bool> result;
-    [](QWidget *context, std::optional<bool> &out) -> QCoro::Task<> {
-        out = co_await BindMobileMailDialog::show(context, 7);
+    auto result = std::make_shared<std::optional<bool>>();
+    [](QWidget *context, std::shared_ptr<std::optional<bool>> out) -> QCoro::Task<> {
+        *out = co_await BindMobileMailDialog::show(context, 7);
     }(window.get(), result);
     auto *dialog = window.settledView<BindMobileMailDialog>();
     ASSERT_NE(dialog, nullptr);
@@ -125,8 +128,8 @@ TEST_F(AccountDialogsTest, AnEmailBindingChecksTheAddressAndClosingAnswersFalse)
     EXPECT_EQ(accountBodiesTo(profile.server, QStringLiteral("/users/email_send")).first(),
               (nlohmann::ordered_json {{"email", "someone@[1.2.3.4]"}, {"type", "bind"}}));
     window.pressEscape();
-    ASSERT_TRUE(processEventsUntil([&] { return result.has_value(); }));
-    EXPECT_FALSE(*result);
+    ASSERT_TRUE(processEventsUntil([&] { return result->has_value(); }));
+    EXPECT_FALSE(**result);
     window.waitUntilClear();
     // The wait's timer went with the dialog.
     EXPECT_EQ(timers.source.pendingCount(), 0);
@@ -156,7 +159,7 @@ TEST_F(AccountDialogsTest, ChangingThePasswordChecksLengthTrimmedAndConfirmation
         typeIntoAccountField(page->passwordField(), QString::fromUtf8(testCase.password));
         typeIntoAccountField(page->confirmField(), QString::fromUtf8(testCase.confirmation));
         clickCentre(page->confirmButton());
-        EXPECT_EQ(toasts.messages.last(), QString::fromUtf8(testCase.toast));
+        EXPECT_EQ(toasts.messages.value(toasts.messages.size() - 1), QString::fromUtf8(testCase.toast));
     }
     EXPECT_TRUE(profile.server.requestsTo(QStringLiteral("/users/account_reset_password")).isEmpty());
     EXPECT_EQ(qobject_cast<QLineEdit *>(page->passwordField()->editor())->echoMode(), QLineEdit::Password);
@@ -165,7 +168,7 @@ TEST_F(AccountDialogsTest, ChangingThePasswordChecksLengthTrimmedAndConfirmation
     typeIntoAccountField(page->passwordField(), QStringLiteral(" 123456"));
     typeIntoAccountField(page->confirmField(), QStringLiteral(" 123456"));
     clickCentre(page->confirmButton());
-    ASSERT_TRUE(processEventsUntil([&] { return toasts.messages.last() == QLatin1String("密码修改成功"); }));
+    ASSERT_TRUE(processEventsUntil([&] { return toasts.messages.value(toasts.messages.size() - 1) == QStringLiteral("密码修改成功"); }));
     EXPECT_EQ(accountBodiesTo(profile.server, QStringLiteral("/users/account_reset_password")).first(),
               (nlohmann::ordered_json {{"old_password", digest("old-secret")}, {"new_password", digest("123456")}}));
     EXPECT_EQ(accounts.account.passwordDigest, FakeAccountService::digestOf(QStringLiteral("123456")));
@@ -200,7 +203,7 @@ TEST_F(AccountDialogsTest, PasswordRetrievalRemembersHowTheCodeWentAndSendsTheDi
 
     // No code asked for on this page: the type goes empty and the server refuses.
     clickCentre(page->confirmButton());
-    ASSERT_TRUE(processEventsUntil([&] { return toasts.messages.last() == QLatin1String("验证码错误"); }));
+    ASSERT_TRUE(processEventsUntil([&] { return toasts.messages.value(toasts.messages.size() - 1) == QStringLiteral("验证码错误"); }));
     EXPECT_EQ(accountBodiesTo(profile.server, QStringLiteral("/users/account_forget_password")).first()["type"], "");
 
     clickCentre(page->codeButton());
@@ -223,11 +226,11 @@ TEST_F(AccountDialogsTest, TheInitialPasswordTakesOneCharacterWithTheEmptyOldOne
     auto *dialog = window.settledView<InitPasswordDialog>();
     ASSERT_NE(dialog, nullptr);
     clickCentre(dialog->confirmButton());
-    EXPECT_EQ(toasts.messages.last(), QStringLiteral("请输入密码"));
+    EXPECT_EQ(toasts.messages.value(toasts.messages.size() - 1), QStringLiteral("请输入密码"));
     typeIntoAccountField(dialog->passwordField(), QStringLiteral("x"));
     QTest::keyClick(dialog->passwordField()->editor(), Qt::Key_Return);
     window.waitUntilClear();
-    EXPECT_EQ(toasts.messages.last(), QStringLiteral("设置成功"));
+    EXPECT_EQ(toasts.messages.value(toasts.messages.size() - 1), QStringLiteral("设置成功"));
     EXPECT_EQ(accountBodiesTo(profile.server, QStringLiteral("/users/account_reset_password")).first(),
               (nlohmann::ordered_json {{"old_password", digest("")}, {"new_password", digest("x")}}));
 }
@@ -235,12 +238,10 @@ TEST_F(AccountDialogsTest, TheInitialPasswordTakesOneCharacterWithTheEmptyOldOne
 TEST_F(AccountDialogsTest, UserNameChecksOnlyNewTextsAndReturnsTheBindings)
 {
     accounts.takenNames = {QStringLiteral("taken")};
-    std::optional<UserBindInfo> result;
-    bool done = false;
-    [](QWidget *context, std::optional<UserBindInfo> &out, bool &finished) -> QCoro::Task<> {
-        out = co_await SetUsernamePage::show(context, QString(), false);
-        finished = true;
-    }(window.get(), result, done);
+    auto result = std::make_shared<std::optional<std::optional<UserBindInfo>>>();
+    [](QWidget *context, std::shared_ptr<std::optional<std::optional<UserBindInfo>>> out) -> QCoro::Task<> {
+        *out = co_await SetUsernamePage::show(context, QString(), false);
+    }(window.get(), result);
     auto *page = window.settledView<SetUsernamePage>();
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->title(), QStringLiteral("设置用户名"));
@@ -256,23 +257,23 @@ TEST_F(AccountDialogsTest, UserNameChecksOnlyNewTextsAndReturnsTheBindings)
     typeIntoAccountField(page->passwordField(), QStringLiteral("12345"));
     typeIntoAccountField(page->confirmField(), QStringLiteral("12345"));
     clickCentre(page->confirmButton());
-    EXPECT_EQ(toasts.messages.last(), QStringLiteral("密码不能少于6位"));
+    EXPECT_EQ(toasts.messages.value(toasts.messages.size() - 1), QStringLiteral("密码不能少于6位"));
     typeIntoAccountField(page->passwordField(), QStringLiteral("123456"));
     typeIntoAccountField(page->confirmField(), QStringLiteral("123456"));
     // A taken name is sent all the same: the server decides.
     clickCentre(page->confirmButton());
-    ASSERT_TRUE(processEventsUntil([&] { return toasts.messages.last() == QLatin1String("用户名已存在"); }));
+    ASSERT_TRUE(processEventsUntil([&] { return toasts.messages.value(toasts.messages.size() - 1) == QStringLiteral("用户名已存在"); }));
 
     typeIntoAccountField(page->nameField(), QStringLiteral("free"));
     QTest::keyClick(page->nameField()->editor(), Qt::Key_Return);
     ASSERT_TRUE(processEventsUntil([&] { return page->checkStatus().get() == SetUsernamePage::free; }));
     EXPECT_EQ(page->statusLabel()->text(), QStringLiteral("有效"));
     clickCentre(page->confirmButton());
-    ASSERT_TRUE(processEventsUntil([&] { return done; }));
-    ASSERT_TRUE(result);
-    EXPECT_TRUE(result->usernameBind);
-    EXPECT_EQ(result->username, QStringLiteral("free"));
-    EXPECT_EQ(toasts.messages.last(), QStringLiteral("用户名设置成功"));
+    ASSERT_TRUE(processEventsUntil([&] { return result->has_value(); }));
+    ASSERT_TRUE(**result);
+    EXPECT_TRUE((**result)->usernameBind);
+    EXPECT_EQ((**result)->username, QStringLiteral("free"));
+    EXPECT_EQ(toasts.messages.value(toasts.messages.size() - 1), QStringLiteral("用户名设置成功"));
     EXPECT_EQ(accounts.account.passwordDigest, FakeAccountService::digestOf(QStringLiteral("123456")));
 }
 
@@ -286,7 +287,7 @@ TEST_F(AccountDialogsTest, WithAPasswordTheUserNamePageAsksForItOnce)
     EXPECT_EQ(page->confirmField(), nullptr);
     EXPECT_TRUE(qobject_cast<QLineEdit *>(page->nameField()->editor())->isReadOnly());
     clickCentre(page->confirmButton());
-    EXPECT_EQ(toasts.messages.last(), QStringLiteral("请输入帐号密码"));
+    EXPECT_EQ(toasts.messages.value(toasts.messages.size() - 1), QStringLiteral("请输入帐号密码"));
     typeIntoAccountField(page->passwordField(), QStringLiteral("abc"));
     clickCentre(page->confirmButton());
     window.waitUntilClear();

@@ -15,12 +15,12 @@ TEST(AccountTextRules, MobileNumbersPhoneNumbersAndPasswordLengths)
     } cases[] = {
         {"13800138000", true, true, true},
         {"1380013800", false, true, true},      // ten characters
-        {" 1380013800", false, true, true},     // eleven with a leading space
+        {" 1380013800", false, false, true},    // eleven with a leading space
         {"1380013800 ", false, true, true},     // eleven with a trailing space
         {"12345678", false, false, true},       // a phone number needs nine
         {"123456789", false, true, true},
-        {"+86 138-0013.80", false, true, true}, // sixteen characters
-        {"+86 138-0013.800", false, false, true}, // seventeen
+        {"+86 138-0013.800", false, true, true},   // sixteen characters
+        {"+86 138-0013.8000", false, false, true}, // seventeen
         {"(010)6552/1234", false, true, true},
         {"12345a789", false, false, true},
         {"123456", false, false, true},         // six characters are enough

@@ -3,6 +3,7 @@
 #include "app/data_center.h"
 #include "app/zy_context_extensions.h"
 #include "core/controllers/user_controller.h"
+#include "features/settings/account/account_code_countdown.h"
 #include "features/settings/account/bind_mobile_mail_dialog.h"
 #include "features/settings/account/init_password_dialog.h"
 #include "platform/apple_sign_in.h"
@@ -14,6 +15,7 @@
 #include "support/manual_timer_source.h"
 #include "support/profile_server.h"
 #include "support/recording_toasts.h"
+#include "support/scoped_static_site.h"
 #include "widgets/dialogs/important_reminder_dialog.h"
 #include "widgets/dialogs/text_field_dialog.h"
 #include "widgets/my_list_tile.h"
@@ -65,6 +67,14 @@ public:
 class UserProfilePageTest : public ::testing::Test
 {
 protected:
+    // The profile uploads (the page also asks for the profile by GET).
+    int profileUploads() const
+    {
+        const QList<FakeRequest> requests = profile.server.requestsTo(QStringLiteral("/users/profile"));
+        return int(std::count_if(requests.begin(), requests.end(),
+                                 [](const FakeRequest &request) { return request.method == QLatin1String("POST"); }));
+    }
+
     void SetUp() override
     {
         setToastPresenter(&toasts);
@@ -149,11 +159,11 @@ TEST_F(UserProfilePageTest, ABlankNicknameSendsNothingAndTheIdIsCopied)
     clickCentre(dialog->okButton());
     window.waitUntilClear();
     drainEvents();
-    EXPECT_TRUE(profile.requests().isEmpty());
+    EXPECT_EQ(profileUploads(), 0);
 
     clickCentre(page->row(QStringLiteral("idRow")));
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("MT7"));
-    EXPECT_EQ(toasts.messages.last(), QStringLiteral("已复制到剪贴板"));
+    EXPECT_EQ(toasts.messages.value(toasts.messages.size() - 1), QStringLiteral("已复制到剪贴板"));
 }
 
 TEST_F(UserProfilePageTest, AppleBindingAnswersByWhatTheFacilityReports)
@@ -162,19 +172,19 @@ TEST_F(UserProfilePageTest, AppleBindingAnswersByWhatTheFacilityReports)
     UserProfilePage *page = openPage();
     clickCentre(page->row(QStringLiteral("appleRow")));
     ASSERT_TRUE(processEventsUntil([&] { return !toasts.messages.isEmpty(); }));
-    EXPECT_EQ(toasts.messages.last(), QStringLiteral("设备不支持Apple登录"));
+    EXPECT_EQ(toasts.messages.value(toasts.messages.size() - 1), QStringLiteral("设备不支持Apple登录"));
 
     auto apple = std::make_shared<ProfileAppleSignIn>();
     PlatformRegistry::instance().registerPlugin(apple);
     apple->cancel = true;
     QCoro::Task<> cancelled = page->onAppleTap();
-    ASSERT_TRUE(processEventsUntil([&] { return toasts.messages.last() == QLatin1String("canceled"); }));
+    ASSERT_TRUE(processEventsUntil([&] { return toasts.messages.value(toasts.messages.size() - 1) == QLatin1String("canceled"); }));
     apple->cancel = false;
     QCoro::Task<> empty = page->onAppleTap();
-    ASSERT_TRUE(processEventsUntil([&] { return toasts.messages.last() == QLatin1String("Apple授权失败！"); }));
+    ASSERT_TRUE(processEventsUntil([&] { return toasts.messages.value(toasts.messages.size() - 1) == QStringLiteral("Apple授权失败！"); }));
     apple->token = accounts.appleToken;
     QCoro::Task<> bound = page->onAppleTap();
-    ASSERT_TRUE(processEventsUntil([&] { return toasts.messages.last() == QLatin1String("绑定成功"); }));
+    ASSERT_TRUE(processEventsUntil([&] { return toasts.messages.value(toasts.messages.size() - 1) == QStringLiteral("绑定成功"); }));
     EXPECT_TRUE(page->bindings().get().appleBind);
     EXPECT_TRUE(accounts.account.appleBind);
 }
@@ -188,13 +198,14 @@ TEST_F(UserProfilePageTest, DeletingTheAccountNeedsThePhrase)
     EXPECT_EQ(reminder->confirmation(), QStringLiteral("我确认注销账号"));
     clickCentre(reminder->cancelButton());
     ASSERT_TRUE(processEventsUntil([&] { return !toasts.messages.isEmpty(); }));
-    EXPECT_EQ(toasts.messages.last(), QStringLiteral("操作已取消"));
+    EXPECT_EQ(toasts.messages.value(toasts.messages.size() - 1), QStringLiteral("操作已取消"));
     EXPECT_TRUE(profile.server.requestsTo(QStringLiteral("/users/account_logoff")).isEmpty());
     EXPECT_FALSE(accounts.account.loggedOff);
 }
 
 TEST_F(UserProfilePageTest, ANewAvatarIsCompressedUploadedAndReplacesTheOldOne)
 {
+    ScopedAppSetting imageHost {"image_storage_site", QStringLiteral("https://img.example.com")};
     FakeImageStore store(profile.server, 7);
     DataCenter &center = DataCenter::instance();
     const QString old = QStringLiteral("https://img.example.com/7/head/old.png");
@@ -211,7 +222,7 @@ TEST_F(UserProfilePageTest, ANewAvatarIsCompressedUploadedAndReplacesTheOldOne)
     picker->answer = QStringList {QDir(folder.path()).filePath(QStringLiteral("missing.png"))};
     QCoro::Task<> missing = page->onImageTap();
     ASSERT_TRUE(processEventsUntil([&] { return !toasts.messages.isEmpty(); }));
-    EXPECT_EQ(toasts.messages.last(), QStringLiteral("文件不存在"));
+    EXPECT_EQ(toasts.messages.value(toasts.messages.size() - 1), QStringLiteral("文件不存在"));
     EXPECT_TRUE(picker->offered.contains(QStringLiteral("heic")));
 
     picker->answer = QStringList {path};
@@ -223,7 +234,7 @@ TEST_F(UserProfilePageTest, ANewAvatarIsCompressedUploadedAndReplacesTheOldOne)
     EXPECT_TRUE(store.objects().firstKey().contains(QStringLiteral("/7/head/")));
     ASSERT_TRUE(processEventsUntil([&] { return !profile.server.requestsTo(QStringLiteral("/users/qcloud_image_delete")).isEmpty(); }));
     EXPECT_NE(profile.server.requestsTo(QStringLiteral("/users/qcloud_image_delete")).first().body.indexOf(old.toUtf8()), -1);
-    ASSERT_TRUE(processEventsUntil([&] { return !profile.requests().isEmpty(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return profileUploads() == 1; }));
 }
 
 } // namespace
