@@ -44,6 +44,7 @@
 #include "features/functions/shopping/shopping_manager_page.h"
 #include "features/functions/home_card_params/home_card_one_param_page.h"
 #include "features/settings/account/account_pages_install.h"
+#include "features/settings/web_pages_install.h"
 #include "features/settings/app_update_dialog.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "features/settings/desktop_app_update_service.h"
@@ -513,6 +514,7 @@ void registerAppRoutes()
     installReimbursePages();
     installLogin();
     installAccountPages();
+    installWebPages();
     AppPages::setRoutes({
         {AppPages::kWelcome, [] { return new WelcomePage(); }, {}},
         {AppPages::kLogin, [] { return new LoginPage(); }, {}},

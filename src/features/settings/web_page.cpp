@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace {
@@ -96,6 +97,10 @@ WebPage::WebPage(const QUrl &uri, const QString &title, bool showContact, QWidge
         progressBar->raise();
         progressBar->update();
     });
+    // The web view takes the keys; Escape still leaves the page.
+    auto *leave = new QShortcut(QKeySequence(Qt::Key_Escape), this, this, [this] { closeZyDialog(this); },
+                                Qt::WidgetWithChildrenShortcut);
+    Q_UNUSED(leave);
     view_->setOutsideSchemes({QStringLiteral("xhsdiscover")});
     connect(view_, &WebViewWidget::loadProgress, this, [this](int percent) { progress_.set(percent / 100.0); });
     connect(view_, &WebViewWidget::outsideLinkRequested, this, [this](const QUrl &url) { handOn(url); });
