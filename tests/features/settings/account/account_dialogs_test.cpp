@@ -5,7 +5,13 @@
 #include "features/settings/account/reset_password_page.h"
 #include "features/settings/account/set_username_page.h"
 
+#include "app/data_center.h"
+#include "features/auth/login/login_page.h"
 #include "features/auth/login/login_parts.h"
+#include "features/auth/login/name_init_page.h"
+#include "features/home/home_shell_checks.h"
+#include "features/settings/account/account_pages_install.h"
+#include "support/fake_image_store.h"
 #include "support/dialog_test_window.h"
 #include "support/fake_account_service.h"
 #include "support/manual_timer_source.h"
@@ -13,6 +19,8 @@
 #include "support/recording_toasts.h"
 #include "widgets/zy_text_field.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -292,6 +300,88 @@ TEST_F(AccountDialogsTest, WithAPasswordTheUserNamePageAsksForItOnce)
     clickCentre(page->confirmButton());
     window.waitUntilClear();
     EXPECT_EQ(accounts.account.username, QStringLiteral("kept"));
+}
+
+TEST_F(AccountDialogsTest, TheLoginLinkOpensTheRetrievalDialogOnceInstalled)
+{
+    installAccountPages();
+    auto *account = new AccountPannel({}, window.get());
+    account->show();
+    clickCentre(account->findChild<QWidget *>(QStringLiteral("ForgetPasswordLink")));
+    auto *page = window.settledView<ForgetPasswordPage>();
+    ASSERT_NE(page, nullptr);
+    window.pressEscape();
+    window.waitUntilClear();
+    authPageOpeners().forgetPassword = {};
+    homeShellCheckServices().needsPassword = {};
+    homeShellCheckServices().showInitPasswordDialog = {};
+}
+
+// The new account's page: the nickname is always stored, an outside avatar
+// is fetched, shrunk and stored again, and the password goes with the empty
+// old one; the application goes on in every case.
+TEST_F(AccountDialogsTest, TheNewAccountPageStoresNicknameAvatarAndPassword)
+{
+    FakeImageStore store(profile.server, 7);
+    QImage picture(640, 480, QImage::Format_RGB32);
+    picture.fill(QColor(200, 80, 40));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    FakeResponse avatar;
+    avatar.contentType = "image/png";
+    avatar.body = png;
+    profile.server.reply(QStringLiteral("GET"), QStringLiteral("/outside/avatar.png"), avatar);
+    DataCenter &center = DataCenter::instance();
+    ProfileBean held = center.profile().get();
+    held.avatar = profile.server.baseUrl() + QStringLiteral("/outside/avatar.png");
+    held.nickname = QString();
+    center.profile().replace(held);
+
+    int completed = 0;
+    QCoro::Task<> shown = NameInitPage::show(window.get(), [&completed] { ++completed; });
+    auto *page = window.settledView<NameInitPage>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->avatarHint()->text().isEmpty());
+    window.pressEscape();
+    drainEvents();
+    ASSERT_EQ(window.settledView<NameInitPage>(), page);
+    typeIntoAccountField(page->nicknameField(), QStringLiteral(" Xiao Li"));
+    typeIntoAccountField(page->passwordField(), QStringLiteral("p"));
+    clickCentre(page->confirmButton());
+    ASSERT_TRUE(processEventsUntil([&] { return completed == 1; }));
+    const FakeRequest fetched = profile.server.requestsTo(QStringLiteral("/outside/avatar.png")).first();
+    EXPECT_FALSE(fetched.headers.contains("authorization"));
+    ASSERT_EQ(store.objects().size(), 1);
+    const QByteArray stored = store.objects().first().bytes;
+    EXPECT_LE(stored.size(), 50000);
+    const QImage shrunk = QImage::fromData(stored);
+    EXPECT_LE(shrunk.width(), 200);
+    EXPECT_LE(shrunk.height(), 200);
+    EXPECT_TRUE(center.profile().get().avatar->contains(QStringLiteral("/7/head/")));
+    EXPECT_EQ(center.profile().get().nickname, QStringLiteral(" Xiao Li"));
+    EXPECT_EQ(accountBodiesTo(profile.server, QStringLiteral("/users/account_reset_password")).first(),
+              (nlohmann::ordered_json {{"old_password", digest("")}, {"new_password", digest("p")}}));
+}
+
+TEST_F(AccountDialogsTest, ANicknameAloneCompletesWithoutAnUpload)
+{
+    DataCenter &center = DataCenter::instance();
+    ProfileBean held = center.profile().get();
+    held.avatar = std::nullopt;
+    center.profile().replace(held);
+    int completed = 0;
+    QCoro::Task<> shown = NameInitPage::show(window.get(), [&completed] { ++completed; });
+    auto *page = window.settledView<NameInitPage>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->avatarHint()->text(), QStringLiteral("点击设置头像"));
+    typeIntoAccountField(page->nicknameField(), QStringLiteral("Ann"));
+    QTest::keyClick(page->passwordField()->editor(), Qt::Key_Return);
+    ASSERT_TRUE(processEventsUntil([&] { return completed == 1; }));
+    EXPECT_TRUE(profile.server.requestsTo(QStringLiteral("/users/qcloud_token_v1")).isEmpty());
+    EXPECT_TRUE(profile.server.requestsTo(QStringLiteral("/users/account_reset_password")).isEmpty());
+    EXPECT_EQ(profile.requests().size(), 1);
 }
 
 } // namespace
