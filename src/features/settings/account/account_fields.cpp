@@ -76,8 +76,11 @@ MyListTile *fieldRow(const QString &title, ZyTextField *field)
 
 void setSecretShown(ZyTextField *field, bool shown)
 {
-    if (QLineEdit *edit = lineEditOf(field))
+    if (QLineEdit *edit = lineEditOf(field)) {
         edit->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
+        // Hidden characters read as "•" whatever the style's own mark is.
+        edit->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 8226; background: transparent; border: none; padding: 0; }"));
+    }
 }
 
 LoginGlyphButton *eyeToggle(ZyTextField *field, QWidget *parent)

@@ -75,9 +75,12 @@ MyListTile *profileTile(const QString &title, const QString &subtitle, QWidget *
     return tile;
 }
 
+// Texts from the server (nickname, user name, addresses) are plain and short.
+constexpr qsizetype kMaxShownText = 500;
+
 QLabel *profileValue(const QString &text, const QColor &color)
 {
-    QLabel *label = textLabel(text, 14, QFont::Normal, color, Qt::AlignRight | Qt::AlignVCenter);
+    QLabel *label = textLabel(text.left(kMaxShownText), 14, QFont::Normal, color, Qt::AlignRight | Qt::AlignVCenter);
     label->setTextFormat(Qt::PlainText);
     return label;
 }
