@@ -9,7 +9,6 @@
 #include "features/auth/login/login_page.h"
 #include "features/auth/login/login_parts.h"
 #include "features/auth/login/name_init_page.h"
-#include "features/home/home_shell_checks.h"
 #include "features/settings/account/account_pages_install.h"
 #include "support/fake_image_store.h"
 #include "support/dialog_test_window.h"
@@ -302,8 +301,9 @@ TEST_F(AccountDialogsTest, WithAPasswordTheUserNamePageAsksForItOnce)
     EXPECT_EQ(accounts.account.username, QStringLiteral("kept"));
 }
 
-TEST_F(AccountDialogsTest, TheLoginLinkOpensTheRetrievalDialogOnceInstalled)
+TEST_F(AccountDialogsTest, TheLoginLinkOpensTheRetrievalDialog)
 {
+    // As the application's start installs it (the test program does too).
     installAccountPages();
     auto *account = new AccountPannel({}, window.get());
     account->show();
@@ -312,9 +312,6 @@ TEST_F(AccountDialogsTest, TheLoginLinkOpensTheRetrievalDialogOnceInstalled)
     ASSERT_NE(page, nullptr);
     window.pressEscape();
     window.waitUntilClear();
-    authPageOpeners().forgetPassword = {};
-    homeShellCheckServices().needsPassword = {};
-    homeShellCheckServices().showInitPasswordDialog = {};
 }
 
 // The new account's page: the nickname is always stored, an outside avatar
