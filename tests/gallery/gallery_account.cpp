@@ -8,7 +8,16 @@
 #include "features/settings/account/reset_password_page.h"
 #include "features/settings/account/set_username_page.h"
 #include "features/settings/account/user_profile_page.h"
+#include "features/settings/announce_html_page.h"
+#include "features/settings/web_page.h"
+#include "platform/web_view.h"
 #include "widgets/dialogs/zy_dialog.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -53,6 +62,33 @@ const bool accountRegistered = [] {
             [](QWidget *window) { leaveAccountOpen(SetUsernamePage::show(window, QString(), false)); },
             QSize(520, 600));
         return galleryRow({{QStringLiteral("设置初始密码"), init}, {QStringLiteral("设置用户名"), name}});
+    });
+    GalleryRegistration(QStringLiteral("account"), QStringLiteral("Announcement and web page"), [] {
+        QFile file(QStringLiteral(":/assets/htmls/announce.html"));
+        file.open(QIODevice::ReadOnly);
+        const QString html = AnnounceHtmlPage::fillTemplate(
+            QString::fromUtf8(file.readAll()),
+            nlohmann::ordered_json {{"announce_title", "新功能上线"},
+                                    {"content", "<p>记账提醒、预算和账户统计现已更新。</p><p>感谢使用！</p>"},
+                                    {"bg_color", "#FFF4E0"},
+                                    {"date", "2026-03-04T10:00:00"}},
+            QStringLiteral("zh"), QDateTime::currentDateTime());
+        auto *view = new WebViewWidget;
+        view->setFixedSize(420, 360);
+        bool finished = false;
+        QObject::connect(view, &WebViewWidget::loadFinished, view, [&finished] { finished = true; });
+        view->show();
+        view->loadHtml(html);
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 8000 && !finished)
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+        waited.restart();
+        while (waited.elapsed() < 1000)
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+        auto *web = new WebPage(QUrl(), QStringLiteral("帮助"), true);
+        web->setFixedSize(420, 200);
+        return galleryRow({{QStringLiteral("announcement template"), view}, {QStringLiteral("web page bar"), web}});
     });
     return true;
 }();
