@@ -17,6 +17,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWebEngineView>
@@ -32,6 +33,32 @@ namespace {
 
 using namespace std::chrono_literals;
 using Json = nlohmann::ordered_json;
+
+// Sets an environment variable for a scope and puts it back as it was,
+// unset included.
+class ScopedWebEnvironment
+{
+public:
+    ScopedWebEnvironment(const char *name, const QString &value)
+        : name_(name)
+        , old_(qgetenv(name))
+        , wasSet_(qEnvironmentVariableIsSet(name))
+    {
+        qputenv(name, value.toUtf8());
+    }
+    ~ScopedWebEnvironment()
+    {
+        if (wasSet_)
+            qputenv(name_, old_);
+        else
+            qunsetenv(name_);
+    }
+
+private:
+    const char *name_;
+    QByteArray old_;
+    bool wasSet_;
+};
 
 TEST(AnnounceTemplate, FillsInOnePassWithCheckedValues)
 {
@@ -72,6 +99,33 @@ TEST(AnnounceTemplate, FillsInOnePassWithCheckedValues)
                                                Json {{"content", std::string(AnnounceHtmlPage::kMaxPageBytes, 'x')}},
                                                QStringLiteral("en"), now)
                     .isEmpty());
+}
+
+// Only a named program counts: an empty entry, another section or another
+// scheme does not.
+TEST(SchemeHandlers, OnlyANamedAssociationCounts)
+{
+    QTemporaryDir config;
+    QTemporaryDir data;
+    const ScopedWebEnvironment configHome("XDG_CONFIG_HOME", config.path());
+    const ScopedWebEnvironment dataHome("XDG_DATA_HOME", data.path());
+    const auto write = [](const QString &path, const QByteArray &text) {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    };
+    write(QDir(config.path()).filePath(QStringLiteral("mimeapps.list")),
+          "[Default Applications]\nx-scheme-handler/mqqapi=\n[Removed Associations]\n"
+          "x-scheme-handler/xhsdiscover=notes.desktop\n");
+    EXPECT_FALSE(SchemeHandlers::hasHandler(QStringLiteral("mqqapi")));
+    EXPECT_FALSE(SchemeHandlers::hasHandler(QStringLiteral("xhsdiscover")));
+    EXPECT_FALSE(SchemeHandlers::open(QUrl(QStringLiteral("xhsdiscover://user/1"))));
+    write(QDir(data.path()).filePath(QStringLiteral("applications/defaults.list")),
+          "[Added Associations]\nx-scheme-handler/mqqapi=qq.desktop;\n");
+    EXPECT_TRUE(SchemeHandlers::hasHandler(QStringLiteral("mqqapi")));
+    EXPECT_TRUE(SchemeHandlers::hasHandler(QStringLiteral("MQQAPI")));
+    EXPECT_FALSE(SchemeHandlers::hasHandler(QString()));
 }
 
 class WebPagesTest : public ::testing::Test
@@ -132,8 +186,7 @@ TEST_F(WebPagesTest, AnAnnouncementRunsNoScriptAndARefusalToasts)
 TEST_F(WebPagesTest, TheWebPageSendsItsAgentShowsProgressAndHandsOnOutsideLinks)
 {
     QTemporaryDir config;
-    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    const ScopedWebEnvironment configHome("XDG_CONFIG_HOME", config.path());
     QList<QUrl> handedOn;
     SchemeHandlers::setOpener([&](const QUrl &url) {
         handedOn.append(url);
@@ -181,7 +234,6 @@ TEST_F(WebPagesTest, TheWebPageSendsItsAgentShowsProgressAndHandsOnOutsideLinks)
     ASSERT_TRUE(processEventsUntil([&] { return !handedOn.isEmpty(); }, 20s));
     EXPECT_EQ(handedOn.first(), QUrl(QStringLiteral("xhsdiscover://user/1")));
     EXPECT_EQ(web->webView()->url(), QUrl(server.baseUrl() + QStringLiteral("/help")));
-    qputenv("XDG_CONFIG_HOME", oldConfig);
 }
 
 TEST_F(WebPagesTest, AVideoThatCannotPlayToastsAndClosesAndALoadingOneClosesOnAnOutsideClick)
