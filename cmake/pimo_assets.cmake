@@ -24,7 +24,9 @@ function(pimo_add_assets target)
   file(GLOB sounds CONFIGURE_DEPENDS ${sources_dir}/audio/*.wav)
   # Pictures drawn for this project (SVG), under the names records use.
   # Vector animations drawn for this project (Lottie JSON) sit beside them.
-  file(GLOB pictures CONFIGURE_DEPENDS ${sources_dir}/images/*.svg ${sources_dir}/images/*.json ${sources_dir}/nav/*.svg)
+  # The HTML templates of pages that fill in server texts (the announcement).
+  file(GLOB pictures CONFIGURE_DEPENDS ${sources_dir}/images/*.svg ${sources_dir}/images/*.json ${sources_dir}/nav/*.svg
+       ${sources_dir}/htmls/*.html)
   if(pictures)
     qt_add_resources(${target} pimo_pictures
       PREFIX /assets

@@ -43,6 +43,8 @@
 #include "features/home/more/overview_more.h"
 #include "features/functions/shopping/shopping_manager_page.h"
 #include "features/functions/home_card_params/home_card_one_param_page.h"
+#include "features/settings/account/account_pages_install.h"
+#include "features/settings/web_pages_install.h"
 #include "features/settings/app_update_dialog.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "features/settings/desktop_app_update_service.h"
@@ -511,6 +513,8 @@ void registerAppRoutes()
     installSubscriptionPages();
     installReimbursePages();
     installLogin();
+    installAccountPages();
+    installWebPages();
     AppPages::setRoutes({
         {AppPages::kWelcome, [] { return new WelcomePage(); }, {}},
         {AppPages::kLogin, [] { return new LoginPage(); }, {}},

@@ -68,11 +68,13 @@ QString webChannelLibrary()
     return QString::fromUtf8(file.readAll());
 }
 
+} // namespace
+
 class GuardedWebPage : public QWebEnginePage
 {
 public:
-    GuardedWebPage(WebViewWidget *owner, bool *showsHtmlText, QObject *parent)
-        : QWebEnginePage(QWebEngineProfile::defaultProfile(), parent)
+    GuardedWebPage(WebViewWidget *owner, bool *showsHtmlText, QWebEngineProfile *profile, QObject *parent)
+        : QWebEnginePage(profile ? profile : QWebEngineProfile::defaultProfile(), parent)
         , owner_(owner)
         , showsHtmlText_(showsHtmlText)
     {
@@ -81,6 +83,8 @@ public:
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType, bool isMainFrame) override
     {
+        if (owner_->takesOutsideLink(url))
+            return false;
         if (!owner_->allowsNavigation(url, isMainFrame))
             return false;
         // A page from the web never speaks on the channels, even when a
@@ -94,8 +98,6 @@ private:
     WebViewWidget *owner_;
     bool *showsHtmlText_;
 };
-
-} // namespace
 
 // The one object the page's channel script talks to.
 class ScriptChannelRelay : public QObject
@@ -121,9 +123,54 @@ WebViewWidget::WebViewWidget(QWidget *parent)
     , webChannel_(new QWebChannel(this))
     , relay_(new ScriptChannelRelay(this))
 {
+    build();
+}
+
+WebViewWidget::WebViewWidget(QWidget *parent, const QString &userAgent)
+    : QWidget(parent)
+    , ownProfile_(new QWebEngineProfile)
+    , view_(new QWebEngineView(this))
+    , webChannel_(new QWebChannel(this))
+    , relay_(new ScriptChannelRelay(this))
+{
+    ownProfile_->setHttpUserAgent(userAgent);
+    ownProfile_->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+    ownProfile_->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+    build();
+}
+
+WebViewWidget::~WebViewWidget()
+{
+    // The page goes before the profile it browses in.
+    delete view_;
+    view_ = nullptr;
+    delete ownProfile_;
+}
+
+QString WebViewWidget::userAgent() const
+{
+    return view_->page()->profile()->httpUserAgent();
+}
+
+void WebViewWidget::setOutsideSchemes(const QStringList &schemes)
+{
+    outsideSchemes_ = schemes;
+}
+
+bool WebViewWidget::takesOutsideLink(const QUrl &url)
+{
+    if (!outsideSchemes_.contains(url.scheme().toLower()))
+        return false;
+    // Reported after the navigation question has been answered.
+    QMetaObject::invokeMethod(this, [this, url] { Q_EMIT outsideLinkRequested(url); }, Qt::QueuedConnection);
+    return true;
+}
+
+void WebViewWidget::build()
+{
     // A child of the view, so that the page goes with the view and before
     // the channel and the relay it points at.
-    auto *page = new GuardedWebPage(this, &showsHtmlText_, view_);
+    auto *page = new GuardedWebPage(this, &showsHtmlText_, ownProfile_, view_);
     QWebEngineSettings *settings = page->settings();
     settings->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
     settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
@@ -140,6 +187,7 @@ WebViewWidget::WebViewWidget(QWidget *parent)
     layout->addWidget(view_);
 
     connect(view_, &QWebEngineView::loadFinished, this, &WebViewWidget::loadFinished);
+    connect(view_, &QWebEngineView::loadProgress, this, &WebViewWidget::loadProgress);
     connect(view_, &QWebEngineView::urlChanged, this, &WebViewWidget::urlChanged);
 }
 

@@ -11,6 +11,7 @@
 #include <functional>
 
 class QWebChannel;
+class QWebEngineProfile;
 class QWebEngineView;
 class ScriptChannelRelay;
 
@@ -36,6 +37,16 @@ public:
     using NavigationFilter = std::function<bool(const QUrl &)>;
 
     explicit WebViewWidget(QWidget *parent = nullptr);
+    // With a user agent of its own the view browses in a profile of its own,
+    // in memory only, so no other view takes the agent.
+    WebViewWidget(QWidget *parent, const QString &userAgent);
+    ~WebViewWidget() override;
+
+    // Links of these schemes (lower case, "xhsdiscover") never load in the
+    // view: they are reported by outsideLinkRequested for the caller to hand
+    // on. Every other scheme the view does not load is dropped silently.
+    void setOutsideSchemes(const QStringList &schemes);
+    QString userAgent() const;
 
     // A channel name is a script identifier (letters, digits, "_" and "$",
     // not starting with a digit).
@@ -64,14 +75,23 @@ public:
 Q_SIGNALS:
     void messageReceived(const QString &channel, const QString &message);
     void loadFinished(bool ok);
+    void loadProgress(int percent);
     void urlChanged(const QUrl &url);
+    void outsideLinkRequested(const QUrl &url);
 
 private:
     friend class ScriptChannelRelay;
 
+    friend class GuardedWebPage;
+
     void deliverMessage(const QString &channel, const QString &message);
     void installChannelScript();
+    void build();
+    bool takesOutsideLink(const QUrl &url);
 
+    // Owned here and deleted after the view, whose page uses it.
+    QWebEngineProfile *ownProfile_ = nullptr;
+    QStringList outsideSchemes_;
     QWebEngineView *view_;
     QWebChannel *webChannel_;
     ScriptChannelRelay *relay_;

@@ -33,7 +33,10 @@ FakeImageStore::FakeImageStore(FakeServer &server, qint64 uid)
     , server_(server)
     , uid_(uid)
 {
-    server.on(QStringLiteral("GET"), QStringLiteral("/users/qcloud_token_v1"), [this](const FakeRequest &request) {
+    server.on(QStringLiteral("GET"), QStringLiteral("/users/qcloud_token_v1"), [this, alive = alive_](const FakeRequest &request) {
+        // A store that is gone answers nothing of its own.
+        if (!*alive)
+            return FakeResponse {404, {}, "text/plain"};
         if (tokenState != QLatin1String("ok"))
             return FakeResponse {200, FakeServer::envelope(tokenState, nullptr, tokenMessage)};
         const nlohmann::ordered_json params = requestParams(request);
@@ -54,7 +57,10 @@ FakeImageStore::FakeImageStore(FakeServer &server, qint64 uid)
         data["expiredTime"] = 4100000000;
         return FakeResponse {200, FakeServer::envelope(QStringLiteral("ok"), data)};
     });
-    server.onPrefix(QStringLiteral("PUT"), QStringLiteral("/%1/").arg(uid), [this](const FakeRequest &request) {
+    server.onPrefix(QStringLiteral("PUT"), QStringLiteral("/%1/").arg(uid), [this, alive = alive_](const FakeRequest &request) {
+        // A store that is gone answers nothing of its own.
+        if (!*alive)
+            return FakeResponse {404, {}, "text/plain"};
         const int index = puts_++;
         if (!signatureHolds(request)) {
             ++badSignatures_;
@@ -66,13 +72,19 @@ FakeImageStore::FakeImageStore(FakeServer &server, qint64 uid)
         objects_.insert(request.path, {request.body, request.headers.value("content-type")});
         return FakeResponse {200, {}, "text/plain"};
     });
-    server.onPrefix(QStringLiteral("GET"), QStringLiteral("/%1/").arg(uid), [this](const FakeRequest &request) {
+    server.onPrefix(QStringLiteral("GET"), QStringLiteral("/%1/").arg(uid), [this, alive = alive_](const FakeRequest &request) {
+        // A store that is gone answers nothing of its own.
+        if (!*alive)
+            return FakeResponse {404, {}, "text/plain"};
         const auto found = objects_.constFind(request.path);
         if (found == objects_.constEnd())
             return FakeResponse {404, "<Error><Code>NoSuchKey</Code></Error>", "application/xml"};
         return FakeResponse {200, found->bytes, found->contentType};
     });
-    server.on(QStringLiteral("POST"), QStringLiteral("/users/qcloud_base64_batch"), [this](const FakeRequest &request) {
+    server.on(QStringLiteral("POST"), QStringLiteral("/users/qcloud_base64_batch"), [this, alive = alive_](const FakeRequest &request) {
+        // A store that is gone answers nothing of its own.
+        if (!*alive)
+            return FakeResponse {404, {}, "text/plain"};
         const nlohmann::ordered_json params = requestParams(request);
         const int count = params.contains("images") && params["images"].is_array() ? int(params["images"].size()) : 0;
         nlohmann::ordered_json list = nlohmann::ordered_json::array();
@@ -82,6 +94,11 @@ FakeImageStore::FakeImageStore(FakeServer &server, qint64 uid)
     });
     for (const QString &path : {QStringLiteral("/users/qcloud_image_delete"), QStringLiteral("/users/qcloud_batch_delete")})
         server.replyEnvelope(QStringLiteral("POST"), path, QStringLiteral("ok"));
+}
+
+FakeImageStore::~FakeImageStore()
+{
+    *alive_ = false;
 }
 
 QString FakeImageStore::objectUrl(const QString &path) const

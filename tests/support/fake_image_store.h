@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 // The picture endpoints of the fake server and the object storage behind
@@ -27,6 +28,8 @@ public:
     };
 
     FakeImageStore(FakeServer &server, qint64 uid);
+    // Requests that reach the server after the store went are answered 404.
+    ~FakeImageStore();
 
     // The answer's "cos_host": the server itself unless replaced (none sends
     // null, the client then picks its configured host).
@@ -57,6 +60,7 @@ private:
     bool signatureHolds(const FakeRequest &request) const;
 
     FakeServer &server_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     qint64 uid_;
     QMap<QString, StoredObject> objects_;
     int badSignatures_ = 0;

@@ -61,6 +61,10 @@ TEST(JumpDocument, OpensEachLinkWhereItsKindBelongs)
 
 TEST(JumpDocument, GoesToTheBrowserUntilThePagesAreInstalled)
 {
+    // The application installs the pages at start-up; without them a
+    // document goes to the browser.
+    const DocumentPageOpeners installed = documentPageOpeners();
+    documentPageOpeners() = {};
     QStringList opened;
     PlatformRegistry::instance().registerPlugin(std::make_shared<QtUrlLauncher>([&opened](const QUrl &url) {
         opened.append(url.toString());
@@ -68,6 +72,7 @@ TEST(JumpDocument, GoesToTheBrowserUntilThePagesAreInstalled)
     }));
     jumpDocument(nullptr, QStringLiteral("帮助"), QStringLiteral("https://doc.example/a.mp4"));
     PlatformRegistry::instance().registerPlugin(std::make_shared<QtUrlLauncher>());
+    documentPageOpeners() = installed;
     EXPECT_EQ(opened, QStringList {QStringLiteral("https://doc.example/a.mp4")});
 }
 

@@ -21,8 +21,10 @@
 #include "features/home/shell/theme_toggle_button.h"
 #include "features/home/statistics/statistics_controller.h"
 #include "features/home/statistics/statistics_page.h"
+#include "features/settings/account/user_profile_page.h"
 #include "platform/platform_registry.h"
 #include "platform/window_manager.h"
+#include "widgets/dialogs/zy_dialog.h"
 #include "widgets/empty_view.h"
 #include "widgets/focus_node.h"
 #include "widgets/search_bar_widget.h"
@@ -176,6 +178,13 @@ HomeTitleBarActions HomeShell::titleBarActions(QPointer<HomeShell> shell)
     };
     actions.onSignIn = [] { AppPages::openLoginUnlessShown(); };
     actions.onLogout = [](bool clearLocalData) { signOutFromMainWindow(clearLocalData); };
+    actions.onShowProfile = [shell] {
+        QWidget *context = shell ? static_cast<QWidget *>(shell.data()) : zyRootContext();
+        if (!context)
+            return;
+        QCoro::Task<> shown = UserProfilePage::showDialog(context);
+        Q_UNUSED(shown);
+    };
     actions.onBookChosen = [](const BillBookBean &book) {
         DataCenter::instance().currentBookId().set(book.bid.value_or(0));
         AppEventBus::instance().post(book);

@@ -165,7 +165,7 @@ QList<HookEntry> hookInventory()
         {QStringLiteral("HomeTitleBarActions::onLogout"), [] { return heldType(titleBarActions().onLogout); },
          HookDefault::own},
         {QStringLiteral("HomeTitleBarActions::onShowProfile"),
-         [] { return heldType(titleBarActions().onShowProfile); }, HookDefault::standIn},
+         [] { return heldType(titleBarActions().onShowProfile); }, HookDefault::own},
         {QStringLiteral("HomeTitleBarActions::onBookChosen"),
          [] { return heldType(titleBarActions().onBookChosen); }, HookDefault::own},
         {QStringLiteral("BillTypeManagerHooks::openMarket"), [] { return heldType(billTypeManagerHooks().openMarket); },

@@ -246,9 +246,12 @@ TEST_F(LoginPanelsTest, ARefusedCodeRequestShowsTheMessageAndStartsNoWait)
 
 TEST_F(LoginPanelsTest, ForgetPasswordSaysItIsComingWhileNotInstalled)
 {
-    ASSERT_FALSE(authPageOpeners().forgetPassword);
+    // The application installs the retrieval page at start-up.
+    const auto installed = authPageOpeners().forgetPassword;
+    authPageOpeners().forgetPassword = {};
     auto *account = show(new AccountPannel({}));
     clickCentre(account->findChild<QWidget *>(QStringLiteral("ForgetPasswordLink")));
+    authPageOpeners().forgetPassword = installed;
     EXPECT_EQ(toasts.messages, QStringList {QStringLiteral("该功能即将推出")});
 }
 

@@ -1,0 +1,108 @@
+#include "features/settings/account/account_fields.h"
+
+#include "app/app_theme.h"
+#include "common/translation_service.h"
+#include "features/auth/login/login_parts.h"
+#include "widgets/my_list_tile.h"
+#include "widgets/text_controller.h"
+#include "widgets/zy_text_field.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+
+namespace AccountFields {
+
+namespace {
+
+QLabel *accountFieldGlyph(char16_t glyph, QWidget *parent)
+{
+    auto *icon = new QLabel(QString(QChar(glyph)), parent);
+    icon->setFont(AppIcons::font(20));
+    icon->setFixedWidth(40);
+    icon->setAlignment(Qt::AlignCenter);
+    QPalette palette = icon->palette();
+    palette.setColor(QPalette::WindowText, isLoginDark() ? QColor(255, 255, 255, 178)
+                                                         : AppTheme::instance().installed().icon.value_or(
+                                                             QColor(0x75, 0x75, 0x75)));
+    icon->setPalette(palette);
+    return icon;
+}
+
+} // namespace
+
+QLineEdit *lineEditOf(ZyTextField *field)
+{
+    return qobject_cast<QLineEdit *>(field->editor());
+}
+
+ZyTextField *pillField(TextController *controller, const QString &hint, char16_t glyph, QWidget *parent)
+{
+    auto *field = new ZyTextField(controller, parent);
+    field->setHint(translate(hint));
+    field->setFixedHeight(50);
+    field->setBorderRadius(CornerRadii::all(25));
+    field->setBackgroundColor(isLoginDark() ? AppTheme::instance().installed().card : QColor(0xF0, 0xF0, 0xF0));
+    if (glyph)
+        field->setPrefix(accountFieldGlyph(glyph, field));
+    else
+        field->setContentPadding(QMargins(20, 0, 0, 0));
+    return field;
+}
+
+ZyTextField *rowField(TextController *controller, const QString &hint, bool secret, QWidget *parent)
+{
+    auto *field = new ZyTextField(controller, parent);
+    field->setHint(translate(hint));
+    field->setTextAlign(Qt::AlignRight);
+    field->setFixedWidth(180);
+    field->setShowClear(false);
+    if (secret)
+        setSecretShown(field, false);
+    return field;
+}
+
+MyListTile *fieldRow(const QString &title, ZyTextField *field)
+{
+    MyListTileOptions options;
+    options.title = translate(title);
+    options.trailing = field;
+    options.margin = QMargins();
+    auto *row = new MyListTile(options);
+    row->setAccessibleName(options.title);
+    return row;
+}
+
+void setSecretShown(ZyTextField *field, bool shown)
+{
+    if (QLineEdit *edit = lineEditOf(field)) {
+        edit->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
+        // Hidden characters read as "•" whatever the style's own mark is.
+        edit->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 8226; background: transparent; border: none; padding: 0; }"));
+    }
+}
+
+LoginGlyphButton *eyeToggle(ZyTextField *field, QWidget *parent)
+{
+    auto shown = std::make_shared<bool>(false);
+    auto *eye = new LoginGlyphButton(AppIcon::visibilityOff, {}, parent);
+    QPointer<LoginGlyphButton> guard(eye);
+    eye->setOnTap([field, shown, guard] {
+        *shown = !*shown;
+        setSecretShown(field, *shown);
+        if (guard)
+            guard->setIcon(*shown ? AppIcon::visibility : AppIcon::visibilityOff);
+    });
+    eye->setFixedSize(40, 40);
+    eye->setObjectName(QStringLiteral("PasswordEye"));
+    return eye;
+}
+
+void dropFocus(QWidget *scope)
+{
+    if (QWidget *focus = QApplication::focusWidget(); focus && scope->isAncestorOf(focus))
+        focus->clearFocus();
+}
+
+} // namespace AccountFields

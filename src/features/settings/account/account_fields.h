@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QLineEdit;
+class QWidget;
+class TextController;
+class ZyTextField;
+class MyListTile;
+class LoginGlyphButton;
+
+// The input pieces the account dialogs share.
+namespace AccountFields {
+
+// A 50-high field with round ends on the neutral fill, `glyph` (a code
+// point of the icon font, 0 for none) before its text.
+ZyTextField *pillField(TextController *controller, const QString &hint, char16_t glyph, QWidget *parent);
+// A right-aligned 180-wide field for a settings row; `secret` hides the
+// characters behind "•".
+ZyTextField *rowField(TextController *controller, const QString &hint, bool secret, QWidget *parent);
+// A settings row titled `title` that holds `field` at its end.
+MyListTile *fieldRow(const QString &title, ZyTextField *field);
+QLineEdit *lineEditOf(ZyTextField *field);
+// Shows or hides the characters of a secret field.
+void setSecretShown(ZyTextField *field, bool shown);
+// The eye at the end of a secret field: flips between shown and hidden.
+LoginGlyphButton *eyeToggle(ZyTextField *field, QWidget *parent);
+// Takes the keyboard from any field inside `scope`.
+void dropFocus(QWidget *scope);
+
+} // namespace AccountFields
