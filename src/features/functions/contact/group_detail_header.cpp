@@ -15,7 +15,9 @@
 #include "widgets/zy_image.h"
 #include "widgets/zy_pop_route.h"
 
+#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -84,6 +86,54 @@ GroupDetailHeader *GroupDetailPage::makeHeader(std::function<void()> onEdit)
     };
     header->onEdit = std::move(onEdit);
     return header;
+}
+
+QWidget *GroupDetailPage::makeFiguresCard(int count, const QString &key, QList<QLabel *> &figures)
+{
+    auto *body = new QWidget;
+    auto *row = new QHBoxLayout(body);
+    row->setContentsMargins(8, 8, 8, 8);
+    for (int i = 0; i < count; ++i) {
+        if (i > 0) {
+            auto *line = new QFrame;
+            line->setFrameShape(QFrame::VLine);
+            line->setObjectName(key + QStringLiteral("Line%1").arg(i));
+            row->addWidget(line);
+        }
+        auto *figure = new QLabel;
+        figure->setAlignment(Qt::AlignCenter);
+        figure->setTextFormat(Qt::RichText);
+        figure->setObjectName(key + QString::number(i));
+        figures.append(figure);
+        row->addWidget(figure, 1);
+    }
+    ZyCardOptions card;
+    card.margin = QMargins(8, 0, 8, 0);
+    return new ZyCard(body, card);
+}
+
+void GroupDetailPage::showFigure(QLabel *figure, const QString &value, const QString &label, const QColor &colour,
+                                 const QColor &secondary)
+{
+    figure->setText(QStringLiteral("<div style='color:%1;font-size:%2px;font-weight:700'>%3</div>"
+                                   "<div style='color:%4;font-size:10px'>%5</div>")
+                        .arg(colour.name())
+                        .arg(int(16 * desktopFontScale()))
+                        .arg(value.toHtmlEscaped())
+                        .arg(secondary.name())
+                        .arg(label.toHtmlEscaped()));
+}
+
+QWidget *GroupDetailPage::makeTabBar(TabController *tabs, const QString &key, ColorfulTabBar **bar)
+{
+    *bar = new ColorfulTabBar(tabs, {});
+    (*bar)->setObjectName(key);
+    (*bar)->setFixedHeight(50);
+    auto *holder = new QWidget;
+    auto *layout = new QHBoxLayout(holder);
+    layout->setContentsMargins(8, 0, 8, 0);
+    layout->addWidget(*bar);
+    return holder;
 }
 
 QWidget *GroupDetailPage::makeAddButton(const QColor &theme, const QString &objectName, std::function<void()> onTap)
@@ -275,6 +325,20 @@ void GroupDetailHeader::paintEvent(QPaintEvent *)
         pillFont.setPixelSize(12);
         painter.setFont(pillFont);
         painter.drawText(pill.adjusted(28, 0, -10, 0), Qt::AlignVCenter | Qt::AlignLeft, *content_.pillText);
+    }
+    QFont smallFont = font();
+    smallFont.setPixelSize(11);
+    if (content_.badge && !content_.pillText) {
+        painter.setFont(smallFont);
+        painter.setPen(fore);
+        painter.drawText(QRectF(24, 186, width() - 48, 20), Qt::AlignCenter, *content_.badge);
+    }
+    if (content_.footnote) {
+        painter.setFont(smallFont);
+        QColor soft = fore;
+        soft.setAlphaF(0.8f);
+        painter.setPen(soft);
+        painter.drawText(QRectF(24, 216, width() - 48, 20), Qt::AlignCenter, *content_.footnote);
     }
 }
 

@@ -184,7 +184,7 @@ TEST_F(ReimbursePagesTest, ProjectManagerReordersActiveProjectsAndLinksTheArchiv
     EXPECT_EQ(page.findChild<QPushButton *>(QStringLiteral("reimburseArchivedGroupsLink")), nullptr);
 
     // Ctrl+Down on the first row moves it below the second.
-    auto *first = page.findChild<QPushButton *>(QStringLiteral("reimburseGroupRow_%1").arg(ids[0]));
+    auto *first = page.findChild<QWidget *>(QStringLiteral("reimburseGroupRow_%1").arg(ids[0]));
     ASSERT_NE(first, nullptr);
     first->setFocus();
     QTest::keyClick(first, Qt::Key_Down, Qt::ControlModifier);
@@ -204,6 +204,35 @@ TEST_F(ReimbursePagesTest, ProjectManagerReordersActiveProjectsAndLinksTheArchiv
     ReimburseGroupManagerPage archivedPage(true);
     ASSERT_EQ(archivedPage.shownGroups().size(), 1);
     EXPECT_EQ(archivedPage.shownGroups().first().cmgid, ids[2]);
+
+    // Edit mode gives each active row its remove, edit and drag controls;
+    // dropping the first row's handle on the second moves it there.
+    auto *toggle = page.findChild<QWidget *>(QStringLiteral("reimburseGroupsEdit"));
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_TRUE(toggle->isVisible());
+    page.setEditing(true);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    const QList<qint64> active {ids[1], ids[0]};
+    for (const qint64 id : active) {
+        EXPECT_NE(page.findChild<QWidget *>(QStringLiteral("reimburseGroupRemove_%1").arg(id)), nullptr);
+        EXPECT_NE(page.findChild<QWidget *>(QStringLiteral("reimburseGroupEditOne_%1").arg(id)), nullptr);
+    }
+    auto *handle = page.findChild<QWidget *>(QStringLiteral("reimburseGroupDrag_%1").arg(ids[1]));
+    auto *target = page.findChild<QWidget *>(QStringLiteral("reimburseGroupEditRow_%1").arg(ids[0]));
+    ASSERT_NE(handle, nullptr);
+    ASSERT_NE(target, nullptr);
+    QTest::mousePress(handle, Qt::LeftButton);
+    const QPoint drop = handle->mapFromGlobal(target->mapToGlobal(target->rect().center()));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, drop);
+    groups.reload();
+    order.clear();
+    for (const CommonGroupBean &group : page.shownGroups())
+        order.append(*group.cmgid);
+    EXPECT_EQ(order, (QList<qint64> {ids[0], ids[1]}));
+    page.setEditing(false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(page.findChild<QWidget *>(QStringLiteral("reimburseGroupDrag_%1").arg(ids[1])), nullptr);
 }
 
 TEST_F(ReimbursePagesTest, BatchSheetShowsTheBillsCurrencyAndRefusesMixedOnes)
