@@ -55,14 +55,18 @@ void paintLabel(QLabel *label, const QColor &color)
 }
 
 // A row of the sheet that runs `onTap` by click, Enter or Space.
-ZyTextButton *combinedRow(const QString &key, const QString &title, const QString &value,
+ZyTextButton *combinedRow(const QWidget *place, const QString &key, const QString &title, const QString &value,
                           std::function<void()> onTap)
 {
     auto *body = new QWidget;
     auto *row = new QHBoxLayout(body);
     row->setContentsMargins(12, 6, 12, 6);
-    row->addWidget(combinedText(title, 14), 1);
+    // The button would tint its texts; rows read in the body colours.
+    auto *titleLabel = combinedText(title, 14);
+    paintLabel(titleLabel, ZyContextExtensions::color87(place));
+    row->addWidget(titleLabel, 1);
     auto *shown = combinedText(value, 14);
+    paintLabel(shown, ZyContextExtensions::color54(place));
     shown->setObjectName(key + QStringLiteral("Value"));
     row->addWidget(shown);
     auto *button = new ZyTextButton(body, std::move(onTap));
@@ -226,7 +230,7 @@ void CommbineReimburseSheet::rebuild()
     rowsColumn->setContentsMargins(0, 4, 0, 4);
     rowsColumn->setSpacing(0);
     if (bill_.bid) {
-        rowsColumn->addWidget(combinedRow(QStringLiteral("CommbineReimburseBook"), translate(QStringLiteral("账本")),
+        rowsColumn->addWidget(combinedRow(this, QStringLiteral("CommbineReimburseBook"), translate(QStringLiteral("账本")),
                                           bill_.book().name, [self] {
                                               if (!self)
                                                   return;
@@ -236,7 +240,7 @@ void CommbineReimburseSheet::rebuild()
     }
     if (bill_.cid) {
         const std::optional<CashBean> cash = CashManager::instance().cashOfOrNull(bill_.cid);
-        rowsColumn->addWidget(combinedRow(QStringLiteral("CommbineReimburseCash"), translate(QStringLiteral("账户")),
+        rowsColumn->addWidget(combinedRow(this, QStringLiteral("CommbineReimburseCash"), translate(QStringLiteral("账户")),
                                           cash ? CashDates::nameDesc(*cash) : QStringLiteral("?"), [self] {
                                               if (!self)
                                                   return;
@@ -273,7 +277,7 @@ void CommbineReimburseSheet::rebuild()
     for (int i = 0; i < group.size(); ++i) {
         const QStringList pieces = lines.value(i).split(QLatin1Char('\t'));
         const qint64 rid = group.at(i).rid.value_or(0);
-        auto *line = combinedRow(QStringLiteral("CommbineReimburseLine_%1").arg(rid), pieces.value(0), pieces.value(1),
+        auto *line = combinedRow(this, QStringLiteral("CommbineReimburseLine_%1").arg(rid), pieces.value(0), pieces.value(1),
                                  [self, rid] {
                                      if (!self)
                                          return;

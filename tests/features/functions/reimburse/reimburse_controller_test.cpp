@@ -11,12 +11,14 @@
 #include "core/db/sql_connection.h"
 #include "core/managers/bill_controller.h"
 #include "core/managers/book_manager.h"
+#include "core/managers/cash_manager.h"
 #include "core/managers/common_group_manager.h"
 #include "support/bill_fixture.h"
 #include "support/test_database.h"
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -582,6 +584,60 @@ TEST_F(ReimburseCombinedTest, DeleteTakesExactlyTheGroupOffItsBillsInOneTransact
     ASSERT_FALSE(events.isEmpty());
     EXPECT_EQ(events.last().kind, BillChange::deleted);
     EXPECT_EQ(events.last().rids, moneyBacks);
+}
+
+} // namespace ReimburseControllerTests
+
+namespace ReimburseControllerTests {
+
+TEST_F(ReimburseTabTest, ABookFilterKeepsThatBooksAccountsWhenAccountsAreKeptPerBook)
+{
+    const auto account = [](qint64 cid, qint64 bid) {
+        CashBean cash;
+        cash.cid = cid;
+        cash.bid = bid;
+        cash.name = QStringLiteral("账户%1").arg(cid);
+        return cash;
+    };
+    BillBean inFirst = expenseOf(10);
+    inFirst.cid = 3;
+    const qint64 first = saveBill(inFirst);
+    BillBean inSecond = expenseOf(20);
+    inSecond.cid = 5;
+    const qint64 second = saveBill(inSecond);
+    const CommonGroupBean trip = project(QStringLiteral("外地"));
+    BillBean tripBill = expenseOf(30);
+    tripBill.cid = 5;
+    inProject(tripBill, trip);
+    CommonGroupManager::instance().reload();
+    const auto rids = [](const ReimburseTabContent &content) {
+        QList<qint64> ids;
+        for (const BillBean &bill : content.bills)
+            ids.append(*bill.rid);
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    };
+
+    // All accounts in one book: a book filter filters nothing.
+    CashManager::instance().setCashes({account(3, 1), account(5, 1)});
+    EXPECT_FALSE(ReimburseController::accountFilter(1).has_value());
+    EXPECT_EQ(rids(ReimburseController::loadTab(0, 1, false, {})), (QList<qint64> {first, second}));
+
+    // Accounts kept per book: book 1 keeps account 3 and its bills, and the
+    // project whose first bill is on account 5 leaves its list.
+    CashManager::instance().setCashes({account(3, 1), account(5, 2)});
+    EXPECT_EQ(ReimburseController::accountFilter(1), (QList<qint64> {3}));
+    EXPECT_FALSE(ReimburseController::accountFilter(0).has_value());
+    const ReimburseTabContent firstBook = ReimburseController::loadTab(0, 1, false, {});
+    EXPECT_EQ(rids(firstBook), (QList<qint64> {first}));
+    EXPECT_TRUE(firstBook.groups.isEmpty());
+    const ReimburseTabContent secondBook = ReimburseController::loadTab(0, 2, false, {});
+    EXPECT_EQ(rids(secondBook), (QList<qint64> {second}));
+    ASSERT_EQ(secondBook.groups.size(), 1);
+    EXPECT_EQ(secondBook.groups.first().bean.cmgid, trip.cmgid);
+    // No filter (book 0): every bill.
+    EXPECT_EQ(rids(ReimburseController::loadTab(0, 0, false, {})), (QList<qint64> {first, second}));
+    CashManager::instance().setCashes({});
 }
 
 } // namespace ReimburseControllerTests

@@ -1,0 +1,118 @@
+// Reimbursement projects over the gallery's database: the project card in
+// both styles, the manager in edit mode, the editor, the project page and
+// the combined reimbursement sheet.
+#include "gallery.h"
+#include "gallery_bill_database.h"
+#include "gallery_dialog_window.h"
+
+#include "core/managers/bill_controller.h"
+#include "core/managers/common_group_manager.h"
+#include "features/functions/reimburse/commbine_reimburse_sheet.h"
+#include "features/functions/reimburse/reimburse_group_card.h"
+#include "features/functions/reimburse/reimburse_group_detail_controller.h"
+#include "features/functions/reimburse/reimburse_group_detail_page.h"
+#include "features/functions/reimburse/reimburse_group_edit_sheet.h"
+#include "features/functions/reimburse/reimburse_group_manager_page.h"
+
+#include <QApplication>
+#include <QVBoxLayout>
+
+namespace {
+
+// Two projects: a trip with three expenses of which one batch paid back
+// 250, and an empty one.
+CommonGroupBean sampleReimburseProjects()
+{
+    static std::optional<CommonGroupBean> trip;
+    if (trip)
+        return *trip;
+    CommonGroupManager &manager = CommonGroupManager::instance();
+    CommonGroupBean row;
+    row.type = 1;
+    row.name = QStringLiteral("上海出差");
+    row.date = QDateTime(QDate(2026, 3, 1), QTime(0, 0));
+    trip = manager.updateGroup(row);
+    row = CommonGroupBean();
+    row.type = 1;
+    row.name = QStringLiteral("团建活动");
+    manager.updateGroup(row);
+    QList<BillBean> expenses;
+    const QStringList remarks {QStringLiteral("高铁"), QStringLiteral("酒店"), QStringLiteral("打车")};
+    for (int i = 0; i < 3; ++i) {
+        BillBean bill;
+        bill.tid = 20;
+        bill.bid = 1;
+        bill.income = BillKind::expense;
+        bill.amount = 100;
+        bill.canReimbursement = true;
+        bill.remark = remarks[i];
+        bill.reimburseGroup = trip->cmgid;
+        bill.billTime = QDateTime(QDate(2026, 3, 2 + i), QTime(9, 30));
+        bill = BillController::instance().createOrUpdateBill(bill, false);
+        bill.loadAll();
+        expenses.append(bill);
+    }
+    ReimburseController::multiRemiburse(expenses, {{*expenses[0].rid, 100.0}, {*expenses[1].rid, 100.0},
+                                                   {*expenses[2].rid, 50.0}},
+                                        std::nullopt, QDateTime(QDate(2026, 3, 10), QTime(10, 0)));
+    manager.reload();
+    QApplication::processEvents();
+    return *trip;
+}
+
+const GalleryRegistration reimburseCards(QStringLiteral("reimburse_projects"), QStringLiteral("ReimburseGroupCard"), [] {
+    ReimburseGroup loss;
+    loss.bean.cmgid = 3;
+    loss.bean.name = QStringLiteral("上海出差");
+    loss.total = 300;
+    loss.reimbursed = 250;
+    ReimburseGroup surplus = loss;
+    surplus.bean.cmgid = 5;
+    surplus.bean.name = QStringLiteral("展会");
+    surplus.reimbursed = 320;
+    const auto card = [](const ReimburseGroup &group, int style) {
+        auto *widget = new ReimburseGroupCard(group, style);
+        widget->setFixedWidth(340);
+        return galleryOnPage(widget, 360, 10);
+    };
+    return galleryRow({{QStringLiteral("style 0, loss"), card(loss, 0)},
+                       {QStringLiteral("style 0, surplus"), card(surplus, 0)},
+                       {QStringLiteral("style 1, pending"), card(loss, 1)}});
+});
+
+const GalleryRegistration reimburseManager(QStringLiteral("reimburse_projects"), QStringLiteral("Project manager and editor"), [] {
+    prepareGalleryBillDatabase();
+    const CommonGroupBean trip = sampleReimburseProjects();
+    auto *manager = new ReimburseGroupManagerPage;
+    manager->setEditing(true);
+    manager->setFixedSize(440, 420);
+    return galleryRow({{QStringLiteral("manager, edit mode"), manager},
+                       {QStringLiteral("editor"), galleryPopupWindowWith(
+                                                      [trip](QWidget *window) {
+                                                          leaveOpen(ReimburseGroupEditSheet::show(window, trip));
+                                                      },
+                                                      QSize(460, 520))}});
+});
+
+const GalleryRegistration reimbursePage(QStringLiteral("reimburse_projects"), QStringLiteral("Project page and combined sheet"), [] {
+    prepareGalleryBillDatabase();
+    const CommonGroupBean trip = sampleReimburseProjects();
+    auto *page = new ReimburseGroupDetailPage(ReimburseController::getGroupStats(trip));
+    page->setFixedSize(420, 760);
+    QApplication::processEvents();
+    ReimburseGroupDetailController controller(ReimburseController::getGroupStats(trip));
+    controller.start();
+    QApplication::processEvents();
+    BillBean head;
+    for (const BillBean &bill : controller.bills.get()) {
+        if (bill.tid == SystemTid::reimbursement)
+            head = bill;
+    }
+    controller.close();
+    return galleryRow({{QStringLiteral("project page"), page},
+                       {QStringLiteral("combined reimbursement"),
+                        galleryPopupWindowWith([head](QWidget *window) { leaveOpen(CommbineReimburseSheet::showIn(window, head)); },
+                                               QSize(460, 640))}});
+});
+
+} // namespace
