@@ -26,6 +26,10 @@
 #include "support/bill_fixture.h"
 #include "support/dialog_test_window.h"
 #include "support/fake_image_store.h"
+#include "support/xlsx_reader.h"
+#include "core/db/daos/invoice_dao.h"
+#include "platform/platform_registry.h"
+#include "platform/share_sheet.h"
 #include "support/fake_server.h"
 #include "support/recording_toasts.h"
 #include "support/scoped_static_site.h"
@@ -44,6 +48,21 @@
 #include <gtest/gtest.h>
 
 namespace ReimburseProjectPagesTests {
+
+// Records what it is asked to share and whether the files were there.
+class RecordingProjectShareSheet : public ShareSheet
+{
+public:
+    QCoro::Task<ShareResult> share(ShareRequest request) override
+    {
+        requests.append(request);
+        for (const QString &file : request.files)
+            existedWhenShared.append(QFile::exists(file));
+        co_return ShareResult {ShareStatus::success};
+    }
+    QList<ShareRequest> requests;
+    QList<bool> existedWhenShared;
+};
 
 BillBean projectBill(double amount, qint64 tid, const QDateTime &time, qint64 cid = 3)
 {
@@ -414,6 +433,61 @@ TEST_F(ReimburseProjectPagesTest, CombinedSheetCountsEachPartOnceAndMovesTheWhol
     for (const qint64 rid : origins)
         EXPECT_TRUE(BillController::instance().billOf(rid)->refundRids().isEmpty());
     controller.close();
+}
+
+TEST_F(ReimburseProjectPagesTest, SharingKeepsTheLastZipUntilTheNextShare)
+{
+    auto sheet = std::make_shared<RecordingProjectShareSheet>();
+    PlatformRegistry::instance().registerPlugin(sheet);
+    server.on(QStringLiteral("GET"), QStringLiteral("/files/a.pdf"),
+              [](const FakeRequest &) { return FakeResponse {200, "%PDF-a", "application/pdf"}; });
+    server.on(QStringLiteral("GET"), QStringLiteral("/files/b.png"),
+              [](const FakeRequest &) { return FakeResponse {200, "png-b", "image/png"}; });
+    server.on(QStringLiteral("GET"), QStringLiteral("/files/gone.pdf"),
+              [](const FakeRequest &) { return FakeResponse {404, {}, "text/plain"}; });
+    const CommonGroupBean row = project(QStringLiteral("票据"));
+    ReimburseGroupDetailPage page(ReimburseController::getGroupStats(row));
+    awaitTask(page.shareInvoiceAttachments());
+    EXPECT_EQ(toasts.messages.value(0), QStringLiteral("没有可分享的发票附件"));
+
+    const auto addInvoice = [&](const QStringList &paths) {
+        InvoiceBean invoice;
+        invoice.rgId = row.cmgid;
+        invoice.status = 1;
+        invoice.amount = 10;
+        invoice.invoiceTime = QDateTime(QDate(2026, 3, 1), QTime(9, 0));
+        QStringList urls;
+        for (const QString &path : paths)
+            urls.append(server.baseUrl() + path);
+        invoice.files = urls.join(QLatin1Char(','));
+        dbInstance().dao<InvoiceDao>().insertInvoice(invoice);
+    };
+    addInvoice({QStringLiteral("/files/a.pdf")});
+    ASSERT_TRUE(processEventsUntil([&] { return page.controller().invoices.get().size() == 1; }));
+    awaitTask(page.shareInvoiceAttachments());
+    ASSERT_EQ(sheet->requests.size(), 1);
+    EXPECT_FALSE(sheet->requests[0].files.value(0).endsWith(QStringLiteral(".zip")));
+
+    addInvoice({QStringLiteral("/files/b.png"), QStringLiteral("/files/gone.pdf")});
+    ASSERT_TRUE(processEventsUntil([&] { return page.controller().invoices.get().size() == 2; }));
+    awaitTask(page.shareInvoiceAttachments());
+    ASSERT_EQ(sheet->requests.size(), 2);
+    const QString zip = sheet->requests[1].files.value(0);
+    EXPECT_TRUE(QFileInfo(zip).fileName().startsWith(QStringLiteral("reimburse_invoices_")));
+    EXPECT_TRUE(zip.endsWith(QStringLiteral(".zip")));
+    EXPECT_EQ(toasts.messages.last(), QStringLiteral("部分附件下载失败，已打包其余文件"));
+    // The share only opened the folder: the zip is still there to take.
+    EXPECT_TRUE(QFile::exists(zip));
+    const nlohmann::json entries = readZip(zip);
+    ASSERT_EQ(entries.size(), 2u);
+
+    // The next share replaces it: one shared zip at a time.
+    awaitTask(page.shareInvoiceAttachments());
+    ASSERT_EQ(sheet->requests.size(), 3);
+    EXPECT_TRUE(QFile::exists(sheet->requests[2].files.value(0)));
+    const QStringList zips = QFileInfo(zip).dir().entryList({QStringLiteral("reimburse_invoices_*.zip")}, QDir::Files);
+    EXPECT_EQ(zips.size(), 1) << zips.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(sheet->existedWhenShared, (QList<bool> {true, true, true}));
 }
 
 } // namespace ReimburseProjectPagesTests
