@@ -13,6 +13,11 @@
 #include "features/functions/reimburse/reimburse_group_detail_page.h"
 #include "features/functions/reimburse/reimburse_group_edit_sheet.h"
 #include "features/functions/reimburse/reimburse_group_manager_page.h"
+#include "features/functions/reimburse/multi_reimburse_sheet.h"
+#include "features/functions/reimburse/refund_page.h"
+#include "features/functions/reimburse/reimburse_group_sheet.h"
+#include "features/functions/reimburse/reimburse_manager_page.h"
+#include "features/functions/reimburse/reimburse_setting_page.h"
 
 #include <QApplication>
 #include <QVBoxLayout>
@@ -113,6 +118,71 @@ const GalleryRegistration reimbursePage(QStringLiteral("reimburse_projects"), QS
                        {QStringLiteral("combined reimbursement"),
                         galleryPopupWindowWith([head](QWidget *window) { leaveOpen(CommbineReimburseSheet::showIn(window, head)); },
                                                QSize(460, 640))}});
+});
+
+// Pending bills outside any project, one of them already half paid back.
+QList<qint64> samplePendingBills()
+{
+    static QList<qint64> rids;
+    if (!rids.isEmpty())
+        return rids;
+    for (int i = 0; i < 3; ++i) {
+        BillBean bill;
+        bill.tid = 20;
+        bill.bid = 1;
+        bill.income = BillKind::expense;
+        bill.amount = 45.5 + 20 * i;
+        bill.canReimbursement = true;
+        bill.remark = QStringLiteral("客户午餐 %1").arg(i + 1);
+        bill.billTime = QDateTime(QDate(2026, 2, 10 + i), QTime(12, 15));
+        rids.append(*BillController::instance().createOrUpdateBill(bill, false).rid);
+    }
+    return rids;
+}
+
+const GalleryRegistration reimburseLists(QStringLiteral("reimburse_pages"), QStringLiteral("Reimbursement page, archive and settings"), [] {
+    prepareGalleryBillDatabase();
+    sampleReimburseProjects();
+    const QList<qint64> rids = samplePendingBills();
+    auto *pending = new ReimburseManagerPage(std::nullopt);
+    pending->setSelected(rids.first(), true);
+    pending->setFixedSize(420, 640);
+    auto *done = new ReimburseManagerPage(std::nullopt, ReimburseController::reimbursedTab);
+    done->setFixedSize(420, 640);
+    auto *archived = new ArchivedReimburseManagerPage(std::nullopt);
+    archived->setFixedSize(420, 300);
+    auto *settings = new ReimurseSettingPage;
+    settings->setFixedSize(420, 300);
+    return galleryRow({{QStringLiteral("pending, one selected"), pending},
+                       {QStringLiteral("reimbursed"), done},
+                       {QStringLiteral("archived"), archived},
+                       {QStringLiteral("settings"), settings}});
+});
+
+const GalleryRegistration reimburseSheets(QStringLiteral("reimburse_pages"), QStringLiteral("Chooser, batch sheet and refund page"), [] {
+    prepareGalleryBillDatabase();
+    const CommonGroupBean trip = sampleReimburseProjects();
+    const QList<qint64> rids = samplePendingBills();
+    auto *popup = new ReimburseGroupSheet(trip.cmgid, false, [](std::optional<CommonGroupBean>) {});
+    popup->setFixedSize(320, 280);
+    MultiReimburseSheet::Inputs inputs;
+    inputs.billIds = rids;
+    auto *batch = new MultiReimburseSheet(inputs);
+    batch->setFixedSize(420, 420);
+    BillBean source = *BillController::instance().billOf(rids.first());
+    auto *reimburse = new RefundPage(source, std::nullopt);
+    reimburse->setFixedSize(420, 720);
+    source.canReimbursement = false;
+    auto *refund = new RefundPage(source, std::nullopt);
+    refund->setFixedSize(420, 720);
+    return galleryRow({{QStringLiteral("chooser, popup form"), popup},
+                       {QStringLiteral("chooser, dialog form"),
+                        galleryPopupWindowWith(
+                            [trip](QWidget *window) { leaveOpen(ReimburseGroupSheet::show(window, trip.cmgid, true)); },
+                            QSize(460, 420))},
+                       {QStringLiteral("batch reimbursement"), batch},
+                       {QStringLiteral("refund page, reimbursement"), reimburse},
+                       {QStringLiteral("refund page, refund"), refund}});
 });
 
 } // namespace

@@ -66,6 +66,13 @@ ReimburseGroupEditSheet::ReimburseGroupEditSheet(std::optional<CommonGroupBean> 
     date_ = new QLabel;
     date_->setObjectName(QStringLiteral("ReimburseGroupEditDate"));
     dateRow->addWidget(date_);
+    // The row reads in the body colours, not the button's tint.
+    for (QLabel *text : {label, date_}) {
+        QPalette palette = text->palette();
+        palette.setColor(QPalette::WindowText, text == label ? ZyContextExtensions::color87(this)
+                                                             : ZyContextExtensions::color54(this));
+        text->setPalette(palette);
+    }
     auto *dateButton = new ZyTextButton(dateBody, [self] {
         if (self) {
             QCoro::Task<> picking = self->pickDate();
