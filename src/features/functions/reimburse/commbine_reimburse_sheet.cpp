@@ -15,7 +15,10 @@
 #include "core/managers/book_manager.h"
 #include "core/managers/cash_manager.h"
 #include "core/managers/member_manager.h"
+#include "features/functions/bill/bill_list_page.h"
 #include "features/functions/reimburse/reimburse_controller.h"
+#include "widgets/bill_type_icon.h"
+#include "widgets/response_layouts/responsive_layout_push.h"
 #include "widgets/bill_card/base_bill_card.h"
 #include "widgets/bill_photo_preview.h"
 #include "widgets/dialogs/standard_dialogs.h"
@@ -194,6 +197,16 @@ void CommbineReimburseSheet::rebuild()
     summaryColumn->setContentsMargins(12, 12, 12, 12);
     auto *top = new QHBoxLayout;
     const BillTypeBean type = BillTypeManager::instance().typeOfTid(SystemTid::reimbursement);
+    BillTypeIcon::Options iconOptions;
+    iconOptions.type = type;
+    iconOptions.size = 36;
+    auto *typeIcon = new ZyTextButton(new BillTypeIcon(iconOptions), [self, type] {
+        if (self)
+            self->openTypeBills(type);
+    });
+    typeIcon->setObjectName(QStringLiteral("CommbineReimburseTypeIcon"));
+    typeIcon->setAccessibleName(type.fullname());
+    top->addWidget(typeIcon);
     auto *typeName = combinedText(type.fullname(), 15, true);
     typeName->setObjectName(QStringLiteral("CommbineReimburseType"));
     top->addWidget(typeName, 1);
@@ -206,6 +219,13 @@ void CommbineReimburseSheet::rebuild()
         auto *sync = combinedText(translate(QStringLiteral("未同步")), 11);
         paintLabel(sync, grey);
         summaryColumn->addWidget(sync);
+    }
+    // A head still to be reimbursed itself, with no money back of its own.
+    if (bill_.canReimbursement.value_or(false) && bill_.refundBills.isEmpty()) {
+        auto *pending = combinedText(translate(QStringLiteral("待报销")), 11);
+        paintLabel(pending, grey);
+        pending->setObjectName(QStringLiteral("CommbineReimbursePending"));
+        summaryColumn->addWidget(pending);
     }
     if (bill_.remark && !bill_.remark->isEmpty()) {
         const QString remark = *bill_.remark;
@@ -301,6 +321,23 @@ void CommbineReimburseSheet::rebuild()
     });
     deleteButton->setObjectName(QStringLiteral("CommbineReimburseDelete"));
     column_->addWidget(deleteButton);
+}
+
+void CommbineReimburseSheet::openTypeBills(const BillTypeBean &type)
+{
+    BillQueryFilter filter;
+    if (bill_.bid)
+        filter.bids = {*bill_.bid};
+    filter.tids = {SystemTid::reimbursement};
+    filter.includeSubType = true;
+    BillListPageOptions options;
+    options.title = type.fullname();
+    options.showAll = true;
+    QCoro::Task<std::optional<QVariant>> opening = ResponsiveLayoutPush::pushOrShowResult(
+        this,
+        [filter, options](int, bool, std::function<void()>) -> QWidget * { return new BillListPage(filter, options); },
+        true, std::nullopt, std::nullopt);
+    Q_UNUSED(opening);
 }
 
 void CommbineReimburseSheet::moveToBook(const BillBookBean &book)

@@ -39,6 +39,8 @@ public:
     // Moves the group to `bid`, or gives it the account `cid` (none clears it).
     void moveToBook(const BillBookBean &book);
     void setAccount(std::optional<qint64> cid);
+    // The bill list of the money-back type in the head's book.
+    void openTypeBills(const struct BillTypeBean &type);
     QCoro::Task<> chooseBook();
     QCoro::Task<> chooseAccount();
     // Asks, then deletes; true when deleted.
