@@ -14,6 +14,8 @@
 #include "support/await_task.h"
 #include "support/bill_fixture.h"
 #include "support/dialog_test_window.h"
+#include "support/manual_timer_source.h"
+#include "common/timer_source.h"
 #include "support/test_database.h"
 #include "support/test_environment.h"
 #include "widgets/zy_cupertino_switch.h"
@@ -263,6 +265,46 @@ TEST_F(ReimbursePagesTest, BatchSheetShowsTheBillsCurrencyAndRefusesMixedOnes)
     const ReimburseBatchPlan allowed = MultiReimburseSheet::plan(bills, 35, false);
     EXPECT_FALSE(allowed.refusal.has_value());
     EXPECT_EQ(allowed.shares.size(), 3);
+}
+
+} // namespace ReimbursePagesTests
+
+namespace ReimbursePagesTests {
+
+TEST_F(ReimbursePagesTest, SavedBillsRefreshThePageOnceAfterHalfASecondOfQuiet)
+{
+    ManualTimerSource timers;
+    TimerSource::setCurrent(&timers);
+    {
+        ReimburseManagerPage page(std::nullopt);
+        ASSERT_EQ(page.reimburseBillCount(), 0);
+        // Two saves in a burst: nothing until 500 ms after the last one.
+        pendingBill(10, 3);
+        timers.advance(300);
+        pendingBill(20, 4);
+        QApplication::processEvents();
+        timers.advance(499);
+        EXPECT_EQ(page.reimburseBillCount(), 0);
+        timers.advance(1);
+        EXPECT_EQ(page.reimburseBillCount(), 2);
+        // A project change refreshes too.
+        CommonGroupBean group;
+        group.type = 1;
+        group.name = QStringLiteral("新项目");
+        BillBean inProject;
+        inProject.tid = 20;
+        inProject.amount = 5;
+        inProject.canReimbursement = true;
+        inProject.reimburseGroup = CommonGroupManager::instance().updateGroup(group).cmgid;
+        saveBill(inProject);
+        CommonGroupManager::instance().reload();
+        QApplication::processEvents();
+        timers.advance(499);
+        EXPECT_TRUE(page.content().groups.isEmpty());
+        timers.advance(1);
+        EXPECT_EQ(page.content().groups.size(), 1);
+    }
+    TimerSource::setCurrent(nullptr);
 }
 
 } // namespace ReimbursePagesTests
