@@ -20,6 +20,9 @@
 #include "features/functions/reimburse/reimburse_setting_page.h"
 
 #include <QApplication>
+#include <QScrollBar>
+#include "widgets/bill_card/bill_list_view.h"
+#include "widgets/colorful_tab_bar.h"
 #include <QVBoxLayout>
 
 namespace {
@@ -114,7 +117,40 @@ const GalleryRegistration reimbursePage(QStringLiteral("reimburse_projects"), QS
             head = bill;
     }
     controller.close();
+
+    // A longer project scrolled down: the header collapsed to its bar.
+    static const CommonGroupBean longRow = [] {
+        CommonGroupBean made;
+        made.type = 1;
+        made.name = QStringLiteral("年度差旅");
+        made = CommonGroupManager::instance().updateGroup(made);
+        for (int i = 0; i < 30; ++i) {
+            BillBean bill;
+            bill.tid = 20;
+            bill.bid = 1;
+            bill.income = BillKind::expense;
+            bill.amount = 20 + i;
+            bill.canReimbursement = true;
+            bill.reimburseGroup = made.cmgid;
+            bill.billTime = QDateTime(QDate(2026, 1, 1), QTime(8, 0)).addDays(i);
+            BillController::instance().createOrUpdateBill(bill, false);
+        }
+        return made;
+    }();
+    auto *collapsed = new ReimburseGroupDetailPage(ReimburseController::getGroupStats(longRow));
+    collapsed->setFixedSize(420, 760);
+    collapsed->show();
+    for (int i = 0; i < 20; ++i)
+        QApplication::processEvents();
+    collapsed->billList()->verticalScrollBar()->setValue(600);
+    QApplication::processEvents();
+    auto *invoices = new ReimburseGroupDetailPage(ReimburseController::getGroupStats(trip));
+    invoices->setFixedSize(420, 760);
+    invoices->tabController()->setIndex(1);
+    QApplication::processEvents();
     return galleryRow({{QStringLiteral("project page"), page},
+                       {QStringLiteral("collapsed"), collapsed},
+                       {QStringLiteral("invoices tab"), invoices},
                        {QStringLiteral("combined reimbursement"),
                         galleryPopupWindowWith([head](QWidget *window) { leaveOpen(CommbineReimburseSheet::showIn(window, head)); },
                                                QSize(460, 640))}});

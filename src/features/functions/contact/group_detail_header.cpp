@@ -25,6 +25,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 double desktopFontScale()
 {
     const std::optional<PcSetting> &pc = DataCenter::instance().profile().get().ext_setting.pcSetting;
@@ -241,6 +243,27 @@ void GroupDetailHeader::setContent(const Content &content)
     update();
 }
 
+void GroupDetailHeader::setExpandedHeight(int expanded)
+{
+    expandedHeight_ = std::max(expanded, kCollapsedHeight + 1);
+    collapseBy(0);
+}
+
+void GroupDetailHeader::collapseBy(int offset)
+{
+    const int shown = std::clamp(expandedHeight_ - offset, kCollapsedHeight, expandedHeight_);
+    if (shown == height() && minimumHeight() == shown)
+        return;
+    setFixedHeight(shown);
+    avatar_->setVisible(showsExpandedContent());
+    update();
+}
+
+double GroupDetailHeader::collapseFraction() const
+{
+    return std::clamp(double(height() - kCollapsedHeight) / double(expandedHeight_ - kCollapsedHeight), 0.0, 1.0);
+}
+
 QRectF GroupDetailHeader::pillRect() const
 {
     if (!content_.pillText)
@@ -296,11 +319,23 @@ void GroupDetailHeader::paintEvent(QPaintEvent *)
     wave.lineTo(0, box.height());
     wave.closeSubpath();
     painter.fillPath(wave, ZyContextExtensions::pageBackgroundColor());
+    const QColor fore = foreground();
+    if (showsCollapsedTitle()) {
+        QFont titleFont = font();
+        titleFont.setPixelSize(16);
+        titleFont.setWeight(QFont::DemiBold);
+        painter.setFont(titleFont);
+        painter.setPen(fore);
+        const QRectF bar(56, 0, width() - 112, kCollapsedHeight);
+        painter.drawText(bar, Qt::AlignCenter,
+                         QFontMetricsF(titleFont).elidedText(content_.name, Qt::ElideRight, bar.width()));
+    }
+    if (!showsExpandedContent())
+        return;
     // The avatar's ring.
     painter.setPen(QPen(QColor(255, 255, 255, 140), 3));
     painter.setBrush(Qt::NoBrush);
     painter.drawEllipse(QRectF((width() - 94) / 2.0, 47, 94, 94));
-    const QColor fore = foreground();
     QFont nameFont = font();
     nameFont.setPixelSize(18);
     nameFont.setWeight(QFont::DemiBold);
@@ -344,6 +379,6 @@ void GroupDetailHeader::paintEvent(QPaintEvent *)
 
 void GroupDetailHeader::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && pillRect().contains(event->position()) && onPill)
+    if (event->button() == Qt::LeftButton && showsExpandedContent() && pillRect().contains(event->position()) && onPill)
         onPill();
 }

@@ -84,6 +84,7 @@ class GroupDetailHeader : public QWidget
     Q_OBJECT
 public:
     static constexpr int kHeight = 260;
+    static constexpr int kCollapsedHeight = 56;
 
     explicit GroupDetailHeader(QWidget *parent = nullptr);
 
@@ -115,6 +116,17 @@ public:
     QWidget *editButton() const { return edit_; }
     QRectF pillRect() const;
 
+    // A header that collapses as its page scrolls: `expanded` high at rest,
+    // `offset` points less once scrolled (down to kCollapsedHeight).
+    void setExpandedHeight(int expanded);
+    void collapseBy(int offset);
+    // 1 expanded, 0 collapsed.
+    double collapseFraction() const;
+    // The name moves into the bar once the header is mostly collapsed.
+    bool showsCollapsedTitle() const { return collapseFraction() < 0.3; }
+    // Whether the avatar, name and pill are drawn (not while collapsing).
+    bool showsExpandedContent() const { return collapseFraction() >= 0.7; }
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -125,4 +137,5 @@ private:
     ZyImage *avatar_ = nullptr;
     QWidget *back_ = nullptr;
     QWidget *edit_ = nullptr;
+    int expandedHeight_ = kHeight;
 };

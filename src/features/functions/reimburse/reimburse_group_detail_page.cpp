@@ -39,6 +39,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -98,7 +99,7 @@ ReimburseGroupDetailPage::ReimburseGroupDetailPage(const ReimburseGroup &group, 
         if (self)
             self->openMenu();
     });
-    header_->setFixedHeight(300);
+    header_->setExpandedHeight(300);
     header_->editButton()->setAccessibleName(translate(QStringLiteral("更多")));
     header_->onPill = [self] {
         if (self) {
@@ -140,6 +141,14 @@ ReimburseGroupDetailPage::ReimburseGroupDetailPage(const ReimburseGroup &group, 
             return std::make_unique<ReimburseBillCard>(bill, next, previous, ReimburseBillCard::rowOptions());
         });
     stack_->addWidget(bills_);
+    // Scrolling the bills collapses the header down to its bar.
+    connect(bills_->verticalScrollBar(), &QScrollBar::valueChanged, this, [self](int value) {
+        if (!self)
+            return;
+        self->header_->collapseBy(value);
+        self->pillButton_->setVisible(self->header_->content().pillText.has_value() &&
+                                      self->header_->showsExpandedContent());
+    });
     auto *invoiceBox = new QWidget;
     invoiceBox->setObjectName(QStringLiteral("ReimburseGroupInvoices"));
     auto *invoiceColumn = new QVBoxLayout(invoiceBox);
@@ -163,6 +172,8 @@ ReimburseGroupDetailPage::ReimburseGroupDetailPage(const ReimburseGroup &group, 
     };
     empty_ = makeEmpty(translate(QStringLiteral("项目还没有明细哦～")), QStringLiteral("ReimburseGroupEmpty"));
     stack_->addWidget(empty_);
+    invoicesEmpty_ = makeEmpty(QString(), QStringLiteral("ReimburseGroupInvoicesEmpty"));
+    stack_->addWidget(invoicesEmpty_);
     column->addWidget(stack_, 1);
 
     notFound_ = makeEmpty(translate(QStringLiteral("该报销项目不存在")), QStringLiteral("ReimburseGroupNotFound"));
@@ -268,7 +279,8 @@ void ReimburseGroupDetailPage::refresh()
             QStringLiteral("立项时间 %s"),
             {formatDateSkeleton(row.date->toLocalTime().date(), QStringLiteral("yMd"), DataCenter::instance().languageCode())});
     header_->setContent(content);
-    pillButton_->setVisible(content.pillText.has_value());
+    header_->collapseBy(exists && tabs_->index() == 0 ? bills_->verticalScrollBar()->value() : 0);
+    pillButton_->setVisible(content.pillText.has_value() && header_->showsExpandedContent());
     if (content.pillText)
         pillButton_->setGeometry(header_->pillRect().toRect());
     if (!exists)
@@ -341,7 +353,7 @@ void ReimburseGroupDetailPage::refresh()
         bills_->billModel()->setBills(ctl.bills.get());
         stack_->setCurrentWidget(ctl.bills.get().isEmpty() ? empty_ : static_cast<QWidget *>(bills_));
     } else {
-        stack_->setCurrentWidget(ctl.invoices.get().isEmpty() ? empty_ : invoices_);
+        stack_->setCurrentWidget(ctl.invoices.get().isEmpty() ? invoicesEmpty_ : invoices_);
     }
 }
 

@@ -86,6 +86,7 @@ private:
     BillListView *bills_ = nullptr;
     QWidget *invoices_ = nullptr;
     QWidget *empty_ = nullptr;
+    QWidget *invoicesEmpty_ = nullptr;
     QWidget *notFound_ = nullptr;
     QWidget *fab_ = nullptr;
 };

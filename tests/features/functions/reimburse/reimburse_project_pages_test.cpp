@@ -9,6 +9,7 @@
 #include "features/functions/reimburse/reimburse_group_edit_sheet.h"
 #include "features/functions/reimburse/reimburse_group_manager_page.h"
 #include "features/functions/contact/group_edit_form.h"
+#include "widgets/bill_card/bill_list_view.h"
 
 #include "common/app_folders.h"
 #include "common/file_util.h"
@@ -43,6 +44,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -352,6 +354,28 @@ TEST_F(ReimburseProjectPagesTest, ProjectPageFiguresStampSettlementAndArchive)
     ReimburseController::disbandReimburseGroup(ReimburseController::getGroupStats(*stored(*row.cmgid)), false);
     ASSERT_TRUE(processEventsUntil([&] { return page.showsNotFound(); }));
     EXPECT_FALSE(page.showsAddButton());
+}
+
+TEST_F(ReimburseProjectPagesTest, ScrollingTheBillsCollapsesTheHeaderToItsTitleBar)
+{
+    const CommonGroupBean row = project(QStringLiteral("长列表"));
+    for (int i = 0; i < 40; ++i)
+        inProject(projectBill(10, 20, QDateTime(QDate(2026, 1, 1), QTime(9, 0)).addDays(i)), row);
+    ReimburseGroupDetailPage page(ReimburseController::getGroupStats(row));
+    page.resize(420, 760);
+    page.show();
+    ASSERT_TRUE(processEventsUntil([&] { return page.billList()->verticalScrollBar()->maximum() > 300; }));
+    EXPECT_EQ(page.header()->height(), 300);
+    EXPECT_FALSE(page.header()->showsCollapsedTitle());
+    page.billList()->verticalScrollBar()->setValue(200);
+    EXPECT_EQ(page.header()->height(), 100);
+    EXPECT_TRUE(page.header()->showsCollapsedTitle());
+    EXPECT_FALSE(page.findChild<QWidget *>(QStringLiteral("ReimburseGroupSettle"))->isVisible());
+    page.billList()->verticalScrollBar()->setValue(1000);
+    EXPECT_EQ(page.header()->height(), GroupDetailHeader::kCollapsedHeight);
+    page.billList()->verticalScrollBar()->setValue(0);
+    EXPECT_EQ(page.header()->height(), 300);
+    EXPECT_TRUE(page.findChild<QWidget *>(QStringLiteral("ReimburseGroupSettle"))->isVisible());
 }
 
 TEST_F(ReimburseProjectPagesTest, BillRowsShowOwnAmountsAndTheCombinedLabel)
