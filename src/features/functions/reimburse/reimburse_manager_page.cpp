@@ -16,6 +16,7 @@
 #include "features/functions/reimburse/multi_reimburse_sheet.h"
 #include "features/functions/reimburse/refund_page.h"
 #include "features/functions/reimburse/reimburse_group_card.h"
+#include "widgets/book_menu.h"
 #include "features/functions/reimburse/reimburse_group_sheet.h"
 #include "features/functions/reimburse/reimburse_setting_page.h"
 #include "platform/key_value_store.h"
@@ -186,6 +187,17 @@ ReimburseManagerPage::ReimburseManagerPage(std::optional<qint64> bookId, int tab
         connect(tabs_, &QTabBar::currentChanged, this, [this](int index) { setTab(index); });
         top->addWidget(tabs_);
         top->addStretch(1);
+        // The book filter; it hides itself while accounts lie in one book.
+        CashBookMenuOptions bookOptions;
+        bookOptions.bid = bookId_;
+        QPointer<ReimburseManagerPage> page(this);
+        bookOptions.onChoose = [page](const BillBookBean &book) {
+            if (page)
+                page->setBookFilter(book.bid);
+        };
+        auto *bookMenu = new CashBookMenu(bookOptions);
+        bookMenu->setObjectName(QStringLiteral("reimburseBooks"));
+        top->addWidget(bookMenu);
         addButton_ = new QPushButton(QStringLiteral("+"));
         addButton_->setObjectName(QStringLiteral("reimburseAdd"));
         addButton_->setAccessibleName(translate(QStringLiteral("记一笔")));
@@ -283,6 +295,14 @@ void ReimburseManagerPage::setTab(int tab)
         return;
     tab_ = tab;
     selectedIds_.clear();
+    refresh();
+}
+
+void ReimburseManagerPage::setBookFilter(std::optional<qint64> bookId)
+{
+    bookId_ = bookId;
+    if (auto *menu = findChild<CashBookMenu *>(QStringLiteral("reimburseBooks")))
+        menu->setBid(bookId);
     refresh();
 }
 

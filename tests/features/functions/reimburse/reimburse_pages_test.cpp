@@ -9,6 +9,8 @@
 
 #include "common/num_extension.h"
 #include "core/managers/bill_controller.h"
+#include "core/managers/book_manager.h"
+#include "core/managers/cash_manager.h"
 #include "core/managers/common_group_manager.h"
 #include "core/managers/kv_manager.h"
 #include "support/await_task.h"
@@ -305,6 +307,55 @@ TEST_F(ReimbursePagesTest, SavedBillsRefreshThePageOnceAfterHalfASecondOfQuiet)
         EXPECT_EQ(page.content().groups.size(), 1);
     }
     TimerSource::setCurrent(nullptr);
+}
+
+} // namespace ReimbursePagesTests
+
+namespace ReimbursePagesTests {
+
+TEST_F(ReimbursePagesTest, TheBookMenuShowsWithAccountsInSeveralBooksAndFiltersTheList)
+{
+    const auto account = [](qint64 cid, qint64 bid) {
+        CashBean cash;
+        cash.cid = cid;
+        cash.bid = bid;
+        cash.name = QStringLiteral("账户%1").arg(cid);
+        return cash;
+    };
+    BillBean first;
+    first.tid = 20;
+    first.bid = 1;
+    first.cid = 3;
+    first.amount = 10;
+    first.canReimbursement = true;
+    saveBill(first);
+    BillBean second = first;
+    second.cid = 5;
+    saveBill(second);
+    BillBookBean daily;
+    daily.bid = 1;
+    daily.name = QStringLiteral("日常");
+    BillBookBean trips;
+    trips.bid = 2;
+    trips.name = QStringLiteral("出差");
+    BookManager::instance().setBookListForTest({daily, trips});
+    CashManager::instance().setCashes({account(3, 1), account(5, 2)});
+    {
+        ReimburseManagerPage page(0);
+        page.show();
+        QApplication::processEvents();
+        auto *menu = page.findChild<QWidget *>(QStringLiteral("reimburseBooks"));
+        ASSERT_NE(menu, nullptr);
+        EXPECT_TRUE(menu->isVisible());
+        EXPECT_EQ(page.reimburseBillCount(), 2);
+        page.setBookFilter(2);
+        EXPECT_EQ(page.reimburseBillCount(), 1);
+        EXPECT_EQ(page.bookFilter(), 2);
+        page.setBookFilter(0);
+        EXPECT_EQ(page.reimburseBillCount(), 2);
+    }
+    CashManager::instance().setCashes({});
+    BookManager::instance().setBookListForTest({});
 }
 
 } // namespace ReimbursePagesTests
