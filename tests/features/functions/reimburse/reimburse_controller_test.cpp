@@ -592,13 +592,6 @@ namespace ReimburseControllerTests {
 
 TEST_F(ReimburseTabTest, ABookFilterKeepsThatBooksAccountsWhenAccountsAreKeptPerBook)
 {
-    const auto account = [](qint64 cid, qint64 bid) {
-        CashBean cash;
-        cash.cid = cid;
-        cash.bid = bid;
-        cash.name = QStringLiteral("账户%1").arg(cid);
-        return cash;
-    };
     BillBean inFirst = expenseOf(10);
     inFirst.cid = 3;
     const qint64 first = saveBill(inFirst);
@@ -619,13 +612,13 @@ TEST_F(ReimburseTabTest, ABookFilterKeepsThatBooksAccountsWhenAccountsAreKeptPer
     };
 
     // All accounts in one book: a book filter filters nothing.
-    CashManager::instance().setCashes({account(3, 1), account(5, 1)});
+    CashManager::instance().setCashes({accountInBook(3, 1), accountInBook(5, 1)});
     EXPECT_FALSE(ReimburseController::accountFilter(1).has_value());
     EXPECT_EQ(rids(ReimburseController::loadTab(0, 1, false, {})), (QList<qint64> {first, second}));
 
     // Accounts kept per book: book 1 keeps account 3 and its bills, and the
     // project whose first bill is on account 5 leaves its list.
-    CashManager::instance().setCashes({account(3, 1), account(5, 2)});
+    CashManager::instance().setCashes({accountInBook(3, 1), accountInBook(5, 2)});
     EXPECT_EQ(ReimburseController::accountFilter(1), (QList<qint64> {3}));
     EXPECT_FALSE(ReimburseController::accountFilter(0).has_value());
     const ReimburseTabContent firstBook = ReimburseController::loadTab(0, 1, false, {});

@@ -315,13 +315,6 @@ namespace ReimbursePagesTests {
 
 TEST_F(ReimbursePagesTest, TheBookMenuShowsWithAccountsInSeveralBooksAndFiltersTheList)
 {
-    const auto account = [](qint64 cid, qint64 bid) {
-        CashBean cash;
-        cash.cid = cid;
-        cash.bid = bid;
-        cash.name = QStringLiteral("账户%1").arg(cid);
-        return cash;
-    };
     BillBean first;
     first.tid = 20;
     first.bid = 1;
@@ -339,7 +332,7 @@ TEST_F(ReimbursePagesTest, TheBookMenuShowsWithAccountsInSeveralBooksAndFiltersT
     trips.bid = 2;
     trips.name = QStringLiteral("出差");
     BookManager::instance().setBookListForTest({daily, trips});
-    CashManager::instance().setCashes({account(3, 1), account(5, 2)});
+    CashManager::instance().setCashes({accountInBook(3, 1), accountInBook(5, 2)});
     {
         ReimburseManagerPage page(0);
         page.show();
