@@ -33,3 +33,12 @@ void cacheTags(const QList<std::pair<qint64, QString>> &tags)
     }
     TagManager::instance().setTags(cached);
 }
+
+CashBean accountInBook(qint64 cid, qint64 bid)
+{
+    CashBean cash;
+    cash.cid = cid;
+    cash.bid = bid;
+    cash.name = QStringLiteral("账户%1").arg(cid);
+    return cash;
+}

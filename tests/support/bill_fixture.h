@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/db/beans/bill_bean.h"
+#include "core/db/beans/cash_bean.h"
 
 #include <QList>
 #include <QString>
@@ -20,3 +21,6 @@ void saveLinked(BillBean &origin, BillBean &child, std::optional<QString> BillBe
 
 // Puts tags of these ids and names into the tag manager's cache, in order.
 void cacheTags(const QList<std::pair<qint64, QString>> &tags);
+
+// An account of book `bid` named "账户<cid>", for the account cache.
+CashBean accountInBook(qint64 cid, qint64 bid);

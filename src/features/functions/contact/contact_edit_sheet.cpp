@@ -84,17 +84,8 @@ void ContactEditSheet::setRemark(const QString &remark)
 QCoro::Task<> ContactEditSheet::pickAvatar()
 {
     QPointer<ContactEditSheet> self(this);
-    bool reset = false;
-    const std::optional<QString> picked = co_await pickerImage(
-        this, squarePickerOptions({ImagePickerType::Album, ImagePickerType::Camera, ImagePickerType::Assets},
-                                  [&reset] { reset = true; }));
-    if (!self)
-        co_return;
-    if (reset) {
-        self->setPickedIcon(std::nullopt);
-        co_return;
-    }
-    if (picked && !picked->isEmpty())
+    const PickedGroupPicture picked = co_await pickGroupPicture(this);
+    if (self && picked)
         self->setPickedIcon(*picked);
 }
 
@@ -133,35 +124,15 @@ QCoro::Task<bool> ContactEditSheet::onSave()
     stored.group().name = name;
     stored.setPhone(form_->phoneField()->text().trimmed());
 
-    const bool uploads = pickedIcon_ && stored.group().icon == pickedIcon_;
-    if (uploads)
-        showLoading();
-    GroupPictureUpload upload;
-    try {
-        upload = co_await uploadPickedGroupPicture(stored.group().icon, pickedIcon_, QStringLiteral("group"));
-    } catch (const std::exception &error) {
-        logError(QStringLiteral("contact avatar not prepared"), error);
-        upload.outcome = GroupPictureUpload::Outcome::processingFailed;
-    }
-    if (uploads)
-        hideLoading();
-    if (!self)
+    const std::optional<GroupPictureUpload> upload
+        = co_await uploadGroupPictureForSave(stored.group().icon, pickedIcon_, QStringLiteral("contact avatar not prepared"));
+    if (!self || !upload)
         co_return false;
-    switch (upload.outcome) {
-    case GroupPictureUpload::Outcome::processingFailed:
-        showToast(translate(QStringLiteral("图片处理失败")));
-        co_return false;
-    case GroupPictureUpload::Outcome::uploadFailed:
-        showToast(translate(QStringLiteral("图片上传失败")));
-        co_return false;
-    case GroupPictureUpload::Outcome::uploaded:
-        stored.group().icon = upload.address;
+    if (upload->outcome == GroupPictureUpload::Outcome::uploaded) {
+        stored.group().icon = upload->address;
         // A second try does not upload again.
-        contact_.group().icon = upload.address;
+        contact_.group().icon = upload->address;
         pickedIcon_.reset();
-        break;
-    case GroupPictureUpload::Outcome::unchanged:
-        break;
     }
     try {
         const CommonGroupBean saved = CommonGroupManager::instance().updateGroup(stored.group());
@@ -172,8 +143,8 @@ QCoro::Task<bool> ContactEditSheet::onSave()
         co_return false;
     }
     // Stored: only now the picked file and the replaced avatar go.
-    if (upload.pickedFile)
-        OwnImageFiles::removeOwn(*upload.pickedFile);
+    if (upload->pickedFile)
+        OwnImageFiles::removeOwn(*upload->pickedFile);
     deleteReplacedGroupPicture(initialIcon_, contact_.group().icon);
     initialIcon_ = contact_.group().icon;
     closeZyDialog(this);

@@ -15,13 +15,17 @@
 #include "widgets/zy_image.h"
 #include "widgets/zy_pop_route.h"
 
+#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 double desktopFontScale()
 {
@@ -84,6 +88,54 @@ GroupDetailHeader *GroupDetailPage::makeHeader(std::function<void()> onEdit)
     };
     header->onEdit = std::move(onEdit);
     return header;
+}
+
+QWidget *GroupDetailPage::makeFiguresCard(int count, const QString &key, QList<QLabel *> &figures)
+{
+    auto *body = new QWidget;
+    auto *row = new QHBoxLayout(body);
+    row->setContentsMargins(8, 8, 8, 8);
+    for (int i = 0; i < count; ++i) {
+        if (i > 0) {
+            auto *line = new QFrame;
+            line->setFrameShape(QFrame::VLine);
+            line->setObjectName(key + QStringLiteral("Line%1").arg(i));
+            row->addWidget(line);
+        }
+        auto *figure = new QLabel;
+        figure->setAlignment(Qt::AlignCenter);
+        figure->setTextFormat(Qt::RichText);
+        figure->setObjectName(key + QString::number(i));
+        figures.append(figure);
+        row->addWidget(figure, 1);
+    }
+    ZyCardOptions card;
+    card.margin = QMargins(8, 0, 8, 0);
+    return new ZyCard(body, card);
+}
+
+void GroupDetailPage::showFigure(QLabel *figure, const QString &value, const QString &label, const QColor &colour,
+                                 const QColor &secondary)
+{
+    figure->setText(QStringLiteral("<div style='color:%1;font-size:%2px;font-weight:700'>%3</div>"
+                                   "<div style='color:%4;font-size:10px'>%5</div>")
+                        .arg(colour.name())
+                        .arg(int(16 * desktopFontScale()))
+                        .arg(value.toHtmlEscaped())
+                        .arg(secondary.name())
+                        .arg(label.toHtmlEscaped()));
+}
+
+QWidget *GroupDetailPage::makeTabBar(TabController *tabs, const QString &key, ColorfulTabBar **bar)
+{
+    *bar = new ColorfulTabBar(tabs, {});
+    (*bar)->setObjectName(key);
+    (*bar)->setFixedHeight(50);
+    auto *holder = new QWidget;
+    auto *layout = new QHBoxLayout(holder);
+    layout->setContentsMargins(8, 0, 8, 0);
+    layout->addWidget(*bar);
+    return holder;
 }
 
 QWidget *GroupDetailPage::makeAddButton(const QColor &theme, const QString &objectName, std::function<void()> onTap)
@@ -191,6 +243,27 @@ void GroupDetailHeader::setContent(const Content &content)
     update();
 }
 
+void GroupDetailHeader::setExpandedHeight(int expanded)
+{
+    expandedHeight_ = std::max(expanded, kCollapsedHeight + 1);
+    collapseBy(0);
+}
+
+void GroupDetailHeader::collapseBy(int offset)
+{
+    const int shown = std::clamp(expandedHeight_ - offset, kCollapsedHeight, expandedHeight_);
+    if (shown == height() && minimumHeight() == shown)
+        return;
+    setFixedHeight(shown);
+    avatar_->setVisible(showsExpandedContent());
+    update();
+}
+
+double GroupDetailHeader::collapseFraction() const
+{
+    return std::clamp(double(height() - kCollapsedHeight) / double(expandedHeight_ - kCollapsedHeight), 0.0, 1.0);
+}
+
 QRectF GroupDetailHeader::pillRect() const
 {
     if (!content_.pillText)
@@ -246,11 +319,23 @@ void GroupDetailHeader::paintEvent(QPaintEvent *)
     wave.lineTo(0, box.height());
     wave.closeSubpath();
     painter.fillPath(wave, ZyContextExtensions::pageBackgroundColor());
+    const QColor fore = foreground();
+    if (showsCollapsedTitle()) {
+        QFont titleFont = font();
+        titleFont.setPixelSize(16);
+        titleFont.setWeight(QFont::DemiBold);
+        painter.setFont(titleFont);
+        painter.setPen(fore);
+        const QRectF bar(56, 0, width() - 112, kCollapsedHeight);
+        painter.drawText(bar, Qt::AlignCenter,
+                         QFontMetricsF(titleFont).elidedText(content_.name, Qt::ElideRight, bar.width()));
+    }
+    if (!showsExpandedContent())
+        return;
     // The avatar's ring.
     painter.setPen(QPen(QColor(255, 255, 255, 140), 3));
     painter.setBrush(Qt::NoBrush);
     painter.drawEllipse(QRectF((width() - 94) / 2.0, 47, 94, 94));
-    const QColor fore = foreground();
     QFont nameFont = font();
     nameFont.setPixelSize(18);
     nameFont.setWeight(QFont::DemiBold);
@@ -276,10 +361,24 @@ void GroupDetailHeader::paintEvent(QPaintEvent *)
         painter.setFont(pillFont);
         painter.drawText(pill.adjusted(28, 0, -10, 0), Qt::AlignVCenter | Qt::AlignLeft, *content_.pillText);
     }
+    QFont smallFont = font();
+    smallFont.setPixelSize(11);
+    if (content_.badge && !content_.pillText) {
+        painter.setFont(smallFont);
+        painter.setPen(fore);
+        painter.drawText(QRectF(24, 186, width() - 48, 20), Qt::AlignCenter, *content_.badge);
+    }
+    if (content_.footnote) {
+        painter.setFont(smallFont);
+        QColor soft = fore;
+        soft.setAlphaF(0.8f);
+        painter.setPen(soft);
+        painter.drawText(QRectF(24, 216, width() - 48, 20), Qt::AlignCenter, *content_.footnote);
+    }
 }
 
 void GroupDetailHeader::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && pillRect().contains(event->position()) && onPill)
+    if (event->button() == Qt::LeftButton && showsExpandedContent() && pillRect().contains(event->position()) && onPill)
         onPill();
 }

@@ -10,8 +10,11 @@
 #include <functional>
 #include <optional>
 
+class ColorfulTabBar;
 class GroupDetailHeader;
+class QLabel;
 class QPainter;
+class TabController;
 class ZyImage;
 struct TabItem;
 
@@ -51,6 +54,16 @@ protected:
     void setFloatingButton(QWidget *button) { floating_ = button; }
     // The header, its back button going back and its edit button to `onEdit`.
     GroupDetailHeader *makeHeader(std::function<void()> onEdit);
+    // A card of `count` figures side by side, split by thin lines named
+    // `key` + "Line" + index; the figures, named `key` + index, come back in
+    // `figures`.
+    QWidget *makeFiguresCard(int count, const QString &key, QList<QLabel *> &figures);
+    // A figure: the value bold in `colour` (scaled by the desktop font
+    // setting) over its small label in `secondary`.
+    static void showFigure(QLabel *figure, const QString &value, const QString &label, const QColor &colour,
+                           const QColor &secondary);
+    // The tab bar over `tabs` in the page's side margins, 50 high.
+    QWidget *makeTabBar(TabController *tabs, const QString &key, ColorfulTabBar **bar);
     // The floating "add" button in `theme`, kept in the lower corner.
     QWidget *makeAddButton(const QColor &theme, const QString &objectName, std::function<void()> onTap);
     void resizeEvent(QResizeEvent *event) override;
@@ -71,6 +84,7 @@ class GroupDetailHeader : public QWidget
     Q_OBJECT
 public:
     static constexpr int kHeight = 260;
+    static constexpr int kCollapsedHeight = 56;
 
     explicit GroupDetailHeader(QWidget *parent = nullptr);
 
@@ -83,6 +97,10 @@ public:
         // The pill under the name; none shows no pill.
         std::optional<QString> pillText;
         bool pillIsPhone = false;
+        // A small label in the pill's place when there is no pill.
+        std::optional<QString> badge;
+        // A line of small text under the pill.
+        std::optional<QString> footnote;
     };
     void setContent(const Content &content);
     const Content &content() const { return content_; }
@@ -98,6 +116,17 @@ public:
     QWidget *editButton() const { return edit_; }
     QRectF pillRect() const;
 
+    // A header that collapses as its page scrolls: `expanded` high at rest,
+    // `offset` points less once scrolled (down to kCollapsedHeight).
+    void setExpandedHeight(int expanded);
+    void collapseBy(int offset);
+    // 1 expanded, 0 collapsed.
+    double collapseFraction() const;
+    // The name moves into the bar once the header is mostly collapsed.
+    bool showsCollapsedTitle() const { return collapseFraction() < 0.3; }
+    // Whether the avatar, name and pill are drawn (not while collapsing).
+    bool showsExpandedContent() const { return collapseFraction() >= 0.7; }
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -108,4 +137,5 @@ private:
     ZyImage *avatar_ = nullptr;
     QWidget *back_ = nullptr;
     QWidget *edit_ = nullptr;
+    int expandedHeight_ = kHeight;
 };

@@ -4,11 +4,13 @@
 #include "common/file_logger.h"
 #include "common/file_util.h"
 #include "common/own_image_files.h"
+#include "common/toast.h"
 #include "common/translation_service.h"
 #include "core/http/image_apis.h"
 #include "widgets/app_icons.h"
 #include "widgets/color_palette.h"
 #include "widgets/dialogs/zy_dialog.h"
+#include "widgets/picker_image.h"
 #include "widgets/zy_card.h"
 #include "widgets/zy_image.h"
 #include "widgets/zy_text_button.h"
@@ -132,6 +134,49 @@ QCoro::Task<GroupPictureUpload> uploadPickedGroupPicture(std::optional<QString> 
     co_return result;
 }
 
+QCoro::Task<PickedGroupPicture> pickGroupPicture(QWidget *context)
+{
+    bool reset = false;
+    const std::optional<QString> picked = co_await pickerImage(
+        context, squarePickerOptions({ImagePickerType::Album, ImagePickerType::Camera, ImagePickerType::Assets},
+                                     [&reset] { reset = true; }));
+    if (reset)
+        co_return std::optional<QString>();
+    if (picked && !picked->isEmpty())
+        co_return std::optional<QString>(*picked);
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<GroupPictureUpload>> uploadGroupPictureForSave(std::optional<QString> icon,
+                                                                         std::optional<QString> picked,
+                                                                         QString logContext)
+{
+    const bool uploads = picked && icon == picked;
+    if (uploads)
+        showLoading();
+    GroupPictureUpload upload;
+    try {
+        upload = co_await uploadPickedGroupPicture(icon, picked, QStringLiteral("group"));
+    } catch (const std::exception &error) {
+        logError(logContext, error);
+        upload.outcome = GroupPictureUpload::Outcome::processingFailed;
+    }
+    if (uploads)
+        hideLoading();
+    switch (upload.outcome) {
+    case GroupPictureUpload::Outcome::processingFailed:
+        showToast(translate(QStringLiteral("图片处理失败")));
+        co_return std::nullopt;
+    case GroupPictureUpload::Outcome::uploadFailed:
+        showToast(translate(QStringLiteral("图片上传失败")));
+        co_return std::nullopt;
+    case GroupPictureUpload::Outcome::uploaded:
+    case GroupPictureUpload::Outcome::unchanged:
+        break;
+    }
+    co_return upload;
+}
+
 void deleteReplacedGroupPicture(const std::optional<QString> &before, const std::optional<QString> &after)
 {
     if (!before || before->isEmpty() || before == after || !before->startsWith(QLatin1String("http")))
@@ -154,6 +199,7 @@ GroupEditForm::GroupEditForm(const Texts &texts, const CommonGroupBean &row, con
     outer->setContentsMargins(0, 0, 0, 0);
     auto *body = new QWidget;
     auto *column = new QVBoxLayout(body);
+    column_ = column;
     column->setContentsMargins(16, 12, 16, 16);
     column->setSpacing(10);
 
@@ -206,16 +252,18 @@ GroupEditForm::GroupEditForm(const Texts &texts, const CommonGroupBean &row, con
     name_->setObjectName(QStringLiteral("GroupEditName"));
     name_->setAlignment(Qt::AlignCenter);
     column->addWidget(name_);
-    phone_ = formField(phone, translate(QStringLiteral("联系方式（选填）")));
-    phone_->setObjectName(QStringLiteral("GroupEditPhone"));
-    phone_->setInputMethodHints(Qt::ImhDialableCharactersOnly);
-    auto *phoneIcon = phone_->addAction(QIcon(), QLineEdit::LeadingPosition);
-    Q_UNUSED(phoneIcon);
-    column->addWidget(phone_);
-    connect(name_, &QLineEdit::returnPressed, phone_, [self] {
-        if (self)
-            self->phone_->setFocus();
-    });
+    if (texts.withPhone) {
+        phone_ = formField(phone, translate(QStringLiteral("联系方式（选填）")));
+        phone_->setObjectName(QStringLiteral("GroupEditPhone"));
+        phone_->setInputMethodHints(Qt::ImhDialableCharactersOnly);
+        auto *phoneIcon = phone_->addAction(QIcon(), QLineEdit::LeadingPosition);
+        Q_UNUSED(phoneIcon);
+        column->addWidget(phone_);
+        connect(name_, &QLineEdit::returnPressed, phone_, [self] {
+            if (self)
+                self->phone_->setFocus();
+        });
+    }
     connect(name_, &QLineEdit::textChanged, this, [self, id = row.cmgid.value_or(0)](const QString &) {
         if (self)
             self->showAvatar(self->image_->options().image, id);
@@ -262,7 +310,7 @@ GroupEditForm::GroupEditForm(const Texts &texts, const CommonGroupBean &row, con
         if (self && self->onCancel)
             self->onCancel();
     });
-    save_ = button(translate(QStringLiteral("保存")), QStringLiteral("GroupEditSave"), true, [self] {
+    save_ = button(texts.saveText.isEmpty() ? translate(QStringLiteral("保存")) : texts.saveText, QStringLiteral("GroupEditSave"), true, [self] {
         if (self && self->onSave)
             self->onSave();
     });
@@ -274,7 +322,8 @@ GroupEditForm::GroupEditForm(const Texts &texts, const CommonGroupBean &row, con
     if (!ZyContextExtensions::isDarkAt(this))
         card.color = QColor(0xFFF7F7F9);
     outer->addWidget(new ZyCard(body, card));
-    setTabOrder(name_, phone_);
+    if (phone_)
+        setTabOrder(name_, phone_);
     showAvatar(row.icon, row.cmgid.value_or(0));
 }
 
@@ -286,6 +335,12 @@ void GroupEditForm::showAvatar(const std::optional<QString> &icon, qint64 id)
     options.text = name.isEmpty() ? texts_.emptyAvatarText : name;
     options.textBackgroundColor = ColorPalette::staticColorWithId(id);
     image_->setOptions(options);
+}
+
+void GroupEditForm::addRow(QWidget *row)
+{
+    // The buttons are the last item of the column.
+    column_->insertWidget(column_->count() - 1, row);
 }
 
 void GroupEditForm::showRemark(const QString &remark)

@@ -42,6 +42,18 @@ inline constexpr qsizetype kMaxInlinePictureChars = 4 * 1024 * 1024;
 QCoro::Task<GroupPictureUpload> uploadPickedGroupPicture(std::optional<QString> icon, std::optional<QString> picked,
                                                          QString tag);
 
+// What the square picture picker gave: none when nothing was picked, a
+// picture, or the reset entry (an empty optional inside).
+using PickedGroupPicture = std::optional<std::optional<QString>>;
+QCoro::Task<PickedGroupPicture> pickGroupPicture(QWidget *context);
+
+// The upload step of an editor's save: the loading indicator while a picked
+// picture goes up, then the failure toasts ("图片处理失败", "图片上传失败").
+// None after a failure; otherwise the outcome to apply.
+QCoro::Task<std::optional<GroupPictureUpload>> uploadGroupPictureForSave(std::optional<QString> icon,
+                                                                         std::optional<QString> picked,
+                                                                         QString logContext);
+
 // The replaced picture of a stored row goes from the image storage, only
 // after the row was stored and only when it is a web address.
 void deleteReplacedGroupPicture(const std::optional<QString> &before, const std::optional<QString> &after);
@@ -61,6 +73,9 @@ public:
         QString caption;
         QString nameHint;
         bool withRemark = false;
+        bool withPhone = true;
+        // The primary button; empty: "保存".
+        QString saveText;
     };
 
     GroupEditForm(const Texts &texts, const CommonGroupBean &row, const QString &phone, QWidget *parent = nullptr);
@@ -75,6 +90,8 @@ public:
     // Redraws the avatar for the current name and icon.
     void showAvatar(const std::optional<QString> &icon, qint64 id);
     void showRemark(const QString &remark);
+    // Puts `row` under the fields, above the two buttons.
+    void addRow(QWidget *row);
 
     // The avatar and save actions of `owner`, which the form's buttons start
     // while `owner` lives; cancelling closes the dialog that holds it.
@@ -116,4 +133,5 @@ private:
     QLabel *remark_ = nullptr;
     QWidget *save_ = nullptr;
     QWidget *cancel_ = nullptr;
+    class QVBoxLayout *column_ = nullptr;
 };

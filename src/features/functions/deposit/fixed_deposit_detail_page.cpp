@@ -15,7 +15,7 @@
 #include "features/functions/deposit/fixed_deposit_detail_controller.h"
 #include "features/functions/deposit/fixed_deposit_edit_page.h"
 #include "features/home/cards/bill_list_card_view.h"
-#include "widgets/asset_picture.h"
+#include "widgets/settled_stamp.h"
 #include "widgets/bill_card/normal_bill_card.h"
 #include "widgets/bill_photo_preview.h"
 #include "widgets/cash_icon.h"
@@ -62,34 +62,6 @@ QColor payout(const QWidget *place)
 
 const QColor kGreen(0x4C, 0xAF, 0x50);
 
-// The stamp over a finished deposit's card.
-class SettledStamp : public QWidget
-{
-public:
-    explicit SettledStamp(QWidget *parent)
-        : QWidget(parent)
-    {
-        // The card's width is known only once it is laid out, and changes
-        // with the page: the stamp follows its top-right corner.
-        parent->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == parentWidget() && (event->type() == QEvent::Resize || event->type() == QEvent::Show)) {
-            move(parentWidget()->width() - width() - 8, 8);
-            raise();
-        }
-        return QWidget::eventFilter(watched, event);
-    }
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        AssetPicture::paint(painter, QRectF(rect()), QStringLiteral("assets/images/jieqing.png"));
-    }
-};
 const QColor kOrange(0xFF, 0x98, 0x00);
 
 // The rows of the withdrawal sheet and what they collect.
@@ -530,10 +502,8 @@ QWidget *FixedDepositDetailPage::buildOverview(const RecycleBillBean &row)
     auto *overview = new ZyCard(content, card);
     overview->setObjectName(QStringLiteral("depositOverview"));
     if (row.state == 1) {
-        auto *stamp = new SettledStamp(overview);
+        auto *stamp = new SettledStamp(overview, 80, 8);
         stamp->setObjectName(QStringLiteral("depositSettledStamp"));
-        stamp->setFixedSize(80, 80);
-        stamp->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     return overview;
 }

@@ -128,35 +128,10 @@ MerchantDetailPage::MerchantDetailPage(const CommonGroupBean &merchant, std::fun
     };
     column->addWidget(header_);
 
-    auto *figuresBody = new QWidget;
-    auto *figuresRow = new QHBoxLayout(figuresBody);
-    figuresRow->setContentsMargins(8, 8, 8, 8);
-    for (int i = 0; i < 4; ++i) {
-        if (i > 0) {
-            auto *line = new QFrame;
-            line->setFrameShape(QFrame::VLine);
-            figuresRow->addWidget(line);
-        }
-        auto *figure = new QLabel;
-        figure->setAlignment(Qt::AlignCenter);
-        figure->setTextFormat(Qt::RichText);
-        figure->setObjectName(QStringLiteral("MerchantFigure%1").arg(i));
-        figures_.append(figure);
-        figuresRow->addWidget(figure, 1);
-    }
-    ZyCardOptions card;
-    card.margin = QMargins(8, 0, 8, 0);
-    column->addWidget(new ZyCard(figuresBody, card));
+    column->addWidget(makeFiguresCard(4, QStringLiteral("MerchantFigure"), figures_));
 
     tabs_ = new TabController(2, 0, this);
-    tabBar_ = new ColorfulTabBar(tabs_, {});
-    tabBar_->setObjectName(QStringLiteral("MerchantDetailTabs"));
-    tabBar_->setFixedHeight(50);
-    auto *tabHolder = new QWidget;
-    auto *tabLayout = new QHBoxLayout(tabHolder);
-    tabLayout->setContentsMargins(8, 0, 8, 0);
-    tabLayout->addWidget(tabBar_);
-    column->addWidget(tabHolder);
+    column->addWidget(makeTabBar(tabs_, QStringLiteral("MerchantDetailTabs"), &tabBar_));
     connect(tabs_, &TabController::indexChanged, this, [self] {
         if (!self)
             return;
@@ -263,20 +238,12 @@ void MerchantDetailPage::refreshLists()
     const QStringList values = figureTexts();
     const QStringList labels {translate(QStringLiteral("消费")), translate(QStringLiteral("账单")),
                               translate(QStringLiteral("发票")), translate(QStringLiteral("均价"))};
-    const double scale = desktopFontScale();
     const QColor payout = DataCenter::instance().payoutColor().value_or(QColor(0xFFF44336));
     const QColor body = ZyContextExtensions::color87(this);
     const QColor secondary = ZyContextExtensions::color54(this);
     const QList<QColor> colours {payout, body, body, secondary};
-    for (int i = 0; i < 4; ++i) {
-        figures_[i]->setText(QStringLiteral("<div style='color:%1;font-size:%2px;font-weight:700'>%3</div>"
-                                            "<div style='color:%4;font-size:10px'>%5</div>")
-                                 .arg(colours[i].name())
-                                 .arg(int(16 * scale))
-                                 .arg(values[i].toHtmlEscaped())
-                                 .arg(secondary.name())
-                                 .arg(labels[i].toHtmlEscaped()));
-    }
+    for (int i = 0; i < 4; ++i)
+        showFigure(figures_[i], values[i], labels[i], colours[i], secondary);
     const QColor theme = merchantTheme(ctl.merchant.get());
     tabBar_->setTabs(themedTabs(tabTitles(), theme));
     static_cast<InvoiceRows *>(invoices_->findChild<QWidget *>(QStringLiteral("MerchantDetailInvoices")))

@@ -21,6 +21,15 @@
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/sheet/cash_choose_sheet.h"
 #include "widgets/sheet/date_picker_sheet.h"
+#include "core/db/beans/json_kinds.h"
+#include "core/managers/bill_image_mixin.h"
+#include "core/managers/tag_manager.h"
+#include "widgets/dialogs/full_screen_input_dialog.h"
+#include "widgets/sheet/bill_image_choose_sheet.h"
+#include "widgets/sheet/member_choose_sheet.h"
+#include "widgets/sheet/tag_choose_sheet.h"
+
+#include <QCoro/QCoroTimer>
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -33,6 +42,17 @@
 #include <cmath>
 
 namespace {
+
+// The names of the refund's tags that the tag cache knows, in order.
+QStringList refundTagNames(const BillBean &refund)
+{
+    QStringList names;
+    for (const qint64 id : JsonKinds::idList(refund.tags)) {
+        if (const std::optional<TagBean> tag = TagManager::instance().tagOf(id))
+            names.append(tag->name);
+    }
+    return names;
+}
 
 QPushButton *refundRow(const QString &name)
 {
@@ -130,9 +150,12 @@ RefundPage::RefundPage(BillBean source, std::optional<BillBean> refundBill, QWid
     : QWidget(parent)
     , source_(std::move(source))
     , isEditRefund_(refundBill.has_value())
+    , images_(std::make_unique<BillImageMixin>())
 {
     setObjectName(QStringLiteral("refundPage"));
     refund_ = refundBill ? *refundBill : newRefundOf(source_);
+    if (!refund_.photoUrls().isEmpty())
+        photosAtOpening_ = refund_.photoUrls();
     const bool reimburse = isReimburse();
     auto word = [reimburse](const char *refundText, const char *reimburseText) {
         return translate(QString::fromUtf8(reimburse ? reimburseText : refundText));
@@ -164,6 +187,13 @@ RefundPage::RefundPage(BillBean source, std::optional<BillBean> refundBill, QWid
                          static_cast<QWidget *>(timeRow_), static_cast<QWidget *>(accountRow_)})
         layout->addWidget(row);
     layout->addWidget(new QLabel(translate(QStringLiteral("其他"))));
+    photoRow_ = refundRow(QStringLiteral("refundPhotoRow"));
+    membersRow_ = refundRow(QStringLiteral("refundMembersRow"));
+    payeeRow_ = refundRow(QStringLiteral("refundPayeeRow"));
+    tagsRow_ = refundRow(QStringLiteral("refundTagsRow"));
+    for (QWidget *row : {static_cast<QWidget *>(photoRow_), static_cast<QWidget *>(membersRow_),
+                         static_cast<QWidget *>(payeeRow_), static_cast<QWidget *>(tagsRow_)})
+        layout->addWidget(row);
     noStatistics_ = new QCheckBox(translate(QStringLiteral("不计入收支")));
     noStatistics_->setObjectName(QStringLiteral("refundNoStatistics"));
     noStatistics_->setChecked(refund_.noStatistics.value_or(false));
@@ -174,6 +204,14 @@ RefundPage::RefundPage(BillBean source, std::optional<BillBean> refundBill, QWid
     remark_->setPlaceholderText(translate(QStringLiteral("点击输入备注...")));
     remark_->setTabChangesFocus(true);
     remark_->setMaximumHeight(72);
+    auto *remarkHead = new QHBoxLayout;
+    remarkHead->addWidget(new QLabel(translate(QStringLiteral("备注"))), 1);
+    auto *expand = new QPushButton(translate(QStringLiteral("展开")));
+    expand->setObjectName(QStringLiteral("refundRemarkExpand"));
+    expand->setFlat(true);
+    connect(expand, &QPushButton::clicked, this, [this] { onRemarkExpand(); });
+    remarkHead->addWidget(expand);
+    layout->addLayout(remarkHead);
     layout->addWidget(remark_);
     auto *save = new QPushButton(isEditRefund_ ? translate(QStringLiteral("保存")) : word("退 款", "报 销"));
     save->setObjectName(QStringLiteral("refundSave"));
@@ -183,6 +221,10 @@ RefundPage::RefundPage(BillBean source, std::optional<BillBean> refundBill, QWid
     connect(baseAmountRow_, &QPushButton::clicked, this, [this] { onBaseAmountTap(); });
     connect(timeRow_, &QPushButton::clicked, this, [this] { onTimeTap(); });
     connect(accountRow_, &QPushButton::clicked, this, [this] { onAccountTap(); });
+    connect(photoRow_, &QPushButton::clicked, this, [this] { onPhotoTap(); });
+    connect(membersRow_, &QPushButton::clicked, this, [this] { onMembersTap(); });
+    connect(payeeRow_, &QPushButton::clicked, this, [this] { onPayeeTap(); });
+    connect(tagsRow_, &QPushButton::clicked, this, [this] { onTagsTap(); });
     connect(save, &QPushButton::clicked, this, [this] { onSaveBtn(); });
     setMinimumWidth(380);
     refreshRows();
@@ -211,6 +253,133 @@ void RefundPage::refreshRows()
     }
     accountRow_->setText(translate(reimburse ? QStringLiteral("入账账户") : QStringLiteral("退入账户")) +
                          QStringLiteral("    ") + account);
+
+    const QStringList photos = refund_.photoUrls();
+    photoRow_->setText(translate(QStringLiteral("图片")) + QStringLiteral("    ") +
+                       (photos.isEmpty() ? translate(QStringLiteral("无")) : QString::number(photos.size())));
+    const bool hasSplit = (refund_.members && !refund_.members->members.isEmpty()) ||
+                          (source_.members && !source_.members->members.isEmpty());
+    membersRow_->setVisible(hasSplit);
+    QStringList members;
+    if (refund_.members) {
+        for (const BillMember &member : refund_.members->members) {
+            const std::optional<MemberBean> known = MemberManager::instance().memberOf(member.mid);
+            members.append((known ? known->name : QStringLiteral("？")) + QLatin1Char(' ') +
+                           NumExtension::numCurrencyWithCode(member.amount, refund_.currencyCodeOrBaseCode()));
+        }
+    }
+    membersRow_->setText(translate(QStringLiteral("成员")) + QStringLiteral("    ") + members.join(QStringLiteral(", ")));
+    payeeRow_->setVisible(refund_.book().bookType.value_or(0) == 1);
+    const std::optional<MemberBean> payee =
+        refund_.payerMid() ? MemberManager::instance().memberOf(refund_.payerMid()) : std::nullopt;
+    payeeRow_->setText(translate(QStringLiteral("收款人")) + QStringLiteral("    ") +
+                       (payee ? payee->name : QStringLiteral("？")));
+    const bool hasTags = (refund_.tags && !refund_.tags->isEmpty()) || (source_.tags && !source_.tags->isEmpty());
+    tagsRow_->setVisible(hasTags);
+    tagsRow_->setText(translate(QStringLiteral("标签")) + QStringLiteral("    ") + refundTagNames(refund_).join(QStringLiteral(" ")));
+}
+
+RefundPage::~RefundPage() = default;
+
+void RefundPage::setPhotos(const QStringList &photos)
+{
+    refund_.photos = photos.isEmpty() ? std::nullopt : std::optional<QString>(photos.join(QLatin1Char(',')));
+    refreshRows();
+}
+
+QCoro::Task<> RefundPage::onPhotoTap()
+{
+    QPointer<RefundPage> self(this);
+    BillImageMixin *images = images_.get();
+    const std::optional<QStringList> photos =
+        co_await BillImageChooseSheet::show(this, refund_.photoUrls(), [self, images](const QString &path) {
+            if (self)
+                images->notePickedFile(path);
+        });
+    if (self && photos)
+        self->setPhotos(*photos);
+}
+
+QCoro::Task<> RefundPage::onMembersTap()
+{
+    QPointer<RefundPage> self(this);
+    QList<qint64> current;
+    if (refund_.members) {
+        for (const BillMember &member : refund_.members->members)
+            current.append(member.mid);
+    }
+    const std::optional<QList<MemberBean>> chosen =
+        co_await MemberChooseSheet::showMulti(this, refund_.book().sBid, current, translate(QStringLiteral("成员")));
+    if (!self || !chosen)
+        co_return;
+    QList<qint64> mids;
+    for (const MemberBean &member : *chosen)
+        mids.append(member.mid.value_or(0));
+    mids.removeAll(0);
+    if (mids.isEmpty()) {
+        self->refund_.members.reset();
+    } else {
+        self->refund_.members = BillMembers::fromMembers(mids, self->refund_.amount.value_or(0));
+        try {
+            self->refund_.ensureMembers(false);
+        } catch (const std::exception &error) {
+            logError(QStringLiteral("refund members"), error);
+        }
+    }
+    self->refreshRows();
+}
+
+QCoro::Task<> RefundPage::onPayeeTap()
+{
+    QPointer<RefundPage> self(this);
+    MemberChooseSheet::ShowOptions options;
+    options.mustChoose = true;
+    options.sBid = refund_.book().sBid;
+    if (refund_.payerMid())
+        options.selectMids = {refund_.payerMid()};
+    options.title = translate(QStringLiteral("收款人"));
+    const std::optional<MemberBean> chosen = co_await MemberChooseSheet::show(this, options);
+    if (self && chosen && chosen->mid) {
+        self->refund_.payer = QString::number(*chosen->mid);
+        self->refreshRows();
+    }
+}
+
+QCoro::Task<> RefundPage::onTagsTap()
+{
+    QPointer<RefundPage> self(this);
+    QList<TagBean> current;
+    for (const qint64 id : JsonKinds::idList(refund_.tags)) {
+        if (const std::optional<TagBean> tag = TagManager::instance().tagOf(id))
+            current.append(*tag);
+    }
+    co_await chooseTags(
+        this, refund_.book().sBid,
+        [self](const QList<TagBean> &tags) {
+            if (!self)
+                return;
+            QList<qint64> ids;
+            for (const TagBean &tag : tags) {
+                if (tag.tagId)
+                    ids.append(*tag.tagId);
+            }
+            self->refund_.tags = ids.isEmpty() ? std::nullopt : std::optional<QString>(JsonKinds::idListText(ids));
+            self->refreshRows();
+        },
+        current);
+}
+
+QCoro::Task<> RefundPage::onRemarkExpand()
+{
+    QPointer<RefundPage> self(this);
+    remark_->clearFocus();
+    co_await QCoro::sleepFor(std::chrono::milliseconds(100));
+    if (!self)
+        co_return;
+    const std::optional<QString> text =
+        co_await FullscreenInputDialog::show(this, remark_->toPlainText(), translate(QStringLiteral("点击输入备注...")));
+    if (self && text)
+        self->remark_->setPlainText(*text);
 }
 
 void RefundPage::setAmount(double value)
@@ -306,8 +475,15 @@ QCoro::Task<> RefundPage::onSaveBtn()
     const QString remark = remark_->toPlainText().trimmed();
     BillBean toSave = refund_;
     toSave.remark = remark.isEmpty() ? std::nullopt : std::optional<QString>(remark);
+    QPointer<RefundPage> self(this);
     try {
+        // Only pictures picked in this edit are uploaded; removed ones go
+        // once the refund is stored.
+        toSave.photos = co_await images_->uploadImages(refund_.photoUrls(), photosAtOpening_, toSave.bid);
+        if (!self)
+            co_return;
         refund_ = saveRefund(source_, toSave);
+        images_->onRecordSaved();
     } catch (const AppException &error) {
         showToast(translate(error.message()));
         co_return;

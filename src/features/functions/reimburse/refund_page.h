@@ -5,6 +5,7 @@
 #include <QCoro/QCoroTask>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 class QCheckBox;
@@ -19,6 +20,7 @@ class RefundPage : public QWidget
     Q_OBJECT
 public:
     RefundPage(BillBean source, std::optional<BillBean> refundBill, QWidget *parent = nullptr);
+    ~RefundPage() override;
 
     // The saved refund bill; none when closed otherwise.
     static QCoro::Task<std::optional<BillBean>> show(QWidget *context, BillBean source,
@@ -37,6 +39,8 @@ public:
     static BillBean saveRefund(BillBean source, BillBean refund);
 
     const BillBean &refund() const { return refund_; }
+    // Takes an edited photo list (as the picture sheet returns it).
+    void setPhotos(const QStringList &photos);
     bool isReimburse() const { return source_.canReimbursement.value_or(false); }
     void setAmount(double value);
     // The checks, then the save; the page stays with its input on failure.
@@ -51,6 +55,11 @@ private:
     QCoro::Task<> onBaseAmountTap();
     QCoro::Task<> onTimeTap();
     QCoro::Task<> onAccountTap();
+    QCoro::Task<> onPhotoTap();
+    QCoro::Task<> onMembersTap();
+    QCoro::Task<> onPayeeTap();
+    QCoro::Task<> onTagsTap();
+    QCoro::Task<> onRemarkExpand();
 
     BillBean source_;
     BillBean refund_;
@@ -59,6 +68,12 @@ private:
     QPushButton *baseAmountRow_ = nullptr;
     QPushButton *timeRow_ = nullptr;
     QPushButton *accountRow_ = nullptr;
+    QPushButton *photoRow_ = nullptr;
+    QPushButton *membersRow_ = nullptr;
+    QPushButton *payeeRow_ = nullptr;
+    QPushButton *tagsRow_ = nullptr;
     QCheckBox *noStatistics_ = nullptr;
+    std::optional<QStringList> photosAtOpening_;
+    std::unique_ptr<class BillImageMixin> images_;
     QPlainTextEdit *remark_ = nullptr;
 };

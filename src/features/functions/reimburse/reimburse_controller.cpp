@@ -539,6 +539,54 @@ void ReimburseController::moveBillsToGroup(const QList<qint64> &selectedIds, qin
     AppEventBus::instance().post(EventBill {BillChange::updatedMany, ids});
 }
 
+void ReimburseController::updateCombinedReimburse(const QList<qint64> &rids, CombinedColumn column,
+                                                  std::optional<qint64> value)
+{
+    if (rids.isEmpty())
+        return;
+    const SqlValue bound = value ? SqlValue(*value) : SqlValue();
+    // Only these fixed column names are ever written into the statement.
+    const QString sql = column == CombinedColumn::bid
+        ? QStringLiteral("UPDATE bill_record SET bid = ?1, unsync = CASE WHEN IFNULL(sBid, '') != '' THEN 1 ELSE "
+                         "unsync END WHERE rid IN (SELECT value FROM json_each(?2))")
+        : QStringLiteral("UPDATE bill_record SET cid = ?1, unsync = CASE WHEN IFNULL(sBid, '') != '' THEN 1 ELSE "
+                         "unsync END WHERE rid IN (SELECT value FROM json_each(?2))");
+    dbInstance().database().execute(sql, {bound, reimburseIdsJson(rids)});
+    announceBills();
+    AppEventBus::instance().post(EventBill {BillChange::updatedOne, rids});
+}
+
+QList<qint64> ReimburseController::deleteCombinedReimburse(const QList<BillBean> &group)
+{
+    QList<BillBean> doomed = group;
+    QList<qint64> ids;
+    for (BillBean &bill : doomed) {
+        // Cleared so that the deletion takes exactly these bills.
+        bill.combine.reset();
+        bill.combineBills.reset();
+        if (bill.rid)
+            appendUnique(ids, *bill.rid);
+    }
+    if (ids.isEmpty())
+        return {};
+    const BillController &controller = BillController::instance();
+    dbInstance().database().transaction([&] {
+        for (const BillBean &bill : doomed) {
+            // Read inside the transaction, so a paid-back bill shared by
+            // several of the group sees the earlier removals.
+            std::optional<BillBean> origin = bill.originBill();
+            if (!origin || !bill.rid)
+                continue;
+            origin->removeRefundOrBaoxiao(*bill.rid);
+        }
+        if (!controller.deleteBills(doomed, false))
+            throw AppException(QStringLiteral("操作失败"));
+    });
+    announceBills();
+    AppEventBus::instance().post(EventBill {BillChange::deleted, ids});
+    return ids;
+}
+
 ReimburseShareMap ReimburseController::spreadShares(QList<BillBean> &bills, double received)
 {
     ReimburseShareMap map;

@@ -112,6 +112,18 @@ public:
     static void multiRemiburse(QList<BillBean> bills, const ReimburseShareMap &shares, std::optional<qint64> cid,
                                const QDateTime &billTime);
 
+    // ---- a combined reimbursement (the money-back bills of one batch) ----
+    enum class CombinedColumn { bid, cid };
+    // Writes one column on every bill of the group in one statement over
+    // bound ids; bills of shared books are marked for sync. Announces the
+    // table and posts the change with the ids.
+    static void updateCombinedReimburse(const QList<qint64> &rids, CombinedColumn column, std::optional<qint64> value);
+    // Takes every bill of the group off the bill it paid back (its refund
+    // amounts recalculated) and deletes the group with its links, all in
+    // one transaction; the table is announced and the deletion posted after
+    // the commit. Database errors reach the caller with nothing changed.
+    static QList<qint64> deleteCombinedReimburse(const QList<BillBean> &group);
+
     // Where released pictures go; Apis::batchDeleteImage unless replaced.
     static void setRemoteImageDeleter(std::function<void(const QStringList &)> deleter);
     static void deleteRemoteImages(const QStringList &references);

@@ -6,10 +6,18 @@
 #include "core/managers/common_group_manager.h"
 #include "widgets/dialogs/standard_dialogs.h"
 #include "widgets/dialogs/zy_dialog.h"
+#include "features/functions/reimburse/reimburse_group_card.h"
+#include "features/functions/reimburse/reimburse_group_edit_sheet.h"
+#include "widgets/app_icons.h"
+#include "widgets/press_feedback.h"
+#include "widgets/tip_view.h"
+#include "widgets/zy_icon_button.h"
+#include "widgets/zy_text_button.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
@@ -17,26 +25,6 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-namespace {
-
-QString groupFigures(const ReimburseGroup &group)
-{
-    QString text = group.bean.name;
-    if (NumExtension::isNotZero(group.total)) {
-        text += QStringLiteral("    ") +
-                translateArgs(QStringLiteral("报销总额 %s"), {NumExtension::numCurrencyWithCode(group.total)});
-        if (NumExtension::isNotZero(group.reimbursed))
-            text += QStringLiteral("  ") +
-                    translateArgs(QStringLiteral("已报销 %s"), {NumExtension::numCurrencyWithCode(group.reimbursed)});
-    }
-    const double balance = group.balance();
-    if (NumExtension::isNotZero(balance))
-        text += QStringLiteral("    ") + NumExtension::numCurrencyWithCode(std::abs(balance)) + QLatin1Char(' ') +
-                translate(group.reimbursed > group.total ? QStringLiteral("盈余") : QStringLiteral("亏损"));
-    return text;
-}
-
-} // namespace
 
 ReimburseGroupManagerPage::ReimburseGroupManagerPage(bool archivedOnly, QWidget *parent)
     : QWidget(parent)
@@ -50,7 +38,24 @@ ReimburseGroupManagerPage::ReimburseGroupManagerPage(bool archivedOnly, QWidget 
     font.setPixelSize(17);
     font.setWeight(QFont::DemiBold);
     title->setFont(font);
-    layout->addWidget(title);
+    auto *titleRow = new QHBoxLayout;
+    titleRow->addWidget(title, 1);
+    if (!archivedOnly) {
+        editGlyph_ = new QLabel(AppIcons::glyph(AppIcon::edit));
+        editGlyph_->setFont(AppIcons::font(20));
+        editToggle_ = new ZyTextButton(editGlyph_, [this] { setEditing(!editing_); });
+        editToggle_->setObjectName(QStringLiteral("reimburseGroupsEdit"));
+        editToggle_->setAccessibleName(translate(QStringLiteral("编辑")));
+        titleRow->addWidget(editToggle_);
+    }
+    layout->addLayout(titleRow);
+    if (archivedOnly) {
+        TipView::Options tip;
+        tip.dismissKey = QStringLiteral("reimburse_manager_tip");
+        auto *band = new TipView(translate(QStringLiteral("侧滑可取消归档")), tip);
+        band->setObjectName(QStringLiteral("reimburseArchivedTip"));
+        layout->addWidget(band);
+    }
     auto *scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
@@ -60,8 +65,40 @@ ReimburseGroupManagerPage::ReimburseGroupManagerPage(bool archivedOnly, QWidget 
     scroll->setWidget(content);
     layout->addWidget(scroll, 1);
     connect(&CommonGroupManager::instance().observableGroups(), &ObservableBase::changed, this, [this] { rebuild(); });
+    if (!archivedOnly) {
+        addButton_ = new ZyFloatingActionButton(AppIcon::add, [this] { onAddTap(); }, {}, this);
+        addButton_->setObjectName(QStringLiteral("reimburseGroupsAdd"));
+        addButton_->setAccessibleName(translate(QStringLiteral("创建报销项目")));
+    }
     setMinimumSize(420, 420);
     rebuild();
+}
+
+void ReimburseGroupManagerPage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (addButton_) {
+        const QSize size = addButton_->sizeHint();
+        addButton_->setGeometry(width() - size.width() - 20, height() - size.height() - 20, size.width(),
+                                size.height());
+        addButton_->raise();
+    }
+}
+
+void ReimburseGroupManagerPage::setEditing(bool editing)
+{
+    if (editing_ == editing)
+        return;
+    editing_ = editing;
+    if (editGlyph_)
+        editGlyph_->setText(AppIcons::glyph(editing ? AppIcon::close : AppIcon::edit));
+    rebuild();
+}
+
+void ReimburseGroupManagerPage::onAddTap()
+{
+    QCoro::Task<> opening = ReimburseGroupEditSheet::show(this);
+    Q_UNUSED(opening);
 }
 
 QList<CommonGroupBean> ReimburseGroupManagerPage::shownGroups() const
@@ -91,12 +128,21 @@ void ReimburseGroupManagerPage::rebuild()
         empty->setObjectName(QStringLiteral("reimburseGroupsEmpty"));
         empty->setAlignment(Qt::AlignCenter);
         column_->addWidget(empty);
+        if (!archivedOnly_) {
+            auto *create = new QPushButton(translate(QStringLiteral("创建报销项目")));
+            create->setObjectName(QStringLiteral("reimburseGroupsCreate"));
+            connect(create, &QPushButton::clicked, this, [this] { onAddTap(); });
+            column_->addWidget(create, 0, Qt::AlignHCenter);
+        }
     }
     for (int i = 0; i < groups.size(); ++i)
         column_->addWidget(row(groups.at(i), i));
     bool hasArchived = false;
-    for (const CommonGroupBean &group : CommonGroupManager::instance().reimburseGroups())
+    const QList<CommonGroupBean> all = CommonGroupManager::instance().reimburseGroups();
+    for (const CommonGroupBean &group : all)
         hasArchived = hasArchived || group.del == 1;
+    if (editToggle_)
+        editToggle_->setVisible(!all.isEmpty());
     if (!archivedOnly_ && hasArchived) {
         auto *link = new QPushButton(translate(QStringLiteral("查看已归档的报销项目 >")));
         link->setObjectName(QStringLiteral("reimburseArchivedGroupsLink"));
@@ -111,39 +157,107 @@ void ReimburseGroupManagerPage::rebuild()
     }
 }
 
+void ReimburseGroupManagerPage::openRowActions(QWidget *anchor, const ReimburseGroup &group, const QPoint &global)
+{
+    // The row's swipe actions, as a menu.
+    QPointer<ReimburseGroupManagerPage> self(this);
+    QMenu menu(anchor);
+    QAction *disband = nullptr;
+    QAction *archive = nullptr;
+    QAction *unarchive = nullptr;
+    if (archivedOnly_) {
+        unarchive = menu.addAction(translate(QStringLiteral("取消归档")));
+    } else {
+        disband = menu.addAction(translate(QStringLiteral("解散")));
+        archive = menu.addAction(translate(QStringLiteral("归档")));
+    }
+    QAction *chosen = menu.exec(global);
+    ReimburseGroup changed = group;
+    if (chosen && chosen == archive) {
+        ReimburseController::archiveGroup(changed);
+    } else if (chosen && chosen == unarchive) {
+        PressFeedback::playClickSound();
+        ReimburseController::unarchiveGroup(changed);
+    } else if (chosen && chosen == disband && self) {
+        QCoro::Task<bool> asking = onDelete(self, group);
+        Q_UNUSED(asking);
+    }
+}
+
 QWidget *ReimburseGroupManagerPage::row(const ReimburseGroup &group, int index)
 {
-    auto *button = new QPushButton(groupFigures(group));
-    button->setObjectName(QStringLiteral("reimburseGroupRow_%1").arg(group.bean.cmgid.value_or(-1)));
-    button->setFlat(true);
-    button->setStyleSheet(QStringLiteral("text-align: left; padding: 8px 12px;"));
-    button->setProperty("reimburseRowIndex", index);
-    button->installEventFilter(this);
-    button->setContextMenuPolicy(Qt::CustomContextMenu);
-    QPointer<ReimburseGroupManagerPage> self(this);
-    auto actions = [self, button, group](const QPoint &global) {
-        QMenu menu(button);
-        QAction *disband = nullptr;
-        QAction *archive = nullptr;
-        QAction *unarchive = nullptr;
-        if (self && self->archivedOnly_) {
-            unarchive = menu.addAction(translate(QStringLiteral("取消归档")));
-        } else {
-            disband = menu.addAction(translate(QStringLiteral("解散")));
-            archive = menu.addAction(translate(QStringLiteral("归档")));
-        }
-        QAction *chosen = menu.exec(global);
-        ReimburseGroup changed = group;
-        if (chosen && chosen == archive)
-            ReimburseController::archiveGroup(changed);
-        else if (chosen && chosen == unarchive)
-            ReimburseController::unarchiveGroup(changed);
-        else if (chosen && chosen == disband && self)
-            onDelete(self, group);
+    const qint64 id = group.bean.cmgid.value_or(-1);
+    auto *card = new ReimburseGroupCard(group, 0);
+    card->setObjectName(QStringLiteral("reimburseGroupRow_%1").arg(id));
+    card->setProperty("reimburseRowIndex", index);
+    card->installEventFilter(this);
+    card->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(card, &QWidget::customContextMenuRequested, card, [this, card, group](const QPoint &at) {
+        openRowActions(card, group, card->mapToGlobal(at));
+    });
+    if (!editing_ || archivedOnly_)
+        return card;
+    card->setTapEnabled(false);
+    auto *holder = new QWidget;
+    holder->setObjectName(QStringLiteral("reimburseGroupEditRow_%1").arg(id));
+    auto *line = new QHBoxLayout(holder);
+    line->setContentsMargins(0, 0, 0, 0);
+    const auto glyphButton = [](AppIcon icon, const QString &key, const QString &name, QColor colour,
+                                std::function<void()> onTap) {
+        auto *glyph = new QLabel(AppIcons::glyph(icon));
+        glyph->setFont(AppIcons::font(20));
+        QPalette palette = glyph->palette();
+        if (colour.isValid())
+            palette.setColor(QPalette::WindowText, colour);
+        glyph->setPalette(palette);
+        auto *button = new ZyTextButton(glyph, std::move(onTap));
+        button->setObjectName(key);
+        button->setAccessibleName(name);
+        return button;
     };
-    connect(button, &QWidget::customContextMenuRequested, button,
-            [button, actions](const QPoint &at) { actions(button->mapToGlobal(at)); });
-    return button;
+    QPointer<ReimburseGroupManagerPage> self(this);
+    QWidget *remove = nullptr;
+    remove = glyphButton(AppIcon::removeCircle, QStringLiteral("reimburseGroupRemove_%1").arg(id),
+                         translate(QStringLiteral("解散")), QColor(0xFFF44336), [self, group, holder] {
+                             if (self)
+                                 self->openRowActions(holder, group, holder->mapToGlobal(QPoint(0, holder->height())));
+                         });
+    line->addWidget(remove);
+    line->addWidget(card, 1);
+    line->addWidget(glyphButton(AppIcon::edit, QStringLiteral("reimburseGroupEditOne_%1").arg(id),
+                                translate(QStringLiteral("编辑")), QColor(), [self, group] {
+                                    if (self) {
+                                        QCoro::Task<> editing = ReimburseGroupEditSheet::show(self, group.bean);
+                                        Q_UNUSED(editing);
+                                    }
+                                }));
+    auto *handle = new QLabel(AppIcons::glyph(AppIcon::dragHandle));
+    handle->setObjectName(QStringLiteral("reimburseGroupDrag_%1").arg(id));
+    handle->setFont(AppIcons::font(20));
+    handle->setCursor(Qt::SizeVerCursor);
+    handle->setProperty("reimburseDragIndex", index);
+    handle->installEventFilter(this);
+    line->addWidget(handle);
+    return holder;
+}
+
+int ReimburseGroupManagerPage::rowIndexAt(const QPoint &global) const
+{
+    for (int i = 0; i < column_->count(); ++i) {
+        QWidget *widget = column_->itemAt(i)->widget();
+        if (!widget)
+            continue;
+        const int top = widget->mapToGlobal(QPoint(0, 0)).y();
+        if (global.y() < top || global.y() >= top + widget->height())
+            continue;
+        if (widget->property("reimburseRowIndex").isValid())
+            return widget->property("reimburseRowIndex").toInt();
+        for (const QWidget *child : widget->findChildren<QWidget *>()) {
+            if (child->property("reimburseRowIndex").isValid())
+                return child->property("reimburseRowIndex").toInt();
+        }
+    }
+    return -1;
 }
 
 void ReimburseGroupManagerPage::moveRow(int oldIndex, int newIndex)
@@ -156,6 +270,21 @@ void ReimburseGroupManagerPage::moveRow(int oldIndex, int newIndex)
 
 bool ReimburseGroupManagerPage::eventFilter(QObject *watched, QEvent *keyEvent)
 {
+    // The drag handle: pressed on one row, released over another.
+    const QVariant dragIndex = watched->property("reimburseDragIndex");
+    if (dragIndex.isValid() && keyEvent->type() == QEvent::MouseButtonPress) {
+        dragFrom_ = dragIndex.toInt();
+        return true;
+    }
+    if (dragIndex.isValid() && keyEvent->type() == QEvent::MouseButtonRelease && dragFrom_ >= 0) {
+        const int to = rowIndexAt(static_cast<QMouseEvent *>(keyEvent)->globalPosition().toPoint());
+        const int from = std::exchange(dragFrom_, -1);
+        if (to >= 0 && to != from) {
+            PressFeedback::playClickSound();
+            moveRow(from, to > from ? to + 1 : to);
+        }
+        return true;
+    }
     // Ctrl+Up / Ctrl+Down move a row; Delete asks to disband it.
     if (keyEvent->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, keyEvent);

@@ -26,13 +26,28 @@ public:
 
     QList<CommonGroupBean> shownGroups() const;
 
+    // Edit mode: each row gets its remove, edit and drag controls, and the
+    // cards stop opening the project.
+    bool isEditing() const { return editing_; }
+    void setEditing(bool editing);
+    // Opens the editor for a new project.
+    void onAddTap();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void rebuild();
     QWidget *row(const ReimburseGroup &group, int index);
+    void openRowActions(QWidget *anchor, const ReimburseGroup &group, const QPoint &global);
+    int rowIndexAt(const QPoint &global) const;
 
     bool archivedOnly_;
+    bool editing_ = false;
+    int dragFrom_ = -1;
     QVBoxLayout *column_ = nullptr;
+    QWidget *editToggle_ = nullptr;
+    class QLabel *editGlyph_ = nullptr;
+    QWidget *addButton_ = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "core/managers/common_group_manager.h"
 #include "features/functions/reimburse/reimburse_group_manager_page.h"
 #include "widgets/color_palette.h"
+#include "widgets/zy_image.h"
 #include "widgets/dialogs/zy_dialog.h"
 
 #include <QKeyEvent>
@@ -17,18 +18,18 @@
 
 namespace {
 
-// The project's badge: its first letter on its palette colour.
+// The project's logo, else its first letter on its palette colour.
 QIcon reimburseBadgeOf(const CommonGroupBean &group)
 {
     QPixmap pixmap(28, 28);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(ColorPalette::staticColorWithId(group.cmgid.value_or(0)));
-    painter.setPen(Qt::NoPen);
-    painter.drawEllipse(pixmap.rect());
-    painter.setPen(Qt::white);
-    painter.drawText(pixmap.rect(), Qt::AlignCenter, group.name.left(1));
+    ZyImageOptions logo;
+    logo.image = group.icon && !group.icon->isEmpty() ? group.icon : std::nullopt;
+    logo.text = group.name;
+    logo.textBackgroundColor = ColorPalette::staticColorWithId(group.cmgid.value_or(0));
+    ZyImage::paint(painter, QRectF(pixmap.rect()), logo);
     return QIcon(pixmap);
 }
 

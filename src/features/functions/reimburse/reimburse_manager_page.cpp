@@ -15,6 +15,8 @@
 #include "features/functions/bill_edit/bill_edit_page.h"
 #include "features/functions/reimburse/multi_reimburse_sheet.h"
 #include "features/functions/reimburse/refund_page.h"
+#include "features/functions/reimburse/reimburse_group_card.h"
+#include "widgets/book_menu.h"
 #include "features/functions/reimburse/reimburse_group_sheet.h"
 #include "features/functions/reimburse/reimburse_setting_page.h"
 #include "platform/key_value_store.h"
@@ -185,6 +187,17 @@ ReimburseManagerPage::ReimburseManagerPage(std::optional<qint64> bookId, int tab
         connect(tabs_, &QTabBar::currentChanged, this, [this](int index) { setTab(index); });
         top->addWidget(tabs_);
         top->addStretch(1);
+        // The book filter; it hides itself while accounts lie in one book.
+        CashBookMenuOptions bookOptions;
+        bookOptions.bid = bookId_;
+        QPointer<ReimburseManagerPage> page(this);
+        bookOptions.onChoose = [page](const BillBookBean &book) {
+            if (page)
+                page->setBookFilter(book.bid);
+        };
+        auto *bookMenu = new CashBookMenu(bookOptions);
+        bookMenu->setObjectName(QStringLiteral("reimburseBooks"));
+        top->addWidget(bookMenu);
         addButton_ = new QPushButton(QStringLiteral("+"));
         addButton_->setObjectName(QStringLiteral("reimburseAdd"));
         addButton_->setAccessibleName(translate(QStringLiteral("记一笔")));
@@ -282,6 +295,14 @@ void ReimburseManagerPage::setTab(int tab)
         return;
     tab_ = tab;
     selectedIds_.clear();
+    refresh();
+}
+
+void ReimburseManagerPage::setBookFilter(std::optional<qint64> bookId)
+{
+    bookId_ = bookId;
+    if (auto *menu = findChild<CashBookMenu *>(QStringLiteral("reimburseBooks")))
+        menu->setBid(bookId);
     refresh();
 }
 
@@ -386,42 +407,23 @@ void ReimburseManagerPage::refreshBar()
 
 QWidget *ReimburseManagerPage::groupRow(const ReimburseGroup &group)
 {
-    auto *row = new QPushButton;
-    row->setObjectName(QStringLiteral("reimburseGroup_%1").arg(group.bean.cmgid.value_or(-1)));
-    row->setFlat(true);
-    row->setStyleSheet(QStringLiteral("text-align: left; padding: 6px 12px;"));
-    QString text = group.bean.name;
-    const double balance = group.balance();
     const int style = tab_ == ReimburseController::pending ? 1 : 0;
-    if (style == 0 && NumExtension::isNotZero(group.total)) {
-        text += QStringLiteral("    ") + translateArgs(QStringLiteral("报销总额 %s"), {reimburseMoney(group.total)});
-        if (NumExtension::isNotZero(group.reimbursed))
-            text += QStringLiteral("  ") + translateArgs(QStringLiteral("已报销 %s"), {reimburseMoney(group.reimbursed)});
-    }
-    if (NumExtension::isNotZero(balance)) {
-        const QString label = style == 1 ? translate(QStringLiteral("待报销"))
-                                         : translate(group.reimbursed > group.total ? QStringLiteral("盈余")
-                                                                                    : QStringLiteral("亏损"));
-        text += QStringLiteral("    ") + reimburseMoney(std::abs(balance)) + QLatin1Char(' ') + label;
-    }
-    row->setText(text);
-    if (tab_ == ReimburseController::archived || tab_ == ReimburseController::pending ||
-        tab_ == ReimburseController::reimbursedTab) {
-        row->setContextMenuPolicy(Qt::CustomContextMenu);
-        const ReimburseGroup held = group;
-        const bool archivedTab = tab_ == ReimburseController::archived;
-        connect(row, &QWidget::customContextMenuRequested, row, [row, held, archivedTab](const QPoint &at) {
-            QMenu menu(row);
-            QAction *action = menu.addAction(translate(archivedTab ? QStringLiteral("取消归档") : QStringLiteral("归档")));
-            if (menu.exec(row->mapToGlobal(at)) != action)
-                return;
-            ReimburseGroup changed = held;
-            if (archivedTab)
-                ReimburseController::unarchiveGroup(changed);
-            else
-                ReimburseController::archiveGroup(changed);
-        });
-    }
+    auto *row = new ReimburseGroupCard(group, style);
+    row->setObjectName(QStringLiteral("reimburseGroup_%1").arg(group.bean.cmgid.value_or(-1)));
+    row->setContextMenuPolicy(Qt::CustomContextMenu);
+    const ReimburseGroup held = group;
+    const bool archivedTab = tab_ == ReimburseController::archived;
+    connect(row, &QWidget::customContextMenuRequested, row, [row, held, archivedTab](const QPoint &at) {
+        QMenu menu(row);
+        QAction *action = menu.addAction(translate(archivedTab ? QStringLiteral("取消归档") : QStringLiteral("归档")));
+        if (menu.exec(row->mapToGlobal(at)) != action)
+            return;
+        ReimburseGroup changed = held;
+        if (archivedTab)
+            ReimburseController::unarchiveGroup(changed);
+        else
+            ReimburseController::archiveGroup(changed);
+    });
     return row;
 }
 

@@ -32,6 +32,9 @@ public:
 
     int tab() const { return tab_; }
     void setTab(int tab);
+    // The book filter: 0 all books, a book, none for accounts of no book.
+    void setBookFilter(std::optional<qint64> bookId);
+    std::optional<qint64> bookFilter() const { return bookId_; }
     const ReimburseTabContent &content() const { return content_; }
     const QList<qint64> &selectedIds() const { return selectedIds_; }
     void setSelected(qint64 rid, bool selected);

@@ -8,6 +8,7 @@
 #include "core/db/sql_connection.h"
 #include "core/managers/bill_controller.h"
 #include "core/managers/book_manager.h"
+#include "support/await_task.h"
 #include "support/bill_fixture.h"
 #include "support/test_database.h"
 
@@ -146,6 +147,44 @@ TEST_F(RefundPageTest, ReimbursableSourceGivesAMoneyBackPageAndAFailedSaveStores
     dbInstance().database().execute(QStringLiteral("DROP TRIGGER refund_fail"));
     EXPECT_EQ(rows(), before);
     EXPECT_FALSE(stored(*source.rid).extend2.has_value() && !stored(*source.rid).extend2->isEmpty());
+}
+
+} // namespace RefundPageTests
+
+namespace RefundPageTests {
+
+TEST_F(RefundPageTest, OtherRowsFollowTheSourceAndTheBookAndStoredPhotosStayWithoutUpload)
+{
+    {
+        const BillBean plain = expense(50);
+        RefundPage page(plain, std::nullopt);
+        EXPECT_TRUE(page.findChild<QPushButton *>(QStringLiteral("refundMembersRow"))->isHidden());
+        EXPECT_TRUE(page.findChild<QPushButton *>(QStringLiteral("refundPayeeRow"))->isHidden());
+        EXPECT_TRUE(page.findChild<QPushButton *>(QStringLiteral("refundTagsRow"))->isHidden());
+        EXPECT_EQ(page.findChild<QPushButton *>(QStringLiteral("refundPhotoRow"))->text(), QStringLiteral("图片    无"));
+    }
+    BillBean shared;
+    shared.tid = 20;
+    shared.bid = 6;
+    shared.amount = 80;
+    shared.tags = QStringLiteral("3");
+    shared.members = BillMembers::fromMembers({1, 2}, 80);
+    shared.payer = QStringLiteral("1");
+    shared.billTime = QDateTime(QDate(2026, 2, 3), QTime(8, 0));
+    shared.rid = saveBill(shared);
+    RefundPage page(stored(*shared.rid), std::nullopt);
+    EXPECT_FALSE(page.findChild<QPushButton *>(QStringLiteral("refundMembersRow"))->isHidden());
+    EXPECT_FALSE(page.findChild<QPushButton *>(QStringLiteral("refundPayeeRow"))->isHidden());
+    EXPECT_FALSE(page.findChild<QPushButton *>(QStringLiteral("refundTagsRow"))->isHidden());
+
+    // A web picture put back into the list is saved as it is: nothing was
+    // picked in this edit, so nothing is uploaded.
+    const QString web = QStringLiteral("https://images.example.com/42/bill/a.webp");
+    page.setPhotos({web});
+    EXPECT_EQ(page.findChild<QPushButton *>(QStringLiteral("refundPhotoRow"))->text(), QStringLiteral("图片    1"));
+    awaitTask(page.onSaveBtn());
+    ASSERT_TRUE(page.refund().rid.has_value());
+    EXPECT_EQ(stored(*page.refund().rid).photos, web);
 }
 
 } // namespace RefundPageTests

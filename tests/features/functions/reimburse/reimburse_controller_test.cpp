@@ -11,12 +11,14 @@
 #include "core/db/sql_connection.h"
 #include "core/managers/bill_controller.h"
 #include "core/managers/book_manager.h"
+#include "core/managers/cash_manager.h"
 #include "core/managers/common_group_manager.h"
 #include "support/bill_fixture.h"
 #include "support/test_database.h"
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -486,6 +488,149 @@ TEST_F(ReimburseDatabaseTest, MoveTakesMoneyBackBillsAlongAndMarksSharedBills)
     EXPECT_FALSE(stored(untouched).reimburseGroup.has_value());
     ASSERT_FALSE(events.isEmpty());
     EXPECT_EQ(events.last().kind, BillChange::updatedMany);
+}
+
+// Three expenses of one book paid back in one batch: three money-back
+// bills with the same time and account.
+class ReimburseCombinedTest : public ReimburseDatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        ReimburseDatabaseTest::SetUp();
+        for (const double amount : {100.0, 60.0, 40.0})
+            origins.append(saveBill(expenseOf(amount)));
+        QList<BillBean> bills;
+        for (const qint64 rid : origins)
+            bills.append(loaded(rid));
+        ReimburseController::multiRemiburse(bills, {{origins[0], 80.0}, {origins[1], 60.0}, {origins[2], 40.0}}, 9,
+                                            QDateTime(QDate(2026, 4, 1), QTime(8, 0)));
+        for (const qint64 rid : origins)
+            moneyBacks.append(stored(rid).refundRids().first());
+        drainEvents();
+        events.clear();
+    }
+    QList<qint64> origins;
+    QList<qint64> moneyBacks;
+};
+
+TEST_F(ReimburseCombinedTest, GroupWritesGoToEveryBillInOneStatementAndLeaveThePaidBackBills)
+{
+    ReimburseController::updateCombinedReimburse(moneyBacks, ReimburseController::CombinedColumn::bid, 6);
+    drainEvents();
+    for (const qint64 rid : moneyBacks) {
+        EXPECT_EQ(stored(rid).bid, 6);
+        EXPECT_NE(stored(rid).unsync, 1);
+    }
+    for (const qint64 rid : origins)
+        EXPECT_EQ(stored(rid).bid, 1);
+    ASSERT_EQ(events.size(), 1);
+    EXPECT_EQ(events.first().kind, BillChange::updatedOne);
+    EXPECT_EQ(events.first().rids, moneyBacks);
+
+    // "No account" clears the account of every bill; bills of a shared book
+    // are marked for sync.
+    sql().execute(QStringLiteral("UPDATE bill_record SET sBid = 's5', unsync = 0 WHERE rid = ?1"), {moneyBacks[1]});
+    ReimburseController::updateCombinedReimburse(moneyBacks, ReimburseController::CombinedColumn::cid, std::nullopt);
+    for (const qint64 rid : moneyBacks)
+        EXPECT_FALSE(stored(rid).cid.has_value());
+    EXPECT_EQ(stored(moneyBacks[1]).unsync, 1);
+    EXPECT_NE(stored(moneyBacks[0]).unsync, 1);
+}
+
+TEST_F(ReimburseCombinedTest, DeleteTakesExactlyTheGroupOffItsBillsInOneTransaction)
+{
+    // A second money-back bill on the first expense, outside the group, stays.
+    BillBean other = stored(moneyBacks[0]);
+    other.rid.reset();
+    other.amount = 20;
+    other.billTime = QDateTime(QDate(2026, 4, 2), QTime(8, 0));
+    const qint64 kept = saveBill(other);
+    BillBean first = loaded(origins[0]);
+    first.processRefundOrBaoxiao(stored(kept));
+    drainEvents();
+    ASSERT_DOUBLE_EQ(stored(origins[0]).refundAmount.value_or(0), 100);
+    events.clear();
+
+    QList<BillBean> group;
+    for (const qint64 rid : moneyBacks)
+        group.append(loaded(rid));
+
+    // A failure in the deletion leaves every link and every bill.
+    sql().execute(QStringLiteral("CREATE TRIGGER combined_fail BEFORE DELETE ON bill_record "
+                                 "BEGIN SELECT RAISE(ABORT, 'injected'); END"));
+    EXPECT_ANY_THROW(ReimburseController::deleteCombinedReimburse(group));
+    sql().execute(QStringLiteral("DROP TRIGGER combined_fail"));
+    drainEvents();
+    EXPECT_EQ(stored(origins[0]).refundRids(), (QList<qint64> {moneyBacks[0], kept}));
+    EXPECT_DOUBLE_EQ(stored(origins[1]).refundAmount.value_or(0), 60);
+    for (const qint64 rid : moneyBacks)
+        EXPECT_TRUE(BillController::instance().billOf(rid).has_value());
+    events.clear();
+
+    // A paid-back bill that is gone is passed over.
+    sql().execute(QStringLiteral("DELETE FROM bill_record WHERE rid = ?1"), {origins[2]});
+
+    const QList<qint64> deleted = ReimburseController::deleteCombinedReimburse(group);
+    drainEvents();
+    EXPECT_EQ(deleted, moneyBacks);
+    EXPECT_EQ(stored(origins[0]).refundRids(), (QList<qint64> {kept}));
+    EXPECT_DOUBLE_EQ(stored(origins[0]).refundAmount.value_or(0), 20);
+    EXPECT_TRUE(stored(origins[1]).refundRids().isEmpty());
+    EXPECT_DOUBLE_EQ(stored(origins[1]).refundAmount.value_or(0), 0);
+    EXPECT_TRUE(BillController::instance().billOf(kept).has_value());
+    for (const qint64 rid : moneyBacks)
+        EXPECT_FALSE(BillController::instance().billOf(rid).has_value());
+    ASSERT_FALSE(events.isEmpty());
+    EXPECT_EQ(events.last().kind, BillChange::deleted);
+    EXPECT_EQ(events.last().rids, moneyBacks);
+}
+
+} // namespace ReimburseControllerTests
+
+namespace ReimburseControllerTests {
+
+TEST_F(ReimburseTabTest, ABookFilterKeepsThatBooksAccountsWhenAccountsAreKeptPerBook)
+{
+    BillBean inFirst = expenseOf(10);
+    inFirst.cid = 3;
+    const qint64 first = saveBill(inFirst);
+    BillBean inSecond = expenseOf(20);
+    inSecond.cid = 5;
+    const qint64 second = saveBill(inSecond);
+    const CommonGroupBean trip = project(QStringLiteral("外地"));
+    BillBean tripBill = expenseOf(30);
+    tripBill.cid = 5;
+    inProject(tripBill, trip);
+    CommonGroupManager::instance().reload();
+    const auto rids = [](const ReimburseTabContent &content) {
+        QList<qint64> ids;
+        for (const BillBean &bill : content.bills)
+            ids.append(*bill.rid);
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    };
+
+    // All accounts in one book: a book filter filters nothing.
+    CashManager::instance().setCashes({accountInBook(3, 1), accountInBook(5, 1)});
+    EXPECT_FALSE(ReimburseController::accountFilter(1).has_value());
+    EXPECT_EQ(rids(ReimburseController::loadTab(0, 1, false, {})), (QList<qint64> {first, second}));
+
+    // Accounts kept per book: book 1 keeps account 3 and its bills, and the
+    // project whose first bill is on account 5 leaves its list.
+    CashManager::instance().setCashes({accountInBook(3, 1), accountInBook(5, 2)});
+    EXPECT_EQ(ReimburseController::accountFilter(1), (QList<qint64> {3}));
+    EXPECT_FALSE(ReimburseController::accountFilter(0).has_value());
+    const ReimburseTabContent firstBook = ReimburseController::loadTab(0, 1, false, {});
+    EXPECT_EQ(rids(firstBook), (QList<qint64> {first}));
+    EXPECT_TRUE(firstBook.groups.isEmpty());
+    const ReimburseTabContent secondBook = ReimburseController::loadTab(0, 2, false, {});
+    EXPECT_EQ(rids(secondBook), (QList<qint64> {second}));
+    ASSERT_EQ(secondBook.groups.size(), 1);
+    EXPECT_EQ(secondBook.groups.first().bean.cmgid, trip.cmgid);
+    // No filter (book 0): every bill.
+    EXPECT_EQ(rids(ReimburseController::loadTab(0, 0, false, {})), (QList<qint64> {first, second}));
+    CashManager::instance().setCashes({});
 }
 
 } // namespace ReimburseControllerTests

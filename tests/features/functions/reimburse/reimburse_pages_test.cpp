@@ -9,11 +9,15 @@
 
 #include "common/num_extension.h"
 #include "core/managers/bill_controller.h"
+#include "core/managers/book_manager.h"
+#include "core/managers/cash_manager.h"
 #include "core/managers/common_group_manager.h"
 #include "core/managers/kv_manager.h"
 #include "support/await_task.h"
 #include "support/bill_fixture.h"
 #include "support/dialog_test_window.h"
+#include "support/manual_timer_source.h"
+#include "common/timer_source.h"
 #include "support/test_database.h"
 #include "support/test_environment.h"
 #include "widgets/zy_cupertino_switch.h"
@@ -184,7 +188,7 @@ TEST_F(ReimbursePagesTest, ProjectManagerReordersActiveProjectsAndLinksTheArchiv
     EXPECT_EQ(page.findChild<QPushButton *>(QStringLiteral("reimburseArchivedGroupsLink")), nullptr);
 
     // Ctrl+Down on the first row moves it below the second.
-    auto *first = page.findChild<QPushButton *>(QStringLiteral("reimburseGroupRow_%1").arg(ids[0]));
+    auto *first = page.findChild<QWidget *>(QStringLiteral("reimburseGroupRow_%1").arg(ids[0]));
     ASSERT_NE(first, nullptr);
     first->setFocus();
     QTest::keyClick(first, Qt::Key_Down, Qt::ControlModifier);
@@ -204,6 +208,35 @@ TEST_F(ReimbursePagesTest, ProjectManagerReordersActiveProjectsAndLinksTheArchiv
     ReimburseGroupManagerPage archivedPage(true);
     ASSERT_EQ(archivedPage.shownGroups().size(), 1);
     EXPECT_EQ(archivedPage.shownGroups().first().cmgid, ids[2]);
+
+    // Edit mode gives each active row its remove, edit and drag controls;
+    // dropping the first row's handle on the second moves it there.
+    auto *toggle = page.findChild<QWidget *>(QStringLiteral("reimburseGroupsEdit"));
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_TRUE(toggle->isVisible());
+    page.setEditing(true);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    const QList<qint64> active {ids[1], ids[0]};
+    for (const qint64 id : active) {
+        EXPECT_NE(page.findChild<QWidget *>(QStringLiteral("reimburseGroupRemove_%1").arg(id)), nullptr);
+        EXPECT_NE(page.findChild<QWidget *>(QStringLiteral("reimburseGroupEditOne_%1").arg(id)), nullptr);
+    }
+    auto *handle = page.findChild<QWidget *>(QStringLiteral("reimburseGroupDrag_%1").arg(ids[1]));
+    auto *target = page.findChild<QWidget *>(QStringLiteral("reimburseGroupEditRow_%1").arg(ids[0]));
+    ASSERT_NE(handle, nullptr);
+    ASSERT_NE(target, nullptr);
+    QTest::mousePress(handle, Qt::LeftButton);
+    const QPoint drop = handle->mapFromGlobal(target->mapToGlobal(target->rect().center()));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, drop);
+    groups.reload();
+    order.clear();
+    for (const CommonGroupBean &group : page.shownGroups())
+        order.append(*group.cmgid);
+    EXPECT_EQ(order, (QList<qint64> {ids[0], ids[1]}));
+    page.setEditing(false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(page.findChild<QWidget *>(QStringLiteral("reimburseGroupDrag_%1").arg(ids[1])), nullptr);
 }
 
 TEST_F(ReimbursePagesTest, BatchSheetShowsTheBillsCurrencyAndRefusesMixedOnes)
@@ -234,6 +267,88 @@ TEST_F(ReimbursePagesTest, BatchSheetShowsTheBillsCurrencyAndRefusesMixedOnes)
     const ReimburseBatchPlan allowed = MultiReimburseSheet::plan(bills, 35, false);
     EXPECT_FALSE(allowed.refusal.has_value());
     EXPECT_EQ(allowed.shares.size(), 3);
+}
+
+} // namespace ReimbursePagesTests
+
+namespace ReimbursePagesTests {
+
+TEST_F(ReimbursePagesTest, SavedBillsRefreshThePageOnceAfterHalfASecondOfQuiet)
+{
+    ManualTimerSource timers;
+    TimerSource::setCurrent(&timers);
+    {
+        ReimburseManagerPage page(std::nullopt);
+        ASSERT_EQ(page.reimburseBillCount(), 0);
+        // Two saves in a burst: nothing until 500 ms after the last one.
+        pendingBill(10, 3);
+        timers.advance(300);
+        pendingBill(20, 4);
+        QApplication::processEvents();
+        timers.advance(499);
+        EXPECT_EQ(page.reimburseBillCount(), 0);
+        timers.advance(1);
+        EXPECT_EQ(page.reimburseBillCount(), 2);
+        // A project change refreshes too.
+        CommonGroupBean group;
+        group.type = 1;
+        group.name = QStringLiteral("新项目");
+        BillBean inProject;
+        inProject.tid = 20;
+        inProject.amount = 5;
+        inProject.canReimbursement = true;
+        inProject.reimburseGroup = CommonGroupManager::instance().updateGroup(group).cmgid;
+        saveBill(inProject);
+        CommonGroupManager::instance().reload();
+        QApplication::processEvents();
+        timers.advance(499);
+        EXPECT_TRUE(page.content().groups.isEmpty());
+        timers.advance(1);
+        EXPECT_EQ(page.content().groups.size(), 1);
+    }
+    TimerSource::setCurrent(nullptr);
+}
+
+} // namespace ReimbursePagesTests
+
+namespace ReimbursePagesTests {
+
+TEST_F(ReimbursePagesTest, TheBookMenuShowsWithAccountsInSeveralBooksAndFiltersTheList)
+{
+    BillBean first;
+    first.tid = 20;
+    first.bid = 1;
+    first.cid = 3;
+    first.amount = 10;
+    first.canReimbursement = true;
+    saveBill(first);
+    BillBean second = first;
+    second.cid = 5;
+    saveBill(second);
+    BillBookBean daily;
+    daily.bid = 1;
+    daily.name = QStringLiteral("日常");
+    BillBookBean trips;
+    trips.bid = 2;
+    trips.name = QStringLiteral("出差");
+    BookManager::instance().setBookListForTest({daily, trips});
+    CashManager::instance().setCashes({accountInBook(3, 1), accountInBook(5, 2)});
+    {
+        ReimburseManagerPage page(0);
+        page.show();
+        QApplication::processEvents();
+        auto *menu = page.findChild<QWidget *>(QStringLiteral("reimburseBooks"));
+        ASSERT_NE(menu, nullptr);
+        EXPECT_TRUE(menu->isVisible());
+        EXPECT_EQ(page.reimburseBillCount(), 2);
+        page.setBookFilter(2);
+        EXPECT_EQ(page.reimburseBillCount(), 1);
+        EXPECT_EQ(page.bookFilter(), 2);
+        page.setBookFilter(0);
+        EXPECT_EQ(page.reimburseBillCount(), 2);
+    }
+    CashManager::instance().setCashes({});
+    BookManager::instance().setBookListForTest({});
 }
 
 } // namespace ReimbursePagesTests

@@ -6,6 +6,8 @@
 #include "features/functions/shopping/shopping_bill_template_sheet.h"
 #include "features/functions/shopping/shopping_controller.h"
 #include "features/functions/shopping/shopping_edit_controller.h"
+#include "features/functions/shopping/shopping_group_controller.h"
+#include "core/db/sql_connection.h"
 #include "features/functions/shopping/shopping_edit_sheet.h"
 #include "features/functions/shopping/shopping_group_manager_page.h"
 #include "features/functions/shopping/shopping_manager_page.h"
