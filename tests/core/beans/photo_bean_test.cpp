@@ -91,7 +91,7 @@ TEST(PhotoBeanTest, PagesAreBoundedAndOnlyAListCounts)
         bool isList;
     } browseBodies[] = {{"[]", true}, {"{}", false}, {"", false}, {"[1,", false}, {"\"x\"", false}};
     for (const auto &body : browseBodies)
-        EXPECT_EQ(PhotoAnswers::readBrowsePage(QByteArray(body)).has_value(), body.isList) << body.body;
+        EXPECT_EQ(PhotoAnswers::readBrowsePage(QByteArray(body.body)).has_value(), body.isList) << body.body;
 
     const struct
     {
