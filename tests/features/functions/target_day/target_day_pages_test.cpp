@@ -711,4 +711,20 @@ TEST_F(TargetDayPagesTest, ShareWritesThePictureAndAWebBackgroundUploadsNothing)
     delete page;
 }
 
+TEST_F(TargetDayPagesTest, AnOpenListFollowsTheNextDatesComputedAfterASave)
+{
+    ScopedFixedClock clock(at(2025, 6, 10, 10));
+    TargetDayManagerPage page;
+    drainEvents();
+    ASSERT_TRUE(page.shownDays().isEmpty());
+    // A monthly day from 31 May comes next on 30 June, the month's last day;
+    // the list that was open before the save shows that, not ten days passed.
+    store({makeDay(QStringLiteral("rent"), at(2025, 5, 31), RepeatBean {1, RepeatUnit::Month})});
+    ASSERT_TRUE(processEventsUntil([&page] {
+        return page.shownDays().size() == 1 && page.shownDays().first().calculatedNextDate.has_value();
+    }));
+    EXPECT_EQ(page.shownDays().first().nextDate().date(), QDate(2025, 6, 30));
+    EXPECT_EQ(page.shownDays().first().days(), 20);
+}
+
 } // namespace TargetDayPageTests
