@@ -13,6 +13,9 @@
 #include "core/managers/backup_sync_manager.h"
 #include "core/managers/common_group_manager.h"
 #include "core/managers/share_book_manager.h"
+#include "features/functions/gallery/gallery_page.h"
+#include "features/functions/gallery/icon_assets_sheet.h"
+#include "widgets/picker_image.h"
 #include "features/functions/target_day/target_day_detail_page.h"
 #include "features/functions/target_day/target_day_edit_page.h"
 #include "features/functions/target_day/target_day_manager_page.h"
@@ -410,6 +413,18 @@ void installTargetDayPages()
     };
 }
 
+// The picture picker's photo search and icon library.
+void installPictureSources()
+{
+    pickerImageHooks().photoSearch = [](QWidget *context) -> QCoro::Task<std::optional<QString>> {
+        const std::optional<PhotoBean> photo = co_await GalleryPage::show(context);
+        if (!photo || photo->regular.isEmpty())
+            co_return std::nullopt;
+        co_return photo->regular;
+    };
+    pickerImageHooks().iconLibrary = [](QWidget *context) { return IconAssetsSheet::show(context); };
+}
+
 // The home page's receipt entrance opens the daily receipt of its book.
 void installDailyBill()
 {
@@ -501,6 +516,7 @@ void registerAppRoutes()
     installHomeEditor();
     installDailyBill();
     installTargetDayPages();
+    installPictureSources();
     installBookScreens();
     installShareBookHooks();
     // The book manager joins a shared book through the code dialog.

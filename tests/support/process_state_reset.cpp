@@ -21,6 +21,7 @@
 #include "platform/key_value_store.h"
 #include "platform/platform_registry.h"
 #include "platform/standard_directories.h"
+#include "widgets/picker_image.h"
 
 #include <QFile>
 
@@ -104,6 +105,9 @@ void resetLog()
 void ProcessStateReset::OnTestStart(const ::testing::TestInfo &)
 {
     registerTestPlatform();
+    // Start-up installs the picture sources; a case that ran it must not
+    // change which sources the next case's picker offers.
+    pickerImageHooks() = {};
     resetDatabase();
     resetTranslations();
     resetStoredState();

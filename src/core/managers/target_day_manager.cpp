@@ -286,7 +286,9 @@ QCoro::Task<> TargetDayManager::calculateNextDate()
         const auto found = next.constFind(day.targetId.value_or(0));
         day.calculatedNextDate = found != next.cend() ? *found : day.date.value_or(Clock::now());
     }
-    targetDays_.set(days);
+    // The records' equality leaves the computed date out: a plain set would
+    // find the list unchanged, keep the old one and tell nobody.
+    targetDays_.replace(days);
 }
 
 void TargetDayManager::reloadDayOfTargets()

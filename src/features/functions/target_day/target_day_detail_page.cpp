@@ -15,6 +15,7 @@
 #include "features/functions/target_day/target_day_face_view.h"
 #include "platform/pimo_share_util.h"
 #include "widgets/capture_widget.h"
+#include "widgets/asset_picture.h"
 #include "widgets/carousel_view.h"
 #include "widgets/flip_card.h"
 #include "widgets/dialogs/standard_dialogs.h"
@@ -32,7 +33,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -642,19 +642,8 @@ void TargetDayDetailPage::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath outline;
     outline.addRoundedRect(QRectF(rect()), 8, 8);
-    const QImage picture(QStringLiteral(":/assets/images/target_day_bg.jpg"));
     painter.setClipPath(outline);
-    if (!picture.isNull()) {
-        const QSize scaled = picture.size().scaled(size(), Qt::KeepAspectRatioByExpanding);
-        painter.drawImage(QRect(QPoint((width() - scaled.width()) / 2, (height() - scaled.height()) / 2), scaled),
-                          picture);
-    } else {
-        // Without the packaged picture: a dusk gradient of the same mood.
-        QLinearGradient dusk(0, 0, 0, height());
-        dusk.setColorAt(0, QColor(0x3A, 0x4A, 0x6B));
-        dusk.setColorAt(1, QColor(0x1C, 0x22, 0x33));
-        painter.fillRect(rect(), dusk);
-    }
+    AssetPicture::paint(painter, QRectF(rect()), QStringLiteral("assets/images/target_day_bg.jpg"), ImageFit::cover);
 }
 
 void TargetDayDetailPage::resizeEvent(QResizeEvent *event)

@@ -2,6 +2,7 @@
 
 #include "app/zy_context_extensions.h"
 #include "core/db/beans/side_ledger_computations.h"
+#include "widgets/asset_picture.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -110,11 +111,7 @@ void TargetDayFaceView::paintContent(QPainter &painter, const QRectF &box)
     round.addRoundedRect(head, 6, 6);
     painter.setClipPath(round);
     painter.setOpacity(0.7);
-    const QImage picture(QStringLiteral(":/assets/images/def_head.png"));
-    if (picture.isNull())
-        painter.fillRect(head, ZyContextExtensions::tintColor(this));
-    else
-        painter.drawImage(head, picture);
+    AssetPicture::paint(painter, head, QStringLiteral("assets/images/def_head.png"), ImageFit::cover);
     painter.restore();
     painter.save();
     painter.setFont(face);

@@ -8,20 +8,29 @@
 #include "features/functions/target_day/target_day_face_view.h"
 #include "features/functions/target_day/target_day_manager_page.h"
 
+#include "common/app_folders.h"
 #include "common/clock.h"
 #include "common/file_util.h"
 #include "common/keyed_timers.h"
 #include "common/own_image_files.h"
 #include "core/db/beans/side_ledger_computations.h"
+#include "core/controllers/calendar_notification.h"
+#include "core/controllers/notification_helper.h"
 #include "core/managers/target_day_manager.h"
 #include "platform/key_value_store.h"
+#include "platform/platform_registry.h"
+#include "platform/share_sheet.h"
 #include "support/await_task.h"
 #include "support/dialog_test_window.h"
+#include "support/fake_calendar.h"
 #include "support/manager_test_support.h"
 #include "support/manual_timer_source.h"
 #include "support/recording_toasts.h"
 #include "support/widget_actions.h"
+#include "widgets/auto_size_label.h"
 #include "widgets/capture_widget.h"
+#include "widgets/flip_card.h"
+#include "widgets/picker_image.h"
 #include "widgets/carousel_view.h"
 #include "widgets/dialogs/reorder_dialog.h"
 #include "widgets/number_wheel.h"
@@ -29,7 +38,10 @@
 #include "widgets/swipe_action_cell.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QLineEdit>
 #include <QSlider>
 
@@ -560,6 +572,159 @@ TEST_F(TargetDayPagesTest, SharedPictureHasSquareCornersAndTheSignature)
         for (int x = shared.width() - 90; x < shared.width() - 10; ++x)
             differing += shared.pixel(x, y) != onScreen.pixel(x, y) ? 1 : 0;
     EXPECT_GT(differing, 20);
+}
+
+// ---- reminders, the lunar date row and a failed store ----
+
+TEST_F(TargetDayPagesTest, EditorRemindsOnTheNextOccurrenceAndSaysWhenTheStoreFails)
+{
+    const QDateTime now = at(2025, 6, 1, 10);
+    ScopedFixedClock clock(now);
+    auto calendar = std::make_shared<FakeCalendar>();
+    PlatformRegistry::instance().registerPlugin(calendar);
+    CalendarNotification::resetForTest();
+    NotificationHelper::setClockForTest([now] { return now; });
+    manager().setReminderDeleter({});
+    NotifyBean sameDay;
+    sameDay.type = NotifyType::SameDay;
+
+    // A yearly solar day from 2020 rings next on its 2026 date, yearly.
+    TargetDayBean solar = makeDay(QStringLiteral("solar"), at(2020, 3, 10), RepeatBean {1, RepeatUnit::Year});
+    solar.notification = sameDay;
+    // A yearly lunar day (the first of the first month, 10 Feb 2024) rings
+    // once, on its next solar date: 17 Feb 2026.
+    TargetDayBean lunar = makeDay(QStringLiteral("lunar"), at(2024, 2, 10), RepeatBean {1, RepeatUnit::Year});
+    lunar.isNongli = true;
+    lunar.notification = sameDay;
+    const QList<TargetDayBean> days = store({solar, lunar});
+    const struct
+    {
+        TargetDayBean day;
+        QDate start;
+        std::optional<CalendarRecurrence::Frequency> repeats;
+    } cases[] = {{days[0], QDate(2026, 3, 10), CalendarRecurrence::Frequency::yearly},
+                 {days[1], QDate(2026, 2, 17), std::nullopt}};
+    for (const auto &c : cases) {
+        calendar->events.clear();
+        TargetDayEditPage page(c.day, 0, true, [] {});
+        EXPECT_TRUE(awaitTask(page.onSave())) << c.day.name.toStdString();
+        ASSERT_EQ(calendar->events.size(), 1) << c.day.name.toStdString();
+        EXPECT_EQ(calendar->events.first().start.date(), c.start) << c.day.name.toStdString();
+        EXPECT_EQ(calendar->events.first().recurrence.has_value(), c.repeats.has_value()) << c.day.name.toStdString();
+        if (c.repeats && calendar->events.first().recurrence)
+            EXPECT_EQ(calendar->events.first().recurrence->frequency, *c.repeats);
+    }
+    drainEvents();
+    EXPECT_TRUE(manager().targetDayOf(*days[0].targetId)->notification->notifyId.has_value());
+
+    // The lunar day's date row names the lunar day.
+    TargetDayEditPage lunarPage(days[1], 0, true, [] {});
+    auto *dateText = lunarPage.findChild<AutoSizeLabel *>(QStringLiteral("targetDayDateText"));
+    ASSERT_NE(dateText, nullptr);
+    EXPECT_TRUE(dateText->text().contains(QStringLiteral("初一"))) << dateText->text().toStdString();
+
+    // A store that fails says so and keeps the page.
+    int closed = 0;
+    TargetDayEditPage failing(days[0], 0, true, [&] { ++closed; });
+    failing.nameField()->setText(QStringLiteral("renamed"));
+    sql().execute(QStringLiteral("DROP TABLE target_day"));
+    toasts.messages.clear();
+    EXPECT_FALSE(awaitTask(failing.onSave()));
+    EXPECT_EQ(toasts.messages, QStringList {QStringLiteral("保存失败")});
+    EXPECT_EQ(closed, 0);
+
+    NotificationHelper::setClockForTest(nullptr);
+    PlatformRegistry::instance().registerPlugin(std::make_shared<UnavailableCalendarReminders>());
+}
+
+// Keeps what is handed to the share sheet.
+class RecordingTargetDayShare : public ShareSheet
+{
+public:
+    QCoro::Task<ShareResult> share(ShareRequest request) override
+    {
+        requests.append(std::move(request));
+        co_return ShareResult {ShareStatus::success};
+    }
+    QList<ShareRequest> requests;
+};
+
+TEST_F(TargetDayPagesTest, ShareWritesThePictureAndAWebBackgroundUploadsNothing)
+{
+    ScopedFixedClock clock(at(2025, 1, 1, 10));
+    TargetDayBean day = makeDay(QStringLiteral("shared"), at(2025, 5, 1));
+    day.backgroundUri = QStringLiteral("https://img.example/old.webp");
+    const QList<TargetDayBean> days = store({day, makeDay(QStringLiteral("other"), at(2025, 6, 1))});
+    auto sheet = std::make_shared<RecordingTargetDayShare>();
+    PlatformRegistry::instance().registerPlugin(sheet);
+    DialogTestWindow window(QSize(700, 800));
+    auto *page = new TargetDayDetailPage(days[0], days, [] {}, window.get());
+    page->resize(700, 800);
+    page->QWidget::show();
+    drainEvents();
+
+    // The big-days button turns the card; Escape turns it back first.
+    page->flip();
+    EXPECT_TRUE(page->isFlipped());
+    auto *card = page->findChild<FlipCard *>();
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(processEventsUntil([card] { return !card->isTurning(); }));
+    EXPECT_TRUE(card->back()->isVisible());
+    QTest::keyClick(page, Qt::Key_Escape);
+    EXPECT_FALSE(page->isFlipped());
+    ASSERT_TRUE(processEventsUntil([card] { return !card->isTurning(); }));
+
+    // Sharing writes "<ms>.png" into the private temporary folder and hands
+    // it to the share sheet, anchored on the page.
+    awaitTask(page->onShareBtn());
+    ASSERT_EQ(sheet->requests.size(), 1);
+    ASSERT_EQ(sheet->requests.first().files.size(), 1);
+    const QString path = sheet->requests.first().files.first();
+    EXPECT_EQ(QFileInfo(path).fileName(), QString::number(at(2025, 1, 1, 10).toMSecsSinceEpoch()) + QStringLiteral(".png"));
+    EXPECT_TRUE(QFileInfo(path).absolutePath().startsWith(QFileInfo(appTemporaryPath()).absoluteFilePath()))
+        << path.toStdString();
+    QImage shared;
+    ASSERT_TRUE(shared.load(path, "PNG"));
+    EXPECT_FALSE(shared.isNull());
+    EXPECT_EQ(sheet->requests.first().origin, QRect(page->mapToGlobal(QPoint(0, 0)), page->size()));
+    QFile::remove(path);
+
+    // A web picture from the picker becomes the background as it is: nothing
+    // is compressed or uploaded, and the old picture goes after the store.
+    const PickerImageHooks savedHooks = pickerImageHooks();
+    pickerImageHooks().favorites = [](QWidget *, int) -> QCoro::Task<std::optional<QString>> {
+        co_return QStringLiteral("https://img.example/picked.jpg");
+    };
+    QCoro::Task<> picking = page->onBackgroundImageTap();
+    PickActions *chooser = window.settledView<PickActions>();
+    ASSERT_NE(chooser, nullptr);
+    chooser->choose(ImagePickerType::Favorite);
+    ASSERT_TRUE(processEventsUntil([&] {
+        const std::optional<TargetDayBean> stored = manager().targetDayOf(*days[0].targetId);
+        return stored && stored->backgroundUri == QStringLiteral("https://img.example/picked.jpg");
+    }));
+    awaitTask(std::move(picking));
+    EXPECT_TRUE(uploads.isEmpty());
+    EXPECT_EQ(removedPictures, QStringList {QStringLiteral("https://img.example/old.webp")});
+    EXPECT_EQ(page->currentDay()->backgroundUri, QStringLiteral("https://img.example/picked.jpg"));
+    pickerImageHooks() = savedHooks;
+    delete page;
+}
+
+TEST_F(TargetDayPagesTest, AnOpenListFollowsTheNextDatesComputedAfterASave)
+{
+    ScopedFixedClock clock(at(2025, 6, 10, 10));
+    TargetDayManagerPage page;
+    drainEvents();
+    ASSERT_TRUE(page.shownDays().isEmpty());
+    // A monthly day from 31 May comes next on 30 June, the month's last day;
+    // the list that was open before the save shows that, not ten days passed.
+    store({makeDay(QStringLiteral("rent"), at(2025, 5, 31), RepeatBean {1, RepeatUnit::Month})});
+    ASSERT_TRUE(processEventsUntil([&page] {
+        return page.shownDays().size() == 1 && page.shownDays().first().calculatedNextDate.has_value();
+    }));
+    EXPECT_EQ(page.shownDays().first().nextDate().date(), QDate(2025, 6, 30));
+    EXPECT_EQ(page.shownDays().first().days(), 20);
 }
 
 } // namespace TargetDayPageTests
