@@ -1,5 +1,6 @@
 #include "features/functions/gallery/icon_assets_sheet.h"
 
+#include "app/app_theme.h"
 #include "app/zy_context_extensions.h"
 #include "common/translation_service.h"
 #include "core/managers/bill_type_manager.h"
