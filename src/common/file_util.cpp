@@ -145,8 +145,13 @@ double FileUtil::getTotalSizeOfFilesInDir(const QString &path)
     double total = 0;
     const QFileInfoList entries
         = QDir(path).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QFileInfo &entry : entries)
+    for (const QFileInfo &entry : entries) {
+        // A link is measured as what clearing it frees: nothing, since only
+        // the link goes and whatever it leads to (anywhere on the disk) stays.
+        if (entry.isSymLink())
+            continue;
         total += getTotalSizeOfFilesInDir(entry.filePath());
+    }
     return total;
 }
 

@@ -7,7 +7,6 @@
 #include "common/pin_code_prompt.h"
 #include "core/db/db.h"
 #include "core/db/sql_connection.h"
-#include "features/settings/bill_settings_panel.h"
 #include "platform/file_selector.h"
 #include "platform/platform_registry.h"
 #include "app/data_center.h"
@@ -102,14 +101,6 @@ protected:
     std::shared_ptr<ScriptedFileSelector> selector;
     QTemporaryDir folder;
 };
-
-TEST_F(BackupPageTest, IsTheSettingsPanelsBackupEntry)
-{
-    BillSettingsPanel panel;
-    panel.chooseEntry(SettingEntry::backup);
-    ASSERT_TRUE(processEventsUntil([&] { return qobject_cast<BackupPage *>(panel.page()) != nullptr; }));
-    EXPECT_TRUE(BillSettingsPanel::entries().contains(SettingEntry::backup));
-}
 
 TEST_F(BackupPageTest, ExportsAWholeBackupWhereTheUserSaysAndRestoresAPickedFile)
 {

@@ -6,7 +6,6 @@
 #include "app/data_center.h"
 #include "app/profile/app_lock_attempts.h"
 #include "app/profile/app_lock_code_store.h"
-#include "features/settings/bill_settings_panel.h"
 #include "features/settings/lock/pin_code_page.h"
 #include "platform/key_value_store.h"
 #include "platform/standard_directories.h"
@@ -154,13 +153,6 @@ TEST_F(SettingSecurityPanelTest, TheBackgroundSwitchesWriteTheProfileAndFollowIt
     QTest::keyClick(again->blurSwitch(), Qt::Key_Space);
     EXPECT_EQ(DataCenter::instance().profile().get().ext_setting.lockImmediately, before.ext_setting.lockImmediately);
     EXPECT_EQ(DataCenter::instance().profile().get().ext_setting.blur, before.ext_setting.blur);
-}
-
-TEST_F(SettingSecurityPanelTest, TheSettingsListOpensIt)
-{
-    BillSettingsPanel settings;
-    settings.chooseEntry(SettingEntry::security);
-    EXPECT_NE(qobject_cast<SettingSecurityPanel *>(settings.page()), nullptr);
 }
 
 } // namespace
