@@ -275,9 +275,10 @@ QCoro::Task<> ContactUsPage::showWechatGroup()
     co_await showZyDialog(this, view, options);
 }
 
-void ContactUsPage::show()
+void ContactUsPage::show(QWidget *context)
 {
-    QWidget *context = zyRootContext();
+    if (!context)
+        context = zyRootContext();
     if (!context)
         return;
     ZyDialogOptions options;
@@ -288,7 +289,7 @@ void ContactUsPage::show()
 
 void ContactUsPage::install()
 {
-    setContactUsOpener([](QWidget *) { ContactUsPage::show(); });
+    setContactUsOpener([](QWidget *context) { ContactUsPage::show(context); });
 }
 
 WechatGroupView::WechatGroupView(QWidget *parent)

@@ -24,8 +24,9 @@ class ContactUsPage : public QWidget
 public:
     explicit ContactUsPage(bool embedded = false, QWidget *parent = nullptr);
 
-    // The page in a "联系我们" dialog over the current window; does not wait.
-    static void show();
+    // The page in a "联系我们" dialog over the window of `context` (none: the
+    // current window); does not wait.
+    static void show(QWidget *context = nullptr);
     // Its opener for the contact buttons of other screens.
     static void install();
 

@@ -7,6 +7,7 @@
 #include "common/errors.h"
 #include "common/file_logger.h"
 #include "common/http_fetch.h"
+#include "common/pin_code_prompt.h"
 #include "common/toast.h"
 #include "common/translation_service.h"
 #include "core/controllers/user_controller.h"
@@ -24,7 +25,6 @@
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/jump_document.h"
 #include "widgets/my_list_tile.h"
-#include "widgets/pin_code_confirm.h"
 #include "widgets/sheet/book_choose_sheet.h"
 #include "widgets/sheet/date_picker_sheet.h"
 #include "widgets/sheet/setting_sheet_rows.h"
@@ -351,7 +351,7 @@ QCoro::Task<> ExportManagerPage::onDeleteBills(ImportBean entry, int position)
         co_return;
     if (value == 2) {
         QCoro::Task<std::optional<bool>> confirming
-            = PinCodeConfirmDialog::show(translate(QStringLiteral("删除")), translate(QStringLiteral("确定要删除该次导入的账单吗？")));
+            = showPinCodeConfirm(translate(QStringLiteral("删除")), translate(QStringLiteral("确定要删除该次导入的账单吗？")));
         if (co_await confirming != std::optional<bool>(true))
             co_return;
         showLoading();
