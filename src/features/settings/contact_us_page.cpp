@@ -33,6 +33,8 @@
 #include <QUrlQuery>
 #include <QVBoxLayout>
 
+#include <limits>
+
 namespace {
 
 QString contactSetting(const char *key)
@@ -179,7 +181,9 @@ void ContactUsPage::rebuild()
     auto *column = static_cast<QVBoxLayout *>(layout());
     if (!rows.isEmpty())
         column->addWidget(SettingSheetRows::card(rows));
-    column->addStretch(1);
+    // In its dialog the page is as tall as its card.
+    if (embedded_)
+        column->addStretch(1);
     SettingSheetRows::refocus(rows, focused);
 }
 
@@ -283,6 +287,7 @@ void ContactUsPage::show(QWidget *context)
         return;
     ZyDialogOptions options;
     options.title = translate(QStringLiteral("联系我们"));
+    options.constraints = SizeLimits {380, 420, 0, std::numeric_limits<double>::infinity()};
     QCoro::Task<std::optional<QVariant>> showing = showZyDialog(context, new ContactUsPage(false), options);
     Q_UNUSED(showing);
 }

@@ -115,13 +115,23 @@ ExportManagerPage::ExportManagerPage(QWidget *parent)
                               QCoro::Task<> downloading = onDownloadTemplate();
                               Q_UNUSED(downloading);
                           }, "exportTemplate");
-    import_ = exportRow(translate(QStringLiteral("导入账单")),
-                        translate(QStringLiteral("支持后缀为(*.csv | *.xlsx | *.xls)的文件导入\n"
-                                                 "（如遇导入不全、导入失败等问题可联系客服协助解决）")),
-                        nullptr, [this] {
-                            QCoro::Task<> importing = showImportSheet();
-                            Q_UNUSED(importing);
-                        }, "exportImport");
+    {
+        MyListTileOptions options;
+        options.title = translate(QStringLiteral("导入账单"));
+        // One key of two lines: the row is tall enough for both.
+        options.subtitle = translate(QStringLiteral("支持后缀为(*.csv | *.xlsx | *.xls)的文件导入\n"
+                                                    "（如遇导入不全、导入失败等问题可联系客服协助解决）"));
+        options.height = 72;
+        options.showArrow = true;
+        options.margin = QMargins();
+        options.onTap = [this] {
+            QCoro::Task<> importing = showImportSheet();
+            Q_UNUSED(importing);
+        };
+        import_ = new MyListTile(options);
+        import_->setObjectName(QStringLiteral("exportImport"));
+        import_->setAccessibleName(options.title);
+    }
     column->addWidget(SettingSheetRows::card({template_, import_}));
 
     auto *notice = new QLabel(QStringLiteral("ⓘ ") + translate(QStringLiteral("共享账本不支持导入")));

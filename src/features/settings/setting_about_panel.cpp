@@ -29,6 +29,7 @@
 #include <QCoro/QCoroSignal>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -200,6 +201,8 @@ SettingAboutPanel::SettingAboutPanel(VersionMenuCheck *check, QWidget *parent)
     version_ = new MyListTile(versionOptions);
     version_->setObjectName(QStringLiteral("aboutVersion"));
     version_->setAccessibleName(versionOptions.title);
+    // The keyboard's long press: the menu key or Shift+F10 on the row.
+    version_->installEventFilter(this);
 
     history_ = aboutTile(QStringLiteral("版本记录"), QString(), nullptr, [this] {
         QCoro::Task<> showing = showVersionHistory(this);
@@ -212,11 +215,24 @@ SettingAboutPanel::SettingAboutPanel(VersionMenuCheck *check, QWidget *parent)
     showVersionState();
 }
 
+bool SettingAboutPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == version_ && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Menu || (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier)) {
+            QCoro::Task<> menu = onVersionLongTap(this);
+            Q_UNUSED(menu);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void SettingAboutPanel::showVersionState()
 {
     const std::optional<VersionMenuState> state = check_ ? check_->state() : std::nullopt;
     newVersionMark_->setVisible(state && state->updateAvailable);
-    versionLabel_->setText(state ? QStringLiteral("v") + state->versionName : QString());
+    versionLabel_->setText(state && !state->versionName.isEmpty() ? QStringLiteral("v") + state->versionName : QString());
 }
 
 QString SettingAboutPanel::versionText() const

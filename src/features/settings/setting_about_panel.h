@@ -57,8 +57,8 @@ private:
 // "关于": the platform picture, "访问官网" (the "website_url" setting, https
 // only; without one the row is hidden), the privacy policy in the in-app web
 // page, the version with its "新版本" mark (shown once the check is over; a tap
-// opens the update dialog when there is one, a long press the maintenance
-// menu), and the version history.
+// opens the update dialog when there is one, a long press, the menu key or
+// Shift+F10 the maintenance menu), and the version history.
 class SettingAboutPanel : public QWidget
 {
     Q_OBJECT
@@ -85,6 +85,9 @@ public:
     // password, to a new file in the temporary folder; none without a log
     // (toast "没有日志") or on failure (toast "导出失败").
     static std::optional<QString> encryptedLogCopy();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QCoro::Task<> onVersionTap();

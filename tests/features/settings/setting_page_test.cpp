@@ -29,6 +29,7 @@
 #include "support/shell_route.h"
 #include "support/signed_in_user.h"
 #include "support/test_environment.h"
+#include "support/widget_actions.h"
 #include "widgets/dialogs/standard_dialog_views.h"
 #include "widgets/my_list_tile.h"
 #include "widgets/zy_text_button.h"
@@ -287,6 +288,28 @@ TEST_F(SettingPageTest, TheExportedLogIsTheFlushedLogUnderTheBackupPassword)
     QFile::remove(FileLogger::instance().getLogFilePath());
     EXPECT_EQ(SettingAboutPanel::encryptedLogCopy(), std::nullopt);
     EXPECT_EQ(toasts.messages.last(), QStringLiteral("没有日志"));
+}
+
+TEST_F(SettingPageTest, TheMenuKeyOnTheVersionRowOpensMaintenanceAndDataRepairAsksFirst)
+{
+    DialogTestWindow window;
+    VersionMenuCheck check;
+    check.start([]() -> QCoro::Task<bool> { co_return false; });
+    auto *panel = new SettingAboutPanel(&check, window.get());
+    panel->show();
+    panel->versionTile()->setFocus();
+    QTest::keyClick(panel->versionTile(), Qt::Key_Menu);
+    auto *sheet = window.settledView<ActionSheetView>();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_EQ(sheet->itemButtons().size(), 2);
+    clickCentre(sheet->itemButtons().at(0));
+    auto *question = window.settledView<AlertDialogView>();
+    ASSERT_NE(question, nullptr);
+    EXPECT_TRUE(labelTexts(question).contains(QStringLiteral("是否继续执行数据修复？")));
+    EXPECT_TRUE(labelTexts(question).contains(QStringLiteral("请在官方开发人员指导下进行该操作")));
+    clickCentre(question->okButton());
+    ASSERT_TRUE(processEventsUntil([&] { return toasts.messages.contains(QStringLiteral("修复完成")); }));
+    window.waitUntilClear();
 }
 
 } // namespace
