@@ -232,7 +232,12 @@ void SettingAboutPanel::showVersionState()
 {
     const std::optional<VersionMenuState> state = check_ ? check_->state() : std::nullopt;
     newVersionMark_->setVisible(state && state->updateAvailable);
-    versionLabel_->setText(state && !state->versionName.isEmpty() ? QStringLiteral("v") + state->versionName : QString());
+    versionLabel_->setText(state ? versionLabelText(*state) : QString());
+}
+
+QString SettingAboutPanel::versionLabelText(const VersionMenuState &state)
+{
+    return state.versionName.isEmpty() ? QString() : QStringLiteral("v") + state.versionName;
 }
 
 QString SettingAboutPanel::versionText() const

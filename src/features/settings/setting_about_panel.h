@@ -74,6 +74,9 @@ public:
     QString versionText() const;
     bool showsNewVersionMark() const;
 
+    // The version row's text for a finished check: "v" and the name; empty
+    // without a name.
+    static QString versionLabelText(const VersionMenuState &state);
     // The address "访问官网" opens; none unless the setting is an https address with a host.
     static std::optional<QUrl> websiteUrl();
 

@@ -175,6 +175,8 @@ TEST_F(SettingPageTest, TheVersionRowShowsTheCheckOnceItEnded)
         bool throws;
         bool available;
     };
+    EXPECT_EQ(SettingAboutPanel::versionLabelText({QStringLiteral("2.4.0"), false}), QStringLiteral("v2.4.0"));
+    EXPECT_EQ(SettingAboutPanel::versionLabelText({QString(), true}), QString());
     for (const Case &c : {Case {false, true}, Case {false, false}, Case {true, false}}) {
         shell.syncUpdateBadgeState(!c.available);
         bool release = false;
@@ -191,7 +193,7 @@ TEST_F(SettingPageTest, TheVersionRowShowsTheCheckOnceItEnded)
         EXPECT_FALSE(panel.showsNewVersionMark());
         release = true;
         ASSERT_TRUE(processEventsUntil([&] { return check.state().has_value(); }));
-        EXPECT_EQ(panel.versionText(), QStringLiteral("v") + version);
+        EXPECT_EQ(panel.versionText(), SettingAboutPanel::versionLabelText({version, c.available}));
         EXPECT_EQ(panel.showsNewVersionMark(), c.available);
         EXPECT_EQ(shell.hasUpdate.get(), c.available);
     }
