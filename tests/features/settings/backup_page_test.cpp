@@ -380,6 +380,17 @@ TEST_F(BackupPageWebdavTest, BacksUpToTheDriveByTimeAndRestoresAChosenFile)
         << stored.first().toStdString();
     EXPECT_EQ(localBackups(), before);
 
+    // A failed upload (nothing listens there) leaves no local copy either.
+    WebdavConfig refused = config;
+    refused.host = QStringLiteral("http://127.0.0.1:1/dav/");
+    WebDavManager::instance().saveConfig(refused);
+    toasts.messages.clear();
+    awaitTask(page->onWebdavExportBackup());
+    EXPECT_FALSE(toasts.messages.contains(QStringLiteral("已备份至WebDav网盘")));
+    EXPECT_FALSE(toasts.messages.isEmpty());
+    EXPECT_EQ(localBackups(), before);
+    WebDavManager::instance().saveConfig(config);
+
     // Restore it after another bill: the chooser, then the typed code.
     addBill();
     setPinCodeConfirmPresenter([](const QString &, const QString &,
