@@ -228,6 +228,15 @@ bool SettingPage::eventFilter(QObject *watched, QEvent *event)
                 rowOrder_[next]->setFocus(Qt::TabFocusReason);
             return true;
         }
+        // The arrows walk the list; Tab goes on into the content.
+        if (at >= 0 && key->key() == Qt::Key_Tab && key->modifiers() == Qt::NoModifier && content_) {
+            for (QWidget *child : content_->findChildren<QWidget *>()) {
+                if ((child->focusPolicy() & Qt::TabFocus) && child->isVisibleTo(content_) && child->isEnabled()) {
+                    child->setFocus(Qt::TabFocusReason);
+                    return true;
+                }
+            }
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

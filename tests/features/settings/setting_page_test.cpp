@@ -161,6 +161,8 @@ TEST_F(SettingPageTest, TheArrowKeysWalkTheRowsAndEnterOpensOne)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_TRUE(processEventsUntil([&] { return qobject_cast<SettingSecurityPanel *>(page->content()) != nullptr; }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_TRUE(page->content()->isAncestorOf(QApplication::focusWidget())) << "Tab goes into the content";
 }
 
 // The version check: nothing until it ends, then the name with the mark when
