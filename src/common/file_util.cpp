@@ -142,11 +142,18 @@ double FileUtil::getTotalSizeOfFilesInDir(const QString &path)
         return double(info.size());
     if (!info.isDir())
         return 0;
+    // One walk over the tree; links are measured as what clearing them frees:
+    // nothing, since only the link goes and whatever it leads to (anywhere on
+    // the disk) stays. The walk never follows them either.
     double total = 0;
-    const QFileInfoList entries
-        = QDir(path).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QFileInfo &entry : entries)
-        total += getTotalSizeOfFilesInDir(entry.filePath());
+    QDirIterator walk(path, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                      QDirIterator::Subdirectories);
+    while (walk.hasNext()) {
+        walk.next();
+        const QFileInfo entry = walk.fileInfo();
+        if (!entry.isSymLink())
+            total += double(entry.size());
+    }
     return total;
 }
 

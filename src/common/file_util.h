@@ -49,6 +49,7 @@ public:
     // Empties a folder (and removes it with `deleteItself`) or removes a
     // file. Links inside are removed, never followed.
     static void delDir(const QString &path, bool deleteItself);
+    // The bytes of the files under `path`; links inside are not followed.
     static double getTotalSizeOfFilesInDir(const QString &path);
     static QString renderSize(double bytes);
 

@@ -79,7 +79,8 @@
 #include "features/home/home_shell_controller.h"
 #include "features/home/overview/overview_hooks.h"
 #include "features/home/overview/calendar/app_calendar_page.h"
-#include "features/settings/bill_settings_panel.h"
+#include "features/settings/contact_us_page.h"
+#include "features/settings/setting_page.h"
 #include "widgets/bill_card/bill_card_hooks.h"
 #include "widgets/bill_edit_type_widget.h"
 #include "widgets/dialogs/move_cash_bills_dialog.h"
@@ -148,8 +149,8 @@ void installDashboard()
     overviewHooks().dashboardPage
         = [](QWidget *context) -> QWidget * { return new AppHomePage(std::nullopt, true, context); };
     overviewHooks().calendarPage = [](QWidget *context) -> QWidget * { return new AppCalendarPage(context); };
-    // The bill settings stand as the settings page until its list of entries exists.
-    HomeShellPages::setPageBuilder(Shell::AppPage::setting, [] { return new BillSettingsPanel; });
+    HomeShellPages::setPageBuilder(Shell::AppPage::setting, [] { return new SettingPage; });
+    ContactUsPage::install();
     HomeShellPages::setPageBuilder(Shell::AppPage::cash, [] { return new OverviewCashPage; });
 }
 

@@ -142,7 +142,16 @@ constexpr IconRow kIcons[] = {{AppIcon::add, 0xe145, "add"},
                               {AppIcon::blurOn, 0xe3a5, "blur_on"},
                               {AppIcon::undo, 0xe166, "undo"},
                               {AppIcon::contentCut, 0xe14e, "content_cut"},
-                              {AppIcon::brokenImage, 0xe3ad, "broken_image"}};
+                              {AppIcon::brokenImage, 0xe3ad, "broken_image"},
+                              {AppIcon::mail, 0xe158, "mail"},
+                              {AppIcon::groups, 0xf233, "groups"},
+                              {AppIcon::chat, 0xe0b7, "chat"},
+                              {AppIcon::cleaningServices, 0xf0ff, "cleaning_services"},
+                              {AppIcon::dns, 0xe875, "dns"},
+                              {AppIcon::security, 0xe32a, "security"},
+                              {AppIcon::importExport, 0xe0c3, "import_export"},
+                              {AppIcon::category, 0xe574, "category"},
+                              {AppIcon::build, 0xe869, "build"}};
 
 constexpr bool tableInOrder()
 {

@@ -143,7 +143,16 @@ enum class AppIcon {
     blurOn,
     undo,
     contentCut,
-    brokenImage
+    brokenImage,
+    mail,
+    groups,
+    chat,
+    cleaningServices,
+    dns,
+    security,
+    importExport,
+    category,
+    build
 };
 
 namespace AppIcons {

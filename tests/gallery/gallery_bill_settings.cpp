@@ -8,7 +8,7 @@
 #include "features/settings/bill_default_params_page.h"
 #include "features/settings/bill_setting_edit_menu_page.h"
 #include "features/settings/bill_setting_page.h"
-#include "features/settings/bill_settings_panel.h"
+#include "features/settings/setting_page.h"
 #include "features/settings/sidebar_pinned_entries_dialog.h"
 #include "widgets/sheet/bill_card_style_sheet.h"
 #include "widgets/sheet/dialpad_sheet.h"
@@ -30,14 +30,33 @@ const GalleryRegistration settingPage(QStringLiteral("bill_settings"), QStringLi
     return galleryRow({{QStringLiteral("the two groups"), sized(new BillSettingPage, QSize(420, 1000))}});
 });
 
-const GalleryRegistration panel(QStringLiteral("bill_settings_panel"), QStringLiteral("Bill settings panel"), [] {
-    auto *editing = new BillSettingsPanel;
-    if (auto *page = qobject_cast<BillSettingPage *>(editing->page()))
+const GalleryRegistration panel(QStringLiteral("bill_settings_panel"), QStringLiteral("Settings page"), [] {
+    openGalleryDatabase();
+    auto *more = new SettingPage;
+    QCoro::Task<> opening = more->tapEntry(SettingEntry::billMore);
+    Q_UNUSED(opening);
+    if (auto *page = qobject_cast<BillSettingPage *>(more->content()))
         page->openMenu(PersonalizationMenu::color);
-    auto *options = new BillSettingsPanel;
-    options->chooseEntry(SettingEntry::billOptions);
-    return galleryRow({{QStringLiteral("More with the editor open"), sized(editing, QSize(1000, 640))},
-                       {QStringLiteral("bill options"), sized(options, QSize(1000, 640))}});
+    auto *options = new SettingPage;
+    options->tapFunc(FuncInfo::menus);
+    auto *other = new SettingPage;
+    QCoro::Task<> otherOpening = other->tapEntry(SettingEntry::other);
+    Q_UNUSED(otherOpening);
+    auto *about = new SettingPage;
+    QCoro::Task<> aboutOpening = about->tapEntry(SettingEntry::about);
+    Q_UNUSED(aboutOpening);
+    auto *contact = new SettingPage;
+    QCoro::Task<> contactOpening = contact->tapEntry(SettingEntry::contact);
+    Q_UNUSED(contactOpening);
+    auto *exports = new SettingPage;
+    QCoro::Task<> exportOpening = exports->tapEntry(SettingEntry::exportBills);
+    Q_UNUSED(exportOpening);
+    return galleryRow({{QStringLiteral("More with the editor open"), sized(more, QSize(1000, 640))},
+                       {QStringLiteral("bill options"), sized(options, QSize(1000, 640))},
+                       {QStringLiteral("other"), sized(other, QSize(1000, 640))},
+                       {QStringLiteral("about"), sized(about, QSize(1000, 640))},
+                       {QStringLiteral("contact"), sized(contact, QSize(1000, 640))},
+                       {QStringLiteral("import and export"), sized(exports, QSize(1000, 640))}});
 });
 
 const GalleryRegistration editMenuPage(QStringLiteral("bill_settings"), QStringLiteral("Editor options page"), [] {

@@ -14,8 +14,12 @@
 #include "common/http_fetch.h"
 #include "common/pin_code_prompt.h"
 #include "common/toast.h"
+#include "common/timer_source.h"
 #include "common/translation_service.h"
+#include "app/document_links.h"
 #include "core/http/cloud_backup_apis.h"
+#include "core/http/response_bean.h"
+#include "platform/key_value_store.h"
 #include "core/managers/backup_sync_manager.h"
 #include "core/managers/webdav_manager.h"
 #include "platform/file_selector.h"
@@ -25,18 +29,21 @@
 #include "widgets/dialogs/standard_dialogs.h"
 #include "widgets/my_list_tile.h"
 #include "widgets/sheet/setting_sheet_rows.h"
+#include "widgets/jump_document.h"
 #include "widgets/webdav/webdav_pages.h"
 #include "widgets/zy_card.h"
 #include "widgets/zy_cupertino_button.h"
 #include "widgets/zy_cupertino_switch.h"
 
 #include <QCoreApplication>
+#include <QIcon>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -96,14 +103,6 @@ QString messageOf(const std::exception &error, const QString &otherwise)
     return otherwise;
 }
 
-QLabel *sectionTitle(const QString &text, const QWidget *place)
-{
-    QLabel *label = textLabel(text, 16, QFont::Bold, ZyContextExtensions::color87(place), Qt::AlignLeft | Qt::AlignVCenter);
-    label->setMinimumHeight(50);
-    label->setContentsMargins(12, 0, 12, 0);
-    return label;
-}
-
 ZyCupertinoButton *bigButton(AppIcon icon, const QString &text, const QColor &fill, std::function<void()> press)
 {
     auto *inner = new QWidget;
@@ -129,6 +128,72 @@ ZyCupertinoButton *bigButton(AppIcon icon, const QString &text, const QColor &fi
     button->setAccessibleName(text);
     return button;
 }
+
+// A card whose body opens and closes under its title row; the state is kept
+// on the device under `key` (absent: open). The title row takes the
+// keyboard: Enter or Space toggles it.
+class BackupSection : public QWidget
+{
+public:
+    BackupSection(const QString &title, QWidget *titleTrailing, QWidget *body, const QString &key, QWidget *place)
+        : key_(key)
+        , body_(body)
+    {
+        auto *column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        auto *header = new QWidget;
+        auto *row = new QHBoxLayout(header);
+        row->setContentsMargins(0, 0, 12, 0);
+        row->setSpacing(6);
+        toggle_ = new QPushButton;
+        toggle_->setObjectName(QStringLiteral("backupSection_") + key);
+        toggle_->setFlat(true);
+        toggle_->setCursor(Qt::PointingHandCursor);
+        toggle_->setAccessibleName(title);
+        toggle_->setMinimumHeight(50);
+        toggle_->setStyleSheet(QStringLiteral("QPushButton { text-align: left; border: none; padding: 0 12px; }"));
+        QFont bold = toggle_->font();
+        bold.setBold(true);
+        bold.setPixelSize(16);
+        toggle_->setFont(bold);
+        toggle_->setText(title);
+        row->addWidget(toggle_, 1);
+        if (titleTrailing)
+            row->addWidget(titleTrailing);
+        arrow_ = new QLabel;
+        arrowColor_ = ZyContextExtensions::color54(place);
+        row->addWidget(arrow_);
+        column->addWidget(header);
+        column->addWidget(body_);
+        const KeyValueStore &store = KeyValueStore::instance();
+        const bool open = !store.hasData(key_) || !store.read(key_).is_boolean() || store.read(key_).get<bool>();
+        setOpen(open, false);
+        QObject::connect(toggle_, &QPushButton::clicked, this, [this] { setOpen(!open_, true); });
+    }
+
+    bool isOpen() const { return open_; }
+    QPushButton *toggle() const { return toggle_; }
+
+private:
+    void setOpen(bool open, bool store)
+    {
+        open_ = open;
+        body_->setVisible(open);
+        arrow_->setPixmap(AppIcons::pixmap(open ? AppIcon::expandLess : AppIcon::expandMore, 20, arrowColor_, 2.0));
+        arrow_->setFixedSize(20, 20);
+        arrow_->setScaledContents(true);
+        if (store)
+            KeyValueStore::instance().write(key_, open);
+    }
+
+    QString key_;
+    QWidget *body_ = nullptr;
+    QPushButton *toggle_ = nullptr;
+    QLabel *arrow_ = nullptr;
+    QColor arrowColor_;
+    bool open_ = true;
+};
 
 } // namespace
 
@@ -175,7 +240,6 @@ QWidget *BackupPage::cloudCard()
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 12);
     column->setSpacing(0);
-    column->addWidget(sectionTitle(translate(QStringLiteral("云备份")), this));
     const auto switchTile = [this](const QString &title, const QString &subtitle, ZyCupertinoSwitch **made,
                                    std::function<QCoro::Task<>(bool)> change) {
         *made = new ZyCupertinoSwitch(ZyContextExtensions::tintColor(this), [change](bool on) {
@@ -197,8 +261,34 @@ QWidget *BackupPage::cloudCard()
                                  translate(QStringLiteral("在个人账本首页中下拉列表快速同步数据")), &pullSync_,
                                  [this](bool on) { return setPullSync(on); }));
     pullSync_->setObjectName(QStringLiteral("backupPullSync"));
-    column->addWidget(switchTile(translate(QStringLiteral("自动同步")), QString(), &autoSync_,
-                                 [this](bool on) { return setAutoSync(on); }));
+    {
+        autoSync_ = new ZyCupertinoSwitch(ZyContextExtensions::tintColor(this), [this](bool on) {
+            QCoro::Task<> running = setAutoSync(on);
+            Q_UNUSED(running);
+        }, std::nullopt, false);
+        autoSync_->setAccessibleName(translate(QStringLiteral("自动同步")));
+        auto *title = new QWidget;
+        auto *titleRow = new QHBoxLayout(title);
+        titleRow->setContentsMargins(0, 0, 0, 0);
+        titleRow->setSpacing(4);
+        titleRow->addWidget(textLabel(translate(QStringLiteral("自动同步")), 14, QFont::Normal,
+                                      ZyContextExtensions::color87(this), Qt::AlignLeft | Qt::AlignVCenter));
+        auto *help = new QLabel;
+        help->setObjectName(QStringLiteral("backupAutoSyncHelp"));
+        help->setPixmap(AppIcons::pixmap(AppIcon::helpOutline, 16, ZyContextExtensions::color54(this), 2.0));
+        help->setFixedSize(16, 16);
+        help->setScaledContents(true);
+        titleRow->addWidget(help);
+        titleRow->addStretch(1);
+        MyListTileOptions options;
+        options.titleWidget = title;
+        options.trailing = autoSync_;
+        options.onTap = runs([this] { return showAutoSyncHelp(); });
+        autoSyncTile_ = new MyListTile(options);
+        autoSyncTile_->setObjectName(QStringLiteral("backupAutoSyncTile"));
+        autoSyncTile_->setAccessibleName(translate(QStringLiteral("自动同步说明")));
+        column->addWidget(autoSyncTile_);
+    }
     autoSync_->setObjectName(QStringLiteral("backupAutoSync"));
 
     toServer_ = bigButton(AppIcon::cloudUpload, translate(QStringLiteral("备份到服务器")), QColor(0xFF, 0xA7, 0x26),
@@ -218,8 +308,21 @@ QWidget *BackupPage::cloudCard()
     status_->setObjectName(QStringLiteral("backupStatus"));
     status_->setContentsMargins(12, 8, 12, 0);
     column->addWidget(status_);
-    auto *card = new ZyCard(body);
-    return card;
+    deleteCloud_ = new QPushButton(translate(QStringLiteral("删除云端备份文件")));
+    deleteCloud_->setObjectName(QStringLiteral("backupDeleteCloud"));
+    deleteCloud_->setFlat(true);
+    deleteCloud_->setCursor(Qt::PointingHandCursor);
+    QFont underlined = deleteCloud_->font();
+    underlined.setUnderline(true);
+    deleteCloud_->setFont(underlined);
+    deleteCloud_->setStyleSheet(QStringLiteral("QPushButton { border: none; color: %1; }")
+                                    .arg(ZyContextExtensions::color54(this).name(QColor::HexArgb)));
+    connect(deleteCloud_, &QPushButton::clicked, this, runs([this] { return deleteServerBackup(); }));
+    deleteCloud_->hide();
+    column->addWidget(deleteCloud_, 0, Qt::AlignHCenter);
+    auto *section = new BackupSection(translate(QStringLiteral("云备份")), nullptr, body,
+                                      QString::fromLatin1(kServerExpandKey), this);
+    return new ZyCard(section);
 }
 
 QWidget *BackupPage::fileCard()
@@ -228,7 +331,6 @@ QWidget *BackupPage::fileCard()
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 4);
     column->setSpacing(0);
-    column->addWidget(sectionTitle(translate(QStringLiteral("文件备份")), this));
     QLabel *tip = textLabel(
         translate(QStringLiteral("导出App自定义格式的备份文件（*.zip.velnor），可自行保存便于从该备份文件恢复数据。")), 12,
         QFont::Normal, ZyContextExtensions::color54(this), Qt::AlignLeft);
@@ -251,7 +353,9 @@ QWidget *BackupPage::fileCard()
     restore_->setObjectName(QStringLiteral("backupRestoreFile"));
     column->addWidget(export_);
     column->addWidget(restore_);
-    return new ZyCard(body);
+    auto *section = new BackupSection(translate(QStringLiteral("文件备份")), nullptr, body,
+                                      QString::fromLatin1(kFileExpandKey), this);
+    return new ZyCard(section);
 }
 
 QWidget *BackupPage::webdavCard()
@@ -260,12 +364,24 @@ QWidget *BackupPage::webdavCard()
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 4);
     column->setSpacing(0);
-    column->addWidget(sectionTitle(translate(QStringLiteral("网盘备份")), this));
     webdavRows_ = new QVBoxLayout;
     webdavRows_->setContentsMargins(0, 0, 0, 0);
     column->addLayout(webdavRows_);
     rebuildWebdavRows();
-    return new ZyCard(body);
+    auto *tutorial = new QLabel(QStringLiteral("<a href=\"#\" style=\"color:%1;\">%2</a>")
+                                    .arg(ZyContextExtensions::tintColor(this).name(),
+                                         translate(QStringLiteral(" 查看教程 ")).toHtmlEscaped()));
+    tutorial->setObjectName(QStringLiteral("backupWebdavTutorial"));
+    tutorial->setTextFormat(Qt::RichText);
+    tutorial->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    tutorial->setFocusPolicy(Qt::TabFocus);
+    QFont small = tutorial->font();
+    small.setPixelSize(12);
+    tutorial->setFont(small);
+    connect(tutorial, &QLabel::linkActivated, this, [this](const QString &) { openWebdavTutorial(); });
+    auto *section = new BackupSection(translate(QStringLiteral("网盘备份")), tutorial, body,
+                                      QString::fromLatin1(kWebdavExpandKey), this);
+    return new ZyCard(section);
 }
 
 void BackupPage::rebuildWebdavRows()
@@ -329,6 +445,10 @@ void BackupPage::refresh()
         autoSync_->setValue(profile.ext_setting.autoSync);
     if (status_)
         status_->setText(statusText(backup_));
+    // A record without an address is no backup for the status line, but it
+    // can still be deleted.
+    if (deleteCloud_)
+        deleteCloud_->setVisible(backup_.has_value());
 }
 
 void BackupPage::showEvent(QShowEvent *event)
@@ -467,7 +587,8 @@ QCoro::Task<> BackupPage::onImportFromServer()
     }
     showSuccessToast(translate(QStringLiteral("数据已恢复")));
     // Every list reloads once the toast is up.
-    QTimer::singleShot(200, qApp, [] { AppEventBus::instance().post(EventBill {BillChange::broad, {}}); });
+    TimerSource::current().start(std::chrono::milliseconds(kRestoreEventDelayMs), qApp,
+                                 [] { AppEventBus::instance().post(EventBill {BillChange::broad, {}}); });
 }
 
 // --- files ------------------------------------------------------------------------
@@ -511,12 +632,40 @@ QCoro::Task<> BackupPage::exportBackupFile()
 
 QCoro::Task<> BackupPage::restoreFromFile()
 {
+    FileSelector *selector = PlatformRegistry::instance().find<FileSelector>();
+    if (!selector)
+        co_return;
     FileDialogOptions options;
     options.title = translate(QStringLiteral("从备份文件恢复"));
-    options.filters = backupFilters();
-    const std::optional<QString> chosen = co_await askForFile(false, std::move(options));
+    AppLock &lock = DataCenter::instance().lock();
+    lock.securePause();
+    std::optional<QString> chosen;
+    bool pickerFailed = false;
+    try {
+        chosen = co_await selector->openFile(std::move(options));
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("选择备份文件恢复"), error);
+        pickerFailed = true;
+    }
+    lock.secureUnpause();
+    if (pickerFailed) {
+        // Linux has no settings page of the application to send the user to.
+        AlertDialogOptions alert;
+        alert.cancelText = QString();
+        co_await showAlertDialog(translate(QStringLiteral("提示")),
+                                 translate(QStringLiteral("选择文件失败，请检查存储权限后重试")), alert);
+        co_return;
+    }
     if (!chosen || chosen->isEmpty())
         co_return;
+    // A chosen entry that is no readable local file (a folder, a link to
+    // nowhere, a device) never reaches the restore.
+    const QFileInfo info(*chosen);
+    if (!info.exists() || !info.isFile() || !info.isReadable()) {
+        logInfo(QStringLiteral("选择备份文件恢复: not a readable file"), QStringLiteral("backup"));
+        showToast(translate(QStringLiteral("无法读取该文件路径，请从「下载」或「文档」中选择备份文件重试")));
+        co_return;
+    }
     co_await BackupSyncManager::instance().restoreWithConfirm(*chosen);
 }
 
@@ -620,4 +769,64 @@ QCoro::Task<> BackupPage::onWebdavImportTap()
         showSuccessToast(translate(QStringLiteral("WebDav恢复完成")));
     else
         showToast(translate(failure));
+}
+
+// --- help, deletion ---------------------------------------------------------------
+
+QString BackupPage::autoSyncHelpText()
+{
+    // One key: the lines joined by a line feed and six spaces, as the
+    // translations carry it.
+    const QString joint = QStringLiteral("\n      ");
+    return QStringList {QStringLiteral("App会在启动、切换应用或从后台恢复时执行自动同步。"),
+                        QStringLiteral("- 若本地数据有更改，将自动备份到云端  "),
+                        QStringLiteral("- 若云端备份有更新且本地未修改，将自动恢复云端数据  "),
+                        QStringLiteral("- 若两边都有修改，将提示冲突，需要您手动确认备份或恢复"), QString(),
+                        QStringLiteral("⚠️注意流量消耗：2万条账单的备份文件约占1MB，若数据量大，建议关闭此功能")}
+        .join(joint);
+}
+
+QCoro::Task<> BackupPage::showAutoSyncHelp()
+{
+    const QWidget *top = window();
+    const double width = top ? top->width() : 800;
+    const double height = top ? top->height() : 600;
+    TipDialogOptions options;
+    options.isMdText = true;
+    options.maxDialogWidth = std::min(width / 2, 560.0);
+    options.maxDialogHeight = height * 0.35;
+    co_await showTipDialog(translate(QStringLiteral("自动同步说明")), translate(autoSyncHelpText()), options);
+}
+
+QCoro::Task<> BackupPage::deleteServerBackup()
+{
+    QPointer<BackupPage> self(this);
+    const std::optional<bool> confirmed = co_await showAlertDialog(
+        translate(QStringLiteral("删除备份")), translate(QStringLiteral("确定要删除云端的备份文件吗？")));
+    if (confirmed != true)
+        co_return;
+    ResponseBean answer;
+    try {
+        answer = co_await Apis::deleteBackup();
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("手动删除备份"), error);
+        showToast(translate(QStringLiteral("网络异常或服务器无响应")));
+        co_return;
+    }
+    const bool ok = answer.isOk();
+    logInfo(QStringLiteral("手动删除备份") + (ok ? QStringLiteral("true") : QStringLiteral("false")));
+    if (!ok) {
+        showToast(answer.msg.left(500));
+        co_return;
+    }
+    if (self) {
+        self->backup_ = std::nullopt;
+        self->refresh();
+    }
+    showToast(translate(QStringLiteral("删除成功")));
+}
+
+void BackupPage::openWebdavTutorial()
+{
+    jumpDocument(this, translate(QStringLiteral("网盘备份教程")), DataCenter::instance().links().webdavDocUrl());
 }

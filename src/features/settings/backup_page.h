@@ -12,6 +12,7 @@
 
 class MyListTile;
 class QLabel;
+class QPushButton;
 class QVBoxLayout;
 class ZyCupertinoButton;
 class ZyCupertinoSwitch;
@@ -26,6 +27,13 @@ class BackupPage : public QWidget
 {
     Q_OBJECT
 public:
+    // Whether each section is open, kept on the device (absent: open).
+    static constexpr const char *kServerExpandKey = "backup_page_server_expand";
+    static constexpr const char *kFileExpandKey = "backup_page_file_expand";
+    static constexpr const char *kWebdavExpandKey = "backup_page_webdav_expand";
+    // How long after the restore's toast every list is told to reload.
+    static constexpr int kRestoreEventDelayMs = 200;
+
     explicit BackupPage(QWidget *parent = nullptr);
 
     MyListTile *exportTile() const { return export_; }
@@ -36,6 +44,8 @@ public:
     ZyCupertinoButton *toServerButton() const { return toServer_; }
     ZyCupertinoButton *fromServerButton() const { return fromServer_; }
     QLabel *statusLine() const { return status_; }
+    QPushButton *deleteCloudButton() const { return deleteCloud_; }
+    MyListTile *autoSyncTile() const { return autoSyncTile_; }
     MyListTile *webdavConfigTile() const { return webdavConfig_; }
     MyListTile *webdavSettingTile() const { return webdavSetting_; }
     MyListTile *webdavBackupTile() const { return webdavBackup_; }
@@ -59,6 +69,11 @@ public:
     QCoro::Task<> deleteWebdavConfig();
     QCoro::Task<> onWebdavExportBackup();
     QCoro::Task<> onWebdavImportTap();
+    QCoro::Task<> deleteServerBackup();
+    QCoro::Task<> showAutoSyncHelp();
+    void openWebdavTutorial();
+    // The explanation's Markdown source text (one translation key).
+    static QString autoSyncHelpText();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -83,6 +98,8 @@ private:
     ZyCupertinoButton *toServer_ = nullptr;
     ZyCupertinoButton *fromServer_ = nullptr;
     QLabel *status_ = nullptr;
+    QPushButton *deleteCloud_ = nullptr;
+    MyListTile *autoSyncTile_ = nullptr;
     QVBoxLayout *webdavRows_ = nullptr;
     QPointer<QWidget> webdavBody_;
     MyListTile *webdavConfig_ = nullptr;

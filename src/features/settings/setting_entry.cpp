@@ -21,10 +21,25 @@ QString SettingEntries::title(SettingEntry entry)
         return translate(QStringLiteral("关于"));
     case SettingEntry::billMore:
         return translate(QStringLiteral("更多"));
-    case SettingEntry::billOptions:
+    }
+    return {};
+}
+
+QString SettingEntries::title(FuncInfo func)
+{
+    switch (func) {
+    case FuncInfo::currency:
+        return translate(QStringLiteral("多币种"));
+    case FuncInfo::templates:
+        return translate(QStringLiteral("记账模板"));
+    case FuncInfo::book_type:
+        return translate(QStringLiteral("账本分类"));
+    case FuncInfo::type:
+        return translate(QStringLiteral("分类"));
+    case FuncInfo::menus:
         return translate(QStringLiteral("记账选项"));
-    case SettingEntry::billDefaults:
-        return translate(QStringLiteral("记账默认配置"));
+    case FuncInfo::def_params:
+        return translate(QStringLiteral("默认配置"));
     }
     return {};
 }

@@ -146,6 +146,6 @@ void WebPage::handOn(const QUrl &url)
 {
     // The page stays where it is; the link goes to its own program, if the
     // desktop names one.
-    if (!SchemeHandlers::open(url))
+    if (!SchemeHandlers::openWithHandler(url))
         logInfo(QStringLiteral("WebPage: no program for a %1 link").arg(url.scheme()));
 }

@@ -8,6 +8,7 @@
 #include "common/pin_code_prompt.h"
 #include "common/tip_dialog.h"
 #include "common/translation_service.h"
+#include "widgets/contact_us_hook.h"
 #include "widgets/dialogs/standard_dialog_views.h"
 #include "widgets/pin_code_confirm.h"
 
@@ -17,12 +18,6 @@
 namespace {
 
 constexpr double kUnbounded = std::numeric_limits<double>::infinity();
-
-std::function<void()> &contactUsOpener()
-{
-    static std::function<void()> opener;
-    return opener;
-}
 
 // The barrier of the confirmations, a little stronger than the default.
 QColor confirmationBarrier()
@@ -74,16 +69,8 @@ QCoro::Task<std::optional<int>> presentActionSheet(QString title, QList<ActionSh
 
 void openContactUsPage()
 {
-    if (const std::function<void()> opener = contactUsOpener()) {
-        opener();
-        return;
-    }
-    logInfo(QStringLiteral("no customer-service page to open"), QStringLiteral("showTipDialog"));
-}
-
-void setContactUsOpener(std::function<void()> opener)
-{
-    contactUsOpener() = std::move(opener);
+    // The notices' service buttons go through the one contact opener.
+    openContactUsPage(zyRootContext());
 }
 
 QCoro::Task<std::optional<bool>> showAlertDialog(QString title, QString message, AlertDialogOptions options)

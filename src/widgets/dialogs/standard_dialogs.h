@@ -92,10 +92,6 @@ private:
     DesktopDialogWidget() = default;
 };
 
-// Opens the customer-service page; the settings install it. Without it the
-// notice's service button only notes the request in the log.
-void setContactUsOpener(std::function<void()> opener);
-
 // Lets the layers that cannot show anything (tips, confirmations and action
 // sheets asked for by core) show them through these dialogs.
 void installStandardDialogPresenters();

@@ -10,6 +10,7 @@
 #include "widgets/zy_card.h"
 #include "widgets/zy_cupertino_switch.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -36,17 +37,61 @@ QLabel *sectionTitle(const QString &text)
     return label;
 }
 
+// Keeps a card's lines between the rows that show: a line shows when its
+// row does and some row above it does, so a hidden row leaves no double line.
+class CardDividers : public QObject
+{
+public:
+    CardDividers(QWidget *body, QList<QWidget *> rows, QList<QWidget *> lines)
+        : QObject(body)
+        , rows_(std::move(rows))
+        , lines_(std::move(lines))
+    {
+        for (QWidget *row : std::as_const(rows_))
+            row->installEventFilter(this);
+        update();
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)
+            update();
+        return false;
+    }
+
+private:
+    void update()
+    {
+        bool above = false;
+        for (int i = 0; i < rows_.size(); ++i) {
+            const bool shown = !rows_[i]->isHidden();
+            if (i > 0)
+                lines_[i - 1]->setVisible(shown && above);
+            above = above || shown;
+        }
+    }
+
+    QList<QWidget *> rows_;
+    QList<QWidget *> lines_;
+};
+
 ZyCard *card(const QList<QWidget *> &rows)
 {
     auto *body = new QWidget;
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+    QList<QWidget *> lines;
     for (int i = 0; i < rows.size(); ++i) {
-        if (i > 0)
-            column->addWidget(new DividerLine);
+        if (i > 0) {
+            auto *line = new DividerLine;
+            lines.append(line);
+            column->addWidget(line);
+        }
         column->addWidget(rows[i]);
     }
+    new CardDividers(body, rows, lines);
     ZyCardOptions options;
     options.margin = QMargins(8, 4, 8, 4);
     return new ZyCard(body, options);

@@ -11,6 +11,7 @@
 #include "support/dialog_test_window.h"
 #include "support/signed_in_user.h"
 #include "widgets/dialogs/standard_dialog_views.h"
+#include "widgets/contact_us_hook.h"
 #include "widgets/dialogs/standard_dialogs.h"
 #include "widgets/zy_text_button.h"
 
@@ -73,8 +74,8 @@ TEST_F(HomeAccountServicesTest, AFailedSyncPageWithAUserTextShowsTheTipWithCusto
     AppNavigator::setGlobal(nullptr);
     // The notices' own opener of the customer-service page.
     int contactOpened = 0;
-    setContactUsOpener([&contactOpened] { ++contactOpened; });
-    const auto restore = qScopeGuard([] { setContactUsOpener(std::function<void()>()); });
+    setContactUsOpener([&contactOpened](QWidget *) { ++contactOpened; });
+    const auto restore = qScopeGuard([] { setContactUsOpener({}); });
     DialogTestWindow window;
     ShareBookManager::instance().reportPageFailure(AppException(QStringLiteral("账本已被删除")));
     auto *tip = window.settledView<TipDialogView>();

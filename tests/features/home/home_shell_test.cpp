@@ -9,6 +9,7 @@
 #include "app/data_center.h"
 #include "core/managers/book_manager.h"
 #include "features/home/home_shell_controller.h"
+#include "features/settings/desktop_app_update_service.h"
 #include "features/home/shell/home_navigation_pane.h"
 #include "features/home/shell/home_title_bar.h"
 #include "features/home/shell/theme_toggle_button.h"
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <memory>
@@ -162,6 +164,15 @@ TEST_F(HomeShellTest, ASubmittedSearchOpensTheStatisticsPageWithTheText)
 
 TEST_F(HomeShellTest, TheUpdateDotSitsOnTheSettingsEntryUntilItIsOpened)
 {
+    // The settings page checks again when it opens; here the server still
+    // offers the update.
+    homeShellServices().checkForUpdates = []() -> QCoro::Task<DesktopUpdateInfo> {
+        DesktopUpdateInfo info;
+        info.hasUpdateInfo = true;
+        info.hasUpdate = true;
+        co_return info;
+    };
+    const auto restore = qScopeGuard([] { homeShellServices().checkForUpdates = {}; });
     controller().syncUpdateBadgeState(true);
     NavigationPaneButton *settings = shell->pane()->button(QStringLiteral("page.3"));
     EXPECT_TRUE(settings->item().dot);

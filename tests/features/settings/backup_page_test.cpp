@@ -7,7 +7,6 @@
 #include "common/pin_code_prompt.h"
 #include "core/db/db.h"
 #include "core/db/sql_connection.h"
-#include "features/settings/bill_settings_panel.h"
 #include "platform/file_selector.h"
 #include "platform/platform_registry.h"
 #include "app/data_center.h"
@@ -38,6 +37,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "platform/key_value_store.h"
+#include "common/app_event_bus.h"
+#include "common/app_events.h"
+#include <QPushButton>
+#include "widgets/my_list_tile.h"
 #include <gtest/gtest.h>
 
 namespace backup_page_test {
@@ -103,12 +107,41 @@ protected:
     QTemporaryDir folder;
 };
 
-TEST_F(BackupPageTest, IsTheSettingsPanelsBackupEntry)
+TEST_F(BackupPageTest, CollapsedSectionsStayCollapsedAndTheExplanationIsOneKey)
 {
-    BillSettingsPanel panel;
-    panel.chooseEntry(SettingEntry::backup);
-    ASSERT_TRUE(processEventsUntil([&] { return qobject_cast<BackupPage *>(panel.page()) != nullptr; }));
-    EXPECT_TRUE(BillSettingsPanel::entries().contains(SettingEntry::backup));
+    for (const char *key : {BackupPage::kServerExpandKey, BackupPage::kFileExpandKey, BackupPage::kWebdavExpandKey})
+        KeyValueStore::instance().remove(QString::fromLatin1(key));
+    {
+        BackupPage page;
+        page.show();
+        EXPECT_TRUE(page.exportTile()->isVisibleTo(&page)) << "absent means open";
+        auto *file = page.findChild<QPushButton *>(QStringLiteral("backupSection_backup_page_file_expand"));
+        ASSERT_NE(file, nullptr);
+        QTest::keyClick(file, Qt::Key_Space);
+        EXPECT_FALSE(page.exportTile()->isVisibleTo(&page));
+    }
+    EXPECT_EQ(KeyValueStore::instance().read(QString::fromLatin1(BackupPage::kFileExpandKey)), false);
+    BackupPage again;
+    again.show();
+    EXPECT_FALSE(again.exportTile()->isVisibleTo(&again));
+    EXPECT_TRUE(again.autoBackupSwitch()->isVisibleTo(&again));
+
+    EXPECT_EQ(BackupPage::autoSyncHelpText(),
+              QStringLiteral("App会在启动、切换应用或从后台恢复时执行自动同步。\n      - 若本地数据有更改，将自动备份到云端  "
+                             "\n      - 若云端备份有更新且本地未修改，将自动恢复云端数据  \n      - 若两边都有修改，将提示冲"
+                             "突，需要您手动确认备份或恢复\n      \n      ⚠️注意流量消耗：2万条账单的备份文件约占1MB，若数据"
+                             "量大，建议关闭此功能"));
+}
+
+TEST_F(BackupPageTest, AChosenEntryThatIsNoReadableFileIsRefusedBeforeTheRestore)
+{
+    BackupPage page;
+    selector->next = folder.path();
+    awaitTask(page.restoreFromFile());
+    EXPECT_EQ(toasts.messages.last(), QStringLiteral("无法读取该文件路径，请从「下载」或「文档」中选择备份文件重试"));
+    selector->next = folder.filePath(QStringLiteral("missing.zip.velnor"));
+    awaitTask(page.restoreFromFile());
+    EXPECT_EQ(toasts.messages.size(), 2);
 }
 
 TEST_F(BackupPageTest, ExportsAWholeBackupWhereTheUserSaysAndRestoresAPickedFile)
@@ -229,10 +262,54 @@ TEST_F(BackupPageCloudTest, ServerBackupAndRestoreFollowTheRecordAndTheStatusLin
     EXPECT_FALSE(question->okButton()->isEnabled());
     timers.advance(5000);
     ASSERT_TRUE(processEventsUntil([&] { return question->okButton()->isEnabled(); }));
+    QList<EventBill> events;
+    QObject listener;
+    AppEventBus::instance().listen<EventBill>(&listener, [&](const EventBill &event) { events.append(event); });
     clickCentre(question->okButton());
     awaitTask(std::move(restoring));
     EXPECT_EQ(billCount(), 2);
     EXPECT_TRUE(toasts.messages.contains(QStringLiteral("数据已恢复")));
+    // Every list is told to reload 200 ms after the toast, on the page's clock.
+    drainEvents();
+    const qsizetype before = events.size();
+    timers.advance(BackupPage::kRestoreEventDelayMs - 1);
+    drainEvents();
+    EXPECT_EQ(events.size(), before);
+    timers.advance(1);
+    ASSERT_TRUE(processEventsUntil([&] { return events.size() == before + 1; }));
+    EXPECT_EQ(events.last().kind, BillChange::broad);
+    EXPECT_TRUE(events.last().rids.isEmpty());
+    delete page;
+}
+
+TEST_F(BackupPageCloudTest, TheServerBackupIsDeletedAfterTheQuestionEvenWithoutAnAddress)
+{
+    // A record without a download address: no backup for the status line,
+    // but the deletion is still offered.
+    service.setRecord(nlohmann::ordered_json {{"url", ""}, {"bill_count", 3}});
+    BackupPage *page = openPage();
+    EXPECT_EQ(page->statusLine()->text(), QStringLiteral("无云备份数据"));
+    ASSERT_TRUE(page->serverBackup().has_value());
+    EXPECT_FALSE(page->deleteCloudButton()->isHidden());
+
+    QCoro::Task<> refused = page->deleteServerBackup();
+    auto *question = window.settledView<AlertDialogView>();
+    ASSERT_NE(question, nullptr);
+    EXPECT_TRUE(labelTexts(question).contains(QStringLiteral("确定要删除云端的备份文件吗？")));
+    clickCentre(question->cancelButton());
+    awaitTask(std::move(refused));
+    window.waitUntilClear();
+    EXPECT_TRUE(service.record().has_value());
+
+    QCoro::Task<> deleting = page->deleteServerBackup();
+    question = window.settledView<AlertDialogView>();
+    ASSERT_NE(question, nullptr);
+    clickCentre(question->okButton());
+    awaitTask(std::move(deleting));
+    EXPECT_FALSE(service.record().has_value());
+    EXPECT_FALSE(page->serverBackup().has_value());
+    EXPECT_TRUE(page->deleteCloudButton()->isHidden());
+    EXPECT_EQ(toasts.messages.last(), QStringLiteral("删除成功"));
     delete page;
 }
 
@@ -302,6 +379,17 @@ TEST_F(BackupPageWebdavTest, BacksUpToTheDriveByTimeAndRestoresAChosenFile)
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{14}\\.zip\\.velnor$")).match(stored.first()).hasMatch())
         << stored.first().toStdString();
     EXPECT_EQ(localBackups(), before);
+
+    // A failed upload (nothing listens there) leaves no local copy either.
+    WebdavConfig refused = config;
+    refused.host = QStringLiteral("http://127.0.0.1:1/dav/");
+    WebDavManager::instance().saveConfig(refused);
+    toasts.messages.clear();
+    awaitTask(page->onWebdavExportBackup());
+    EXPECT_FALSE(toasts.messages.contains(QStringLiteral("已备份至WebDav网盘")));
+    EXPECT_FALSE(toasts.messages.isEmpty());
+    EXPECT_EQ(localBackups(), before);
+    WebDavManager::instance().saveConfig(config);
 
     // Restore it after another bill: the chooser, then the typed code.
     addBill();

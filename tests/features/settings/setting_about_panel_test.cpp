@@ -5,6 +5,7 @@
 #include "features/settings/app_version_history_page.h"
 #include "support/dialog_test_window.h"
 #include "support/fake_server.h"
+#include "support/scoped_static_site.h"
 #include "widgets/my_list_tile.h"
 
 #include <QPushButton>
@@ -21,7 +22,9 @@ TEST(SettingAboutPanel, TheVersionRowOpensTheUpdateDialogAndTheHistoryRowTheServ
                                                                  {{"version_name", "1.0"}, {"version_code", 100}},
                                                              })}});
     DialogTestWindow window;
-    auto *panel = new SettingAboutPanel(window.get());
+    VersionMenuCheck check;
+    check.start([]() -> QCoro::Task<bool> { co_return true; });
+    auto *panel = new SettingAboutPanel(&check, window.get());
     panel->resize(400, 400);
     panel->show();
 
@@ -36,6 +39,7 @@ TEST(SettingAboutPanel, TheVersionRowOpensTheUpdateDialogAndTheHistoryRowTheServ
     QTest::keyClick(history, Qt::Key_Escape);
     window.waitUntilClear();
 
+    ASSERT_TRUE(processEventsUntil([&] { return check.state().has_value(); }));
     clickCentre(panel->versionTile());
     auto *dialog = window.settledView<AppUpdateDialog>();
     ASSERT_NE(dialog, nullptr);
@@ -47,4 +51,31 @@ TEST(SettingAboutPanel, TheVersionRowOpensTheUpdateDialogAndTheHistoryRowTheServ
     ASSERT_TRUE(dialog->primaryButton());
     dialog->primaryButton()->click();
     window.waitUntilClear();
+}
+
+TEST(SettingAboutPanel, WithoutANewerVersionTheVersionRowOpensNothingAndTheWebsiteRowNeedsHttps)
+{
+    DialogTestWindow window;
+    VersionMenuCheck check;
+    check.start([]() -> QCoro::Task<bool> { co_return false; });
+    auto *panel = new SettingAboutPanel(&check, window.get());
+    panel->show();
+    ASSERT_TRUE(processEventsUntil([&] { return check.state().has_value(); }));
+    clickCentre(panel->versionTile());
+    drainEvents();
+    EXPECT_EQ(window.top(), nullptr);
+    EXPECT_EQ(panel->websiteTile(), nullptr) << "no website setting, no row";
+
+    const struct
+    {
+        const char *setting;
+        bool shown;
+    } cases[] = {{"https://pimo.example/", true}, {"http://pimo.example/", false}, {"https://", false},
+                 {"file:///etc/passwd", false}, {"javascript:alert(1)", false}};
+    for (const auto &c : cases) {
+        ScopedAppSetting site("website_url", QString::fromLatin1(c.setting));
+        EXPECT_EQ(SettingAboutPanel::websiteUrl().has_value(), c.shown) << c.setting;
+        SettingAboutPanel shown(&check);
+        EXPECT_EQ(shown.websiteTile() != nullptr, c.shown) << c.setting;
+    }
 }

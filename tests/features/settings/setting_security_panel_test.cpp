@@ -6,7 +6,6 @@
 #include "app/data_center.h"
 #include "app/profile/app_lock_attempts.h"
 #include "app/profile/app_lock_code_store.h"
-#include "features/settings/bill_settings_panel.h"
 #include "features/settings/lock/pin_code_page.h"
 #include "platform/key_value_store.h"
 #include "platform/standard_directories.h"
@@ -15,6 +14,10 @@
 #include "widgets/my_list_tile.h"
 #include "widgets/zy_cupertino_switch.h"
 
+#include "platform/local_auth.h"
+#include "platform/platform_registry.h"
+#include "support/await_task.h"
+#include <QScopeGuard>
 #include <QLayout>
 
 namespace {
@@ -156,11 +159,68 @@ TEST_F(SettingSecurityPanelTest, TheBackgroundSwitchesWriteTheProfileAndFollowIt
     EXPECT_EQ(DataCenter::instance().profile().get().ext_setting.blur, before.ext_setting.blur);
 }
 
-TEST_F(SettingSecurityPanelTest, TheSettingsListOpensIt)
+// A device with biometrics, answering as the case says.
+class ScriptedBiometrics : public LocalAuthentication
 {
-    BillSettingsPanel settings;
-    settings.chooseEntry(SettingEntry::security);
-    EXPECT_NE(qobject_cast<SettingSecurityPanel *>(settings.page()), nullptr);
+public:
+    QCoro::Task<bool> canCheckBiometrics() override { co_return supported; }
+    QCoro::Task<bool> isDeviceSupported() override { co_return supported; }
+    QCoro::Task<bool> authenticate(LocalAuthRequest request) override
+    {
+        requests.append(request);
+        if (fails)
+            throw LocalAuthError(LocalAuthErrorCode::notAvailable, QStringLiteral("no prompt"));
+        co_return answer;
+    }
+    bool supported = true;
+    bool answer = false;
+    bool fails = false;
+    QList<LocalAuthRequest> requests;
+};
+
+TEST_F(SettingSecurityPanelTest, TheBiometricRowsShowOnlyWithBiometricsAndChangeOnlyAfterTheDeviceConfirms)
+{
+    // This desktop has none: the rows stay out.
+    EXPECT_FALSE(panel->faceIdRow()->isVisibleTo(panel));
+    EXPECT_FALSE(panel->faceIdFallbackRow()->isVisibleTo(panel));
+
+    auto device = std::make_shared<ScriptedBiometrics>();
+    PlatformRegistry::instance().registerPlugin(device);
+    const auto restore = qScopeGuard(
+        [] { PlatformRegistry::instance().registerPlugin(std::make_shared<UnavailableLocalAuthentication>()); });
+    lock().setFaceIdEnable(false);
+    lock().setFaceIdAllowDevicePassword(true);
+    auto *withBiometrics = new SettingSecurityPanel;
+    window.get()->layout()->addWidget(withBiometrics);
+    ASSERT_TRUE(processEventsUntil([&] { return withBiometrics->faceIdRow()->isVisibleTo(withBiometrics); }));
+    EXPECT_FALSE(withBiometrics->faceIdFallbackRow()->isVisibleTo(withBiometrics));
+
+    awaitTask(withBiometrics->onFaceIdSwtich(true));
+    EXPECT_FALSE(lock().faceIdEnable().get());
+    EXPECT_FALSE(withBiometrics->faceIdSwitch()->value());
+    EXPECT_EQ(toasts.messages.last(), QStringLiteral("验证失败"));
+    ASSERT_EQ(device->requests.size(), 1);
+    EXPECT_EQ(device->requests.first().title, QStringLiteral("请验证面部/指纹"));
+    EXPECT_FALSE(device->requests.first().biometricOnly) << "the device password is allowed";
+
+    device->fails = true;
+    const qsizetype shown = toasts.messages.size();
+    awaitTask(withBiometrics->onFaceIdSwtich(true));
+    EXPECT_FALSE(lock().faceIdEnable().get());
+    EXPECT_EQ(toasts.messages.size(), shown) << "an error says nothing";
+
+    device->fails = false;
+    device->answer = true;
+    awaitTask(withBiometrics->onFaceIdSwtich(true));
+    EXPECT_TRUE(lock().faceIdEnable().get());
+    EXPECT_TRUE(withBiometrics->faceIdSwitch()->value());
+    EXPECT_TRUE(withBiometrics->faceIdFallbackRow()->isVisibleTo(withBiometrics));
+    QTest::keyClick(withBiometrics->faceIdFallbackSwitch(), Qt::Key_Space);
+    EXPECT_FALSE(lock().faceIdAllowDevicePassword().get());
+    awaitTask(withBiometrics->onFaceIdSwtich(false));
+    EXPECT_TRUE(device->requests.last().biometricOnly);
+    EXPECT_FALSE(lock().faceIdEnable().get());
+    lock().setFaceIdAllowDevicePassword(true);
 }
 
 } // namespace

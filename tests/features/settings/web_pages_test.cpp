@@ -120,8 +120,8 @@ TEST(SchemeHandlers, OnlyANamedAssociationCounts)
           "x-scheme-handler/xhsdiscover=notes.desktop\n");
     EXPECT_FALSE(SchemeHandlers::hasHandler(QStringLiteral("mqqapi")));
     EXPECT_FALSE(SchemeHandlers::hasHandler(QStringLiteral("xhsdiscover")));
-    EXPECT_FALSE(SchemeHandlers::open(QUrl(QStringLiteral("xhsdiscover://user/1"))));
-    write(QDir(data.path()).filePath(QStringLiteral("applications/defaults.list")),
+    EXPECT_FALSE(SchemeHandlers::openWithHandler(QUrl(QStringLiteral("xhsdiscover://user/1"))));
+    write(QDir(data.path()).filePath(QStringLiteral("applications/mimeapps.list")),
           "[Added Associations]\nx-scheme-handler/mqqapi=qq.desktop;\n");
     EXPECT_TRUE(SchemeHandlers::hasHandler(QStringLiteral("mqqapi")));
     EXPECT_TRUE(SchemeHandlers::hasHandler(QStringLiteral("MQQAPI")));
@@ -139,7 +139,7 @@ protected:
     void TearDown() override
     {
         window.window.reset();
-        SchemeHandlers::setOpener({});
+        SchemeHandlers::setDesktopOpener({});
         setToastPresenter(nullptr);
     }
 
@@ -188,7 +188,7 @@ TEST_F(WebPagesTest, TheWebPageSendsItsAgentShowsProgressAndHandsOnOutsideLinks)
     QTemporaryDir config;
     const ScopedWebEnvironment configHome("XDG_CONFIG_HOME", config.path());
     QList<QUrl> handedOn;
-    SchemeHandlers::setOpener([&](const QUrl &url) {
+    SchemeHandlers::setDesktopOpener([&](const QUrl &url) {
         handedOn.append(url);
         return true;
     });

@@ -1,3 +1,4 @@
+#include "widgets/contact_us_hook.h"
 #include "widgets/dialogs/standard_dialogs.h"
 
 #include "support/dialog_test_window.h"
@@ -158,7 +159,7 @@ TEST_F(StandardDialogs, TipHasItsLimitsScrollsALongMessageAndClosesByItsButtonOr
 TEST_F(StandardDialogs, TipServiceButtonOpensTheContactPageAndTheNoticeStays)
 {
     int opened = 0;
-    setContactUsOpener([&] { ++opened; });
+    setContactUsOpener([&](QWidget *) { ++opened; });
     TipDialogOptions options;
     options.showService = true;
     options.isMdText = true;

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+struct BillBean;
 class ExpandableController;
 class GoldManagerController;
 class QPlainTextEdit;

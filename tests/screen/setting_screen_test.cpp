@@ -1,0 +1,97 @@
+// The settings pane as a real X server shows it inside the main window, light
+// and dark: every entry of the list reached through the main window's entry,
+// a bookkeeping function, and the export dialog and contact page opened from
+// it. What the screen holds where the pane lies must be what it paints; each
+// picture is kept under build/tests/screen for a person to look at.
+#include "screen/screen_grab.h"
+
+#include "app/pimo_app.h"
+#include "features/home/home_shell_controller.h"
+#include "features/settings/contact_us_page.h"
+#include "features/settings/export_manager_page.h"
+#include "features/settings/setting_page.h"
+#include "support/await_task.h"
+#include "support/main_window_test.h"
+#include "support/scoped_static_site.h"
+#include "support/test_environment.h"
+#include "widgets/contact_us_hook.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QTest>
+
+namespace {
+
+class SettingScreenTest : public MainWindowTest, public ::testing::WithParamInterface<bool>
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+            GTEST_SKIP() << "needs an X display (PIMO_TEST_PLATFORM=xcb, see scripts/test.sh)";
+        useDarkProfile(GetParam());
+    }
+
+    QString pictureName(const QString &what) const
+    {
+        return QStringLiteral("settings-") + what + (GetParam() ? QStringLiteral("-dark") : QStringLiteral("-light"));
+    }
+
+    void expectShown(QWidget *view, const QString &what)
+    {
+        ASSERT_NE(view, nullptr) << what.toStdString();
+        const double differing = shownDifferenceOf(app.get(), view, pictureName(what));
+        EXPECT_GE(differing, 0) << what.toStdString() << ": not shown";
+        EXPECT_LT(differing, 0.02) << what.toStdString();
+    }
+};
+
+TEST_P(SettingScreenTest, EveryEntryShowsWhatItPaints)
+{
+    // The deployment's contact settings, so the contact page has its rows.
+    ScopedAppSettings settings({{"backup_file_password", AppSettings::instance().backupFilePassword()},
+                                {"contact_email", QStringLiteral("help@pimo.example")},
+                                {"redbook_profile_url", QStringLiteral("https://redbook.example/u/pimo")},
+                                {"website_url", QStringLiteral("https://pimo.example/")}});
+    openMainWindow();
+    const std::pair<SettingEntry, const char *> entries[] = {
+        {SettingEntry::backup, "backup"},   {SettingEntry::exportBills, "export"}, {SettingEntry::security, "security"},
+        {SettingEntry::other, "other"},     {SettingEntry::contact, "contact"},    {SettingEntry::about, "about"},
+        {SettingEntry::billMore, "more"},
+    };
+    SettingPage *page = nullptr;
+    for (const auto &item : entries) {
+        const SettingEntry entry = item.first;
+        const char *name = item.second;
+        QCoro::Task<> opening = HomeShellController::goToSettingEntry(entry);
+        awaitTask(std::move(opening));
+        page = visibleChild<SettingPage>(app.get());
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(processEventsUntil([&] { return page->selectedEntry() == entry; }));
+        drainEvents();
+        expectShown(page, QString::fromLatin1(name));
+    }
+    page->tapFunc(FuncInfo::def_params);
+    drainEvents();
+    expectShown(page, QStringLiteral("function"));
+
+    QCoro::Task<> exporting = ExportManagerPage::showExportSheet(page);
+    auto *body = visibleChild<ExportBillDialogBody>(app.get());
+    expectShown(body, QStringLiteral("export-dialog"));
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : app.get(), Qt::Key_Escape);
+    awaitTask(std::move(exporting));
+
+    openContactUsPage(page);
+    auto *contact = visibleChild<ContactUsPage>(app.get());
+    expectShown(contact, QStringLiteral("contact-dialog"));
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : app.get(), Qt::Key_Escape);
+    drainEvents();
+}
+
+INSTANTIATE_TEST_SUITE_P(Appearance, SettingScreenTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool> &info) { return info.param ? "dark" : "light"; });
+
+} // namespace
