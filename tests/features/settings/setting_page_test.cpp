@@ -140,9 +140,10 @@ TEST_F(SettingPageTest, TheAccountEntryWaitsForTheSignInAndKeepsThePreviousEntry
     awaitTask(page.tapEntry(SettingEntry::account));
     EXPECT_EQ(logins, 2);
     EXPECT_EQ(page.selectedEntry(), SettingEntry::account);
-    auto *uid = page.content()->findChild<QLabel *>(QStringLiteral("accountUid"));
+    // Signed in, the pane holds the profile page with the user's id.
+    auto *uid = page.content()->findChild<QLabel *>(QStringLiteral("ProfileIdText"));
     ASSERT_NE(uid, nullptr);
-    EXPECT_EQ(uid->text(), QStringLiteral("ID: MT42"));
+    EXPECT_EQ(uid->text(), QStringLiteral("MT42"));
 }
 
 TEST_F(SettingPageTest, TheArrowKeysWalkTheRowsAndEnterOpensOne)
