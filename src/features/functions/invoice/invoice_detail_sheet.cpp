@@ -441,7 +441,8 @@ void InvoiceDetailSheet::rebuildActions()
 {
     if (!actionLayout_)
         return;
-    const int width = std::max(0, (actionRow_->width() > 0 ? actionRow_->width() : this->width()) - 2 * kDetailSideMargin);
+    // The row has the sheet's width inside its small side margins.
+    const int width = std::max(0, this->width() - 2 * kDetailSideMargin);
     if (width == fittedWidth_)
         return;
     fittedWidth_ = width;

@@ -1,5 +1,6 @@
 #include "features/functions/invoice/invoice_file_ocr_dialog.h"
 
+#include "app/app_theme.h"
 #include "app/zy_context_extensions.h"
 #include "common/date_time_utils.h"
 #include "common/file_logger.h"
@@ -39,6 +40,9 @@ QLabel *ocrDialogText(const QString &text, int pixelSize = 14, bool bold = false
     font.setPixelSize(pixelSize);
     font.setBold(bold);
     label->setFont(font);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // A wrapped line in a scrolling column gets the height of all its lines.
+    label->setMinimumHeight(QFontMetrics(font).boundingRect(QRect(0, 0, 330, 2000), Qt::TextWordWrap, text).height());
     return label;
 }
 
@@ -47,11 +51,14 @@ QPushButton *ocrDialogButton(const QString &text, bool filled, const QString &na
     auto *button = new QPushButton(text);
     button->setObjectName(name);
     button->setMinimumHeight(40);
-    button->setStyleSheet(filled ? QStringLiteral("QPushButton { background: palette(highlight); color: white; border: none; "
-                                                  "border-radius: 8px; padding: 0 14px; } QPushButton:disabled { opacity: 0.5; "
-                                                  "background: palette(mid); }")
-                                 : QStringLiteral("QPushButton { background: transparent; border: 1px solid palette(highlight); "
-                                                  "color: palette(highlight); border-radius: 8px; padding: 0 14px; }"));
+    const QString tint = AppTheme::instance().readableTint().name();
+    button->setStyleSheet(filled ? QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 8px; "
+                                                  "padding: 0 14px; } QPushButton:disabled { background: palette(mid); }")
+                                       .arg(tint)
+                                 : QStringLiteral("QPushButton { background: transparent; border: 1px solid %1; color: %1; "
+                                                  "border-radius: 8px; padding: 0 14px; } QPushButton:disabled { color: palette(mid); "
+                                                  "border-color: palette(mid); }")
+                                       .arg(tint));
     return button;
 }
 
