@@ -31,6 +31,7 @@
 #include "widgets/pull_down_menu.h"
 #include "widgets/response_layouts/responsive_layout_push.h"
 #include "widgets/responsive_navigator.h"
+#include "widgets/zy_card.h"
 #include "widgets/zy_image.h"
 
 #include <QApplication>
@@ -68,7 +69,8 @@ QWidget *detailCard(QWidget *content, bool dialog)
     row->setContentsMargins(dialog ? kDetailSideMargin : 0, 0, dialog ? kDetailSideMargin : 0, 0);
     content->setObjectName(content->objectName().isEmpty() ? QStringLiteral("invoiceDetailCard") : content->objectName());
     content->setAttribute(Qt::WA_StyledBackground);
-    content->setStyleSheet(QStringLiteral("QWidget#%1 { background: palette(base); border-radius: 10px; }").arg(content->objectName()));
+    content->setStyleSheet(QStringLiteral("QWidget#%1 { background: %2; border-radius: 10px; }")
+                               .arg(content->objectName(), ZyCard::themeAt(content).cardFill.name(QColor::HexArgb)));
     row->addWidget(content);
     return holder;
 }
@@ -446,11 +448,7 @@ void InvoiceDetailSheet::rebuildActions()
     if (width == fittedWidth_)
         return;
     fittedWidth_ = width;
-    while (QLayoutItem *item = actionLayout_->takeAt(0)) {
-        if (QWidget *widget = item->widget())
-            widget->deleteLater();
-        delete item;
-    }
+    GoldTexts::clearLayout(actionLayout_);
     QList<Action> all = actions();
     const InvoiceActionRowFit fit = InvoiceActionRowFit::of(width > 0 ? width : 384, int(all.size()));
     QList<Action> shown = all.mid(0, fit.more ? fit.inRow - 1 : fit.inRow);

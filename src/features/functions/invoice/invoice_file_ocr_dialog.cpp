@@ -9,6 +9,7 @@
 #include "common/toast.h"
 #include "common/translation_service.h"
 #include "core/managers/cash_manager.h"
+#include "features/functions/gold/gold_manager_page.h"
 #include "core/managers/invoice_helper.h"
 #include "core/managers/invoice_recognition.h"
 #include "platform/file_picker.h"
@@ -644,11 +645,7 @@ void InvoiceFileOcrDialog::rebuild()
     QWidget *focused = QApplication::focusWidget();
     const bool hadFocus = focused && isAncestorOf(focused);
     scanning_ = nullptr;
-    while (QLayoutItem *item = content_->takeAt(0)) {
-        if (QWidget *widget = item->widget())
-            widget->deleteLater();
-        delete item;
-    }
+    GoldTexts::clearLayout(content_);
     QWidget *card = nullptr;
     const QString shown = shownCard();
     if (shown == QStringLiteral("mode"))

@@ -14,6 +14,7 @@
 #include "features/functions/invoice/invoice_file_ocr_dialog.h"
 #include "platform/file_picker.h"
 #include "platform/platform_registry.h"
+#include "widgets/zy_card.h"
 #include "widgets/zy_image.h"
 #include "widgets/zy_sliding_control.h"
 
@@ -49,7 +50,8 @@ QWidget *linkSheetCard(const QString &objectName)
     auto *card = new QWidget;
     card->setObjectName(objectName);
     card->setAttribute(Qt::WA_StyledBackground);
-    card->setStyleSheet(QStringLiteral("QWidget#%1 { background: palette(base); border-radius: 10px; }").arg(objectName));
+    card->setStyleSheet(QStringLiteral("QWidget#%1 { background: %2; border-radius: 10px; }")
+                            .arg(objectName, ZyCard::themeAt(card).cardFill.name(QColor::HexArgb)));
     return card;
 }
 

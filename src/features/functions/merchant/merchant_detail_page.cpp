@@ -54,8 +54,10 @@ public:
     void setInvoices(QList<InvoiceBean> invoices)
     {
         while (QLayoutItem *item = column_->takeAt(0)) {
-            if (QWidget *widget = item->widget())
+            if (QWidget *widget = item->widget()) {
+                widget->hide();
                 widget->deleteLater();
+            }
             delete item;
         }
         for (int i = 0; i < invoices.size(); ++i) {

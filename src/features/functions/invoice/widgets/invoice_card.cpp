@@ -14,6 +14,7 @@
 #include "widgets/bill_photo_preview.h"
 #include "widgets/bill_type_icon.h"
 #include "widgets/wrap_layout.h"
+#include "widgets/zy_card.h"
 #include "widgets/zy_checkbox.h"
 #include "widgets/zy_image.h"
 
@@ -196,7 +197,7 @@ void InvoiceCard::paintEvent(QPaintEvent *)
     if (!bottom)
         path.addRect(QRectF(box.left(), box.bottom() - r, box.width(), r));
     path.setFillRule(Qt::WindingFill);
-    painter.fillPath(path.simplified(), palette().color(QPalette::Base));
+    painter.fillPath(path.simplified(), ZyCard::themeAt(this).cardFill);
     if (hasFocus()) {
         QColor focus = palette().color(QPalette::Highlight);
         focus.setAlphaF(0.12);
