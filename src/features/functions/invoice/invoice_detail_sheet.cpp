@@ -37,6 +37,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -622,4 +623,14 @@ QCoro::Task<> InvoiceDetailSheet::openReimburseGroupDetail()
         co_return;
     }
     co_await opener(this, *invoice_.rgId);
+}
+
+void InvoiceDetailSheet::keyPressEvent(QKeyEvent *event)
+{
+    // In a dialog Escape dismisses the dialog; a page of the stack leaves.
+    if (event->key() == Qt::Key_Escape && onClose_) {
+        onClose_();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }

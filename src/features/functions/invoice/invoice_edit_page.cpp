@@ -809,3 +809,13 @@ QCoro::Task<> InvoiceEditPage::openSingleInvoiceOcrSheet()
     if (self && result)
         controller_->applyOcrSheetResult(*result);
 }
+
+void InvoiceEditPage::keyPressEvent(QKeyEvent *event)
+{
+    // In a dialog Escape dismisses the dialog; a page of the stack leaves.
+    if (event->key() == Qt::Key_Escape && onClose_) {
+        onClose_();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}

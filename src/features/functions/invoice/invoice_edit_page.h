@@ -89,6 +89,9 @@ public:
     QCoro::Task<> chooseBill();
     QCoro::Task<> openSingleInvoiceOcrSheet();
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     void rebuild();
     void rebuildBill(const std::optional<BillBean> &bill);

@@ -17,13 +17,15 @@
 #include "widgets/zy_card.h"
 #include "widgets/zy_sliding_control.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-InvoiceHidePage::InvoiceHidePage(QWidget *parent)
+InvoiceHidePage::InvoiceHidePage(std::function<void()> close, QWidget *parent)
     : QWidget(parent)
+    , close_(std::move(close))
 {
     setObjectName(QStringLiteral("InvoiceHidePage"));
     QPointer<InvoiceHidePage> self(this);
@@ -48,7 +50,7 @@ InvoiceHidePage::InvoiceHidePage(QWidget *parent)
     scaffold.centerTitle = true;
     scaffold.onBack = [self] {
         if (self)
-            ResponsiveNavigator::popRoute(self);
+            self->leave();
     };
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -56,6 +58,23 @@ InvoiceHidePage::InvoiceHidePage(QWidget *parent)
     rebuild();
     QCoro::Task<> loading = load();
     Q_UNUSED(loading);
+}
+
+void InvoiceHidePage::leave()
+{
+    if (close_)
+        close_();
+    else
+        ResponsiveNavigator::popRoute(this);
+}
+
+void InvoiceHidePage::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && close_) {
+        leave();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void InvoiceHidePage::setStatusFilter(qint64 status)

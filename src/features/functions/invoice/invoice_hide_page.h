@@ -6,6 +6,8 @@
 
 #include <QCoro/QCoroTask>
 
+#include <functional>
+
 class QScrollArea;
 class QVBoxLayout;
 class ZySlidingControl;
@@ -16,7 +18,8 @@ class InvoiceHidePage : public QWidget
 {
     Q_OBJECT
 public:
-    explicit InvoiceHidePage(QWidget *parent = nullptr);
+    // `close`: how the page leaves the way it was opened.
+    explicit InvoiceHidePage(std::function<void()> close = {}, QWidget *parent = nullptr);
 
     static constexpr const char *kTipKey = "invoice_hide_page_tip";
 
@@ -31,9 +34,14 @@ public:
     QCoro::Task<> restore(InvoiceBean invoice);
     QCoro::Task<> openInvoiceDetail(InvoiceBean invoice);
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     void rebuild();
+    void leave();
 
+    std::function<void()> close_;
     QList<InvoiceBean> archived_;
     bool loading_ = true;
     qint64 statusFilter_ = 0;

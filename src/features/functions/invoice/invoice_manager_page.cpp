@@ -386,7 +386,8 @@ QCoro::Task<> InvoiceManagerPage::shareSelectedFiles()
 
 QCoro::Task<> InvoiceManagerPage::openArchivedPage()
 {
-    ResponsivePushPageBuilder builder = [](int, bool, std::function<void()>) -> QWidget * { return new InvoiceHidePage; };
+    ResponsivePushPageBuilder builder
+        = [](int, bool, std::function<void()> close) -> QWidget * { return new InvoiceHidePage(std::move(close)); };
     co_await ResponsiveLayoutPush::pushOrShowResult(this, std::move(builder), false,
                                                     ResponsiveLayoutPush::fallbackConstraints(this), std::nullopt);
 }
