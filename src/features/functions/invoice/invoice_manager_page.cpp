@@ -174,8 +174,12 @@ InvoiceManagerPage::InvoiceManagerPage(QWidget *parent)
 
     controller_->monthStats.listen(this, [this](const QList<InvoiceMonthStats> &) { rebuildBody(); });
     controller_->hasArchived.listen(this, [this](bool) { rebuildBody(); });
-    controller_->selectedIds.listen(this, [this](const QSet<qint64> &) {
-        rebuildBody();
+    controller_->selectedIds.listen(this, [this](const QSet<qint64> &ids) {
+        // The rows stay; only their boxes and the spacer for the bar follow.
+        for (InvoiceCard *card : scroll_->widget() ? scroll_->widget()->findChildren<InvoiceCard *>() : QList<InvoiceCard *>())
+            card->setSelected(card->invoice().invId && ids.contains(*card->invoice().invId));
+        if (spacer_)
+            spacer_->setFixedHeight(ids.isEmpty() ? 0 : 80);
         rebuildBottom();
     });
     controller_->startListening();
@@ -306,8 +310,10 @@ void InvoiceManagerPage::rebuildBody()
         }
         column->addWidget(new ZyCard(emptyBox), 1);
     }
-    if (!selected.isEmpty())
-        column->addSpacing(80);
+    // Room for the bar while a selection exists.
+    spacer_ = new QWidget;
+    spacer_->setFixedHeight(selected.isEmpty() ? 0 : 80);
+    column->addWidget(spacer_);
     QWidget *old = scroll_->takeWidget();
     scroll_->setWidget(content);
     if (old)

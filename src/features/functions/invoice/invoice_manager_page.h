@@ -57,4 +57,5 @@ private:
     QLabel *selectionBox_ = nullptr;
     QWidget *share_ = nullptr;
     QWidget *fab_ = nullptr;
+    QWidget *spacer_ = nullptr;
 };

@@ -34,35 +34,52 @@ const QColor kInvoiceTagBlue(0x1E, 0x88, 0xE5);
 const QColor kInvoiceTagPurple(0x8E, 0x24, 0xAA);
 const QColor kInvoiceTagRed(0xE5, 0x39, 0x35);
 
-QWidget *invoiceTagView(const InvoiceTag &tag)
+// One label, painted: small text in its colour on a light tint of it.
+class InvoiceTagView : public QWidget
 {
-    auto *box = new QWidget;
-    box->setObjectName(QStringLiteral("invoiceTag"));
-    auto *row = new QHBoxLayout(box);
-    row->setContentsMargins(5, 1, 5, 1);
-    row->setSpacing(3);
-    if (tag.billTypeId) {
-        BillTypeIconOptions options;
-        options.type = BillTypeManager::instance().typeOfTid(*tag.billTypeId);
-        options.size = 16;
-        options.decoration = 0;
-        auto *icon = new BillTypeIcon(options);
-        icon->setFixedSize(16, 16);
-        row->addWidget(icon);
+public:
+    explicit InvoiceTagView(InvoiceTag tag)
+        : tag_(std::move(tag))
+    {
+        setObjectName(QStringLiteral("invoiceTag"));
+        font_ = font();
+        font_.setPixelSize(11);
+        if (tag_.billTypeId) {
+            BillTypeIconOptions options;
+            options.type = BillTypeManager::instance().typeOfTid(*tag_.billTypeId);
+            options.size = 16;
+            options.decoration = 0;
+            auto *icon = new BillTypeIcon(options, this);
+            icon->setGeometry(4, 1, 16, 16);
+        }
+        setAccessibleName(tag_.text);
     }
-    auto *label = new QLabel(tag.text);
-    label->setTextFormat(Qt::PlainText);
-    QFont font = label->font();
-    font.setPixelSize(11);
-    label->setFont(font);
-    QColor tint = tag.color;
-    tint.setAlphaF(0.12);
-    box->setStyleSheet(QStringLiteral("QWidget#invoiceTag { background: %1; border-radius: 4px; } QLabel { color: %2; }")
-                           .arg(tint.name(QColor::HexArgb), tag.color.name()));
-    box->setAttribute(Qt::WA_StyledBackground);
-    row->addWidget(label);
-    return box;
-}
+    QSize sizeHint() const override
+    {
+        const int icon = tag_.billTypeId ? 19 : 0;
+        return QSize(QFontMetrics(font_).horizontalAdvance(tag_.text) + 10 + icon, 18);
+    }
+    const InvoiceTag &tag() const { return tag_; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QColor tint = tag_.color;
+        tint.setAlphaF(0.12);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(tint);
+        painter.drawRoundedRect(QRectF(rect()), 4, 4);
+        painter.setFont(font_);
+        painter.setPen(tag_.color);
+        painter.drawText(rect().adjusted(tag_.billTypeId ? 24 : 5, 0, -5, 0), Qt::AlignLeft | Qt::AlignVCenter, tag_.text);
+    }
+
+private:
+    InvoiceTag tag_;
+    QFont font_;
+};
 
 } // namespace
 
@@ -109,7 +126,7 @@ InvoiceCard::InvoiceCard(InvoiceBean invoice, InvoiceCardOptions options, QWidge
     auto *wrap = new WrapLayout(tags, 4, 4);
     wrap->setContentsMargins(0, 0, 0, 0);
     for (const InvoiceTag &tag : this->tags())
-        wrap->addWidget(invoiceTagView(tag));
+        wrap->addWidget(new InvoiceTagView(tag));
     if (options_.showMerchant) {
         auto *head = new QHBoxLayout;
         auto *name = new QLabel;
@@ -138,9 +155,18 @@ InvoiceCard::InvoiceCard(InvoiceBean invoice, InvoiceCardOptions options, QWidge
     QFont small = date->font();
     small.setPixelSize(11);
     date->setFont(small);
-    date->setStyleSheet(QStringLiteral("color: %1;").arg(ZyContextExtensions::color54(this).name(QColor::HexArgb)));
+    QPalette muted = date->palette();
+    muted.setColor(QPalette::WindowText, ZyContextExtensions::color54(this));
+    date->setPalette(muted);
     column->addWidget(date);
     row->addLayout(column, 1);
+}
+
+void InvoiceCard::setSelected(bool selected)
+{
+    options_.selected = selected;
+    if (checkbox_ && checkbox_->value() != selected)
+        checkbox_->setValue(selected);
 }
 
 QString InvoiceCard::title() const

@@ -41,6 +41,8 @@ public:
     InvoiceCard(InvoiceBean invoice, InvoiceCardOptions options = {}, QWidget *parent = nullptr);
 
     const InvoiceBean &invoice() const { return invoice_; }
+    // Ticks or clears the box without reporting it.
+    void setSelected(bool selected);
     // "未知商家" without a known merchant.
     QString title() const;
     // In order: status, number, project, linked bill (only when it exists).
