@@ -26,6 +26,8 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include <nlohmann/json.hpp>
+
 namespace {
 
 const QColor kInvoiceTagGreen(0x43, 0xA0, 0x47);
@@ -167,6 +169,11 @@ void InvoiceCard::setSelected(bool selected)
     options_.selected = selected;
     if (checkbox_ && checkbox_->value() != selected)
         checkbox_->setValue(selected);
+}
+
+bool InvoiceCard::shows(const InvoiceBean &invoice, bool isLast) const
+{
+    return options_.isLast == isLast && invoice_.toJson() == invoice.toJson();
 }
 
 QString InvoiceCard::title() const
