@@ -247,16 +247,6 @@ void InvoiceManagerPage::rebuildBody()
     column->setSpacing(12);
     const QList<InvoiceMonthStats> &months = controller_->monthStats.get();
     const QSet<qint64> &selected = controller_->selectedIds.get();
-    // Rows that still show the same invoice move into the new list instead of
-    // being built again: a saved row rebuilds one card, not thousands.
-    QHash<qint64, InvoiceCard *> reusable;
-    QList<QPointer<InvoiceCard>> moved;
-    if (QWidget *old = scroll_->widget()) {
-        for (InvoiceCard *card : old->findChildren<InvoiceCard *>()) {
-            if (card->invoice().invId)
-                reusable.insert(*card->invoice().invId, card);
-        }
-    }
     const auto archivedLink = [self, this] {
         return invoiceArchivedLink(this, [self] {
             if (self) {
@@ -269,14 +259,7 @@ void InvoiceManagerPage::rebuildBody()
         QList<InvoiceBean> all;
         for (const InvoiceMonthStats &month : months) {
             all += month.invoices;
-            column->addWidget(invoiceMonthBlock(month, month.totalDisplay(), [&](const InvoiceBean &invoice, bool isLast) -> QWidget * {
-                if (InvoiceCard *kept = invoice.invId ? reusable.take(*invoice.invId) : nullptr) {
-                    if (kept->shows(invoice, isLast)) {
-                        kept->setSelected(invoice.invId && selected.contains(*invoice.invId));
-                        moved.append(kept);
-                        return kept;
-                    }
-                }
+            column->addWidget(invoiceMonthBlock(month, month.totalDisplay(), [&](const InvoiceBean &invoice, bool isLast) {
                 InvoiceCardOptions options;
                 options.isLast = isLast;
                 options.selected = invoice.invId && selected.contains(*invoice.invId);
@@ -333,11 +316,6 @@ void InvoiceManagerPage::rebuildBody()
     column->addWidget(spacer_);
     QWidget *old = scroll_->takeWidget();
     scroll_->setWidget(content);
-    // A widget given a new parent is hidden until shown again.
-    for (const QPointer<InvoiceCard> &card : moved) {
-        if (card)
-            card->show();
-    }
     if (old)
         old->deleteLater();
     if (scroll_->verticalScrollBar())

@@ -233,22 +233,6 @@ TEST_F(InvoicePagesTest, ManagerSelectsSharesAndClearsOnTabSwitch)
     EXPECT_EQ(toasts.messages.last(), QStringLiteral("部分附件下载失败，已分享可用文件"));
     EXPECT_FALSE(QFile::exists(zip)) << "the next share removes the last zip";
 
-    // A saved row shows its new values; the other rows are kept as they were.
-    const auto cardOf = [&page](qint64 id) -> InvoiceCard * {
-        for (InvoiceCard *card : page.findChildren<InvoiceCard *>()) {
-            if (card->invoice().invId == id && card->isVisibleTo(&page))
-                return card;
-        }
-        return nullptr;
-    };
-    InvoiceCard *untouched = cardOf(ids[1]);
-    ASSERT_NE(untouched, nullptr);
-    InvoiceBean changed = *dbInstance().dao<InvoiceDao>().findWithId(ids[0]);
-    changed.amount = 99;
-    dbInstance().dao<InvoiceDao>().updateInvoice(changed);
-    ASSERT_TRUE(processEventsUntil([&] { return cardOf(ids[0]) && cardOf(ids[0])->amountText().contains(QStringLiteral("99")); }));
-    EXPECT_EQ(cardOf(ids[1]), untouched);
-
     page.setTab(0);
     EXPECT_TRUE(page.controller().selectedIds.get().isEmpty());
     EXPECT_FALSE(page.isBottomBarShown());

@@ -26,8 +26,6 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
-#include <nlohmann/json.hpp>
-
 namespace {
 
 const QColor kInvoiceTagGreen(0x43, 0xA0, 0x47);
@@ -169,11 +167,6 @@ void InvoiceCard::setSelected(bool selected)
     options_.selected = selected;
     if (checkbox_ && checkbox_->value() != selected)
         checkbox_->setValue(selected);
-}
-
-bool InvoiceCard::shows(const InvoiceBean &invoice, bool isLast) const
-{
-    return options_.isLast == isLast && invoice_.toJson() == invoice.toJson();
 }
 
 QString InvoiceCard::title() const

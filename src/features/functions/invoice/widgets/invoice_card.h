@@ -43,9 +43,6 @@ public:
     const InvoiceBean &invoice() const { return invoice_; }
     // Ticks or clears the box without reporting it.
     void setSelected(bool selected);
-    bool isLast() const { return options_.isLast; }
-    // Whether this row already shows `invoice` as the last of its month or not.
-    bool shows(const InvoiceBean &invoice, bool isLast) const;
     // "未知商家" without a known merchant.
     QString title() const;
     // In order: status, number, project, linked bill (only when it exists).
