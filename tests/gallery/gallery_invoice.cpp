@@ -22,6 +22,15 @@
 
 namespace {
 
+// Lets the live queries deliver before the picture is taken.
+void galleryInvoiceSettle()
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 300)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
 struct GalleryInvoices
 {
     qint64 shop = 0;
@@ -70,16 +79,9 @@ const GalleryInvoices &galleryInvoices()
         invoices.rows.append(invoice);
     }
     made = invoices;
+    // The merchant cache follows the table's announcement.
+    galleryInvoiceSettle();
     return *made;
-}
-
-// Lets the live queries deliver before the picture is taken.
-void galleryInvoiceSettle()
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 300)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
 QWidget *galleryInvoicePage(QWidget *page, QSize size)
