@@ -17,7 +17,9 @@
 #include "features/functions/invoice/widgets/invoice_card.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QVBoxLayout>
 
 namespace {
@@ -166,8 +168,21 @@ const GalleryRegistration invoiceOcr(QStringLiteral("invoice"), QStringLiteral("
     pdf.pdfExternalImport = true;
     auto *mode = new InvoiceFileOcrDialog(pdf);
     mode->setFixedSize(380, 520);
+    // A picture without any text: recognised to nothing, the failure box.
+    static const QString blank = [] {
+        const QString path = QDir::tempPath() + QStringLiteral("/gallery_invoice_blank.png");
+        QImage picture(320, 200, QImage::Format_RGB32);
+        picture.fill(QColor(0xEE, 0xE8, 0xD8));
+        picture.save(path);
+        return path;
+    }();
+    InvoiceFileOcrDialog::Inputs picture;
+    picture.initialFilePath = blank;
+    auto *failed = new InvoiceFileOcrDialog(picture);
+    failed->setFixedSize(380, 520);
     galleryInvoiceSettle();
-    return galleryRow({{QStringLiteral("empty"), upload}, {QStringLiteral("PDF mode"), mode}});
+    return galleryRow({{QStringLiteral("empty"), upload}, {QStringLiteral("PDF mode"), mode},
+                       {QStringLiteral("failed"), failed}});
 });
 
 const GalleryRegistration invoiceLink(QStringLiteral("invoice"), QStringLiteral("InvoiceLinkSheetPanel tabs"), [] {
