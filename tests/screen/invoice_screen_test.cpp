@@ -10,6 +10,7 @@
 #include "core/db/app_database.h"
 #include "core/db/daos/invoice_dao.h"
 #include "core/db/db.h"
+#include "core/http/http_controller.h"
 #include "core/managers/common_group_manager.h"
 #include "features/functions/invoice/invoice_detail_sheet.h"
 #include "features/functions/invoice/invoice_edit_page.h"
@@ -19,13 +20,22 @@
 #include "features/home/home_shell_controller.h"
 #include "features/home/more/overview_more.h"
 #include "support/await_task.h"
+#include "support/fake_server.h"
+#include "support/scoped_static_site.h"
+#include "support/signed_in_user.h"
 #include "support/main_window_test.h"
 #include "support/test_environment.h"
 #include "widgets/aside_scroll_area_item.h"
 
 #include <gtest/gtest.h>
 
+#include <QFont>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -133,6 +143,38 @@ TEST_P(InvoiceScreenTest, EveryInvoiceScreenShowsWhatItPaints)
     ASSERT_NE(dialog, nullptr);
     expectPageShown(dialog, QStringLiteral("invoice-recognition-empty"));
     closeWithEscape(dialog);
+
+    // A text PDF recognised by the server: the result card with both parties.
+    FakeServer util;
+    ScopedAppSetting utilHost {"util_host", util.baseUrl() + QLatin1Char('/')};
+    const QString savedBase = HttpController::instance().baseUrl();
+    HttpController::instance().setBaseUrl(util.baseUrl());
+    signInForTest(9);
+    util.replyEnvelope(QStringLiteral("POST"), QStringLiteral("/ai/ocr_invoice/"), QStringLiteral("ok"),
+                       {{"seller_name", "星河咖啡"}, {"seller_tax_no", "91310000MA1K00000X"}, {"buyer_name", "某某科技"},
+                        {"buyer_tax_no", "91310000MA1B00000Y"}, {"amount_total", 128.5},
+                        {"invoice_no", "24312000000012345678"}, {"invoice_time", "2025-03-02"}});
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("invoice.pdf"));
+    {
+        QPdfWriter writer(pdf);
+        QPainter painter(&writer);
+        painter.setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 12));
+        painter.drawText(200, 300, QStringLiteral("发票号码：24312000000012345678"));
+        painter.drawText(200, 700, QStringLiteral("价税合计 ¥128.50"));
+    }
+    InvoiceFileOcrDialog::Inputs inputs;
+    inputs.initialFilePath = pdf;
+    QCoro::Task<std::optional<InvoiceOcrSheetResult>> recognised = InvoiceFileOcrDialog::show(list, inputs);
+    InvoiceFileOcrDialog *result = waitForShown<InvoiceFileOcrDialog>();
+    ASSERT_NE(result, nullptr);
+    ASSERT_TRUE(processEventsUntil([&] { return result->hasReadyResult(); }));
+    drainEvents();
+    expectPageShown(result, QStringLiteral("invoice-recognition-result"));
+    closeWithEscape(result);
+    signInForTest(0);
+    HttpController::instance().setBaseUrl(savedBase);
+    EXPECT_TRUE(releaseNetworkAfterTest(HttpController::instance().network()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Appearance, InvoiceScreenTest, ::testing::Values(false, true),

@@ -604,7 +604,9 @@ QWidget *InvoiceFileOcrDialog::buildResultCard()
         line->setMinimumHeight(44);
         auto *layout = new QHBoxLayout(line);
         layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(ocrDialogText(label, 14));
+        QLabel *caption = ocrDialogText(label, 14);
+        caption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        layout->addWidget(caption);
         QLabel *shown = ocrDialogText(value, 14);
         shown->setObjectName(name + QStringLiteral("Value"));
         shown->setWordWrap(false);
