@@ -7,6 +7,8 @@
 #include "core/db/app_database.h"
 #include "core/db/daos/invoice_dao.h"
 #include "core/db/db.h"
+#include "core/managers/bill_controller.h"
+#include "features/home/cards/bill_list_card_view.h"
 #include "core/managers/common_group_manager.h"
 #include "features/functions/invoice/invoice_detail_sheet.h"
 #include "features/functions/invoice/invoice_edit_page.h"
@@ -195,6 +197,32 @@ const GalleryRegistration invoiceLink(QStringLiteral("invoice"), QStringLiteral(
     auto *issued = new InvoiceLinkSheetPanel(bill, data.rows.at(0), {});
     issued->setFixedSize(420, 420);
     return galleryRow({{QStringLiteral("待开票"), pending}, {QStringLiteral("已开票 with its check mark"), issued}});
+});
+
+const GalleryRegistration invoiceBillRow(QStringLiteral("invoice"), QStringLiteral("Bill row with its issued invoice"), [] {
+    galleryInvoices();
+    // An expense bill given an issued invoice with a web PDF.
+    static std::optional<BillBean> bill;
+    if (!bill) {
+        BillBean made;
+        made.amount = 128.5;
+        made.income = BillKind::expense;
+        made.bid = 1;
+        made.tid = 1;
+        made.remark = QStringLiteral("咖啡与点心");
+        made.billTime = QDateTime(QDate(2024, 5, 12), QTime(14, 20));
+        bill = BillController::instance().createOrUpdateBill(made);
+        InvoiceBean issued;
+        issued.billId = bill->rid;
+        issued.status = 1;
+        issued.files = QStringLiteral("https://img.example.com/invoice/fapiao.pdf");
+        dbInstance().dao<InvoiceDao>().insertInvoice(issued);
+        InvoiceController::instance().restartLinkedBillIdsListening();
+        galleryInvoiceSettle();
+    }
+    auto *rows_ = new BillRowsView(NormalBillCardOptions::fromProfile());
+    rows_->setBills({*bill});
+    return galleryOnPage(galleryFixedWidth(rows_, 380), 400, 10);
 });
 
 } // namespace
