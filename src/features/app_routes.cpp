@@ -39,6 +39,7 @@
 #include "features/functions/item/asset_column_values_manage_dialog.h"
 #include "features/functions/loan/loan_pages.h"
 #include "features/functions/loan/loan_routes.h"
+#include "features/functions/invoice/invoice_routes.h"
 #include "features/functions/reimburse/reimburse_routes.h"
 #include "features/functions/subscription/subscription_routes.h"
 #include "features/functions/member/member_edit_dialog.h"
@@ -529,6 +530,7 @@ void registerAppRoutes()
     installLoanPages();
     installSubscriptionPages();
     installReimbursePages();
+    installInvoicePages();
     installLogin();
     installAccountPages();
     installWebPages();

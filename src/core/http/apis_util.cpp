@@ -1,6 +1,7 @@
 #include "core/http/apis_util.h"
 
 #include "common/bounded_json.h"
+#include "common/http_fetch.h"
 #include "common/file_logger.h"
 #include "common/file_util.h"
 #include "common/private_files.h"
@@ -53,6 +54,7 @@ QCoro::Task<std::optional<EInvoiceOcrResult>> ApisUtil::ocrInvoiceInfo(std::shar
     }
     Json params = Json::object();
     params["ocr_type"] = hasPath && path.toLower().endsWith(QLatin1String(".pdf")) ? "pdf" : "image";
+    const std::shared_ptr<HttpCancelToken> token = cancelToken;
     RequestOptions options {.checkAuth = true, .cancelToken = std::move(cancelToken)};
     if (hasPath && texts.isEmpty()) {
         // The base name only: the folders of a local path name the user and
@@ -67,7 +69,9 @@ QCoro::Task<std::optional<EInvoiceOcrResult>> ApisUtil::ocrInvoiceInfo(std::shar
     options.params = std::move(params);
     const ResponseBean answer = co_await http.request(host + QStringLiteral("ai/ocr_invoice/"), std::move(options));
     if (!answer.success()) {
-        showLongToast(translate(answer.msg));
+        // A run the user abandoned is no failure to report.
+        if (!token || !token->isCancelled())
+            showLongToast(translate(answer.msg));
         co_return std::nullopt;
     }
     if (!answer.data.is_object())

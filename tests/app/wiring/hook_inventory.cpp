@@ -19,6 +19,7 @@
 #include "features/functions/subscription/subscription_manager_page.h"
 #include "features/functions/home_card_params/home_card_one_param_page.h"
 #include "features/functions/home_edit/home_card_type_sheet.h"
+#include "features/functions/invoice/invoice_detail_sheet.h"
 #include "features/functions/merchant/merchant_detail_page.h"
 #include "features/functions/reimburse/reimburse_group_detail_page.h"
 #include "features/functions/share_book/share_book_edit_page.h"
@@ -211,6 +212,8 @@ QList<HookEntry> hookInventory()
          [] { return heldType(MerchantPageHooks::instance().openInvoice); }, HookDefault::standIn},
         {QStringLiteral("ReimburseInvoiceOpeners::openInvoice"),
          [] { return heldType(ReimburseInvoiceOpeners::instance().openInvoice); }, HookDefault::standIn},
+        {QStringLiteral("InvoiceDetailSheet::reimburseGroupOpener"),
+         [] { return heldType(InvoiceDetailSheet::reimburseGroupOpener()); }, HookDefault::standIn},
         {QStringLiteral("ShareBookEditHooks::openTypePage"), [] { return heldType(shareBookEditHooks().openTypePage); },
          HookDefault::standIn},
         {QStringLiteral("ShareBookCashCalls::setCashGroups"),

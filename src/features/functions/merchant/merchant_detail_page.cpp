@@ -11,6 +11,7 @@
 #include "core/controllers/merchant_controller.h"
 #include "features/functions/bill_edit/bill_edit_page.h"
 #include "features/functions/contact/group_detail_header.h"
+#include "features/functions/invoice/widgets/invoice_card.h"
 #include "features/functions/merchant/merchant_edit_dialog.h"
 #include "platform/platform_registry.h"
 #include "platform/url_launcher.h"
@@ -38,59 +39,43 @@
 
 namespace {
 
-// The merchant's invoices as painted rows: number, time and amount.
+// The merchant's invoices as invoice rows, one card.
 class InvoiceRows : public QWidget
 {
 public:
     std::function<void(const InvoiceBean &)> onTap;
 
+    InvoiceRows()
+    {
+        column_ = new QVBoxLayout(this);
+        column_->setContentsMargins(0, 0, 0, 0);
+        column_->setSpacing(0);
+    }
     void setInvoices(QList<InvoiceBean> invoices)
     {
-        invoices_ = std::move(invoices);
-        updateGeometry();
-        update();
-    }
-    QSize sizeHint() const override { return QSize(360, int(std::max<qsizetype>(1, invoices_.size()) * kRow)); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        GroupDetailPages::paintListCard(painter, this);
-        QFont title = font();
-        title.setPixelSize(14);
-        QFont small = font();
-        small.setPixelSize(12);
-        for (int i = 0; i < invoices_.size(); ++i) {
-            const InvoiceBean &invoice = invoices_.at(i);
-            const QRectF r(0, i * kRow, width(), kRow);
-            if (i > 0)
-                painter.fillRect(QRectF(16, r.top(), r.width() - 32, 0.5), ZyContextExtensions::color12(this));
-            painter.setFont(title);
-            painter.setPen(ZyContextExtensions::color87(this));
-            painter.drawText(r.adjusted(16, 8, -140, -28), Qt::AlignLeft | Qt::AlignVCenter,
-                             invoice.number.value_or(translate(QStringLiteral("发票"))));
-            painter.setFont(small);
-            painter.setPen(ZyContextExtensions::color54(this));
-            painter.drawText(r.adjusted(16, 30, -140, -6), Qt::AlignLeft | Qt::AlignVCenter,
-                             invoice.invoiceTime ? invoice.invoiceTime->toLocalTime().toString(QStringLiteral("yyyy-MM-dd"))
-                                                 : QString());
-            painter.setFont(title);
-            painter.setPen(ZyContextExtensions::color87(this));
-            painter.drawText(r.adjusted(r.width() - 140, 0, -16, 0), Qt::AlignRight | Qt::AlignVCenter,
-                             NumExtension::numCurrencyWithCode(invoice.amount.value_or(0), invoice.currency));
+        while (QLayoutItem *item = column_->takeAt(0)) {
+            if (QWidget *widget = item->widget()) {
+                widget->hide();
+                widget->deleteLater();
+            }
+            delete item;
         }
-    }
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        const int index = int(event->position().y() / kRow);
-        if (event->button() == Qt::LeftButton && index >= 0 && index < invoices_.size() && onTap)
-            onTap(invoices_.at(index));
+        for (int i = 0; i < invoices.size(); ++i) {
+            InvoiceCardOptions options;
+            options.isFirst = i == 0;
+            options.isLast = i == invoices.size() - 1;
+            options.showMerchant = false;
+            const InvoiceBean invoice = invoices.at(i);
+            options.onTap = [this, invoice] {
+                if (onTap)
+                    onTap(invoice);
+            };
+            column_->addWidget(new InvoiceCard(invoice, options));
+        }
     }
 
 private:
-    static constexpr int kRow = 60;
-    QList<InvoiceBean> invoices_;
+    QVBoxLayout *column_ = nullptr;
 };
 
 QColor merchantTheme(const CommonGroupBean &merchant)

@@ -1,0 +1,147 @@
+// The invoice list over the generated 100,000-bill database with 5,000
+// invoices (half issued, over two years): from a new page until the pending
+// tab shows its month blocks, painted once; and one invoice saved until the
+// open page shows it again, painted. Both are set against the bare delivery
+// of the same rows through the watched query of the live invoices in the
+// same run ("ratio").
+#include "support/bench_events.h"
+#include "support/bench_home.h"
+#include "support/bench_main.h"
+
+#include "core/controllers/invoice_controller.h"
+#include "core/db/app_database.h"
+#include "core/db/daos/invoice_dao.h"
+#include "core/db/db.h"
+#include "core/db/sql_connection.h"
+#include "features/functions/invoice/invoice_manager_page.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QImage>
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+namespace {
+
+constexpr int kBenchInvoices = 5000;
+
+void drainInvoicePosted()
+{
+    while (QCoreApplication::eventDispatcher()->processEvents(QEventLoop::AllEvents)) {
+    }
+}
+
+void invoicePagesSeeded()
+{
+    static const bool seeded = [] {
+        seedBenchHome();
+        SqlConnection &sql = DB::instance().sql();
+        sql.execute(QStringLiteral("BEGIN"));
+        for (int n = 0; n < kBenchInvoices; ++n) {
+            sql.execute(QStringLiteral("INSERT INTO invoice (number, amount, status, invoiceTime, createTime) "
+                                       "VALUES (?1, ?2, ?3, ?4, ?4)"),
+                        {QStringLiteral("2431%1").arg(n, 16, 10, QLatin1Char('0')), 10.0 + n % 300, qint64(n % 2),
+                         qint64(1700000000000LL - qint64(n) * 3'600'000LL * 3)});
+        }
+        sql.execute(QStringLiteral("COMMIT"));
+        drainInvoicePosted();
+        return true;
+    }();
+    (void)seeded;
+}
+
+double bareInvoiceDelivery()
+{
+    std::vector<double> times;
+    for (int run = 0; run < 5; ++run) {
+        const auto start = std::chrono::steady_clock::now();
+        auto query = dbInstance().dao<InvoiceDao>().allStream();
+        qsizetype delivered = -1;
+        QObject receiver;
+        query->listen(&receiver, [&delivered](const QList<InvoiceBean> &rows) { delivered = rows.size(); });
+        processEventsUntil([&delivered] { return delivered >= 0; });
+        times.push_back(millisecondsSince(start));
+    }
+    std::sort(times.begin(), times.end());
+    return times.at(times.size() / 2);
+}
+
+void reportInvoiceAgainstBare(benchmark::State &state, const std::vector<double> &times, double bare)
+{
+    state.counters["bare_ms"] = bare;
+    if (!times.empty()) {
+        std::vector<double> sorted = times;
+        std::sort(sorted.begin(), sorted.end());
+        state.counters["ratio"] = sorted.at(sorted.size() / 2) / std::max(bare, 0.001);
+    }
+    reportMedianAndWorst(state, times);
+}
+
+bool invoicePageOpened(InvoiceManagerPage &page)
+{
+    page.resize(1280, 860);
+    page.setAttribute(Qt::WA_DontShowOnScreen);
+    page.show();
+    return processEventsUntil([&page] { return page.controller().invoiceCount() == kBenchInvoices / 2; });
+}
+
+void BM_InvoicePageFirstPaint(benchmark::State &state)
+{
+    invoicePagesSeeded();
+    const double bare = bareInvoiceDelivery();
+    std::vector<double> times;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        InvoiceManagerPage page;
+        if (!invoicePageOpened(page)) {
+            state.SkipWithError("the invoices never arrived");
+            break;
+        }
+        QImage frame(page.size(), QImage::Format_ARGB32_Premultiplied);
+        page.render(&frame);
+        times.push_back(millisecondsSince(start));
+    }
+    reportInvoiceAgainstBare(state, times, bare);
+}
+BENCHMARK(BM_InvoicePageFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_InvoicePageRowSaved(benchmark::State &state)
+{
+    invoicePagesSeeded();
+    const double bare = bareInvoiceDelivery();
+    InvoiceManagerPage page;
+    if (!invoicePageOpened(page)) {
+        state.SkipWithError("the invoices never arrived");
+        return;
+    }
+    drainInvoicePosted();
+    QImage frame(page.size(), QImage::Format_ARGB32_Premultiplied);
+    InvoiceBean invoice = page.controller().monthStats.get().value(0).invoices.value(0);
+    std::vector<double> times;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        invoice.amount = invoice.amount.value_or(0) + 1;
+        dbInstance().dao<InvoiceDao>().updateInvoice(invoice);
+        const double wanted = *invoice.amount;
+        if (!processEventsUntil([&page, &invoice, wanted] {
+                const QList<InvoiceMonthStats> &months = page.controller().monthStats.get();
+                return !months.isEmpty() && !months.first().invoices.isEmpty()
+                       && months.first().invoices.first().invId == invoice.invId
+                       && months.first().invoices.first().amount == wanted;
+            })) {
+            state.SkipWithError("the saved row never arrived");
+            break;
+        }
+        drainInvoicePosted();
+        page.render(&frame);
+        times.push_back(millisecondsSince(start));
+    }
+    reportInvoiceAgainstBare(state, times, bare);
+}
+BENCHMARK(BM_InvoicePageRowSaved)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+PIMO_BENCHMARK_MAIN();

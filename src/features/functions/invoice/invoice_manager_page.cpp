@@ -1,0 +1,408 @@
+#include "features/functions/invoice/invoice_manager_page.h"
+
+#include "app/data_center.h"
+#include "app/zy_context_extensions.h"
+#include "common/clock.h"
+#include "common/translation_service.h"
+#include "core/controllers/invoice_controller.h"
+#include "features/functions/gold/gold_manager_page.h"
+#include "features/functions/invoice/invoice_detail_sheet.h"
+#include "features/functions/invoice/invoice_edit_page.h"
+#include "features/functions/invoice/invoice_hide_page.h"
+#include "features/functions/invoice/invoice_share.h"
+#include "features/functions/invoice/widgets/invoice_card.h"
+#include "features/home/home_shell_controller.h"
+#include "widgets/dialogs/standard_dialogs.h"
+#include "widgets/empty_view.h"
+#include "widgets/response_layouts/adaptive_scaffold.h"
+#include "widgets/response_layouts/responsive_layout_push.h"
+#include "widgets/zy_card.h"
+#include "widgets/zy_icon_button.h"
+#include "widgets/zy_sliding_control.h"
+#include "widgets/zy_text_button.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPropertyAnimation>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel *invoiceManagerText(const QString &text, int pixelSize = 13)
+{
+    auto *label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    QFont font = label->font();
+    font.setPixelSize(pixelSize);
+    label->setFont(font);
+    return label;
+}
+
+// The underlined "查看已归档的发票 >".
+QWidget *invoiceArchivedLink(QWidget *place, std::function<void()> onTap)
+{
+    auto *label = invoiceManagerText(translate(QStringLiteral("查看已归档的发票 >")));
+    QFont font = label->font();
+    font.setUnderline(true);
+    label->setFont(font);
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(ZyContextExtensions::color54(place).name(QColor::HexArgb)));
+    auto *button = new ZyTextButton(label, std::move(onTap));
+    button->setObjectName(QStringLiteral("invoiceArchivedLink"));
+    button->setAccessibleName(label->text());
+    return button;
+}
+
+// The selection area of the bar: a tap selects all or none.
+class InvoiceSelectionArea : public QWidget
+{
+public:
+    std::function<void()> onTap;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton && onTap)
+            onTap();
+    }
+};
+
+} // namespace
+
+InvoiceManagerPage::InvoiceManagerPage(QWidget *parent)
+    : QWidget(parent)
+    , controller_(std::make_unique<InvoiceController>(0))
+{
+    setObjectName(QStringLiteral("InvoiceManagerPage"));
+    QPointer<InvoiceManagerPage> self(this);
+    ZySlidingControlOptions tabOptions;
+    tabOptions.mini = true;
+    tabOptions.height = 30;
+    tabs_ = new ZySlidingControl(
+        qint64(0),
+        [self](const QVariant &value) {
+            if (self)
+                self->setTab(value.toLongLong());
+        },
+        {{qint64(0), translate(QStringLiteral("待开票"))}, {qint64(1), translate(QStringLiteral("已开票"))}}, tabOptions);
+    tabs_->setObjectName(QStringLiteral("invoiceTabs"));
+    tabs_->setFixedWidth(160);
+
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    scroll_ = new QScrollArea;
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    column->addWidget(scroll_, 1);
+
+    // The bar of a selection.
+    bottom_ = new QWidget;
+    bottom_->setObjectName(QStringLiteral("invoiceBottomBar"));
+    bottom_->setMinimumHeight(50);
+    auto *bar = new QHBoxLayout(bottom_);
+    bar->setContentsMargins(14, 6, 14, 6);
+    auto *area = new InvoiceSelectionArea;
+    area->setObjectName(QStringLiteral("invoiceSelectionArea"));
+    area->onTap = [self] {
+        if (self)
+            self->toggleSelectAll();
+    };
+    auto *areaRow = new QHBoxLayout(area);
+    areaRow->setContentsMargins(0, 0, 0, 0);
+    selectionBox_ = invoiceManagerText(QString(), 18);
+    areaRow->addWidget(selectionBox_);
+    auto *texts = new QVBoxLayout;
+    selection_ = invoiceManagerText(QString(), 13);
+    selection_->setObjectName(QStringLiteral("invoiceSelectionText"));
+    selectionAmount_ = invoiceManagerText(QString(), 11);
+    selectionAmount_->setObjectName(QStringLiteral("invoiceSelectionAmount"));
+    texts->addWidget(selection_);
+    texts->addWidget(selectionAmount_);
+    areaRow->addLayout(texts);
+    bar->addWidget(area);
+    bar->addStretch(1);
+    const auto step = [self](QCoro::Task<> (InvoiceManagerPage::*action)()) {
+        return [self, action] {
+            if (self) {
+                QCoro::Task<> running = (self.data()->*action)();
+                Q_UNUSED(running);
+            }
+        };
+    };
+    share_ = new ZyBottomActionButton(AppIcon::share, translate(QStringLiteral("分享附件")),
+                                      step(&InvoiceManagerPage::shareSelectedFiles));
+    share_->setObjectName(QStringLiteral("invoiceShareButton"));
+    bar->addWidget(share_);
+    auto *archive = new ZyBottomActionButton(AppIcon::folder, translate(QStringLiteral("归档")),
+                                             step(&InvoiceManagerPage::archiveSelected));
+    archive->setObjectName(QStringLiteral("invoiceArchiveButton"));
+    bar->addWidget(archive);
+    auto *remove = new ZyBottomActionButton(AppIcon::deleteOutline, translate(QStringLiteral("删除")),
+                                            step(&InvoiceManagerPage::deleteSelected));
+    remove->setObjectName(QStringLiteral("invoiceDeleteButton"));
+    bar->addWidget(remove);
+    column->addWidget(bottom_);
+    bottom_->setVisible(false);
+
+    auto *search = new ZyIconButton(AppIcon::search, [self] {
+        if (self)
+            self->onSearchTap();
+    });
+    search->setObjectName(QStringLiteral("invoiceSearch"));
+    search->setAccessibleName(translate(QStringLiteral("搜索")));
+    auto *fab = new ZyFloatingActionButton(AppIcon::add, step(&InvoiceManagerPage::addInvoice));
+    fab->setObjectName(QStringLiteral("invoiceAdd"));
+    fab->setAccessibleName(translate(QStringLiteral("新建发票")));
+    fab_ = fab;
+
+    AdaptiveScaffoldOptions scaffold;
+    scaffold.title = tabs_;
+    scaffold.centerTitle = true;
+    scaffold.showBack = false;
+    scaffold.actions = {search};
+    scaffold.floatingButton = fab;
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(new AdaptiveScaffold(body, scaffold));
+
+    controller_->monthStats.listen(this, [this](const QList<InvoiceMonthStats> &) { rebuildBody(); });
+    controller_->hasArchived.listen(this, [this](bool) { rebuildBody(); });
+    controller_->selectedIds.listen(this, [this](const QSet<qint64> &ids) {
+        // The rows stay; only their boxes and the spacer for the bar follow.
+        for (InvoiceCard *card : scroll_->widget() ? scroll_->widget()->findChildren<InvoiceCard *>() : QList<InvoiceCard *>())
+            card->setSelected(card->invoice().invId && ids.contains(*card->invoice().invId));
+        if (spacer_)
+            spacer_->setFixedHeight(ids.isEmpty() ? 0 : 80);
+        rebuildBottom();
+    });
+    controller_->startListening();
+    rebuildBody();
+    rebuildBottom();
+}
+
+InvoiceManagerPage::~InvoiceManagerPage()
+{
+    controller_->dispose();
+}
+
+void InvoiceManagerPage::setTab(qint64 status)
+{
+    controller_->statusFilter.set(status);
+    controller_->selectedIds.set({});
+    tabs_->setValue(status);
+    rebuildBottom();
+}
+
+QString InvoiceManagerPage::selectionText() const
+{
+    const QString count = QString::number(controller_->selectedIds.get().size());
+    return translateArgs(controller_->allSelected() ? QStringLiteral("全选 (%s)") : QStringLiteral("已选 (%s)"), {count});
+}
+
+QString InvoiceManagerPage::selectionAmountText() const
+{
+    return translateArgs(QStringLiteral("发票总额 %s"), {controller_->selectedAmountDisplay()});
+}
+
+bool InvoiceManagerPage::isBottomBarShown() const
+{
+    return !bottom_->isHidden();
+}
+
+bool InvoiceManagerPage::isShareShown() const
+{
+    return !share_->isHidden();
+}
+
+void InvoiceManagerPage::toggleSelectAll()
+{
+    if (controller_->allSelected()) {
+        controller_->selectedIds.set({});
+        return;
+    }
+    QSet<qint64> all = controller_->selectedIds.get();
+    for (const InvoiceMonthStats &month : controller_->monthStats.get()) {
+        for (const InvoiceBean &invoice : month.invoices) {
+            if (invoice.invId)
+                all.insert(*invoice.invId);
+        }
+    }
+    controller_->selectedIds.set(all);
+}
+
+void InvoiceManagerPage::rebuildBody()
+{
+    QPointer<InvoiceManagerPage> self(this);
+    const int scrolled = scroll_->verticalScrollBar() ? scroll_->verticalScrollBar()->value() : 0;
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(10, 8, 10, 8);
+    column->setSpacing(12);
+    const QList<InvoiceMonthStats> &months = controller_->monthStats.get();
+    const QSet<qint64> &selected = controller_->selectedIds.get();
+    const auto archivedLink = [self, this] {
+        return invoiceArchivedLink(this, [self] {
+            if (self) {
+                QCoro::Task<> opening = self->openArchivedPage();
+                Q_UNUSED(opening);
+            }
+        });
+    };
+    if (!months.isEmpty()) {
+        QList<InvoiceBean> all;
+        for (const InvoiceMonthStats &month : months) {
+            all += month.invoices;
+            column->addWidget(invoiceMonthBlock(month, month.totalDisplay(), [&](const InvoiceBean &invoice, bool isLast) {
+                InvoiceCardOptions options;
+                options.isLast = isLast;
+                options.selected = invoice.invId && selected.contains(*invoice.invId);
+                options.showCheckbox = true;
+                options.showMerchant = true;
+                options.onTap = [self, invoice] {
+                    if (self) {
+                        QCoro::Task<> opening = self->openEditor(invoice);
+                        Q_UNUSED(opening);
+                    }
+                };
+                const std::optional<qint64> id = invoice.invId;
+                options.onSelectChanged = [self, id](bool on) {
+                    if (!self || !id)
+                        return;
+                    QSet<qint64> ids = self->controller_->selectedIds.get();
+                    if (on)
+                        ids.insert(*id);
+                    else
+                        ids.remove(*id);
+                    self->controller_->selectedIds.set(ids);
+                };
+                return new InvoiceCard(invoice, options);
+            }));
+        }
+        if (controller_->invoiceCount() > 0) {
+            QLabel *total = invoiceManagerText(translateArgs(QStringLiteral("合计: %s 张 · %s"),
+                                                             {QString::number(controller_->invoiceCount()),
+                                                              InvoiceController::formatInvoicesAmountSum(all)}));
+            total->setObjectName(QStringLiteral("invoiceTotalLine"));
+            total->setAlignment(Qt::AlignCenter);
+            column->addWidget(total);
+        }
+        if (controller_->hasArchived.get())
+            column->addWidget(archivedLink(), 0, Qt::AlignHCenter);
+        column->addStretch(1);
+    } else {
+        auto *emptyBox = new QWidget;
+        auto *emptyColumn = new QVBoxLayout(emptyBox);
+        EmptyViewOptions emptyOptions;
+        emptyOptions.title = translate(QStringLiteral("还没有发票~"));
+        auto *empty = new EmptyView(emptyOptions);
+        empty->setObjectName(QStringLiteral("invoiceEmpty"));
+        emptyColumn->addWidget(empty);
+        if (controller_->hasArchived.get()) {
+            emptyColumn->addSpacing(16);
+            emptyColumn->addWidget(archivedLink(), 0, Qt::AlignHCenter);
+        }
+        column->addWidget(new ZyCard(emptyBox), 1);
+    }
+    // Room for the bar while a selection exists.
+    spacer_ = new QWidget;
+    spacer_->setFixedHeight(selected.isEmpty() ? 0 : 80);
+    column->addWidget(spacer_);
+    QWidget *old = scroll_->takeWidget();
+    scroll_->setWidget(content);
+    if (old)
+        old->deleteLater();
+    if (scroll_->verticalScrollBar())
+        scroll_->verticalScrollBar()->setValue(scrolled);
+}
+
+void InvoiceManagerPage::rebuildBottom()
+{
+    const bool any = !controller_->selectedIds.get().isEmpty();
+    fab_->setVisible(!any);
+    share_->setVisible(controller_->statusFilter.get() == 1);
+    selection_->setText(selectionText());
+    selectionAmount_->setText(selectionAmountText());
+    selectionBox_->setText(controller_->allSelected() ? QStringLiteral("☑") : QStringLiteral("☐"));
+    if (any == isBottomBarShown())
+        return;
+    bottom_->setVisible(any);
+    if (any) {
+        auto *effect = new QGraphicsOpacityEffect(bottom_);
+        bottom_->setGraphicsEffect(effect);
+        auto *fade = new QPropertyAnimation(effect, "opacity", bottom_);
+        fade->setDuration(300);
+        fade->setStartValue(0.0);
+        fade->setEndValue(1.0);
+        connect(fade, &QPropertyAnimation::finished, bottom_, [this] { bottom_->setGraphicsEffect(nullptr); });
+        fade->start(QAbstractAnimation::DeleteWhenStopped);
+    }
+}
+
+QCoro::Task<> InvoiceManagerPage::openEditor(InvoiceBean invoice)
+{
+    QPointer<InvoiceManagerPage> self(this);
+    if (!invoice.invId)
+        co_await InvoiceEditPage::show(this, std::move(invoice));
+    else
+        co_await InvoiceDetailSheet::open(this, std::move(invoice));
+    if (self)
+        controller_->selectedIds.set({});
+}
+
+QCoro::Task<> InvoiceManagerPage::addInvoice()
+{
+    InvoiceBean invoice;
+    invoice.invoiceTime = Clock::now();
+    invoice.status = controller_->statusFilter.get();
+    invoice.createTime = Clock::now();
+    co_await openEditor(std::move(invoice));
+}
+
+QCoro::Task<> InvoiceManagerPage::archiveSelected()
+{
+    QPointer<InvoiceManagerPage> self(this);
+    const std::optional<bool> yes
+        = co_await showAlertDialog(translate(QStringLiteral("提示")), translate(QStringLiteral("确定将选中的发票归档吗？")));
+    if (self && yes.value_or(false))
+        controller_->archiveSelected();
+}
+
+QCoro::Task<> InvoiceManagerPage::deleteSelected()
+{
+    QPointer<InvoiceManagerPage> self(this);
+    const std::optional<bool> yes
+        = co_await showAlertDialog(translate(QStringLiteral("提示")), translate(QStringLiteral("确定要删除选中的发票吗？")));
+    if (self && yes.value_or(false))
+        controller_->deleteSelected();
+}
+
+QCoro::Task<> InvoiceManagerPage::shareSelectedFiles()
+{
+    const QRect origin = isVisible() ? QRect(mapToGlobal(QPoint(0, 0)), size()) : QRect();
+    co_await InvoiceShare::shareAttachments(controller_->selectedInvoices(), QStringLiteral("invoices_"),
+                                            QStringLiteral("invoices_share"), origin);
+}
+
+QCoro::Task<> InvoiceManagerPage::openArchivedPage()
+{
+    ResponsivePushPageBuilder builder
+        = [](int, bool, std::function<void()> close) -> QWidget * { return new InvoiceHidePage(std::move(close)); };
+    co_await ResponsiveLayoutPush::pushOrShowResult(this, std::move(builder), false,
+                                                    ResponsiveLayoutPush::fallbackConstraints(this), std::nullopt);
+}
+
+void InvoiceManagerPage::onSearchTap()
+{
+    BillQueryFilter filter;
+    filter.includeSubType = true;
+    HomeShellController::StatisticsRequest request;
+    request.focusSearchBar = true;
+    HomeShellController::openStatisticsWithBillQuery(filter, request);
+}

@@ -1,0 +1,328 @@
+#include "features/functions/invoice/invoice_detail_sheet.h"
+#include "features/functions/invoice/invoice_hide_page.h"
+#include "features/functions/invoice/invoice_link_sheet.h"
+#include "features/functions/invoice/invoice_manager_page.h"
+#include "features/functions/invoice/invoice_share.h"
+#include "features/functions/invoice/widgets/invoice_card.h"
+
+#include "common/toast.h"
+#include "core/controllers/invoice_controller.h"
+#include "core/db/app_database.h"
+#include "core/db/daos/common_group_dao.h"
+#include "core/db/daos/invoice_dao.h"
+#include "core/db/db.h"
+#include "core/db/sql_connection.h"
+#include "core/http/http_controller.h"
+#include "core/managers/common_group_manager.h"
+#include "platform/platform_registry.h"
+#include "platform/share_sheet.h"
+#include "support/await_task.h"
+#include "support/dialog_test_window.h"
+#include "support/fake_server.h"
+#include "support/manager_test_support.h"
+#include "support/recording_toasts.h"
+#include "support/signed_in_user.h"
+#include "support/test_environment.h"
+#include "support/xlsx_reader.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class RecordingInvoiceShareSheet : public ShareSheet
+{
+public:
+    QCoro::Task<ShareResult> share(ShareRequest request) override
+    {
+        requests.append(request);
+        co_return ShareResult {ShareStatus::success};
+    }
+    QList<ShareRequest> requests;
+};
+
+class InvoicePagesTest : public ManagerDatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        ManagerDatabaseTest::SetUp();
+        HttpController::instance().setBaseUrl(server.baseUrl());
+        setToastPresenter(&toasts);
+        signInForTest(9);
+        PlatformRegistry::instance().registerPlugin(shares);
+        awaitTask(CommonGroupManager::instance().init());
+    }
+    void TearDown() override
+    {
+        setToastPresenter(nullptr);
+        signInForTest(0);
+        EXPECT_TRUE(releaseNetworkAfterTest(HttpController::instance().network()));
+        ManagerDatabaseTest::TearDown();
+    }
+
+    qint64 group(const QString &name, qint64 type)
+    {
+        CommonGroupBean bean;
+        bean.type = type;
+        bean.name = name;
+        const qint64 id = dbInstance().dao<CommonGroupDao>().insertFn(bean);
+        awaitTask(CommonGroupManager::instance().init());
+        return id;
+    }
+
+    InvoiceBean stored(InvoiceBean invoice)
+    {
+        if (!invoice.invoiceTime)
+            invoice.invoiceTime = QDateTime(QDate(2024, 5, 3), QTime(9, 30));
+        invoice.invId = dbInstance().dao<InvoiceDao>().insertInvoice(invoice);
+        return invoice;
+    }
+
+    FakeServer server;
+    RecordingToasts toasts;
+    std::shared_ptr<RecordingInvoiceShareSheet> shares = std::make_shared<RecordingInvoiceShareSheet>();
+};
+
+TEST_F(InvoicePagesTest, ActionRowFitsItsWidth)
+{
+    struct Case
+    {
+        double width;
+        int count;
+        int inRow;
+        double itemWidth;
+        bool more;
+        bool centred;
+        double menuWidth;
+    };
+    for (const Case &c : {Case {392, 4, 4, 98, false, false, 0}, Case {392, 3, 3, 100, false, true, 0},
+                          Case {250, 4, 3, 250.0 / 3, true, false, 2 * (250.0 / 3) + 8}}) {
+        const InvoiceActionRowFit fit = InvoiceActionRowFit::of(c.width, c.count);
+        EXPECT_EQ(fit.inRow, c.inRow) << c.width;
+        EXPECT_DOUBLE_EQ(fit.itemWidth, c.itemWidth) << c.width;
+        EXPECT_EQ(fit.more, c.more) << c.width;
+        EXPECT_EQ(fit.centred, c.centred) << c.width;
+        EXPECT_DOUBLE_EQ(fit.menuWidth, c.menuWidth) << c.width;
+    }
+}
+
+TEST_F(InvoicePagesTest, DetailSheetFollowsItsRowAndActs)
+{
+    InvoiceBean invoice;
+    invoice.merchantId = group(QStringLiteral("Shop"), 4);
+    invoice.number = QStringLiteral("N-1");
+    invoice.taxNumber = QStringLiteral("T-1");
+    invoice.rgId = 999;
+    invoice = stored(invoice);
+    DialogTestWindow window;
+    auto *sheet = new InvoiceDetailSheet(invoice);
+    sheet->setParent(window.get());
+    sheet->resize(400, 600);
+    static_cast<QWidget *>(sheet)->show();
+    drainEvents();
+    EXPECT_TRUE(sheet->actionLabels().contains(QStringLiteral("已开票")));
+    EXPECT_TRUE(sheet->actionLabels().contains(QStringLiteral("归档")));
+
+    // A project that is gone: its name is unknown and its tap says so.
+    awaitTask(sheet->openReimburseGroupDetail());
+    EXPECT_EQ(toasts.messages.last(), QStringLiteral("分组不存在"));
+
+    // Number and tax number present: issued without any dialog; the row
+    // watch brings the status in and the item goes.
+    awaitTask(sheet->markAsIssued());
+    EXPECT_TRUE(window.routes().isEmpty());
+    EXPECT_EQ(toasts.messages.last(), QStringLiteral("已设为已开票"));
+    processEventsUntil([&] { return sheet->invoice().status == 1; });
+    EXPECT_FALSE(sheet->actionLabels().contains(QStringLiteral("已开票")));
+
+    // The panel state is remembered for the next sheet.
+    sheet->setBillExpanded(true);
+    InvoiceDetailSheet next(invoice);
+    EXPECT_TRUE(next.isBillExpanded());
+    sheet->setBillExpanded(false);
+
+    // Deleted elsewhere (an editor shown as a page reports nothing): the
+    // sheet closes through its close callback.
+    int closed = 0;
+    auto *page = new InvoiceDetailSheet(invoice, [&] { ++closed; });
+    page->setParent(window.get());
+    drainEvents();
+    dbInstance().dao<InvoiceDao>().deleteInvoice(invoice);
+    processEventsUntil([&] { return closed > 0; });
+    EXPECT_EQ(closed, 1);
+}
+
+TEST_F(InvoicePagesTest, CardsShowTheirLabels)
+{
+    InvoiceBean bare;
+    bare.number = QStringLiteral("77");
+    bare.billId = 12345; // a bill that does not exist
+    const InvoiceCard card(bare);
+    EXPECT_EQ(card.title(), QStringLiteral("未知商家"));
+    const QList<InvoiceTag> tags = card.tags();
+    ASSERT_EQ(tags.size(), 2);
+    EXPECT_EQ(tags[0].text, QStringLiteral("待开票"));
+    EXPECT_EQ(tags[1].text, QStringLiteral("NO.77"));
+
+    const qint64 rid = insertBill(std::nullopt);
+    InvoiceBean linked;
+    linked.status = 1;
+    linked.billId = rid;
+    linked.rgId = group(QStringLiteral("Trip"), 1);
+    const QList<InvoiceTag> full = InvoiceCard(linked).tags();
+    ASSERT_EQ(full.size(), 3);
+    EXPECT_EQ(full[0].text, QStringLiteral("已开票"));
+    EXPECT_EQ(full[1].text, QStringLiteral("Trip"));
+    EXPECT_TRUE(full[2].billTypeId.has_value());
+}
+
+TEST_F(InvoicePagesTest, ManagerSelectsSharesAndClearsOnTabSwitch)
+{
+    const QString base = server.baseUrl() + QStringLiteral("/files/");
+    server.reply(QStringLiteral("GET"), QStringLiteral("/files/a.pdf"), FakeResponse {200, "pdf-a", "application/pdf"});
+    server.reply(QStringLiteral("GET"), QStringLiteral("/files/b.pdf"), FakeResponse {200, "pdf-b", "application/pdf"});
+    server.reply(QStringLiteral("GET"), QStringLiteral("/files/c.pdf"), FakeResponse {200, "pdf-c", "application/pdf"});
+    server.reply(QStringLiteral("GET"), QStringLiteral("/files/gone.pdf"), FakeResponse {404, "", "text/plain"});
+    QList<qint64> ids;
+    for (const char *name : {"a", "b", "c"}) {
+        InvoiceBean issued;
+        issued.status = 1;
+        issued.amount = 10;
+        issued.files = base + QString::fromLatin1(name) + QStringLiteral(".pdf");
+        ids.append(*stored(issued).invId);
+    }
+    InvoiceManagerPage page;
+    page.setTab(1);
+    processEventsUntil([&] { return page.controller().invoiceCount() == 3; });
+    page.controller().selectedIds.set({ids[0]});
+    EXPECT_EQ(page.selectionText(), QStringLiteral("已选 (1)"));
+    EXPECT_TRUE(page.isBottomBarShown());
+    EXPECT_TRUE(page.isShareShown());
+    page.toggleSelectAll();
+    EXPECT_EQ(page.selectionText(), QStringLiteral("全选 (3)"));
+
+    // Three files: one zip, entries under "attachments", kept until the next share.
+    awaitTask(page.shareSelectedFiles());
+    ASSERT_EQ(shares->requests.size(), 1);
+    const QString zip = shares->requests.last().files.value(0);
+    EXPECT_TRUE(QFileInfo(zip).fileName().startsWith(QStringLiteral("invoices_")));
+    EXPECT_TRUE(zip.endsWith(QStringLiteral(".zip")));
+    ASSERT_TRUE(QFile::exists(zip)) << "the folder the share opens still holds it";
+    const nlohmann::json entries = readZip(zip);
+    ASSERT_TRUE(entries.is_array());
+    ASSERT_EQ(entries.size(), 3u);
+    for (const nlohmann::json &entry : entries)
+        EXPECT_TRUE(QString::fromStdString(entry["name"].get<std::string>()).startsWith(QStringLiteral("attachments/")));
+
+    // One invoice with a failing second file: the other shared alone.
+    InvoiceBean two;
+    two.status = 1;
+    two.setFileUrls({base + QStringLiteral("a.pdf"), base + QStringLiteral("gone.pdf")});
+    two = stored(two);
+    processEventsUntil([&] { return page.controller().invoiceCount() == 4; });
+    page.controller().selectedIds.set({*two.invId});
+    awaitTask(page.shareSelectedFiles());
+    ASSERT_EQ(shares->requests.size(), 2);
+    EXPECT_FALSE(shares->requests.last().files.value(0).endsWith(QStringLiteral(".zip")));
+    EXPECT_EQ(toasts.messages.last(), QStringLiteral("部分附件下载失败，已分享可用文件"));
+    EXPECT_FALSE(QFile::exists(zip)) << "the next share removes the last zip";
+
+    page.setTab(0);
+    EXPECT_TRUE(page.controller().selectedIds.get().isEmpty());
+    EXPECT_FALSE(page.isBottomBarShown());
+    EXPECT_FALSE(page.isShareShown());
+}
+
+TEST_F(InvoicePagesTest, ArchivedPageRestoresAndSaysWhatIsEmpty)
+{
+    InvoiceHidePage empty;
+    EXPECT_EQ(empty.emptyText(), QStringLiteral("还没有归档的发票~"));
+
+    InvoiceBean pending;
+    pending.del = 1;
+    pending = stored(pending);
+    InvoiceHidePage page;
+    EXPECT_TRUE(page.emptyText().isEmpty());
+    page.setStatusFilter(1);
+    EXPECT_EQ(page.emptyText(), QStringLiteral("还没有归档的已开票发票~"));
+    page.setStatusFilter(0);
+    awaitTask(page.restore(page.archivedInvoices().value(0)));
+    EXPECT_FALSE(dbInstance().dao<InvoiceDao>().findWithId(*pending.invId)->del.has_value());
+    EXPECT_EQ(page.emptyText(), QStringLiteral("还没有归档的发票~"));
+}
+
+TEST_F(InvoicePagesTest, LinkPanelSuggestsResetsAndStartsOnTheInvoicesTab)
+{
+    QList<CommonGroupBean> active;
+    for (int i = 0; i < 30; ++i) {
+        CommonGroupBean merchant;
+        merchant.name = (i % 2 ? QStringLiteral("xAB") : QStringLiteral("cd")) + QString::number(i);
+        active.append(merchant);
+    }
+    EXPECT_EQ(InvoiceLinkSheetPanel::merchantOptions(active, QStringLiteral("  ")).size(), 16);
+    const QList<CommonGroupBean> ab = InvoiceLinkSheetPanel::merchantOptions(active, QStringLiteral("ab"));
+    EXPECT_EQ(ab.size(), 15);
+    for (const CommonGroupBean &merchant : ab)
+        EXPECT_TRUE(merchant.name.contains(QStringLiteral("AB")));
+    for (int i = 0; i < 30; ++i)
+        active[i].name = QStringLiteral("Ab") + QString::number(i);
+    EXPECT_EQ(InvoiceLinkSheetPanel::merchantOptions(active, QStringLiteral("aB")).size(), 24);
+
+    InvoiceBean issued;
+    issued.status = 1;
+    issued = stored(issued);
+    InvoiceBean odd;
+    odd.status = 5; // any status but issued counts as pending
+    odd = stored(odd);
+    BillBean bill;
+    bill.amount = 0;
+    std::optional<std::optional<InvoiceBean>> result;
+    InvoiceLinkSheetPanel panel(bill, issued, [&](std::optional<InvoiceBean> chosen) { result = chosen; });
+    EXPECT_EQ(panel.status(), 1);
+    EXPECT_TRUE(panel.amountField()->text().isEmpty()) << "a bill amount of 0 shows an empty field";
+    ASSERT_EQ(panel.filteredInvoices().size(), 1);
+    EXPECT_NE(panel.findChild<QWidget *>(QStringLiteral("invoiceLinkChecked")), nullptr);
+    panel.setStatus(0);
+    ASSERT_EQ(panel.filteredInvoices().size(), 1);
+    EXPECT_EQ(panel.filteredInvoices()[0].invId, odd.invId);
+    EXPECT_TRUE(panel.isCompact());
+    panel.onPendingAmountChanged(QStringLiteral("1,234.5"));
+    EXPECT_DOUBLE_EQ(panel.effectivePendingAmount().value_or(0), 1234.5);
+    panel.onPendingAmountChanged(QStringLiteral("abc"));
+    EXPECT_DOUBLE_EQ(panel.effectivePendingAmount().value_or(-1), 0) << "no number falls back to the bill's amount";
+
+    panel.reset();
+    ASSERT_TRUE(result && *result);
+    EXPECT_EQ((*result)->invId, 0);
+}
+
+TEST_F(InvoicePagesTest, LinkPanelCreatesAPendingInvoiceForTheTypedMerchant)
+{
+    BillBean bill;
+    bill.amount = 25;
+    bill.reimburseGroup = 3;
+    bill.billTime = QDateTime(QDate(2024, 2, 1), QTime(8, 0));
+    std::optional<InvoiceBean> created;
+    InvoiceLinkSheetPanel panel(bill, std::nullopt, [&](std::optional<InvoiceBean> chosen) { created = chosen; });
+    EXPECT_FALSE(panel.isCompact());
+    awaitTask(panel.createPending());
+    EXPECT_EQ(toasts.messages.last(), QStringLiteral("请选择或输入商家名称"));
+    panel.merchantField()->setText(QStringLiteral("  New Shop "));
+    awaitTask(panel.createPending());
+    ASSERT_TRUE(created && created->invId);
+    const InvoiceBean row = *dbInstance().dao<InvoiceDao>().findWithId(*created->invId);
+    EXPECT_EQ(row.status, 0);
+    EXPECT_EQ(row.rgId, 3);
+    EXPECT_DOUBLE_EQ(row.amount.value_or(0), 25);
+    processEventsUntil([&] { return CommonGroupManager::instance().groupOf(row.merchantId).has_value(); });
+    ASSERT_TRUE(CommonGroupManager::instance().groupOf(row.merchantId));
+    EXPECT_EQ(CommonGroupManager::instance().groupOf(row.merchantId)->name, QStringLiteral("New Shop"));
+}
+
+} // namespace
