@@ -75,6 +75,10 @@ protected:
             handled.append(QStringLiteral("restore ") + QFileInfo(path).fileName());
             co_return;
         };
+        hooks.importPdfInvoice = [this](QString path) -> QCoro::Task<> {
+            handled.append(QStringLiteral("invoice ") + QFileInfo(path).fileName());
+            co_return;
+        };
     }
     void TearDown() override
     {
@@ -148,7 +152,7 @@ TEST_F(ExternalFileImportTest, PicturesAndPdfFilesWaitInTheNavigationQueue)
     EXPECT_TRUE(recognizer->asked.isEmpty());
 
     // Once the window can navigate they run: a picture without text says so,
-    // and the invoice import is not there yet.
+    // and the PDF goes to the invoice import.
     QPointer<AppNavigator> previous = AppNavigator::global();
     AppNavigator navigator({{QStringLiteral("/home"), [] { return new QWidget; }, {}}});
     navigator.pushNamed(QStringLiteral("/home"));
@@ -158,7 +162,8 @@ TEST_F(ExternalFileImportTest, PicturesAndPdfFilesWaitInTheNavigationQueue)
     AppNavigator::setGlobal(previous);
     ASSERT_TRUE(ran);
     EXPECT_EQ(recognizer->asked.size(), 1);
-    EXPECT_EQ(toasts.messages, (QStringList {QStringLiteral("未识别到内容"), QStringLiteral("该功能即将推出")}));
+    EXPECT_EQ(toasts.messages, QStringList {QStringLiteral("未识别到内容")});
+    EXPECT_EQ(handled, QStringList {QStringLiteral("invoice a.pdf")});
     PlatformRegistry::instance().registerPlugin(std::make_shared<TesseractTextRecognizer>(std::chrono::minutes(5)));
 }
 
