@@ -99,8 +99,10 @@ void paintQuickUse(QPainter &painter, const QRectF &button, const QString &text,
         painter.drawPixmap(QPointF(button.center().x() - 8, button.center().y() - 8), icon);
         return;
     }
-    const QFont font = itemFont(12, QFont::DemiBold);
-    const double textWidth = QFontMetricsF(font).horizontalAdvance(text);
+    QFont font = itemFont(12, QFont::DemiBold);
+    while (font.pixelSize() > 9 && QFontMetricsF(font).horizontalAdvance(text) > button.width() - 12 - 20)
+        font.setPixelSize(font.pixelSize() - 1);
+    const double textWidth = QFontMetricsF(font).horizontalAdvance(text) + 2;
     const double whole = std::min(button.width() - 12, 16 + 4 + textWidth);
     const double left = button.center().x() - whole / 2;
     painter.drawPixmap(QPointF(left, button.center().y() - 8), icon);
@@ -111,7 +113,7 @@ void paintCheck(QPainter &painter, const QPointF &centre, double size, const Ite
 {
     const QRectF disc(centre.x() - size / 2, centre.y() - size / 2, size, size);
     painter.setPen(style.selected ? Qt::NoPen : QPen(style.text54, 1.2));
-    painter.setBrush(style.selected ? style.accent : Qt::NoBrush);
+    painter.setBrush(style.selected ? QBrush(style.accent) : QBrush(Qt::NoBrush));
     painter.drawEllipse(disc);
     if (style.selected) {
         QPen tick(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
@@ -480,14 +482,18 @@ void paintRow(QPainter &painter, const QRectF &rect, const ItemCardData &data, c
     painter.setFont(small);
     painter.drawText(QPointF(x, baseline), unit);
 
+    // The name takes two lines where the row has room for them, else one.
     const QFont nameFont = itemFont(15, QFont::DemiBold);
-    const QRectF nameBox(textLeft, body.top(), body.right() - countWidth - 12 - textLeft, 40);
+    const QFontMetrics nameMetrics(nameFont);
+    const double stockTop = body.bottom() - 24 - 18;
+    const int lines = std::clamp(int((stockTop - body.top()) / nameMetrics.lineSpacing()), 1, 2);
+    const QRectF nameBox(textLeft, body.top(), body.right() - countWidth - 12 - textLeft,
+                         nameMetrics.lineSpacing() * lines);
     painter.setFont(nameFont);
     painter.setPen(style.text87);
-    const QFontMetrics nameMetrics(nameFont);
     QString name = data.name;
-    if (nameMetrics.horizontalAdvance(name) > nameBox.width() * 2 - 8)
-        name = nameMetrics.elidedText(name, Qt::ElideRight, int(nameBox.width() * 2 - 8));
+    if (nameMetrics.horizontalAdvance(name) > nameBox.width() * lines - 8 * lines)
+        name = nameMetrics.elidedText(name, Qt::ElideRight, int(nameBox.width() * lines - 8 * lines));
     painter.drawText(nameBox, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, name);
 
     // Stock, then the summary box, then the quick-use button.
@@ -551,7 +557,8 @@ void paintTile(QPainter &painter, const QRectF &rect, const ItemCardData &data, 
     const double costRight = quick ? quick->left() - 4 : rect.right() - 8;
     const QFont costFont = itemFont(15 * scale, QFont::DemiBold);
     const QString cost = data.gridCostText();
-    const double costWidth = std::min(costRight - rect.left() - 8, QFontMetricsF(costFont).horizontalAdvance(cost));
+    const double costWidth
+        = std::min(costRight - rect.left() - 8, std::ceil(QFontMetricsF(costFont).horizontalAdvance(cost)) + 2);
     const QRectF costBox(rect.left() + 8, y, costWidth, 22 * std::max(1.0, scale));
     drawElided(painter, costBox, cost, costFont, style.payout);
     const QString unit = data.gridCostUnit();

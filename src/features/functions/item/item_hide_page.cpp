@@ -223,7 +223,7 @@ ItemArchivedPage::~ItemArchivedPage()
     }
 }
 
-QCoro::Task<> ItemArchivedPage::show(QWidget *context, ItemArchivedPageInputs inputs)
+QCoro::Task<> ItemArchivedPage::open(QWidget *context, ItemArchivedPageInputs inputs)
 {
     ResponsivePushOptions<QVariant> options;
     QPointer<QWidget> origin(context);

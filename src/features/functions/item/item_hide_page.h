@@ -69,7 +69,8 @@ public:
     ItemArchivedPage(const ItemArchivedPageInputs &inputs, bool isDialog, QWidget *parent = nullptr);
     ~ItemArchivedPage() override;
 
-    static QCoro::Task<> show(QWidget *context, ItemArchivedPageInputs inputs);
+    // Pushed in the responsive navigator, or shown as a dialog without one.
+    static QCoro::Task<> open(QWidget *context, ItemArchivedPageInputs inputs);
 
     ItemArchivedController &controller() const { return *controller_; }
     ItemsViewer *viewer() const { return viewer_; }

@@ -33,7 +33,7 @@
 
 // ---------------------------------------------------------------- type dialog
 
-ItemGroupManageDialog::ItemGroupManageDialog(QList<ManagedItemGroup> groups, QWidget *parent)
+ItemGroupManageDialog::ItemGroupManageDialog(QList<ManagedItemGroup> groups, double windowHeight, QWidget *parent)
     : QWidget(parent)
     , data_(std::move(groups))
 {
@@ -59,8 +59,7 @@ ItemGroupManageDialog::ItemGroupManageDialog(QList<ManagedItemGroup> groups, QWi
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(list_);
     list_->setScrollArea(scroll);
-    const QWidget *window = parent ? parent->window() : QApplication::activeWindow();
-    scroll->setFixedHeight(int(listHeight(int(data_.size()), window ? window->height() : 800)));
+    scroll->setFixedHeight(int(listHeight(int(data_.size()), windowHeight)));
     column->addWidget(scroll);
 }
 
@@ -157,7 +156,7 @@ QCoro::Task<std::optional<QList<ManagedItemGroup>>> ItemGroupManageDialog::show(
                                                                               QList<ManagedItemGroup> groups)
 {
     QWidget *window = context ? context->window() : nullptr;
-    auto *dialog = new ItemGroupManageDialog(groups, window);
+    auto *dialog = new ItemGroupManageDialog(groups, window ? window->height() : 800);
     auto result = std::make_shared<QList<ManagedItemGroup>>();
     QPointer<ItemGroupManageDialog> guard(dialog);
     ZyDialogOptions options = cardDialogOptions(400);

@@ -23,7 +23,7 @@ class ItemGroupManageDialog : public QWidget
 {
     Q_OBJECT
 public:
-    explicit ItemGroupManageDialog(QList<ManagedItemGroup> groups, QWidget *parent = nullptr);
+    explicit ItemGroupManageDialog(QList<ManagedItemGroup> groups, double windowHeight = 800, QWidget *parent = nullptr);
 
     static QCoro::Task<std::optional<QList<ManagedItemGroup>>> show(QWidget *context, QList<ManagedItemGroup> groups);
 

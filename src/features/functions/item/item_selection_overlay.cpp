@@ -148,8 +148,11 @@ void ItemSelectionOverlay::place()
     if (!topBar_ || !bottomBar_ || !context_)
         return;
     QWidget *window = context_->window();
-    const QRect page = context_->isVisible() ? QRect(context_->mapTo(window, QPoint(0, 0)), context_->size())
-                                             : QRect(QPoint(0, 0), window->size());
+    // The part of the page inside the window: a page taller than its window
+    // keeps its bars in view.
+    const QRect page = context_->isVisible()
+        ? QRect(context_->mapTo(window, QPoint(0, 0)), context_->size()).intersected(window->rect())
+        : QRect(QPoint(0, 0), window->size());
     topBar_->setGeometry(page.left(), page.top(), page.width(), kBarHeight);
     bottomBar_->setGeometry(page.left(), page.bottom() + 1 - (bottomOut_ ? 0 : kBarHeight), page.width(), kBarHeight);
 }

@@ -1068,6 +1068,6 @@ void ItemsViewer::openArchived()
     inputs.fliter = options_.fliter;
     inputs.sortType = options_.sortType;
     inputs.viewType = options_.viewType;
-    QCoro::Task<> opening = ItemArchivedPage::show(this, inputs);
+    QCoro::Task<> opening = ItemArchivedPage::open(this, inputs);
     Q_UNUSED(opening);
 }
