@@ -8,7 +8,6 @@
 #include "features/functions/item/item_selection_overlay.h"
 #include "features/functions/item/items_viewer.h"
 #include "widgets/app_icons.h"
-#include "widgets/dialogs/dialog_parts.h"
 #include "widgets/dialogs/reorder_dialog.h"
 #include "widgets/dialogs/text_field_dialog.h"
 #include "widgets/dialogs/zy_dialog.h"
@@ -61,6 +60,9 @@ ItemGroupManageDialog::ItemGroupManageDialog(QList<ManagedItemGroup> groups, dou
     list_->setScrollArea(scroll);
     scroll->setFixedHeight(int(listHeight(int(data_.size()), windowHeight)));
     column->addWidget(scroll);
+    // As tall as its parts: the dialog's height is a limit, not a size.
+    column->addStretch(1);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
 }
 
 void ItemGroupManageDialog::moveGroup(QList<ManagedItemGroup> &groups, int from, int to)
@@ -159,7 +161,7 @@ QCoro::Task<std::optional<QList<ManagedItemGroup>>> ItemGroupManageDialog::show(
     auto *dialog = new ItemGroupManageDialog(groups, window ? window->height() : 800);
     auto result = std::make_shared<QList<ManagedItemGroup>>();
     QPointer<ItemGroupManageDialog> guard(dialog);
-    ZyDialogOptions options = cardDialogOptions(400);
+    ZyDialogOptions options;
     options.title = translate(QStringLiteral("类型管理"));
     auto *done = new QPushButton(translate(QStringLiteral("完成")));
     done->setObjectName(QStringLiteral("ItemGroupManageDone"));

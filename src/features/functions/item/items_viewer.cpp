@@ -281,7 +281,7 @@ const ItemCardData &ItemCardsView::dataAt(int index)
         } catch (const std::exception &error) {
             logError(QStringLiteral("assetUsedCount"), error);
         }
-        found = data_.insert(index, ItemCardData::of(item, Clock::now(), used));
+        found = data_.insert(index, ItemCardData::of(item, Clock::now(), used, DataCenter::instance().languageCode()));
     }
     return *found;
 }
