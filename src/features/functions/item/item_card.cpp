@@ -126,8 +126,12 @@ void paintCoupon(QPainter &painter, const QRectF &card, const ItemCardData &data
             amount.setPixelSize(amount.pixelSize() - 1);
         drawElided(painter, QRectF(left.left() + 4, left.top() + 20, left.width() - 8, 32), amountText, amount, red,
                    Qt::AlignCenter);
+        QFont condition = itemFont(12);
+        while (condition.pixelSize() > 9
+               && QFontMetrics(condition).horizontalAdvance(data.condition) > left.width() - 8)
+            condition.setPixelSize(condition.pixelSize() - 1);
         drawElided(painter, QRectF(left.left() + 4, left.top() + 54, left.width() - 8, 18), data.condition,
-                   itemFont(12), red, Qt::AlignCenter);
+                   condition, red, Qt::AlignCenter);
     }
     // The dotted seam between the two parts.
     QPen seam(style.page, 1.5, Qt::DotLine);
