@@ -22,6 +22,8 @@
 #include "features/functions/item/items_viewer.h"
 #include "platform/key_value_store.h"
 #include "widgets/dialogs/standard_dialog_views.h"
+#include "widgets/image_load_state.h"
+#include "widgets/image_loader.h"
 #include "widgets/paged_view.h"
 #include "widgets/tip_view.h"
 
@@ -32,6 +34,8 @@
 #include "support/signed_in_user.h"
 #include "support/widget_actions.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QPushButton>
 #include <QTest>
 
@@ -395,6 +399,48 @@ TEST_F(ItemBatchTest, ThePageKeepsItsViewTipAndAnswersTheKeyboard)
     auto *tip = again->findChild<TipView *>();
     ASSERT_NE(tip, nullptr);
     EXPECT_FALSE(tip->isShown()) << "a closed tip stays closed";
+}
+
+TEST_F(ItemBatchTest, CardsPaintServedPhotosAndTheDefaultPictureForMissingOnes)
+{
+    // A generated 640 × 480 JPEG in pure red, and an address the server does not know.
+    QImage red(640, 480, QImage::Format_RGB32);
+    red.fill(QColor(255, 0, 0));
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(red.save(&buffer, "JPEG", 90));
+    server.reply(QStringLiteral("GET"), QStringLiteral("/photos/red.jpg"), FakeResponse {200, jpeg, "image/jpeg"});
+    ImageLoader::instance().clear();
+    AssetBean shown;
+    shown.aid = 1;
+    shown.type = 7;
+    shown.name = QStringLiteral("served");
+    shown.photos = server.baseUrl() + QStringLiteral("/photos/red.jpg");
+    AssetBean missing = shown;
+    missing.aid = 2;
+    missing.name = QStringLiteral("missing");
+    missing.photos = server.baseUrl() + QStringLiteral("/photos/gone.jpg");
+
+    ItemCardsView cards;
+    cards.resize(300, 400);
+    cards.setItems({shown, missing}, 1, false, false);
+    (void)cards.grab();
+    ASSERT_TRUE(processEventsUntil([&] {
+        return ImageLoader::instance().state(AppNetworkImageProvider::source(*shown.photos, 3)) == ImageLoadState::loaded
+               && ImageLoader::instance().state(AppNetworkImageProvider::source(*missing.photos, 3))
+                      != ImageLoadState::loading;
+    }));
+    const QImage painted = cards.grab().toImage();
+    // The picture sits 12 in from the card's corner, 60 points square.
+    const auto centreOf = [&](int index) {
+        const QRectF card = cards.cardRect(index);
+        return painted.pixelColor(QPoint(int(card.left() + 12 + 30), int(card.top() + 12 + 30)));
+    };
+    const QColor served = centreOf(0);
+    EXPECT_GT(served.red(), 200);
+    EXPECT_LT(served.green(), 60);
+    EXPECT_LT(centreOf(1).red() - centreOf(1).green(), 100) << "the 404 shows the default picture, not red";
 }
 
 } // namespace ItemBatchTests
