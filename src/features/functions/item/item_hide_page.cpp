@@ -309,19 +309,12 @@ void ItemArchivedPage::rebuild()
         if (controller)
             controller->restore(item);
     };
-    int scrolled = 0;
     if (viewer_) {
-        scrolled = viewer_->scrollArea()->verticalScrollBar()->value();
-        viewer_->hide();
-        viewer_->deleteLater();
+        viewer_->setOptions(std::move(options));
+        return;
     }
     viewer_ = new ItemsViewer(std::move(options));
     body_->addWidget(viewer_, 1);
-    QPointer<ItemsViewer> shown(viewer_);
-    QTimer::singleShot(0, viewer_, [shown, scrolled] {
-        if (shown)
-            shown->scrollArea()->verticalScrollBar()->setValue(scrolled);
-    });
 }
 
 void ItemArchivedPage::openMenu()

@@ -400,13 +400,11 @@ void ItemManagerPage::rebuildPages()
         pages_->setPages(holders);
         pages_->setCurrentIndex(std::clamp(controller_->pageIndex.get(), 0, std::max(0, int(groups.size()) - 1)), false);
     } else {
-        // The items, filter, order or view changed: every built page again.
+        // The items, filter, order or view changed: every built page shows
+        // them where it was scrolled to.
         for (int i = 0; i < viewers_.size(); ++i)
-            if (viewers_.at(i)) {
-                viewers_[i]->hide();
-                viewers_[i]->deleteLater();
-                viewers_[i] = nullptr;
-            }
+            if (viewers_.at(i))
+                viewers_[i]->setOptions(optionsFor(i));
     }
     fillPage(pages_->currentIndex());
 }
@@ -415,6 +413,14 @@ void ItemManagerPage::fillPage(int index)
 {
     if (!controller_ || index < 0 || index >= shownGroups_.size() || index >= viewers_.size() || viewers_.at(index))
         return;
+    auto *viewer = new ItemsViewer(optionsFor(index));
+    QWidget *holder = pages_->pages().at(index);
+    holder->layout()->addWidget(viewer);
+    viewers_[index] = viewer;
+}
+
+ItemsViewerOptions ItemManagerPage::optionsFor(int index) const
+{
     ItemManagerController *c = controller_;
     const ItemGroup &group = shownGroups_.at(index);
     ItemsViewerOptions options;
@@ -460,10 +466,7 @@ void ItemManagerPage::fillPage(int index)
             Q_UNUSED(using_);
         }
     };
-    auto *viewer = new ItemsViewer(std::move(options));
-    QWidget *holder = pages_->pages().at(index);
-    holder->layout()->addWidget(viewer);
-    viewers_[index] = viewer;
+    return options;
 }
 
 ItemsViewer *ItemManagerPage::viewerAt(int index)

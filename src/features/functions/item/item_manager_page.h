@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/functions/item/item_manager_controller.h"
+#include "features/functions/item/items_viewer.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -77,6 +78,7 @@ private:
     void rebuildTabs();
     void rebuildPages();
     void fillPage(int index);
+    ItemsViewerOptions optionsFor(int index) const;
     void queueRefresh(bool groupsChanged);
 
     QPointer<ItemManagerController> controller_;

@@ -166,11 +166,17 @@ List list(double width, bool selecting, bool isDialog, double fontScale)
     return list;
 }
 
-double rowHeightFor(const ItemCardData &data, double bare)
+double rowHeightFor(const AssetBean &item, double bare)
 {
-    if (data.isCoupon())
+    if (item.type == 5)
         return std::max(bare, 96.0);
-    return data.target ? std::max(bare, 90.0 + 32) : bare;
+    int targetMode = 0;
+    try {
+        targetMode = item.extraInfo()->targetMode();
+    } catch (const std::exception &) {
+        targetMode = 0;
+    }
+    return targetMode != 0 ? std::max(bare, 90.0 + 32) : bare;
 }
 
 } // namespace ItemsViewerLayout
@@ -270,18 +276,18 @@ const ItemCardData &ItemCardsView::dataAt(int index)
 {
     auto found = data_.find(index);
     if (found == data_.end()) {
+        // Read only for the cards painted or tapped: a list of thousands
+        // costs what its screen does.
         const AssetBean &item = items_.at(index);
-        int used = 0;
-        try {
-            if (!grid_ && item.aid && ItemExtraReading::quickUseMode(item) >= -1) {
-                const ItemCardData plain = ItemCardData::of(item, Clock::now());
-                if (plain.avgMode == 2)
-                    used = ItemManagerController::assetUsedCount(*item.aid);
+        ItemCardData data = ItemCardData::of(item, Clock::now(), 0, DataCenter::instance().languageCode());
+        if (!grid_ && data.avgMode == 2 && item.aid) {
+            try {
+                data.usedCount = ItemManagerController::assetUsedCount(*item.aid);
+            } catch (const std::exception &error) {
+                logError(QStringLiteral("assetUsedCount"), error);
             }
-        } catch (const std::exception &error) {
-            logError(QStringLiteral("assetUsedCount"), error);
         }
-        found = data_.insert(index, ItemCardData::of(item, Clock::now(), used, DataCenter::instance().languageCode()));
+        found = data_.insert(index, std::move(data));
     }
     return *found;
 }
@@ -332,7 +338,7 @@ void ItemCardsView::relayout()
         for (int start = 0; start < items_.size(); start += columns_) {
             double height = cellHeight_;
             for (int i = start; i < std::min<int>(start + columns_, int(items_.size())); ++i)
-                height = std::max(height, ItemsViewerLayout::rowHeightFor(dataAt(i), cellHeight_));
+                height = std::max(height, ItemsViewerLayout::rowHeightFor(items_.at(i), cellHeight_));
             rowTops_.append(top);
             rowHeights_.append(height);
             top += height + 8;
@@ -648,6 +654,13 @@ ItemsViewer::ItemsViewer(ItemsViewerOptions options, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scroll_);
     connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { placeFilterBar(); });
+    connect(scroll_->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int maximum) {
+        if (pendingScroll_ < 0)
+            return;
+        scroll_->verticalScrollBar()->setValue(std::min(pendingScroll_, maximum));
+        if (maximum >= pendingScroll_)
+            pendingScroll_ = -1;
+    });
     scroll_->viewport()->installEventFilter(this);
 
     ItemSelectionOverlay &overlay = ItemSelectionOverlay::instance();
@@ -671,10 +684,23 @@ ItemsViewer::ItemsViewer(ItemsViewerOptions options, QWidget *parent)
 
 ItemsViewer::~ItemsViewer() = default;
 
+void ItemsViewer::setOptions(ItemsViewerOptions options)
+{
+    options_ = std::move(options);
+    // The new content is laid out later: its place is restored once the
+    // scroll range has grown to it again.
+    pendingScroll_ = scroll_->verticalScrollBar()->value();
+    rebuild();
+}
+
 void ItemsViewer::rebuild()
 {
+    // The header stays while it is shown, so its total counts on from the
+    // figure shown to the new one.
+    const bool any = !options_.assets.isEmpty();
+    QWidget *keptHeader = any && !selecting_ ? header_ : nullptr;
     while (QLayoutItem *item = column_->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
+        if (QWidget *widget = item->widget(); widget && widget != keptHeader) {
             widget->hide();
             widget->setParent(nullptr);
             widget->deleteLater();
@@ -693,8 +719,14 @@ void ItemsViewer::rebuild()
     filterBar_ = nullptr;
     filterButtons_.clear();
 
-    const bool any = !options_.assets.isEmpty();
-    if (any && !selecting_) {
+    if (keptHeader) {
+        header_ = keptHeader;
+        if (total_)
+            total_->setValue(ItemsViewerFigures::totalCost(options_.assets));
+        if (figures_)
+            figures_->setText(figuresText());
+        column_->addWidget(header_);
+    } else if (any && !selecting_) {
         header_ = buildHeader();
         column_->addWidget(header_);
     }
@@ -849,6 +881,20 @@ QWidget *ItemsViewer::buildHeader()
     layout->addLayout(top);
     layout->addStretch(1);
 
+    auto *bottom = new QLabel(figuresText());
+    bottom->setObjectName(QStringLiteral("ItemsViewerFigures"));
+    bottom->setTextFormat(Qt::RichText);
+    bottom->setStyleSheet(QStringLiteral("font-size: %1px;").arg(int(13 * scale)));
+    figures_ = bottom;
+    layout->addWidget(bottom);
+    return card;
+}
+
+QString ItemsViewer::figuresText() const
+{
+    const QColor text = ItemManagerController::itemColor().value_or(QColor(Qt::white));
+    QColor label = text;
+    label.setAlphaF(text.alphaF() * 0.6);
     QStringList parts;
     const auto part = [&](const QString &name, const QString &value) {
         parts.append(QStringLiteral("<span style=\"color:%1\">%2</span>&nbsp;<b style=\"color:%3\">%4</b>")
@@ -865,12 +911,7 @@ QWidget *ItemsViewer::buildHeader()
     const double perUse = ItemsViewerFigures::totalCountAvg(options_.assets);
     if (perUse > 0 && std::abs(perUse) >= 1e-10)
         part(translate(QStringLiteral("次均成本")), NumExtension::numCurrencyWithoutZero(perUse));
-    auto *bottom = new QLabel(parts.join(QStringLiteral("&nbsp;&nbsp;&nbsp;&nbsp;")));
-    bottom->setObjectName(QStringLiteral("ItemsViewerFigures"));
-    bottom->setTextFormat(Qt::RichText);
-    bottom->setStyleSheet(QStringLiteral("font-size: %1px;").arg(int(13 * scale)));
-    layout->addWidget(bottom);
-    return card;
+    return parts.join(QStringLiteral("&nbsp;&nbsp;&nbsp;&nbsp;"));
 }
 
 QWidget *ItemsViewer::buildFilterBar()
@@ -1052,6 +1093,15 @@ void ItemsViewer::onItemLongTap(const AssetBean &item)
         if (shown.aid)
             all.append(*shown.aid);
     if (!overlay.isShowing.get()) {
+        // The bars lie over the page this list belongs to, the one in front.
+        QWidget *page = this;
+        for (QWidget *up = parentWidget(); up; up = up->parentWidget())
+            if (up->objectName() == QLatin1String("ItemManagerPage")
+                || up->objectName() == QLatin1String("ItemArchivedPage")) {
+                page = up;
+                break;
+            }
+        overlay.setContext(page);
         overlay.selectedIds.set({*item.aid});
         overlay.allIds = all;
         overlay.show(options_.isArchived);

@@ -42,7 +42,7 @@ struct List
 List list(double width, bool selecting, bool isDialog, double fontScale);
 // The row's height for its content: a row with a cost target or a coupon
 // needs more than the bare height.
-double rowHeightFor(const ItemCardData &data, double bare);
+double rowHeightFor(const AssetBean &item, double bare);
 } // namespace ItemsViewerLayout
 
 // The money figures of the header over the shown items.
@@ -180,6 +180,8 @@ public:
     void onItemLongTap(const AssetBean &item);
     // The archived link's page, with this viewer's group, filter, order and view.
     void openArchived();
+    // New items, filter, order or view: built again where it was scrolled to.
+    void setOptions(ItemsViewerOptions options);
     void rebuild();
 
 protected:
@@ -190,6 +192,7 @@ private:
     QWidget *buildHeader();
     QWidget *buildFilterBar();
     QWidget *buildEmpty();
+    QString figuresText() const;
     void placeFilterBar();
     void askKeyword();
 
@@ -199,6 +202,7 @@ private:
     QVBoxLayout *column_ = nullptr;
     QWidget *header_ = nullptr;
     QPointer<NumberAnimation> total_;
+    QPointer<QLabel> figures_;
     QWidget *filterBar_ = nullptr;
     QWidget *filterSlot_ = nullptr;
     QList<QPushButton *> filterButtons_;
@@ -207,6 +211,7 @@ private:
     QPushButton *archivedLink_ = nullptr;
     QWidget *emptyView_ = nullptr;
     bool selecting_ = false;
+    int pendingScroll_ = -1;
 };
 
 // What the item cards open that a later screen builds: the detail page of

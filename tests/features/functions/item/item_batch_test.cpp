@@ -15,6 +15,7 @@
 #include "core/db/sql_connection.h"
 #include "core/http/http_controller.h"
 #include "features/functions/item/asset_location_sheet.h"
+#include "features/functions/item/item_detail_controller.h"
 #include "features/functions/item/item_database_test.h"
 #include "features/functions/item/item_hide_page.h"
 #include "features/functions/item/item_manager_page.h"
@@ -37,6 +38,8 @@
 #include <QBuffer>
 #include <QImage>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -441,6 +444,43 @@ TEST_F(ItemBatchTest, CardsPaintServedPhotosAndTheDefaultPictureForMissingOnes)
     EXPECT_GT(served.red(), 200);
     EXPECT_LT(served.green(), 60);
     EXPECT_LT(centreOf(1).red() - centreOf(1).green(), 100) << "the 404 shows the default picture, not red";
+}
+
+TEST_F(ItemBatchTest, AQuickUseShowsOnItsCardWhereTheListWasScrolledTo)
+{
+    for (int i = 0; i < 30; ++i) {
+        const qint64 aid = add(QStringLiteral("物品%1").arg(i));
+        sql().execute(QStringLiteral("UPDATE assets SET quantity = 5, totalCost = 10, sort = ?2, extra = ?1 WHERE aid = ?3"),
+                      {QStringLiteral(R"({"quick_use_mode":1,"quick_use_step":1})"), qint64(i), aid});
+    }
+    auto page = std::make_unique<ItemManagerPage>(window->get());
+    page->resize(500, 600);
+    page->show();
+    ASSERT_TRUE(processEventsUntil([&] { return page->controller().assets.get().size() == 30; }));
+    ASSERT_TRUE(processEventsUntil([&] {
+        ItemsViewer *viewer = page->viewerAt(page->pages()->currentIndex());
+        return viewer && viewer->cards() && viewer->cards()->items().size() == 30;
+    }));
+    ItemsViewer *viewer = page->viewerAt(page->pages()->currentIndex());
+    QScrollBar *bar = viewer->scrollArea()->verticalScrollBar();
+    ASSERT_TRUE(processEventsUntil([&] { return bar->maximum() > 600; }));
+    bar->setValue(600);
+    ItemCardsView *before = viewer->cards();
+    const AssetBean used = before->items().at(10);
+    EXPECT_EQ(before->dataAt(10).stock, 5);
+
+    ItemDetailController::quickUseAddOne(used);
+    ASSERT_TRUE(processEventsUntil([&] { return viewer->cards() && viewer->cards() != before; }));
+    QCoreApplication::processEvents();
+    ItemCardsView *after = viewer->cards();
+    int index = -1;
+    for (int i = 0; i < after->items().size(); ++i)
+        if (after->items().at(i).aid == used.aid)
+            index = i;
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(after->dataAt(index).stock, 4) << "the card shows the use";
+    EXPECT_EQ(viewer->countLine()->text(), translateArgs(QStringLiteral("共 %s 件"), {QStringLiteral("30")}));
+    EXPECT_TRUE(processEventsUntil([&] { return bar->value() == 600; })) << "the list stays where it was: " << bar->value();
 }
 
 } // namespace ItemBatchTests
