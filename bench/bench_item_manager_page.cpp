@@ -108,6 +108,9 @@ ItemCardsView *shownCards(ItemManagerPage *page)
     return viewer ? viewer->cards() : nullptr;
 }
 
+// Where a page that never showed stopped, for the benchmark's error.
+const char *pageFailure = "";
+
 std::optional<double> pageShownOnce(ItemManagerPage *&page)
 {
     ImageLoader::instance().clear();
@@ -116,15 +119,25 @@ std::optional<double> pageShownOnce(ItemManagerPage *&page)
     page->resize(1280, 860);
     page->setAttribute(Qt::WA_DontShowOnScreen);
     page->show();
-    if (!processEventsUntil([&] { return page->controller().assets.get().size() == kBenchItems; }))
+    if (!processEventsUntil([&] { return page->controller().assets.get().size() == kBenchItems; })) {
+        pageFailure = "the items never came";
         return std::nullopt;
-    if (!processEventsUntil([&] { return shownCards(page) != nullptr; }))
+    }
+    if (!processEventsUntil([&] { return shownCards(page) != nullptr; })) {
+        pageFailure = "the list was never built";
         return std::nullopt;
+    }
+    if (!processEventsUntil([&] { return shownCards(page)->height() > 0 && shownCards(page)->isVisible(); })) {
+        pageFailure = "the list was never laid out";
+        return std::nullopt;
+    }
     // Painting the first screen decodes its thumbnails.
     QImage frame(page->size(), QImage::Format_ARGB32_Premultiplied);
     page->render(&frame);
-    if (shownCards(page)->paintedCount() == 0)
+    if (shownCards(page)->paintedCount() == 0) {
+        pageFailure = "no card was painted";
         return std::nullopt;
+    }
     return millisecondsSince(start);
 }
 
@@ -138,7 +151,7 @@ void BM_ItemManagerFirstPaint(benchmark::State &state)
         delete page;
         drainItemEvents();
         if (!elapsed) {
-            state.SkipWithError("the cards never showed");
+            state.SkipWithError(pageFailure);
             break;
         }
         times.push_back(*elapsed);
@@ -184,7 +197,7 @@ void BM_ItemQuickUseShown(benchmark::State &state)
     ItemManagerPage *page = nullptr;
     if (!pageShownOnce(page)) {
         delete page;
-        state.SkipWithError("the page never showed");
+        state.SkipWithError(pageFailure);
         return;
     }
     QImage frame(page->size(), QImage::Format_ARGB32_Premultiplied);
@@ -224,3 +237,5 @@ void BM_ItemQuickUseAlone(benchmark::State &state)
 BENCHMARK(BM_ItemQuickUseAlone)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
+
+PIMO_BENCHMARK_MAIN();
