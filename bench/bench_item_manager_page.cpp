@@ -14,6 +14,7 @@
 #include "core/db/daos/asset_bean_dao.h"
 #include "core/db/db.h"
 #include "core/db/sql_connection.h"
+#include "features/functions/item/item_card.h"
 #include "features/functions/item/item_detail_controller.h"
 #include "features/functions/item/item_manager_controller.h"
 #include "features/functions/item/item_manager_page.h"
@@ -114,6 +115,7 @@ const char *pageFailure = "";
 std::optional<double> pageShownOnce(ItemManagerPage *&page)
 {
     ImageLoader::instance().clear();
+    ItemCardPainter::clearThumbnails();
     const auto start = std::chrono::steady_clock::now();
     page = new ItemManagerPage();
     page->resize(1280, 860);

@@ -11,6 +11,7 @@
 #include "widgets/clippers.h"
 #include "widgets/image_loader.h"
 
+#include <QCache>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -20,6 +21,35 @@
 namespace {
 
 const QString kItemDefaultPicture = QStringLiteral("assets/images/def_subscription_icon.svg");
+
+// Photos scaled to the size their cards paint them, so a repaint draws a
+// small picture instead of scaling the decoded one again (at most 48 MB).
+QCache<QString, QImage> &itemThumbnails()
+{
+    static QCache<QString, QImage> thumbnails(48 * 1024 * 1024);
+    return thumbnails;
+}
+
+bool paintItemThumbnail(QPainter &painter, const QRectF &box, const ImageSource &source)
+{
+    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QSize pixels = (box.size() * ratio).toSize();
+    if (pixels.isEmpty())
+        return false;
+    const QString key = ImageLoader::keyOf(source) + QStringLiteral("@%1x%2").arg(pixels.width()).arg(pixels.height());
+    if (const QImage *cached = itemThumbnails().object(key)) {
+        painter.drawImage(fittedRect(box, cached->deviceIndependentSize(), ImageFit::contain), *cached);
+        return true;
+    }
+    const QImage picture = ImageLoader::instance().image(source);
+    if (picture.isNull())
+        return false;
+    auto *scaled = new QImage(picture.scaled(pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    scaled->setDevicePixelRatio(ratio);
+    painter.drawImage(fittedRect(box, scaled->deviceIndependentSize(), ImageFit::contain), *scaled);
+    itemThumbnails().insert(key, scaled, int(std::min<qsizetype>(scaled->sizeInBytes(), 1 << 30)));
+    return true;
+}
 
 QFont itemFont(double pixels, QFont::Weight weight = QFont::Normal)
 {
@@ -204,6 +234,11 @@ void paintCoupon(QPainter &painter, const QRectF &card, const ItemCardData &data
 
 namespace ItemCardPainter {
 
+void clearThumbnails()
+{
+    itemThumbnails().clear();
+}
+
 void paintItemImage(QPainter &painter, const QRectF &box, const QString &url, bool border, double radius,
                     const Style &style)
 {
@@ -216,7 +251,10 @@ void paintItemImage(QPainter &painter, const QRectF &box, const QString &url, bo
             = web ? AppNetworkImageProvider::source(url, 3) : getImageProvider(url, kItemDefaultPicture);
         painter.setClipPath(clip);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        if (ImageLoader::instance().paint(painter, box, source, ImageFit::contain)) {
+        const bool drawn = source.kind == ImageSource::Kind::asset
+            ? ImageLoader::instance().paint(painter, box, source, ImageFit::contain)
+            : paintItemThumbnail(painter, box, source);
+        if (drawn) {
             painter.restore();
             return;
         }

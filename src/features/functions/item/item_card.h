@@ -40,6 +40,10 @@ std::optional<QRectF> rowQuickUseRect(const QRectF &rect, const ItemCardData &da
 std::optional<QRectF> tileQuickUseRect(const QRectF &rect, const ItemCardData &data);
 std::optional<QRectF> couponUseRect(const QRectF &rect, const ItemCardData &data, const Style &style);
 
+// Forgets the photos scaled for the cards (with the picture loader's own
+// cache, after a restore replaced the picture store).
+void clearThumbnails();
+
 // The item's first picture, or the default one at 0.68 of the square.
 void paintItemImage(QPainter &painter, const QRectF &box, const QString &url, bool border, double radius,
                     const Style &style);

@@ -336,10 +336,16 @@ void ItemManagerPage::rebuild()
 {
     if (!controller_)
         return;
-    if (groupsDirty_ || shownGroups_ != controller_->groups.get()) {
-        groupsDirty_ = false;
+    if (shownGroups_ != controller_->groups.get()) {
         rebuildTabs();
+    } else if (groupsDirty_) {
+        // The same groups read again: the tabs stay, the controller gets them back.
+        QList<QWidget *> keys;
+        for (QPushButton *tab : tabs_)
+            keys.append(tab);
+        controller_->attachTabStrip(strip_, keys);
     }
+    groupsDirty_ = false;
     rebuildPages();
 }
 
