@@ -94,9 +94,10 @@ QList<AssetBean> gallerySampleItems()
     };
 }
 
-QWidget *gallerySampleViewer(int viewType, bool archived, QList<AssetBean> items)
+QWidget *gallerySampleViewer(int viewType, bool archived, QList<AssetBean> items, bool isDialog = false)
 {
     ItemsViewerOptions options;
+    options.isDialog = isDialog;
     options.assets = std::move(items);
     options.viewType = viewType;
     options.isArchived = archived;
@@ -114,6 +115,8 @@ const GalleryRegistration itemListSample(QStringLiteral("items"), QStringLiteral
         {QStringLiteral("grid"), galleryFixedWidth(gallerySampleViewer(2, false, gallerySampleItems()), 420)},
         {QStringLiteral("archived, the grey header"),
          galleryFixedWidth(gallerySampleViewer(1, true, gallerySampleItems().mid(1, 1)), 420)},
+        {QStringLiteral("grid in a dialog"),
+         galleryFixedWidth(gallerySampleViewer(2, false, gallerySampleItems().mid(0, 3), true), 420)},
     }));
 });
 
