@@ -7,9 +7,11 @@
 #include "common/translation_service.h"
 #include "features/functions/item/item_manager_controller.h"
 #include "widgets/app_icons.h"
+#include "widgets/dialogs/zy_dialog.h"
 #include "widgets/zy_checkbox.h"
 #include "widgets/zy_icon_button.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -164,7 +166,11 @@ bool ItemSelectionOverlay::eventFilter(QObject *watched, QEvent *event)
             place();
         if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
             auto *key = static_cast<QKeyEvent *>(event);
-            if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+            // Escape belongs to a dialog or sheet over the page, and to a
+            // running action's questions.
+            QWidget *focused = QApplication::focusWidget();
+            const bool inDialog = focused && isInZyDialog(focused);
+            if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier && !inDialog && !bottomOut_) {
                 if (event->type() == QEvent::KeyPress)
                     hide();
                 event->accept();

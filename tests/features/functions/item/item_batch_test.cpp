@@ -35,6 +35,7 @@
 #include "support/signed_in_user.h"
 #include "support/widget_actions.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QImage>
 #include <QPushButton>
@@ -311,11 +312,26 @@ TEST_F(ItemBatchTest, TheOverlaySelectsAllAndKeepsItsBarUntilAnActionSucceeds)
     EXPECT_EQ(overlay.selectedIds.get(), (QList<qint64> {b}));
     window->waitUntilClear();
 
+    // Escape during an action's question leaves the selection alone.
+    QCoro::Task<bool> asked = overlay.runArchive();
+    ASSERT_NE(window->settledView<AlertDialogView>(), nullptr);
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window->get(), Qt::Key_Escape);
+    EXPECT_TRUE(overlay.isShowing.get());
+    ASSERT_NO_FATAL_FAILURE(confirm(false));
+    EXPECT_FALSE(awaitTask(std::move(asked)));
+    window->waitUntilClear();
+
     QCoro::Task<bool> done = overlay.runArchive();
     ASSERT_NO_FATAL_FAILURE(confirm(true));
     EXPECT_TRUE(awaitTask(std::move(done)));
     EXPECT_FALSE(overlay.isShowing.get());
     EXPECT_TRUE(overlay.selectedIds.get().isEmpty());
+
+    // Escape over the page closes the bars.
+    overlay.selectedIds.set({a});
+    ASSERT_TRUE(overlay.show(false));
+    QTest::keyClick(window->get(), Qt::Key_Escape);
+    EXPECT_FALSE(overlay.isShowing.get());
 }
 
 TEST_F(ItemBatchTest, TheArchivedPageRestoresBySwipeAndAFailedRestoreComesBack)
