@@ -5,6 +5,7 @@
 
 #include "core/db/beans/asset_extra.h"
 #include "features/functions/item/asset_location_hierarchy.h"
+#include "features/functions/item/item_card_texts.h"
 #include "features/functions/item/item_extra_reading.h"
 
 #include <nlohmann/json.hpp>
@@ -34,6 +35,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     (void)ItemExtraReading::typeName(item);
     (void)ItemExtraReading::countAvg(item);
     (void)ItemExtraReading::dailyAvgAt(item, QDateTime(QDate(2026, 2, 1), QTime(9, 0)));
+    // A card's texts, a coupon's condition and validity included, read any extra.
+    const QDateTime seen(QDate(2026, 2, 1), QTime(9, 0));
+    for (const qint64 type : {5, 2, 7}) {
+        item.type = type;
+        item.updateTime = QDateTime(QDate(2026, 2, 5), QTime(8, 0));
+        (void)ItemCardData::of(item, seen, 3, QStringLiteral("en_US"));
+    }
+    (void)ItemCardTexts::couponCondition(QString::fromUtf8(bytes));
 
     // Lines are stored locations; a line with a tab is a rename (old, new).
     const QStringList lines = QString::fromUtf8(bytes).split(QLatin1Char('\n'));

@@ -41,6 +41,7 @@
 #include "features/functions/loan/loan_routes.h"
 #include "features/functions/invoice/invoice_routes.h"
 #include "features/functions/reimburse/reimburse_routes.h"
+#include "features/functions/item/item_routes.h"
 #include "features/functions/subscription/subscription_routes.h"
 #include "features/functions/member/member_edit_dialog.h"
 #include "features/functions/member/member_manager_page.h"
@@ -529,6 +530,7 @@ void registerAppRoutes()
     installContactMerchantScreens();
     installLoanPages();
     installSubscriptionPages();
+    installItemPages();
     installReimbursePages();
     installInvoicePages();
     installLogin();

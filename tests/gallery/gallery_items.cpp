@@ -1,11 +1,15 @@
-// The item screens that rename and pick storage locations and values, as
-// they open over a page.
+// The item screens: the item lists' cards and viewer, the type dialog, and
+// the sheets that rename and pick storage locations and values, as they open
+// over a page.
 #include "gallery.h"
 
 #include "features/functions/item/asset_column_values_manage_dialog.h"
 #include "features/functions/item/asset_location_manage_dialog.h"
 #include "features/functions/item/asset_location_sheet.h"
+#include "features/functions/item/item_manager_page.h"
+#include "features/functions/item/items_viewer.h"
 
+#include <QDateTime>
 #include <QLineEdit>
 
 namespace {
@@ -54,6 +58,81 @@ const GalleryRegistration valueRenameSample(QStringLiteral("items"), QStringLite
                                                              {QStringLiteral("清洁"), QStringLiteral("零食")}),
                            420)},
     }));
+});
+
+AssetBean gallerySampleItem(qint64 aid, qint64 type, const QString &name, double cost, int boughtDaysAgo,
+                            std::optional<int> expiresInDays, const QString &extra, std::optional<qint64> del = {})
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    AssetBean item;
+    item.aid = aid;
+    item.type = type;
+    item.name = name;
+    item.totalCost = cost;
+    item.quantity = 2;
+    item.date = now.addDays(-boughtDaysAgo);
+    if (expiresInDays)
+        item.updateTime = now.addDays(*expiresInDays);
+    item.extra = extra;
+    item.del = del;
+    return item;
+}
+
+QList<AssetBean> gallerySampleItems()
+{
+    const QString used = QStringLiteral(R"({"usedEndDate":%1,"custom_fields":{"使用条件":"新人专享"}})")
+                             .arg(QDateTime::currentDateTime().addDays(-1).toMSecsSinceEpoch());
+    return {
+        gallerySampleItem(1, 7, QStringLiteral("全脂牛奶"), 12.5, 3, 2, R"({"quick_use_mode":1,"quick_use_step":1})"),
+        gallerySampleItem(2, 2, QStringLiteral("降噪耳机"), 1299, 200, 200, R"({"target_mode":2,"target_days":365})"),
+        gallerySampleItem(3, 5, QStringLiteral("满减券"), 20, 5, 3,
+                          R"({"custom_fields":{"使用条件":"99.50元","使用规则":"仅限线上商城使用"}})"),
+        gallerySampleItem(4, 5, QStringLiteral("咖啡券"), 8, 5, 30, used),
+        gallerySampleItem(5, 5, QStringLiteral("过期券"), 5, 40, -2, R"({})"),
+        gallerySampleItem(6, 8, QStringLiteral("一本名字很长很长的小说，需要两行才能放得下的那种"), 59, 30, std::nullopt,
+                          R"({"avg_mode":0})"),
+    };
+}
+
+QWidget *gallerySampleViewer(int viewType, bool archived, QList<AssetBean> items, bool isDialog = false)
+{
+    ItemsViewerOptions options;
+    options.isDialog = isDialog;
+    options.assets = std::move(items);
+    options.viewType = viewType;
+    options.isArchived = archived;
+    options.hasArchived = !archived;
+    options.onAddTap = [](QWidget *) {};
+    auto *viewer = new ItemsViewer(std::move(options));
+    viewer->setMinimumHeight(640);
+    return viewer;
+}
+
+const GalleryRegistration itemListSample(QStringLiteral("items"), QStringLiteral("Item lists"), [] {
+    return galleryOnPage(galleryRow({
+        {QStringLiteral("list: rows, a target bar and coupons"),
+         galleryFixedWidth(gallerySampleViewer(1, false, gallerySampleItems()), 420)},
+        {QStringLiteral("grid"), galleryFixedWidth(gallerySampleViewer(2, false, gallerySampleItems()), 420)},
+        {QStringLiteral("archived, the grey header"),
+         galleryFixedWidth(gallerySampleViewer(1, true, gallerySampleItems().mid(1, 1)), 420)},
+        {QStringLiteral("grid in a dialog"),
+         galleryFixedWidth(gallerySampleViewer(2, false, gallerySampleItems().mid(0, 3), true), 420)},
+    }));
+});
+
+const GalleryRegistration itemEmptySample(QStringLiteral("items"), QStringLiteral("Item lists, empty"), [] {
+    return galleryOnPage(galleryRow({
+        {QStringLiteral("a group without items"), galleryFixedWidth(gallerySampleViewer(1, false, {}), 420)},
+        {QStringLiteral("no archived items"), galleryFixedWidth(gallerySampleViewer(1, true, {}), 420)},
+    }));
+});
+
+const GalleryRegistration itemTypeDialogSample(QStringLiteral("items"), QStringLiteral("Item type dialog"), [] {
+    const QList<ManagedItemGroup> groups {{QString(), QStringLiteral("全部"), 0},
+                                          {QStringLiteral("食品"), QStringLiteral("食品"), 7},
+                                          {QStringLiteral("数码家电"), QStringLiteral("数码家电"), 2},
+                                          {QStringLiteral("收藏"), QStringLiteral("收藏"), 4}};
+    return galleryOnPage(galleryFixedWidth(new ItemGroupManageDialog(groups, 800), 400));
 });
 
 } // namespace

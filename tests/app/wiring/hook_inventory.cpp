@@ -16,6 +16,7 @@
 #include "features/functions/book/book_share_hooks.h"
 #include "features/functions/contact/contact_page.h"
 #include "features/functions/item/item_manager_controller.h"
+#include "features/functions/item/items_viewer.h"
 #include "features/functions/subscription/subscription_manager_page.h"
 #include "features/functions/home_card_params/home_card_one_param_page.h"
 #include "features/functions/home_edit/home_card_type_sheet.h"
@@ -184,6 +185,8 @@ QList<HookEntry> hookInventory()
          [] { return heldType(ItemManagerHooks::instance().openItemEditor); }, HookDefault::standIn},
         {QStringLiteral("ItemManagerHooks::openLogEditor"),
          [] { return heldType(ItemManagerHooks::instance().openLogEditor); }, HookDefault::standIn},
+        {QStringLiteral("ItemViewerHooks::openItemDetail"),
+         [] { return heldType(ItemViewerHooks::instance().openItemDetail); }, HookDefault::standIn},
         {QStringLiteral("BillEditServices::chooseCurrency"),
          [] { return heldType(BillEditServices::instance().chooseCurrency); }, HookDefault::standIn},
         {QStringLiteral("BillEditServices::choosePhotos"),

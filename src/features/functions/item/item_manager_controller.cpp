@@ -429,8 +429,14 @@ void ItemManagerController::renameCustomTypes(const QMap<QString, QString> &rena
 
 QList<AssetBean> ItemManagerController::assetsOfGroup(const ItemGroup &group, const ItemFliter &filter) const
 {
+    return filterAssets(assets.get(), group, filter, sortType.get());
+}
+
+QList<AssetBean> ItemManagerController::filterAssets(const QList<AssetBean> &items, const ItemGroup &group,
+                                                     const ItemFliter &filter, SortType sort)
+{
     QList<AssetBean> rows;
-    for (const AssetBean &item : assets.get()) {
+    for (const AssetBean &item : items) {
         if (group.type == 4) {
             if (item.type != 4 || ItemExtraReading::assetType(item) != group.name)
                 continue;
@@ -447,7 +453,7 @@ QList<AssetBean> ItemManagerController::assetsOfGroup(const ItemGroup &group, co
             continue;
         rows.append(item);
     }
-    sortAssets(rows, sortType.get());
+    sortAssets(rows, sort);
     return rows;
 }
 
@@ -558,13 +564,14 @@ void ItemManagerController::onFliterKeywordTap(const QString &text)
     fliter.replace(changed);
 }
 
-QStringList ItemManagerController::columnOptions(const QString &column)
+QStringList ItemManagerController::columnOptions(const QString &column, bool archivedOnly)
 {
     // Only the two filter columns are ever named here.
     const QString name = column == QLatin1String("channel") ? QStringLiteral("channel") : QStringLiteral("subcategory");
     QStringList values;
     for (const SqlRow &row : dbInstance().database().rawQuery(
-             QStringLiteral("SELECT DISTINCT %1 FROM assets WHERE %1 IS NOT NULL").arg(name)))
+             QStringLiteral("SELECT DISTINCT %1 FROM assets WHERE %1 IS NOT NULL%2")
+                 .arg(name, archivedOnly ? QStringLiteral(" AND del IS NOT NULL") : QString())))
         if (const std::optional<QString> value = row.optText(name))
             values.append(*value);
     return values;
@@ -582,42 +589,50 @@ QCoro::Task<> ItemManagerController::onFliterSubcategoryTap(QWidget *context)
 
 QCoro::Task<> ItemManagerController::chooseColumnFilter(QWidget *context, bool channel)
 {
+    return chooseColumnFilterOf(context, this, &fliter, channel, false);
+}
+
+QCoro::Task<> ItemManagerController::chooseColumnFilterOf(QWidget *context, QObject *owner,
+                                                          Observable<ItemFliter> *fliter, bool channel,
+                                                          bool archivedOnly)
+{
     // The chooser opens over the main window whatever the page.
     Q_UNUSED(context);
     const QString column = channel ? QStringLiteral("channel") : QStringLiteral("subcategory");
     const auto part = [channel](ItemFliter &filter) -> std::optional<QStringList> & {
         return channel ? filter.channel : filter.subcategory;
     };
-    QPointer<ItemManagerController> self(this);
+    QPointer<QObject> self(owner);
     OptionChooseSheetInputs inputs;
     inputs.title = translate(channel ? QStringLiteral("购入渠道") : QStringLiteral("物品分类"));
-    inputs.options = columnOptions(column);
+    inputs.options = columnOptions(column, archivedOnly);
     inputs.multiple = true;
     {
-        ItemFliter current = fliter.get();
+        ItemFliter current = fliter->get();
         inputs.selected = part(current);
     }
     inputs.manageRenameColumn = channel ? OptionRenameColumn::channel : OptionRenameColumn::subcategory;
-    inputs.reloadOptionsFromDb = [column]() -> QCoro::Task<QStringList> { co_return columnOptions(column); };
-    inputs.onBatchRenamed = [self, channel](const QMap<QString, QString> &renames) {
+    inputs.reloadOptionsFromDb = [column, archivedOnly]() -> QCoro::Task<QStringList> {
+        co_return columnOptions(column, archivedOnly);
+    };
+    inputs.onBatchRenamed = [self, fliter, channel](const QMap<QString, QString> &renames) {
         if (self)
-            self->onColumnValuesRenamed(channel ? OptionRenameColumn::channel : OptionRenameColumn::subcategory,
-                                        renames);
+            renameChosenValues(*fliter, channel, renames);
     };
     const std::optional<QStringList> picked = co_await OptionChooseSheet::show(inputs);
     if (!self || !picked)
         co_return;
-    ItemFliter changed = fliter.get();
+    ItemFliter changed = fliter->get();
     if (picked->isEmpty() || picked->first().isEmpty())
         part(changed).reset();
     else
         part(changed) = *picked;
-    fliter.replace(changed);
+    fliter->replace(changed);
 }
 
-void ItemManagerController::onColumnValuesRenamed(OptionRenameColumn column, const QMap<QString, QString> &renames)
+void ItemManagerController::renameChosenValues(Observable<ItemFliter> &fliter, bool channel,
+                                               const QMap<QString, QString> &renames)
 {
-    const bool channel = column == OptionRenameColumn::channel;
     const std::optional<QStringList> &chosen = channel ? fliter.get().channel : fliter.get().subcategory;
     if (!chosen)
         return;
@@ -628,21 +643,32 @@ void ItemManagerController::onColumnValuesRenamed(OptionRenameColumn column, con
                            : fliter.get().copyWith(std::nullopt, std::nullopt, renamed));
 }
 
+void ItemManagerController::onColumnValuesRenamed(OptionRenameColumn column, const QMap<QString, QString> &renames)
+{
+    renameChosenValues(fliter, column == OptionRenameColumn::channel, renames);
+}
+
 QCoro::Task<> ItemManagerController::onFliterLocationTap(QWidget *context)
 {
-    QPointer<ItemManagerController> self(this);
+    return chooseLocationFilterOf(context, this, &fliter);
+}
+
+QCoro::Task<> ItemManagerController::chooseLocationFilterOf(QWidget *context, QObject *owner,
+                                                            Observable<ItemFliter> *fliter)
+{
+    QPointer<QObject> self(owner);
     AssetLocationSheet::Options options;
-    options.currentPath = fliter.get().location;
+    options.currentPath = fliter->get().location;
     options.onlySelect = true;
     const std::optional<QString> picked = co_await AssetLocationSheet::show(context, options);
     if (!self || !picked)
         co_return;
-    ItemFliter changed = fliter.get();
+    ItemFliter changed = fliter->get();
     if (picked->isEmpty())
         changed.location.reset();
     else
         changed = changed.copyWith(std::nullopt, *picked);
-    fliter.replace(changed);
+    fliter->replace(changed);
 }
 
 QCoro::Task<> ItemManagerController::onAddTap(QWidget *context)

@@ -154,7 +154,19 @@ public:
     void onColumnValuesRenamed(OptionRenameColumn column, const QMap<QString, QString> &renames);
     // The distinct stored values of one filter column ("channel" or
     // "subcategory"), every row included.
-    static QStringList columnOptions(const QString &column);
+    // `archivedOnly` reads the archived rows' values alone.
+    static QStringList columnOptions(const QString &column, bool archivedOnly = false);
+    // The group's items of `items` that pass the filter and the search, in
+    // the order `sort` gives; the archived page shares it.
+    static QList<AssetBean> filterAssets(const QList<AssetBean> &items, const ItemGroup &group,
+                                         const ItemFliter &filter, SortType sort);
+    // The channel or category chooser over `fliter`, as the filter buttons
+    // open it; `owner` going away ends it.
+    static QCoro::Task<> chooseColumnFilterOf(QWidget *context, QObject *owner, Observable<ItemFliter> *fliter,
+                                              bool channel, bool archivedOnly);
+    static QCoro::Task<> chooseLocationFilterOf(QWidget *context, QObject *owner, Observable<ItemFliter> *fliter);
+    static void renameChosenValues(Observable<ItemFliter> &fliter, bool channel,
+                                   const QMap<QString, QString> &renames);
 
     QCoro::Task<> onAddTap(QWidget *context);
     // False when the item has no id.
@@ -179,6 +191,15 @@ public:
 
     // The uses recorded for the item, each use log rounded to a whole number.
     static int assetUsedCount(qint64 aid);
+
+    // The batch actions of the selection overlay (item_batch_operations.cpp):
+    // each asks first, writes in one batch, announces after the commit and
+    // says the outcome in a toast; true when the rows were changed.
+    static QCoro::Task<bool> deleteItems(QList<qint64> ids);
+    static QCoro::Task<bool> moveItems(QPointer<QWidget> context, QList<qint64> ids);
+    static QCoro::Task<bool> archiveItems(QList<qint64> ids, bool archive);
+    // "aid in (?1,?2,…)" for `count` ids, bound, never spliced.
+    static QString idCondition(qsizetype count);
 
     // The page's tab strip and its tabs, one per group in shown order; the
     // page attaches them again whenever the groups change.

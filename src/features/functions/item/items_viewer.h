@@ -1,0 +1,223 @@
+#pragma once
+
+#include "core/db/beans/asset_bean.h"
+#include "features/functions/item/item_card.h"
+#include "features/functions/item/item_manager_controller.h"
+
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QTimer;
+class QVBoxLayout;
+class NumberAnimation;
+
+// The sizes of the item views, from the width they get.
+namespace ItemsViewerLayout {
+// The group strip: 36 × the font scale, within 44..72.
+int stripHeight(double fontScale);
+struct Grid
+{
+    int columns = 1;
+    double width = 0;
+    double height = 0;
+};
+// floor((W − 16) / 100) columns within 1..99, tiles (W (− 8 in a dialog)) /
+// n − 8 wide and w + max(88, 90 × scale) − 2 high.
+Grid grid(double width, bool isDialog, double fontScale);
+struct List
+{
+    int columns = 1;
+    double rowHeight = 0;
+};
+// W is the width less 16 in a dialog; max(1, (W + 8) / (328 or 292 + 8))
+// columns, rows max(90, 94 × scale) high, 18 more with two or more columns.
+List list(double width, bool selecting, bool isDialog, double fontScale);
+// The row's height for its content: a row with a cost target or a coupon
+// needs more than the bare height.
+double rowHeightFor(const AssetBean &item, double bare);
+} // namespace ItemsViewerLayout
+
+// The money figures of the header over the shown items.
+namespace ItemsViewerFigures {
+double totalCost(const QList<AssetBean> &items);
+// Items whose expiry day is 1 to 7 calendar days after today.
+int validCount(const QList<AssetBean> &items, const QDateTime &now);
+double totalDailyAvg(const QList<AssetBean> &items, const QDateTime &now);
+double totalCountAvg(const QList<AssetBean> &items);
+} // namespace ItemsViewerFigures
+
+double itemFontScale();
+
+// What the viewer shows and whom it tells.
+struct ItemsViewerOptions
+{
+    std::optional<QString> assetTypeName;
+    QList<AssetBean> assets;
+    int viewType = 1;
+    std::optional<ItemManagerController::SortType> sortType;
+    ItemFliter fliter;
+    bool hasArchived = false;
+    bool isArchived = false;
+    bool isDialog = false;
+    std::function<void(QWidget *context)> onAddTap;
+    std::function<void(QWidget *context)> onFliterLocationTap;
+    std::function<void(QWidget *context)> onFliterChannelTap;
+    std::function<void(QWidget *context)> onFliterSubcategoryTap;
+    std::function<void(const QString &keyword)> onFliterKeywordTap;
+    std::function<void(const AssetBean &item)> onUnarchiveTap;
+    std::function<void(QWidget *context, const AssetBean &item)> onUseTap;
+};
+
+// The painted cards of one item list: rows or tiles, painted where they are
+// in view; a tap opens (or toggles), a long press selects, the quick-use and
+// coupon buttons take their own taps. On the archived page a row swiped
+// towards the leading edge (or the menu key) uncovers its restore action.
+class ItemCardsView : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ItemCardsView(QWidget *parent = nullptr);
+
+    struct Callbacks
+    {
+        std::function<void(const AssetBean &)> onTap;
+        std::function<void(const AssetBean &)> onLongTap;
+        std::function<void(const AssetBean &)> onQuickUse;
+        std::function<void(const AssetBean &)> onUseTap;
+        std::function<void(const AssetBean &)> onUnarchive;
+    };
+    void setCallbacks(Callbacks callbacks) { callbacks_ = std::move(callbacks); }
+    void setItems(const QList<AssetBean> &items, int viewType, bool isArchived, bool isDialog);
+    const QList<AssetBean> &items() const { return items_; }
+    bool isGrid() const { return grid_; }
+    int columns() const { return columns_; }
+    // The card of item `index`, in this view's coordinates.
+    QRectF cardRect(int index) const;
+    int indexAt(const QPointF &point) const;
+    int focusedIndex() const { return focused_; }
+    void setFocusedIndex(int index);
+    int swipedIndex() const { return swiped_; }
+    void setSwipedIndex(int index);
+    // The data painted for a card (the number of uses read on first paint).
+    const ItemCardData &dataAt(int index);
+    int paintedCount() const { return painted_; }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+
+    static constexpr int kLongPressMs = 500;
+    static constexpr double kSwipeAction = 60;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    void relayout();
+    ItemCardPainter::Style styleFor(int index) const;
+    void activate(int index, const QPointF &at);
+    void ensureVisible(int index);
+    std::optional<QRectF> swipeActionRect(int index) const;
+
+    Callbacks callbacks_;
+    QList<AssetBean> items_;
+    QHash<int, ItemCardData> data_;
+    QList<double> rowTops_;
+    QList<double> rowHeights_;
+    bool grid_ = false;
+    bool archived_ = false;
+    bool dialog_ = false;
+    int columns_ = 1;
+    double cellWidth_ = 0;
+    double cellHeight_ = 0;
+    int focused_ = -1;
+    int swiped_ = -1;
+    int pressed_ = -1;
+    QPointF pressAt_;
+    bool longPressed_ = false;
+    bool dragging_ = false;
+    int painted_ = 0;
+    QTimer *longPress_ = nullptr;
+};
+
+// The scrolling view of one group of items: the header with the money
+// figures (hidden while selecting), the filter bar pinned at the top, the
+// cards, the count, the archived link; an empty view when nothing shows.
+class ItemsViewer : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ItemsViewer(ItemsViewerOptions options, QWidget *parent = nullptr);
+    ~ItemsViewer() override;
+
+    const ItemsViewerOptions &options() const { return options_; }
+    ItemCardsView *cards() const { return cards_; }
+    QWidget *header() const { return header_; }
+    QWidget *filterBar() const { return filterBar_; }
+    QWidget *emptyView() const { return emptyView_; }
+    QPushButton *archivedLink() const { return archivedLink_; }
+    QLabel *countLine() const { return countLine_; }
+    QList<QPushButton *> filterButtons() const { return filterButtons_; }
+    QScrollArea *scrollArea() const { return scroll_; }
+
+    void onItemTap(const AssetBean &item);
+    void onItemLongTap(const AssetBean &item);
+    // The archived link's page, with this viewer's group, filter, order and view.
+    void openArchived();
+    // New items, filter, order or view: built again where it was scrolled to.
+    void setOptions(ItemsViewerOptions options);
+    void rebuild();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *buildHeader();
+    QWidget *buildFilterBar();
+    QWidget *buildEmpty();
+    QString figuresText() const;
+    void placeFilterBar();
+    void askKeyword();
+
+    ItemsViewerOptions options_;
+    QScrollArea *scroll_ = nullptr;
+    QWidget *content_ = nullptr;
+    QVBoxLayout *column_ = nullptr;
+    QWidget *header_ = nullptr;
+    QPointer<NumberAnimation> total_;
+    QPointer<QLabel> figures_;
+    QWidget *filterBar_ = nullptr;
+    QWidget *filterSlot_ = nullptr;
+    QList<QPushButton *> filterButtons_;
+    ItemCardsView *cards_ = nullptr;
+    QLabel *countLine_ = nullptr;
+    QPushButton *archivedLink_ = nullptr;
+    QWidget *emptyView_ = nullptr;
+    bool selecting_ = false;
+    int pendingScroll_ = -1;
+};
+
+// What the item cards open that a later screen builds: the detail page of
+// one item. While empty a tap says "该功能即将推出".
+struct ItemViewerHooks
+{
+    static ItemViewerHooks &instance();
+    std::function<void(QWidget *context, const AssetBean &item)> openItemDetail;
+};
