@@ -34,6 +34,7 @@
 #include "features/functions/currency/currency_manager_page.h"
 #include "features/functions/home_edit/home_edit_page.h"
 #include "features/functions/item/asset_column_values_manage_dialog.h"
+#include "features/functions/item/item_routes.h"
 #include "features/functions/loan/loan_pages.h"
 #include "features/functions/loan/loan_routes.h"
 #include "features/functions/reimburse/reimburse_routes.h"
@@ -509,6 +510,7 @@ void registerAppRoutes()
     installContactMerchantScreens();
     installLoanPages();
     installSubscriptionPages();
+    installItemEditors();
     installReimbursePages();
     installLogin();
     AppPages::setRoutes({

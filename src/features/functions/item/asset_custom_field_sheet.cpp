@@ -1,0 +1,171 @@
+#include "features/functions/item/asset_custom_field_sheet.h"
+
+#include "app/zy_context_extensions.h"
+#include "common/file_logger.h"
+#include "common/toast.h"
+#include "common/translation_service.h"
+#include "core/db/app_database.h"
+#include "core/db/db.h"
+#include "core/db/sql_connection.h"
+#include "features/functions/item/item_form_rows.h"
+#include "widgets/dialogs/zy_dialog.h"
+#include "widgets/zy_cupertino_button.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+
+QList<CustomFieldItem> AssetCustomFieldSheet::historyOf(const QStringList &extras)
+{
+    QList<CustomFieldItem> items;
+    QHash<QString, int> indexOf;
+    for (const QString &text : extras) {
+        if (text.isEmpty() || text.size() > kMaxExtraLength)
+            continue;
+        const nlohmann::ordered_json map = nlohmann::ordered_json::parse(text.toStdString(), nullptr, false);
+        if (!map.is_object())
+            continue;
+        const auto fields = map.find("custom_fields");
+        if (fields == map.end())
+            continue;
+        if (!fields->is_object())
+            continue;
+        for (auto it = fields->begin(); it != fields->end(); ++it) {
+            const QString name = QString::fromStdString(it.key());
+            if (name.isEmpty())
+                continue;
+            if (const auto known = indexOf.find(name); known != indexOf.end()) {
+                ++items[*known].count;
+                continue;
+            }
+            QString value;
+            if (it->is_string())
+                value = QString::fromStdString(it->get<std::string>());
+            else if (!it->is_null())
+                value = QString::fromStdString(it->dump());
+            indexOf.insert(name, int(items.size()));
+            items.append({name, value, 1});
+        }
+    }
+    std::stable_sort(items.begin(), items.end(),
+                     [](const CustomFieldItem &a, const CustomFieldItem &b) { return a.count > b.count; });
+    return items;
+}
+
+QList<CustomFieldItem> AssetCustomFieldSheet::loadHistory()
+{
+    try {
+        QStringList extras;
+        for (const SqlRow &row : dbInstance().database().rawQuery(
+                 QStringLiteral("SELECT extra FROM assets WHERE extra IS NOT NULL AND extra != ''")))
+            if (const std::optional<QString> text = row.optText(QStringLiteral("extra")))
+                extras << *text;
+        return historyOf(extras);
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("custom field history"), error);
+        return {};
+    }
+}
+
+AssetCustomFieldSheet::AssetCustomFieldSheet(const QString &name, const QString &value, QWidget *parent)
+    : QWidget(parent)
+    , history_(loadHistory())
+{
+    setObjectName(QStringLiteral("AssetCustomFieldSheet"));
+    QPointer<AssetCustomFieldSheet> self(this);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 12, 16, 16);
+    column->setSpacing(10);
+    auto *title = ItemFormRows::label(translate(QStringLiteral("自定义属性")), std::nullopt, 17, QFont::DemiBold);
+    title->setAlignment(Qt::AlignCenter);
+    column->addWidget(title);
+    if (!history_.isEmpty()) {
+        column->addWidget(ItemFormRows::label(translate(QStringLiteral("常用属性")), ZyContextExtensions::color54(this), 12));
+        auto *chips = new QWidget;
+        auto *chipRow = new QHBoxLayout(chips);
+        chipRow->setContentsMargins(0, 0, 0, 0);
+        chipRow->setSpacing(6);
+        for (const CustomFieldItem &entry : history_) {
+            const QString text = entry.count > 1 ? QStringLiteral("%1  %2").arg(entry.name).arg(entry.count) : entry.name;
+            auto *chip = new ZyCupertinoButton(ItemFormRows::label(text, std::nullopt, 13), [self, entry] {
+                if (self)
+                    self->chooseHistory(entry);
+            });
+            chip->setObjectName(QStringLiteral("CustomFieldChip"));
+            chip->setAccessibleName(entry.name);
+            chip->setFixedHeight(30);
+            chip->setStyleSheet(QStringLiteral("background: rgba(128,128,128,40); border-radius: 8px; padding: 0 8px;"));
+            chipRow->addWidget(chip);
+        }
+        chipRow->addStretch(1);
+        auto *scroller = ItemFormRows::scroll(chips);
+        scroller->setFixedHeight(34);
+        scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        column->addWidget(scroller);
+    }
+    const auto field = [&](const QString &text, const char *hint) {
+        auto *edit = new QLineEdit(text);
+        edit->setPlaceholderText(translate(QString::fromUtf8(hint)));
+        edit->setAccessibleName(translate(QString::fromUtf8(hint)));
+        edit->setMinimumHeight(40);
+        column->addWidget(edit);
+        return edit;
+    };
+    name_ = field(name, "属性名");
+    value_ = field(value, "属性值");
+    name_->setObjectName(QStringLiteral("CustomFieldName"));
+    value_->setObjectName(QStringLiteral("CustomFieldValue"));
+    connect(value_, &QLineEdit::returnPressed, this, [this] { confirm(); });
+    auto *buttons = new QHBoxLayout;
+    auto *cancel = new ZyCupertinoButton(ItemFormRows::label(translate(QStringLiteral("取消"))), [self] {
+        if (self)
+            closeZyDialog(self);
+    });
+    auto *ok = new ZyCupertinoButton(
+        ItemFormRows::label(translate(QStringLiteral("确定")), ZyContextExtensions::tintColor(this)), [self] {
+            if (self)
+                self->confirm();
+        });
+    ok->setObjectName(QStringLiteral("CustomFieldConfirm"));
+    buttons->addWidget(cancel, 1);
+    buttons->addWidget(ok, 1);
+    column->addLayout(buttons);
+}
+
+QCoro::Task<std::optional<QPair<QString, QString>>> AssetCustomFieldSheet::show(QWidget *context, QString name,
+                                                                               QString value)
+{
+    auto *sheet = new AssetCustomFieldSheet(name, value);
+    ZyDialogOptions options;
+    options.showHeader = false;
+    options.constraints = SizeLimits {0, 400, 0, std::numeric_limits<double>::infinity()};
+    const std::optional<QVariant> result = co_await showZyDialog(context, sheet, options);
+    if (!result || result->toStringList().size() != 2)
+        co_return std::nullopt;
+    const QStringList pair = result->toStringList();
+    co_return QPair<QString, QString>(pair.at(0), pair.at(1));
+}
+
+void AssetCustomFieldSheet::chooseHistory(const CustomFieldItem &entry)
+{
+    name_->setText(entry.name);
+    value_->setText(entry.value);
+    value_->setFocus();
+}
+
+void AssetCustomFieldSheet::confirm()
+{
+    if (name_->text().isEmpty() || value_->text().isEmpty()) {
+        showToast(translate(QStringLiteral("请输入完整的信息")));
+        return;
+    }
+    closeZyDialog(this, QVariant(QStringList {name_->text(), value_->text()}));
+}
