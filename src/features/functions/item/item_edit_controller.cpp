@@ -280,17 +280,23 @@ QCoro::Task<> ItemEditController::onPhotoAiCutout(QWidget *context, ItemEditPhot
         co_return;
     QPointer<ItemEditController> self(this);
     const std::optional<QString> cut = co_await AiBackgroundRemovalDialog::show(context, photo.path);
-    if (!self || !cut || cut->isEmpty() || *cut == photo.path)
-        co_return;
+    if (self && cut)
+        applyCutout(photo, *cut);
+}
+
+void ItemEditController::applyCutout(const ItemEditPhoto &photo, const QString &cut)
+{
+    if (cut.isEmpty() || cut == photo.path)
+        return;
     QList<ItemEditPhoto> list = photos.get();
     for (ItemEditPhoto &entry : list) {
         if (entry.path != photo.path)
             continue;
         removeOwn(photo.path);
-        adoptOwnFile(*cut);
-        entry = entry.copyWith(*cut);
+        adoptOwnFile(cut);
+        entry = entry.copyWith(cut);
         setPhotos(std::move(list));
-        co_return;
+        return;
     }
 }
 
@@ -299,10 +305,17 @@ bool ItemEditController::isPresetField(const QString &name) const
     return !isModify() && item.get().type != 4 && ItemTypeForm::of(item.get().type).presetFields.contains(name);
 }
 
-QList<QPair<QString, QString>> ItemEditController::customFieldRows(bool *) const
+QList<QPair<QString, QString>> ItemEditController::customFieldRows() const
 {
     QList<QPair<QString, QString>> rows;
-    const nlohmann::ordered_json stored = extra().customFields();
+    nlohmann::ordered_json stored;
+    try {
+        stored = extra().customFields();
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("item custom fields"), error);
+    }
+    if (!stored.is_object())
+        stored = nlohmann::ordered_json::object();
     const auto valueOf = [&](const QString &name) -> QString {
         const auto found = stored.find(name.toStdString());
         if (found == stored.end() || found->is_null())
@@ -324,9 +337,7 @@ QList<QPair<QString, QString>> ItemEditController::customFieldRows(bool *) const
 QCoro::Task<> ItemEditController::onCustomFieldTap(QWidget *context, QString name, QString value, bool preset)
 {
     QPointer<ItemEditController> self(this);
-    nlohmann::ordered_json fields = extra().customFields();
-    if (!fields.is_object())
-        fields = nlohmann::ordered_json::object();
+    nlohmann::ordered_json fields = storedFields();
     if (preset) {
         TextFieldDialogOptions options;
         options.defaultText = value;
@@ -343,11 +354,22 @@ QCoro::Task<> ItemEditController::onCustomFieldTap(QWidget *context, QString nam
     changeExtra([&](AssetExtra &values) { values.setCustomFields(fields); });
 }
 
+nlohmann::ordered_json ItemEditController::storedFields() const
+{
+    try {
+        const nlohmann::ordered_json fields = extra().customFields();
+        if (fields.is_object())
+            return fields;
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("item custom fields"), error);
+    }
+    return nlohmann::ordered_json::object();
+}
+
 void ItemEditController::onCustomFieldDelete(const QString &name)
 {
-    nlohmann::ordered_json fields = extra().customFields();
-    if (fields.is_object())
-        fields.erase(name.toStdString());
+    nlohmann::ordered_json fields = storedFields();
+    fields.erase(name.toStdString());
     changeExtra([&](AssetExtra &values) { values.setCustomFields(fields); });
 }
 

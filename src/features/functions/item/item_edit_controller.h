@@ -8,6 +8,8 @@
 
 #include <QStringList>
 
+#include <nlohmann/json.hpp>
+
 #include <QCoro/QCoroTask>
 
 #include <functional>
@@ -82,6 +84,8 @@ public:
     // (`from` past the photos) moves nothing and says what it is.
     void onPhotoReorder(int from, int to);
     QCoro::Task<> onPhotoAiCutout(QWidget *context, ItemEditPhoto photo);
+    // The cut-out dialog's picture replaces the photo and its file.
+    void applyCutout(const ItemEditPhoto &photo, const QString &cutPath);
     // A picture file made for this editor (picked, cut out, downloaded).
     void adoptOwnFile(const QString &path);
     bool isOwnFile(const QString &path) const;
@@ -89,7 +93,7 @@ public:
     QCoro::Task<> onCustomFieldTap(QWidget *context, QString name, QString value, bool preset);
     void onCustomFieldDelete(const QString &name);
     // The custom field rows: presets (new items only) then the stored ones.
-    QList<QPair<QString, QString>> customFieldRows(bool *presetFlags = nullptr) const;
+    QList<QPair<QString, QString>> customFieldRows() const;
     bool isPresetField(const QString &name) const;
 
     QCoro::Task<> onValidFromTap(QWidget *context);
@@ -139,6 +143,7 @@ private:
     void setPhotos(QList<ItemEditPhoto> list);
     void removeOwn(const QString &path);
     QCoro::Task<> chooseColumnValue(bool channel);
+    nlohmann::ordered_json storedFields() const;
 
     std::unique_ptr<BillImageMixin> images_;
     bool saving_ = false;
