@@ -17,6 +17,8 @@
 #include "features/functions/item/item_edit_controller.h"
 #include "features/functions/item/item_edit_page.h"
 #include "features/functions/item/validity_period_dialog.h"
+#include "features/home/home_shell_controller.h"
+#include "features/home/more/overview_more.h"
 
 #include <gtest/gtest.h>
 
@@ -71,6 +73,18 @@ protected:
         item = *dbInstance().dao<AssetBeanDao>().assetOf(*phone.aid);
     }
 
+    // A page of the main window's navigator, for the pages it pushes.
+    QWidget *navigatorPage()
+    {
+        HomeShellController::find()->changeTab(Shell::AppPage::more);
+        OverviewMore *more = nullptr;
+        processEventsUntil([&] {
+            more = app->findChild<OverviewMore *>(QStringLiteral("OverviewMore"));
+            return more && more->isVisible();
+        });
+        return more;
+    }
+
     void closeWithEscape(QWidget *shown)
     {
         if (shown)
@@ -86,11 +100,13 @@ TEST_P(ItemEditScreenTest, EveryItemEditorAndTheDetailPageShowWhatTheyPaint)
     openMainWindow();
     QWidget *window = app.get();
 
-    QCoro::Task<> adding = ItemEditPage::show(window, 7, std::nullopt);
+    QWidget *pages = navigatorPage();
+    ASSERT_NE(pages, nullptr);
+    QCoro::Task<> adding = ItemEditPage::show(pages, 7, std::nullopt);
     expectPageShown(waitForShown<ItemEditPage>(), QStringLiteral("item-editor-new-food"));
     closeWithEscape(waitForShown<ItemEditPage>());
 
-    QCoro::Task<std::optional<AssetBean>> editing = ItemEditPage::open(window, item.copy(), {});
+    QCoro::Task<std::optional<AssetBean>> editing = ItemEditPage::open(pages, item.copy(), {});
     expectPageShown(waitForShown<ItemEditPage>(), QStringLiteral("item-editor-digital"));
     closeWithEscape(waitForShown<ItemEditPage>());
 
@@ -128,7 +144,7 @@ TEST_P(ItemEditScreenTest, EveryItemEditorAndTheDetailPageShowWhatTheyPaint)
     expectPageShown(waitForShown<AssetUseLogSheet>(), QStringLiteral("item-use-sheet"));
     closeWithEscape(waitForShown<AssetUseLogSheet>());
 
-    QCoro::Task<> detail = ItemDetailPage::show(window, item);
+    QCoro::Task<> detail = ItemDetailPage::show(pages, item);
     ItemDetailPage *page = waitForShown<ItemDetailPage>();
     ASSERT_NE(page, nullptr);
     processEventsUntil([&] { return page->tabRows().size() >= 2; });

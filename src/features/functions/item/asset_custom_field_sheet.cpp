@@ -94,19 +94,25 @@ AssetCustomFieldSheet::AssetCustomFieldSheet(const QString &name, const QString 
         chipRow->setSpacing(6);
         for (const CustomFieldItem &entry : history_) {
             const QString text = entry.count > 1 ? QStringLiteral("%1  %2").arg(entry.name).arg(entry.count) : entry.name;
-            auto *chip = new ZyCupertinoButton(ItemFormRows::label(text, std::nullopt, 13), [self, entry] {
+            QLabel *face = ItemFormRows::label(text, std::nullopt, 13);
+            face->setObjectName(QStringLiteral("CustomFieldChipFace"));
+            face->setFixedHeight(28);
+            face->setStyleSheet(QStringLiteral(
+                "#CustomFieldChipFace { background: rgba(128,128,128,45); border-radius: 8px; padding: 0 10px; }"));
+            auto *chip = new ZyCupertinoButton(face, [self, entry] {
                 if (self)
                     self->chooseHistory(entry);
             });
             chip->setObjectName(QStringLiteral("CustomFieldChip"));
             chip->setAccessibleName(entry.name);
-            chip->setFixedHeight(30);
-            chip->setStyleSheet(QStringLiteral("background: rgba(128,128,128,40); border-radius: 8px; padding: 0 8px;"));
             chipRow->addWidget(chip);
         }
         chipRow->addStretch(1);
         auto *scroller = ItemFormRows::scroll(chips);
-        scroller->setFixedHeight(34);
+        scroller->setWidgetResizable(false);
+        chips->adjustSize();
+        scroller->setFixedHeight(chips->sizeHint().height() + 4);
+        scroller->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         column->addWidget(scroller);
@@ -116,6 +122,8 @@ AssetCustomFieldSheet::AssetCustomFieldSheet(const QString &name, const QString 
         edit->setPlaceholderText(translate(QString::fromUtf8(hint)));
         edit->setAccessibleName(translate(QString::fromUtf8(hint)));
         edit->setMinimumHeight(40);
+        edit->setStyleSheet(QStringLiteral("QLineEdit { background: rgba(128,128,128,28); border: none; "
+                                           "border-radius: 10px; padding: 0 10px; }"));
         column->addWidget(edit);
         return edit;
     };
@@ -138,6 +146,7 @@ AssetCustomFieldSheet::AssetCustomFieldSheet(const QString &name, const QString 
     buttons->addWidget(cancel, 1);
     buttons->addWidget(ok, 1);
     column->addLayout(buttons);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
 }
 
 QCoro::Task<std::optional<QPair<QString, QString>>> AssetCustomFieldSheet::show(QWidget *context, QString name,
