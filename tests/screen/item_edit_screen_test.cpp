@@ -17,6 +17,7 @@
 #include "features/functions/item/item_edit_controller.h"
 #include "features/functions/item/item_edit_page.h"
 #include "features/functions/item/validity_period_dialog.h"
+#include "widgets/response_layouts/responsive_dialog_opener.h"
 #include "features/home/home_shell_controller.h"
 #include "features/home/more/overview_more.h"
 
@@ -34,6 +35,7 @@ protected:
         AppearanceScreenTest::SetUp();
         if (IsSkipped())
             return;
+        installResponsiveDialogOpener();
         AssetBean phone;
         phone.type = 2;
         phone.name = QStringLiteral("降噪耳机");
@@ -85,6 +87,12 @@ protected:
         return more;
     }
 
+    void TearDown() override
+    {
+        setResponsiveDialogOpener({});
+        AppearanceScreenTest::TearDown();
+    }
+
     void closeWithEscape(QWidget *shown)
     {
         if (shown)
@@ -100,8 +108,7 @@ TEST_P(ItemEditScreenTest, EveryItemEditorAndTheDetailPageShowWhatTheyPaint)
     openMainWindow();
     QWidget *window = app.get();
 
-    QWidget *pages = navigatorPage();
-    ASSERT_NE(pages, nullptr);
+    QWidget *pages = window;
     QCoro::Task<> adding = ItemEditPage::show(pages, 7, std::nullopt);
     expectPageShown(waitForShown<ItemEditPage>(), QStringLiteral("item-editor-new-food"));
     closeWithEscape(waitForShown<ItemEditPage>());

@@ -13,10 +13,12 @@
 #include "features/functions/item/item_detail_controller.h"
 #include "features/functions/item/item_edit_controller.h"
 #include "features/functions/item/item_edit_page.h"
+#include "widgets/response_layouts/responsive_dialog_opener.h"
 
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QTest>
 
 namespace {
 
@@ -159,6 +161,43 @@ TEST_F(ItemPagesTest, TheDetailFiguresFollowTheItem)
         EXPECT_TRUE(page.tabRows().first().startsWith(QStringLiteral("创建")));
         EXPECT_FALSE(page.tabRows().first().contains(QLatin1Char('+')));
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ItemPagesTest, TheEditorAndTheDetailPageOpenOverTheWindowAndClose)
+{
+    // The program's own dialog, as the application opens pages without a
+    // navigator around them.
+    installResponsiveDialogOpener();
+    DialogTestWindow window;
+    QCoro::Task<> adding = ItemEditPage::show(window.get(), 7, std::nullopt);
+    ItemEditPage *editor = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] {
+        editor = window.get()->findChild<ItemEditPage *>();
+        return editor && editor->isVisible();
+    }));
+    EXPECT_EQ(editor->controller()->item.get().type, 7);
+    QTest::keyClick(editor, Qt::Key_Escape);
+    EXPECT_TRUE(processEventsUntil([&] { return !window.get()->findChild<ItemEditPage *>(); }));
+    EXPECT_FALSE(PageControllerRegistry::instance().isRegistered<ItemEditController>());
+
+    const AssetBean item = stored([](AssetBean &) {});
+    QCoro::Task<> showing = ItemDetailPage::show(window.get(), item);
+    ItemDetailPage *page = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] {
+        page = window.get()->findChild<ItemDetailPage *>();
+        return page && page->isVisible();
+    }));
+    const QString tag = page->controllerTag();
+    EXPECT_EQ(tag, QStringLiteral("item_detail_") + QString::number(*item.aid));
+    EXPECT_NE(PageControllerRegistry::instance().find<ItemDetailController>(tag), nullptr);
+    QTest::keyClick(page, Qt::Key_Escape);
+    EXPECT_TRUE(processEventsUntil([&] { return !window.get()->findChild<ItemDetailPage *>(); }));
+    EXPECT_EQ(PageControllerRegistry::instance().find<ItemDetailController>(tag), nullptr);
+    setResponsiveDialogOpener({});
 }
 
 } // namespace
