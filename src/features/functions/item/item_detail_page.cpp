@@ -31,6 +31,7 @@
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
@@ -68,6 +69,37 @@ protected:
 private:
     double progress_;
     QColor color_;
+};
+
+// A row that runs its action on a click, Enter or Space, as a whole.
+class ItemTapRow : public QWidget
+{
+public:
+    explicit ItemTapRow(std::function<void()> onTap)
+        : onTap_(std::move(onTap))
+    {
+        setFocusPolicy(Qt::StrongFocus);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (rect().contains(event->position().toPoint()) && onTap_)
+            onTap_();
+    }
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)
+            && onTap_) {
+            onTap_();
+            return;
+        }
+        QWidget::keyPressEvent(event);
+    }
+
+private:
+    std::function<void()> onTap_;
 };
 
 QString itemQuantityText(double value)
@@ -355,12 +387,15 @@ void ItemDetailPage::rebuildBase()
         cellColumn->addWidget(ItemFormRows::label(label, dim, 12));
         auto *valueLine = new QHBoxLayout;
         valueLine->setSpacing(3);
+        QLabel *unitLabel = valueUnit.isEmpty() ? nullptr : ItemFormRows::label(valueUnit, dim, 11);
         QLabel *shownValue = ItemFormRows::label(value, color, 15, QFont::Bold);
-        shownValue->setWordWrap(true);
-        shownValue->setMaximumWidth(100);
+        // One line, cut with an ellipsis where it does not fit beside its unit.
+        const int room = 100 - (unitLabel ? unitLabel->sizeHint().width() + 3 : 0);
+        shownValue->setText(shownValue->fontMetrics().elidedText(value, Qt::ElideRight, std::max(24, room)));
+        shownValue->setToolTip(value);
         valueLine->addWidget(shownValue);
-        if (!valueUnit.isEmpty())
-            valueLine->addWidget(ItemFormRows::label(valueUnit, dim, 11), 0, Qt::AlignBottom);
+        if (unitLabel)
+            valueLine->addWidget(unitLabel, 0, Qt::AlignBottom);
         valueLine->addStretch(1);
         cellColumn->addLayout(valueLine);
         if (!second.isEmpty())
@@ -565,7 +600,12 @@ QWidget *ItemDetailPage::useRow(const AssetLog &log)
 {
     QPointer<ItemDetailPage> self(this);
     const QColor dim = ZyContextExtensions::color54(this);
-    auto *holder = new QWidget;
+    auto *holder = new ItemTapRow([self, log] {
+        if (self)
+            self->run([log](ItemDetailController *c, QWidget *page) { return c->onUseLogEditTap(page, log); });
+    });
+    holder->setObjectName(QStringLiteral("ItemDetailUseRow"));
+    holder->setAccessibleName(translate(QStringLiteral("编辑使用记录")));
     auto *column = new QVBoxLayout(holder);
     column->setContentsMargins(8, 6, 12, 6);
     auto *line = new QHBoxLayout;
@@ -604,13 +644,7 @@ QWidget *ItemDetailPage::useRow(const AssetLog &log)
         column->addLayout(indent);
     }
     rowTexts_ << texts.join(QLatin1Char(' '));
-    auto *tap = new ZyCupertinoButton(holder, [self, log] {
-        if (self)
-            self->run([log](ItemDetailController *c, QWidget *page) { return c->onUseLogEditTap(page, log); });
-    });
-    tap->setObjectName(QStringLiteral("ItemDetailUseRow"));
-    tap->setAccessibleName(translate(QStringLiteral("编辑使用记录")));
-    return new ZyCard(tap);
+    return new ZyCard(holder);
 }
 
 void ItemDetailPage::rebuildTab()
