@@ -18,46 +18,6 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include <nlohmann/json.hpp>
-
-#include <algorithm>
-
-QList<CustomFieldItem> AssetCustomFieldSheet::historyOf(const QStringList &extras)
-{
-    QList<CustomFieldItem> items;
-    QHash<QString, int> indexOf;
-    for (const QString &text : extras) {
-        if (text.isEmpty() || text.size() > kMaxExtraLength)
-            continue;
-        const nlohmann::ordered_json map = nlohmann::ordered_json::parse(text.toStdString(), nullptr, false);
-        if (!map.is_object())
-            continue;
-        const auto fields = map.find("custom_fields");
-        if (fields == map.end())
-            continue;
-        if (!fields->is_object())
-            continue;
-        for (auto it = fields->begin(); it != fields->end(); ++it) {
-            const QString name = QString::fromStdString(it.key());
-            if (name.isEmpty())
-                continue;
-            if (const auto known = indexOf.find(name); known != indexOf.end()) {
-                ++items[*known].count;
-                continue;
-            }
-            QString value;
-            if (it->is_string())
-                value = QString::fromStdString(it->get<std::string>());
-            else if (!it->is_null())
-                value = QString::fromStdString(it->dump());
-            indexOf.insert(name, int(items.size()));
-            items.append({name, value, 1});
-        }
-    }
-    std::stable_sort(items.begin(), items.end(),
-                     [](const CustomFieldItem &a, const CustomFieldItem &b) { return a.count > b.count; });
-    return items;
-}
 
 QList<CustomFieldItem> AssetCustomFieldSheet::loadHistory()
 {
@@ -67,7 +27,7 @@ QList<CustomFieldItem> AssetCustomFieldSheet::loadHistory()
                  QStringLiteral("SELECT extra FROM assets WHERE extra IS NOT NULL AND extra != ''")))
             if (const std::optional<QString> text = row.optText(QStringLiteral("extra")))
                 extras << *text;
-        return historyOf(extras);
+        return customFieldHistoryOf(extras);
     } catch (const std::exception &error) {
         logError(QStringLiteral("custom field history"), error);
         return {};

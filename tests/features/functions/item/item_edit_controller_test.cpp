@@ -374,11 +374,11 @@ TEST(ItemCustomFieldHistory, CountsNamesOverRowsAndSkipsBadOnes)
         QStringLiteral(R"({"custom_fields": {"颜色": "蓝", "尺寸": null}})"),
         QStringLiteral(R"([1, 2])"),
     };
-    const QList<CustomFieldItem> history = AssetCustomFieldSheet::historyOf(extras);
+    const QList<CustomFieldItem> history = customFieldHistoryOf(extras);
     EXPECT_EQ(history, (QList<CustomFieldItem> {{QStringLiteral("颜色"), QStringLiteral("红"), 2},
                                                 {QStringLiteral("尺寸"), QStringLiteral("L"), 2}}));
-    EXPECT_TRUE(AssetCustomFieldSheet::historyOf({}).isEmpty());
-    EXPECT_TRUE(AssetCustomFieldSheet::historyOf({QString(AssetCustomFieldSheet::kMaxExtraLength + 1, QLatin1Char(' '))})
+    EXPECT_TRUE(customFieldHistoryOf({}).isEmpty());
+    EXPECT_TRUE(customFieldHistoryOf({QString(kMaxCustomFieldExtraLength + 1, QLatin1Char(' '))})
                     .isEmpty());
 }
 
