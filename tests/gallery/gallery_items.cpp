@@ -1,10 +1,12 @@
-// The item screens that rename and pick storage locations and values, as
-// they open over a page.
+// The item screens that rename and pick storage locations and values, the
+// validity period dialog and the custom field sheet, as they open over a page.
 #include "gallery.h"
 
 #include "features/functions/item/asset_column_values_manage_dialog.h"
 #include "features/functions/item/asset_location_manage_dialog.h"
+#include "features/functions/item/asset_custom_field_sheet.h"
 #include "features/functions/item/asset_location_sheet.h"
+#include "features/functions/item/validity_period_dialog.h"
 
 #include <QLineEdit>
 
@@ -53,6 +55,37 @@ const GalleryRegistration valueRenameSample(QStringLiteral("items"), QStringLite
          galleryFixedWidth(new AssetColumnValuesManageDialog(OptionRenameColumn::subcategory, QStringLiteral("分类"),
                                                              {QStringLiteral("清洁"), QStringLiteral("零食")}),
                            420)},
+    }));
+});
+
+} // namespace
+
+namespace {
+
+const GalleryRegistration validitySample(QStringLiteral("items"), QStringLiteral("Validity period"), [] {
+    const QDateTime start(QDate(2026, 3, 1), QTime(0, 0));
+    return galleryOnPage(galleryRow({
+        {QStringLiteral("relative, 1 year"),
+         galleryFixedWidth(new ValidityPeriodDialog({start, std::nullopt, QStringLiteral("3,1")}, QStringLiteral("3,1"),
+                                                    QStringLiteral("保修日期"), QStringLiteral("保修期")),
+                           350)},
+        {QStringLiteral("relative, no start"),
+         galleryFixedWidth(new ValidityPeriodDialog({std::nullopt, std::nullopt, QStringLiteral("2,3")},
+                                                    QStringLiteral("2,3"), QStringLiteral("有效日期"),
+                                                    QStringLiteral("有效期")),
+                           350)},
+        {QStringLiteral("specific date"),
+         galleryFixedWidth(new ValidityPeriodDialog({}, QStringLiteral("2,1"), QStringLiteral("有效日期"),
+                                                    QStringLiteral("有效期")),
+                           350)},
+    }));
+});
+
+const GalleryRegistration customFieldSample(QStringLiteral("items"), QStringLiteral("Custom field"), [] {
+    return galleryOnPage(galleryRow({
+        {QStringLiteral("new attribute"), galleryFixedWidth(new AssetCustomFieldSheet(QString(), QString()), 400)},
+        {QStringLiteral("editing one"),
+         galleryFixedWidth(new AssetCustomFieldSheet(QStringLiteral("颜色"), QStringLiteral("深空灰")), 400)},
     }));
 });
 
