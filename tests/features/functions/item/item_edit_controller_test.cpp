@@ -26,10 +26,12 @@
 #include "platform/platform_registry.h"
 #include "support/await_task.h"
 #include "support/fake_calendar.h"
+#include "support/fake_server.h"
 #include "support/scoped_time_zone.h"
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -380,6 +382,43 @@ TEST(ItemCustomFieldHistory, CountsNamesOverRowsAndSkipsBadOnes)
     EXPECT_TRUE(customFieldHistoryOf({}).isEmpty());
     EXPECT_TRUE(customFieldHistoryOf({QString(kMaxCustomFieldExtraLength + 1, QLatin1Char(' '))})
                     .isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// A bill photo named by a shared book's peer, downloaded from a real HTTP
+// server: only a decodable picture of at most 20 MiB is kept, under a name its
+// bytes give, whatever the address says.
+TEST_F(ItemEditControllerTest, ABillPhotoDownloadKeepsOnlyABoundedPicture)
+{
+    FakeServer server;
+    QImage picture(16, 16, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QByteArray jpeg;
+    {
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "JPG");
+    }
+    server.reply(QStringLiteral("GET"), QStringLiteral("/photo.png"), FakeResponse {200, jpeg, "image/jpeg"});
+    server.reply(QStringLiteral("GET"), QStringLiteral("/gone.jpg"), FakeResponse {404, "missing", "text/plain"});
+    server.reply(QStringLiteral("GET"), QStringLiteral("/page.jpg"),
+                 FakeResponse {200, "<html><body>not a picture</body></html>", "text/html"});
+    QByteArray huge = jpeg;
+    huge.append(QByteArray(30 * 1024 * 1024, 'x'));
+    server.reply(QStringLiteral("GET"), QStringLiteral("/huge.jpg"), FakeResponse {200, huge, "image/jpeg"});
+
+    const std::optional<QString> kept = awaitTask(FileUtil::downloadImage(server.baseUrl() + QStringLiteral("/photo.png")));
+    ASSERT_TRUE(kept);
+    EXPECT_TRUE(kept->endsWith(QStringLiteral(".jpg"))) << kept->toStdString();
+    EXPECT_TRUE(OwnImageFiles::isOwn(*kept));
+    EXPECT_FALSE(QImage(*kept).isNull());
+    for (const char *path : {"/gone.jpg", "/page.jpg", "/huge.jpg"})
+        EXPECT_EQ(awaitTask(FileUtil::downloadImage(server.baseUrl() + QString::fromLatin1(path))), std::nullopt) << path;
+    for (const char *address : {"file:///etc/passwd", "ftp://example.com/a.jpg", "http:///a.jpg", "photo.jpg"})
+        EXPECT_EQ(awaitTask(FileUtil::downloadImage(QString::fromLatin1(address))), std::nullopt) << address;
 }
 
 } // namespace
