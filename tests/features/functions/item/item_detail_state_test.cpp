@@ -18,6 +18,14 @@
 #include "features/functions/item/item_detail_page.h"
 #include "support/await_task.h"
 #include "support/bill_fixture.h"
+#include "support/fake_calendar.h"
+#include "support/fake_server.h"
+#include "support/scoped_static_site.h"
+#include "support/signed_in_user.h"
+#include "core/controllers/calendar_notification.h"
+#include "core/http/http_controller.h"
+#include "platform/calendar_reminders.h"
+#include "platform/platform_registry.h"
 #include "support/scoped_time_zone.h"
 #include "widgets/dialogs/standard_dialog_views.h"
 #include "widgets/zy_gesture_detector.h"
@@ -304,6 +312,52 @@ TEST_F(ItemDetailStateTest, CustomLogsAreTheNewestPerReasonOfTheType)
     EXPECT_EQ(custom.at(0).reason, QStringLiteral("食用"));
     EXPECT_EQ(custom.at(0).remark, QStringLiteral("新"));
     EXPECT_EQ(custom.at(1).reason, QStringLiteral("超市"));
+}
+
+} // namespace
+
+namespace {
+
+// The item's and its logs' pictures go in one batch and the reminder with
+// them, only once the rows are gone: a failed delete keeps both.
+TEST_F(ItemDetailStateTest, PicturesAndTheReminderGoOnlyAfterTheRows)
+{
+    ScopedFixedClock clock(kDetailNow);
+    FakeServer server;
+    ScopedAppSetting imageHost {"image_storage_site", QStringLiteral("https://img.example.com")};
+    HttpController::instance().setBaseUrl(server.baseUrl());
+    server.replyEnvelope(QStringLiteral("POST"), QStringLiteral("/users/qcloud_batch_delete"), QStringLiteral("ok"));
+    signInForTest(42);
+    auto calendar = std::make_shared<FakeCalendar>();
+    PlatformRegistry::instance().registerPlugin(calendar);
+    CalendarNotification::resetForTest();
+    const AssetBean item = addItem([](AssetBean &record) {
+        record.photos = QStringLiteral("https://img.example.com/42/item/a.jpg");
+        NotifyBean reminder;
+        reminder.type = NotifyType::Before1;
+        reminder.notifyId = QStringLiteral("event-7");
+        record.extraInfo()->setNotification(reminder);
+    });
+    addLog(item, 1, -1, kDetailNow,
+           [](AssetLog &log) { log.photos = QStringLiteral("https://img.example.com/42/item/log.jpg"); });
+    ItemDetailController &c = open(item);
+
+    sql().execute(QStringLiteral("CREATE TEMP TRIGGER refuse_item_rows BEFORE DELETE ON asset_log BEGIN "
+                                 "SELECT RAISE(ABORT, 'injected'); END"));
+    EXPECT_FALSE(awaitTask(c.onDeleteTap()));
+    EXPECT_TRUE(server.requestsTo(QStringLiteral("/users/qcloud_batch_delete")).isEmpty());
+    EXPECT_TRUE(calendar->deleted.isEmpty());
+    sql().execute(QStringLiteral("DROP TRIGGER refuse_item_rows"));
+
+    EXPECT_TRUE(awaitTask(c.onDeleteTap()));
+    const QList<FakeRequest> batches = server.requestsTo(QStringLiteral("/users/qcloud_batch_delete"));
+    ASSERT_EQ(batches.size(), 1);
+    const QString body = QString::fromUtf8(batches.first().body);
+    EXPECT_TRUE(body.contains(QStringLiteral("a.jpg")) && body.contains(QStringLiteral("log.jpg")))
+        << body.toStdString();
+    EXPECT_EQ(calendar->deleted, QStringList {QStringLiteral("event-7")});
+    signInForTest(0);
+    PlatformRegistry::instance().registerPlugin(std::make_shared<UnavailableCalendarReminders>());
 }
 
 } // namespace
