@@ -17,9 +17,9 @@
 #include "features/functions/item/item_edit_controller.h"
 #include "features/functions/item/item_edit_page.h"
 #include "features/functions/item/validity_period_dialog.h"
-#include "widgets/response_layouts/responsive_dialog_opener.h"
 #include "features/home/home_shell_controller.h"
 #include "features/home/more/overview_more.h"
+#include "widgets/response_layouts/responsive_dialog_opener.h"
 
 #include <gtest/gtest.h>
 

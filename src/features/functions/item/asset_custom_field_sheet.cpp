@@ -18,7 +18,6 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-
 QList<CustomFieldItem> AssetCustomFieldSheet::loadHistory()
 {
     try {
@@ -47,13 +46,15 @@ AssetCustomFieldSheet::AssetCustomFieldSheet(const QString &name, const QString 
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);
     if (!history_.isEmpty()) {
-        column->addWidget(ItemFormRows::label(translate(QStringLiteral("常用属性")), ZyContextExtensions::color54(this), 12));
+        column->addWidget(
+            ItemFormRows::label(translate(QStringLiteral("常用属性")), ZyContextExtensions::color54(this), 12));
         auto *chips = new QWidget;
         auto *chipRow = new QHBoxLayout(chips);
         chipRow->setContentsMargins(0, 0, 0, 0);
         chipRow->setSpacing(6);
         for (const CustomFieldItem &entry : history_) {
-            const QString text = entry.count > 1 ? QStringLiteral("%1  %2").arg(entry.name).arg(entry.count) : entry.name;
+            const QString text
+                = entry.count > 1 ? QStringLiteral("%1  %2").arg(entry.name).arg(entry.count) : entry.name;
             QLabel *face = ItemFormRows::label(text, std::nullopt, 13);
             face->setObjectName(QStringLiteral("CustomFieldChipFace"));
             face->setFixedHeight(28);
@@ -110,7 +111,7 @@ AssetCustomFieldSheet::AssetCustomFieldSheet(const QString &name, const QString 
 }
 
 QCoro::Task<std::optional<QPair<QString, QString>>> AssetCustomFieldSheet::show(QWidget *context, QString name,
-                                                                               QString value)
+                                                                                QString value)
 {
     auto *sheet = new AssetCustomFieldSheet(name, value);
     ZyDialogOptions options;

@@ -2,9 +2,9 @@
 
 #include "app/zy_context_extensions.h"
 #include "common/clock.h"
+#include "common/date_time_utils.h"
 #include "common/errors.h"
 #include "common/file_logger.h"
-#include "common/date_time_utils.h"
 #include "common/num_extension.h"
 #include "common/toast.h"
 #include "common/translation_service.h"
@@ -62,10 +62,11 @@ QList<LogPreset> presetsOfType(qint64 type)
     const std::optional<double> still;
     switch (type) {
     case 2:
-        return {{"卖出", -1.0, 1}, {"买入", 1.0, 2},    {"借出1", -1.0, none}, {"归还", 1.0, none},
+        return {{"卖出", -1.0, 1},     {"买入", 1.0, 2},          {"借出1", -1.0, none}, {"归还", 1.0, none},
                 {"维修", still, none}, {"报废/丢失", -1.0, none}, {"赠送", -1.0, none}};
     case 4:
-        return {{"卖出", -1.0, 1}, {"买入", 1.0, 2}, {"借出", -1.0, none}, {"归还", 1.0, none}, {"报废/丢失", -1.0, none}};
+        return {
+            {"卖出", -1.0, 1}, {"买入", 1.0, 2}, {"借出", -1.0, none}, {"归还", 1.0, none}, {"报废/丢失", -1.0, none}};
     case 5:
         return {{"使用", -1.0, none}, {"过期", -1.0, none}, {"赠送", -1.0, none}};
     case 6:
@@ -73,8 +74,8 @@ QList<LogPreset> presetsOfType(qint64 type)
     case 7:
         return {{"买入", 1.0, 2}, {"食用", -1.0, none}, {"过期", -1.0, none}, {"赠送", -1.0, none}};
     case 8:
-        return {{"卖出", -1.0, 1}, {"买入", 1.0, 2}, {"借出", -1.0, none}, {"归还", 1.0, none},
-                {"阅读", still, none}, {"赠送", -1.0, none}};
+        return {{"卖出", -1.0, 1},   {"买入", 1.0, 2},      {"借出", -1.0, none},
+                {"归还", 1.0, none}, {"阅读", still, none}, {"赠送", -1.0, none}};
     default:
         return {};
     }
@@ -216,9 +217,8 @@ void AssetLogController::setIncome(qint64 income)
 
 void AssetLogController::setAmount(std::optional<double> amount)
 {
-    change([&](AssetLog &entry) {
-        entry.amount = amount && !DoubleExtension::isZero(*amount) ? amount : std::nullopt;
-    });
+    change(
+        [&](AssetLog &entry) { entry.amount = amount && !DoubleExtension::isZero(*amount) ? amount : std::nullopt; });
 }
 
 void AssetLogController::setCost(bool on)
@@ -256,15 +256,15 @@ QCoro::Task<AssetLog> chooseNewStockLog(QWidget *context, const AssetBean &item,
     AssetLog blank;
     blank.aid = item.aid.value_or(0);
     blank.type = 1;
-    const std::optional<QVariant> answer
-        = co_await showActionSheetDialog(context, translate(QStringLiteral("日志类型")), logChoiceEntries(choices, context));
+    const std::optional<QVariant> answer = co_await showActionSheetDialog(
+        context, translate(QStringLiteral("日志类型")), logChoiceEntries(choices, context));
     if (!answer || !answer->isValid())
         co_return blank;
     const int index = answer->toInt();
     if (index >= 0 && index < choices.size())
         co_return choices.at(index);
-    const std::optional<QString> typed
-        = co_await showTextFieldDialog(translate(QStringLiteral("日志类型")), translate(QStringLiteral("请输入日志类型")));
+    const std::optional<QString> typed = co_await showTextFieldDialog(translate(QStringLiteral("日志类型")),
+                                                                      translate(QStringLiteral("请输入日志类型")));
     if (typed) {
         blank.reason = typed->trimmed();
     }
@@ -275,8 +275,8 @@ QCoro::Task<> AssetLogController::onLogTypeTap(QWidget *context)
 {
     const QList<AssetLog> choices = typeChoices();
     QPointer<AssetLogController> self(this);
-    const std::optional<QVariant> answer
-        = co_await showActionSheetDialog(context, translate(QStringLiteral("日志类型")), logChoiceEntries(choices, context));
+    const std::optional<QVariant> answer = co_await showActionSheetDialog(
+        context, translate(QStringLiteral("日志类型")), logChoiceEntries(choices, context));
     if (!self || !answer || !answer->isValid())
         co_return;
     const int index = answer->toInt();
@@ -284,8 +284,8 @@ QCoro::Task<> AssetLogController::onLogTypeTap(QWidget *context)
         applyChoice(choices.at(index));
         co_return;
     }
-    const std::optional<QString> typed
-        = co_await showTextFieldDialog(translate(QStringLiteral("日志类型")), translate(QStringLiteral("请输入日志类型")));
+    const std::optional<QString> typed = co_await showTextFieldDialog(translate(QStringLiteral("日志类型")),
+                                                                      translate(QStringLiteral("请输入日志类型")));
     if (self && typed)
         change([&](AssetLog &entry) { entry.reason = typed->trimmed(); });
 }
@@ -301,11 +301,11 @@ QCoro::Task<> AssetLogController::onLogDateTap(QWidget *context)
 QCoro::Task<> AssetLogController::onLogPhotoTap(QWidget *context)
 {
     QPointer<AssetLogController> self(this);
-    const std::optional<QStringList> photos = co_await BillImageChooseSheet::show(
-        context, log.get().photoUrls(), [self](const QString &path) {
-            if (self)
-                self->images_->notePickedFile(path);
-        });
+    const std::optional<QStringList> photos
+        = co_await BillImageChooseSheet::show(context, log.get().photoUrls(), [self](const QString &path) {
+              if (self)
+                  self->images_->notePickedFile(path);
+          });
     if (self && photos)
         change([&](AssetLog &entry) {
             entry.photos = photos->isEmpty() ? std::nullopt : std::optional<QString>(photos->join(QLatin1Char(',')));
@@ -319,8 +319,8 @@ QCoro::Task<> AssetLogController::onLogRemarkTap()
     options.maxLines = 5;
     options.showExpandButton = true;
     QPointer<AssetLogController> self(this);
-    const std::optional<QString> typed
-        = co_await showTextFieldDialog(translate(QStringLiteral("备注")), translate(QStringLiteral("请输入备注")), options);
+    const std::optional<QString> typed = co_await showTextFieldDialog(translate(QStringLiteral("备注")),
+                                                                      translate(QStringLiteral("请输入备注")), options);
     if (self && typed)
         change([&](AssetLog &entry) { entry.remark = *typed; });
 }
@@ -452,8 +452,8 @@ QCoro::Task<bool> AssetLogController::onSave()
         }
     }
     try {
-        entry.photos = co_await images_->uploadImages(entry.photoUrls(), initialPhotos, std::nullopt,
-                                                      QStringLiteral("item"));
+        entry.photos
+            = co_await images_->uploadImages(entry.photoUrls(), initialPhotos, std::nullopt, QStringLiteral("item"));
     } catch (const AppException &error) {
         if (self)
             showToast(translate(error.message()));
@@ -614,7 +614,8 @@ void AssetLogSheet::rebuild()
     QVBoxLayout *first = group();
     add(first, translate(QStringLiteral("日志类型")), ItemFormRows::label(entry.reason.value_or(QString()), dim),
         tap([](AssetLogController *ctl, QWidget *page) { return ctl->onLogTypeTap(page); }));
-    add(first, translate(QStringLiteral("操作时间")), ItemFormRows::label(formatDate(entry.date.value_or(Clock::now()), true), dim),
+    add(first, translate(QStringLiteral("操作时间")),
+        ItemFormRows::label(formatDate(entry.date.value_or(Clock::now()), true), dim),
         tap([](AssetLogController *ctl, QWidget *page) { return ctl->onLogDateTap(page); }));
     add(first, translate(QStringLiteral("附图")), logPhotosView(entry, this),
         tap([](AssetLogController *ctl, QWidget *page) { return ctl->onLogPhotoTap(page); }));
@@ -639,7 +640,8 @@ void AssetLogSheet::rebuild()
         },
         1, stepper));
     stockLine->addWidget(ItemFormRows::label(unit, dim));
-    add(second, translate(QStringLiteral("库存调整")), stock, {}, translate(QStringLiteral("负数为减少库存，正数为增加库存")));
+    add(second, translate(QStringLiteral("库存调整")), stock, {},
+        translate(QStringLiteral("负数为减少库存，正数为增加库存")));
     const bool transaction = c->hasTransaction.get();
     auto *toggle = new ZyCupertinoSwitch(
         ZyContextExtensions::tintColor(this),
@@ -789,14 +791,14 @@ void AssetUseLogSheet::rebuild()
             }
         };
     };
-    rows_->addWidget(logSheetTitleBar(
-        translate(modify ? QStringLiteral("编辑使用记录") : QStringLiteral("添加使用记录")),
-        translate(modify ? QStringLiteral("保存") : QStringLiteral("添加")), [self] {
-            if (self) {
-                QCoro::Task<> saving = self->save();
-                Q_UNUSED(saving);
-            }
-        }));
+    rows_->addWidget(
+        logSheetTitleBar(translate(modify ? QStringLiteral("编辑使用记录") : QStringLiteral("添加使用记录")),
+                         translate(modify ? QStringLiteral("保存") : QStringLiteral("添加")), [self] {
+                             if (self) {
+                                 QCoro::Task<> saving = self->save();
+                                 Q_UNUSED(saving);
+                             }
+                         }));
     auto *holder = new QWidget;
     auto *column = new QVBoxLayout(holder);
     column->setContentsMargins(0, 4, 0, 4);
@@ -806,7 +808,8 @@ void AssetUseLogSheet::rebuild()
         column->addWidget(tile);
         named_.append({title, tile});
     };
-    add(translate(QStringLiteral("使用时间")), ItemFormRows::label(formatDate(entry.date.value_or(Clock::now()), true), dim),
+    add(translate(QStringLiteral("使用时间")),
+        ItemFormRows::label(formatDate(entry.date.value_or(Clock::now()), true), dim),
         tap([](AssetLogController *ctl, QWidget *page) { return ctl->onLogDateTap(page); }));
     column->addWidget(ItemFormRows::divider());
     ZyNumberInputOptions stepper;

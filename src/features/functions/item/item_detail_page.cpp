@@ -3,8 +3,8 @@
 #include "app/data_center.h"
 #include "app/zy_context_extensions.h"
 #include "common/clock.h"
-#include "common/file_logger.h"
 #include "common/date_time_utils.h"
+#include "common/file_logger.h"
 #include "common/num_extension.h"
 #include "common/translation_service.h"
 #include "core/db/beans/asset_extra.h"
@@ -31,8 +31,8 @@
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
@@ -134,7 +134,7 @@ QWidget *itemSmallButton(AppIcon icon, QColor color, const QString &name, std::f
 QString ItemDetailPage::tagOf(const AssetBean &item, const void *identity)
 {
     return QString::fromLatin1(ItemDetailController::kTagPrefix)
-           + (item.aid ? QString::number(*item.aid) : QString::number(qHash(quintptr(identity))));
+        + (item.aid ? QString::number(*item.aid) : QString::number(qHash(quintptr(identity))));
 }
 
 ItemDetailPage::ItemDetailPage(AssetBean item, bool inDialog, std::function<void()> close, QWidget *parent)
@@ -143,7 +143,8 @@ ItemDetailPage::ItemDetailPage(AssetBean item, bool inDialog, std::function<void
 {
     setObjectName(QStringLiteral("ItemDetailPage"));
     tag_ = tagOf(item, this);
-    controller_ = &PageControllerRegistry::instance().put(tag_, std::make_unique<ItemDetailController>(std::move(item)));
+    controller_
+        = &PageControllerRegistry::instance().put(tag_, std::make_unique<ItemDetailController>(std::move(item)));
     QPointer<ItemDetailPage> self(this);
 
     auto *body = new QWidget;
@@ -179,10 +180,13 @@ ItemDetailPage::ItemDetailPage(AssetBean item, bool inDialog, std::function<void
         ZyIconButtonOptions options;
         options.color = color;
         options.iconSize = 22;
-        auto *button = new ZyIconButton(icon, [self, step] {
-            if (self)
-                self->run(step);
-        }, options);
+        auto *button = new ZyIconButton(
+            icon,
+            [self, step] {
+                if (self)
+                    self->run(step);
+            },
+            options);
         button->setObjectName(QStringLiteral("ItemDetailAction"));
         button->setAccessibleName(translate(QString::fromUtf8(name)));
         return button;
@@ -292,8 +296,8 @@ QCoro::Task<> ItemDetailPage::show(QWidget *context, AssetBean item)
 
 void ItemDetailPage::run(std::function<QCoro::Task<>(ItemDetailController *, QWidget *)> step)
 {
-    [](QPointer<ItemDetailPage> page, std::function<QCoro::Task<>(ItemDetailController *, QWidget *)> work)
-        -> QCoro::Task<> {
+    [](QPointer<ItemDetailPage> page,
+       std::function<QCoro::Task<>(ItemDetailController *, QWidget *)> work) -> QCoro::Task<> {
         if (!page)
             co_return;
         try {
@@ -374,47 +378,47 @@ void ItemDetailPage::rebuildBase()
     auto *wrap = new WrapLayout(grid, 12, 12);
     wrap->setContentsMargins(12, 12, 12, 12);
     const double scale = authTextScale();
-    const auto figure = [&](const QString &label, const QString &value, const QString &valueUnit = QString(),
-                            std::optional<QColor> color = std::nullopt, QWidget *below = nullptr,
-                            const QString &second = QString()) {
-        auto *cell = new QWidget;
-        cell->setObjectName(QStringLiteral("ItemDetailFigure"));
-        cell->setFixedWidth(100);
-        cell->setMinimumHeight(int(70 * scale));
-        auto *cellColumn = new QVBoxLayout(cell);
-        cellColumn->setContentsMargins(0, 0, 0, 0);
-        cellColumn->setSpacing(2);
-        cellColumn->addWidget(ItemFormRows::label(label, dim, 12));
-        auto *valueLine = new QHBoxLayout;
-        valueLine->setSpacing(3);
-        QLabel *unitLabel = valueUnit.isEmpty() ? nullptr : ItemFormRows::label(valueUnit, dim, 11);
-        QLabel *shownValue = ItemFormRows::label(value, color, 15, QFont::Bold);
-        // One line, cut with an ellipsis where it does not fit beside its unit.
-        const int room = 100 - (unitLabel ? unitLabel->sizeHint().width() + 3 : 0);
-        shownValue->setText(shownValue->fontMetrics().elidedText(value, Qt::ElideRight, std::max(24, room)));
-        shownValue->setToolTip(value);
-        valueLine->addWidget(shownValue);
-        if (unitLabel)
-            valueLine->addWidget(unitLabel, 0, Qt::AlignBottom);
-        valueLine->addStretch(1);
-        cellColumn->addLayout(valueLine);
-        if (!second.isEmpty())
-            cellColumn->addWidget(ItemFormRows::label(second, color, 11));
-        if (below)
-            cellColumn->addWidget(below);
-        cellColumn->addStretch(1);
-        wrap->addWidget(cell);
-        figures_.append({label, valueUnit.isEmpty() ? value : value + QLatin1Char(' ') + valueUnit});
-        if (color)
-            figureColors_.insert(label, *color);
-    };
+    const auto figure
+        = [&](const QString &label, const QString &value, const QString &valueUnit = QString(),
+              std::optional<QColor> color = std::nullopt, QWidget *below = nullptr, const QString &second = QString()) {
+              auto *cell = new QWidget;
+              cell->setObjectName(QStringLiteral("ItemDetailFigure"));
+              cell->setFixedWidth(100);
+              cell->setMinimumHeight(int(70 * scale));
+              auto *cellColumn = new QVBoxLayout(cell);
+              cellColumn->setContentsMargins(0, 0, 0, 0);
+              cellColumn->setSpacing(2);
+              cellColumn->addWidget(ItemFormRows::label(label, dim, 12));
+              auto *valueLine = new QHBoxLayout;
+              valueLine->setSpacing(3);
+              QLabel *unitLabel = valueUnit.isEmpty() ? nullptr : ItemFormRows::label(valueUnit, dim, 11);
+              QLabel *shownValue = ItemFormRows::label(value, color, 15, QFont::Bold);
+              // One line, cut with an ellipsis where it does not fit beside its unit.
+              const int room = 100 - (unitLabel ? unitLabel->sizeHint().width() + 3 : 0);
+              shownValue->setText(shownValue->fontMetrics().elidedText(value, Qt::ElideRight, std::max(24, room)));
+              shownValue->setToolTip(value);
+              valueLine->addWidget(shownValue);
+              if (unitLabel)
+                  valueLine->addWidget(unitLabel, 0, Qt::AlignBottom);
+              valueLine->addStretch(1);
+              cellColumn->addLayout(valueLine);
+              if (!second.isEmpty())
+                  cellColumn->addWidget(ItemFormRows::label(second, color, 11));
+              if (below)
+                  cellColumn->addWidget(below);
+              cellColumn->addStretch(1);
+              wrap->addWidget(cell);
+              figures_.append({label, valueUnit.isEmpty() ? value : value + QLatin1Char(' ') + valueUnit});
+              if (color)
+                  figureColors_.insert(label, *color);
+          };
     const double spent = shown.totalCost + shown.adjustCost.value_or(0);
     if (spent > 0 || NumExtension::isZero(spent))
         figure(translate(QStringLiteral("总花费")), NumExtension::numCurrencyWithCode(spent), QString(),
                itemExpenseColor());
     else
-        figure(translate(QStringLiteral("总盈利")), QStringLiteral("+") + NumExtension::numCurrencyWithCode(std::abs(spent)),
-               QString(), itemIncomeColor());
+        figure(translate(QStringLiteral("总盈利")),
+               QStringLiteral("+") + NumExtension::numCurrencyWithCode(std::abs(spent)), QString(), itemIncomeColor());
     figure(translate(QStringLiteral("当前库存")), itemQuantityText(shown.quantity + shown.consumed.value_or(0)), unit);
     if (std::abs(c->totalQuantity() - 1) > 0.000001) {
         if (shown.unitPrice > 0)
@@ -491,7 +495,7 @@ QWidget *ItemDetailPage::logRow(const AssetLog &log)
     if (log.amount && !NumExtension::isZero(amount)) {
         const bool paid = amount > 0;
         const QString chipText = (paid ? QStringLiteral("- ") : QStringLiteral("+ "))
-                                 + NumExtension::numCurrencyWithCode(std::abs(amount));
+            + NumExtension::numCurrencyWithCode(std::abs(amount));
         const QColor color = paid ? itemExpenseColor() : itemIncomeColor();
         QLabel *chip = ItemFormRows::label(chipText, color, 12);
         chip->setStyleSheet(QStringLiteral("background: rgba(%1,%2,%3,30); border-radius: 4px; padding: 1px 5px;")
@@ -504,7 +508,8 @@ QWidget *ItemDetailPage::logRow(const AssetLog &log)
     first->addStretch(1);
     const double quantity = log.quantity.value_or(0);
     if (log.quantity && !NumExtension::isZero(quantity)) {
-        const QString text = (quantity > 0 && !creation ? QStringLiteral("+") : QString()) + itemQuantityText(quantity) + unit;
+        const QString text
+            = (quantity > 0 && !creation ? QStringLiteral("+") : QString()) + itemQuantityText(quantity) + unit;
         first->addWidget(ItemFormRows::label(text, std::nullopt, 15, QFont::DemiBold));
         texts << text;
     }
@@ -515,20 +520,20 @@ QWidget *ItemDetailPage::logRow(const AssetLog &log)
     if (log.amount && !NumExtension::isZero(amount) && log.quantity && !NumExtension::isZero(quantity)
         && std::abs(std::abs(quantity) - 1) > 0.000001)
         when += QStringLiteral("  ·  ") + translate(QStringLiteral("均价")) + QLatin1Char(' ')
-                + NumExtension::numCurrencyWithCode(std::abs(amount) / std::abs(quantity));
+            + NumExtension::numCurrencyWithCode(std::abs(amount) / std::abs(quantity));
     second->addWidget(ItemFormRows::label(when, dim, 12));
     texts << when;
     second->addStretch(1);
     if (log.rid.value_or(0) >= 1) {
         const qint64 rid = *log.rid;
-        auto *link = new ZyCupertinoButton(ItemFormRows::label(translate(QStringLiteral("查看关联账单")),
-                                                               ZyContextExtensions::tintColor(this), 12),
-                                           [self, rid] {
-                                               if (self) {
-                                                   QCoro::Task<> showing = BillDetailSheet::show(self, rid);
-                                                   Q_UNUSED(showing);
-                                               }
-                                           });
+        auto *link = new ZyCupertinoButton(
+            ItemFormRows::label(translate(QStringLiteral("查看关联账单")), ZyContextExtensions::tintColor(this), 12),
+            [self, rid] {
+                if (self) {
+                    QCoro::Task<> showing = BillDetailSheet::show(self, rid);
+                    Q_UNUSED(showing);
+                }
+            });
         link->setObjectName(QStringLiteral("ItemDetailBillLink"));
         link->setStyleSheet(QStringLiteral("text-decoration: underline;"));
         link->hide();
@@ -553,7 +558,8 @@ QWidget *ItemDetailPage::logRow(const AssetLog &log)
     if (!log.remark.value_or(QString()).isEmpty() || !photos.isEmpty()) {
         auto *box = new QWidget;
         box->setObjectName(QStringLiteral("ItemDetailLogNote"));
-        box->setStyleSheet(QStringLiteral("#ItemDetailLogNote { background: rgba(128,128,128,25); border-radius: 6px; }"));
+        box->setStyleSheet(
+            QStringLiteral("#ItemDetailLogNote { background: rgba(128,128,128,25); border-radius: 6px; }"));
         auto *boxColumn = new QVBoxLayout(box);
         boxColumn->setContentsMargins(8, 6, 8, 6);
         if (!log.remark.value_or(QString()).isEmpty()) {
@@ -569,27 +575,23 @@ QWidget *ItemDetailPage::logRow(const AssetLog &log)
     if (!creation) {
         auto *buttons = new QHBoxLayout;
         buttons->addStretch(1);
-        buttons->addWidget(itemSmallButton(AppIcon::contentCopy, QColor(0x4C, 0xAF, 0x50), translate(QStringLiteral("复制")),
-                                           [self, log] {
-                                               if (self)
-                                                   self->run([log](ItemDetailController *c, QWidget *page) {
-                                                       return c->onLogCopyTap(page, log);
-                                                   });
-                                           }));
-        buttons->addWidget(itemSmallButton(AppIcon::deleteOutline, QColor(0xF4, 0x43, 0x36), translate(QStringLiteral("删除")),
-                                           [self, log] {
-                                               if (self)
-                                                   self->run([log](ItemDetailController *c, QWidget *) -> QCoro::Task<> {
-                                                       co_await c->onLogDeleteTap(log);
-                                                   });
-                                           }));
-        buttons->addWidget(itemSmallButton(AppIcon::edit, ZyContextExtensions::foregroundColor(this),
-                                           translate(QStringLiteral("编辑")), [self, log] {
-                                               if (self)
-                                                   self->run([log](ItemDetailController *c, QWidget *page) {
-                                                       return c->onLogEditTap(page, log);
-                                                   });
-                                           }));
+        buttons->addWidget(itemSmallButton(
+            AppIcon::contentCopy, QColor(0x4C, 0xAF, 0x50), translate(QStringLiteral("复制")), [self, log] {
+                if (self)
+                    self->run([log](ItemDetailController *c, QWidget *page) { return c->onLogCopyTap(page, log); });
+            }));
+        buttons->addWidget(itemSmallButton(
+            AppIcon::deleteOutline, QColor(0xF4, 0x43, 0x36), translate(QStringLiteral("删除")), [self, log] {
+                if (self)
+                    self->run([log](ItemDetailController *c, QWidget *) -> QCoro::Task<> {
+                        co_await c->onLogDeleteTap(log);
+                    });
+            }));
+        buttons->addWidget(itemSmallButton(
+            AppIcon::edit, ZyContextExtensions::foregroundColor(this), translate(QStringLiteral("编辑")), [self, log] {
+                if (self)
+                    self->run([log](ItemDetailController *c, QWidget *page) { return c->onLogEditTap(page, log); });
+            }));
         column->addLayout(buttons);
     }
     rowTexts_ << texts.join(QLatin1Char(' '));
@@ -629,7 +631,8 @@ QWidget *ItemDetailPage::useRow(const AssetLog &log)
     if (!log.remark.value_or(QString()).isEmpty() || !photos.isEmpty()) {
         auto *box = new QWidget;
         box->setObjectName(QStringLiteral("ItemDetailLogNote"));
-        box->setStyleSheet(QStringLiteral("#ItemDetailLogNote { background: rgba(128,128,128,25); border-radius: 6px; }"));
+        box->setStyleSheet(
+            QStringLiteral("#ItemDetailLogNote { background: rgba(128,128,128,25); border-radius: 6px; }"));
         auto *boxColumn = new QVBoxLayout(box);
         boxColumn->setContentsMargins(8, 6, 8, 6);
         if (!log.remark.value_or(QString()).isEmpty()) {

@@ -2,10 +2,10 @@
 
 #include "app/data_center.h"
 #include "common/clock.h"
+#include "common/date_time_utils.h"
 #include "common/errors.h"
 #include "common/file_logger.h"
 #include "common/file_util.h"
-#include "common/date_time_utils.h"
 #include "common/num_extension.h"
 #include "common/own_image_files.h"
 #include "common/toast.h"
@@ -210,8 +210,8 @@ QCoro::Task<> ItemEditController::onGroupChanged(ItemGroup group)
         co_return;
     }
     QPointer<ItemEditController> self(this);
-    const std::optional<QString> typed
-        = co_await showTextFieldDialog(translate(QStringLiteral("自定义类别")), translate(QStringLiteral("请输入自定义类别")));
+    const std::optional<QString> typed = co_await showTextFieldDialog(translate(QStringLiteral("自定义类别")),
+                                                                      translate(QStringLiteral("请输入自定义类别")));
     if (!self || !typed || typed->isEmpty())
         co_return;
     QList<ItemGroup> custom = specialItemGroups.get();
@@ -522,8 +522,8 @@ QCoro::Task<> ItemEditController::onLocationTap(QWidget *context)
 
 QCoro::Task<> ItemEditController::chooseColumnValue(bool channel)
 {
-    QStringList values = ItemManagerController::columnOptions(channel ? QStringLiteral("channel")
-                                                                       : QStringLiteral("subcategory"));
+    QStringList values
+        = ItemManagerController::columnOptions(channel ? QStringLiteral("channel") : QStringLiteral("subcategory"));
     values.removeAll(QString());
     const std::optional<QString> current = channel ? item.get().channel : item.get().subcategory;
     OptionChooseSheet::Inputs inputs;
@@ -648,7 +648,8 @@ QCoro::Task<> ItemEditController::onTargetAmountTap()
     const bool perUse = extra().targetMode() == 3;
     NumberDialogRequest request;
     request.title = translate(perUse ? QStringLiteral("目标次均") : QStringLiteral("目标日均"));
-    request.placeholder = translate(perUse ? QStringLiteral("请输入目标次均成本") : QStringLiteral("请输入目标日均成本"));
+    request.placeholder
+        = translate(perUse ? QStringLiteral("请输入目标次均成本") : QStringLiteral("请输入目标日均成本"));
     if (!NumExtension::isZero(extra().targetAmount()))
         request.def = extra().targetAmount();
     request.calcutelate = true;
@@ -711,8 +712,8 @@ QCoro::Task<bool> ItemEditController::onSave(QWidget *)
         return result;
     };
     if (item.get().name.isEmpty()) {
-        const std::optional<QString> typed
-            = co_await showTextFieldDialog(translate(QStringLiteral("物品名称")), translate(QStringLiteral("请输入物品名称")));
+        const std::optional<QString> typed = co_await showTextFieldDialog(translate(QStringLiteral("物品名称")),
+                                                                          translate(QStringLiteral("请输入物品名称")));
         if (!self)
             co_return false;
         if (!typed || typed->isEmpty()) {

@@ -1,9 +1,9 @@
 #include "features/functions/item/item_edit_page.h"
 
 #include "app/zy_context_extensions.h"
+#include "common/date_time_utils.h"
 #include "common/digests.h"
 #include "common/file_logger.h"
-#include "common/date_time_utils.h"
 #include "common/num_extension.h"
 #include "common/random_id.h"
 #include "common/translation_service.h"
@@ -51,7 +51,7 @@ namespace {
 bool isLocalItemPhoto(const QString &path)
 {
     return !path.startsWith(QLatin1String("http:/")) && !path.startsWith(QLatin1String("https:/"))
-           && !path.startsWith(QLatin1String("webdav://"));
+        && !path.startsWith(QLatin1String("webdav://"));
 }
 
 QString periodUnitWord(int unit)
@@ -475,9 +475,8 @@ ItemEditPage::ItemEditPage(AssetBean item, QList<ItemGroup> specialItemGroups, b
     outer->addWidget(new AdaptiveScaffold(ItemFormRows::scroll(body), scaffold));
 
     connect(&controller_->item, &ObservableBase::changed, this, [this] { rebuildRows(); });
-    connect(&controller_->photos, &ObservableBase::changed, this, [this] {
-        dragHint_->setVisible(controller_->photos.get().size() >= 2);
-    });
+    connect(&controller_->photos, &ObservableBase::changed, this,
+            [this] { dragHint_->setVisible(controller_->photos.get().size() >= 2); });
     dragHint_->setVisible(controller_->photos.get().size() >= 2);
     rebuildRows();
     name_->setFocus();
@@ -494,8 +493,8 @@ QCoro::Task<std::optional<AssetBean>> ItemEditPage::open(QWidget *context, Asset
                                                          QList<ItemGroup> specialItemGroups)
 {
     auto saved = std::make_shared<std::optional<AssetBean>>();
-    ResponsivePushPageBuilder builder = [item, specialItemGroups, saved](int, bool isDialog,
-                                                                         std::function<void()> close) -> QWidget * {
+    ResponsivePushPageBuilder builder
+        = [item, specialItemGroups, saved](int, bool isDialog, std::function<void()> close) -> QWidget * {
         auto *page = new ItemEditPage(item, specialItemGroups, isDialog, std::move(close));
         QObject::connect(&page->controller_->item, &ObservableBase::changed, page, [page, saved] {
             if (page->controller_->item.get().aid)
@@ -600,8 +599,9 @@ void ItemEditPage::rebuildRows()
                 self->controller_->setQuantity(value);
         },
         1, stepper));
-    auto *unit = new ZyCupertinoButton(ItemFormRows::label(translate(values.unit()) + QStringLiteral(" ▾"), dim),
-                                       tap([](ItemEditController *ctl, QWidget *page) { return ctl->onUnitTap(page); }));
+    auto *unit
+        = new ZyCupertinoButton(ItemFormRows::label(translate(values.unit()) + QStringLiteral(" ▾"), dim),
+                                tap([](ItemEditController *ctl, QWidget *page) { return ctl->onUnitTap(page); }));
     unit->setObjectName(QStringLiteral("ItemEditUnit"));
     unit->setAccessibleName(translate(values.unit()));
     quantityLine->addWidget(unit);
@@ -646,9 +646,8 @@ void ItemEditPage::rebuildRows()
     if (values.quickUseMode() == 1) {
         linkRows_->addWidget(ItemFormRows::divider());
         add(linkRows_, translate(QStringLiteral("快速使用扣减数量")),
-            ItemFormRows::label(NumExtension::toStringAsFixedWithoutZero(values.quickUseStep(), 6)
-                                    + translate(values.unit()),
-                                dim),
+            ItemFormRows::label(
+                NumExtension::toStringAsFixedWithoutZero(values.quickUseStep(), 6) + translate(values.unit()), dim),
             tap([](ItemEditController *ctl, QWidget *) { return ctl->onQuickUseStepTap(); }));
     }
     const int target = values.targetMode();
@@ -681,19 +680,23 @@ void ItemEditPage::rebuildRows()
         return holder;
     };
     if (form.hasValidity()) {
-        add(extraRows_, form.validFromLabel, dated(record.createTime, [self] {
-                if (self)
-                    self->controller_->clearValidFrom();
-            }),
+        add(extraRows_, form.validFromLabel,
+            dated(record.createTime,
+                  [self] {
+                      if (self)
+                          self->controller_->clearValidFrom();
+                  }),
             tap([](ItemEditController *ctl, QWidget *page) { return ctl->onValidFromTap(page); }));
         QString note;
         if (const std::optional<PeriodParts> parts = PeriodParts::read(values.period().value_or(QString())))
             note = QStringLiteral("（") + translate(QStringLiteral("有效期")) + QString::number(parts->count)
-                   + periodUnitWord(parts->unit) + QStringLiteral("）");
-        add(extraRows_, form.validToLabel + note, dated(record.updateTime, [self] {
-                if (self)
-                    self->controller_->clearValidTo();
-            }),
+                + periodUnitWord(parts->unit) + QStringLiteral("）");
+        add(extraRows_, form.validToLabel + note,
+            dated(record.updateTime,
+                  [self] {
+                      if (self)
+                          self->controller_->clearValidTo();
+                  }),
             tap([](ItemEditController *ctl, QWidget *page) { return ctl->onValidToTap(page); }));
     }
     for (const QPair<QString, QString> &field : c->customFieldRows()) {
@@ -729,15 +732,16 @@ void ItemEditPage::rebuildRows()
             extraRows_->addLayout(line);
         }
     }
-    auto *addField = new ZyCupertinoButton(
-        ItemFormRows::label(QStringLiteral("+ ") + translate(QStringLiteral("添加其他属性")),
-                            ZyContextExtensions::tintColor(this), 14),
-        [self] {
-            if (self) {
-                QCoro::Task<> adding = self->controller_->onCustomFieldTap(self, QString(), QString(), false);
-                Q_UNUSED(adding);
-            }
-        });
+    auto *addField
+        = new ZyCupertinoButton(ItemFormRows::label(QStringLiteral("+ ") + translate(QStringLiteral("添加其他属性")),
+                                                    ZyContextExtensions::tintColor(this), 14),
+                                [self] {
+                                    if (self) {
+                                        QCoro::Task<> adding
+                                            = self->controller_->onCustomFieldTap(self, QString(), QString(), false);
+                                        Q_UNUSED(adding);
+                                    }
+                                });
     addField->setObjectName(QStringLiteral("ItemEditAddField"));
     addField->setAccessibleName(translate(QStringLiteral("添加其他属性")));
     extraRows_->addWidget(addField, 0, Qt::AlignHCenter);

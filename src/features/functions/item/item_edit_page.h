@@ -40,7 +40,11 @@ public:
     QRectF cutoutRect(int index) const;
     bool offersCutout(int index) const;
     int focusedTile() const { return focused_; }
-    void setFocusedTile(int index) { focused_ = index; update(); }
+    void setFocusedTile(int index)
+    {
+        focused_ = index;
+        update();
+    }
     void activate(int index);
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;

@@ -280,13 +280,13 @@ void ValidityPeriodDialog::rebuild()
                         self->setCount(int(value));
                 },
                 1, stepper));
-            auto *unit = new ZyCupertinoButton(ItemFormRows::label(validityUnitName(parts->unit) + QStringLiteral(" ▾")),
-                                               [self] {
-                                                   if (self) {
-                                                       QCoro::Task<> picking = self->pickUnit();
-                                                       Q_UNUSED(picking);
-                                                   }
-                                               });
+            auto *unit = new ZyCupertinoButton(
+                ItemFormRows::label(validityUnitName(parts->unit) + QStringLiteral(" ▾")), [self] {
+                    if (self) {
+                        QCoro::Task<> picking = self->pickUnit();
+                        Q_UNUSED(picking);
+                    }
+                });
             unit->setObjectName(QStringLiteral("ValidityPeriodUnit"));
             unit->setAccessibleName(validityUnitName(parts->unit));
             line->addWidget(unit);

@@ -176,7 +176,11 @@ TEST_F(AssetLogEditorTest, RefusalsWriteNothing)
         QString toast;
     };
     const Case cases[] = {
-        {"no reason", [&] { return AssetLog {std::nullopt, *item.aid}; }, QStringLiteral("请选择日志类型")},
+        {"no reason",
+         [&] {
+             return AssetLog {std::nullopt, *item.aid};
+         },
+         QStringLiteral("请选择日志类型")},
         {"more than the stock, counting the earlier quantity",
          [&] {
              AssetLog edit = stored;
@@ -224,8 +228,8 @@ TEST_F(AssetLogEditorTest, RefusalsWriteNothing)
     toasts.messages.clear();
     AssetBean missing = item;
     missing.aid = 9999;
-    AssetLogController &lost = open(missing, AssetLog {std::nullopt, 9999, std::nullopt, 1, kLogNow, {}, 1.0,
-                                                       QStringLiteral("买入")});
+    AssetLogController &lost
+        = open(missing, AssetLog {std::nullopt, 9999, std::nullopt, 1, kLogNow, {}, 1.0, QStringLiteral("买入")});
     EXPECT_FALSE(awaitTask(lost.onSave()));
     EXPECT_EQ(toasts.messages, QStringList {QStringLiteral("物品不存在")});
 }

@@ -6,6 +6,7 @@
 
 #include "common/clock.h"
 #include "common/confirm_dialog.h"
+#include "core/controllers/calendar_notification.h"
 #include "core/db/app_database.h"
 #include "core/db/beans/asset_extra.h"
 #include "core/db/beans/bill_bean.h"
@@ -13,20 +14,19 @@
 #include "core/db/daos/asset_log_dao.h"
 #include "core/db/db.h"
 #include "core/db/sql_connection.h"
+#include "core/http/http_controller.h"
 #include "core/managers/bill_controller.h"
 #include "features/functions/item/item_database_test.h"
 #include "features/functions/item/item_detail_page.h"
+#include "platform/calendar_reminders.h"
+#include "platform/platform_registry.h"
 #include "support/await_task.h"
 #include "support/bill_fixture.h"
 #include "support/fake_calendar.h"
 #include "support/fake_server.h"
 #include "support/scoped_static_site.h"
-#include "support/signed_in_user.h"
-#include "core/controllers/calendar_notification.h"
-#include "core/http/http_controller.h"
-#include "platform/calendar_reminders.h"
-#include "platform/platform_registry.h"
 #include "support/scoped_time_zone.h"
+#include "support/signed_in_user.h"
 #include "widgets/dialogs/standard_dialog_views.h"
 #include "widgets/zy_gesture_detector.h"
 
@@ -91,10 +91,7 @@ protected:
     {
         processEventsUntil([&] { return c.logs.get().size() == logs; });
     }
-    static qint64 count(const QString &query)
-    {
-        return *sql().rawQuery(query).first().at(0).integer();
-    }
+    static qint64 count(const QString &query) { return *sql().rawQuery(query).first().at(0).integer(); }
 
     QStringList asked;
     std::optional<bool> confirmAnswer = true;
@@ -141,20 +138,20 @@ TEST_F(ItemDetailStateTest, ValidityFactsByTypeCountCalendarDays)
         QStringList shown;
         for (const QVariantMap &fact : c.validInfoAt(kDetailNow))
             shown << fact.value(QStringLiteral("text")).toString() + QLatin1Char('=')
-                         + fact.value(QStringLiteral("value")).toString() + fact.value(QStringLiteral("unit")).toString();
+                    + fact.value(QStringLiteral("value")).toString() + fact.value(QStringLiteral("unit")).toString();
         return shown;
     };
-    const auto item = [](qint64 type, std::optional<QDateTime> from, std::optional<QDateTime> to,
-                         std::optional<QString> period) {
-        AssetBean record;
-        record.type = type;
-        record.createTime = from;
-        record.updateTime = to;
-        if (period)
-            record.extraInfo()->setPeriod(period);
-        record.flushExtra();
-        return record;
-    };
+    const auto item
+        = [](qint64 type, std::optional<QDateTime> from, std::optional<QDateTime> to, std::optional<QString> period) {
+              AssetBean record;
+              record.type = type;
+              record.createTime = from;
+              record.updateTime = to;
+              if (period)
+                  record.extraInfo()->setPeriod(period);
+              record.flushExtra();
+              return record;
+          };
     const QDateTime start(QDate(2025, 3, 1), QTime(0, 0));
     const struct
     {
@@ -166,12 +163,15 @@ TEST_F(ItemDetailStateTest, ValidityFactsByTypeCountCalendarDays)
          item(2, start, kDetailNow.addDays(40), QStringLiteral("3,1")),
          {"保修期=1年", "保修截止=2026/4/27", "保修剩余=40天"}},
         // 30 hours ago is yesterday afternoon: one calendar day.
-        {"warranty ended 30 hours ago", item(2, start, kDetailNow.addSecs(-30 * 3600), std::nullopt),
+        {"warranty ended 30 hours ago",
+         item(2, start, kDetailNow.addSecs(-30 * 3600), std::nullopt),
          {"保修起始=2025/3/1", "保修截止=2026/3/17", "保修过期=1天"}},
         // 20 hours on is tomorrow afternoon: one calendar day left.
-        {"warranty ends in 20 hours", item(2, std::nullopt, kDetailNow.addSecs(20 * 3600), std::nullopt),
+        {"warranty ends in 20 hours",
+         item(2, std::nullopt, kDetailNow.addSecs(20 * 3600), std::nullopt),
          {"保修截止=2026/3/19", "保修剩余=1天"}},
-        {"food with dates and a period", item(7, start, kDetailNow, QStringLiteral("2,3")),
+        {"food with dates and a period",
+         item(7, start, kDetailNow, QStringLiteral("2,3")),
          {"生产日期=2025/3/1", "有效期至=2026/3/18", "有效期=3月"}},
         {"food without dates", item(7, std::nullopt, std::nullopt, std::nullopt), {}},
         {"coupon", item(5, start, kDetailNow.addDays(3), std::nullopt), {"生效时间=2025/3/1", "过期时间=2026/3/21"}},
@@ -194,7 +194,8 @@ TEST_F(ItemDetailStateTest, DeletingLogsAsksByKindAndRecomputes)
     ScopedFixedClock clock(kDetailNow);
     const AssetBean item = addItem();
     const AssetLog bareUse = addLog(item, 2, 1, kDetailNow);
-    const AssetLog notedUse = addLog(item, 2, 1, kDetailNow, [](AssetLog &log) { log.remark = QStringLiteral("早餐"); });
+    const AssetLog notedUse
+        = addLog(item, 2, 1, kDetailNow, [](AssetLog &log) { log.remark = QStringLiteral("早餐"); });
     const AssetLog stock = addLog(item, 1, -1, kDetailNow);
     ItemDetailController &c = open(item);
 

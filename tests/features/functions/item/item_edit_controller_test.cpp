@@ -194,7 +194,8 @@ TEST_F(ItemEditControllerTest, AnExistingBillGivesDatePriceAndFirstPhotoAndUnlin
     ScopedFixedClock clock(kEditNow);
     const QString downloaded = ownPicture(QStringLiteral("bill-photo.png"));
     QStringList asked;
-    ItemEditController::billPhotoDownloader() = [&asked, downloaded](QString url) -> QCoro::Task<std::optional<QString>> {
+    ItemEditController::billPhotoDownloader()
+        = [&asked, downloaded](QString url) -> QCoro::Task<std::optional<QString>> {
         asked << url;
         co_return downloaded;
     };
@@ -307,8 +308,9 @@ TEST_F(ItemEditControllerTest, TypesPresetsAndTargets)
     QStringList names;
     for (const ItemGroup &group : c.groups())
         names << group.name;
-    EXPECT_EQ(names, (QStringList {QStringLiteral("数码家电"), QStringLiteral("优惠券"), QStringLiteral("药品"),
-                                   QStringLiteral("食品"), QStringLiteral("书籍"), QStringLiteral("工具")}));
+    EXPECT_EQ(names,
+              (QStringList {QStringLiteral("数码家电"), QStringLiteral("优惠券"), QStringLiteral("药品"),
+                            QStringLiteral("食品"), QStringLiteral("书籍"), QStringLiteral("工具")}));
     QStringList rows;
     for (const auto &field : c.customFieldRows())
         rows << field.first;
@@ -377,11 +379,11 @@ TEST(ItemCustomFieldHistory, CountsNamesOverRowsAndSkipsBadOnes)
         QStringLiteral(R"([1, 2])"),
     };
     const QList<CustomFieldItem> history = customFieldHistoryOf(extras);
-    EXPECT_EQ(history, (QList<CustomFieldItem> {{QStringLiteral("颜色"), QStringLiteral("红"), 2},
-                                                {QStringLiteral("尺寸"), QStringLiteral("L"), 2}}));
+    EXPECT_EQ(history,
+              (QList<CustomFieldItem> {{QStringLiteral("颜色"), QStringLiteral("红"), 2},
+                                       {QStringLiteral("尺寸"), QStringLiteral("L"), 2}}));
     EXPECT_TRUE(customFieldHistoryOf({}).isEmpty());
-    EXPECT_TRUE(customFieldHistoryOf({QString(kMaxCustomFieldExtraLength + 1, QLatin1Char(' '))})
-                    .isEmpty());
+    EXPECT_TRUE(customFieldHistoryOf({QString(kMaxCustomFieldExtraLength + 1, QLatin1Char(' '))}).isEmpty());
 }
 
 } // namespace
@@ -410,13 +412,15 @@ TEST_F(ItemEditControllerTest, ABillPhotoDownloadKeepsOnlyABoundedPicture)
     huge.append(QByteArray(30 * 1024 * 1024, 'x'));
     server.reply(QStringLiteral("GET"), QStringLiteral("/huge.jpg"), FakeResponse {200, huge, "image/jpeg"});
 
-    const std::optional<QString> kept = awaitTask(FileUtil::downloadImage(server.baseUrl() + QStringLiteral("/photo.png")));
+    const std::optional<QString> kept
+        = awaitTask(FileUtil::downloadImage(server.baseUrl() + QStringLiteral("/photo.png")));
     ASSERT_TRUE(kept);
     EXPECT_TRUE(kept->endsWith(QStringLiteral(".jpg"))) << kept->toStdString();
     EXPECT_TRUE(OwnImageFiles::isOwn(*kept));
     EXPECT_FALSE(QImage(*kept).isNull());
     for (const char *path : {"/gone.jpg", "/page.jpg", "/huge.jpg"})
-        EXPECT_EQ(awaitTask(FileUtil::downloadImage(server.baseUrl() + QString::fromLatin1(path))), std::nullopt) << path;
+        EXPECT_EQ(awaitTask(FileUtil::downloadImage(server.baseUrl() + QString::fromLatin1(path))), std::nullopt)
+            << path;
     for (const char *address : {"file:///etc/passwd", "ftp://example.com/a.jpg", "http:///a.jpg", "photo.jpg"})
         EXPECT_EQ(awaitTask(FileUtil::downloadImage(QString::fromLatin1(address))), std::nullopt) << address;
 }

@@ -66,8 +66,9 @@ TEST_F(ItemPagesTest, TheEditorShowsTheRowsOfTheType)
     {
         ItemEditPage food(ItemEditController::newItem(7, std::nullopt), {}, true, {}, window.get());
         const QStringList rows = food.rowTitles();
-        for (const char *title : {"价格", "数量", "购入日期", "购入渠道", "物品分类", "存储位置", "关联账单", "均值计算",
-                                  "目标成本", "快速使用", "生产日期", "有效日期", "营养成分", "烹饪方法", "存储要求"})
+        for (const char *title :
+             {"价格", "数量", "购入日期", "购入渠道", "物品分类", "存储位置", "关联账单", "均值计算", "目标成本",
+              "快速使用", "生产日期", "有效日期", "营养成分", "烹饪方法", "存储要求"})
             EXPECT_TRUE(rows.contains(QString::fromUtf8(title))) << title;
         EXPECT_EQ(food.rowValue(QStringLiteral("营养成分")), QStringLiteral("选填"));
         EXPECT_FALSE(rows.contains(QStringLiteral("快速使用扣减数量")));
