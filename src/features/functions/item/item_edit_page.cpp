@@ -2,7 +2,6 @@
 
 #include "app/zy_context_extensions.h"
 #include "common/date_time_utils.h"
-#include "common/digests.h"
 #include "common/file_logger.h"
 #include "common/num_extension.h"
 #include "common/random_id.h"
@@ -215,11 +214,9 @@ void ItemPhotoGrid::activate(int index)
         QStringList paths;
         for (const ItemEditPhoto &photo : list)
             paths << photo.path;
-        // A fresh tag each time, as the tile's own, so two viewers of the
-        // same picture never share one.
-        const QString prefix = randomId(8);
-        Q_UNUSED(generateMD5(list.at(index).path));
-        BillPhotoViewer::open(this, index, paths, prefix);
+        // A fresh 8-character prefix each time; the viewer adds the
+        // picture's digest to it, so two openings never share a tag.
+        BillPhotoViewer::open(this, index, paths, randomId(8));
     } else if (hasAddTile()) {
         QCoro::Task<> adding = controller_->onPhotoAdd(this);
         Q_UNUSED(adding);
