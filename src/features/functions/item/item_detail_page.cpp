@@ -9,6 +9,9 @@
 #include "common/translation_service.h"
 #include "core/db/beans/asset_extra.h"
 #include "core/db/beans/bill_bean.h"
+#include "core/db/app_database.h"
+#include "core/db/db.h"
+#include "core/db/sql_connection.h"
 #include "core/db/watched_query.h"
 #include "core/managers/bill_controller.h"
 #include "features/auth/auth_text_scale.h"
@@ -37,7 +40,10 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <nlohmann/json.hpp>
 
 #include <cmath>
 
@@ -265,14 +271,8 @@ ItemDetailPage::ItemDetailPage(AssetBean item, bool inDialog, std::function<void
     connect(&controller_->tabIndex, &ObservableBase::changed, pinned,
             [this, pinned] { pinned->setValue(controller_->tabIndex.get()); });
 
-    connect(&controller_->item, &ObservableBase::changed, this, [this] {
-        rebuildBase();
-        rebuildTab();
-    });
-    connect(&controller_->logs, &ObservableBase::changed, this, [this] {
-        rebuildBase();
-        rebuildTab();
-    });
+    connect(&controller_->item, &ObservableBase::changed, this, [this] { scheduleRebuild(); });
+    connect(&controller_->logs, &ObservableBase::changed, this, [this] { scheduleRebuild(); });
     connect(&controller_->tabIndex, &ObservableBase::changed, this, [this] { rebuildTab(); });
     rebuildBase();
     rebuildTab();
@@ -280,7 +280,7 @@ ItemDetailPage::ItemDetailPage(AssetBean item, bool inDialog, std::function<void
 
 ItemDetailPage::~ItemDetailPage()
 {
-    billQueries_.clear();
+    linkedBills_.reset();
     if (PageControllerRegistry::instance().find<ItemDetailController>(tag_) == controller_)
         PageControllerRegistry::instance().remove(tag_);
 }
@@ -537,19 +537,9 @@ QWidget *ItemDetailPage::logRow(const AssetLog &log)
         link->setObjectName(QStringLiteral("ItemDetailBillLink"));
         link->setStyleSheet(QStringLiteral("text-decoration: underline;"));
         link->hide();
-        // Shown only while the bill exists: a deleted bill's link goes at
-        // once, before the next recomputation clears it.
-        try {
-            auto query = BillController::instance().billOfAsStream(rid);
-            QPointer<QWidget> target(link);
-            query->listen(link, [target](const std::optional<BillBean> &bill) {
-                if (target)
-                    target->setVisible(bill.has_value());
-            });
-            billQueries_.push_back(std::move(query));
-        } catch (const std::exception &error) {
-            logError(QStringLiteral("item log bill"), error);
-        }
+        // Shown only while the bill exists (one live watch for every row,
+        // set up once the list is built).
+        billLinks_.insert(rid, link);
         second->addWidget(link);
     }
     column->addLayout(second);
@@ -650,9 +640,53 @@ QWidget *ItemDetailPage::useRow(const AssetLog &log)
     return new ZyCard(holder);
 }
 
+void ItemDetailPage::watchLinkedBills()
+{
+    if (billLinks_.isEmpty())
+        return;
+    nlohmann::ordered_json rids = nlohmann::ordered_json::array();
+    for (const qint64 rid : billLinks_.keys())
+        rids.push_back(rid);
+    const QString bound = QString::fromStdString(rids.dump());
+    // A deleted bill's link goes at once, before the next recomputation
+    // clears it: one statement for the whole list, run again on every change
+    // of the bills.
+    auto query = std::make_unique<WatchedQuery<QSet<qint64>>>(
+        &dbInstance().changeListener(), QStringLiteral("bill_record"), [bound] {
+            QSet<qint64> existing;
+            for (const SqlRow &row : dbInstance().database().rawQuery(
+                     QStringLiteral("SELECT rid FROM bill_record WHERE rid IN (SELECT value FROM json_each(?1))"),
+                     {SqlValue(bound)}))
+                existing.insert(row.integer(QStringLiteral("rid")));
+            return existing;
+        });
+    QPointer<ItemDetailPage> self(this);
+    query->listen(this, [self](const QSet<qint64> &existing) {
+        if (!self)
+            return;
+        for (auto it = self->billLinks_.begin(); it != self->billLinks_.end(); ++it)
+            if (it.value())
+                it.value()->setVisible(existing.contains(it.key()));
+    });
+    linkedBills_ = std::move(query);
+}
+
+void ItemDetailPage::scheduleRebuild()
+{
+    // The item and its logs change together after a save: one rebuild.
+    if (rebuildPending_)
+        return;
+    rebuildPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        rebuildPending_ = false;
+        rebuildBase();
+        rebuildTab();
+    });
+}
+
 void ItemDetailPage::rebuildTab()
 {
-    billQueries_.clear();
+    billLinks_.clear();
     ItemFormRows::clear(tabRows_);
     rowTexts_.clear();
     const int index = controller_->tabIndex.get();
@@ -661,6 +695,7 @@ void ItemDetailPage::rebuildTab()
     if (index == 0) {
         for (const AssetLog &log : controller_->assetLogs())
             tabRows_->addWidget(logRow(log));
+        watchLinkedBills();
         return;
     }
     if (index == 1) {

@@ -3,6 +3,9 @@
 #include "core/db/beans/asset_bean.h"
 #include "core/db/beans/asset_log_bean.h"
 
+#include <QHash>
+#include <QPointer>
+#include <QSet>
 #include <QWidget>
 
 #include <QCoro/QCoroTask>
@@ -53,6 +56,8 @@ protected:
 private:
     void rebuildBase();
     void rebuildTab();
+    void scheduleRebuild();
+    void watchLinkedBills();
     void run(std::function<QCoro::Task<>(ItemDetailController *, QWidget *)> step);
     QWidget *logRow(const AssetLog &log);
     QWidget *useRow(const AssetLog &log);
@@ -70,5 +75,7 @@ private:
     bool archivedBadge_ = false;
     bool quickUse_ = false;
     QStringList rowTexts_;
-    std::vector<std::unique_ptr<WatchedQuery<std::optional<BillBean>>>> billQueries_;
+    QHash<qint64, QPointer<QWidget>> billLinks_;
+    std::unique_ptr<WatchedQuery<QSet<qint64>>> linkedBills_;
+    bool rebuildPending_ = false;
 };
