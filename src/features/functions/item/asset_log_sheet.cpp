@@ -530,8 +530,11 @@ AssetLogSheet::AssetLogSheet(AssetBean item, std::optional<AssetLog> log, QList<
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("AssetLogSheet"));
+    // Under a tag of its own, as the use sheet's: a closing sheet still paints
+    // while the next one opens.
+    controllerTag_ = QStringLiteral("asset_log_") + QString::number(qHash(quintptr(this)));
     controller_ = &PageControllerRegistry::instance().put(
-        std::make_unique<AssetLogController>(std::move(item), std::move(log), std::move(customLogs)));
+        controllerTag_, std::make_unique<AssetLogController>(std::move(item), std::move(log), std::move(customLogs)));
     rows_ = new QVBoxLayout(this);
     rows_->setContentsMargins(8, 0, 8, 12);
     rows_->setSpacing(8);
@@ -543,8 +546,7 @@ AssetLogSheet::AssetLogSheet(AssetBean item, std::optional<AssetLog> log, QList<
 AssetLogSheet::~AssetLogSheet()
 {
     billQuery_.reset();
-    if (PageControllerRegistry::instance().find<AssetLogController>() == controller_)
-        PageControllerRegistry::instance().remove<AssetLogController>();
+    PageControllerRegistry::instance().remove(controllerTag_);
 }
 
 QCoro::Task<> AssetLogSheet::show(QWidget *context, AssetBean item, std::optional<AssetLog> log,
@@ -741,8 +743,9 @@ AssetUseLogSheet::AssetUseLogSheet(AssetBean item, std::optional<AssetLog> log, 
 {
     setObjectName(QStringLiteral("AssetUseLogSheet"));
     AssetLog start = log ? *log : newUseLog(item);
+    controllerTag_ = QStringLiteral("asset_log_") + QString::number(qHash(quintptr(this)));
     controller_ = &PageControllerRegistry::instance().put(
-        std::make_unique<AssetLogController>(std::move(item), std::move(start)));
+        controllerTag_, std::make_unique<AssetLogController>(std::move(item), std::move(start)));
     rows_ = new QVBoxLayout(this);
     rows_->setContentsMargins(8, 0, 8, 12);
     rows_->setSpacing(8);
@@ -752,8 +755,7 @@ AssetUseLogSheet::AssetUseLogSheet(AssetBean item, std::optional<AssetLog> log, 
 
 AssetUseLogSheet::~AssetUseLogSheet()
 {
-    if (PageControllerRegistry::instance().find<AssetLogController>() == controller_)
-        PageControllerRegistry::instance().remove<AssetLogController>();
+    PageControllerRegistry::instance().remove(controllerTag_);
 }
 
 QCoro::Task<> AssetUseLogSheet::show(QWidget *context, AssetBean item, std::optional<AssetLog> log)

@@ -97,6 +97,7 @@ public:
 private:
     void rebuild();
 
+    QString controllerTag_;
     AssetLogController *controller_ = nullptr;
     QVBoxLayout *rows_ = nullptr;
     QList<QPair<QString, QWidget *>> named_;
@@ -125,6 +126,7 @@ public:
 private:
     void rebuild();
 
+    QString controllerTag_;
     AssetLogController *controller_ = nullptr;
     QVBoxLayout *rows_ = nullptr;
     QList<QPair<QString, QWidget *>> named_;

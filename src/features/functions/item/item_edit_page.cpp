@@ -317,9 +317,11 @@ ItemEditPage::ItemEditPage(AssetBean item, QList<ItemGroup> specialItemGroups, b
     , close_(std::move(close))
 {
     setObjectName(QStringLiteral("ItemEditPage"));
-    // One editor at a time: a second one replaces (and closes) the first.
+    // Under a tag of its own: a closing editor still paints while the next
+    // one opens, so the next must not replace its controller.
+    controllerTag_ = QStringLiteral("item_edit_") + QString::number(qHash(quintptr(this)));
     controller_ = &PageControllerRegistry::instance().put(
-        std::make_unique<ItemEditController>(std::move(item), std::move(specialItemGroups)));
+        controllerTag_, std::make_unique<ItemEditController>(std::move(item), std::move(specialItemGroups)));
     QPointer<ItemEditPage> self(this);
     const bool modify = controller_->isModify();
 
@@ -482,8 +484,7 @@ ItemEditPage::ItemEditPage(AssetBean item, QList<ItemGroup> specialItemGroups, b
 ItemEditPage::~ItemEditPage()
 {
     billQuery_.reset();
-    if (PageControllerRegistry::instance().find<ItemEditController>() == controller_)
-        PageControllerRegistry::instance().remove<ItemEditController>();
+    PageControllerRegistry::instance().remove(controllerTag_);
 }
 
 QCoro::Task<std::optional<AssetBean>> ItemEditPage::open(QWidget *context, AssetBean item,

@@ -88,6 +88,7 @@ public:
                                                       QList<ItemGroup> specialItemGroups);
 
     ItemEditController *controller() const { return controller_; }
+    const QString &controllerTag() const { return controllerTag_; }
     QLineEdit *nameField() const { return name_; }
     QPlainTextEdit *remarkField() const { return remark_; }
     ItemPhotoGrid *photoGrid() const { return grid_; }
@@ -104,6 +105,7 @@ protected:
 private:
     void rebuildRows();
 
+    QString controllerTag_;
     ItemEditController *controller_ = nullptr;
     std::function<void()> close_;
     QLineEdit *name_ = nullptr;

@@ -181,9 +181,11 @@ TEST_F(ItemPagesTest, TheEditorAndTheDetailPageOpenOverTheWindowAndClose)
         return editor && editor->isVisible();
     }));
     EXPECT_EQ(editor->controller()->item.get().type, 7);
+    const QString editorTag = editor->controllerTag();
+    EXPECT_NE(PageControllerRegistry::instance().find<ItemEditController>(editorTag), nullptr);
     QTest::keyClick(editor, Qt::Key_Escape);
     EXPECT_TRUE(processEventsUntil([&] { return !window.get()->findChild<ItemEditPage *>(); }));
-    EXPECT_FALSE(PageControllerRegistry::instance().isRegistered<ItemEditController>());
+    EXPECT_EQ(PageControllerRegistry::instance().find<ItemEditController>(editorTag), nullptr);
 
     const AssetBean item = stored([](AssetBean &) {});
     QCoro::Task<> showing = ItemDetailPage::show(window.get(), item);
