@@ -1,9 +1,12 @@
 // Item records from restored backups: the extra text through the getters the
-// item screens read (the list's own readers never raise), and arbitrary location and rename lists through the
-// path functions.
+// item screens read (the list's own readers never raise), a log row read as a
+// map, the custom field history over extra texts, and arbitrary location and
+// rename lists through the path functions.
 #include "fuzz_support.h"
 
 #include "core/db/beans/asset_extra.h"
+#include "core/db/beans/asset_log_bean.h"
+#include "features/functions/item/custom_field_history.h"
 #include "features/functions/item/asset_location_hierarchy.h"
 #include "features/functions/item/item_card_texts.h"
 #include "features/functions/item/item_extra_reading.h"
@@ -23,6 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         refusedOrRead([&] { (void)extra.unit(); });
         refusedOrRead([&] { (void)extra.avgMode(); });
         refusedOrRead([&] { (void)extra.usedEndDate(); });
+        refusedOrRead([&] { (void)extra.notification(); });
+        refusedOrRead([&] { (void)extra.customFields(); });
+        refusedOrRead([&] { (void)AssetLog::fromJson(map); });
     }
     // What the item list reads of a row never raises, whatever its extra.
     AssetBean item;
@@ -46,6 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     // Lines are stored locations; a line with a tab is a rename (old, new).
     const QStringList lines = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
+    // Each line is also one row's extra text of the custom field history.
+    (void)customFieldHistoryOf(lines);
     QStringList locations;
     LocationRenames renames;
     for (const QString &line : lines) {

@@ -9,16 +9,21 @@
 #include "common/http_fetch.h"
 #include "common/app_folders.h"
 #include "common/random_id.h"
+#include "common/own_image_files.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QUrl>
 
 namespace {
 
 constexpr int kFileIdLength = 10;
 constexpr int kDownloadTimeoutMs = 30000;
+// The largest picture a download keeps.
+constexpr qint64 kMaxDownloadedImageBytes = 20 * 1024 * 1024;
 
 QString baseName(const QString &path)
 {
@@ -260,17 +265,40 @@ QString FileUtil::saveImageWithBytes(const QByteArray &bytes, const QString &ext
 
 QCoro::Task<std::optional<QString>> FileUtil::downloadImage(const QString &address)
 {
-    const QString url = address; // the caller's text may be gone after the first suspension
-    QNetworkRequest request {QUrl(url)};
+    const QUrl url(address); // the caller's text may be gone after the first suspension
+    // A picture named by a shared book's peer: only a web address, bounded,
+    // a picture that decodes, and named by what its bytes are.
+    if ((url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")) || url.host().isEmpty()) {
+        logError(QStringLiteral("downloadImage"), QStringLiteral("not a web address"));
+        co_return std::nullopt;
+    }
+    QNetworkRequest request {url};
     request.setTransferTimeout(kDownloadTimeoutMs);
-    const HttpAnswer answer = co_await fetchOnce(request);
-    if (answer.status != 200) {
+    const QString partial = generateCacheFilePath(QStringLiteral("part"));
+    const HttpAnswer answer = co_await downloadToFile(request, partial, {}, kMaxDownloadedImageBytes);
+    if (!answer.errorString.isEmpty() || answer.status != 200) {
+        QFile::remove(partial);
         logError(QStringLiteral("downloadImage"),
                  QStringLiteral("status %1: %2").arg(answer.status).arg(answer.errorString));
         co_return std::nullopt;
     }
+    QByteArray bytes;
+    {
+        QFile file(partial);
+        if (file.open(QIODevice::ReadOnly))
+            bytes = file.readAll();
+    }
+    QFile::remove(partial);
+    const QString kind = sniffUploadImageTypeFromBytes(bytes);
+    const bool isWebp = bytes.size() >= 12 && bytes.startsWith("RIFF") && bytes.mid(8, 4) == "WEBP";
+    if ((kind == QLatin1String("webp") && !isWebp) || QImage::fromData(bytes).isNull()) {
+        logError(QStringLiteral("downloadImage"), QStringLiteral("not a picture"));
+        co_return std::nullopt;
+    }
     try {
-        co_return saveImageWithBytes(answer.body, getLastExtension(url));
+        const QString saved = saveImageWithBytes(bytes, kind == QLatin1String("jpeg") ? QStringLiteral("jpg") : kind);
+        OwnImageFiles::remember(saved);
+        co_return saved;
     } catch (const AppException &error) {
         logError(QStringLiteral("downloadImage"), error);
         co_return std::nullopt;

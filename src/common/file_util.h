@@ -70,6 +70,9 @@ public:
     // Writes the bytes under a fresh name in the temporary folder. Throws
     // AppException when the write fails.
     static QString saveImageWithBytes(const QByteArray &bytes, const QString &extension);
+    // A web picture (http or https with a host, at most 20 MiB, decodable)
+    // saved in the temporary folder under a name its bytes give (jpg, png,
+    // webp) and remembered as our own file; none otherwise.
     static QCoro::Task<std::optional<QString>> downloadImage(const QString &url);
     // "jpeg", "png" or "webp" by the first bytes.
     static QString sniffUploadImageTypeFromBytes(const QByteArray &bytes);

@@ -1,13 +1,15 @@
-// The item screens: the item lists' cards and viewer, the type dialog, and
-// the sheets that rename and pick storage locations and values, as they open
-// over a page.
+// The item screens: the item lists' cards and viewer, the type dialog, the
+// sheets that rename and pick storage locations and values, the validity
+// period dialog and the custom field sheet, as they open over a page.
 #include "gallery.h"
 
 #include "features/functions/item/asset_column_values_manage_dialog.h"
 #include "features/functions/item/asset_location_manage_dialog.h"
+#include "features/functions/item/asset_custom_field_sheet.h"
 #include "features/functions/item/asset_location_sheet.h"
 #include "features/functions/item/item_manager_page.h"
 #include "features/functions/item/items_viewer.h"
+#include "features/functions/item/validity_period_dialog.h"
 
 #include <QDateTime>
 #include <QLineEdit>
@@ -133,6 +135,37 @@ const GalleryRegistration itemTypeDialogSample(QStringLiteral("items"), QStringL
                                           {QStringLiteral("数码家电"), QStringLiteral("数码家电"), 2},
                                           {QStringLiteral("收藏"), QStringLiteral("收藏"), 4}};
     return galleryOnPage(galleryFixedWidth(new ItemGroupManageDialog(groups, 800), 400));
+});
+
+} // namespace
+
+namespace {
+
+const GalleryRegistration validitySample(QStringLiteral("items"), QStringLiteral("Validity period"), [] {
+    const QDateTime start(QDate(2026, 3, 1), QTime(0, 0));
+    return galleryOnPage(galleryRow({
+        {QStringLiteral("relative, 1 year"),
+         galleryFixedWidth(new ValidityPeriodDialog({start, std::nullopt, QStringLiteral("3,1")}, QStringLiteral("3,1"),
+                                                    QStringLiteral("保修日期"), QStringLiteral("保修期")),
+                           350)},
+        {QStringLiteral("relative, no start"),
+         galleryFixedWidth(new ValidityPeriodDialog({std::nullopt, std::nullopt, QStringLiteral("2,3")},
+                                                    QStringLiteral("2,3"), QStringLiteral("有效日期"),
+                                                    QStringLiteral("有效期")),
+                           350)},
+        {QStringLiteral("specific date"),
+         galleryFixedWidth(new ValidityPeriodDialog({}, QStringLiteral("2,1"), QStringLiteral("有效日期"),
+                                                    QStringLiteral("有效期")),
+                           350)},
+    }));
+});
+
+const GalleryRegistration customFieldSample(QStringLiteral("items"), QStringLiteral("Custom field"), [] {
+    return galleryOnPage(galleryRow({
+        {QStringLiteral("new attribute"), galleryFixedWidth(new AssetCustomFieldSheet(QString(), QString()), 400)},
+        {QStringLiteral("editing one"),
+         galleryFixedWidth(new AssetCustomFieldSheet(QStringLiteral("颜色"), QStringLiteral("深空灰")), 400)},
+    }));
 });
 
 } // namespace

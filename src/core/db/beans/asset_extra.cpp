@@ -144,6 +144,26 @@ void AssetExtra::setUsedEndDate(const std::optional<QDateTime> &value)
     put("usedEndDate", millis(value));
 }
 
+std::optional<NotifyBean> AssetExtra::notification() const
+{
+    const auto found = map_.find("notification");
+    if (found == map_.end() || !found->is_object())
+        return std::nullopt;
+    try {
+        return NotifyBean::fromJson(*found);
+    } catch (const std::exception &error) {
+        // A restored backup may hold any JSON: no reminder rather than a failure.
+        logInfo(QStringLiteral("extra key notification unreadable: %1").arg(QString::fromUtf8(error.what())),
+                QStringLiteral("Asset"));
+        return std::nullopt;
+    }
+}
+
+void AssetExtra::setNotification(const std::optional<NotifyBean> &value)
+{
+    store("notification", value ? value->toJson() : Json(nullptr));
+}
+
 nlohmann::ordered_json AssetExtra::customFields() const
 {
     const auto found = map_.find("custom_fields");
@@ -557,19 +577,6 @@ std::optional<QString> SubscriptionExtra::category() const
 void SubscriptionExtra::setCategory(const std::optional<QString> &value)
 {
     put("category", LedgerJson::value(value));
-}
-
-std::optional<NotifyBean> SubscriptionExtra::notification() const
-{
-    const auto found = map().find("notification");
-    if (found == map().end() || found->is_null())
-        return std::nullopt;
-    return lenient("notification", [&]() -> std::optional<NotifyBean> { return NotifyBean::fromJson(*found); });
-}
-
-void SubscriptionExtra::setNotification(const std::optional<NotifyBean> &value)
-{
-    store("notification", value ? value->toJson() : Json(nullptr));
 }
 
 std::optional<QDateTime> SubscriptionExtra::cycleStart(const QDateTime &start, int index) const

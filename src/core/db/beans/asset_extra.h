@@ -62,6 +62,10 @@ public:
     // The day the item was used up; anything but an integer counts as unset.
     std::optional<QDateTime> usedEndDate() const;
     void setUsedEndDate(const std::optional<QDateTime> &value);
+    // The reminder setting of an item or a subscription; none for a value
+    // that is not a readable map. Stored as JSON null when none.
+    std::optional<NotifyBean> notification() const;
+    void setNotification(const std::optional<NotifyBean> &value);
     // The user's own fields, name to value.
     nlohmann::ordered_json customFields() const;
     void setCustomFields(const nlohmann::ordered_json &value);
@@ -170,8 +174,6 @@ public:
     void setCurrency(const QString &value);
     std::optional<QString> category() const;
     void setCategory(const std::optional<QString> &value);
-    std::optional<NotifyBean> notification() const;
-    void setNotification(const std::optional<NotifyBean> &value);
 
     // The first renewal after `now` (the current time when not given); none
     // for a permanent subscription, an unknown cycle or a custom cycle

@@ -30,6 +30,16 @@
 
 #include "support/await_task.h"
 #include "support/dialog_test_window.h"
+#include "support/fake_image_store.h"
+#include "support/fake_server.h"
+#include "support/scoped_static_site.h"
+#include "support/signed_in_user.h"
+#include "core/http/http_controller.h"
+#include "features/functions/item/asset_location_rows.h"
+#include "features/functions/item/asset_location_sheet.h"
+#include "widgets/zy_cupertino_button.h"
+#include <QImage>
+#include <QTest>
 
 #include <QDir>
 #include <QFile>
@@ -583,6 +593,82 @@ TEST_F(ItemManagerControllerTest, OnlySafeHeaderPicturesAreShown)
     EXPECT_FALSE(awaitTask(ItemManagerController::storeItemBg(broken)));
     EXPECT_EQ(toasts.messages.last(), tr(u"图片处理失败"));
     EXPECT_EQ(center.profile().get().ext_setting.itemBg, QStringLiteral("https://img.example/old.jpg"));
+}
+
+
+TEST_F(ItemManagerControllerTest, TheLocationFilterComesFromTheRealChooser)
+{
+    add({.name = QStringLiteral("外套"), .location = QStringLiteral("卧室/衣柜")});
+    add({.name = QStringLiteral("围巾"), .location = QStringLiteral("卧室/抽屉")});
+    add({.name = QStringLiteral("锅"), .location = QStringLiteral("厨房")});
+    ItemManagerController &controller = started();
+    DialogTestWindow window;
+    QCoro::Task<> choosing = controller.onFliterLocationTap(window.get());
+    auto *sheet = window.settledView<AssetLocationSheet>();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->customButton(), nullptr) << "the filter only picks";
+    // The top level: 卧室 (with children) before 厨房; Enter opens 卧室.
+    ASSERT_EQ(sheet->panel()->rowButtons().size(), 2);
+    QTest::keyClick(sheet->panel()->rowButtons().first(), Qt::Key_Return);
+    ASSERT_TRUE(processEventsUntil([&] { return sheet->choice().walk().breadcrumb() == QStringList {QStringLiteral("卧室")}; }));
+    clickCentre(sheet->confirmButton());
+    awaitTask(std::move(choosing));
+    EXPECT_EQ(controller.fliter.get().location, QStringLiteral("卧室"));
+    const QList<ItemGroup> groups = controller.groups.get();
+    EXPECT_EQ(names(controller.assetsOfGroup(groups.first(), controller.fliter.get())).size(), 2);
+    window.waitUntilClear();
+
+    // "重置" clears the filter.
+    QCoro::Task<> clearing = controller.onFliterLocationTap(window.get());
+    sheet = window.settledView<AssetLocationSheet>();
+    ASSERT_NE(sheet, nullptr);
+    clickCentre(sheet->resetButton());
+    awaitTask(std::move(clearing));
+    EXPECT_EQ(controller.fliter.get().location, std::nullopt);
+}
+
+TEST_F(ItemManagerControllerTest, AHeaderPictureIsUploadedAndTheOldOneDeletedAfter)
+{
+    FakeServer server;
+    FakeImageStore store {server, 42};
+    ScopedAppSetting imageHost {"image_storage_site", QStringLiteral("https://img.example.com")};
+    HttpController::instance().setBaseUrl(server.baseUrl());
+    server.replyEnvelope(QStringLiteral("POST"), QStringLiteral("/users/qcloud_image_delete"), QStringLiteral("ok"));
+    signInForTest(42);
+    DataCenter &center = DataCenter::instance();
+    ProfileBean profile = center.profile().get();
+    const QString earlier = QStringLiteral("https://img.example.com/42/itemBg/old.jpg");
+    profile.ext_setting.itemBg = earlier;
+    center.profile().set(profile);
+    QDir().mkpath(appTemporaryPath());
+    const QString picked = QDir(appTemporaryPath()).filePath(QStringLiteral("header.png"));
+    QImage image(1800, 600, QImage::Format_RGB32);
+    image.fill(QColor(30, 120, 200));
+    ASSERT_TRUE(image.save(picked, "PNG"));
+
+    // A refused upload keeps the old picture and deletes nothing.
+    store.putStatus = [](int) { return 500; };
+    EXPECT_FALSE(awaitTask(ItemManagerController::storeItemBg(picked)));
+    EXPECT_EQ(toasts.messages.last(), tr(u"图片上传失败"));
+    EXPECT_EQ(center.profile().get().ext_setting.itemBg, earlier);
+    EXPECT_TRUE(server.requestsTo(QStringLiteral("/users/qcloud_image_delete")).isEmpty());
+
+    store.putStatus = [](int) { return 200; };
+    EXPECT_TRUE(awaitTask(ItemManagerController::storeItemBg(picked)));
+    ASSERT_EQ(store.objects().size(), 1);
+    const QString path = store.objects().firstKey();
+    EXPECT_TRUE(path.startsWith(QStringLiteral("/42/itemBg/"))) << path.toStdString();
+    EXPECT_EQ(center.profile().get().ext_setting.itemBg, store.objectUrl(path));
+    // What was stored is a JPEG fitted into 900 × 300, read back by Qt's reader.
+    QImage uploaded;
+    ASSERT_TRUE(uploaded.loadFromData(store.objects().first().bytes, "JPG"));
+    EXPECT_LE(uploaded.width(), 900);
+    EXPECT_LE(uploaded.height(), 300);
+    ASSERT_TRUE(processEventsUntil(
+        [&] { return !server.requestsTo(QStringLiteral("/users/qcloud_image_delete")).isEmpty(); }));
+    EXPECT_TRUE(QString::fromUtf8(server.requestsTo(QStringLiteral("/users/qcloud_image_delete")).first().body)
+                    .contains(QStringLiteral("old.jpg")));
+    signInForTest(0);
 }
 
 } // namespace ItemManagerControllerTests

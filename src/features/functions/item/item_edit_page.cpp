@@ -1,0 +1,809 @@
+#include "features/functions/item/item_edit_page.h"
+
+#include "app/zy_context_extensions.h"
+#include "common/date_time_utils.h"
+#include "common/file_logger.h"
+#include "common/num_extension.h"
+#include "common/random_id.h"
+#include "common/translation_service.h"
+#include "core/db/beans/asset_extra.h"
+#include "core/db/beans/bill_bean.h"
+#include "core/db/watched_query.h"
+#include "core/managers/bill_controller.h"
+#include "core/managers/sound_manager.h"
+#include "features/functions/item/item_edit_controller.h"
+#include "features/functions/item/item_form_rows.h"
+#include "widgets/app_icons.h"
+#include "widgets/bill_photo_preview.h"
+#include "widgets/dialogs/full_screen_input_dialog.h"
+#include "widgets/dialogs/standard_dialogs.h"
+#include "widgets/dialogs/zy_dialog.h"
+#include "widgets/reorder_feedback.h"
+#include "widgets/response_layouts/adaptive_scaffold.h"
+#include "widgets/response_layouts/responsive_layout_push.h"
+#include "widgets/responsive_navigator.h"
+#include "widgets/sheet/bill_photo_viewer.h"
+#include "widgets/styled_font.h"
+#include "widgets/zy_card.h"
+#include "widgets/zy_cupertino_button.h"
+#include "widgets/zy_icon_button.h"
+#include "widgets/zy_number_input.h"
+#include "widgets/zy_text_button.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+bool isLocalItemPhoto(const QString &path)
+{
+    return !path.startsWith(QLatin1String("http:/")) && !path.startsWith(QLatin1String("https:/"))
+        && !path.startsWith(QLatin1String("webdav://"));
+}
+
+QString periodUnitWord(int unit)
+{
+    switch (unit) {
+    case 1:
+        return translate(QStringLiteral("天"));
+    case 2:
+        return translate(QStringLiteral("月"));
+    case 3:
+        return translate(QStringLiteral("年"));
+    default:
+        return QString();
+    }
+}
+
+} // namespace
+
+// ---- ItemPhotoGrid ----
+
+ItemPhotoGrid::ItemPhotoGrid(ItemEditController *controller, QWidget *parent)
+    : QWidget(parent)
+    , controller_(controller)
+{
+    setObjectName(QStringLiteral("ItemPhotoGrid"));
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(translate(QStringLiteral("附图")));
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    connect(&controller_->photos, &ObservableBase::changed, this, [this] {
+        focused_ = std::clamp(focused_, 0, std::max(0, tileCount() - 1));
+        updateGeometry();
+        update();
+    });
+}
+
+int ItemPhotoGrid::tileSizeFor(int windowWidth)
+{
+    return std::min(80, int(std::floor((windowWidth - 64) / 4.0)));
+}
+
+int ItemPhotoGrid::tileSize() const
+{
+    const QWidget *top = window();
+    return std::max(24, tileSizeFor(top ? top->width() : 400));
+}
+
+bool ItemPhotoGrid::hasAddTile() const
+{
+    return controller_->photos.get().size() < ItemEditController::kMaxPhotos;
+}
+
+int ItemPhotoGrid::tileCount() const
+{
+    return int(controller_->photos.get().size()) + (hasAddTile() ? 1 : 0);
+}
+
+int ItemPhotoGrid::columns(int width) const
+{
+    return std::max(1, (width + kGap) / (tileSize() + kGap));
+}
+
+QRectF ItemPhotoGrid::tileRect(int index) const
+{
+    const int side = tileSize();
+    const int perRow = columns(width());
+    return QRectF((index % perRow) * (side + kGap), (index / perRow) * (side + kGap), side, side);
+}
+
+QRectF ItemPhotoGrid::removeRect(int index) const
+{
+    const QRectF tile = tileRect(index);
+    return QRectF(tile.right() - 20, tile.top(), 20, 20);
+}
+
+QRectF ItemPhotoGrid::cutoutRect(int index) const
+{
+    const QRectF tile = tileRect(index);
+    return QRectF(tile.left(), tile.bottom() - 20, tile.width(), 20);
+}
+
+bool ItemPhotoGrid::offersCutout(int index) const
+{
+    const QList<ItemEditPhoto> &list = controller_->photos.get();
+    return index >= 0 && index < list.size() && !list.at(index).isCutout && isLocalItemPhoto(list.at(index).path);
+}
+
+int ItemPhotoGrid::heightForWidth(int width) const
+{
+    const int rows = (tileCount() + columns(width) - 1) / columns(width);
+    return rows * tileSize() + std::max(0, rows - 1) * kGap;
+}
+
+QSize ItemPhotoGrid::sizeHint() const
+{
+    return QSize(4 * (tileSize() + kGap), heightForWidth(std::max(width(), 4 * (tileSize() + kGap))));
+}
+
+int ItemPhotoGrid::indexAt(const QPointF &point) const
+{
+    for (int index = 0; index < tileCount(); ++index)
+        if (tileRect(index).contains(point))
+            return index;
+    return -1;
+}
+
+void ItemPhotoGrid::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QList<ItemEditPhoto> &list = controller_->photos.get();
+    const QColor tint = ZyContextExtensions::tintColor(this);
+    for (int index = 0; index < tileCount(); ++index) {
+        QRectF box = tileRect(index);
+        if (dragging_ && index == pressed_)
+            box.translate(dragAt_ - pressAt_);
+        if (index < list.size()) {
+            paintBillPhotoThumbnail(painter, box, list.at(index).path, 8, this);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(QColor(0xE5, 0x39, 0x35));
+            const QRectF badge = removeRect(index).translated(box.topLeft() - tileRect(index).topLeft());
+            painter.drawEllipse(badge.adjusted(3, 3, -3, -3));
+            painter.setPen(QPen(Qt::white, 1.6));
+            const QPointF c = badge.center();
+            painter.drawLine(c + QPointF(-3, -3), c + QPointF(3, 3));
+            painter.drawLine(c + QPointF(-3, 3), c + QPointF(3, -3));
+            if (offersCutout(index)) {
+                const QRectF bar = cutoutRect(index).translated(box.topLeft() - tileRect(index).topLeft());
+                QPainterPath path;
+                path.addRoundedRect(bar, 8, 8);
+                painter.fillPath(path, QColor(0, 0, 0, 140));
+                painter.setPen(Qt::white);
+                QFont font = painter.font();
+                font.setPixelSize(11);
+                painter.setFont(font);
+                painter.drawText(bar, Qt::AlignCenter, QStringLiteral("Ai抠图"));
+            }
+        } else {
+            QPen pen(ZyContextExtensions::color38(this), 1.2, Qt::DashLine);
+            painter.setPen(pen);
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), 8, 8);
+            painter.setPen(QPen(ZyContextExtensions::color54(this), 2));
+            const QPointF c = box.center();
+            painter.drawLine(c + QPointF(-10, 0), c + QPointF(10, 0));
+            painter.drawLine(c + QPointF(0, -10), c + QPointF(0, 10));
+        }
+        if (hasFocus() && index == focused_) {
+            painter.setPen(QPen(tint, 2));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), 8, 8);
+        }
+    }
+}
+
+void ItemPhotoGrid::activate(int index)
+{
+    const QList<ItemEditPhoto> &list = controller_->photos.get();
+    if (index >= 0 && index < list.size()) {
+        QStringList paths;
+        for (const ItemEditPhoto &photo : list)
+            paths << photo.path;
+        // A fresh 8-character prefix each time; the viewer adds the
+        // picture's digest to it, so two openings never share a tag.
+        BillPhotoViewer::open(this, index, paths, randomId(8));
+    } else if (hasAddTile()) {
+        QCoro::Task<> adding = controller_->onPhotoAdd(this);
+        Q_UNUSED(adding);
+    }
+}
+
+void ItemPhotoGrid::mousePressEvent(QMouseEvent *event)
+{
+    pressed_ = indexAt(event->position());
+    pressAt_ = event->position();
+    dragAt_ = pressAt_;
+    dragging_ = false;
+    if (pressed_ >= 0)
+        focused_ = pressed_;
+    update();
+}
+
+void ItemPhotoGrid::mouseMoveEvent(QMouseEvent *event)
+{
+    if (pressed_ < 0 || controller_->photos.get().size() < 2)
+        return;
+    dragAt_ = event->position();
+    if (!dragging_ && (dragAt_ - pressAt_).manhattanLength() > 8) {
+        dragging_ = true;
+        playReorderGrabFeedback();
+    }
+    update();
+}
+
+void ItemPhotoGrid::mouseReleaseEvent(QMouseEvent *event)
+{
+    const int from = pressed_;
+    pressed_ = -1;
+    const QList<ItemEditPhoto> list = controller_->photos.get();
+    if (dragging_) {
+        dragging_ = false;
+        QCoro::Task<> sound = SoundManager::instance().play();
+        Q_UNUSED(sound);
+        int to = indexAt(event->position());
+        if (to < 0)
+            to = int(list.size());
+        controller_->onPhotoReorder(from, std::min<int>(to, int(list.size()) - 1));
+        update();
+        return;
+    }
+    if (from < 0 || indexAt(event->position()) != from)
+        return;
+    if (from < list.size() && removeRect(from).contains(event->position())) {
+        controller_->onPhotoDelete(list.at(from));
+        return;
+    }
+    if (offersCutout(from) && cutoutRect(from).contains(event->position())) {
+        QCoro::Task<> cutting = controller_->onPhotoAiCutout(this, list.at(from));
+        Q_UNUSED(cutting);
+        return;
+    }
+    activate(from);
+}
+
+void ItemPhotoGrid::keyPressEvent(QKeyEvent *event)
+{
+    const QList<ItemEditPhoto> list = controller_->photos.get();
+    const bool control = event->modifiers().testFlag(Qt::ControlModifier);
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right: {
+        const int step = event->key() == Qt::Key_Left ? -1 : 1;
+        if (control && focused_ < list.size() && list.size() >= 2) {
+            const int to = std::clamp(focused_ + step, 0, int(list.size()) - 1);
+            controller_->onPhotoReorder(focused_, to);
+            focused_ = to;
+        } else {
+            focused_ = std::clamp(focused_ + step, 0, tileCount() - 1);
+        }
+        update();
+        return;
+    }
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+        if (focused_ < list.size())
+            controller_->onPhotoDelete(list.at(focused_));
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        activate(focused_);
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+// ---- ItemEditPage ----
+
+ItemEditPage::ItemEditPage(AssetBean item, QList<ItemGroup> specialItemGroups, bool inDialog,
+                           std::function<void()> close, QWidget *parent)
+    : QWidget(parent)
+    , close_(std::move(close))
+{
+    setObjectName(QStringLiteral("ItemEditPage"));
+    // Under a tag of its own: a closing editor still paints while the next
+    // one opens, so the next must not replace its controller.
+    controllerTag_ = QStringLiteral("item_edit_") + QString::number(qHash(quintptr(this)));
+    controller_ = &PageControllerRegistry::instance().put(
+        controllerTag_, std::make_unique<ItemEditController>(std::move(item), std::move(specialItemGroups)));
+    QPointer<ItemEditPage> self(this);
+    const bool modify = controller_->isModify();
+
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    const int side = inDialog ? 8 : 0;
+    column->setContentsMargins(8 + side, 8, 8 + side, 0);
+    column->setSpacing(10);
+
+    // Name, type and photos.
+    auto *first = new QWidget;
+    auto *firstColumn = new QVBoxLayout(first);
+    firstColumn->setContentsMargins(12, 8, 12, 12);
+    firstColumn->setSpacing(10);
+    auto *nameLine = new QHBoxLayout;
+    name_ = new QLineEdit(controller_->item.get().name);
+    name_->setObjectName(QStringLiteral("ItemEditName"));
+    name_->setPlaceholderText(translate(QStringLiteral("点击输入名称...")));
+    name_->setAccessibleName(translate(QStringLiteral("物品名称")));
+    name_->setFrame(false);
+    name_->setFont(styledFont(name_->font(), 18, QFont::DemiBold));
+    name_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
+    connect(name_, &QLineEdit::textEdited, this, [this](const QString &text) { controller_->setName(text); });
+    connect(name_, &QLineEdit::returnPressed, name_, [this] { name_->clearFocus(); });
+    nameLine->addWidget(name_, 1);
+    typeLabel_ = ItemFormRows::label(QString(), ZyContextExtensions::tintColor(this), 14, QFont::DemiBold);
+    auto *typeButton = new ZyCupertinoButton(typeLabel_, [self] {
+        if (!self)
+            return;
+        ItemEditController *c = self->controller_;
+        QVariantList entries;
+        const QString current = translate(c->item.get().typeName());
+        const QList<ItemGroup> groups = c->groups();
+        for (int index = 0; index < groups.size(); ++index) {
+            QVariantMap entry {{QStringLiteral("title"), translate(groups.at(index).name)},
+                               {QStringLiteral("value"), index}};
+            if (translate(groups.at(index).name) == current)
+                entry.insert(QStringLiteral("color"), ZyContextExtensions::tintColor(self));
+            entries << entry;
+        }
+        entries << QVariantMap {{QStringLiteral("title"), translate(QStringLiteral("自定义"))},
+                                {QStringLiteral("value"), -1}};
+        [](QPointer<ItemEditPage> page, QVariantList entries, QList<ItemGroup> groups) -> QCoro::Task<> {
+            const std::optional<QVariant> answer
+                = co_await showActionSheetDialog(page, translate(QStringLiteral("物品类型")), entries);
+            if (!page || !answer || !answer->isValid())
+                co_return;
+            const int index = answer->toInt();
+            const ItemGroup group = index >= 0 && index < groups.size() ? groups.at(index) : ItemGroup {QString(), 0};
+            co_await page->controller_->onGroupChanged(group);
+        }(self, entries, groups);
+    });
+    typeButton->setObjectName(QStringLiteral("ItemEditType"));
+    typeButton_ = typeButton;
+    nameLine->addWidget(typeButton);
+    firstColumn->addLayout(nameLine);
+    grid_ = new ItemPhotoGrid(controller_);
+    firstColumn->addWidget(grid_);
+    dragHint_ = ItemFormRows::label(translate(QStringLiteral("长按拖动可调整图片顺序")),
+                                    ZyContextExtensions::color54(this), 12);
+    dragHint_->setObjectName(QStringLiteral("ItemEditDragHint"));
+    firstColumn->addWidget(dragHint_);
+    column->addWidget(new ZyCard(first));
+
+    const auto card = [&](QVBoxLayout *&rows) {
+        auto *holder = new QWidget;
+        rows = new QVBoxLayout(holder);
+        rows->setContentsMargins(0, 4, 0, 4);
+        rows->setSpacing(0);
+        auto *shown = new ZyCard(holder);
+        column->addWidget(shown);
+        return shown;
+    };
+    card(priceRows_);
+    card(linkRows_);
+
+    // The note, inside the links card's column below its rows.
+    auto *noteHolder = new QWidget;
+    auto *noteColumn = new QVBoxLayout(noteHolder);
+    noteColumn->setContentsMargins(12, 4, 12, 8);
+    auto *noteHead = new QHBoxLayout;
+    noteHead->addWidget(ItemFormRows::label(translate(QStringLiteral("备注"))));
+    noteHead->addStretch(1);
+    ZyIconButtonOptions expandOptions;
+    expandOptions.iconSize = 18;
+    auto *expand = new ZyIconButton(
+        AppIcon::openInNew,
+        [self] {
+            if (!self)
+                return;
+            self->remark_->clearFocus();
+            QTimer::singleShot(100, self, [self] {
+                [](QPointer<ItemEditPage> page) -> QCoro::Task<> {
+                    const std::optional<QString> text = co_await FullscreenInputDialog::show(
+                        page, page->remark_->toPlainText(), translate(QStringLiteral("点击输入备注...")));
+                    if (page && text)
+                        page->remark_->setPlainText(*text);
+                }(self);
+            });
+        },
+        expandOptions);
+    expand->setObjectName(QStringLiteral("ItemEditRemarkExpand"));
+    noteHead->addWidget(expand);
+    noteColumn->addLayout(noteHead);
+    remark_ = new QPlainTextEdit(controller_->item.get().remark.value_or(QString()));
+    remark_->setObjectName(QStringLiteral("ItemEditRemark"));
+    remark_->setPlaceholderText(translate(QStringLiteral("点击输入...")));
+    remark_->setAccessibleName(translate(QStringLiteral("备注")));
+    remark_->setFixedHeight(QFontMetrics(remark_->font()).lineSpacing() * 3 + 16);
+    remark_->setTabChangesFocus(true);
+    remark_->setFrameShape(QFrame::NoFrame);
+    remark_->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; }"));
+    connect(remark_, &QPlainTextEdit::textChanged, this, [this] { controller_->setRemark(remark_->toPlainText()); });
+    noteColumn->addWidget(remark_);
+    column->addWidget(new ZyCard(noteHolder));
+
+    extraCard_ = card(extraRows_);
+
+    column->addSpacing(20);
+    auto *confirm = new ZyConfirmButton(translate(modify ? QStringLiteral("保 存") : QStringLiteral("添 加")), [self] {
+        if (self) {
+            QCoro::Task<> saving = self->save();
+            Q_UNUSED(saving);
+        }
+    });
+    confirm->setObjectName(QStringLiteral("ItemEditConfirm"));
+    column->addWidget(confirm, 0, Qt::AlignHCenter);
+    column->addSpacing(60);
+    column->addStretch(1);
+
+    auto *title = ItemFormRows::label(translate(modify ? QStringLiteral("编辑物品") : QStringLiteral("添加物品")),
+                                      std::nullopt, 17, QFont::DemiBold);
+    auto *action = new ZyTextButton(ItemFormRows::label(translate(QStringLiteral("保存"))), [self] {
+        if (self) {
+            QCoro::Task<> saving = self->save();
+            Q_UNUSED(saving);
+        }
+    });
+    action->setObjectName(QStringLiteral("ItemEditSaveAction"));
+    AdaptiveScaffoldOptions scaffold;
+    scaffold.isDialog = inDialog;
+    scaffold.title = title;
+    scaffold.actions = {action};
+    scaffold.onBack = [self] {
+        if (self && self->close_)
+            self->close_();
+    };
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(new AdaptiveScaffold(ItemFormRows::scroll(body), scaffold));
+
+    connect(&controller_->item, &ObservableBase::changed, this, [this] { rebuildRows(); });
+    connect(&controller_->photos, &ObservableBase::changed, this,
+            [this] { dragHint_->setVisible(controller_->photos.get().size() >= 2); });
+    dragHint_->setVisible(controller_->photos.get().size() >= 2);
+    rebuildRows();
+    name_->setFocus();
+}
+
+ItemEditPage::~ItemEditPage()
+{
+    billQuery_.reset();
+    PageControllerRegistry::instance().remove(controllerTag_);
+}
+
+QCoro::Task<std::optional<AssetBean>> ItemEditPage::open(QWidget *context, AssetBean item,
+                                                         QList<ItemGroup> specialItemGroups)
+{
+    auto saved = std::make_shared<std::optional<AssetBean>>();
+    ResponsivePushPageBuilder builder
+        = [item, specialItemGroups, saved](int, bool isDialog, std::function<void()> close) -> QWidget * {
+        auto *page = new ItemEditPage(item, specialItemGroups, isDialog, std::move(close));
+        QObject::connect(&page->controller_->item, &ObservableBase::changed, page, [page, saved] {
+            if (page->controller_->item.get().aid)
+                *saved = page->controller_->item.get().copy();
+        });
+        return page;
+    };
+    const std::optional<QVariant> result = co_await ResponsiveLayoutPush::pushOrShowResult(
+        context, std::move(builder), true, ResponsiveLayoutPush::fallbackConstraints(context), std::nullopt);
+    if (!result || !result->toBool())
+        co_return std::nullopt;
+    co_return *saved;
+}
+
+QCoro::Task<> ItemEditPage::show(QWidget *context, qint64 type, std::optional<QString> typeName)
+{
+    QList<ItemGroup> groups;
+    if (auto *manager = PageControllerRegistry::instance().find<ItemManagerController>()) {
+        try {
+            groups = manager->specialItemGroups();
+        } catch (const std::exception &error) {
+            logError(QStringLiteral("item editor groups"), error);
+        }
+    }
+    co_await open(context, ItemEditController::newItem(type, typeName), groups);
+}
+
+QCoro::Task<> ItemEditPage::show(QWidget *context)
+{
+    qint64 type = 4;
+    std::optional<QString> name;
+    if (auto *manager = PageControllerRegistry::instance().find<ItemManagerController>()) {
+        try {
+            type = manager->currentAssetType();
+            if (type == 4)
+                name = manager->currentAssetTypeName();
+        } catch (const std::exception &error) {
+            logError(QStringLiteral("item editor type"), error);
+            type = 4;
+        }
+    }
+    co_await show(context, type, name);
+}
+
+void ItemEditPage::rebuildRows()
+{
+    QPointer<ItemEditPage> self(this);
+    ItemEditController *c = controller_;
+    const AssetBean record = c->item.get();
+    const AssetExtra &values = c->extra();
+    const QColor dim = ZyContextExtensions::color54(this);
+    typeLabel_->setText(translate(record.typeName()) + QStringLiteral(" ▾"));
+    typeButton_->setAccessibleName(translate(record.typeName()));
+    if (name_->text() != record.name && !name_->hasFocus())
+        name_->setText(record.name);
+    QString focusedRow;
+    for (const auto &[title, widget] : rows_)
+        if (widget && widget->hasFocus())
+            focusedRow = title;
+    rows_.clear();
+
+    const auto tap = [self](auto step) {
+        return [self, step] {
+            if (self) {
+                QCoro::Task<> running = step(self->controller_, self.data());
+                Q_UNUSED(running);
+            }
+        };
+    };
+    const auto add = [&](QVBoxLayout *into, const QString &title, QWidget *trailing, std::function<void()> onTap,
+                         const QString &subtitle = QString()) {
+        QWidget *tile = ItemFormRows::row(title, trailing, std::move(onTap), subtitle);
+        into->addWidget(tile);
+        rows_.append({title, tile});
+        return tile;
+    };
+    const auto valueOr = [&](const std::optional<QString> &text) -> QWidget * {
+        if (text && !text->isEmpty()) {
+            QLabel *shown = ItemFormRows::label(*text, dim);
+            shown->setMaximumWidth(220);
+            return shown;
+        }
+        return ItemFormRows::optionalHint(this);
+    };
+
+    // Price and stock.
+    ItemFormRows::clear(priceRows_);
+    add(priceRows_, translate(QStringLiteral("价格")),
+        ItemFormRows::label(NumExtension::numCurrencyWithCode(record.totalCost), std::nullopt, 15, QFont::DemiBold),
+        tap([](ItemEditController *ctl, QWidget *) { return ctl->onPriceTap(); }));
+    auto *quantity = new QWidget;
+    auto *quantityLine = new QHBoxLayout(quantity);
+    quantityLine->setContentsMargins(0, 0, 0, 0);
+    ZyNumberInputOptions stepper;
+    stepper.min = 1;
+    stepper.decimals = 6;
+    stepper.calculator = true;
+    quantityLine->addWidget(new ZyNumberInput(
+        record.quantity,
+        [self](double value) {
+            if (self)
+                self->controller_->setQuantity(value);
+        },
+        1, stepper));
+    auto *unit
+        = new ZyCupertinoButton(ItemFormRows::label(translate(values.unit()) + QStringLiteral(" ▾"), dim),
+                                tap([](ItemEditController *ctl, QWidget *page) { return ctl->onUnitTap(page); }));
+    unit->setObjectName(QStringLiteral("ItemEditUnit"));
+    unit->setAccessibleName(translate(values.unit()));
+    quantityLine->addWidget(unit);
+    add(priceRows_, translate(QStringLiteral("数量")), quantity, {});
+    add(priceRows_, translate(QStringLiteral("购入日期")),
+        ItemFormRows::label(formatDate(record.date.value_or(QDateTime::currentDateTime())), dim),
+        tap([](ItemEditController *ctl, QWidget *page) { return ctl->onDateTap(page); }));
+    add(priceRows_, translate(QStringLiteral("购入渠道")), valueOr(record.channel),
+        tap([](ItemEditController *ctl, QWidget *) { return ctl->onChannelTap(); }));
+    add(priceRows_, translate(QStringLiteral("物品分类")), valueOr(record.subcategory),
+        tap([](ItemEditController *ctl, QWidget *) { return ctl->onSubcategoryTap(); }));
+    if (record.type != 5)
+        add(priceRows_, translate(QStringLiteral("存储位置")), valueOr(record.location),
+            tap([](ItemEditController *ctl, QWidget *page) { return ctl->onLocationTap(page); }));
+
+    // Links and targets.
+    ItemFormRows::clear(linkRows_);
+    billQuery_.reset();
+    QLabel *linked = ItemFormRows::label(QString(), dim);
+    linked->setObjectName(QStringLiteral("ItemEditBillLinked"));
+    if (record.rid.value_or(0) >= 1) {
+        try {
+            billQuery_ = BillController::instance().billOfAsStream(*record.rid);
+            QPointer<QLabel> target(linked);
+            billQuery_->listen(linked, [target](const std::optional<BillBean> &bill) {
+                if (target)
+                    target->setText(bill ? translate(QStringLiteral("已关联")) : QString());
+            });
+        } catch (const std::exception &error) {
+            logError(QStringLiteral("item linked bill"), error);
+        }
+    }
+    add(linkRows_, translate(QStringLiteral("关联账单")), linked,
+        tap([](ItemEditController *ctl, QWidget *page) { return ctl->onAttachBillTap(page); }));
+    add(linkRows_, translate(QStringLiteral("均值计算")), ItemFormRows::label(values.avgModeDesc(), dim),
+        tap([](ItemEditController *ctl, QWidget *page) { return ctl->onAvgModeTap(page); }));
+    add(linkRows_, translate(QStringLiteral("目标成本")), ItemFormRows::label(values.targetModeDesc(), dim),
+        tap([](ItemEditController *ctl, QWidget *page) { return ctl->onTargetModeTap(page); }));
+    linkRows_->addWidget(ItemFormRows::divider());
+    add(linkRows_, translate(QStringLiteral("快速使用")), ItemFormRows::label(values.quickUseModeDesc(), dim),
+        tap([](ItemEditController *ctl, QWidget *page) { return ctl->onQuickUseTap(page); }));
+    if (values.quickUseMode() == 1) {
+        linkRows_->addWidget(ItemFormRows::divider());
+        add(linkRows_, translate(QStringLiteral("快速使用扣减数量")),
+            ItemFormRows::label(
+                NumExtension::toStringAsFixedWithoutZero(values.quickUseStep(), 6) + translate(values.unit()), dim),
+            tap([](ItemEditController *ctl, QWidget *) { return ctl->onQuickUseStepTap(); }));
+    }
+    const int target = values.targetMode();
+    if (target == 1 || target == 3)
+        add(linkRows_, translate(target == 1 ? QStringLiteral("目标日均") : QStringLiteral("目标次均")),
+            ItemFormRows::label(NumExtension::numCurrencyWithCode(values.targetAmount()), dim),
+            tap([](ItemEditController *ctl, QWidget *) { return ctl->onTargetAmountTap(); }));
+    if (target == 2)
+        add(linkRows_, translate(QStringLiteral("目标天数")),
+            ItemFormRows::label(translateArgs(QStringLiteral("%s天"), {QString::number(values.targetDays())}), dim),
+            tap([](ItemEditController *ctl, QWidget *) { return ctl->onTargetDaysTap(); }));
+
+    // The type's validity and custom fields.
+    ItemFormRows::clear(extraRows_);
+    const ItemTypeForm form = ItemTypeForm::of(record.type);
+    const auto dated = [&](const std::optional<QDateTime> &date, std::function<void()> clear) -> QWidget * {
+        if (!date)
+            return ItemFormRows::optionalHint(this);
+        auto *holder = new QWidget;
+        auto *line = new QHBoxLayout(holder);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->addWidget(ItemFormRows::label(formatDate(*date), dim));
+        ZyIconButtonOptions small;
+        small.iconSize = 16;
+        small.color = QColor(0xE5, 0x39, 0x35);
+        auto *remove = new ZyIconButton(AppIcon::removeCircle, std::move(clear), small);
+        remove->setObjectName(QStringLiteral("ItemEditClearDate"));
+        remove->setAccessibleName(translate(QStringLiteral("删除")));
+        line->addWidget(remove);
+        return holder;
+    };
+    if (form.hasValidity()) {
+        add(extraRows_, form.validFromLabel,
+            dated(record.createTime,
+                  [self] {
+                      if (self)
+                          self->controller_->clearValidFrom();
+                  }),
+            tap([](ItemEditController *ctl, QWidget *page) { return ctl->onValidFromTap(page); }));
+        QString note;
+        if (const std::optional<PeriodParts> parts = PeriodParts::read(values.period().value_or(QString())))
+            note = QStringLiteral("（") + translate(QStringLiteral("有效期")) + QString::number(parts->count)
+                + periodUnitWord(parts->unit) + QStringLiteral("）");
+        add(extraRows_, form.validToLabel + note,
+            dated(record.updateTime,
+                  [self] {
+                      if (self)
+                          self->controller_->clearValidTo();
+                  }),
+            tap([](ItemEditController *ctl, QWidget *page) { return ctl->onValidToTap(page); }));
+    }
+    for (const QPair<QString, QString> &field : c->customFieldRows()) {
+        const QString name = field.first;
+        const QString value = field.second;
+        const bool preset = c->isPresetField(name);
+        QWidget *shown = valueOr(value.isEmpty() ? std::nullopt : std::optional<QString>(value));
+        QWidget *tile = add(extraRows_, name, shown, [self, name, value, preset] {
+            if (!self)
+                return;
+            QCoro::Task<> editing = self->controller_->onCustomFieldTap(self, name, value, preset);
+            Q_UNUSED(editing);
+        });
+        if (!preset) {
+            ZyIconButtonOptions small;
+            small.iconSize = 16;
+            small.color = QColor(0xE5, 0x39, 0x35);
+            auto *remove = new ZyIconButton(
+                AppIcon::removeCircle,
+                [self, name] {
+                    if (self)
+                        self->controller_->onCustomFieldDelete(name);
+                },
+                small);
+            remove->setObjectName(QStringLiteral("ItemEditRemoveField"));
+            remove->setAccessibleName(translate(QStringLiteral("删除")) + QLatin1Char(' ') + name);
+            auto *line = new QHBoxLayout;
+            line->setContentsMargins(4, 0, 0, 0);
+            line->setSpacing(0);
+            extraRows_->removeWidget(tile);
+            line->addWidget(remove);
+            line->addWidget(tile, 1);
+            extraRows_->addLayout(line);
+        }
+    }
+    auto *addField
+        = new ZyCupertinoButton(ItemFormRows::label(QStringLiteral("+ ") + translate(QStringLiteral("添加其他属性")),
+                                                    ZyContextExtensions::tintColor(this), 14),
+                                [self] {
+                                    if (self) {
+                                        QCoro::Task<> adding
+                                            = self->controller_->onCustomFieldTap(self, QString(), QString(), false);
+                                        Q_UNUSED(adding);
+                                    }
+                                });
+    addField->setObjectName(QStringLiteral("ItemEditAddField"));
+    addField->setAccessibleName(translate(QStringLiteral("添加其他属性")));
+    extraRows_->addWidget(addField, 0, Qt::AlignHCenter);
+    extraRows_->addSpacing(6);
+    extraCard_->setVisible(record.type == 2 || (record.type >= 4 && record.type <= 8));
+
+    if (!focusedRow.isEmpty())
+        if (QWidget *again = rowNamed(focusedRow))
+            again->setFocus();
+}
+
+QStringList ItemEditPage::rowTitles() const
+{
+    QStringList titles;
+    for (const auto &[title, widget] : rows_)
+        titles << title;
+    return titles;
+}
+
+QWidget *ItemEditPage::rowNamed(const QString &title) const
+{
+    for (const auto &[name, widget] : rows_)
+        if (name == title && widget)
+            return widget;
+    return nullptr;
+}
+
+QString ItemEditPage::rowValue(const QString &title) const
+{
+    QWidget *widget = rowNamed(title);
+    if (!widget)
+        return QString();
+    QStringList texts;
+    for (const QLabel *label : widget->findChildren<QLabel *>())
+        if (label->text() != title && !label->text().isEmpty())
+            texts << label->text();
+    return texts.join(QLatin1Char(' '));
+}
+
+QCoro::Task<> ItemEditPage::save()
+{
+    if (controller_->isSaving())
+        co_return;
+    QPointer<ItemEditPage> self(this);
+    const bool saved = co_await controller_->onSave(this);
+    if (!self || !saved)
+        co_return;
+    if (!ResponsiveNavigator::popRoute(this, true) && !closeZyDialog(this, true) && close_)
+        close_();
+}
+
+void ItemEditPage::mousePressEvent(QMouseEvent *event)
+{
+    for (QWidget *field : {static_cast<QWidget *>(name_), static_cast<QWidget *>(remark_)})
+        if (field->hasFocus())
+            field->clearFocus();
+    QWidget::mousePressEvent(event);
+}
+
+void ItemEditPage::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && close_) {
+        close_();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}

@@ -1,0 +1,82 @@
+#include "features/functions/item/item_form_rows.h"
+
+#include "app/zy_context_extensions.h"
+#include "common/translation_service.h"
+#include "widgets/my_list_tile.h"
+#include "widgets/styled_font.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QLayout>
+#include <QScrollArea>
+
+namespace ItemFormRows {
+
+QLabel *label(const QString &text, const std::optional<QColor> &color, int size, QFont::Weight weight)
+{
+    auto *shown = new QLabel(text);
+    shown->setTextFormat(Qt::PlainText);
+    shown->setFont(styledFont(shown->font(), size, weight));
+    if (color) {
+        QPalette palette = shown->palette();
+        palette.setColor(QPalette::WindowText, *color);
+        shown->setPalette(palette);
+    }
+    return shown;
+}
+
+void clear(QLayout *layout)
+{
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        } else if (QLayout *inner = item->layout()) {
+            clear(inner);
+        }
+        delete item;
+    }
+}
+
+QScrollArea *scroll(QWidget *content)
+{
+    auto *area = new QScrollArea;
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setWidget(content);
+    area->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
+    return area;
+}
+
+QWidget *row(const QString &title, QWidget *trailing, std::function<void()> onTap, const QString &subtitle)
+{
+    MyListTileOptions options;
+    options.title = title;
+    options.subtitle = subtitle;
+    options.trailing = trailing;
+    options.onTap = std::move(onTap);
+    options.showArrow = bool(options.onTap);
+    options.color = QColor(Qt::transparent);
+    auto *tile = new MyListTile(options);
+    tile->setObjectName(QStringLiteral("ItemFormRow"));
+    tile->setAccessibleName(title);
+    return tile;
+}
+
+QWidget *divider()
+{
+    auto *line = new QFrame;
+    line->setFrameShape(QFrame::HLine);
+    line->setFixedHeight(1);
+    line->setStyleSheet(QStringLiteral("color: rgba(128,128,128,40);"));
+    return line;
+}
+
+QLabel *optionalHint(const QWidget *place)
+{
+    return label(translate(QStringLiteral("选填")), ZyContextExtensions::color54(place), 14);
+}
+
+} // namespace ItemFormRows
