@@ -27,6 +27,7 @@
 #include "widgets/image_loader.h"
 #include "widgets/paged_view.h"
 #include "widgets/tip_view.h"
+#include "widgets/zy_gesture_detector.h"
 
 #include "support/await_task.h"
 #include "support/dialog_test_window.h"

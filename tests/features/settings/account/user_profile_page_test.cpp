@@ -3,6 +3,7 @@
 #include "app/data_center.h"
 #include "app/zy_context_extensions.h"
 #include "core/controllers/user_controller.h"
+#include "features/auth/login/login_parts.h"
 #include "features/settings/account/account_code_countdown.h"
 #include "features/settings/account/bind_mobile_mail_dialog.h"
 #include "features/settings/account/init_password_dialog.h"
