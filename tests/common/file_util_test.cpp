@@ -5,9 +5,11 @@
 #include "support/fake_server.h"
 #include "support/test_environment.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QRegularExpression>
 
 #include <QCoro/QCoroTask>
@@ -209,15 +211,21 @@ TEST(FileUtilTest, ALinkedPictureStoreIsNeitherReadNorWrittenNorDeletedThrough)
 
 TEST(FileUtilTest, DownloadImageSavesOnlySuccessfulAnswers)
 {
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(picture.save(&buffer, "PNG"));
     FakeServer server;
-    server.reply(QStringLiteral("GET"), QStringLiteral("/pic/img.PNG"), FakeResponse {200, "png bytes", "image/png"});
+    server.reply(QStringLiteral("GET"), QStringLiteral("/pic/img.PNG"), FakeResponse {200, png, "image/png"});
     server.reply(QStringLiteral("GET"), QStringLiteral("/pic/gone.png"), FakeResponse {404, "gone", "text/plain"});
 
     const std::optional<QString> saved
         = QCoro::waitFor(FileUtil::downloadImage(server.baseUrl() + QStringLiteral("/pic/img.PNG")));
     ASSERT_TRUE(saved);
     EXPECT_TRUE(saved->endsWith(QStringLiteral(".png")));
-    EXPECT_EQ(readTestFile(*saved), QByteArray("png bytes"));
+    EXPECT_EQ(readTestFile(*saved), png);
     EXPECT_FALSE(QCoro::waitFor(FileUtil::downloadImage(server.baseUrl() + QStringLiteral("/pic/gone.png"))));
 }
 

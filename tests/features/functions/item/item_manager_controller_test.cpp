@@ -495,6 +495,7 @@ TEST_F(ItemManagerControllerTest, QuickUseAndAddOpenTheirEditorsThroughTheHooks)
     EXPECT_EQ(toasts.messages.last(), tr(u"物品不存在"));
 
     AssetBean item = controller.assets.get().at(0);
+    ItemManagerHooks::instance().openLogEditor = {};
     EXPECT_TRUE(awaitTask(controller.useItem(nullptr, item)));
     EXPECT_EQ(toasts.messages.last(), tr(u"该功能即将推出")) << "while the editor is not there";
 
