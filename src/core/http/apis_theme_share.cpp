@@ -161,7 +161,7 @@ QCoro::Task<std::optional<ThemeShareBean>> createThemeShare(std::optional<Json> 
                          {"bill_types", billTypes ? std::move(*billTypes) : Json(nullptr)}}});
     if (answer.success() && answer.data.is_object()) {
         try {
-            co_return themeShareBeanFromJson(answer.data);
+            co_return ThemeShareBean::fromJson(answer.data);
         } catch (const std::exception &error) {
             logError(QStringLiteral("createThemeShare"), error);
         }
