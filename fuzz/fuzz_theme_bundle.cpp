@@ -8,7 +8,17 @@
 #include "core/beans/theme_share_bean.h"
 #include "core/beans/theme_share_records.h"
 
+#include "common/file_util.h"
+
 #include <nlohmann/json.hpp>
+
+// The file utilities hold coroutines that clang cannot instrument for the
+// fuzzer; here there is no picture store, so no "file:" reference names a
+// stored picture and every one takes the path of a refused reference.
+std::optional<QString> FileUtil::localImageFile(const QString &)
+{
+    return std::nullopt;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
