@@ -20,6 +20,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 // Decoded pictures are counted in kilobytes; 64 MB keeps every avatar and
@@ -91,6 +93,14 @@ void ImageLoader::releaseNetwork()
 QString ImageLoader::keyOf(const ImageSource &source)
 {
     return QString::number(int(source.kind)) + QLatin1Char(':') + source.location;
+}
+
+std::optional<double> ImageLoader::progress(const ImageSource &source) const
+{
+    const auto found = progress_.constFind(keyOf(source));
+    if (found == progress_.constEnd())
+        return std::nullopt;
+    return *found;
 }
 
 ImageLoadState ImageLoader::state(const ImageSource &source) const
@@ -438,9 +448,15 @@ void ImageLoader::fetch(const ImageSource &source, int attempt)
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     QNetworkReply *reply = network().get(request);
     // A body past the bound is not read to its end.
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
-        if (received > kMaxBodyBytes || total > kMaxBodyBytes)
+    connect(reply, &QNetworkReply::downloadProgress, this, [this, reply, key](qint64 received, qint64 total) {
+        if (received > kMaxBodyBytes || total > kMaxBodyBytes) {
             reply->abort();
+            return;
+        }
+        if (total > 0) {
+            progress_.insert(key, std::clamp(double(received) / double(total), 0.0, 1.0));
+            Q_EMIT imageProgress(key);
+        }
     });
     connect(reply, &QNetworkReply::finished, this, [this, reply, source, key, attempt] {
         reply->deleteLater();
@@ -454,6 +470,7 @@ void ImageLoader::fetch(const ImageSource &source, int attempt)
             }
         }
         inFlight_.remove(key);
+        progress_.remove(key);
         QImage decoded;
         if (status.toInt() == 404) {
             if (notFound_.add(source.location))

@@ -6,6 +6,7 @@
 #include "widgets/not_found_list.h"
 
 #include <QCache>
+#include <QHash>
 #include <QImage>
 #include <QObject>
 #include <QSet>
@@ -41,6 +42,9 @@ public:
     QImage image(const ImageSource &source);
     // Where the source stands; asking starts nothing.
     ImageLoadState state(const ImageSource &source) const;
+    // The share of a web picture's bytes received so far (0…1), once the
+    // answer told its size; none before that and when it is not loading.
+    std::optional<double> progress(const ImageSource &source) const;
     // The picture of the base64 text (what follows the "," of a
     // "data:image/png;base64," reference); null when it is no picture.
     QImage base64Image(const QString &base64);
@@ -86,6 +90,8 @@ public:
 Q_SIGNALS:
     // A web picture arrived or failed for good.
     void imageReady(const QString &key);
+    // More of a web picture arrived; `progress` tells how much.
+    void imageProgress(const QString &key);
 
 private:
     ImageLoader();
@@ -109,6 +115,7 @@ private:
     QCache<QString, QImage> images_;
     QSet<QString> failed_;
     QSet<QString> inFlight_;
+    QHash<QString, double> progress_;
     QNetworkAccessManager *network_ = nullptr;
     NotFoundList notFound_;
     bool notFoundLoaded_ = false;

@@ -1,7 +1,10 @@
 #include "screen/appearance_screen_test.h"
 
 #include "app/pimo_app.h"
+#include "features/home/home_shell_controller.h"
+#include "features/home/more/overview_more.h"
 #include "support/test_environment.h"
+#include "widgets/aside_scroll_area_item.h"
 
 #include <QImage>
 #include <QTest>
@@ -48,4 +51,29 @@ void AppearanceScreenTest::expectPageShown(QWidget *page, const QString &what)
     }
     keepPicture(shown, pictureName(what));
     EXPECT_LT(share, 0.02) << what.toStdString();
+}
+
+bool AppearanceScreenTest::openMoreRailEntry(const QString &railName)
+{
+    HomeShellController::find()->changeTab(Shell::AppPage::more);
+    OverviewMore *more = nullptr;
+    processEventsUntil([&] {
+        more = app->findChild<OverviewMore *>(QStringLiteral("OverviewMore"));
+        return more && more->isVisible();
+    });
+    if (!more)
+        return false;
+    auto *entry = more->rail()->findChild<AsideScrollAreaItem *>(railName);
+    if (!entry)
+        return false;
+    entry->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(entry, Qt::Key_Return);
+    return true;
+}
+
+void AppearanceScreenTest::closeWithEscape(QWidget *shown)
+{
+    if (shown)
+        QTest::keyClick(shown, Qt::Key_Escape);
+    drainEvents();
 }

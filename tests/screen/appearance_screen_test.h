@@ -37,6 +37,13 @@ protected:
         return found;
     }
 
+    // Opens an entry of the "more" page's rail ("rail.loan" and the like)
+    // from the keyboard; false when the page or the entry is not there.
+    bool openMoreRailEntry(const QString &railName);
+
+    // Escape to what is shown, then the events that starts.
+    void closeWithEscape(QWidget *shown);
+
 private:
     QWidget *windowWidget() const;
 };

@@ -340,7 +340,11 @@ TEST_P(DialogScreenTest, AccountSidePageTakesTheKeyboardAndEscapeClosesIt)
         const CashPage *open = app->findChild<CashPage *>();
         return !open || !open->isVisible();
     }));
-    EXPECT_TRUE(processEventsUntil([row] { return row->hasFocus(); }));
+    // The window's own focus widget: whether the X server still counts the
+    // window active when the side page goes is not the window's to decide.
+    EXPECT_TRUE(processEventsUntil([row] { return row->window()->focusWidget() == row; }))
+        << "the window's focus is at "
+        << (row->window()->focusWidget() ? row->window()->focusWidget()->metaObject()->className() : "nothing");
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, DialogScreenTest, ::testing::Bool(),

@@ -127,27 +127,9 @@ protected:
 
     GoldManagerPage *openList()
     {
-        HomeShellController::find()->changeTab(Shell::AppPage::more);
-        OverviewMore *more = nullptr;
-        processEventsUntil([&] {
-            more = app->findChild<OverviewMore *>(QStringLiteral("OverviewMore"));
-            return more && more->isVisible();
-        });
-        if (!more)
+        if (!openMoreRailEntry(QStringLiteral("rail.goldPrice")))
             return nullptr;
-        auto *entry = more->rail()->findChild<AsideScrollAreaItem *>(QStringLiteral("rail.goldPrice"));
-        if (!entry)
-            return nullptr;
-        entry->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(entry, Qt::Key_Return);
         return waitForShown<GoldManagerPage>();
-    }
-
-    void closeWithEscape(QWidget *shown)
-    {
-        if (shown)
-            QTest::keyClick(shown, Qt::Key_Escape);
-        drainEvents();
     }
 
     FakeServer server_;

@@ -78,19 +78,8 @@ protected:
 
     LoanManagerPage *openList()
     {
-        HomeShellController::find()->changeTab(Shell::AppPage::more);
-        OverviewMore *more = nullptr;
-        processEventsUntil([&] {
-            more = app->findChild<OverviewMore *>(QStringLiteral("OverviewMore"));
-            return more && more->isVisible();
-        });
-        if (!more)
+        if (!openMoreRailEntry(QStringLiteral("rail.loan")))
             return nullptr;
-        auto *entry = more->rail()->findChild<AsideScrollAreaItem *>(QStringLiteral("rail.loan"));
-        if (!entry)
-            return nullptr;
-        entry->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(entry, Qt::Key_Return);
         return waitForShown<LoanManagerPage>();
     }
 

@@ -3,7 +3,7 @@
 // the archived page, the editor (time-limited and permanent), the detail
 // sheet of a renewing and of a stopped subscription, and the icon library.
 // Each picture is kept under build/tests/screen for a person to look at.
-#include "screen/screen_grab.h"
+#include "screen/appearance_screen_test.h"
 
 #include "app/pimo_app.h"
 #include "common/clock.h"
@@ -35,15 +35,14 @@
 
 namespace {
 
-class SubscriptionScreenTest : public MainWindowTest, public ::testing::WithParamInterface<bool>
+class SubscriptionScreenTest : public AppearanceScreenTest
 {
 protected:
     void SetUp() override
     {
-        MainWindowTest::SetUp();
-        if (QGuiApplication::platformName() != QStringLiteral("xcb"))
-            GTEST_SKIP() << "needs an X display (PIMO_TEST_PLATFORM=xcb, see scripts/test.sh)";
-        useDarkProfile(GetParam());
+        AppearanceScreenTest::SetUp();
+        if (IsSkipped())
+            return;
         HttpController::instance().setBaseUrl(server.baseUrl());
         signInForTest(42);
         using Json = nlohmann::ordered_json;
@@ -80,61 +79,11 @@ protected:
         return bean;
     }
 
-    QString pictureName(const QString &what) const
-    {
-        return QStringLiteral("subscription-") + what
-            + (GetParam() ? QStringLiteral("-dark") : QStringLiteral("-light"));
-    }
-
-    void expectShown(QWidget *page, const QString &what)
-    {
-        ASSERT_NE(page, nullptr) << what.toStdString();
-        ASSERT_TRUE(processEventsUntil([page] { return page->isVisible(); })) << what.toStdString();
-        drainEvents();
-        const QImage shown = grabShownWindow(app.get());
-        keepPicture(shown, pictureName(what));
-        const QImage painted = app->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        const QRect area = deviceRect(shown, app.get(), QRect(page->mapTo(app.get(), QPoint(0, 0)), page->size()), 12);
-        ASSERT_FALSE(area.isEmpty()) << what.toStdString();
-        EXPECT_LT(differingShare(shown, painted, area), 0.02) << what.toStdString();
-    }
-
-    template<class Page> Page *waitFor() const
-    {
-        Page *found = nullptr;
-        processEventsUntil([&] {
-            for (Page *page : app->findChildren<Page *>()) {
-                if (page->isVisible())
-                    found = page;
-            }
-            return found != nullptr;
-        });
-        return found;
-    }
-
     SubscriptionManagerPage *openList()
     {
-        HomeShellController::find()->changeTab(Shell::AppPage::more);
-        OverviewMore *more = nullptr;
-        processEventsUntil([&] {
-            more = app->findChild<OverviewMore *>(QStringLiteral("OverviewMore"));
-            return more && more->isVisible();
-        });
-        if (!more)
+        if (!openMoreRailEntry(QStringLiteral("rail.subscriptionManager")))
             return nullptr;
-        auto *entry = more->rail()->findChild<AsideScrollAreaItem *>(QStringLiteral("rail.subscriptionManager"));
-        if (!entry)
-            return nullptr;
-        entry->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(entry, Qt::Key_Return);
-        return waitFor<SubscriptionManagerPage>();
-    }
-
-    void closeWithEscape(QWidget *view)
-    {
-        if (view)
-            QTest::keyClick(view, Qt::Key_Escape);
-        drainEvents();
+        return waitForShown<SubscriptionManagerPage>();
     }
 
     FakeServer server;
@@ -151,49 +100,49 @@ TEST_P(SubscriptionScreenTest, EverySubscriptionScreenShowsWhatItPaints)
     processEventsUntil([&] { return page->controller().availables.get().size() == 4; });
     page->controller().viewType.set(1);
     drainEvents();
-    expectShown(page, QStringLiteral("list-figures"));
+    expectPageShown(page, QStringLiteral("subscription-list-figures"));
     page->controller().viewType.set(0);
     drainEvents();
-    page = waitFor<SubscriptionManagerPage>();
-    expectShown(page, QStringLiteral("grid-figures"));
+    page = waitForShown<SubscriptionManagerPage>();
+    expectPageShown(page, QStringLiteral("subscription-grid-figures"));
     clickCentre(page->modeButton());
     drainEvents();
-    page = waitFor<SubscriptionManagerPage>();
-    expectShown(page, QStringLiteral("grid-pie"));
+    page = waitForShown<SubscriptionManagerPage>();
+    expectPageShown(page, QStringLiteral("subscription-grid-pie"));
     page->controller().viewType.set(1);
     drainEvents();
-    page = waitFor<SubscriptionManagerPage>();
-    expectShown(page, QStringLiteral("list-pie"));
+    page = waitForShown<SubscriptionManagerPage>();
+    expectPageShown(page, QStringLiteral("subscription-list-pie"));
 
     QCoro::Task<> archived = page->openArchived();
-    expectShown(waitFor<ArchivedSubscriptionPage>(), QStringLiteral("archived"));
-    closeWithEscape(waitFor<ArchivedSubscriptionPage>());
+    expectPageShown(waitForShown<ArchivedSubscriptionPage>(), QStringLiteral("subscription-archived"));
+    closeWithEscape(waitForShown<ArchivedSubscriptionPage>());
 
     QCoro::Task<> detail = SubscriptionDetailSheet::show(page, renewing_);
-    expectShown(waitFor<SubscriptionDetailSheet>(), QStringLiteral("detail-renewing"));
-    closeWithEscape(waitFor<SubscriptionDetailSheet>());
+    expectPageShown(waitForShown<SubscriptionDetailSheet>(), QStringLiteral("subscription-detail-renewing"));
+    closeWithEscape(waitForShown<SubscriptionDetailSheet>());
     QCoro::Task<> stoppedDetail = SubscriptionDetailSheet::show(page, stopped_);
-    expectShown(waitFor<SubscriptionDetailSheet>(), QStringLiteral("detail-stopped"));
-    closeWithEscape(waitFor<SubscriptionDetailSheet>());
+    expectPageShown(waitForShown<SubscriptionDetailSheet>(), QStringLiteral("subscription-detail-stopped"));
+    closeWithEscape(waitForShown<SubscriptionDetailSheet>());
 
     QCoro::Task<> editing = SubscriptionEditPage::open(page, renewing_);
-    SubscriptionEditPage *editor = waitFor<SubscriptionEditPage>();
-    expectShown(editor, QStringLiteral("editor-renewing"));
+    SubscriptionEditPage *editor = waitForShown<SubscriptionEditPage>();
+    expectPageShown(editor, QStringLiteral("subscription-editor-renewing"));
     ASSERT_NE(editor, nullptr);
     editor->controller()->setType(1);
     drainEvents();
-    expectShown(editor, QStringLiteral("editor-permanent"));
+    expectPageShown(editor, QStringLiteral("subscription-editor-permanent"));
     closeWithEscape(editor);
 
     QCoro::Task<> library = SubscriptionIconChooseSheet::show(page, {});
-    auto *sheet = waitFor<SubscriptionIconChooseSheet>();
+    auto *sheet = waitForShown<SubscriptionIconChooseSheet>();
     ASSERT_NE(sheet, nullptr);
     processEventsUntil([&] { return !sheet->controller().library.get().isEmpty(); });
-    expectShown(sheet, QStringLiteral("icon-library"));
+    expectPageShown(sheet, QStringLiteral("subscription-icon-library"));
     closeWithEscape(sheet);
     QCoro::Task<> blank = SubscriptionEditPage::open(page, std::nullopt);
-    editor = waitFor<SubscriptionEditPage>();
-    expectShown(editor, QStringLiteral("editor-new"));
+    editor = waitForShown<SubscriptionEditPage>();
+    expectPageShown(editor, QStringLiteral("subscription-editor-new"));
     closeWithEscape(editor);
 }
 

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <chrono>
 #include <memory>
 #include <vector>
@@ -77,19 +79,28 @@ protected:
     }
 
     // Everything the server logged since the case began, once a closing
-    // PROPFIND of "/dav/" sent after the case's own requests is logged too:
-    // Apache writes a line after it answered, a moment after the client
-    // may already have gone on.
-    QList<WebdavLogLine> logOfThisCase()
+    // PROPFIND of "/dav/" sent after the case's own requests is logged too.
+    // Apache writes a line after it answered, so a worker may log the case's
+    // last request after the closing one: the closing line is taken out
+    // wherever it stands, and a case that knows how many lines it made waits
+    // for them.
+    QList<WebdavLogLine> logOfThisCase(qsizetype expected = 0)
     {
         const qsizetype before = server->accessLog().size();
         TestClient marker(server->baseUrl());
         awaitTask(marker.client.ls());
-        EXPECT_TRUE(server->waitForLogLine(before, [](const WebdavLogLine &line) {
+        const auto isMarker = [](const WebdavLogLine &line) {
             return line.method == QLatin1String("PROPFIND") && line.target == QLatin1String("/dav/");
-        }));
+        };
+        EXPECT_TRUE(server->waitForLogLine(before, isMarker));
+        processEventsUntil([&] { return server->accessLog(logStart).size() > expected; });
         QList<WebdavLogLine> lines = server->accessLog(logStart);
-        lines.removeLast();
+        for (qsizetype i = lines.size() - 1; i >= before - logStart && i >= 0; --i) {
+            if (isMarker(lines.at(i))) {
+                lines.removeAt(i);
+                break;
+            }
+        }
         return lines;
     }
 
@@ -359,14 +370,16 @@ TEST_F(WebdavClientTest, RefusedStatusesAreRetriedAndReported)
     EXPECT_THROW(awaitTask(dav.client.downloadBytes(QStringLiteral("missing.jpg"), 1)), WebDavException);
     EXPECT_EQ(dav.pauses, kFivePauses);
 
-    const QList<WebdavLogLine> lines = logOfThisCase();
+    const QList<WebdavLogLine> lines = logOfThisCase(11);
     ASSERT_EQ(lines.size(), 11);
-    for (qsizetype i = 0; i < 5; ++i) {
-        EXPECT_EQ(lines.at(i).status, 401);
-        EXPECT_EQ(lines.at(i).user, kUser); // sent, and refused
-    }
-    for (qsizetype i = 5; i < 11; ++i)
-        EXPECT_EQ(lines.at(i).status, 404);
+    // Counted, not read in order: a worker may write its line late.
+    const auto refused = std::count_if(lines.cbegin(), lines.cend(), [](const WebdavLogLine &line) {
+        return line.status == 401 && line.user == kUser; // sent, and refused
+    });
+    const auto missing
+        = std::count_if(lines.cbegin(), lines.cend(), [](const WebdavLogLine &line) { return line.status == 404; });
+    EXPECT_EQ(refused, 5);
+    EXPECT_EQ(missing, 6);
 }
 
 TEST_F(WebdavClientTest, SelfSignedCertificateIsRefusedWithoutRetry)

@@ -19,6 +19,7 @@
 #include "core/managers/book_manager.h"
 #include "core/managers/gold_holdings.h"
 #include "features/functions/bill_edit/bill_edit_page.h"
+#include "features/functions/bill_edit/linked_bill_actions.h"
 #include "features/functions/gold/gold_manager_page.h"
 #include "widgets/bill_photo_preview.h"
 #include "widgets/book_cover.h"
@@ -395,52 +396,18 @@ QCoro::Task<> GoldEditController::onPhotoTap(QWidget *context)
 
 QCoro::Task<> GoldEditController::onAttachBillTap(QWidget *context, int level)
 {
-    QVariantList items;
-    const auto item = [](const char *title, int value) {
-        return QVariantMap {{QStringLiteral("title"), translate(QString::fromUtf8(title))},
-                            {QStringLiteral("value"), value}};
-    };
-    if (gold.get().rid)
-        items << item("查看账单", 4);
-    items << item("新建账单", 1) << item("选择已有账单", 2) << item("取消关联", 3);
-    QPointer<GoldEditController> self(this);
-    const std::optional<QVariant> answer
-        = co_await showActionSheetDialog(context, translate(QStringLiteral("关联账单")), items);
-    if (!self || !answer)
-        co_return;
-    switch (answer->toInt()) {
-    case 4:
-        co_await BillDetailSheet::show(context, gold.get().rid.value_or(0));
-        break;
-    case 1: {
-        BillEditPageArgs args;
-        args.bill = newBill();
-        const std::optional<BillBean> saved = co_await BillEditPage::show(context, args);
-        if (self && saved && saved->rid) {
-            setRid(saved->rid);
-            showToast(translate(QStringLiteral("关联账单已添加")));
-        }
-        break;
-    }
-    case 2: {
-        BillQueryFilter filter;
-        if (gold.get().bid)
-            filter.bids = {*gold.get().bid};
-        filter.income = 2;
-        filter.includeSubType = true;
-        filter.chartIncomeList = false;
-        const std::optional<BillBean> picked = co_await SelectBillSheet::show(filter, level);
-        if (self && picked)
-            applyBill(*picked);
-        break;
-    }
-    case 3:
-        setRid(std::nullopt);
-        showToast(translate(QStringLiteral("已取消关联")));
-        break;
-    default:
-        break;
-    }
+    LinkedBillActions actions;
+    actions.rid = gold.get().rid;
+    if (gold.get().bid)
+        actions.pickFilter.bids = {*gold.get().bid};
+    actions.pickFilter.income = 2;
+    actions.pickFilter.includeSubType = true;
+    actions.pickFilter.chartIncomeList = false;
+    actions.pickLevel = level;
+    actions.newBill = [this] { return newBill(); };
+    actions.setRid = [this](std::optional<qint64> rid) { setRid(rid); };
+    actions.applyBill = [this](const BillBean &bill) { applyBill(bill); };
+    co_await showLinkedBillActions(context, QPointer<QObject>(this), std::move(actions));
 }
 
 QCoro::Task<bool> GoldEditController::onSave(QWidget *)

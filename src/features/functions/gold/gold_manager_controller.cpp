@@ -71,14 +71,29 @@ void GoldManagerController::setupStreamListeners()
     }
 }
 
+namespace {
+
+bool sameGoldList(const QList<AssetBean> &a, const QList<AssetBean> &b)
+{
+    return a.size() == b.size() && a.constData() == b.constData();
+}
+
+} // namespace
+
 QList<AssetBean> GoldManagerController::filteredGolds() const
 {
-    return GoldHoldings::filtered(golds.get(), sortType.get());
+    const QList<AssetBean> &held = golds.get();
+    if (!orderCache_ || !sameGoldList(orderCache_->golds, held) || orderCache_->sortType != sortType.get())
+        orderCache_ = OrderCache {held, sortType.get(), GoldHoldings::filtered(held, sortType.get())};
+    return orderCache_->ordered;
 }
 
 GoldHoldings::Totals GoldManagerController::totals() const
 {
-    return GoldHoldings::Totals::of(golds.get(), goldPrice.get());
+    const QList<AssetBean> &held = golds.get();
+    if (!totalsCache_ || !sameGoldList(totalsCache_->golds, held) || totalsCache_->price != goldPrice.get())
+        totalsCache_ = TotalsCache {held, goldPrice.get(), GoldHoldings::Totals::of(held, goldPrice.get())};
+    return totalsCache_->totals;
 }
 
 std::unique_ptr<WatchedQuery<std::optional<AssetBean>>> GoldManagerController::assetStream(qint64 aid) const

@@ -68,6 +68,23 @@ protected:
 private:
     void setupStreamListeners();
 
+    // The last totals and order worked out, with the lists they came from:
+    // a list set again is a new list, so a shared one is still the same.
+    struct TotalsCache
+    {
+        QList<AssetBean> golds;
+        double price = 0;
+        GoldHoldings::Totals totals;
+    };
+    struct OrderCache
+    {
+        QList<AssetBean> golds;
+        int sortType = 0;
+        QList<AssetBean> ordered;
+    };
+    mutable std::optional<TotalsCache> totalsCache_;
+    mutable std::optional<OrderCache> orderCache_;
+
     QuerySubscription held_;
     QuerySubscription archived_;
     quint64 reopened_ = 0;

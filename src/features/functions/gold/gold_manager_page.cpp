@@ -8,6 +8,7 @@
 #include "common/num_extension.h"
 #include "common/toast.h"
 #include "common/translation_service.h"
+#include "core/db/beans/record_equality.h"
 #include "core/managers/sound_manager.h"
 #include "features/functions/gold/gold_edit_page.h"
 #include "features/functions/gold/gold_manager_controller.h"
@@ -33,11 +34,13 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -285,81 +288,202 @@ private:
     QStringList texts_;
 };
 
+namespace {
+
+constexpr int kGoldCardPicture = 80;
+// The card's own side padding keeps the painted card off its rounded
+// corners, so the card needs no clipping picture of it; the lines start
+// 10 and end 12 points in, as before.
+constexpr int kGoldCardSidePadding = 8;
+constexpr int kGoldCardPadLeft = 10 - kGoldCardSidePadding;
+constexpr int kGoldCardPadTop = 10;
+constexpr int kGoldCardPadRight = 12 - kGoldCardSidePadding;
+constexpr int kGoldCardGap = 12;
+constexpr int kGoldCardLineGap = 6;
+
+QFont goldPartFont(const QFont &base, const GoldCard::Part &part)
+{
+    QFont font = base;
+    font.setPixelSize(part.pixelSize);
+    font.setWeight(QFont::Weight(part.weight));
+    return font;
+}
+
+// The width a part takes on its line, a tag's padding included.
+int goldPartWidth(const QFont &base, const GoldCard::Part &part)
+{
+    // Rounded up with a pixel to spare: the painter's hinting may make a
+    // text a fraction wider than the metrics say.
+    const int text = int(std::ceil(QFontMetricsF(goldPartFont(base, part)).horizontalAdvance(part.text))) + 1;
+    return part.badge ? text + 12 : text;
+}
+
+int goldPartHeight(const QFont &base, const GoldCard::Part &part)
+{
+    const int text = QFontMetrics(goldPartFont(base, part)).height();
+    return part.badge ? text + 2 : text;
+}
+
+// Draws a part with its left edge at `x` inside `width`, centred on the
+// line's height; plain text is cut with an ellipsis where it runs out.
+void paintGoldPart(QPainter &painter, const QFont &base, const GoldCard::Part &part, const QColor &text, int x, int y,
+                   int width, int lineHeight)
+{
+    const QFont font = goldPartFont(base, part);
+    const QFontMetrics metrics(font);
+    painter.setFont(font);
+    const QColor color = part.color.value_or(text);
+    const int natural = goldPartWidth(base, part);
+    // Cut with an ellipsis only where the line is narrower than the text.
+    const auto fitted = [&](int room) {
+        return natural <= room + (part.badge ? 12 : 0) ? part.text : metrics.elidedText(part.text, Qt::ElideRight, room);
+    };
+    if (part.badge) {
+        const int height = metrics.height() + 2;
+        const QRect box(x, y + (lineHeight - height) / 2, std::min(width, natural), height);
+        QColor fill = color;
+        fill.setAlphaF(0.12);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(fill);
+        painter.drawRoundedRect(box, 4, 4);
+        painter.setPen(color);
+        painter.drawText(box.adjusted(6, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextDontClip,
+                         fitted(box.width() - 12));
+        return;
+    }
+    painter.setPen(color);
+    painter.drawText(QRect(x, y, width, lineHeight), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextDontClip, fitted(width));
+}
+
+// The rounded tinted box behind a holding's picture, painted rather than
+// styled.
+class GoldPictureFrame : public QWidget
+{
+public:
+    explicit GoldPictureFrame(int box)
+    {
+        setFixedSize(box, box);
+        setObjectName(QStringLiteral("goldPicture"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor::fromRgba(0x14B8860B));
+        painter.drawRoundedRect(rect(), 6, 6);
+    }
+};
+
+} // namespace
+
 GoldCard::GoldCard(const AssetBean &gold, double goldPrice, QWidget *parent)
     : QWidget(parent)
 {
     const GoldExtra extra = GoldHoldings::extraOf(gold);
     const bool gift = extra.mode() == 2;
     const double left = GoldHoldings::remaining(gold);
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(10, 10, 12, 10);
-    row->setSpacing(12);
-    row->addWidget(GoldManagerPage::picture(gold, 80, 32));
-    auto *lines = new QVBoxLayout;
-    lines->setSpacing(6);
-    const auto line = [&](QLabel *leftLabel, QLabel *rightLabel, bool leftIsBadge = false) {
-        auto *bar = new QHBoxLayout;
-        // A badge keeps to its text; the line's stretch goes after it.
-        if (leftIsBadge) {
-            bar->addWidget(leftLabel);
-            bar->addStretch(1);
-        } else {
-            bar->addWidget(leftLabel, 1);
-        }
-        labels_ << leftLabel;
-        if (rightLabel) {
-            bar->addWidget(rightLabel);
-            labels_ << rightLabel;
-        }
-        lines->addLayout(bar);
-    };
-    QLabel *name = goldListLabel(gold.name, 15, QFont::DemiBold);
-    QLabel *state = NumExtension::isZero(left)
-                        ? goldBadge(extra.statusDescription(gold), extra.statusColor(gold))
-                        : goldListLabel(GoldTexts::grams(left) + translate(QStringLiteral("克")), 14, QFont::DemiBold, kGoldListAccent);
-    line(name, state);
+    QWidget *picture = GoldManagerPage::picture(gold, kGoldCardPicture, 32);
+    picture->setParent(this);
+    picture->move(kGoldCardPadLeft, kGoldCardPadTop);
+
+    const auto plain = [](const QString &text, int size, int weight = QFont::Normal,
+                          const std::optional<QColor> &color = {}) { return Part {text, size, weight, color, false}; };
+    const auto badge = [](const QString &text, const QColor &color) { return Part {text, 11, QFont::Normal, color, true}; };
+    const Part state = NumExtension::isZero(left)
+                           ? badge(extra.statusDescription(gold), extra.statusColor(gold))
+                           : plain(GoldTexts::grams(left) + translate(QStringLiteral("克")), 14, QFont::DemiBold, kGoldListAccent);
+    lines_.append(Line {plain(gold.name, 15, QFont::DemiBold), state});
     if (!gift) {
-        line(goldListLabel(GoldTexts::cny(gold.totalCost), 13),
-             goldBadge(translateArgs(QStringLiteral("%s / 克"), {GoldTexts::cny(gold.unitPrice)}), kGoldListAccent));
+        lines_.append(Line {plain(GoldTexts::cny(gold.totalCost), 13),
+                            badge(translateArgs(QStringLiteral("%s / 克"), {GoldTexts::cny(gold.unitPrice)}), kGoldListAccent)});
     } else {
         const QString giver = extra.giver().value_or(QString());
-        line(goldBadge(translate(QStringLiteral("赠送人 ")) + (giver.isEmpty() ? QStringLiteral("--") : giver), kGoldListAccent),
-             nullptr, true);
+        lines_.append(Line {badge(translate(QStringLiteral("赠送人 ")) + (giver.isEmpty() ? QStringLiteral("--") : giver),
+                                  kGoldListAccent),
+                            std::nullopt});
     }
     const double estimated = GoldHoldings::estimatedAmount(gold, goldPrice);
-    QLabel *value = nullptr;
+    Part value;
     if (gift) {
-        value = goldListLabel(translate(QStringLiteral("预估价值 ")) + GoldTexts::cny(estimated), 12, QFont::Normal, kGoldListAccent);
+        value = plain(translate(QStringLiteral("预估价值 ")) + GoldTexts::cny(estimated), 12, QFont::Normal, kGoldListAccent);
     } else {
         const double gain = estimated - gold.totalCost;
         QString text = translate(QStringLiteral("收益 ")) + GoldTexts::signedCny(gain);
         if (gold.totalCost > 0)
             text += QStringLiteral(", ") + NumExtension::toStringAsFixedWithoutZero(std::abs(gain) * 100 / gold.totalCost, 2)
                     + QStringLiteral("%");
-        value = goldListLabel(text, 12, QFont::Normal, goldGainColor(gain));
+        value = plain(text, 12, QFont::Normal, goldGainColor(gain));
     }
-    line(value, gold.date ? goldListLabel(formatDate(*gold.date, false), 12, QFont::Normal, ZyContextExtensions::color54(this))
-                          : nullptr);
-    lines->addStretch(1);
-    row->addLayout(lines, 1);
+    // The date's grey follows the appearance where the card is painted.
+    std::optional<Part> date;
+    if (gold.date)
+        date = plain(formatDate(*gold.date, false), 12);
+    lines_.append(Line {value, date});
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+QSize GoldCard::sizeHint() const
+{
+    return {kGoldCardPadLeft + kGoldCardPicture + kGoldCardGap + 200 + kGoldCardPadRight,
+            kGoldCardPadTop * 2 + kGoldCardPicture};
+}
+
+QSize GoldCard::minimumSizeHint() const
+{
+    return {kGoldCardPadLeft + kGoldCardPicture + kGoldCardGap + 60 + kGoldCardPadRight,
+            kGoldCardPadTop * 2 + kGoldCardPicture};
+}
+
+void GoldCard::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const QFont base = font();
+    const QColor text = palette().color(QPalette::WindowText);
+    const int x = kGoldCardPadLeft + kGoldCardPicture + kGoldCardGap;
+    const int width = std::max(0, this->width() - x - kGoldCardPadRight);
+    int y = kGoldCardPadTop;
+    for (qsizetype index = 0; index < lines_.size(); ++index) {
+        const Line &line = lines_.at(index);
+        int height = goldPartHeight(base, line.left);
+        int rightWidth = 0;
+        if (line.right) {
+            height = std::max(height, goldPartHeight(base, *line.right));
+            rightWidth = std::min(width, goldPartWidth(base, *line.right));
+        }
+        // The right end keeps its whole text; the left end gives way.
+        const int leftWidth = std::max(0, width - (rightWidth ? rightWidth + 6 : 0));
+        paintGoldPart(painter, base, line.left, text, x, y, leftWidth, height);
+        if (line.right) {
+            Part right = *line.right;
+            // The last line's date is grey whatever the appearance.
+            if (index == lines_.size() - 1 && !right.color)
+                right.color = ZyContextExtensions::color54(this);
+            paintGoldPart(painter, base, right, text, x + width - rightWidth, y, rightWidth, height);
+        }
+        y += height + kGoldCardLineGap;
+    }
 }
 
 QStringList GoldCard::lineTexts() const
 {
     QStringList texts;
-    for (const QLabel *label : labels_)
-        texts << label->text();
+    for (const Line &line : lines_) {
+        texts << line.left.text;
+        if (line.right)
+            texts << line.right->text;
+    }
     return texts;
 }
 
 QWidget *GoldManagerPage::picture(const AssetBean &gold, double box, double inner)
 {
     const QStringList photos = gold.photoUrls();
-    auto *frame = new QWidget;
-    frame->setFixedSize(int(box), int(box));
-    frame->setObjectName(QStringLiteral("goldPicture"));
-    frame->setStyleSheet(QStringLiteral("#goldPicture { background: %1; border-radius: 6px; }")
-                             .arg(GoldTexts::css(QColor::fromRgba(0x14B8860B))));
+    auto *frame = new GoldPictureFrame(int(box));
     auto *layout = new QVBoxLayout(frame);
     layout->setContentsMargins(0, 0, 0, 0);
     ZyImageOptions options;
@@ -471,14 +595,101 @@ QList<SwipeActionCell *> GoldManagerPage::rows() const
     return GoldTexts::cellsOf(listColumn_);
 }
 
+SwipeActionCell *GoldManagerPage::makeRow(const AssetBean &gold, double price, bool sortable)
+{
+    QPointer<GoldManagerPage> self(this);
+    // Run after the press was handled: the action rebuilds the rows.
+    const auto later = [self, gold](auto step) {
+        return [self, gold, step] {
+            QTimer::singleShot(0, self, [self, gold, step] {
+                if (self) {
+                    playGoldEntrySound();
+                    step(self.data(), gold);
+                }
+            });
+        };
+    };
+    SwipeCellAction remove;
+    remove.icon = AppIcon::deleteIcon;
+    remove.color = kGoldDeleteRed;
+    remove.label = translate(QStringLiteral("删除"));
+    remove.onPress = later([](GoldManagerPage *page, const AssetBean &asset) { page->deleteGold(asset); });
+    SwipeCellAction archive;
+    archive.icon = AppIcon::restore;
+    archive.color = kGoldArchiveBlue;
+    archive.label = translate(QStringLiteral("归档"));
+    archive.onPress = later([](GoldManagerPage *page, const AssetBean &asset) { page->archiveGold(asset); });
+    QList<SwipeCellAction> actions {remove, archive};
+    if (sortable) {
+        SwipeCellAction sort;
+        sort.icon = AppIcon::sort;
+        sort.color = kGoldSortGrey;
+        sort.label = translate(QStringLiteral("排序"));
+        sort.onPress = later([](GoldManagerPage *page, const AssetBean &) { page->sortGolds(); });
+        actions.append(sort);
+    }
+    ZyCardOptions cardOptions;
+    cardOptions.padding = QMargins(kGoldCardSidePadding, 0, kGoldCardSidePadding, 0);
+    auto *card = new ZyCard(new GoldCard(gold, price), cardOptions);
+    const auto open = [self, gold] {
+        if (self) {
+            QCoro::Task<> opening = GoldDetailSheet::show(self, gold);
+            Q_UNUSED(opening);
+        }
+    };
+    auto *cell = new SwipeActionCell(card, actions, open, SwipeActionCell::Keys {0, -1});
+    new EnterOpens(cell, open);
+    cell->setObjectName(QStringLiteral("goldRow_%1").arg(gold.aid.value_or(0)));
+    cell->setAccessibleName(gold.name);
+    return cell;
+}
+
 void GoldManagerPage::rebuildList()
 {
     header_->update(controller_->totals(), controller_->goldPrice.get());
-    GoldTexts::clearLayout(listColumn_);
+    const QList<AssetBean> ordered = controller_->filteredGolds();
+    QList<qint64> order;
+    order.reserve(ordered.size());
+    for (const AssetBean &gold : ordered)
+        order.append(gold.aid.value_or(0));
+    // The same holdings in the same order (a sale, an edit): the changed
+    // rows are swapped in place and nothing else moves.
+    const bool rowsAlive = std::all_of(builtRows_.cbegin(), builtRows_.cend(),
+                                       [](const BuiltRow &row) { return !row.cell.isNull(); });
+    if (!ordered.isEmpty() && order == builtOrder_ && builtRows_.size() == order.size() && rowsAlive
+        && bool(archiveLink_) == !controller_->archivedGolds.get().isEmpty()) {
+        const double price = controller_->goldPrice.get();
+        const bool sortable = ordered.size() >= 2;
+        for (const AssetBean &gold : ordered) {
+            BuiltRow &row = builtRows_[gold.aid.value_or(0)];
+            if (row.cell && row.gold == gold && row.price == price && row.sortable == sortable)
+                continue;
+            SwipeActionCell *fresh = makeRow(gold, price, sortable);
+            const bool hadFocus = row.cell->hasFocus();
+            delete listColumn_->replaceWidget(row.cell, fresh);
+            row.cell->hide();
+            row.cell->deleteLater();
+            if (hadFocus)
+                fresh->setFocus(Qt::OtherFocusReason);
+            row = BuiltRow {fresh, gold, price, sortable};
+        }
+        return;
+    }
+    builtOrder_ = order;
+    // Everything but the rows goes; the rows are taken out and put back in
+    // the new order, and only those whose holding changed are built again.
+    while (QLayoutItem *item = listColumn_->takeAt(0)) {
+        QWidget *widget = item->widget();
+        if (widget && !qobject_cast<SwipeActionCell *>(widget)) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
     emptyCard_ = nullptr;
     archiveLink_ = nullptr;
     QPointer<GoldManagerPage> self(this);
-    const QList<AssetBean> golds = controller_->filteredGolds();
+    const QList<AssetBean> &golds = ordered;
     const double price = controller_->goldPrice.get();
     if (golds.isEmpty()) {
         EmptyViewOptions empty;
@@ -491,57 +702,32 @@ void GoldManagerPage::rebuildList()
         emptyCard_ = new ZyCard(new EmptyView(empty));
         listColumn_->addWidget(emptyCard_);
     }
+    const bool sortable = golds.size() >= 2;
+    QHash<qint64, BuiltRow> kept;
+    kept.reserve(golds.size());
     for (const AssetBean &gold : golds) {
-        // Run after the press was handled: the action rebuilds the rows.
-        const auto later = [self, gold](auto step) {
-            return [self, gold, step] {
-                QTimer::singleShot(0, self, [self, gold, step] {
-                    if (self) {
-                        playGoldEntrySound();
-                        step(self.data(), gold);
-                    }
-                });
-            };
-        };
-        SwipeCellAction remove;
-        remove.icon = AppIcon::deleteIcon;
-        remove.color = kGoldDeleteRed;
-        remove.label = translate(QStringLiteral("删除"));
-        remove.onPress = later([](GoldManagerPage *page, const AssetBean &asset) { page->deleteGold(asset); });
-        SwipeCellAction archive;
-        archive.icon = AppIcon::restore;
-        archive.color = kGoldArchiveBlue;
-        archive.label = translate(QStringLiteral("归档"));
-        archive.onPress = later([](GoldManagerPage *page, const AssetBean &asset) { page->archiveGold(asset); });
-        QList<SwipeCellAction> actions {remove, archive};
-        if (golds.size() >= 2) {
-            SwipeCellAction sort;
-            sort.icon = AppIcon::sort;
-            sort.color = kGoldSortGrey;
-            sort.label = translate(QStringLiteral("排序"));
-            sort.onPress = later([](GoldManagerPage *page, const AssetBean &) { page->sortGolds(); });
-            actions.append(sort);
-        }
-        auto *card = new ZyCard(new GoldCard(gold, price));
-        auto *cell = new SwipeActionCell(
-            card, actions,
-            [self, gold] {
-                if (self) {
-                    QCoro::Task<> opening = GoldDetailSheet::show(self, gold);
-                    Q_UNUSED(opening);
-                }
-            },
-            SwipeActionCell::Keys {0, -1});
-        new EnterOpens(cell, [self, gold] {
-            if (self) {
-                QCoro::Task<> opening = GoldDetailSheet::show(self, gold);
-                Q_UNUSED(opening);
+        const qint64 id = gold.aid.value_or(0);
+        BuiltRow row = builtRows_.take(id);
+        if (!row.cell || !(row.gold == gold) || row.price != price || row.sortable != sortable) {
+            if (row.cell) {
+                row.cell->hide();
+                row.cell->deleteLater();
             }
-        });
-        cell->setObjectName(QStringLiteral("goldRow_%1").arg(gold.aid.value_or(0)));
-        cell->setAccessibleName(gold.name);
-        listColumn_->addWidget(cell);
+            row = BuiltRow {makeRow(gold, price, sortable), gold, price, sortable};
+        }
+        listColumn_->addWidget(row.cell);
+        row.cell->show();
+        // A second row of one id (never stored so) is kept under a key no
+        // holding has, so the next build lets it go.
+        kept.insert(kept.contains(id) ? -1 - kept.size() : id, row);
     }
+    for (const BuiltRow &gone : std::as_const(builtRows_)) {
+        if (gone.cell) {
+            gone.cell->hide();
+            gone.cell->deleteLater();
+        }
+    }
+    builtRows_ = std::move(kept);
     if (!controller_->archivedGolds.get().isEmpty()) {
         auto *link = new QPushButton(translate(QStringLiteral("查看已归档的黄金 >")));
         link->setObjectName(QStringLiteral("goldArchiveLink"));

@@ -3,12 +3,14 @@
 #include "core/db/beans/asset_bean.h"
 
 #include <QColor>
+#include <QHash>
 #include <QPointer>
 #include <QWidget>
 
 #include <QCoro/QCoroTask>
 
 #include <functional>
+#include <optional>
 
 class GoldManagerController;
 class GoldHeader;
@@ -36,6 +38,8 @@ QList<SwipeActionCell *> cellsOf(const QLayout *layout);
 } // namespace GoldTexts
 
 // One holding: its picture, name, weight left or state, price and gain.
+// The card paints its three lines itself (no label widgets): a list of
+// hundreds of holdings builds and paints in a fraction of the time.
 class GoldCard : public QWidget
 {
     Q_OBJECT
@@ -46,8 +50,29 @@ public:
     // assistive tools.
     QStringList lineTexts() const;
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+    // One end of a line: plain text, or a small rounded tag.
+    struct Part
+    {
+        QString text;
+        int pixelSize = 12;
+        int weight = 400;
+        std::optional<QColor> color; // the palette's text colour when none
+        bool badge = false;
+    };
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
 private:
-    QList<QLabel *> labels_;
+    struct Line
+    {
+        Part left;
+        std::optional<Part> right;
+    };
+    QList<Line> lines_;
 };
 
 // "我的黄金": the header with the totals, the holdings in the chosen order
@@ -88,6 +113,7 @@ private:
     // Several changes heard in one pass of the event loop (the held and the
     // archived lists after one write) build the list once.
     void scheduleRebuild();
+    SwipeActionCell *makeRow(const AssetBean &gold, double price, bool sortable);
 
     GoldManagerController *controller_ = nullptr;
     GoldHeader *header_ = nullptr;
@@ -96,6 +122,17 @@ private:
     QWidget *archiveLink_ = nullptr;
     QWidget *menuButton_ = nullptr;
     bool rebuildPending_ = false;
+    // The rows of the last build by holding id, with what they were built
+    // from: a row whose holding, price and sort action are unchanged stays.
+    struct BuiltRow
+    {
+        QPointer<SwipeActionCell> cell;
+        AssetBean gold;
+        double price = 0;
+        bool sortable = false;
+    };
+    QHash<qint64, BuiltRow> builtRows_;
+    QList<qint64> builtOrder_;
 };
 
 // "已归档黄金": the archived holdings in their stored order, with delete and

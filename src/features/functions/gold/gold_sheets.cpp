@@ -86,13 +86,6 @@ QWidget *sheetTitle(const QString &text)
     return sheetLabel(text, 17, QFont::DemiBold);
 }
 
-void openOwned(QWidget *context, ResponsivePushPageBuilder builder)
-{
-    QCoro::Task<std::optional<QVariant>> opening = ResponsiveLayoutPush::pushOrShowResult(
-        context, std::move(builder), true, ResponsiveLayoutPush::fallbackConstraints(context), std::nullopt);
-    Q_UNUSED(opening);
-}
-
 QString signedPlain(double value, bool rising)
 {
     return (rising ? QStringLiteral("+") : QString()) + NumExtension::numCurrencyWithCode(value, QStringLiteral("CNY"));

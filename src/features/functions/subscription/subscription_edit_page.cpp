@@ -24,6 +24,7 @@
 #include "core/managers/bill_image_mixin.h"
 #include "features/functions/bill/bill_list_page.h"
 #include "features/functions/bill_edit/bill_edit_page.h"
+#include "features/functions/bill_edit/linked_bill_actions.h"
 #include "features/functions/recycle_bill/recycle_bill_edit_page.h"
 #include "features/functions/recycle_bill/recycle_bill_list_page.h"
 #include "features/functions/subscription/subscription_icon_sheet.h"
@@ -575,50 +576,18 @@ void openSubscriptionRecurringBills(QWidget *context, qint64 rbid)
 
 QCoro::Task<> SubscriptionEditController::onAttachBillTap(QWidget *context)
 {
-    QVariantList entries;
-    if (subscription.get().rid)
-        entries << subscriptionSheetEntry("查看账单", 4);
-    entries << subscriptionSheetEntry("新建账单", 1) << subscriptionSheetEntry("选择已有账单", 2)
-            << subscriptionSheetEntry("取消关联", 3);
-    QPointer<SubscriptionEditController> self(this);
-    const std::optional<QVariant> answer
-        = co_await showActionSheetDialog(context, translate(QStringLiteral("关联账单")), entries);
-    if (!self || !answer)
-        co_return;
-    switch (answer->toInt()) {
-    case 4:
-        co_await BillDetailSheet::show(context, subscription.get().rid.value_or(0));
-        break;
-    case 1: {
-        BillEditPageArgs args;
-        args.bill = newBill();
-        const std::optional<BillBean> saved = co_await BillEditPage::show(context, args);
-        if (self && saved && saved->rid) {
-            setRid(saved->rid);
-            showToast(translate(QStringLiteral("关联账单已添加")));
-        }
-        break;
-    }
-    case 2: {
-        BillQueryFilter filter;
-        if (subscription.get().bid)
-            filter.bids = {*subscription.get().bid};
-        filter.income = BillKind::expense;
-        filter.range = BillDateRange {};
-        filter.includeSubType = true;
-        filter.chartIncomeList = false;
-        const std::optional<BillBean> picked = co_await SelectBillSheet::show(filter);
-        if (self && picked)
-            applyBill(*picked);
-        break;
-    }
-    case 3:
-        setRid(std::nullopt);
-        showToast(translate(QStringLiteral("已取消关联")));
-        break;
-    default:
-        break;
-    }
+    LinkedBillActions actions;
+    actions.rid = subscription.get().rid;
+    if (subscription.get().bid)
+        actions.pickFilter.bids = {*subscription.get().bid};
+    actions.pickFilter.income = BillKind::expense;
+    actions.pickFilter.range = BillDateRange {};
+    actions.pickFilter.includeSubType = true;
+    actions.pickFilter.chartIncomeList = false;
+    actions.newBill = [this] { return newBill(); };
+    actions.setRid = [this](std::optional<qint64> rid) { setRid(rid); };
+    actions.applyBill = [this](const BillBean &bill) { applyBill(bill); };
+    co_await showLinkedBillActions(context, QPointer<QObject>(this), std::move(actions));
 }
 
 QCoro::Task<> SubscriptionEditController::onAttachRecycleBillTap(QWidget *context)

@@ -16,6 +16,7 @@
 #include "platform/pimo_share_util.h"
 #include "widgets/capture_widget.h"
 #include "widgets/carousel_view.h"
+#include "widgets/flip_card.h"
 #include "widgets/dialogs/standard_dialogs.h"
 #include "widgets/page_dots.h"
 #include "widgets/picker_image.h"
@@ -36,7 +37,6 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QSlider>
-#include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -136,7 +136,6 @@ TargetDayDetailPage::TargetDayDetailPage(TargetDayBean day, std::optional<QList<
     column->addWidget(bar);
 
     // The flip card: the carousel and its buttons in front, the big days behind.
-    flipCard_ = new QStackedWidget;
     auto *front = new QWidget;
     auto *frontColumn = new QVBoxLayout(front);
     frontColumn->setContentsMargins(0, 0, 0, 0);
@@ -180,7 +179,6 @@ TargetDayDetailPage::TargetDayDetailPage(TargetDayBean day, std::optional<QList<
     }, QStringLiteral("targetDayOptions")));
     buttons->addStretch(1);
     frontColumn->addLayout(buttons);
-    flipCard_->addWidget(front);
     backSide_ = new QWidget;
     auto *backColumn = new QVBoxLayout(backSide_);
     backColumn->setContentsMargins(0, 20, 0, 0);
@@ -189,7 +187,7 @@ TargetDayDetailPage::TargetDayDetailPage(TargetDayBean day, std::optional<QList<
             self->flip();
     }, QStringLiteral("targetDayFlipBack"));
     backColumn->addWidget(backButton, 0, Qt::AlignHCenter);
-    flipCard_->addWidget(backSide_);
+    flipCard_ = new FlipCard(front, backSide_, 500);
     column->addWidget(flipCard_, 1);
 
     dots_ = new PageDots(0);
@@ -258,7 +256,7 @@ std::optional<TargetDayBean> TargetDayDetailPage::currentDay() const
 
 bool TargetDayDetailPage::isFlipped() const
 {
-    return flipCard_->currentIndex() == 1;
+    return !flipCard_->isFront();
 }
 
 TargetDayFaceView *TargetDayDetailPage::faceOf(qint64 targetId) const
@@ -348,8 +346,10 @@ void TargetDayDetailPage::toggleOptions()
 void TargetDayDetailPage::flip()
 {
     setOptionsShown(false);
-    flipCard_->setCurrentIndex(isFlipped() ? 0 : 1);
-    refreshBack();
+    // The back is drawn for the day in view before the card turns to it.
+    if (!isFlipped())
+        refreshBack(true);
+    flipCard_->toggle();
 }
 
 void TargetDayDetailPage::refreshOptions()
@@ -363,7 +363,7 @@ void TargetDayDetailPage::refreshOptions()
     blurSlider_->setValue(int(std::lround(std::clamp(blur, 0.0, 8.0) * 10)));
 }
 
-void TargetDayDetailPage::refreshBack()
+void TargetDayDetailPage::refreshBack(bool beforeTurn)
 {
     BigDaysCard *card = backSide_->findChild<BigDaysCard *>();
     const std::optional<TargetDayBean> day = currentDay();
@@ -373,7 +373,7 @@ void TargetDayDetailPage::refreshBack()
         return;
     }
     // The back is built when it shows, for the day in view.
-    if (!isFlipped())
+    if (!isFlipped() && !beforeTurn)
         return;
     TargetDayBean shown = *day;
     if (TargetDayFaceView *face = faceOf(day->targetId.value_or(0)); face && face->day())

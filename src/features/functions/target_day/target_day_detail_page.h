@@ -15,7 +15,7 @@ class CaptureController;
 class CarouselView;
 class PageDots;
 class QSlider;
-class QStackedWidget;
+class FlipCard;
 class TargetDayFaceView;
 class BigDaysCard;
 
@@ -72,7 +72,8 @@ private:
     void rebuildPages();
     void setOptionsShown(bool shown);
     void refreshOptions();
-    void refreshBack();
+    // The back is kept for the day in view while it shows, or before it turns in.
+    void refreshBack(bool beforeTurn = false);
     void replaceDay(const TargetDayBean &day);
 
     QList<TargetDayBean> days_;
@@ -88,7 +89,7 @@ private:
     QList<std::shared_ptr<QObject>> followers_;
     CarouselView *carousel_ = nullptr;
     PageDots *dots_ = nullptr;
-    QStackedWidget *flipCard_ = nullptr;
+    FlipCard *flipCard_ = nullptr;
     QWidget *backSide_ = nullptr;
     QWidget *options_ = nullptr;
     QSlider *opacitySlider_ = nullptr;

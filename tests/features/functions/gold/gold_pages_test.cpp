@@ -27,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QPointer>
+
 #include <QApplication>
 #include <QLabel>
 
@@ -114,6 +116,44 @@ TEST_F(GoldPagesTest, ListShowsTotalsCardsAndFollowsTheRows)
     page.controller()->onUnarchiveTap(page.controller()->archivedGolds.get().first());
     ASSERT_TRUE(processEventsUntil([&] { return archived.emptyCard() != nullptr; }));
     ASSERT_TRUE(processEventsUntil([&] { return page.rows().size() == 2 && !page.archiveLink(); }));
+}
+
+TEST_F(GoldPagesTest, AChangedHoldingRebuildsOnlyItsRowAndANewPriceEveryRow)
+{
+    const qint64 bangleId = insert(holding(QStringLiteral("手镯"), 10, 4000, at(2024, 5, 1)));
+    const qint64 barId = insert(holding(QStringLiteral("金条"), 5, 2000, at(2024, 6, 1)));
+    GoldManagerPage page;
+    const auto rowOf = [&](qint64 id) -> SwipeActionCell * {
+        for (SwipeActionCell *row : page.rows())
+            if (row->objectName() == QStringLiteral("goldRow_%1").arg(id))
+                return row;
+        return nullptr;
+    };
+    const auto textsOf = [&](qint64 id) {
+        SwipeActionCell *row = rowOf(id);
+        return row ? row->findChild<GoldCard *>()->lineTexts() : QStringList();
+    };
+    ASSERT_TRUE(processEventsUntil([&] { return page.rows().size() == 2; }));
+    const QPointer<SwipeActionCell> bangle = rowOf(bangleId);
+    const QPointer<SwipeActionCell> bar = rowOf(barId);
+
+    AssetBean renamed = dbInstance().dao<AssetBeanDao>().availableAssetsOf(1).value(0);
+    if (renamed.aid != bangleId)
+        renamed = dbInstance().dao<AssetBeanDao>().availableAssetsOf(1).value(1);
+    renamed.name = QStringLiteral("旧手镯");
+    dbInstance().dao<AssetBeanDao>().updateFn(renamed);
+    ASSERT_TRUE(processEventsUntil([&] { return textsOf(bangleId).contains(QStringLiteral("旧手镯")); }))
+        << textsOf(bangleId).join(u'|').toStdString();
+    EXPECT_EQ(rowOf(barId), bar.data()) << "an unchanged holding keeps its row";
+    EXPECT_TRUE(processEventsUntil([&] { return bangle.isNull(); })) << "the changed holding's old row goes";
+
+    // 10 g at 460 against 4000 paid; 5 g at 460 against 2000.
+    CashManager::instance().goldPrice().set(460);
+    ASSERT_TRUE(processEventsUntil([&] {
+        return textsOf(bangleId).contains(QStringLiteral("收益 +¥600.00, 15%"))
+            && textsOf(barId).contains(QStringLiteral("收益 +¥300.00, 15%"));
+    })) << textsOf(bangleId).join(u'|').toStdString() << " / " << textsOf(barId).join(u'|').toStdString();
+    EXPECT_EQ(page.rows().size(), 2);
 }
 
 TEST_F(GoldPagesTest, TheListPageRemovesOnlyItsOwnController)
