@@ -35,8 +35,10 @@ constexpr int kApplyStateSize = 20;
 class ThemeApplySpinner : public QWidget
 {
 public:
-    explicit ThemeApplySpinner(QWidget *parent = nullptr)
+    // `onTint`: drawn on the accent colour, in the colour that reads there.
+    explicit ThemeApplySpinner(QWidget *parent = nullptr, bool onTint = false)
         : QWidget(parent)
+        , onTint_(onTint)
     {
         setFixedSize(kApplyStateSize, kApplyStateSize);
         timer_.setInterval(50);
@@ -53,24 +55,33 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(ZyContextExtensions::tintColor(this), 2, Qt::SolidLine, Qt::RoundCap));
+        painter.setPen(QPen(onTint_ ? ZyContextExtensions::blackOrWhiteOnTintColor(this)
+                                    : ZyContextExtensions::tintColor(this),
+                            2, Qt::SolidLine, Qt::RoundCap));
         painter.drawArc(QRectF(rect()).adjusted(2, 2, -2, -2), -angle_ * 16, 270 * 16);
     }
 
 private:
     QTimer timer_;
     int angle_ = 0;
+    bool onTint_;
 };
 
-QLabel *applyButtonLabel(const QString &text, QWidget *parent)
+// A button's label, wide enough for the longest of its texts.
+QLabel *applyButtonLabel(const QStringList &texts, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
+    auto *label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignCenter);
     QFont font = label->font();
     font.setPixelSize(15);
     font.setBold(true);
     label->setFont(font);
+    const QFontMetrics metrics(font);
+    int widest = 0;
+    for (const QString &text : texts)
+        widest = std::max(widest, metrics.horizontalAdvance(text));
+    label->setMinimumWidth(widest + 8);
     return label;
 }
 
@@ -285,34 +296,27 @@ ThemeShareApplyDialog::ThemeShareApplyDialog(ThemeShareBean theme, QWidget *pare
 
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(12);
-    auto *leftBody = new QWidget(this);
-    auto *leftLayout = new QHBoxLayout(leftBody);
-    leftLayout->setContentsMargins(0, 0, 0, 0);
-    leftLabel_ = applyButtonLabel(QString(), leftBody);
-    leftLayout->addWidget(leftLabel_);
+    leftLabel_ = applyButtonLabel({translate(QStringLiteral("取消")), translate(QStringLiteral("关闭"))}, this);
     ZyCupertinoButtonOptions leftOptions;
     leftOptions.color = ZyContextExtensions::buttonBackground(this);
     left_ = new ZyCupertinoButton(
-        leftBody,
+        leftLabel_,
         [this] {
             if (canClose())
                 closeZyDialog(this);
         },
         leftOptions, this);
     left_->setFocusPolicy(Qt::StrongFocus);
-    auto *rightBody = new QWidget(this);
-    auto *rightLayout = new QHBoxLayout(rightBody);
-    rightLayout->setContentsMargins(0, 0, 0, 0);
-    rightLabel_ = applyButtonLabel(QString(), rightBody);
-    spinner_ = new ThemeApplySpinner(rightBody);
-    rightLayout->addStretch();
-    rightLayout->addWidget(rightLabel_);
-    rightLayout->addWidget(spinner_);
-    rightLayout->addStretch();
+    rightLabel_ = applyButtonLabel({translate(QStringLiteral("应用")), translate(QStringLiteral("返回首页"))}, this);
+    // The spinner sits in the middle of the label, which is empty meanwhile.
+    auto *spinnerRow = new QHBoxLayout(rightLabel_);
+    spinnerRow->setContentsMargins(0, 0, 0, 0);
+    spinner_ = new ThemeApplySpinner(rightLabel_, true);
+    spinnerRow->addWidget(spinner_, 0, Qt::AlignCenter);
     ZyCupertinoButtonOptions rightOptions;
     rightOptions.color = ZyContextExtensions::tintColor(this);
     right_ = new ZyCupertinoButton(
-        rightBody,
+        rightLabel_,
         [this] {
             const int code = controller_->progress.get();
             if (code == ThemeShareApplyController::kIdle)
@@ -365,12 +369,14 @@ void ThemeShareApplyDialog::refresh()
     const bool running = !canClose();
     leftLabel_->setText(leftText());
     rightLabel_->setText(rightText());
-    rightLabel_->setVisible(!running);
     spinner_->setVisible(running);
     left_->setEnabled(!running);
     QPalette onTint = rightLabel_->palette();
     onTint.setColor(QPalette::WindowText, ZyContextExtensions::blackOrWhiteOnTintColor(this));
     rightLabel_->setPalette(onTint);
+    QPalette plain = leftLabel_->palette();
+    plain.setColor(QPalette::WindowText, running ? ZyContextExtensions::color38(this) : ZyContextExtensions::color87(this));
+    leftLabel_->setPalette(plain);
     for (QWidget *row : std::as_const(rows_))
         static_cast<OptionRow *>(row)->refresh();
     if (bookTileSlot_) {
@@ -445,9 +451,10 @@ void ThemeShareApplyDialog::backHome()
         shell->changeTab(Shell::AppPage::overview);
 }
 
-QCoro::Task<> ThemeShareApplyDialog::show(ThemeShareBean theme)
+QCoro::Task<> ThemeShareApplyDialog::show(ThemeShareBean theme, QWidget *context)
 {
-    QWidget *context = zyRootContext();
+    if (!context)
+        context = zyRootContext();
     auto *view = new ThemeShareApplyDialog(std::move(theme));
     ZyDialogOptions options;
     options.showHeader = false;

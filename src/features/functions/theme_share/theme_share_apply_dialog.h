@@ -29,8 +29,9 @@ public:
     explicit ThemeShareApplyDialog(ThemeShareBean theme, QWidget *parent = nullptr);
     ~ThemeShareApplyDialog() override;
 
-    // Completes when the dialog closes.
-    static QCoro::Task<> show(ThemeShareBean theme);
+    // Completes when the dialog closes; over the root window unless
+    // `context` names another.
+    static QCoro::Task<> show(ThemeShareBean theme, QWidget *context = nullptr);
 
     ThemeShareApplyController &controller() const { return *controller_; }
     // The option rows in order: home layout, then bill types and app

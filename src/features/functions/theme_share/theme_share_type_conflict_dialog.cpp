@@ -267,19 +267,22 @@ void ThemeShareTypeConflictDialog::refresh()
 }
 
 QCoro::Task<std::optional<QSet<QString>>> ThemeShareTypeConflictDialog::show(QList<ThemeShareBillType> conflicts,
-                                                                               QHash<QString, BillTypeBean> matches)
+                                                                               QHash<QString, BillTypeBean> matches,
+                                                                               QWidget *context)
 {
+    if (!context)
+        context = zyRootContext();
     auto *view = new ThemeShareTypeConflictDialog(std::move(conflicts), std::move(matches));
     ZyDialogOptions options;
     options.showHeader = false;
     options.barrierDismissible = false;
     // Set in from the window: 25 at the sides, 50 above and below.
-    if (const QWidget *root = zyRootContext()) {
+    if (const QWidget *root = context) {
         const double width = std::max(200, root->width() - 50);
         const double height = std::max(240, root->height() - 100);
         options.constraints = SizeLimits {width, width, height, height};
     }
-    const std::optional<QVariant> result = co_await showZyDialog(zyRootContext(), view, options);
+    const std::optional<QVariant> result = co_await showZyDialog(context, view, options);
     if (!result)
         co_return std::nullopt;
     QSet<QString> ids;
