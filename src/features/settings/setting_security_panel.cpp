@@ -10,6 +10,7 @@
 #include "widgets/zy_card.h"
 #include "widgets/zy_cupertino_switch.h"
 
+#include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
 
