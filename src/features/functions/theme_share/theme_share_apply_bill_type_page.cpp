@@ -260,8 +260,6 @@ public:
     const ThemeShareBillType &parentType() const { return parent_; }
     QWidget *circle() const { return circle_; }
 
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return layout()->heightForWidth(width); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -305,7 +303,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         QPainterPath card;
         card.addRoundedRect(QRectF(rect()), 10, 10);
-        painter.fillPath(card, ZyContextExtensions::backgroundColor());
+        painter.fillPath(card, ZyContextExtensions::secondaryBackgroundColor(this));
     }
 
 private:

@@ -171,6 +171,9 @@ TEST_F(ThemeShareApplyBillTypePageTest, ChipsAndMarksAnswerTheKeyboard)
     page.resize(420, 600);
     page.show();
     QTest::qWaitForWindowExposed(&page);
+    // Every card takes room, with chips or without.
+    for (QWidget *card : page.parentCards())
+        EXPECT_GE(card->height(), 40);
     QList<QWidget *> focusable;
     for (QWidget *widget : page.findChildren<QWidget *>()) {
         if (widget->focusPolicy() & Qt::TabFocus && widget->isVisible())
