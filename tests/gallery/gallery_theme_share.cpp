@@ -5,8 +5,8 @@
 
 #include "core/managers/bill_type_manager.h"
 #include "core/managers/book_manager.h"
-#include "features/functions/theme_share/theme_share_apply_controller.h"
 #include "features/functions/theme_share/theme_share_apply_bill_type_page.h"
+#include "features/functions/theme_share/theme_share_apply_controller.h"
 #include "features/functions/theme_share/theme_share_apply_dialog.h"
 #include "features/functions/theme_share/theme_share_type_conflict_dialog.h"
 
@@ -108,42 +108,46 @@ const GalleryRegistration themeApplyDialog(QStringLiteral("theme_share"), QStrin
                        {QStringLiteral("done, bill types left out"), dialog(ThemeShareApplyController::kDone, false)}});
 });
 
-const GalleryRegistration themeApplyTypesPage(QStringLiteral("theme_share"), QStringLiteral("Apply bill types page"), [] {
-    openGalleryDatabase();
-    const auto page = [](bool partial) {
-        ThemeShareBean theme;
-        QList<ThemeShareBillType> types;
-        int parents = 0;
-        for (const BillTypeBean &type : BillTypeManager::instance().types()) {
-            if (type.fatherTid.value_or(0) > 0 || type.tid.value_or(0) >= 495 || parents == 7)
-                continue;
-            const QString id = QString::number(*type.tid);
-            types.append({type.name.value_or(QString()), type.useWord(), type.icon, id, QString(), type.income.value_or(2)});
-            ++parents;
-            for (const BillTypeBean &child : BillTypeManager::instance().subTypesOf(*type.tid).mid(0, parents % 3 * 2))
-                types.append({child.name.value_or(QString()), child.useWord(), child.icon, QString::number(*child.tid), id,
-                              type.income.value_or(2)});
-        }
-        theme.billTypes = types;
-        auto *controller = new ThemeShareApplyController(1, theme);
-        auto *view = new ThemeShareApplyBillTypePage(controller);
-        controller->setParent(view);
-        if (partial) {
-            QSet<QString> chosen = controller->selectedTypeIds.get();
-            chosen.remove(types.value(1).id);
-            chosen.remove(types.value(3).id);
-            controller->selectedTypeIds.set(chosen);
-            controller->typesDone.set(true);
-            // The management button fades in.
-            QElapsedTimer fading;
-            fading.start();
-            while (fading.elapsed() < 400)
-                QApplication::processEvents();
-        }
-        view->setFixedSize(420, 640);
-        return view;
-    };
-    return galleryRow({{QStringLiteral("all chosen"), page(false)}, {QStringLiteral("two left out, applied"), page(true)}});
-});
+const GalleryRegistration
+    themeApplyTypesPage(QStringLiteral("theme_share"), QStringLiteral("Apply bill types page"), [] {
+        openGalleryDatabase();
+        const auto page = [](bool partial) {
+            ThemeShareBean theme;
+            QList<ThemeShareBillType> types;
+            int parents = 0;
+            for (const BillTypeBean &type : BillTypeManager::instance().types()) {
+                if (type.fatherTid.value_or(0) > 0 || type.tid.value_or(0) >= 495 || parents == 7)
+                    continue;
+                const QString id = QString::number(*type.tid);
+                types.append(
+                    {type.name.value_or(QString()), type.useWord(), type.icon, id, QString(), type.income.value_or(2)});
+                ++parents;
+                for (const BillTypeBean &child :
+                     BillTypeManager::instance().subTypesOf(*type.tid).mid(0, parents % 3 * 2))
+                    types.append({child.name.value_or(QString()), child.useWord(), child.icon,
+                                  QString::number(*child.tid), id, type.income.value_or(2)});
+            }
+            theme.billTypes = types;
+            auto *controller = new ThemeShareApplyController(1, theme);
+            auto *view = new ThemeShareApplyBillTypePage(controller);
+            controller->setParent(view);
+            if (partial) {
+                QSet<QString> chosen = controller->selectedTypeIds.get();
+                chosen.remove(types.value(1).id);
+                chosen.remove(types.value(3).id);
+                controller->selectedTypeIds.set(chosen);
+                controller->typesDone.set(true);
+                // The management button fades in.
+                QElapsedTimer fading;
+                fading.start();
+                while (fading.elapsed() < 400)
+                    QApplication::processEvents();
+            }
+            view->setFixedSize(420, 640);
+            return view;
+        };
+        return galleryRow(
+            {{QStringLiteral("all chosen"), page(false)}, {QStringLiteral("two left out, applied"), page(true)}});
+    });
 
 } // namespace

@@ -34,27 +34,30 @@ FakeThemeMarket::FakeThemeMarket(FakeServer &server)
     };
     list(QStringLiteral("themes/"), [](const Json &) { return true; });
     list(QStringLiteral("bill_types/"), [](const Json &theme) { return theme.value("has_bill_types", false); });
-    list(QStringLiteral("themes/user/"),
-         [this](const Json &theme) { return marketInteger(theme.value("user", Json::object()).value("uid", Json()), -1) == user_; });
+    list(QStringLiteral("themes/user/"), [this](const Json &theme) {
+        return marketInteger(theme.value("user", Json::object()).value("uid", Json()), -1) == user_;
+    });
     list(QStringLiteral("themes/user/likes/"),
          [this](const Json &theme) { return likes_.value(theme.value("id", qint64(0))).contains(user_); });
     list(QStringLiteral("admin/approvals"), [](const Json &theme) { return theme.value("status", 0) == 0; });
     server_.on(QStringLiteral("GET"), QStringLiteral("/theme_share/categories"), [this](const FakeRequest &) {
-        return marketEnvelope(QStringLiteral("ok"), Json::array({{{"id", 1}, {"name", "简约"}}, {{"id", 2}, {"name", "可爱"}}}));
+        return marketEnvelope(QStringLiteral("ok"),
+                              Json::array({{{"id", 1}, {"name", "简约"}}, {{"id", 2}, {"name", "可爱"}}}));
     });
-    server_.on(QStringLiteral("POST"), QStringLiteral("/theme_share/create_theme/"), [this](const FakeRequest &request) {
-        if (std::optional<FakeResponse> refused = refusal(QStringLiteral("theme_share/create_theme/")))
-            return *refused;
-        Json body = requestParams(request);
-        createdBodies_.append(body);
-        Json theme = body;
-        theme["user"] = Json {{"uid", user_}, {"name", "me"}};
-        theme["status"] = 0;
-        theme["created_at"] = "2026-03-01T10:00:00";
-        theme["has_bill_types"] = body.value("bill_types", Json()).is_array();
-        const qint64 id = addTheme(theme);
-        return marketEnvelope(QStringLiteral("ok"), record(themes_.value(id)));
-    });
+    server_.on(QStringLiteral("POST"), QStringLiteral("/theme_share/create_theme/"),
+               [this](const FakeRequest &request) {
+                   if (std::optional<FakeResponse> refused = refusal(QStringLiteral("theme_share/create_theme/")))
+                       return *refused;
+                   Json body = requestParams(request);
+                   createdBodies_.append(body);
+                   Json theme = body;
+                   theme["user"] = Json {{"uid", user_}, {"name", "me"}};
+                   theme["status"] = 0;
+                   theme["created_at"] = "2026-03-01T10:00:00";
+                   theme["has_bill_types"] = body.value("bill_types", Json()).is_array();
+                   const qint64 id = addTheme(theme);
+                   return marketEnvelope(QStringLiteral("ok"), record(themes_.value(id)));
+               });
     server_.onPrefix(QStringLiteral("GET"), QStringLiteral("/theme_share/themes/"),
                      [this](const FakeRequest &request) { return themeAnswer(request); });
     server_.onPrefix(QStringLiteral("POST"), QStringLiteral("/theme_share/themes/"),
@@ -91,9 +94,10 @@ void FakeThemeMarket::refuse(const QString &path, const QString &msg, int times)
 
 void FakeThemeMarket::holdMarketPages()
 {
-    server_.holdAnswers(QStringLiteral("GET"), QStringLiteral("/theme_share/themes/"), [this](const FakeRequest &request) {
-        return listAnswer(request, QStringLiteral("themes/"), [](const Json &) { return true; });
-    });
+    server_.holdAnswers(QStringLiteral("GET"), QStringLiteral("/theme_share/themes/"),
+                        [this](const FakeRequest &request) {
+                            return listAnswer(request, QStringLiteral("themes/"), [](const Json &) { return true; });
+                        });
 }
 
 std::optional<FakeResponse> FakeThemeMarket::refusal(const QString &path)
@@ -147,8 +151,8 @@ FakeResponse FakeThemeMarket::listAnswer(const FakeRequest &request, const QStri
 FakeResponse FakeThemeMarket::themeAnswer(const FakeRequest &request)
 {
     // "/theme_share/themes/<id>/", ".../like/", ".../delete/"
-    const QStringList parts = request.path.mid(QStringLiteral("/theme_share/themes/").size()).split(QLatin1Char('/'),
-                                                                                                 Qt::SkipEmptyParts);
+    const QStringList parts
+        = request.path.mid(QStringLiteral("/theme_share/themes/").size()).split(QLatin1Char('/'), Qt::SkipEmptyParts);
     bool ok = false;
     const qint64 id = parts.value(0).toLongLong(&ok);
     if (!ok || !themes_.contains(id))

@@ -68,7 +68,11 @@ const std::array<ThemeSettingRule, 41> &settingRules()
         {"bill.showHotmap", SettingKind::integer, "日历-数据", 0, 9},
         {"bill.hotmap", SettingKind::integer, nullptr, 0, 9},
         {"bill.lunar", SettingKind::boolean, "日历-农历"},
-        {"bill.calendarFormat", SettingKind::choice, "日历-样式", 0, 0,
+        {"bill.calendarFormat",
+         SettingKind::choice,
+         "日历-样式",
+         0,
+         0,
          {"CalendarFormat.month", "CalendarFormat.twoWeeks", "CalendarFormat.week"}},
         {"bill.billStyle", SettingKind::integer, "账单列表-样式", 0, 15},
         {"bill.typeChooseStyle", SettingKind::integer, "分类选择-样式", 0, 15},
@@ -90,9 +94,9 @@ const ThemeSettingRule *ruleOf(std::string_view key)
     return nullptr;
 }
 
-constexpr std::array<std::string_view, 15> kThemePageNames = {
-    "none",      "home",  "cash",    "calendar", "anaylse", "mine", "targetday",    "saving",
-    "budget",    "gallery", "contact", "shopping", "gold",  "subscription", "item"};
+constexpr std::array<std::string_view, 15> kThemePageNames
+    = {"none",   "home",    "cash",    "calendar", "anaylse", "mine",         "targetday", "saving",
+       "budget", "gallery", "contact", "shopping", "gold",    "subscription", "item"};
 
 bool isThemePageName(const std::string &name)
 {
@@ -137,8 +141,8 @@ bool isInlinePicture(const QString &icon)
     const qsizetype comma = icon.indexOf(QLatin1Char(','));
     if (comma < 0 || !icon.left(comma).endsWith(QLatin1String(";base64")))
         return false;
-    const auto decoded = QByteArray::fromBase64Encoding(icon.mid(comma + 1).toLatin1(),
-                                                        QByteArray::AbortOnBase64DecodingErrors);
+    const auto decoded
+        = QByteArray::fromBase64Encoding(icon.mid(comma + 1).toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded || decoded.decoded.isEmpty())
         return false;
     return !QImage::fromData(decoded.decoded).isNull();
@@ -154,7 +158,6 @@ void checkTextLength(const std::optional<QString> &text, qsizetype limit, const 
     if (text && text->size() > limit)
         refuse(QString::fromLatin1(what));
 }
-
 
 bool isIntegerIn(const Json &value, qint64 low, qint64 high)
 {
@@ -185,7 +188,8 @@ bool isSoundValue(const ThemeSettingRule &rule, const Json &value, ThemeOrigin o
     case SettingKind::real:
         return value.is_number() && value.get<double>() >= rule.low / 100.0 && value.get<double>() <= rule.high / 100.0;
     case SettingKind::text:
-        return value.is_string() && QString::fromStdString(value.get<std::string>()).size() <= ThemeBundleChecker::kMaxName;
+        return value.is_string()
+            && QString::fromStdString(value.get<std::string>()).size() <= ThemeBundleChecker::kMaxName;
     case SettingKind::choice:
         if (!value.is_string())
             return false;

@@ -64,7 +64,7 @@ ThemeShareBillType ThemeShareBillType::fromJson(const Json &json)
 
 Json ThemeShareBillType::toJson() const
 {
-    return Json {{"name", name.toStdString()}, {"useWord", useWord}, {"icon", json_fields::textOrNull(icon)},
+    return Json {{"name", name.toStdString()}, {"useWord", useWord},       {"icon", json_fields::textOrNull(icon)},
                  {"id", id.toStdString()},     {"pid", pid.toStdString()}, {"income", income}};
 }
 
@@ -157,8 +157,8 @@ Json ThemeShareBean::toJson() const
     } else {
         json["categories"] = nullptr;
     }
-    json["preview_images"] = previewImages ? Json(QStringList(*previewImages).join(QLatin1Char(',')).toStdString())
-                                           : Json(nullptr);
+    json["preview_images"]
+        = previewImages ? Json(QStringList(*previewImages).join(QLatin1Char(',')).toStdString()) : Json(nullptr);
     json["main_image"] = json_fields::textOrNull(mainImage);
     json["user"] = user ? user->toJson() : Json(nullptr);
     json["title"] = json_fields::textOrNull(title);

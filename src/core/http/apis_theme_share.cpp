@@ -165,8 +165,8 @@ QCoro::Task<std::optional<ThemeShareBean>> createThemeShare(std::optional<Json> 
         body["settings"] = std::move(fields.settings);
     if (billTypes)
         body["bill_types"] = std::move(*billTypes);
-    const ResponseBean answer = co_await HttpController::instance().request(
-        QStringLiteral("theme_share/create_theme/"), {.params = std::move(body)});
+    const ResponseBean answer = co_await HttpController::instance().request(QStringLiteral("theme_share/create_theme/"),
+                                                                            {.params = std::move(body)});
     if (answer.success() && answer.data.is_object()) {
         try {
             co_return ThemeShareBean::fromJson(answer.data);

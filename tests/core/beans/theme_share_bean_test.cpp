@@ -35,8 +35,8 @@ ThemeShareBean fullTheme()
     ThemeShareBean theme;
     theme.id = 12;
     theme.categories = QList<qint64> {3, 5};
-    theme.previewImages = QList<QString> {QStringLiteral("https://img.example/a.png"),
-                                          QStringLiteral("https://img.example/b.png")};
+    theme.previewImages
+        = QList<QString> {QStringLiteral("https://img.example/a.png"), QStringLiteral("https://img.example/b.png")};
     theme.mainImage = QStringLiteral("https://img.example/main.png");
     theme.user = ThemeShareUser {QStringLiteral("小林"), QStringLiteral("https://img.example/me.png"), 99};
     theme.title = QStringLiteral("海边");
@@ -49,12 +49,13 @@ ThemeShareBean fullTheme()
     HomeCardBean card;
     card.type = CardType::bills;
     card.shape = CardShape::rectangle2;
-    card.params = HomeCardBean::Params {{QStringLiteral("param_background_key"), QStringLiteral("https://img.example/c.png")}};
+    card.params
+        = HomeCardBean::Params {{QStringLiteral("param_background_key"), QStringLiteral("https://img.example/c.png")}};
     theme.layout = QList<HomeCardBean> {card};
-    theme.billTypes = QList<ThemeShareBillType> {
-        {QStringLiteral("🍜餐饮"), true, std::nullopt, QStringLiteral("p1"), QString(), 2},
-        {QStringLiteral("早餐"), false, QStringLiteral("https://img.example/i.png"), QStringLiteral("c1"),
-         QStringLiteral("p1"), 2}};
+    theme.billTypes
+        = QList<ThemeShareBillType> {{QStringLiteral("🍜餐饮"), true, std::nullopt, QStringLiteral("p1"), QString(), 2},
+                                     {QStringLiteral("早餐"), false, QStringLiteral("https://img.example/i.png"),
+                                      QStringLiteral("c1"), QStringLiteral("p1"), 2}};
     theme.createdAt = QDateTime(QDate(2026, 3, 1), QTime(10, 0, 0, 250));
     theme.updatedAt = QDateTime(QDate(2026, 3, 2), QTime(11, 0));
     theme.reason = QStringLiteral("图片不清晰");
@@ -72,12 +73,14 @@ TEST(ThemeShareBeanTest, ReadsTheMembersAsTheRulesSay)
         std::function<void(const ThemeShareBean &)> check;
     };
     const Case cases[] = {
-        {"two comma-joined previews", withMember(minimalTheme(), "preview_images", "https://a.example/1,https://a.example/2"),
+        {"two comma-joined previews",
+         withMember(minimalTheme(), "preview_images", "https://a.example/1,https://a.example/2"),
          [](const ThemeShareBean &t) {
              ASSERT_TRUE(t.previewImages);
              EXPECT_EQ(t.previewImages->size(), 2);
          }},
-        {"a list of previews is not read", withMember(minimalTheme(), "preview_images", Json::array({"https://a.example/1"})),
+        {"a list of previews is not read",
+         withMember(minimalTheme(), "preview_images", Json::array({"https://a.example/1"})),
          [](const ThemeShareBean &t) { EXPECT_FALSE(t.previewImages); }},
         {"absent members take their defaults", minimalTheme(),
          [](const ThemeShareBean &t) {
@@ -111,10 +114,10 @@ TEST(ThemeShareBeanTest, ReadsTheMembersAsTheRulesSay)
 
     Json noCreated = minimalTheme();
     noCreated.erase("created_at");
-    const Json refusedKinds[] = {noCreated, withMember(minimalTheme(), "id", "7"),
-                                 withMember(minimalTheme(), "user", "x"),
-                                 withMember(minimalTheme(), "categories", Json::array({"a"})),
-                                 withMember(minimalTheme(), "settings", Json::array())};
+    const Json refusedKinds[]
+        = {noCreated, withMember(minimalTheme(), "id", "7"), withMember(minimalTheme(), "user", "x"),
+           withMember(minimalTheme(), "categories", Json::array({"a"})),
+           withMember(minimalTheme(), "settings", Json::array())};
     for (const Json &json : refusedKinds)
         EXPECT_THROW(ThemeShareBean::fromJson(json), TypeError) << json.dump();
 }
@@ -126,10 +129,10 @@ TEST(ThemeShareBeanTest, EveryMemberSurvivesARoundTripAndNullsAreLeftOut)
     std::vector<std::string> keys;
     for (auto it = json.begin(); it != json.end(); ++it)
         keys.push_back(it.key());
-    EXPECT_EQ(keys, (std::vector<std::string> {"id", "categories", "preview_images", "main_image", "user", "title",
-                                               "status", "like_count", "is_liked", "settings", "only_bill_types",
-                                               "has_bill_types", "layout", "bill_types", "created_at", "updated_at",
-                                               "reason"}));
+    EXPECT_EQ(keys,
+              (std::vector<std::string> {"id", "categories", "preview_images", "main_image", "user", "title", "status",
+                                         "like_count", "is_liked", "settings", "only_bill_types", "has_bill_types",
+                                         "layout", "bill_types", "created_at", "updated_at", "reason"}));
     EXPECT_EQ(json["preview_images"], "https://img.example/a.png,https://img.example/b.png");
     EXPECT_TRUE(json["bill_types"][0].contains("icon"));
     EXPECT_TRUE(json["bill_types"][0]["icon"].is_null());
@@ -163,8 +166,8 @@ TEST(ThemeShareBeanTest, TheLocalListIsGzipAndBase64AndWorksOutItsFlags)
 {
     ThemeShareBean typesOnly;
     typesOnly.createdAt = QDateTime(QDate(2026, 1, 1), QTime(8, 0));
-    typesOnly.billTypes = QList<ThemeShareBillType> {{QStringLiteral("餐饮"), true, std::nullopt, QStringLiteral("a"),
-                                                      QString(), 2}};
+    typesOnly.billTypes
+        = QList<ThemeShareBillType> {{QStringLiteral("餐饮"), true, std::nullopt, QStringLiteral("a"), QString(), 2}};
     typesOnly.settings = Json::object();
     ThemeShareBean withCard = typesOnly;
     withCard.id = 1;
@@ -210,8 +213,11 @@ TEST(ThemeShareBeanTest, LookupsOfNamesPicturesAndTitles)
         bool useWord;
         const char *real;
     };
-    const NameCase names[] = {{"餐", true, "餐"}, {"🍜餐饮", true, "餐饮"}, {"👨‍👩‍👧家庭", true, "家庭"},
-                              {"🍜餐饮", false, "🍜餐饮"}, {"", true, ""}};
+    const NameCase names[] = {{"餐", true, "餐"},
+                              {"🍜餐饮", true, "餐饮"},
+                              {"👨‍👩‍👧家庭", true, "家庭"},
+                              {"🍜餐饮", false, "🍜餐饮"},
+                              {"", true, ""}};
     for (const NameCase &c : names) {
         ThemeShareBillType type;
         type.name = QString::fromUtf8(c.name);
@@ -221,8 +227,8 @@ TEST(ThemeShareBeanTest, LookupsOfNamesPicturesAndTitles)
 
     ThemeShareBean theme = fullTheme();
     theme.settings = Json {{"userCover", "https://a.example/u.png"}, {"bookCover", "https://a.example/b.png"}};
-    EXPECT_EQ(theme.coverUrls(), (QStringList {QStringLiteral("https://a.example/b.png"),
-                                               QStringLiteral("https://a.example/u.png")}));
+    EXPECT_EQ(theme.coverUrls(),
+              (QStringList {QStringLiteral("https://a.example/b.png"), QStringLiteral("https://a.example/u.png")}));
     EXPECT_EQ(theme.typeUrls(), QStringList {QStringLiteral("https://img.example/i.png")});
     EXPECT_EQ(theme.layoutUrls(), QStringList {QStringLiteral("https://img.example/c.png")});
     EXPECT_TRUE(ThemeShareBean().coverUrls().isEmpty());
@@ -314,27 +320,27 @@ TEST(ThemeShareBeanTest, TheCheckerLeavesOutWhatAThemeMayNotCarry)
             keys.append(QString::fromStdString(it.key()));
         return keys;
     };
-    const QStringList serverKeys {QStringLiteral("cashCover"),        QStringLiteral("bookCover"),
-                                  QStringLiteral("app.tintColor"),    QStringLiteral("app.themeMode"),
-                                  QStringLiteral("app.pages"),        QStringLiteral("bill.amountGroupStyle"),
+    const QStringList serverKeys {QStringLiteral("cashCover"),     QStringLiteral("bookCover"),
+                                  QStringLiteral("app.tintColor"), QStringLiteral("app.themeMode"),
+                                  QStringLiteral("app.pages"),     QStringLiteral("bill.amountGroupStyle"),
                                   QStringLiteral("iconDecoration")};
     EXPECT_EQ(kept(ThemeOrigin::server), serverKeys);
     QStringList localKeys = serverKeys;
     localKeys.insert(2, QStringLiteral("userCover"));
     EXPECT_EQ(kept(ThemeOrigin::localList), localKeys) << "a stored picture only in the local list";
     EXPECT_FALSE(ThemeBundleChecker::settingsFaults(settings, ThemeOrigin::server).isEmpty());
-    EXPECT_FALSE(ThemeBundleChecker::settingsFaults(Json {{"app.pages", Json::array({"home", "nowhere"})}},
-                                                    ThemeOrigin::server)
-                     .isEmpty());
+    EXPECT_FALSE(
+        ThemeBundleChecker::settingsFaults(Json {{"app.pages", Json::array({"home", "nowhere"})}}, ThemeOrigin::server)
+            .isEmpty());
 
     Json card = HomeCardBean::defCards().first().toJson();
     card["params"]["param_background_key"] = stored.toStdString();
     const Json types = Json::array({
-        Json {{"id", "a"}, {"pid", "b"}, {"name", "A"}},                     // loop
-        Json {{"id", "b"}, {"pid", "a"}, {"name", "B"}},                     // loop
-        Json {{"id", "c"}, {"pid", "c"}, {"name", "C"}},                     // own parent
-        Json {{"id", "d"}, {"name", "D"}, {"income", 3}},                    // unknown kind
-        Json {{"id", "a"}, {"name", "again"}},                               // repeated id
+        Json {{"id", "a"}, {"pid", "b"}, {"name", "A"}}, // loop
+        Json {{"id", "b"}, {"pid", "a"}, {"name", "B"}}, // loop
+        Json {{"id", "c"}, {"pid", "c"}, {"name", "C"}}, // own parent
+        Json {{"id", "d"}, {"name", "D"}, {"income", 3}}, // unknown kind
+        Json {{"id", "a"}, {"name", "again"}}, // repeated id
         Json {{"id", "e"}, {"name", "E"}, {"useWord", false}, {"icon", stored.toStdString()}},
         Json {{"id", "f"}, {"name", "F"}, {"useWord", false}, {"icon", "../../etc/passwd"}},
         Json {{"id", "g"}, {"name", "G"}, {"useWord", false}, {"icon", inlineIcon}},
@@ -354,9 +360,10 @@ TEST(ThemeShareBeanTest, TheCheckerLeavesOutWhatAThemeMayNotCarry)
     for (const ThemeShareBillType &type : *server.billTypes)
         ids.append(type.id + QLatin1Char(':') + type.pid + QLatin1Char(':') + QString::number(type.useWord)
                    + (type.icon ? QStringLiteral(":icon") : QString()));
-    EXPECT_EQ(ids, (QStringList {QStringLiteral("a::1"), QStringLiteral("b::1"), QStringLiteral("c::1"),
-                                 QStringLiteral("e::1"), QStringLiteral("f::1"), QStringLiteral("g::0:icon"),
-                                 QStringLiteral("h::1"), QStringLiteral("i::0:icon"), QStringLiteral("j:i:1")}));
+    EXPECT_EQ(ids,
+              (QStringList {QStringLiteral("a::1"), QStringLiteral("b::1"), QStringLiteral("c::1"),
+                            QStringLiteral("e::1"), QStringLiteral("f::1"), QStringLiteral("g::0:icon"),
+                            QStringLiteral("h::1"), QStringLiteral("i::0:icon"), QStringLiteral("j:i:1")}));
 
     const ThemeShareBean local = ThemeShareBean::fromJson(json, ThemeOrigin::localList);
     EXPECT_EQ(local.layout->first().param(QStringLiteral("param_background_key")), stored);
@@ -368,8 +375,8 @@ TEST(ThemeShareRecordsTest, CategoriesAndIconResults)
 {
     EXPECT_EQ(ThemeShareCategory::fromJson(Json {{"id", 2}, {"name", "简约"}}).name, QStringLiteral("简约"));
     EXPECT_THROW(ThemeShareCategory::fromJson(Json {{"name", "x"}}), TypeError);
-    const ThemeBillTypeIconResult result = ThemeBillTypeIconResult::fromJson(
-        Json {{"count", 3.0}, {"results", {{{"name", "面"}, {"theme_id", 8.0}, {"icon", "ic_a"}, {"use_word", true}}}}});
+    const ThemeBillTypeIconResult result = ThemeBillTypeIconResult::fromJson(Json {
+        {"count", 3.0}, {"results", {{{"name", "面"}, {"theme_id", 8.0}, {"icon", "ic_a"}, {"use_word", true}}}}});
     EXPECT_EQ(result.count, 3);
     ASSERT_EQ(result.results.size(), 1);
     EXPECT_EQ(result.results.first().themeId, 8);

@@ -192,12 +192,14 @@ protected:
         const bool chosen = page_->controller()->selectedTypeIds.get().contains(type_.id);
         QPainterPath chip;
         chip.addRoundedRect(QRectF(rect()), 8, 8);
-        painter.fillPath(chip, chosen ? ColorExt::withSafeOpacity(ZyContextExtensions::tintColor(this), 0.15)
-                                      : ZyContextExtensions::buttonBackground(this));
+        painter.fillPath(chip,
+                         chosen ? ColorExt::withSafeOpacity(ZyContextExtensions::tintColor(this), 0.15)
+                                : ZyContextExtensions::buttonBackground(this));
         BillTypeIconOptions icon;
         icon.type = type_.toBillType();
         icon.size = 20;
-        BillTypeIcon::paint(painter, QRectF(QPointF(6, (height() - 20) / 2.0), BillTypeIcon::outerSize(icon)), icon, this);
+        BillTypeIcon::paint(painter, QRectF(QPointF(6, (height() - 20) / 2.0), BillTypeIcon::outerSize(icon)), icon,
+                            this);
         const QFont font = sizedFont(this, 12, chosen);
         painter.setFont(font);
         painter.setPen(chosen ? ZyContextExtensions::foregroundColor(this) : ZyContextExtensions::color87(this));
@@ -259,7 +261,6 @@ public:
 
     const ThemeShareBillType &parentType() const { return parent_; }
     QWidget *circle() const { return circle_; }
-
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -350,8 +351,8 @@ ThemeShareApplyBillTypePage::ThemeShareApplyBillTypePage(ThemeShareApplyControll
         column->addStretch(1);
         scroll_->setWidget(content);
         layout->addWidget(scroll_, 1);
-        pinned_ = new SectionHeader(this, headers_.isEmpty() ? 2 : static_cast<SectionHeader *>(headers_.first())->kind(),
-                                    scroll_->viewport());
+        pinned_ = new SectionHeader(
+            this, headers_.isEmpty() ? 2 : static_cast<SectionHeader *>(headers_.first())->kind(), scroll_->viewport());
         pinned_->hide();
         connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { updatePinned(); });
     }
@@ -372,7 +373,8 @@ ThemeShareApplyBillTypePage::ThemeShareApplyBillTypePage(ThemeShareApplyControll
     manageLabel->setAlignment(Qt::AlignCenter);
     manageColumn->addWidget(manageIcon);
     manageColumn->addWidget(manageLabel);
-    auto *manage = new ZyCupertinoButton(manageBody, [this] { openTypeManagement(); }, {}, left);
+    auto *manage = new ZyCupertinoButton(
+        manageBody, [this] { openTypeManagement(); }, {}, left);
     manage->setFocusPolicy(Qt::StrongFocus);
     manage->setAccessibleName(translate(QStringLiteral("分类管理")));
     manage->hide();
@@ -384,7 +386,8 @@ ThemeShareApplyBillTypePage::ThemeShareApplyBillTypePage(ThemeShareApplyControll
     leftRow->addWidget(bookSlot_);
     ZyBottomActionsOptions options;
     options.left = left;
-    actions_ = new ZyBottomActions(mainActionText(), [this] { applyChosen(); }, options, this);
+    actions_ = new ZyBottomActions(
+        mainActionText(), [this] { applyChosen(); }, options, this);
     layout->addWidget(actions_);
 
     connect(&controller_->selectedTypeIds, &ObservableBase::changed, this, [this] { refreshSelection(); });
@@ -630,7 +633,8 @@ QCoro::Task<> ThemeShareApplyBillTypePage::applyChosen()
 QCoro::Task<> ThemeShareApplyBillTypePage::chooseBook()
 {
     QPointer<ThemeShareApplyBillTypePage> self(this);
-    const std::optional<BillBookBean> chosen = co_await BookChooseSheet::show(this, ChooseType::all, controller_->book());
+    const std::optional<BillBookBean> chosen
+        = co_await BookChooseSheet::show(this, ChooseType::all, controller_->book());
     if (!self || !chosen)
         co_return;
     const qint64 id = chosen->bid.value_or(0);
@@ -650,7 +654,7 @@ void ThemeShareApplyBillTypePage::openTypeManagement()
     BillTypeManagerPage::Inputs inputs;
     inputs.bookId = controller_->bookId.get();
     QCoro::Task<std::optional<QVariant>> opening = ResponsiveLayoutPush::pushOrShowResult(
-        this, [inputs](int, bool, std::function<void()>) -> QWidget * { return new BillTypeManagerPage(inputs); },
-        true, std::nullopt, std::nullopt);
+        this, [inputs](int, bool, std::function<void()>) -> QWidget * { return new BillTypeManagerPage(inputs); }, true,
+        std::nullopt, std::nullopt);
     Q_UNUSED(opening);
 }

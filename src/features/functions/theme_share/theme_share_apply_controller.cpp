@@ -52,7 +52,7 @@ struct ApplyStepPause
     {
         TimerSource::current().start(delay, context, [waiting] { waiting.resume(); });
     }
-    void await_resume() const noexcept {}
+    void await_resume() const noexcept { }
 };
 
 bool isTopLevelLocal(const BillTypeBean &type)
@@ -224,8 +224,8 @@ QCoro::Task<bool> ThemeShareApplyController::applyLayout(bool interactive)
         co_return co_await ShareBookManager::instance().updateLayout(targetBook.sBid.value_or(QString()), cards,
                                                                      interactive);
 
-    const QSet<QString> oldRemote = webBackgroundsIn(
-        target == 0 ? BookManager::instance().allBookLayout() : targetBook.cards().value_or(QList<HomeCardBean>()));
+    const QSet<QString> oldRemote = webBackgroundsIn(target == 0 ? BookManager::instance().allBookLayout()
+                                                                 : targetBook.cards().value_or(QList<HomeCardBean>()));
     QSet<QString> newRemote;
     QList<qsizetype> marked;
     QList<MultiUploadInfo> uploads;
@@ -358,7 +358,8 @@ QCoro::Task<bool> ThemeShareApplyController::applySettings(bool interactive)
 
         profile.bill_setting.megreWithThemeShareJson(chosen, reset);
         if (const Json *style = chosenValue(chosen, "iconStyle"))
-            profile.icon_style = json_fields::enumByName<IconStyle>(kApplyIconStyleNames, *style).value_or(IconStyle::lineal);
+            profile.icon_style
+                = json_fields::enumByName<IconStyle>(kApplyIconStyleNames, *style).value_or(IconStyle::lineal);
         else if (reset)
             profile.icon_style = IconStyle::lineal;
         if (const Json *decoration = chosenValue(chosen, "iconDecoration"))
@@ -642,8 +643,9 @@ bool ThemeShareApplyController::applyLocalTypes(const QList<ThemeShareBillType> 
             QStringList ids;
             for (const qint64 tid : matchedIds)
                 ids.append(QString::number(tid));
-            batch.execute(QStringLiteral("UPDATE bill_type SET del = NULL WHERE tid IN (SELECT value FROM json_each(?))"),
-                          {QLatin1Char('[') + ids.join(QLatin1Char(',')) + QLatin1Char(']')});
+            batch.execute(
+                QStringLiteral("UPDATE bill_type SET del = NULL WHERE tid IN (SELECT value FROM json_each(?))"),
+                {QLatin1Char('[') + ids.join(QLatin1Char(',')) + QLatin1Char(']')});
         }
         if (created == 0 && updated == 0 && matchedIds.isEmpty()) {
             if (interactive) {

@@ -72,9 +72,10 @@ public:
 
 private:
     QCoro::Task<> pause();
-    bool applyLocalTypes(const QList<ThemeShareBillType> &tops, const QHash<QString, QList<ThemeShareBillType>> &children,
-                         const QSet<QString> &skipped, const QHash<QString, BillTypeBean> &matches,
-                         const QList<qint64> &matchedIds, bool interactive);
+    bool applyLocalTypes(const QList<ThemeShareBillType> &tops,
+                         const QHash<QString, QList<ThemeShareBillType>> &children, const QSet<QString> &skipped,
+                         const QHash<QString, BillTypeBean> &matches, const QList<qint64> &matchedIds,
+                         bool interactive);
     QCoro::Task<bool> applySharedTypes(const QList<BillTypeBean> &candidates, const QList<ThemeShareBillType> &tops,
                                        const QHash<QString, QList<ThemeShareBillType>> &children,
                                        const QSet<QString> &skipped, const QHash<QString, BillTypeBean> &matches,

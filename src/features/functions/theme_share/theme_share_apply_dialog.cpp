@@ -55,9 +55,9 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(onTint_ ? ZyContextExtensions::blackOrWhiteOnTintColor(this)
-                                    : ZyContextExtensions::tintColor(this),
-                            2, Qt::SolidLine, Qt::RoundCap));
+        painter.setPen(
+            QPen(onTint_ ? ZyContextExtensions::blackOrWhiteOnTintColor(this) : ZyContextExtensions::tintColor(this), 2,
+                 Qt::SolidLine, Qt::RoundCap));
         painter.drawArc(QRectF(rect()).adjusted(2, 2, -2, -2), -angle_ * 16, 270 * 16);
     }
 
@@ -117,15 +117,12 @@ public:
     bool stepDone() const
     {
         ThemeShareApplyController &controller = owner_->controller();
-        return (step_ == ThemeShareApplyController::kLayout ? controller.layoutDone
-                : step_ == ThemeShareApplyController::kTypes ? controller.typesDone
-                                                             : controller.settingsDone)
+        return (step_ == ThemeShareApplyController::kLayout      ? controller.layoutDone
+                    : step_ == ThemeShareApplyController::kTypes ? controller.typesDone
+                                                                 : controller.settingsDone)
             .get();
     }
-    RowState state() const
-    {
-        return stateOf(step_, owner_->controller().progress.get(), option().get(), stepDone());
-    }
+    RowState state() const { return stateOf(step_, owner_->controller().progress.get(), option().get(), stepDone()); }
 
     void toggle()
     {
@@ -174,7 +171,8 @@ protected:
         painter.setFont(titleFont);
         painter.setPen(ZyContextExtensions::color87(this));
         painter.drawText(QRectF(textLeft, y, textRight - textLeft, titleMetrics.height()),
-                         Qt::AlignLeft | Qt::AlignVCenter, titleMetrics.elidedText(title_, Qt::ElideRight, textRight - textLeft));
+                         Qt::AlignLeft | Qt::AlignVCenter,
+                         titleMetrics.elidedText(title_, Qt::ElideRight, textRight - textLeft));
         y += titleMetrics.height() + 2;
         if (!subtitle_.isEmpty()) {
             painter.setFont(smallFont);
@@ -351,7 +349,7 @@ bool ThemeShareApplyDialog::canClose() const
 QString ThemeShareApplyDialog::leftText() const
 {
     return translate(controller_->progress.get() == ThemeShareApplyController::kDone ? QStringLiteral("关闭")
-                                                                                      : QStringLiteral("取消"));
+                                                                                     : QStringLiteral("取消"));
 }
 
 QString ThemeShareApplyDialog::rightText() const
@@ -375,7 +373,8 @@ void ThemeShareApplyDialog::refresh()
     onTint.setColor(QPalette::WindowText, ZyContextExtensions::blackOrWhiteOnTintColor(this));
     rightLabel_->setPalette(onTint);
     QPalette plain = leftLabel_->palette();
-    plain.setColor(QPalette::WindowText, running ? ZyContextExtensions::color38(this) : ZyContextExtensions::color87(this));
+    plain.setColor(QPalette::WindowText,
+                   running ? ZyContextExtensions::color38(this) : ZyContextExtensions::color87(this));
     leftLabel_->setPalette(plain);
     for (QWidget *row : std::as_const(rows_))
         static_cast<OptionRow *>(row)->refresh();
@@ -418,8 +417,8 @@ QCoro::Task<> ThemeShareApplyDialog::start()
         options.cancelText = translate(QStringLiteral("不用了"));
         options.tipText = translate(QStringLiteral("如果不保存，应用新主题后将无法恢复到之前的状态"));
         const std::optional<bool> answer = co_await showAlertDialog(
-            translate(QStringLiteral("提示")), translate(QStringLiteral("是否要保存当前正在使用的主题、分类和APP设置？")),
-            options);
+            translate(QStringLiteral("提示")),
+            translate(QStringLiteral("是否要保存当前正在使用的主题、分类和APP设置？")), options);
         if (!self)
             co_return;
         if (!answer) {

@@ -179,8 +179,8 @@ QCoro::Task<bool> ThemeShareEditController::shareAll(QList<QByteArray> pictures,
     }
 
     KVManager &store = KVManager::instance();
-    QList<ThemeShareBean> themes
-        = ThemeShareBean::themesFromZipString(store.read<QString>(QString::fromLatin1(kMyThemesKey)).value_or(QString()));
+    QList<ThemeShareBean> themes = ThemeShareBean::themesFromZipString(
+        store.read<QString>(QString::fromLatin1(kMyThemesKey)).value_or(QString()));
     if (themes.size() >= ThemeBundleChecker::kMaxLocalThemes) {
         hideLoading();
         if (!uploaded.isEmpty())

@@ -87,7 +87,8 @@ protected:
         theirs.type = conflict.toBillType();
         theirs.size = kConflictIconSize;
         BillTypeIcon::paint(painter, QRectF(QPointF(left, top), BillTypeIcon::outerSize(theirs)), theirs, this);
-        AppIcons::paint(painter, QRectF(left + kConflictIconSize + 4, top + (kConflictIconSize - arrow) / 2, arrow, arrow),
+        AppIcons::paint(painter,
+                        QRectF(left + kConflictIconSize + 4, top + (kConflictIconSize - arrow) / 2, arrow, arrow),
                         AppIcon::arrowForward, ZyContextExtensions::color54(this), arrow);
         BillTypeIconOptions ours;
         ours.type = owner_->matches_.value(conflict.id);
@@ -267,8 +268,8 @@ void ThemeShareTypeConflictDialog::refresh()
 }
 
 QCoro::Task<std::optional<QSet<QString>>> ThemeShareTypeConflictDialog::show(QList<ThemeShareBillType> conflicts,
-                                                                               QHash<QString, BillTypeBean> matches,
-                                                                               QWidget *context)
+                                                                             QHash<QString, BillTypeBean> matches,
+                                                                             QWidget *context)
 {
     if (!context)
         context = zyRootContext();

@@ -30,9 +30,8 @@ public:
 
     // The ids of the conflicts chosen for replacing; none when cancelled.
     // Over the root window unless `context` names another.
-    static QCoro::Task<std::optional<QSet<QString>>> show(QList<ThemeShareBillType> conflicts,
-                                                          QHash<QString, BillTypeBean> matches,
-                                                          QWidget *context = nullptr);
+    static QCoro::Task<std::optional<QSet<QString>>>
+    show(QList<ThemeShareBillType> conflicts, QHash<QString, BillTypeBean> matches, QWidget *context = nullptr);
 
     const QSet<QString> &chosen() const { return chosen_; }
     bool allChosen() const { return chosen_.size() == conflicts_.size(); }

@@ -27,7 +27,7 @@ namespace {
 ThemeShareBillType pageType(const char *id, const char *name, qint64 income, const char *pid = "")
 {
     return ThemeShareBillType {QString::fromUtf8(name), false, QStringLiteral("ic_food"), QString::fromUtf8(id),
-                               QString::fromUtf8(pid), income};
+                               QString::fromUtf8(pid),  income};
 }
 
 class ThemeShareApplyBillTypePageTest : public ManagerDatabaseTest
@@ -54,8 +54,8 @@ protected:
     {
         ThemeShareBean theme;
         theme.billTypes = QList<ThemeShareBillType> {
-            pageType("a", "餐饮", 2),      pageType("a1", "早餐", 2, "a"), pageType("a2", "午餐", 2, "a"),
-            pageType("b", "茶饮咖啡", 2),      pageType("s", "工资", 1),       pageType("lost", "迷路", 2, "nobody"),
+            pageType("a", "餐饮", 2),     pageType("a1", "早餐", 2, "a"), pageType("a2", "午餐", 2, "a"),
+            pageType("b", "茶饮咖啡", 2), pageType("s", "工资", 1),       pageType("lost", "迷路", 2, "nobody"),
         };
         return theme;
     }

@@ -32,7 +32,7 @@ ThemeShareBillType themeType(const char *id, const char *name, qint64 income, co
                              std::optional<QString> icon = std::nullopt, bool useWord = true)
 {
     return ThemeShareBillType {QString::fromUtf8(name), useWord, std::move(icon), QString::fromUtf8(id),
-                               QString::fromUtf8(pid), income};
+                               QString::fromUtf8(pid),  income};
 }
 
 class ThemeShareApplyControllerTest : public ManagerDatabaseTest
@@ -97,16 +97,16 @@ protected:
     {
         ThemeShareBean theme;
         theme.billTypes = QList<ThemeShareBillType> {
-            themeType("a", "🍜餐饮", 2),                                       // letter icon, matches 1001
-            themeType("b", "早餐", 2, "a", QStringLiteral("ic_bf"), false),    // looks the same as 1002
-            themeType("e", "午饭", 2, "f"),                                    // child before its parent
-            themeType("c", "午餐", 2, "a"),                                    // new child of 1001
-            themeType("d", "交通", 2, "", QStringLiteral("ic_car"), false),    // deleted twin, same look
+            themeType("a", "🍜餐饮", 2), // letter icon, matches 1001
+            themeType("b", "早餐", 2, "a", QStringLiteral("ic_bf"), false), // looks the same as 1002
+            themeType("e", "午饭", 2, "f"), // child before its parent
+            themeType("c", "午餐", 2, "a"), // new child of 1001
+            themeType("d", "交通", 2, "", QStringLiteral("ic_car"), false), // deleted twin, same look
             themeType("h", "地铁", 2, "d", QStringLiteral("ic_metro2"), false), // twin of the other kind
-            themeType("f", "旅行", 2),                                         // new parent
-            themeType("g", "零食", 2, "zz"),                                   // orphan child
-            themeType("i", "系统", 2),                                         // never a system type
-            themeType("j", "工资", 2),                                         // the local one is income
+            themeType("f", "旅行", 2), // new parent
+            themeType("g", "零食", 2, "zz"), // orphan child
+            themeType("i", "系统", 2), // never a system type
+            themeType("j", "工资", 2), // the local one is income
         };
         return theme;
     }
@@ -124,7 +124,8 @@ TEST_F(ThemeShareApplyControllerTest, ThemeTypesMeetLocalOnesByKindLevelAndName)
     EXPECT_EQ(rowOf(QStringLiteral("🍜餐饮")), QStringLiteral("1001|2|-|-|1|-")) << "the conflict was replaced";
     EXPECT_EQ(rowOf(QStringLiteral("早餐")), QStringLiteral("1002|2|1001|ic_bf|-|-"));
     EXPECT_EQ(rowOf(QStringLiteral("交通")), QStringLiteral("1004|2|-|ic_car|-|-")) << "a deleted twin comes back";
-    EXPECT_EQ(rowOf(QStringLiteral("地铁")), QStringLiteral("1005|1|1004|ic_metro2|-|-")) << "a replaced type keeps its kind";
+    EXPECT_EQ(rowOf(QStringLiteral("地铁")), QStringLiteral("1005|1|1004|ic_metro2|-|-"))
+        << "a replaced type keeps its kind";
     const QString lunch = rowOf(QStringLiteral("午餐"));
     EXPECT_TRUE(lunch.endsWith(QStringLiteral("|2|1001|-|1|-"))) << lunch.toStdString();
     const qint64 travel = rowOf(QStringLiteral("旅行")).section(QLatin1Char('|'), 0, 0).toLongLong();
@@ -142,8 +143,9 @@ TEST_F(ThemeShareApplyControllerTest, TheConflictDialogDecidesWhatIsReplaced)
     ThemeShareApplyController controller(1, typesTheme());
     QStringList shown;
     std::optional<QSet<QString>> answer = QSet<QString> {};
-    controller.conflictChooser = [&](QList<ThemeShareBillType> conflicts, QHash<QString, BillTypeBean> matches)
-        -> QCoro::Task<std::optional<QSet<QString>>> {
+    controller.conflictChooser
+        = [&](QList<ThemeShareBillType> conflicts,
+              QHash<QString, BillTypeBean> matches) -> QCoro::Task<std::optional<QSet<QString>>> {
         for (const ThemeShareBillType &conflict : conflicts)
             shown.append(conflict.id + QLatin1Char('>') + QString::number(matches.value(conflict.id).tid.value_or(0)));
         co_return answer;
@@ -180,8 +182,8 @@ TEST_F(ThemeShareApplyControllerTest, AFailingInsertLeavesTheTypesAsTheyWere)
                                  "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     const QString before = typeRows();
     ThemeShareApplyController controller(1, typesTheme());
-    controller.conflictChooser = [](QList<ThemeShareBillType> conflicts, QHash<QString, BillTypeBean>)
-        -> QCoro::Task<std::optional<QSet<QString>>> {
+    controller.conflictChooser = [](QList<ThemeShareBillType> conflicts,
+                                    QHash<QString, BillTypeBean>) -> QCoro::Task<std::optional<QSet<QString>>> {
         QSet<QString> all;
         for (const ThemeShareBillType &conflict : conflicts)
             all.insert(conflict.id);
@@ -261,7 +263,9 @@ TEST_F(ThemeShareApplyControllerTest, SettingsMergeOrResetAndTheTintFollowsTheCh
              EXPECT_EQ(book.foreColor, QColor::fromRgba(0xFF445566));
          }},
         {"a cover without its colour clears the colour",
-         Json {{"cashCover", "https://a.example/c.png"}, {"iconStyle", "3d"}, {"app.tintColor", 4278190335ll},
+         Json {{"cashCover", "https://a.example/c.png"},
+               {"iconStyle", "3d"},
+               {"app.tintColor", 4278190335ll},
                {"bookCover", "https://a.example/b.png"}},
          true,
          [](const ProfileBean &profile, const BillBookBean &book) {

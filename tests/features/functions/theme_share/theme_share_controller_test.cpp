@@ -40,7 +40,9 @@ protected:
     {
         QList<qint64> ids;
         for (int i = 0; i < count; ++i) {
-            Json theme {{"title", "t" + std::to_string(i)}, {"categories", {1}}, {"status", 1},
+            Json theme {{"title", "t" + std::to_string(i)},
+                        {"categories", {1}},
+                        {"status", 1},
                         {"user", {{"uid", author}, {"name", "a"}}}};
             if (billTypes) {
                 theme["has_bill_types"] = true;

@@ -127,7 +127,7 @@ TEST_F(ThemeShareDialogsTest, RowStatesFollowTheStepCode)
         bool on, done;
         State expected;
     } cases[] = {
-        {1, 1, true, false, State::running}, {2, 1, true, false, State::idle},  {1, 0, true, true, State::idle},
+        {1, 1, true, false, State::running},  {2, 1, true, false, State::idle},   {1, 0, true, true, State::idle},
         {1, 2, true, true, State::succeeded}, {1, 2, true, false, State::failed}, {2, 4, false, true, State::failed},
         {3, 4, true, true, State::succeeded},
     };
@@ -151,7 +151,8 @@ TEST_F(ThemeShareDialogsTest, TheApplyDialogShowsOnlyWhatTheThemeCarries)
     books.updateBillBook(second);
     books.reload();
     ThemeShareBean full;
-    full.billTypes = QList<ThemeShareBillType> {{QStringLiteral("餐饮"), true, std::nullopt, QStringLiteral("a"), {}, 2}};
+    full.billTypes
+        = QList<ThemeShareBillType> {{QStringLiteral("餐饮"), true, std::nullopt, QStringLiteral("a"), {}, 2}};
     full.settings = Json {{"app.floatAdd", false}, {"bill.calc", false}};
     ThemeShareApplyDialog both(full);
     EXPECT_EQ(both.optionRows().size(), 3);
@@ -178,11 +179,12 @@ TEST_F(ThemeShareDialogsTest, ARunEndsWithCloseAndBackHomeAndAnUnchosenPartCross
     ManualTimerSource timers;
     TimerSource::setCurrent(&timers);
     ThemeShareBean theme;
-    theme.billTypes = QList<ThemeShareBillType> {{QStringLiteral("餐饮"), true, std::nullopt, QStringLiteral("a"), {}, 2}};
+    theme.billTypes
+        = QList<ThemeShareBillType> {{QStringLiteral("餐饮"), true, std::nullopt, QStringLiteral("a"), {}, 2}};
     ThemeShareBean saved;
     saved.createdAt = QDateTime::currentDateTime();
-    ASSERT_TRUE(awaitTask(KVManager::instance().write(QString::fromLatin1(kMyThemesKey),
-                                                      ThemeShareBean::themesToZipString({saved}))));
+    ASSERT_TRUE(awaitTask(
+        KVManager::instance().write(QString::fromLatin1(kMyThemesKey), ThemeShareBean::themesToZipString({saved}))));
     int opened = 0;
     themeShareHooks().openMyThemes = [&](QWidget *) -> QCoro::Task<> {
         ++opened;
@@ -201,7 +203,8 @@ TEST_F(ThemeShareDialogsTest, ARunEndsWithCloseAndBackHomeAndAnUnchosenPartCross
     EXPECT_EQ(dialog.rightText(), QStringLiteral("返回首页"));
     EXPECT_TRUE(dialog.canClose());
     EXPECT_EQ(ThemeShareApplyDialog::stateOf(ThemeShareApplyController::kTypes, dialog.controller().progress.get(),
-                                             dialog.controller().applyTypesOn.get(), dialog.controller().typesDone.get()),
+                                             dialog.controller().applyTypesOn.get(),
+                                             dialog.controller().typesDone.get()),
               ThemeShareApplyDialog::RowState::failed);
     // Once finished the options are locked.
     dialog.QWidget::show();

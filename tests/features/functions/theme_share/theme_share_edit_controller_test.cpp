@@ -185,8 +185,8 @@ TEST_F(ThemeShareEditControllerTest, AFailedUploadDeletesTheEarlierOnesAndPublis
 {
     images.putStatus = [](int index) { return index == 1 ? 500 : 200; };
     ThemeShareEditController controller;
-    EXPECT_FALSE(awaitTask(
-        controller.shareAll({pngBytes(Qt::red), pngBytes(Qt::green), pngBytes(Qt::blue)}, std::nullopt)));
+    EXPECT_FALSE(
+        awaitTask(controller.shareAll({pngBytes(Qt::red), pngBytes(Qt::green), pngBytes(Qt::blue)}, std::nullopt)));
     EXPECT_TRUE(market.createdBodies().isEmpty());
     EXPECT_TRUE(toasts.messages.contains(QStringLiteral("上传预览图失败")));
     ASSERT_TRUE(processEventsUntil([&] { return !deletedAddresses().isEmpty(); }));
@@ -219,16 +219,16 @@ TEST_F(ThemeShareEditControllerTest, TheLocalListKeepsTenAndTheNewestFirst)
         theme.createdAt = QDateTime::currentDateTime();
         full.append(theme);
     }
-    ASSERT_TRUE(awaitTask(KVManager::instance().write(QString::fromLatin1(kMyThemesKey),
-                                                      ThemeShareBean::themesToZipString(full))));
+    ASSERT_TRUE(awaitTask(
+        KVManager::instance().write(QString::fromLatin1(kMyThemesKey), ThemeShareBean::themesToZipString(full))));
     EXPECT_FALSE(awaitTask(controller.shareAll({pngBytes(Qt::red)}, std::nullopt)));
     EXPECT_EQ(tips, QStringList {QStringLiteral("提示|我的主题最多只能保存10个，请删减后再保存吧")});
     EXPECT_EQ(localThemes().size(), 10);
     ASSERT_TRUE(processEventsUntil([&] { return deletedAddresses().size() == 1; }));
 
     full.removeFirst();
-    ASSERT_TRUE(awaitTask(KVManager::instance().write(QString::fromLatin1(kMyThemesKey),
-                                                      ThemeShareBean::themesToZipString(full))));
+    ASSERT_TRUE(awaitTask(
+        KVManager::instance().write(QString::fromLatin1(kMyThemesKey), ThemeShareBean::themesToZipString(full))));
     controller.selectedTypeIds.set({1001});
     ASSERT_TRUE(awaitTask(controller.shareAll({}, std::nullopt)));
     themes = localThemes();
