@@ -238,6 +238,9 @@ ThemeShareApplyDialog::ThemeShareApplyDialog(ThemeShareBean theme, QWidget *pare
     : QWidget(parent)
     , controller_(std::make_unique<ThemeShareApplyController>(1, std::move(theme)))
 {
+    askToSave = [](QString title, QString message, AlertDialogOptions options) {
+        return showAlertDialog(std::move(title), std::move(message), std::move(options));
+    };
     const ThemeShareBean &shown = controller_->theme;
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 18, 16, 16);
@@ -416,9 +419,9 @@ QCoro::Task<> ThemeShareApplyDialog::start()
         options.okText = translate(QStringLiteral("前往保存"));
         options.cancelText = translate(QStringLiteral("不用了"));
         options.tipText = translate(QStringLiteral("如果不保存，应用新主题后将无法恢复到之前的状态"));
-        const std::optional<bool> answer = co_await showAlertDialog(
-            translate(QStringLiteral("提示")),
-            translate(QStringLiteral("是否要保存当前正在使用的主题、分类和APP设置？")), options);
+        const std::optional<bool> answer
+            = co_await askToSave(translate(QStringLiteral("提示")),
+                                 translate(QStringLiteral("是否要保存当前正在使用的主题、分类和APP设置？")), options);
         if (!self)
             co_return;
         if (!answer) {

@@ -1,11 +1,15 @@
 #pragma once
 
 #include "core/beans/theme_share_bean.h"
+#include "widgets/dialogs/standard_dialogs.h"
 
 #include <QList>
 #include <QWidget>
 
 #include <QCoro/QCoroTask>
+
+#include <functional>
+#include <optional>
 
 #include <memory>
 
@@ -50,6 +54,11 @@ public:
     QCoro::Task<> start();
     // "返回首页": closes, leaves every pushed page and shows the overview.
     void backHome();
+
+    // The question whether to save the present look first (title, message,
+    // options); the default is the confirmation dialog.
+    std::function<QCoro::Task<std::optional<bool>>(QString title, QString message, AlertDialogOptions options)>
+        askToSave;
 
 private:
     class OptionRow;

@@ -213,4 +213,86 @@ TEST_F(ThemeShareDialogsTest, ARunEndsWithCloseAndBackHomeAndAnUnchosenPartCross
     TimerSource::setCurrent(nullptr);
 }
 
+TEST_F(ThemeShareDialogsTest, TheSaveQuestionComesFirstWhileNothingIsSaved)
+{
+    ThemeShareBean theme;
+    theme.layout = QList<HomeCardBean> {};
+    int opened = 0;
+    themeShareHooks().openMyThemes = [&](QWidget *) -> QCoro::Task<> {
+        ++opened;
+        co_return;
+    };
+    struct Case
+    {
+        const char *name;
+        std::optional<bool> answer;
+        int opened;
+        QStringList toasts;
+        bool applied;
+    };
+    const Case cases[] = {
+        {"go and save: the my-themes page, nothing applied", true, 1, {}, false},
+        {"dismissed: cancelled", std::nullopt, 0, {QStringLiteral("操作已取消")}, false},
+        {"no thanks: the run goes on", false, 0, {QStringLiteral("主题应用完成")}, true},
+    };
+    ManualTimerSource timers;
+    TimerSource::setCurrent(&timers);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        opened = 0;
+        toasts.messages.clear();
+        ThemeShareApplyDialog dialog(theme);
+        QStringList asked;
+        dialog.askToSave
+            = [&](QString title, QString message, AlertDialogOptions options) -> QCoro::Task<std::optional<bool>> {
+            asked.append(title + u'|' + message + u'|' + options.tipText.value_or(QString()) + u'|'
+                         + options.okText.value_or(QString()) + u'|' + options.cancelText.value_or(QString()));
+            co_return c.answer;
+        };
+        QCoro::Task<> run = dialog.start();
+        processEventsUntil([&] { return dialog.controller().layoutDone.get() || run.isReady(); });
+        timers.advance(ThemeShareApplyController::kStepPauseMs);
+        awaitTask(std::move(run));
+        EXPECT_EQ(asked,
+                  QStringList {QStringLiteral("提示|是否要保存当前正在使用的主题、分类和APP设置？|"
+                                              "如果不保存，应用新主题后将无法恢复到之前的状态|前往保存|不用了")});
+        EXPECT_EQ(opened, c.opened);
+        EXPECT_EQ(toasts.messages, c.toasts);
+        EXPECT_EQ(dialog.controller().progress.get() == ThemeShareApplyController::kDone, c.applied);
+    }
+    TimerSource::setCurrent(nullptr);
+
+    // Without the my-themes page there is nothing to save to: no question.
+    themeShareHooks().openMyThemes = {};
+    ThemeShareApplyDialog plain(theme);
+    bool asked = false;
+    plain.askToSave = [&](QString, QString, AlertDialogOptions) -> QCoro::Task<std::optional<bool>> {
+        asked = true;
+        co_return false;
+    };
+    plain.controller().applyLayoutOn.set(false);
+    awaitTask(plain.start());
+    EXPECT_FALSE(asked);
+}
+
+TEST_F(ThemeShareDialogsTest, EscapeClosesTheApplyDialogOnlyBeforeAndAfterARun)
+{
+    DialogTestWindow window;
+    ThemeShareBean theme;
+    theme.layout = QList<HomeCardBean> {};
+    QCoro::Task<> shown = ThemeShareApplyDialog::show(theme, window.get());
+    auto *dialog = window.settledView<ThemeShareApplyDialog>();
+    ASSERT_NE(dialog, nullptr);
+    dialog->controller().progress.set(ThemeShareApplyController::kLayout);
+    window.pressEscape();
+    drainEvents();
+    EXPECT_NE(window.top(), nullptr) << "a running apply keeps its dialog";
+    EXPECT_FALSE(dialog->leftButton()->isEnabled());
+    dialog->controller().progress.set(ThemeShareApplyController::kDone);
+    window.pressEscape();
+    awaitTask(std::move(shown));
+    window.waitUntilClear();
+    EXPECT_EQ(window.top(), nullptr);
+}
+
 } // namespace
