@@ -4,6 +4,7 @@
 #include "features/functions/theme_share/theme_share_apply_controller.h"
 
 #include "app/data_center.h"
+#include "common/file_util.h"
 #include "common/timer_source.h"
 #include "common/tip_dialog.h"
 #include "common/toast.h"
@@ -19,6 +20,9 @@
 #include "support/manual_timer_source.h"
 #include "support/recording_toasts.h"
 #include "support/test_environment.h"
+
+#include <QImage>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -371,6 +375,51 @@ TEST_F(ThemeShareApplyControllerTest, StalePicturesGoOnlyAfterTheNewLayoutIsStor
     EXPECT_TRUE(text(QStringLiteral("SELECT value FROM app_kv WHERE key = 'kv_all_book_layout'"))
                     .value_or(QString())
                     .contains(QStringLiteral("kept.png")));
+}
+
+TEST_F(ThemeShareApplyControllerTest, OnlyStorePicturesOfTheLayoutAreUploaded)
+{
+    QTemporaryDir folder;
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    const QString path = folder.filePath(QStringLiteral("bg.png"));
+    ASSERT_TRUE(image.save(path));
+    const QString stored = FileUtil::moveFileToDocumentDir(path);
+    const auto card = [](const QString &background) {
+        HomeCardBean bean;
+        bean.type = CardType::background;
+        bean.shape = CardShape::rectangle;
+        bean.params = HomeCardBean::Params {{ParamKeys::background, background}};
+        return bean;
+    };
+    ThemeShareBean theme;
+    theme.layout = QList<HomeCardBean> {card(stored), card(QStringLiteral("file:../../etc/passwd")),
+                                        card(QStringLiteral("https://a.example/web.png"))};
+    ThemeShareApplyController controller(1, theme);
+    QList<MultiUploadInfo> sent;
+    std::optional<QStringList> answer = QStringList {QStringLiteral("https://img.example.com/42/layout/1.png")};
+    controller.uploader = [&](QList<MultiUploadInfo> entries) -> QCoro::Task<std::optional<QStringList>> {
+        sent = entries;
+        co_return answer;
+    };
+    ASSERT_TRUE(awaitTask(controller.applyLayout(false)));
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent.first().tag, QStringLiteral("layout"));
+    EXPECT_EQ(sent.first().file, FileUtil::localImageFile(stored));
+    books.reload();
+    const QList<HomeCardBean> cards = books.bookOf(1).cards().value_or(QList<HomeCardBean>());
+    ASSERT_EQ(cards.size(), 3);
+    EXPECT_EQ(cards[0].param(ParamKeys::background), QStringLiteral("https://img.example.com/42/layout/1.png"));
+    EXPECT_NE(cards[1].param(ParamKeys::background).value_or(QString()), QStringLiteral("file:../../etc/passwd"));
+    EXPECT_EQ(cards[2].param(ParamKeys::background), QStringLiteral("https://a.example/web.png"));
+
+    // A failed upload writes nothing.
+    const QString before = text(QStringLiteral("SELECT extend1 FROM bill_book WHERE bid = 1")).value_or(QString());
+    answer = std::nullopt;
+    EXPECT_FALSE(awaitTask(controller.applyLayout(true)));
+    EXPECT_EQ(toasts.messages.last(), QStringLiteral("上传图片失败，操作取消"));
+    EXPECT_EQ(text(QStringLiteral("SELECT extend1 FROM bill_book WHERE bid = 1")).value_or(QString()), before);
+    FileUtil::deleteLocalImageIfNeed(stored);
 }
 
 TEST_F(ThemeShareApplyControllerTest, StepCodesOfARun)

@@ -64,4 +64,21 @@ TEST_F(ThemeShareApplySharedTest, TheWholeTypeListGoesToTheServerWithNewServerId
     EXPECT_NE(lunch.value("s", std::string()), travel.value("s", std::string()));
 }
 
+TEST_F(ThemeShareApplySharedTest, SettingsSaveTheSharedBookThroughTheService)
+{
+    ThemeShareBean theme;
+    theme.settings = Json {{"bookCover", "https://a.example/cover.png"}, {"app.tintColor", 4278190335ll}};
+    const qint64 bid = *BookManager::instance().bookOfSBid(QStringLiteral("SB1"))->bid;
+    ThemeShareApplyController controller(bid, theme);
+    controller.keepOtherSettings.set(true);
+    ASSERT_TRUE(awaitTask(controller.applySettings(false)));
+    const QList<Json> bodies = service.bodies(QStringLiteral("book/book/SB1/"));
+    ASSERT_FALSE(bodies.isEmpty());
+    EXPECT_NE(bodies.last().dump().find("https://a.example/cover.png"), std::string::npos) << bodies.last().dump();
+    const std::optional<BillBookBean> book = BookManager::instance().bookOfSBid(QStringLiteral("SB1"));
+    ASSERT_TRUE(book);
+    EXPECT_EQ(book->customIcon, QStringLiteral("https://a.example/cover.png"));
+    EXPECT_EQ(book->foreColor, QColor::fromRgba(0xFF0000FF));
+}
+
 } // namespace
