@@ -25,7 +25,6 @@ void readData(const nlohmann::ordered_json &data)
     refusedOrRead([&] { (void)EInvoiceOcrResult::fromJson(data); });
     refusedOrRead([&] { (void)ThemeBillTypeIconResult::fromJson(data); });
     refusedOrRead([&] { (void)ThemeShareCategory::fromJson(data); });
-    refusedOrRead([&] { (void)themeShareBeanFromJson(data); });
     refusedOrRead([&] { (void)ShareUploadAnswer::read(data); });
 }
 

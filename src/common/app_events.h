@@ -51,7 +51,7 @@ struct EventDBReopened
 // A like of a shared theme changed.
 struct EventThemeShareLike
 {
-    QString themeId;
-    int likeCount = 0;
-    bool liked = false;
+    qint64 themeId = 0;
+    qint64 likeCount = 0;
+    bool isLiked = false;
 };

@@ -55,7 +55,7 @@ TEST(AppEventBusTest, EventsBeforeSubscribingAreLostAndAnyListenerSeesAll)
     EXPECT_EQ(everything, 0);
 
     bus.post(BookSwitched {5});
-    bus.post(EventThemeShareLike {QStringLiteral("t1"), 9, true});
+    bus.post(EventThemeShareLike {1, 9, true});
     drainEvents();
     EXPECT_EQ(books, (QList<qint64> {5}));
     EXPECT_EQ(everything, 2);

@@ -11,6 +11,9 @@
 #include "core/db/db.h"
 #include "core/managers/cash_manager.h"
 #include "features/functions/home_edit/home_edit_page.h"
+#include "features/functions/theme_share/theme_share_apply_dialog.h"
+#include "features/functions/theme_share/theme_share_type_conflict_dialog.h"
+#include "core/managers/bill_type_manager.h"
 #include "features/home/app_page.h"
 #include "features/home/cash/cash_page.h"
 #include "features/home/home_shell_controller.h"
@@ -175,6 +178,36 @@ TEST_P(DialogScreenTest, LayoutEditorPaintsItsContent)
     openWindow();
     QCoro::Task<> shown = HomeEditPage::show(app.get(), 1);
     expectTopDialogShown(QStringLiteral("layout-editor"));
+}
+
+TEST_P(DialogScreenTest, ThemeDialogsPaintTheirContent)
+{
+    openWindow();
+    ThemeShareBean theme;
+    theme.layout = HomeCardBean::defCards();
+    theme.billTypes = QList<ThemeShareBillType> {
+        {QStringLiteral("🍜餐饮"), true, std::nullopt, QStringLiteral("a"), QString(), 2}};
+    theme.settings = nlohmann::ordered_json {{"app.floatAdd", false}};
+    QCoro::Task<> applying = ThemeShareApplyDialog::show(theme, app.get());
+    expectTopDialogShown(QStringLiteral("theme-apply"));
+    keepPicture(grabShownWindow(app.get()), pictureName(QStringLiteral("theme-apply")));
+    closeZyDialog(host()->top()->content());
+    processEventsUntil([this] { return !host() || host()->routes().isEmpty(); });
+
+    QList<ThemeShareBillType> conflicts;
+    QHash<QString, BillTypeBean> matches;
+    for (const BillTypeBean &type : BillTypeManager::instance().types()) {
+        if (type.fatherTid.value_or(0) > 0 || !type.icon || conflicts.size() == 4)
+            continue;
+        const QString id = QString::number(conflicts.size());
+        conflicts.append({type.shortname(), true, std::nullopt, id, QString(), type.income.value_or(2)});
+        matches.insert(id, type);
+    }
+    ASSERT_FALSE(conflicts.isEmpty());
+    QCoro::Task<std::optional<QSet<QString>>> choosing
+        = ThemeShareTypeConflictDialog::show(conflicts, matches, app.get());
+    expectTopDialogShown(QStringLiteral("theme-conflicts"));
+    keepPicture(grabShownWindow(app.get()), pictureName(QStringLiteral("theme-conflicts")));
 }
 
 TEST_P(DialogScreenTest, EveryKindOfDialogPaintsItsContent)

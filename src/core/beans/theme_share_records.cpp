@@ -2,19 +2,24 @@
 
 #include "core/beans/json_fields.h"
 
-#include <QDateTime>
-
 namespace {
 
 using Json = nlohmann::ordered_json;
 
-std::optional<QDateTime> optionalTime(const Json &json, std::string_view key)
+// A number the answer may send as a real ("count": 12.0).
+std::optional<qint64> wholeNumberOf(const Json &json, std::string_view key)
 {
-    const std::optional<QString> text = json_fields::optionalText(json, key);
-    if (!text)
+    const Json *value = json_fields::find(json, key);
+    if (!value)
         return std::nullopt;
-    const QDateTime parsed = QDateTime::fromString(*text, Qt::ISODateWithMs);
-    return parsed.isValid() ? std::optional<QDateTime>(parsed.toLocalTime()) : std::nullopt;
+    if (!value->is_number())
+        json_fields::throwTypeError(key, "number");
+    if (value->is_number_integer())
+        return value->get<qint64>();
+    const double number = value->get<double>();
+    if (!(number > -9.0e18 && number < 9.0e18))
+        json_fields::throwTypeError(key, "number");
+    return qint64(number);
 }
 
 } // namespace
@@ -22,47 +27,36 @@ std::optional<QDateTime> optionalTime(const Json &json, std::string_view key)
 ThemeShareCategory ThemeShareCategory::fromJson(const Json &json)
 {
     json_fields::requireObject(json, "ThemeShareCategory");
-    return ThemeShareCategory {json_fields::intOr(json, "id", 0), json_fields::textOr(json, "name")};
+    const Json *id = json_fields::find(json, "id");
+    const Json *name = json_fields::find(json, "name");
+    if (!id || !id->is_number_integer())
+        json_fields::throwTypeError("id", "integer");
+    if (!name || !name->is_string())
+        json_fields::throwTypeError("name", "text");
+    return ThemeShareCategory {id->get<qint64>(), json_fields::toQString(*name).left(64)};
+}
+
+ThemeBillTypeIconBean ThemeBillTypeIconBean::fromJson(const Json &json)
+{
+    json_fields::requireObject(json, "ThemeBillTypeIconBean");
+    ThemeBillTypeIconBean bean;
+    bean.name = json_fields::textOr(json, "name");
+    bean.themeId = wholeNumberOf(json, "theme_id");
+    bean.icon = json_fields::optionalText(json, "icon");
+    bean.useWord = json_fields::boolOr(json, "use_word", false);
+    return bean;
 }
 
 ThemeBillTypeIconResult ThemeBillTypeIconResult::fromJson(const Json &json)
 {
     json_fields::requireObject(json, "ThemeBillTypeIconResult");
     ThemeBillTypeIconResult result;
-    result.count = json_fields::intOr(json, "count", 0);
+    result.count = std::max<qint64>(wholeNumberOf(json, "count").value_or(0), 0);
     if (const Json *results = json_fields::find(json, "results")) {
         if (!results->is_array())
             json_fields::throwTypeError("results", "list");
-        for (const Json &entry : *results) {
-            if (entry.is_object())
-                result.results.append(entry);
-        }
+        for (const Json &entry : *results)
+            result.results.append(ThemeBillTypeIconBean::fromJson(entry));
     }
     return result;
-}
-
-ThemeShareBean themeShareBeanFromJson(const Json &json)
-{
-    json_fields::requireObject(json, "ThemeShareBean");
-    ThemeShareBean theme;
-    theme.id = json_fields::intOr(json, "id", 0);
-    if (const Json *images = json_fields::find(json, "preview_images"); images && images->is_array()) {
-        QList<QString> addresses;
-        for (const Json &image : *images) {
-            if (image.is_string())
-                addresses.append(QString::fromStdString(image.get<std::string>()));
-        }
-        theme.previewImages = addresses;
-    }
-    theme.mainImage = json_fields::optionalText(json, "main_image");
-    theme.title = json_fields::optionalText(json, "title");
-    theme.status = json_fields::intOr(json, "status", ThemeShareBean::kUnderReview);
-    theme.likeCount = json_fields::intOr(json, "like_count", 0);
-    theme.isLiked = json_fields::boolOr(json, "is_liked", false);
-    theme.onlyBillTypes = json_fields::boolOr(json, "only_bill_types", false);
-    theme.hasBillTypes = json_fields::boolOr(json, "has_bill_types", false);
-    theme.createdAt = optionalTime(json, "created_at");
-    theme.updatedAt = optionalTime(json, "updated_at");
-    theme.reason = json_fields::optionalText(json, "reason");
-    return theme;
 }

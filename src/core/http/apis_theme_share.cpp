@@ -152,16 +152,24 @@ QCoro::Task<ThemeBillTypeIconResult> billTypeIcons(std::shared_ptr<HttpCancelTok
 
 QCoro::Task<std::optional<ThemeShareBean>> createThemeShare(std::optional<Json> billTypes, ThemeShareFields fields)
 {
-    const ResponseBean answer = co_await HttpController::instance().request(
-        QStringLiteral("theme_share/create_theme/"),
-        {.params = Json {{"title", fields.title.toStdString()},
-                         {"preview_images", fields.photos.join(QLatin1Char(',')).toStdString()},
-                         {"layout", std::move(fields.layout)},
-                         {"settings", std::move(fields.settings)},
-                         {"bill_types", billTypes ? std::move(*billTypes) : Json(nullptr)}}});
+    // What a theme does not carry is left out of the body, not sent as null:
+    // a set of bill types alone has no title, pictures, layout or settings.
+    Json body = Json::object();
+    if (!fields.title.isEmpty())
+        body["title"] = fields.title.toStdString();
+    if (!fields.photos.isEmpty())
+        body["preview_images"] = fields.photos.join(QLatin1Char(',')).toStdString();
+    if (!fields.layout.is_null())
+        body["layout"] = std::move(fields.layout);
+    if (!fields.settings.is_null())
+        body["settings"] = std::move(fields.settings);
+    if (billTypes)
+        body["bill_types"] = std::move(*billTypes);
+    const ResponseBean answer = co_await HttpController::instance().request(QStringLiteral("theme_share/create_theme/"),
+                                                                            {.params = std::move(body)});
     if (answer.success() && answer.data.is_object()) {
         try {
-            co_return themeShareBeanFromJson(answer.data);
+            co_return ThemeShareBean::fromJson(answer.data);
         } catch (const std::exception &error) {
             logError(QStringLiteral("createThemeShare"), error);
         }

@@ -14,6 +14,7 @@
 #include "features/functions/bill_edit/bill_edit_parts_services.h"
 #include "features/functions/book/book_edit_page.h"
 #include "features/functions/book/book_share_hooks.h"
+#include "features/functions/theme_share/theme_share_hooks.h"
 #include "features/functions/contact/contact_page.h"
 #include "features/functions/item/item_manager_controller.h"
 #include "features/functions/item/items_viewer.h"
@@ -155,6 +156,8 @@ QList<HookEntry> hookInventory()
         {QStringLiteral("BookEditHooks::openHomeEditor"), [] { return heldType(bookEditHooks().openHomeEditor); },
          HookDefault::standIn},
         {QStringLiteral("BillTypeManagerHooks::viewBills"), [] { return heldType(billTypeManagerHooks().viewBills); },
+         HookDefault::standIn},
+        {QStringLiteral("ThemeShareHooks::openMyThemes"), [] { return heldType(themeShareHooks().openMyThemes); },
          HookDefault::standIn},
         // The title bar's actions, as the main window gives them to each of its bars.
         {QStringLiteral("HomeTitleBarActions::onSearch"), [] { return heldType(titleBarActions().onSearch); },
