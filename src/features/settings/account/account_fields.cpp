@@ -3,6 +3,7 @@
 #include "app/app_theme.h"
 #include "common/translation_service.h"
 #include "features/auth/login/login_parts.h"
+#include "widgets/dialogs/zy_dialog.h"
 #include "widgets/my_list_tile.h"
 #include "widgets/text_controller.h"
 #include "widgets/zy_text_field.h"
@@ -103,6 +104,16 @@ void dropFocus(QWidget *scope)
 {
     if (QWidget *focus = QApplication::focusWidget(); focus && scope->isAncestorOf(focus))
         focus->clearFocus();
+}
+
+WideButton *confirmButton(const QString &source, const QString &objectName, std::function<void()> onConfirm,
+                          QWidget *page)
+{
+    auto *button = new WideButton(source, std::move(onConfirm), page);
+    button->setObjectName(objectName);
+    button->setFixedHeight(44);
+    setZyDialogDefaultButton(button);
+    return button;
 }
 
 } // namespace AccountFields

@@ -10,6 +10,7 @@ class TextController;
 class ZyTextField;
 class MyListTile;
 class LoginGlyphButton;
+class WideButton;
 
 // The input pieces the account dialogs share.
 namespace AccountFields {
@@ -27,6 +28,10 @@ QLineEdit *lineEditOf(ZyTextField *field);
 void setSecretShown(ZyTextField *field, bool shown);
 // The eye at the end of a secret field: flips between shown and hidden.
 LoginGlyphButton *eyeToggle(ZyTextField *field, QWidget *parent);
+// The page's 44-high confirm button named `objectName`, its dialog's default
+// button (Enter presses it); a press runs `onConfirm`.
+WideButton *confirmButton(const QString &source, const QString &objectName, std::function<void()> onConfirm,
+                          QWidget *page);
 // Takes the keyboard from any field inside `scope`.
 void dropFocus(QWidget *scope);
 

@@ -56,13 +56,10 @@ BindMobileMailDialog::BindMobileMailDialog(int kind, QWidget *parent)
     countdown_->countdown().listen(this, [showButton](int) { showButton(); });
     countdown_->sendEnabled().listen(this, [showButton](bool) { showButton(); });
     showButton();
-    confirm_ = new WideButton(QStringLiteral("立即绑定"), [this] {
+    confirm_ = AccountFields::confirmButton(QStringLiteral("立即绑定"), QStringLiteral("BindConfirm"), [this] {
         QCoro::Task<> run = onConfirm();
         Q_UNUSED(run);
     }, this);
-    confirm_->setObjectName(QStringLiteral("BindConfirm"));
-    confirm_->setFixedHeight(44);
-    setZyDialogDefaultButton(confirm_);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(15, 15, 15, 15);

@@ -90,13 +90,10 @@ ForgetPasswordPage::ForgetPasswordPage(QWidget *parent)
         Q_UNUSED(shown);
     }, this, true, false);
     noCodeLink_->setObjectName(QStringLiteral("NoCodeLink"));
-    confirm_ = new WideButton(QStringLiteral("确 定"), [this] {
+    confirm_ = AccountFields::confirmButton(QStringLiteral("确 定"), QStringLiteral("ForgetConfirm"), [this] {
         QCoro::Task<> run = onConfirm();
         Q_UNUSED(run);
     }, this);
-    confirm_->setObjectName(QStringLiteral("ForgetConfirm"));
-    confirm_->setFixedHeight(44);
-    setZyDialogDefaultButton(confirm_);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(16, 8, 16, 16);

@@ -51,14 +51,11 @@ InitPasswordDialog::InitPasswordDialog(QWidget *parent)
         QCoro::Task<> run = onConfirm();
         Q_UNUSED(run);
     });
-    confirm_ = new WideButton(QStringLiteral("确 定"), [this] {
+    confirm_ = AccountFields::confirmButton(QStringLiteral("确 定"), QStringLiteral("InitPasswordConfirm"), [this] {
         QCoro::Task<> run = onConfirm();
         Q_UNUSED(run);
     }, this);
-    confirm_->setObjectName(QStringLiteral("InitPasswordConfirm"));
-    confirm_->setFixedHeight(44);
     confirm_->setMaximumWidth(350);
-    setZyDialogDefaultButton(confirm_);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(25, 12, 25, 25);

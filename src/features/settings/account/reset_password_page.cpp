@@ -57,13 +57,10 @@ ResetPasswordPage::ResetPasswordPage(bool hasPassword, QWidget *parent)
         Q_UNUSED(shown);
     }, this, true, false);
     forgetLink_->setObjectName(QStringLiteral("ResetForgetLink"));
-    confirm_ = new WideButton(QStringLiteral("确 定"), [this] {
+    confirm_ = AccountFields::confirmButton(QStringLiteral("确 定"), QStringLiteral("ResetConfirm"), [this] {
         QCoro::Task<> run = onConfirm();
         Q_UNUSED(run);
     }, this);
-    confirm_->setObjectName(QStringLiteral("ResetConfirm"));
-    confirm_->setFixedHeight(44);
-    setZyDialogDefaultButton(confirm_);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(16, 8, 16, 16);

@@ -93,13 +93,10 @@ SetUsernamePage::SetUsernamePage(const QString &userName, bool hasPassword, QWid
         passwordRows.append(fieldRow(QStringLiteral("确认密码"), confirmField_));
     }
 
-    confirm_ = new WideButton(QStringLiteral("确 定"), [this] {
+    confirm_ = AccountFields::confirmButton(QStringLiteral("确 定"), QStringLiteral("SetUsernameConfirm"), [this] {
         QCoro::Task<> run = onConfirm();
         Q_UNUSED(run);
     }, this);
-    confirm_->setObjectName(QStringLiteral("SetUsernameConfirm"));
-    confirm_->setFixedHeight(44);
-    setZyDialogDefaultButton(confirm_);
 
     // The check runs for a text not checked yet: when the field is
     // submitted and when it lets go of the keyboard.
