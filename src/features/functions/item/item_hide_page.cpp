@@ -283,28 +283,7 @@ void ItemArchivedPage::rebuild()
     options.isDialog = isDialog_;
     QPointer<ItemArchivedController> controller(c);
     options.onAddTap = [](QWidget *) {};
-    options.onFliterKeywordTap = [controller](const QString &text) {
-        if (controller)
-            controller->onFliterKeywordTap(text);
-    };
-    options.onFliterLocationTap = [controller](QWidget *context) {
-        if (controller) {
-            QCoro::Task<> choosing = controller->onFliterLocationTap(context);
-            Q_UNUSED(choosing);
-        }
-    };
-    options.onFliterChannelTap = [controller](QWidget *context) {
-        if (controller) {
-            QCoro::Task<> choosing = controller->onFliterChannelTap(context);
-            Q_UNUSED(choosing);
-        }
-    };
-    options.onFliterSubcategoryTap = [controller](QWidget *context) {
-        if (controller) {
-            QCoro::Task<> choosing = controller->onFliterSubcategoryTap(context);
-            Q_UNUSED(choosing);
-        }
-    };
+    options.sendFiltersTo(controller);
     options.onUnarchiveTap = [controller](const AssetBean &item) {
         if (controller)
             controller->restore(item);

@@ -444,28 +444,7 @@ ItemsViewerOptions ItemManagerPage::optionsFor(int index) const
             Q_UNUSED(opening);
         }
     };
-    options.onFliterKeywordTap = [controller](const QString &text) {
-        if (controller)
-            controller->onFliterKeywordTap(text);
-    };
-    options.onFliterLocationTap = [controller](QWidget *context) {
-        if (controller) {
-            QCoro::Task<> choosing = controller->onFliterLocationTap(context);
-            Q_UNUSED(choosing);
-        }
-    };
-    options.onFliterChannelTap = [controller](QWidget *context) {
-        if (controller) {
-            QCoro::Task<> choosing = controller->onFliterChannelTap(context);
-            Q_UNUSED(choosing);
-        }
-    };
-    options.onFliterSubcategoryTap = [controller](QWidget *context) {
-        if (controller) {
-            QCoro::Task<> choosing = controller->onFliterSubcategoryTap(context);
-            Q_UNUSED(choosing);
-        }
-    };
+    options.sendFiltersTo(controller);
     options.onUseTap = [controller](QWidget *context, const AssetBean &item) {
         if (controller) {
             QCoro::Task<bool> using_ = controller->useItem(context, item);

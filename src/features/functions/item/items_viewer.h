@@ -74,6 +74,27 @@ struct ItemsViewerOptions
     std::function<void(const QString &keyword)> onFliterKeywordTap;
     std::function<void(const AssetBean &item)> onUnarchiveTap;
     std::function<void(QWidget *context, const AssetBean &item)> onUseTap;
+
+    // The filter bar's four taps sent to a list's controller (the item
+    // manager's or the archived page's), while it lives.
+    template<class Controller> void sendFiltersTo(QPointer<Controller> controller)
+    {
+        onFliterKeywordTap = [controller](const QString &text) {
+            if (controller)
+                controller->onFliterKeywordTap(text);
+        };
+        const auto chooser = [controller](QCoro::Task<> (Controller::*choose)(QWidget *)) {
+            return [controller, choose](QWidget *context) {
+                if (controller) {
+                    QCoro::Task<> choosing = (controller.data()->*choose)(context);
+                    Q_UNUSED(choosing);
+                }
+            };
+        };
+        onFliterLocationTap = chooser(&Controller::onFliterLocationTap);
+        onFliterChannelTap = chooser(&Controller::onFliterChannelTap);
+        onFliterSubcategoryTap = chooser(&Controller::onFliterSubcategoryTap);
+    }
 };
 
 // The painted cards of one item list: rows or tiles, painted where they are
