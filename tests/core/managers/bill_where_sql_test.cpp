@@ -206,7 +206,7 @@ TEST_F(BillWhereSqlTest, EveryRuleWritesItsTextBindsItsValuesAndSelectsTheRightB
          [](const Seed &s) { return s.tagIds.isEmpty(); }},
         {"tag", {.tagIds = {5}}, QStringLiteral("rid IN (SELECT billId FROM bill_tag_rel WHERE tagId IN (5))"), {},
          [](const Seed &s) { return s.tagIds.contains(5); }},
-        {"tag within a range", {.prefix = BillAlias::a, .begin = day(1, 15), .tagIds = {5}},
+        {"tag within a range", {.prefix = BillAlias::a, .tagIds = {5}, .begin = day(1, 15)},
          QStringLiteral("EXISTS (SELECT 1 FROM bill_tag_rel WHERE tagId IN (5) AND billId=rid) AND ") + t1
              + QStringLiteral(" <= A.billTime"),
          {}, [](const Seed &s) { return s.tagIds.contains(5) && *s.bill.billTime >= day(1, 15); }},

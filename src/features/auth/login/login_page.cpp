@@ -487,7 +487,7 @@ void LoginPage::buildTopBar()
     row->setContentsMargins(8, 0, 0, 0);
     row->setSpacing(0);
     if (pushed_) {
-        auto *close = new LoginGlyphButton(AppIcon::close, [this] {
+        auto *close = new LoginGlyphButton(AppIcon::close, [] {
             if (auto *navigator = AppNavigator::global())
                 navigator->pop();
         }, bar);
