@@ -298,19 +298,7 @@ void ItemArchivedPage::rebuild()
 
 void ItemArchivedPage::openMenu()
 {
-    if (!controller_)
-        return;
-    QPointer<ItemArchivedController> c(controller_);
-    ItemPageParts::openViewSortMenu(
-        menuButton_, c->viewType.get(), c->sortType.get(),
-        [c](int view) {
-            if (c)
-                c->viewType.set(view);
-        },
-        [c](ItemManagerController::SortType sort) {
-            if (c)
-                c->sortType.set(sort);
-        });
+    ItemPageParts::openViewSortMenuOf(menuButton_, QPointer<ItemArchivedController>(controller_));
 }
 
 void ItemArchivedPage::keyPressEvent(QKeyEvent *event)

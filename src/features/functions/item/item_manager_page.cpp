@@ -462,19 +462,7 @@ ItemsViewer *ItemManagerPage::viewerAt(int index)
 
 void ItemManagerPage::openMenu()
 {
-    if (!controller_)
-        return;
-    QPointer<ItemManagerController> c(controller_);
-    ItemPageParts::openViewSortMenu(
-        menuButton_, c->viewType.get(), c->sortType.get(),
-        [c](int view) {
-            if (c)
-                c->viewType.set(view);
-        },
-        [c](ItemManagerController::SortType sort) {
-            if (c)
-                c->sortType.set(sort);
-        });
+    ItemPageParts::openViewSortMenuOf(menuButton_, QPointer<ItemManagerController>(controller_));
 }
 
 QCoro::Task<> ItemManagerPage::openGroupManager()

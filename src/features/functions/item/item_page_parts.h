@@ -2,6 +2,7 @@
 
 #include "features/functions/item/item_manager_controller.h"
 
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -21,6 +22,23 @@ void styleGroupTab(QPushButton *tab, bool current, QWidget *place);
 // the sixteen orders two per line; the current choices ticked in accent.
 void openViewSortMenu(QWidget *button, int viewType, ItemManagerController::SortType sortType,
                       std::function<void(int)> setView, std::function<void(ItemManagerController::SortType)> setSort);
+// The same menu over a list controller's `viewType` and `sortType` (the item
+// manager's or the archived page's), set while the controller lives.
+template<class Controller> void openViewSortMenuOf(QWidget *button, QPointer<Controller> c)
+{
+    if (!c)
+        return;
+    openViewSortMenu(
+        button, c->viewType.get(), c->sortType.get(),
+        [c](int view) {
+            if (c)
+                c->viewType.set(view);
+        },
+        [c](ItemManagerController::SortType sort) {
+            if (c)
+                c->sortType.set(sort);
+        });
+}
 
 QWidget *pageTitle(const QString &text);
 void playClick();
