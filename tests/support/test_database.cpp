@@ -5,6 +5,7 @@
 #include "core/db/app_database.h"
 #include "core/db/db.h"
 #include "core/db/sql_connection.h"
+#include "core/managers/kv_manager.h"
 
 void removeDatabaseFiles()
 {
@@ -22,6 +23,9 @@ AppDatabase &openFreshDatabase()
 void FreshDatabaseTest::SetUp()
 {
     database_ = &openFreshDatabase();
+    // The key-value cache outlives a database: an earlier test's stored
+    // settings (a book's default kind, say) must not leak into this one.
+    KVManager::instance().reload();
 }
 
 void FreshDatabaseTest::TearDown()

@@ -1,0 +1,7 @@
+#include "features/functions/theme_share/theme_share_pages.h"
+
+ThemeSharePages &themeSharePages()
+{
+    static ThemeSharePages pages;
+    return pages;
+}
