@@ -42,6 +42,7 @@
 #include "features/functions/invoice/invoice_routes.h"
 #include "features/functions/reimburse/reimburse_routes.h"
 #include "features/functions/item/item_routes.h"
+#include "features/functions/theme_share/theme_share_pages.h"
 #include "features/functions/subscription/subscription_routes.h"
 #include "features/functions/member/member_edit_dialog.h"
 #include "features/functions/member/member_manager_page.h"
@@ -536,6 +537,7 @@ void registerAppRoutes()
     installLogin();
     installAccountPages();
     installWebPages();
+    installThemeSharePages();
     AppPages::setRoutes({
         {AppPages::kWelcome, [] { return new WelcomePage(); }, {}},
         {AppPages::kLogin, [] { return new LoginPage(); }, {}},

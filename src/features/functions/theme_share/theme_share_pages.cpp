@@ -5,3 +5,12 @@ ThemeSharePages &themeSharePages()
     static ThemeSharePages pages;
     return pages;
 }
+
+void installThemeSharePages()
+{
+    installThemeShareDetailPages();
+    installThemeShareResourcePages();
+    installThemeShareMarketPages();
+    installThemeShareTypesPages();
+    installThemeShareCreatePages();
+}

@@ -52,3 +52,11 @@ struct ThemeSharePages
     std::function<QCoro::Task<std::optional<bool>>(QWidget *context, bool share)> resourceEdit;
 };
 ThemeSharePages &themeSharePages();
+
+// Installs every theme page's entry above; called once at start.
+void installThemeSharePages();
+void installThemeShareDetailPages();
+void installThemeShareResourcePages();
+void installThemeShareMarketPages();
+void installThemeShareTypesPages();
+void installThemeShareCreatePages();
