@@ -45,6 +45,7 @@ targets+=(fuzz_gold_feeds)
 targets+=(fuzz_item_records)
 targets+=(fuzz_invoice_recognition)
 targets+=(fuzz_update_texts)
+targets+=(fuzz_announce_template)
 targets+=(fuzz_photo_list)
 targets+=(fuzz_theme_bundle)
 if [ ${#selected[@]} -gt 0 ]; then

@@ -9,6 +9,7 @@
 #include "features/settings/account/set_username_page.h"
 #include "features/settings/account/user_profile_page.h"
 #include "features/settings/announce_html_page.h"
+#include "features/settings/announce_template.h"
 #include "features/settings/web_page.h"
 #include "platform/web_view.h"
 #include "widgets/dialogs/zy_dialog.h"
@@ -66,7 +67,7 @@ const bool accountRegistered = [] {
     GalleryRegistration(QStringLiteral("account"), QStringLiteral("Announcement and web page"), [] {
         QFile file(QStringLiteral(":/assets/htmls/announce.html"));
         file.open(QIODevice::ReadOnly);
-        const QString html = AnnounceHtmlPage::fillTemplate(
+        const QString html = AnnounceTemplate::fill(
             QString::fromUtf8(file.readAll()),
             nlohmann::ordered_json {{"announce_title", "新功能上线"},
                                     {"content", "<p>记账提醒、预算和账户统计现已更新。</p><p>感谢使用！</p>"},

@@ -1,4 +1,5 @@
 #include "features/settings/announce_html_page.h"
+#include "features/settings/announce_template.h"
 #include "features/settings/video_player_page.h"
 #include "features/settings/web_page.h"
 
@@ -65,7 +66,7 @@ TEST(AnnounceTemplate, FillsInOnePassWithCheckedValues)
     const QString html = QStringLiteral("<t>{{TITLE}}</t><h>{{TITLE}}</h><c>{{CONTENT}}</c><c2>{{CONTENT}}</c2>"
                                         "<b>{{BGCOLOR}}</b><i>{{BGIMAGE}}</i><s>{{EXTRA_JS}}</s><d>{{DATE}}</d>");
     const QDateTime now(QDate(2026, 3, 4), QTime(10, 0));
-    const QString filled = AnnounceHtmlPage::fillTemplate(
+    const QString filled = AnnounceTemplate::fill(
         html,
         Json {{"announce_title", "A <b>&</b> B"}, {"content", "<p>{{DATE}} {{TITLE}}</p>"}, {"extra_js", "alert(1)"},
               {"bg_img", "https://img.example.com/a\"b(c).png"}, {"date", "not a date"}},
@@ -86,17 +87,17 @@ TEST(AnnounceTemplate, FillsInOnePassWithCheckedValues)
                    {"#12345", nullptr}, {"red", nullptr}, {"#abcg", nullptr}, {"", nullptr}};
     for (const auto &colour : colours) {
         SCOPED_TRACE(colour.text);
-        const std::optional<QString> checked = AnnounceHtmlPage::checkedColor(QString::fromUtf8(colour.text));
+        const std::optional<QString> checked = AnnounceTemplate::checkedColor(QString::fromUtf8(colour.text));
         EXPECT_EQ(checked.has_value(), colour.checked != nullptr);
         if (checked)
             EXPECT_EQ(*checked, QString::fromUtf8(colour.checked));
     }
-    EXPECT_TRUE(AnnounceHtmlPage::fillTemplate(QStringLiteral("{{BGIMAGE}}"), Json {{"bg_img", "http://x.example/a.png"}},
+    EXPECT_TRUE(AnnounceTemplate::fill(QStringLiteral("{{BGIMAGE}}"), Json {{"bg_img", "http://x.example/a.png"}},
                                                QStringLiteral("en"), now)
                     .isEmpty());
     // A page past what the view takes is refused whole.
-    EXPECT_TRUE(AnnounceHtmlPage::fillTemplate(QStringLiteral("{{CONTENT}}"),
-                                               Json {{"content", std::string(AnnounceHtmlPage::kMaxPageBytes, 'x')}},
+    EXPECT_TRUE(AnnounceTemplate::fill(QStringLiteral("{{CONTENT}}"),
+                                               Json {{"content", std::string(AnnounceTemplate::kMaxPageBytes, 'x')}},
                                                QStringLiteral("en"), now)
                     .isEmpty());
 }
