@@ -15,6 +15,8 @@ packages=(
   # the media elements Qt Multimedia's GStreamer back end builds its players from
   # (without them, creating a QMediaPlayer crashes)
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  # gst-launch-1.0, which makes the tests' short video at test time
+  gstreamer1.0-tools
   # libraries
   qcoro-qt6-dev libsqlitecpp-dev libsqlite3-dev sqlite3 nlohmann-json3-dev libssl-dev openssl
   libquazip1-qt6-dev zlib1g-dev libxlsxwriter-dev libpoppler-qt6-dev libicu-dev

@@ -19,6 +19,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMediaPlayer>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWebEngineView>
@@ -260,6 +262,44 @@ TEST_F(WebPagesTest, AVideoThatCannotPlayToastsAndClosesAndALoadingOneClosesOnAn
     window.clickBarrier();
     window.waitUntilClear();
     EXPECT_EQ(window.top(), nullptr);
+}
+
+// A one-second VP8 video made here by GStreamer, served over HTTP: it plays,
+// loops, and Space pauses it. It runs in its own test entry ("media_tests"),
+// whose leak check unwinds whole stacks: Qt Multimedia's video window keeps
+// its backing store, which only a whole stack tells apart from a leak of ours.
+TEST_F(WebPagesTest, AServedVideoLoadsPlaysLoopedAndSpacePausesIt)
+{
+    if (qEnvironmentVariableIsEmpty("PIMO_SERVED_VIDEO_TEST"))
+        GTEST_SKIP() << "runs in the media_tests entry";
+    PlatformRegistry::instance().registerPlugin(std::make_shared<QtVideoPlayer>());
+    QTemporaryDir folder;
+    const QString path = QDir(folder.path()).filePath(QStringLiteral("intro.webm"));
+    QProcess encoder;
+    encoder.start(QStringLiteral("gst-launch-1.0"),
+                  {QStringLiteral("-q"), QStringLiteral("videotestsrc"), QStringLiteral("num-buffers=25"),
+                   QStringLiteral("!"), QStringLiteral("video/x-raw,width=160,height=120,framerate=25/1"),
+                   QStringLiteral("!"), QStringLiteral("vp8enc"), QStringLiteral("!"), QStringLiteral("webmmux"),
+                   QStringLiteral("!"), QStringLiteral("filesink"), QStringLiteral("location=") + path});
+    ASSERT_TRUE(encoder.waitForFinished(60000));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    FakeResponse video;
+    video.contentType = "video/webm";
+    video.body = file.readAll();
+    ASSERT_FALSE(video.body.isEmpty());
+    server.reply(QStringLiteral("GET"), QStringLiteral("/intro.webm"), video);
+
+    QCoro::Task<> shown = VideoPlayerPage::show(window.get(), server.baseUrl() + QStringLiteral("/intro.webm"));
+    auto *page = window.settledView<VideoPlayerPage>();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(processEventsUntil([&] { return page->isLoaded() && page->player()->isPlaying(); }, 30s));
+    EXPECT_EQ(page->player()->player()->loops(), QMediaPlayer::Infinite);
+    page->setFocus();
+    QTest::keyClick(page, Qt::Key_Space);
+    ASSERT_TRUE(processEventsUntil([&] { return !page->player()->isPlaying(); }, 10s));
+    window.pressEscape();
+    window.waitUntilClear();
 }
 
 } // namespace
