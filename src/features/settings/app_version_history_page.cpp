@@ -9,6 +9,7 @@
 #include "widgets/custom_cupertino_page_bar.h"
 #include "widgets/markdown_view.h"
 #include "widgets/zy_icon_button.h"
+#include "widgets/zy_progress_indicator.h"
 
 #include <QDateTime>
 #include <QKeyEvent>
@@ -298,12 +299,19 @@ void AppVersionHistoryPage::rebuild()
         rowLayout->addWidget(right, 82);
         listLayout_->addWidget(row);
     }
+    if (loading_) {
+        // A page is on its way: the common spinner, centred.
+        auto *spinner = new ZyProgressIndicator(QString(), list_);
+        spinner->setObjectName(QStringLiteral("VersionLoading"));
+        listLayout_->addWidget(spinner, 0, Qt::AlignHCenter);
+        listLayout_->addStretch();
+        return;
+    }
     const QString footer = footerText();
-    auto *footerLabel = historyLabel(loading_ ? translate(QStringLiteral("别急，正在努力加载中...")) : footer,
-                                     versions_.isEmpty() ? 14 : 12, QFont::Normal, historyTextColor(0.38), list_);
+    auto *footerLabel = historyLabel(footer, versions_.isEmpty() ? 14 : 12, QFont::Normal, historyTextColor(0.38), list_);
     footerLabel->setObjectName(QStringLiteral("VersionFooter"));
     footerLabel->setAlignment(Qt::AlignCenter);
-    footerLabel->setMinimumHeight(versions_.isEmpty() && !loading_ ? 160 : 16);
+    footerLabel->setMinimumHeight(versions_.isEmpty() ? 160 : 16);
     listLayout_->addWidget(footerLabel);
     listLayout_->addStretch();
 }

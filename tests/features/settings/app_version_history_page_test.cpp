@@ -3,11 +3,15 @@
 #include "support/await_task.h"
 #include "support/test_environment.h"
 #include "widgets/markdown_view.h"
+#include "widgets/zy_progress_indicator.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+
+#include <QCoro/QCoroSignal>
 
 #include <gtest/gtest.h>
 
@@ -76,6 +80,33 @@ TEST(AppVersionHistoryPage, AShortFirstPageEndsTheListAndAFullOneLoadsMoreNearTh
     ASSERT_TRUE(processEventsUntil([&] { return page.versions().size() == 23; }));
     EXPECT_EQ(server.asked, (QList<int> {1, 2}));
     EXPECT_EQ(page.footerText(), QStringLiteral("没有更多了"));
+}
+
+// While a page is on its way the list ends in the common spinner, not in a
+// footer text; the answer replaces it.
+TEST(AppVersionHistoryPage, APageOnItsWayShowsTheSpinnerInPlaceOfTheFooter)
+{
+    // The fetch waits for the gate's trigger.
+    QAction gate;
+    const QList<Version> first = historyVersions(3, 100);
+    AppVersionHistoryPage page([&](int) -> QCoro::Task<QList<Version>> {
+        co_await qCoro(&gate, &QAction::triggered);
+        co_return first;
+    });
+    page.resize(420, 600);
+    page.show();
+    ASSERT_TRUE(processEventsUntil([&] { return page.isLoading(); }));
+    drainEvents();
+    EXPECT_NE(page.findChild<ZyProgressIndicator *>(QStringLiteral("VersionLoading")), nullptr);
+    EXPECT_EQ(page.findChild<QLabel *>(QStringLiteral("VersionFooter")), nullptr);
+
+    gate.trigger();
+    ASSERT_TRUE(processEventsUntil([&] { return page.versions().size() == 3 && !page.isLoading(); }));
+    drainEvents();
+    EXPECT_EQ(page.findChild<ZyProgressIndicator *>(QStringLiteral("VersionLoading")), nullptr);
+    const QLabel *footer = page.findChild<QLabel *>(QStringLiteral("VersionFooter"));
+    ASSERT_NE(footer, nullptr);
+    EXPECT_EQ(footer->text(), QStringLiteral("没有更多了"));
 }
 
 TEST(AppVersionHistoryPage, TheCurrentEntryIsTheRunningBuildElseTheNewestOlderOne)
