@@ -27,10 +27,10 @@
 #include "widgets/dialogs/standard_dialogs.h"
 #include "widgets/dialogs/text_field_dialog.h"
 #include "widgets/dialogs/zy_dialog.h"
+#include "widgets/editor_leave.h"
 #include "widgets/my_list_tile.h"
 #include "widgets/response_layouts/adaptive_scaffold.h"
 #include "widgets/response_layouts/responsive_layout_push.h"
-#include "widgets/responsive_navigator.h"
 #include "widgets/sheet/bill_detail_sheet.h"
 #include "widgets/sheet/bill_image_choose_sheet.h"
 #include "widgets/sheet/book_choose_sheet.h"
@@ -711,6 +711,5 @@ QCoro::Task<> GoldEditPage::save()
     saving_ = false;
     if (!saved)
         co_return;
-    if (!ResponsiveNavigator::popRoute(this, true) && !closeZyDialog(this, true) && close_)
-        close_();
+    leaveSavedEditor(this, close_);
 }

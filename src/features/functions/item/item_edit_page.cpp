@@ -18,10 +18,10 @@
 #include "widgets/dialogs/full_screen_input_dialog.h"
 #include "widgets/dialogs/standard_dialogs.h"
 #include "widgets/dialogs/zy_dialog.h"
+#include "widgets/editor_leave.h"
 #include "widgets/reorder_feedback.h"
 #include "widgets/response_layouts/adaptive_scaffold.h"
 #include "widgets/response_layouts/responsive_layout_push.h"
-#include "widgets/responsive_navigator.h"
 #include "widgets/sheet/bill_photo_viewer.h"
 #include "widgets/styled_font.h"
 #include "widgets/zy_card.h"
@@ -787,15 +787,12 @@ QCoro::Task<> ItemEditPage::save()
     const bool saved = co_await controller_->onSave(this);
     if (!self || !saved)
         co_return;
-    if (!ResponsiveNavigator::popRoute(this, true) && !closeZyDialog(this, true) && close_)
-        close_();
+    leaveSavedEditor(this, close_);
 }
 
 void ItemEditPage::mousePressEvent(QMouseEvent *event)
 {
-    for (QWidget *field : {static_cast<QWidget *>(name_), static_cast<QWidget *>(remark_)})
-        if (field->hasFocus())
-            field->clearFocus();
+    clearFieldFocus({name_, remark_});
     QWidget::mousePressEvent(event);
 }
 

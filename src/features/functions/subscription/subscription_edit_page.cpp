@@ -35,6 +35,7 @@
 #include "widgets/dialogs/standard_dialogs.h"
 #include "widgets/dialogs/text_field_dialog.h"
 #include "widgets/dialogs/zy_dialog.h"
+#include "widgets/editor_leave.h"
 #include "widgets/image_loader.h"
 #include "widgets/my_list_tile.h"
 #include "widgets/number_wheel.h"
@@ -1189,15 +1190,12 @@ QCoro::Task<> SubscriptionEditPage::save()
     const bool saved = co_await controller_->onSave(this);
     if (!self || !saved)
         co_return;
-    if (!ResponsiveNavigator::popRoute(this, true) && !closeZyDialog(this, true) && close_)
-        close_();
+    leaveSavedEditor(this, close_);
 }
 
 void SubscriptionEditPage::mousePressEvent(QMouseEvent *event)
 {
-    for (QWidget *field : {static_cast<QWidget *>(name_), static_cast<QWidget *>(remark_)})
-        if (field->hasFocus())
-            field->clearFocus();
+    clearFieldFocus({name_, remark_});
     QWidget::mousePressEvent(event);
 }
 
