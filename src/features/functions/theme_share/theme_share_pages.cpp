@@ -10,6 +10,7 @@ void installThemeSharePages()
 {
     installThemeShareDetailPages();
     installThemeShareResourcePages();
+    installThemeShareViewerPages();
     installThemeShareMarketPages();
     installThemeShareTypesPages();
     installThemeShareCreatePages();

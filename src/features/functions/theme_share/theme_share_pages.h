@@ -57,6 +57,7 @@ ThemeSharePages &themeSharePages();
 void installThemeSharePages();
 void installThemeShareDetailPages();
 void installThemeShareResourcePages();
+void installThemeShareViewerPages();
 void installThemeShareMarketPages();
 void installThemeShareTypesPages();
 void installThemeShareCreatePages();
