@@ -52,33 +52,6 @@ void invoicePagesSeeded()
     (void)seeded;
 }
 
-double bareInvoiceDelivery()
-{
-    std::vector<double> times;
-    for (int run = 0; run < 5; ++run) {
-        const auto start = std::chrono::steady_clock::now();
-        auto query = dbInstance().dao<InvoiceDao>().allStream();
-        qsizetype delivered = -1;
-        QObject receiver;
-        query->listen(&receiver, [&delivered](const QList<InvoiceBean> &rows) { delivered = rows.size(); });
-        processEventsUntil([&delivered] { return delivered >= 0; });
-        times.push_back(millisecondsSince(start));
-    }
-    std::sort(times.begin(), times.end());
-    return times.at(times.size() / 2);
-}
-
-void reportInvoiceAgainstBare(benchmark::State &state, const std::vector<double> &times, double bare)
-{
-    state.counters["bare_ms"] = bare;
-    if (!times.empty()) {
-        std::vector<double> sorted = times;
-        std::sort(sorted.begin(), sorted.end());
-        state.counters["ratio"] = sorted.at(sorted.size() / 2) / std::max(bare, 0.001);
-    }
-    reportMedianAndWorst(state, times);
-}
-
 bool invoicePageOpened(InvoiceManagerPage &page)
 {
     page.resize(1280, 860);
@@ -90,7 +63,7 @@ bool invoicePageOpened(InvoiceManagerPage &page)
 void BM_InvoicePageFirstPaint(benchmark::State &state)
 {
     invoicePagesSeeded();
-    const double bare = bareInvoiceDelivery();
+    const double bare = medianBareDelivery([] { return dbInstance().dao<InvoiceDao>().allStream(); });
     std::vector<double> times;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -103,14 +76,14 @@ void BM_InvoicePageFirstPaint(benchmark::State &state)
         page.render(&frame);
         times.push_back(millisecondsSince(start));
     }
-    reportInvoiceAgainstBare(state, times, bare);
+    reportAgainstBare(state, times, bare);
 }
 BENCHMARK(BM_InvoicePageFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_InvoicePageRowSaved(benchmark::State &state)
 {
     invoicePagesSeeded();
-    const double bare = bareInvoiceDelivery();
+    const double bare = medianBareDelivery([] { return dbInstance().dao<InvoiceDao>().allStream(); });
     InvoiceManagerPage page;
     if (!invoicePageOpened(page)) {
         state.SkipWithError("the invoices never arrived");
@@ -138,7 +111,7 @@ void BM_InvoicePageRowSaved(benchmark::State &state)
         page.render(&frame);
         times.push_back(millisecondsSince(start));
     }
-    reportInvoiceAgainstBare(state, times, bare);
+    reportAgainstBare(state, times, bare);
 }
 BENCHMARK(BM_InvoicePageRowSaved)->Unit(benchmark::kMillisecond)->Iterations(3);
 

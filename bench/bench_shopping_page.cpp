@@ -47,36 +47,6 @@ void shoppingPageSeeded()
     (void)seeded;
 }
 
-// The median time of the bare watched query of the whole table, from the
-// listen to the delivered rows.
-double bareDelivery()
-{
-    std::vector<double> times;
-    for (int run = 0; run < 5; ++run) {
-        const auto start = std::chrono::steady_clock::now();
-        auto query = dbInstance().dao<ShoppingBeanDao>().allStream();
-        qsizetype delivered = -1;
-        QObject receiver;
-        query->listen(&receiver, [&delivered](const QList<ShoppingBean> &rows) { delivered = rows.size(); });
-        processEventsUntil([&delivered] { return delivered >= 0; });
-        times.push_back(millisecondsSince(start));
-    }
-    std::sort(times.begin(), times.end());
-    return times.at(times.size() / 2);
-}
-
-// The median and the worst, with the median over the bare delivery.
-void reportAgainstBare(benchmark::State &state, const std::vector<double> &times, double bare)
-{
-    state.counters["bare_ms"] = bare;
-    if (!times.empty()) {
-        std::vector<double> sorted = times;
-        std::sort(sorted.begin(), sorted.end());
-        state.counters["ratio"] = sorted.at(sorted.size() / 2) / std::max(bare, 0.001);
-    }
-    reportMedianAndWorst(state, times);
-}
-
 bool allTabShown(ShoppingManagerPage &page)
 {
     ShoppingViewer *viewer = page.currentViewer();
@@ -96,7 +66,7 @@ bool shoppingPageOpened(ShoppingManagerPage &page)
 void BM_ShoppingPageFirstPaint(benchmark::State &state)
 {
     shoppingPageSeeded();
-    const double bare = bareDelivery();
+    const double bare = medianBareDelivery([] { return dbInstance().dao<ShoppingBeanDao>().allStream(); });
     std::vector<double> times;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -116,7 +86,7 @@ BENCHMARK(BM_ShoppingPageFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(
 void BM_ShoppingPageEntrySwitched(benchmark::State &state)
 {
     shoppingPageSeeded();
-    const double bare = bareDelivery();
+    const double bare = medianBareDelivery([] { return dbInstance().dao<ShoppingBeanDao>().allStream(); });
     ShoppingManagerPage page;
     if (!shoppingPageOpened(page)) {
         state.SkipWithError("the entries never arrived");

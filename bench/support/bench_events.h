@@ -131,6 +131,37 @@ inline void reportMedianAndWorst(benchmark::State &state, std::vector<double> ti
     state.counters["resident_mib"] = residentMib().first;
 }
 
+// The median time, over five runs, from listening to a freshly made watched
+// query until it delivers its rows: the bare delivery that the page
+// benchmarks compare their pages with.
+template<class MakeQuery> double medianBareDelivery(MakeQuery makeQuery)
+{
+    std::vector<double> times;
+    for (int run = 0; run < 5; ++run) {
+        const auto start = std::chrono::steady_clock::now();
+        auto query = makeQuery();
+        bool delivered = false;
+        QObject receiver;
+        query->listen(&receiver, [&delivered](const auto &) { delivered = true; });
+        processEventsUntil([&delivered] { return delivered; });
+        times.push_back(millisecondsSince(start));
+    }
+    std::sort(times.begin(), times.end());
+    return times.at(times.size() / 2);
+}
+
+// The median and the worst, with the bare delivery and the median over it.
+inline void reportAgainstBare(benchmark::State &state, const std::vector<double> &times, double bare)
+{
+    state.counters["bare_ms"] = bare;
+    if (!times.empty()) {
+        std::vector<double> sorted = times;
+        std::sort(sorted.begin(), sorted.end());
+        state.counters["ratio"] = sorted.at(sorted.size() / 2) / std::max(bare, 0.001);
+    }
+    reportMedianAndWorst(state, times);
+}
+
 // A page shown at `size`, as a window on screen or kept off it, with a frame
 // of twice its size that `render()` draws it into.
 template<class Page> struct ShownPage
