@@ -45,8 +45,9 @@ QVariant MarkdownView::loadResource(int type, const QUrl &name)
 void MarkdownView::setMarkdownText(const QString &markdown, const QColor &textColor)
 {
     QTextDocument *doc = document();
-    doc->setMarkdown(markdown, QTextDocument::MarkdownFeatures(QTextDocument::MarkdownDialectGitHub
-                                                               | QTextDocument::MarkdownNoHTML));
+    doc->setMarkdown(
+        markdown,
+        QTextDocument::MarkdownFeatures(QTextDocument::MarkdownDialectGitHub | QTextDocument::MarkdownNoHTML));
     QTextCursor cursor(doc);
     for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
         const int level = block.blockFormat().headingLevel();
@@ -64,6 +65,9 @@ void MarkdownView::setMarkdownText(const QString &markdown, const QColor &textCo
         cursor.setPosition(block.position());
         cursor.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
         cursor.mergeCharFormat(chars);
+        // A list's bullet is drawn in the block's own character format: the
+        // same size as its text keeps the bullet on the text's line.
+        cursor.mergeBlockCharFormat(chars);
         cursor.setBlockFormat(format);
     }
 }

@@ -127,6 +127,9 @@ AppUpdateDialog::AppUpdateDialog(std::unique_ptr<DesktopAppUpdateService> servic
     inner->addSpacing(18);
     inner->addWidget(bar_);
     inner->addSpacing(12);
+    // A dialog taller than its text keeps the text under the title and the
+    // buttons at the bottom, rather than spreading the rows apart.
+    inner->addStretch(1);
     inner->addWidget(buttons_);
     scroll->setWidget(content);
     column->addWidget(scroll, 1);
@@ -285,6 +288,9 @@ void AppUpdateDialog::render()
             text->setTextFormat(Qt::PlainText);
             text->setText(lines.at(i));
             text->setWordWrap(true);
+            // Both labels start at the row's top so that the number stands on
+            // the first line's baseline, however tall the wrapped text is.
+            text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
             text->setStyleSheet(QStringLiteral("font-size: 16pt; color: %1;").arg(lineColor));
             rowLayout->addWidget(number, 0, Qt::AlignTop);
             rowLayout->addWidget(text, 1);
@@ -514,7 +520,6 @@ void AppUpdateDialog::showEvent(QShowEvent *event)
     render();
 }
 
-
 UpdateLaunchHeader::UpdateLaunchHeader(QWidget *parent)
     : QWidget(parent)
 {
@@ -726,7 +731,8 @@ QCoro::Task<> showAppUpdateDialog(QWidget *context)
         limits.maxHeight = window->height() * AppUpdateDialog::kMaxHeightShare;
     options.constraints = limits;
     QPointer<AppUpdateDialog> guarded(dialog);
-    setZyDialogDismissGuard(dialog, [guarded]() -> QCoro::Task<bool> { co_return !guarded || !guarded->isForceUpdate(); });
+    setZyDialogDismissGuard(dialog,
+                            [guarded]() -> QCoro::Task<bool> { co_return !guarded || !guarded->isForceUpdate(); });
     co_await showZyDialog(context, dialog, options);
     if (guarded)
         guarded->header()->stop();

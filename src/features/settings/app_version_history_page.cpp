@@ -12,6 +12,7 @@
 #include "widgets/zy_progress_indicator.h"
 
 #include <QDateTime>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -244,6 +245,13 @@ void AppVersionHistoryPage::rebuild()
         dateColumn->addWidget(monthDay);
         dateColumn->addWidget(year);
         dateColumn->addStretch();
+        // Every row's date column is as wide as the widest date can be, so the
+        // timeline's dots and cards stand in one line down the page.
+        QFont dayFont = monthDay->font();
+        dayFont.setPointSizeF(20 * scale);
+        const int widestDate = QFontMetrics(dayFont).horizontalAdvance(QStringLiteral("12"))
+            + QFontMetrics(monthDay->font()).horizontalAdvance(QStringLiteral(" / 30")) + 4;
+        date->setFixedWidth(widestDate);
         rowLayout->addWidget(date, 18);
 
         const QColor dot = isCurrent ? accent : isLatest ? kHistoryGreen : QColor(0x9e, 0x9e, 0x9e);
@@ -308,7 +316,8 @@ void AppVersionHistoryPage::rebuild()
         return;
     }
     const QString footer = footerText();
-    auto *footerLabel = historyLabel(footer, versions_.isEmpty() ? 14 : 12, QFont::Normal, historyTextColor(0.38), list_);
+    auto *footerLabel
+        = historyLabel(footer, versions_.isEmpty() ? 14 : 12, QFont::Normal, historyTextColor(0.38), list_);
     footerLabel->setObjectName(QStringLiteral("VersionFooter"));
     footerLabel->setAlignment(Qt::AlignCenter);
     footerLabel->setMinimumHeight(versions_.isEmpty() ? 160 : 16);
