@@ -2,8 +2,8 @@
 // PIMO_BENCH_BILLS): from launching pimo_desktop until the overview is
 // painted, every manager has started and the first balance pass has
 // published its totals; and the program's resident memory at that moment.
-// Also the first start on a file of an earlier version, which lacks the four
-// newest bill indexes and makes them during the open.
+// Also the first start on a file of an earlier version, which lacks four of
+// the bill indexes and makes them during the open.
 #include "support/bench_main.h"
 #include "support/data_generator.h"
 #include "support/db_bench_data.h"
@@ -38,14 +38,15 @@ void prepareReturningUser()
     DB::instance().close();
 }
 
-// The file as an earlier version left it: without the four newest indexes.
-void dropNewestIndexes()
+// The file as an earlier version left it: without the contact, merchant, tag
+// and member indexes. The set is named rather than "the newest four", so
+// that an index added later does not change what this start measures.
+void dropIndexesOfLaterVersions()
 {
     SqlConnection connection(DB::instance().dbPath());
-    const QList<IndexDefinition> &indexes = indexDefinitions();
-    for (qsizetype i = std::max<qsizetype>(0, indexes.size() - 4); i < indexes.size(); ++i) {
-        const QString name = indexes.at(i).createSql.section(QLatin1Char('`'), 1, 1);
-        connection.execute(QStringLiteral("DROP INDEX IF EXISTS %1").arg(quotedIdentifier(name)));
+    for (const char *name : {"index_bill_record_contact", "index_bill_record_merchantId", "index_bill_tag_rel_tagId",
+                             "index_bill_member_rel_memberId"}) {
+        connection.execute(QStringLiteral("DROP INDEX IF EXISTS %1").arg(quotedIdentifier(QString::fromLatin1(name))));
     }
 }
 
@@ -61,7 +62,7 @@ static void startUntilFirstHomeFrame(benchmark::State &state, StartKind kind)
     for (auto _ : state) {
         if (kind == StartKind::firstOpenOfAnEarlierFile) {
             state.PauseTiming();
-            dropNewestIndexes();
+            dropIndexesOfLaterVersions();
             state.ResumeTiming();
         }
         QProcess program;
