@@ -25,6 +25,8 @@ constexpr double kGapBelow = 2;
 // Room around the heart for its overshoot while it pops back in.
 constexpr double kHeartBoxFactor = 1.25;
 constexpr int kSparkCount = 7;
+// Room at the sides for the focus ring.
+constexpr double kSidePad = 3;
 
 // The burst's colours: the ring turns from deep orange to amber, the sparks
 // alternate amber and orange, as on a lit fuse.
@@ -255,7 +257,7 @@ QRectF LikeButton::heartRect() const
     const double side = std::ceil(iconSize_ * kHeartBoxFactor);
     const QSizeF text = countSize(countText());
     if (placement_ == CountPlacement::right)
-        return QRectF(0, (height() - side) / 2, side, side);
+        return QRectF(kSidePad, (height() - side) / 2, side, side);
     const double top = (height() - side - kGapBelow - text.height()) / 2;
     return QRectF((width() - side) / 2, std::max(0.0, top), side, side);
 }
@@ -274,8 +276,10 @@ QSize LikeButton::sizeHint() const
     const double side = std::ceil(iconSize_ * kHeartBoxFactor);
     const QSizeF text = countSize(countText());
     if (placement_ == CountPlacement::right)
-        return QSize(int(std::ceil(side + kGapRight + text.width())), int(std::ceil(std::max(side, text.height()))));
-    return QSize(int(std::ceil(std::max(side, text.width()))), int(std::ceil(side + kGapBelow + text.height())));
+        return QSize(int(std::ceil(2 * kSidePad + side + kGapRight + text.width())),
+                     int(std::ceil(std::max(side, text.height()))));
+    return QSize(int(std::ceil(2 * kSidePad + std::max(side, text.width()))),
+                 int(std::ceil(side + kGapBelow + text.height())));
 }
 
 void LikeButton::paintEvent(QPaintEvent *)
