@@ -18,11 +18,14 @@
 #include "core/managers/kv_manager.h"
 #include "features/settings/account/user_page_openers.h"
 #include "support/await_task.h"
+#include "support/fake_server.h"
 #include "support/manager_test_support.h"
 #include "support/manual_timer_source.h"
 #include "support/signed_in_user.h"
 #include "support/test_environment.h"
+#include "widgets/image_loader.h"
 
+#include <QPainter>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -150,6 +153,43 @@ TEST_F(ThemeDemoViewsTest, AtHalfTheScaleADemoIsTheSamePictureAtHalfTheSize)
     EXPECT_EQ(saving.cover(), std::nullopt);
     SavingDemo themedSaving(QStringLiteral("https://pics.example/s.png"), 0.5);
     EXPECT_EQ(themedSaving.cover(), std::optional<QString>(QStringLiteral("https://pics.example/s.png")));
+}
+
+TEST_F(ThemeDemoViewsTest, ACoverThatCannotBeHadShowsTheBrokenPictureMark)
+{
+    // An https address whose host answers no TLS: the load fails for good.
+    FakeServer server;
+    const QString cover
+        = server.baseUrl().replace(QStringLiteral("http://"), QStringLiteral("https://")) + QStringLiteral("/gone.png");
+    ImageLoader::instance().clear();
+    const auto painted = [](DemoBase &demo) {
+        demo.resize(360, demo.heightForWidth(360));
+        return demo.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    SavingDemo plain(std::nullopt, 1);
+    SavingDemo broken(cover, 1);
+    ASSERT_EQ(broken.cover(), std::optional<QString>(cover));
+    painted(broken);
+    const ImageSource source = AppNetworkImageProvider::source(cover, 3);
+    ASSERT_TRUE(processEventsUntil([&] { return ImageLoader::instance().state(source) == ImageLoadState::failed; }));
+    QImage mark(360, 120, QImage::Format_RGB32);
+    mark.fill(Qt::white);
+    {
+        QPainter painter(&mark);
+        ImageLoader::instance().paint(painter, QRectF(mark.rect()),
+                                      {ImageSource::Kind::asset, QStringLiteral("assets/images/picture_break.png")},
+                                      ImageFit::cover);
+    }
+    const QImage shown = painted(broken);
+    EXPECT_LT(meanDifference(shown, mark), meanDifference(painted(plain), mark) / 2)
+        << "the broken mark, not the settings background";
+
+    UserCenterDemo user(cover, 1);
+    user.resize(360, 180);
+    user.grab();
+    ASSERT_TRUE(user.head()->values().coverImage.has_value());
+    EXPECT_EQ(user.head()->values().coverImage->location, cover);
+    ImageLoader::instance().clear();
 }
 
 TEST_F(ThemeDemoViewsTest, TheUserCentreNamesTheUserOrTheProduct)
