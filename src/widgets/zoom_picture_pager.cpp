@@ -132,7 +132,8 @@ QRectF ZoomPicturePager::pictureRectIn(int index, const QRectF &page, bool curre
     fitted.scale(page.size(), Qt::KeepAspectRatio);
     fitted *= options_.initialScale * (current ? zoom_ : 1.0);
     const QPointF centre = page.center() + (current ? pan_ : QPointF());
-    return QRectF(centre.x() - fitted.width() / 2, centre.y() - fitted.height() / 2, fitted.width(), fitted.height());
+    return QRectF(centre.x() - fitted.width() / 2, centre.y() - fitted.height() / 2, fitted.width(),
+                  fitted.height());
 }
 
 QRectF ZoomPicturePager::pictureRect() const
@@ -303,8 +304,8 @@ void ZoomPicturePager::mouseMoveEvent(QMouseEvent *event)
         pan_ += step;
         clampPan();
     } else {
-        const bool pastEdge
-            = (current_ == 0 && dragOffset_ + step.x() > 0) || (current_ == count() - 1 && dragOffset_ + step.x() < 0);
+        const bool pastEdge = (current_ == 0 && dragOffset_ + step.x() > 0)
+                              || (current_ == count() - 1 && dragOffset_ + step.x() < 0);
         dragOffset_ += pastEdge ? step.x() * kPagerEdgeResistance : step.x();
     }
     update();
