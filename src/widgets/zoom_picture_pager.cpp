@@ -143,6 +143,11 @@ QRectF ZoomPicturePager::pictureRect() const
     return pictureRectIn(current_, pageRect(current_), true);
 }
 
+double ZoomPicturePager::position() const
+{
+    return position_ - dragOffset_ / std::max(1, width());
+}
+
 std::optional<int> ZoomPicturePager::loadingPercent(int index) const
 {
     if (index < 0 || index >= pictures_.size())

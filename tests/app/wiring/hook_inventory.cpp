@@ -26,6 +26,7 @@
 #include "features/functions/reimburse/reimburse_group_detail_page.h"
 #include "features/functions/share_book/share_book_edit_page.h"
 #include "features/home/cards/card_hooks.h"
+#include "features/settings/account/user_page_openers.h"
 #include "features/home/dashboard/app_home_controller.h"
 #include "features/home/dashboard/app_home_page.h"
 #include "features/home/home_shell.h"
@@ -158,6 +159,8 @@ QList<HookEntry> hookInventory()
         {QStringLiteral("BillTypeManagerHooks::viewBills"), [] { return heldType(billTypeManagerHooks().viewBills); },
          HookDefault::standIn},
         {QStringLiteral("ThemeShareHooks::openMyThemes"), [] { return heldType(themeShareHooks().openMyThemes); },
+         HookDefault::standIn},
+        {QStringLiteral("userPageOpeners().profile"), [] { return heldType(userPageOpeners().profile); },
          HookDefault::standIn},
         // The title bar's actions, as the main window gives them to each of its bars.
         {QStringLiteral("HomeTitleBarActions::onSearch"), [] { return heldType(titleBarActions().onSearch); },

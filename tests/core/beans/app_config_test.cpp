@@ -37,6 +37,7 @@ TEST(AppConfigTest, ReadsTheServerObject)
     EXPECT_EQ(config.gifNotice->names, (QStringList {QStringLiteral("[新年]"), QStringLiteral("[1]")}));
     EXPECT_EQ(config.gifNotice->id, 7);
     EXPECT_EQ(config.qqGroupNo, QStringLiteral("123"));
+    EXPECT_EQ(config.announce, std::optional<qint64>(3));
     EXPECT_EQ(config.wechatService, QStringLiteral("ws"));
     EXPECT_EQ(config.protocolDoc, QStringLiteral("pr"));
     EXPECT_EQ(config.utilHost, QStringLiteral("u"));
