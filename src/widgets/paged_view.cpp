@@ -69,8 +69,10 @@ void PagedView::place()
     for (int i = 0; i < count(); ++i) {
         QWidget *page = pages_.at(i);
         const double x = (i - current_) * double(w) + offset_;
-        // Pages far from the view stay hidden, so they cost nothing.
-        const bool near = std::abs(x) < w;
+        // Pages far from the view stay hidden, so they cost nothing; the
+        // current one shows from the start of a slide towards it, so that
+        // it is ready (and takes the focus) before it is in view.
+        const bool near = std::abs(x) < w || i == current_;
         page->setGeometry(int(std::lround(x)), 0, w, height());
         page->setVisible(near);
     }
