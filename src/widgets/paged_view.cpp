@@ -87,7 +87,7 @@ void PagedView::resizeEvent(QResizeEvent *event)
 void PagedView::wheelEvent(QWheelEvent *event)
 {
     const QPoint delta = event->pixelDelta().isNull() ? event->angleDelta() : event->pixelDelta();
-    if (std::abs(delta.x()) <= std::abs(delta.y())) {
+    if (!swipeEnabled_ || std::abs(delta.x()) <= std::abs(delta.y())) {
         QWidget::wheelEvent(event);
         return;
     }
@@ -103,7 +103,7 @@ void PagedView::wheelEvent(QWheelEvent *event)
 bool PagedView::eventFilter(QObject *watched, QEvent *event)
 {
     auto *widget = qobject_cast<QWidget *>(watched);
-    if (!widget || count() < 2 || !isVisible() || !(widget == this || isAncestorOf(widget)))
+    if (!widget || !swipeEnabled_ || count() < 2 || !isVisible() || !(widget == this || isAncestorOf(widget)))
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::Wheel: {

@@ -442,6 +442,9 @@ void ShoppingManagerPage::followSelection()
 {
     const bool shown = ShoppingSelectionOverlay::instance().isVisibleFor(this);
     fab_->setVisible(!shown);
+    // A selection belongs to the list it was made on: as the tabs refuse a
+    // tap while it shows, the pager refuses a swipe.
+    pager_->setSwipeEnabled(!shown);
     if (shown && !topBar_) {
         QPointer<ShoppingManagerPage> self(this);
         topBar_ = ShoppingSelectionChrome::topBar(this, [] {

@@ -438,10 +438,13 @@ TEST_F(ShoppingPagesTest, TheKeyboardWalksTabsAndEntriesOpensThemAndEndsASelecti
 
 namespace ShoppingPagesTests {
 
-TEST_F(ShoppingPagesTest, ATabTapSlidesToItsListAndASidewaysScrollMovesToTheNext)
+TEST_F(ShoppingPagesTest, ATabTapSlidesToItsListAndASidewaysScrollMovesToTheNextUnlessSelecting)
 {
     const qint64 a = addList(QStringLiteral("A"));
     const qint64 b = addList(QStringLiteral("B"));
+    ShoppingBean bread = entryNamed(QStringLiteral("bread"));
+    bread.cmgid = a;
+    addEntry(bread);
     auto *page = new ShoppingManagerPage(window.get());
     page->resize(420, 700);
     page->show();
@@ -472,6 +475,24 @@ TEST_F(ShoppingPagesTest, ATabTapSlidesToItsListAndASidewaysScrollMovesToTheNext
     EXPECT_EQ(KeyValueStore::instance().read(QString::fromLatin1(ShoppingController::kGroupIdKey)),
               KeyValueStore::Json(a));
     ASSERT_TRUE(processEventsUntil([&] { return page->tabs().size() == 3 && page->tabs().at(1)->isCurrent(); }));
+
+    // While a selection shows, as the tabs refuse a tap, the pager refuses a
+    // swipe; after it, swiping works again.
+    ShoppingViewer *viewer = page->currentViewer();
+    ASSERT_TRUE(processEventsUntil([&] { return viewer->cards().size() == 1; }));
+    viewer->onItemLongTap(viewer->cards().at(0), viewer->cards().at(0)->entry());
+    ASSERT_TRUE(processEventsUntil([] { return ShoppingSelectionOverlay::instance().visible.get(); }));
+    QWheelEvent onward(at, pager->mapToGlobal(at), QPoint(-200, 0), QPoint(-200, 0), Qt::NoButton, Qt::NoModifier,
+                       Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(pager, &onward);
+    EXPECT_EQ(pager->currentIndex(), 1);
+    awaitTask(ShoppingSelectionOverlay::instance().hide());
+    drainEvents();
+    QWheelEvent again(at, pager->mapToGlobal(at), QPoint(-200, 0), QPoint(-200, 0), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(pager, &again);
+    EXPECT_EQ(pager->currentIndex(), 2);
+    EXPECT_EQ(page->controller().currentGroupId.get(), b);
     delete page;
 }
 
