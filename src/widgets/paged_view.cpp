@@ -69,8 +69,10 @@ void PagedView::place()
     for (int i = 0; i < count(); ++i) {
         QWidget *page = pages_.at(i);
         const double x = (i - current_) * double(w) + offset_;
-        // Pages far from the view stay hidden, so they cost nothing.
-        const bool near = std::abs(x) < w;
+        // Pages far from the view stay hidden, so they cost nothing; the
+        // current one shows from the start of a slide towards it, so that
+        // it is ready (and takes the focus) before it is in view.
+        const bool near = std::abs(x) < w || i == current_;
         page->setGeometry(int(std::lround(x)), 0, w, height());
         page->setVisible(near);
     }
@@ -85,7 +87,7 @@ void PagedView::resizeEvent(QResizeEvent *event)
 void PagedView::wheelEvent(QWheelEvent *event)
 {
     const QPoint delta = event->pixelDelta().isNull() ? event->angleDelta() : event->pixelDelta();
-    if (std::abs(delta.x()) <= std::abs(delta.y())) {
+    if (!swipeEnabled_ || std::abs(delta.x()) <= std::abs(delta.y())) {
         QWidget::wheelEvent(event);
         return;
     }
@@ -101,7 +103,7 @@ void PagedView::wheelEvent(QWheelEvent *event)
 bool PagedView::eventFilter(QObject *watched, QEvent *event)
 {
     auto *widget = qobject_cast<QWidget *>(watched);
-    if (!widget || count() < 2 || !isVisible() || !(widget == this || isAncestorOf(widget)))
+    if (!widget || !swipeEnabled_ || count() < 2 || !isVisible() || !(widget == this || isAncestorOf(widget)))
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::Wheel: {

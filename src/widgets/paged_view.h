@@ -23,6 +23,10 @@ public:
     int count() const { return int(pages_.size()); }
     int currentIndex() const { return current_; }
     void setCurrentIndex(int index, bool animate);
+    // Off, drags and sideways scrolls leave the pages where they are (code
+    // still moves them), for a page whose own gestures must stay its own.
+    void setSwipeEnabled(bool enabled) { swipeEnabled_ = enabled; }
+    bool isSwipeEnabled() const { return swipeEnabled_; }
 
 Q_SIGNALS:
     void pageChanged(int index);
@@ -45,4 +49,5 @@ private:
     bool dragging_ = false;
     QPointF pressAt_;
     double wheelSum_ = 0;
+    bool swipeEnabled_ = true;
 };

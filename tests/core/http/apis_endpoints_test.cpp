@@ -25,7 +25,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-
 QString md5(const char *text)
 {
     return generateMD5(QString::fromUtf8(text));
@@ -299,7 +298,8 @@ TEST_F(ApisEndpointsTest, EachWrapperSendsItsPathAndParameters)
             EXPECT_EQ(request.method, QString::fromLatin1(testCase.method));
             EXPECT_EQ(request.path, QString::fromLatin1(testCase.path));
             // Key order is no part of the wire form.
-            EXPECT_EQ(nlohmann::json::parse(requestParams(request).dump()), nlohmann::json::parse(testCase.params.dump()));
+            EXPECT_EQ(nlohmann::json::parse(requestParams(request).dump()),
+                      nlohmann::json::parse(testCase.params.dump()));
             EXPECT_EQ(request.headers.contains("authorization"), testCase.auth);
         }
     }
@@ -351,7 +351,10 @@ TEST_F(ApisEndpointsTest, WrappersTurnFailuresIntoTheirNeutralResults)
     const int sent = int(server.requests().size());
     const Apis::ExchangeRateAnswer same = awaitTask(Apis::exchangerate(QStringLiteral("CNY"), QStringLiteral("CNY")));
     EXPECT_EQ(same.rate, 1.0);
+    // The usage report stays on this desktop: it answers "ok" and sends nothing.
+    EXPECT_EQ(awaitTask(Apis::usageStats()).state, QStringLiteral("ok"));
     signInForTest(0);
+    EXPECT_EQ(awaitTask(Apis::usageStats()).state, QStringLiteral("ok")) << "signed out too";
     EXPECT_FALSE(awaitTask(Apis::accountBindInfo()).hasPassword);
     EXPECT_EQ(awaitTask(Apis::subscriptionIcons(QStringLiteral("CN"))).state, QStringLiteral("need_auth"));
     EXPECT_EQ(int(server.requests().size()), sent) << "no request for any of these";

@@ -93,11 +93,6 @@ QVariantList logChoiceEntries(const QList<AssetLog> &choices, const QWidget *pla
     return entries;
 }
 
-QString logQuantityText(double value)
-{
-    return NumExtension::toStringAsFixedWithoutZero(value, 6);
-}
-
 QWidget *logPhotosView(const AssetLog &log, const QWidget *place)
 {
     const QStringList photos = log.photoUrls();

@@ -11,6 +11,7 @@
 #include "features/functions/shopping/shopping_selection_overlay.h"
 #include "features/functions/shopping/shopping_viewer.h"
 #include "widgets/app_icons.h"
+#include "widgets/paged_view.h"
 #include "widgets/pull_down_menu.h"
 #include "widgets/pull_down_menu_custom_item.h"
 #include "widgets/response_layouts/adaptive_scaffold.h"
@@ -26,7 +27,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -220,16 +220,26 @@ ShoppingManagerPage::ShoppingManagerPage(QWidget *parent)
     tipRow->addWidget(tip);
     column->addWidget(tipBox);
 
-    pager_ = new QStackedWidget;
+    pager_ = new PagedView;
     pager_->setObjectName(QStringLiteral("ShoppingPager"));
     column->addWidget(pager_, 1);
+    // A drag or a sideways scroll settles on another list: it becomes the
+    // current one, as a tap on its tab would make it.
+    connect(pager_, &PagedView::pageChanged, this, [this](int index) {
+        const QList<ShoppingGroup> &tabs = controller_->groups.get();
+        if (index >= 0 && index < tabs.size())
+            controller_->onPageChanged(tabs.at(index).group().cmgid);
+    });
 
     ZyIconButtonOptions menuOptions;
     menuOptions.key = QStringLiteral("ShoppingMenu");
-    auto *menu = new ZyIconButton(AppIcon::moreHoriz, [self] {
-        if (self)
-            self->openMenu();
-    }, menuOptions);
+    auto *menu = new ZyIconButton(
+        AppIcon::moreHoriz,
+        [self] {
+            if (self)
+                self->openMenu();
+        },
+        menuOptions);
     menu->setAccessibleName(translate(QStringLiteral("菜单")));
     menuButton_ = menu;
     auto *fab = new ZyFloatingActionButton(AppIcon::add, [self] {
@@ -260,8 +270,9 @@ ShoppingManagerPage::ShoppingManagerPage(QWidget *parent)
     controller_->pageIndex.listen(this, [this](int index) {
         if (index < 0 || index >= pager_->count())
             return;
-        pager_->setCurrentIndex(index);
-        // The pager settled: the tab's list becomes the current one.
+        pager_->setCurrentIndex(index, controller_->pageAnimated.get());
+        // The tab's list becomes the current one at once, also when the pager
+        // already shows its page.
         const QList<ShoppingGroup> &tabs = controller_->groups.get();
         if (index < tabs.size())
             controller_->onPageChanged(tabs.at(index).group().cmgid);
@@ -289,7 +300,7 @@ QList<ShoppingTab *> ShoppingManagerPage::tabs() const
 
 ShoppingViewer *ShoppingManagerPage::currentViewer() const
 {
-    return qobject_cast<ShoppingViewer *>(pager_->currentWidget());
+    return qobject_cast<ShoppingViewer *>(pager_->pages().value(pager_->currentIndex()));
 }
 
 void ShoppingManagerPage::rebuildTabs()
@@ -317,12 +328,15 @@ void ShoppingManagerPage::rebuildTabs()
     QPointer<ShoppingManagerPage> self(this);
     ZyIconButtonOptions addOptions;
     addOptions.key = QStringLiteral("ShoppingAddList");
-    auto *add = new ZyIconButton(AppIcon::add, [self] {
-        if (self) {
-            QCoro::Task<> creating = self->controller_->createShoppingGroup();
-            Q_UNUSED(creating);
-        }
-    }, addOptions);
+    auto *add = new ZyIconButton(
+        AppIcon::add,
+        [self] {
+            if (self) {
+                QCoro::Task<> creating = self->controller_->createShoppingGroup();
+                Q_UNUSED(creating);
+            }
+        },
+        addOptions);
     add->setObjectName(QStringLiteral("ShoppingAddList"));
     add->setAccessibleName(translate(QStringLiteral("创建清单")));
     addTab_ = add;
@@ -338,16 +352,13 @@ void ShoppingManagerPage::rebuildPages()
     pagesQueued_ = true;
     QTimer::singleShot(0, this, [this] {
         pagesQueued_ = false;
-        while (pager_->count() > 0) {
-            QWidget *page = pager_->widget(0);
-            pager_->removeWidget(page);
-            page->deleteLater();
-        }
+        QList<QWidget *> pages;
         for (const ShoppingGroup &group : controller_->groups.get())
-            pager_->addWidget(new ShoppingViewer(group, this, controller_->sortType.get(), controller_->viewType.get()));
+            pages.append(new ShoppingViewer(group, this, controller_->sortType.get(), controller_->viewType.get()));
+        pager_->setPages(pages);
         const int index = controller_->indexOfGroup(controller_->currentGroupId.get());
         if (index >= 0)
-            pager_->setCurrentIndex(index);
+            pager_->setCurrentIndex(index, false);
     });
 }
 
@@ -389,14 +400,14 @@ void ShoppingManagerPage::openMenu()
                                                   Q_UNUSED(opening);
                                               }
                                           }));
-        entries.append(shoppingMenuChoice(menu, translate(QStringLiteral("事项排序")), false,
-                                          QStringLiteral("ShoppingMenuOrder"), [self] {
-                                              if (self) {
-                                                  QCoro::Task<> sorting = ShoppingController::sortShoppingsOfGroup(
-                                                      self, self->controller_->currentGroupId.get());
-                                                  Q_UNUSED(sorting);
-                                              }
-                                          }));
+        entries.append(shoppingMenuChoice(
+            menu, translate(QStringLiteral("事项排序")), false, QStringLiteral("ShoppingMenuOrder"), [self] {
+                if (self) {
+                    QCoro::Task<> sorting
+                        = ShoppingController::sortShoppingsOfGroup(self, self->controller_->currentGroupId.get());
+                    Q_UNUSED(sorting);
+                }
+            }));
         entries.append(shoppingMenuHeading(translate(QStringLiteral("视图"))));
         const int view = controller.viewType.get();
         const int sort = controller.sortType.get();
@@ -431,6 +442,9 @@ void ShoppingManagerPage::followSelection()
 {
     const bool shown = ShoppingSelectionOverlay::instance().isVisibleFor(this);
     fab_->setVisible(!shown);
+    // A selection belongs to the list it was made on: as the tabs refuse a
+    // tap while it shows, the pager refuses a swipe.
+    pager_->setSwipeEnabled(!shown);
     if (shown && !topBar_) {
         QPointer<ShoppingManagerPage> self(this);
         topBar_ = ShoppingSelectionChrome::topBar(this, [] {

@@ -8,8 +8,8 @@
 #include <optional>
 
 class QHBoxLayout;
+class PagedView;
 class QScrollArea;
-class QStackedWidget;
 class ShoppingController;
 class ShoppingViewer;
 
@@ -60,7 +60,7 @@ public:
     QWidget *addTabButton() const { return addTab_; }
     QWidget *menuButton() const { return menuButton_; }
     QWidget *addButton() const { return fab_; }
-    QStackedWidget *pager() const { return pager_; }
+    PagedView *pager() const { return pager_; }
     ShoppingViewer *currentViewer() const;
     QWidget *selectionTopBar() const { return topBar_; }
     QWidget *selectionBottomBar() const { return bottomBar_; }
@@ -87,7 +87,7 @@ private:
     QWidget *addTab_ = nullptr;
     QWidget *menuButton_ = nullptr;
     QWidget *fab_ = nullptr;
-    QStackedWidget *pager_ = nullptr;
+    PagedView *pager_ = nullptr;
     QPointer<QWidget> topBar_;
     QPointer<QWidget> bottomBar_;
     bool pagesQueued_ = false;

@@ -90,11 +90,24 @@ QRect ShoppingEntryCard::checkRect() const
     return QRect(4, (height() - side) / 2, side, side);
 }
 
+QFont ShoppingEntryCard::priceFont() const
+{
+    QFont face = font();
+    face.setPixelSize(14);
+    // The amount of a linked bill is bold and underlined: a link to it.
+    if (entry_.rid) {
+        face.setWeight(QFont::DemiBold);
+        face.setUnderline(true);
+    }
+    return face;
+}
+
 QRect ShoppingEntryCard::priceRect() const
 {
     if (!priceText_)
         return {};
-    const int width = fontMetrics().horizontalAdvance(*priceText_) + 8;
+    // Measured in the font it is drawn in, so that a bold amount is not cut.
+    const int width = QFontMetrics(priceFont()).horizontalAdvance(*priceText_) + 8;
     return QRect(this->width() - 12 - width, 0, width, height());
 }
 
@@ -165,16 +178,8 @@ void ShoppingEntryCard::paintEvent(QPaintEvent *)
                          QFontMetrics(small).elidedText(detail, Qt::ElideRight, int(std::max(0.0, right - x))));
     }
     if (priceText_) {
-        QFont priceFont = font();
-        priceFont.setPixelSize(14);
-        if (entry_.rid) {
-            priceFont.setWeight(QFont::DemiBold);
-            priceFont.setUnderline(true);
-            painter.setPen(DataCenter::instance().payoutColor().value_or(QColor(0xF44336)));
-        } else {
-            painter.setPen(text);
-        }
-        painter.setFont(priceFont);
+        painter.setPen(entry_.rid ? DataCenter::instance().payoutColor().value_or(QColor(0xF44336)) : text);
+        painter.setFont(priceFont());
         painter.drawText(price, Qt::AlignVCenter | Qt::AlignRight, *priceText_);
     }
 }
@@ -278,7 +283,8 @@ ShoppingViewer::ShoppingViewer(ShoppingGroup group, QWidget *host, int sortType,
         for (ShoppingEntryCard *card : cards())
             card->update();
     };
-    ShoppingSelectionOverlay::instance().selectedIds.listen(this, [repaintCards](const QList<qint64> &) { repaintCards(); });
+    ShoppingSelectionOverlay::instance().selectedIds.listen(this,
+                                                            [repaintCards](const QList<qint64> &) { repaintCards(); });
     ShoppingSelectionOverlay::instance().visible.listen(this, [repaintCards](bool) { repaintCards(); });
     rebuild();
 }
@@ -312,8 +318,9 @@ void ShoppingViewer::rebuild()
     }
     stale_ = false;
     QWidget *focused = focusWidget();
-    const std::optional<qint64> focusedSid =
-        qobject_cast<ShoppingEntryCard *>(focused) ? static_cast<ShoppingEntryCard *>(focused)->entry().sid : std::nullopt;
+    const std::optional<qint64> focusedSid = qobject_cast<ShoppingEntryCard *>(focused)
+        ? static_cast<ShoppingEntryCard *>(focused)->entry().sid
+        : std::nullopt;
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(12, 8, 12, 80);
@@ -325,8 +332,9 @@ void ShoppingViewer::rebuild()
         auto *add = new QPushButton(translate(QStringLiteral("添加待办")));
         add->setObjectName(QStringLiteral("ShoppingViewerAdd"));
         add->setCursor(Qt::PointingHandCursor);
-        add->setStyleSheet(QStringLiteral("QPushButton { border-radius: 16px; padding: 6px 20px; background: %1; color: white; }")
-                               .arg(ZyContextExtensions::tintColor(this).name()));
+        add->setStyleSheet(
+            QStringLiteral("QPushButton { border-radius: 16px; padding: 6px 20px; background: %1; color: white; }")
+                .arg(ZyContextExtensions::tintColor(this).name()));
         connect(add, &QPushButton::clicked, this, [this] {
             ShoppingBean entry;
             entry.cmgid = group_.group().cmgid;
@@ -448,7 +456,8 @@ void ShoppingViewer::buildQuadrants(QVBoxLayout *column)
         const qint64 high = order[cell];
         QList<ShoppingBean> inCell;
         for (const ShoppingBean &entry : entries_) {
-            if (entry.high.value_or(0) == high || (high == 0 && (entry.high.value_or(0) < 0 || entry.high.value_or(0) > 3)))
+            if (entry.high.value_or(0) == high
+                || (high == 0 && (entry.high.value_or(0) < 0 || entry.high.value_or(0) > 3)))
                 inCell.append(entry);
         }
         ShoppingController::sortShoppings(inCell, 2);
@@ -464,7 +473,8 @@ void ShoppingViewer::buildQuadrants(QVBoxLayout *column)
         inner->setContentsMargins(8, 8, 8, 8);
         inner->setSpacing(4);
         auto *header = new QLabel(AppIcons::glyph(AppIcon::flag) + u' ' + translate(highDescription(high)));
-        header->setStyleSheet(QStringLiteral("color: %1; border-bottom: 1px solid %1; padding-bottom: 4px;").arg(tint.name()));
+        header->setStyleSheet(
+            QStringLiteral("color: %1; border-bottom: 1px solid %1; padding-bottom: 4px;").arg(tint.name()));
         QFont font = header->font();
         font.setFamilies({AppIcons::family(), font.family()});
         header->setFont(font);
@@ -472,7 +482,8 @@ void ShoppingViewer::buildQuadrants(QVBoxLayout *column)
         if (inCell.isEmpty()) {
             auto *none = new QLabel(translate(QStringLiteral("暂无待办事项")));
             none->setAlignment(Qt::AlignCenter);
-            none->setStyleSheet(QStringLiteral("color: %1;").arg(ZyContextExtensions::color38(this).name(QColor::HexArgb)));
+            none->setStyleSheet(
+                QStringLiteral("color: %1;").arg(ZyContextExtensions::color38(this).name(QColor::HexArgb)));
             inner->addWidget(none, 1);
         } else {
             for (const ShoppingBean &entry : inCell)

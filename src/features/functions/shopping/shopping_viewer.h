@@ -28,6 +28,7 @@ public:
     const ShoppingBean &entry() const { return entry_; }
     QRect checkRect() const;
     QRect priceRect() const;
+    QFont priceFont() const;
     std::optional<QString> priceText() const { return priceText_; }
     QSize sizeHint() const override;
 

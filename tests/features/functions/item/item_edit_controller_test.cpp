@@ -28,6 +28,8 @@
 #include "support/fake_calendar.h"
 #include "support/fake_server.h"
 #include "support/scoped_time_zone.h"
+#include "widgets/dialogs/unit_sheet.h"
+#include "widgets/dialogs/zy_dialog_route.h"
 
 #include <gtest/gtest.h>
 
@@ -136,6 +138,25 @@ TEST_F(ItemEditControllerTest, PhotosStopAtEightAndOnlyOwnFilesAreDeleted)
     }
     EXPECT_EQ(ItemPhotoGrid::tileSizeFor(300), 59);
     EXPECT_EQ(ItemPhotoGrid::tileSizeFor(1200), 80);
+    {
+        // From the keyboard: Right walks the tiles, Ctrl+Left moves the
+        // focused photo back, Delete removes it.
+        ItemPhotoGrid grid(&c);
+        const QList<ItemEditPhoto> before = c.photos.get();
+        QTest::keyClick(&grid, Qt::Key_Right);
+        QTest::keyClick(&grid, Qt::Key_Left, Qt::ControlModifier);
+        ASSERT_EQ(c.photos.get().size(), 8);
+        EXPECT_EQ(c.photos.get().at(0), before.at(1));
+        EXPECT_EQ(c.photos.get().at(1), before.at(0));
+        QTest::keyClick(&grid, Qt::Key_Delete);
+        EXPECT_EQ(c.photos.get().size(), 7);
+        EXPECT_EQ(c.photos.get().first(), before.at(0)) << "the moved photo went";
+        EXPECT_FALSE(QFile::exists(before.at(1).path));
+        // Back to eight for the steps below.
+        library->picks = {ownPicture(QStringLiteral("again.png"))};
+        awaitTask(c.onPhotoAdd(window.get()));
+        ASSERT_EQ(c.photos.get().size(), 8);
+    }
 
     // A cut-out replaces the entry and removes the old file.
     const ItemEditPhoto first = c.photos.get().first();
@@ -384,6 +405,110 @@ TEST(ItemCustomFieldHistory, CountsNamesOverRowsAndSkipsBadOnes)
                                        {QStringLiteral("尺寸"), QStringLiteral("L"), 2}}));
     EXPECT_TRUE(customFieldHistoryOf({}).isEmpty());
     EXPECT_TRUE(customFieldHistoryOf({QString(kMaxCustomFieldExtraLength + 1, QLatin1Char(' '))}).isEmpty());
+}
+
+// Closing the unit sheet without a choice keeps the unit; a chip sets it.
+TEST_F(ItemEditControllerTest, TheUnitStaysWhenTheUnitSheetIsClosedWithoutAChoice)
+{
+    AssetBean item = ItemEditController::newItem(7, std::nullopt);
+    AssetExtra values;
+    values.setUnit(QStringLiteral("盒"));
+    item.setExtraInfo(values);
+    ItemEditController &c = edit(item);
+    DialogTestWindow window {QSize(800, 700)};
+    const auto openSheet = [&]() -> UnitSheetView * {
+        ZyDialogRoute *route = window.settledTop();
+        return route ? qobject_cast<UnitSheetView *>(route->content()) : nullptr;
+    };
+    QCoro::Task<> closing = c.onUnitTap(window.get());
+    ASSERT_NE(openSheet(), nullptr);
+    window.pressEscape();
+    window.waitUntilClear();
+    awaitTask(std::move(closing));
+    EXPECT_EQ(c.extra().unit(), QStringLiteral("盒"));
+
+    QCoro::Task<> choosing = c.onUnitTap(window.get());
+    UnitSheetView *view = openSheet();
+    ASSERT_NE(view, nullptr);
+    UnitChip *bottle = nullptr;
+    for (UnitChip *chip : view->chips())
+        if (!bottle && chip->key() == QStringLiteral("瓶"))
+            bottle = chip;
+    ASSERT_NE(bottle, nullptr);
+    view->scrollArea()->ensureWidgetVisible(bottle);
+    QTest::mouseClick(bottle, Qt::LeftButton);
+    window.waitUntilClear();
+    awaitTask(std::move(choosing));
+    EXPECT_EQ(c.extra().unit(), QStringLiteral("瓶"));
+}
+
+// The sheet over stored items: chips of the names used, most used first, a
+// tap filling both fields, and only a complete pair coming back.
+TEST_F(ItemEditControllerTest, TheCustomFieldSheetOffersUsedNamesAndReturnsOnlyAFullPair)
+{
+    {
+        AssetCustomFieldSheet bare {QString(), QString()};
+        EXPECT_TRUE(bare.history().isEmpty());
+        EXPECT_EQ(bare.findChild<QWidget *>(QStringLiteral("CustomFieldChip")), nullptr) << "no history row";
+    }
+    const auto store = [](const char *extra, std::optional<qint64> del = std::nullopt) {
+        AssetBean item;
+        item.type = 4;
+        item.name = QStringLiteral("thing");
+        item.extra = QString::fromUtf8(extra);
+        item.del = del;
+        dbInstance().dao<AssetBeanDao>().insertFn(item);
+    };
+    store(R"({"custom_fields": {"颜色": "红"}})");
+    store(R"({"custom_fields": {"尺寸": "L"}})");
+    store(R"({"custom_fields": {"颜色": "蓝"}})", 1);
+    store("{broken");
+
+    DialogTestWindow window;
+    QCoro::Task<std::optional<QPair<QString, QString>>> asking
+        = AssetCustomFieldSheet::show(window.get(), QString(), QString());
+    auto *sheet = window.settledView<AssetCustomFieldSheet>();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->history(),
+              (QList<CustomFieldItem> {{QStringLiteral("颜色"), QStringLiteral("红"), 2},
+                                       {QStringLiteral("尺寸"), QStringLiteral("L"), 1}}))
+        << "archived rows count, a broken extra is skipped";
+    const QList<QWidget *> chips = sheet->findChildren<QWidget *>(QStringLiteral("CustomFieldChip"));
+    ASSERT_EQ(chips.size(), 2);
+    EXPECT_EQ(chips.first()->accessibleName(), QStringLiteral("颜色"));
+
+    // A chip replaces what was typed.
+    sheet->nameField()->setText(QStringLiteral("typed"));
+    clickCentre(chips.first());
+    EXPECT_EQ(sheet->nameField()->text(), QStringLiteral("颜色"));
+    EXPECT_EQ(sheet->valueField()->text(), QStringLiteral("红"));
+
+    // An empty value is refused with the sheet open; one space is a value.
+    sheet->valueField()->clear();
+    QTest::keyClick(sheet->valueField(), Qt::Key_Return);
+    drainEvents();
+    EXPECT_EQ(toasts.messages.last(), QStringLiteral("请输入完整的信息"));
+    ASSERT_EQ(window.settledView<AssetCustomFieldSheet>(), sheet);
+    sheet->valueField()->setText(QStringLiteral(" "));
+    QTest::keyClick(sheet->valueField(), Qt::Key_Return);
+    window.waitUntilClear();
+    EXPECT_EQ(awaitTask(std::move(asking)), (QPair<QString, QString>(QStringLiteral("颜色"), QStringLiteral(" "))));
+
+    // Opened on an attribute and confirmed unchanged, the same pair returns;
+    // dismissed, none.
+    QCoro::Task<std::optional<QPair<QString, QString>>> editing
+        = AssetCustomFieldSheet::show(window.get(), QStringLiteral("尺寸"), QStringLiteral("L"));
+    sheet = window.settledView<AssetCustomFieldSheet>();
+    ASSERT_NE(sheet, nullptr);
+    sheet->confirm();
+    window.waitUntilClear();
+    EXPECT_EQ(awaitTask(std::move(editing)), (QPair<QString, QString>(QStringLiteral("尺寸"), QStringLiteral("L"))));
+    QCoro::Task<std::optional<QPair<QString, QString>>> dismissed
+        = AssetCustomFieldSheet::show(window.get(), QString(), QString());
+    ASSERT_NE(window.settledView<AssetCustomFieldSheet>(), nullptr);
+    window.pressEscape();
+    window.waitUntilClear();
+    EXPECT_EQ(awaitTask(std::move(dismissed)), std::nullopt);
 }
 
 } // namespace

@@ -14,9 +14,11 @@
 #include "features/functions/item/item_edit_controller.h"
 #include "features/functions/item/item_edit_page.h"
 #include "widgets/response_layouts/responsive_dialog_opener.h"
+#include "widgets/zy_sliding_control.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QTest>
 
@@ -197,6 +199,14 @@ TEST_F(ItemPagesTest, TheEditorAndTheDetailPageOpenOverTheWindowAndClose)
     const QString tag = page->controllerTag();
     EXPECT_EQ(tag, QStringLiteral("item_detail_") + QString::number(*item.aid));
     EXPECT_NE(PageControllerRegistry::instance().find<ItemDetailController>(tag), nullptr);
+    // Left and Right switch the focused tabs, within their three.
+    page->tabs()->setFocus();
+    ASSERT_TRUE(page->tabs()->hasFocus());
+    for (const auto &[key, expected] :
+         {std::pair {Qt::Key_Right, 1}, {Qt::Key_Right, 2}, {Qt::Key_Right, 2}, {Qt::Key_Left, 1}}) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        EXPECT_EQ(page->controller()->tabIndex.get(), expected);
+    }
     QTest::keyClick(page, Qt::Key_Escape);
     EXPECT_TRUE(processEventsUntil([&] { return !window.get()->findChild<ItemDetailPage *>(); }));
     EXPECT_EQ(PageControllerRegistry::instance().find<ItemDetailController>(tag), nullptr);

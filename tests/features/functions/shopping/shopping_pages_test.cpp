@@ -1,13 +1,13 @@
 // The shopping screens on a seeded database: the editor's opening rules and
 // save, the quantity sheet's input rules, the template sheet's pictures
 // deleted only after the entry's save, the entries view's sections and
-// flags, and the selection hosted by the page.
+// flags, the pager sliding between lists, and the selection hosted by the
+// page.
+#include "core/db/sql_connection.h"
 #include "features/functions/shopping/shoping_quantity_sheet.h"
 #include "features/functions/shopping/shopping_bill_template_sheet.h"
 #include "features/functions/shopping/shopping_controller.h"
 #include "features/functions/shopping/shopping_edit_controller.h"
-#include "features/functions/shopping/shopping_group_controller.h"
-#include "core/db/sql_connection.h"
 #include "features/functions/shopping/shopping_edit_sheet.h"
 #include "features/functions/shopping/shopping_group_controller.h"
 #include "features/functions/shopping/shopping_group_manager_page.h"
@@ -23,6 +23,7 @@
 #include "core/managers/bill_image_mixin.h"
 #include "core/managers/common_group_manager.h"
 #include "platform/key_value_store.h"
+#include "support/bill_fixture.h"
 #include "support/dialog_test_window.h"
 #include "support/fake_responsive_dialogs.h"
 #include "support/recording_toasts.h"
@@ -31,6 +32,7 @@
 #include "widgets/dialogs/standard_dialog_views.h"
 #include "widgets/dialogs/zy_dialog_route.h"
 #include "widgets/number_input.h"
+#include "widgets/paged_view.h"
 #include "widgets/sheet/group_az_list.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +41,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStackedWidget>
+#include <QTest>
+#include <QWheelEvent>
 
 namespace ShoppingPagesTests {
 
@@ -158,9 +162,35 @@ TEST_F(ShoppingPagesTest, TheEditorSettlesTheListAndSavesTheRemarkInTheTemplate)
     EXPECT_FALSE(stored.state.has_value());
 }
 
+TEST_F(ShoppingPagesTest, AFailedSaveKeepsTheEditorOpenWithItsInput)
+{
+    dbInstance().database().execute(QStringLiteral(
+        "CREATE TEMP TRIGGER refuse_shopping BEFORE INSERT ON shopping BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    QCoro::Task<> editing = ShoppingEditSheet::show(window.get(), ShoppingBean {});
+    auto *editor = window.settledView<ShoppingEditSheet>();
+    ASSERT_NE(editor, nullptr);
+    editor->nameField()->setPlainText(QStringLiteral("coffee beans"));
+    QTest::keyClick(editor, Qt::Key_Return, Qt::ControlModifier);
+    drainEvents();
+    EXPECT_EQ(toasts.messages.last(), QStringLiteral("操作失败"));
+    ASSERT_EQ(window.settledView<ShoppingEditSheet>(), editor) << "the editor stays";
+    EXPECT_EQ(editor->nameField()->toPlainText(), QStringLiteral("coffee beans"));
+    EXPECT_TRUE(ShoppingController::entriesOfGroup(std::nullopt).isEmpty());
+
+    // Once the write goes through, the same input is saved and the sheet closes.
+    dbInstance().database().execute(QStringLiteral("DROP TRIGGER refuse_shopping"));
+    QTest::keyClick(editor, Qt::Key_Return, Qt::ControlModifier);
+    window.waitUntilClear();
+    awaitTask(std::move(editing));
+    const QList<ShoppingBean> stored = ShoppingController::entriesOfGroup(std::nullopt);
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored.first().name, QStringLiteral("coffee beans"));
+}
+
 TEST_F(ShoppingPagesTest, TheQuantitySheetKeepsOnePointAndReadsExpressions)
 {
-    EXPECT_EQ(ShopingQuantitySheet::formatEditUpdate(QStringLiteral("1.2"), QStringLiteral("1.2.3")), QStringLiteral("1.2"));
+    EXPECT_EQ(ShopingQuantitySheet::formatEditUpdate(QStringLiteral("1.2"), QStringLiteral("1.2.3")),
+              QStringLiteral("1.2"));
     EXPECT_EQ(ShopingQuantitySheet::formatEditUpdate(QStringLiteral("5"), QStringLiteral("5.")), QStringLiteral("5."));
 
     ShopingQuantitySheet sheet(entryNamed(QStringLiteral("tea")));
@@ -212,7 +242,8 @@ TEST_F(ShoppingPagesTest, APictureRemovedInTheTemplateIsDeletedOnlyOnceTheEntryI
         auto controller = std::make_unique<ShoppingEditController>(entry);
         controller->init();
         {
-            ShoppingBillTemplateSheet sheet(ShoppingRecords::templateBill(controller->entry.get()), controller->images());
+            ShoppingBillTemplateSheet sheet(ShoppingRecords::templateBill(controller->entry.get()),
+                                            controller->images());
             BillBean edited = sheet.form().formBill.get();
             edited.photos = QStringLiteral("https://img.test/1.png");
             sheet.form().formBill.replace(edited);
@@ -284,6 +315,20 @@ TEST_F(ShoppingPagesTest, TheListViewShowsItsSectionsAndKeepsTheDoneFlag)
     EXPECT_EQ(last->findChildren<ShoppingEntryCard *>().size(), 3);
     EXPECT_TRUE(labelTexts(quadrants.findChild<QWidget *>(QStringLiteral("ShoppingQuadrant3")))
                     .contains(QStringLiteral("暂无待办事项")));
+
+    // The amount of a linked bill is drawn bold: its place fits the bold
+    // text, so no digit is cut at the left.
+    BillBean bill;
+    bill.amount = 12345.67;
+    ShoppingBean linked = entryNamed(QStringLiteral("linked"), 1, 1, true);
+    linked.rid = saveBill(bill);
+    ShoppingEntryCard card(linked, false);
+    card.resize(360, 60);
+    ASSERT_TRUE(card.priceText().has_value());
+    QFont bold = card.font();
+    bold.setPixelSize(14);
+    bold.setWeight(QFont::DemiBold);
+    EXPECT_GE(card.priceRect().width(), QFontMetrics(bold).horizontalAdvance(*card.priceText()));
 }
 
 TEST_F(ShoppingPagesTest, TheSelectionOnThePageTogglesEntriesAndFinishingEndsIt)
@@ -318,9 +363,8 @@ TEST_F(ShoppingPagesTest, TheSelectionOnThePageTogglesEntriesAndFinishingEndsIt)
     EXPECT_FALSE(ShoppingController::entriesOf({b}).value(0).state.has_value());
 
     // "完成" ends the selection even when the question is then cancelled.
-    ShoppingController::setBillEditorOpener([](QWidget *, BillBean) -> QCoro::Task<std::optional<BillBean>> {
-        co_return std::nullopt;
-    });
+    ShoppingController::setBillEditorOpener(
+        [](QWidget *, BillBean) -> QCoro::Task<std::optional<BillBean>> { co_return std::nullopt; });
     QWidget *finish = page->selectionBottomBar()->findChild<QWidget *>(QStringLiteral("ShoppingSelectionFinish"));
     ASSERT_NE(finish, nullptr);
     clickCentre(finish);
@@ -358,7 +402,8 @@ TEST_F(ShoppingPagesTest, TheKeyboardWalksTabsAndEntriesOpensThemAndEndsASelecti
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     drainEvents();
     EXPECT_EQ(page->controller().currentGroupId.get(), list);
-    EXPECT_EQ(KeyValueStore::instance().read(QString::fromLatin1(ShoppingController::kGroupIdKey)), KeyValueStore::Json(list));
+    EXPECT_EQ(KeyValueStore::instance().read(QString::fromLatin1(ShoppingController::kGroupIdKey)),
+              KeyValueStore::Json(list));
 
     ShoppingViewer *viewer = page->currentViewer();
     ASSERT_NE(viewer, nullptr);
@@ -393,6 +438,64 @@ TEST_F(ShoppingPagesTest, TheKeyboardWalksTabsAndEntriesOpensThemAndEndsASelecti
 
 namespace ShoppingPagesTests {
 
+TEST_F(ShoppingPagesTest, ATabTapSlidesToItsListAndASidewaysScrollMovesToTheNextUnlessSelecting)
+{
+    const qint64 a = addList(QStringLiteral("A"));
+    const qint64 b = addList(QStringLiteral("B"));
+    ShoppingBean bread = entryNamed(QStringLiteral("bread"));
+    bread.cmgid = a;
+    addEntry(bread);
+    auto *page = new ShoppingManagerPage(window.get());
+    page->resize(420, 700);
+    page->show();
+    drainEvents();
+    ASSERT_EQ(page->tabs().size(), 3) << "全部, A, B";
+    PagedView *pager = page->pager();
+    ASSERT_EQ(pager->count(), 3);
+
+    // A tap slides: just after it the new page is still on its way in.
+    QTest::mouseClick(page->tabs().at(2), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pager->currentIndex(), 2);
+    EXPECT_EQ(page->controller().currentGroupId.get(), b);
+    QWidget *shown = pager->pages().at(2);
+    EXPECT_GT(shown->x(), 0) << "sliding in from the right";
+    ASSERT_TRUE(
+        processEventsUntil([&] { return shown->x() == 0; }, std::chrono::milliseconds(PagedView::kSlideMs * 10)));
+    EXPECT_FALSE(pager->pages().at(0)->isVisible()) << "pages far from the view stay hidden";
+
+    // A two-finger sideways scroll settles on the neighbour, which becomes
+    // the current list and is stored.
+    const QPoint at = pager->rect().center();
+    QWheelEvent wheel(at, pager->mapToGlobal(at), QPoint(200, 0), QPoint(200, 0), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(pager, &wheel);
+    EXPECT_EQ(pager->currentIndex(), 1);
+    EXPECT_EQ(page->controller().currentGroupId.get(), a);
+    EXPECT_EQ(KeyValueStore::instance().read(QString::fromLatin1(ShoppingController::kGroupIdKey)),
+              KeyValueStore::Json(a));
+    ASSERT_TRUE(processEventsUntil([&] { return page->tabs().size() == 3 && page->tabs().at(1)->isCurrent(); }));
+
+    // While a selection shows, as the tabs refuse a tap, the pager refuses a
+    // swipe; after it, swiping works again.
+    ShoppingViewer *viewer = page->currentViewer();
+    ASSERT_TRUE(processEventsUntil([&] { return viewer->cards().size() == 1; }));
+    viewer->onItemLongTap(viewer->cards().at(0), viewer->cards().at(0)->entry());
+    ASSERT_TRUE(processEventsUntil([] { return ShoppingSelectionOverlay::instance().visible.get(); }));
+    QWheelEvent onward(at, pager->mapToGlobal(at), QPoint(-200, 0), QPoint(-200, 0), Qt::NoButton, Qt::NoModifier,
+                       Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(pager, &onward);
+    EXPECT_EQ(pager->currentIndex(), 1);
+    awaitTask(ShoppingSelectionOverlay::instance().hide());
+    drainEvents();
+    QWheelEvent again(at, pager->mapToGlobal(at), QPoint(-200, 0), QPoint(-200, 0), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(pager, &again);
+    EXPECT_EQ(pager->currentIndex(), 2);
+    EXPECT_EQ(page->controller().currentGroupId.get(), b);
+    delete page;
+}
+
 TEST_F(ShoppingPagesTest, TheDetailPageFollowsItsListAndKeepsItsChoicesInMemory)
 {
     const qint64 list = addList(QStringLiteral("Old"), true);
@@ -407,7 +510,8 @@ TEST_F(ShoppingPagesTest, TheDetailPageFollowsItsListAndKeepsItsChoicesInMemory)
     EXPECT_EQ(page->controller().viewType.get(), 2) << "starts from the stored choice";
     page->controller().viewType.set(1);
     EXPECT_EQ(KeyValueStore::instance().read(QString::fromLatin1(ShoppingController::kViewTypeKey)),
-              KeyValueStore::Json(2)) << "not written back";
+              KeyValueStore::Json(2))
+        << "not written back";
 
     CommonGroupBean renamed = *CommonGroupManager::instance().groupOf(list);
     renamed.name = QStringLiteral("New");
