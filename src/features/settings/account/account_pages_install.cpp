@@ -5,6 +5,8 @@
 #include "features/home/home_shell_checks.h"
 #include "features/settings/account/forget_password_page.h"
 #include "features/settings/account/init_password_dialog.h"
+#include "features/settings/account/user_page_openers.h"
+#include "features/settings/account/user_profile_page.h"
 
 namespace {
 
@@ -23,4 +25,6 @@ void installAccountPages()
     authPageOpeners().forgetPassword = [] { return new ForgetPasswordPage; };
     homeShellCheckServices().needsPassword = []() -> QCoro::Task<bool> { co_return cachedBindingsLackPassword(); };
     homeShellCheckServices().showInitPasswordDialog = []() -> QCoro::Task<> { co_await InitPasswordDialog::show(); };
+    // The same account page the title bar's user card opens.
+    userPageOpeners().profile = [](QWidget *context) { return UserProfilePage::showDialog(context); };
 }

@@ -10,9 +10,12 @@
 #include "features/auth/login/login_parts.h"
 #include "features/auth/login/name_init_page.h"
 #include "features/settings/account/account_pages_install.h"
-#include "support/fake_image_store.h"
+#include "features/settings/account/user_page_openers.h"
+#include "features/settings/account/user_profile_page.h"
+#include "support/await_task.h"
 #include "support/dialog_test_window.h"
 #include "support/fake_account_service.h"
+#include "support/fake_image_store.h"
 #include "support/manual_timer_source.h"
 #include "support/profile_server.h"
 #include "support/recording_toasts.h"
@@ -105,7 +108,8 @@ TEST_F(AccountDialogsTest, BindingAMobileNumberWaitsForTheCodeAndCompletesTrueOn
     // The code went to the first number: the second is refused, the dialog stays.
     typeIntoAccountField(dialog->codeField(), QString::fromLatin1(FakeAccountService::kCode));
     clickCentre(dialog->confirmButton());
-    ASSERT_TRUE(processEventsUntil([&] { return toasts.messages.value(toasts.messages.size() - 1) == QStringLiteral("验证码错误"); }));
+    ASSERT_TRUE(processEventsUntil(
+        [&] { return toasts.messages.value(toasts.messages.size() - 1) == QStringLiteral("验证码错误"); }));
     EXPECT_EQ(window.top()->content(), dialog);
     EXPECT_FALSE(*result);
 
@@ -175,7 +179,8 @@ TEST_F(AccountDialogsTest, ChangingThePasswordChecksLengthTrimmedAndConfirmation
     typeIntoAccountField(page->passwordField(), QStringLiteral(" 123456"));
     typeIntoAccountField(page->confirmField(), QStringLiteral(" 123456"));
     clickCentre(page->confirmButton());
-    ASSERT_TRUE(processEventsUntil([&] { return toasts.messages.value(toasts.messages.size() - 1) == QStringLiteral("密码修改成功"); }));
+    ASSERT_TRUE(processEventsUntil(
+        [&] { return toasts.messages.value(toasts.messages.size() - 1) == QStringLiteral("密码修改成功"); }));
     EXPECT_EQ(accountBodiesTo(profile.server, QStringLiteral("/users/account_reset_password")).first(),
               (nlohmann::ordered_json {{"old_password", digest("old-secret")}, {"new_password", digest("123456")}}));
     EXPECT_EQ(accounts.account.passwordDigest, FakeAccountService::digestOf(QStringLiteral("123456")));
@@ -210,7 +215,8 @@ TEST_F(AccountDialogsTest, PasswordRetrievalRemembersHowTheCodeWentAndSendsTheDi
 
     // No code asked for on this page: the type goes empty and the server refuses.
     clickCentre(page->confirmButton());
-    ASSERT_TRUE(processEventsUntil([&] { return toasts.messages.value(toasts.messages.size() - 1) == QStringLiteral("验证码错误"); }));
+    ASSERT_TRUE(processEventsUntil(
+        [&] { return toasts.messages.value(toasts.messages.size() - 1) == QStringLiteral("验证码错误"); }));
     EXPECT_EQ(accountBodiesTo(profile.server, QStringLiteral("/users/account_forget_password")).first()["type"], "");
 
     clickCentre(page->codeButton());
@@ -269,7 +275,8 @@ TEST_F(AccountDialogsTest, UserNameChecksOnlyNewTextsAndReturnsTheBindings)
     typeIntoAccountField(page->confirmField(), QStringLiteral("123456"));
     // A taken name is sent all the same: the server decides.
     clickCentre(page->confirmButton());
-    ASSERT_TRUE(processEventsUntil([&] { return toasts.messages.value(toasts.messages.size() - 1) == QStringLiteral("用户名已存在"); }));
+    ASSERT_TRUE(processEventsUntil(
+        [&] { return toasts.messages.value(toasts.messages.size() - 1) == QStringLiteral("用户名已存在"); }));
 
     typeIntoAccountField(page->nameField(), QStringLiteral("free"));
     QTest::keyClick(page->nameField()->editor(), Qt::Key_Return);
@@ -312,6 +319,19 @@ TEST_F(AccountDialogsTest, TheLoginLinkOpensTheRetrievalDialog)
     ASSERT_NE(page, nullptr);
     window.pressEscape();
     window.waitUntilClear();
+}
+
+TEST_F(AccountDialogsTest, TheUserPagesOpenerShowsTheAccountPage)
+{
+    // The theme previews' user head reaches the account page through this.
+    installAccountPages();
+    ASSERT_TRUE(userPageOpeners().profile);
+    QCoro::Task<> opening = userPageOpeners().profile(window.get());
+    auto *page = window.settledView<UserProfilePage>();
+    ASSERT_NE(page, nullptr);
+    window.pressEscape();
+    window.waitUntilClear();
+    awaitTask(std::move(opening));
 }
 
 // The new account's page: the nickname is always stored, an outside avatar
