@@ -32,6 +32,8 @@ namespace {
 constexpr int kStockLogs = 2000;
 constexpr int kLinkedLogs = 1000;
 constexpr int kUses = 2000;
+// The rows the page builds before it shows; the rest follow as it scrolls.
+constexpr qsizetype kFirstRows = 40;
 
 AssetBean seededItem()
 {
@@ -89,7 +91,8 @@ void BM_ItemDetailFirstPaint(benchmark::State &state)
         auto page = std::make_unique<ItemDetailPage>(item, true, std::function<void()> {});
         page->resize(420, 900);
         page->QWidget::show();
-        if (!processEventsUntil([&] { return page->tabRows().size() == kStockLogs + 1; })) {
+        // The first screen of rows; the rest are built as the list scrolls.
+        if (!processEventsUntil([&] { return page->tabRows().size() >= kFirstRows; })) {
             state.SkipWithError("the log list did not show");
             break;
         }
@@ -111,14 +114,14 @@ void BM_ItemDetailLogSaved(benchmark::State &state)
     auto page = std::make_unique<ItemDetailPage>(item, true, std::function<void()> {});
     page->resize(420, 900);
     page->QWidget::show();
-    if (!processEventsUntil([&] { return page->tabRows().size() >= kStockLogs + 1; })) {
+    if (!processEventsUntil([&] { return page->tabRows().size() >= kFirstRows; })) {
         state.SkipWithError("the log list did not show");
         return;
     }
     std::vector<double> times;
     int saved = 0;
     for (auto _ : state) {
-        const qsizetype before = page->tabRows().size();
+        const QStringList before = page->tabRows();
         const auto start = std::chrono::steady_clock::now();
         AssetLog log;
         log.aid = *item.aid;
@@ -130,7 +133,8 @@ void BM_ItemDetailLogSaved(benchmark::State &state)
         auto done = std::make_shared<bool>(false);
         QCoro::Task<> saving = saveLog(&editor, done);
         Q_UNUSED(saving);
-        if (!processEventsUntil([&] { return *done && page->tabRows().size() == before + 1; })) {
+        // The new log is the newest: the rows shown change once it is in.
+        if (!processEventsUntil([&] { return *done && page->tabRows() != before; })) {
             state.SkipWithError("the saved log did not show");
             break;
         }

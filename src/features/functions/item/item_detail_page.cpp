@@ -7,9 +7,9 @@
 #include "common/file_logger.h"
 #include "common/num_extension.h"
 #include "common/translation_service.h"
+#include "core/db/app_database.h"
 #include "core/db/beans/asset_extra.h"
 #include "core/db/beans/bill_bean.h"
-#include "core/db/app_database.h"
 #include "core/db/db.h"
 #include "core/db/sql_connection.h"
 #include "core/db/watched_query.h"
@@ -42,6 +42,8 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include <nlohmann/json.hpp>
 
@@ -239,7 +241,12 @@ ItemDetailPage::ItemDetailPage(AssetBean item, bool inDialog, std::function<void
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     QScrollArea *scroll = ItemFormRows::scroll(body);
+    scroll_ = scroll;
     outer->addWidget(new AdaptiveScaffold(scroll, scaffold));
+    // An item may hold thousands of logs: rows are built a screenful at a
+    // time as the list comes near its end.
+    connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { appendRowsIfNearTheEnd(); });
+    connect(scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { appendRowsIfNearTheEnd(); });
 
     // The tab bar stays at the top once it would scroll away: a second bar
     // over the list, showing and switching the same tab.
@@ -684,6 +691,35 @@ void ItemDetailPage::scheduleRebuild()
     });
 }
 
+void ItemDetailPage::appendRows()
+{
+    // Enough rows for a tall window; more follow as the list scrolls.
+    constexpr qsizetype kRowsAtATime = 40;
+    const qsizetype count = std::min(kRowsAtATime, unbuiltRows_.size());
+    for (qsizetype i = 0; i < count; ++i) {
+        const AssetLog &log = unbuiltRows_.at(i);
+        tabRows_->addWidget(unbuiltAreStockLogs_ ? logRow(log) : useRow(log));
+    }
+    unbuiltRows_.remove(0, count);
+    if (unbuiltAreStockLogs_)
+        watchLinkedBills();
+}
+
+void ItemDetailPage::appendRowsIfNearTheEnd()
+{
+    if (unbuiltRows_.isEmpty() || appendPending_ || !scroll_)
+        return;
+    // Within a screen of the end; the layout settles before the next look.
+    const QScrollBar *bar = scroll_->verticalScrollBar();
+    if (bar->maximum() - bar->value() > std::max(600, scroll_->viewport()->height()))
+        return;
+    appendPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        appendPending_ = false;
+        appendRows();
+    });
+}
+
 void ItemDetailPage::rebuildTab()
 {
     billLinks_.clear();
@@ -692,10 +728,11 @@ void ItemDetailPage::rebuildTab()
     const int index = controller_->tabIndex.get();
     tabs_->setValue(index);
     add_->setVisible(index != 2);
+    unbuiltRows_.clear();
     if (index == 0) {
-        for (const AssetLog &log : controller_->assetLogs())
-            tabRows_->addWidget(logRow(log));
-        watchLinkedBills();
+        unbuiltRows_ = controller_->assetLogs();
+        unbuiltAreStockLogs_ = true;
+        appendRows();
         return;
     }
     if (index == 1) {
@@ -712,8 +749,9 @@ void ItemDetailPage::rebuildTab()
             rowTexts_ << empty.title;
             return;
         }
-        for (const AssetLog &log : uses)
-            tabRows_->addWidget(useRow(log));
+        unbuiltRows_ = uses;
+        unbuiltAreStockLogs_ = false;
+        appendRows();
         return;
     }
     const QList<QVariantMap> facts = controller_->otherInfo();

@@ -61,6 +61,10 @@ private:
     void run(std::function<QCoro::Task<>(ItemDetailController *, QWidget *)> step);
     QWidget *logRow(const AssetLog &log);
     QWidget *useRow(const AssetLog &log);
+    // Builds the next rows of the shown tab's list; the rest wait until the
+    // list is scrolled near its end.
+    void appendRows();
+    void appendRowsIfNearTheEnd();
 
     QString tag_;
     ItemDetailController *controller_ = nullptr;
@@ -78,4 +82,10 @@ private:
     QHash<qint64, QPointer<QWidget>> billLinks_;
     std::unique_ptr<WatchedQuery<QSet<qint64>>> linkedBills_;
     bool rebuildPending_ = false;
+    QScrollArea *scroll_ = nullptr;
+    // The shown tab's rows not built yet, and whether they are stock logs
+    // (else use records).
+    QList<AssetLog> unbuiltRows_;
+    bool unbuiltAreStockLogs_ = true;
+    bool appendPending_ = false;
 };

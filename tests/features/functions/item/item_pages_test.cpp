@@ -8,6 +8,7 @@
 #include "core/db/app_database.h"
 #include "core/db/beans/asset_extra.h"
 #include "core/db/daos/asset_bean_dao.h"
+#include "core/db/daos/asset_log_dao.h"
 #include "core/db/db.h"
 #include "features/functions/item/item_database_test.h"
 #include "features/functions/item/item_detail_controller.h"
@@ -20,6 +21,8 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 namespace {
@@ -211,6 +214,48 @@ TEST_F(ItemPagesTest, TheEditorAndTheDetailPageOpenOverTheWindowAndClose)
     EXPECT_TRUE(processEventsUntil([&] { return !window.get()->findChild<ItemDetailPage *>(); }));
     EXPECT_EQ(PageControllerRegistry::instance().find<ItemDetailController>(tag), nullptr);
     setResponsiveDialogOpener({});
+}
+
+// An item with many logs: the first rows at once, the rest as the list is
+// scrolled to its end, each row once and newest first.
+TEST_F(ItemPagesTest, ALongLogListBuildsItsRowsAsItScrolls)
+{
+    const AssetBean item = stored([](AssetBean &) {});
+    const AssetLogDao &logs = dbInstance().dao<AssetLogDao>();
+    for (int i = 0; i < 150; ++i) {
+        AssetLog log;
+        log.aid = *item.aid;
+        log.type = 1;
+        log.reason = QStringLiteral("买入");
+        log.remark = QStringLiteral("第%1次").arg(i);
+        log.quantity = 1.0;
+        log.date = kPageNow.addDays(-1).addSecs(60LL * i);
+        logs.insertFn(log);
+    }
+    DialogTestWindow window;
+    ItemDetailPage page(item, true, {}, window.get());
+    page.resize(420, 700);
+    page.QWidget::show();
+    drainEvents();
+    const qsizetype first = page.tabRows().size();
+    EXPECT_GE(first, 10);
+    EXPECT_LT(first, 151) << "not every row is built before the page shows";
+    EXPECT_TRUE(page.tabRows().first().contains(QStringLiteral("第149次")));
+    auto *scroll = page.findChild<QScrollArea *>();
+    ASSERT_NE(scroll, nullptr);
+    for (int round = 0; round < 100 && page.tabRows().size() < 151; ++round) {
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        drainEvents();
+    }
+    const QStringList rows = page.tabRows();
+    ASSERT_EQ(rows.size(), 151) << "every log and the creation entry";
+    EXPECT_TRUE(rows.last().startsWith(QStringLiteral("创建")));
+    EXPECT_EQ(rows.filter(QStringLiteral("第0次")).size(), 1);
+    // Another tab and back starts from the first rows again.
+    page.setTab(1);
+    page.setTab(0);
+    drainEvents();
+    EXPECT_LT(page.tabRows().size(), 151);
 }
 
 } // namespace
