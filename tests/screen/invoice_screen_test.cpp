@@ -1,7 +1,8 @@
 // The invoice pages as a real X server shows them inside the main window,
 // light and dark: the list with a selection, the archived invoices, the
-// detail sheet, the editor new and stored, and the recognition dialog. What
-// the screen holds where a page lies must be what the page paints; each
+// detail sheet as a dialog and as a page, the editor new and stored, and the
+// recognition dialog. What the screen holds where a page lies must be what
+// the page paints; each
 // picture is kept under build/tests/screen for a person to look at.
 #include "screen/appearance_screen_test.h"
 
@@ -32,6 +33,7 @@
 #include <QFont>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -122,6 +124,22 @@ TEST_P(InvoiceScreenTest, EveryInvoiceScreenShowsWhatItPaints)
     ASSERT_NE(sheet, nullptr);
     expectPageShown(sheet, QStringLiteral("invoice-detail"));
     closeWithEscape(sheet);
+
+    // The same sheet pushed as a page beside the list (the closed dialog's
+    // sheet may still be fading out: the page is the one of the other row).
+    QCoro::Task<> paged = InvoiceDetailSheet::open(list, invoices_[1]);
+    QPointer<InvoiceDetailSheet> page;
+    ASSERT_TRUE(processEventsUntil([&] {
+        for (InvoiceDetailSheet *shown : app->findChildren<InvoiceDetailSheet *>()) {
+            if (shown->isVisible() && shown->invoice().invId == invoices_[1].invId)
+                page = shown;
+        }
+        return !page.isNull();
+    }));
+    drainEvents();
+    ASSERT_FALSE(page.isNull());
+    expectPageShown(page, QStringLiteral("invoice-detail-page"));
+    closeWithEscape(page);
 
     InvoiceBean fresh;
     fresh.invoiceTime = QDateTime(QDate(2025, 3, 9), QTime(9, 0));
