@@ -48,6 +48,7 @@ targets+=(fuzz_update_texts)
 targets+=(fuzz_announce_template)
 targets+=(fuzz_photo_list)
 targets+=(fuzz_theme_bundle)
+targets+=(fuzz_heic_image)
 if [ ${#selected[@]} -gt 0 ]; then
   targets=("${selected[@]}")
 fi

@@ -21,6 +21,8 @@ packages=(
   qcoro-qt6-dev libsqlitecpp-dev libsqlite3-dev sqlite3 nlohmann-json3-dev libssl-dev openssl
   libquazip1-qt6-dev zlib1g-dev libxlsxwriter-dev libpoppler-qt6-dev libicu-dev
   libmuparser-dev librlottie-dev libsodium-dev
+  # HEIF pictures; heif-enc and heif-convert make and check the tests' pictures
+  libheif-dev libheif-examples
   # recognised-text rules (regular expressions) and text recognition of pictures
   libpcre2-dev libtesseract-dev tesseract-ocr-chi-sim tesseract-ocr-eng
   # the credential store: QtKeychain for the Secret Service, and a keyring

@@ -9,6 +9,7 @@
 
 #include "common/errors.h"
 #include "common/file_logger.h"
+#include "common/heic_image.h"
 #include "common/image_fit.h"
 #include "common/image_outline.h"
 #include "common/own_image_files.h"
@@ -47,10 +48,23 @@ QByteArray encode(const QImage &image, const char *format, int quality)
     return bytes;
 }
 
+// Qt's own readers, then HEIF pictures (phone cameras' default), which Qt
+// cannot read.
+bool loadPicture(QImage &image, const QByteArray &bytes)
+{
+    if (image.loadFromData(bytes))
+        return true;
+    std::optional<QImage> heif = HeicImage::decode(bytes);
+    if (!heif)
+        return false;
+    image = std::move(*heif);
+    return true;
+}
+
 std::optional<QByteArray> compressBytesInProcess(const QByteArray &bytes, int maxWidth, int maxHeight, int quality)
 {
     QImage image;
-    if (!image.loadFromData(bytes))
+    if (!loadPicture(image, bytes))
         return std::nullopt;
     try {
         const QImage fitted = fitImageWithin(image, maxWidth, maxHeight);
@@ -136,7 +150,7 @@ QByteArray FileUtil::compressMemoryImage(const QByteArray &bytes)
     if (bytes.isEmpty())
         return bytes;
     QImage image;
-    if (!image.loadFromData(bytes))
+    if (!loadPicture(image, bytes))
         return bytes;
     const std::optional<QByteArray> result
         = compressBytesInProcess(bytes, image.width(), image.height(), kMemoryQuality);

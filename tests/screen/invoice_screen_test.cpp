@@ -1,7 +1,9 @@
 // The invoice pages as a real X server shows them inside the main window,
 // light and dark: the list with a selection, the archived invoices, the
-// detail sheet, the editor new and stored, and the recognition dialog. What
-// the screen holds where a page lies must be what the page paints; each
+// detail sheet as a dialog and as a page, the editor new and stored, the
+// recognition dialog empty, waiting for the mode, failed and with its
+// result, and the bill editor's invoice panel on both tabs. What the screen
+// holds where a page lies must be what the page paints; each
 // picture is kept under build/tests/screen for a person to look at.
 #include "screen/appearance_screen_test.h"
 
@@ -16,22 +18,25 @@
 #include "features/functions/invoice/invoice_edit_page.h"
 #include "features/functions/invoice/invoice_file_ocr_dialog.h"
 #include "features/functions/invoice/invoice_hide_page.h"
+#include "features/functions/invoice/invoice_link_sheet.h"
 #include "features/functions/invoice/invoice_manager_page.h"
 #include "features/home/home_shell_controller.h"
 #include "features/home/more/overview_more.h"
 #include "support/await_task.h"
 #include "support/fake_server.h"
+#include "support/main_window_test.h"
 #include "support/scoped_static_site.h"
 #include "support/signed_in_user.h"
-#include "support/main_window_test.h"
 #include "support/test_environment.h"
 #include "widgets/aside_scroll_area_item.h"
+#include "widgets/dialogs/zy_dialog.h"
 
 #include <gtest/gtest.h>
 
 #include <QFont>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -123,6 +128,22 @@ TEST_P(InvoiceScreenTest, EveryInvoiceScreenShowsWhatItPaints)
     expectPageShown(sheet, QStringLiteral("invoice-detail"));
     closeWithEscape(sheet);
 
+    // The same sheet pushed as a page beside the list (the closed dialog's
+    // sheet may still be fading out: the page is the one of the other row).
+    QCoro::Task<> paged = InvoiceDetailSheet::open(list, invoices_[1]);
+    QPointer<InvoiceDetailSheet> page;
+    ASSERT_TRUE(processEventsUntil([&] {
+        for (InvoiceDetailSheet *shown : app->findChildren<InvoiceDetailSheet *>()) {
+            if (shown->isVisible() && shown->invoice().invId == invoices_[1].invId)
+                page = shown;
+        }
+        return !page.isNull();
+    }));
+    drainEvents();
+    ASSERT_FALSE(page.isNull());
+    expectPageShown(page, QStringLiteral("invoice-detail-page"));
+    closeWithEscape(page);
+
     InvoiceBean fresh;
     fresh.invoiceTime = QDateTime(QDate(2025, 3, 9), QTime(9, 0));
     QCoro::Task<std::optional<QVariant>> creating = InvoiceEditPage::show(list, fresh);
@@ -172,6 +193,52 @@ TEST_P(InvoiceScreenTest, EveryInvoiceScreenShowsWhatItPaints)
     drainEvents();
     expectPageShown(result, QStringLiteral("invoice-recognition-result"));
     closeWithEscape(result);
+
+    // The same PDF opened from outside: the mode card waits for the choice.
+    inputs.pdfExternalImport = true;
+    QCoro::Task<std::optional<InvoiceOcrSheetResult>> importing = InvoiceFileOcrDialog::show(list, inputs);
+    QPointer<InvoiceFileOcrDialog> mode;
+    ASSERT_TRUE(processEventsUntil([&] {
+        for (InvoiceFileOcrDialog *shown : app->findChildren<InvoiceFileOcrDialog *>()) {
+            if (shown->isVisible() && shown->shownCard() == QStringLiteral("mode") && !shown->isCheckingBillText())
+                mode = shown;
+        }
+        return !mode.isNull();
+    }));
+    expectPageShown(mode, QStringLiteral("invoice-recognition-mode"));
+    closeWithEscape(mode);
+
+    // A failed run: the failure box with retrying.
+    util.reply(QStringLiteral("POST"), QStringLiteral("/ai/ocr_invoice/"), FakeResponse {500, "down", "text/plain"});
+    inputs.pdfExternalImport = false;
+    QCoro::Task<std::optional<InvoiceOcrSheetResult>> failing = InvoiceFileOcrDialog::show(list, inputs);
+    QPointer<InvoiceFileOcrDialog> failed;
+    ASSERT_TRUE(processEventsUntil([&] {
+        for (InvoiceFileOcrDialog *shown : app->findChildren<InvoiceFileOcrDialog *>()) {
+            if (shown->isVisible() && shown->isFailed())
+                failed = shown;
+        }
+        return !failed.isNull();
+    }));
+    drainEvents();
+    expectPageShown(failed, QStringLiteral("invoice-recognition-failed"));
+    closeWithEscape(failed);
+
+    // The bill editor's invoice panel on both tabs, in a dialog of its own.
+    BillBean bill;
+    bill.amount = 61;
+    bill.billTime = QDateTime(QDate(2025, 3, 3), QTime(9, 30));
+    auto *panel = new InvoiceLinkSheetPanel(bill, invoices_[0], {});
+    panel->setMinimumHeight(520);
+    ZyDialogOptions bare;
+    bare.showHeader = false;
+    QCoro::Task<std::optional<QVariant>> linking = showZyDialog(list, panel, bare);
+    expectPageShown(panel, QStringLiteral("invoice-link-panel-issued"));
+    panel->setStatus(0);
+    // The tab's pill slides over first.
+    QTest::qWait(500);
+    expectPageShown(panel, QStringLiteral("invoice-link-panel-pending"));
+    closeWithEscape(panel);
     signInForTest(0);
     HttpController::instance().setBaseUrl(savedBase);
     EXPECT_TRUE(releaseNetworkAfterTest(HttpController::instance().network()));

@@ -7,14 +7,23 @@
 
 #include "app/pimo_app.h"
 #include "features/home/home_shell_controller.h"
+#include "features/settings/account/bind_mobile_mail_dialog.h"
+#include "features/settings/account/forget_password_page.h"
+#include "features/settings/account/init_password_dialog.h"
+#include "features/settings/account/reset_password_page.h"
+#include "features/settings/account/set_username_page.h"
+#include "features/settings/account/user_profile_page.h"
 #include "features/settings/contact_us_page.h"
 #include "features/settings/export_manager_page.h"
 #include "features/settings/setting_page.h"
 #include "support/await_task.h"
+#include "support/fake_account_service.h"
 #include "support/main_window_test.h"
+#include "support/profile_server.h"
 #include "support/scoped_static_site.h"
 #include "support/test_environment.h"
 #include "widgets/contact_us_hook.h"
+#include "widgets/dialogs/zy_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +42,12 @@ protected:
         if (QGuiApplication::platformName() != QStringLiteral("xcb"))
             GTEST_SKIP() << "needs an X display (PIMO_TEST_PLATFORM=xcb, see scripts/test.sh)";
         useDarkProfile(GetParam());
+    }
+
+    void escapeShown()
+    {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : app.get(), Qt::Key_Escape);
+        drainEvents();
     }
 
     QString pictureName(const QString &what) const
@@ -89,6 +104,47 @@ TEST_P(SettingScreenTest, EveryEntryShowsWhatItPaints)
     expectShown(contact, QStringLiteral("contact-dialog"));
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : app.get(), Qt::Key_Escape);
     drainEvents();
+}
+
+TEST_P(SettingScreenTest, TheAccountPagesShowWhatTheyPaint)
+{
+    openMainWindow();
+    ProfileServer profile;
+    FakeAccountService accounts {profile.server};
+    accounts.account.mobile = QStringLiteral("13800001234");
+
+    QCoro::Task<> showing = UserProfilePage::showDialog(app.get());
+    auto *page = visibleChild<UserProfilePage>(app.get());
+    ASSERT_NE(page, nullptr);
+    processEventsUntil([&] { return !profile.server.requestsTo(QStringLiteral("/users/bind")).isEmpty(); });
+    drainEvents();
+    expectShown(page, QStringLiteral("account-profile"));
+    escapeShown();
+
+    QCoro::Task<bool> binding = BindMobileMailDialog::show(app.get(), 1);
+    expectShown(visibleChild<BindMobileMailDialog>(app.get()), QStringLiteral("account-bind-mobile"));
+    escapeShown();
+    QCoro::Task<bool> mailing = BindMobileMailDialog::show(app.get(), 2);
+    expectShown(visibleChild<BindMobileMailDialog>(app.get()), QStringLiteral("account-bind-mail"));
+    escapeShown();
+
+    ZyDialogOptions titled;
+    titled.title = QStringLiteral("修改密码");
+    QCoro::Task<std::optional<QVariant>> resetting = showZyDialog(app.get(), new ResetPasswordPage(true), titled);
+    expectShown(visibleChild<ResetPasswordPage>(app.get()), QStringLiteral("account-reset-password"));
+    escapeShown();
+
+    QCoro::Task<> forgetting = ForgetPasswordPage::show(app.get());
+    expectShown(visibleChild<ForgetPasswordPage>(app.get()), QStringLiteral("account-forget-password"));
+    escapeShown();
+
+    QCoro::Task<> initialising = InitPasswordDialog::show();
+    expectShown(visibleChild<InitPasswordDialog>(app.get()), QStringLiteral("account-initial-password"));
+    escapeShown();
+
+    QCoro::Task<std::optional<UserBindInfo>> naming = SetUsernamePage::show(app.get(), QString(), false);
+    expectShown(visibleChild<SetUsernamePage>(app.get()), QStringLiteral("account-user-name"));
+    escapeShown();
 }
 
 INSTANTIATE_TEST_SUITE_P(Appearance, SettingScreenTest, ::testing::Values(false, true),

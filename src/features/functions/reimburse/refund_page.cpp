@@ -457,13 +457,23 @@ QCoro::Task<> RefundPage::onAccountTap()
     hideLoading();
     if (!self)
         co_return;
-    // A failed answer, or one that is no usable rate, keeps the old rate.
-    if (answer.rate && std::isfinite(*answer.rate) && *answer.rate > 0)
-        refund_.exchangerate = *answer.rate;
-    else if (!answer.message.isEmpty())
-        showToast(answer.message);
+    if (const std::optional<QString> refused = applyExchangeRate(refund_, answer.rate, answer.message))
+        showToast(*refused);
     refund_.setAmount(refund_.currencyAmountOrAmount(), std::nullopt, false);
     refreshRows();
+}
+
+std::optional<QString> RefundPage::applyExchangeRate(BillBean &refund, std::optional<double> rate,
+                                                     const QString &message)
+{
+    // A failed answer, or one that is no usable rate, keeps the old rate.
+    if (rate && std::isfinite(*rate) && *rate > 0) {
+        refund.exchangerate = *rate;
+        return std::nullopt;
+    }
+    if (message.isEmpty())
+        return std::nullopt;
+    return message.left(500);
 }
 
 QCoro::Task<> RefundPage::onSaveBtn()

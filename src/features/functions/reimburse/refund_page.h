@@ -32,6 +32,11 @@ public:
     // The exchange rate that makes `baseAmount` the refund's base amount.
     // False (and nothing changed) for an own amount or base amount not above 0.
     static bool applyBaseAmount(BillBean &refund, double baseAmount, double payRate = 1.0);
+    // Takes the exchange rate the server answered when it is finite and above
+    // 0; otherwise the old rate stays and the answer's message (if any) is
+    // returned for the toast.
+    static std::optional<QString> applyExchangeRate(BillBean &refund, std::optional<double> rate,
+                                                    const QString &message);
     // The checks before saving: the message that refuses the refund, if any.
     static std::optional<QString> refusalOf(const BillBean &refund);
     // Stores the refund, its links and the source's refund figures in one

@@ -1,5 +1,7 @@
 #include "features/functions/reimburse/reimburse_group_manager_page.h"
 
+#include "widgets/swipe_action_cell.h"
+
 #include "common/num_extension.h"
 #include "common/toast.h"
 #include "common/translation_service.h"
@@ -17,14 +19,14 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
-
 
 ReimburseGroupManagerPage::ReimburseGroupManagerPage(bool archivedOnly, QWidget *parent)
     : QWidget(parent)
@@ -191,31 +193,83 @@ QWidget *ReimburseGroupManagerPage::row(const ReimburseGroup &group, int index)
     card->setObjectName(QStringLiteral("reimburseGroupRow_%1").arg(id));
     card->setProperty("reimburseRowIndex", index);
     card->installEventFilter(this);
-    card->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(card, &QWidget::customContextMenuRequested, card, [this, card, group](const QPoint &at) {
-        openRowActions(card, group, card->mapToGlobal(at));
-    });
-    if (!editing_ || archivedOnly_)
-        return card;
+    QPointer<ReimburseGroupManagerPage> self(this);
+    if (!editing_ || archivedOnly_) {
+        // The row's actions lie behind it: shown on hover and keyboard focus,
+        // by a drag to the left and in its context menu. They run after the
+        // press, as they rebuild the rows.
+        const auto later = [self](std::function<void(ReimburseGroupManagerPage *)> step) {
+            return [self, step] {
+                QTimer::singleShot(0, self, [self, step] {
+                    if (self)
+                        step(self);
+                });
+            };
+        };
+        // Archiving and restoring: the same blue button, each its own way.
+        const auto archiveAction = [&later, group](const QString &label, bool archive) {
+            SwipeCellAction action;
+            action.icon = AppIcon::restore;
+            action.color = QColor(0x21, 0x96, 0xF3);
+            action.label = label;
+            action.onPress = later([group, archive](ReimburseGroupManagerPage *) {
+                ReimburseGroup changed = group;
+                if (archive) {
+                    ReimburseController::archiveGroup(changed);
+                } else {
+                    PressFeedback::playClickSound();
+                    ReimburseController::unarchiveGroup(changed);
+                }
+            });
+            return action;
+        };
+        QList<SwipeCellAction> actions;
+        if (archivedOnly_) {
+            actions.append(archiveAction(translate(QStringLiteral("取消归档")), false));
+        } else {
+            SwipeCellAction disband;
+            disband.icon = AppIcon::deleteIcon;
+            disband.color = QColor(0xFFF44336);
+            disband.label = translate(QStringLiteral("解散"));
+            disband.onPress = later([group](ReimburseGroupManagerPage *page) {
+                QCoro::Task<bool> asking = onDelete(page, group);
+                Q_UNUSED(asking);
+            });
+            actions = {disband, archiveAction(translate(QStringLiteral("归档")), true)};
+        }
+        SwipeActionCell::Keys keys;
+        keys.deleteAction = archivedOnly_ ? -1 : 0;
+        keys.editAction = -1;
+        QPointer<ReimburseGroupCard> tapped(card);
+        auto *cell = new SwipeActionCell(
+            card, actions,
+            [tapped] {
+                if (tapped)
+                    tapped->activate();
+            },
+            keys);
+        cell->setObjectName(QStringLiteral("reimburseGroupCell_%1").arg(id));
+        cell->setAccessibleName(group.bean.name);
+        return cell;
+    }
     card->setTapEnabled(false);
     auto *holder = new QWidget;
     holder->setObjectName(QStringLiteral("reimburseGroupEditRow_%1").arg(id));
     auto *line = new QHBoxLayout(holder);
     line->setContentsMargins(0, 0, 0, 0);
-    const auto glyphButton = [](AppIcon icon, const QString &key, const QString &name, QColor colour,
-                                std::function<void()> onTap) {
-        auto *glyph = new QLabel(AppIcons::glyph(icon));
-        glyph->setFont(AppIcons::font(20));
-        QPalette palette = glyph->palette();
-        if (colour.isValid())
-            palette.setColor(QPalette::WindowText, colour);
-        glyph->setPalette(palette);
-        auto *button = new ZyTextButton(glyph, std::move(onTap));
-        button->setObjectName(key);
-        button->setAccessibleName(name);
-        return button;
-    };
-    QPointer<ReimburseGroupManagerPage> self(this);
+    const auto glyphButton
+        = [](AppIcon icon, const QString &key, const QString &name, QColor colour, std::function<void()> onTap) {
+              auto *glyph = new QLabel(AppIcons::glyph(icon));
+              glyph->setFont(AppIcons::font(20));
+              QPalette palette = glyph->palette();
+              if (colour.isValid())
+                  palette.setColor(QPalette::WindowText, colour);
+              glyph->setPalette(palette);
+              auto *button = new ZyTextButton(glyph, std::move(onTap));
+              button->setObjectName(key);
+              button->setAccessibleName(name);
+              return button;
+          };
     QWidget *remove = nullptr;
     remove = glyphButton(AppIcon::removeCircle, QStringLiteral("reimburseGroupRemove_%1").arg(id),
                          translate(QStringLiteral("解散")), QColor(0xFFF44336), [self, group, holder] {

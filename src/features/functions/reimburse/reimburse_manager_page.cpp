@@ -33,6 +33,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -225,6 +226,7 @@ ReimburseManagerPage::ReimburseManagerPage(std::optional<qint64> bookId, int tab
     layout->addLayout(top);
 
     auto *scroll = new QScrollArea;
+    scroll_ = scroll;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     auto *content = new QWidget;
@@ -233,6 +235,23 @@ ReimburseManagerPage::ReimburseManagerPage(std::optional<qint64> bookId, int tab
     column_->setSpacing(0);
     scroll->setWidget(content);
     layout->addWidget(scroll, 1);
+    // The month of the bills at the top stays in view above them.
+    pinnedMonth_ = new QPushButton(scroll->viewport());
+    pinnedMonth_->setObjectName(QStringLiteral("reimbursePinnedMonth"));
+    pinnedMonth_->setFlat(true);
+    pinnedMonth_->setFocusPolicy(Qt::NoFocus);
+    pinnedMonth_->hide();
+    connect(pinnedMonth_, &QPushButton::clicked, this, [this] {
+        const QString name = pinnedMonth_->property("reimburseMonth").toString();
+        for (const QPointer<QPushButton> &header : monthHeaders_) {
+            if (header && header->objectName() == name) {
+                header->click();
+                return;
+            }
+        }
+    });
+    connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { updatePinnedMonth(); });
+    content->installEventFilter(this);
 
     bar_ = new QWidget;
     bar_->setObjectName(QStringLiteral("reimburseSelectionBar"));
@@ -458,6 +477,50 @@ QWidget *ReimburseManagerPage::monthHeader(const ReimburseBillMonthStats &month)
     return header;
 }
 
+void ReimburseManagerPage::updatePinnedMonth()
+{
+    // The last month header that has reached the top of the view is pinned
+    // there, unless it lies exactly in its own place.
+    const int top = scroll_->verticalScrollBar()->value();
+    QPushButton *current = nullptr;
+    for (const QPointer<QPushButton> &header : monthHeaders_) {
+        if (!header || header->isHidden())
+            continue;
+        if (header->y() > top)
+            break;
+        current = header;
+    }
+    if (!current || current->y() == top) {
+        pinnedMonth_->hide();
+        return;
+    }
+    pinnedMonth_->setText(current->text());
+    // Opaque, so that the rows scrolling under it do not show through.
+    pinnedMonth_->setStyleSheet(current->styleSheet()
+                                + QStringLiteral(" background: %1;").arg(palette().color(QPalette::Window).name()));
+    pinnedMonth_->setProperty("reimburseMonth", current->objectName());
+    pinnedMonth_->setGeometry(0, 0, scroll_->viewport()->width(), current->height());
+    pinnedMonth_->show();
+    pinnedMonth_->raise();
+}
+
+bool ReimburseManagerPage::eventFilter(QObject *watched, QEvent *event)
+{
+    // The list's content laid out anew: the pinned month follows it.
+    if (scroll_ && watched == scroll_->widget()
+        && (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize)) {
+        QPointer<ReimburseManagerPage> self(this);
+        QMetaObject::invokeMethod(
+            this,
+            [self] {
+                if (self)
+                    self->updatePinnedMonth();
+            },
+            Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 QWidget *ReimburseManagerPage::billRow(const BillBean &bill)
 {
     const qint64 rid = bill.rid.value_or(0);
@@ -534,8 +597,11 @@ void ReimburseManagerPage::rebuildList()
         empty->setMinimumHeight(160);
         column_->addWidget(empty);
     }
+    monthHeaders_.clear();
     for (const ReimburseBillMonthStats &month : monthStats_) {
-        column_->addWidget(monthHeader(month));
+        QWidget *header = monthHeader(month);
+        monthHeaders_.append(static_cast<QPushButton *>(header));
+        column_->addWidget(header);
         for (const BillBean &bill : month.bills)
             column_->addWidget(billRow(bill));
     }

@@ -3,6 +3,7 @@
 #include "features/functions/reimburse/reimburse_controller.h"
 
 #include <QCoro/QCoroTask>
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -12,6 +13,7 @@ class QCheckBox;
 class QLabel;
 class QPushButton;
 class QTabBar;
+class QScrollArea;
 class QVBoxLayout;
 template<class T> class WatchedQuery;
 
@@ -55,7 +57,16 @@ public:
     QCoro::Task<> unarchiveBill(qint64 rid);
     QCoro::Task<> onNextBtn();
 
+    // The month header kept at the top of the list while that month's bills
+    // scroll under it; hidden while every header lies in its own place.
+    QPushButton *pinnedMonthHeader() const { return pinnedMonth_; }
+    QScrollArea *listScroll() const { return scroll_; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void updatePinnedMonth();
     void rebuildList();
     void refreshBar();
     QWidget *billRow(const BillBean &bill);
@@ -72,6 +83,9 @@ private:
     QList<ReimburseBillMonthStats> monthStats_;
     QTabBar *tabs_ = nullptr;
     QVBoxLayout *column_ = nullptr;
+    QScrollArea *scroll_ = nullptr;
+    QPushButton *pinnedMonth_ = nullptr;
+    QList<QPointer<QPushButton>> monthHeaders_;
     QWidget *bar_ = nullptr;
     QCheckBox *selectAll_ = nullptr;
     QLabel *selectedTotal_ = nullptr;

@@ -11,6 +11,7 @@
 #include "support/signed_in_user.h"
 #include "support/test_environment.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QImage>
 #include <QPainter>
@@ -140,6 +141,26 @@ TEST_F(InvoiceFileOcrDialogTest, PartiesSwapOneRowAtATime)
     processEventsUntil([&] { return dialog.hasReadyResult(); });
     EXPECT_FALSE(dialog.hasPartySwitch());
     EXPECT_EQ(dialog.taxNoDisplay(), QStringLiteral("未识别"));
+}
+
+TEST_F(InvoiceFileOcrDialogTest, AFailedRunOffersRetryingAndTheRetryRecognises)
+{
+    util.reply(QStringLiteral("POST"), QStringLiteral("/ai/ocr_invoice/"),
+               FakeResponse {500, "server down", "text/plain"});
+    InvoiceFileOcrDialog::Inputs inputs;
+    inputs.initialFilePath = writePdf(QStringLiteral("c.pdf"), textLines);
+    InvoiceFileOcrDialog dialog(inputs);
+    ASSERT_TRUE(processEventsUntil([&] { return dialog.isFailed(); }));
+    EXPECT_FALSE(dialog.hasReadyResult());
+    EXPECT_NE(dialog.findChild<QWidget *>(QStringLiteral("invoiceOcrRetry")), nullptr);
+
+    util.replyEnvelope(QStringLiteral("POST"), QStringLiteral("/ai/ocr_invoice/"), QStringLiteral("ok"), bothParties());
+    dialog.retryOcr();
+    ASSERT_TRUE(processEventsUntil([&] { return dialog.hasReadyResult(); }));
+    EXPECT_FALSE(dialog.isFailed());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(dialog.findChild<QWidget *>(QStringLiteral("invoiceOcrRetry")), nullptr);
+    EXPECT_EQ(dialog.merchantDisplay(), QStringLiteral("Seller Co"));
 }
 
 TEST_F(InvoiceFileOcrDialogTest, ClosingCancelsTheRunWithoutAMessageAndStaleRunsChangeNothing)

@@ -1,4 +1,5 @@
 #include "features/functions/invoice/invoice_detail_sheet.h"
+#include "features/functions/invoice/invoice_edit_page.h"
 #include "features/functions/invoice/invoice_hide_page.h"
 #include "features/functions/invoice/invoice_link_sheet.h"
 #include "features/functions/invoice/invoice_manager_page.h"
@@ -28,6 +29,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
 
 #include <nlohmann/json.hpp>
 
@@ -300,6 +303,72 @@ TEST_F(InvoicePagesTest, LinkPanelSuggestsResetsAndStartsOnTheInvoicesTab)
     panel.reset();
     ASSERT_TRUE(result && *result);
     EXPECT_EQ((*result)->invId, 0);
+}
+
+TEST_F(InvoicePagesTest, RowsSuggestionsAndAttachmentsAnswerTheKeyboard)
+{
+    // A row: Space ticks and unticks it, Enter opens it.
+    int opened = 0;
+    QList<bool> ticks;
+    InvoiceBean invoice;
+    invoice.invId = 1;
+    InvoiceCardOptions options;
+    options.showCheckbox = true;
+    options.onTap = [&] { ++opened; };
+    options.onSelectChanged = [&](bool on) { ticks.append(on); };
+    InvoiceCard card(invoice, options);
+    QTest::keyClick(&card, Qt::Key_Space);
+    QTest::keyClick(&card, Qt::Key_Space);
+    QTest::keyClick(&card, Qt::Key_Return);
+    EXPECT_EQ(ticks, (QList<bool> {true, false}));
+    EXPECT_EQ(opened, 1);
+
+    // The merchant suggestions: Down and Up walk them, Enter takes one.
+    group(QStringLiteral("Alpha"), 4);
+    group(QStringLiteral("Aster"), 4);
+    group(QStringLiteral("Bravo"), 4);
+    BillBean bill;
+    bill.amount = 10;
+    InvoiceLinkSheetPanel panel(bill, std::nullopt, {});
+    panel.resize(400, 600);
+    panel.show();
+    panel.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
+    panel.merchantField()->setFocus();
+    QTest::keyClicks(panel.merchantField(), QStringLiteral("a"));
+    ASSERT_TRUE(panel.suggestions()->isVisible());
+    const int count = panel.suggestions()->count();
+    ASSERT_GE(count, 2);
+    QTest::keyClick(panel.merchantField(), Qt::Key_Down);
+    QTest::keyClick(panel.merchantField(), Qt::Key_Down);
+    QTest::keyClick(panel.merchantField(), Qt::Key_Up);
+    ASSERT_EQ(panel.suggestions()->currentRow(), 0);
+    const QString first = panel.suggestions()->item(0)->text();
+    QTest::keyClick(panel.merchantField(), Qt::Key_Return);
+    EXPECT_EQ(panel.merchantField()->text(), first);
+    EXPECT_FALSE(panel.suggestions()->isVisible());
+
+    // The attachment tiles: arrows move, Enter opens or adds, Delete removes.
+    InvoiceAttachmentStrip strip;
+    strip.setEntries({QStringLiteral("https://img.example/a.webp"), QStringLiteral("https://img.example/b.pdf")}, {});
+    QList<int> shown, removed;
+    int added = 0;
+    strip.onOpen = [&](int index) { shown.append(index); };
+    strip.onRemove = [&](int index) { removed.append(index); };
+    strip.onAdd = [&] { ++added; };
+    QTest::keyClick(&strip, Qt::Key_Right);
+    QTest::keyClick(&strip, Qt::Key_Return);
+    QTest::keyClick(&strip, Qt::Key_Delete);
+    QTest::keyClick(&strip, Qt::Key_Right);
+    QTest::keyClick(&strip, Qt::Key_Return);
+    QTest::keyClick(&strip, Qt::Key_Delete);
+    QTest::keyClick(&strip, Qt::Key_Left);
+    QTest::keyClick(&strip, Qt::Key_Left);
+    QTest::keyClick(&strip, Qt::Key_Left);
+    QTest::keyClick(&strip, Qt::Key_Enter);
+    EXPECT_EQ(shown, (QList<int> {1, 0}));
+    EXPECT_EQ(removed, (QList<int> {1})) << "Delete on the add tile removes nothing";
+    EXPECT_EQ(added, 1);
 }
 
 TEST_F(InvoicePagesTest, LinkPanelCreatesAPendingInvoiceForTheTypedMerchant)

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace RefundPageTests {
 
 class RefundPageTest : public FreshDatabaseTest
@@ -128,6 +130,34 @@ TEST_F(RefundPageTest, BaseAmountSetsTheRate)
     EXPECT_DOUBLE_EQ(refund.amount.value_or(0), 700);
     EXPECT_FALSE(RefundPage::applyBaseAmount(refund, 0));
     EXPECT_DOUBLE_EQ(refund.exchangerate.value_or(0), 7);
+}
+
+TEST_F(RefundPageTest, OnlyAFiniteRateAboveZeroReplacesTheOldOne)
+{
+    BillBean refund;
+    refund.exchangerate = 7;
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct
+    {
+        const char *name;
+        std::optional<double> rate;
+        QString message;
+        std::optional<QString> toast;
+    } refused[] = {
+        {"no rate", std::nullopt, QStringLiteral("网络错误"), QStringLiteral("网络错误")},
+        {"no rate, no message", std::nullopt, QString(), std::nullopt},
+        {"zero", 0.0, QString(), std::nullopt},
+        {"negative", -2.0, QStringLiteral("bad"), QStringLiteral("bad")},
+        {"infinite", inf, QString(), std::nullopt},
+        {"not a number", std::numeric_limits<double>::quiet_NaN(), QString(), std::nullopt},
+    };
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(RefundPage::applyExchangeRate(refund, c.rate, c.message), c.toast);
+        EXPECT_DOUBLE_EQ(refund.exchangerate.value_or(0), 7);
+    }
+    EXPECT_EQ(RefundPage::applyExchangeRate(refund, 0.14, QStringLiteral("ok")), std::nullopt);
+    EXPECT_DOUBLE_EQ(refund.exchangerate.value_or(0), 0.14);
 }
 
 TEST_F(RefundPageTest, ReimbursableSourceGivesAMoneyBackPageAndAFailedSaveStoresNothing)

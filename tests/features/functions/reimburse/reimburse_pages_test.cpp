@@ -8,6 +8,7 @@
 #include "features/functions/reimburse/reimburse_setting_page.h"
 
 #include "common/num_extension.h"
+#include "common/timer_source.h"
 #include "core/managers/bill_controller.h"
 #include "core/managers/book_manager.h"
 #include "core/managers/cash_manager.h"
@@ -17,16 +18,19 @@
 #include "support/bill_fixture.h"
 #include "support/dialog_test_window.h"
 #include "support/manual_timer_source.h"
-#include "common/timer_source.h"
 #include "support/test_database.h"
 #include "support/test_environment.h"
+#include "widgets/swipe_action_cell.h"
 #include "widgets/zy_cupertino_switch.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -81,6 +85,53 @@ TEST_F(ReimbursePagesTest, SettingsShowWhatTheEngineCountsAndWriteThrough)
     const BillBean counted = ReimburseManagerPage::newReimburseBill();
     EXPECT_FALSE(counted.noStatistics.value_or(true));
     EXPECT_TRUE(counted.canReimbursement.value_or(false));
+}
+
+TEST_F(ReimbursePagesTest, TheMonthOfTheTopBillsStaysPinnedAboveThem)
+{
+    for (int day = 1; day <= 12; ++day) {
+        BillBean bill;
+        bill.tid = 20;
+        bill.amount = 10 + day;
+        bill.canReimbursement = true;
+        bill.billTime = QDateTime(QDate(2026, 1 + day % 3, day), QTime(9, 0));
+        saveBill(bill);
+    }
+    ReimburseManagerPage page(std::nullopt);
+    page.resize(420, 360);
+    page.show();
+    QScrollBar *bar = page.listScroll()->verticalScrollBar();
+    ASSERT_TRUE(processEventsUntil([&] { return bar->maximum() > 0; }));
+    drainEvents();
+    QPushButton *pinned = page.pinnedMonthHeader();
+    EXPECT_FALSE(pinned->isVisible()) << "at the top every month header lies in its own place";
+
+    // Scrolled into the first month's bills: its header stays at the top.
+    const QList<QPushButton *> headers = [&] {
+        QList<QPushButton *> found;
+        for (QPushButton *button : page.listScroll()->widget()->findChildren<QPushButton *>()) {
+            if (button->objectName().startsWith(QStringLiteral("reimburseMonth_")) && button->isVisible())
+                found.append(button);
+        }
+        std::sort(found.begin(), found.end(), [](QPushButton *a, QPushButton *b) { return a->y() < b->y(); });
+        return found;
+    }();
+    ASSERT_EQ(headers.size(), 3);
+    bar->setValue(headers[0]->y() + headers[0]->height() + 10);
+    drainEvents();
+    ASSERT_TRUE(pinned->isVisible());
+    EXPECT_EQ(pinned->text(), headers[0]->text());
+    EXPECT_EQ(pinned->y(), 0);
+
+    // Past the second month's header: the second one is pinned.
+    bar->setValue(std::min(bar->maximum(), headers[1]->y() + 5));
+    drainEvents();
+    ASSERT_TRUE(pinned->isVisible());
+    EXPECT_EQ(pinned->text(), headers[1]->text());
+
+    bar->setValue(0);
+    drainEvents();
+    EXPECT_FALSE(pinned->isVisible());
 }
 
 TEST_F(ReimbursePagesTest, PageListsMonthsAndDrivesTheSelectionBar)
@@ -169,6 +220,39 @@ TEST_F(ReimbursePagesTest, ChooserTellsNoProjectFromADismissal)
     window.pressEscape();
     ASSERT_TRUE(processEventsUntil([&] { return picked.has_value(); }));
     EXPECT_FALSE(picked->has_value());
+}
+
+TEST_F(ReimbursePagesTest, ProjectRowsKeepTheirActionsBehindThem)
+{
+    CommonGroupManager &groups = CommonGroupManager::instance();
+    CommonGroupBean group;
+    group.type = 1;
+    group.name = QStringLiteral("出差");
+    const qint64 id = *groups.updateGroup(group).cmgid;
+    groups.reload();
+    ReimburseGroupManagerPage page;
+    page.QWidget::show();
+    auto *cell = page.findChild<SwipeActionCell *>(QStringLiteral("reimburseGroupCell_%1").arg(id));
+    ASSERT_NE(cell, nullptr);
+    ASSERT_EQ(cell->actionButtons().size(), 2);
+    EXPECT_EQ(cell->actionButtons()[0]->accessibleName(), QStringLiteral("解散"));
+    EXPECT_EQ(cell->actionButtons()[1]->accessibleName(), QStringLiteral("归档"));
+    cell->runAction(1);
+    const auto archivedNow = [&] {
+        groups.reload();
+        const std::optional<CommonGroupBean> row = groups.groupOf(id);
+        return row && row->del == 1;
+    };
+    ASSERT_TRUE(processEventsUntil(archivedNow));
+
+    ReimburseGroupManagerPage archived(true);
+    archived.QWidget::show();
+    auto *restoring = archived.findChild<SwipeActionCell *>(QStringLiteral("reimburseGroupCell_%1").arg(id));
+    ASSERT_NE(restoring, nullptr);
+    ASSERT_EQ(restoring->actionButtons().size(), 1);
+    EXPECT_EQ(restoring->actionButtons()[0]->accessibleName(), QStringLiteral("取消归档"));
+    restoring->runAction(0);
+    ASSERT_TRUE(processEventsUntil([&] { return !archivedNow(); }));
 }
 
 TEST_F(ReimbursePagesTest, ProjectManagerReordersActiveProjectsAndLinksTheArchive)
