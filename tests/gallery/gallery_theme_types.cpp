@@ -72,7 +72,7 @@ const GalleryRegistration typesSearchHits(kSheet, QStringLiteral("Icon search hi
         hits.append(hit);
     }
     auto *window = new QWidget;
-    window->resize(560, 420);
+    window->setFixedSize(560, 420);
     auto *area = new QScrollArea(window);
     area->setGeometry(0, 0, 560, 420);
     area->setWidgetResizable(true);

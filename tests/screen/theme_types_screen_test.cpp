@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
 
@@ -37,7 +39,7 @@ protected:
         signInForTest(42);
         market.setUser(42);
         QList<nlohmann::ordered_json> hits = FakeThemeMarket::numberedIconHits(450, 3, 77);
-        hits[0]["name"] = "🍜面条";
+        hits[0]["name"] = "🍜图标";
         hits[0]["use_word"] = true;
         market.setIconHits(hits);
     }
@@ -67,7 +69,10 @@ TEST_P(ThemeTypesScreenTest, TheCategoryMarketSearchCreateAndShareScreensShowWha
     auto *search = waitForShown<ZySearchPage>();
     ASSERT_NE(search, nullptr);
     search->field()->setFocus();
-    QTest::keyClicks(search->field(), QStringLiteral("图标"));
+    for (const QChar character : QStringLiteral("图标")) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(character));
+        QApplication::sendEvent(search->field(), &press);
+    }
     QTest::keyClick(search->field(), Qt::Key_Return);
     auto *grid = waitForShown<BillTypeIconGrid>();
     ASSERT_NE(grid, nullptr);
@@ -79,7 +84,7 @@ TEST_P(ThemeTypesScreenTest, TheCategoryMarketSearchCreateAndShareScreensShowWha
     grid->tapCell(0);
     auto *dialog = waitForShown<BillTypeCreateDialog>();
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->nameField()->text(), QStringLiteral("🍜面条"));
+    EXPECT_EQ(dialog->nameField()->text(), QStringLiteral("🍜图标"));
     expectPageShown(dialog, QStringLiteral("theme-types-create-dialog"));
     closeWithEscape(dialog);
     closeWithEscape(search);

@@ -16,6 +16,7 @@
 #include "widgets/bill_type_icon.h"
 #include "widgets/book_cover.h"
 #include "widgets/custom_cupertino_page_bar.h"
+#include "widgets/dialogs/bill_type_name_fields.h"
 #include "widgets/dialogs/standard_dialogs.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/divider_line.h"
@@ -42,8 +43,6 @@
 
 namespace {
 
-const QString kQuestionPicture = QStringLiteral("assets/images/question.png");
-
 bool hasIcon(const BillTypeBean &type)
 {
     return type.icon && !type.icon->isEmpty();
@@ -57,69 +56,6 @@ void removeMadeIcon(const QString &reference)
         logError(QStringLiteral("BillTypeCreateDialog icon file"), error);
     }
 }
-
-// The 80 × 80 icon box on the card colour: the type's icon, or the question
-// mark over "点击选择". Click, Enter or Space opens the icon chooser.
-class CreateIconBox : public QWidget
-{
-public:
-    CreateIconBox(const Observable<BillTypeBean> &type, std::function<void()> onTap, QWidget *parent)
-        : QWidget(parent)
-        , type_(type)
-        , onTap_(std::move(onTap))
-    {
-        setFixedSize(80, 80);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
-        setObjectName(QStringLiteral("CreateTypeIconBox"));
-        setAccessibleName(translate(QStringLiteral("点击选择")));
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-        const BillTypeBean &type = type_.get();
-        if (hasIcon(type) || type.useWord()) {
-            BillTypeIcon::Options icon;
-            icon.type = type;
-            icon.size = 50;
-            icon.decoration = 0;
-            icon.defIcon = kQuestionPicture;
-            BillTypeIcon::paint(painter, QRectF(15, 15, 50, 50), icon, this);
-        } else {
-            AssetPicture::paint(painter, QRectF(25, 16, 30, 30), kQuestionPicture);
-            QFont font = painter.font();
-            font.setPixelSize(10);
-            painter.setFont(font);
-            painter.setPen(ZyContextExtensions::color54(this));
-            painter.drawText(QRectF(0, 50, 80, 16), Qt::AlignCenter, translate(QStringLiteral("点击选择")));
-        }
-        if (hasFocus()) {
-            painter.setPen(QPen(ZyContextExtensions::tintColor(this), 1.5));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 7, 7);
-        }
-    }
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onTap_)
-            onTap_();
-    }
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-            onTap_();
-            return;
-        }
-        QWidget::keyPressEvent(event);
-    }
-
-private:
-    const Observable<BillTypeBean> &type_;
-    std::function<void()> onTap_;
-};
 
 // What the parent row shows: "无" dimmed, or the parent's icon (20) and
 // short name.
@@ -226,8 +162,12 @@ ThemeBillTypeIconBean BillTypeCreateDialog::checkedHit(ThemeBillTypeIconBean hit
 
 QCoro::Task<> BillTypeCreateDialog::show(QWidget *context, std::optional<qint64> bid, ThemeBillTypeIconBean icon)
 {
-    Q_UNUSED(context);
-    co_await showZyBottomSheet([bid, icon](QWidget *) { return new BillTypeCreateDialog(bid, icon); });
+    co_await showZyBottomSheet([bid, icon](QWidget *) { return new BillTypeCreateDialog(bid, icon); }, context);
+}
+
+bool BillTypeCreateDialog::isNameEdited() const
+{
+    return nameFields_->isNameEdited();
 }
 
 bool BillTypeCreateDialog::isSharedBook() const
@@ -369,63 +309,21 @@ QWidget *BillTypeCreateDialog::buildSection()
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(10, 10, 0, 4);
     column->setSpacing(0);
-    auto *top = new QHBoxLayout;
-    top->setContentsMargins(0, 0, 0, 0);
-    top->setSpacing(10);
 
-    iconBox_ = new CreateIconBox(
+    BillTypeNameFields::Options fieldOptions;
+    fieldOptions.nameTitle = translate(QStringLiteral("分类名称"));
+    fieldOptions.raisedBox = true;
+    nameFields_ = new BillTypeNameFields(
         type_,
         [self] {
             if (self)
                 self->onImageTap();
         },
-        nullptr);
-    ZyCardOptions boxCard;
-    boxCard.borderRadius = CornerRadii::all(8);
-    auto *boxHolder = new ZyCard(iconBox_, boxCard);
-    boxHolder->setFixedSize(80, 80);
-    top->addWidget(boxHolder, 0, Qt::AlignTop);
-
-    auto *fields = new QWidget;
-    auto *fieldColumn = new QVBoxLayout(fields);
-    fieldColumn->setContentsMargins(0, 0, 0, 0);
-    fieldColumn->setSpacing(0);
-    nameField_ = new QLineEdit;
-    nameField_->setObjectName(QStringLiteral("CreateTypeName"));
-    nameField_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    nameField_->setPlaceholderText(translate(QStringLiteral("建议4字内")));
-    nameField_->setFrame(false);
-    nameField_->setText(type_.get().name.value_or(QString()));
-    connect(nameField_, &QLineEdit::textEdited, this, [this](const QString &text) {
-        nameEdited_ = true;
-        BillTypeBean type = type_.get();
-        type.name = text;
-        type_.replace(type);
-    });
-    connect(nameField_, &QLineEdit::returnPressed, nameField_, [this] { nameField_->clearFocus(); });
-    MyListTile::Options name;
-    name.title = translate(QStringLiteral("分类名称"));
-    name.trailing = nameField_;
-    name.expandTrailing = true;
-    fieldColumn->addWidget(new MyListTile(name));
-    fieldColumn->addWidget(new DividerLine(Qt::Horizontal));
-
-    useWordSwitch_ = new ZyCupertinoSwitch(
-        ZyContextExtensions::tintColor(this),
-        [this](bool on) {
-            BillTypeBean type = type_.get();
-            TypeRecords::setUseWord(type, on);
-            type_.replace(type);
-        },
-        std::nullopt, type_.get().useWord());
-    useWordSwitch_->setObjectName(QStringLiteral("CreateTypeUseWord"));
-    MyListTile::Options useWord;
-    useWord.title = translate(QStringLiteral("设首字为图标"));
-    useWord.subtitle = translate(QStringLiteral("试试分类名输入emoji"));
-    useWord.trailing = useWordSwitch_;
-    fieldColumn->addWidget(new MyListTile(useWord));
-    top->addWidget(fields, 1);
-    column->addLayout(top);
+        fieldOptions);
+    iconBox_ = nameFields_->iconBox();
+    nameField_ = nameFields_->nameField();
+    useWordSwitch_ = nameFields_->useWordSwitch();
+    column->addWidget(nameFields_);
 
     noBudgetRow_ = new QWidget;
     auto *budgetColumn = new QVBoxLayout(noBudgetRow_);
@@ -459,14 +357,10 @@ void BillTypeCreateDialog::refreshRows()
     const BillTypeBean &type = type_.get();
     if (kindControl_ && kindControl_->value() != QVariant::fromValue(type.income.value_or(2)))
         kindControl_->setValue(QVariant::fromValue(type.income.value_or(2)));
-    if (useWordSwitch_ && useWordSwitch_->value() != type.useWord())
-        useWordSwitch_->setValue(type.useWord());
     if (noBudgetSwitch_ && noBudgetSwitch_->value() != type.noBudget())
         noBudgetSwitch_->setValue(type.noBudget());
     if (noBudgetRow_)
         noBudgetRow_->setVisible(showsNoBudgetRow());
-    if (iconBox_)
-        iconBox_->update();
     if (parentBadge_) {
         parentBadge_->updateGeometry();
         parentBadge_->update();
@@ -555,7 +449,7 @@ void BillTypeCreateDialog::applyChosenIcon(const std::optional<QVariantMap> &ico
         madeIcons_.insert(reference);
     const QVariant nameValue = icon->value(QStringLiteral("name"));
     const QString name = nameValue.toString();
-    const bool takesName = !nameEdited_ && !name.isEmpty();
+    const bool takesName = !nameFields_->isNameEdited() && !name.isEmpty();
     if (!takesName && !nameField_->text().isEmpty() && !useWord) {
         type_.replace(type);
         return;
@@ -570,37 +464,22 @@ QCoro::Task<bool> BillTypeCreateDialog::uploadIconIfNeed()
     const BillTypeBean type = type_.get();
     if (!TypeRecords::isFileIcon(type))
         co_return true;
-    QPointer<BillTypeCreateDialog> self(this);
     const QString reference = *type.icon;
-    showLoading();
     // A "file:" icon that this dialog's chooser did not make names no file
     // of ours: it is neither read nor uploaded.
-    const std::optional<QString> file
-        = madeIcons_.contains(reference) ? FileUtil::localImageFile(reference) : std::nullopt;
-    QFile picture(file.value_or(QString()));
-    if (!file || !picture.open(QIODevice::ReadOnly)) {
-        hideLoading();
+    if (!madeIcons_.contains(reference)) {
         showToast(translate(QStringLiteral("图片处理失败")));
         co_return false;
     }
-    const QByteArray bytes = picture.readAll();
-    picture.close();
-    const QString address = co_await uploader(bytes, QStringLiteral("type"));
-    if (!self) {
-        hideLoading();
+    QPointer<BillTypeCreateDialog> self(this);
+    const std::optional<QString> address = co_await uploadChosenTypeIcon(
+        reference, [upload = uploader](QByteArray bytes) { return upload(std::move(bytes), QStringLiteral("type")); });
+    if (!self || !address)
         co_return false;
-    }
-    if (address.isEmpty()) {
-        hideLoading();
-        showToast(translate(QStringLiteral("图片上传失败")));
-        co_return false;
-    }
-    BillTypeBean uploaded = type_.get();
-    uploaded.icon = address;
-    type_.replace(uploaded);
-    removeMadeIcon(reference);
-    madeIcons_.remove(reference);
-    hideLoading();
+    BillTypeBean uploaded = self->type_.get();
+    uploaded.icon = *address;
+    self->type_.replace(uploaded);
+    self->madeIcons_.remove(reference);
     co_return true;
 }
 

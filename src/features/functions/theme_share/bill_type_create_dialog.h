@@ -16,6 +16,7 @@
 #include <functional>
 #include <optional>
 
+class BillTypeNameFields;
 class QLineEdit;
 class QVBoxLayout;
 class ZyCupertinoSwitch;
@@ -46,7 +47,7 @@ public:
     Observable<BillTypeBean> &type() { return type_; }
     const Observable<BillTypeBean> &type() const { return type_; }
     const Observable<qint64> &bookId() const { return bookId_; }
-    bool isNameEdited() const { return nameEdited_; }
+    bool isNameEdited() const;
     bool isSharedBook() const;
     // "不计入预算" is offered for expense types of a local book.
     bool showsNoBudgetRow() const;
@@ -105,11 +106,11 @@ private:
 
     Observable<BillTypeBean> type_;
     Observable<qint64> bookId_ {1};
-    bool nameEdited_ = false;
     bool saving_ = false;
     // "file:" icons the icon chooser made during this dialog; only these are
     // ever uploaded or deleted here.
     QSet<QString> madeIcons_;
+    BillTypeNameFields *nameFields_ = nullptr;
     QLineEdit *nameField_ = nullptr;
     ZySlidingControl *kindControl_ = nullptr;
     QWidget *bookRow_ = nullptr;

@@ -60,6 +60,20 @@ public:
         column_->setSpacing(0);
         delegate_->result.listen(this, [this](const std::optional<ThemeBillTypeIconResult> &) { refresh(); });
         refresh();
+        // The search page lays its body out at its natural height: the
+        // results take the whole area under the bar.
+        if (context_) {
+            context_->installEventFilter(this);
+            setMinimumHeight(context_->contentsRect().height());
+        }
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == context_ && event->type() == QEvent::Resize)
+            setMinimumHeight(context_->contentsRect().height());
+        return QWidget::eventFilter(watched, event);
     }
 
 private:

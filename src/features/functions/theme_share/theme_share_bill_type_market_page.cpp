@@ -18,6 +18,7 @@
 #include "widgets/zy_icon_view.h"
 
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
@@ -218,4 +219,11 @@ void ThemeShareBillTypeMarketPage::resizeEvent(QResizeEvent *event)
         share_->setGeometry(width() - size.width() - 24, height() - size.height() - 24, size.width(), size.height());
         share_->raise();
     }
+}
+
+void ThemeShareBillTypeMarketPage::paintEvent(QPaintEvent *)
+{
+    // A full-window page: nothing of the window beneath shows through.
+    QPainter painter(this);
+    painter.fillRect(rect(), ZyContextExtensions::pageBackgroundColor());
 }

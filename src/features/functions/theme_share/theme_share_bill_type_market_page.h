@@ -51,6 +51,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     QList<QWidget *> orderEntries(PullDownMenu *menu);

@@ -682,3 +682,10 @@ void ThemeShareShareBillTypePage::leave(std::optional<bool> result)
     if (!closeZyDialog(this, result ? std::optional<QVariant>(*result) : std::nullopt))
         close();
 }
+
+void ThemeShareShareBillTypePage::paintEvent(QPaintEvent *)
+{
+    // A full-window page: nothing of the window beneath shows through.
+    QPainter painter(this);
+    painter.fillRect(rect(), ZyContextExtensions::pageBackgroundColor());
+}

@@ -75,6 +75,9 @@ public:
                                                            std::optional<BillBookBean> current)>
         bookChooser;
 
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     class SectionHeader;
     class TopCard;
