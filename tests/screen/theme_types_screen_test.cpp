@@ -85,6 +85,9 @@ TEST_P(ThemeTypesScreenTest, TheCategoryMarketSearchCreateAndShareScreensShowWha
     auto *dialog = waitForShown<BillTypeCreateDialog>();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->nameField()->text(), QStringLiteral("🍜图标"));
+    // The sheet grows and fades in; the picture is of it at rest (what is
+    // compared does not depend on it).
+    QTest::qWait(600);
     expectPageShown(dialog, QStringLiteral("theme-types-create-dialog"));
     closeWithEscape(dialog);
     closeWithEscape(search);
