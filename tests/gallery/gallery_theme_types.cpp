@@ -9,6 +9,8 @@
 #include "features/functions/theme_share/theme_share_bill_type_market_page.h"
 #include "features/functions/theme_share/theme_share_share_bill_type_page.h"
 
+#include <QApplication>
+#include <QLabel>
 #include <QScrollArea>
 
 namespace {
@@ -71,15 +73,23 @@ const GalleryRegistration typesSearchHits(kSheet, QStringLiteral("Icon search hi
             hit.icon = icons.at(i % icons.size());
         hits.append(hit);
     }
-    auto *window = new QWidget;
-    window->setFixedSize(560, 420);
-    auto *area = new QScrollArea(window);
+    // The grid takes its columns from its window's width, as on the search
+    // page that fills the window: it is pictured in a window of its own,
+    // 560 wide (8 columns).
+    QWidget window;
+    window.setFixedSize(560, 420);
+    auto *area = new QScrollArea(&window);
     area->setGeometry(0, 0, 560, 420);
     area->setWidgetResizable(true);
     auto *grid = new BillTypeIconGrid([](const ThemeBillTypeIconBean &) {});
     area->setWidget(grid);
     grid->setHits(hits);
-    return galleryFixedWidth(window, 560);
+    window.show();
+    for (int turn = 0; turn < 4; ++turn)
+        QApplication::processEvents();
+    auto *picture = new QLabel;
+    picture->setPixmap(window.grab());
+    return galleryFixedWidth(picture, 560);
 });
 
 const GalleryRegistration typesMarketPage(kSheet, QStringLiteral("Market and share pages"), [] {

@@ -420,29 +420,34 @@ void BillTypeIconGrid::paintEvent(QPaintEvent *event)
         icon.type = hitType(hits_.at(index));
         icon.size = BillTypeIconSearchBarDelegate::kIconSize;
         const QSizeF outer = BillTypeIcon::outerSize(icon);
-        const double top = box.top() + std::max(0.0, (box.height() - outer.height() - 4 - 2 * metrics.height()) / 2);
+        const double lineHeight = metrics.lineSpacing();
+        const double top = box.top() + std::max(0.0, (box.height() - outer.height() - 4 - 2 * lineHeight) / 2);
         BillTypeIcon::paint(painter, QRectF(QPointF(box.center().x() - outer.width() / 2, top), outer), icon, this);
         painter.setPen(text);
-        const QRectF label(box.left() + 2, top + outer.height() + 4, box.width() - 4, 2 * metrics.height() + 1);
+        const double labelWidth = box.width() - 4;
         const QString name = icon.type.shortname();
         // Two centred lines at most, the second cut with an ellipsis.
         QTextLayout layout(name, font);
         layout.beginLayout();
         QStringList lines;
+        qsizetype used = 0;
         while (lines.size() < 2) {
             QTextLine line = layout.createLine();
             if (!line.isValid())
                 break;
-            line.setLineWidth(label.width());
+            line.setLineWidth(labelWidth);
             lines.append(name.mid(line.textStart(), line.textLength()));
+            used = line.textStart() + line.textLength();
         }
         layout.endLayout();
-        if (lines.size() == 2) {
-            const qsizetype used = lines.first().size() + lines.last().size();
-            if (used < name.size())
-                lines.last() = metrics.elidedText(name.mid(lines.first().size()), Qt::ElideRight, label.width());
+        if (lines.size() == 2 && used < name.size())
+            lines.last() = metrics.elidedText(name.mid(lines.first().size()), Qt::ElideRight, labelWidth);
+        double lineTop = top + outer.height() + 4;
+        for (const QString &part : std::as_const(lines)) {
+            painter.drawText(QRectF(box.left() + 2, lineTop, labelWidth, lineHeight), Qt::AlignHCenter | Qt::AlignTop,
+                             part);
+            lineTop += lineHeight;
         }
-        painter.drawText(label, Qt::AlignHCenter | Qt::AlignTop, lines.join(QLatin1Char('\n')));
         if (hasFocus() && focus_ == index) {
             painter.setPen(QPen(ZyContextExtensions::tintColor(this), 1.5));
             painter.setBrush(Qt::NoBrush);
