@@ -5,9 +5,11 @@
 #include "common/file_logger.h"
 #include "widgets/dialogs/zy_dialog.h"
 
-QCoro::Task<std::optional<QVariant>> showZyBottomSheet(std::function<QWidget *(QWidget *context)> builder)
+QCoro::Task<std::optional<QVariant>> showZyBottomSheet(std::function<QWidget *(QWidget *context)> builder,
+                                                       QWidget *context)
 {
-    QWidget *context = zyRootContext();
+    if (!context)
+        context = zyRootContext();
     if (!context || !builder) {
         logInfo(QStringLiteral("no window to show the sheet in"), QStringLiteral("showZyBottomSheet"));
         co_return std::nullopt;

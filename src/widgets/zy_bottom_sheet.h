@@ -13,5 +13,7 @@ class QWidget;
 // compact sheet without a title bar, at most 400 wide and 70 % of the
 // window high, closed by a click outside. Completes with the value the view
 // closes it with; none when it was dismissed or there is no window to show
-// it in.
-QCoro::Task<std::optional<QVariant>> showZyBottomSheet(std::function<QWidget *(QWidget *context)> builder);
+// it in. With `context` the sheet opens over that view's window layer (above
+// the dialogs it lies in) rather than over the root view.
+QCoro::Task<std::optional<QVariant>> showZyBottomSheet(std::function<QWidget *(QWidget *context)> builder,
+                                                       QWidget *context = nullptr);

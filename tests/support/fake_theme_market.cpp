@@ -58,6 +58,8 @@ FakeThemeMarket::FakeThemeMarket(FakeServer &server)
                    const qint64 id = addTheme(theme);
                    return marketEnvelope(QStringLiteral("ok"), record(themes_.value(id)));
                });
+    server_.on(QStringLiteral("GET"), QStringLiteral("/theme_share/bill_type_icons/"),
+               [this](const FakeRequest &request) { return iconAnswer(request); });
     server_.onPrefix(QStringLiteral("GET"), QStringLiteral("/theme_share/themes/"),
                      [this](const FakeRequest &request) { return themeAnswer(request); });
     server_.onPrefix(QStringLiteral("POST"), QStringLiteral("/theme_share/themes/"),
@@ -177,4 +179,43 @@ FakeResponse FakeThemeMarket::themeAnswer(const FakeRequest &request)
         return marketEnvelope(QStringLiteral("ok"), nullptr);
     }
     return FakeResponse {404, QByteArray()};
+}
+
+// ---- the bill-type icon search ----
+
+QList<Json> FakeThemeMarket::numberedIconHits(int count, int themeEvery, qint64 themeId)
+{
+    QList<Json> hits;
+    for (int i = 1; i <= count; ++i) {
+        Json hit {{"name", QStringLiteral("图标%1").arg(i).toStdString()}, {"icon", "canyin"}, {"use_word", false}};
+        if (themeEvery > 0 && i % themeEvery == 0)
+            hit["theme_id"] = themeId;
+        hits.append(hit);
+    }
+    return hits;
+}
+
+FakeResponse FakeThemeMarket::iconAnswer(const FakeRequest &request)
+{
+    if (hangingIconAnswers_ > 0) {
+        --hangingIconAnswers_;
+        FakeResponse hanging;
+        hanging.hang = true;
+        return hanging;
+    }
+    if (std::optional<FakeResponse> refused = refusal(QStringLiteral("theme_share/bill_type_icons/")))
+        return *refused;
+    const Json params = requestParams(request);
+    const qint64 page = std::max<qint64>(marketInteger(params.value("page", Json()), 1), 1);
+    const qint64 size = std::max<qint64>(marketInteger(params.value("page_size", Json()), 200), 1);
+    const QString keyword = QString::fromStdString(params.value("keyword", std::string()));
+    QList<Json> matching;
+    for (const Json &hit : std::as_const(iconHits_)) {
+        if (QString::fromStdString(hit.value("name", std::string())).contains(keyword))
+            matching.append(hit);
+    }
+    Json results = Json::array();
+    for (qint64 i = (page - 1) * size; i < std::min<qint64>(page * size, matching.size()); ++i)
+        results.push_back(matching.at(i));
+    return marketEnvelope(QStringLiteral("ok"), Json {{"count", qint64(matching.size())}, {"results", results}});
 }

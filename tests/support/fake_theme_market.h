@@ -41,6 +41,18 @@ public:
     const QList<Json> &createdBodies() const { return createdBodies_; }
     int likeRequests() const { return likeRequests_; }
 
+    // ---- the bill-type icon search ("bill_type_icons/") ----
+    // The icons the search finds: those whose "name" holds the keyword (all
+    // for an empty one), answered as {"count", "results"} in pages of
+    // "page_size".
+    void setIconHits(QList<Json> hits) { iconHits_ = std::move(hits); }
+    // `count` hits named "图标1", "图标2", ..., each with a built-in icon;
+    // every `themeEvery`-th carries "theme_id" `themeId` (0: none does).
+    static QList<Json> numberedIconHits(int count, int themeEvery = 0, qint64 themeId = 0);
+    // The next `times` icon searches are never answered (the client gives
+    // up or cancels them).
+    void hangIconAnswers(int times) { hangingIconAnswers_ = times; }
+
 private:
     FakeResponse listAnswer(const FakeRequest &request, const QString &path,
                             const std::function<bool(const Json &)> &shown);
@@ -58,4 +70,7 @@ private:
     qint64 user_ = 0;
     bool sendHasMore_ = true;
     int likeRequests_ = 0;
+    FakeResponse iconAnswer(const FakeRequest &request);
+    QList<Json> iconHits_;
+    int hangingIconAnswers_ = 0;
 };

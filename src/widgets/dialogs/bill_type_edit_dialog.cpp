@@ -12,6 +12,7 @@
 #include "core/managers/book_manager.h"
 #include "widgets/asset_picture.h"
 #include "widgets/bill_type_icon.h"
+#include "widgets/dialogs/bill_type_name_fields.h"
 #include "widgets/dialogs/standard_dialogs.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/divider_line.h"
@@ -35,7 +36,6 @@ namespace {
 
 constexpr qint64 kFirstSystemTid = 495;
 constexpr qint64 kLastSystemTid = 512;
-const QString kQuestionPicture = QStringLiteral("assets/images/question.png");
 
 bool isSystemTid(std::optional<qint64> tid)
 {
@@ -46,57 +46,6 @@ bool hasIcon(const BillTypeBean &type)
 {
     return type.icon && !type.icon->isEmpty();
 }
-
-// The 80 × 80 box of the type's icon; a tap opens the icon chooser.
-class IconBox : public QWidget
-{
-public:
-    IconBox(Observable<BillTypeBean> &type, std::function<void()> onTap, QWidget *parent)
-        : QWidget(parent)
-        , type_(type)
-        , onTap_(std::move(onTap))
-    {
-        setFixedSize(80, 80);
-        setCursor(Qt::PointingHandCursor);
-        setObjectName(QStringLiteral("iconBox"));
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(ZyContextExtensions::popupBackgroundColor(this));
-        painter.drawRoundedRect(QRectF(rect()), 8, 8);
-        const BillTypeBean &type = type_.get();
-        if (hasIcon(type) || type.useWord()) {
-            BillTypeIcon::Options icon;
-            icon.type = type;
-            icon.size = 50;
-            icon.decoration = 0;
-            icon.defIcon = kQuestionPicture;
-            BillTypeIcon::paint(painter, QRectF(15, 15, 50, 50), icon, this);
-            return;
-        }
-        AssetPicture::paint(painter, QRectF(25, 14, 30, 30), kQuestionPicture);
-        QFont font = painter.font();
-        font.setPixelSize(11);
-        painter.setFont(font);
-        painter.setPen(ZyContextExtensions::color54(this));
-        painter.drawText(QRectF(0, 48, 80, 20), Qt::AlignCenter, translate(QStringLiteral("点击选择")));
-    }
-
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onTap_)
-            onTap_();
-    }
-
-private:
-    Observable<BillTypeBean> &type_;
-    std::function<void()> onTap_;
-};
 
 void removeLocalIcon(const QString &reference)
 {
@@ -184,50 +133,22 @@ void BillTypeEditDialog::buildLayout()
     column->setSpacing(0);
 
     auto *cardBody = new QWidget;
-    auto *row = new QHBoxLayout(cardBody);
-    row->setContentsMargins(10, 10, 10, 10);
-    row->setSpacing(10);
+    auto *cardColumn = new QVBoxLayout(cardBody);
+    cardColumn->setContentsMargins(10, 10, 10, 10);
     QPointer<BillTypeEditDialog> self = this;
-    iconBox_ = new IconBox(
+    BillTypeNameFields::Options fieldOptions;
+    fieldOptions.nameTitle = translate(args_.father ? QStringLiteral("二级分类名称") : QStringLiteral("分类名称"));
+    nameFields_ = new BillTypeNameFields(
         type_,
         [self] {
             if (self)
                 self->onImageTap();
         },
-        cardBody);
-    row->addWidget(iconBox_, 0, Qt::AlignTop);
-    auto *fields = new QWidget(cardBody);
-    auto *fieldColumn = new QVBoxLayout(fields);
-    fieldColumn->setContentsMargins(0, 0, 0, 0);
-    fieldColumn->setSpacing(0);
-
-    nameField_ = new QLineEdit;
-    nameField_->setObjectName(QStringLiteral("nameField"));
-    nameField_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    nameField_->setPlaceholderText(translate(QStringLiteral("建议4字内")));
-    nameField_->setFrame(false);
-    nameField_->setText(type_.get().name.value_or(QString()));
-    connect(nameField_, &QLineEdit::textEdited, this, [this](const QString &text) {
-        nameEdited_ = true;
-        BillTypeBean type = type_.get();
-        type.name = text;
-        type_.replace(type);
-    });
-    connect(nameField_, &QLineEdit::returnPressed, nameField_, [this] { nameField_->clearFocus(); });
-    MyListTile::Options nameRow;
-    nameRow.title = translate(args_.father ? QStringLiteral("二级分类名称") : QStringLiteral("分类名称"));
-    nameRow.trailing = nameField_;
-    nameRow.expandTrailing = true;
-    fieldColumn->addWidget(new MyListTile(nameRow, fields));
-    fieldColumn->addWidget(new DividerLine(Qt::Horizontal, fields));
-
-    useWordSwitch_ = flagSwitch(&TypeRecords::setUseWord, type_.get().useWord());
-    MyListTile::Options useWordRow;
-    useWordRow.title = translate(QStringLiteral("设首字为图标"));
-    useWordRow.subtitle = translate(QStringLiteral("试试分类名输入emoji"));
-    useWordRow.trailing = useWordSwitch_;
-    fieldColumn->addWidget(new MyListTile(useWordRow, fields));
-    row->addWidget(fields, 1);
+        fieldOptions, cardBody);
+    iconBox_ = nameFields_->iconBox();
+    nameField_ = nameFields_->nameField();
+    useWordSwitch_ = nameFields_->useWordSwitch();
+    cardColumn->addWidget(nameFields_);
     column->addWidget(new ZyCard(cardBody));
 
     if (showsNoBudgetRow()) {
@@ -249,8 +170,6 @@ void BillTypeEditDialog::buildLayout()
     column->addStretch(1);
     setSeeThroughWidget(scroll, content);
     outer->addWidget(scroll);
-
-    type_.listen(this, [this](const BillTypeBean &) { refreshIconBox(); });
 }
 
 ZyCupertinoSwitch *BillTypeEditDialog::flagSwitch(void (*setFlag)(BillTypeBean &, bool), bool value)
@@ -263,14 +182,6 @@ ZyCupertinoSwitch *BillTypeEditDialog::flagSwitch(void (*setFlag)(BillTypeBean &
             type_.replace(type);
         },
         std::nullopt, value);
-}
-
-void BillTypeEditDialog::refreshIconBox()
-{
-    if (iconBox_)
-        iconBox_->update();
-    if (useWordSwitch_ && useWordSwitch_->value() != type_.get().useWord())
-        useWordSwitch_->setValue(type_.get().useWord());
 }
 
 void BillTypeEditDialog::mousePressEvent(QMouseEvent *event)
@@ -309,7 +220,8 @@ void BillTypeEditDialog::applyChosenIcon(const std::optional<QVariantMap> &icon)
     if (reference.startsWith(QLatin1String("file:")) && FileUtil::localImageFile(reference))
         madeIcons_.insert(reference);
     const QString name = icon->value(QStringLiteral("name")).toString();
-    const bool takesName = (!isModify() && !nameEdited_ && !name.isEmpty()) || nameField_->text().isEmpty() || useWord;
+    const bool takesName
+        = (!isModify() && !nameFields_->isNameEdited() && !name.isEmpty()) || nameField_->text().isEmpty() || useWord;
     if (takesName) {
         type.name = name;
         nameField_->setText(name);
@@ -322,27 +234,14 @@ QCoro::Task<bool> BillTypeEditDialog::uploadMadeIcon(BillTypeBean &type)
     if (!TypeRecords::isFileIcon(type) || !madeIcons_.contains(*type.icon))
         co_return true;
     const QString reference = *type.icon;
-    showLoading();
-    const std::optional<QString> file = FileUtil::localImageFile(reference);
-    QFile picture(file.value_or(QString()));
-    if (!file || !picture.open(QIODevice::ReadOnly)) {
-        hideLoading();
-        showToast(translate(QStringLiteral("图片处理失败")));
+    QPointer<BillTypeEditDialog> self(this);
+    const std::optional<QString> address = co_await uploadChosenTypeIcon(
+        reference, [](QByteArray bytes) { return Apis::uploadImage(std::move(bytes), QStringLiteral("type")); });
+    if (!address)
         co_return false;
-    }
-    const QByteArray bytes = picture.readAll();
-    picture.close();
-    const QString tag = QStringLiteral("type");
-    const QString address = co_await Apis::uploadImage(bytes, tag);
-    if (address.isEmpty()) {
-        hideLoading();
-        showToast(translate(QStringLiteral("图片上传失败")));
-        co_return false;
-    }
-    type.icon = address;
-    removeLocalIcon(reference);
-    madeIcons_.remove(reference);
-    hideLoading();
+    type.icon = *address;
+    if (self)
+        self->madeIcons_.remove(reference);
     co_return true;
 }
 

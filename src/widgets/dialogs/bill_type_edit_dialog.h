@@ -11,6 +11,7 @@
 
 #include <optional>
 
+class BillTypeNameFields;
 class QLineEdit;
 class ZyCupertinoSwitch;
 
@@ -76,7 +77,6 @@ private:
     void buildLayout();
     // A switch that sets one flag of the working copy.
     ZyCupertinoSwitch *flagSwitch(void (*setFlag)(BillTypeBean &, bool), bool value);
-    void refreshIconBox();
     // Uploads the icon file this dialog's chooser made; false, with the
     // toast shown, when it cannot. Any other icon is left as it is.
     QCoro::Task<bool> uploadMadeIcon(BillTypeBean &type);
@@ -84,7 +84,6 @@ private:
 
     Args args_;
     Observable<BillTypeBean> type_;
-    bool nameEdited_ = false;
     bool sharedBook_ = false;
     std::optional<QString> firstIcon_;
     // "file:" references the icon chooser made during this dialog and that
@@ -92,6 +91,7 @@ private:
     QSet<QString> madeIcons_;
     std::optional<BillTypeBean> result_;
     bool saving_ = false;
+    BillTypeNameFields *nameFields_ = nullptr;
     QWidget *iconBox_ = nullptr;
     QLineEdit *nameField_ = nullptr;
     ZyCupertinoSwitch *useWordSwitch_ = nullptr;

@@ -204,7 +204,7 @@ BillTypeManagerHooks &billTypeManagerHooks()
         [](QWidget *, const BillTypeBean &type, bool) {
             notAvailableYet(QStringLiteral("the bill list of type %1").arg(type.tid.value_or(0)));
         },
-        [](QWidget *) { notAvailableYet(QStringLiteral("the bill-type market")); },
+        [](QWidget *, std::optional<qint64>) { notAvailableYet(QStringLiteral("the bill-type market")); },
     };
     return hooks;
 }
@@ -343,7 +343,7 @@ void BillTypeManagerPage::buildBars()
     auto *bottomRow = new QHBoxLayout(bottom);
     bottomRow->setContentsMargins(12, 6, 12, 8);
     bottomRow->addWidget(bottomButton(AppIcon::shoppingCart, QStringLiteral("分类市场1"),
-                                      [this] { billTypeManagerHooks().openMarket(this); }));
+                                      [this] { billTypeManagerHooks().openMarket(this, std::nullopt); }));
     bottomRow->addWidget(bottomButton(AppIcon::settings, QStringLiteral("系统分类1"), [this] { openSystemTypes(); }));
     bottomRow->addStretch();
     auto *add = new ZyFloatingActionButton(AppIcon::add, [this] { onAddTopType(); });

@@ -31,8 +31,9 @@ struct BillTypeManagerHooks
     // The bills of one type ("查看账单"): in a full-window dialog for a top
     // type, pushed as a page for a sub type.
     std::function<void(QWidget *context, const BillTypeBean &type, bool asDialog)> viewBills;
-    // The bill-type market.
-    std::function<void(QWidget *context)> openMarket;
+    // The bill-type market; new types from it go to `bid` (none: the
+    // personal book).
+    std::function<void(QWidget *context, std::optional<qint64> bid)> openMarket;
 };
 BillTypeManagerHooks &billTypeManagerHooks();
 

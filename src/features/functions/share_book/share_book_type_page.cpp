@@ -384,7 +384,8 @@ ShareBookTypePage::ShareBookTypePage(BillBookBean book, std::optional<qint64> in
         auto *market = SharePageParts::labelledIconButton(AppIcon::shoppingCart, translate(QStringLiteral("分类市场")),
                                                           [self] {
                                                               if (self)
-                                                                  billTypeManagerHooks().openMarket(self);
+                                                                  billTypeManagerHooks().openMarket(
+                                                                      self, self->book_.bid);
                                                           });
         market->setObjectName(QStringLiteral("ShareBookTypeMarket"));
         bar.trailing = market;

@@ -11,6 +11,7 @@
 #include <optional>
 
 class QWidget;
+class ThemeShareController;
 
 // How the theme screens open one another. Each page installs its own entry
 // when the application starts (installThemeSharePages); a screen that opens
@@ -50,6 +51,14 @@ struct ThemeSharePages
     // Composing a theme: shared (`share`) or saved on this device. True when
     // it was shared or saved.
     std::function<QCoro::Task<std::optional<bool>>(QWidget *context, bool share)> resourceEdit;
+
+    // Views and dialogs of the market that other theme screens embed. The
+    // list view of a controller's themes (the view takes no ownership of
+    // it); `onShareBtn` is the action of an empty shares list's button.
+    std::function<QWidget *(ThemeShareController *controller, std::function<void()> onShareBtn)> listView;
+    // The thanks after a share reached the server: true for "我的分享",
+    // false for "关闭", none when closed otherwise.
+    std::function<QCoro::Task<std::optional<bool>>(QWidget *context)> shareSuccess;
 };
 ThemeSharePages &themeSharePages();
 
