@@ -18,6 +18,7 @@
 #include "features/home/cards/card_frame.h"
 #include "features/home/cards/card_hooks.h"
 #include "features/home/home_shell_controller.h"
+#include "widgets/masked_amount.h"
 #include "widgets/cash_icon.h"
 #include "widgets/cash_statistics_tip.h"
 #include "widgets/image_loader.h"
@@ -173,7 +174,7 @@ void CashCardView::paintContent(QPainter &painter, const QRectF &box)
                   Qt::AlignLeft | Qt::AlignVCenter, tipText);
     }
     const bool rectangle = shape() == CardShape::rectangle || shape() == CardShape::rectangle2;
-    const FigureText money {NumExtension::numCurrencyWithCode(amount(), cash_.currency),
+    const FigureText money {amountTextAt(this, NumExtension::numCurrencyWithCode(amount(), cash_.currency)),
                             numberFont(rectangle ? 16 : 18, QFont::DemiBold), ink, 12};
     const double moneyHeight = textSize(money, inner.width()).height();
     paintText(painter, QRectF(inner.left(), inner.bottom() - moneyHeight, inner.width(), moneyHeight),

@@ -20,6 +20,7 @@
 #include "features/home/cards/card_hooks.h"
 #include "features/home/cards/statistics_card_views.h"
 #include "features/home/home_shell_controller.h"
+#include "widgets/masked_amount.h"
 #include "widgets/app_icons.h"
 #include "widgets/bill_type_icon.h"
 #include "widgets/budget_statistics_tip.h"
@@ -215,7 +216,7 @@ void BudgetSquareCardView::paintBudgetSquare(QPainter &painter, const QRectF &bo
               Qt::AlignLeft | Qt::AlignVCenter, title);
     const QColor amountColor
         = color.value_or(standing.overspent ? DataCenter::instance().downColor() : DataCenter::instance().upColor());
-    const FigureText amount {NumExtension::numCurrencyWithCode(standing.shown), numberFont(16, QFont::DemiBold),
+    const FigureText amount {amountTextAt(this, NumExtension::numCurrencyWithCode(standing.shown)), numberFont(16, QFont::DemiBold),
                              amountColor, 8};
     const FigureText status {statusText(standing, budgetType), textFont(10, QFont::DemiBold), captionColor()};
     const double amountHeight = textSize(amount, inner.width()).height();
@@ -393,7 +394,7 @@ void TypeBudgetCardView::paintContent(QPainter &painter, const QRectF &box)
                                             QString::number(statistics().count)}),
                             textFont(10, QFont::DemiBold), captionColor()};
     const QRectF block(inner.right() - blockWidth, inner.top(), blockWidth, inner.height());
-    const FigureText amount {NumExtension::numCurrencyWithCode(now.shown), numberFont(18, QFont::Bold),
+    const FigureText amount {amountTextAt(this, NumExtension::numCurrencyWithCode(now.shown)), numberFont(18, QFont::Bold),
                              color.value_or(state), 10};
     const FigureText status {statusText(now, budgetType), textFont(10, QFont::Normal), captionColor()};
     paintBudgetRow(painter, middle, block, {name, spent, amount, status}, 12);
@@ -529,7 +530,7 @@ void MemberBudgetCardView::paintContent(QPainter &painter, const QRectF &box)
                        {NumExtension::toStringAsFixedWithoutZero(this->spent()), QString::number(count())}),
         textFont(12, QFont::Normal), captionColor()};
     const QRectF block(inner.right() - blockWidth, inner.top(), blockWidth, inner.height());
-    const FigureText amount {NumExtension::numCurrencyWithCode(now.shown), numberFont(18, QFont::Bold),
+    const FigureText amount {amountTextAt(this, NumExtension::numCurrencyWithCode(now.shown)), numberFont(18, QFont::Bold),
                              color.value_or(ring), 10};
     const FigureText status {statusText(now, budgetType_), textFont(12, QFont::Normal), captionColor()};
     paintBudgetRow(painter, middle, block, {name, spent, amount, status}, 14);

@@ -13,6 +13,7 @@
 #include "core/controllers/page_controller_registry.h"
 #include "core/db/beans/bill_book_bean.h"
 #include "core/db/beans/side_ledger_computations.h"
+#include "widgets/masked_amount.h"
 #include "widgets/image_source_view.h"
 #include "core/db/countable_amount.h"
 #include "core/managers/bill_controller.h"
@@ -531,14 +532,14 @@ QString AppCalendarPage::summaryText() const
 {
     const auto [income, payout] = monthTotals_;
     if (amountSwitch_)
-        return translate(QStringLiteral("支出")) + QLatin1Char(' ') + NumExtension::numCurrencyWithCode(payout)
+        return translate(QStringLiteral("支出")) + QLatin1Char(' ') + amountTextAt(this, NumExtension::numCurrencyWithCode(payout))
             + QStringLiteral("  ") + translate(QStringLiteral("收入")) + QLatin1Char(' ')
-            + NumExtension::numCurrencyWithCode(income);
-    QString text = translate(QStringLiteral("月结余 ")) + NumExtension::numCurrencyWithCode(income - payout);
+            + amountTextAt(this, NumExtension::numCurrencyWithCode(income));
+    QString text = translate(QStringLiteral("月结余 ")) + amountTextAt(this, NumExtension::numCurrencyWithCode(income - payout));
     const int days = CalendarDays::averageDayCount(focusedDay_, today());
     if (days > 0)
         text += QStringLiteral("  ") + translate(QStringLiteral("日均支出 "))
-            + NumExtension::numCurrencyWithCode(payout / days);
+            + amountTextAt(this, NumExtension::numCurrencyWithCode(payout / days));
     return text;
 }
 
@@ -691,6 +692,10 @@ QStringList AppCalendarPage::cellTexts(const QDate &day) const
     const BillSetting &setting = DataCenter::instance().profile().get().bill_setting;
     const auto [income, payout] = dayAmounts(day);
     const QString lunar = lunarText(day);
+    const auto calendarAmountText = [this](double amount, const QString &sign = QString()) {
+        const QString text = ::calendarAmountText(amount, sign);
+        return text.isEmpty() ? text : amountTextAt(this, text);
+    };
     switch (setting.showHotmap) {
     case 1:
         return {NumExtension::isZero(income) ? lunar : calendarAmountText(income)};
