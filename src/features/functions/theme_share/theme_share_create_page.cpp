@@ -213,16 +213,11 @@ CoverTile *coverTile(const QString &label, QWidget *view)
     return tile;
 }
 
-// A neutral view for a demo that is not installed: the tile's label stays.
-QWidget *blankDemo(double)
+// A demo that is not installed leaves a blank tile under its label.
+QWidget *demoOrBlank(const ThemeShareCreatePage::DemoViews::Builder &builder, const Json &settings, double scale)
 {
-    return new QWidget;
-}
-
-QWidget *demoOrBlank(const std::function<QWidget *(double)> &builder, double scale)
-{
-    QWidget *view = builder ? builder(scale) : nullptr;
-    return view ? view : blankDemo(scale);
+    QWidget *view = builder ? builder(settings, scale) : nullptr;
+    return view ? view : new QWidget;
 }
 
 int windowWidthOf(const QWidget *place)
@@ -417,6 +412,11 @@ ThemeShareCreatePage::ThemeShareCreatePage(ThemeShareEditController *controller,
 
 ThemeShareCreatePage::~ThemeShareCreatePage() = default;
 
+ThemeShareEditController *ThemeShareCreatePage::controller() const
+{
+    return controller_;
+}
+
 QCoro::Task<std::optional<bool>> ThemeShareCreatePage::show(QWidget *context, ThemeShareEditController *controller)
 {
     auto *page = new ThemeShareCreatePage(controller);
@@ -458,10 +458,13 @@ QWidget *ThemeShareCreatePage::buildCovers()
     column->setSpacing(8);
     const double tileWidth = window - 32;
     const DemoViews &demos = demoViews();
-    auto *user = coverTile(translate(QStringLiteral("用户中心")), demoOrBlank(demos.userCenter, tileWidth / window));
+    const Json settings = controller_ ? controller_->settings() : Json::object();
+    auto *user
+        = coverTile(translate(QStringLiteral("用户中心")), demoOrBlank(demos.userCenter, settings, tileWidth / window));
     user->setFixedHeight(int(tileWidth * 0.5));
     column->addWidget(user);
-    auto *cash = coverTile(translate(QStringLiteral("资产账户")), demoOrBlank(demos.cash, tileWidth / (window - 16)));
+    auto *cash = coverTile(translate(QStringLiteral("资产账户")),
+                           demoOrBlank(demos.cash, settings, tileWidth / (window - 16)));
     cash->setFixedHeight(int(tileWidth * 0.45));
     column->addWidget(cash);
     auto *row = new QHBoxLayout;
@@ -471,7 +474,7 @@ QWidget *ThemeShareCreatePage::buildCovers()
     auto *book = coverTile(translate(QStringLiteral("账本")), new BookCover(cover));
     const double sharedWidth = tileWidth - 8;
     auto *saving = coverTile(translate(QStringLiteral("存钱计划")),
-                             demoOrBlank(demos.saving, sharedWidth * 15 / 19 / (window - 16)));
+                             demoOrBlank(demos.saving, settings, sharedWidth * 15 / 19 / (window - 16)));
     row->addWidget(book, 4);
     row->addWidget(saving, 15);
     book->setFixedHeight(int(sharedWidth * 4 / 19 / 0.8));

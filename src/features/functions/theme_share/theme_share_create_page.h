@@ -97,17 +97,19 @@ public:
     // saved, false when the controller refused, none when closed or failed.
     static QCoro::Task<std::optional<bool>> show(QWidget *context, ThemeShareEditController *controller);
 
-    // The covers preview's demo views, each given the scale it is drawn at;
-    // the theme pages install the real ones at start.
+    // The covers preview's demo views, each given the theme's settings (its
+    // covers and colours) and the scale it is drawn at; the theme pages
+    // install the real ones at start.
     struct DemoViews
     {
-        std::function<QWidget *(double scale)> userCenter;
-        std::function<QWidget *(double scale)> cash;
-        std::function<QWidget *(double scale)> saving;
+        using Builder = std::function<QWidget *(const nlohmann::ordered_json &settings, double scale)>;
+        Builder userCenter;
+        Builder cash;
+        Builder saving;
     };
     static DemoViews &demoViews();
 
-    ThemeShareEditController *controller() const { return controller_; }
+    ThemeShareEditController *controller() const;
     CarouselView *carousel() const { return carousel_; }
     QList<ThemeSharePreviewSlide *> slides() const { return slides_; }
     CaptureController *homeCapture() const { return homeCapture_; }

@@ -1,5 +1,6 @@
 #include "features/functions/theme_share/theme_share_resource_edit_page.h"
 
+#include "app/data_center.h"
 #include "app/zy_context_extensions.h"
 #include "common/translation_service.h"
 #include "core/managers/book_manager.h"
@@ -186,6 +187,8 @@ ThemeShareResourceEditPage::ThemeShareResourceEditPage(bool share, QWidget *pare
         refreshBook();
         refreshSettings();
     });
+    // The carried settings are read from the profile now, whenever it changes.
+    connect(&DataCenter::instance().profile(), &ObservableBase::changed, this, [this] { refreshSettings(); });
 }
 
 ThemeShareResourceEditPage::~ThemeShareResourceEditPage() = default;

@@ -38,6 +38,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QImageReader>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -443,4 +444,58 @@ TEST_F(ThemeShareCreateTest, ACaptureThatYieldsNothingStopsWithTheFailureToast)
     // The page stays with the description kept, so the user can try again.
     EXPECT_EQ(shown.page->descriptionController()->text(), QStringLiteral("夏天"));
     EXPECT_THROW(awaitTask(shown.page->capture(shown.page->homeCapture())), AppException);
+}
+
+TEST_F(ThemeShareCreateTest, TheCoversPreviewBuildsItsDemosAtTheirScalesWithTheThemesCovers)
+{
+    setProfile(
+        [](ProfileBean &profile) { profile.ext_setting.userBg = QStringLiteral("https://img.example.com/u.png"); });
+    QHash<QString, double> scales;
+    QString userCover;
+    ThemeShareCreatePage::DemoViews &demos = ThemeShareCreatePage::demoViews();
+    const auto recording = [&scales](const QString &name) {
+        return [&scales, name](const Json &, double scale) -> QWidget * {
+            scales.insert(name, scale);
+            return nullptr;
+        };
+    };
+    demos.userCenter = [&](const Json &settings, double scale) -> QWidget * {
+        scales.insert(QStringLiteral("user"), scale);
+        userCover = QString::fromStdString(settings.value("userCover", std::string()));
+        return nullptr;
+    };
+    demos.cash = recording(QStringLiteral("cash"));
+    demos.saving = recording(QStringLiteral("saving"));
+    ThemeShareEditController controller(true);
+    {
+        Shown shown = showCreatePage(&controller);
+        EXPECT_EQ(shown.page->slides().size(), 2);
+    }
+    demos = {};
+    const double tile = kWindowWidth - 32;
+    EXPECT_DOUBLE_EQ(scales.value(QStringLiteral("user")), tile / kWindowWidth);
+    EXPECT_DOUBLE_EQ(scales.value(QStringLiteral("cash")), tile / (kWindowWidth - 16));
+    EXPECT_DOUBLE_EQ(scales.value(QStringLiteral("saving")), (tile - 8) * 15 / 19 / (kWindowWidth - 16));
+    EXPECT_EQ(userCover, QStringLiteral("https://img.example.com/u.png"));
+}
+
+TEST_F(ThemeShareCreateTest, TheChoosersTakeTheKeyboard)
+{
+    ThemeShareTypeChooseSheet sheet(1, {});
+    sheet.resize(420, 500);
+    sheet.QWidget::show();
+    drainEvents();
+    QWidget *chip = nullptr;
+    for (QWidget *target : sheet.tapTargets()) {
+        if (target->accessibleName() == QStringLiteral("午餐"))
+            chip = target;
+    }
+    ASSERT_NE(chip, nullptr);
+    chip->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(chip, Qt::Key_Space);
+    drainEvents();
+    EXPECT_FALSE(sheet.selected().contains(1004));
+    QTest::keyClick(chip, Qt::Key_Space);
+    drainEvents();
+    EXPECT_TRUE(sheet.selected().contains(1004));
 }
