@@ -18,7 +18,7 @@ void settle()
 {
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < 300)
+    while (timer.elapsed() < 1500)
         QApplication::processEvents();
 }
 
@@ -61,6 +61,9 @@ const GalleryRegistration createPage(QStringLiteral("theme-create"), QStringLite
         auto *controller = new ThemeShareEditController(share, holder);
         auto *view = new ThemeShareCreatePage(controller, holder);
         view->resize(holder->size());
+        // The previews lay out once their page is shown.
+        holder->setAttribute(Qt::WA_DontShowOnScreen);
+        holder->show();
         return holder;
     };
     QWidget *row = galleryRow({{QStringLiteral("share"), page(true)}, {QStringLiteral("save"), page(false)}});

@@ -98,6 +98,11 @@ public:
         , style_(style)
     {
         ZyContextExtensions::setPlaceTint(this, style_.tint);
+        // The frame is the page's scaffold: the capture holds its background too.
+        setAutoFillBackground(true);
+        QPalette palette = this->palette();
+        palette.setColor(QPalette::Window, ZyContextExtensions::pageBackgroundColor());
+        setPalette(palette);
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(page_);

@@ -267,8 +267,11 @@ void ThemeShareResourceEditPage::refreshBook()
 {
     QHBoxLayout *trailing = bookHeader_->trailing();
     while (QLayoutItem *item = trailing->takeAt(0)) {
-        if (QWidget *widget = item->widget())
+        if (QWidget *widget = item->widget()) {
+            // Gone from the picture at once, though deleted after this event.
+            widget->hide();
             widget->deleteLater();
+        }
         delete item;
     }
     const BillBookBean chosen = controller_->book();
@@ -277,8 +280,11 @@ void ThemeShareResourceEditPage::refreshBook()
 
     bookRows_.clear();
     while (QLayoutItem *item = bookRowsLayout_->takeAt(0)) {
-        if (QWidget *widget = item->widget())
+        if (QWidget *widget = item->widget()) {
+            // Gone from the picture at once, though deleted after this event.
+            widget->hide();
             widget->deleteLater();
+        }
         delete item;
     }
     for (const BillBookBean &book : BookManager::instance().allBooks()) {
@@ -344,8 +350,11 @@ void ThemeShareResourceEditPage::refreshSettings()
 {
     QHBoxLayout *trailing = settingsHeader_->trailing();
     while (QLayoutItem *item = trailing->takeAt(0)) {
-        if (QWidget *widget = item->widget())
+        if (QWidget *widget = item->widget()) {
+            // Gone from the picture at once, though deleted after this event.
+            widget->hide();
             widget->deleteLater();
+        }
         delete item;
     }
     const QString summary = settingsSummary();

@@ -308,8 +308,11 @@ void ThemeShareTypeChooseSheet::rebuild()
 {
     targets_.clear();
     while (QLayoutItem *item = body_->takeAt(0)) {
-        if (QWidget *widget = item->widget())
+        if (QWidget *widget = item->widget()) {
+            // Gone from the picture at once, though deleted after this event.
+            widget->hide();
             widget->deleteLater();
+        }
         delete item;
     }
     if (types().isEmpty()) {
