@@ -52,6 +52,22 @@ QColor nearBlack()
     return QColor(0, 0, 0, 221);
 }
 
+class WhiteDisc : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::white);
+        painter.drawEllipse(QRectF(rect()));
+    }
+};
+
 // The add button the navigation would show over the previewed page. It is
 // only a picture of the button: pressing it does nothing.
 class FrameAddButton : public QWidget
@@ -398,17 +414,18 @@ ThemeShareCreatePage::ThemeShareCreatePage(ThemeShareEditController *controller,
         slides_.append(static_cast<ThemeSharePreviewSlide *>(page));
     carousel_->setPages(pages, 0);
 
+    // A white disc over the previews, whatever the appearance.
+    auto *disc = new WhiteDisc(top);
+    disc->setFixedSize(40, 40);
     auto *back = new ZyIconButton(
         AppIcon::arrowBack, [this] { closeZyDialog(this); },
         ZyIconButtonOptions {
             QColor(0, 0, 0, 221), 22, QMargins(9, 9, 9, 9), QSize(40, 40), {}, 20, QStringLiteral("back")},
-        top);
+        disc);
     back->setAccessibleName(translate(QStringLiteral("返回")));
-    back->setAutoFillBackground(false);
-    back->setStyleSheet(QStringLiteral("background: white; border-radius: 20px;"));
     back->setFixedSize(40, 40);
-    back->move(8, 8);
-    back->raise();
+    disc->move(8, 8);
+    disc->raise();
     back_ = back;
 
     column->addWidget(top, 1);
