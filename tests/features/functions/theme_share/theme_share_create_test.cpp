@@ -371,6 +371,17 @@ TEST_F(ThemeShareCreateTest, SharingPublishesHomeCoversAndCalendarAt916)
     ASSERT_EQ(shown.page->slides().size(), 3);
     ASSERT_NE(shown.page->descriptionField(), nullptr);
 
+    // Each slide draws its page shrunk, not an empty card.
+    for (ThemeSharePreviewSlide *slide : shown.page->slides()) {
+        const QImage drawn = slide->grab().toImage();
+        QSet<QRgb> colours;
+        for (int y = 0; y < drawn.height(); y += 3) {
+            for (int x = 0; x < drawn.width(); x += 3)
+                colours.insert(drawn.pixel(x, y));
+        }
+        EXPECT_GT(colours.size(), 8) << shown.page->slides().indexOf(slide);
+    }
+
     awaitTask(shown.page->onShareTap());
     ASSERT_EQ(market.createdBodies().size(), 1);
     const Json body = market.createdBodies().first();
