@@ -445,6 +445,9 @@ TEST_F(ThemeShareCreateTest, ACaptureThatYieldsNothingStopsWithTheFailureToast)
     Shown shown = showCreatePage(&controller);
     // A boundary that has gone leaves its controller with nothing to capture.
     delete shown.page->homeCapture()->boundary();
+    // A pasted text longer than the server keeps is cut at 500 characters.
+    shown.page->descriptionController()->setText(QString(600, u'长'));
+    EXPECT_EQ(shown.page->descriptionController()->text().size(), ThemeShareCreatePage::kDescriptionMaxLength);
     shown.page->descriptionController()->setText(QStringLiteral("夏天"));
     awaitTask(shown.page->onShareTap());
     EXPECT_TRUE(market.createdBodies().isEmpty());
