@@ -32,6 +32,7 @@
 #include <QBoxLayout>
 #include <QEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
@@ -433,6 +434,13 @@ ThemeShareCreatePage::ThemeShareCreatePage(ThemeShareEditController *controller,
 }
 
 ThemeShareCreatePage::~ThemeShareCreatePage() = default;
+
+void ThemeShareCreatePage::mousePressEvent(QMouseEvent *event)
+{
+    if (QWidget *focused = focusWidget())
+        focused->clearFocus();
+    QWidget::mousePressEvent(event);
+}
 
 ThemeShareEditController *ThemeShareCreatePage::controller() const
 {

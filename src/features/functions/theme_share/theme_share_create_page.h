@@ -138,6 +138,10 @@ public:
     // Wraps a page in the theme frame.
     QWidget *packageWithScaffold(QWidget *page);
 
+protected:
+    // A press outside the text field takes the keyboard focus away.
+    void mousePressEvent(QMouseEvent *event) override;
+
 private:
     QWidget *buildCovers();
     QWidget *buildBottom();

@@ -369,6 +369,8 @@ TEST_F(ThemeShareCreateTest, SharingPublishesHomeCoversAndCalendarAt916)
     ASSERT_TRUE(controller.hasCalendarSetting());
     Shown shown = showCreatePage(&controller);
     ASSERT_EQ(shown.page->slides().size(), 3);
+    // The calendar is a navigation page here: it wears the theme frame.
+    EXPECT_TRUE(shown.page->calendarFramed());
     ASSERT_NE(shown.page->descriptionField(), nullptr);
 
     // Each slide draws its page shrunk, not an empty card.
@@ -512,4 +514,19 @@ TEST_F(ThemeShareCreateTest, TheChoosersTakeTheKeyboard)
     QTest::keyClick(chip, Qt::Key_Space);
     drainEvents();
     EXPECT_TRUE(sheet.selected().contains(1004));
+}
+
+TEST_F(ThemeShareCreateTest, ACalendarOutsideTheNavigationIsPreviewedWithoutTheFrame)
+{
+    setProfile([](ProfileBean &profile) {
+        profile.bill_setting.showHotmap = 3;
+        profile.app_setting.pages = {AppPage::home, AppPage::cash, AppPage::mine};
+    });
+    ThemeShareEditController controller(false);
+    Shown shown = showCreatePage(&controller);
+    ASSERT_EQ(shown.page->slides().size(), 3);
+    EXPECT_FALSE(shown.page->calendarFramed());
+    ASSERT_NE(shown.page->calendarPage(), nullptr);
+    // The calendar page sits straight in its capture boundary.
+    EXPECT_EQ(shown.page->calendarPage()->parentWidget(), shown.page->calendarCapture()->boundary());
 }
