@@ -3,14 +3,17 @@
 #include "gallery.h"
 
 #include "app/data_center.h"
+#include "core/beans/home/registry/home_registry_init.h"
 #include "features/functions/theme_share/theme_share_create_page.h"
 #include "features/functions/theme_share/theme_share_edit_controller.h"
 #include "features/functions/theme_share/theme_share_resource_edit_page.h"
 #include "features/functions/theme_share/theme_share_type_choose_sheet.h"
+#include "features/home/cards/card_views.h"
 #include "widgets/expandable_controller.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 
 namespace {
 
@@ -52,23 +55,30 @@ const GalleryRegistration typeSheet(QStringLiteral("theme-create"), QStringLiter
 
 const GalleryRegistration createPage(QStringLiteral("theme-create"), QStringLiteral("Create page"), [] {
     openGalleryDatabase();
+    // The main window registers the home cards at start; the previews need them.
+    HomeRegistryInit::initialize();
+    registerCardViews();
     ProfileBean profile = DataCenter::instance().profile().get();
     profile.bill_setting.showHotmap = 1;
     DataCenter::instance().profile().set(profile);
     const auto page = [](bool share) {
-        auto *holder = new QWidget;
-        holder->setFixedSize(480, 720);
-        auto *controller = new ThemeShareEditController(share, holder);
-        auto *view = new ThemeShareCreatePage(controller, holder);
-        view->resize(holder->size());
-        // The previews lay out once their page is shown.
-        holder->setAttribute(Qt::WA_DontShowOnScreen);
-        holder->show();
-        return holder;
+        // The previews are laid out in windows of their own: the page is
+        // shown off screen, settled, and its picture goes on the sheet.
+        QWidget holder;
+        holder.setAttribute(Qt::WA_DontShowOnScreen);
+        holder.resize(480, 720);
+        ThemeShareEditController controller(share);
+        auto *view = new ThemeShareCreatePage(&controller, &holder);
+        view->resize(holder.size());
+        holder.show();
+        settle();
+        auto *picture = new QLabel;
+        picture->setPixmap(holder.grab());
+        picture->setFixedSize(holder.size());
+        delete view;
+        return picture;
     };
-    QWidget *row = galleryRow({{QStringLiteral("share"), page(true)}, {QStringLiteral("save"), page(false)}});
-    settle();
-    return row;
+    return galleryRow({{QStringLiteral("share"), page(true)}, {QStringLiteral("save"), page(false)}});
 });
 
 } // namespace

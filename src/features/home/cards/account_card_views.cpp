@@ -18,10 +18,10 @@
 #include "features/home/cards/card_frame.h"
 #include "features/home/cards/card_hooks.h"
 #include "features/home/home_shell_controller.h"
-#include "widgets/masked_amount.h"
 #include "widgets/cash_icon.h"
 #include "widgets/cash_statistics_tip.h"
 #include "widgets/image_loader.h"
+#include "widgets/masked_amount.h"
 #include "widgets/text_styles.h"
 
 #include <QLinearGradient>
@@ -321,7 +321,7 @@ void SavingBankCardView::paintContent(QPainter &painter, const QRectF &box)
     const FigureText word {savedMoney > targetMoney ? translate(QStringLiteral("已超额"))
                                                     : translate(QStringLiteral("已存入")),
                            textFont(large ? 12 : 10, QFont::Normal), ink};
-    const FigureText money {NumExtension::toDoubleStringAsFixed(savedMoney),
+    const FigureText money {amountTextAt(this, NumExtension::toDoubleStringAsFixed(savedMoney)),
                             numberFont(large ? 18 : 14, QFont::DemiBold), ink, 12};
     const double inside = 2 * (radius - lineWidth) * 0.85;
     const double wordHeight = textSize(word).height();

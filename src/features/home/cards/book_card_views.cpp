@@ -18,10 +18,10 @@
 #include "core/managers/budget_manager.h"
 #include "features/home/cards/budget_card_views.h"
 #include "features/home/cards/card_hooks.h"
-#include "widgets/masked_amount.h"
 #include "widgets/app_icons.h"
 #include "widgets/book_cover.h"
 #include "widgets/dialogs/number_dialog.h"
+#include "widgets/masked_amount.h"
 #include "widgets/number_animation.h"
 #include "widgets/zy_text_button.h"
 
@@ -440,13 +440,16 @@ QString BookCardView::labelOf(Figure figure) const
 QString BookCardView::smallText(Figure figure) const
 {
     if (figure != Figure::budget)
-        return labelOf(figure) + QLatin1Char(' ') + amountTextAt(this, NumExtension::numCurrencyWithCode(valueOf(figure)));
+        return labelOf(figure) + QLatin1Char(' ')
+            + amountTextAt(this, NumExtension::numCurrencyWithCode(valueOf(figure)));
     if (!budget_)
         return translate(QStringLiteral("预算")) + QLatin1Char(' ');
     const double left = remain();
     if (left >= 0)
-        return translate(QStringLiteral("可用")) + QLatin1Char(' ') + amountTextAt(this, NumExtension::numCurrencyWithCode(left));
-    return translate(QStringLiteral("超支")) + QLatin1Char(' ') + amountTextAt(this, NumExtension::numCurrencyWithCode(std::abs(left)));
+        return translate(QStringLiteral("可用")) + QLatin1Char(' ')
+            + amountTextAt(this, NumExtension::numCurrencyWithCode(left));
+    return translate(QStringLiteral("超支")) + QLatin1Char(' ')
+        + amountTextAt(this, NumExtension::numCurrencyWithCode(std::abs(left)));
 }
 
 void BookCardView::refreshBig()

@@ -15,9 +15,9 @@
 #include "core/managers/book_manager.h"
 #include "features/functions/bill/bill_list_page.h"
 #include "features/home/cards/card_frame.h"
-#include "widgets/masked_amount.h"
 #include "widgets/bill_type_icon.h"
 #include "widgets/image_loader.h"
+#include "widgets/masked_amount.h"
 #include "widgets/text_styles.h"
 
 #include <QFontMetricsF>
@@ -349,7 +349,8 @@ void TypeCardView::paintContent(QPainter &painter, const QRectF &box)
                      BillTypeIcon::paint(into, place, icon, this);
                  },
                  type_.shortname(), QStringLiteral("(") + cardPeriodLabel(budgetType_) + QStringLiteral(")"),
-                 {amountTextAt(this, NumExtension::numCurrencyWithCode(total())), numberFont(16, QFont::DemiBold), totalColor, 8});
+                 {amountTextAt(this, NumExtension::numCurrencyWithCode(total())), numberFont(16, QFont::DemiBold),
+                  totalColor, 8});
 }
 
 // ---- one member ----

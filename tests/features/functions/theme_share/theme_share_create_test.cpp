@@ -95,12 +95,14 @@ protected:
         DataCenter::instance().profile().set(profile);
     }
 
-    // Book 1 with one card of the month's income and expense and a bill
-    // list, and one bill of an amount no other text carries.
+    // Book 1 with cards of the month's income and expense, its budget and
+    // a bill list, and one bill of an amount no other text carries.
     void seedBook()
     {
         BillBookBean book = books.bookOf(1);
         book.extend1 = QStringLiteral(R"([{"type":"CardType.income_amount","shape":"CardShape.rectangle2",)"
+                                      R"("params":{"param_date_key":"TimeEnum.month"}},)"
+                                      R"({"type":"CardType.budget","shape":"CardShape.rectangle",)"
                                       R"("params":{"param_date_key":"TimeEnum.month"}},)"
                                       R"({"type":"CardType.bills","shape":"CardShape.list",)"
                                       R"("params":{"param_date_key":"TimeEnum.all"}}])");

@@ -13,7 +13,6 @@
 #include "core/controllers/page_controller_registry.h"
 #include "core/db/beans/bill_book_bean.h"
 #include "core/db/beans/side_ledger_computations.h"
-#include "widgets/masked_amount.h"
 #include "widgets/image_source_view.h"
 #include "core/db/countable_amount.h"
 #include "core/managers/bill_controller.h"
@@ -27,6 +26,7 @@
 #include "widgets/empty_view.h"
 #include "widgets/keyed_async_builder.h"
 #include "widgets/left_out_note.h"
+#include "widgets/masked_amount.h"
 #include "widgets/pull_down_button.h"
 #include "widgets/pull_down_menu_custom_item.h"
 #include "widgets/text_metrics_cache.h"
@@ -532,10 +532,12 @@ QString AppCalendarPage::summaryText() const
 {
     const auto [income, payout] = monthTotals_;
     if (amountSwitch_)
-        return translate(QStringLiteral("支出")) + QLatin1Char(' ') + amountTextAt(this, NumExtension::numCurrencyWithCode(payout))
-            + QStringLiteral("  ") + translate(QStringLiteral("收入")) + QLatin1Char(' ')
+        return translate(QStringLiteral("支出")) + QLatin1Char(' ')
+            + amountTextAt(this, NumExtension::numCurrencyWithCode(payout)) + QStringLiteral("  ")
+            + translate(QStringLiteral("收入")) + QLatin1Char(' ')
             + amountTextAt(this, NumExtension::numCurrencyWithCode(income));
-    QString text = translate(QStringLiteral("月结余 ")) + amountTextAt(this, NumExtension::numCurrencyWithCode(income - payout));
+    QString text = translate(QStringLiteral("月结余 "))
+        + amountTextAt(this, NumExtension::numCurrencyWithCode(income - payout));
     const int days = CalendarDays::averageDayCount(focusedDay_, today());
     if (days > 0)
         text += QStringLiteral("  ") + translate(QStringLiteral("日均支出 "))
