@@ -10,6 +10,19 @@ namespace ZyContextExtensions {
 namespace {
 
 constexpr const char *kPlaceDarkProperty = "zyPlaceDark";
+constexpr const char *kPlaceTintProperty = "zyPlaceTint";
+constexpr const char *kPlaceMaskedProperty = "zyPlaceAmountsMasked";
+
+// The nearest value of `property` set on `place` or above it.
+QVariant placeValue(const QWidget *place, const char *property)
+{
+    for (const QWidget *widget = place; widget; widget = widget->parentWidget()) {
+        const QVariant value = widget->property(property);
+        if (value.isValid())
+            return value;
+    }
+    return {};
+}
 
 QColor white(int alpha)
 {
@@ -35,12 +48,23 @@ void setPlaceDark(QWidget *widget, std::optional<bool> dark)
 
 bool isDarkAt(const QWidget *place)
 {
-    for (const QWidget *widget = place; widget; widget = widget->parentWidget()) {
-        const QVariant forced = widget->property(kPlaceDarkProperty);
-        if (forced.isValid())
-            return forced.toBool();
-    }
-    return isAppDark();
+    const QVariant forced = placeValue(place, kPlaceDarkProperty);
+    return forced.isValid() ? forced.toBool() : isAppDark();
+}
+
+void setPlaceTint(QWidget *widget, std::optional<QColor> tint)
+{
+    widget->setProperty(kPlaceTintProperty, tint ? QVariant(*tint) : QVariant());
+}
+
+void setPlaceAmountsMasked(QWidget *widget, bool masked)
+{
+    widget->setProperty(kPlaceMaskedProperty, masked ? QVariant(true) : QVariant());
+}
+
+bool amountsMaskedAt(const QWidget *place)
+{
+    return placeValue(place, kPlaceMaskedProperty).toBool();
 }
 
 bool isAppDark()
@@ -140,9 +164,10 @@ QColor pageBackgroundColor()
     return AppTheme::instance().installed().pageBackground;
 }
 
-QColor tintColor(const QWidget *)
+QColor tintColor(const QWidget *place)
 {
-    return AppTheme::instance().tintColor();
+    const QVariant tint = placeValue(place, kPlaceTintProperty);
+    return tint.isValid() ? tint.value<QColor>() : AppTheme::instance().tintColor();
 }
 
 QColor foregroundColor(const QWidget *place)

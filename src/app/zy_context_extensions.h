@@ -17,6 +17,14 @@ void setPlaceDark(QWidget *widget, std::optional<bool> dark);
 bool isDarkAt(const QWidget *place);
 bool isAppDark();
 
+// Gives `widget` and everything below it a tint of its own (a preview of
+// another look); none: the installed one.
+void setPlaceTint(QWidget *widget, std::optional<QColor> tint);
+// Draws every amount of `widget` and everything below it as the mask
+// (a picture of a page that must not show the user's money).
+void setPlaceAmountsMasked(QWidget *widget, bool masked);
+bool amountsMaskedAt(const QWidget *place);
+
 QColor color99(const QWidget *place);
 QColor color87(const QWidget *place);
 QColor color70(const QWidget *place);

@@ -1,5 +1,6 @@
 #include "widgets/budget_widget.h"
 #include "widgets/budget_statistics_tip.h"
+#include "widgets/masked_amount.h"
 
 #include "app/app_button_style.h"
 #include "app/app_theme.h"
@@ -322,7 +323,7 @@ protected:
             painter.setBrush(fill);
             painter.drawEllipse(dot);
 
-            const QString value = NumExtension::numCurrencyWithCode(lines_[i].value);
+            const QString value = amountTextAt(this, NumExtension::numCurrencyWithCode(lines_[i].value));
             const double valueWidth = QFontMetricsF(valueFont).horizontalAdvance(value);
             painter.setFont(valueFont);
             painter.setPen(valueColor);
@@ -460,7 +461,8 @@ bool Budget::isAmountEditable() const
 QString Budget::amountText() const
 {
     const double amount = options_.budget.amount;
-    return amount == 0 ? translate(QStringLiteral("未设置")) : NumExtension::numCurrencyWithCode(amount);
+    return amount == 0 ? translate(QStringLiteral("未设置"))
+                       : amountTextAt(this, NumExtension::numCurrencyWithCode(amount));
 }
 
 QColor Budget::titleColor() const
@@ -639,11 +641,12 @@ void Budget::showStatistics(const BudgetStatistics &statistics)
     ring->setCentreText(percentText(standing.used), numberFont(12, QFont::Bold), text);
     ring->setValue(standing.used);
 
-    content_->spent_->setFigure(NumExtension::numCurrencyWithCode(statistics.payout), text,
+    content_->spent_->setFigure(amountTextAt(this, NumExtension::numCurrencyWithCode(statistics.payout)), text,
                                 translate(QStringLiteral("已消费")), caption);
     const bool overspent = !unset && (standing.remain < 0 || std::isnan(standing.remain));
     content_->remaining_->setFigure(
-        unset ? translate(QStringLiteral("未设置")) : NumExtension::numCurrencyWithCode(std::abs(standing.remain)),
+        unset ? translate(QStringLiteral("未设置"))
+              : amountTextAt(this, NumExtension::numCurrencyWithCode(std::abs(standing.remain))),
         overspent ? AppTheme::googleRed() : accent,
         overspent ? translate(QStringLiteral("已超支")) : translate(QStringLiteral("剩余额度")), caption);
     if (content_->averages_) {

@@ -1,5 +1,7 @@
 #include "widgets/masked_amount.h"
 
+#include "app/zy_context_extensions.h"
+
 #include "widgets/text_styles.h"
 
 #include <QFontMetrics>
@@ -69,4 +71,9 @@ MaskedAmountLabel *buildMaskedText(const TextStyleData &style, QWidget *parent)
     auto *label = new MaskedAmountLabel(style, parent);
     label->setAmount(QString(), false);
     return label;
+}
+
+QString amountTextAt(const QWidget *place, const QString &text)
+{
+    return ZyContextExtensions::amountsMaskedAt(place) ? QString::fromUtf16(kMaskedAmountText) : text;
 }

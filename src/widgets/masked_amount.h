@@ -8,6 +8,9 @@
 // The text "＊＊＊＊" that stands for an amount the user chose to hide.
 inline constexpr const char16_t *kMaskedAmountText = u"＊＊＊＊";
 
+// `text` (an amount), or the mask where `place` draws amounts masked.
+QString amountTextAt(const QWidget *place, const QString &text);
+
 // The line box an amount of `style` always takes: the style's font size at
 // a line height of 1, with no leading, whatever glyphs the line holds. An
 // amount and its mask share it, so hiding amounts never moves a line.

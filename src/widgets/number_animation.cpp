@@ -1,5 +1,7 @@
 #include "widgets/number_animation.h"
 
+#include "widgets/masked_amount.h"
+
 #include "app/zy_context_extensions.h"
 #include "common/num_extension.h"
 #include "widgets/animation/animation_controller.h"
@@ -87,7 +89,7 @@ QString NumberAnimation::format(double number, const Options &options)
 
 QString NumberAnimation::text() const
 {
-    return format(shownNumber(), options_);
+    return amountTextAt(this, format(shownNumber(), options_));
 }
 
 void NumberAnimation::showFrameForPreview(double t)

@@ -9,6 +9,7 @@
 #include "widgets/bill_card/check_bill_card.h"
 #include "widgets/bill_card/normal_bill_card.h"
 #include "widgets/cash_icon.h"
+#include "widgets/masked_amount.h"
 #include "widgets/multi_image.h"
 #include "widgets/rotated_corner_decoration.h"
 #include "widgets/styled_font.h"
@@ -60,6 +61,40 @@ struct Pass
         return styledFont(base, int(std::lround(size * (scaled ? fontScale : 1.0))), weight);
     }
 };
+
+// A row inside a picture that must not show money draws every amount as the
+// mask.
+bool masksAmounts(const Pass &pass)
+{
+    return ZyContextExtensions::amountsMaskedAt(pass.place);
+}
+
+BillAmountView amountFor(const Pass &pass, BillAmountView view)
+{
+    if (!masksAmounts(pass)
+        || (view.form != BillAmountView::Form::billAmount && view.form != BillAmountView::Form::memberShare))
+        return view;
+    view.sign.clear();
+    view.valueText = QString::fromUtf16(kMaskedAmountText);
+    view.grossText.reset();
+    return view;
+}
+
+std::optional<BaseBillCard::AmountExt> amountExtFor(const Pass &pass, std::optional<BaseBillCard::AmountExt> ext)
+{
+    if (ext && masksAmounts(pass))
+        ext->text = QString::fromUtf16(kMaskedAmountText);
+    return ext;
+}
+
+QList<BillTotalsPiece> totalsFor(const Pass &pass, QList<BillTotalsPiece> pieces)
+{
+    if (masksAmounts(pass)) {
+        for (BillTotalsPiece &piece : pieces)
+            piece.amount = QString::fromUtf16(kMaskedAmountText);
+    }
+    return pieces;
+}
 
 QFont numberFont(const NormalBillCard &card, int pixelSize, QFont::Weight weight)
 {
@@ -383,7 +418,7 @@ void drawTotals(const Pass &pass, const NormalBillCard &card, double right, doub
     if (!card.options().totalEnable)
         return;
     const std::optional<SQLIncomeBean> row = card.presetDayTotals() ? card.presetDayTotals() : queried;
-    const QList<BillTotalsPiece> pieces = card.totalsDisplay(row, pass.state->showBalance);
+    const QList<BillTotalsPiece> pieces = totalsFor(pass, card.totalsDisplay(row, pass.state->showBalance));
     if (pieces.isEmpty())
         return;
     const QFont labelFont = pass.font(10, QFont::Normal, true);
@@ -453,7 +488,7 @@ bool drawSecondLine(const Pass &pass, const NormalBillCard &card, double left, d
     double rightWidth = 0;
     bool hasLine = subTitle.present;
     if (card.options().amountExtEnable) {
-        const std::optional<BaseBillCard::AmountExt> ext = card.wAmountExt();
+        const std::optional<BaseBillCard::AmountExt> ext = amountExtFor(pass, card.wAmountExt());
         rightWidth = std::min(amountExtWidth(pass, ext), width * 0.5);
         if (ext) {
             drawAmountExt(pass, *ext, right, top, rightWidth + 1);
@@ -495,7 +530,7 @@ FirstLine drawFirstLineAmount(const Pass &pass, const NormalBillCard &card, cons
     FirstLine line;
     line.textLeft = c.left + card.options().iconSize + kIconGap;
     line.textWidth = std::max(0.0, c.right - line.textLeft);
-    const BillAmountView amount = card.wAmount(true);
+    const BillAmountView amount = amountFor(pass, card.wAmount(true));
     line.amount = drawAmount(pass, card, amount, true, c.right, c.top + kPadding);
     return line;
 }
@@ -532,9 +567,9 @@ double styleCompact(const Pass &pass, const NormalBillCard &card, const Content 
     const NormalBillCardOptions &options = card.options();
     const double leadWidth = dot ? 30 : options.iconSize + kIconGap;
     const double textLeft = c.left + leadWidth;
-    const BillAmountView amount = card.wAmount(options.amountExtEnable);
+    const BillAmountView amount = amountFor(pass, card.wAmount(options.amountExtEnable));
     const std::optional<BaseBillCard::AmountExt> ext
-        = options.amountExtEnable ? card.wAmountExt() : std::optional<BaseBillCard::AmountExt> {};
+        = options.amountExtEnable ? amountExtFor(pass, card.wAmountExt()) : std::optional<BaseBillCard::AmountExt> {};
     AmountSize amountSize = measureAmount(pass, card, amount, options.amountExtEnable);
     const double extWidth = amountExtWidth(pass, ext);
     const double rightWidth = std::max(amountSize.width, extWidth);
@@ -612,7 +647,7 @@ double style4(const Pass &pass, const NormalBillCard &card, const Content &c)
     const double textLeft = timeline ? nodeX + 14 : c.left + iconSize + kIconGap;
     const double textWidthAll = std::max(0.0, c.right - textLeft);
     double y = c.top + 16;
-    const BillAmountView amount = card.wAmount(true);
+    const BillAmountView amount = amountFor(pass, card.wAmount(true));
     const AmountSize amountSize = measureAmount(pass, card, amount, true);
     drawAmount(pass, card, amount, true, c.right, y - 4);
     drawText(pass, QRectF(textLeft, y - 4, std::max(0.0, textWidthAll - amountSize.width - 8), 20), card.wTitle(),
@@ -621,7 +656,7 @@ double style4(const Pass &pass, const NormalBillCard &card, const Content &c)
     const BillSubTitle subTitle = card.subTitleOfStyle();
     double rightWidth = 0;
     if (options.amountExtEnable) {
-        const std::optional<BaseBillCard::AmountExt> ext = card.wAmountExt();
+        const std::optional<BaseBillCard::AmountExt> ext = amountExtFor(pass, card.wAmountExt());
         rightWidth = std::min(amountExtWidth(pass, ext), textWidthAll * 0.5);
         if (ext)
             drawAmountExt(pass, *ext, c.right, y, rightWidth + 1);
@@ -800,7 +835,7 @@ double drawCycleHeader(const Pass &pass, const CashBillCard &card, const QRectF 
         AppIcons::paint(painter, QRectF(-10, -10, 20, 20), AppIcon::expandMore, secondary, 20);
         painter.restore();
     }
-    const QList<BillTotalsPiece> totals = card.cycleTotals();
+    const QList<BillTotalsPiece> totals = totalsFor(pass, card.cycleTotals());
     const QFont amountFont = numberFont(card, int(std::lround(12 * pass.fontScale)), QFont::DemiBold);
     const QFont labelFont = pass.font(10, QFont::DemiBold, true);
     double right = chevronLeft - 6;

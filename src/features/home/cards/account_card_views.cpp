@@ -21,6 +21,7 @@
 #include "widgets/cash_icon.h"
 #include "widgets/cash_statistics_tip.h"
 #include "widgets/image_loader.h"
+#include "widgets/masked_amount.h"
 #include "widgets/text_styles.h"
 
 #include <QLinearGradient>
@@ -173,7 +174,7 @@ void CashCardView::paintContent(QPainter &painter, const QRectF &box)
                   Qt::AlignLeft | Qt::AlignVCenter, tipText);
     }
     const bool rectangle = shape() == CardShape::rectangle || shape() == CardShape::rectangle2;
-    const FigureText money {NumExtension::numCurrencyWithCode(amount(), cash_.currency),
+    const FigureText money {amountTextAt(this, NumExtension::numCurrencyWithCode(amount(), cash_.currency)),
                             numberFont(rectangle ? 16 : 18, QFont::DemiBold), ink, 12};
     const double moneyHeight = textSize(money, inner.width()).height();
     paintText(painter, QRectF(inner.left(), inner.bottom() - moneyHeight, inner.width(), moneyHeight),
@@ -320,7 +321,7 @@ void SavingBankCardView::paintContent(QPainter &painter, const QRectF &box)
     const FigureText word {savedMoney > targetMoney ? translate(QStringLiteral("已超额"))
                                                     : translate(QStringLiteral("已存入")),
                            textFont(large ? 12 : 10, QFont::Normal), ink};
-    const FigureText money {NumExtension::toDoubleStringAsFixed(savedMoney),
+    const FigureText money {amountTextAt(this, NumExtension::toDoubleStringAsFixed(savedMoney)),
                             numberFont(large ? 18 : 14, QFont::DemiBold), ink, 12};
     const double inside = 2 * (radius - lineWidth) * 0.85;
     const double wordHeight = textSize(word).height();

@@ -21,6 +21,7 @@
 #include "widgets/app_icons.h"
 #include "widgets/book_cover.h"
 #include "widgets/dialogs/number_dialog.h"
+#include "widgets/masked_amount.h"
 #include "widgets/number_animation.h"
 #include "widgets/zy_text_button.h"
 
@@ -251,7 +252,7 @@ void Book3CardView::paintContent(QPainter &painter, const QRectF &box)
         return {{title, titleFont, labelColor}, {joint + sourceName(index), labelFont, labelColor}};
     };
     const auto value = [&](int index, const QFont &font) {
-        return FigureText {sourceValue(figures(), sourceOf(index).value_or(0)), font, color};
+        return FigureText {amountTextAt(this, sourceValue(figures(), sourceOf(index).value_or(0))), font, color};
     };
     // "Income 0.00" in languages written with spaces, "收入0.00" in Chinese.
     const auto labelled = [&](int index, bool leading, const QFont &font) {
@@ -439,13 +440,16 @@ QString BookCardView::labelOf(Figure figure) const
 QString BookCardView::smallText(Figure figure) const
 {
     if (figure != Figure::budget)
-        return labelOf(figure) + QLatin1Char(' ') + NumExtension::numCurrencyWithCode(valueOf(figure));
+        return labelOf(figure) + QLatin1Char(' ')
+            + amountTextAt(this, NumExtension::numCurrencyWithCode(valueOf(figure)));
     if (!budget_)
         return translate(QStringLiteral("预算")) + QLatin1Char(' ');
     const double left = remain();
     if (left >= 0)
-        return translate(QStringLiteral("可用")) + QLatin1Char(' ') + NumExtension::numCurrencyWithCode(left);
-    return translate(QStringLiteral("超支")) + QLatin1Char(' ') + NumExtension::numCurrencyWithCode(std::abs(left));
+        return translate(QStringLiteral("可用")) + QLatin1Char(' ')
+            + amountTextAt(this, NumExtension::numCurrencyWithCode(left));
+    return translate(QStringLiteral("超支")) + QLatin1Char(' ')
+        + amountTextAt(this, NumExtension::numCurrencyWithCode(std::abs(left)));
 }
 
 void BookCardView::refreshBig()

@@ -25,6 +25,7 @@
 #include "widgets/budget_statistics_tip.h"
 #include "widgets/budget_widget.h"
 #include "widgets/image_loader.h"
+#include "widgets/masked_amount.h"
 #include "widgets/material_colors.h"
 #include "widgets/text_styles.h"
 
@@ -215,8 +216,8 @@ void BudgetSquareCardView::paintBudgetSquare(QPainter &painter, const QRectF &bo
               Qt::AlignLeft | Qt::AlignVCenter, title);
     const QColor amountColor
         = color.value_or(standing.overspent ? DataCenter::instance().downColor() : DataCenter::instance().upColor());
-    const FigureText amount {NumExtension::numCurrencyWithCode(standing.shown), numberFont(16, QFont::DemiBold),
-                             amountColor, 8};
+    const FigureText amount {amountTextAt(this, NumExtension::numCurrencyWithCode(standing.shown)),
+                             numberFont(16, QFont::DemiBold), amountColor, 8};
     const FigureText status {statusText(standing, budgetType), textFont(10, QFont::DemiBold), captionColor()};
     const double amountHeight = textSize(amount, inner.width()).height();
     const double statusHeight = textSize(status).height();
@@ -388,13 +389,14 @@ void TypeBudgetCardView::paintContent(QPainter &painter, const QRectF &box)
     const QRectF middle(inner.left() + 40, inner.top(), inner.width() - 40 - blockWidth - 4, inner.height());
     const FigureText name {type_.name.value_or(type_.shortname()), fontOfStyle(baseTitleStyle(), font()),
                            color.value_or(ZyContextExtensions::color87(this))};
-    const FigureText spent {translateCount(QStringLiteral("已支出:%s  共%s笔"), statistics().count,
-                                           {NumExtension::toStringAsFixedWithoutZero(statistics().payout),
-                                            QString::number(statistics().count)}),
-                            textFont(10, QFont::DemiBold), captionColor()};
+    const FigureText spent {
+        translateCount(QStringLiteral("已支出:%s  共%s笔"), statistics().count,
+                       {amountTextAt(this, NumExtension::toStringAsFixedWithoutZero(statistics().payout)),
+                        QString::number(statistics().count)}),
+        textFont(10, QFont::DemiBold), captionColor()};
     const QRectF block(inner.right() - blockWidth, inner.top(), blockWidth, inner.height());
-    const FigureText amount {NumExtension::numCurrencyWithCode(now.shown), numberFont(18, QFont::Bold),
-                             color.value_or(state), 10};
+    const FigureText amount {amountTextAt(this, NumExtension::numCurrencyWithCode(now.shown)),
+                             numberFont(18, QFont::Bold), color.value_or(state), 10};
     const FigureText status {statusText(now, budgetType), textFont(10, QFont::Normal), captionColor()};
     paintBudgetRow(painter, middle, block, {name, spent, amount, status}, 12);
     const QColor bar = color.value_or(state);
@@ -524,13 +526,13 @@ void MemberBudgetCardView::paintContent(QPainter &painter, const QRectF &box)
     const QRectF middle(inner.left() + 52, inner.top(), inner.width() - 52 - blockWidth - 4, inner.height());
     const FigureText name {translateArgs(QStringLiteral("%s·%s预算"), {member_.name, cardPeriodLabel(budgetType_)}),
                            fontOfStyle(baseTitleStyle(), font()), color.value_or(ZyContextExtensions::color87(this))};
-    const FigureText spent {
-        translateCount(QStringLiteral("已支出:%s  共%s笔"), count(),
-                       {NumExtension::toStringAsFixedWithoutZero(this->spent()), QString::number(count())}),
-        textFont(12, QFont::Normal), captionColor()};
+    const FigureText spent {translateCount(QStringLiteral("已支出:%s  共%s笔"), count(),
+                                           {amountTextAt(this, NumExtension::toStringAsFixedWithoutZero(this->spent())),
+                                            QString::number(count())}),
+                            textFont(12, QFont::Normal), captionColor()};
     const QRectF block(inner.right() - blockWidth, inner.top(), blockWidth, inner.height());
-    const FigureText amount {NumExtension::numCurrencyWithCode(now.shown), numberFont(18, QFont::Bold),
-                             color.value_or(ring), 10};
+    const FigureText amount {amountTextAt(this, NumExtension::numCurrencyWithCode(now.shown)),
+                             numberFont(18, QFont::Bold), color.value_or(ring), 10};
     const FigureText status {statusText(now, budgetType_), textFont(12, QFont::Normal), captionColor()};
     paintBudgetRow(painter, middle, block, {name, spent, amount, status}, 14);
 }

@@ -17,6 +17,7 @@
 #include "features/home/cards/card_frame.h"
 #include "widgets/bill_type_icon.h"
 #include "widgets/image_loader.h"
+#include "widgets/masked_amount.h"
 #include "widgets/text_styles.h"
 
 #include <QFontMetricsF>
@@ -254,8 +255,8 @@ void IncomeCardView::paintContent(QPainter &painter, const QRectF &box)
     paintText(painter, inner, Qt::AlignLeft | Qt::AlignTop, {title, fontOfStyle(baseTitleStyle(), font()), titleColor});
     const QColor incomeColor = color.value_or(DataCenter::instance().upColor());
     const QColor payoutColor = color.value_or(DataCenter::instance().downColor());
-    const QString incomeText = NumExtension::numCurrencyWithCode(income());
-    const QString payoutText = NumExtension::numCurrencyWithCode(payout());
+    const QString incomeText = amountTextAt(this, NumExtension::numCurrencyWithCode(income()));
+    const QString payoutText = amountTextAt(this, NumExtension::numCurrencyWithCode(payout()));
     if (!isRectangle()) {
         const FigureText payoutLine {QStringLiteral("-") + payoutText, numberFont(16, QFont::DemiBold), payoutColor, 8};
         const FigureText incomeLine {QStringLiteral("+") + incomeText, numberFont(16, QFont::DemiBold), incomeColor, 8};
@@ -279,7 +280,7 @@ void IncomeCardView::paintContent(QPainter &painter, const QRectF &box)
               Qt::AlignRight | Qt::AlignVCenter, incomeLine);
     const FigureText word {translate(QStringLiteral("结余")) + QLatin1Char(' '),
                            textFont(int(std::round(12 * scale)), QFont::DemiBold), balanceColor};
-    const FigureText balance {NumExtension::numCurrencyWithCode(income() - payout()),
+    const FigureText balance {amountTextAt(this, NumExtension::numCurrencyWithCode(income() - payout())),
                               numberFont(int(std::round(18 * scale)), QFont::DemiBold), balanceColor};
     paintRuns(painter, QRectF(inner.left(), inner.top(), inner.width(), small.top() - 4 - inner.top()),
               Qt::AlignRight | Qt::AlignBottom, {word, balance});
@@ -348,7 +349,8 @@ void TypeCardView::paintContent(QPainter &painter, const QRectF &box)
                      BillTypeIcon::paint(into, place, icon, this);
                  },
                  type_.shortname(), QStringLiteral("(") + cardPeriodLabel(budgetType_) + QStringLiteral(")"),
-                 {NumExtension::numCurrencyWithCode(total()), numberFont(16, QFont::DemiBold), totalColor, 8});
+                 {amountTextAt(this, NumExtension::numCurrencyWithCode(total())), numberFont(16, QFont::DemiBold),
+                  totalColor, 8});
 }
 
 // ---- one member ----
@@ -384,11 +386,11 @@ QString MemberCardView::valueText() const
     const SQLIncomeBean &row = rows->first();
     switch (source_) {
     case 1:
-        return NumExtension::numCurrencyWithCode(row.payout);
+        return amountTextAt(this, NumExtension::numCurrencyWithCode(row.payout));
     case 2:
-        return NumExtension::numCurrencyWithCode(row.income);
+        return amountTextAt(this, NumExtension::numCurrencyWithCode(row.income));
     case 3:
-        return NumExtension::numCurrencyWithCode(row.income - row.payout);
+        return amountTextAt(this, NumExtension::numCurrencyWithCode(row.income - row.payout));
     case 4:
         return QString::number(row.count);
     default:

@@ -26,6 +26,7 @@
 #include "widgets/empty_view.h"
 #include "widgets/keyed_async_builder.h"
 #include "widgets/left_out_note.h"
+#include "widgets/masked_amount.h"
 #include "widgets/pull_down_button.h"
 #include "widgets/pull_down_menu_custom_item.h"
 #include "widgets/text_metrics_cache.h"
@@ -531,14 +532,16 @@ QString AppCalendarPage::summaryText() const
 {
     const auto [income, payout] = monthTotals_;
     if (amountSwitch_)
-        return translate(QStringLiteral("支出")) + QLatin1Char(' ') + NumExtension::numCurrencyWithCode(payout)
-            + QStringLiteral("  ") + translate(QStringLiteral("收入")) + QLatin1Char(' ')
-            + NumExtension::numCurrencyWithCode(income);
-    QString text = translate(QStringLiteral("月结余 ")) + NumExtension::numCurrencyWithCode(income - payout);
+        return translate(QStringLiteral("支出")) + QLatin1Char(' ')
+            + amountTextAt(this, NumExtension::numCurrencyWithCode(payout)) + QStringLiteral("  ")
+            + translate(QStringLiteral("收入")) + QLatin1Char(' ')
+            + amountTextAt(this, NumExtension::numCurrencyWithCode(income));
+    QString text = translate(QStringLiteral("月结余 "))
+        + amountTextAt(this, NumExtension::numCurrencyWithCode(income - payout));
     const int days = CalendarDays::averageDayCount(focusedDay_, today());
     if (days > 0)
         text += QStringLiteral("  ") + translate(QStringLiteral("日均支出 "))
-            + NumExtension::numCurrencyWithCode(payout / days);
+            + amountTextAt(this, NumExtension::numCurrencyWithCode(payout / days));
     return text;
 }
 
@@ -691,6 +694,10 @@ QStringList AppCalendarPage::cellTexts(const QDate &day) const
     const BillSetting &setting = DataCenter::instance().profile().get().bill_setting;
     const auto [income, payout] = dayAmounts(day);
     const QString lunar = lunarText(day);
+    const auto calendarAmountText = [this](double amount, const QString &sign = QString()) {
+        const QString text = ::calendarAmountText(amount, sign);
+        return text.isEmpty() ? text : amountTextAt(this, text);
+    };
     switch (setting.showHotmap) {
     case 1:
         return {NumExtension::isZero(income) ? lunar : calendarAmountText(income)};
