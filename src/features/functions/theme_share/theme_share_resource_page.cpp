@@ -756,42 +756,59 @@ QCoro::Task<> ThemeShareResourcePage::applyLayoutTap()
         controller_->layoutDone.set(done);
 }
 
+namespace {
+
+std::optional<HomeCardBean> themeCardAt(const ThemeShareApplyController &controller, int index)
+{
+    const QList<HomeCardBean> &cards = controller.layoutCards.get();
+    if (index < 0 || index >= cards.size())
+        return std::nullopt;
+    return cards.at(index);
+}
+
+// Changes the card at `index` when it is still the card an edit began on:
+// the grid may have been rebuilt meanwhile.
+void changeThemeCard(ThemeShareApplyController &controller, int index, quint64 key,
+                     const std::function<void(HomeCardBean &)> &change)
+{
+    QList<HomeCardBean> next = controller.layoutCards.get();
+    if (index < 0 || index >= next.size() || next.at(index).key != key)
+        return;
+    change(next[index]);
+    controller.layoutCards.replace(next);
+}
+
+} // namespace
+
 QCoro::Task<> ThemeShareResourcePage::onCardExchange(int index)
 {
     QPointer<ThemeShareResourcePage> self(this);
-    const QList<HomeCardBean> &cards = controller_->layoutCards.get();
-    if (index < 0 || index >= cards.size())
+    const std::optional<HomeCardBean> card = themeCardAt(*controller_, index);
+    if (!card)
         co_return;
-    const HomeCardBean card = cards.at(index);
-    const qint64 bid = controller_->bookId.get();
-    const std::optional<HomeCardBean> chosen = co_await cardTypeSheet(
-        this, bid, controller_->book().isShare(), card.shape, card.params.value_or(HomeCardBean::Params()));
+    const std::optional<HomeCardBean> chosen
+        = co_await cardTypeSheet(this, controller_->bookId.get(), controller_->book().isShare(), card->shape,
+                                 card->params.value_or(HomeCardBean::Params()));
     if (!self || !chosen)
         co_return;
-    QList<HomeCardBean> next = controller_->layoutCards.get();
-    if (index >= next.size() || next.at(index).key != card.key)
-        co_return;
-    next[index].type = chosen->type;
-    next[index].params = chosen->params;
-    controller_->layoutCards.replace(next);
+    // The shape stays: the card keeps its place in the grid.
+    changeThemeCard(*controller_, index, card->key, [&](HomeCardBean &kept) {
+        kept.type = chosen->type;
+        kept.params = chosen->params;
+    });
 }
 
 QCoro::Task<> ThemeShareResourcePage::onCardConfig(int index)
 {
     QPointer<ThemeShareResourcePage> self(this);
-    const QList<HomeCardBean> &cards = controller_->layoutCards.get();
-    if (index < 0 || index >= cards.size())
+    const std::optional<HomeCardBean> card = themeCardAt(*controller_, index);
+    if (!card)
         co_return;
-    const HomeCardBean card = cards.at(index);
     const std::optional<std::optional<HomeCardBean::Params>> params
-        = co_await HomeCardConfig::configureCard(this, card, controller_->bookId.get());
+        = co_await HomeCardConfig::configureCard(this, *card, controller_->bookId.get());
     if (!self || !params)
         co_return;
-    QList<HomeCardBean> next = controller_->layoutCards.get();
-    if (index >= next.size() || next.at(index).key != card.key)
-        co_return;
-    next[index].params = *params;
-    controller_->layoutCards.replace(next);
+    changeThemeCard(*controller_, index, card->key, [&](HomeCardBean &kept) { kept.params = *params; });
 }
 
 void ThemeShareResourcePage::resizeEvent(QResizeEvent *event)
