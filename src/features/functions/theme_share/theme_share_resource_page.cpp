@@ -184,6 +184,10 @@ protected:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease
+            && type != QEvent::Wheel)
+            return false;
         auto *widget = qobject_cast<QWidget *>(watched);
         if (!widget || !(widget == this || isAncestorOf(widget)) || pages_.size() < 2)
             return false;
@@ -224,7 +228,7 @@ protected:
         case QEvent::Wheel: {
             auto *wheel = static_cast<QWheelEvent *>(event);
             const QPoint delta = wheel->pixelDelta().isNull() ? wheel->angleDelta() : wheel->pixelDelta();
-            if (std::abs(delta.x()) <= std::abs(delta.y()))
+            if (std::abs(delta.x()) <= std::abs(delta.y()) || scrollsSideways(widget))
                 return false;
             if (slide_->state() != QAbstractAnimation::Running && std::abs(delta.x()) >= 40)
                 settle(delta.x() < 0 ? current_ + 1 : current_ - 1);
@@ -236,6 +240,17 @@ protected:
     }
 
 private:
+    // A sideways wheel over a strip that scrolls sideways (the covers) is
+    // the strip's.
+    bool scrollsSideways(QWidget *widget) const
+    {
+        for (QWidget *place = widget; place && place != this; place = place->parentWidget()) {
+            if (auto *area = qobject_cast<QAbstractScrollArea *>(place);
+                area && area->horizontalScrollBar()->maximum() > 0)
+                return true;
+        }
+        return false;
+    }
     void settle(int index)
     {
         const int before = current_;
@@ -373,6 +388,33 @@ protected:
 
 private:
     std::function<void()> onPress_;
+};
+
+// A setting's title, struck through with a 2-pixel line while left out.
+class ThemeLineTitle : public QLabel
+{
+public:
+    using QLabel::QLabel;
+    void setStruck(bool struck)
+    {
+        struck_ = struck;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QLabel::paintEvent(event);
+        if (!struck_)
+            return;
+        QPainter painter(this);
+        painter.setPen(QPen(palette().color(QPalette::WindowText), 2));
+        const double textWidth = std::min<double>(width(), QFontMetricsF(font()).horizontalAdvance(text()));
+        painter.drawLine(QPointF(0, height() / 2.0), QPointF(textWidth, height() / 2.0));
+    }
+
+private:
+    bool struck_ = false;
 };
 
 // A card-coloured box with rounded corners for the sections of the settings.
@@ -585,9 +627,9 @@ QWidget *ThemeShareResourcePage::buildLayoutTab()
 
 double ThemeShareResourcePage::gridWidth() const
 {
-    const int viewport
-        = layoutScroll_ && layoutScroll_->viewport()->width() > 0 ? layoutScroll_->viewport()->width() : width();
-    return std::max(100, viewport) - 16.0;
+    // The grid's margins and room for the scroll bar, so that a scroll bar
+    // coming or going never makes the cards wider than their row.
+    return std::max(200.0, double(width()) - 16 - kScrollBarRoom);
 }
 
 void ThemeShareResourcePage::rebuildGrid()
@@ -814,6 +856,7 @@ QCoro::Task<> ThemeShareResourcePage::onCardConfig(int index)
 void ThemeShareResourcePage::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    // The cards are built at the width they are shown at.
     if (int(gridWidth()) != builtWidth_)
         rebuildGrid();
 }
@@ -1022,9 +1065,11 @@ QWidget *ThemeShareResourcePage::buildSettingsTab()
                 continue;
             QWidget *row = buildLine(key, settingsTitle(key), buildLineValue(value));
             cardColumn->addWidget(row);
-            auto *divider = new DividerLine;
-            divider->setContentsMargins(15, 0, 0, 0);
-            cardColumn->addWidget(divider);
+            auto *rule = new QWidget;
+            auto *ruleRow = new QHBoxLayout(rule);
+            ruleRow->setContentsMargins(15, 0, 0, 0);
+            ruleRow->addWidget(new DividerLine);
+            cardColumn->addWidget(rule);
             lineRows_.append(row);
         }
         list->addWidget(card);
@@ -1173,7 +1218,7 @@ QWidget *ThemeShareResourcePage::buildLine(const QString &key, const QString &ti
     line->setContentsMargins(12, 6, 12, 6);
     line->setSpacing(8);
     line->addWidget(new Mark([this, key] { return controller_->selectedSettingKeys.get().contains(key); }, 16));
-    auto *label = new QLabel(title);
+    auto *label = new ThemeLineTitle(title);
     label->setObjectName(QStringLiteral("lineTitle"));
     label->setFont(pixelFont(this, 14));
     line->addWidget(label, 1);
@@ -1281,10 +1326,8 @@ void ThemeShareResourcePage::refreshSettings()
     }
     for (QWidget *row : std::as_const(lineRows_)) {
         const bool on = chosen.contains(row->property("settingKey").toString());
-        auto *title = row->findChild<QLabel *>(QStringLiteral("lineTitle"));
-        QFont font = title->font();
-        font.setStrikeOut(!on);
-        title->setFont(font);
+        auto *title = static_cast<ThemeLineTitle *>(row->findChild<QLabel *>(QStringLiteral("lineTitle")));
+        title->setStruck(!on);
         auto *titleFade = qobject_cast<QGraphicsOpacityEffect *>(title->graphicsEffect());
         if (!titleFade) {
             titleFade = new QGraphicsOpacityEffect(title);

@@ -44,6 +44,7 @@ public:
     static constexpr int kHomeFadeMs = 300;
     static constexpr int kTabSlideMs = 300;
     static constexpr int kEmptySettingsHeight = 300;
+    static constexpr int kScrollBarRoom = 12;
 
     explicit ThemeShareResourcePage(ThemeShareBean theme, QWidget *parent = nullptr);
     ~ThemeShareResourcePage() override;

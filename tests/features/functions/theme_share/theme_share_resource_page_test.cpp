@@ -23,18 +23,26 @@
 #include "features/functions/theme_share/theme_share_apply_controller.h"
 #include "features/functions/theme_share/theme_share_pages.h"
 #include "features/home/cards/card_frame.h"
+#include "platform/platform_registry.h"
 #include "support/await_task.h"
+#include "support/dialog_test_window.h"
 #include "support/dictionary_builders.h"
 #include "support/manager_test_support.h"
+#include "support/one_picture_library.h"
 #include "support/recording_toasts.h"
 #include "support/test_environment.h"
 #include "widgets/color_palette.h"
+#include "widgets/crop_image_by_platform.h"
+#include "widgets/picker_image.h"
 #include "widgets/staggered_grid_layout.h"
 #include "widgets/zy_bottom_actions.h"
 #include "widgets/zy_cupertino_button.h"
 #include "widgets/zy_sliding_control.h"
 
+#include <QFile>
+#include <QImage>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -401,11 +409,16 @@ TEST_F(ThemeShareResourcePageTest, TheGridSpansColumnsByShapeAndReplacementKeeps
     for (int index = 0; index < page->layoutGrid()->count(); ++index)
         spans.append(page->layoutGrid()->span(index));
     EXPECT_EQ(spans, (QList<int> {6, 4, 3, 12, 6}));
-    ASSERT_TRUE(processEventsUntil([&] { return page->layoutCells().first()->width() > 0; }));
-    const double rowWidth = page->layoutGrid()->geometry().width() - 16;
+    // Each cell is as wide as its shape makes it in the row (the page less
+    // the grid's margins and the scroll bar's room), cut to whole pixels.
+    const double rowWidth = page->width() - 16 - ThemeShareResourcePage::kScrollBarRoom;
     for (int index = 0; index < 5; ++index)
         EXPECT_EQ(page->layoutCells().at(index)->width(),
                   int(std::floor(cardWidthOf(theme.layout->at(index).shape, rowWidth))));
+    const QRect first = page->layoutCells().at(0)->geometry();
+    const QRect second = page->layoutCells().at(1)->geometry();
+    EXPECT_EQ(first.top(), second.top()) << "a half and a third share a row";
+    EXPECT_LT(first.right(), second.left());
 
     // Replacing: the sheet is asked for the card's shape, the card takes the
     // new type and parameters and keeps its shape; nothing is stored.
@@ -481,11 +494,22 @@ TEST_F(ThemeShareResourcePageTest, ConfiguringStartsBudgetCardsAtTheTargetBooksB
     EXPECT_EQ(opened, 0);
     EXPECT_EQ(toasts.messages.last(), translate(QStringLiteral("该组件已弃用，可重新添加新的账本封面组件")));
 
-    // A shared book's budget card starts without the amount.
-    page->controller().bookId.set(shared);
+    // On a shared book the book budget is not read (its budget lives on the
+    // server); the category budget still is.
+    sql().execute(QStringLiteral("UPDATE budget SET bid = ? WHERE bid = 1"), {shared});
+    ThemeShareBean fresh;
+    fresh.layout = QList<HomeCardBean> {
+        resourceCard(CardType::budget, CardShape::rectangle, month),
+        resourceCard(CardType::type_budget, CardShape::square3,
+                     {{ParamKeys::date, QStringLiteral("TimeEnum.month")}, {ParamKeys::billTypeOnlyPayout, tid}}),
+    };
+    auto onShared = pageOf(fresh);
+    onShared->controller().bookId.set(shared);
     answer = 100;
-    awaitTask(page->onCardConfig(0));
-    EXPECT_EQ(offered, -1);
+    awaitTask(onShared->onCardConfig(1));
+    EXPECT_EQ(offered, 800);
+    awaitTask(onShared->onCardConfig(0));
+    EXPECT_NE(offered, 800) << "the moved book budget was offered";
 }
 
 TEST_F(ThemeShareResourcePageTest, TheOpenerShowsThePageInADialog)
@@ -503,6 +527,56 @@ TEST_F(ThemeShareResourcePageTest, TheOpenerShowsThePageInADialog)
     EXPECT_EQ(page->controller().bookId.get(), 1);
     QTest::keyClick(page, Qt::Key_Escape);
     awaitTask(std::move(opening));
+    EXPECT_TRUE(processEventsUntil([&] { return window.findChild<ThemeShareResourcePage *>() == nullptr; }));
+}
+
+TEST_F(ThemeShareResourcePageTest, ABackgroundTakesOnlyThePicturePickedNow)
+{
+    const QTemporaryDir folder;
+    // The theme names a file of this device: it is neither read nor moved.
+    const QString named = folder.filePath(QStringLiteral("named.png"));
+    QImage image(900, 600, QImage::Format_RGB32);
+    image.fill(QColor(0x30, 0x80, 0xC0));
+    ASSERT_TRUE(image.save(named));
+    const QString picked = folder.filePath(QStringLiteral("pick.png"));
+    ASSERT_TRUE(image.save(picked));
+
+    ThemeShareBean theme;
+    theme.layout = QList<HomeCardBean> {
+        resourceCard(CardType::background, CardShape::rectangle2, {{ParamKeys::background, named}})};
+    DialogTestWindow window(QSize(900, 900));
+    auto page = pageOf(theme);
+    page->setParent(window.get());
+    static_cast<QWidget *>(page.get())->show();
     drainEvents();
-    EXPECT_EQ(window.findChild<ThemeShareResourcePage *>(), nullptr);
+    const auto background
+        = [&] { return page->controller().layoutCards.get().first().param(ParamKeys::background).value_or(QString()); };
+
+    // An online picture stays its address.
+    pickerImageHooks().favorites = [](QWidget *, int) -> QCoro::Task<std::optional<QString>> {
+        co_return QStringLiteral("https://img.example.com/bg.png");
+    };
+    QCoro::Task<> online = page->onCardConfig(0);
+    ASSERT_TRUE(window.settledView<PickActions>());
+    window.settledView<PickActions>()->choose(ImagePickerType::Favorite);
+    awaitTask(std::move(online));
+    pickerImageHooks().favorites = {};
+    EXPECT_EQ(background(), QStringLiteral("https://img.example.com/bg.png"));
+    window.waitUntilClear();
+
+    // A picture of the album goes into the picture store, cropped to the
+    // square-free shape of the card; the theme's own file stays where it is.
+    PlatformRegistry::instance().registerPlugin(std::make_shared<OnePictureLibrary>(picked));
+    QCoro::Task<> album = page->onCardConfig(0);
+    ASSERT_TRUE(window.settledView<PickActions>());
+    window.settledView<PickActions>()->choose(ImagePickerType::Album);
+    DesktopImageCropDialog *crop = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] { return (crop = window.settledView<DesktopImageCropDialog>()) != nullptr; }));
+    crop->confirmCrop();
+    awaitTask(std::move(album));
+    const QString stored = background();
+    EXPECT_TRUE(stored.startsWith(QStringLiteral("file:"))) << stored.toStdString();
+    EXPECT_TRUE(QFile::exists(named));
+    window.waitUntilClear();
+    page.reset();
 }
