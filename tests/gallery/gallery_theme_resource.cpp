@@ -4,6 +4,7 @@
 // cover and two lines left out after applying.
 #include "gallery.h"
 
+#include "core/beans/home/registry/home_registry_init.h"
 #include "features/functions/theme_share/theme_share_apply_controller.h"
 #include "features/functions/theme_share/theme_share_resource_page.h"
 #include "widgets/layout_card_overlay.h"
@@ -46,8 +47,13 @@ void settle(int ms)
 
 QWidget *resourcePage(int tab, bool partial)
 {
+    HomeRegistryInit::initialize();
     auto *page = new ThemeShareResourcePage(resourceSample());
     page->setFixedSize(480, 760);
+    // Laid out once off screen, so that the grid is built at its width
+    // before the gallery draws it.
+    page->setAttribute(Qt::WA_DontShowOnScreen);
+    static_cast<QWidget *>(page)->show();
     page->setCurrentTab(tab);
     if (partial) {
         ThemeShareApplyController &controller = page->controller();

@@ -290,6 +290,9 @@ public:
     {
         top_->setParent(this);
         setFixedWidth(width);
+        // The view inside the veil asks for another height once its
+        // figures are in; the grid hears it through the cell.
+        slot_->installEventFilter(this);
     }
     HomeCardSlot *slot() const { return slot_; }
     bool hasHeightForWidth() const override { return true; }
@@ -297,6 +300,12 @@ public:
     QSize sizeHint() const override { return QSize(width(), slot_->heightForWidth(width())); }
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == slot_ && event->type() == QEvent::LayoutRequest)
+            updateGeometry();
+        return QWidget::eventFilter(watched, event);
+    }
     void resizeEvent(QResizeEvent *event) override
     {
         QWidget::resizeEvent(event);
@@ -352,6 +361,9 @@ public:
         setCursor(Qt::PointingHandCursor);
     }
 
+    // Run when the keyboard arrives (the covers strip scrolls to it).
+    std::function<void()> onFocus;
+
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override
     {
@@ -369,6 +381,8 @@ protected:
     void focusInEvent(QFocusEvent *event) override
     {
         QWidget::focusInEvent(event);
+        if (onFocus)
+            onFocus();
         update();
     }
     void focusOutEvent(QFocusEvent *event) override
@@ -416,6 +430,20 @@ protected:
 private:
     bool struck_ = false;
 };
+
+// A part of a left-out line at 30 %; a taken line's parts draw plainly.
+void dimLeftOut(QWidget *part, bool taken)
+{
+    if (taken) {
+        part->setGraphicsEffect(nullptr);
+        return;
+    }
+    if (!qobject_cast<QGraphicsOpacityEffect *>(part->graphicsEffect())) {
+        auto *fade = new QGraphicsOpacityEffect(part);
+        fade->setOpacity(0.3);
+        part->setGraphicsEffect(fade);
+    }
+}
 
 // A card-coloured box with rounded corners for the sections of the settings.
 class ThemeSettingsCard : public QWidget
@@ -695,6 +723,9 @@ void ThemeShareResourcePage::rebuildGrid()
         layoutBody_ = grid;
     }
     layoutColumn_->insertWidget(1, layoutBody_);
+    // Shown now rather than on the layout's next pass: a grab right after a
+    // rebuild shows the cards.
+    layoutBody_->show();
 }
 
 QWidget *ThemeShareResourcePage::buildHomeButton()
@@ -1115,6 +1146,7 @@ QWidget *ThemeShareResourcePage::buildCovers(const QStringList &keys)
     auto *strip = new QScrollArea(card);
     strip->setFrameShape(QFrame::NoFrame);
     strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     strip->setWidgetResizable(true);
     strip->setStyleSheet(QStringLiteral("background: transparent"));
     auto *stripContent = new QWidget;
@@ -1124,6 +1156,7 @@ QWidget *ThemeShareResourcePage::buildCovers(const QStringList &keys)
     for (const QString &key : keys) {
         const QString value = QString::fromStdString(settings.at(key.toStdString()).get<std::string>());
         auto *tile = new ThemeTogglePlace([this, key] { toggleSettingKey(key); });
+        tile->onFocus = [strip, tile] { strip->ensureWidgetVisible(tile); };
         tile->setAccessibleName(translate(labels.value(key)));
         auto *tileColumn = new QVBoxLayout(tile);
         tileColumn->setContentsMargins(2, 2, 2, 2);
@@ -1224,7 +1257,6 @@ QWidget *ThemeShareResourcePage::buildLine(const QString &key, const QString &ti
     line->addWidget(label, 1);
     if (value) {
         value->setObjectName(QStringLiteral("lineValue"));
-        value->setGraphicsEffect(new QGraphicsOpacityEffect(value));
         line->addWidget(value, 0, Qt::AlignRight | Qt::AlignVCenter);
     }
     for (QWidget *part : row->findChildren<QWidget *>())
@@ -1328,16 +1360,9 @@ void ThemeShareResourcePage::refreshSettings()
         const bool on = chosen.contains(row->property("settingKey").toString());
         auto *title = static_cast<ThemeLineTitle *>(row->findChild<QLabel *>(QStringLiteral("lineTitle")));
         title->setStruck(!on);
-        auto *titleFade = qobject_cast<QGraphicsOpacityEffect *>(title->graphicsEffect());
-        if (!titleFade) {
-            titleFade = new QGraphicsOpacityEffect(title);
-            title->setGraphicsEffect(titleFade);
-        }
-        titleFade->setOpacity(on ? 1.0 : 0.3);
-        if (auto *value = row->findChild<QWidget *>(QStringLiteral("lineValue"))) {
-            if (auto *fade = qobject_cast<QGraphicsOpacityEffect *>(value->graphicsEffect()))
-                fade->setOpacity(on ? 1.0 : 0.3);
-        }
+        dimLeftOut(title, on);
+        if (auto *value = row->findChild<QWidget *>(QStringLiteral("lineValue")))
+            dimLeftOut(value, on);
         for (QWidget *part : row->findChildren<QWidget *>())
             part->update();
     }
