@@ -36,21 +36,28 @@ using Json = nlohmann::ordered_json;
 // 20 figure cards in the dashboard's shapes.
 QString twentyCardLayout()
 {
-    const char *const cards[]
-        = {"book3:rectangle",       "budget:rectangle",      "income_amount:rectangle", "income_amount:rectangle2",
-           "income_amount:square3", "income_amount:square4", "type_amount:rectangle2",  "type_amount:square3",
-           "type_amount:square4",   "type_budget:rectangle", "type_budget:square3",     "type_budget:square4",
-           "member:rectangle2",     "member:square3",        "cash:rectangle2",         "cash:square3",
-           "cash:square4",          "saving_bank:square3",   "target_day:rectangle",    "target_day:square2"};
-    QStringList list;
-    for (const char *card : cards) {
-        const QStringList parts = QString::fromLatin1(card).split(QLatin1Char(':'));
-        list.append(QStringLiteral(R"({"type":"CardType.%1","shape":"CardShape.%2","params":)"
-                                   R"({"param_date_key":"TimeEnum.month","param_bill_type_key":"1",)"
-                                   R"("param_bill_type_only_payout":"1","param_amount_key":"3000"}})")
-                        .arg(parts.at(0), parts.at(1)));
-    }
-    return QLatin1Char('[') + list.join(QLatin1Char(',')) + QLatin1Char(']');
+    return benchCardLayout({
+        QStringLiteral("book3:rectangle"),
+        QStringLiteral("budget:rectangle"),
+        QStringLiteral("income_amount:rectangle"),
+        QStringLiteral("income_amount:rectangle2"),
+        QStringLiteral("income_amount:square3"),
+        QStringLiteral("income_amount:square4"),
+        QStringLiteral("type_amount:rectangle2"),
+        QStringLiteral("type_amount:square3"),
+        QStringLiteral("type_amount:square4"),
+        QStringLiteral("type_budget:rectangle"),
+        QStringLiteral("type_budget:square3"),
+        QStringLiteral("type_budget:square4"),
+        QStringLiteral("member:rectangle2"),
+        QStringLiteral("member:square3"),
+        QStringLiteral("cash:rectangle2"),
+        QStringLiteral("cash:square3"),
+        QStringLiteral("cash:square4"),
+        QStringLiteral("saving_bank:square3"),
+        QStringLiteral("target_day:rectangle"),
+        QStringLiteral("target_day:square2"),
+    });
 }
 
 qint64 resourceSeeded()
@@ -118,12 +125,6 @@ bool dashboardLaidOut(const AppHomePage &page, qsizetype count)
         && std::all_of(cardSlots.begin(), cardSlots.end(), [](const HomeCardSlot *slot) { return slot->height() > 0; });
 }
 
-template<class Page> void paintOnce(Page &page)
-{
-    QImage frame(page.size(), QImage::Format_ARGB32_Premultiplied);
-    page.render(&frame);
-}
-
 double layoutTabMedian = 0;
 double dashboardMedian = 0;
 
@@ -135,26 +136,38 @@ double medianOf(std::vector<double> times)
     return times.at(times.size() / 2);
 }
 
+// From a new page of `make` until `laidOut` holds and one frame is painted,
+// once per iteration; the times in milliseconds.
+template<class Make, class LaidOut>
+std::vector<double> firstPaintTimes(benchmark::State &state, const Make &make, const LaidOut &laidOut)
+{
+    std::vector<double> times;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        auto page = make();
+        page->resize(560, 2400);
+        page->setAttribute(Qt::WA_DontShowOnScreen);
+        static_cast<QWidget *>(page.get())->show();
+        if (!processEventsUntil([&] { return laidOut(*page); })) {
+            state.SkipWithError("the cards were never laid out");
+            break;
+        }
+        QImage frame(page->size(), QImage::Format_ARGB32_Premultiplied);
+        page->render(&frame);
+        times.push_back(millisecondsSince(start));
+    }
+    return times;
+}
+
 void BM_ThemeResourceLayoutFirstPaint(benchmark::State &state)
 {
     const qint64 bid = resourceSeeded();
     const ThemeShareBean theme = layoutTheme(bid);
     const qsizetype count = theme.layout->size();
-    std::vector<double> times;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        ThemeShareResourcePage page(theme);
-        page.resize(560, 2400);
-        page.setAttribute(Qt::WA_DontShowOnScreen);
-        static_cast<QWidget &>(page).show();
-        if (!processEventsUntil([&] { return cellsLaidOut(page, count); })) {
-            state.SkipWithError("the cards were never laid out");
-            break;
-        }
-        paintOnce(page);
-        times.push_back(millisecondsSince(start));
-        state.counters["cards"] = double(count);
-    }
+    const std::vector<double> times = firstPaintTimes(
+        state, [&] { return std::make_unique<ThemeShareResourcePage>(theme); },
+        [&](const ThemeShareResourcePage &page) { return cellsLaidOut(page, count); });
+    state.counters["cards"] = double(count);
     layoutTabMedian = medianOf(times);
     reportMedianAndWorst(state, times);
 }
@@ -164,20 +177,9 @@ void BM_DashboardSameCardsFirstPaint(benchmark::State &state)
 {
     const qint64 bid = resourceSeeded();
     const qsizetype count = layoutTheme(bid).layout->size();
-    std::vector<double> times;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        AppHomePage page(bid, false);
-        page.resize(560, 2400);
-        page.setAttribute(Qt::WA_DontShowOnScreen);
-        static_cast<QWidget &>(page).show();
-        if (!processEventsUntil([&] { return dashboardLaidOut(page, count); })) {
-            state.SkipWithError("the dashboard never laid its cards out");
-            break;
-        }
-        paintOnce(page);
-        times.push_back(millisecondsSince(start));
-    }
+    const std::vector<double> times = firstPaintTimes(
+        state, [&] { return std::make_unique<AppHomePage>(bid, false); },
+        [&](const AppHomePage &page) { return dashboardLaidOut(page, count); });
     dashboardMedian = medianOf(times);
     reportMedianAndWorst(state, times);
     if (dashboardMedian > 0)

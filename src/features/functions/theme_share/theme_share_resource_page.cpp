@@ -16,6 +16,7 @@
 #include "features/functions/theme_share/theme_share_apply_bill_type_page.h"
 #include "features/functions/theme_share/theme_share_apply_controller.h"
 #include "features/functions/theme_share/theme_share_apply_dialog.h"
+#include "features/functions/theme_share/theme_share_bar_parts.h"
 #include "features/home/cards/card_frame.h"
 #include "features/home/dashboard/app_home_page.h"
 #include "widgets/app_icons.h"
@@ -134,6 +135,25 @@ protected:
 private:
     QString address_;
 };
+
+// A vertical list without frame that never scrolls sideways.
+QScrollArea *themeListScroll(QWidget *parent)
+{
+    auto *scroll = new QScrollArea(parent);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    return scroll;
+}
+
+// A tab's column: its list over its bottom bar, edge to edge.
+QVBoxLayout *themeTabColumn(QWidget *tab)
+{
+    auto *column = new QVBoxLayout(tab);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    return column;
+}
 
 } // namespace
 
@@ -615,13 +635,8 @@ QWidget *ThemeShareResourcePage::buildTitleBar()
 QWidget *ThemeShareResourcePage::buildLayoutTab()
 {
     auto *tab = new QWidget;
-    auto *column = new QVBoxLayout(tab);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    layoutScroll_ = new QScrollArea(tab);
-    layoutScroll_->setFrameShape(QFrame::NoFrame);
-    layoutScroll_->setWidgetResizable(true);
-    layoutScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QVBoxLayout *column = themeTabColumn(tab);
+    layoutScroll_ = themeListScroll(tab);
     auto *content = new QWidget;
     layoutColumn_ = new QVBoxLayout(content);
     layoutColumn_->setContentsMargins(0, 0, 0, 0);
@@ -730,35 +745,8 @@ void ThemeShareResourcePage::rebuildGrid()
 
 QWidget *ThemeShareResourcePage::buildHomeButton()
 {
-    auto *body = new QWidget;
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(4, 0, 4, 0);
-    column->setSpacing(1);
-    auto *icon = new QLabel(body);
-    icon->setAlignment(Qt::AlignCenter);
-    icon->setPixmap(AppIcons::pixmap(AppIcon::home, 20, ZyContextExtensions::color87(this), devicePixelRatioF()));
-    auto *label = new QLabel(translate(QStringLiteral("回首页")), body);
-    label->setFont(pixelFont(this, 10, true));
-    label->setAlignment(Qt::AlignCenter);
-    column->addWidget(icon);
-    column->addWidget(label);
-    auto *button = new ZyCupertinoButton(body, [this] { backHome(); });
-    button->setFocusPolicy(Qt::StrongFocus);
-    button->setAccessibleName(translate(QStringLiteral("回首页")));
-    return button;
-}
-
-void ThemeShareResourcePage::fadeIn(QWidget *view)
-{
-    auto *fade = new QGraphicsOpacityEffect(view);
-    fade->setOpacity(0);
-    view->setGraphicsEffect(fade);
-    auto *animation = new QPropertyAnimation(fade, "opacity", view);
-    animation->setDuration(kHomeFadeMs);
-    animation->setStartValue(0.0);
-    animation->setEndValue(1.0);
-    connect(animation, &QPropertyAnimation::finished, view, [view] { view->setGraphicsEffect(nullptr); });
-    animation->start(QAbstractAnimation::DeleteWhenStopped);
+    return ThemeShareBarParts::iconButton(
+        AppIcon::home, translate(QStringLiteral("回首页")), [this] { backHome(); }, this);
 }
 
 QWidget *ThemeShareResourcePage::layoutHomeButton() const
@@ -781,7 +769,7 @@ void ThemeShareResourcePage::refreshLayoutBar()
             layoutHome_ = buildHomeButton();
         slot->addWidget(layoutHome_);
         if (fresh)
-            fadeIn(layoutHome_);
+            ThemeShareBarParts::fadeIn(layoutHome_, kHomeFadeMs);
     } else if (layoutHome_) {
         delete layoutHome_.data();
     }
@@ -1052,13 +1040,8 @@ ThemeShareResourcePage::LineValue ThemeShareResourcePage::lineValueOf(const QStr
 QWidget *ThemeShareResourcePage::buildSettingsTab()
 {
     auto *tab = new QWidget;
-    auto *column = new QVBoxLayout(tab);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    auto *scroll = new QScrollArea(tab);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QVBoxLayout *column = themeTabColumn(tab);
+    QScrollArea *scroll = themeListScroll(tab);
     auto *content = new QWidget;
     auto *list = new QVBoxLayout(content);
     list->setContentsMargins(8, 8, 8, 20);
@@ -1417,7 +1400,7 @@ void ThemeShareResourcePage::refreshSettingsBar()
         options);
     settingsBarSlot_->layout()->addWidget(settingsActions_);
     if (done && !hadHome)
-        fadeIn(settingsHome_);
+        ThemeShareBarParts::fadeIn(settingsHome_, kHomeFadeMs);
 }
 
 QCoro::Task<> ThemeShareResourcePage::chooseOtherSettings()

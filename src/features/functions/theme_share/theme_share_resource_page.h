@@ -148,7 +148,6 @@ private:
     void refreshSettings();
     void refreshSettingsBar();
     void refreshTargetBook();
-    void fadeIn(QWidget *view);
     double gridWidth() const;
     QCoro::Task<std::optional<BillBookBean>> pickBook();
 
