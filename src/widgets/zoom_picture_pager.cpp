@@ -132,8 +132,7 @@ QRectF ZoomPicturePager::pictureRectIn(int index, const QRectF &page, bool curre
     fitted.scale(page.size(), Qt::KeepAspectRatio);
     fitted *= options_.initialScale * (current ? zoom_ : 1.0);
     const QPointF centre = page.center() + (current ? pan_ : QPointF());
-    return QRectF(centre.x() - fitted.width() / 2, centre.y() - fitted.height() / 2, fitted.width(),
-                  fitted.height());
+    return QRectF(centre.x() - fitted.width() / 2, centre.y() - fitted.height() / 2, fitted.width(), fitted.height());
 }
 
 QRectF ZoomPicturePager::pictureRect() const
@@ -141,6 +140,11 @@ QRectF ZoomPicturePager::pictureRect() const
     if (pictures_.isEmpty())
         return {};
     return pictureRectIn(current_, pageRect(current_), true);
+}
+
+double ZoomPicturePager::position() const
+{
+    return position_ - dragOffset_ / std::max(1, width());
 }
 
 std::optional<int> ZoomPicturePager::loadingPercent(int index) const
@@ -299,8 +303,8 @@ void ZoomPicturePager::mouseMoveEvent(QMouseEvent *event)
         pan_ += step;
         clampPan();
     } else {
-        const bool pastEdge = (current_ == 0 && dragOffset_ + step.x() > 0)
-                              || (current_ == count() - 1 && dragOffset_ + step.x() < 0);
+        const bool pastEdge
+            = (current_ == 0 && dragOffset_ + step.x() > 0) || (current_ == count() - 1 && dragOffset_ + step.x() < 0);
         dragOffset_ += pastEdge ? step.x() * kPagerEdgeResistance : step.x();
     }
     update();

@@ -42,6 +42,9 @@ public:
     int count() const { return int(pictures_.size()); }
     int currentIndex() const { return current_; }
     void setCurrentIndex(int index, bool animated = true);
+    // The page position in view: fractional while a drag or a slide is on
+    // its way between two pages.
+    double position() const;
 
     // 1 is the first, fitted size.
     double zoom() const { return zoom_; }

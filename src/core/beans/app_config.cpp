@@ -108,7 +108,7 @@ AppConfig AppConfig::fromJson(const Json &json, const TranslateText &translate)
 
     for (const char *key : kIgnoredTexts)
         json_fields::checkText(json, key);
-    json_fields::optionalInt(json, "announce");
+    config.announce = json_fields::optionalInt(json, "announce");
 
     config.qqGroupNo = json_fields::optionalText(json, "qq_group_no");
     config.wechatGroup = json_fields::optionalText(json, "wechat_group");

@@ -77,6 +77,8 @@ struct AppConfig
     std::optional<QString> protocolDoc;
     std::optional<QString> utilHost;
     std::optional<QString> typeIconGz;
+    // The number of unread announcements, for the badge of the message button.
+    std::optional<qint64> announce;
     // Seconds between two focus checks of the main window (kDefaultMainInterval when absent).
     std::optional<qint64> mainInterval;
     // Seconds between two gold-price refreshes (kDefaultGoldInterval when absent).

@@ -14,17 +14,17 @@
 #include "features/functions/bill_edit/bill_edit_parts_services.h"
 #include "features/functions/book/book_edit_page.h"
 #include "features/functions/book/book_share_hooks.h"
-#include "features/functions/theme_share/theme_share_hooks.h"
 #include "features/functions/contact/contact_page.h"
-#include "features/functions/item/item_manager_controller.h"
-#include "features/functions/item/items_viewer.h"
-#include "features/functions/subscription/subscription_manager_page.h"
 #include "features/functions/home_card_params/home_card_one_param_page.h"
 #include "features/functions/home_edit/home_card_type_sheet.h"
 #include "features/functions/invoice/invoice_detail_sheet.h"
+#include "features/functions/item/item_manager_controller.h"
+#include "features/functions/item/items_viewer.h"
 #include "features/functions/merchant/merchant_detail_page.h"
 #include "features/functions/reimburse/reimburse_group_detail_page.h"
 #include "features/functions/share_book/share_book_edit_page.h"
+#include "features/functions/subscription/subscription_manager_page.h"
+#include "features/functions/theme_share/theme_share_hooks.h"
 #include "features/home/cards/card_hooks.h"
 #include "features/home/dashboard/app_home_controller.h"
 #include "features/home/dashboard/app_home_page.h"
@@ -32,13 +32,15 @@
 #include "features/home/home_shell_checks.h"
 #include "features/home/home_shell_controller.h"
 #include "features/home/more/overview_more.h"
-#include "features/home/shell/home_title_bar.h"
 #include "features/home/overview/overview_hooks.h"
+#include "features/home/shell/home_title_bar.h"
+#include "features/settings/account/user_page_openers.h"
 #include "widgets/bill_card/bill_card_hooks.h"
 #include "widgets/bill_form/bill_template_mixin.h"
 #include "widgets/bill_split_params_widget.h"
 #include "widgets/contact_us_hook.h"
 #include "widgets/jump_document.h"
+#include "widgets/picker_image.h"
 #include "widgets/response_layouts/responsive_dialog_opener.h"
 #include "widgets/sheet/bill_detail_sheet.h"
 #include "widgets/sheet/bill_relation_sheet.h"
@@ -47,7 +49,6 @@
 #include "widgets/sheet/contact_choose_sheet.h"
 #include "widgets/sheet/merchant_choose_sheet.h"
 #include "widgets/sheet/used_currency_choose_sheet.h"
-#include "widgets/picker_image.h"
 
 namespace {
 
@@ -159,21 +160,23 @@ QList<HookEntry> hookInventory()
          HookDefault::standIn},
         {QStringLiteral("ThemeShareHooks::openMyThemes"), [] { return heldType(themeShareHooks().openMyThemes); },
          HookDefault::standIn},
+        {QStringLiteral("userPageOpeners().profile"), [] { return heldType(userPageOpeners().profile); },
+         HookDefault::standIn},
         // The title bar's actions, as the main window gives them to each of its bars.
         {QStringLiteral("HomeTitleBarActions::onSearch"), [] { return heldType(titleBarActions().onSearch); },
          HookDefault::own},
         {QStringLiteral("HomeTitleBarActions::onRecord"), [] { return heldType(titleBarActions().onRecord); },
          HookDefault::own},
-        {QStringLiteral("HomeTitleBarActions::onToggleTheme"),
-         [] { return heldType(titleBarActions().onToggleTheme); }, HookDefault::own},
+        {QStringLiteral("HomeTitleBarActions::onToggleTheme"), [] { return heldType(titleBarActions().onToggleTheme); },
+         HookDefault::own},
         {QStringLiteral("HomeTitleBarActions::onSignIn"), [] { return heldType(titleBarActions().onSignIn); },
          HookDefault::own},
         {QStringLiteral("HomeTitleBarActions::onLogout"), [] { return heldType(titleBarActions().onLogout); },
          HookDefault::own},
-        {QStringLiteral("HomeTitleBarActions::onShowProfile"),
-         [] { return heldType(titleBarActions().onShowProfile); }, HookDefault::own},
-        {QStringLiteral("HomeTitleBarActions::onBookChosen"),
-         [] { return heldType(titleBarActions().onBookChosen); }, HookDefault::own},
+        {QStringLiteral("HomeTitleBarActions::onShowProfile"), [] { return heldType(titleBarActions().onShowProfile); },
+         HookDefault::own},
+        {QStringLiteral("HomeTitleBarActions::onBookChosen"), [] { return heldType(titleBarActions().onBookChosen); },
+         HookDefault::own},
         {QStringLiteral("BillTypeManagerHooks::openMarket"), [] { return heldType(billTypeManagerHooks().openMarket); },
          HookDefault::standIn},
         {QStringLiteral("ContactPageHooks::openLoanDetail"),

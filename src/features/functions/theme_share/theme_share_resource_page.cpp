@@ -3,7 +3,6 @@
 #include "app/data_center.h"
 #include "app/zy_context_extensions.h"
 #include "common/date_time_utils.h"
-#include "common/image_source.h"
 #include "common/translation_service.h"
 #include "core/beans/profile/app_setting.h"
 #include "core/beans/profile/bill_setting.h"
@@ -13,6 +12,7 @@
 #include "core/managers/sound_manager.h"
 #include "features/functions/home_card_params/home_card_config.h"
 #include "features/functions/home_edit/home_card_type_sheet.h"
+#include "features/functions/theme_share/theme_demo_views.h"
 #include "features/functions/theme_share/theme_share_apply_bill_type_page.h"
 #include "features/functions/theme_share/theme_share_apply_controller.h"
 #include "features/functions/theme_share/theme_share_apply_dialog.h"
@@ -26,7 +26,6 @@
 #include "widgets/dialogs/zy_dialog_route.h"
 #include "widgets/divider_line.h"
 #include "widgets/empty_view.h"
-#include "widgets/image_loader.h"
 #include "widgets/layout_card_overlay.h"
 #include "widgets/my_list_tile.h"
 #include "widgets/sheet/book_choose_sheet.h"
@@ -104,37 +103,6 @@ QFont pixelFont(const QWidget *place, double pixels, bool bold = false)
     font.setBold(bold);
     return font;
 }
-
-// A picture of the theme drawn over a box of a fixed ratio. Only web
-// addresses are loaded: a theme names no file of this device.
-class ThemeCoverPicture : public QWidget
-{
-public:
-    ThemeCoverPicture(QString address, QSize size, QWidget *parent = nullptr)
-        : QWidget(parent)
-        , address_(std::move(address))
-    {
-        setFixedSize(size);
-        connect(&ImageLoader::instance(), &ImageLoader::imageReady, this, [this] { update(); });
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath clip;
-        clip.addRoundedRect(QRectF(rect()), 6, 6);
-        painter.setClipPath(clip);
-        painter.fillRect(rect(), ZyContextExtensions::buttonBackground(this));
-        if (address_.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
-            ImageLoader::instance().paint(painter, QRectF(rect()), AppNetworkImageProvider::source(address_, 3),
-                                          ImageFit::cover);
-    }
-
-private:
-    QString address_;
-};
 
 // A vertical list without frame that never scrolls sideways.
 QScrollArea *themeListScroll(QWidget *parent)
@@ -1214,14 +1182,33 @@ QWidget *ThemeShareResourcePage::buildCoverPreview(const QString &key, const QSt
         cover->setFixedSize(int(height * 0.8), height);
         return cover;
     }
+    const QWidget *shown = window();
+    const double windowWidth = shown && shown != this ? shown->width() : std::max(width(), 400);
+    DemoBase *demo = nullptr;
     if (key == QLatin1String("userCover")) {
         // At the user centre's own proportions: 180 high at full width.
-        const QWidget *shown = window();
-        const double windowWidth = shown && shown != this ? shown->width() : std::max(width(), 400);
-        return new ThemeCoverPicture(value, QSize(int(windowWidth * height / 180.0), height));
+        demo = new UserCenterDemo(value, height / 180.0);
+    } else {
+        // The accounts head and the saving card at the width they have on
+        // a full-width page, three times as wide as high.
+        const double scale = height * 3 / std::max(1.0, windowWidth - 16);
+        if (key == QLatin1String("cashCover")) {
+            const Json &settings = settingsOf(controller_->theme);
+            const auto color = settings.find("cashColor");
+            std::optional<QColor> textColor;
+            if (color != settings.end() && color->is_number_integer())
+                textColor = QColor::fromRgba(QRgb(color->get<qint64>() & 0xFFFFFFFF));
+            demo = new CashDemo(value, textColor, false, scale);
+        } else {
+            demo = new SavingDemo(value, scale);
+        }
     }
-    // The accounts head and the saving card are three times as wide as high.
-    return new ThemeCoverPicture(value, QSize(height * 3, height));
+    const int demoWidth = int(std::round(height * demo->aspectRatio()));
+    demo->setFixedSize(demoWidth, height);
+    QPainterPath corners;
+    corners.addRoundedRect(QRectF(0, 0, demoWidth, height), 6, 6);
+    demo->setMask(QRegion(corners.toFillPolygon().toPolygon()));
+    return demo;
 }
 
 QWidget *ThemeShareResourcePage::buildLine(const QString &key, const QString &title, QWidget *value)

@@ -20,6 +20,7 @@
 #include "core/managers/budget_manager.h"
 #include "core/managers/kv_manager.h"
 #include "features/functions/home_card_params/home_card_config.h"
+#include "features/functions/theme_share/theme_demo_views.h"
 #include "features/functions/theme_share/theme_share_apply_controller.h"
 #include "features/functions/theme_share/theme_share_pages.h"
 #include "features/home/cards/card_frame.h"
@@ -262,6 +263,15 @@ TEST_F(ThemeShareResourcePageTest, CoversOnlyShowTheStripTheEmptyViewAndOtherSet
                             QStringLiteral("存钱计划")}));
     for (QWidget *preview : page->coverPreviews())
         EXPECT_EQ(preview->height(), ThemeShareResourcePage::kCoverStripHeight);
+    // The demos at the scale of the strip: the user centre 180 high at full
+    // width, the accounts head and the saving card three times as wide.
+    auto *user = qobject_cast<UserCenterDemo *>(page->coverPreviews().at(1));
+    ASSERT_NE(user, nullptr);
+    EXPECT_DOUBLE_EQ(user->scale(), ThemeShareResourcePage::kCoverStripHeight / 180.0);
+    auto *saving = qobject_cast<SavingDemo *>(page->coverPreviews().at(3));
+    ASSERT_NE(saving, nullptr);
+    EXPECT_EQ(saving->width(), 3 * ThemeShareResourcePage::kCoverStripHeight);
+    EXPECT_EQ(saving->cover(), QStringLiteral("https://a.example/s.png"));
     EXPECT_NE(page->settingsEmptyView(), nullptr);
     EXPECT_TRUE(page->lineRows().isEmpty());
     ASSERT_NE(page->otherSettingsRow(), nullptr);
@@ -300,6 +310,11 @@ TEST_F(ThemeShareResourcePageTest, TheCashCoverCarriesItsColourAndTheBookCoverIt
     auto page = pageOf(theme);
     ThemeShareApplyController &controller = page->controller();
     const auto chosen = [&] { return controller.selectedSettingKeys.get(); };
+    // The accounts demo wears the theme's text colour.
+    auto *cashDemo = qobject_cast<CashDemo *>(page->coverPreviews().at(1));
+    ASSERT_NE(cashDemo, nullptr);
+    EXPECT_EQ(cashDemo->textColor(), QColor::fromRgba(0xFFFFFFFF));
+    EXPECT_EQ(cashDemo->cover(), QStringLiteral("https://a.example/c.png"));
     page->toggleSettingKey(QStringLiteral("cashCover"));
     EXPECT_FALSE(chosen().contains(QStringLiteral("cashCover")));
     EXPECT_FALSE(chosen().contains(QStringLiteral("cashColor")));
