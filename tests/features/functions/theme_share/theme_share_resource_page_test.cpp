@@ -34,6 +34,7 @@
 #include "support/test_environment.h"
 #include "widgets/color_palette.h"
 #include "widgets/crop_image_by_platform.h"
+#include "widgets/dialogs/zy_dialog_route.h"
 #include "widgets/picker_image.h"
 #include "widgets/staggered_grid_layout.h"
 #include "widgets/zy_bottom_actions.h"
@@ -543,6 +544,16 @@ TEST_F(ThemeShareResourcePageTest, TheOpenerShowsThePageInADialog)
     QTest::keyClick(page, Qt::Key_Escape);
     awaitTask(std::move(opening));
     EXPECT_TRUE(processEventsUntil([&] { return window.findChild<ThemeShareResourcePage *>() == nullptr; }));
+
+    // "回首页" leaves every dialog of the window, the one below included.
+    QCoro::Task<std::optional<QVariant>> below = showZyDialog(&window, new QWidget);
+    QCoro::Task<> again = themeSharePages().resource(&window, theme);
+    ASSERT_TRUE(processEventsUntil([&] { return (page = window.findChild<ThemeShareResourcePage *>()) != nullptr; }));
+    ASSERT_EQ(ZyDialogHost::of(&window, false)->routes().size(), 2);
+    page->backHome();
+    awaitTask(std::move(again));
+    awaitTask(std::move(below));
+    EXPECT_TRUE(ZyDialogHost::of(&window, false)->routes().isEmpty());
 }
 
 TEST_F(ThemeShareResourcePageTest, ABackgroundTakesOnlyThePicturePickedNow)
