@@ -197,8 +197,9 @@ void BM_ThemeResourceSettingsEveryKey(benchmark::State &state)
         ThemeShareResourcePage page(theme);
         page.resize(560, 2400);
         page.setAttribute(Qt::WA_DontShowOnScreen);
-        static_cast<QWidget &>(page).show();
+        // Opened on the settings tab: the tab's slide is a wait, not work.
         page.setCurrentTab(page.settingsTabIndex());
+        static_cast<QWidget &>(page).show();
         QWidget *settings = page.tabPage(page.settingsTabIndex());
         if (!processEventsUntil(
                 [&] { return settings->isVisible() && settings->x() == 0 && !page.lineRows().isEmpty(); })) {
@@ -215,3 +216,5 @@ void BM_ThemeResourceSettingsEveryKey(benchmark::State &state)
 BENCHMARK(BM_ThemeResourceSettingsEveryKey)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
+
+PIMO_BENCHMARK_MAIN();
