@@ -33,27 +33,25 @@ namespace {
 
 QString everyFigureCardLayout()
 {
-    const char *const cards[] = {
-        "book3:rectangle",           "book:rectangle",          "budget:rectangle",
-        "income_amount:rectangle",   "income_amount:rectangle2", "income_amount:square3",
-        "income_amount:square4",     "type_amount:rectangle2",   "type_amount:square3",
-        "type_amount:square4",       "type_budget:rectangle",    "type_budget:square3",
-        "type_budget:square4",       "member_budget:rectangle",  "member_budget:square3",
-        "member_budget:square4",     "member:rectangle2",        "member:square3",
-        "member:square4",            "cash:rectangle2",          "cash:square3",
-        "cash:square4",              "saving_bank:square3",      "saving_bank:square4",
-        "target_day:rectangle",      "target_day:square2",       "target_day:square3",
-        "target_day:square4",        "share_target_day:rectangle", "share_target_day:rectangle2",
-        "share_target_day:square2",  "share_target_day:square3", "share_target_day:square4"};
-    QStringList list;
-    for (const char *card : cards) {
-        const QStringList parts = QString::fromLatin1(card).split(QLatin1Char(':'));
-        list.append(QStringLiteral(R"({"type":"CardType.%1","shape":"CardShape.%2","params":)"
-                                   R"({"param_date_key":"TimeEnum.month","param_bill_type_key":"1",)"
-                                   R"("param_bill_type_only_payout":"1","param_amount_key":"3000"}})")
-                        .arg(parts.at(0), parts.at(1)));
-    }
-    return QLatin1Char('[') + list.join(QLatin1Char(',')) + QLatin1Char(']');
+    return benchCardLayout({
+        QStringLiteral("book3:rectangle"),           QStringLiteral("book:rectangle"),
+        QStringLiteral("budget:rectangle"),          QStringLiteral("income_amount:rectangle"),
+        QStringLiteral("income_amount:rectangle2"),  QStringLiteral("income_amount:square3"),
+        QStringLiteral("income_amount:square4"),     QStringLiteral("type_amount:rectangle2"),
+        QStringLiteral("type_amount:square3"),       QStringLiteral("type_amount:square4"),
+        QStringLiteral("type_budget:rectangle"),     QStringLiteral("type_budget:square3"),
+        QStringLiteral("type_budget:square4"),       QStringLiteral("member_budget:rectangle"),
+        QStringLiteral("member_budget:square3"),     QStringLiteral("member_budget:square4"),
+        QStringLiteral("member:rectangle2"),         QStringLiteral("member:square3"),
+        QStringLiteral("member:square4"),            QStringLiteral("cash:rectangle2"),
+        QStringLiteral("cash:square3"),              QStringLiteral("cash:square4"),
+        QStringLiteral("saving_bank:square3"),       QStringLiteral("saving_bank:square4"),
+        QStringLiteral("target_day:rectangle"),      QStringLiteral("target_day:square2"),
+        QStringLiteral("target_day:square3"),        QStringLiteral("target_day:square4"),
+        QStringLiteral("share_target_day:rectangle"), QStringLiteral("share_target_day:rectangle2"),
+        QStringLiteral("share_target_day:square2"),  QStringLiteral("share_target_day:square3"),
+        QStringLiteral("share_target_day:square4"),
+    });
 }
 
 qint64 editorSeeded()

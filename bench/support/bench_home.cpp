@@ -37,6 +37,19 @@ qint64 firstExpenseTid()
     return 1;
 }
 
+QString benchCardLayout(const QStringList &cards)
+{
+    QStringList list;
+    for (const QString &card : cards) {
+        const QStringList parts = card.split(QLatin1Char(':'));
+        list.append(QStringLiteral(R"({"type":"CardType.%1","shape":"CardShape.%2","params":)"
+                                   R"({"param_date_key":"TimeEnum.month","param_bill_type_key":"1",)"
+                                   R"("param_bill_type_only_payout":"1","param_amount_key":"3000"}})")
+                        .arg(parts.at(0), parts.value(1)));
+    }
+    return QLatin1Char('[') + list.join(QLatin1Char(',')) + QLatin1Char(']');
+}
+
 bool billListLoaded(const QWidget &root)
 {
     for (const BillListCardView *view : root.findChildren<BillListCardView *>()) {

@@ -6,6 +6,8 @@
 
 #include <QElapsedTimer>
 #include <QSet>
+#include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -21,6 +23,11 @@ DataGenerator::Filled seedBenchHome();
 // The first expense type with an id, for the bills the benchmarks save
 // (1 when there is none).
 qint64 firstExpenseTid();
+
+// The stored layout of a book whose cards are "type:shape" entries (such as
+// "budget:rectangle"), each with the same month, category and amount
+// parameters: the value of a book's layout column.
+QString benchCardLayout(const QStringList &cards);
 
 // Whether a shown bill list card below `root` has its first page of bills,
 // or knows that there is none.

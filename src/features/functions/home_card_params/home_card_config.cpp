@@ -9,6 +9,8 @@
 #include "core/beans/home/param/background_param.h"
 #include "core/beans/home/param/record_params.h"
 #include "core/beans/home/param/time_param.h"
+#include "core/beans/home/param/value_params.h"
+#include "core/beans/home/registry/card_registry.h"
 #include "core/beans/home/registry/param_keys.h"
 #include "core/managers/book_manager.h"
 #include "core/managers/budget_manager.h"
@@ -126,6 +128,29 @@ QCoro::Task<std::optional<ParamList>> configure(QWidget *context, const BaseCard
     }
     co_return co_await HomeCardParamsPage::show(context, choices, configTitle(card), std::move(params), card.type(),
                                                 shape, card.bid());
+}
+
+QCoro::Task<std::optional<std::optional<HomeCardBean::Params>>> configureCard(QWidget *context, HomeCardBean card,
+                                                                              qint64 bid)
+{
+    if (card.type == CardType::book) {
+        showToast(translate(QStringLiteral("该组件已弃用，可重新添加新的账本封面组件")));
+        co_return std::nullopt;
+    }
+    const std::unique_ptr<BaseCard> object = instanceOf(card.type, bid, card.params);
+    ParamList configured = object->configedParams();
+    if (const std::optional<double> amount = currentBudgetAmount(card.type, bid, configured, false))
+        putParam(configured, ParamKeys::amount, std::make_shared<const AmountParam>(*amount));
+    const std::optional<ParamList> edited = co_await configure(context, *object, card.shape, configured);
+    if (!edited)
+        co_return std::nullopt;
+    const std::optional<QString> message = object->checkParams(*edited);
+    if (message && !message->isEmpty()) {
+        showToast(translate(*message));
+        co_return std::nullopt;
+    }
+    co_await object->setParams(*edited);
+    co_return object->params();
 }
 
 } // namespace HomeCardConfig

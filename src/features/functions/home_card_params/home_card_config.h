@@ -52,4 +52,13 @@ std::optional<double> currentBudgetAmount(CardType type, qint64 bid, const Param
 // The card type's name followed by "配置", translated.
 QString configTitle(const BaseCard &card);
 
+// The whole configuration of one card of a layout being edited for book
+// `bid`: the retired book card only says so; a budget-like card's amount
+// starts at the current budget; the edited parameters must pass the card's
+// check (else its message is shown) and are applied with setParams, which
+// may store a budget amount. The card's resulting parameters, none when
+// nothing changed.
+QCoro::Task<std::optional<std::optional<HomeCardBean::Params>>> configureCard(QWidget *context, HomeCardBean card,
+                                                                              qint64 bid);
+
 } // namespace HomeCardConfig

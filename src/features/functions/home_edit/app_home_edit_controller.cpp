@@ -150,29 +150,11 @@ QCoro::Task<> AppHomeEditController::onCardExchange(QWidget *context, Card card)
 QCoro::Task<> AppHomeEditController::onCardConfig(QWidget *context, Card card)
 {
     QPointer<AppHomeEditController> self = this;
-    const qint64 bookId = bid.get();
-    if (card->type == CardType::book) {
-        showToast(translate(QStringLiteral("该组件已弃用，可重新添加新的账本封面组件")));
+    const std::optional<std::optional<HomeCardBean::Params>> params
+        = co_await HomeCardConfig::configureCard(context, *card, bid.get());
+    if (!self || !params)
         co_return;
-    }
-    const std::unique_ptr<BaseCard> object = instanceOf(card->type, bookId, card->params);
-    ParamList configured = object->configedParams();
-    if (const std::optional<double> amount
-        = HomeCardConfig::currentBudgetAmount(card->type, bookId, configured, false))
-        HomeCardConfig::putParam(configured, ParamKeys::amount, std::make_shared<const AmountParam>(*amount));
-    const std::optional<ParamList> edited
-        = co_await HomeCardConfig::configure(context, *object, card->shape, configured);
-    if (!self || !edited)
-        co_return;
-    const std::optional<QString> message = object->checkParams(*edited);
-    if (message && !message->isEmpty()) {
-        showToast(translate(*message));
-        co_return;
-    }
-    co_await object->setParams(*edited);
-    if (!self)
-        co_return;
-    card->params = object->params();
+    card->params = *params;
     self->cards.refresh();
 }
 

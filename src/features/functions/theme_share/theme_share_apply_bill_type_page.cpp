@@ -8,6 +8,7 @@
 #include "features/functions/bill/bill_type_manager_page.h"
 #include "features/functions/share_book/share_book_type_page.h"
 #include "features/functions/theme_share/theme_share_apply_controller.h"
+#include "features/functions/theme_share/theme_share_bar_parts.h"
 #include "widgets/app_icons.h"
 #include "widgets/bill_type_icon.h"
 #include "widgets/book_cover.h"
@@ -361,22 +362,8 @@ ThemeShareApplyBillTypePage::ThemeShareApplyBillTypePage(ThemeShareApplyControll
     auto *leftRow = new QHBoxLayout(left);
     leftRow->setContentsMargins(0, 0, 0, 0);
     leftRow->setSpacing(8);
-    auto *manageBody = new QWidget;
-    auto *manageColumn = new QVBoxLayout(manageBody);
-    manageColumn->setContentsMargins(4, 0, 4, 0);
-    manageColumn->setSpacing(1);
-    auto *manageIcon = new QLabel(manageBody);
-    manageIcon->setAlignment(Qt::AlignCenter);
-    manageIcon->setPixmap(AppIcons::pixmap(AppIcon::tune, 20, ZyContextExtensions::color87(this), devicePixelRatioF()));
-    auto *manageLabel = new QLabel(translate(QStringLiteral("分类管理")), manageBody);
-    manageLabel->setFont(sizedFont(this, 10, true));
-    manageLabel->setAlignment(Qt::AlignCenter);
-    manageColumn->addWidget(manageIcon);
-    manageColumn->addWidget(manageLabel);
-    auto *manage = new ZyCupertinoButton(
-        manageBody, [this] { openTypeManagement(); }, {}, left);
-    manage->setFocusPolicy(Qt::StrongFocus);
-    manage->setAccessibleName(translate(QStringLiteral("分类管理")));
+    auto *manage = ThemeShareBarParts::iconButton(
+        AppIcon::tune, translate(QStringLiteral("分类管理")), [this] { openTypeManagement(); }, this, left);
     manage->hide();
     manage_ = manage;
     leftRow->addWidget(manage);
@@ -581,16 +568,8 @@ void ThemeShareApplyBillTypePage::refreshBottomBar()
     const bool done = controller_->typesDone.get();
     if (done && !manageShown_) {
         manageShown_ = true;
-        auto *fade = new QGraphicsOpacityEffect(manage_);
-        fade->setOpacity(0);
-        manage_->setGraphicsEffect(fade);
         manage_->show();
-        auto *animation = new QPropertyAnimation(fade, "opacity", manage_);
-        animation->setDuration(kApplyTypesFadeMs);
-        animation->setStartValue(0.0);
-        animation->setEndValue(1.0);
-        connect(animation, &QPropertyAnimation::finished, manage_, [this] { manage_->setGraphicsEffect(nullptr); });
-        animation->start(QAbstractAnimation::DeleteWhenStopped);
+        ThemeShareBarParts::fadeIn(manage_, kApplyTypesFadeMs);
     } else if (!done && manageShown_) {
         manageShown_ = false;
         manage_->hide();

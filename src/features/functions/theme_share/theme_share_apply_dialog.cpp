@@ -443,6 +443,11 @@ QCoro::Task<> ThemeShareApplyDialog::start()
 void ThemeShareApplyDialog::backHome()
 {
     closeZyDialog(this);
+    leaveToHome();
+}
+
+void ThemeShareApplyDialog::leaveToHome()
+{
     if (AppNavigator *navigator = AppNavigator::global()) {
         while (navigator->routeStack().size() > 1 && navigator->currentRoute() != AppPages::kHome) {
             if (!navigator->pop())

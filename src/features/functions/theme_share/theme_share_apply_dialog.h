@@ -54,6 +54,8 @@ public:
     QCoro::Task<> start();
     // "返回首页": closes, leaves every pushed page and shows the overview.
     void backHome();
+    // Leaves every pushed page and shows the overview.
+    static void leaveToHome();
 
     // The question whether to save the present look first (title, message,
     // options); the default is the confirmation dialog.

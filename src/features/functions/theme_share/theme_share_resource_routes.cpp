@@ -1,6 +1,10 @@
 #include "features/functions/theme_share/theme_share_pages.h"
+#include "features/functions/theme_share/theme_share_resource_page.h"
 
-// The openers of the resource page and the photo viewer.
+// The opener of the resource page.
 void installThemeShareResourcePages()
 {
+    themeSharePages().resource = [](QWidget *context, ThemeShareBean theme) -> QCoro::Task<> {
+        co_await ThemeShareResourcePage::show(context, std::move(theme));
+    };
 }
