@@ -17,7 +17,7 @@
 
 namespace {
 
-void settle()
+void settleCreatePreviews()
 {
     QElapsedTimer timer;
     timer.start();
@@ -25,7 +25,7 @@ void settle()
         QApplication::processEvents();
 }
 
-QWidget *sized(QWidget *view, const QSize &size)
+QWidget *sizedCreateView(QWidget *view, const QSize &size)
 {
     view->setFixedSize(size);
     return view;
@@ -40,8 +40,8 @@ const GalleryRegistration editPage(QStringLiteral("theme-create"), QStringLitera
     auto *share = new ThemeShareResourceEditPage(true);
     auto *save = new ThemeShareResourceEditPage(false);
     save->bookSection()->setExpanded(true);
-    return galleryRow({{QStringLiteral("share"), sized(share, {420, 560})},
-                       {QStringLiteral("save, books open"), sized(save, {420, 560})}});
+    return galleryRow({{QStringLiteral("share"), sizedCreateView(share, {420, 560})},
+                       {QStringLiteral("save, books open"), sizedCreateView(save, {420, 560})}});
 });
 
 const GalleryRegistration typeSheet(QStringLiteral("theme-create"), QStringLiteral("Type choose sheet"), [] {
@@ -49,8 +49,8 @@ const GalleryRegistration typeSheet(QStringLiteral("theme-create"), QStringLiter
     auto *all = new ThemeShareTypeChooseSheet(1, {});
     auto *incomes = new ThemeShareTypeChooseSheet(1, {});
     incomes->setKind(1);
-    return galleryRow({{QStringLiteral("expense, all chosen"), sized(all, {420, 560})},
-                       {QStringLiteral("income"), sized(incomes, {420, 560})}});
+    return galleryRow({{QStringLiteral("expense, all chosen"), sizedCreateView(all, {420, 560})},
+                       {QStringLiteral("income"), sizedCreateView(incomes, {420, 560})}});
 });
 
 const GalleryRegistration createPage(QStringLiteral("theme-create"), QStringLiteral("Create page"), [] {
@@ -71,7 +71,7 @@ const GalleryRegistration createPage(QStringLiteral("theme-create"), QStringLite
         auto *view = new ThemeShareCreatePage(&controller, &holder);
         view->resize(holder.size());
         holder.show();
-        settle();
+        settleCreatePreviews();
         auto *picture = new QLabel;
         picture->setPixmap(holder.grab());
         picture->setFixedSize(holder.size());

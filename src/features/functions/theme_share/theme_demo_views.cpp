@@ -14,6 +14,8 @@
 #include "widgets/app_icons.h"
 #include "widgets/image_loader.h"
 
+#include <nlohmann/json.hpp>
+
 #include <QFontMetricsF>
 #include <QLayout>
 #include <QPainter>
@@ -415,4 +417,12 @@ SavingDemo::SavingDemo(std::optional<QString> savingCover, double scale, QWidget
 {
     setObjectName(QStringLiteral("SavingDemo"));
     static_cast<SavingDemoFace *>(child())->demo_ = this;
+}
+
+std::optional<QColor> cashDemoColorOf(const nlohmann::ordered_json &settings)
+{
+    const auto found = settings.find("cashColor");
+    if (found == settings.end() || !found->is_number_integer())
+        return std::nullopt;
+    return QColor::fromRgba(QRgb(found->get<qint64>() & 0xFFFFFFFF));
 }

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <functional>
 #include <optional>
 
@@ -49,6 +51,10 @@ private:
 // colour; with `hideAmount` every amount reads "＊＊＊＊". The figures are
 // the accounts page's own: the unreimbursed amount counts exactly when the
 // accounts count it.
+// The accounts head's text colour a theme's settings carry ("cashColor", an
+// ARGB integer), if any.
+std::optional<QColor> cashDemoColorOf(const nlohmann::ordered_json &settings);
+
 class CashDemo : public DemoBase
 {
     Q_OBJECT

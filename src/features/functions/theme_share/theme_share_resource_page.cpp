@@ -30,6 +30,7 @@
 #include "widgets/my_list_tile.h"
 #include "widgets/sheet/book_choose_sheet.h"
 #include "widgets/staggered_grid_layout.h"
+#include "widgets/styled_font.h"
 #include "widgets/tip_view.h"
 #include "widgets/zy_bottom_actions.h"
 #include "widgets/zy_cupertino_button.h"
@@ -94,14 +95,6 @@ QString textOf(const Json &value)
     if (value.is_boolean())
         return value.get<bool>() ? QStringLiteral("true") : QStringLiteral("false");
     return QString();
-}
-
-QFont pixelFont(const QWidget *place, double pixels, bool bold = false)
-{
-    QFont font = place->font();
-    font.setPixelSize(std::max(1, int(std::round(pixels))));
-    font.setBold(bold);
-    return font;
 }
 
 // A vertical list without frame that never scrolls sideways.
@@ -1062,7 +1055,7 @@ QWidget *ThemeShareResourcePage::buildSettingsTab()
     other.subtitle = translate(QStringLiteral("除上面列出的其他设置项"));
     other.showArrow = true;
     otherValue_ = new QLabel;
-    otherValue_->setFont(pixelFont(this, 13));
+    otherValue_->setFont(styledFont(this, 13));
     other.trailing = otherValue_;
     other.onTap = [this] {
         QCoro::Task<> choosing = chooseOtherSettings();
@@ -1148,7 +1141,7 @@ QWidget *ThemeShareResourcePage::buildCovers(const QStringList &keys)
     auto *targetRow = new QHBoxLayout(target);
     targetRow->setContentsMargins(15, 0, 10, 0);
     auto *title = new QLabel(translate(QStringLiteral("目标账本")));
-    title->setFont(pixelFont(this, 14));
+    title->setFont(styledFont(this, 14));
     targetRow->addWidget(title);
     targetRow->addStretch(1);
     targetBadgeSlot_ = new QWidget;
@@ -1193,12 +1186,7 @@ QWidget *ThemeShareResourcePage::buildCoverPreview(const QString &key, const QSt
         // a full-width page, three times as wide as high.
         const double scale = height * 3 / std::max(1.0, windowWidth - 16);
         if (key == QLatin1String("cashCover")) {
-            const Json &settings = settingsOf(controller_->theme);
-            const auto color = settings.find("cashColor");
-            std::optional<QColor> textColor;
-            if (color != settings.end() && color->is_number_integer())
-                textColor = QColor::fromRgba(QRgb(color->get<qint64>() & 0xFFFFFFFF));
-            demo = new CashDemo(value, textColor, false, scale);
+            demo = new CashDemo(value, cashDemoColorOf(settingsOf(controller_->theme)), false, scale);
         } else {
             demo = new SavingDemo(value, scale);
         }
@@ -1223,7 +1211,7 @@ QWidget *ThemeShareResourcePage::buildLine(const QString &key, const QString &ti
     line->addWidget(new Mark([this, key] { return controller_->selectedSettingKeys.get().contains(key); }, 16));
     auto *label = new ThemeLineTitle(title);
     label->setObjectName(QStringLiteral("lineTitle"));
-    label->setFont(pixelFont(this, 14));
+    label->setFont(styledFont(this, 14));
     line->addWidget(label, 1);
     if (value) {
         value->setObjectName(QStringLiteral("lineValue"));
@@ -1250,7 +1238,7 @@ QWidget *ThemeShareResourcePage::buildLineValue(const LineValue &value)
         return new ThemeColorSwatch(value.color);
     case LineValue::Kind::text: {
         auto *label = new QLabel(value.text);
-        label->setFont(pixelFont(this, 13));
+        label->setFont(styledFont(this, 13));
         return label;
     }
     case LineValue::Kind::none:
@@ -1316,7 +1304,7 @@ void ThemeShareResourcePage::refreshSettings()
         auto *label = tile->findChild<QLabel *>(QStringLiteral("coverLabel"));
         const QString key = coverKeysOf(settingsOf(controller_->theme)).value(int(coverTiles_.indexOf(tile)));
         const bool on = chosen.contains(key);
-        QFont font = pixelFont(this, 12, on);
+        QFont font = styledFont(this, 12, on ? QFont::Bold : QFont::Normal);
         font.setStrikeOut(!on);
         label->setFont(font);
         QPalette colors = label->palette();

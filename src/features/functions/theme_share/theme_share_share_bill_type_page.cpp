@@ -17,6 +17,7 @@
 #include "widgets/empty_view.h"
 #include "widgets/sheet/book_choose_sheet.h"
 #include "widgets/staggered_grid_layout.h"
+#include "widgets/styled_font.h"
 #include "widgets/wrap_layout.h"
 #include "widgets/zy_bottom_actions.h"
 #include "widgets/zy_card.h"
@@ -35,15 +36,6 @@
 namespace {
 
 const QColor kShareGreen(0xFF4CAF50);
-
-QFont pixelFont(const QWidget *place, double pixels, bool semibold = false)
-{
-    QFont font = place->font();
-    font.setPixelSize(std::max(1, int(std::round(pixels))));
-    if (semibold)
-        font.setWeight(QFont::DemiBold);
-    return font;
-}
 
 double desktopFontScale()
 {
@@ -125,7 +117,7 @@ protected:
         painter.setRenderHint(QPainter::TextAntialiasing);
         painter.fillRect(rect(), ZyContextExtensions::pageBackgroundColor());
         const double scale = desktopFontScale();
-        const QFont title = pixelFont(this, 16 * scale);
+        const QFont title = styledFont(this, 16 * scale);
         QFont bold = title;
         bold.setBold(true);
         painter.setFont(bold);
@@ -134,7 +126,7 @@ protected:
         const double advance = QFontMetricsF(bold).horizontalAdvance(text);
         painter.drawText(QRectF(12, 0, advance + 2, height()), Qt::AlignLeft | Qt::AlignVCenter, text);
         if (const int chosen = page_->sectionSelectedCount(kind_); chosen > 0) {
-            painter.setFont(pixelFont(this, 12 * scale));
+            painter.setFont(styledFont(this, 12 * scale));
             painter.setPen(ZyContextExtensions::color54(this));
             painter.drawText(QRectF(14 + advance, 0, width() - advance - 60, height()),
                              Qt::AlignLeft | Qt::AlignVCenter,
@@ -166,7 +158,8 @@ public:
 
     QSize sizeHint() const override
     {
-        const int text = std::min(QFontMetrics(pixelFont(this, 12, true)).horizontalAdvance(type_.shortname()), 110);
+        const int text
+            = std::min(QFontMetrics(styledFont(this, 12, QFont::DemiBold)).horizontalAdvance(type_.shortname()), 110);
         const int icon = type_.useWord() ? 0 : 20 + 4;
         return QSize(8 + icon + text + 4 + 12 + 8, kChipHeight);
     }
@@ -191,7 +184,7 @@ protected:
             BillTypeIcon::paint(painter, QRectF(QPointF(left, (height() - outer.height()) / 2), outer), icon, this);
             left += outer.width() + 4;
         }
-        const QFont font = pixelFont(this, 12, chosen);
+        const QFont font = styledFont(this, 12, chosen ? QFont::DemiBold : QFont::Normal);
         painter.setFont(font);
         painter.setPen(chosen ? ZyContextExtensions::foregroundColor(this) : ZyContextExtensions::color87(this));
         const double right = width() - (chosen ? 8 + 12 + 4 : 8);
@@ -283,7 +276,7 @@ private:
         icon.size = 24;
         const QSizeF outer = BillTypeIcon::outerSize(icon);
         BillTypeIcon::paint(painter, QRectF(QPointF(2, (place->height() - outer.height()) / 2), outer), icon, place);
-        const QFont font = pixelFont(place, 14, chosen);
+        const QFont font = styledFont(place, 14, chosen ? QFont::DemiBold : QFont::Normal);
         painter.setFont(font);
         painter.setPen(chosen ? ZyContextExtensions::tintColor(place) : ZyContextExtensions::color87(place));
         const double left = 2 + outer.width() + 6;

@@ -10,6 +10,7 @@
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/empty_view.h"
 #include "widgets/staggered_grid_layout.h"
+#include "widgets/styled_font.h"
 #include "widgets/tip_view.h"
 #include "widgets/wrap_layout.h"
 #include "widgets/zy_sliding_control.h"
@@ -24,14 +25,6 @@
 #include <QScrollArea>
 
 namespace {
-
-QFont pixelFont(const QWidget *place, int pixels, bool bold = false)
-{
-    QFont font = place->font();
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
 
 bool isTopLevelType(const BillTypeBean &type)
 {
@@ -75,7 +68,7 @@ public:
     {
         if (part_ != Part::chip)
             return ZyTapSurface::sizeHint();
-        const QFontMetrics bold(pixelFont(this, 13, true));
+        const QFontMetrics bold(styledFont(this, 13, QFont::Bold));
         const int icon = type_.useWord() ? 0 : 14 + 4;
         return {8 + icon + std::min(bold.horizontalAdvance(type_.shortname()), 110) + 4 + 12 + 8, 28};
     }
@@ -106,7 +99,7 @@ protected:
                 BillTypeIcon::paint(painter, QRectF(QPointF(left, 7), BillTypeIcon::outerSize(icon)), icon, this);
                 left += 14 + 4;
             }
-            const QFont font = pixelFont(this, 13, chosen);
+            const QFont font = styledFont(this, 13, chosen ? QFont::Bold : QFont::Normal);
             painter.setFont(font);
             painter.setPen(chosen ? accent : ZyContextExtensions::color87(this));
             const double right = width() - (chosen ? 4 + 12 + 6 : 8);
@@ -122,7 +115,7 @@ protected:
             icon.selected = chosen;
             const QSizeF outer = BillTypeIcon::outerSize(icon);
             BillTypeIcon::paint(painter, QRectF(QPointF(0, (height() - outer.height()) / 2), outer), icon, this);
-            const QFont font = pixelFont(this, 15, true);
+            const QFont font = styledFont(this, 15, QFont::Bold);
             painter.setFont(font);
             painter.setPen(chosen ? ZyContextExtensions::tintColor(this) : ZyContextExtensions::color87(this));
             const double left = outer.width() + 6;
@@ -177,7 +170,7 @@ ThemeShareTypeChooseSheet::ThemeShareTypeChooseSheet(qint64 bookId, const QSet<q
     column->setSpacing(0);
 
     count_ = new QLabel;
-    count_->setFont(pixelFont(this, 12, true));
+    count_->setFont(styledFont(this, 12, QFont::Bold));
     QPalette dim = count_->palette();
     dim.setColor(QPalette::WindowText, ZyContextExtensions::color54(this));
     count_->setPalette(dim);

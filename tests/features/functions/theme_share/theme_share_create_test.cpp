@@ -2,6 +2,7 @@
 // resource edit page's choices, the theme frame's rules, and the create
 // page's captures uploaded to the fake image store and published on the fake
 // market, with the shared previews' amounts masked.
+#include "common/errors.h"
 #include "features/functions/theme_share/theme_share_create_page.h"
 #include "features/functions/theme_share/theme_share_edit_controller.h"
 #include "features/functions/theme_share/theme_share_resource_edit_page.h"
@@ -47,7 +48,7 @@ namespace {
 using Json = nlohmann::ordered_json;
 using Kind = ThemeShareSettingValue::Kind;
 
-constexpr qint64 kAuthor = 42;
+constexpr qint64 kCreatingAuthor = 42;
 constexpr int kWindowWidth = 360;
 
 class ThemeShareCreateTest : public ManagerDatabaseTest
@@ -75,8 +76,8 @@ protected:
         center.profile().set(profile);
         images.addressBase = QStringLiteral("https://img.example.com");
         HttpController::instance().setBaseUrl(server.baseUrl());
-        signInForTest(kAuthor);
-        market.setUser(kAuthor);
+        signInForTest(kCreatingAuthor);
+        market.setUser(kCreatingAuthor);
         setToastPresenter(&toasts);
     }
     void TearDown() override
@@ -166,7 +167,7 @@ protected:
     const ScopedFixedClock clock {QDateTime(QDate(2026, 3, 15), QTime(12, 0))};
     BookManager &books = BookManager::instance();
     FakeServer server;
-    FakeImageStore images {server, kAuthor};
+    FakeImageStore images {server, kCreatingAuthor};
     FakeThemeMarket market {server};
     RecordingToasts toasts;
 };
