@@ -41,12 +41,25 @@ public:
     const QList<Json> &createdBodies() const { return createdBodies_; }
     int likeRequests() const { return likeRequests_; }
 
+    // The staff review: "admin/<id>/approve/" with "operate" agree (published,
+    // the categories taken), change_categories, set_main_image ("url" becomes
+    // the main picture) or reject (refused while awaiting review, taken off
+    // once published, the reason kept). Refused like the other routes under
+    // "theme_share/admin/approve/"; an unknown theme answers "fail".
+    struct ApproveRequest
+    {
+        qint64 themeId = 0;
+        Json body;
+    };
+    const QList<ApproveRequest> &approveRequests() const { return approveRequests_; }
+
 private:
     FakeResponse listAnswer(const FakeRequest &request, const QString &path,
                             const std::function<bool(const Json &)> &shown);
     FakeResponse themeAnswer(const FakeRequest &request);
     std::optional<FakeResponse> refusal(const QString &path);
     Json record(const Json &theme) const;
+    FakeResponse approveAnswer(const FakeRequest &request);
 
     FakeServer &server_;
     QList<qint64> order_;
@@ -58,4 +71,5 @@ private:
     qint64 user_ = 0;
     bool sendHasMore_ = true;
     int likeRequests_ = 0;
+    QList<ApproveRequest> approveRequests_;
 };
