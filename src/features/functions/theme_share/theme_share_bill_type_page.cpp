@@ -139,6 +139,11 @@ public:
         });
         connect(expander_, &ExpandableController::expandedChanged, this, [this](bool expanded) {
             turn_->stop();
+            if (!isVisible()) {
+                angle_ = expanded ? 90 : 0;
+                refresh();
+                return;
+            }
             turn_->setStartValue(angle_);
             turn_->setEndValue(expanded ? 90.0 : 0.0);
             turn_->start();
@@ -264,11 +269,12 @@ ThemeShareBillTypePage::ThemeShareBillTypePage(QList<ThemeShareBillType> billTyp
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
     list_ = new QWidget;
-    list_->setAutoFillBackground(false);
     listLayout_ = new QVBoxLayout(list_);
     listLayout_->setContentsMargins(0, 0, 0, 8);
     listLayout_->setSpacing(0);
     scroll->setWidget(list_);
+    // setWidget fills the content; the card below shows through instead.
+    list_->setAutoFillBackground(false);
     column->addWidget(scroll, 1);
 
     auto *card = new DecoratedBox(content, [](const QWidget *place) {

@@ -117,6 +117,51 @@ private:
     qint64 status_ = 0;
 };
 
+// The theme's title, broken to the width it gets, at most three lines, the
+// last cut with an ellipsis.
+class DetailTitle : public QWidget
+{
+public:
+    explicit DetailTitle(QWidget *parent)
+        : QWidget(parent)
+    {
+        setFont(styledFont(font(), 14));
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    }
+    void setText(const QString &text)
+    {
+        text_ = text;
+        setToolTip(text);
+        setAccessibleName(text);
+        updateGeometry();
+        update();
+    }
+    QString text() const { return text_; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        return int(brokenLines(text_, font(), std::max(1, width), ThemeShareDetailPage::kTitleLines).size()
+                   * lineHeight(font()));
+    }
+    QSize sizeHint() const override { return QSize(200, heightForWidth(200)); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        painter.setPen(ZyContextExtensions::color87(this));
+        double y = 0;
+        for (const QString &line : brokenLines(text_, font(), width(), ThemeShareDetailPage::kTitleLines)) {
+            painter.drawText(QRectF(0, y, width(), lineHeight(font())), Qt::AlignLeft | Qt::AlignVCenter, line);
+            y += lineHeight(font());
+        }
+    }
+
+private:
+    QString text_;
+};
+
 // A pill of the review panel or of the category sheet.
 ZyCupertinoButton *detailPillButton(const QString &text, const QColor &fill, const QColor &textColor,
                                     std::function<void()> onPressed, QWidget *parent)
@@ -266,9 +311,7 @@ ThemeShareDetailPage::ThemeShareDetailPage(ThemeShareBean theme, bool remote,
         authorRow->addWidget(button);
     }
     column->addLayout(authorRow);
-    title_ = detailLabel(bottom, 14);
-    title_->setWordWrap(false);
-    title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    title_ = new DetailTitle(bottom);
     column->addWidget(title_);
 
     auto *left = new QWidget;
@@ -307,6 +350,11 @@ ThemeShareDetailPage::ThemeShareDetailPage(ThemeShareBean theme, bool remote,
     ZyBottomActionsOptions actions;
     actions.left = left;
     actions.padding = QMargins(0, 8, 0, 8);
+    // The bar lies on the bottom card, which paints the surface.
+    BoxDecoration bare;
+    bare.fill = Qt::transparent;
+    bare.shadowColor = Qt::transparent;
+    actions.decoration = bare;
     actions_ = new ZyBottomActions(
         translate(remote_ ? QStringLiteral("一键应用主题") : QStringLiteral("恢复我的主题")), [this] { applyTheme(); },
         actions, bottom);
@@ -537,9 +585,7 @@ void ThemeShareDetailPage::refreshBottom()
 
     const QString title = titleText();
     title_->setVisible(!title.isEmpty());
-    const QStringList lines = brokenLines(title, title_->font(), std::max(40, title_->width()), kTitleLines);
-    title_->setText(lines.join(QLatin1Char('\n')));
-    title_->setToolTip(title);
+    static_cast<DetailTitle *>(title_)->setText(title);
     if (likeLink_)
         likeLink_->show();
 }
@@ -547,7 +593,11 @@ void ThemeShareDetailPage::refreshBottom()
 void ThemeShareDetailPage::placeOverlays()
 {
     const QRect area = pictureArea_->rect();
-    carousel_->setGeometry(area.adjusted(0, kDetailOverlayInset, 0, -kDetailOverlayInset));
+    // As wide as lets the middle page keep 9:16 in the height there is.
+    const QRect pages = area.adjusted(0, kDetailOverlayInset, 0, -kDetailOverlayInset);
+    const int width
+        = std::min(pages.width(), int(std::floor(pages.height() * kDetailPageAspect / kDetailViewportFraction)));
+    carousel_->setGeometry(pages.x() + (pages.width() - width) / 2, pages.y(), width, pages.height());
     back_->move(kDetailOverlayInset, kDetailOverlayInset);
     back_->raise();
     stamp_->move(area.width() - kDetailOverlayInset - kStampSize, kDetailOverlayInset);
@@ -571,12 +621,6 @@ void ThemeShareDetailPage::showEvent(QShowEvent *event)
         if (isVisible())
             tour_->start();
     });
-}
-
-void ThemeShareDetailPage::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    refreshBottom();
 }
 
 void ThemeShareDetailPage::keyPressEvent(QKeyEvent *event)
@@ -852,6 +896,7 @@ ThemeShareCategoryChooseSheet::ThemeShareCategoryChooseSheet(QList<ThemeShareCat
 
     auto *scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->viewport()->setAutoFillBackground(false);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *content = new QWidget;
@@ -859,6 +904,8 @@ ThemeShareCategoryChooseSheet::ThemeShareCategoryChooseSheet(QList<ThemeShareCat
     groups_->setContentsMargins(16, 0, 16, 0);
     groups_->setSpacing(10);
     scroll->setWidget(content);
+    // setWidget fills the content; the card below shows through instead.
+    content->setAutoFillBackground(false);
     layout->addWidget(scroll, 1);
 
     auto *confirm = new ZyConfirmButton(

@@ -115,7 +115,6 @@ Q_SIGNALS:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
@@ -151,7 +150,7 @@ private:
     ZyImage *avatar_ = nullptr;
     QLabel *name_ = nullptr;
     QLabel *contents_ = nullptr;
-    QLabel *title_ = nullptr;
+    QWidget *title_ = nullptr;
     QWidget *copyright_ = nullptr;
     LikeButton *like_ = nullptr;
     ThemeShareLikeLink *likeLink_ = nullptr;
