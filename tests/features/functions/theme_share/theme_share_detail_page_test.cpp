@@ -332,8 +332,13 @@ TEST_F(ThemeShareDetailPageTest, ResourcesAndPicturesOpenThroughTheTable)
     };
     auto page = openedPage(serverTheme({}));
     clickCentre(page->resourceButton());
+    // By the keyboard as well: the action takes the focus and Enter presses it.
     auto set = openedPage(serverTheme({{"only_bill_types", true}, {"has_bill_types", true}}));
-    awaitTask(set->openResources());
+    set->QWidget::show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(set.get()));
+    set->resourceButton()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(set->resourceButton(), Qt::Key_Return);
+    processEventsUntil([&] { return opened.size() == 2; });
     EXPECT_EQ(opened,
               QStringList({QStringLiteral("resource %1").arg(page->theme().id),
                            QStringLiteral("types %1").arg(set->theme().id)}));
