@@ -11,6 +11,7 @@
 #include "common/app_events.h"
 #include "common/timer_source.h"
 #include "common/toast.h"
+#include "common/translation_service.h"
 #include "core/controllers/user_controller.h"
 #include "core/http/http_controller.h"
 #include "core/managers/kv_manager.h"
@@ -27,6 +28,7 @@
 #include "support/signed_in_user.h"
 #include "support/test_environment.h"
 #include "widgets/carousel_view.h"
+#include "widgets/dialogs/standard_dialog_views.h"
 #include "widgets/guided_tour.h"
 #include "widgets/like_button.h"
 #include "widgets/zy_bottom_actions.h"
@@ -362,6 +364,27 @@ TEST_F(ThemeShareDetailPageTest, TheMainActionOpensTheApplyDialogWithTheTheme)
     processEventsUntil([&] { return window.settledView<ThemeShareDetailPage>() == page; });
     window.pressEscape();
     EXPECT_FALSE(awaitTask(std::move(shown))) << "Escape leaves without result";
+}
+
+TEST_F(ThemeShareDetailPageTest, TheRightsNoticeIsOurOwnMarkdownWithTheSupportButton)
+{
+    DialogTestWindow window;
+    QCoro::Task<bool> shown = ThemeShareDetailPage::show(window.get(), serverTheme({}), true, std::nullopt);
+    auto *page = window.settledView<ThemeShareDetailPage>();
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->copyrightButton(), nullptr);
+    clickCentre(page->copyrightButton());
+    auto *tip = window.settledView<TipDialogView>();
+    ASSERT_NE(tip, nullptr);
+    EXPECT_NE(tip->serviceButton(), nullptr) << "contact support is offered";
+    ASSERT_NE(tip->messageLabel(), nullptr);
+    EXPECT_EQ(tip->messageLabel()->textFormat(), Qt::MarkdownText) << "the notice is read as Markdown";
+    EXPECT_EQ(tip->messageLabel()->text(), translate(QStringLiteral("copyright"))) << "our own text, by its key";
+    EXPECT_LE(window.top()->content()->width(), 500);
+    window.pressEscape();
+    processEventsUntil([&] { return window.settledView<ThemeShareDetailPage>() == page; });
+    window.pressEscape();
+    EXPECT_FALSE(awaitTask(std::move(shown)));
 }
 
 TEST_F(ThemeShareDetailPageTest, TheTourRunsOnServerThemesOnlyAndOnlyUntilFinished)
