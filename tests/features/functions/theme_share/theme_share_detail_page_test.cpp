@@ -725,6 +725,7 @@ TEST_F(ThemeShareBillTypeDetailPageTest, LikingCountsUpAndUnlikingNeverGoesBelow
     ThemeShareBean set = serverTheme({{"only_bill_types", true}});
     ThemeShareBillTypeDetailPage page(set);
     EXPECT_EQ(page.likeButton()->count(), 0);
+    EXPECT_EQ(page.likeButton()->countText(), QStringLiteral("收藏"));
     awaitTask(page.onLike());
     drainEvents();
     EXPECT_EQ(page.theme().likeCount, 1);
