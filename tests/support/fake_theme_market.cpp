@@ -66,6 +66,8 @@ FakeThemeMarket::FakeThemeMarket(FakeServer &server)
                      [this](const FakeRequest &request) { return themeAnswer(request); });
     server_.onPrefix(QStringLiteral("DELETE"), QStringLiteral("/theme_share/themes/"),
                      [this](const FakeRequest &request) { return themeAnswer(request); });
+    server_.onPrefix(QStringLiteral("POST"), QStringLiteral("/theme_share/admin/"),
+                     [this](const FakeRequest &request) { return approveAnswer(request); });
 }
 
 qint64 FakeThemeMarket::addTheme(Json theme)
@@ -218,4 +220,37 @@ FakeResponse FakeThemeMarket::iconAnswer(const FakeRequest &request)
     for (qint64 i = (page - 1) * size; i < std::min<qint64>(page * size, matching.size()); ++i)
         results.push_back(matching.at(i));
     return marketEnvelope(QStringLiteral("ok"), Json {{"count", qint64(matching.size())}, {"results", results}});
+}
+
+FakeResponse FakeThemeMarket::approveAnswer(const FakeRequest &request)
+{
+    // "/theme_share/admin/<id>/approve/"
+    const QStringList parts
+        = request.path.mid(QStringLiteral("/theme_share/admin/").size()).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    bool ok = false;
+    const qint64 id = parts.value(0).toLongLong(&ok);
+    if (!ok || parts.value(1) != QLatin1String("approve"))
+        return FakeResponse {404, QByteArray()};
+    const Json body = requestParams(request);
+    approveRequests_.append({id, body});
+    if (std::optional<FakeResponse> refused = refusal(QStringLiteral("theme_share/admin/approve/")))
+        return *refused;
+    if (!themes_.contains(id))
+        return marketEnvelope(QStringLiteral("fail"), nullptr, QStringLiteral("主题不存在"));
+    Json &theme = themes_[id];
+    const std::string operate = body.value("operate", std::string());
+    if (operate == "agree") {
+        theme["status"] = 1;
+        theme["categories"] = body.value("categories", Json::array());
+    } else if (operate == "change_categories") {
+        theme["categories"] = body.value("categories", Json::array());
+    } else if (operate == "set_main_image") {
+        theme["main_image"] = body.value("url", Json());
+    } else if (operate == "reject") {
+        theme["status"] = theme.value("status", 0) == 1 ? 3 : 2;
+        theme["reason"] = body.value("reason", Json());
+    } else {
+        return marketEnvelope(QStringLiteral("fail"), nullptr, QStringLiteral("未知操作"));
+    }
+    return marketEnvelope(QStringLiteral("ok"), nullptr);
 }

@@ -53,12 +53,25 @@ public:
     // up or cancels them).
     void hangIconAnswers(int times) { hangingIconAnswers_ = times; }
 
+    // The staff review: "admin/<id>/approve/" with "operate" agree (published,
+    // the categories taken), change_categories, set_main_image ("url" becomes
+    // the main picture) or reject (refused while awaiting review, taken off
+    // once published, the reason kept). Refused like the other routes under
+    // "theme_share/admin/approve/"; an unknown theme answers "fail".
+    struct ApproveRequest
+    {
+        qint64 themeId = 0;
+        Json body;
+    };
+    const QList<ApproveRequest> &approveRequests() const { return approveRequests_; }
+
 private:
     FakeResponse listAnswer(const FakeRequest &request, const QString &path,
                             const std::function<bool(const Json &)> &shown);
     FakeResponse themeAnswer(const FakeRequest &request);
     std::optional<FakeResponse> refusal(const QString &path);
     Json record(const Json &theme) const;
+    FakeResponse approveAnswer(const FakeRequest &request);
 
     FakeServer &server_;
     QList<qint64> order_;
@@ -73,4 +86,6 @@ private:
     FakeResponse iconAnswer(const FakeRequest &request);
     QList<Json> iconHits_;
     int hangingIconAnswers_ = 0;
+
+    QList<ApproveRequest> approveRequests_;
 };

@@ -41,6 +41,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <QCoro/QCoroTimer>
+
 #include <gtest/gtest.h>
 
 namespace {

@@ -54,7 +54,7 @@ ThemeShareBean themeWithPictures()
     return theme;
 }
 
-QByteArray pngBytes(QColor color)
+QByteArray viewerPngBytes(QColor color)
 {
     QImage image(40, 30, QImage::Format_RGB32);
     image.fill(color);
@@ -190,11 +190,11 @@ TEST_F(ThemeSharePhotoViewerTest, ThePagerPicksThePageInViewAndATapLeavesOnlyThe
     for (const QString &name : {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}) {
         urls.append(server.baseUrl() + QStringLiteral("/pics/%1.png").arg(name));
         server.reply(QStringLiteral("GET"), QStringLiteral("/pics/%1.png").arg(name),
-                     FakeResponse {200, pngBytes(Qt::red), "image/png"});
+                     FakeResponse {200, viewerPngBytes(Qt::red), "image/png"});
     }
     // The second picture waits until the test lets it go.
     server.holdAnswers(QStringLiteral("GET"), QStringLiteral("/pics/b.png"), [](const FakeRequest &) {
-        return FakeResponse {200, pngBytes(Qt::blue), "image/png"};
+        return FakeResponse {200, viewerPngBytes(Qt::blue), "image/png"};
     });
     ThemeShareBean theme;
     theme.previewImages = urls;
