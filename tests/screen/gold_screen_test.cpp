@@ -21,6 +21,7 @@
 #include "features/functions/gold/gold_trand_page.h"
 #include "features/home/home_shell_controller.h"
 #include "features/home/more/overview_more.h"
+#include "platform/key_value_store.h"
 #include "support/await_task.h"
 #include "support/fake_server.h"
 #include "support/main_window_test.h"
@@ -170,6 +171,8 @@ TEST_P(GoldScreenTest, EveryGoldScreenShowsWhatItPaints)
     expectPageShown(waitForShown<GoldTransactionSheet>(), QStringLiteral("gold-gift-sheet"));
     closeWithEscape(waitForShown<GoldTransactionSheet>());
 
+    // The transactions open, so that their painted rows are on the picture.
+    KeyValueStore::instance().write(QString::fromLatin1(GoldDetailSheet::kTransactionExpandedKey), true);
     QCoro::Task<> detail = GoldDetailSheet::show(list, bracelet_);
     GoldDetailSheet *sheet = waitForShown<GoldDetailSheet>();
     ASSERT_NE(sheet, nullptr);

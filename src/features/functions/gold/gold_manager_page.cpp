@@ -242,8 +242,6 @@ public:
         price_->setText(translateArgs(QStringLiteral("当前金价 %s / 克"), {GoldTexts::cny(price)}) + QStringLiteral(" ›"));
         weight_->setValue(totals.totalQuantity);
         texts_.clear();
-        for (QVBoxLayout *box : columns_)
-            GoldTexts::clearLayout(box);
         const QColor rateColor = totals.profitRate < 0 ? DataCenter::instance().downColor()
                                                        : DataCenter::instance().upColor();
         const QString rate = NumExtension::toStringAsFixedWithoutZero(totals.profitRate, 2) + QStringLiteral("%");
@@ -268,16 +266,48 @@ public:
     NumberAnimation *weight() const { return weight_; }
 
 private:
+    // What a column shows besides its value and badge texts: a column of the
+    // same look keeps its labels and takes the new texts (a sale changes the
+    // figures, seldom their captions or colours).
+    struct ColumnLook
+    {
+        QString caption;
+        std::optional<QColor> color;
+        bool hasBadge = false;
+        QColor badgeColor;
+        QColor captionColor;
+        bool operator==(const ColumnLook &) const = default;
+    };
+    struct Column
+    {
+        ColumnLook look;
+        QLabel *value = nullptr;
+        QLabel *badge = nullptr;
+    };
+
     void fill(int index, const QString &caption, const QString &value, const std::optional<QColor> &color,
               const std::optional<QString> &badgeText, const std::optional<QColor> &badgeColor)
     {
-        QVBoxLayout *box = columns_[index];
-        box->addWidget(GoldTexts::label(caption, 12, QFont::Normal, ZyContextExtensions::color54(this)));
-        box->addWidget(GoldTexts::label(value, 15, QFont::DemiBold, color));
         texts_ << caption << value;
-        if (badgeText) {
-            box->addWidget(GoldTexts::badge(*badgeText, badgeColor.value_or(kGoldListAccent)), 0, Qt::AlignLeft);
+        if (badgeText)
             texts_ << *badgeText;
+        const ColumnLook look {caption, color, bool(badgeText), badgeColor.value_or(kGoldListAccent),
+                               ZyContextExtensions::color54(this)};
+        Column &shown = shown_[index];
+        if (shown.value && shown.look == look) {
+            shown.value->setText(value);
+            if (shown.badge)
+                shown.badge->setText(*badgeText);
+            return;
+        }
+        QVBoxLayout *box = columns_[index];
+        GoldTexts::clearLayout(box);
+        box->addWidget(GoldTexts::label(caption, 12, QFont::Normal, look.captionColor));
+        shown = Column {look, GoldTexts::label(value, 15, QFont::DemiBold, color), nullptr};
+        box->addWidget(shown.value);
+        if (badgeText) {
+            shown.badge = GoldTexts::badge(*badgeText, look.badgeColor);
+            box->addWidget(shown.badge, 0, Qt::AlignLeft);
         }
         box->addStretch(1);
     }
@@ -285,6 +315,7 @@ private:
     QPushButton *price_ = nullptr;
     NumberAnimation *weight_ = nullptr;
     QVBoxLayout *columns_[3] {};
+    Column shown_[3] {};
     QStringList texts_;
 };
 

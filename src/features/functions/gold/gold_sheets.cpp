@@ -9,6 +9,7 @@
 #include "common/num_extension.h"
 #include "common/toast.h"
 #include "common/translation_service.h"
+#include "core/db/beans/record_equality.h"
 #include "core/db/watched_query.h"
 #include "core/managers/bill_controller.h"
 #include "core/managers/gold_holdings.h"
@@ -26,11 +27,11 @@
 #include "widgets/my_list_tile.h"
 #include "widgets/response_layouts/adaptive_scaffold.h"
 #include "widgets/response_layouts/responsive_layout_push.h"
+#include "widgets/responsive_navigator.h"
 #include "widgets/sheet/bill_detail_sheet.h"
 #include "widgets/sheet/bill_photo_viewer.h"
 #include "widgets/sheet/date_picker_sheet.h"
 #include "widgets/sheet/select_bill_sheet.h"
-#include "widgets/responsive_navigator.h"
 #include "widgets/zy_card.h"
 #include "widgets/zy_cupertino_button.h"
 #include "widgets/zy_icon_button.h"
@@ -42,6 +43,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -407,6 +409,134 @@ QCoro::Task<> GoldTransactionSheet::remove()
         self->finish();
 }
 
+namespace {
+
+constexpr int kTransactionRowPad = 6;
+constexpr int kTransactionRowGap = 6;
+constexpr int kTransactionRowMinHeight = 48;
+
+} // namespace
+
+GoldTransactionRow::GoldTransactionRow(const GoldTransaction &transaction, const QColor &dim,
+                                       std::function<void()> openBill, QWidget *parent)
+    : QAbstractButton(parent)
+{
+    setObjectName(QStringLiteral("goldTransaction_%1").arg(transaction.id));
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    const bool gift = transaction.type == 2;
+    tag_ = {translate(gift ? QStringLiteral("赠送") : QStringLiteral("卖出")), 11, QFont::Normal,
+            gift ? kGiftPurple : kSaleGreen, true};
+    QString main = gift ? transaction.name.value_or(QString()) : GoldTexts::cny(transaction.amount);
+    if (main.isEmpty())
+        main = QStringLiteral("--");
+    main_ = {main, 14, QFont::Normal, std::nullopt, false};
+    weight_ = {QStringLiteral("-") + GoldTexts::grams(transaction.quantity, 6) + translate(QStringLiteral("克")), 14,
+               QFont::DemiBold, kGoldSheetAccent, false};
+    if (!transaction.remark.value_or(QString()).isEmpty())
+        remark_ = PaintedTextPart {*transaction.remark, 12, QFont::Normal, dim, false};
+    date_ = {formatDate(transaction.date, true), 10, QFont::Normal, dim, false};
+    setText(texts().join(QLatin1Char(' ')));
+    setAccessibleName(text());
+    if (!gift && transaction.rid) {
+        // A linked bill's amount opens that bill, as a button of its own so
+        // that keys reach it too.
+        billLink_ = new QPushButton(main, this);
+        billLink_->setObjectName(QStringLiteral("goldTransactionBillLink"));
+        billLink_->setFlat(true);
+        billLink_->setCursor(Qt::PointingHandCursor);
+        billLink_->setStyleSheet(QStringLiteral("QPushButton { color: %1; text-decoration: underline; border: none; }")
+                                     .arg(kLinkBlue.name()));
+        connect(billLink_, &QPushButton::clicked, this, std::move(openBill));
+    }
+}
+
+QStringList GoldTransactionRow::texts() const
+{
+    QStringList texts {tag_.text, main_.text, weight_.text};
+    if (remark_)
+        texts << remark_->text;
+    return texts << date_.text;
+}
+
+int GoldTransactionRow::topHeight() const
+{
+    const QFont base = font();
+    int height = std::max(
+        {PaintedText::heightOf(base, tag_), PaintedText::heightOf(base, main_), PaintedText::heightOf(base, weight_)});
+    if (billLink_)
+        height = std::max(height, billLink_->sizeHint().height());
+    return height;
+}
+
+int GoldTransactionRow::bottomHeight() const
+{
+    const QFont base = font();
+    return std::max(remark_ ? PaintedText::heightOf(base, *remark_) : 0, PaintedText::heightOf(base, date_));
+}
+
+QSize GoldTransactionRow::sizeHint() const
+{
+    const QFont base = font();
+    const int width = PaintedText::widthOf(base, tag_) + PaintedText::widthOf(base, main_)
+        + PaintedText::widthOf(base, weight_) + 2 * kTransactionRowGap;
+    const int height = 2 * kTransactionRowPad + kTransactionRowGap + topHeight() + bottomHeight();
+    return {width, std::max(kTransactionRowMinHeight, height)};
+}
+
+QSize GoldTransactionRow::minimumSizeHint() const
+{
+    return {PaintedText::widthOf(font(), tag_) + 2 * kTransactionRowGap, sizeHint().height()};
+}
+
+void GoldTransactionRow::resizeEvent(QResizeEvent *event)
+{
+    QAbstractButton::resizeEvent(event);
+    if (!billLink_)
+        return;
+    const QFont base = font();
+    const int x = PaintedText::widthOf(base, tag_) + kTransactionRowGap;
+    const int room = std::max(0, width() - x - PaintedText::widthOf(base, weight_) - kTransactionRowGap);
+    const QSize hint = billLink_->sizeHint();
+    const int top = topHeight();
+    billLink_->setGeometry(x, kTransactionRowPad + (top - hint.height()) / 2, std::min(room, hint.width()),
+                           hint.height());
+}
+
+void GoldTransactionRow::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const QFont base = font();
+    const QColor text = palette().color(QPalette::WindowText);
+    const int tagWidth = std::min(width(), PaintedText::widthOf(base, tag_));
+    const int weightWidth = PaintedText::widthOf(base, weight_);
+    const int mainX = tagWidth + kTransactionRowGap;
+    const int mainWidth = std::max(0, width() - mainX - weightWidth - kTransactionRowGap);
+    const int top = topHeight();
+    int y = kTransactionRowPad;
+    PaintedText::paint(painter, base, tag_, text, 0, y, tagWidth, top);
+    if (!billLink_)
+        PaintedText::paint(painter, base, main_, text, mainX, y, mainWidth, top);
+    PaintedText::paint(painter, base, weight_, text, std::max(0, width() - weightWidth), y, weightWidth, top);
+    y += top + kTransactionRowGap;
+    const int bottom = bottomHeight();
+    const int dateWidth = std::min(width(), PaintedText::widthOf(base, date_));
+    if (remark_)
+        PaintedText::paint(painter, base, *remark_, text, 0, y, std::max(0, width() - dateWidth - kTransactionRowGap),
+                           bottom);
+    PaintedText::paint(painter, base, date_, text, width() - dateWidth, y, dateWidth, bottom);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QColor::fromRgba(0x1F000000));
+    painter.drawLine(0, height() - 1, width(), height() - 1);
+    if (hasFocus()) {
+        painter.setPen(kGoldSheetAccent);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(rect().adjusted(0, 0, -1, -2));
+    }
+}
+
 GoldDetailSheet::GoldDetailSheet(AssetBean gold, int level, std::function<void()> close, QWidget *parent)
     : QWidget(parent)
     , controller_(GoldManagerController::find())
@@ -441,6 +571,9 @@ GoldDetailSheet::GoldDetailSheet(AssetBean gold, int level, std::function<void()
     if (controller_) {
         row_.follow(controller_->assetStream(gold_->aid.value_or(0)), [self](const std::optional<AssetBean> &row) {
             if (!self)
+                return;
+            // The first answer repeats the row the sheet was built from.
+            if (row && self->gold_ && *row == *self->gold_)
                 return;
             self->gold_ = row;
             self->rebuild();
@@ -668,49 +801,14 @@ void GoldDetailSheet::rebuild()
         auto *listColumn = new QVBoxLayout(list);
         listColumn->setContentsMargins(12, 0, 12, 0);
         for (const GoldTransaction &transaction : transactions) {
-            auto *entry = new QPushButton;
-            entry->setObjectName(QStringLiteral("goldTransaction_%1").arg(transaction.id));
-            entry->setFlat(true);
-            entry->setMinimumHeight(48);
-            entry->setStyleSheet(QStringLiteral("QPushButton { border: none; border-bottom: 1px solid %1; }")
-                                     .arg(GoldTexts::css(QColor::fromRgba(0x1F000000))));
-            auto *entryLayout = new QGridLayout(entry);
-            entryLayout->setContentsMargins(0, 6, 0, 6);
-            const bool gift = transaction.type == 2;
-            entryLayout->addWidget(GoldTexts::badge(translate(gift ? QStringLiteral("赠送") : QStringLiteral("卖出")),
-                                                    gift ? kGiftPurple : kSaleGreen, 0.1),
-                                   0, 0);
-            QString main = gift ? transaction.name.value_or(QString()) : GoldTexts::cny(transaction.amount);
-            if (main.isEmpty())
-                main = QStringLiteral("--");
-            if (!gift && transaction.rid) {
-                auto *link = new QPushButton(main);
-                link->setObjectName(QStringLiteral("goldTransactionBillLink"));
-                link->setFlat(true);
-                link->setCursor(Qt::PointingHandCursor);
-                link->setStyleSheet(QStringLiteral("QPushButton { color: %1; text-decoration: underline; border: none; }")
-                                        .arg(kLinkBlue.name()));
-                const qint64 rid = *transaction.rid;
-                connect(link, &QPushButton::clicked, this, [self, rid] {
-                    if (self) {
-                        QCoro::Task<> viewing = BillDetailSheet::show(self, rid);
-                        Q_UNUSED(viewing);
-                    }
-                });
-                entryLayout->addWidget(link, 0, 1, Qt::AlignLeft);
-            } else {
-                entryLayout->addWidget(GoldTexts::label(main, 14), 0, 1);
-            }
-            entryLayout->setColumnStretch(1, 1);
-            entryLayout->addWidget(GoldTexts::label(QStringLiteral("-") + GoldTexts::grams(transaction.quantity, 6)
-                                                  + translate(QStringLiteral("克")),
-                                              14, QFont::DemiBold, kGoldSheetAccent),
-                                   0, 2, Qt::AlignRight);
-            if (!transaction.remark.value_or(QString()).isEmpty())
-                entryLayout->addWidget(GoldTexts::label(*transaction.remark, 12, QFont::Normal, dim), 1, 0, 1, 2);
-            entryLayout->addWidget(GoldTexts::label(formatDate(transaction.date, true), 10, QFont::Normal, dim), 1, 2,
-                                   Qt::AlignRight);
-            connect(entry, &QPushButton::clicked, this, [self, transaction] {
+            const std::optional<qint64> rid = transaction.rid;
+            auto *entry = new GoldTransactionRow(transaction, dim, [self, rid] {
+                if (self && rid) {
+                    QCoro::Task<> viewing = BillDetailSheet::show(self, *rid);
+                    Q_UNUSED(viewing);
+                }
+            });
+            connect(entry, &QAbstractButton::clicked, this, [self, transaction] {
                 if (self && self->gold_) {
                     QCoro::Task<> opening
                         = GoldTransactionSheet::show(self, *self->gold_, int(transaction.type), transaction);

@@ -3,7 +3,9 @@
 #include "core/db/beans/asset_bean.h"
 #include "core/db/beans/asset_extra.h"
 #include "core/db/query_subscription.h"
+#include "widgets/painted_text_part.h"
 
+#include <QAbstractButton>
 #include <QPointer>
 #include <QWidget>
 
@@ -17,7 +19,41 @@ struct BillBean;
 class ExpandableController;
 class GoldManagerController;
 class QPlainTextEdit;
+class QPushButton;
 class QVBoxLayout;
+
+// One sale or gift in the detail sheet: its tag, amount or recipient and
+// weight, then its remark and date. The row paints its texts itself (only a
+// linked bill's amount is a button of its own): a holding may have hundreds
+// of transactions, and a row of styled labels costs many times more to build.
+class GoldTransactionRow : public QAbstractButton
+{
+    Q_OBJECT
+public:
+    GoldTransactionRow(const GoldTransaction &transaction, const QColor &dim, std::function<void()> openBill,
+                       QWidget *parent = nullptr);
+
+    // The row's texts in reading order, for tests and assistive tools.
+    QStringList texts() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    int topHeight() const;
+    int bottomHeight() const;
+
+    PaintedTextPart tag_;
+    PaintedTextPart main_;
+    PaintedTextPart weight_;
+    std::optional<PaintedTextPart> remark_;
+    PaintedTextPart date_;
+    QPushButton *billLink_ = nullptr;
+};
 
 // A sale (type 1) or a gift (type 2) out of a holding, new or edited; it
 // is stored through the gold controller only at save.

@@ -23,6 +23,8 @@
 #include "widgets/expandable_controller.h"
 
 #include <QLabel>
+#include <QPointer>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -165,6 +167,64 @@ TEST_F(GoldSheetsTest, DetailFiguresFollowWhatIsLeft)
     EXPECT_TRUE(detail.actionNames().isEmpty());
 }
 
+TEST_F(GoldSheetsTest, DetailRowsShowEachTransactionAndStayWhileTheRowIsUnchanged)
+{
+    BillBean bill;
+    bill.amount = 900;
+    bill.billTime = at(2024, 5, 2);
+    GoldTransaction linked;
+    linked.id = QStringLiteral("sale01");
+    linked.quantity = 2;
+    linked.amount = 900;
+    linked.remark = QStringLiteral("卖给银行");
+    linked.date = at(2024, 5, 2);
+    linked.rid = saveBill(bill);
+    GoldTransaction given;
+    given.id = QStringLiteral("gift02");
+    given.type = 2;
+    given.quantity = 0.5;
+    given.name = QStringLiteral("妹妹");
+    given.date = at(2024, 5, 3);
+    AssetBean gold = GoldHoldings::withTransaction(GoldHoldings::withTransaction(stored(10, 4000), linked), given);
+    dbInstance().dao<AssetBeanDao>().updateFn(gold);
+    gold = reread(gold);
+
+    GoldDetailSheet detail(gold, 0, {});
+    detail.resize(420, 900);
+    const auto row = [&](const char *id) {
+        return detail.findChild<GoldTransactionRow *>(QStringLiteral("goldTransaction_") + QString::fromLatin1(id));
+    };
+    ASSERT_NE(row("sale01"), nullptr);
+    ASSERT_NE(row("gift02"), nullptr);
+    const QStringList sale = row("sale01")->texts();
+    ASSERT_EQ(sale.size(), 5);
+    EXPECT_EQ(sale.at(0), QStringLiteral("卖出"));
+    EXPECT_TRUE(sale.at(1).contains(QStringLiteral("900")));
+    EXPECT_EQ(sale.at(2), QStringLiteral("-2克"));
+    EXPECT_EQ(sale.at(3), QStringLiteral("卖给银行"));
+    EXPECT_EQ(row("gift02")->texts().mid(0, 3),
+              (QStringList {QStringLiteral("赠送"), QStringLiteral("妹妹"), QStringLiteral("-0.5克")}));
+    // Only the sale with a bill has the way to it, showing its amount.
+    const auto *link = row("sale01")->findChild<QPushButton *>(QStringLiteral("goldTransactionBillLink"));
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->text(), sale.at(1));
+    EXPECT_EQ(row("gift02")->findChild<QPushButton *>(QStringLiteral("goldTransactionBillLink")), nullptr);
+    EXPECT_GE(row("gift02")->sizeHint().height(), 48);
+
+    // The stored row answered again unchanged keeps the rows; a change
+    // builds them again.
+    const QPointer<GoldTransactionRow> kept = row("gift02");
+    for (int pass = 0; pass < 5; ++pass)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(row("gift02"), kept.data());
+    gold.remark = QStringLiteral("新备注");
+    dbInstance().dao<AssetBeanDao>().updateFn(gold);
+    ASSERT_TRUE(processEventsUntil([&] { return detail.shown() && detail.shown()->remark == gold.remark; }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(kept.isNull());
+    EXPECT_NE(row("gift02"), nullptr);
+}
+
 TEST_F(GoldSheetsTest, DetailPictureGiftsAndALinkedBillGoneElsewhere)
 {
     const auto detailOf = [](const AssetBean &gold) {
@@ -208,9 +268,8 @@ TEST_F(GoldSheetsTest, DetailPictureGiftsAndALinkedBillGoneElsewhere)
     store(withGift);
     const auto rowTexts = [](const GoldDetailSheet &sheet, const QString &id) {
         QStringList texts;
-        if (const QWidget *row = sheet.findChild<QWidget *>(QStringLiteral("goldTransaction_") + id))
-            for (const QLabel *label : row->findChildren<QLabel *>())
-                texts << label->text();
+        if (const auto *row = sheet.findChild<GoldTransactionRow *>(QStringLiteral("goldTransaction_") + id))
+            texts = row->texts();
         return texts;
     };
     EXPECT_TRUE(rowTexts(*detailOf(withGift), QStringLiteral("gift01")).contains(QStringLiteral("--")));
