@@ -218,7 +218,6 @@ void BM_ItemQuickUseShown(benchmark::State &state)
         }
         page->render(&frame);
         times.push_back(millisecondsSince(start));
-        drainItemEvents();
     }
     delete page;
     drainItemEvents();
