@@ -206,11 +206,13 @@ void BM_ItemQuickUseShown(benchmark::State &state)
     std::vector<double> times;
     int next = 0;
     for (auto _ : state) {
-        ItemCardsView *before = shownCards(page);
-        const AssetBean item = before->items().at(next++ % 4);
+        // The cards take the rows read after the use, in place or in a new
+        // view: either way they no longer hold the list shown before.
+        const QList<AssetBean> before = shownCards(page)->items();
+        const AssetBean item = before.at(next++ % 4);
         const auto start = std::chrono::steady_clock::now();
         ItemDetailController::quickUseAddOne(item);
-        if (!processEventsUntil([&] { return shownCards(page) && shownCards(page) != before; })) {
+        if (!processEventsUntil([&] { return shownCards(page) && !shownCards(page)->items().isSharedWith(before); })) {
             state.SkipWithError("the page never drew the use");
             break;
         }

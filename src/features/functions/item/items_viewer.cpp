@@ -684,9 +684,31 @@ ItemsViewer::ItemsViewer(ItemsViewerOptions options, QWidget *parent)
 
 ItemsViewer::~ItemsViewer() = default;
 
+void ItemsViewer::showHeaderFigures()
+{
+    if (total_)
+        total_->setValue(ItemsViewerFigures::totalCost(options_.assets));
+    if (figures_)
+        figures_->setText(figuresText());
+}
+
 void ItemsViewer::setOptions(ItemsViewerOptions options)
 {
+    // New rows under the same view, order and filter (a use, an edit): the
+    // cards, the header's figures and the count take them where they are,
+    // and the filter bar and the rest of the column stay as built.
+    const bool sameView = cards_ && countLine_ && header_ && !selecting_ && !options.assets.isEmpty()
+        && options.viewType == options_.viewType && options.sortType == options_.sortType
+        && options.fliter == options_.fliter && options.hasArchived == options_.hasArchived
+        && options.isArchived == options_.isArchived && options.isDialog == options_.isDialog
+        && options.assetTypeName == options_.assetTypeName;
     options_ = std::move(options);
+    if (sameView) {
+        showHeaderFigures();
+        cards_->setItems(options_.assets, options_.viewType, options_.isArchived, options_.isDialog);
+        countLine_->setText(translateArgs(QStringLiteral("共 %s 件"), {QString::number(options_.assets.size())}));
+        return;
+    }
     // The new content is laid out later: its place is restored once the
     // scroll range has grown to it again.
     pendingScroll_ = scroll_->verticalScrollBar()->value();
@@ -721,10 +743,7 @@ void ItemsViewer::rebuild()
 
     if (keptHeader) {
         header_ = keptHeader;
-        if (total_)
-            total_->setValue(ItemsViewerFigures::totalCost(options_.assets));
-        if (figures_)
-            figures_->setText(figuresText());
+        showHeaderFigures();
         column_->addWidget(header_);
     } else if (any && !selecting_) {
         header_ = buildHeader();

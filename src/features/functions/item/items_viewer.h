@@ -201,7 +201,8 @@ public:
     void onItemLongTap(const AssetBean &item);
     // The archived link's page, with this viewer's group, filter, order and view.
     void openArchived();
-    // New items, filter, order or view: built again where it was scrolled to.
+    // New items, filter, order or view: built again where it was scrolled to;
+    // new items alone are taken by the cards in place.
     void setOptions(ItemsViewerOptions options);
     void rebuild();
 
@@ -214,6 +215,8 @@ private:
     QWidget *buildFilterBar();
     QWidget *buildEmpty();
     QString figuresText() const;
+    // The header's total and figures from the current items.
+    void showHeaderFigures();
     void placeFilterBar();
     void askKeyword();
 

@@ -28,7 +28,10 @@
 #include "widgets/zy_icon_button.h"
 #include "widgets/zy_image.h"
 
+#include <nlohmann/json.hpp>
+
 #include <QAbstractButton>
+#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QImage>
@@ -75,16 +78,20 @@ QLabel *pageTitle(const QString &text)
     return title;
 }
 
+// Off the page at once, so lookups see only the new rows; gone later, as an
+// action of an old row may still be running.
+void disposeWidget(QWidget *widget)
+{
+    widget->hide();
+    widget->setParent(nullptr);
+    widget->deleteLater();
+}
+
 void clearColumn(QVBoxLayout *column)
 {
     while (QLayoutItem *item = column->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            // Off the page at once, so lookups see only the new rows; gone
-            // later, as an action of an old row may still be running.
-            widget->hide();
-            widget->setParent(nullptr);
-            widget->deleteLater();
-        }
+        if (QWidget *widget = item->widget())
+            disposeWidget(widget);
         delete item;
     }
 }
@@ -489,23 +496,12 @@ SubscriptionManagerPage::SubscriptionManagerPage(QWidget *parent)
     page->setContentsMargins(0, 0, 0, 0);
     page->addWidget(new AdaptiveScaffold(body, scaffold));
 
-    const auto queue = [self] {
-        if (!self || self->rebuildQueued_)
-            return;
-        self->rebuildQueued_ = true;
-        QTimer::singleShot(0, self, [self] {
-            if (self) {
-                self->rebuildQueued_ = false;
-                self->rebuild();
-            }
-        });
-    };
-    controller_->availables.listen(this, [queue](const QList<AssetBean> &) { queue(); });
-    controller_->archiveds.listen(this, [queue](const QList<AssetBean> &) { queue(); });
-    controller_->tabIndex.listen(this, [queue](int) { queue(); });
-    controller_->sortType.listen(this, [queue](int) { queue(); });
-    controller_->viewType.listen(this, [queue](int) { queue(); });
-    controller_->currentCategory.listen(this, [queue](const QString &) { queue(); });
+    controller_->availables.listen(this, [this](const QList<AssetBean> &) { queueRefresh(false); });
+    controller_->archiveds.listen(this, [this](const QList<AssetBean> &) { queueRefresh(true); });
+    controller_->tabIndex.listen(this, [this](int) { queueRefresh(true); });
+    controller_->sortType.listen(this, [this](int) { queueRefresh(true); });
+    controller_->viewType.listen(this, [this](int) { queueRefresh(true); });
+    controller_->currentCategory.listen(this, [this](const QString &) { queueRefresh(true); });
     rebuild();
 }
 
@@ -520,6 +516,82 @@ SubscriptionManagerPage::~SubscriptionManagerPage()
         disconnect(controller_, nullptr, this, nullptr);
     if (PageControllerRegistry::instance().find<SubscriptionManagerController>() == controller_)
         PageControllerRegistry::instance().remove<SubscriptionManagerController>();
+}
+
+void SubscriptionManagerPage::queueRefresh(bool whole)
+{
+    wholeQueued_ = wholeQueued_ || whole;
+    if (refreshQueued_)
+        return;
+    refreshQueued_ = true;
+    QPointer<SubscriptionManagerPage> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (!self)
+            return;
+        const bool whole = self->wholeQueued_;
+        self->refreshQueued_ = self->wholeQueued_ = false;
+        if (whole)
+            self->rebuild();
+        else
+            self->refreshRows();
+    });
+}
+
+QString SubscriptionManagerPage::rowSignature(const AssetBean &subscription, const QDateTime &now)
+{
+    // The whole row and what the clock makes of it: a card is kept only
+    // while both are as they were when it was drawn.
+    const std::optional<SubscriptionStatus::Text> status = SubscriptionStatus::text(subscription, now);
+    return QString::fromStdString(subscription.toJson().dump()) + QChar(0)
+        + (status ? status->text + status->color.name() : QString());
+}
+
+void SubscriptionManagerPage::refreshRows()
+{
+    if (!controller_ || !shownGrid_ || controller_->availables.get().isEmpty() || !header_) {
+        rebuild();
+        return;
+    }
+    const QDateTime now = Clock::now();
+    const QList<AssetBean> rows = controller_->filteredAvailables(now);
+    const bool sameRows = rows.size() == shownRows_.size()
+        && std::equal(rows.begin(), rows.end(), shownRows_.begin(),
+                      [](const AssetBean &row, const ShownRow &shown) { return row.aid.value_or(0) == shown.aid; });
+    const bool hasChips = !controller_->categories().isEmpty();
+    if (!sameRows || hasChips != (chips_ != nullptr)
+        || SubscriptionLayout::listColumns(listWidth()).columns != shownColumns_
+        || (controller_->availables.get().size() >= 2) != shownOrderAction_) {
+        rebuild();
+        return;
+    }
+    QWidget *header = buildHeader(now);
+    delete column_->replaceWidget(header_, header);
+    disposeWidget(header_);
+    header_ = header;
+    if (chips_) {
+        QWidget *chips = buildChips();
+        delete column_->replaceWidget(chips_, chips);
+        disposeWidget(chips_);
+        chips_ = chips;
+    }
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        ShownRow &shown = shownRows_[i];
+        QString signature = rowSignature(rows.at(i), now);
+        if (signature == shown.signature)
+            continue;
+        QWidget *cell = buildCell(rows.at(i), now);
+        const bool focused = shown.widget->isAncestorOf(QApplication::focusWidget()) || shown.widget->hasFocus();
+        // The new card takes the old one's place in the keyboard order too.
+        QWidget *previous = shown.widget->previousInFocusChain();
+        delete shownGrid_->replaceWidget(shown.widget, cell);
+        disposeWidget(shown.widget);
+        if (previous && previous != shown.widget)
+            setTabOrder(previous, cell);
+        shown.widget = cell;
+        shown.signature = std::move(signature);
+        if (focused)
+            cell->setFocus();
+    }
 }
 
 double SubscriptionManagerPage::listWidth() const
@@ -545,6 +617,8 @@ void SubscriptionManagerPage::rebuild()
 {
     const QDateTime now = Clock::now();
     clearColumn(column_);
+    shownRows_.clear();
+    shownGrid_ = nullptr;
     if (!controller_) {
         header_ = chips_ = emptyView_ = archivedLink_ = nullptr;
         return;
@@ -830,8 +904,14 @@ QWidget *SubscriptionManagerPage::buildList(const QList<AssetBean> &rows, const 
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(8);
     const SubscriptionLayout::ListColumns layout = SubscriptionLayout::listColumns(width);
-    for (qsizetype i = 0; i < rows.size(); ++i)
-        grid->addWidget(buildCell(rows.at(i), now), int(i / layout.columns), int(i % layout.columns));
+    shownGrid_ = grid;
+    shownColumns_ = layout.columns;
+    shownOrderAction_ = controller_->availables.get().size() >= 2;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        SwipeActionCell *cell = buildCell(rows.at(i), now);
+        shownRows_.append({rows.at(i).aid.value_or(0), rowSignature(rows.at(i), now), cell});
+        grid->addWidget(cell, int(i / layout.columns), int(i % layout.columns));
+    }
     for (int c = 0; c < layout.columns; ++c)
         grid->setColumnStretch(c, 1);
     return box;

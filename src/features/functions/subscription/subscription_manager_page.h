@@ -15,6 +15,7 @@
 class QScrollArea;
 class QVBoxLayout;
 class QHBoxLayout;
+class QGridLayout;
 class QAbstractButton;
 class SubscriptionManagerController;
 class SwipeActionCell;
@@ -94,11 +95,23 @@ public:
     void openMenu();
     QCoro::Task<> openArchived();
     void rebuild();
+    // A change of the rows alone: the header and chips are drawn again, and
+    // of the cards only those whose row or status changed, as long as the
+    // same subscriptions stay in the same places; else the page is rebuilt.
+    void refreshRows();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    struct ShownRow
+    {
+        qint64 aid = 0;
+        QString signature;
+        QWidget *widget = nullptr;
+    };
+    static QString rowSignature(const AssetBean &subscription, const QDateTime &now);
+    void queueRefresh(bool whole);
     QWidget *buildHeader(const QDateTime &now);
     QWidget *buildChips();
     QWidget *buildList(const QList<AssetBean> &rows, const QDateTime &now, double width);
@@ -118,8 +131,15 @@ private:
     QWidget *chips_ = nullptr;
     QWidget *emptyView_ = nullptr;
     QWidget *archivedLink_ = nullptr;
+    // The cards of the list as drawn, in their order, and the layout they
+    // sit in; empty for the grid and the empty view.
+    QList<ShownRow> shownRows_;
+    QGridLayout *shownGrid_ = nullptr;
+    int shownColumns_ = 0;
+    bool shownOrderAction_ = false;
     int lastWidth_ = 0;
-    bool rebuildQueued_ = false;
+    bool refreshQueued_ = false;
+    bool wholeQueued_ = false;
 };
 
 // The archived subscriptions: a swipe brings one back or deletes it.

@@ -482,20 +482,26 @@ TEST_F(ItemBatchTest, AQuickUseShowsOnItsCardWhereTheListWasScrolledTo)
     QScrollBar *bar = viewer->scrollArea()->verticalScrollBar();
     ASSERT_TRUE(processEventsUntil([&] { return bar->maximum() > 600; }));
     bar->setValue(600);
-    ItemCardsView *before = viewer->cards();
+    QPointer<ItemCardsView> before = viewer->cards();
+    const QList<AssetBean> shownBefore = before->items();
+    QPointer<QWidget> filterBar = viewer->findChild<QWidget *>(QStringLiteral("ItemsViewerFilterBar"));
+    ASSERT_TRUE(filterBar);
     const AssetBean used = before->items().at(10);
     EXPECT_EQ(before->dataAt(10).stock, 5);
 
     ItemDetailController::quickUseAddOne(used);
-    ASSERT_TRUE(processEventsUntil([&] { return viewer->cards() && viewer->cards() != before; }));
+    ASSERT_TRUE(processEventsUntil([&] { return viewer->cards() && !viewer->cards()->items().isSharedWith(shownBefore); }));
     QCoreApplication::processEvents();
     ItemCardsView *after = viewer->cards();
+    EXPECT_EQ(after, before.data()) << "the painted view takes the new rows in place";
+    EXPECT_TRUE(filterBar) << "the filter bar stays as built";
     int index = -1;
     for (int i = 0; i < after->items().size(); ++i)
         if (after->items().at(i).aid == used.aid)
             index = i;
     ASSERT_GE(index, 0);
     EXPECT_EQ(after->dataAt(index).stock, 4) << "the card shows the use";
+    EXPECT_EQ(after->dataAt(index == 0 ? 1 : 0).stock, 5) << "the other cards stay";
     EXPECT_EQ(viewer->countLine()->text(), translateArgs(QStringLiteral("共 %s 件"), {QStringLiteral("30")}));
     EXPECT_TRUE(processEventsUntil([&] { return bar->value() == 600; })) << "the list stays where it was: " << bar->value();
 }

@@ -17,6 +17,7 @@
 #include "widgets/zy_icon_button.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -201,6 +202,66 @@ TEST_F(SubscriptionPageTest, ASecondPageLeavesTheFirstDrawingNothing)
     EXPECT_TRUE(first->cells().isEmpty());
     first.reset();
     EXPECT_EQ(PageControllerRegistry::instance().find<SubscriptionManagerController>(), &second->controller());
+}
+
+TEST_F(SubscriptionPageTest, AStopRedrawsItsCardAndTheHeaderAndKeepsTheOtherCards)
+{
+    const ScopedFixedClock clock(pageAt(2025, 5, 20, 12));
+    for (int i = 0; i < 3; ++i) {
+        AssetBean row = subscriptionRow(QStringLiteral(R"({"auto":true,"recycle":1,"category":"Video"})"),
+                                        pageAt(2025, 4, 24 - i, 12));
+        row.name = QStringLiteral("row %1").arg(i);
+        row.sort = i;
+        store(row);
+    }
+    auto page = std::make_unique<SubscriptionManagerPage>();
+    page->resize(1000, 800);
+    page->show();
+    page->controller().sortType.set(SubscriptionManagerController::custom);
+    ASSERT_TRUE(processEventsUntil([&] { return page->cells().size() == 3; }));
+    QCoreApplication::processEvents();
+    auto cellOf = [&](int i) {
+        return page->findChild<SwipeActionCell *>(
+            QStringLiteral("SubscriptionCell_%1").arg(*page->controller().availables.get().at(i).aid));
+    };
+    QList<QPointer<SwipeActionCell>> before;
+    for (int i = 0; i < 3; ++i)
+        before.append(cellOf(i));
+    ASSERT_FALSE(before.contains(nullptr));
+    QPointer<QWidget> header = page->header();
+    auto autoCount = [&] {
+        auto *value = page->findChild<QLabel *>(QStringLiteral("SubscriptionAutoValue"));
+        return value ? value->text() : QString();
+    };
+    EXPECT_EQ(autoCount(), QStringLiteral("3"));
+
+    const AssetBean stopped = page->controller().availables.get().at(1);
+    SubscriptionManagerController::stopRenewal(stopped, Clock::now());
+    ASSERT_TRUE(processEventsUntil([&] { return page->header() != header.data(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(autoCount(), QStringLiteral("2")) << "the header counts the stop";
+    ASSERT_EQ(page->cells().size(), 3);
+    EXPECT_EQ(cellOf(0), before.at(0).data()) << "an unchanged card stays";
+    EXPECT_EQ(cellOf(2), before.at(2).data()) << "an unchanged card stays";
+    EXPECT_FALSE(before.at(1) && before.at(1)->isVisible()) << "the stopped card is drawn again";
+    SwipeActionCell *redrawn = cellOf(1);
+    ASSERT_NE(redrawn, nullptr);
+    EXPECT_TRUE(redrawn->isVisible());
+    QWidget *previous = redrawn->previousInFocusChain();
+    EXPECT_TRUE(previous == before.at(0).data() || before.at(0)->isAncestorOf(previous))
+        << "the new card keeps its place in the keyboard order";
+    // The new card opens the stored row, not the one drawn before the stop.
+    std::optional<AssetBean> opened;
+    SubscriptionPageHooks::instance().openDetail = [&](QWidget *, const AssetBean &row) { opened = row; };
+    QTest::keyClick(redrawn, Qt::Key_Return);
+    SubscriptionPageHooks::instance().openDetail = {};
+    ASSERT_TRUE(opened.has_value());
+    EXPECT_TRUE(opened->extra.value_or(QString()).contains(QStringLiteral("stopDate")));
+
+    // A new row changes the places: the page is built again.
+    store(subscriptionRow(R"({"type":1})"));
+    ASSERT_TRUE(processEventsUntil([&] { return page->cells().size() == 4; }));
+    EXPECT_FALSE(before.at(0) && before.at(0)->isVisible());
 }
 
 } // namespace
