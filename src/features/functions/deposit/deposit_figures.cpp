@@ -12,6 +12,7 @@
 #include "core/managers/cash_manager.h"
 
 #include <QLabel>
+#include <QPainter>
 
 namespace DepositFigures {
 
@@ -114,17 +115,50 @@ QLabel *label(const QString &text, int size, int weight, const QColor &color)
     return label;
 }
 
+namespace {
+
+// The chip paints its own rounded fill: a style sheet per chip made every
+// tile of a long list parse and polish its own style.
+class ChipLabel : public QLabel
+{
+public:
+    ChipLabel(const QString &text, const QColor &fill)
+        : QLabel(text)
+        , fill_(fill)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        {
+            QPainter painter(this);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(fill_);
+            painter.drawRoundedRect(QRectF(rect()), 4, 4);
+        }
+        QLabel::paintEvent(event);
+    }
+
+private:
+    QColor fill_;
+};
+
+} // namespace
+
 QWidget *chipView(const Chip &chip)
 {
-    auto *label = new QLabel(chip.text);
+    auto *label = new ChipLabel(chip.text, ColorExt::withSafeOpacity(chip.color, 0.05));
     label->setObjectName(QStringLiteral("depositChip"));
+    label->setTextFormat(Qt::PlainText);
     QFont font = label->font();
     font.setPixelSize(12);
     label->setFont(font);
-    const QColor text = ColorExt::darkenColor(chip.color);
-    const QColor fill = ColorExt::withSafeOpacity(chip.color, 0.05);
-    label->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 4px; padding: 2px 6px; }")
-                             .arg(text.name(QColor::HexArgb), fill.name(QColor::HexArgb)));
+    label->setContentsMargins(6, 2, 6, 2);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, ColorExt::darkenColor(chip.color));
+    label->setPalette(palette);
     return label;
 }
 

@@ -319,9 +319,14 @@ DepositListTile::DepositListTile(RecycleBillBean deposit, FixedDepositManagerCon
         if (controller_ && deposit_.rbid) {
             // One query for every tile, not one per tile.
             const qint64 rbid = *deposit_.rbid;
+            // A bill of one deposit re-reads every deposit's revenue: only the
+            // tiles whose figure moved redraw it.
             controller_->revenueByDeposit().listen(this, [this, rbid](const QHash<qint64, double> &all) {
-                revenueValue_ = all.value(rbid, 0.0);
-                showAmounts();
+                const double value = all.value(rbid, 0.0);
+                if (value == revenueValue_)
+                    return;
+                revenueValue_ = value;
+                showRevenue();
             });
             if (const auto &known = controller_->lastRevenues())
                 revenueValue_ = known->value(rbid, 0.0);
@@ -369,6 +374,12 @@ void DepositListTile::showAmounts()
             QStringLiteral("预期收益 %s"),
             {shown ? DepositFigures::money(deposit_, FixedDepositCalculator::totalExpectedInterest(deposit_)) : masked()}));
     }
+    showRevenue();
+}
+
+void DepositListTile::showRevenue()
+{
+    const bool shown = !controller_ || controller_->showAmount.get();
     if (revenue_) {
         const bool zero = std::abs(revenueValue_) < 1e-10;
         revenue_->setVisible(!zero);
@@ -667,18 +678,25 @@ int DepositTileFlow::arrange(int width, bool apply) const
     const int columns = columnsFor(width);
     const int gap = columns == 1 ? 8 : 10;
     const int tileWidth = columns == 1 ? width : (width - gap * (columns - 1)) / columns;
+    // Each tile's height is asked once per pass: a tile answers it by laying
+    // out its whole tree.
+    const auto heightOf = [tileWidth](const QWidget *tile) {
+        const int forWidth = tile->heightForWidth(tileWidth);
+        return forWidth > 0 ? forWidth : tile->sizeHint().height();
+    };
     int y = 0;
+    QList<int> heights;
     for (int start = 0; start < tiles_.size(); start += columns) {
+        const int end = std::min<int>(start + columns, tiles_.size());
+        heights.clear();
         int rowHeight = 0;
-        for (int i = start; i < std::min<int>(start + columns, tiles_.size()); ++i)
-            rowHeight = std::max(rowHeight, tiles_.at(i)->heightForWidth(tileWidth) > 0
-                                                ? tiles_.at(i)->heightForWidth(tileWidth)
-                                                : tiles_.at(i)->sizeHint().height());
-        for (int i = start; i < std::min<int>(start + columns, tiles_.size()); ++i) {
-            QWidget *tile = tiles_.at(i);
-            const int own = tile->heightForWidth(tileWidth) > 0 ? tile->heightForWidth(tileWidth) : tile->sizeHint().height();
-            if (apply)
-                tile->setGeometry((i - start) * (tileWidth + gap), y, tileWidth, own);
+        for (int i = start; i < end; ++i) {
+            heights << heightOf(tiles_.at(i));
+            rowHeight = std::max(rowHeight, heights.last());
+        }
+        if (apply) {
+            for (int i = start; i < end; ++i)
+                tiles_.at(i)->setGeometry((i - start) * (tileWidth + gap), y, tileWidth, heights.at(i - start));
         }
         y += rowHeight + gap;
     }

@@ -51,6 +51,7 @@ public:
 
 private:
     void showAmounts();
+    void showRevenue();
     void openDetail();
 
     RecycleBillBean deposit_;

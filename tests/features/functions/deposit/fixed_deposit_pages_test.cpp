@@ -237,11 +237,14 @@ TEST_F(FixedDepositPagesTest, CompletedTilesAndHeaderShowTheRevenueOfOneQuery)
     ASSERT_TRUE(processEventsUntil([&] { return headerRevenue().contains(QStringLiteral("19.50")); }))
         << headerRevenue().toStdString();
 
+    // The bill updates its tile in place: the page keeps every tile it had.
+    const QList<DepositListTile *> tilesBefore = page.listArea()->findChildren<DepositListTile *>();
     add(second, 1);
     ASSERT_TRUE(processEventsUntil([&] {
         return revenueOf(second).contains(QStringLiteral("8.00")) && headerRevenue().contains(QStringLiteral("20.50"));
     })) << revenueOf(second).toStdString() << " / " << headerRevenue().toStdString();
     EXPECT_TRUE(revenueOf(first).contains(QStringLiteral("12.50")));
+    EXPECT_EQ(page.listArea()->findChildren<DepositListTile *>(), tilesBefore);
 
     // A tile made now, with no bill change to come, shows the known figure.
     DepositListTile late(second, list.controller(), false);
