@@ -170,7 +170,7 @@ TEST_F(ThemeShareApplyBillTypePageTest, ChipsAndMarksAnswerTheKeyboard)
     ThemeShareApplyBillTypePage page(&controller);
     page.resize(420, 600);
     page.show();
-    QTest::qWaitForWindowExposed(&page);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&page));
     // Every card takes room, with chips or without.
     for (QWidget *card : page.parentCards())
         EXPECT_GE(card->height(), 40);
