@@ -41,8 +41,9 @@ FakeThemeMarket::FakeThemeMarket(FakeServer &server)
          [this](const Json &theme) { return likes_.value(theme.value("id", qint64(0))).contains(user_); });
     list(QStringLiteral("admin/approvals"), [](const Json &theme) { return theme.value("status", 0) == 0; });
     server_.on(QStringLiteral("GET"), QStringLiteral("/theme_share/categories"), [this](const FakeRequest &) {
-        return marketEnvelope(QStringLiteral("ok"),
-                              Json::array({{{"id", 1}, {"name", "简约"}}, {{"id", 2}, {"name", "可爱"}}}));
+        if (std::optional<FakeResponse> refused = refusal(QStringLiteral("theme_share/categories")))
+            return *refused;
+        return marketEnvelope(QStringLiteral("ok"), categories_);
     });
     server_.on(QStringLiteral("POST"), QStringLiteral("/theme_share/create_theme/"),
                [this](const FakeRequest &request) {

@@ -41,6 +41,10 @@ public:
     const QList<Json> &createdBodies() const { return createdBodies_; }
     int likeRequests() const { return likeRequests_; }
 
+    // The market's categories ("categories"): two at first, 1 "简约" and 2
+    // "可爱"; an empty list leaves the market without tabs.
+    void setCategories(Json categories) { categories_ = std::move(categories); }
+
 private:
     FakeResponse listAnswer(const FakeRequest &request, const QString &path,
                             const std::function<bool(const Json &)> &shown);
@@ -58,4 +62,5 @@ private:
     qint64 user_ = 0;
     bool sendHasMore_ = true;
     int likeRequests_ = 0;
+    Json categories_ = Json::array({{{"id", 1}, {"name", "简约"}}, {{"id", 2}, {"name", "可爱"}}});
 };
