@@ -131,8 +131,8 @@ FakeResponse FakeThemeMarket::listAnswer(const FakeRequest &request, const QStri
     const qint64 category = marketInteger(params.value("category_id", Json()), -1);
     QList<Json> matching;
     for (const qint64 id : std::as_const(order_)) {
-        const Json &theme = themes_.value(id);
-        if (path == QLatin1String("themes/") && category >= 0) {
+        const Json &theme = themes_.value(id);        // "全部" (0) and "最新" (-1) are every theme.
+        if (path == QLatin1String("themes/") && category > 0) {
             const Json categories = theme.value("categories", Json::array());
             if (std::find(categories.begin(), categories.end(), Json(category)) == categories.end())
                 continue;

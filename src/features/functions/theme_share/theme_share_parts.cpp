@@ -13,8 +13,8 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int kFloatingInset = 16;
-constexpr int kSpacing = 8;
+constexpr int kFloatingButtonInset = 16;
+constexpr int kGridSpacing = 8;
 } // namespace
 
 ZyCupertinoButton *themeShareFilledButton(const QString &key, const QColor &text, const QColor &fill,
@@ -43,8 +43,8 @@ ZyCupertinoButton *themeShareTintButton(const QString &key, std::function<void()
 void placeFloatingButton(QWidget *button, const QWidget *owner)
 {
     const QSize size = button->sizeHint();
-    button->setGeometry(owner->width() - size.width() - kFloatingInset,
-                        owner->height() - size.height() - kFloatingInset, size.width(), size.height());
+    button->setGeometry(owner->width() - size.width() - kFloatingButtonInset,
+                        owner->height() - size.height() - kFloatingButtonInset, size.width(), size.height());
     button->raise();
 }
 
@@ -58,13 +58,13 @@ ThemeShareGridScroll themeShareGridScroll(int columns)
     parts.scroll->viewport()->setAutoFillBackground(false);
     auto *content = new QWidget;
     parts.column = new QVBoxLayout(content);
-    parts.column->setContentsMargins(kSpacing, kSpacing, kSpacing, kSpacing);
-    parts.column->setSpacing(kSpacing);
+    parts.column->setContentsMargins(kGridSpacing, kGridSpacing, kGridSpacing, kGridSpacing);
+    parts.column->setSpacing(kGridSpacing);
     parts.gridHost = new QWidget;
     parts.grid = new StaggeredGridLayout(columns, parts.gridHost);
     parts.grid->setContentsMargins(0, 0, 0, 0);
-    parts.grid->setCrossAxisSpacing(kSpacing);
-    parts.grid->setMainAxisSpacing(kSpacing);
+    parts.grid->setCrossAxisSpacing(kGridSpacing);
+    parts.grid->setMainAxisSpacing(kGridSpacing);
     parts.column->addWidget(parts.gridHost);
     parts.scroll->setWidget(content);
     return parts;

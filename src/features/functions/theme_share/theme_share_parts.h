@@ -47,3 +47,9 @@ ThemeShareGridScroll themeShareGridScroll(int columns);
 
 // The title bar of a theme page: the translated title and a back button.
 QWidget *themeSharePageBar(const QString &titleKey);
+
+// The log tag of the theme pages.
+inline QString themeShareTag()
+{
+    return QStringLiteral("ThemeShare");
+}

@@ -21,7 +21,7 @@
 
 namespace {
 
-const QString kSharePicture = QStringLiteral("assets/images/share.png");
+const QString kSuccessPicture = QStringLiteral("assets/images/share.png");
 
 QLabel *successText(const QString &key, int size, const QColor &color, QWidget *place)
 {
@@ -103,6 +103,6 @@ void ThemeShareSuccessDialog::paintEvent(QPaintEvent *)
     painter.setBrush(canvas);
     painter.drawEllipse(badge);
     const double inset = (kBadgeSize - kPictureSize) / 2.0;
-    AssetPicture::paintTinted(painter, badge.adjusted(inset, inset, -inset, -inset), kSharePicture,
+    AssetPicture::paintTinted(painter, badge.adjusted(inset, inset, -inset, -inset), kSuccessPicture,
                               ZyContextExtensions::tintColor(this));
 }
