@@ -180,7 +180,8 @@ private:
         const int columns = owner_->iconColumns();
         const double cell = (preview.width() - kCardGridPadding * 2) / columns;
         BillTypeIconOptions look;
-        look.size = options.iconSize.value_or(kDefaultIconSize);
+        // Never wider than its cell, so that narrow cards keep icons apart.
+        look.size = std::min(options.iconSize.value_or(kDefaultIconSize), cell - 4);
         for (qsizetype i = 0; i < types.size(); ++i) {
             look.type = types[i].toBillType();
             const QSizeF outer = BillTypeIcon::outerSize(look);

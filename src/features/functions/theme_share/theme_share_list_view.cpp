@@ -58,6 +58,7 @@ QWidget *emptyBody(ThemeShareSourceType source, const std::function<void()> &onS
         button->setObjectName(QStringLiteral("themeShareEmptyShare"));
         look.bottom = button;
     }
+    look.height = 360;
     auto *empty = new EmptyView(look);
     empty->setObjectName(QStringLiteral("themeShareEmpty"));
     return new ZyCard(empty);

@@ -32,6 +32,7 @@
 
 namespace {
 constexpr int kMyThemesSpacing = 8;
+constexpr double kEmptyHeight = 360;
 } // namespace
 
 ThemeShareMyThemePage::ThemeShareMyThemePage(QWidget *parent)
@@ -57,6 +58,7 @@ ThemeShareMyThemePage::ThemeShareMyThemePage(QWidget *parent)
     save_ = save;
     EmptyViewOptions emptyLook;
     emptyLook.bottom = save;
+    emptyLook.height = kEmptyHeight;
     empty_ = new ZyCard(new EmptyView(emptyLook));
     inner->addWidget(empty_);
     inner->addStretch(1);

@@ -60,9 +60,11 @@ ThemeShareSuccessDialog::ThemeShareSuccessDialog(QWidget *parent)
         [this] { closeZyDialog(this, false); }, this);
     myShares_ = themeShareFilledButton(
         QStringLiteral("我的分享"), Qt::white, ZyContextExtensions::tintColor(this),
-        [this] { closeZyDialog(this, true); }, this);
-    buttons->addWidget(close_, 1);
-    buttons->addWidget(myShares_, 1);
+        [this] { closeZyDialog(this, true); }, this); // Two buttons of one width across the card.
+    for (QWidget *button : {static_cast<QWidget *>(close_), static_cast<QWidget *>(myShares_)}) {
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        buttons->addWidget(button, 1);
+    }
     column->addLayout(buttons);
     setZyDialogDefaultButton(myShares_);
 }

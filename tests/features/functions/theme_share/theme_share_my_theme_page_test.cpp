@@ -205,6 +205,9 @@ TEST_F(ThemeShareMyThemePageTest, TheSuccessDialogIsNinetyPercentOfANarrowWindow
     auto *dialog = window.settledView<ThemeShareSuccessDialog>();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->width(), 350);
+    drainEvents();
+    EXPECT_EQ(dialog->closeButton()->width(), dialog->mySharesButton()->width()) << "two buttons of one width";
+    EXPECT_GT(dialog->closeButton()->width(), 140);
     window.clickBarrier();
     drainEvents();
     EXPECT_NE(window.top(), nullptr) << "a click outside does not close it";
