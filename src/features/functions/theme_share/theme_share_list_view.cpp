@@ -64,6 +64,14 @@ QWidget *emptyBody(ThemeShareSourceType source, const std::function<void()> &onS
     return new ZyCard(empty);
 }
 
+// What a card shows of a theme is the same.
+bool sameCard(const ThemeShareBean &a, const ThemeShareBean &b)
+{
+    return a.isLiked == b.isLiked && a.likeCount == b.likeCount && a.mainImage == b.mainImage
+        && a.previewImages == b.previewImages && a.user == b.user && a.onlyBillTypes == b.onlyBillTypes
+        && a.billTypes == b.billTypes && a.title == b.title;
+}
+
 } // namespace
 
 ThemeShareListView::ThemeShareListView(ThemeShareController *controller, std::function<void()> onShareBtn,
@@ -199,7 +207,9 @@ void ThemeShareListView::rebuildGrid(const QList<ThemeShareBean> &themes)
         shownIds_.clear();
     }
     for (qsizetype i = 0; i < shownIds_.size(); ++i) {
-        if (ThemeShareCard *shown = card(int(i)))
+        ThemeShareCard *shown = card(int(i));
+        // Only the cards that changed are touched: a like changes one of them.
+        if (shown && !sameCard(shown->theme(), themes[i]))
             shown->setTheme(themes[i]);
     }
     const bool billTypes = controller_->sourceType == ThemeShareSourceType::billType;
