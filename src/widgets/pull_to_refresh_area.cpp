@@ -15,7 +15,7 @@
 
 namespace {
 // Wheel steps are 120 to a notch; a notch pulls a third of the way.
-constexpr double kPullPerWheelUnit = PullToRefreshArea::kTriggerDistance / 360.0;
+constexpr double kWheelUnitsToTrigger = 360.0;
 } // namespace
 
 PullToRefreshArea::PullToRefreshArea(QAbstractScrollArea *scroll, QWidget *body, Action action, QWidget *parent)
@@ -57,7 +57,7 @@ void PullToRefreshArea::setPulled(double distance)
 {
     pulled_ = std::max(0.0, distance);
     if (!refreshing_)
-        header_->setFixedHeight(int(std::min(pulled_, double(kTriggerDistance))));
+        header_->setFixedHeight(int(std::min(pulled_, double(triggerDistance_))));
 }
 
 bool PullToRefreshArea::eventFilter(QObject *watched, QEvent *event)
@@ -85,7 +85,7 @@ bool PullToRefreshArea::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonRelease:
         if (dragging_) {
             dragging_ = false;
-            const bool pulledFar = pulled_ >= kTriggerDistance;
+            const bool pulledFar = pulled_ >= triggerDistance_;
             const bool wasPull = pulled_ > 0;
             setPulled(0);
             if (pulledFar)
@@ -98,8 +98,8 @@ bool PullToRefreshArea::eventFilter(QObject *watched, QEvent *event)
         const auto *wheel = static_cast<QWheelEvent *>(event);
         const int up = wheel->pixelDelta().y() != 0 ? wheel->pixelDelta().y() * 3 : wheel->angleDelta().y();
         if (up > 0 && atTop()) {
-            setPulled(pulled_ + up * kPullPerWheelUnit);
-            if (pulled_ >= kTriggerDistance) {
+            setPulled(pulled_ + up * triggerDistance_ / kWheelUnitsToTrigger);
+            if (pulled_ >= triggerDistance_) {
                 setPulled(0);
                 refresh();
             }
@@ -115,19 +115,26 @@ bool PullToRefreshArea::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void PullToRefreshArea::refresh()
+void PullToRefreshArea::setTriggerDistance(int distance)
+{
+    triggerDistance_ = std::max(1, distance);
+}
+
+void PullToRefreshArea::refresh(bool showHeader)
 {
     if (refreshing_ || !action_)
         return;
-    run();
+    run(showHeader);
 }
 
-QCoro::Task<> PullToRefreshArea::run()
+QCoro::Task<> PullToRefreshArea::run(bool showHeader)
 {
     QPointer<PullToRefreshArea> self(this);
     refreshing_ = true;
-    header_->setFixedHeight(kTriggerDistance);
-    spinner_->show();
+    if (showHeader) {
+        header_->setFixedHeight(triggerDistance_);
+        spinner_->show();
+    }
     Q_EMIT refreshStarted();
     try {
         QCoro::Task<> running = action_();

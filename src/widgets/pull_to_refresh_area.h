@@ -33,8 +33,13 @@ public:
     double pulled() const { return pulled_; }
     QWidget *header() const;
 
-    // Runs the action as a full pull would; ignored while one runs.
-    void refresh();
+    // How far a pull must reach to run the action.
+    int triggerDistance() const { return triggerDistance_; }
+    void setTriggerDistance(int distance);
+
+    // Runs the action as a full pull would; ignored while one runs. Without
+    // `showHeader` the header stays closed: the owner shows the wait itself.
+    void refresh(bool showHeader = true);
 
 Q_SIGNALS:
     void refreshStarted();
@@ -46,7 +51,7 @@ protected:
 private:
     bool atTop() const;
     void setPulled(double distance);
-    QCoro::Task<> run();
+    QCoro::Task<> run(bool showHeader);
 
     QAbstractScrollArea *scroll_;
     Action action_;
@@ -56,4 +61,5 @@ private:
     bool dragging_ = false;
     double dragStartY_ = 0;
     double pulled_ = 0;
+    int triggerDistance_ = kTriggerDistance;
 };

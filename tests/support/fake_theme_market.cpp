@@ -41,8 +41,9 @@ FakeThemeMarket::FakeThemeMarket(FakeServer &server)
          [this](const Json &theme) { return likes_.value(theme.value("id", qint64(0))).contains(user_); });
     list(QStringLiteral("admin/approvals"), [](const Json &theme) { return theme.value("status", 0) == 0; });
     server_.on(QStringLiteral("GET"), QStringLiteral("/theme_share/categories"), [this](const FakeRequest &) {
-        return marketEnvelope(QStringLiteral("ok"),
-                              Json::array({{{"id", 1}, {"name", "简约"}}, {{"id", 2}, {"name", "可爱"}}}));
+        if (std::optional<FakeResponse> refused = refusal(QStringLiteral("theme_share/categories")))
+            return *refused;
+        return marketEnvelope(QStringLiteral("ok"), categories_);
     });
     server_.on(QStringLiteral("POST"), QStringLiteral("/theme_share/create_theme/"),
                [this](const FakeRequest &request) {
@@ -134,8 +135,8 @@ FakeResponse FakeThemeMarket::listAnswer(const FakeRequest &request, const QStri
     const qint64 category = marketInteger(params.value("category_id", Json()), -1);
     QList<Json> matching;
     for (const qint64 id : std::as_const(order_)) {
-        const Json &theme = themes_.value(id);
-        if (path == QLatin1String("themes/") && category >= 0) {
+        const Json &theme = themes_.value(id);        // "全部" (0) and "最新" (-1) are every theme.
+        if (path == QLatin1String("themes/") && category > 0) {
             const Json categories = theme.value("categories", Json::array());
             if (std::find(categories.begin(), categories.end(), Json(category)) == categories.end())
                 continue;

@@ -64,6 +64,9 @@ public:
         Json body;
     };
     const QList<ApproveRequest> &approveRequests() const { return approveRequests_; }
+    // The market's categories ("categories"): two at first, 1 "简约" and 2
+    // "可爱"; an empty list leaves the market without tabs.
+    void setCategories(Json categories) { categories_ = std::move(categories); }
 
 private:
     FakeResponse listAnswer(const FakeRequest &request, const QString &path,
@@ -88,4 +91,5 @@ private:
     int hangingIconAnswers_ = 0;
 
     QList<ApproveRequest> approveRequests_;
+    Json categories_ = Json::array({{{"id", 1}, {"name", "简约"}}, {{"id", 2}, {"name", "可爱"}}});
 };

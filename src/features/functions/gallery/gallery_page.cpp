@@ -8,15 +8,16 @@
 #include "core/http/baidu_ocr.h"
 #include "core/http/photo_apis.h"
 #include "features/functions/gallery/photo_view_page.h"
-#include "widgets/text_controller.h"
 #include "widgets/app_icons.h"
 #include "widgets/box_shadow.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/empty_view.h"
 #include "widgets/focus_ring.h"
+#include "widgets/grid_arrow_focus.h"
 #include "widgets/image_load_state.h"
 #include "widgets/image_loader.h"
 #include "widgets/staggered_grid_layout.h"
+#include "widgets/text_controller.h"
 #include "widgets/zy_card.h"
 #include "widgets/zy_icon_button.h"
 #include "widgets/zy_text_field.h"
@@ -31,8 +32,8 @@
 #include <QScrollBar>
 #include <QStackedLayout>
 #include <QTimer>
-#include <QVariantAnimation>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include <algorithm>
 #include <cmath>
@@ -284,7 +285,8 @@ GalleryPage::GalleryPage(QWidget *parent)
     searchLook.iconSize = 20;
     searchLook.padding = QMargins(4, 4, 4, 4);
     searchLook.constraints = QSize(28, 28);
-    auto *search = new ZyIconButton(AppIcon::search, [this] { submitSearch(); }, searchLook);
+    auto *search = new ZyIconButton(
+        AppIcon::search, [this] { submitSearch(); }, searchLook);
     search->setAccessibleName(translate(QStringLiteral("搜索")));
     searchButton_ = search;
     trailingRow->addWidget(search);
@@ -473,36 +475,7 @@ void GalleryPage::close(std::optional<PhotoBean> photo)
 
 void GalleryPage::moveFocusFrom(int index, int key)
 {
-    QWidget *from = cellAt(index);
-    if (!from)
-        return;
-    int target = -1;
-    if (key == Qt::Key_Left || key == Qt::Key_Right) {
-        target = index + (key == Qt::Key_Left ? -1 : 1);
-    } else {
-        // Up and down: the nearest cell above or below that shares columns.
-        const QRect here = from->geometry();
-        double best = 0;
-        for (int other = 0; other < cells_.size(); ++other) {
-            QWidget *cell = cellAt(other);
-            if (!cell || other == index)
-                continue;
-            const QRect there = cell->geometry();
-            if (there.right() < here.left() || there.left() > here.right())
-                continue;
-            const bool above = there.bottom() < here.top();
-            const bool below = there.top() > here.bottom();
-            if ((key == Qt::Key_Up && !above) || (key == Qt::Key_Down && !below))
-                continue;
-            const double distance = std::abs(there.center().y() - here.center().y())
-                                    + std::abs(there.center().x() - here.center().x()) * 0.01;
-            if (target < 0 || distance < best) {
-                target = other;
-                best = distance;
-            }
-        }
-    }
-    if (QWidget *cell = cellAt(target)) {
+    if (QWidget *cell = cellAt(arrowNeighbour(cells_, index, key))) {
         cell->setFocus(Qt::TabFocusReason);
         area_->ensureWidgetVisible(cell, 0, kGalleryBarSpacer + 8);
     }

@@ -1,0 +1,158 @@
+// The theme market's grid: 200 themes whose pictures lie in the picture
+// cache (150 covers of three shapes, 50 bill-type sets of 12 types) laid out
+// and first painted in a 1,000-wide list; and one like reaching five open
+// lists of the same 200 themes (the event every list hears, each list
+// updating its card in place, and the five lists painted). Each reports its
+// median and worst; the figures go in bench/README.md.
+//
+// The icon search grid and the create page's captures are measured by
+// bench_theme_icon_search.cpp and bench_theme_create.cpp, programs of their
+// own beside this one.
+#include "support/bench_events.h"
+#include "support/bench_main.h"
+
+#include "common/app_event_bus.h"
+#include "common/app_events.h"
+#include "common/digests.h"
+#include "features/functions/theme_share/theme_share_card.h"
+#include "features/functions/theme_share/theme_share_controller.h"
+#include "features/functions/theme_share/theme_share_list_view.h"
+#include "widgets/image_loader.h"
+#include "widgets/like_button.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kThemes = 200;
+constexpr int kTypeSets = 50;
+constexpr int kLists = 5;
+const QSize kListSize(1000, 800);
+
+// A cover in the cache under its address, as a download would leave it.
+QString cachedCover(int index)
+{
+    const QString address = QStringLiteral("https://cos.example.com/themes/%1.jpg").arg(index);
+    const QSize shapes[] = {{270, 480}, {300, 300}, {320, 420}};
+    QImage cover(shapes[index % 3], QImage::Format_RGB32);
+    QPainter painter(&cover);
+    painter.fillRect(cover.rect(), QColor::fromHsv(index * 37 % 360, 120, 230));
+    painter.fillRect(QRect(20, 20, cover.width() - 40, cover.height() / 3), QColor::fromHsv(index * 53 % 360, 90, 250));
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    cover.save(&buffer, "JPEG", 85);
+    QDir().mkpath(ImageLoader::cacheFolder());
+    QFile file(QDir(ImageLoader::cacheFolder()).filePath(generateMD5(address)));
+    if (file.open(QIODevice::WriteOnly))
+        file.write(bytes);
+    return address;
+}
+
+QList<ThemeShareBean> benchThemes()
+{
+    QList<ThemeShareBean> themes;
+    for (int index = 0; index < kThemes; ++index) {
+        ThemeShareBean theme;
+        theme.id = index + 1;
+        theme.user = ThemeShareUser {QStringLiteral("作者%1").arg(index), QString(), index + 100};
+        theme.likeCount = index % 17;
+        theme.createdAt = QDateTime::currentDateTime();
+        if (index % 4 == 3 && index / 4 < kTypeSets) {
+            QList<ThemeShareBillType> types;
+            for (int type = 0; type < 12; ++type)
+                types.append({QStringLiteral("类别%1").arg(type), true, std::nullopt, QString::number(type), {}, 2});
+            theme.billTypes = types;
+            theme.onlyBillTypes = true;
+            theme.hasBillTypes = true;
+        } else {
+            theme.previewImages = QList<QString> {cachedCover(index)};
+        }
+        themes.append(theme);
+    }
+    return themes;
+}
+
+// Every cover decoded and the grid laid out: what the first paint of a
+// fresh page shows.
+bool coversShown(ThemeShareListView &view)
+{
+    for (QWidget *item : view.items()) {
+        const auto *card = static_cast<ThemeShareCard *>(item);
+        const QString address = ThemeShareCard::pictureAddress(card->theme());
+        if (!address.isEmpty() && ImageLoader::instance().image(AppNetworkImageProvider::source(address, 3)).isNull())
+            return false;
+    }
+    return true;
+}
+
+void BM_ThemeGridFirstPaint(benchmark::State &state)
+{
+    const QList<ThemeShareBean> themes = benchThemes();
+    std::vector<double> times;
+    for (auto _ : state) {
+        ImageLoader::instance().clear();
+        ThemeShareController controller(ThemeShareSourceType::market, 0);
+        controller.hasMore = false;
+        controller.themes.replace(themes);
+        const auto start = std::chrono::steady_clock::now();
+        ShownPage<ThemeShareListView> shown(std::make_unique<ThemeShareListView>(&controller), kListSize, false);
+        processEventsUntil([&] { return coversShown(*shown.page); });
+        QApplication::processEvents();
+        shown.render();
+        times.push_back(millisecondsSince(start));
+        benchmark::DoNotOptimize(shown.frame.constBits());
+    }
+    reportMedianAndWorst(state, times);
+}
+BENCHMARK(BM_ThemeGridFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(15);
+
+void BM_LikeReachesFiveLists(benchmark::State &state)
+{
+    const QList<ThemeShareBean> themes = benchThemes();
+    std::vector<std::unique_ptr<ThemeShareController>> controllers;
+    std::vector<std::unique_ptr<ShownPage<ThemeShareListView>>> lists;
+    for (int list = 0; list < kLists; ++list) {
+        controllers.push_back(std::make_unique<ThemeShareController>(ThemeShareSourceType::market, list));
+        controllers.back()->hasMore = false;
+        controllers.back()->themes.replace(themes);
+        lists.push_back(std::make_unique<ShownPage<ThemeShareListView>>(
+            std::make_unique<ThemeShareListView>(controllers.back().get()), kListSize, false));
+    }
+    for (auto &list : lists)
+        processEventsUntil([&] { return coversShown(*list->page); });
+    std::vector<double> times;
+    const qint64 liked = themes.at(kThemes / 2).id;
+    bool isLiked = false;
+    for (auto _ : state) {
+        isLiked = !isLiked;
+        const auto start = std::chrono::steady_clock::now();
+        AppEventBus::instance().post(EventThemeShareLike {liked, isLiked ? 1 : 0, isLiked});
+        processEventsUntil([&] {
+            for (auto &list : lists) {
+                if (list->page->card(kThemes / 2)->likeButton()->isLiked() != isLiked)
+                    return false;
+            }
+            return true;
+        });
+        for (auto &list : lists)
+            list->render();
+        times.push_back(millisecondsSince(start));
+    }
+    reportMedianAndWorst(state, times);
+}
+BENCHMARK(BM_LikeReachesFiveLists)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+} // namespace
+
+PIMO_BENCHMARK_MAIN()

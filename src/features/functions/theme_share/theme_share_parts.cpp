@@ -1,0 +1,81 @@
+#include "features/functions/theme_share/theme_share_parts.h"
+
+#include "app/zy_context_extensions.h"
+#include "common/translation_service.h"
+#include "widgets/custom_cupertino_page_bar.h"
+#include "widgets/staggered_grid_layout.h"
+#include "widgets/styled_font.h"
+#include "widgets/zy_cupertino_button.h"
+#include "widgets/zy_icon_button.h"
+
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kFloatingButtonInset = 16;
+constexpr int kGridSpacing = 8;
+} // namespace
+
+ZyCupertinoButton *themeShareFilledButton(const QString &key, const QColor &text, const QColor &fill,
+                                          std::function<void()> onPressed, QWidget *place)
+{
+    auto *label = new QLabel(translate(key));
+    label->setAlignment(Qt::AlignCenter);
+    label->setFont(styledFont(place->font(), 15, QFont::DemiBold));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, text);
+    label->setPalette(palette);
+    ZyCupertinoButtonOptions options;
+    options.color = fill;
+    options.padding = QMargins(16, 12, 16, 12);
+    auto *button = new ZyCupertinoButton(label, std::move(onPressed), options);
+    button->setAccessibleName(label->text());
+    return button;
+}
+
+ZyCupertinoButton *themeShareTintButton(const QString &key, std::function<void()> onPressed, QWidget *place)
+{
+    return themeShareFilledButton(key, ZyContextExtensions::blackOrWhiteOnTintColor(place),
+                                  ZyContextExtensions::tintColor(place), std::move(onPressed), place);
+}
+
+void placeFloatingButton(QWidget *button, const QWidget *owner)
+{
+    const QSize size = button->sizeHint();
+    button->setGeometry(owner->width() - size.width() - kFloatingButtonInset,
+                        owner->height() - size.height() - kFloatingButtonInset, size.width(), size.height());
+    button->raise();
+}
+
+ThemeShareGridScroll themeShareGridScroll(int columns)
+{
+    ThemeShareGridScroll parts;
+    parts.scroll = new QScrollArea;
+    parts.scroll->setFrameShape(QFrame::NoFrame);
+    parts.scroll->setWidgetResizable(true);
+    parts.scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    parts.scroll->viewport()->setAutoFillBackground(false);
+    auto *content = new QWidget;
+    parts.column = new QVBoxLayout(content);
+    parts.column->setContentsMargins(kGridSpacing, kGridSpacing, kGridSpacing, kGridSpacing);
+    parts.column->setSpacing(kGridSpacing);
+    parts.gridHost = new QWidget;
+    parts.grid = new StaggeredGridLayout(columns, parts.gridHost);
+    parts.grid->setContentsMargins(0, 0, 0, 0);
+    parts.grid->setCrossAxisSpacing(kGridSpacing);
+    parts.grid->setMainAxisSpacing(kGridSpacing);
+    parts.column->addWidget(parts.gridHost);
+    parts.scroll->setWidget(content);
+    return parts;
+}
+
+QWidget *themeSharePageBar(const QString &titleKey)
+{
+    CustomCupertinoPageBarOptions bar;
+    bar.title = translate(titleKey);
+    auto *back = new ZyBackButton;
+    back->setAccessibleName(translate(QStringLiteral("返回")));
+    bar.leading = back;
+    return new CustomCupertinoPageBar(bar);
+}
