@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr double kTextSize = 14;
+constexpr double kCountTextSize = 14;
 constexpr double kGapRight = 4;
 constexpr double kGapBelow = 2;
 // Room around the heart for its overshoot while it pops back in.
@@ -241,7 +241,7 @@ void LikeButton::stopBurst()
 QFont LikeButton::countFont(const QString &text) const
 {
     QFont font = this->font();
-    font.setPixelSize(int(kTextSize));
+    font.setPixelSize(int(kCountTextSize));
     font.setBold(text != translate(QStringLiteral("收藏")));
     return font;
 }
