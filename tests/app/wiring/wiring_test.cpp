@@ -84,7 +84,11 @@ bool holdsDefault(const HookEntry &entry)
 TEST(Wiring, ListAndReadmeAreRead)
 {
     ASSERT_FALSE(checkoutPath().isEmpty());
-    EXPECT_FALSE(listedHooks().isEmpty());
+    // Every hook may be installed, leaving the list empty; the file itself
+    // (its header at least) must be there for the checks below to mean
+    // anything.
+    EXPECT_TRUE(
+        readText(checkoutPath() + QStringLiteral("/tests/app/hooks_left_default.tsv")).startsWith(QLatin1Char('#')));
     EXPECT_FALSE(notYetSection().isEmpty());
     EXPECT_GT(hookInventory().size(), 100);
 }
