@@ -17,6 +17,7 @@
 #include "core/http/image_apis.h"
 #include "core/managers/font_manager.h"
 #include "core/managers/sound_manager.h"
+#include "features/functions/theme_share/theme_share_hooks.h"
 #include "platform/credential_store.h"
 #include "platform/key_value_store.h"
 #include "platform/platform_registry.h"
@@ -108,6 +109,9 @@ void ProcessStateReset::OnTestStart(const ::testing::TestInfo &)
     // Start-up installs the picture sources; a case that ran it must not
     // change which sources the next case's picker offers.
     pickerImageHooks() = {};
+    // Likewise the my-themes page, whose presence makes the apply dialog
+    // ask a question before it applies.
+    themeShareHooks() = {};
     resetDatabase();
     resetTranslations();
     resetStoredState();
