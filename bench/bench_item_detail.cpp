@@ -79,6 +79,10 @@ AssetBean seededItem()
         ItemDetailController::updateAsset(made);
     });
     item = *dbInstance().dao<AssetBeanDao>().assetOf(*made.aid);
+    // Every seeded row announced its table: those notices are delivered now,
+    // before any page listens, so that the figures are the page's own.
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QCoreApplication::sendPostedEvents();
     return *item;
 }
 
