@@ -6,9 +6,11 @@
 #include "common/translation_service.h"
 #include "core/managers/book_manager.h"
 #include "features/functions/bill/bill_type_manager_page.h"
+#include "features/functions/contact/group_detail_header.h"
 #include "features/functions/share_book/share_book_type_page.h"
 #include "features/functions/theme_share/theme_share_apply_controller.h"
 #include "features/functions/theme_share/theme_share_bar_parts.h"
+#include "features/functions/theme_share/theme_type_section_header.h"
 #include "widgets/app_icons.h"
 #include "widgets/bill_type_icon.h"
 #include "widgets/book_cover.h"
@@ -17,6 +19,7 @@
 #include "widgets/response_layouts/responsive_layout_push.h"
 #include "widgets/sheet/book_choose_sheet.h"
 #include "widgets/staggered_grid_layout.h"
+#include "widgets/styled_font.h"
 #include "widgets/wrap_layout.h"
 #include "widgets/zy_bottom_actions.h"
 #include "widgets/zy_cupertino_button.h"
@@ -34,20 +37,6 @@
 namespace {
 
 constexpr int kApplyTypesFadeMs = 300;
-
-double desktopFontScale()
-{
-    const ProfileBean &profile = DataCenter::instance().profile().get();
-    return profile.ext_setting.pcSetting ? profile.ext_setting.pcSetting->fontScale : 1.0;
-}
-
-QFont sizedFont(const QWidget *place, double pixels, bool bold = false)
-{
-    QFont font = place->font();
-    font.setPixelSize(std::max(1, int(std::round(pixels))));
-    font.setBold(bold);
-    return font;
-}
 
 // A focus ring for the painted controls of the page.
 void paintApplyFocus(QPainter &painter, const QWidget *widget, double radius)
@@ -94,75 +83,19 @@ private:
 
 } // namespace
 
-// The header of a section: its title, the count chosen and the select-all
-// mark; the pinned copy over the list is one of these too.
-class ThemeShareApplyBillTypePage::SectionHeader : public QWidget
+// A section's header over the page's own figures (title, chosen count,
+// select-all).
+class ThemeShareApplyBillTypePage::SectionHeader : public ThemeTypeSectionHeader
 {
 public:
     SectionHeader(ThemeShareApplyBillTypePage *page, qint64 kind, QWidget *parent)
-        : QWidget(parent)
-        , page_(page)
-        , kind_(kind)
-        , mark_(new ApplyTypesPressable([this] { page_->toggleSection(kind_); }, this))
+        : ThemeTypeSectionHeader({[page](qint64 of) { return page->sectionTitle(of); },
+                                  [page](qint64 of) { return page->sectionSelectedCount(of); },
+                                  [page](qint64 of) { return page->sectionWhollySelected(of); },
+                                  [page](qint64 of) { page->toggleSection(of); }},
+                                 kind, kSectionHeight, parent)
     {
-        setFixedHeight(kSectionHeight);
-        setAutoFillBackground(true);
-        mark_->setFixedSize(28, 28);
-        mark_->setAccessibleName(translate(QStringLiteral("全选")));
-        mark_->installEventFilter(this);
     }
-
-    qint64 kind() const { return kind_; }
-    void setKind(qint64 kind)
-    {
-        kind_ = kind;
-        update();
-        mark_->update();
-    }
-
-protected:
-    void resizeEvent(QResizeEvent *) override { mark_->move(width() - 12 - mark_->width(), (height() - 28) / 2); }
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == mark_ && event->type() == QEvent::Paint) {
-            QPainter painter(mark_);
-            painter.setRenderHint(QPainter::Antialiasing);
-            const bool whole = page_->sectionWhollySelected(kind_);
-            AppIcons::paint(painter, QRectF(4, 4, 20, 20), whole ? AppIcon::checkCircle : AppIcon::radioButtonUnchecked,
-                            whole ? ZyContextExtensions::tintColor(mark_) : ZyContextExtensions::color54(mark_), 20);
-            paintApplyFocus(painter, mark_, 14);
-            return true;
-        }
-        return QWidget::eventFilter(watched, event);
-    }
-
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::TextAntialiasing);
-        painter.fillRect(rect(), ZyContextExtensions::pageBackgroundColor());
-        const double scale = desktopFontScale();
-        const QFont title = sizedFont(this, 16 * scale, true);
-        painter.setFont(title);
-        painter.setPen(ZyContextExtensions::color87(this));
-        const QString text = page_->sectionTitle(kind_);
-        const double titleWidth = QFontMetricsF(title).horizontalAdvance(text);
-        painter.drawText(QRectF(12, 0, titleWidth + 2, height()), Qt::AlignLeft | Qt::AlignVCenter, text);
-        const int chosen = page_->sectionSelectedCount(kind_);
-        if (chosen > 0) {
-            painter.setFont(sizedFont(this, 12 * scale));
-            painter.setPen(ZyContextExtensions::color54(this));
-            painter.drawText(QRectF(12 + titleWidth + 2, 0, width() - titleWidth - 60, height()),
-                             Qt::AlignLeft | Qt::AlignVCenter,
-                             translateArgs(QStringLiteral("（已选 %s 项）"), {QString::number(chosen)}));
-        }
-    }
-
-private:
-    ThemeShareApplyBillTypePage *page_;
-    qint64 kind_;
-    ApplyTypesPressable *mark_;
 };
 
 // A child type as a chip.
@@ -180,7 +113,7 @@ public:
 
     QSize sizeHint() const override
     {
-        const QFontMetrics bold(sizedFont(this, 12, true));
+        const QFontMetrics bold(styledFont(this, 12, QFont::Bold));
         const int text = std::min(bold.horizontalAdvance(type_.realName()), 96);
         return QSize(6 + 20 + 4 + text + 4 + 12 + 8, kChipHeight);
     }
@@ -201,7 +134,7 @@ protected:
         icon.size = 20;
         BillTypeIcon::paint(painter, QRectF(QPointF(6, (height() - 20) / 2.0), BillTypeIcon::outerSize(icon)), icon,
                             this);
-        const QFont font = sizedFont(this, 12, chosen);
+        const QFont font = styledFont(this, 12, chosen ? QFont::Bold : QFont::Normal);
         painter.setFont(font);
         painter.setPen(chosen ? ZyContextExtensions::foregroundColor(this) : ZyContextExtensions::color87(this));
         const double textLeft = 6 + 20 + 4;
@@ -283,7 +216,7 @@ protected:
         icon.type = parent_.toBillType();
         icon.size = 24;
         BillTypeIcon::paint(painter, QRectF(QPointF(2, 2), BillTypeIcon::outerSize(icon)), icon, target);
-        const QFont font = sizedFont(target, 14, chosen);
+        const QFont font = styledFont(target, 14, chosen ? QFont::Bold : QFont::Normal);
         painter.setFont(font);
         painter.setPen(chosen ? ZyContextExtensions::tintColor(target) : ZyContextExtensions::color87(target));
         const double left = 2 + 24 + 6;
@@ -578,22 +511,7 @@ void ThemeShareApplyBillTypePage::refreshBottomBar()
 
 void ThemeShareApplyBillTypePage::updatePinned()
 {
-    if (!pinned_ || !scroll_)
-        return;
-    const int top = scroll_->verticalScrollBar()->value();
-    SectionHeader *current = nullptr;
-    for (QWidget *header : std::as_const(headers_)) {
-        if (header->y() < top)
-            current = static_cast<SectionHeader *>(header);
-    }
-    if (!current) {
-        pinned_->hide();
-        return;
-    }
-    pinned_->setKind(current->kind());
-    pinned_->setGeometry(0, 0, scroll_->viewport()->width(), kSectionHeight);
-    pinned_->show();
-    pinned_->raise();
+    ThemeTypeSectionHeader::pin(pinned_, scroll_, headers_);
 }
 
 QCoro::Task<> ThemeShareApplyBillTypePage::applyChosen()

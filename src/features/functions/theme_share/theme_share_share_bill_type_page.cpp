@@ -7,8 +7,10 @@
 #include "common/toast.h"
 #include "common/translation_service.h"
 #include "core/managers/book_manager.h"
+#include "features/functions/contact/group_detail_header.h"
 #include "features/functions/theme_share/theme_share_edit_controller.h"
 #include "features/functions/theme_share/theme_share_pages.h"
+#include "features/functions/theme_share/theme_type_section_header.h"
 #include "widgets/app_icons.h"
 #include "widgets/bill_type_icon.h"
 #include "widgets/book_cover.h"
@@ -36,12 +38,6 @@
 namespace {
 
 const QColor kShareGreen(0xFF4CAF50);
-
-double desktopFontScale()
-{
-    const ProfileBean &profile = DataCenter::instance().profile().get();
-    return profile.ext_setting.pcSetting ? profile.ext_setting.pcSetting->fontScale : 1.0;
-}
 
 // A painted part of the page that a click, Space or Enter toggles.
 class ToggleSurface : public ZyTapSurface
@@ -74,70 +70,19 @@ private:
 
 } // namespace
 
-// A section's title, its chosen count and the select-all mark.
-class ThemeShareShareBillTypePage::SectionHeader : public QWidget
+// A section's header over the page's own figures (title, chosen count,
+// select-all).
+class ThemeShareShareBillTypePage::SectionHeader : public ThemeTypeSectionHeader
 {
 public:
     SectionHeader(ThemeShareShareBillTypePage *page, qint64 kind, QWidget *parent)
-        : QWidget(parent)
-        , page_(page)
-        , kind_(kind)
+        : ThemeTypeSectionHeader({[page](qint64 of) { return page->sectionTitle(of); },
+                                  [page](qint64 of) { return page->sectionSelectedCount(of); },
+                                  [page](qint64 of) { return page->sectionWhollySelected(of); },
+                                  [page](qint64 of) { page->toggleSection(of); }},
+                                 kind, kSectionHeight, parent)
     {
-        setFixedHeight(kSectionHeight);
-        auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(12, 0, 8, 0);
-        row->addStretch(1);
-        mark_ = new ToggleSurface(
-            [this] { page_->toggleSection(kind_); },
-            [this](QPainter &painter, ToggleSurface *mark) {
-                const bool whole = page_->sectionWhollySelected(kind_);
-                AppIcons::paint(painter, QRectF(4, 4, 20, 20),
-                                whole ? AppIcon::checkCircle : AppIcon::radioButtonUnchecked,
-                                whole ? ZyContextExtensions::tintColor(mark) : ZyContextExtensions::color38(mark), 20);
-            },
-            this);
-        mark_->setFixedSize(28, 28);
-        mark_->setAccessibleName(translate(QStringLiteral("全选")));
-        row->addWidget(mark_);
     }
-
-    qint64 kind() const { return kind_; }
-    void setKind(qint64 kind)
-    {
-        kind_ = kind;
-        update();
-        mark_->update();
-    }
-    QWidget *mark() const { return mark_; }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::TextAntialiasing);
-        painter.fillRect(rect(), ZyContextExtensions::pageBackgroundColor());
-        const double scale = desktopFontScale();
-        const QFont title = styledFont(this, 16 * scale);
-        QFont bold = title;
-        bold.setBold(true);
-        painter.setFont(bold);
-        painter.setPen(ZyContextExtensions::color87(this));
-        const QString text = page_->sectionTitle(kind_);
-        const double advance = QFontMetricsF(bold).horizontalAdvance(text);
-        painter.drawText(QRectF(12, 0, advance + 2, height()), Qt::AlignLeft | Qt::AlignVCenter, text);
-        if (const int chosen = page_->sectionSelectedCount(kind_); chosen > 0) {
-            painter.setFont(styledFont(this, 12 * scale));
-            painter.setPen(ZyContextExtensions::color54(this));
-            painter.drawText(QRectF(14 + advance, 0, width() - advance - 60, height()),
-                             Qt::AlignLeft | Qt::AlignVCenter,
-                             translateArgs(QStringLiteral("（已选 %s 项）"), {QString::number(chosen)}));
-        }
-    }
-
-private:
-    ThemeShareShareBillTypePage *page_;
-    qint64 kind_;
-    ToggleSurface *mark_ = nullptr;
 };
 
 // A sub-type as a chip: its icon unless it is a letter icon, the name cut
@@ -571,22 +516,7 @@ void ThemeShareShareBillTypePage::rebuildBody()
 
 void ThemeShareShareBillTypePage::updatePinned()
 {
-    if (!pinned_ || !scroll_)
-        return;
-    const int top = scroll_->verticalScrollBar()->value();
-    SectionHeader *current = nullptr;
-    for (QWidget *header : std::as_const(headers_)) {
-        if (header->y() < top)
-            current = static_cast<SectionHeader *>(header);
-    }
-    if (!current) {
-        pinned_->hide();
-        return;
-    }
-    pinned_->setKind(current->kind());
-    pinned_->setGeometry(0, 0, scroll_->viewport()->width(), kSectionHeight);
-    pinned_->show();
-    pinned_->raise();
+    ThemeTypeSectionHeader::pin(pinned_, scroll_, headers_);
 }
 
 void ThemeShareShareBillTypePage::refreshSelection()

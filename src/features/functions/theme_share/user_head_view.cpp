@@ -114,7 +114,9 @@ void UserHeadView::onAvatarTap()
             QCoro::Task<> opening = userPageOpeners().profile(this);
             Q_UNUSED(opening);
         } else {
-            logInfo(QStringLiteral("user head: the account page is not available yet"), QStringLiteral("ThemeShare"));
+            // Start-up installs the account page; only a view shown without
+            // it (the gallery, a test) gets here.
+            logInfo(QStringLiteral("user head: no account page opener installed"), QStringLiteral("ThemeShare"));
         }
         return;
     }
@@ -207,8 +209,8 @@ void UserHeadView::paintIconButton(QPainter &painter, const QRectF &box, int ico
     const QString text = QString::number(badge);
     const QFont font = headFont(this, 10, QFont::Bold);
     const double width = std::max(kHeadBadgeSide, QFontMetricsF(font).horizontalAdvance(text) + 8);
-    const QRectF pill(box.center().x() + kHeadButtonIcon / 2 - width / 2, box.center().y() - kHeadButtonIcon / 2 - 6, width,
-                      kHeadBadgeSide);
+    const QRectF pill(box.center().x() + kHeadButtonIcon / 2 - width / 2, box.center().y() - kHeadButtonIcon / 2 - 6,
+                      width, kHeadBadgeSide);
     painter.setPen(Qt::NoPen);
     painter.setBrush(AppTheme::googleRed());
     painter.drawRoundedRect(pill, kHeadBadgeSide / 2, kHeadBadgeSide / 2);
