@@ -2,11 +2,15 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 // The open database's stream of changed table names. A name announced now
 // reaches the listeners later, through the event loop, after the announcing
-// call has returned, in the order of announcement. After close nothing more
-// is delivered, announcements still queued included.
+// call has returned. Announcements made before the loop delivers them are
+// delivered together, each table once, in the order of each table's latest
+// announcement: a loop writing ten thousand rows makes every watcher of the
+// table read it once, not ten thousand times. After close nothing more is
+// delivered, announcements still queued included.
 class ChangeStream : public QObject
 {
     Q_OBJECT
@@ -23,5 +27,8 @@ Q_SIGNALS:
     void closed();
 
 private:
+    void deliverPending();
+
     bool closed_ = false;
+    QStringList pending_;
 };

@@ -246,6 +246,39 @@ TEST_F(DaoLayerTest, AWatchedListFollowsItsTableWhateverTheLetterCase)
     EXPECT_EQ(results.size(), 3);
 }
 
+TEST_F(DaoLayerTest, WritesBeforeTheLoopRunsReachAWatcherOnceWithTheirLastState)
+{
+    auto watched = kv().allStream();
+    QList<QList<KvRow>> results;
+    QObject context;
+    watched->listen(&context, [&](const QList<KvRow> &rows) { results.append(rows); });
+    ASSERT_TRUE(processEventsUntil([&] { return results.size() == 1; }));
+
+    for (int i = 0; i < 50; ++i)
+        kv().adapter().insert({QStringLiteral("k%1").arg(i), QString::number(i)});
+    drainEvents();
+    ASSERT_EQ(results.size(), 2);
+    EXPECT_EQ(results.last().size(), 50);
+
+    // Each table once, in the order of its latest announcement; a table
+    // announced again while its turn is delivered comes in a later batch.
+    QStringList order;
+    ChangeStream &stream = DB::instance().streamController();
+    QObject::connect(&stream, &ChangeStream::tableChanged, &context, [&](const QString &table) {
+        order.append(table);
+        if (order.size() == 1)
+            stream.announce(QStringLiteral("tag"));
+    });
+    stream.announce(QStringLiteral("tag"));
+    stream.announce(QStringLiteral("bill_record"));
+    stream.announce(QStringLiteral("tag"));
+    stream.announce(QStringLiteral("cash"));
+    drainEvents();
+    EXPECT_EQ(order,
+              QStringList({QStringLiteral("bill_record"), QStringLiteral("tag"), QStringLiteral("cash"),
+                           QStringLiteral("tag")}));
+}
+
 TEST_F(DaoLayerTest, ListenersShareEmissionsAndALateListenerGetsOneResult)
 {
     auto watched = kv().allStream();
