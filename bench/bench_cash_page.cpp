@@ -1,12 +1,13 @@
 // The account page over the generated database (100,000 bills, or
 // PIMO_BENCH_BILLS), for the account with the most bills (200,000 of them
 // from a million bills on): from building the page to its first paint with the
-// whole history loaded, the running balances and period totals computed and
-// the newest period's rows shown; and from a bill saved into that account
-// through the bill engine to the repaint that shows its row on top and the
-// header's balance with it: as a window on screen repaints what changed, or
-// with the whole page rendered afresh. Each reports its median and its worst
-// run, in wall time and in the processor time of the program's thread.
+// whole history's order, running balances and period totals computed and
+// the newest period's first rows read and shown; and from a bill saved into
+// that account through the bill engine to the repaint that shows its row on
+// top and the header's balance with it: as a window on screen repaints what
+// changed, or with the whole page rendered afresh. Each reports its median
+// and its worst run, in wall time and in the processor time of the
+// program's thread.
 #include "support/bench_events.h"
 #include "support/bench_home.h"
 #include "support/bench_main.h"
@@ -14,11 +15,11 @@
 #include "common/app_event_bus.h"
 #include "common/app_events.h"
 #include "common/timer_source.h"
-#include "core/managers/bill_controller.h"
 #include "core/db/change_stream.h"
 #include "core/db/db.h"
 #include "core/db/sql_connection.h"
 #include "core/db/watched_query.h"
+#include "core/managers/bill_controller.h"
 #include "core/managers/cash_manager.h"
 #include "features/home/cash/cash_bill_repository.h"
 #include "features/home/cash/cash_page.h"
@@ -79,8 +80,18 @@ const SeededAccount &seeded()
         // The accounts arrive from their watched list.
         CashManager::instance().loadCashs();
         processEventsUntil([] { return !CashManager::instance().cashes().isEmpty(); });
+        // Counted, not read: bills read here would stay in the program's
+        // resident memory that the page's figure includes.
         for (const qint64 cid : found.filled.cids) {
-            const qsizetype count = BillController::instance().cashBills(cid).size();
+            const qsizetype count = qsizetype(
+                *DB::instance()
+                     .sql()
+                     .rawQuery(QStringLiteral("SELECT COUNT(*) FROM bill_record WHERE (cid = ?1 OR toCid = ?1) AND "
+                                              "NOT (cid IS toCid AND IFNULL(payState, 0) NOT IN (1, 2))"),
+                               {cid})
+                     .first()
+                     .at(0)
+                     .integer());
             if (count > found.bills) {
                 found.bills = count;
                 found.cash = CashManager::instance().cashOfOrNull(cid).value_or(CashBean {});
@@ -97,12 +108,12 @@ struct ShownCashPage : ShownPage<CashPage>
         : ShownPage(std::make_unique<CashPage>(seeded().cash, false), kPageSize, onScreen)
     {
     }
-    // The whole history listed, and the header's balance read.
+    // The whole history ordered and balanced, its rows handed to the list,
+    // and the header's balance read.
     bool loaded() const
     {
         return page->repository().noMore().get() && page->balance().has_value()
-            && page->list()->billModel()->rowCount() == page->repository().billList().size()
-            && !page->expandedMonths().isEmpty();
+            && page->list()->billModel()->rowCount() > 0 && !page->expandedMonths().isEmpty();
     }
 };
 
@@ -146,23 +157,21 @@ void BM_CashPageSaveUntilShown(benchmark::State &state)
     }
     const qint64 tid = firstExpenseTid();
     {
-        // The parts of a patch, each once, for scale: the order, the
-        // balances and totals, and the list's rows handed over and painted.
+        // The parts of a patch, each once, for scale: the balances and
+        // totals of the whole history, and the list's rows handed over and
+        // painted.
         CashBillRepository &repository = shown.page->repository();
-        QList<BillBean> copy = repository.billList();
         auto start = std::chrono::steady_clock::now();
-        CashBillRepository::sortByCashTime(copy);
-        state.counters["sort_ms"] = millisecondsSince(start);
-        start = std::chrono::steady_clock::now();
         repository.calculateMonthIncome();
         state.counters["balances_ms"] = millisecondsSince(start);
         start = std::chrono::steady_clock::now();
-        shown.page->list()->billModel()->setBills(copy);
+        shown.page->collapseAll();
+        shown.page->togglePeriod(repository.periods().front().key);
         shown.render();
         state.counters["rows_paint_ms"] = millisecondsSince(start);
         // The page's whole patch, without a write: an edit event for the
         // newest bill, until the list is handed over again and painted.
-        const qint64 newest = repository.billList().first().rid.value_or(0);
+        const qint64 newest = repository.rows().front().rid;
         bool patched = false;
         QObject probe;
         QObject::connect(&repository.bills(), &ObservableBase::changed, &probe, [&patched] { patched = true; });
@@ -231,7 +240,7 @@ void BM_CashPageSaveUntilShown(benchmark::State &state)
         state.counters["save_median_ms"] = saves[saves.size() / 2];
         state.counters["row_median_ms"] = rows[rows.size() / 2];
     }
-    state.counters["bills"] = double(shown.page->repository().billList().size());
+    state.counters["bills"] = double(shown.page->repository().rowCount());
     TimerSource::setCurrent(nullptr);
     runs.report(state);
 }

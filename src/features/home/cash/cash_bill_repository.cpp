@@ -3,11 +3,15 @@
 #include "common/app_events.h"
 #include "common/date_time_utils.h"
 #include "common/num_extension.h"
-#include "core/managers/bill_controller.h"
+#include "core/db/app_database.h"
+#include "core/db/change_stream.h"
+#include "core/db/countable_amount.h"
+#include "core/db/daos/bill_dao.h"
+#include "core/db/db.h"
+#include "core/db/sql_connection.h"
 #include "core/managers/cash_bill_totals.h"
 
 #include <QPointer>
-#include <QSignalBlocker>
 
 #include <algorithm>
 #include <cmath>
@@ -19,13 +23,6 @@ namespace {
 double payOrAmount(const BillBean &bill)
 {
     return bill.payAmount.value_or(bill.amount.value_or(0.0));
-}
-
-QDateTime cashTimeOrEpoch(const BillBean &bill)
-{
-    if (const std::optional<QDateTime> time = bill.effectiveCashTime(); time && time->isValid())
-        return *time;
-    return QDateTime::fromMSecsSinceEpoch(0);
 }
 
 // Three decimals, halves away from zero: what an account's balance keeps.
@@ -52,6 +49,11 @@ bool cashTimeBefore(qint64 timeA, qint64 ridA, qint64 timeB, qint64 ridB)
     return timeA != timeB ? timeA > timeB : ridA > ridB;
 }
 
+bool cashRowBefore(const CashBillRow &a, const CashBillRow &b)
+{
+    return cashTimeBefore(a.time, a.rid, b.time, b.rid);
+}
+
 // "yyyy-MM" or "yyyy-MM-dd" written digit by digit: any formatter costs
 // more than the whole balance pass around it.
 QString dateKeyOf(const QDate &day, bool withDay)
@@ -60,20 +62,104 @@ QString dateKeyOf(const QDate &day, bool withDay)
     if (year < 0 || year > 9999)
         return day.toString(withDay ? QStringLiteral("yyyy-MM-dd") : QStringLiteral("yyyy-MM"));
     const auto digit = [](int value) { return QChar(u'0' + char16_t(value % 10)); };
-    QChar text[10] = {digit(year / 1000), digit(year / 100), digit(year / 10), digit(year),
-                      QLatin1Char('-'),   digit(day.month() / 10), digit(day.month()),
-                      QLatin1Char('-'),   digit(day.day() / 10), digit(day.day())};
+    QChar text[10]
+        = {digit(year / 1000),      digit(year / 100),  digit(year / 10), digit(year),           QLatin1Char('-'),
+           digit(day.month() / 10), digit(day.month()), QLatin1Char('-'), digit(day.day() / 10), digit(day.day())};
     return QString(text, withDay ? 10 : 7);
 }
 
-QString periodKeyOf(const QDateTime &periodStart)
+QDateTime cashTimeOrEpoch(const BillBean &bill)
 {
-    return dateKeyOf(periodStart.date(), false);
+    if (const std::optional<QDateTime> time = bill.effectiveCashTime(); time && time->isValid())
+        return *time;
+    return QDateTime::fromMSecsSinceEpoch(0);
 }
 
-QString dayKeyOf(const QDate &day)
+// The local day of a time, converted once per day: the rows come mostly in
+// time order, and a local time's conversion is the dear part of a row.
+class CashLocalDays
 {
-    return dateKeyOf(day, true);
+public:
+    qint64 dayOf(qint64 ms)
+    {
+        if (ms < from_ || ms >= to_) {
+            const QDate date = QDateTime::fromMSecsSinceEpoch(ms).date();
+            day_ = date.toJulianDay();
+            from_ = date.startOfDay().toMSecsSinceEpoch();
+            to_ = date.addDays(1).startOfDay().toMSecsSinceEpoch();
+            // A zone whose day bounds cannot be told keeps only this instant.
+            if (ms < from_ || ms >= to_) {
+                from_ = ms;
+                to_ = ms + 1;
+            }
+        }
+        return day_;
+    }
+
+private:
+    qint64 from_ = 1;
+    qint64 to_ = 0;
+    qint64 day_ = 0;
+};
+
+// The listed bills of account ?1 with what the list needs of each: the money
+// time, whether it has one, whether its money can be read, its money in and
+// out of the account (the rule of CashBillFlow::of) and whether it is a part
+// of a combined payment.
+QString cashRowsSql(bool byIds)
+{
+    static const QString countable = CountableAmount::billRowSql(QStringLiteral("A"));
+    static const QString pay = QStringLiteral("IFNULL(A.payAmount, IFNULL(A.amount, 0))");
+    static const QString sql
+        = QStringLiteral("SELECT A.rid,"
+                         " CASE WHEN A.payState = 2 AND A.bnplPaidTime IS NOT NULL THEN A.bnplPaidTime"
+                         " ELSE IFNULL(A.billTime, 0) END,"
+                         " (A.payState = 2 AND A.bnplPaidTime IS NOT NULL) OR A.billTime IS NOT NULL,"
+                         " (%1),"
+                         " CASE WHEN NOT (%1) THEN 0"
+                         " WHEN A.income = 1 THEN %2"
+                         " WHEN A.income = 4 AND IFNULL(A.tid, 0) IN (501, 508) THEN %2"
+                         " WHEN A.income = 5 AND A.tid = 498 THEN %2"
+                         " WHEN A.income = 3 AND A.toCid = ?1 AND A.cid IS NOT ?1"
+                         " THEN IFNULL(A.currencyAmount, IFNULL(A.amount, 0))"
+                         " ELSE 0 END,"
+                         " CASE WHEN NOT (%1) THEN 0"
+                         " WHEN A.income = 2 THEN %2"
+                         " WHEN A.income = 4 AND IFNULL(A.tid, 0) IN (502, 509) THEN %2"
+                         " WHEN A.income = 3 AND A.cid = ?1 AND A.toCid IS NOT ?1 THEN %2"
+                         " ELSE 0 END,"
+                         " A.combine IS NOT NULL AND instr(A.combine, ',') = 0"
+                         " FROM bill_record AS A WHERE %3 AND (%4cid = ?1 OR %4toCid = ?1)"
+                         " AND NOT (A.cid IS A.toCid AND IFNULL(A.payState, 0) NOT IN (1, 2))")
+              .arg(countable, pay);
+    // Named bills are found by their ids; the unary plus keeps SQLite from
+    // going through the account's indexes (every bill of the account) for
+    // them instead.
+    return byIds ? sql.arg(QStringLiteral("A.rid IN (SELECT value FROM json_each(?2))"), QStringLiteral("+A."))
+                 : sql.arg(QStringLiteral("1"), QStringLiteral("A."));
+}
+
+QString cashIdsJson(const QList<qint64> &rids)
+{
+    QString text = QStringLiteral("[");
+    for (qsizetype i = 0; i < rids.size(); ++i) {
+        if (i > 0)
+            text += QLatin1Char(',');
+        text += QString::number(rids.at(i));
+    }
+    return text + QLatin1Char(']');
+}
+
+void addFlowTo(QHash<QString, SQLIncomeBean> &map, const QString &key, const CashBillRow &row)
+{
+    auto entry = map.find(key);
+    if (entry == map.end()) {
+        SQLIncomeBean fresh;
+        fresh.date = key;
+        entry = map.insert(key, fresh);
+    }
+    entry->income += row.income;
+    entry->payout += row.payout;
 }
 
 } // namespace
@@ -160,41 +246,123 @@ void CashBillRepository::sortByCashTime(QList<BillBean> &bills)
     bills = std::move(sorted);
 }
 
-void CashBillRepository::insertByCashTime(QList<BillBean> &bills, BillBean bill)
+std::vector<CashBillRow> CashBillRepository::readRows(const QList<qint64> *rids) const
 {
-    const qint64 time = cashTimeMs(bill);
-    const qint64 rid = bill.rid.value_or(0);
-    const auto place = std::lower_bound(bills.begin(), bills.end(), bill, [time, rid](const BillBean &listed, const BillBean &) {
-        return cashTimeBefore(cashTimeMs(listed), listed.rid.value_or(0), time, rid);
+    std::vector<CashBillRow> rows;
+    AppDatabase &database = dbInstance();
+    if (!cash_.cid || database.changeListener().isClosed())
+        return rows;
+    SqlArgs args {*cash_.cid};
+    if (rids) {
+        if (rids->isEmpty())
+            return rows;
+        args.append(cashIdsJson(*rids));
+    }
+    const QString sql = cashRowsSql(rids != nullptr);
+    database.database().rawQueryNumbers(sql, args, [&rows](const SqlNumericRow &row) {
+        CashBillRow listed;
+        listed.rid = row.integer(0);
+        listed.time = row.integer(1);
+        listed.timed = row.integer(2) != 0;
+        listed.countable = row.integer(3) != 0;
+        listed.income = row.real(4);
+        listed.payout = row.real(5);
+        listed.subCombine = row.integer(6) != 0;
+        rows.push_back(listed);
     });
-    bills.insert(place, std::move(bill));
+    // The rows come in the order of the index; in time order most fall on
+    // the day of the one before, so they are sorted before their days are
+    // worked out.
+    std::sort(rows.begin(), rows.end(), cashRowBefore);
+    CashLocalDays days;
+    for (CashBillRow &row : rows)
+        row.day = days.dayOf(row.time);
+    return rows;
 }
 
-void CashBillRepository::loadListed(BillBean &bill) const
+void CashBillRepository::readBills(int first, int count) const
 {
+    QList<qint64> rids;
+    const int last = std::min(first + count, rowCount());
+    for (int i = std::max(first, 0); i < last; ++i) {
+        if (!read_.contains(rows_[size_t(i)].rid))
+            rids.append(rows_[size_t(i)].rid);
+    }
+    if (rids.isEmpty() || dbInstance().changeListener().isClosed())
+        return;
+    // Bills no row shows any more are let go; a row shown again reads its
+    // page again.
+    if (read_.size() + rids.size() > kMostReadBills)
+        read_.clear();
+    const QList<SqlRow> found
+        = dbInstance().database().rawQuery(QStringLiteral("SELECT * FROM bill_record WHERE rid IN (SELECT value FROM "
+                                                          "json_each(?1))"),
+                                           {cashIdsJson(rids)});
     BillLoadOptions options;
     options.inCash = true;
-    bill.loadAll(options);
+    for (const SqlRow &row : found) {
+        BillBean bill = BillDao::fromRow(row);
+        bill.loadAll(options);
+        const qint64 rid = bill.rid.value_or(0);
+        read_.insert(rid, std::move(bill));
+    }
 }
 
-QList<BillBean> CashBillRepository::loadAccountBills() const
+int CashBillRepository::indexOf(qint64 time, qint64 rid) const
 {
-    if (!cash_.cid)
+    CashBillRow key;
+    key.time = time;
+    key.rid = rid;
+    const auto place = std::lower_bound(rows_.cbegin(), rows_.cend(), key, cashRowBefore);
+    if (place == rows_.cend() || place->rid != rid || place->time != time)
+        return -1;
+    return int(place - rows_.cbegin());
+}
+
+int CashBillRepository::indexOf(const BillBean &bill) const
+{
+    return indexOf(cashTimeMs(bill), bill.rid.value_or(0));
+}
+
+BillBean CashBillRepository::billAt(int index, int ahead) const
+{
+    if (index < 0 || index >= rowCount())
         return {};
-    QList<BillBean> bills = BillController::instance().cashBills(*cash_.cid);
-    bills.removeIf([this](const BillBean &bill) { return !belongs(bill); });
-    return bills;
+    const CashBillRow &row = rows_[size_t(index)];
+    if (!read_.contains(row.rid))
+        readBills(index, std::max(ahead, 1));
+    const auto found = read_.constFind(row.rid);
+    // Gone from the table before its event came: its row stands as it was.
+    BillBean bill = found == read_.cend() ? standIn(index) : *found;
+    bill.balance = row.balance;
+    return bill;
+}
+
+BillBean CashBillRepository::standIn(int index) const
+{
+    BillBean bill;
+    if (index < 0 || index >= rowCount())
+        return bill;
+    const CashBillRow &row = rows_[size_t(index)];
+    bill.rid = row.rid;
+    if (row.timed)
+        bill.billTime = QDateTime::fromMSecsSinceEpoch(row.time);
+    bill.balance = row.balance;
+    bill.amountCountable = row.countable;
+    // Only whether it is a part matters to the neighbours of the rows.
+    if (row.subCombine)
+        bill.combine = QStringLiteral("0");
+    return bill;
 }
 
 QCoro::Task<QList<BillBean>> CashBillRepository::query(std::optional<qint64> pageSize, std::optional<qint64> offset)
 {
-    Q_UNUSED(pageSize);
-    QList<BillBean> bills = loadAccountBills();
-    sortByCashTime(bills);
-    if (offset && *offset >= 1)
-        bills.remove(0, std::min<qsizetype>(*offset, bills.size()));
-    for (BillBean &bill : bills)
-        loadListed(bill);
+    QList<BillBean> bills;
+    const int from = int(std::clamp<qint64>(offset.value_or(0), 0, rowCount()));
+    const int to = pageSize ? int(std::min<qint64>(from + std::max<qint64>(*pageSize, 0), rowCount())) : rowCount();
+    bills.reserve(to - from);
+    for (int i = from; i < to; ++i)
+        bills.append(billAt(i, to - i));
     co_return bills;
 }
 
@@ -204,11 +372,13 @@ QCoro::Task<bool> CashBillRepository::reload()
     const std::optional<Hold> held = co_await hold();
     if (!held || !self)
         co_return true;
-    QList<BillBean> bills = co_await query(BillRepository::kPageSize, 0);
-    if (!self)
-        co_return true;
-    publish(std::move(bills));
+    rows_ = readRows(nullptr);
+    read_.clear();
+    changed_.clear();
+    ++readings_;
+    calculateMonthIncome();
     noMore().set(true);
+    bills().refresh();
     co_return true;
 }
 
@@ -220,30 +390,33 @@ double CashBillRepository::startBalance(const CashBean &cash)
 
 QString CashBillRepository::periodKey(const BillBean &bill) const
 {
-    return periodKeyOf(monthStartOfDate(cashTimeOrEpoch(bill), startDay_));
+    return dateKeyOf(monthStartOfDate(cashTimeOrEpoch(bill), startDay_).date(), false);
 }
 
 QString CashBillRepository::dayKey(const BillBean &bill)
 {
-    return dayKeyOf(cashTimeOrEpoch(bill).date());
+    return dateKeyOf(cashTimeOrEpoch(bill).date(), true);
 }
 
-std::vector<char> CashBillRepository::rowsOfPeriods(const QSet<QString> &periods) const
+QString CashBillRepository::periodOfRow(const CashBillRow &row) const
 {
-    const QList<BillBean> &bills = billList();
-    std::vector<char> flags(size_t(bills.size()), 0);
-    // The list runs newest first and a key is its period's start written
-    // out, so the keys fall along it and each period's bills stand
-    // together: two halvings find them, without a key for every bill.
-    for (const QString &key : periods) {
-        const auto first = std::partition_point(bills.begin(), bills.end(),
-                                                [&](const BillBean &bill) { return periodKey(bill) > key; });
-        const auto last = std::partition_point(first, bills.end(),
-                                               [&](const BillBean &bill) { return periodKey(bill) == key; });
-        for (auto it = first; it != last; ++it)
-            flags[size_t(it - bills.begin())] = 1;
+    if (dayPeriodsCode_ != startDay_) {
+        dayPeriods_.clear();
+        dayPeriodsCode_ = startDay_;
     }
-    return flags;
+    auto found = dayPeriods_.constFind(row.day);
+    if (found == dayPeriods_.cend()) {
+        // A bill's period follows from its day alone, whatever the code.
+        const QString key
+            = dateKeyOf(monthStartOfDate(QDateTime::fromMSecsSinceEpoch(row.time), startDay_).date(), false);
+        found = dayPeriods_.insert(row.day, key);
+    }
+    return *found;
+}
+
+QString CashBillRepository::dayOfRow(const CashBillRow &row) const
+{
+    return dateKeyOf(QDate::fromJulianDay(row.day), true);
 }
 
 SQLIncomeBean CashBillRepository::monthIncome(const QString &key) const
@@ -263,9 +436,9 @@ SQLIncomeBean CashBillRepository::dayIncome(const QString &key) const
 QList<qint64> CashBillRepository::leftOut() const
 {
     QList<qint64> rids;
-    for (const BillBean &bill : billList()) {
-        if (!bill.amountCountable)
-            rids.append(bill.rid.value_or(0));
+    for (const CashBillRow &row : rows_) {
+        if (!row.countable)
+            rids.append(row.rid);
     }
     return rids;
 }
@@ -274,115 +447,109 @@ void CashBillRepository::calculateMonthIncome()
 {
     monthIncomes_.clear();
     dayIncomes_.clear();
-    const qint64 cid = cash_.cid.value_or(0);
     // The exact sum, rounded once per row: no drift from the balance the
     // account manager sums in the database, however long the history.
     ExactSum running;
     running.add(startBalance(cash_));
-    QList<BillBean> bills = takeBills();
-    const auto addTo = [](QHash<QString, SQLIncomeBean> &map, const QString &key, const CashBillFlow &flow) {
-        auto entry = map.find(key);
-        if (entry == map.end()) {
-            SQLIncomeBean fresh;
-            fresh.date = key;
-            entry = map.insert(key, fresh);
-        }
-        entry->income += flow.income;
-        entry->payout += flow.payout;
-    };
-    // A bill's period follows from its day alone, whatever the code; the
-    // bills of one day come one after another, so each day's keys are made
-    // once.
-    std::optional<QDate> keyedDay;
+    // The bills of one day come one after another, so each day's keys are
+    // made once.
+    std::optional<qint64> keyedDay;
     QString period;
     QString day;
-    for (qsizetype i = bills.size() - 1; i >= 0; --i) {
-        BillBean &bill = bills[i];
-        const CashBillFlow flow = CashBillFlow::of(bill, cid);
-        running.add(flow.income);
-        running.subtract(flow.payout);
-        bill.balance = roundBalance(running.value());
-        const QDateTime time = cashTimeOrEpoch(bill);
-        const QDate date = time.date();
-        if (keyedDay != date) {
-            keyedDay = date;
-            period = periodKeyOf(monthStartOfDate(time, startDay_));
-            day = dayKeyOf(date);
+    for (auto row = rows_.rbegin(); row != rows_.rend(); ++row) {
+        running.add(row->income);
+        running.subtract(row->payout);
+        row->balance = roundBalance(running.value());
+        if (keyedDay != row->day) {
+            keyedDay = row->day;
+            period = periodOfRow(*row);
+            day = dayOfRow(*row);
         }
-        addTo(monthIncomes_, period, flow);
-        addTo(dayIncomes_, day, flow);
+        addFlowTo(monthIncomes_, period, *row);
+        addFlowTo(dayIncomes_, day, *row);
     }
     total_ = std::move(running);
     computed_ = true;
-    restoreBills(std::move(bills));
+    rebuildPeriods();
 }
 
-void CashBillRepository::patchMonthIncome(QList<BillBean> &bills, const QList<BillBean> &gone,
-                                          const QList<BillBean> &joined)
+void CashBillRepository::rebuildPeriods()
 {
-    const qint64 cid = cash_.cid.value_or(0);
-    const auto placeOf = [&bills](const BillBean &bill) {
-        const qint64 time = cashTimeMs(bill);
-        const qint64 rid = bill.rid.value_or(0);
-        return qsizetype(std::lower_bound(bills.cbegin(), bills.cend(), bill,
-                                          [time, rid](const BillBean &listed, const BillBean &) {
-                                              return cashTimeBefore(cashTimeMs(listed), listed.rid.value_or(0), time,
-                                                                    rid);
-                                          })
-                         - bills.cbegin());
+    periods_.clear();
+    QString key;
+    for (int i = 0; i < rowCount(); ++i) {
+        const CashBillRow &row = rows_[size_t(i)];
+        if (i == 0 || row.day != rows_[size_t(i - 1)].day)
+            key = periodOfRow(row);
+        if (periods_.empty() || periods_.back().key != key)
+            periods_.push_back({key, i, 0, -1});
+        CashBillPeriod &period = periods_.back();
+        ++period.count;
+        if (period.header < 0 && !row.subCombine)
+            period.header = i;
+    }
+    for (CashBillPeriod &period : periods_) {
+        if (period.header < 0)
+            period.header = period.first + period.count - 1;
+    }
+}
+
+void CashBillRepository::patchMonthIncome(const std::vector<CashBillRow> &gone, const std::vector<CashBillRow> &joined)
+{
+    const auto placeOf = [this](const CashBillRow &row) {
+        return qsizetype(std::lower_bound(rows_.cbegin(), rows_.cend(), row, cashRowBefore) - rows_.cbegin());
     };
-    // Where each changed bill lies (or would lie) in the list now, with
-    // its period and day.
+    // Where each changed bill lies (or would lie) in the list now, with its
+    // period and day.
     struct Touched
     {
         qsizetype place;
         QString period;
-        QString day;
+        qint64 day;
     };
     QList<Touched> touched;
     qsizetype newest = -1;
-    const auto note = [&](const BillBean &bill, int sign) {
-        const CashBillFlow flow = CashBillFlow::of(bill, cid);
+    const auto note = [&](const CashBillRow &row, int sign) {
         if (sign > 0) {
-            total_.add(flow.income);
-            total_.subtract(flow.payout);
+            total_.add(row.income);
+            total_.subtract(row.payout);
         } else {
-            total_.subtract(flow.income);
-            total_.add(flow.payout);
+            total_.subtract(row.income);
+            total_.add(row.payout);
         }
-        const qsizetype place = placeOf(bill);
+        const qsizetype place = placeOf(row);
         newest = std::max(newest, place);
-        touched.append({place, periodKey(bill), dayKey(bill)});
+        touched.append({place, periodOfRow(row), row.day});
     };
-    for (const BillBean &bill : gone)
-        note(bill, -1);
-    for (const BillBean &bill : joined)
-        note(bill, 1);
+    for (const CashBillRow &row : gone)
+        note(row, -1);
+    for (const CashBillRow &row : joined)
+        note(row, 1);
 
     // The balance after a bill is the start balance and the effects of it
     // and of every older bill: the total less the effects of the newer
     // ones, the same exact sum rounded once. Bills older than every change
     // keep theirs.
     ExactSum running = total_;
-    const qsizetype last = std::min(newest, bills.size() - 1);
+    const qsizetype last = std::min<qsizetype>(newest, qsizetype(rows_.size()) - 1);
     for (qsizetype k = 0; k <= last; ++k) {
-        BillBean &bill = bills[k];
-        bill.balance = roundBalance(running.value());
-        const CashBillFlow flow = CashBillFlow::of(bill, cid);
-        running.subtract(flow.income);
-        running.add(flow.payout);
+        CashBillRow &row = rows_[size_t(k)];
+        row.balance = roundBalance(running.value());
+        running.subtract(row.income);
+        running.add(row.payout);
     }
 
     // A period's and a day's bills lie next to each other in the list, and
     // next to where a changed bill of it lies; each touched entry is added
     // up again oldest bill first, as the full computation adds.
+    const qsizetype count = qsizetype(rows_.size());
     const auto recount
-        = [&](QHash<QString, SQLIncomeBean> &map, const QString &key, qsizetype place, const auto &keyOf) {
-              qsizetype from = std::min(place, bills.size());
+        = [&](QHash<QString, SQLIncomeBean> &map, const QString &key, qsizetype place, const auto &within) {
+              qsizetype from = std::min(place, count);
               qsizetype to = from;
-              while (from > 0 && keyOf(bills.at(from - 1)) == key)
+              while (from > 0 && within(rows_[size_t(from - 1)]))
                   --from;
-              while (to < bills.size() && keyOf(bills.at(to)) == key)
+              while (to < count && within(rows_[size_t(to)]))
                   ++to;
               if (from == to) {
                   map.remove(key);
@@ -391,89 +558,32 @@ void CashBillRepository::patchMonthIncome(QList<BillBean> &bills, const QList<Bi
               SQLIncomeBean entry;
               entry.date = key;
               for (qsizetype i = to - 1; i >= from; --i) {
-                  const CashBillFlow flow = CashBillFlow::of(bills.at(i), cid);
-                  entry.income += flow.income;
-                  entry.payout += flow.payout;
+                  entry.income += rows_[size_t(i)].income;
+                  entry.payout += rows_[size_t(i)].payout;
               }
               map.insert(key, entry);
           };
     QSet<QString> periods;
-    QSet<QString> days;
+    QSet<qint64> days;
     for (const Touched &change : std::as_const(touched)) {
         if (!periods.contains(change.period)) {
             periods.insert(change.period);
             recount(monthIncomes_, change.period, change.place,
-                    [this](const BillBean &bill) { return periodKey(bill); });
+                    [&](const CashBillRow &row) { return periodOfRow(row) == change.period; });
         }
         if (!days.contains(change.day)) {
             days.insert(change.day);
-            recount(dayIncomes_, change.day, change.place, [](const BillBean &bill) { return dayKey(bill); });
+            recount(dayIncomes_, dateKeyOf(QDate::fromJulianDay(change.day), true), change.place,
+                    [&](const CashBillRow &row) { return row.day == change.day; });
         }
     }
+    rebuildPeriods();
 }
 
 QCoro::Task<> CashBillRepository::onCashLoaded()
 {
     // The list follows the bill events alone; its balances are its own.
     co_return;
-}
-
-QList<BillBean> CashBillRepository::takeBills()
-{
-    QList<BillBean> bills = billList();
-    // Taken out unannounced, so that the list changes in place and not in
-    // a copy.
-    const QSignalBlocker quiet(&this->bills());
-    this->bills().replace({});
-    return bills;
-}
-
-void CashBillRepository::restoreBills(QList<BillBean> bills)
-{
-    const QSignalBlocker quiet(&this->bills());
-    this->bills().replace(std::move(bills));
-}
-
-void CashBillRepository::publish(QList<BillBean> bills)
-{
-    restoreBills(std::move(bills));
-    calculateMonthIncome();
-    this->bills().refresh();
-}
-
-QList<BillBean> CashBillRepository::updateBills(QList<BillBean> &bills, const QList<qint64> &rids,
-                                                QList<BillBean> &joined)
-{
-    // The list stays in order throughout: each fresh bill leaves its old
-    // place and is inserted at its new one.
-    QList<BillBean> gone;
-    for (const qint64 rid : rids) {
-        const auto listed = std::find_if(bills.begin(), bills.end(), [rid](const BillBean &b) { return b.rid == rid; });
-        if (listed != bills.end()) {
-            gone.append(std::move(*listed));
-            bills.erase(listed);
-        }
-        std::optional<BillBean> fresh = BillController::instance().billOf(rid);
-        // A bill edited into the account joins the list, one edited out of
-        // it or gone meanwhile leaves it.
-        if (fresh && belongs(*fresh)) {
-            loadListed(*fresh);
-            joined.append(*fresh);
-            insertByCashTime(bills, std::move(*fresh));
-        }
-    }
-    return gone;
-}
-
-QList<BillBean> CashBillRepository::removeBills(QList<BillBean> &bills, const QList<qint64> &rids)
-{
-    QList<BillBean> gone;
-    for (const BillBean &bill : std::as_const(bills)) {
-        if (bill.rid && rids.contains(*bill.rid))
-            gone.append(bill);
-    }
-    bills.removeIf([&rids](const BillBean &bill) { return bill.rid && rids.contains(*bill.rid); });
-    return gone;
 }
 
 QCoro::Task<> CashBillRepository::onBillEvent(EventBill event)
@@ -501,16 +611,31 @@ QCoro::Task<> CashBillRepository::onBillEvent(EventBill event)
     const std::optional<Hold> held = co_await hold();
     if (!held || !self)
         co_return;
-    QList<BillBean> listed = takeBills();
-    QList<BillBean> joined;
-    const QList<BillBean> gone
-        = event.kind == BillChange::deleted ? removeBills(listed, event.rids) : updateBills(listed, event.rids, joined);
-    if (computed_) {
-        patchMonthIncome(listed, gone, joined);
-        restoreBills(std::move(listed));
-    } else {
-        restoreBills(std::move(listed));
-        calculateMonthIncome();
+    const QSet<qint64> named(event.rids.cbegin(), event.rids.cend());
+    // The list stays in order throughout: each bill leaves its old place
+    // and, read again, is inserted at its new one. A bill edited into the
+    // account joins the list, one edited out of it or gone leaves it.
+    std::vector<CashBillRow> gone;
+    std::erase_if(rows_, [&](const CashBillRow &row) {
+        if (!named.contains(row.rid))
+            return false;
+        gone.push_back(row);
+        return true;
+    });
+    std::vector<CashBillRow> joined;
+    if (event.kind != BillChange::deleted) {
+        const QList<qint64> rids(named.cbegin(), named.cend());
+        joined = readRows(&rids);
+        for (const CashBillRow &row : joined)
+            rows_.insert(std::lower_bound(rows_.begin(), rows_.end(), row, cashRowBefore), row);
     }
+    for (const qint64 rid : named) {
+        read_.remove(rid);
+        changed_.insert(rid);
+    }
+    if (computed_)
+        patchMonthIncome(gone, joined);
+    else
+        calculateMonthIncome();
     bills().refresh();
 }

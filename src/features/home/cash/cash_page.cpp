@@ -435,6 +435,8 @@ struct CashPage::ListedRows
     bool fullName = false;
     bool week = false;
     QSet<QString> expanded;
+    // The repository's full readings so far.
+    quint64 readings = 0;
 
     // Whether rows made from `other` look as these do but for the bills,
     // the folded periods and the totals.
@@ -445,7 +447,6 @@ struct CashPage::ListedRows
             && week == other.week;
     }
 };
-
 
 CashPage::CashPage(CashBean cash, std::optional<bool> isDialog, int level, QWidget *parent)
     : QWidget(parent)
@@ -647,9 +648,9 @@ QCoro::Task<> CashPage::loadData()
     co_await repository_->reload();
     if (!self)
         co_return;
-    const QList<BillBean> &bills = repository_->billList();
-    if (!bills.isEmpty())
-        expandedMonths_.insert(repository_->periodKey(bills.first()));
+    // The newest period opens.
+    if (!repository_->periods().empty())
+        expandedMonths_.insert(repository_->periods().front().key);
     refreshRows();
 }
 
@@ -896,9 +897,30 @@ void CashPage::refreshHeader()
     remark->setStyleSheet(QStringLiteral("color: grey;"));
 }
 
+QList<BillBean> CashPage::shownRows(const QSet<QString> &toggled, const QSet<qint64> &changed, bool everyRow,
+                                    std::vector<char> &touched) const
+{
+    // A folded period shows its header alone: its rows up to the one that
+    // draws the header (only empty parts of combined payments come before
+    // it). An open period shows every row.
+    QList<BillBean> shown;
+    touched.clear();
+    for (const CashBillPeriod &period : repository_->periods()) {
+        const bool open = expandedMonths_.contains(period.key);
+        const int end = open ? period.first + period.count : period.header + 1;
+        const bool periodTouched = toggled.contains(period.key);
+        for (int i = period.first; i < end; ++i) {
+            BillBean row = repository_->standIn(i);
+            touched.push_back(everyRow || periodTouched || changed.contains(row.rid.value_or(0)));
+            shown.append(std::move(row));
+        }
+    }
+    return shown;
+}
+
 void CashPage::refreshRows()
 {
-    const bool empty = repository_->isEmpty();
+    const bool empty = repository_->hasNoBills();
     listStack_->setCurrentIndex(empty ? 1 : 0);
     const QList<qint64> leftOut = repository_->leftOut();
     CountableAmount::logLeftOut(leftOut, QStringLiteral("the account page"));
@@ -912,11 +934,16 @@ void CashPage::refreshRows()
     now->fullName = setting.showFullTypename;
     now->week = setting.billWeek;
     now->expanded = expandedMonths_;
+    now->readings = repository_->readings();
+    const QSet<qint64> changed = repository_->takeChanged();
     BillListModel *model = list_->billModel();
+    std::vector<char> touchedRows;
     if (!listed_ || !listed_->sameLook(*now)) {
         // Every row looks otherwise: the rows are made afresh. The folded
         // periods are read when a row is made, so folding one keeps the
-        // other rows.
+        // other rows. The model holds light stand-ins of the rows; a row's
+        // card reads its bill (and the page of rows after it) when the row
+        // is measured or painted, that is when it comes into view.
         QPointer<CashPage> self(this);
         const CashBean cash = now->cash;
         const int start = now->startDay;
@@ -926,13 +953,13 @@ void CashPage::refreshRows()
         const bool week = now->week;
         const QSet<QString> *expanded = &expandedMonths_;
         CashBillRepository *repository = repository_.get();
-        model->setCardFactory([=](const BillBean &bill, const std::optional<BillBean> &previous,
+        model->setCardFactory([=](const BillBean &standIn, const std::optional<BillBean> &previous,
                                   const std::optional<BillBean> &next) -> std::unique_ptr<NormalBillCard> {
             CashBillCardOptions options;
             options.cash = cash;
-            const QString period = repository->periodKey(bill);
+            const QString period = repository->periodKey(standIn);
             options.collapsed = !expanded->contains(period);
-            options.dayTotal = repository->dayIncome(CashBillRepository::dayKey(bill));
+            options.dayTotal = repository->dayIncome(CashBillRepository::dayKey(standIn));
             options.total = repository->monthIncome(period);
             options.iconSize = iconSize;
             options.isStatementCycle = statement;
@@ -945,9 +972,14 @@ void CashPage::refreshRows()
                 if (self)
                     self->togglePeriod(period);
             };
-            return std::make_unique<CashBillCard>(bill, options);
+            // A folded period's row draws its header alone: its bill is read
+            // by itself, for what Enter on the row opens.
+            const int index = repository->indexOf(standIn);
+            return std::make_unique<CashBillCard>(
+                index < 0 ? standIn : repository->billAt(index, options.collapsed ? 1 : CashBillRepository::kRowPage),
+                options);
         });
-        model->setBills(repository_->billList());
+        model->setBills(shownRows({}, {}, false, touchedRows));
         listed_ = std::move(now);
         return;
     }
@@ -957,13 +989,10 @@ void CashPage::refreshRows()
     // rows are painted again with the new figures.
     QSet<QString> periods = QSet<QString>(listed_->expanded).subtract(now->expanded);
     periods.unite(QSet<QString>(now->expanded).subtract(listed_->expanded));
-    BillListModel::RowTouched touched;
-    if (!periods.isEmpty()) {
-        touched = [flags = repository_->rowsOfPeriods(periods)](int row) {
-            return row >= 0 && size_t(row) < flags.size() && flags[size_t(row)];
-        };
-    }
-    model->setBills(repository_->billList(), touched);
+    QList<BillBean> shown = shownRows(periods, changed, listed_->readings != now->readings, touchedRows);
+    model->setBills(std::move(shown), [&touchedRows](int row) {
+        return row >= 0 && size_t(row) < touchedRows.size() && touchedRows[size_t(row)];
+    });
     list_->viewport()->update();
     listed_ = std::move(now);
 }

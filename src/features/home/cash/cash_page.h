@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 struct BillBean;
 class LeftOutNote;
@@ -84,6 +85,11 @@ private:
     void buildTitleBar();
     void rebuildTitle();
     void refreshRows();
+    // Stand-ins of the rows the list shows; `touched` flags, row by row,
+    // those whose bill is among `changed`, whose period is among `toggled`,
+    // or every row.
+    QList<BillBean> shownRows(const QSet<QString> &toggled, const QSet<qint64> &changed, bool everyRow,
+                              std::vector<char> &touched) const;
     void refreshHeader();
     // What the rows were last made from.
     struct ListedRows;

@@ -5,10 +5,13 @@
 
 #include "common/app_event_bus.h"
 #include "common/app_events.h"
+#include "common/num_extension.h"
 #include "core/db/app_database.h"
 #include "core/db/change_stream.h"
 #include "core/db/db.h"
 #include "core/db/sql_connection.h"
+#include "core/db/beans/record_equality.h"
+#include "core/managers/bill_controller.h"
 #include "core/managers/cash_manager.h"
 #include "core/managers/kv_manager.h"
 #include "features/functions/charts/sf_line_chart.h"
@@ -17,6 +20,7 @@
 #include "support/dao_test_support.h"
 #include "support/manager_test_support.h"
 #include "support/test_environment.h"
+#include "widgets/bill_card/bill_list_model.h"
 
 #include <gtest/gtest.h>
 
@@ -98,12 +102,25 @@ protected:
         runUntilQuiet();
     }
 
-    static QList<qint64> rids(const QList<BillBean> &bills) { return idsOf(bills, &BillBean::rid); }
-    static QList<double> balances(const QList<BillBean> &bills)
+    static QList<qint64> rids(const CashBillRepository &repository)
+    {
+        QList<qint64> values;
+        for (const CashBillRow &row : repository.rows())
+            values.append(row.rid);
+        return values;
+    }
+    static QList<double> balances(const CashBillRepository &repository)
     {
         QList<double> values;
-        for (const BillBean &bill : bills)
-            values.append(bill.balance);
+        for (const CashBillRow &row : repository.rows())
+            values.append(row.balance);
+        return values;
+    }
+    static QList<std::pair<QString, int>> periodsOf(const CashBillRepository &repository)
+    {
+        QList<std::pair<QString, int>> values;
+        for (const CashBillPeriod &period : repository.periods())
+            values.append({period.key, period.count});
         return values;
     }
 };
@@ -193,7 +210,7 @@ TEST_F(CashBillRepositoryTest, ListsOrdersAndBalancesATableOfBills)
     CashBillRepository repository(cashOf(a, 1000), {}, 1);
     repository.init();
     awaitTask(repository.reload());
-    const QList<BillBean> &bills = repository.billList();
+    const QList<BillBean> bills = awaitTask(repository.query(std::nullopt, 0));
 
     QList<qint64> expectedRids;
     for (auto it = byRid.cbegin(); it != byRid.cend(); ++it)
@@ -207,7 +224,7 @@ TEST_F(CashBillRepositoryTest, ListsOrdersAndBalancesATableOfBills)
         };
         return time(x) != time(y) ? time(x) > time(y) : x > y;
     });
-    ASSERT_EQ(rids(bills), expectedRids);
+    ASSERT_EQ(rids(repository), expectedRids);
 
     double running = 1000;
     for (qsizetype i = bills.size() - 1; i >= 0; --i) {
@@ -249,8 +266,8 @@ TEST_F(CashBillRepositoryTest, CreditAccountStartsBelowZeroByItsLimit)
     CashBillRepository repository(cash, {}, 1);
     repository.init();
     awaitTask(repository.reload());
-    ASSERT_EQ(repository.length(), 1);
-    EXPECT_DOUBLE_EQ(repository.billList().first().balance, -300);
+    ASSERT_EQ(repository.rowCount(), 1);
+    EXPECT_DOUBLE_EQ(repository.rows().front().balance, -300);
     EXPECT_NEAR(headerBalance(card), -300, 1e-9);
     EXPECT_NEAR(lastTrendPoint(cash), -300, 1e-9);
 }
@@ -362,16 +379,150 @@ TEST_F(CashBillRepositoryTest, EveryEventLeavesTheListEqualToAReload)
             CashBillRepository fresh(cash, {}, c.startDay);
             fresh.init();
             awaitTask(fresh.reload());
-            ASSERT_EQ(rids(live.billList()), rids(fresh.billList())) << "step " << step;
-            ASSERT_EQ(balances(live.billList()), balances(fresh.billList())) << "step " << step;
+            ASSERT_EQ(rids(live), rids(fresh)) << "step " << step;
+            ASSERT_EQ(balances(live), balances(fresh)) << "step " << step;
+            ASSERT_EQ(periodsOf(live), periodsOf(fresh)) << "step " << step;
             ASSERT_EQ(live.monthIncomes(), fresh.monthIncomes()) << "step " << step;
             ASSERT_EQ(live.dayIncomes(), fresh.dayIncomes()) << "step " << step;
             const double header = headerBalance(a);
             const double newest
-                = live.billList().isEmpty() ? CashBillRepository::startBalance(cash) : live.billList().first().balance;
+                = live.rows().empty() ? CashBillRepository::startBalance(cash) : live.rows().front().balance;
             ASSERT_NEAR(header, newest, 0.0005) << "step " << step;
             ASSERT_NEAR(lastTrendPoint(cash), header, 1e-6) << "step " << step;
         }
+    }
+}
+
+// The list as the page computed it when it read the account's whole
+// history: every bill read, sorted and summed in memory.
+struct CashWholeHistory
+{
+    QList<BillBean> bills;
+    QList<double> balances;
+    QHash<QString, SQLIncomeBean> months;
+    QHash<QString, SQLIncomeBean> days;
+};
+
+CashWholeHistory cashWholeHistory(const CashBean &cash, int startDay)
+{
+    const CashBillRepository rules(cash, {}, startDay);
+    CashWholeHistory whole;
+    whole.bills = BillController::instance().cashBills(*cash.cid);
+    whole.bills.removeIf([&rules](const BillBean &bill) { return !rules.belongs(bill); });
+    CashBillRepository::sortByCashTime(whole.bills);
+    ExactSum running;
+    running.add(CashBillRepository::startBalance(cash));
+    QList<double> oldestFirst;
+    const auto add = [](QHash<QString, SQLIncomeBean> &map, const QString &key, const CashBillFlow &flow) {
+        SQLIncomeBean &entry = map[key];
+        entry.date = key;
+        entry.income += flow.income;
+        entry.payout += flow.payout;
+    };
+    for (qsizetype i = whole.bills.size() - 1; i >= 0; --i) {
+        const BillBean &bill = whole.bills.at(i);
+        const CashBillFlow flow = CashBillFlow::of(bill, *cash.cid);
+        running.add(flow.income);
+        running.subtract(flow.payout);
+        oldestFirst.append(NumExtension::roundHalfAway(running.value(), 3));
+        add(whole.months, rules.periodKey(bill), flow);
+        add(whole.days, CashBillRepository::dayKey(bill), flow);
+    }
+    std::reverse(oldestFirst.begin(), oldestFirst.end());
+    whole.balances = oldestFirst;
+    return whole;
+}
+
+TEST_F(CashBillRepositoryTest, EveryRowEqualsTheWholeHistoryReadAndSummedInMemory)
+{
+    const qint64 a = account(1234.5);
+    const qint64 b = account(0);
+    std::mt19937 random(90210);
+    const auto pick = [&random](int n) { return int(std::uniform_int_distribution<int>(0, n - 1)(random)); };
+    // Every kind of bill that touches the account, and some that do not.
+    struct Kind
+    {
+        qint64 income;
+        qint64 tid;
+    };
+    const QList<Kind> kinds {{2, 1},   {1, 30},  {2, 505}, {1, 506}, {1, 507}, {3, 497}, {3, 497},
+                             {4, 501}, {4, 502}, {4, 503}, {4, 508}, {4, 509}, {5, 498}, {5, 499}};
+    for (int i = 0; i < 400; ++i) {
+        const Kind kind = kinds.at(pick(int(kinds.size())));
+        BillRow row;
+        row.income = kind.income;
+        row.tid = kind.tid;
+        row.cid = pick(6) == 0 ? b : a;
+        if (kind.income == 3) {
+            row.toCid = row.cid == a ? b : a;
+            if (pick(2) == 0)
+                row.payAmount = 1 + pick(900) / 100.0;
+            if (pick(2) == 0)
+                row.currencyAmount = 1 + pick(900) / 10.0;
+        }
+        // Amounts of up to four decimals, whose balances round at the third.
+        row.amount = 1 + pick(2000000) / 10000.0;
+        if (kind.income != 3 && pick(8) == 0)
+            row.payAmount = row.amount * 0.9;
+        // Many bills share a second with another.
+        row.billTime = QDateTime(QDate(2023, 11, 1).addDays(pick(150)), QTime(pick(3) * 8, pick(2) * 30, 15));
+        if (pick(10) == 0) {
+            row.payState = 2;
+            row.bnplPaidTime = row.billTime->addDays(pick(40));
+        } else if (pick(25) == 0) {
+            // Pending onto itself: listed, counted for nothing.
+            row.income = 3;
+            row.tid = 497;
+            row.cid = a;
+            row.toCid = a;
+            row.payState = 1;
+        } else if (pick(25) == 0) {
+            // A transfer onto itself is not listed.
+            row.income = 3;
+            row.cid = a;
+            row.toCid = a;
+        }
+        insertBillRow(row);
+    }
+    // A bill whose money cannot be read, and one without a time.
+    const qint64 unreadable
+        = insertBillRow({.income = 2, .tid = 1, .cid = a, .amount = 8, .billTime = cashListAt(1, 9)});
+    sql().execute(QStringLiteral("UPDATE bill_record SET amount = 'NaN' WHERE rid = ?1"), {unreadable});
+    insertBillRow({.income = 2, .tid = 1, .cid = a, .amount = 3.5});
+
+    const CashBean cash = cashOf(a, 1234.5);
+    for (const int startDay : {1, 5, 32, 105}) {
+        SCOPED_TRACE(startDay);
+        CashBillRepository repository(cash, {}, startDay);
+        repository.init();
+        awaitTask(repository.reload());
+        const CashWholeHistory whole = cashWholeHistory(cash, startDay);
+        ASSERT_GT(whole.bills.size(), 300);
+        ASSERT_EQ(rids(repository), idsOf(whole.bills, &BillBean::rid));
+        EXPECT_EQ(balances(repository), whole.balances);
+        EXPECT_EQ(repository.monthIncomes(), whole.months);
+        EXPECT_EQ(repository.dayIncomes(), whole.days);
+        EXPECT_EQ(repository.leftOut(), QList<qint64> {unreadable});
+        // Each row's bill, read a page at a time, is the bill read whole.
+        for (int i = 0; i < repository.rowCount(); i += 1 + pick(3)) {
+            BillBean expected = whole.bills.at(i);
+            BillLoadOptions options;
+            options.inCash = true;
+            expected.loadAll(options);
+            expected.balance = whole.balances.at(i);
+            const BillBean shown = repository.billAt(i);
+            ASSERT_TRUE(BillListModel::sameRow(shown, expected)) << "row " << i;
+            ASSERT_EQ(repository.indexOf(shown), i);
+        }
+        // The periods cut the list where its period keys change.
+        int next = 0;
+        for (const CashBillPeriod &period : repository.periods()) {
+            ASSERT_EQ(period.first, next);
+            for (int i = period.first; i < period.first + period.count; ++i)
+                ASSERT_EQ(repository.periodKey(whole.bills.at(i)), period.key);
+            next += period.count;
+        }
+        EXPECT_EQ(next, repository.rowCount());
     }
 }
 

@@ -26,6 +26,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <functional>
 #include <vector>
@@ -167,6 +168,62 @@ TEST_F(CashPageTest, TabsChooseThePeriodsAndOnlyTheNewestPeriodOpens)
     EXPECT_EQ(plain.findChild<QWidget *>(QStringLiteral("CashPageTabs")), nullptr);
 }
 
+TEST_F(CashPageTest, AFoldedPeriodIsItsHeaderRowAloneAndTheKeysWalkTheShownRows)
+{
+    addAccount(account(1, 0));
+    startManager();
+    for (int month = 1; month <= 3; ++month) {
+        for (int day = 1; day <= 25; ++day)
+            insertBillRow({.income = 2, .tid = 1, .cid = 1, .amount = double(day), .billTime = cashPageAt(month, day)});
+    }
+    CashPage page(manager().cashOf(1), true);
+    page.resize(440, 860);
+    page.setAttribute(Qt::WA_DontShowOnScreen);
+    page.QWidget::show();
+    ASSERT_TRUE(loaded(page));
+    drainEvents();
+    const BillListModel &model = *page.list()->billModel();
+    // March open, February and January one header row each.
+    ASSERT_EQ(model.rowCount(), 25 + 2);
+    for (int row = 0; row < model.rowCount(); ++row) {
+        SCOPED_TRACE(row);
+        const std::unique_ptr<NormalBillCard> card = model.cardAt(row);
+        const auto &cash = static_cast<const CashBillCard &>(*card);
+        EXPECT_EQ(cash.cashOptions().collapsed, row >= 25);
+        EXPECT_TRUE(cash.isMonthStart() == (row == 0 || row >= 25));
+        if (row < 25) {
+            // The whole bill with the balance after it: every older bill
+            // of January and February (325 each) and of March up to it.
+            const int day = 25 - row;
+            EXPECT_EQ(card->bill().amount, double(day));
+            EXPECT_EQ(card->bill().tid, 1);
+            EXPECT_DOUBLE_EQ(card->bill().balance, -(650.0 + day * (day + 1) / 2));
+        }
+    }
+    EXPECT_EQ(model.cardAt(25)->bill().billTime, cashPageAt(2, 25));
+    EXPECT_EQ(model.cardAt(26)->bill().billTime, cashPageAt(1, 25));
+
+    // Down from March's last bill reaches February's header, then January's.
+    BillListView &list = *page.list();
+    list.setFocus();
+    list.setKeyboardRow(24);
+    QTest::keyClick(&list, Qt::Key_Down);
+    EXPECT_EQ(list.keyboardRow(), 25);
+    QTest::keyClick(&list, Qt::Key_Down);
+    EXPECT_EQ(list.keyboardRow(), 26);
+    QTest::keyClick(&list, Qt::Key_Down);
+    EXPECT_EQ(list.keyboardRow(), 26);
+
+    // February opened: its 25 bills follow March's.
+    page.togglePeriod(QStringLiteral("2024-02"));
+    drainEvents();
+    ASSERT_EQ(model.rowCount(), 50 + 1);
+    EXPECT_EQ(model.cardAt(25)->bill().billTime, cashPageAt(2, 25));
+    EXPECT_FALSE(static_cast<const CashBillCard &>(*model.cardAt(49)).cashOptions().collapsed);
+    EXPECT_DOUBLE_EQ(model.cardAt(49)->bill().balance, -(325.0 + 1));
+    EXPECT_EQ(list.keyboardRow(), 50);
+}
+
 TEST_F(CashPageTest, ABillSavedIntoOrOutOfTheAccountUpdatesRowsBalanceAndHeader)
 {
     addAccount(account(1, 100));
@@ -186,15 +243,15 @@ TEST_F(CashPageTest, ABillSavedIntoOrOutOfTheAccountUpdatesRowsBalanceAndHeader)
     sql().update(QStringLiteral("bill_record"), {{QStringLiteral("cid"), 1}}, QStringLiteral("rid=?"), {moved});
     AppEventBus::instance().post(EventBill {BillChange::updatedOne, {moved}});
     DB::instance().streamController().announce(QStringLiteral("bill_record"));
-    ASSERT_TRUE(processEventsUntil([&] { return page.repository().length() == 2 && page.balance() == 120.0; }));
+    ASSERT_TRUE(processEventsUntil([&] { return page.repository().rowCount() == 2 && page.balance() == 120.0; }));
     EXPECT_EQ(page.list()->billModel()->bills().first().rid, moved);
-    EXPECT_DOUBLE_EQ(page.repository().billList().first().balance, 120);
+    EXPECT_DOUBLE_EQ(page.repository().rows().front().balance, 120);
 
     // And out of it again.
     sql().update(QStringLiteral("bill_record"), {{QStringLiteral("cid"), 2}}, QStringLiteral("rid=?"), {moved});
     AppEventBus::instance().post(EventBill {BillChange::updatedMany, {moved}});
     DB::instance().streamController().announce(QStringLiteral("bill_record"));
-    ASSERT_TRUE(processEventsUntil([&] { return page.repository().length() == 1 && page.balance() == 150.0; }));
+    ASSERT_TRUE(processEventsUntil([&] { return page.repository().rowCount() == 1 && page.balance() == 150.0; }));
     EXPECT_EQ(page.list()->billModel()->bills().first().rid, first);
 }
 
@@ -248,9 +305,9 @@ TEST_F(CashPageTest, AfterEveryBillEventTheRowsEqualThoseOfAFreshPage)
     page.QWidget::show();
     ASSERT_TRUE(loaded(page));
     // Every period open, so every row is measured.
-    for (const BillBean &bill : page.repository().billList()) {
-        if (!page.expandedMonths().contains(page.repository().periodKey(bill)))
-            page.togglePeriod(page.repository().periodKey(bill));
+    for (const CashBillPeriod &period : page.repository().periods()) {
+        if (!page.expandedMonths().contains(period.key))
+            page.togglePeriod(period.key);
     }
     drainEvents();
     QSignalSpy resets(page.list()->billModel(), &QAbstractItemModel::modelReset);
@@ -269,15 +326,15 @@ TEST_F(CashPageTest, AfterEveryBillEventTheRowsEqualThoseOfAFreshPage)
     } steps[] = {
         {"a newest bill",
          [&] {
-             const qint64 rid = insertBillRow(
-                 {.income = 2, .tid = 1, .cid = 1, .amount = 4, .billTime = cashPageAt(6, 1)});
+             const qint64 rid
+                 = insertBillRow({.income = 2, .tid = 1, .cid = 1, .amount = 4, .billTime = cashPageAt(6, 1)});
              stored.append(rid);
              return QList<EventBill> {{BillChange::created, {rid}}};
          }},
         {"a bill in an old period, under every newer balance",
          [&] {
-             const qint64 rid = insertBillRow(
-                 {.income = 1, .tid = 30, .cid = 1, .amount = 7.25, .billTime = cashPageAt(1, 4)});
+             const qint64 rid
+                 = insertBillRow({.income = 1, .tid = 30, .cid = 1, .amount = 7.25, .billTime = cashPageAt(1, 4)});
              stored.append(rid);
              return QList<EventBill> {{BillChange::created, {rid}}};
          }},
@@ -304,10 +361,10 @@ TEST_F(CashPageTest, AfterEveryBillEventTheRowsEqualThoseOfAFreshPage)
          }},
         {"a burst of writes before the page hears of any",
          [&] {
-             const qint64 first = insertBillRow(
-                 {.income = 2, .tid = 1, .cid = 1, .amount = 3, .billTime = cashPageAt(6, 1)});
-             const qint64 second = insertBillRow(
-                 {.income = 2, .tid = 1, .cid = 1, .amount = 5, .billTime = cashPageAt(2, 9)});
+             const qint64 first
+                 = insertBillRow({.income = 2, .tid = 1, .cid = 1, .amount = 3, .billTime = cashPageAt(6, 1)});
+             const qint64 second
+                 = insertBillRow({.income = 2, .tid = 1, .cid = 1, .amount = 5, .billTime = cashPageAt(2, 9)});
              edit(stored.at(0), 1, cashPageAt(5, 5));
              const qint64 gone = stored.takeAt(3);
              sql().remove(QStringLiteral("bill_record"), QStringLiteral("rid=?"), {gone});
@@ -347,7 +404,7 @@ TEST_F(CashPageTest, AfterEveryBillEventTheRowsEqualThoseOfAFreshPage)
         EXPECT_EQ(resets.size(), 0);
     }
     // Folding or opening a period makes its rows again, and still no reset.
-    const QString newest = page.repository().periodKey(page.repository().billList().first());
+    const QString newest = page.repository().periods().front().key;
     const bool wasOpen = page.expandedMonths().contains(newest);
     page.togglePeriod(newest);
     drainEvents();
