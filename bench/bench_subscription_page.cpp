@@ -166,15 +166,16 @@ void BM_SubscriptionStopRepainted(benchmark::State &state)
     int next = kStopped + kRecurring;
     for (auto _ : state) {
         const AssetBean target = seededSubscriptions.at(next++);
-        QWidget *headerBefore = page->header();
+        const int revisionBefore = page->shownRevision();
         const auto start = std::chrono::steady_clock::now();
         const double startCpu = threadCpuMilliseconds();
         SubscriptionManagerController::stopRenewal(target, Clock::now());
         writes.push_back(millisecondsSince(start));
-        // Shown: a new header, and the stopped card drawn from the stored row.
+        // Shown: the page showed the rows again (header and cards), the
+        // stopped card drawn from the stored row.
         const auto stopShown = [&] {
             const SubscriptionCardView *view = page->cardView();
-            if (page->header() == headerBefore || !view || view->count() != kShown)
+            if (page->shownRevision() == revisionBefore || !view || view->count() != kShown)
                 return false;
             const int index = view->indexOf(target.aid.value_or(0));
             return index >= 0 && SubscriptionFigures::extraOf(view->rowAt(index)).stopDate().has_value();

@@ -504,13 +504,14 @@ void SubscriptionCardView::paintTile(QPainter &painter, int index)
     const QColor text = palette().color(QPalette::WindowText);
     const QFont nameFont = subscriptionFont(font(), large ? 14 : 12, false);
     const QFontMetrics nameMetrics(nameFont);
-    const int nameHeight
-        = nameMetrics.boundingRect(QRect(0, 0, 2000, 2000), Qt::AlignCenter, card.face.name.text).height();
+    // Centred across the tile as a centred label places its text.
+    const QString name = nameMetrics.elidedText(card.face.name.text, Qt::ElideRight, box.width());
+    const QRect nameBox = nameMetrics.boundingRect(QRect(0, 0, 2000, 2000), Qt::AlignLeft, name);
+    const int nameHeight = nameBox.height();
     const int nameTop = band.bottom() + 1 + spacing;
     painter.setFont(nameFont);
     painter.setPen(text);
-    painter.drawText(QRect(box.left(), nameTop, box.width(), nameHeight), Qt::AlignCenter,
-                     nameMetrics.elidedText(card.face.name.text, Qt::ElideRight, box.width()));
+    painter.drawText(QRect(box.left(), nameTop, box.width(), nameHeight), Qt::AlignHCenter | Qt::AlignTop, name);
 
     const QFont priceFont = subscriptionFont(font(), large ? 16 : 13, true);
     const QFontMetrics priceMetrics(priceFont);
@@ -519,7 +520,7 @@ void SubscriptionCardView::paintTile(QPainter &painter, int index)
     const int priceHeight = std::max(priceBox.height(), card.face.renews ? mark : 0);
     const int priceTop = nameTop + nameHeight + spacing;
     const int whole = std::min(box.width(), priceBox.width() + (card.face.renews ? mark + spacing : 0));
-    int x = box.left() + (box.width() - whole) / 2;
+    int x = box.left() + (box.width() - whole + 1) / 2;
     if (card.face.renews) {
         const QPixmap glyph = AppIcons::pixmap(AppIcon::sync, mark, QColor(0xFF9C27B0), devicePixelRatioF());
         painter.drawPixmap(QPoint(x, priceTop + (priceHeight - mark) / 2), glyph);
@@ -528,8 +529,8 @@ void SubscriptionCardView::paintTile(QPainter &painter, int index)
     painter.setFont(priceFont);
     painter.setPen(card.face.price.color.value_or(text));
     const int room = std::max(0, box.right() + 1 - x);
-    painter.drawText(QRect(x, priceTop, room, priceHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                     priceMetrics.elidedText(card.face.price.text, Qt::ElideRight, room));
+    painter.drawText(QRect(x, priceTop + (priceHeight - priceBox.height()) / 2, room, priceBox.height()),
+                     Qt::AlignLeft | Qt::AlignTop, priceMetrics.elidedText(card.face.price.text, Qt::ElideRight, room));
     painter.restore();
 
     if (hasFocus() && index == current_) {

@@ -451,17 +451,24 @@ void SubscriptionManagerPage::refreshRows()
         rebuild();
         return;
     }
-    QWidget *header = buildHeader(now);
-    delete column_->replaceWidget(header_, header);
-    disposeWidget(header_);
-    header_ = header;
-    if (chips_) {
+    if (!refreshHeaderFigures(now)) {
+        QWidget *header = buildHeader(now);
+        delete column_->replaceWidget(header_, header);
+        disposeWidget(header_);
+        header_ = header;
+    }
+    // The chips stay while their names and the chosen one do.
+    auto *shownChips = qobject_cast<SubscriptionChipRow *>(chips_);
+    if (chips_
+        && (!shownChips || shownChips->names() != controller_->categories()
+            || shownChips->current() != controller_->currentCategory.get())) {
         QWidget *chips = buildChips();
         delete column_->replaceWidget(chips_, chips);
         disposeWidget(chips_);
         chips_ = chips;
     }
     cardView_->updateRows(rows, now);
+    ++shownRevision_;
 }
 
 double SubscriptionManagerPage::listWidth() const
@@ -546,14 +553,58 @@ void SubscriptionManagerPage::rebuild()
         column_->addWidget(link, 0, Qt::AlignHCenter);
     }
     column_->addStretch();
+    ++shownRevision_;
+}
+
+QString SubscriptionManagerPage::headerCurrency() const
+{
+    // The base currency once several are used, else the one of them all.
+    const QList<AssetBean> &rows = controller_->availables.get();
+    return controller_->hasMultiCurrency() || rows.isEmpty() ? baseCurrency()
+                                                             : SubscriptionFigures::currencyOf(rows.first());
+}
+
+bool SubscriptionManagerPage::refreshHeaderFigures(const QDateTime &now)
+{
+    // The figures' tiles take their new values in place; the pie, or the
+    // expiring line appearing or going (it recolours the tile), is built anew.
+    SubscriptionManagerController &c = *controller_;
+    if (!header_ || c.tabIndex.get() == 1)
+        return false;
+    const QList<AssetBean> soon = c.expiringSoon(now);
+    auto *soonLine = header_->findChild<QLabel *>(QStringLiteral("SubscriptionExpiringSoon"));
+    if (soon.isEmpty() != (soonLine == nullptr))
+        return false;
+    const auto valueLabel = [this](const char *name) {
+        return header_->findChild<QLabel *>(QLatin1String(name) + QStringLiteral("Value"));
+    };
+    QLabel *monthly = valueLabel("SubscriptionMonthly");
+    QLabel *total = valueLabel("SubscriptionTotal");
+    QLabel *daily = valueLabel("SubscriptionDaily");
+    QLabel *renewing = valueLabel("SubscriptionAuto");
+    if (!monthly || !total || !daily || !renewing)
+        return false;
+    const QString currency = headerCurrency();
+    const auto money = [&](double value) { return NumExtension::numCurrencyWithCode(value, currency, true); };
+    monthly->setText(money(c.monthlyActualExpense(now)));
+    total->setText(money(c.totalExpense(now)));
+    daily->setText(money(c.dailyAverageExpense(now)));
+    renewing->setText(QString::number(c.autoRenewSubscriptions()));
+    if (soonLine)
+        soonLine->setText(expiringText(soon.size()));
+    return true;
+}
+
+QString SubscriptionManagerPage::expiringText(qsizetype count)
+{
+    return QStringLiteral("● ")
+        + translate(QStringLiteral("即将到期%s个")).replace(QStringLiteral("%s"), QString::number(count));
 }
 
 QWidget *SubscriptionManagerPage::buildHeader(const QDateTime &now)
 {
     SubscriptionManagerController &c = *controller_;
-    const bool multi = c.hasMultiCurrency();
-    const QList<AssetBean> &rows = c.availables.get();
-    const QString currency = multi || rows.isEmpty() ? baseCurrency() : SubscriptionFigures::currencyOf(rows.first());
+    const QString currency = headerCurrency();
     const auto money = [&](double value) { return NumExtension::numCurrencyWithCode(value, currency, true); };
 
     auto *box = new QWidget;
@@ -614,10 +665,7 @@ QWidget *SubscriptionManagerPage::buildHeader(const QDateTime &now)
         const QList<AssetBean> soon = c.expiringSoon(now);
         QWidget *soonLine = nullptr;
         if (!soon.isEmpty()) {
-            soonLine = label(QStringLiteral("● ")
-                                 + translate(QStringLiteral("即将到期%s个"))
-                                       .replace(QStringLiteral("%s"), QString::number(soon.size())),
-                             12, QColor(0xFFF44336));
+            soonLine = label(expiringText(soon.size()), 12, QColor(0xFFF44336));
             soonLine->setObjectName(QStringLiteral("SubscriptionExpiringSoon"));
         }
         grid->addWidget(tile(AppIcon::calendarToday, translate(QStringLiteral("本月支出")),

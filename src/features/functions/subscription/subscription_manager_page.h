@@ -103,6 +103,10 @@ public:
     // as the same subscriptions stay in the same places; else the page is
     // rebuilt.
     void refreshRows();
+    // Counts the times the page showed the controller's rows (built or
+    // refreshed), so a caller knows a change is on screen without searching
+    // the widget tree.
+    int shownRevision() const { return shownRevision_; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -110,6 +114,10 @@ protected:
 private:
     void queueRefresh(bool whole);
     QWidget *buildHeader(const QDateTime &now);
+    QString headerCurrency() const;
+    // New figures into the shown header; false when it must be built anew.
+    bool refreshHeaderFigures(const QDateTime &now);
+    static QString expiringText(qsizetype count);
     QWidget *buildChips();
     SubscriptionCardView *buildCards(const QList<AssetBean> &rows, const QDateTime &now, double width);
     QList<SwipeCellAction> cardActions(const AssetBean &subscription);
@@ -134,6 +142,7 @@ private:
     bool shownOrderAction_ = false;
     int lastWidth_ = 0;
     bool refreshQueued_ = false;
+    int shownRevision_ = 0;
     bool wholeQueued_ = false;
 };
 

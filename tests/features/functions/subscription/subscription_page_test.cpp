@@ -265,10 +265,12 @@ TEST_F(SubscriptionPageTest, AStopRedrawsItsCardAndTheHeaderAndKeepsTheOtherCard
     EXPECT_EQ(autoCount(), QStringLiteral("3"));
 
     const AssetBean stopped = page->controller().availables.get().at(1);
+    const int revision = page->shownRevision();
     SubscriptionManagerController::stopRenewal(stopped, Clock::now());
-    ASSERT_TRUE(processEventsUntil([&] { return page->header() != header.data(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return page->shownRevision() != revision; }));
     QCoreApplication::processEvents();
     EXPECT_EQ(autoCount(), QStringLiteral("2")) << "the header counts the stop";
+    EXPECT_EQ(page->header(), header.data()) << "the figures change in place";
     ASSERT_EQ(page->cardView(), cards.data()) << "the view stays";
     ASSERT_EQ(cards->count(), 3);
     EXPECT_EQ(cards->cardsBuilt(), built + 1) << "only the stopped card is drawn again";
@@ -287,10 +289,22 @@ TEST_F(SubscriptionPageTest, AStopRedrawsItsCardAndTheHeaderAndKeepsTheOtherCard
     EXPECT_EQ(opened->aid, stopped.aid);
     EXPECT_TRUE(opened->extra.value_or(QString()).contains(QStringLiteral("stopDate")));
 
+    // The tiles of the grid are redrawn one by one as well.
+    page->controller().viewType.set(2);
+    QPointer<SubscriptionCardView> tiles = cardsShown(*page, SubscriptionCardView::Mode::grid, 3);
+    ASSERT_TRUE(tiles);
+    const int tilesBuilt = tiles->cardsBuilt();
+    const int gridRevision = page->shownRevision();
+    SubscriptionManagerController::stopRenewal(page->controller().availables.get().at(0), Clock::now());
+    ASSERT_TRUE(processEventsUntil([&] { return page->shownRevision() != gridRevision; }));
+    EXPECT_EQ(page->cardView(), tiles.data());
+    EXPECT_EQ(tiles->cardsBuilt(), tilesBuilt + 1);
+    EXPECT_EQ(autoCount(), QStringLiteral("1"));
+
     // A new row changes the places: the page is built again.
     store(subscriptionRow(R"({"type":1})"));
-    ASSERT_NE(cardsShown(*page, SubscriptionCardView::Mode::list, 4), nullptr);
-    EXPECT_FALSE(cards && cards->isVisible());
+    ASSERT_NE(cardsShown(*page, SubscriptionCardView::Mode::grid, 4), nullptr);
+    EXPECT_FALSE(tiles && tiles->isVisible());
 }
 
 TEST_F(SubscriptionPageTest, TheKeyboardWalksTheCardsAndTheirActions)
