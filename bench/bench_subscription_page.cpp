@@ -15,10 +15,11 @@
 #include "core/db/daos/asset_bean_dao.h"
 #include "core/db/db.h"
 #include "core/db/sql_connection.h"
+#include "features/functions/subscription/subscription_card_view.h"
+#include "features/functions/subscription/subscription_figures.h"
 #include "features/functions/subscription/subscription_manager_controller.h"
 #include "features/functions/subscription/subscription_manager_page.h"
 #include "platform/key_value_store.h"
-#include "widgets/swipe_action_cell.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -26,6 +27,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <vector>
@@ -101,7 +103,8 @@ std::optional<double> pageShownOnce(SubscriptionManagerPage *&page)
     SubscriptionManagerController &controller = page->controller();
     if (!processEventsUntil([&] { return controller.availables.get().size() == kShown; }))
         return std::nullopt;
-    if (!processEventsUntil([&] { return page->cells().size() == kShown && page->header(); }))
+    // The view counts its painted cards without a search of the widget tree.
+    if (!processEventsUntil([&] { return page->cardView() && page->cardView()->count() == kShown && page->header(); }))
         return std::nullopt;
     QImage frame(page->size(), QImage::Format_ARGB32_Premultiplied);
     page->render(&frame);
@@ -155,19 +158,43 @@ void BM_SubscriptionStopRepainted(benchmark::State &state)
     }
     QImage frame(page->size(), QImage::Format_ARGB32_Premultiplied);
     std::vector<double> times;
+    // The write alone (its transaction is synchronous), and this thread's
+    // processor time for the whole run: the rest of the wall time is waiting
+    // for the disk and the query's worker.
+    std::vector<double> writes;
+    std::vector<double> cpu;
     int next = kStopped + kRecurring;
     for (auto _ : state) {
         const AssetBean target = seededSubscriptions.at(next++);
-        QWidget *headerBefore = page->header();
+        const int revisionBefore = page->shownRevision();
         const auto start = std::chrono::steady_clock::now();
+        const double startCpu = threadCpuMilliseconds();
         SubscriptionManagerController::stopRenewal(target, Clock::now());
-        if (!processEventsUntil([&] { return page->header() != headerBefore && page->cells().size() == kShown; })) {
+        writes.push_back(millisecondsSince(start));
+        // Shown: the page showed the rows again (header and cards), the
+        // stopped card drawn from the stored row.
+        const auto stopShown = [&] {
+            const SubscriptionCardView *view = page->cardView();
+            if (page->shownRevision() == revisionBefore || !view || view->count() != kShown)
+                return false;
+            const int index = view->indexOf(target.aid.value_or(0));
+            return index >= 0 && SubscriptionFigures::extraOf(view->rowAt(index)).stopDate().has_value();
+        };
+        if (!processEventsUntil(stopShown)) {
             state.SkipWithError("the page never drew the stop");
             break;
         }
         page->render(&frame);
         times.push_back(millisecondsSince(start));
+        cpu.push_back(threadCpuMilliseconds() - startCpu);
         drainSubscriptionEvents();
+    }
+    std::sort(writes.begin(), writes.end());
+    std::sort(cpu.begin(), cpu.end());
+    if (!writes.empty()) {
+        state.counters["write_median_ms"] = writes[writes.size() / 2];
+        state.counters["cpu_median_ms"] = cpu[cpu.size() / 2];
+        state.counters["cpu_worst_ms"] = cpu.back();
     }
     reportMedianAndWorst(state, times);
     delete page;

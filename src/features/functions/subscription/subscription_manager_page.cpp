@@ -11,19 +11,20 @@
 #include "core/db/beans/asset_extra.h"
 #include "core/managers/sound_manager.h"
 #include "features/functions/charts/zy_pie_chart.h"
+#include "features/functions/subscription/subscription_card_view.h"
 #include "features/functions/subscription/subscription_chip_row.h"
 #include "features/functions/subscription/subscription_figures.h"
 #include "features/functions/subscription/subscription_manager_controller.h"
 #include "widgets/app_icons.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/empty_view.h"
+#include "widgets/painted_text_part.h"
 #include "widgets/pull_down_menu.h"
 #include "widgets/pull_down_menu_custom_item.h"
 #include "widgets/response_layouts/adaptive_scaffold.h"
 #include "widgets/response_layouts/responsive_layout_push.h"
 #include "widgets/swipe_action_cell.h"
 #include "widgets/tip_view.h"
-#include "widgets/painted_text_part.h"
 #include "widgets/zy_card.h"
 #include "widgets/zy_icon_button.h"
 #include "widgets/zy_image.h"
@@ -37,10 +38,9 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPointer>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -126,75 +126,29 @@ QString dayText(const QDateTime &date)
     return date.date().toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-QColor payout(const QWidget *)
-{
-    return DataCenter::instance().payoutColor().value_or(QColor(0xFFF44336));
-}
-
-bool renewsNow(const AssetBean &subscription)
-{
-    const SubscriptionExtra &extra = SubscriptionFigures::extraOf(subscription);
-    return SubscriptionFigures::isRenewing(extra) && !extra.stopDate();
-}
-
-QWidget *iconOf(const AssetBean &subscription, int side, bool withDefault)
-{
-    ZyImageOptions options;
-    const QStringList photos = subscription.photoUrls();
-    options.image = photos.isEmpty() ? kDefaultIcon : photos.first();
-    if (withDefault || photos.isEmpty())
-        options.defaultImage = kDefaultIcon;
-    options.width = side;
-    options.height = side;
-    options.borderRadius = CornerRadii {8, 8, 8, 8};
-    auto *image = new ZyImage(options);
-    image->setFixedSize(side, side);
-    return image;
-}
-
-// One subscription as a list card: its icon, then the name (after the
-// renewal mark of one that renews) with the price, and the date with the
-// state under them. The two lines are painted, not labels: the list holds
-// hundreds of these.
+// One subscription as a list card widget, for the short lists; the page's
+// own list paints the same face in one view.
 class SubscriptionListCard : public QWidget
 {
 public:
-    static constexpr int kIcon = 50;
-    static constexpr int kPadTop = 10;
-    // The card's side padding keeps this off its rounded corners, so the
-    // card needs no clipping picture; the lines sit 12 points in, as before.
-    static constexpr int kCardSidePadding = 8;
-    static constexpr int kPadSide = 12 - kCardSidePadding;
-    static constexpr int kGap = 10;
-    static constexpr int kLineGap = 4;
-
     SubscriptionListCard(const AssetBean &subscription, const QDateTime &now)
-        : renews_(renewsNow(subscription))
+        : face_(SubscriptionCardFace::of(subscription, now))
     {
-        QWidget *icon = iconOf(subscription, kIcon, true);
-        icon->setParent(this);
-        icon->move(kPadSide, kPadTop);
-        name_ = PaintedTextPart {subscription.name, 15};
-        price_ = PaintedTextPart {
-            NumExtension::numCurrencyWithCode(subscription.unitPrice, SubscriptionFigures::currencyOf(subscription), true),
-            15, QFont::Bold, payout(this)};
-        date_ = PaintedTextPart {dayText(subscription.date.value_or(now)), 12, QFont::Normal, QColor(0xFF9E9E9E)};
-        if (const std::optional<SubscriptionStatus::Text> status = SubscriptionStatus::text(subscription, now))
-            status_ = PaintedTextPart {status->text, 12, QFont::Normal,
-                                       status->color.isValid() ? std::optional<QColor>(status->color) : std::nullopt};
+        auto *icon = new ZyImage(face_.icon, this);
+        icon->setFixedSize(SubscriptionCardFace::kIcon, SubscriptionCardFace::kIcon);
+        icon->move(SubscriptionCardFace::kPadSide, SubscriptionCardFace::kPadTop);
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     }
 
-    QSize sizeHint() const override { return {kPadSide * 2 + kIcon + kGap + 200, kPadTop * 2 + kIcon}; }
-    QSize minimumSizeHint() const override { return {kPadSide * 2 + kIcon + kGap + 60, kPadTop * 2 + kIcon}; }
-
-    // The texts shown, in reading order, for tests and assistive tools.
-    QStringList lineTexts() const
+    QSize sizeHint() const override
     {
-        QStringList texts {name_.text, price_.text, date_.text};
-        if (status_)
-            texts << status_->text;
-        return texts;
+        return {SubscriptionCardFace::kPadSide * 2 + SubscriptionCardFace::kIcon + SubscriptionCardFace::kGap + 200,
+                SubscriptionCardFace::kHeight};
+    }
+    QSize minimumSizeHint() const override
+    {
+        return {SubscriptionCardFace::kPadSide * 2 + SubscriptionCardFace::kIcon + SubscriptionCardFace::kGap + 60,
+                SubscriptionCardFace::kHeight};
     }
 
 protected:
@@ -203,78 +157,22 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::TextAntialiasing);
-        const QFont base = font();
-        const QColor text = palette().color(QPalette::WindowText);
-        int x = kPadSide + kIcon + kGap;
-        const int right = width() - kPadSide;
-        const int lineHeight = (kIcon - kLineGap) / 2;
-        int y = kPadTop;
-        if (renews_) {
-            const QPixmap mark = AppIcons::pixmap(AppIcon::sync, 16, QColor(0xFF9C27B0), devicePixelRatioF());
-            painter.drawPixmap(QPoint(x, y + (lineHeight - 16) / 2), mark);
-            x += 16 + 4;
-        }
-        const int priceWidth = std::min(std::max(0, right - x), PaintedText::widthOf(base, price_));
-        PaintedText::paint(painter, base, name_, text, x, y, std::max(0, right - x - priceWidth - 4), lineHeight);
-        PaintedText::paint(painter, base, price_, text, right - priceWidth, y, priceWidth, lineHeight);
-        x = kPadSide + kIcon + kGap;
-        y += lineHeight + kLineGap;
-        const int dateWidth = std::min(std::max(0, right - x), PaintedText::widthOf(base, date_));
-        PaintedText::paint(painter, base, date_, text, x, y, dateWidth, lineHeight);
-        if (status_) {
-            const int statusX = x + dateWidth + 8;
-            PaintedText::paint(painter, base, *status_, text, statusX, y, std::max(0, right - statusX), lineHeight);
-        }
+        // The icon is a picture widget of its own, which redraws when a web
+        // picture arrives.
+        face_.paint(painter, rect(), this, false);
     }
 
 private:
-    bool renews_ = false;
-    PaintedTextPart name_;
-    PaintedTextPart price_;
-    PaintedTextPart date_;
-    std::optional<PaintedTextPart> status_;
+    SubscriptionCardFace face_;
 };
 
 QWidget *subscriptionCard(const AssetBean &subscription, const QDateTime &now)
 {
     ZyCardOptions card;
     card.margin = QMargins(0, 0, 0, 0);
-    card.padding = QMargins(SubscriptionListCard::kCardSidePadding, 0, SubscriptionListCard::kCardSidePadding, 0);
+    card.padding = QMargins(SubscriptionCardFace::kCardSidePadding, 0, SubscriptionCardFace::kCardSidePadding, 0);
     return new ZyCard(new SubscriptionListCard(subscription, now), card);
 }
-
-// A card that opens the detail sheet on a tap, Enter or Space.
-class TileButton : public QWidget
-{
-public:
-    TileButton(QWidget *content, std::function<void()> onTap)
-        : onTap_(std::move(onTap))
-    {
-        setFocusPolicy(Qt::StrongFocus);
-        auto *column = new QVBoxLayout(this);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->addWidget(content);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *) override
-    {
-        if (onTap_)
-            onTap_();
-    }
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)
-            && onTap_) {
-            onTap_();
-            return;
-        }
-        QWidget::keyPressEvent(event);
-    }
-
-private:
-    std::function<void()> onTap_;
-};
 
 // Coroutines take their inputs by value: a lambda's captures would be gone
 // once the timer that starts them returns.
@@ -289,15 +187,13 @@ QCoro::Task<> deleteRow(QPointer<SubscriptionManagerController> controller, QPoi
 
 QCoro::Task<> reorderRows(QPointer<SubscriptionManagerController> controller, QPointer<QWidget> context);
 
-// A list card: Enter opens it as Space and a click do.
+// An archived card: Enter opens it as Space and a click do.
 class SubscriptionCell : public SwipeActionCell
 {
 public:
-    SubscriptionCell(QWidget *content, QList<SwipeCellAction> actions, std::function<void()> onTap,
-                     std::function<void(int delta)> onMove = {})
+    SubscriptionCell(QWidget *content, QList<SwipeCellAction> actions, std::function<void()> onTap)
         : SwipeActionCell(content, std::move(actions), onTap, Keys {0, -1})
         , onTap_(std::move(onTap))
-        , onMove_(std::move(onMove))
     {
     }
 
@@ -308,18 +204,11 @@ protected:
             onTap_();
             return;
         }
-        // Ctrl+Up and Ctrl+Down move the card in the custom order.
-        if (onMove_ && event->modifiers().testFlag(Qt::ControlModifier)
-            && (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)) {
-            onMove_(event->key() == Qt::Key_Up ? -1 : 1);
-            return;
-        }
         SwipeActionCell::keyPressEvent(event);
     }
 
 private:
     std::function<void()> onTap_;
-    std::function<void(int)> onMove_;
 };
 
 void openDetail(QWidget *context, const AssetBean &subscription)
@@ -537,61 +426,49 @@ void SubscriptionManagerPage::queueRefresh(bool whole)
     });
 }
 
-QString SubscriptionManagerPage::rowSignature(const AssetBean &subscription, const QDateTime &now)
+bool SubscriptionManagerPage::cardsFitWidth() const
 {
-    // The whole row and what the clock makes of it: a card is kept only
-    // while both are as they were when it was drawn.
-    const std::optional<SubscriptionStatus::Text> status = SubscriptionStatus::text(subscription, now);
-    return QString::fromStdString(subscription.toJson().dump()) + QChar(0)
-        + (status ? status->text + status->color.name() : QString());
+    if (!cardView_)
+        return false;
+    const double width = listWidth();
+    if (cardView_->mode() == SubscriptionCardView::Mode::list)
+        return SubscriptionLayout::listColumns(width).columns == cardView_->columns();
+    return SubscriptionLayout::gridTiles(width).perRow == cardView_->columns()
+        && std::lround(SubscriptionLayout::gridTiles(width).height) == cardView_->cardRect(0).height();
 }
 
 void SubscriptionManagerPage::refreshRows()
 {
-    if (!controller_ || !shownGrid_ || controller_->availables.get().isEmpty() || !header_) {
+    if (!controller_ || !cardView_ || controller_->availables.get().isEmpty() || !header_) {
         rebuild();
         return;
     }
     const QDateTime now = Clock::now();
     const QList<AssetBean> rows = controller_->filteredAvailables(now);
-    const bool sameRows = rows.size() == shownRows_.size()
-        && std::equal(rows.begin(), rows.end(), shownRows_.begin(),
-                      [](const AssetBean &row, const ShownRow &shown) { return row.aid.value_or(0) == shown.aid; });
     const bool hasChips = !controller_->categories().isEmpty();
-    if (!sameRows || hasChips != (chips_ != nullptr)
-        || SubscriptionLayout::listColumns(listWidth()).columns != shownColumns_
+    if (!cardView_->showsSameRows(rows) || hasChips != (chips_ != nullptr) || !cardsFitWidth()
         || (controller_->availables.get().size() >= 2) != shownOrderAction_) {
         rebuild();
         return;
     }
-    QWidget *header = buildHeader(now);
-    delete column_->replaceWidget(header_, header);
-    disposeWidget(header_);
-    header_ = header;
-    if (chips_) {
+    if (!refreshHeaderFigures(now)) {
+        QWidget *header = buildHeader(now);
+        delete column_->replaceWidget(header_, header);
+        disposeWidget(header_);
+        header_ = header;
+    }
+    // The chips stay while their names and the chosen one do.
+    auto *shownChips = qobject_cast<SubscriptionChipRow *>(chips_);
+    if (chips_
+        && (!shownChips || shownChips->names() != controller_->categories()
+            || shownChips->current() != controller_->currentCategory.get())) {
         QWidget *chips = buildChips();
         delete column_->replaceWidget(chips_, chips);
         disposeWidget(chips_);
         chips_ = chips;
     }
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        ShownRow &shown = shownRows_[i];
-        QString signature = rowSignature(rows.at(i), now);
-        if (signature == shown.signature)
-            continue;
-        QWidget *cell = buildCell(rows.at(i), now);
-        const bool focused = shown.widget->isAncestorOf(QApplication::focusWidget()) || shown.widget->hasFocus();
-        // The new card takes the old one's place in the keyboard order too.
-        QWidget *previous = shown.widget->previousInFocusChain();
-        delete shownGrid_->replaceWidget(shown.widget, cell);
-        disposeWidget(shown.widget);
-        if (previous && previous != shown.widget)
-            setTabOrder(previous, cell);
-        shown.widget = cell;
-        shown.signature = std::move(signature);
-        if (focused)
-            cell->setFocus();
-    }
+    cardView_->updateRows(rows, now);
+    ++shownRevision_;
 }
 
 double SubscriptionManagerPage::listWidth() const
@@ -616,9 +493,9 @@ void SubscriptionManagerPage::resizeEvent(QResizeEvent *event)
 void SubscriptionManagerPage::rebuild()
 {
     const QDateTime now = Clock::now();
+    const bool hadFocus = cardView_ && cardView_->hasFocus();
     clearColumn(column_);
-    shownRows_.clear();
-    shownGrid_ = nullptr;
+    cardView_ = nullptr;
     if (!controller_) {
         header_ = chips_ = emptyView_ = archivedLink_ = nullptr;
         return;
@@ -653,10 +530,10 @@ void SubscriptionManagerPage::rebuild()
         emptyView_->setObjectName(QStringLiteral("SubscriptionEmpty"));
         column_->addWidget(emptyView_);
     } else {
-        const QList<AssetBean> rows = controller_->filteredAvailables(now);
-        const double width = listWidth();
-        column_->addWidget(controller_->viewType.get() == 1 ? buildList(rows, now, width)
-                                                            : buildGrid(rows, now, width));
+        cardView_ = buildCards(controller_->filteredAvailables(now), now, listWidth());
+        column_->addWidget(cardView_);
+        if (hadFocus)
+            cardView_->setFocus();
     }
     if (!controller_->archiveds.get().isEmpty()) {
         auto *link = new QPushButton(translate(QStringLiteral("查看已归档的订阅 >")));
@@ -676,14 +553,58 @@ void SubscriptionManagerPage::rebuild()
         column_->addWidget(link, 0, Qt::AlignHCenter);
     }
     column_->addStretch();
+    ++shownRevision_;
+}
+
+QString SubscriptionManagerPage::headerCurrency() const
+{
+    // The base currency once several are used, else the one of them all.
+    const QList<AssetBean> &rows = controller_->availables.get();
+    return controller_->hasMultiCurrency() || rows.isEmpty() ? baseCurrency()
+                                                             : SubscriptionFigures::currencyOf(rows.first());
+}
+
+bool SubscriptionManagerPage::refreshHeaderFigures(const QDateTime &now)
+{
+    // The figures' tiles take their new values in place; the pie, or the
+    // expiring line appearing or going (it recolours the tile), is built anew.
+    SubscriptionManagerController &c = *controller_;
+    if (!header_ || c.tabIndex.get() == 1)
+        return false;
+    const QList<AssetBean> soon = c.expiringSoon(now);
+    auto *soonLine = header_->findChild<QLabel *>(QStringLiteral("SubscriptionExpiringSoon"));
+    if (soon.isEmpty() != (soonLine == nullptr))
+        return false;
+    const auto valueLabel = [this](const char *name) {
+        return header_->findChild<QLabel *>(QLatin1String(name) + QStringLiteral("Value"));
+    };
+    QLabel *monthly = valueLabel("SubscriptionMonthly");
+    QLabel *total = valueLabel("SubscriptionTotal");
+    QLabel *daily = valueLabel("SubscriptionDaily");
+    QLabel *renewing = valueLabel("SubscriptionAuto");
+    if (!monthly || !total || !daily || !renewing)
+        return false;
+    const QString currency = headerCurrency();
+    const auto money = [&](double value) { return NumExtension::numCurrencyWithCode(value, currency, true); };
+    monthly->setText(money(c.monthlyActualExpense(now)));
+    total->setText(money(c.totalExpense(now)));
+    daily->setText(money(c.dailyAverageExpense(now)));
+    renewing->setText(QString::number(c.autoRenewSubscriptions()));
+    if (soonLine)
+        soonLine->setText(expiringText(soon.size()));
+    return true;
+}
+
+QString SubscriptionManagerPage::expiringText(qsizetype count)
+{
+    return QStringLiteral("● ")
+        + translate(QStringLiteral("即将到期%s个")).replace(QStringLiteral("%s"), QString::number(count));
 }
 
 QWidget *SubscriptionManagerPage::buildHeader(const QDateTime &now)
 {
     SubscriptionManagerController &c = *controller_;
-    const bool multi = c.hasMultiCurrency();
-    const QList<AssetBean> &rows = c.availables.get();
-    const QString currency = multi || rows.isEmpty() ? baseCurrency() : SubscriptionFigures::currencyOf(rows.first());
+    const QString currency = headerCurrency();
     const auto money = [&](double value) { return NumExtension::numCurrencyWithCode(value, currency, true); };
 
     auto *box = new QWidget;
@@ -744,10 +665,7 @@ QWidget *SubscriptionManagerPage::buildHeader(const QDateTime &now)
         const QList<AssetBean> soon = c.expiringSoon(now);
         QWidget *soonLine = nullptr;
         if (!soon.isEmpty()) {
-            soonLine = label(QStringLiteral("● ")
-                                 + translate(QStringLiteral("即将到期%s个"))
-                                       .replace(QStringLiteral("%s"), QString::number(soon.size())),
-                             12, QColor(0xFFF44336));
+            soonLine = label(expiringText(soon.size()), 12, QColor(0xFFF44336));
             soonLine->setObjectName(QStringLiteral("SubscriptionExpiringSoon"));
         }
         grid->addWidget(tile(AppIcon::calendarToday, translate(QStringLiteral("本月支出")),
@@ -815,13 +733,14 @@ QWidget *SubscriptionManagerPage::buildHeader(const QDateTime &now)
 QWidget *SubscriptionManagerPage::buildChips()
 {
     QPointer<SubscriptionManagerPage> self(this);
-    return new SubscriptionChipRow(controller_->categories(), controller_->currentCategory.get(), [self](const QString &name) {
-        if (self)
-            self->controller_->currentCategory.set(name);
-    });
+    return new SubscriptionChipRow(controller_->categories(), controller_->currentCategory.get(),
+                                   [self](const QString &name) {
+                                       if (self)
+                                           self->controller_->currentCategory.set(name);
+                                   });
 }
 
-SwipeActionCell *SubscriptionManagerPage::buildCell(const AssetBean &subscription, const QDateTime &now)
+QList<SwipeCellAction> SubscriptionManagerPage::cardActions(const AssetBean &subscription)
 {
     QPointer<SubscriptionManagerPage> self(this);
     auto busy = std::make_shared<bool>(false);
@@ -871,13 +790,24 @@ SwipeActionCell *SubscriptionManagerPage::buildCell(const AssetBean &subscriptio
         };
         actions.append(order);
     }
-    auto *cell = new SubscriptionCell(
-        subscriptionCard(subscription, now), actions,
-        [self, subscription] {
-            if (self)
-                openDetail(self, subscription);
-        },
-        [self, subscription](int delta) {
+    return actions;
+}
+
+SubscriptionCardView *SubscriptionManagerPage::buildCards(const QList<AssetBean> &rows, const QDateTime &now,
+                                                          double width)
+{
+    QPointer<SubscriptionManagerPage> self(this);
+    SubscriptionCardView::Callbacks callbacks;
+    callbacks.onTap = [self](const AssetBean &subscription) {
+        if (self)
+            openDetail(self, subscription);
+    };
+    const bool list = controller_->viewType.get() == 1;
+    if (list) {
+        callbacks.actionsOf = [self](const AssetBean &subscription) {
+            return self ? self->cardActions(subscription) : QList<SwipeCellAction>();
+        };
+        callbacks.onMove = [self](const AssetBean &subscription, int delta) {
             if (!self || !subscription.aid)
                 return;
             const qint64 aid = *subscription.aid;
@@ -887,127 +817,18 @@ SwipeActionCell *SubscriptionManagerPage::buildCell(const AssetBean &subscriptio
                     if (!self)
                         return;
                     self->rebuild();
-                    if (auto *moved = self->findChild<QWidget *>(QStringLiteral("SubscriptionCell_%1").arg(aid)))
-                        moved->setFocus();
+                    if (SubscriptionCardView *view = self->cardView_) {
+                        view->setFocus();
+                        view->setCurrentIndex(view->indexOf(aid));
+                    }
                 });
-        });
-    cell->setObjectName(QStringLiteral("SubscriptionCell_%1").arg(subscription.aid.value_or(0)));
-    cell->setAccessibleName(subscription.name);
-    return cell;
-}
-
-QWidget *SubscriptionManagerPage::buildList(const QList<AssetBean> &rows, const QDateTime &now, double width)
-{
-    auto *box = new QWidget;
-    box->setObjectName(QStringLiteral("SubscriptionList"));
-    auto *grid = new QGridLayout(box);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(8);
-    const SubscriptionLayout::ListColumns layout = SubscriptionLayout::listColumns(width);
-    shownGrid_ = grid;
-    shownColumns_ = layout.columns;
+        };
+    }
     shownOrderAction_ = controller_->availables.get().size() >= 2;
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        SwipeActionCell *cell = buildCell(rows.at(i), now);
-        shownRows_.append({rows.at(i).aid.value_or(0), rowSignature(rows.at(i), now), cell});
-        grid->addWidget(cell, int(i / layout.columns), int(i % layout.columns));
-    }
-    for (int c = 0; c < layout.columns; ++c)
-        grid->setColumnStretch(c, 1);
-    return box;
-}
-
-QWidget *SubscriptionManagerPage::buildGrid(const QList<AssetBean> &rows, const QDateTime &now, double width)
-{
-    auto *box = new QWidget;
-    box->setObjectName(QStringLiteral("SubscriptionGrid"));
-    auto *grid = new QGridLayout(box);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(0);
-    const SubscriptionLayout::GridTiles layout = SubscriptionLayout::gridTiles(width);
-    QPointer<SubscriptionManagerPage> self(this);
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        const AssetBean &row = rows.at(i);
-        const double inner = layout.height - 8;
-        const int s = int(std::clamp(0.36 * inner, 42.0, 72.0));
-        const int side = std::clamp(s - 6, 26, 48);
-        const bool large = layout.height >= 118;
-        const bool expired = SubscriptionStatus::isExpired(row, now);
-        const std::optional<int> left = SubscriptionStatus::daysLeft(row, now);
-        auto *content = new QWidget;
-        auto *column = new QVBoxLayout(content);
-        column->setContentsMargins(0, 0, 0, large ? 6 : 4);
-        column->setSpacing(layout.height >= 102 ? 5 : 3);
-        auto *band = new QWidget;
-        band->setObjectName(QStringLiteral("SubscriptionBand"));
-        band->setFixedHeight(s + 20);
-        if (expired)
-            band->setStyleSheet(QStringLiteral("#SubscriptionBand { background: rgba(158,158,158,40); }"));
-        else if (left && *left < 8)
-            band->setStyleSheet(QStringLiteral("#SubscriptionBand { background: rgba(244,67,54,51); }"));
-        auto *bandRow = new QHBoxLayout(band);
-        QWidget *icon = iconOf(row, side, false);
-        if (expired) {
-            auto *grey = new QLabel;
-            grey->setFixedSize(side, side);
-            grey->setObjectName(QStringLiteral("SubscriptionGreyIcon"));
-            // Drawn without a background, so the grey keeps the picture's transparency.
-            QImage picture(side, side, QImage::Format_ARGB32_Premultiplied);
-            picture.fill(Qt::transparent);
-            icon->ensurePolished();
-            icon->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
-            grey->setPixmap(QPixmap::fromImage(SubscriptionStatus::greyed(picture)));
-            delete icon;
-            icon = grey;
-        }
-        bandRow->addWidget(icon, 0, Qt::AlignCenter);
-        column->addWidget(band);
-        auto *name = label(row.name, large ? 14 : 12);
-        name->setAlignment(Qt::AlignCenter);
-        column->addWidget(name);
-        auto *priceRow = new QHBoxLayout;
-        priceRow->addStretch();
-        if (renewsNow(row)) {
-            auto *renew = new QLabel;
-            renew->setPixmap(AppIcons::pixmap(AppIcon::sync, large ? 16 : 14, QColor(0xFF9C27B0), devicePixelRatioF()));
-            priceRow->addWidget(renew);
-        }
-        priceRow->addWidget(
-            label(NumExtension::numCurrencyWithCode(row.unitPrice, SubscriptionFigures::currencyOf(row), true),
-                  large ? 16 : 13, payout(this), true));
-        priceRow->addStretch();
-        column->addLayout(priceRow);
-        column->addStretch();
-        ZyCardOptions card;
-        card.margin = QMargins(4, 4, 4, 4);
-        auto *tile = new TileButton(new ZyCard(content, card), [self, row] {
-            if (self)
-                openDetail(self, row);
-        });
-        tile->setObjectName(QStringLiteral("SubscriptionTile_%1").arg(row.aid.value_or(0)));
-        tile->setAccessibleName(row.name);
-        tile->setFixedHeight(int(std::lround(layout.height)));
-        grid->addWidget(tile, int(i / layout.perRow), int(i % layout.perRow));
-    }
-    for (int c = 0; c < layout.perRow; ++c)
-        grid->setColumnStretch(c, 1);
-    return box;
-}
-
-QList<SwipeActionCell *> SubscriptionManagerPage::cells() const
-{
-    QList<SwipeActionCell *> shown;
-    for (SwipeActionCell *cell : content_->findChildren<SwipeActionCell *>())
-        shown.append(cell);
-    return shown;
-}
-
-QList<QWidget *> SubscriptionManagerPage::tiles() const
-{
-    QList<QWidget *> shown;
-    for (QWidget *tile : content_->findChildren<QWidget *>(QRegularExpression(QStringLiteral("^SubscriptionTile_"))))
-        shown.append(tile);
-    return shown;
+    auto *view = new SubscriptionCardView(list ? SubscriptionCardView::Mode::list : SubscriptionCardView::Mode::grid,
+                                          std::move(callbacks));
+    view->setRows(rows, now, width);
+    return view;
 }
 
 void SubscriptionManagerPage::openMenu()

@@ -17,9 +17,11 @@ class QVBoxLayout;
 class QHBoxLayout;
 class QGridLayout;
 class QAbstractButton;
+class SubscriptionCardView;
 class SubscriptionManagerController;
 class SwipeActionCell;
 class ZyIconButton;
+struct SwipeCellAction;
 
 // Where the subscription pages open what they do not build themselves: the
 // editor of a new subscription and the detail sheet of one.
@@ -70,7 +72,8 @@ QImage greyed(const QImage &image);
 } // namespace SubscriptionStatus
 
 namespace SubscriptionCards {
-// One subscription as a list card (icon, name, price, start and status).
+// One subscription as a list card widget (icon, name, price, start and
+// status), for the short lists: the archived page and the reorder sheet.
 QWidget *card(const AssetBean &subscription, const QDateTime &now);
 } // namespace SubscriptionCards
 
@@ -90,33 +93,36 @@ public:
     QWidget *emptyView() const { return emptyView_; }
     QWidget *archivedLink() const { return archivedLink_; }
     ZyIconButton *modeButton() const { return modeButton_; }
-    QList<SwipeActionCell *> cells() const;
-    QList<QWidget *> tiles() const;
+    // The painted cards (list) or tiles (grid); none for the empty view.
+    SubscriptionCardView *cardView() const { return cardView_; }
     void openMenu();
     QCoro::Task<> openArchived();
     void rebuild();
     // A change of the rows alone: the header and chips are drawn again, and
-    // of the cards only those whose row or status changed, as long as the
-    // same subscriptions stay in the same places; else the page is rebuilt.
+    // of the cards or tiles only those whose row or status changed, as long
+    // as the same subscriptions stay in the same places; else the page is
+    // rebuilt.
     void refreshRows();
+    // Counts the times the page showed the controller's rows (built or
+    // refreshed), so a caller knows a change is on screen without searching
+    // the widget tree.
+    int shownRevision() const { return shownRevision_; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    struct ShownRow
-    {
-        qint64 aid = 0;
-        QString signature;
-        QWidget *widget = nullptr;
-    };
-    static QString rowSignature(const AssetBean &subscription, const QDateTime &now);
     void queueRefresh(bool whole);
     QWidget *buildHeader(const QDateTime &now);
+    QString headerCurrency() const;
+    // New figures into the shown header; false when it must be built anew.
+    bool refreshHeaderFigures(const QDateTime &now);
+    static QString expiringText(qsizetype count);
     QWidget *buildChips();
-    QWidget *buildList(const QList<AssetBean> &rows, const QDateTime &now, double width);
-    QWidget *buildGrid(const QList<AssetBean> &rows, const QDateTime &now, double width);
-    SwipeActionCell *buildCell(const AssetBean &subscription, const QDateTime &now);
+    SubscriptionCardView *buildCards(const QList<AssetBean> &rows, const QDateTime &now, double width);
+    QList<SwipeCellAction> cardActions(const AssetBean &subscription);
+    // Whether the shown cards were laid out for the page's width as it is.
+    bool cardsFitWidth() const;
     double listWidth() const;
 
     // A second page (the More page builds one for a new width) replaces the
@@ -131,14 +137,12 @@ private:
     QWidget *chips_ = nullptr;
     QWidget *emptyView_ = nullptr;
     QWidget *archivedLink_ = nullptr;
-    // The cards of the list as drawn, in their order, and the layout they
-    // sit in; empty for the grid and the empty view.
-    QList<ShownRow> shownRows_;
-    QGridLayout *shownGrid_ = nullptr;
-    int shownColumns_ = 0;
+    SubscriptionCardView *cardView_ = nullptr;
+    // Whether the shown cards offer the reorder action (from two rows).
     bool shownOrderAction_ = false;
     int lastWidth_ = 0;
     bool refreshQueued_ = false;
+    int shownRevision_ = 0;
     bool wholeQueued_ = false;
 };
 

@@ -7,16 +7,22 @@
 #include "core/db/app_database.h"
 #include "core/db/daos/asset_bean_dao.h"
 #include "core/db/db.h"
+#include "features/functions/subscription/subscription_card_view.h"
 #include "features/functions/subscription/subscription_database_test.h"
+#include "features/functions/subscription/subscription_figures.h"
 #include "features/functions/subscription/subscription_manager_controller.h"
 #include "platform/key_value_store.h"
 #include "support/manager_test_support.h"
 #include "support/scoped_time_zone.h"
 #include "support/widget_actions.h"
+#include "widgets/pull_down_menu.h"
+#include "widgets/pull_down_menu_custom_item.h"
 #include "widgets/swipe_action_cell.h"
 #include "widgets/zy_icon_button.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QTest>
 
@@ -122,6 +128,36 @@ class SubscriptionPageTest : public SubscriptionDatabaseTest
 {
 protected:
     static void store(AssetBean row) { dbInstance().dao<AssetBeanDao>().insertFn(row); }
+    // The page's painted cards in `mode` once there are `count` of them.
+    static SubscriptionCardView *cardsShown(const SubscriptionManagerPage &page, SubscriptionCardView::Mode mode,
+                                            int count)
+    {
+        processEventsUntil([&] {
+            const SubscriptionCardView *view = page.cardView();
+            return view && view->mode() == mode && view->count() == count && view->isVisible();
+        });
+        SubscriptionCardView *view = page.cardView();
+        return view && view->mode() == mode && view->count() == count ? view : nullptr;
+    }
+    // Three renewing rows in the custom order, the page showing them in an
+    // active window.
+    std::unique_ptr<SubscriptionManagerPage> threeRenewingRows(int width = 1000)
+    {
+        for (int i = 0; i < 3; ++i) {
+            AssetBean row = subscriptionRow(QStringLiteral(R"({"auto":true,"recycle":1,"category":"Video"})"),
+                                            pageAt(2025, 4, 24 - i, 12));
+            row.name = QStringLiteral("row %1").arg(i);
+            row.sort = i;
+            store(row);
+        }
+        auto page = std::make_unique<SubscriptionManagerPage>();
+        page->resize(width, 800);
+        page->show();
+        page->activateWindow();
+        QApplication::setActiveWindow(page.get());
+        page->controller().sortType.set(SubscriptionManagerController::custom);
+        return page;
+    }
 };
 
 TEST_F(SubscriptionPageTest, EmptyThenRowsInBothHeaderModesAndViews)
@@ -146,7 +182,9 @@ TEST_F(SubscriptionPageTest, EmptyThenRowsInBothHeaderModesAndViews)
         pageAt(2025, 4, 24, 12));
     video.name = QStringLiteral("Video");
     store(video);
-    processEventsUntil([&] { return page->cells().size() == 2 && page->archivedLink() != nullptr; });
+    processEventsUntil([&] { return page->cardView() && page->cardView()->count() == 2 && page->archivedLink(); });
+    SubscriptionCardView *cards = cardsShown(*page, SubscriptionCardView::Mode::list, 2);
+    ASSERT_NE(cards, nullptr);
     ASSERT_NE(page->chips(), nullptr);
     EXPECT_EQ(page->chips()->height(), 44);
     // Next renewal of "Video" is 24 May: expiring soon.
@@ -158,12 +196,14 @@ TEST_F(SubscriptionPageTest, EmptyThenRowsInBothHeaderModesAndViews)
     EXPECT_TRUE(total->text().contains(QStringLiteral("20")));
 
     // The reorder action shows with two rows; Enter opens the card.
-    EXPECT_EQ(page->cells().first()->actionButtons().size(), 3);
+    EXPECT_EQ(cards->actionsAt(0).size(), 3);
     std::optional<QString> opened;
     SubscriptionPageHooks::instance().openDetail = [&](QWidget *, const AssetBean &row) { opened = row.name; };
-    QTest::keyClick(page->cells().first(), Qt::Key_Return);
+    cards->setFocus();
+    cards->setCurrentIndex(0);
+    QTest::keyClick(cards, Qt::Key_Return);
     SubscriptionPageHooks::instance().openDetail = {};
-    EXPECT_TRUE(opened.has_value());
+    EXPECT_EQ(opened, cards->rowAt(0).name);
 
     clickCentre(page->modeButton());
     processEventsUntil([&] { return page->findChild<QWidget *>(QStringLiteral("SubscriptionPieRow")) != nullptr; });
@@ -171,12 +211,12 @@ TEST_F(SubscriptionPageTest, EmptyThenRowsInBothHeaderModesAndViews)
     EXPECT_EQ(KeyValueStore::instance().read(QString::fromLatin1(SubscriptionManagerController::kTabIndexKey)), 1);
 
     page->controller().viewType.set(2);
-    processEventsUntil([&] { return page->tiles().size() == 2; });
-    EXPECT_TRUE(page->cells().isEmpty());
+    ASSERT_NE(cardsShown(*page, SubscriptionCardView::Mode::grid, 2), nullptr);
 
     // The chip of "Music" filters; Right moves to the next chip.
     page->controller().currentCategory.set(QStringLiteral("Music"));
-    processEventsUntil([&] { return page->tiles().size() == 1; });
+    ASSERT_NE(cardsShown(*page, SubscriptionCardView::Mode::grid, 1), nullptr);
+    EXPECT_EQ(page->cardView()->textsAt(0).first(), QStringLiteral("Music"));
     QTest::keyClick(page->chips(), Qt::Key_Right);
     EXPECT_EQ(page->controller().currentCategory.get(), QStringLiteral("Video"));
 }
@@ -188,18 +228,18 @@ TEST_F(SubscriptionPageTest, ASecondPageLeavesTheFirstDrawingNothing)
     auto first = std::make_unique<SubscriptionManagerPage>();
     first->resize(800, 600);
     first->show();
-    processEventsUntil([&] { return !first->cells().isEmpty(); });
+    processEventsUntil([&] { return first->cardView() != nullptr; });
     // The More page builds a new one for another width before the old goes.
     auto second = std::make_unique<SubscriptionManagerPage>();
     second->resize(1200, 600);
     second->show();
-    processEventsUntil([&] { return !second->cells().isEmpty(); });
-    EXPECT_TRUE(first->cells().isEmpty());
+    processEventsUntil([&] { return second->cardView() != nullptr; });
+    EXPECT_EQ(first->cardView(), nullptr);
     EXPECT_EQ(first->header(), nullptr);
     first->resize(900, 600);
     first->rebuild();
     first->openMenu();
-    EXPECT_TRUE(first->cells().isEmpty());
+    EXPECT_EQ(first->cardView(), nullptr);
     first.reset();
     EXPECT_EQ(PageControllerRegistry::instance().find<SubscriptionManagerController>(), &second->controller());
 }
@@ -207,27 +247,16 @@ TEST_F(SubscriptionPageTest, ASecondPageLeavesTheFirstDrawingNothing)
 TEST_F(SubscriptionPageTest, AStopRedrawsItsCardAndTheHeaderAndKeepsTheOtherCards)
 {
     const ScopedFixedClock clock(pageAt(2025, 5, 20, 12));
-    for (int i = 0; i < 3; ++i) {
-        AssetBean row = subscriptionRow(QStringLiteral(R"({"auto":true,"recycle":1,"category":"Video"})"),
-                                        pageAt(2025, 4, 24 - i, 12));
-        row.name = QStringLiteral("row %1").arg(i);
-        row.sort = i;
-        store(row);
-    }
-    auto page = std::make_unique<SubscriptionManagerPage>();
-    page->resize(1000, 800);
-    page->show();
-    page->controller().sortType.set(SubscriptionManagerController::custom);
-    ASSERT_TRUE(processEventsUntil([&] { return page->cells().size() == 3; }));
+    auto page = threeRenewingRows();
+    QPointer<SubscriptionCardView> cards = cardsShown(*page, SubscriptionCardView::Mode::list, 3);
+    ASSERT_TRUE(cards);
     QCoreApplication::processEvents();
-    auto cellOf = [&](int i) {
-        return page->findChild<SwipeActionCell *>(
-            QStringLiteral("SubscriptionCell_%1").arg(*page->controller().availables.get().at(i).aid));
-    };
-    QList<QPointer<SwipeActionCell>> before;
-    for (int i = 0; i < 3; ++i)
-        before.append(cellOf(i));
-    ASSERT_FALSE(before.contains(nullptr));
+    const QStringList first = cards->textsAt(0);
+    const QStringList last = cards->textsAt(2);
+    const int built = cards->cardsBuilt();
+    // The keyboard is on the card that is stopped.
+    cards->setFocus();
+    cards->setCurrentIndex(1);
     QPointer<QWidget> header = page->header();
     auto autoCount = [&] {
         auto *value = page->findChild<QLabel *>(QStringLiteral("SubscriptionAutoValue"));
@@ -236,32 +265,221 @@ TEST_F(SubscriptionPageTest, AStopRedrawsItsCardAndTheHeaderAndKeepsTheOtherCard
     EXPECT_EQ(autoCount(), QStringLiteral("3"));
 
     const AssetBean stopped = page->controller().availables.get().at(1);
+    const int revision = page->shownRevision();
     SubscriptionManagerController::stopRenewal(stopped, Clock::now());
-    ASSERT_TRUE(processEventsUntil([&] { return page->header() != header.data(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return page->shownRevision() != revision; }));
     QCoreApplication::processEvents();
     EXPECT_EQ(autoCount(), QStringLiteral("2")) << "the header counts the stop";
-    ASSERT_EQ(page->cells().size(), 3);
-    EXPECT_EQ(cellOf(0), before.at(0).data()) << "an unchanged card stays";
-    EXPECT_EQ(cellOf(2), before.at(2).data()) << "an unchanged card stays";
-    EXPECT_FALSE(before.at(1) && before.at(1)->isVisible()) << "the stopped card is drawn again";
-    SwipeActionCell *redrawn = cellOf(1);
-    ASSERT_NE(redrawn, nullptr);
-    EXPECT_TRUE(redrawn->isVisible());
-    QWidget *previous = redrawn->previousInFocusChain();
-    EXPECT_TRUE(previous == before.at(0).data() || before.at(0)->isAncestorOf(previous))
-        << "the new card keeps its place in the keyboard order";
-    // The new card opens the stored row, not the one drawn before the stop.
+    EXPECT_EQ(page->header(), header.data()) << "the figures change in place";
+    ASSERT_EQ(page->cardView(), cards.data()) << "the view stays";
+    ASSERT_EQ(cards->count(), 3);
+    EXPECT_EQ(cards->cardsBuilt(), built + 1) << "only the stopped card is drawn again";
+    EXPECT_EQ(cards->textsAt(0), first);
+    EXPECT_EQ(cards->textsAt(2), last);
+    EXPECT_EQ(cards->rowAt(1).aid, stopped.aid);
+    EXPECT_TRUE(SubscriptionFigures::extraOf(cards->rowAt(1)).stopDate().has_value());
+    EXPECT_TRUE(cards->hasFocus());
+    EXPECT_EQ(cards->currentIndex(), 1) << "the keyboard stays on the stopped card";
+    // The redrawn card opens the stored row, not the one drawn before the stop.
     std::optional<AssetBean> opened;
     SubscriptionPageHooks::instance().openDetail = [&](QWidget *, const AssetBean &row) { opened = row; };
-    QTest::keyClick(redrawn, Qt::Key_Return);
+    QTest::keyClick(cards, Qt::Key_Return);
     SubscriptionPageHooks::instance().openDetail = {};
     ASSERT_TRUE(opened.has_value());
+    EXPECT_EQ(opened->aid, stopped.aid);
     EXPECT_TRUE(opened->extra.value_or(QString()).contains(QStringLiteral("stopDate")));
+
+    // The tiles of the grid are redrawn one by one as well.
+    page->controller().viewType.set(2);
+    QPointer<SubscriptionCardView> tiles = cardsShown(*page, SubscriptionCardView::Mode::grid, 3);
+    ASSERT_TRUE(tiles);
+    const int tilesBuilt = tiles->cardsBuilt();
+    const int gridRevision = page->shownRevision();
+    SubscriptionManagerController::stopRenewal(page->controller().availables.get().at(0), Clock::now());
+    ASSERT_TRUE(processEventsUntil([&] { return page->shownRevision() != gridRevision; }));
+    EXPECT_EQ(page->cardView(), tiles.data());
+    EXPECT_EQ(tiles->cardsBuilt(), tilesBuilt + 1);
+    EXPECT_EQ(autoCount(), QStringLiteral("1"));
 
     // A new row changes the places: the page is built again.
     store(subscriptionRow(R"({"type":1})"));
-    ASSERT_TRUE(processEventsUntil([&] { return page->cells().size() == 4; }));
-    EXPECT_FALSE(before.at(0) && before.at(0)->isVisible());
+    ASSERT_NE(cardsShown(*page, SubscriptionCardView::Mode::grid, 4), nullptr);
+    EXPECT_FALSE(tiles && tiles->isVisible());
+}
+
+TEST_F(SubscriptionPageTest, TheKeyboardWalksTheCardsAndTheirActions)
+{
+    const ScopedFixedClock clock(pageAt(2025, 5, 20, 12));
+    // One card a row.
+    auto page = threeRenewingRows(500);
+    SubscriptionCardView *cards = cardsShown(*page, SubscriptionCardView::Mode::list, 3);
+    ASSERT_NE(cards, nullptr);
+    ASSERT_EQ(cards->columns(), 1);
+    EXPECT_EQ(cards->accessibleNameAt(0), QStringLiteral("row 0"));
+    EXPECT_TRUE(cards->actionRects(0).isEmpty()) << "the actions hide until the card is reached";
+
+    // Tab: the first card, then its three round buttons, then the next card.
+    cards->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(cards->currentIndex(), 0);
+    EXPECT_EQ(cards->accessibleName(), QStringLiteral("row 0"));
+    ASSERT_EQ(cards->actionRects(0).size(), 3);
+    EXPECT_TRUE(cards->rect().contains(cards->actionRects(0).last()));
+    const struct
+    {
+        int key;
+        int index;
+        int action;
+    } steps[] = {{Qt::Key_Tab, 0, 0},    {Qt::Key_Tab, 0, 1},     {Qt::Key_Tab, 0, 2},
+                 {Qt::Key_Tab, 1, -1},   {Qt::Key_Backtab, 0, 2}, {Qt::Key_Down, 1, -1},
+                 {Qt::Key_Right, 2, -1}, {Qt::Key_Down, 2, -1},   {Qt::Key_Up, 1, -1}};
+    for (const auto &step : steps) {
+        QTest::keyClick(cards, Qt::Key(step.key));
+        EXPECT_EQ(cards->currentIndex(), step.index) << step.key;
+        EXPECT_EQ(cards->currentAction(), step.action) << step.key;
+    }
+    EXPECT_EQ(cards->accessibleName(), QStringLiteral("row 1"));
+    EXPECT_TRUE(cards->actionRects(0).isEmpty());
+    EXPECT_EQ(cards->actionRects(1).size(), 3);
+
+    // Ctrl+Down moves the card in the custom order and it keeps the keyboard.
+    const qint64 moved = *cards->rowAt(1).aid;
+    QTest::keyClick(cards, Qt::Key_Down, Qt::ControlModifier);
+    ASSERT_TRUE(processEventsUntil(
+        [&] { return page->cardView() && page->cardView()->count() == 3 && page->cardView()->rowAt(2).aid == moved; }));
+    cards = page->cardView();
+    EXPECT_TRUE(cards->hasFocus());
+    EXPECT_EQ(cards->currentIndex(), 2);
+
+    // Past the last stop Tab leaves the view.
+    QTest::keyClick(cards, Qt::Key_Tab);
+    QTest::keyClick(cards, Qt::Key_Tab);
+    QTest::keyClick(cards, Qt::Key_Tab);
+    EXPECT_EQ(cards->currentAction(), 2);
+    QTest::keyClick(cards, Qt::Key_Tab);
+    EXPECT_FALSE(cards->hasFocus());
+}
+
+// The keys and the menu over actions that record what ran.
+TEST(SubscriptionCardViewTest, DeleteSpaceAndTheMenuRunTheCardsActions)
+{
+    const ScopedFixedClock clock(pageAt(2025, 5, 20, 12));
+    QStringList ran;
+    SubscriptionCardView::Callbacks callbacks;
+    callbacks.actionsOf = [&](const AssetBean &row) {
+        QList<SwipeCellAction> actions;
+        for (const QString &name : {QStringLiteral("delete"), QStringLiteral("archive")}) {
+            SwipeCellAction action;
+            action.label = name;
+            action.color = QColor(Qt::red);
+            action.onPress = [&ran, name, row] { ran.append(name + QLatin1Char(' ') + row.name); };
+            actions.append(action);
+        }
+        return actions;
+    };
+    callbacks.onTap = [&](const AssetBean &row) { ran.append(QStringLiteral("open ") + row.name); };
+    QWidget window;
+    window.resize(700, 400);
+    auto *view = new SubscriptionCardView(SubscriptionCardView::Mode::list, callbacks, &window);
+    QList<AssetBean> rows;
+    for (const char *name : {"a", "b"}) {
+        AssetBean row = subscriptionRow(R"({"type":1})");
+        row.aid = rows.size() + 1;
+        row.name = QString::fromLatin1(name);
+        rows.append(row);
+    }
+    // One card a row below 600.
+    view->setRows(rows, Clock::now(), 500);
+    view->setGeometry(8, 0, 500, view->height());
+    window.show();
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(view->height(), 2 * 70 + 8);
+    EXPECT_EQ(view->textsAt(1),
+              (QStringList {QStringLiteral("b"), QStringLiteral("¥10.00"), QStringLiteral("2025-04-01"),
+                            QStringLiteral("永久有效")}));
+
+    view->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(view, Qt::Key_Delete);
+    QTest::keyClick(view, Qt::Key_Down);
+    QTest::keyClick(view, Qt::Key_Space);
+    QTest::keyClick(view, Qt::Key_Tab);
+    QTest::keyClick(view, Qt::Key_Tab);
+    QTest::keyClick(view, Qt::Key_Space);
+    // Enter on a button opens the card, as it did on a row's own button.
+    QTest::keyClick(view, Qt::Key_Return);
+    EXPECT_EQ(ran,
+              (QStringList {QStringLiteral("delete a"), QStringLiteral("open b"), QStringLiteral("archive b"),
+                            QStringLiteral("open b")}));
+
+    // The menu key opens the card's actions as a menu at the card.
+    ran.clear();
+    view->setCurrentIndex(0);
+    QTest::keyClick(view, Qt::Key_Menu);
+    PullDownMenu *menu = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *shown = qobject_cast<PullDownMenu *>(top); shown && shown->isVisible())
+                menu = shown;
+        if (!menu)
+            menu = window.findChild<PullDownMenu *>();
+        return menu && menu->isVisible() && menu->entries().size() == 2;
+    }));
+    const QRect card(view->mapToGlobal(view->cardRect(0).topLeft()), view->cardRect(0).size());
+    const QRect shown(menu->mapToGlobal(menu->cardRect().topLeft()), menu->cardRect().size());
+    EXPECT_LT(std::min(std::abs(shown.top() - card.bottom()), std::abs(shown.bottom() - card.top())), 40)
+        << "the menu opens at the card, not at the whole list";
+    auto *archive = qobject_cast<PullDownMenuCustomItem *>(menu->entries().at(1));
+    ASSERT_NE(archive, nullptr);
+    QTest::mouseClick(archive->tapArea(), Qt::LeftButton);
+    processEventsUntil([&] { return !ran.isEmpty(); });
+    EXPECT_EQ(ran, QStringList {QStringLiteral("archive a")});
+}
+
+TEST_F(SubscriptionPageTest, APointerOpensACardRunsItsButtonsAndASwipeOnlyReveals)
+{
+    const ScopedFixedClock clock(pageAt(2025, 5, 20, 12));
+    auto page = threeRenewingRows();
+    SubscriptionCardView *cards = cardsShown(*page, SubscriptionCardView::Mode::list, 3);
+    ASSERT_NE(cards, nullptr);
+    QList<QString> opened;
+    SubscriptionPageHooks::instance().openDetail = [&](QWidget *, const AssetBean &row) { opened.append(row.name); };
+
+    const QRect second = cards->cardRect(1);
+    QTest::mouseClick(cards, Qt::LeftButton, {}, second.center() - QPoint(second.width() / 4, 0));
+    EXPECT_EQ(opened, QList<QString> {QStringLiteral("row 1")});
+
+    // A press dragged 24 points to the left shows the buttons and opens nothing.
+    const QPoint from = cards->cardRect(2).center();
+    QTest::mousePress(cards, Qt::LeftButton, {}, from);
+    QMouseEvent drag(QEvent::MouseMove, QPointF(from - QPoint(30, 0)),
+                     cards->mapToGlobal(QPointF(from - QPoint(30, 0))), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(cards, &drag);
+    QTest::mouseRelease(cards, Qt::LeftButton, {}, from - QPoint(30, 0));
+    EXPECT_EQ(opened.size(), 1);
+    ASSERT_EQ(cards->actionRects(2).size(), 3);
+
+    // The archive button of that card archives it.
+    const qint64 archived = *cards->rowAt(2).aid;
+    QTest::mouseClick(cards, Qt::LeftButton, {}, cards->actionRects(2).at(1).center());
+    EXPECT_EQ(opened.size(), 1) << "a button is no tap on the card";
+    ASSERT_TRUE(processEventsUntil([&] { return page->controller().archiveds.get().size() == 1; }));
+    EXPECT_EQ(page->controller().archiveds.get().first().aid, archived);
+    ASSERT_NE(cardsShown(*page, SubscriptionCardView::Mode::list, 2), nullptr);
+
+    // A tile opens on a click, Enter and Space.
+    page->controller().viewType.set(2);
+    SubscriptionCardView *tiles = cardsShown(*page, SubscriptionCardView::Mode::grid, 2);
+    ASSERT_NE(tiles, nullptr);
+    EXPECT_TRUE(tiles->actionsAt(0).isEmpty());
+    opened.clear();
+    QTest::mouseClick(tiles, Qt::LeftButton, {}, tiles->cardRect(1).center());
+    tiles->setFocus();
+    tiles->setCurrentIndex(0);
+    QTest::keyClick(tiles, Qt::Key_Return);
+    QTest::keyClick(tiles, Qt::Key_Space);
+    SubscriptionPageHooks::instance().openDetail = {};
+    EXPECT_EQ(opened, (QList<QString> {tiles->rowAt(1).name, tiles->rowAt(0).name, tiles->rowAt(0).name}));
 }
 
 } // namespace

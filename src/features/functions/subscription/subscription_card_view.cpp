@@ -1,0 +1,778 @@
+#include "features/functions/subscription/subscription_card_view.h"
+
+#include "app/data_center.h"
+#include "app/zy_context_extensions.h"
+#include "common/num_extension.h"
+#include "core/db/beans/asset_extra.h"
+#include "features/functions/subscription/subscription_figures.h"
+#include "features/functions/subscription/subscription_manager_page.h"
+#include "widgets/app_icons.h"
+#include "widgets/image_loader.h"
+#include "widgets/zy_card.h"
+
+#include <QContextMenuEvent>
+#include <QCursor>
+#include <QFocusEvent>
+#include <QFontMetrics>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+
+namespace {
+
+const QString kSubscriptionCardDefaultIcon = QStringLiteral("assets/images/def_subscription_icon.svg");
+
+constexpr int kListSpacing = 8;
+constexpr int kTileMargin = 4;
+
+QColor subscriptionPayoutColor()
+{
+    return DataCenter::instance().payoutColor().value_or(QColor(0xFFF44336));
+}
+
+ZyImageOptions subscriptionIconOptions(const AssetBean &row, int side, bool withDefault)
+{
+    ZyImageOptions options;
+    const QStringList photos = row.photoUrls();
+    options.image = photos.isEmpty() ? kSubscriptionCardDefaultIcon : photos.first();
+    if (withDefault || photos.isEmpty())
+        options.defaultImage = kSubscriptionCardDefaultIcon;
+    options.width = side;
+    options.height = side;
+    options.borderRadius = CornerRadii {8, 8, 8, 8};
+    return options;
+}
+
+QFont subscriptionFont(const QFont &base, int pixelSize, bool bold)
+{
+    QFont font = base;
+    font.setPixelSize(pixelSize);
+    if (bold)
+        font.setWeight(QFont::Bold);
+    return font;
+}
+
+// Whether two reads of a row hold the same stored values: compared field by
+// field, as a change of one row must not cost a text form of every row.
+bool subscriptionSameStoredRow(const AssetBean &a, const AssetBean &b)
+{
+    const auto fields = [](const AssetBean &row) {
+        return std::tie(row.aid, row.type, row.name, row.quantity, row.consumed, row.unitPrice, row.totalCost, row.date,
+                        row.status, row.del, row.photos, row.remark, row.bid, row.rid, row.sort, row.extra, row.channel,
+                        row.location, row.adjustCost, row.subcategory, row.createTime, row.updateTime);
+    };
+    return fields(a) == fields(b);
+}
+
+// The card's shape inside its outline where it has one, as the card clips
+// what it holds.
+QPainterPath subscriptionCardInner(const QRectF &card, const BoxDecoration &decoration)
+{
+    if (!decoration.border.isValid() || decoration.border.alpha() == 0)
+        return decoration.cornerRadii().path(card);
+    const double width = decoration.borderWidth;
+    return decoration.cornerRadii().grown(-width).path(card.adjusted(width, width, -width, -width));
+}
+
+} // namespace
+
+SubscriptionCardFace SubscriptionCardFace::of(const AssetBean &subscription, const QDateTime &now)
+{
+    SubscriptionCardFace face;
+    const SubscriptionExtra &extra = SubscriptionFigures::extraOf(subscription);
+    face.renews = SubscriptionFigures::isRenewing(extra) && !extra.stopDate();
+    face.icon = subscriptionIconOptions(subscription, kIcon, true);
+    face.name = PaintedTextPart {subscription.name, 15};
+    face.price = PaintedTextPart {
+        NumExtension::numCurrencyWithCode(subscription.unitPrice, SubscriptionFigures::currencyOf(subscription), true),
+        15, QFont::Bold, subscriptionPayoutColor()};
+    face.date = PaintedTextPart {subscription.date.value_or(now).date().toString(QStringLiteral("yyyy-MM-dd")), 12,
+                                 QFont::Normal, QColor(0xFF9E9E9E)};
+    if (const std::optional<SubscriptionStatus::Text> status = SubscriptionStatus::text(subscription, now))
+        face.status = PaintedTextPart {status->text, 12, QFont::Normal,
+                                       status->color.isValid() ? std::optional<QColor>(status->color) : std::nullopt};
+    return face;
+}
+
+QStringList SubscriptionCardFace::texts() const
+{
+    QStringList shown {name.text, price.text, date.text};
+    if (status)
+        shown << status->text;
+    return shown;
+}
+
+void SubscriptionCardFace::paint(QPainter &painter, const QRect &content, const QWidget *on, bool withIcon) const
+{
+    if (withIcon)
+        ZyImage::paint(painter, QRectF(content.left() + kPadSide, content.top() + kPadTop, kIcon, kIcon), icon);
+    const QFont base = on->font();
+    const QColor text = on->palette().color(QPalette::WindowText);
+    int x = content.left() + kPadSide + kIcon + kGap;
+    const int right = content.right() + 1 - kPadSide;
+    const int lineHeight = (kIcon - kLineGap) / 2;
+    int y = content.top() + kPadTop;
+    if (renews) {
+        const QPixmap mark = AppIcons::pixmap(AppIcon::sync, 16, QColor(0xFF9C27B0), on->devicePixelRatioF());
+        painter.drawPixmap(QPoint(x, y + (lineHeight - 16) / 2), mark);
+        x += 16 + 4;
+    }
+    const int priceWidth = std::min(std::max(0, right - x), PaintedText::widthOf(base, price));
+    PaintedText::paint(painter, base, name, text, x, y, std::max(0, right - x - priceWidth - 4), lineHeight);
+    PaintedText::paint(painter, base, price, text, right - priceWidth, y, priceWidth, lineHeight);
+    x = content.left() + kPadSide + kIcon + kGap;
+    y += lineHeight + kLineGap;
+    const int dateWidth = std::min(std::max(0, right - x), PaintedText::widthOf(base, date));
+    PaintedText::paint(painter, base, date, text, x, y, dateWidth, lineHeight);
+    if (status) {
+        const int statusX = x + dateWidth + 8;
+        PaintedText::paint(painter, base, *status, text, statusX, y, std::max(0, right - statusX), lineHeight);
+    }
+}
+
+SubscriptionCardView::SubscriptionCardView(Mode mode, Callbacks callbacks, QWidget *parent)
+    : QWidget(parent)
+    , mode_(mode)
+    , callbacks_(std::move(callbacks))
+{
+    setObjectName(mode == Mode::list ? QStringLiteral("SubscriptionList") : QStringLiteral("SubscriptionGrid"));
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    setAttribute(Qt::WA_Hover, true);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // The action menu opens at the card it belongs to, not at the whole view.
+    menuAnchor_ = new QWidget(this);
+    menuAnchor_->setObjectName(QStringLiteral("SubscriptionCardAnchor"));
+    menuAnchor_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    menuAnchor_->hide();
+    // A web icon arrives after the card that asked for it was painted.
+    connect(&ImageLoader::instance(), &ImageLoader::imageReady, this, [this](const QString &) { update(); });
+}
+
+QString SubscriptionCardView::statusKeyOf(const AssetBean &row, const QDateTime &now)
+{
+    const std::optional<SubscriptionStatus::Text> status = SubscriptionStatus::text(row, now);
+    return status ? status->text + QChar(0) + status->color.name() : QString();
+}
+
+SubscriptionCardView::Card SubscriptionCardView::cardOf(const AssetBean &row, const QDateTime &now, QString statusKey)
+{
+    ++cardsBuilt_;
+    Card card;
+    card.row = row;
+    card.statusKey = std::move(statusKey);
+    card.face = SubscriptionCardFace::of(row, now);
+    card.expired = SubscriptionStatus::isExpired(row, now);
+    card.daysLeft = SubscriptionStatus::daysLeft(row, now);
+    if (mode_ == Mode::list) {
+        if (callbacks_.actionsOf)
+            card.actions = callbacks_.actionsOf(row);
+    } else {
+        // A tile's icon takes its size from the tile; a web icon has no
+        // default picture there.
+        card.face.icon = subscriptionIconOptions(row, 0, false);
+    }
+    return card;
+}
+
+void SubscriptionCardView::setRows(const QList<AssetBean> &rows, const QDateTime &now, double width)
+{
+    const std::optional<qint64> currentAid
+        = current_ >= 0 && current_ < count() ? cards_.at(current_).row.aid : std::nullopt;
+    cards_.clear();
+    cards_.reserve(rows.size());
+    for (const AssetBean &row : rows)
+        cards_.append(cardOf(row, now, statusKeyOf(row, now)));
+    layoutWidth_ = width;
+    if (mode_ == Mode::list) {
+        columns_ = SubscriptionLayout::listColumns(width).columns;
+    } else {
+        const SubscriptionLayout::GridTiles tiles = SubscriptionLayout::gridTiles(width);
+        columns_ = tiles.perRow;
+        tileHeight_ = tiles.height;
+    }
+    hovered_ = revealed_ = pressed_ = -1;
+    current_ = currentAid ? indexOf(*currentAid) : -1;
+    currentAction_ = -1;
+    relayout();
+    update();
+}
+
+bool SubscriptionCardView::showsSameRows(const QList<AssetBean> &rows) const
+{
+    return rows.size() == cards_.size()
+        && std::equal(rows.begin(), rows.end(), cards_.begin(),
+                      [](const AssetBean &row, const Card &card) { return row.aid == card.row.aid; });
+}
+
+int SubscriptionCardView::updateRows(const QList<AssetBean> &rows, const QDateTime &now)
+{
+    if (!showsSameRows(rows))
+        return 0;
+    int changed = 0;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        QString statusKey = statusKeyOf(rows.at(i), now);
+        if (statusKey == cards_.at(i).statusKey && subscriptionSameStoredRow(rows.at(i), cards_.at(i).row))
+            continue;
+        cards_[i] = cardOf(rows.at(i), now, std::move(statusKey));
+        updateCard(int(i));
+        ++changed;
+    }
+    if (changed && current_ >= 0 && current_ < count()) {
+        if (currentAction_ >= cards_.at(current_).actions.size())
+            currentAction_ = -1;
+        setAccessibleName(accessibleNameAt(current_));
+    }
+    return changed;
+}
+
+int SubscriptionCardView::indexOf(qint64 aid) const
+{
+    for (int i = 0; i < count(); ++i)
+        if (cards_.at(i).row.aid == aid)
+            return i;
+    return -1;
+}
+
+void SubscriptionCardView::relayout()
+{
+    const QMargins margin = ZyCard::resolvedMargin(mode_ == Mode::list ? QMargins() : QMargins(4, 4, 4, 4), this);
+    rowHeight_ = mode_ == Mode::list ? SubscriptionCardFace::kHeight + margin.top() + margin.bottom()
+                                     : int(std::lround(tileHeight_));
+    const int rows = (count() + columns_ - 1) / std::max(1, columns_);
+    const int spacing = mode_ == Mode::list ? kListSpacing : 0;
+    setFixedHeight(rows == 0 ? 0 : rows * rowHeight_ + (rows - 1) * spacing);
+    updateGeometry();
+}
+
+QRect SubscriptionCardView::cardRect(int index) const
+{
+    if (index < 0 || index >= count())
+        return {};
+    const int spacing = mode_ == Mode::list ? kListSpacing : 0;
+    const int column = index % columns_;
+    const int row = index / columns_;
+    // Columns share the width as evenly as whole points allow.
+    const double each = (width() - (columns_ - 1) * spacing) / double(columns_);
+    const int left = int(std::lround(column * (each + spacing)));
+    const int right = int(std::lround(column * (each + spacing) + each));
+    return QRect(left, row * (rowHeight_ + spacing), right - left, rowHeight_);
+}
+
+QStringList SubscriptionCardView::textsAt(int index) const
+{
+    const SubscriptionCardFace &face = cards_.at(index).face;
+    return mode_ == Mode::list ? face.texts() : QStringList {face.name.text, face.price.text};
+}
+
+QString SubscriptionCardView::accessibleNameAt(int index) const
+{
+    return index >= 0 && index < count() ? cards_.at(index).row.name : QString();
+}
+
+QList<SwipeCellAction> SubscriptionCardView::actionsAt(int index) const
+{
+    return index >= 0 && index < count() ? cards_.at(index).actions : QList<SwipeCellAction>();
+}
+
+bool SubscriptionCardView::actionsShown(int index) const
+{
+    if (index < 0 || index >= count() || cards_.at(index).actions.isEmpty())
+        return false;
+    return index == hovered_ || index == revealed_ || (index == current_ && hasFocus());
+}
+
+QList<QRect> SubscriptionCardView::actionRects(int index) const
+{
+    QList<QRect> rects;
+    if (!actionsShown(index))
+        return rects;
+    const QRect box = cardRect(index);
+    const int size = SwipeActionCell::kButtonSize;
+    int x = box.right() + 1 - SwipeActionCell::kButtonGap;
+    const int y = box.top() + (box.height() - size) / 2;
+    const qsizetype n = cards_.at(index).actions.size();
+    for (qsizetype i = 0; i < n; ++i)
+        rects.append(QRect());
+    for (qsizetype i = n - 1; i >= 0; --i) {
+        x -= size;
+        rects[i] = QRect(x, y, size, size);
+        x -= SwipeActionCell::kButtonGap;
+    }
+    return rects;
+}
+
+void SubscriptionCardView::setCurrentIndex(int index, int action)
+{
+    if (index < -1 || index >= count())
+        return;
+    const int before = current_;
+    current_ = index;
+    currentAction_ = index >= 0 && action >= 0 && action < cards_.at(index).actions.size() ? action : -1;
+    updateCard(before);
+    updateCard(current_);
+    if (current_ >= 0) {
+        ensureShown(current_);
+        setAccessibleName(accessibleNameAt(current_));
+        const SwipeCellAction *shown = currentAction_ >= 0 ? &cards_.at(current_).actions.at(currentAction_) : nullptr;
+        setAccessibleDescription(shown ? shown->label : textsAt(current_).join(QLatin1Char(' ')));
+    }
+}
+
+void SubscriptionCardView::runAction(int index, int action)
+{
+    if (index < 0 || index >= count() || action < 0 || action >= cards_.at(index).actions.size())
+        return;
+    // Every action first closes the card again; it may rebuild the page.
+    const std::function<void()> press = cards_.at(index).actions.at(action).onPress;
+    revealed_ = -1;
+    if (currentAction_ >= 0)
+        currentAction_ = -1;
+    updateCard(index);
+    if (press)
+        press();
+}
+
+void SubscriptionCardView::openActionMenu(int index)
+{
+    if (index < 0 || index >= count() || cards_.at(index).actions.isEmpty())
+        return;
+    menuAnchor_->setGeometry(cardRect(index));
+    const qint64 aid = cards_.at(index).row.aid.value_or(0);
+    QPointer<SubscriptionCardView> self(this);
+    QList<SwipeCellAction> closing = cards_.at(index).actions;
+    for (int action = 0; action < closing.size(); ++action)
+        closing[action].onPress = [self, aid, action] {
+            if (self)
+                self->runAction(self->indexOf(aid), action);
+        };
+    SwipeActionCell::openActionMenu(menuAnchor_, std::move(closing));
+}
+
+QSize SubscriptionCardView::sizeHint() const
+{
+    return {int(layoutWidth_), height()};
+}
+
+QSize SubscriptionCardView::minimumSizeHint() const
+{
+    return {0, height()};
+}
+
+void SubscriptionCardView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    relayout();
+}
+
+void SubscriptionCardView::updateCard(int index)
+{
+    if (index >= 0 && index < count())
+        update(cardRect(index).adjusted(-2, -2, 2, 2));
+}
+
+void SubscriptionCardView::ensureShown(int index)
+{
+    for (QWidget *up = parentWidget(); up; up = up->parentWidget()) {
+        if (auto *scroll = qobject_cast<QScrollArea *>(up)) {
+            const QRect box = cardRect(index);
+            const QPoint top = mapTo(scroll->widget(), box.topLeft());
+            scroll->ensureVisible(top.x() + box.width() / 2, top.y() + box.height() / 2, box.width() / 2,
+                                  box.height() / 2 + 8);
+            return;
+        }
+    }
+}
+
+void SubscriptionCardView::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const QRect exposed = event->rect();
+    if (count() == 0)
+        return;
+    // Only the rows of cards the exposed area reaches are painted.
+    const int spacing = mode_ == Mode::list ? kListSpacing : 0;
+    const int step = rowHeight_ + spacing;
+    const int firstRow = std::max(0, (exposed.top() - 4) / std::max(1, step));
+    const int lastRow = std::max(0, (exposed.bottom() + 4) / std::max(1, step));
+    for (int row = firstRow; row <= lastRow; ++row) {
+        for (int column = 0; column < columns_; ++column) {
+            const int index = row * columns_ + column;
+            if (index >= count())
+                return;
+            if (!cardRect(index).adjusted(-4, -4, 4, 4).intersects(exposed))
+                continue;
+            if (mode_ == Mode::list)
+                paintListCard(painter, index);
+            else
+                paintTile(painter, index);
+        }
+    }
+}
+
+void SubscriptionCardView::paintListCard(QPainter &painter, int index)
+{
+    const Card &card = cards_.at(index);
+    const QRect cell = cardRect(index);
+    const bool focused = hasFocus() && index == current_;
+    if (focused && currentAction_ < 0) {
+        // The focus ring lies under the card, as a focused row drew it.
+        QPen ring(ZyContextExtensions::tintColor(this));
+        ring.setWidthF(1.5);
+        painter.setPen(ring);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(cell).adjusted(1, 1, -1, -1), 8, 8);
+    }
+    ZyCardOptions options;
+    options.margin = QMargins(0, 0, 0, 0);
+    const QRect box = cell.marginsRemoved(ZyCard::resolvedMargin(options.margin, this));
+    DecoratedBox::paintDecoration(painter, QRectF(box), ZyCard::resolvedDecoration(options, this));
+
+    card.face.paint(painter,
+                    box.adjusted(SubscriptionCardFace::kCardSidePadding, 0, -SubscriptionCardFace::kCardSidePadding, 0),
+                    this, true);
+
+    const QList<QRect> buttons = actionRects(index);
+    for (qsizetype i = 0; i < buttons.size(); ++i) {
+        const bool hovered = index == hovered_ && buttons.at(i).contains(mapFromGlobal(QCursor::pos()));
+        SwipeActionCell::paintActionButton(painter, QRectF(buttons.at(i)), card.actions.at(i), hovered,
+                                           index == pressed_ && i == pressedAction_);
+        if (focused && i == currentAction_) {
+            QPen ring(ZyContextExtensions::color87(this));
+            ring.setWidthF(1.5);
+            painter.setPen(ring);
+            painter.setBrush(Qt::NoBrush);
+            painter.drawEllipse(QRectF(buttons.at(i)).adjusted(1, 1, -1, -1));
+        }
+    }
+}
+
+void SubscriptionCardView::paintTile(QPainter &painter, int index)
+{
+    const Card &card = cards_.at(index);
+    const QRect tile = cardRect(index);
+    ZyCardOptions options;
+    options.margin = QMargins(kTileMargin, kTileMargin, kTileMargin, kTileMargin);
+    const QRect box = tile.marginsRemoved(ZyCard::resolvedMargin(options.margin, this));
+    const BoxDecoration decoration = ZyCard::resolvedDecoration(options, this);
+    DecoratedBox::paintDecoration(painter, QRectF(box), decoration);
+
+    // The measures follow the tile's height, as the layout of the grid sets.
+    const double inner = tileHeight_ - 8;
+    const int s = int(std::clamp(0.36 * inner, 42.0, 72.0));
+    const int side = std::clamp(s - 6, 26, 48);
+    const bool large = tileHeight_ >= 118;
+    const int spacing = tileHeight_ >= 102 ? 5 : 3;
+    const QRect band(box.left(), box.top(), box.width(), s + 20);
+    painter.save();
+    painter.setClipPath(subscriptionCardInner(QRectF(box), decoration), Qt::IntersectClip);
+    if (card.expired)
+        painter.fillRect(band, QColor(158, 158, 158, 40));
+    else if (card.daysLeft && *card.daysLeft < 8)
+        painter.fillRect(band, QColor(244, 67, 54, 51));
+    const QRect icon(band.left() + (band.width() - side) / 2, band.top() + (band.height() - side) / 2, side, side);
+    ZyImageOptions iconOptions = card.face.icon;
+    iconOptions.width = side;
+    iconOptions.height = side;
+    if (card.expired) {
+        // Drawn without a background, so the grey keeps the picture's transparency.
+        QImage picture(side, side, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        {
+            QPainter into(&picture);
+            ZyImage::paint(into, QRectF(0, 0, side, side), iconOptions);
+        }
+        painter.drawImage(icon.topLeft(), SubscriptionStatus::greyed(picture));
+    } else {
+        ZyImage::paint(painter, QRectF(icon), iconOptions);
+    }
+
+    // The name centred under the band, then the renewal mark and the price
+    // centred together, each line as high as its text.
+    const QColor text = palette().color(QPalette::WindowText);
+    const QFont nameFont = subscriptionFont(font(), large ? 14 : 12, false);
+    const QFontMetrics nameMetrics(nameFont);
+    // Centred across the tile as a centred label places its text.
+    const QString name = nameMetrics.elidedText(card.face.name.text, Qt::ElideRight, box.width());
+    const QRect nameBox = nameMetrics.boundingRect(QRect(0, 0, 2000, 2000), Qt::AlignLeft, name);
+    const int nameHeight = nameBox.height();
+    const int nameTop = band.bottom() + 1 + spacing;
+    painter.setFont(nameFont);
+    painter.setPen(text);
+    painter.drawText(QRect(box.left(), nameTop, box.width(), nameHeight), Qt::AlignHCenter | Qt::AlignTop, name);
+
+    const QFont priceFont = subscriptionFont(font(), large ? 16 : 13, true);
+    const QFontMetrics priceMetrics(priceFont);
+    const QRect priceBox = priceMetrics.boundingRect(QRect(0, 0, 2000, 2000), Qt::AlignLeft, card.face.price.text);
+    const int mark = large ? 16 : 14;
+    const int priceHeight = std::max(priceBox.height(), card.face.renews ? mark : 0);
+    const int priceTop = nameTop + nameHeight + spacing;
+    const int whole = std::min(box.width(), priceBox.width() + (card.face.renews ? mark + spacing : 0));
+    int x = box.left() + (box.width() - whole + 1) / 2;
+    if (card.face.renews) {
+        const QPixmap glyph = AppIcons::pixmap(AppIcon::sync, mark, QColor(0xFF9C27B0), devicePixelRatioF());
+        painter.drawPixmap(QPoint(x, priceTop + (priceHeight - mark) / 2), glyph);
+        x += mark + spacing;
+    }
+    painter.setFont(priceFont);
+    painter.setPen(card.face.price.color.value_or(text));
+    const int room = std::max(0, box.right() + 1 - x);
+    painter.drawText(QRect(x, priceTop + (priceHeight - priceBox.height()) / 2, room, priceBox.height()),
+                     Qt::AlignLeft | Qt::AlignTop, priceMetrics.elidedText(card.face.price.text, Qt::ElideRight, room));
+    painter.restore();
+
+    if (hasFocus() && index == current_) {
+        QPen ring(ZyContextExtensions::tintColor(this));
+        ring.setWidthF(1.5);
+        painter.setPen(ring);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(decoration.cornerRadii().path(QRectF(box).adjusted(0.75, 0.75, -0.75, -0.75)));
+    }
+}
+
+int SubscriptionCardView::cardAt(const QPoint &point) const
+{
+    const int spacing = mode_ == Mode::list ? kListSpacing : 0;
+    const int row = point.y() / std::max(1, rowHeight_ + spacing);
+    for (int column = 0; column < columns_; ++column) {
+        const int index = row * columns_ + column;
+        if (index < count() && cardRect(index).contains(point))
+            return index;
+    }
+    return -1;
+}
+
+int SubscriptionCardView::actionAt(int index, const QPoint &point) const
+{
+    const QList<QRect> rects = actionRects(index);
+    for (qsizetype i = 0; i < rects.size(); ++i)
+        if (rects.at(i).contains(point))
+            return int(i);
+    return -1;
+}
+
+void SubscriptionCardView::setHovered(int index)
+{
+    if (index == hovered_)
+        return;
+    const int before = hovered_;
+    hovered_ = index;
+    // A card the pointer leaves closes, unless a swipe opened it.
+    if (before != revealed_)
+        updateCard(before);
+    updateCard(hovered_);
+    setCursor(hovered_ >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void SubscriptionCardView::tap(int index)
+{
+    if (index >= 0 && index < count() && callbacks_.onTap)
+        callbacks_.onTap(cards_.at(index).row);
+}
+
+bool SubscriptionCardView::event(QEvent *event)
+{
+    // The dark theme's card margin depends on where the view sits.
+    if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show)
+        relayout();
+    if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        if (plain && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)) {
+            // Within the view Tab walks its stops; past the last it leaves.
+            if (stepFocus(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier)))
+                return true;
+        }
+    }
+    return QWidget::event(event);
+}
+
+bool SubscriptionCardView::stepFocus(bool forward)
+{
+    if (count() == 0)
+        return false;
+    if (current_ < 0 || current_ >= count()) {
+        setCurrentIndex(forward ? 0 : count() - 1);
+        return true;
+    }
+    const int actions = int(cards_.at(current_).actions.size());
+    if (forward) {
+        if (currentAction_ + 1 < actions)
+            setCurrentIndex(current_, currentAction_ + 1);
+        else if (current_ + 1 < count())
+            setCurrentIndex(current_ + 1);
+        else
+            return false;
+    } else {
+        if (currentAction_ >= 0)
+            setCurrentIndex(current_, currentAction_ - 1);
+        else if (current_ > 0)
+            setCurrentIndex(current_ - 1, int(cards_.at(current_ - 1).actions.size()) - 1);
+        else
+            return false;
+    }
+    return true;
+}
+
+void SubscriptionCardView::moveCurrent(int delta)
+{
+    if (count() == 0)
+        return;
+    const int from = current_ < 0 ? 0 : current_;
+    const int to = std::clamp(current_ < 0 ? 0 : from + delta, 0, count() - 1);
+    setCurrentIndex(to);
+}
+
+void SubscriptionCardView::keyPressEvent(QKeyEvent *event)
+{
+    const int index = current_;
+    const bool valid = index >= 0 && index < count();
+    const bool ctrl = event->modifiers().testFlag(Qt::ControlModifier);
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (valid) {
+            tap(index);
+            return;
+        }
+        break;
+    case Qt::Key_Space:
+        if (valid) {
+            if (currentAction_ >= 0)
+                runAction(index, currentAction_);
+            else
+                tap(index);
+            return;
+        }
+        break;
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+        if (valid && !cards_.at(index).actions.isEmpty()) {
+            runAction(index, 0);
+            return;
+        }
+        break;
+    case Qt::Key_Menu:
+        if (valid) {
+            openActionMenu(index);
+            return;
+        }
+        break;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        if (ctrl && valid && callbacks_.onMove && mode_ == Mode::list) {
+            callbacks_.onMove(cards_.at(index).row, event->key() == Qt::Key_Up ? -1 : 1);
+            return;
+        }
+        if (!ctrl) {
+            moveCurrent(event->key() == Qt::Key_Up ? -columns_ : columns_);
+            return;
+        }
+        break;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        if (!ctrl) {
+            moveCurrent(event->key() == Qt::Key_Left ? -1 : 1);
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void SubscriptionCardView::mousePressEvent(QMouseEvent *event)
+{
+    const QPoint point = event->position().toPoint();
+    pressed_ = event->button() == Qt::LeftButton ? cardAt(point) : -1;
+    pressedAction_ = pressed_ >= 0 ? actionAt(pressed_, point) : -1;
+    pressPoint_ = event->position();
+    if (pressed_ >= 0) {
+        setFocus(Qt::MouseFocusReason);
+        setCurrentIndex(pressed_);
+    }
+    updateCard(pressed_);
+    QWidget::mousePressEvent(event);
+}
+
+void SubscriptionCardView::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint point = event->position().toPoint();
+    setHovered(cardAt(point));
+    if (pressed_ >= 0 && pressedAction_ < 0 && !cards_.at(pressed_).actions.isEmpty()
+        && pressPoint_.x() - event->position().x() >= SwipeActionCell::kSwipeDistance) {
+        // A swipe to the left reveals the actions; releasing it is no tap.
+        revealed_ = pressed_;
+        pressed_ = -1;
+        updateCard(revealed_);
+    } else if (hovered_ >= 0 && !cards_.at(hovered_).actions.isEmpty()) {
+        updateCard(hovered_);
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void SubscriptionCardView::mouseReleaseEvent(QMouseEvent *event)
+{
+    const QPoint point = event->position().toPoint();
+    const int pressed = pressed_;
+    const int pressedAction = pressedAction_;
+    pressed_ = pressedAction_ = -1;
+    updateCard(pressed);
+    if (event->button() == Qt::LeftButton && pressed >= 0 && cardAt(point) == pressed) {
+        if (pressedAction >= 0) {
+            if (actionAt(pressed, point) == pressedAction)
+                runAction(pressed, pressedAction);
+        } else {
+            tap(pressed);
+        }
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void SubscriptionCardView::leaveEvent(QEvent *event)
+{
+    setHovered(-1);
+    QWidget::leaveEvent(event);
+}
+
+void SubscriptionCardView::contextMenuEvent(QContextMenuEvent *event)
+{
+    event->accept();
+    const int index = event->reason() == QContextMenuEvent::Mouse ? cardAt(event->pos()) : current_;
+    openActionMenu(index);
+}
+
+void SubscriptionCardView::focusInEvent(QFocusEvent *event)
+{
+    if (count() > 0) {
+        if (event->reason() == Qt::TabFocusReason)
+            setCurrentIndex(0);
+        else if (event->reason() == Qt::BacktabFocusReason)
+            setCurrentIndex(count() - 1, int(cards_.last().actions.size()) - 1);
+        else if (current_ < 0 || current_ >= count())
+            setCurrentIndex(0);
+        else
+            updateCard(current_);
+    }
+    QWidget::focusInEvent(event);
+}
+
+void SubscriptionCardView::focusOutEvent(QFocusEvent *event)
+{
+    updateCard(current_);
+    QWidget::focusOutEvent(event);
+}

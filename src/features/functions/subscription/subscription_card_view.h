@@ -1,0 +1,172 @@
+#pragma once
+
+#include "core/db/beans/asset_bean.h"
+#include "widgets/painted_text_part.h"
+#include "widgets/swipe_action_cell.h"
+#include "widgets/zy_image.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QPointF>
+#include <QRect>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+// What a list card shows, taken from its row once: the icon, the name
+// (after the renewal mark of one that renews) with the price, and the start
+// date with the status under them.
+struct SubscriptionCardFace
+{
+    static constexpr int kIcon = 50;
+    static constexpr int kPadTop = 10;
+    // The card's side padding keeps the lines off its rounded corners, so it
+    // needs no clip; the lines sit 12 points in from its edge.
+    static constexpr int kCardSidePadding = 8;
+    static constexpr int kPadSide = 12 - kCardSidePadding;
+    static constexpr int kGap = 10;
+    static constexpr int kLineGap = 4;
+    static constexpr int kHeight = kPadTop * 2 + kIcon;
+
+    ZyImageOptions icon;
+    bool renews = false;
+    PaintedTextPart name;
+    PaintedTextPart price;
+    PaintedTextPart date;
+    std::optional<PaintedTextPart> status;
+
+    static SubscriptionCardFace of(const AssetBean &subscription, const QDateTime &now);
+    // The texts shown, in reading order.
+    QStringList texts() const;
+    // Paints the lines, and the icon when `withIcon`, into `content` (the
+    // card inside its side padding) in the font and colours of `on`.
+    void paint(QPainter &painter, const QRect &content, const QWidget *on, bool withIcon) const;
+};
+
+// Every shown subscription in one painted widget: the list's cards in
+// columns, or the grid's tiles. The page shows hundreds of them, and a
+// widget tree per card made Qt's upkeep of those trees (moves, resizes,
+// focus chains, ancestry checks) the cost of every change; painted cards
+// cost only what is on screen, and their icons load as they come into view.
+// Each card keeps the texts it paints, so a changed row redraws alone.
+//
+// Keys (the view holds the focus; a card or one of its round action buttons
+// is the current stop): Tab and Backtab step through each card and, in the
+// list, its action buttons, leaving the view at either end; the arrows move
+// from card to card; Enter opens the card (as a tap does), Space opens it
+// or presses the current action button; Delete runs the delete action; the
+// menu key (or a right click) opens the card's actions as a menu; Ctrl+Up
+// and Ctrl+Down move the card in the custom order.
+class SubscriptionCardView : public QWidget
+{
+    Q_OBJECT
+public:
+    enum class Mode { list, grid };
+    struct Callbacks
+    {
+        // The actions behind a list card (none for tiles).
+        std::function<QList<SwipeCellAction>(const AssetBean &)> actionsOf;
+        std::function<void(const AssetBean &)> onTap;
+        // Ctrl+Up (-1) or Ctrl+Down (1) on a list card.
+        std::function<void(const AssetBean &, int delta)> onMove;
+    };
+
+    SubscriptionCardView(Mode mode, Callbacks callbacks, QWidget *parent = nullptr);
+
+    Mode mode() const { return mode_; }
+    // Lays out `rows` for `width` (the page's list width), painted as of `now`.
+    void setRows(const QList<AssetBean> &rows, const QDateTime &now, double width);
+    // Whether `rows` are the shown subscriptions in the shown places.
+    bool showsSameRows(const QList<AssetBean> &rows) const;
+    // For the same subscriptions in the same places: each card whose row or
+    // status (as of `now`) changed takes its new texts and redraws alone.
+    // Returns how many did.
+    int updateRows(const QList<AssetBean> &rows, const QDateTime &now);
+
+    int count() const { return int(cards_.size()); }
+    const AssetBean &rowAt(int index) const { return cards_.at(index).row; }
+    int indexOf(qint64 aid) const;
+    int columns() const { return columns_; }
+    // A card's box in the view.
+    QRect cardRect(int index) const;
+    // What a card shows, in reading order (name, price, date, status).
+    QStringList textsAt(int index) const;
+    // The name assistive tools get for a card: the subscription's name.
+    QString accessibleNameAt(int index) const;
+    // The stop with the keyboard: -1 for none; `action` -1 for the card.
+    int currentIndex() const { return current_; }
+    int currentAction() const { return currentAction_; }
+    void setCurrentIndex(int index, int action = -1);
+    QList<SwipeCellAction> actionsAt(int index) const;
+    // The round action buttons of a card where they are drawn; empty while
+    // they are not shown (only under the pointer or with the keyboard).
+    QList<QRect> actionRects(int index) const;
+    bool actionsShown(int index) const;
+    void runAction(int index, int action);
+    void openActionMenu(int index);
+    // The cards drawn afresh from their rows since the view was built:
+    // a change of one row adds one.
+    int cardsBuilt() const { return cardsBuilt_; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    struct Card
+    {
+        AssetBean row;
+        // What the clock made of the row when it was drawn (its status text
+        // and colour): the card is drawn again once either changes.
+        QString statusKey;
+        SubscriptionCardFace face;
+        bool expired = false;
+        std::optional<int> daysLeft;
+        QList<SwipeCellAction> actions;
+    };
+    static QString statusKeyOf(const AssetBean &row, const QDateTime &now);
+    Card cardOf(const AssetBean &row, const QDateTime &now, QString statusKey);
+    void relayout();
+    void paintListCard(QPainter &painter, int index);
+    void paintTile(QPainter &painter, int index);
+    int cardAt(const QPoint &point) const;
+    int actionAt(int index, const QPoint &point) const;
+    void updateCard(int index);
+    void ensureShown(int index);
+    void setHovered(int index);
+    // Tab (forward) or Backtab from the current stop; false at the end.
+    bool stepFocus(bool forward);
+    void moveCurrent(int delta);
+    void tap(int index);
+
+    Mode mode_;
+    Callbacks callbacks_;
+    QList<Card> cards_;
+    double layoutWidth_ = 0;
+    int columns_ = 1;
+    double tileHeight_ = 0;
+    int rowHeight_ = 0;
+    int current_ = -1;
+    int currentAction_ = -1;
+    int hovered_ = -1;
+    int revealed_ = -1;
+    int pressed_ = -1;
+    int pressedAction_ = -1;
+    QPointF pressPoint_;
+    int cardsBuilt_ = 0;
+    QWidget *menuAnchor_ = nullptr;
+};
