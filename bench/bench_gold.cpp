@@ -153,6 +153,9 @@ void BM_GoldSaleShown(benchmark::State &state)
     QImage frame(kPageSize * 2, QImage::Format_ARGB32_Premultiplied);
     frame.setDevicePixelRatio(2);
     std::vector<double> times;
+    // The save alone (its commit waits for the disk), to tell it from the
+    // pages' own share.
+    std::vector<double> writes;
     int turn = 0;
     for (auto _ : state) {
         const QList<AssetBean> golds = page->controller()->golds.get();
@@ -168,6 +171,7 @@ void BM_GoldSaleShown(benchmark::State &state)
 
         const auto start = std::chrono::steady_clock::now();
         page->controller()->updateTransaction(gold, sale);
+        writes.push_back(millisecondsSince(start));
         const bool shown = settledUntil([&] {
             return page->controller()->totals().totalQuantity < heldBefore
                 && cardShows(*page, gold.aid.value_or(0), left);
@@ -181,6 +185,10 @@ void BM_GoldSaleShown(benchmark::State &state)
         times.push_back(millisecondsSince(start));
     }
     reportMedianAndWorst(state, times);
+    if (!writes.empty()) {
+        std::sort(writes.begin(), writes.end());
+        state.counters["write_ms"] = writes[writes.size() / 2];
+    }
 }
 BENCHMARK(BM_GoldSaleShown)->Unit(benchmark::kMillisecond)->Iterations(15);
 
