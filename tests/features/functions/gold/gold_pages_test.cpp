@@ -20,6 +20,7 @@
 #include "support/await_task.h"
 #include "support/bill_fixture.h"
 #include "support/dialog_test_window.h"
+#include "support/fake_server.h"
 #include "support/local_times.h"
 #include "support/recording_toasts.h"
 #include "support/test_database.h"
@@ -33,6 +34,8 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QApplication>
+#include <QBuffer>
+#include <QImage>
 #include <QLabel>
 #include <QScrollArea>
 
@@ -215,6 +218,49 @@ TEST_F(GoldPagesTest, ASaleShowsAtOnceAndOnlyCardsInViewAreLaidOut)
             EXPECT_EQ(row.extra, patched.extra);
             EXPECT_EQ(row.consumed, patched.consumed);
         }
+}
+
+TEST_F(GoldPagesTest, OnlyPhotosOfCardsInViewAreFetched)
+{
+    FakeServer server;
+    QByteArray png;
+    {
+        QImage picture(4, 4, QImage::Format_RGB32);
+        picture.fill(Qt::darkYellow);
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+    }
+    server.onPrefix(QStringLiteral("GET"), QStringLiteral("/gold-photo/"), [png](const FakeRequest &) {
+        FakeResponse answer;
+        answer.body = png;
+        answer.contentType = "image/png";
+        return answer;
+    });
+    for (int index = 0; index < 30; ++index) {
+        AssetBean gold = holding(QStringLiteral("金条%1").arg(index), 10, 4000, at(2024, 1, 1).addDays(index));
+        gold.photos = server.baseUrl() + QStringLiteral("/gold-photo/%1.png").arg(index);
+        insert(gold);
+    }
+    GoldManagerPage page;
+    page.resize(440, 860);
+    page.setAttribute(Qt::WA_DontShowOnScreen);
+    page.show();
+    ASSERT_TRUE(processEventsUntil([&] { return page.list()->count() == 30; }));
+    QImage frame(page.size(), QImage::Format_ARGB32_Premultiplied);
+    page.render(&frame);
+    const auto fetched = [&] {
+        int count = 0;
+        for (const FakeRequest &request : server.requests())
+            count += request.path.startsWith(QStringLiteral("/gold-photo/")) ? 1 : 0;
+        return count;
+    };
+    ASSERT_TRUE(processEventsUntil([&] { return fetched() > 0; }));
+    drainEvents();
+    EXPECT_LT(fetched(), 30) << "cards out of view fetch nothing";
+    // Newest first: the first card's photo is the last one stored.
+    EXPECT_EQ(server.requestsTo(QStringLiteral("/gold-photo/29.png")).size(), 1);
+    EXPECT_TRUE(server.requestsTo(QStringLiteral("/gold-photo/0.png")).isEmpty());
 }
 
 TEST_F(GoldPagesTest, TheListPageRemovesOnlyItsOwnController)
