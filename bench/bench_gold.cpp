@@ -1,6 +1,7 @@
 // The gold pages over the generated 100,000-bill database with 500 holdings,
 // each with ten sales and gifts: the list page from building it until its
-// first paint shows the header and every card; one sale saved until the
+// first paint shows the header and the cards in view with all 500 listed;
+// one sale saved until the
 // header and its card show it; the detail sheet of a holding with 200 sales
 // until its figures and rows are painted; and, in the same run, the gold
 // holdings read straight through SQLite against the program's own read,
@@ -9,12 +10,14 @@
 #include "support/bench_home.h"
 #include "support/bench_main.h"
 
+#include "common/translation_service.h"
 #include "core/db/app_database.h"
 #include "core/db/daos/asset_bean_dao.h"
 #include "core/db/db.h"
 #include "core/db/sql_connection.h"
 #include "core/managers/cash_manager.h"
 #include "core/managers/gold_holdings.h"
+#include "features/functions/gold/gold_card_list.h"
 #include "features/functions/gold/gold_manager_controller.h"
 #include "features/functions/gold/gold_manager_page.h"
 #include "features/functions/gold/gold_sheets.h"
@@ -107,12 +110,12 @@ std::unique_ptr<GoldManagerPage> shownList()
     return page;
 }
 
-GoldCard *cardNamed(const QWidget &page, const QString &name)
+// Whether the holding's card shows `grams` left.
+bool cardShows(const GoldManagerPage &page, qint64 aid, const QString &grams)
 {
-    for (GoldCard *card : page.findChildren<GoldCard *>())
-        if (card->lineTexts().value(0) == name)
-            return card;
-    return nullptr;
+    const GoldCardList *list = page.list();
+    const int row = list->rowOf(aid);
+    return row >= 0 && list->lineTextsAt(row).contains(grams);
 }
 
 void BM_GoldListFirstPaint(benchmark::State &state)
@@ -124,7 +127,7 @@ void BM_GoldListFirstPaint(benchmark::State &state)
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         std::unique_ptr<GoldManagerPage> page = shownList();
-        if (!settledUntil([&] { return page->rows().size() == kHoldings; })) {
+        if (!settledUntil([&] { return page->list()->count() == kHoldings; })) {
             state.SkipWithError("the list did not show every holding");
             break;
         }
@@ -143,18 +146,22 @@ void BM_GoldSaleShown(benchmark::State &state)
 {
     seeded();
     std::unique_ptr<GoldManagerPage> page = shownList();
-    if (!settledUntil([&] { return page->rows().size() == kHoldings; })) {
+    if (!settledUntil([&] { return page->list()->count() == kHoldings; })) {
         state.SkipWithError("the list did not show every holding");
         return;
     }
     QImage frame(kPageSize * 2, QImage::Format_ARGB32_Premultiplied);
     frame.setDevicePixelRatio(2);
     std::vector<double> times;
+    // The save alone (its commit waits for the disk), to tell it from the
+    // pages' own share.
+    std::vector<double> writes;
     int turn = 0;
     for (auto _ : state) {
         const QList<AssetBean> golds = page->controller()->golds.get();
         const AssetBean gold = golds.at(turn++ % (kHoldings - 1));
         const double heldBefore = page->controller()->totals().totalQuantity;
+        const QString left = GoldTexts::grams(GoldHoldings::remaining(gold) - 0.001) + translate(QStringLiteral("克"));
         GoldTransaction sale;
         sale.id = QStringLiteral("b%1").arg(turn, 5, 10, QLatin1Char('0'));
         sale.type = 1;
@@ -164,8 +171,10 @@ void BM_GoldSaleShown(benchmark::State &state)
 
         const auto start = std::chrono::steady_clock::now();
         page->controller()->updateTransaction(gold, sale);
+        writes.push_back(millisecondsSince(start));
         const bool shown = settledUntil([&] {
-            return page->controller()->totals().totalQuantity < heldBefore && cardNamed(*page, gold.name);
+            return page->controller()->totals().totalQuantity < heldBefore
+                && cardShows(*page, gold.aid.value_or(0), left);
         });
         if (!shown) {
             state.SkipWithError("the sale did not show");
@@ -176,6 +185,10 @@ void BM_GoldSaleShown(benchmark::State &state)
         times.push_back(millisecondsSince(start));
     }
     reportMedianAndWorst(state, times);
+    if (!writes.empty()) {
+        std::sort(writes.begin(), writes.end());
+        state.counters["write_ms"] = writes[writes.size() / 2];
+    }
 }
 BENCHMARK(BM_GoldSaleShown)->Unit(benchmark::kMillisecond)->Iterations(15);
 

@@ -14,6 +14,7 @@
 #include "core/managers/cash_manager.h"
 #include "core/managers/gold_holdings.h"
 #include "features/functions/charts/sf_line_chart.h"
+#include "features/functions/gold/gold_card_list.h"
 #include "features/functions/gold/gold_edit_page.h"
 #include "features/functions/gold/gold_manager_controller.h"
 #include "features/functions/gold/gold_manager_page.h"
@@ -145,7 +146,7 @@ TEST_P(GoldScreenTest, EveryGoldScreenShowsWhatItPaints)
     CashManager::instance().goldPrice().set(612.5);
     GoldManagerPage *list = openList();
     ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(processEventsUntil([&] { return list->rows().size() == 2; }));
+    ASSERT_TRUE(processEventsUntil([&] { return list->list()->count() == 2; }));
     expectListShown(list, QStringLiteral("list"));
 
     QCoro::Task<> archived = list->openArchived();
@@ -216,7 +217,11 @@ TEST_P(GoldScreenTest, EveryGoldScreenShowsWhatItPaints)
         GoldTransaction last = sale(GoldHoldings::newTransactionId(), left, left * 600);
         list->controller()->updateTransaction(gold, last);
     }
-    ASSERT_TRUE(processEventsUntil([&] { return list->controller()->totals().outAll; }));
+    // The header takes the sold-out state on its next pass of the event loop.
+    auto *weight = list->findChild<NumberAnimation *>(QStringLiteral("goldTotalWeight"));
+    ASSERT_NE(weight, nullptr);
+    ASSERT_TRUE(
+        processEventsUntil([&] { return list->controller()->totals().outAll && std::abs(weight->value()) < 1e-9; }));
     expectListShown(list, QStringLiteral("list-sold-out"));
 }
 

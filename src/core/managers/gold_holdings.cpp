@@ -86,14 +86,19 @@ double remaining(const AssetBean &asset)
     return asset.quantity - asset.consumed.value_or(0.0);
 }
 
-double estimatedAmount(const AssetBean &asset, double price)
+double salesOf(const GoldExtra &extra)
 {
     double sold = 0;
-    for (const GoldTransaction &transaction : transactionsOf(asset)) {
+    for (const GoldTransaction &transaction : extra.transactions()) {
         if (transaction.type == 1)
             sold += transaction.amount;
     }
-    return sold + remaining(asset) * price;
+    return sold;
+}
+
+double estimatedAmount(const AssetBean &asset, double price)
+{
+    return salesOf(extraOf(asset)) + remaining(asset) * price;
 }
 
 QList<AssetBean> filtered(QList<AssetBean> golds, int sortType)
@@ -119,12 +124,17 @@ QList<AssetBean> filtered(QList<AssetBean> golds, int sortType)
 
 Totals Totals::of(const QList<AssetBean> &golds, double price)
 {
+    return of(golds, price, [](const AssetBean &gold) { return salesOf(extraOf(gold)); });
+}
+
+Totals Totals::of(const QList<AssetBean> &golds, double price, const std::function<double(const AssetBean &)> &sales)
+{
     Totals totals;
     for (const AssetBean &gold : golds) {
         totals.buyQuantity += gold.quantity;
         totals.totalQuantity += remaining(gold);
         totals.totalPurchaseCost += gold.totalCost;
-        totals.estimatedValue += estimatedAmount(gold, price);
+        totals.estimatedValue += sales(gold) + remaining(gold) * price;
     }
     totals.outAll = !golds.isEmpty() && std::abs(totals.totalQuantity) < kWeightSlack;
     totals.averageUnitPrice = totals.buyQuantity > 0 ? totals.totalPurchaseCost / totals.buyQuantity : 0;

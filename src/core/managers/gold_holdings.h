@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 // What the gold pages compute from the holdings (assets of type 1) and how
 // they change them: the list order, the header totals, the sales and gifts
 // kept inside a holding's extra, and the delete of a holding with its bills.
@@ -20,6 +22,8 @@ QList<GoldTransaction> transactionsOf(const AssetBean &asset);
 double remaining(const AssetBean &asset);
 // Sales so far plus the grams left at `price` per gram; gifts add nothing.
 double estimatedAmount(const AssetBean &asset, double price);
+// What the sales of the extra brought in so far.
+double salesOf(const GoldExtra &extra);
 
 // 2 custom (`sort`, none as 0), 1 purchase date newest first (no date
 // last), anything else oldest first (no date first); ties keep their order.
@@ -39,6 +43,10 @@ struct Totals
     bool outAll = false;
 
     static Totals of(const QList<AssetBean> &golds, double price);
+    // The same with each holding's sales given by `sales`, for callers that
+    // keep the extras parsed.
+    static Totals of(const QList<AssetBean> &golds, double price,
+                     const std::function<double(const AssetBean &)> &sales);
 };
 
 // The bills a holding delete may take along: its purchase bill, then the

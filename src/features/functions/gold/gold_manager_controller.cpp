@@ -92,8 +92,47 @@ GoldHoldings::Totals GoldManagerController::totals() const
 {
     const QList<AssetBean> &held = golds.get();
     if (!totalsCache_ || !sameGoldList(totalsCache_->golds, held) || totalsCache_->price != goldPrice.get())
-        totalsCache_ = TotalsCache {held, goldPrice.get(), GoldHoldings::Totals::of(held, goldPrice.get())};
+        totalsCache_ = TotalsCache {held, goldPrice.get(),
+                                    GoldHoldings::Totals::of(held, goldPrice.get(), [this](const AssetBean &gold) {
+                                        return parsedExtra(gold).sales;
+                                    })};
     return totalsCache_->totals;
+}
+
+const GoldManagerController::ParsedExtra &GoldManagerController::parsedExtra(const AssetBean &asset) const
+{
+    const qint64 aid = asset.aid.value_or(0);
+    auto found = parsed_.find(aid);
+    if (found == parsed_.end() || found->stored != asset.extra) {
+        // Parsed from a copy: a record keeps its parsed extra object, and
+        // every later copy of the list would clone it with the record.
+        GoldExtra extra = GoldHoldings::extraOf(asset.copy());
+        const double sales = GoldHoldings::salesOf(extra);
+        found = parsed_.insert(aid, ParsedExtra {asset.extra, std::move(extra), sales});
+    }
+    return *found;
+}
+
+void GoldManagerController::patchHolding(const AssetBean &asset)
+{
+    const qint64 aid = asset.aid.value_or(0);
+    if (aid <= 0)
+        return;
+    for (Observable<QList<AssetBean>> *list : {&golds, &archivedGolds}) {
+        QList<AssetBean> rows = list->get();
+        for (AssetBean &row : rows) {
+            if (row.aid != aid)
+                continue;
+            // Only a holding that stays in its list: archiving and
+            // unarchiving move it, and the next read places it.
+            if (row.del.has_value() != asset.del.has_value())
+                return;
+            // The columns only, for the same reason.
+            row = asset.copy();
+            list->set(std::move(rows));
+            return;
+        }
+    }
 }
 
 std::unique_ptr<WatchedQuery<std::optional<AssetBean>>> GoldManagerController::assetStream(qint64 aid) const
@@ -163,7 +202,9 @@ QCoro::Task<> GoldManagerController::onSortTap(QWidget *context, RowBuilder rowB
 
 void GoldManagerController::updateTransaction(const AssetBean &asset, const GoldTransaction &transaction)
 {
-    dbInstance().dao<AssetBeanDao>().updateFn(GoldHoldings::withTransaction(asset, transaction));
+    const AssetBean changed = GoldHoldings::withTransaction(asset, transaction);
+    dbInstance().dao<AssetBeanDao>().updateFn(changed);
+    patchHolding(changed);
 }
 
 QCoro::Task<bool> GoldManagerController::deleteTransaction(QWidget *context, AssetBean asset,
@@ -180,8 +221,11 @@ QCoro::Task<bool> GoldManagerController::deleteTransaction(QWidget *context, Ass
                 BillController::instance().deleteBillsDB({*transaction.rid});
             database.dao<AssetBeanDao>().updateFn(changed);
         });
+        patchHolding(changed);
         co_return true;
     }
-    dbInstance().dao<AssetBeanDao>().updateFn(GoldHoldings::withoutTransaction(asset, transaction.id));
+    const AssetBean changed = GoldHoldings::withoutTransaction(asset, transaction.id);
+    dbInstance().dao<AssetBeanDao>().updateFn(changed);
+    patchHolding(changed);
     co_return true;
 }

@@ -7,6 +7,7 @@
 #include "core/db/query_subscription.h"
 #include "core/managers/gold_holdings.h"
 
+#include <QHash>
 #include <QList>
 #include <QWidget>
 
@@ -47,6 +48,17 @@ public:
 
     std::unique_ptr<WatchedQuery<std::optional<AssetBean>>> assetStream(qint64 aid) const;
 
+    // A holding's extra values parsed, with what its sales brought in: kept
+    // per holding and parsed again only when its stored extra text changed,
+    // so a sale parses one holding and not the whole list.
+    struct ParsedExtra
+    {
+        std::optional<QString> stored;
+        GoldExtra extra;
+        double sales = 0;
+    };
+    const ParsedExtra &parsedExtra(const AssetBean &asset) const;
+
     // True once the holding is gone; false when declined or cancelled.
     QCoro::Task<bool> onDeleteTap(QWidget *context, AssetBean asset);
     void onArchiveTap(AssetBean asset);
@@ -67,6 +79,9 @@ protected:
 
 private:
     void setupStreamListeners();
+    // Puts a holding just written into the list that shows it, so the pages
+    // show the change before the list is read again.
+    void patchHolding(const AssetBean &asset);
 
     // The last totals and order worked out, with the lists they came from:
     // a list set again is a new list, so a shared one is still the same.
@@ -84,6 +99,7 @@ private:
     };
     mutable std::optional<TotalsCache> totalsCache_;
     mutable std::optional<OrderCache> orderCache_;
+    mutable QHash<qint64, ParsedExtra> parsed_;
 
     QuerySubscription held_;
     QuerySubscription archived_;

@@ -3,13 +3,13 @@
 #include "app/app_theme.h"
 #include "app/data_center.h"
 #include "app/zy_context_extensions.h"
-#include "common/file_logger.h"
 #include "common/date_time_utils.h"
+#include "common/file_logger.h"
 #include "common/num_extension.h"
 #include "common/toast.h"
 #include "common/translation_service.h"
-#include "core/db/beans/record_equality.h"
 #include "core/managers/sound_manager.h"
+#include "features/functions/gold/gold_card_list.h"
 #include "features/functions/gold/gold_edit_page.h"
 #include "features/functions/gold/gold_manager_controller.h"
 #include "features/functions/gold/gold_sheets.h"
@@ -20,7 +20,6 @@
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/empty_view.h"
 #include "widgets/number_animation.h"
-#include "widgets/painted_text_part.h"
 #include "widgets/pull_down_menu.h"
 #include "widgets/pull_down_menu_custom_item.h"
 #include "widgets/response_layouts/adaptive_scaffold.h"
@@ -33,7 +32,6 @@
 #include "widgets/zy_image.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -67,6 +65,40 @@ void playGoldEntrySound()
     Q_UNUSED(playing);
 }
 
+SwipeCellAction goldSwipeAction(AppIcon icon, const QColor &color, const QString &label, std::function<void()> onPress)
+{
+    SwipeCellAction action;
+    action.icon = icon;
+    action.color = color;
+    action.label = label;
+    action.onPress = std::move(onPress);
+    return action;
+}
+
+// What both gold lists share: the parsed extras of the controller (found
+// anew each time, as the archived page may outlive it), the detail sheet
+// on opening a card and Delete for the first action.
+void setUpGoldCardList(GoldCardList *list, QWidget *owner, std::function<GoldManagerController *()> controllerOf)
+{
+    list->hide();
+    list->setExtraOf([controllerOf](const AssetBean &gold) {
+        if (GoldManagerController *controller = controllerOf()) {
+            const GoldManagerController::ParsedExtra &parsed = controller->parsedExtra(gold);
+            return std::pair(parsed.extra, parsed.sales);
+        }
+        const GoldExtra extra = GoldHoldings::extraOf(gold);
+        return std::pair(extra, GoldHoldings::salesOf(extra));
+    });
+    QPointer<QWidget> context(owner);
+    list->setOnOpen([context](const AssetBean &gold) {
+        if (context) {
+            QCoro::Task<> opening = GoldDetailSheet::show(context, gold);
+            Q_UNUSED(opening);
+        }
+    });
+    list->setDeleteAction(0);
+}
+
 QWidget *goldEmptyAddButton(QWidget *page, std::function<void()> onTap)
 {
     auto *add = new QPushButton(translate(QStringLiteral("添加黄金")));
@@ -78,33 +110,6 @@ QWidget *goldEmptyAddButton(QWidget *page, std::function<void()> onTap)
     QObject::connect(add, &QPushButton::clicked, page, std::move(onTap));
     return add;
 }
-
-// Enter opens a card as a click does; the cell keeps Delete for deleting.
-class EnterOpens : public QObject
-{
-public:
-    EnterOpens(QWidget *cell, std::function<void()> open)
-        : QObject(cell)
-        , open_(std::move(open))
-    {
-        cell->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() != QEvent::KeyPress)
-            return false;
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key != Qt::Key_Return && key != Qt::Key_Enter)
-            return false;
-        open_();
-        return true;
-    }
-
-private:
-    std::function<void()> open_;
-};
 
 } // namespace
 
@@ -176,17 +181,6 @@ QLabel *badge(const QString &text, const QColor &color, double fillAlpha)
     shown->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 4px; padding: 1px 6px;")
                              .arg(css(color), css(fill)));
     return shown;
-}
-
-QList<SwipeActionCell *> cellsOf(const QLayout *layout)
-{
-    // The rows in the layout now; rows of an earlier build wait for deletion
-    // as children still.
-    QList<SwipeActionCell *> cells;
-    for (int index = 0; index < layout->count(); ++index)
-        if (auto *cell = qobject_cast<SwipeActionCell *>(layout->itemAt(index)->widget()))
-            cells.append(cell);
-    return cells;
 }
 
 } // namespace GoldTexts
@@ -321,17 +315,6 @@ private:
 
 namespace {
 
-constexpr int kGoldCardPicture = 80;
-// The card's own side padding keeps the painted card off its rounded
-// corners, so the card needs no clipping picture of it; the lines start
-// 10 and end 12 points in, as before.
-constexpr int kGoldCardSidePadding = 8;
-constexpr int kGoldCardPadLeft = 10 - kGoldCardSidePadding;
-constexpr int kGoldCardPadTop = 10;
-constexpr int kGoldCardPadRight = 12 - kGoldCardSidePadding;
-constexpr int kGoldCardGap = 12;
-constexpr int kGoldCardLineGap = 6;
-
 // The rounded tinted box behind a holding's picture, painted rather than
 // styled.
 class GoldPictureFrame : public QWidget
@@ -355,107 +338,6 @@ protected:
 };
 
 } // namespace
-
-GoldCard::GoldCard(const AssetBean &gold, double goldPrice, QWidget *parent)
-    : QWidget(parent)
-{
-    const GoldExtra extra = GoldHoldings::extraOf(gold);
-    const bool gift = extra.mode() == 2;
-    const double left = GoldHoldings::remaining(gold);
-    QWidget *picture = GoldManagerPage::picture(gold, kGoldCardPicture, 32);
-    picture->setParent(this);
-    picture->move(kGoldCardPadLeft, kGoldCardPadTop);
-
-    const auto plain = [](const QString &text, int size, int weight = QFont::Normal,
-                          const std::optional<QColor> &color = {}) { return Part {text, size, weight, color, false}; };
-    const auto badge = [](const QString &text, const QColor &color) { return Part {text, 11, QFont::Normal, color, true}; };
-    const Part state = NumExtension::isZero(left)
-                           ? badge(extra.statusDescription(gold), extra.statusColor(gold))
-                           : plain(GoldTexts::grams(left) + translate(QStringLiteral("克")), 14, QFont::DemiBold, kGoldListAccent);
-    lines_.append(Line {plain(gold.name, 15, QFont::DemiBold), state});
-    if (!gift) {
-        lines_.append(Line {plain(GoldTexts::cny(gold.totalCost), 13),
-                            badge(translateArgs(QStringLiteral("%s / 克"), {GoldTexts::cny(gold.unitPrice)}), kGoldListAccent)});
-    } else {
-        const QString giver = extra.giver().value_or(QString());
-        lines_.append(Line {badge(translate(QStringLiteral("赠送人 ")) + (giver.isEmpty() ? QStringLiteral("--") : giver),
-                                  kGoldListAccent),
-                            std::nullopt});
-    }
-    const double estimated = GoldHoldings::estimatedAmount(gold, goldPrice);
-    Part value;
-    if (gift) {
-        value = plain(translate(QStringLiteral("预估价值 ")) + GoldTexts::cny(estimated), 12, QFont::Normal, kGoldListAccent);
-    } else {
-        const double gain = estimated - gold.totalCost;
-        QString text = translate(QStringLiteral("收益 ")) + GoldTexts::signedCny(gain);
-        if (gold.totalCost > 0)
-            text += QStringLiteral(", ") + NumExtension::toStringAsFixedWithoutZero(std::abs(gain) * 100 / gold.totalCost, 2)
-                    + QStringLiteral("%");
-        value = plain(text, 12, QFont::Normal, goldGainColor(gain));
-    }
-    // The date's grey follows the appearance where the card is painted.
-    std::optional<Part> date;
-    if (gold.date)
-        date = plain(formatDate(*gold.date, false), 12);
-    lines_.append(Line {value, date});
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-}
-
-QSize GoldCard::sizeHint() const
-{
-    return {kGoldCardPadLeft + kGoldCardPicture + kGoldCardGap + 200 + kGoldCardPadRight,
-            kGoldCardPadTop * 2 + kGoldCardPicture};
-}
-
-QSize GoldCard::minimumSizeHint() const
-{
-    return {kGoldCardPadLeft + kGoldCardPicture + kGoldCardGap + 60 + kGoldCardPadRight,
-            kGoldCardPadTop * 2 + kGoldCardPicture};
-}
-
-void GoldCard::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    const QFont base = font();
-    const QColor text = palette().color(QPalette::WindowText);
-    const int x = kGoldCardPadLeft + kGoldCardPicture + kGoldCardGap;
-    const int width = std::max(0, this->width() - x - kGoldCardPadRight);
-    int y = kGoldCardPadTop;
-    for (qsizetype index = 0; index < lines_.size(); ++index) {
-        const Line &line = lines_.at(index);
-        int height = PaintedText::heightOf(base, line.left);
-        int rightWidth = 0;
-        if (line.right) {
-            height = std::max(height, PaintedText::heightOf(base, *line.right));
-            rightWidth = std::min(width, PaintedText::widthOf(base, *line.right));
-        }
-        // The right end keeps its whole text; the left end gives way.
-        const int leftWidth = std::max(0, width - (rightWidth ? rightWidth + 6 : 0));
-        PaintedText::paint(painter, base, line.left, text, x, y, leftWidth, height);
-        if (line.right) {
-            Part right = *line.right;
-            // The last line's date is grey whatever the appearance.
-            if (index == lines_.size() - 1 && !right.color)
-                right.color = ZyContextExtensions::color54(this);
-            PaintedText::paint(painter, base, right, text, x + width - rightWidth, y, rightWidth, height);
-        }
-        y += height + kGoldCardLineGap;
-    }
-}
-
-QStringList GoldCard::lineTexts() const
-{
-    QStringList texts;
-    for (const Line &line : lines_) {
-        texts << line.left.text;
-        if (line.right)
-            texts << line.right->text;
-    }
-    return texts;
-}
 
 QWidget *GoldManagerPage::picture(const AssetBean &gold, double box, double inner)
 {
@@ -513,6 +395,10 @@ GoldManagerPage::GoldManagerPage(std::function<void()> onBack, QWidget *parent)
     listColumn_ = new QVBoxLayout(list);
     listColumn_->setContentsMargins(0, 0, 0, 0);
     listColumn_->setSpacing(8);
+    list_ = new GoldCardList;
+    setUpGoldCardList(list_, this, [this] { return controller_; });
+    list_->setActionsOf([this](const AssetBean &gold) { return rowActions(gold, list_->count() >= 2); });
+    listColumn_->addWidget(list_);
     column->addWidget(list);
     column->addStretch(1);
 
@@ -567,15 +453,10 @@ GoldManagerPage::~GoldManagerPage()
         PageControllerRegistry::instance().remove<GoldManagerController>();
 }
 
-QList<SwipeActionCell *> GoldManagerPage::rows() const
-{
-    return GoldTexts::cellsOf(listColumn_);
-}
-
-SwipeActionCell *GoldManagerPage::makeRow(const AssetBean &gold, double price, bool sortable)
+QList<SwipeCellAction> GoldManagerPage::rowActions(const AssetBean &gold, bool sortable)
 {
     QPointer<GoldManagerPage> self(this);
-    // Run after the press was handled: the action rebuilds the rows.
+    // Run after the press was handled: the action sets the list again.
     const auto later = [self, gold](auto step) {
         return [self, gold, step] {
             QTimer::singleShot(0, self, [self, gold, step] {
@@ -586,143 +467,79 @@ SwipeActionCell *GoldManagerPage::makeRow(const AssetBean &gold, double price, b
             });
         };
     };
-    SwipeCellAction remove;
-    remove.icon = AppIcon::deleteIcon;
-    remove.color = kGoldDeleteRed;
-    remove.label = translate(QStringLiteral("删除"));
-    remove.onPress = later([](GoldManagerPage *page, const AssetBean &asset) { page->deleteGold(asset); });
-    SwipeCellAction archive;
-    archive.icon = AppIcon::restore;
-    archive.color = kGoldArchiveBlue;
-    archive.label = translate(QStringLiteral("归档"));
-    archive.onPress = later([](GoldManagerPage *page, const AssetBean &asset) { page->archiveGold(asset); });
-    QList<SwipeCellAction> actions {remove, archive};
-    if (sortable) {
-        SwipeCellAction sort;
-        sort.icon = AppIcon::sort;
-        sort.color = kGoldSortGrey;
-        sort.label = translate(QStringLiteral("排序"));
-        sort.onPress = later([](GoldManagerPage *page, const AssetBean &) { page->sortGolds(); });
-        actions.append(sort);
-    }
-    ZyCardOptions cardOptions;
-    cardOptions.padding = QMargins(kGoldCardSidePadding, 0, kGoldCardSidePadding, 0);
-    auto *card = new ZyCard(new GoldCard(gold, price), cardOptions);
-    const auto open = [self, gold] {
-        if (self) {
-            QCoro::Task<> opening = GoldDetailSheet::show(self, gold);
-            Q_UNUSED(opening);
-        }
+    QList<SwipeCellAction> actions {
+        goldSwipeAction(AppIcon::deleteIcon, kGoldDeleteRed, translate(QStringLiteral("删除")),
+                        later([](GoldManagerPage *page, const AssetBean &asset) { page->deleteGold(asset); })),
+        goldSwipeAction(AppIcon::restore, kGoldArchiveBlue, translate(QStringLiteral("归档")),
+                        later([](GoldManagerPage *page, const AssetBean &asset) { page->archiveGold(asset); })),
     };
-    auto *cell = new SwipeActionCell(card, actions, open, SwipeActionCell::Keys {0, -1});
-    new EnterOpens(cell, open);
-    cell->setObjectName(QStringLiteral("goldRow_%1").arg(gold.aid.value_or(0)));
-    cell->setAccessibleName(gold.name);
-    return cell;
+    if (sortable)
+        actions.append(goldSwipeAction(AppIcon::sort, kGoldSortGrey, translate(QStringLiteral("排序")),
+                                       later([](GoldManagerPage *page, const AssetBean &) { page->sortGolds(); })));
+    return actions;
+}
+
+void GoldManagerPage::showEmptyState(bool empty)
+{
+    if (empty == bool(emptyCard_))
+        return;
+    if (!empty) {
+        emptyCard_->hide();
+        emptyCard_->deleteLater();
+        emptyCard_ = nullptr;
+        return;
+    }
+    QPointer<GoldManagerPage> self(this);
+    EmptyViewOptions options;
+    options.title = translate(QStringLiteral("还没黄金资产，试试添加一个吧~"));
+    options.bottom = goldEmptyAddButton(this, [self] {
+        if (self)
+            self->openEditor();
+    });
+    options.height = 260;
+    emptyCard_ = new ZyCard(new EmptyView(options));
+    listColumn_->insertWidget(0, emptyCard_);
+}
+
+void GoldManagerPage::showArchiveLink(bool shown)
+{
+    if (shown == bool(archiveLink_))
+        return;
+    if (!shown) {
+        archiveLink_->hide();
+        archiveLink_->deleteLater();
+        archiveLink_ = nullptr;
+        return;
+    }
+    QPointer<GoldManagerPage> self(this);
+    auto *link = new QPushButton(translate(QStringLiteral("查看已归档的黄金 >")));
+    link->setObjectName(QStringLiteral("goldArchiveLink"));
+    link->setFlat(true);
+    link->setCursor(Qt::PointingHandCursor);
+    QFont font = link->font();
+    font.setUnderline(true);
+    font.setPixelSize(12);
+    link->setFont(font);
+    link->setStyleSheet(QStringLiteral("QPushButton { border: none; color: %1; padding: 6px; }")
+                            .arg(GoldTexts::css(ZyContextExtensions::color54(this))));
+    connect(link, &QPushButton::clicked, this, [self] {
+        if (self)
+            self->openArchived();
+    });
+    archiveLink_ = link;
+    listColumn_->addWidget(link, 0, Qt::AlignHCenter);
 }
 
 void GoldManagerPage::rebuildList()
 {
     header_->update(controller_->totals(), controller_->goldPrice.get());
     const QList<AssetBean> ordered = controller_->filteredGolds();
-    QList<qint64> order;
-    order.reserve(ordered.size());
-    for (const AssetBean &gold : ordered)
-        order.append(gold.aid.value_or(0));
-    // The same holdings in the same order (a sale, an edit): the changed
-    // rows are swapped in place and nothing else moves.
-    const bool rowsAlive = std::all_of(builtRows_.cbegin(), builtRows_.cend(),
-                                       [](const BuiltRow &row) { return !row.cell.isNull(); });
-    if (!ordered.isEmpty() && order == builtOrder_ && builtRows_.size() == order.size() && rowsAlive
-        && bool(archiveLink_) == !controller_->archivedGolds.get().isEmpty()) {
-        const double price = controller_->goldPrice.get();
-        const bool sortable = ordered.size() >= 2;
-        for (const AssetBean &gold : ordered) {
-            BuiltRow &row = builtRows_[gold.aid.value_or(0)];
-            if (row.cell && row.gold == gold && row.price == price && row.sortable == sortable)
-                continue;
-            SwipeActionCell *fresh = makeRow(gold, price, sortable);
-            const bool hadFocus = row.cell->hasFocus();
-            delete listColumn_->replaceWidget(row.cell, fresh);
-            row.cell->hide();
-            row.cell->deleteLater();
-            if (hadFocus)
-                fresh->setFocus(Qt::OtherFocusReason);
-            row = BuiltRow {fresh, gold, price, sortable};
-        }
-        return;
-    }
-    builtOrder_ = order;
-    // Everything but the rows goes; the rows are taken out and put back in
-    // the new order, and only those whose holding changed are built again.
-    while (QLayoutItem *item = listColumn_->takeAt(0)) {
-        QWidget *widget = item->widget();
-        if (widget && !qobject_cast<SwipeActionCell *>(widget)) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
-    emptyCard_ = nullptr;
-    archiveLink_ = nullptr;
-    QPointer<GoldManagerPage> self(this);
-    const QList<AssetBean> &golds = ordered;
-    const double price = controller_->goldPrice.get();
-    if (golds.isEmpty()) {
-        EmptyViewOptions empty;
-        empty.title = translate(QStringLiteral("还没黄金资产，试试添加一个吧~"));
-        empty.bottom = goldEmptyAddButton(this, [self] {
-            if (self)
-                self->openEditor();
-        });
-        empty.height = 260;
-        emptyCard_ = new ZyCard(new EmptyView(empty));
-        listColumn_->addWidget(emptyCard_);
-    }
-    const bool sortable = golds.size() >= 2;
-    QHash<qint64, BuiltRow> kept;
-    kept.reserve(golds.size());
-    for (const AssetBean &gold : golds) {
-        const qint64 id = gold.aid.value_or(0);
-        BuiltRow row = builtRows_.take(id);
-        if (!row.cell || !(row.gold == gold) || row.price != price || row.sortable != sortable) {
-            if (row.cell) {
-                row.cell->hide();
-                row.cell->deleteLater();
-            }
-            row = BuiltRow {makeRow(gold, price, sortable), gold, price, sortable};
-        }
-        listColumn_->addWidget(row.cell);
-        row.cell->show();
-        // A second row of one id (never stored so) is kept under a key no
-        // holding has, so the next build lets it go.
-        kept.insert(kept.contains(id) ? -1 - kept.size() : id, row);
-    }
-    for (const BuiltRow &gone : std::as_const(builtRows_)) {
-        if (gone.cell) {
-            gone.cell->hide();
-            gone.cell->deleteLater();
-        }
-    }
-    builtRows_ = std::move(kept);
-    if (!controller_->archivedGolds.get().isEmpty()) {
-        auto *link = new QPushButton(translate(QStringLiteral("查看已归档的黄金 >")));
-        link->setObjectName(QStringLiteral("goldArchiveLink"));
-        link->setFlat(true);
-        link->setCursor(Qt::PointingHandCursor);
-        QFont font = link->font();
-        font.setUnderline(true);
-        font.setPixelSize(12);
-        link->setFont(font);
-        link->setStyleSheet(QStringLiteral("QPushButton { border: none; color: %1; padding: 6px; }")
-                                .arg(GoldTexts::css(ZyContextExtensions::color54(this))));
-        connect(link, &QPushButton::clicked, this, [self] {
-            if (self)
-                self->openArchived();
-        });
-        archiveLink_ = link;
-        listColumn_->addWidget(link, 0, Qt::AlignHCenter);
-    }
+    // The list keeps the cards of holdings that did not change; a sale lays
+    // out its own card again and nothing else.
+    list_->setHoldings(ordered, controller_->goldPrice.get());
+    list_->setVisible(!ordered.isEmpty());
+    showEmptyState(ordered.isEmpty());
+    showArchiveLink(!controller_->archivedGolds.get().isEmpty());
 }
 
 void GoldManagerPage::openMenu()
@@ -849,6 +666,11 @@ ArchivedGoldPage::ArchivedGoldPage(bool isDialog, std::function<void()> close, Q
     listColumn_ = new QVBoxLayout(list);
     listColumn_->setContentsMargins(0, 0, 0, 0);
     listColumn_->setSpacing(8);
+    list_ = new GoldCardList;
+    setUpGoldCardList(list_, this, [this] { return controller_.data(); });
+    list_->setCardPadding(QMargins());
+    list_->setActionsOf([this](const AssetBean &gold) { return rowActions(gold); });
+    listColumn_->addWidget(list_);
     column->addWidget(list);
     column->addStretch(1);
     AdaptiveScaffoldOptions scaffold;
@@ -877,73 +699,53 @@ ArchivedGoldPage::ArchivedGoldPage(bool isDialog, std::function<void()> close, Q
     rebuild();
 }
 
-QList<SwipeActionCell *> ArchivedGoldPage::rows() const
+QList<SwipeCellAction> ArchivedGoldPage::rowActions(const AssetBean &gold)
 {
-    return GoldTexts::cellsOf(listColumn_);
+    QPointer<ArchivedGoldPage> self(this);
+    // Run after the press was handled, while the list page still lives.
+    const auto later = [self, gold](auto step) {
+        return [self, gold, step] {
+            QTimer::singleShot(0, self, [self, gold, step] {
+                if (!self || !self->controller_)
+                    return;
+                playGoldEntrySound();
+                step(self.data(), gold);
+            });
+        };
+    };
+    return {
+        goldSwipeAction(AppIcon::deleteIcon, kGoldDeleteRed, translate(QStringLiteral("删除")),
+                        later([](ArchivedGoldPage *page, const AssetBean &asset) {
+                            QCoro::Task<bool> deleting = page->controller_->onDeleteTap(page, asset);
+                            Q_UNUSED(deleting);
+                        })),
+        goldSwipeAction(AppIcon::restore, kGoldArchiveBlue, translate(QStringLiteral("取消归档")),
+                        later([](ArchivedGoldPage *page, const AssetBean &asset) {
+                            try {
+                                page->controller_->onUnarchiveTap(asset);
+                                showToast(translate(QStringLiteral("已取消归档")));
+                            } catch (const std::exception &error) {
+                                logError(QStringLiteral("gold unarchive"), error);
+                            }
+                        })),
+    };
 }
 
 void ArchivedGoldPage::rebuild()
 {
-    GoldTexts::clearLayout(listColumn_);
-    emptyCard_ = nullptr;
     const QList<AssetBean> golds = controller_ ? controller_->archivedGolds.get() : QList<AssetBean> {};
-    if (golds.isEmpty()) {
-        emptyCard_ = new ZyCard(new EmptyView(EmptyViewOptions {}));
-        listColumn_->addWidget(emptyCard_);
+    list_->setHoldings(golds, controller_ ? controller_->goldPrice.get() : 0.0);
+    list_->setVisible(!golds.isEmpty());
+    if (golds.isEmpty() == bool(emptyCard_))
+        return;
+    if (emptyCard_) {
+        emptyCard_->hide();
+        emptyCard_->deleteLater();
+        emptyCard_ = nullptr;
         return;
     }
-    QPointer<ArchivedGoldPage> self(this);
-    const double price = controller_->goldPrice.get();
-    for (const AssetBean &gold : golds) {
-        SwipeCellAction remove;
-        remove.icon = AppIcon::deleteIcon;
-        remove.color = kGoldDeleteRed;
-        remove.label = translate(QStringLiteral("删除"));
-        remove.onPress = [self, gold] {
-            QTimer::singleShot(0, self, [self, gold] {
-                if (!self || !self->controller_)
-                    return;
-                playGoldEntrySound();
-                QCoro::Task<bool> deleting = self->controller_->onDeleteTap(self, gold);
-                Q_UNUSED(deleting);
-            });
-        };
-        SwipeCellAction unarchive;
-        unarchive.icon = AppIcon::restore;
-        unarchive.color = kGoldArchiveBlue;
-        unarchive.label = translate(QStringLiteral("取消归档"));
-        unarchive.onPress = [self, gold] {
-            QTimer::singleShot(0, self, [self, gold] {
-                if (!self || !self->controller_)
-                    return;
-                playGoldEntrySound();
-                try {
-                    self->controller_->onUnarchiveTap(gold);
-                    showToast(translate(QStringLiteral("已取消归档")));
-                } catch (const std::exception &error) {
-                    logError(QStringLiteral("gold unarchive"), error);
-                }
-            });
-        };
-        auto *cell = new SwipeActionCell(
-            new ZyCard(new GoldCard(gold, price)), {remove, unarchive},
-            [self, gold] {
-                if (self) {
-                    QCoro::Task<> opening = GoldDetailSheet::show(self, gold);
-                    Q_UNUSED(opening);
-                }
-            },
-            SwipeActionCell::Keys {0, -1});
-        new EnterOpens(cell, [self, gold] {
-            if (self) {
-                QCoro::Task<> opening = GoldDetailSheet::show(self, gold);
-                Q_UNUSED(opening);
-            }
-        });
-        cell->setObjectName(QStringLiteral("archivedGoldRow_%1").arg(gold.aid.value_or(0)));
-        cell->setAccessibleName(gold.name);
-        listColumn_->addWidget(cell);
-    }
+    emptyCard_ = new ZyCard(new EmptyView(EmptyViewOptions {}));
+    listColumn_->insertWidget(0, emptyCard_);
 }
 
 void installGoldPages()

@@ -1,11 +1,9 @@
 #pragma once
 
 #include "core/db/beans/asset_bean.h"
-#include "widgets/painted_text_part.h"
 
 #include <QColor>
 #include <QFont>
-#include <QHash>
 #include <QPointer>
 #include <QWidget>
 
@@ -20,7 +18,8 @@ class QLabel;
 class QLayout;
 class QScrollArea;
 class QVBoxLayout;
-class SwipeActionCell;
+class GoldCardList;
+struct SwipeCellAction;
 
 // Texts the gold pages share: a CNY amount with its symbol whatever the
 // currency settings, and a gain with its explicit sign.
@@ -35,43 +34,11 @@ QString css(const QColor &color);
 QScrollArea *scrollOf(QWidget *content);
 // Takes every item out of `layout`, deleting its widgets later.
 void clearLayout(QLayout *layout);
-// The swipe cells the layout holds, in order.
-QList<SwipeActionCell *> cellsOf(const QLayout *layout);
 // A plain-text label of the gold pages at a pixel size, weight and colour.
 QLabel *label(const QString &text, int size, int weight = QFont::Normal, const std::optional<QColor> &color = {});
 // A small rounded tag, tinted by its colour at `fillAlpha`.
 QLabel *badge(const QString &text, const QColor &color, double fillAlpha = 0.12);
 } // namespace GoldTexts
-
-// One holding: its picture, name, weight left or state, price and gain.
-// The card paints its three lines itself (no label widgets): a list of
-// hundreds of holdings builds and paints in a fraction of the time.
-class GoldCard : public QWidget
-{
-    Q_OBJECT
-public:
-    GoldCard(const AssetBean &gold, double goldPrice, QWidget *parent = nullptr);
-
-    // The texts of the card's three lines, left and right, for tests and
-    // assistive tools.
-    QStringList lineTexts() const;
-
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
-    using Part = PaintedTextPart;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    struct Line
-    {
-        Part left;
-        std::optional<Part> right;
-    };
-    QList<Line> lines_;
-};
 
 // "我的黄金": the header with the totals, the holdings in the chosen order
 // with their swipe actions, the empty state and the way to the archived
@@ -85,7 +52,8 @@ public:
 
     GoldManagerController *controller() const { return controller_; }
     GoldHeader *header() const { return header_; }
-    QList<SwipeActionCell *> rows() const;
+    // The holdings' cards, painted as one list.
+    GoldCardList *list() const { return list_; }
     QWidget *emptyCard() const { return emptyCard_; }
     QWidget *archiveLink() const { return archiveLink_; }
     QWidget *menuButton() const { return menuButton_; }
@@ -111,7 +79,9 @@ private:
     // Several changes heard in one pass of the event loop (the held and the
     // archived lists after one write) build the list once.
     void scheduleRebuild();
-    SwipeActionCell *makeRow(const AssetBean &gold, double price, bool sortable);
+    QList<SwipeCellAction> rowActions(const AssetBean &gold, bool sortable);
+    void showEmptyState(bool empty);
+    void showArchiveLink(bool shown);
 
     GoldManagerController *controller_ = nullptr;
     GoldHeader *header_ = nullptr;
@@ -119,18 +89,8 @@ private:
     QWidget *emptyCard_ = nullptr;
     QWidget *archiveLink_ = nullptr;
     QWidget *menuButton_ = nullptr;
+    GoldCardList *list_ = nullptr;
     bool rebuildPending_ = false;
-    // The rows of the last build by holding id, with what they were built
-    // from: a row whose holding, price and sort action are unchanged stays.
-    struct BuiltRow
-    {
-        QPointer<SwipeActionCell> cell;
-        AssetBean gold;
-        double price = 0;
-        bool sortable = false;
-    };
-    QHash<qint64, BuiltRow> builtRows_;
-    QList<qint64> builtOrder_;
 };
 
 // "已归档黄金": the archived holdings in their stored order, with delete and
@@ -141,14 +101,16 @@ class ArchivedGoldPage : public QWidget
 public:
     ArchivedGoldPage(bool isDialog, std::function<void()> close, QWidget *parent = nullptr);
 
-    QList<SwipeActionCell *> rows() const;
+    GoldCardList *list() const { return list_; }
     QWidget *emptyCard() const { return emptyCard_; }
 
 private:
     void rebuild();
+    QList<SwipeCellAction> rowActions(const AssetBean &gold);
 
     QPointer<GoldManagerController> controller_;
     QVBoxLayout *listColumn_ = nullptr;
+    GoldCardList *list_ = nullptr;
     QWidget *emptyCard_ = nullptr;
     std::function<void()> close_;
 };

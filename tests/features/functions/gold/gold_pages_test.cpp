@@ -16,9 +16,11 @@
 #include "core/managers/cash_manager.h"
 #include "core/managers/gold_holdings.h"
 #include "core/managers/kv_manager.h"
+#include "features/functions/gold/gold_card_list.h"
 #include "support/await_task.h"
 #include "support/bill_fixture.h"
 #include "support/dialog_test_window.h"
+#include "support/fake_server.h"
 #include "support/local_times.h"
 #include "support/recording_toasts.h"
 #include "support/test_database.h"
@@ -29,8 +31,13 @@
 
 #include <QPointer>
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
+#include <QBuffer>
+#include <QImage>
 #include <QLabel>
+#include <QScrollArea>
 
 namespace GoldPagesTests {
 
@@ -66,6 +73,14 @@ protected:
 
     static qint64 insert(const AssetBean &gold) { return dbInstance().dao<AssetBeanDao>().insertFn(gold); }
 
+    // What assistive tools read as the name of a row of the list.
+    static QString accessibleRowName(GoldCardList *list, int row)
+    {
+        QAccessibleInterface *shown = QAccessible::queryAccessibleInterface(list);
+        QAccessibleInterface *child = shown ? shown->child(row) : nullptr;
+        return child ? child->text(QAccessible::Name) : QString();
+    }
+
     static QStringList allTexts(const QWidget *widget)
     {
         QStringList texts;
@@ -81,7 +96,8 @@ TEST_F(GoldPagesTest, ListShowsTotalsCardsAndFollowsTheRows)
 {
     GoldManagerPage page;
     ASSERT_TRUE(processEventsUntil([&] { return page.emptyCard() != nullptr; }));
-    EXPECT_EQ(page.rows().size(), 0);
+    EXPECT_EQ(page.list()->count(), 0);
+    EXPECT_TRUE(page.list()->isHidden());
     EXPECT_EQ(page.archiveLink(), nullptr);
     EXPECT_TRUE(allTexts(&page).contains(QStringLiteral("预估价值")));
 
@@ -91,12 +107,14 @@ TEST_F(GoldPagesTest, ListShowsTotalsCardsAndFollowsTheRows)
     extra.setMode(2);
     received.setExtraInfo(extra);
     insert(received);
-    ASSERT_TRUE(processEventsUntil([&] { return page.rows().size() == 2; }));
+    ASSERT_TRUE(processEventsUntil([&] { return page.list()->count() == 2; }));
     // Newest purchase first; the gift shows its giver as "--".
-    EXPECT_EQ(page.rows().first()->accessibleName(), QStringLiteral("金条"));
-    const QStringList giftLines = page.rows().first()->findChild<GoldCard *>()->lineTexts();
+    EXPECT_EQ(accessibleRowName(page.list(), 0), QStringLiteral("金条"));
+    EXPECT_EQ(accessibleRowName(page.list(), 1), QStringLiteral("手镯"));
+    EXPECT_EQ(page.emptyCard(), nullptr);
+    const QStringList giftLines = page.list()->lineTextsAt(0);
     EXPECT_TRUE(giftLines.contains(QStringLiteral("赠送人 --"))) << giftLines.join(u'|').toStdString();
-    const QStringList lines = page.rows().last()->findChild<GoldCard *>()->lineTexts();
+    const QStringList lines = page.list()->lineTextsAt(1);
     EXPECT_TRUE(lines.contains(QStringLiteral("10克"))) << lines.join(u'|').toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("收益 +¥500.00, 12.5%"))) << lines.join(u'|').toStdString();
 
@@ -108,14 +126,15 @@ TEST_F(GoldPagesTest, ListShowsTotalsCardsAndFollowsTheRows)
     // Archived: out of the list and the totals, the link appears.
     page.controller()->onArchiveTap(dbInstance().dao<AssetBeanDao>().availableAssetsOf(1).value(
         dbInstance().dao<AssetBeanDao>().availableAssetsOf(1).first().aid == first ? 0 : 1));
-    ASSERT_TRUE(processEventsUntil([&] { return page.rows().size() == 1 && page.archiveLink(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return page.list()->count() == 1 && page.archiveLink(); }));
     EXPECT_DOUBLE_EQ(page.controller()->totals().totalPurchaseCost, 0);
 
     ArchivedGoldPage archived(false, {});
-    ASSERT_EQ(archived.rows().size(), 1);
+    ASSERT_EQ(archived.list()->count(), 1);
+    EXPECT_EQ(accessibleRowName(archived.list(), 0), QStringLiteral("手镯"));
     page.controller()->onUnarchiveTap(page.controller()->archivedGolds.get().first());
     ASSERT_TRUE(processEventsUntil([&] { return archived.emptyCard() != nullptr; }));
-    ASSERT_TRUE(processEventsUntil([&] { return page.rows().size() == 2 && !page.archiveLink(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return page.list()->count() == 2 && !page.archiveLink(); }));
 }
 
 TEST_F(GoldPagesTest, AChangedHoldingRebuildsOnlyItsRowAndANewPriceEveryRow)
@@ -123,37 +142,125 @@ TEST_F(GoldPagesTest, AChangedHoldingRebuildsOnlyItsRowAndANewPriceEveryRow)
     const qint64 bangleId = insert(holding(QStringLiteral("手镯"), 10, 4000, at(2024, 5, 1)));
     const qint64 barId = insert(holding(QStringLiteral("金条"), 5, 2000, at(2024, 6, 1)));
     GoldManagerPage page;
-    const auto rowOf = [&](qint64 id) -> SwipeActionCell * {
-        for (SwipeActionCell *row : page.rows())
-            if (row->objectName() == QStringLiteral("goldRow_%1").arg(id))
-                return row;
-        return nullptr;
-    };
-    const auto textsOf = [&](qint64 id) {
-        SwipeActionCell *row = rowOf(id);
-        return row ? row->findChild<GoldCard *>()->lineTexts() : QStringList();
-    };
-    ASSERT_TRUE(processEventsUntil([&] { return page.rows().size() == 2; }));
-    const QPointer<SwipeActionCell> bangle = rowOf(bangleId);
-    const QPointer<SwipeActionCell> bar = rowOf(barId);
+    GoldCardList *list = page.list();
+    const auto textsOf = [&](qint64 id) { return list->lineTextsAt(list->rowOf(id)); };
+    ASSERT_TRUE(processEventsUntil([&] { return list->count() == 2; }));
+    // Both cards laid out, as painting them would.
+    EXPECT_TRUE(textsOf(bangleId).contains(QStringLiteral("手镯")));
+    EXPECT_TRUE(textsOf(barId).contains(QStringLiteral("金条")));
+    ASSERT_EQ(list->laidOutRows(), 2);
 
     AssetBean renamed = dbInstance().dao<AssetBeanDao>().availableAssetsOf(1).value(0);
     if (renamed.aid != bangleId)
         renamed = dbInstance().dao<AssetBeanDao>().availableAssetsOf(1).value(1);
     renamed.name = QStringLiteral("旧手镯");
     dbInstance().dao<AssetBeanDao>().updateFn(renamed);
-    ASSERT_TRUE(processEventsUntil([&] { return textsOf(bangleId).contains(QStringLiteral("旧手镯")); }))
-        << textsOf(bangleId).join(u'|').toStdString();
-    EXPECT_EQ(rowOf(barId), bar.data()) << "an unchanged holding keeps its row";
-    EXPECT_TRUE(processEventsUntil([&] { return bangle.isNull(); })) << "the changed holding's old row goes";
+    ASSERT_TRUE(processEventsUntil([&] { return list->laidOutRows() == 1; }))
+        << "only the changed holding's card is laid out again";
+    EXPECT_EQ(list->holdingAt(list->rowOf(barId)).name, QStringLiteral("金条"));
+    EXPECT_TRUE(textsOf(bangleId).contains(QStringLiteral("旧手镯"))) << textsOf(bangleId).join(u'|').toStdString();
+    EXPECT_EQ(accessibleRowName(list, list->rowOf(bangleId)), QStringLiteral("旧手镯"));
 
     // 10 g at 460 against 4000 paid; 5 g at 460 against 2000.
     CashManager::instance().goldPrice().set(460);
-    ASSERT_TRUE(processEventsUntil([&] {
-        return textsOf(bangleId).contains(QStringLiteral("收益 +¥600.00, 15%"))
-            && textsOf(barId).contains(QStringLiteral("收益 +¥300.00, 15%"));
-    })) << textsOf(bangleId).join(u'|').toStdString() << " / " << textsOf(barId).join(u'|').toStdString();
-    EXPECT_EQ(page.rows().size(), 2);
+    ASSERT_TRUE(processEventsUntil([&] { return list->laidOutRows() == 0; })) << "a new price lays out every card";
+    EXPECT_TRUE(textsOf(bangleId).contains(QStringLiteral("收益 +¥600.00, 15%")))
+        << textsOf(bangleId).join(u'|').toStdString();
+    EXPECT_TRUE(textsOf(barId).contains(QStringLiteral("收益 +¥300.00, 15%")))
+        << textsOf(barId).join(u'|').toStdString();
+    EXPECT_EQ(list->count(), 2);
+}
+
+TEST_F(GoldPagesTest, ASaleShowsAtOnceAndOnlyCardsInViewAreLaidOut)
+{
+    for (int index = 0; index < 30; ++index)
+        insert(holding(QStringLiteral("金条%1").arg(index), 10, 4000, at(2024, 1, 1).addDays(index)));
+    GoldManagerPage page;
+    page.resize(440, 860);
+    page.setAttribute(Qt::WA_DontShowOnScreen);
+    page.show();
+    GoldCardList *list = page.list();
+    ASSERT_TRUE(processEventsUntil([&] { return list->count() == 30; }));
+    QImage frame(page.size(), QImage::Format_ARGB32_Premultiplied);
+    page.render(&frame);
+    const int laidOut = list->laidOutRows();
+    EXPECT_GT(laidOut, 0);
+    EXPECT_LT(laidOut, 30) << "cards out of view wait until they show";
+
+    // Newest first: the first row is 金条29.
+    const AssetBean first = list->holdingAt(0);
+    ASSERT_EQ(first.name, QStringLiteral("金条29"));
+    GoldTransaction sale;
+    sale.id = QStringLiteral("sale01");
+    sale.type = 1;
+    sale.quantity = 4;
+    sale.amount = 2000;
+    page.controller()->updateTransaction(first, sale);
+    // The controller has the written holding at once, before the list is read again.
+    const auto stored = [&] {
+        for (const AssetBean &gold : page.controller()->golds.get())
+            if (gold.aid == first.aid)
+                return gold;
+        return AssetBean();
+    };
+    EXPECT_DOUBLE_EQ(stored().consumed.value_or(0), 4);
+    // 30 × 10 g bought, 4 g sold.
+    EXPECT_DOUBLE_EQ(page.controller()->totals().totalQuantity, 296);
+    ASSERT_TRUE(processEventsUntil([&] { return list->lineTextsAt(0).contains(QStringLiteral("6克")); }))
+        << list->lineTextsAt(0).join(u'|').toStdString();
+    // 6 g at 450 plus the 2000 of the sale against 4000 paid.
+    EXPECT_TRUE(list->lineTextsAt(0).contains(QStringLiteral("收益 +¥700.00, 17.5%")))
+        << list->lineTextsAt(0).join(u'|').toStdString();
+    // What the list shows is what was written.
+    const AssetBean patched = stored();
+    for (const AssetBean &row : dbInstance().dao<AssetBeanDao>().availableAssetsOf(1))
+        if (row.aid == first.aid) {
+            EXPECT_EQ(row.extra, patched.extra);
+            EXPECT_EQ(row.consumed, patched.consumed);
+        }
+}
+
+TEST_F(GoldPagesTest, OnlyPhotosOfCardsInViewAreFetched)
+{
+    FakeServer server;
+    QByteArray png;
+    {
+        QImage picture(4, 4, QImage::Format_RGB32);
+        picture.fill(Qt::darkYellow);
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+    }
+    server.onPrefix(QStringLiteral("GET"), QStringLiteral("/gold-photo/"), [png](const FakeRequest &) {
+        FakeResponse answer;
+        answer.body = png;
+        answer.contentType = "image/png";
+        return answer;
+    });
+    for (int index = 0; index < 30; ++index) {
+        AssetBean gold = holding(QStringLiteral("金条%1").arg(index), 10, 4000, at(2024, 1, 1).addDays(index));
+        gold.photos = server.baseUrl() + QStringLiteral("/gold-photo/%1.png").arg(index);
+        insert(gold);
+    }
+    GoldManagerPage page;
+    page.resize(440, 860);
+    page.setAttribute(Qt::WA_DontShowOnScreen);
+    page.show();
+    ASSERT_TRUE(processEventsUntil([&] { return page.list()->count() == 30; }));
+    QImage frame(page.size(), QImage::Format_ARGB32_Premultiplied);
+    page.render(&frame);
+    const auto fetched = [&] {
+        int count = 0;
+        for (const FakeRequest &request : server.requests())
+            count += request.path.startsWith(QStringLiteral("/gold-photo/")) ? 1 : 0;
+        return count;
+    };
+    ASSERT_TRUE(processEventsUntil([&] { return fetched() > 0; }));
+    drainEvents();
+    EXPECT_LT(fetched(), 30) << "cards out of view fetch nothing";
+    // Newest first: the first card's photo is the last one stored.
+    EXPECT_EQ(server.requestsTo(QStringLiteral("/gold-photo/29.png")).size(), 1);
+    EXPECT_TRUE(server.requestsTo(QStringLiteral("/gold-photo/0.png")).isEmpty());
 }
 
 TEST_F(GoldPagesTest, TheListPageRemovesOnlyItsOwnController)
@@ -320,11 +427,11 @@ TEST_F(GoldPagesTest, KeysOnACardAskToDeleteAndOpenItsDetailSheet)
     DialogTestWindow window;
     auto *page = new GoldManagerPage;
     window.get()->layout()->addWidget(page);
-    ASSERT_TRUE(processEventsUntil([&] { return page->rows().size() == 1; }));
+    ASSERT_TRUE(processEventsUntil([&] { return page->list()->count() == 1; }));
 
     // Delete asks first; Escape keeps the holding.
-    page->rows().first()->setFocus();
-    QTest::keyClick(page->rows().first(), Qt::Key_Delete);
+    page->list()->setFocus();
+    QTest::keyClick(page->list(), Qt::Key_Delete);
     ZyDialogRoute *asked = window.settledTop();
     ASSERT_NE(asked, nullptr);
     EXPECT_TRUE(allTexts(asked).contains(QStringLiteral("确定要删除该黄金吗？")))
@@ -334,8 +441,8 @@ TEST_F(GoldPagesTest, KeysOnACardAskToDeleteAndOpenItsDetailSheet)
     EXPECT_EQ(dbInstance().dao<AssetBeanDao>().availableAssetsOf(1).size(), 1) << "dismissed: nothing deleted";
 
     // Enter opens the detail sheet.
-    page->rows().first()->setFocus();
-    QTest::keyClick(page->rows().first(), Qt::Key_Return);
+    page->list()->setFocus();
+    QTest::keyClick(page->list(), Qt::Key_Return);
     const auto opened = []() -> GoldDetailSheet * {
         for (QWidget *widget : QApplication::allWidgets())
             if (auto *sheet = qobject_cast<GoldDetailSheet *>(widget))
@@ -344,6 +451,95 @@ TEST_F(GoldPagesTest, KeysOnACardAskToDeleteAndOpenItsDetailSheet)
     };
     ASSERT_TRUE(processEventsUntil([&] { return opened() != nullptr; }));
     EXPECT_EQ(opened()->shown()->name, QStringLiteral("手镯"));
+    delete opened();
+}
+
+TEST_F(GoldPagesTest, ListRowsTakeTabArrowsPointerAndAssistiveToolsAsSwipeCellsDid)
+{
+    insert(holding(QStringLiteral("手镯"), 10, 4000, at(2024, 5, 1)));
+    insert(holding(QStringLiteral("金条"), 5, 2000, at(2024, 6, 1)));
+    DialogTestWindow window;
+    auto *page = new GoldManagerPage;
+    window.get()->layout()->addWidget(page);
+    window.get()->resize(440, 860);
+    window.get()->show();
+    GoldCardList *list = page->list();
+    ASSERT_TRUE(processEventsUntil([&] { return list->count() == 2 && list->isVisible(); }));
+    const auto opened = []() -> GoldDetailSheet * {
+        for (QWidget *widget : QApplication::allWidgets())
+            if (auto *sheet = qobject_cast<GoldDetailSheet *>(widget))
+                return sheet;
+        return nullptr;
+    };
+
+    // Tab visits the card, then its delete, archive and sort buttons, then
+    // the next card; Backtab goes back; Up and Down move between cards.
+    list->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(list->hasFocus());
+    EXPECT_EQ(list->currentRow(), 0);
+    EXPECT_TRUE(list->actionsShown(0));
+    const struct
+    {
+        int row;
+        int part;
+    } tabs[] = {{0, 0}, {0, 1}, {0, 2}, {1, -1}, {1, 0}};
+    for (const auto &tab : tabs) {
+        QTest::keyClick(list, Qt::Key_Tab);
+        EXPECT_EQ(list->currentRow(), tab.row);
+        EXPECT_EQ(list->focusedAction(), tab.part);
+    }
+    QTest::keyClick(list, Qt::Key_Backtab);
+    QTest::keyClick(list, Qt::Key_Backtab);
+    EXPECT_EQ(list->currentRow(), 0);
+    EXPECT_EQ(list->focusedAction(), 2);
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(list->currentRow(), 1);
+    EXPECT_EQ(list->focusedAction(), -1);
+    QTest::keyClick(list, Qt::Key_Up);
+    EXPECT_EQ(list->currentRow(), 0);
+
+    // Assistive tools read each row's name and its actions.
+    QAccessibleInterface *shown = QAccessible::queryAccessibleInterface(list);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->childCount(), 2);
+    QAccessibleInterface *row = shown->child(1);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->text(QAccessible::Name), QStringLiteral("手镯"));
+    EXPECT_EQ(row->role(), QAccessible::ListItem);
+    ASSERT_NE(row->actionInterface(), nullptr);
+    EXPECT_EQ(row->actionInterface()->actionNames(),
+              (QStringList {QAccessibleActionInterface::pressAction(), QStringLiteral("删除"), QStringLiteral("归档"),
+                            QStringLiteral("排序")}));
+    EXPECT_EQ(shown->indexOfChild(row), 1);
+
+    // A drag to the left opens the row's buttons; a click on archive
+    // archives that holding and the row leaves.
+    const QRect second = list->rowRect(1);
+    const QPoint start(second.center().x() - 40, second.center().y());
+    QTest::mousePress(list, Qt::LeftButton, {}, start);
+    QMouseEvent drag(QEvent::MouseMove, QPointF(start - QPoint(SwipeActionCell::kSwipeDistance + 2, 0)),
+                     list->mapToGlobal(QPointF(start - QPoint(SwipeActionCell::kSwipeDistance + 2, 0))), Qt::NoButton,
+                     Qt::LeftButton, {});
+    QApplication::sendEvent(list, &drag);
+    QTest::mouseRelease(list, Qt::LeftButton, {}, start - QPoint(SwipeActionCell::kSwipeDistance + 2, 0));
+    EXPECT_TRUE(list->actionsShown(1));
+    drainEvents();
+    EXPECT_EQ(opened(), nullptr) << "a swipe is no tap";
+    // The archive button is the second of three, 10 apart from the end.
+    const int archiveX = second.right() + 1 - SwipeActionCell::kButtonGap - 2 * SwipeActionCell::kButtonSize
+        - SwipeActionCell::kButtonGap + SwipeActionCell::kButtonSize / 2;
+    const QPoint archiveAt(archiveX, second.center().y());
+    QTest::mouseMove(list, archiveAt);
+    QTest::mouseClick(list, Qt::LeftButton, {}, archiveAt);
+    ASSERT_TRUE(processEventsUntil([&] { return list->count() == 1 && page->archiveLink(); }));
+    EXPECT_EQ(list->holdingAt(0).name, QStringLiteral("金条"));
+    EXPECT_TRUE(toasts.messages.contains(QStringLiteral("已归档")));
+    EXPECT_EQ(page->controller()->archivedGolds.get().value(0).name, QStringLiteral("手镯"));
+
+    // A click on a card opens its detail sheet.
+    QTest::mouseClick(list, Qt::LeftButton, {}, list->rowRect(0).center() - QPoint(100, 0));
+    ASSERT_TRUE(processEventsUntil([&] { return opened() != nullptr; }));
+    EXPECT_EQ(opened()->shown()->name, QStringLiteral("金条"));
     delete opened();
 }
 
