@@ -6,6 +6,7 @@
 #include "common/toast.h"
 #include "common/translation_service.h"
 #include "core/db/beans/book_type_records.h"
+#include "core/managers/bill_type_manager.h"
 #include "widgets/asset_picture.h"
 #include "widgets/bill_type_icon.h"
 #include "widgets/divider_line.h"
@@ -13,7 +14,6 @@
 #include "widgets/zy_card.h"
 #include "widgets/zy_cupertino_switch.h"
 
-#include "core/managers/bill_type_manager.h"
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>

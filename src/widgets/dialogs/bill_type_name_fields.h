@@ -4,13 +4,13 @@
 #include "core/db/beans/bill_type_bean.h"
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
+#include <QVariantMap>
 #include <QWidget>
 
 #include <QCoro/QCoroTask>
 
-#include <QSet>
-#include <QVariantMap>
 #include <functional>
 #include <optional>
 

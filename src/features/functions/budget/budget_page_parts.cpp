@@ -1,24 +1,25 @@
 #include "features/functions/budget/budget_page_parts.h"
 
 #include "app/zy_context_extensions.h"
-#include "common/clock.h"
-#include "common/date_time_utils.h"
-#include "common/translation_service.h"
-#include "widgets/app_icons.h"
-#include "widgets/zy_icon_button.h"
-
 #include "common/app_event_bus.h"
 #include "common/app_events.h"
+#include "common/clock.h"
+#include "common/date_time_utils.h"
 #include "common/file_logger.h"
+#include "common/translation_service.h"
 #include "core/db/app_database.h"
 #include "core/db/change_stream.h"
 #include "core/db/db.h"
 #include "core/managers/bill_controller.h"
 #include "core/managers/bill_type_manager.h"
 #include "core/managers/book_manager.h"
+#include "widgets/app_icons.h"
+#include "widgets/zy_icon_button.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+
 #include <algorithm>
 
 QLabel *budgetLabel(const QString &text, double points, QFont::Weight weight, const QColor &color)

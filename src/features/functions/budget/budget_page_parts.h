@@ -1,16 +1,17 @@
 #pragma once
 
-#include <QColor>
-#include <QDate>
-#include <QFont>
-#include <QString>
-
 #include "core/db/beans/budget_bean.h"
 #include "core/managers/budget_statistics.h"
+
+#include <QColor>
+#include <QDate>
 #include <QDateTime>
+#include <QFont>
 #include <QObject>
 #include <QPointer>
+#include <QString>
 #include <QTimer>
+
 #include <functional>
 #include <memory>
 #include <optional>

@@ -2,14 +2,14 @@
 
 #include "app/data_center.h"
 #include "app/zy_context_extensions.h"
+#include "common/color_ext.h"
 #include "common/translation_service.h"
 #include "features/functions/contact/group_detail_header.h"
 #include "widgets/app_icons.h"
+#include "widgets/bill_type_icon.h"
 #include "widgets/styled_font.h"
 #include "widgets/zy_tap_surface.h"
 
-#include "common/color_ext.h"
-#include "widgets/bill_type_icon.h"
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -17,6 +17,7 @@
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
+
 #include <algorithm>
 
 // The select-all mark: a click, Space or Enter toggles the whole section.

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "core/db/beans/bill_type_bean.h"
+
+#include <QFont>
 #include <QString>
 #include <QWidget>
 
-#include "core/db/beans/bill_type_bean.h"
-#include <QFont>
 #include <functional>
 #include <optional>
 
