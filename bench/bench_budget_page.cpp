@@ -5,7 +5,9 @@
 // twelve months before. Measures the page from new until every figure is in
 // and painted; one bill saved until every figure shows it; the spending sums
 // of one refresh against one grouped statement over the same bills and
-// periods; and the detail page's first paint with its first 20 bills.
+// periods; and the detail page's first paint with its first 20 bills. A
+// saved bill is timed as a window repainting what it changed and with the
+// whole page rendered afresh.
 // Reports the median and the worst.
 #include "support/bench_events.h"
 #include "support/bench_home.h"
@@ -28,8 +30,9 @@
 #include "widgets/budget_widget.h"
 
 #include <QAbstractEventDispatcher>
-#include <QCoro/QCoroTask>
 #include <QApplication>
+#include <QCoro/QCoroTask>
+#include <QElapsedTimer>
 #include <QImage>
 
 #include <benchmark/benchmark.h>
@@ -43,14 +46,16 @@ namespace {
 
 constexpr int kCategories = 30;
 constexpr int kWithSubs = 10;
+// Longer than the page waits after a change of bills before it reads every
+// budget again.
+constexpr qint64 kQuietPageMs = 200;
 
 QList<qint64> budgetTids;
 qint64 savedTid = 0;
 
 void drainPosted()
 {
-    while (QCoreApplication::eventDispatcher()->processEvents(QEventLoop::AllEvents)) {
-    }
+    while (QCoreApplication::eventDispatcher()->processEvents(QEventLoop::AllEvents)) { }
 }
 
 QCoro::Task<> storeSetting(BudgetSetting setting)
@@ -97,8 +102,8 @@ void budgetPageSeeded()
                 if (withSubs < kWithSubs && own.size() >= 2) {
                     ++withSubs;
                     for (int sub = 0; sub < 2; ++sub)
-                        rows.append(
-                            BudgetBean {.type = 2, .bid = 1, .tid = own.at(sub).tid, .amount = 300, .sort = sub, .date = key});
+                        rows.append(BudgetBean {
+                            .type = 2, .bid = 1, .tid = own.at(sub).tid, .amount = 300, .sort = sub, .date = key});
                 }
             }
         }
@@ -172,19 +177,40 @@ void BM_BudgetPageShown(benchmark::State &state)
 }
 BENCHMARK(BM_BudgetPageShown)->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// The budgets page shown at 1000 × 860, as a window on screen or kept off
+// it, with a frame that `render()` draws the whole of it into.
+struct ShownBudgetPage
+{
+    BudgetManagerPage page;
+    QImage frame;
+
+    explicit ShownBudgetPage(bool onScreen)
+        : frame(QSize(1000, 860), QImage::Format_ARGB32_Premultiplied)
+    {
+        page.resize(1000, 860);
+        if (!onScreen)
+            page.setAttribute(Qt::WA_DontShowOnScreen);
+        page.show();
+    }
+    void render() { page.render(&frame); }
+};
+
+// Arg 0: the page is a window that repaints what the saved bill changed, and
+// the run ends with the first paint pass after every figure showed it. Arg 1:
+// the whole page is rendered afresh once they showed it.
 void BM_BudgetPageBillSave(benchmark::State &state)
 {
     budgetPageSeeded();
-    BudgetManagerPage page;
-    page.resize(1000, 860);
-    page.setAttribute(Qt::WA_DontShowOnScreen);
-    page.show();
-    if (!processEventsUntil([&] { return figuresIn(page); })) {
+    const bool repaintsItself = state.range(0) == 0;
+    ShownBudgetPage shown(repaintsItself);
+    BudgetManagerPage &page = shown.page;
+    PaintsBelow paints(&page);
+    SaveUntilShownRuns runs(paints, repaintsItself);
+    if (!runs.settle(shown, [&] { return figuresIn(page); })) {
         state.SkipWithError("the figures never arrived");
         return;
     }
     drainPosted();
-    QImage frame(page.size(), QImage::Format_ARGB32_Premultiplied);
     TopTypeBudgetCard *target = nullptr;
     for (TopTypeBudgetCard *card : page.cards()) {
         if (*card->inputs().budget.tid == savedTid)
@@ -194,10 +220,20 @@ void BM_BudgetPageBillSave(benchmark::State &state)
         state.SkipWithError("no card for the saved type");
         return;
     }
-    std::vector<double> times;
     // The write alone, for telling the page's share from the database's.
     std::vector<double> writes;
     for (auto _ : state) {
+        state.PauseTiming();
+        // Each run saves from a quiet page: what an earlier run left (the
+        // page's later reading of every budget once the bills have been quiet
+        // for a moment) is done before it and is no part of it.
+        {
+            QElapsedTimer quiet;
+            quiet.start();
+            while (quiet.elapsed() < kQuietPageMs)
+                QApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        drainPosted();
         const double before = target->statistics().payout;
         const double bookBefore = page.bookPanel()->statistics().payout;
         BillBean bill;
@@ -206,24 +242,29 @@ void BM_BudgetPageBillSave(benchmark::State &state)
         bill.income = BillKind::expense;
         bill.amount = 1;
         bill.billTime = Clock::now();
-        const auto start = std::chrono::steady_clock::now();
+        runs.prepare();
+        state.ResumeTiming();
+        runs.start();
         BillController::instance().createOrUpdateBill(bill);
-        writes.push_back(millisecondsSince(start));
+        writes.push_back(runs.elapsed());
         if (!processEventsUntil([&] {
-                return target->statistics().payout > before + 0.5 && page.bookPanel()->statistics().payout > bookBefore + 0.5;
+                return target->statistics().payout > before + 0.5
+                    && page.bookPanel()->statistics().payout > bookBefore + 0.5;
             })) {
             state.SkipWithError("the figures never showed the bill");
             break;
         }
-        page.render(&frame);
-        times.push_back(millisecondsSince(start));
+        if (!runs.finish([&] { shown.render(); })) {
+            state.SkipWithError("the page never repainted");
+            break;
+        }
     }
     std::sort(writes.begin(), writes.end());
     if (!writes.empty())
         state.counters["write_median_ms"] = writes[writes.size() / 2];
-    reportMedianAndWorst(state, times);
+    runs.report(state);
 }
-BENCHMARK(BM_BudgetPageBillSave)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_BudgetPageBillSave)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // One refresh's spending sums (each category's figures, as the cards ask for
 // them) against one grouped statement of the payout by type over the same
@@ -237,8 +278,8 @@ void BM_BudgetRefreshSumsAgainstOneStatement(benchmark::State &state)
     std::vector<double> refreshes;
     std::vector<double> statements;
     const BudgetPeriod period = BudgetStatistics::dateRange(2, rows.date(), 10);
-    const QDateTime walkStart = DateTimeUtils::copyWith(convertToBudgetDBDate(2, setting.start, 10), std::nullopt,
-                                                        std::nullopt, 10);
+    const QDateTime walkStart
+        = DateTimeUtils::copyWith(convertToBudgetDBDate(2, setting.start, 10), std::nullopt, std::nullopt, 10);
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         for (const BudgetBean &budget : budgets) {
@@ -282,9 +323,8 @@ void BM_BudgetDetailShown(benchmark::State &state)
         page.resize(800, 860);
         page.setAttribute(Qt::WA_DontShowOnScreen);
         page.QWidget::show();
-        if (!processEventsUntil([&] {
-                return page.repository()->length() >= 20 || page.repository()->noMore().get();
-            })) {
+        if (!processEventsUntil(
+                [&] { return page.repository()->length() >= 20 || page.repository()->noMore().get(); })) {
             state.SkipWithError("the bills never arrived");
             break;
         }

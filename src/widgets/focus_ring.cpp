@@ -68,3 +68,31 @@ void FocusRingOverlay::paintEvent(QPaintEvent *)
     outline.addRoundedRect(area, radius, radius);
     FocusRing::paint(painter, outline, host());
 }
+
+TintFocusFrame::TintFocusFrame(double penWidth, QWidget *parent)
+    : QWidget(parent)
+    , penWidth_(penWidth)
+{
+}
+
+void TintFocusFrame::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void TintFocusFrame::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    update();
+}
+
+void TintFocusFrame::paintEvent(QPaintEvent *)
+{
+    if (!hasFocus())
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(ZyContextExtensions::tintColor(this), penWidth_));
+    painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
+}

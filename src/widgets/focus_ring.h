@@ -2,6 +2,7 @@
 
 #include "widgets/host_overlay.h"
 
+#include <QWidget>
 #include <functional>
 
 class QPainter;
@@ -37,4 +38,22 @@ protected:
 private:
     std::function<bool()> showsFocus_;
     double radius_;
+};
+
+// A widget that outlines itself in the tint colour while it holds the
+// keyboard focus: a rounded frame (radius 6) one point inside its edge,
+// drawn again as the focus comes and goes. Rows and tiles that paint
+// nothing else of their own take it as their base.
+class TintFocusFrame : public QWidget
+{
+public:
+    explicit TintFocusFrame(double penWidth, QWidget *parent = nullptr);
+
+protected:
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    double penWidth_;
 };

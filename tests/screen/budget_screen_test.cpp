@@ -5,6 +5,12 @@
 #include "screen/screen_grab.h"
 
 #include "app/pimo_app.h"
+#include "common/clock.h"
+#include "core/db/app_database.h"
+#include "core/db/daos/budget_dao.h"
+#include "core/db/db.h"
+#include "core/managers/bill_controller.h"
+#include "core/managers/bill_type_manager.h"
 #include "features/functions/budget/budget_batch_edit_page.h"
 #include "features/functions/budget/budget_detail_page.h"
 #include "features/functions/budget/budget_manager_page.h"
@@ -60,6 +66,44 @@ TEST_P(BudgetScreenTest, ManagerDetailEditorAndSheetsShowOnScreen)
         return manager && manager->isVisible();
     }));
     expectShown(0, QStringLiteral("budget-manager"));
+
+    // With category budgets, one of them with its sub-categories, and a
+    // bill spent in one of them: the cards with their figures.
+    {
+        QList<BudgetBean> rows;
+        const BudgetBean shape = manager->templateBudget();
+        for (const BillTypeBean &type : BillTypeManager::instance().types()) {
+            if (type.income != 2 || !type.tid || type.fatherTid.value_or(0) > 0 || rows.size() >= 3)
+                continue;
+            BudgetBean row = shape;
+            row.tid = type.tid;
+            row.amount = 500 + 100 * double(rows.size());
+            row.sort = rows.size();
+            rows.append(row);
+            if (rows.size() == 1) {
+                for (const BillTypeBean &sub : BillTypeManager::instance().subTypesOf(*type.tid).mid(0, 2)) {
+                    BudgetBean subRow = shape;
+                    subRow.tid = sub.tid;
+                    subRow.amount = 120;
+                    rows.append(subRow);
+                }
+            }
+        }
+        ASSERT_FALSE(rows.isEmpty());
+        DB::instance().database().dao<BudgetDao>().insertsFn(rows);
+        BillBean bill;
+        bill.bid = shape.bid;
+        bill.tid = rows.first().tid;
+        bill.income = BillKind::expense;
+        bill.amount = 88;
+        bill.billTime = Clock::now();
+        BillController::instance().createOrUpdateBill(bill);
+        ASSERT_TRUE(processEventsUntil([&] {
+            const QList<TopTypeBudgetCard *> cards = manager->cards();
+            return !cards.isEmpty() && cards.first()->statistics().payout == 88;
+        }));
+        expectShown(0, QStringLiteral("budget-manager-cards"));
+    }
 
     QCoro::Task<> settings = BudgetSettingSheet::show(manager, manager->controller());
     expectShown(1, QStringLiteral("budget-settings"));

@@ -244,13 +244,19 @@ QList<BudgetBean> BudgetStatistics::budgetsInRange(const BudgetBean &budget, con
     if (!isPeriodKind(budget.type))
         return {};
     return dbInstance().dao<BudgetDao>().budgetsOfTidInRange(budget.bid, budget.type, budget.tid,
-                                                              from.toMSecsSinceEpoch(), to.toMSecsSinceEpoch());
+                                                             from.toMSecsSinceEpoch(), to.toMSecsSinceEpoch());
 }
 
 std::unique_ptr<WatchedQuery<BudgetStatistics>>
 BudgetStatistics::statisticsStream(const BudgetBean &budget, const BudgetSetting &setting, bool allowSharedCarry)
 {
     return watchBills([budget, setting, allowSharedCarry] { return figuresOf(budget, setting, allowSharedCarry); });
+}
+
+BudgetStatistics BudgetStatistics::figures(const BudgetBean &budget, const BudgetSetting &setting,
+                                           bool allowSharedCarry)
+{
+    return figuresOf(budget, setting, allowSharedCarry);
 }
 
 std::unique_ptr<WatchedQuery<BudgetStatistics>>

@@ -88,6 +88,9 @@ struct BudgetStatistics
     // `allowSharedCarry`.
     static std::unique_ptr<WatchedQuery<BudgetStatistics>>
     statisticsStream(const BudgetBean &budget, const BudgetSetting &setting, bool allowSharedCarry);
+    // One reading of what statisticsStream delivers, for a caller that
+    // decides itself when the figures are due again.
+    static BudgetStatistics figures(const BudgetBean &budget, const BudgetSetting &setting, bool allowSharedCarry);
 
     // One member's share of the expenses of `budget`'s book in `period`,
     // against the budget's amount; nothing is carried or deducted.

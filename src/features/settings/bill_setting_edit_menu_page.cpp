@@ -10,6 +10,7 @@
 #include "widgets/dialogs/number_dialog.h"
 #include "widgets/divider_line.h"
 #include "widgets/empty_view.h"
+#include "widgets/focus_ring.h"
 #include "widgets/my_list_tile.h"
 #include "widgets/place_theme.h"
 #include "widgets/press_feedback.h"
@@ -86,11 +87,12 @@ private:
 // One shown option: the remove button, the name and description, and the
 // handle that drags it. Alt with the up or down arrow moves it by the
 // keyboard while the row has the focus.
-class EditMenuRow : public QWidget
+class EditMenuRow : public TintFocusFrame
 {
 public:
     EditMenuRow(BillSettingEditMenuPage *page, BillEditMenu menu, int index)
-        : page_(page)
+        : TintFocusFrame(2)
+        , page_(page)
         , index_(index)
     {
         setObjectName(QStringLiteral("editMenuRow_%1").arg(int(menu)));
@@ -102,7 +104,8 @@ public:
         look.color = SettingSheetRows::kRemoveRed;
         look.iconSize = 22;
         look.key = QStringLiteral("removeMenu_%1").arg(int(menu));
-        auto *remove = new ZyIconButton(AppIcon::removeCircle, [page, menu] { page->hideMenu(menu); }, look);
+        auto *remove = new ZyIconButton(
+            AppIcon::removeCircle, [page, menu] { page->hideMenu(menu); }, look);
         remove->setAccessibleName(translate(QStringLiteral("移除")) + u' ' + menuName(menu));
         line->addWidget(remove);
         auto *texts = new QVBoxLayout;
@@ -164,27 +167,7 @@ protected:
                 page_->moveMenu(index_, to);
             return;
         }
-        QWidget::keyPressEvent(event);
-    }
-
-    void focusInEvent(QFocusEvent *event) override
-    {
-        QWidget::focusInEvent(event);
-        update();
-    }
-    void focusOutEvent(QFocusEvent *event) override
-    {
-        QWidget::focusOutEvent(event);
-        update();
-    }
-    void paintEvent(QPaintEvent *) override
-    {
-        if (!hasFocus())
-            return;
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(ZyContextExtensions::tintColor(this), 2));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
+        TintFocusFrame::keyPressEvent(event);
     }
 
 private:
@@ -246,10 +229,12 @@ BillSettingEditMenuPage::BillSettingEditMenuPage(bool inPanel, QWidget *parent)
     colorHolder_->setContentsMargins(0, 0, 0, 0);
     rows->addWidget(SettingSheetRows::card({
         new MyListTile(layoutRow),
-        SettingSheetRows::valueRow(translate(QStringLiteral("按钮高度")), {}, heightText_,
-                                   [this] { chooseButtonHeight(); }, QStringLiteral("buttonHeightRow")),
-        SettingSheetRows::valueRow(translate(QStringLiteral("按钮颜色")), {}, colorCell,
-                                   [this] { chooseButtonColor(); }, QStringLiteral("buttonColorRow")),
+        SettingSheetRows::valueRow(
+            translate(QStringLiteral("按钮高度")), {}, heightText_, [this] { chooseButtonHeight(); },
+            QStringLiteral("buttonHeightRow")),
+        SettingSheetRows::valueRow(
+            translate(QStringLiteral("按钮颜色")), {}, colorCell, [this] { chooseButtonColor(); },
+            QStringLiteral("buttonColorRow")),
     }));
 
     rows->addWidget(SettingSheetRows::sectionTitle(translate(QStringLiteral("显示选项（拖动可排序）"))));
@@ -279,7 +264,8 @@ BillSettingEditMenuPage::BillSettingEditMenuPage(bool inPanel, QWidget *parent)
     ZyConfirmButtonOptions confirmLook;
     confirmLook.height = 44;
     confirmLook.margin = QMargins(12, 12, 12, 0);
-    auto *confirm = new ZyConfirmButton(translate(QStringLiteral("保 存")), [this] { onSave(); }, confirmLook);
+    auto *confirm = new ZyConfirmButton(
+        translate(QStringLiteral("保 存")), [this] { onSave(); }, confirmLook);
     confirm->setObjectName(QStringLiteral("editMenuSave"));
     rows->addWidget(confirm);
     rows->addStretch(1);
@@ -458,7 +444,8 @@ void BillSettingEditMenuPage::rebuildLists()
             menuName(menu), menuDescription(menu), false,
             [this, menu](bool on) {
                 if (on)
-                    QMetaObject::invokeMethod(this, [this, menu] { showMenu(menu); }, Qt::QueuedConnection);
+                    QMetaObject::invokeMethod(
+                        this, [this, menu] { showMenu(menu); }, Qt::QueuedConnection);
             },
             QStringLiteral("hiddenMenu_%1").arg(int(menu))));
     }

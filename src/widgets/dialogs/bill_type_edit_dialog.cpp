@@ -42,20 +42,6 @@ bool isSystemTid(std::optional<qint64> tid)
     return tid && *tid >= kFirstSystemTid && *tid <= kLastSystemTid;
 }
 
-bool hasIcon(const BillTypeBean &type)
-{
-    return type.icon && !type.icon->isEmpty();
-}
-
-void removeLocalIcon(const QString &reference)
-{
-    try {
-        FileUtil::deleteLocalImageIfNeed(reference);
-    } catch (const std::exception &error) {
-        logError(QStringLiteral("BillTypeEditDialog icon file"), error);
-    }
-}
-
 } // namespace
 
 BillTypeEditDialog::BillTypeEditDialog(Args args, QWidget *parent)
@@ -91,7 +77,7 @@ BillTypeEditDialog::~BillTypeEditDialog()
     // Icon files the chooser made here and that no saved type took are this
     // dialog's leftovers.
     for (const QString &reference : std::as_const(madeIcons_))
-        removeLocalIcon(reference);
+        BillTypeDialogRules::removeMadeIcon(reference, QStringLiteral("BillTypeEditDialog icon file"));
 }
 
 QString BillTypeEditDialog::dialogTitle(const std::optional<BillTypeBean> &father,
@@ -211,14 +197,9 @@ void BillTypeEditDialog::applyChosenIcon(const std::optional<QVariantMap> &icon)
     if (!icon)
         return;
     BillTypeBean type = type_.get();
-    const bool useWord = icon->value(QStringLiteral("useWord")).toBool();
-    TypeRecords::setUseWord(type, useWord);
-    const QString reference = icon->value(QStringLiteral("icon")).toString();
-    type.icon = reference.isEmpty() ? std::nullopt : std::optional<QString>(reference);
-    // Only a picture file that the chooser put into the picture store during
-    // this dialog is ever uploaded or deleted.
-    if (reference.startsWith(QLatin1String("file:")) && FileUtil::localImageFile(reference))
-        madeIcons_.insert(reference);
+    const bool useWord = BillTypeDialogRules::takeChosenIcon(type, *icon, madeIcons_);
+    // Editing keeps a typed name unless it is empty or the icon is a letter;
+    // a new type also takes the chooser's name while none was typed.
     const QString name = icon->value(QStringLiteral("name")).toString();
     const bool takesName
         = (!isModify() && !nameFields_->isNameEdited() && !name.isEmpty()) || nameField_->text().isEmpty() || useWord;
@@ -256,13 +237,8 @@ QCoro::Task<> BillTypeEditDialog::onSaveBtn()
         if (self)
             self->saving_ = false;
     };
-    if (!hasIcon(t) && !t.useWord()) {
-        showToast(translate(QStringLiteral("请选择分类图标")));
-        finish();
-        co_return;
-    }
-    if (t.name.value_or(QString()).isEmpty()) {
-        showToast(translate(QStringLiteral("请输入分类名称")));
+    if (const std::optional<QString> missing = BillTypeDialogRules::missingField(t)) {
+        showToast(translate(*missing));
         finish();
         co_return;
     }
@@ -323,18 +299,11 @@ QCoro::Task<> BillTypeEditDialog::onSaveBtn()
         }
     }
     t.name = nameField_->text();
-    if (!t.tid && t.count.value_or(0) == 0) {
-        if (!t.fatherTid || *t.fatherTid < 1) {
-            qint64 parents = 0;
-            for (const BillTypeBean &cached : manager.types()) {
-                if ((!cached.fatherTid || *cached.fatherTid < 1) && cached.tid && manager.hasChild(*cached.tid))
-                    ++parents;
-            }
-            t.count = parents;
-        } else {
-            t.count = qint64(manager.subTypesOf(*t.fatherTid).size());
-        }
-    }
+    // A parent here is a top-level type that has sub-types now.
+    if (!t.tid && t.count.value_or(0) == 0)
+        t.count = BillTypeDialogRules::newTypeCount(t, [&manager](const BillTypeBean &cached) {
+            return (!cached.fatherTid || *cached.fatherTid < 1) && manager.hasChild(*cached.tid);
+        });
     const bool uploaded = co_await uploadMadeIcon(t);
     if (!self)
         co_return;

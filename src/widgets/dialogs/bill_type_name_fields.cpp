@@ -6,6 +6,7 @@
 #include "common/toast.h"
 #include "common/translation_service.h"
 #include "core/db/beans/book_type_records.h"
+#include "core/managers/bill_type_manager.h"
 #include "widgets/asset_picture.h"
 #include "widgets/bill_type_icon.h"
 #include "widgets/divider_line.h"
@@ -196,3 +197,54 @@ QCoro::Task<std::optional<QString>> uploadChosenTypeIcon(QString reference,
     hideLoading();
     co_return address;
 }
+
+namespace BillTypeDialogRules {
+
+bool hasIcon(const BillTypeBean &type)
+{
+    return type.icon && !type.icon->isEmpty();
+}
+
+void removeMadeIcon(const QString &reference, const QString &logTag)
+{
+    try {
+        FileUtil::deleteLocalImageIfNeed(reference);
+    } catch (const std::exception &error) {
+        logError(logTag, error);
+    }
+}
+
+bool takeChosenIcon(BillTypeBean &type, const QVariantMap &icon, QSet<QString> &madeIcons)
+{
+    const bool useWord = icon.value(QStringLiteral("useWord"), false).toBool();
+    TypeRecords::setUseWord(type, useWord);
+    const QString reference = icon.value(QStringLiteral("icon")).toString();
+    type.icon = reference.isEmpty() ? std::nullopt : std::optional<QString>(reference);
+    if (reference.startsWith(QLatin1String("file:")) && FileUtil::localImageFile(reference))
+        madeIcons.insert(reference);
+    return useWord;
+}
+
+std::optional<QString> missingField(const BillTypeBean &type)
+{
+    if (!hasIcon(type) && !type.useWord())
+        return QStringLiteral("请选择分类图标");
+    if (type.name.value_or(QString()).isEmpty())
+        return QStringLiteral("请输入分类名称");
+    return std::nullopt;
+}
+
+qint64 newTypeCount(const BillTypeBean &type, const std::function<bool(const BillTypeBean &)> &isParent)
+{
+    BillTypeManager &manager = BillTypeManager::instance();
+    if (type.fatherTid && *type.fatherTid >= 1)
+        return qint64(manager.subTypesOf(*type.fatherTid).size());
+    qint64 parents = 0;
+    for (const BillTypeBean &cached : manager.types()) {
+        if (cached.tid && isParent(cached))
+            ++parents;
+    }
+    return parents;
+}
+
+} // namespace BillTypeDialogRules

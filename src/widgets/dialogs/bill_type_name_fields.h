@@ -4,7 +4,9 @@
 #include "core/db/beans/bill_type_bean.h"
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
+#include <QVariantMap>
 #include <QWidget>
 
 #include <QCoro/QCoroTask>
@@ -56,3 +58,34 @@ private:
 // references of files the icon chooser made in their own dialog.
 QCoro::Task<std::optional<QString>> uploadChosenTypeIcon(QString reference,
                                                          std::function<QCoro::Task<QString>(QByteArray)> upload);
+
+// What the dialogs that add or edit a bill type (the type manager's and the
+// theme market's) do alike: taking the icon chooser's answer, checking the
+// type before it is saved, the place of a new type, and the picture files a
+// dialog made and no saved type took. Where the dialogs differ (which
+// chosen name a type takes, which types count as parents) each says so
+// itself.
+namespace BillTypeDialogRules {
+
+bool hasIcon(const BillTypeBean &type);
+
+// Deletes a picture file the icon chooser made; a failure is logged under
+// `logTag`.
+void removeMadeIcon(const QString &reference, const QString &logTag);
+
+// The icon chooser's answer put into `type`: letter or picture, and the
+// picture. A picture file the chooser put into the picture store during the
+// dialog joins `madeIcons`: only those are ever uploaded or deleted. Gives
+// whether the answer is a letter icon.
+bool takeChosenIcon(BillTypeBean &type, const QVariantMap &icon, QSet<QString> &madeIcons);
+
+// Why `type` cannot be saved yet, as the untranslated toast text ("请选择分类图标",
+// "请输入分类名称"), or none.
+std::optional<QString> missingField(const BillTypeBean &type);
+
+// The sort count of a new type: after the parents (the types with an id that
+// `isParent` accepts) for a top-level type, after its father's sub-types for
+// a sub-type.
+qint64 newTypeCount(const BillTypeBean &type, const std::function<bool(const BillTypeBean &)> &isParent);
+
+} // namespace BillTypeDialogRules

@@ -70,7 +70,6 @@ QColor stateColor(const BudgetStatistics &statistics)
     return remainingOf(statistics) >= 0 ? AppTheme::googleGreen() : AppTheme::googleRed();
 }
 
-
 QColor secondaryText(const QWidget *place)
 {
     return ZyContextExtensions::color54(place);
@@ -105,6 +104,19 @@ ZyIconButton::Options removalBadgeLook()
     look.color = AppTheme::googleRed();
     look.iconSize = 20;
     return look;
+}
+
+// A card whose content keeps clear of its rounded corners (the holders'
+// margins, the heading's and the list's bottom margin see to it), so the card
+// paints it without clipping. A clipped child is painted through an
+// offscreen picture of the whole of it, so one card's changed figure would
+// repaint the whole list; unclipped, a card whose figures moved repaints
+// alone.
+ZyCard *unclippedBudgetCard(QWidget *child)
+{
+    auto *card = new ZyCard(child);
+    child->setGraphicsEffect(nullptr);
+    return card;
 }
 
 // A box whose whole area taps, with its own content.
@@ -299,17 +311,20 @@ const BudgetStatistics &TopTypeBudgetCard::subStatistics(qint64 tid) const
     return found == subFigures_.cend() ? none : *found;
 }
 
+BudgetFiguresFeed *TopTypeBudgetCard::figures()
+{
+    if (inputs_.figures)
+        return inputs_.figures;
+    if (!ownFigures_)
+        ownFigures_ = new BudgetFiguresFeed(true, this);
+    return ownFigures_;
+}
+
 void TopTypeBudgetCard::follow(const BudgetBean &budget, std::function<void(const BudgetStatistics &)> show)
 {
     if (budget.tid)
         shows_.insert(*budget.tid, show);
-    try {
-        auto stream = BudgetStatistics::statisticsStream(budget, inputs_.setting, true);
-        stream->listen(this, std::move(show));
-        streams_.push_back(std::move(stream));
-    } catch (const std::exception &error) {
-        logError(QStringLiteral("budget figures"), error);
-    }
+    figures()->follow(budget, inputs_.setting, this, std::move(show));
 }
 
 QWidget *TopTypeBudgetCard::buildHeader()
@@ -346,8 +361,8 @@ QWidget *TopTypeBudgetCard::buildHeader()
     auto *nameLine = new QHBoxLayout;
     nameLine->setSpacing(6);
     nameLine->addWidget(budgetLabel(type.shortname(), 14, QFont::Normal, ZyContextExtensions::color87(this)));
-    nameLine->addWidget(budgetLabel(NumExtension::toStringAsFixedWithoutZero(budget.amount), 12, QFont::DemiBold,
-                              secondaryText(this)));
+    nameLine->addWidget(
+        budgetLabel(NumExtension::toStringAsFixedWithoutZero(budget.amount), 12, QFont::DemiBold, secondaryText(this)));
     nameLine->addStretch(1);
     names->addLayout(nameLine);
     auto *spent = new FittedLabel(11, QFont::Normal, secondaryText(this));
@@ -371,9 +386,9 @@ QWidget *TopTypeBudgetCard::buildHeader()
         if (!self)
             return;
         self->statistics_ = statistics;
-        spent->setFullText(spentLine(translateArgs(QStringLiteral("已支出 %s"),
-                                                   {NumExtension::toStringAsFixedWithoutZero(statistics.payout)}),
-                                     statistics.count));
+        spent->setFullText(spentLine(
+            translateArgs(QStringLiteral("已支出 %s"), {NumExtension::toStringAsFixedWithoutZero(statistics.payout)}),
+            statistics.count));
         figure->show(statistics);
         bar->show(BudgetCardProgress::header(statistics), stateColor(statistics));
     };
@@ -545,7 +560,7 @@ QWidget *TopTypeBudgetCard::buildSubRows()
         nameLine->setSpacing(6);
         nameLine->addWidget(budgetLabel(type.shortname(), 14, QFont::Normal, ZyContextExtensions::color87(this)));
         nameLine->addWidget(budgetLabel(NumExtension::toStringAsFixedWithoutZero(sub.amount), 12, QFont::DemiBold,
-                                  secondaryText(this)));
+                                        secondaryText(this)));
         nameLine->addStretch(1);
         names->addLayout(nameLine);
         auto *spent = new FittedLabel(10, QFont::Normal, secondaryText(this));
@@ -565,11 +580,11 @@ QWidget *TopTypeBudgetCard::buildSubRows()
             if (!self)
                 return;
             self->subFigures_.insert(tid, statistics);
-            spent->setFullText(spentLine(translate(QStringLiteral("已支出 "))
-                                             + (statistics.payout == 0
-                                                    ? QStringLiteral("--")
-                                                    : NumExtension::toStringAsFixedWithoutZero(statistics.payout)),
-                                         statistics.count));
+            spent->setFullText(
+                spentLine(translate(QStringLiteral("已支出 "))
+                              + (statistics.payout == 0 ? QStringLiteral("--")
+                                                        : NumExtension::toStringAsFixedWithoutZero(statistics.payout)),
+                          statistics.count));
             figure->show(statistics);
             bar->show(BudgetCardProgress::row(statistics), stateColor(statistics));
         };
@@ -673,7 +688,8 @@ QWidget *TopTypeBudgetCard::buildGrid()
             QFont font = left->font();
             double points = 10;
             font.setPointSizeF(points);
-            while (points > 8 && QFontMetricsF(font).horizontalAdvance(left->text()) > left->width() && left->width() > 0) {
+            while (points > 8 && QFontMetricsF(font).horizontalAdvance(left->text()) > left->width()
+                   && left->width() > 0) {
                 points -= 0.5;
                 font.setPointSizeF(points);
             }
@@ -722,7 +738,7 @@ void TopTypeBudgetCard::setExpanded(bool expanded)
 
 void TopTypeBudgetCard::showStatisticsForPreview(qint64 tid, const BudgetStatistics &statistics)
 {
-    streams_.clear();
+    figures()->drop(this);
     if (const auto show = shows_.value(tid))
         show(statistics);
 }
@@ -761,7 +777,8 @@ QList<BudgetManagerPage::Entry> BudgetManagerPage::group(const QList<BudgetBean>
     }
     for (Entry &entry : entries) {
         QList<BudgetBean> own = subs.value(*entry.budget.tid);
-        std::stable_sort(own.begin(), own.end(), [](const BudgetBean &a, const BudgetBean &b) { return a.sort < b.sort; });
+        std::stable_sort(own.begin(), own.end(),
+                         [](const BudgetBean &a, const BudgetBean &b) { return a.sort < b.sort; });
         entry.subs = own;
     }
     return entries;
@@ -771,6 +788,7 @@ BudgetManagerPage::BudgetManagerPage(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("BudgetManagerPage"));
+    figures_ = new BudgetFiguresFeed(true, this);
     controller_ = new BudgetController(true, DataCenter::instance().currentLocalBookOrAll(),
                                        BudgetController::storedType(), std::nullopt, this);
     const KeyValueStore::Json style = KeyValueStore::instance().read(kStorageBudgetMangerListType);
@@ -830,22 +848,23 @@ BudgetManagerPage::BudgetManagerPage(QWidget *parent)
 
     TipViewOptions tip;
     tip.dismissKey = QStringLiteral("budget_manage_page_1");
-    sharedTip_ = new TipView(translate(QStringLiteral(
-                                 "共享账本的预算为个人设置，不会跟账本成员共享；\n首页中的预算组件需要在首页布局中配置，不会联动。")),
-                             tip);
+    sharedTip_ = new TipView(
+        translate(QStringLiteral(
+            "共享账本的预算为个人设置，不会跟账本成员共享；\n首页中的预算组件需要在首页布局中配置，不会联动。")),
+        tip);
     sharedTip_->setObjectName(QStringLiteral("budgetSharedTip"));
     rows->addWidget(sharedTip_);
 
     auto *panelHolder = new QWidget;
     panelBox_ = new QVBoxLayout(panelHolder);
     panelBox_->setContentsMargins(12, 12, 12, 12);
-    rows->addWidget(new ZyCard(panelHolder));
+    rows->addWidget(unclippedBudgetCard(panelHolder));
 
     auto *listHolder = new QWidget;
     listBox_ = new QVBoxLayout(listHolder);
     listBox_->setContentsMargins(0, 0, 0, 0);
     listBox_->setSpacing(0);
-    rows->addWidget(new ZyCard(listHolder));
+    rows->addWidget(unclippedBudgetCard(listHolder));
     rows->addStretch(1);
 
     auto *scroll = new QScrollArea;
@@ -966,11 +985,11 @@ void BudgetManagerPage::rebuildList()
     auto *toggleRow = new QHBoxLayout(styleToggle);
     toggleRow->setContentsMargins(0, 0, 0, 0);
     auto *glyph = budgetLabel(AppIcons::glyph(listStyle_.get() ? AppIcon::viewList : AppIcon::viewModule), 18,
-                        QFont::Normal, ZyContextExtensions::color87(this));
+                              QFont::Normal, ZyContextExtensions::color87(this));
     glyph->setFont(AppIcons::font(18));
     toggleRow->addWidget(glyph);
-    toggleRow->addWidget(budgetLabel(translate(QStringLiteral("分类预算")), 15, QFont::DemiBold,
-                               ZyContextExtensions::color87(this)));
+    toggleRow->addWidget(
+        budgetLabel(translate(QStringLiteral("分类预算")), 15, QFont::DemiBold, ZyContextExtensions::color87(this)));
     styleToggle->setOnTap([self] {
         if (self)
             self->listStyle_.set(!self->listStyle_.get());
@@ -1064,6 +1083,7 @@ void BudgetManagerPage::rebuildList()
             if (self)
                 self->controller_->rows().updateBudgets(reordered);
         };
+        inputs.figures = figures_;
         auto *card = new TopTypeBudgetCard(inputs);
         card->setProperty("budgetEntryIndex", index);
         cards->addWidget(card);
@@ -1119,8 +1139,10 @@ QCoro::Task<> BudgetManagerPage::onAddBudgetType(int mode)
     if (mode == 0) {
         const std::optional<QVariant> chosen = co_await showActionSheetDialog(
             this, translate(QStringLiteral("添加分类预算")),
-            {QVariantMap {{QStringLiteral("title"), translate(QStringLiteral("批量编辑"))}, {QStringLiteral("value"), 1}},
-             QVariantMap {{QStringLiteral("title"), translate(QStringLiteral("添加单个"))}, {QStringLiteral("value"), 2}}});
+            {QVariantMap {{QStringLiteral("title"), translate(QStringLiteral("批量编辑"))},
+                          {QStringLiteral("value"), 1}},
+             QVariantMap {{QStringLiteral("title"), translate(QStringLiteral("添加单个"))},
+                          {QStringLiteral("value"), 2}}});
         if (!self || !chosen)
             co_return;
         mode = chosen->toInt();
@@ -1149,8 +1171,8 @@ void BudgetManagerPage::keyPressEvent(QKeyEvent *event)
 {
     // Ctrl+Up and Ctrl+Down move the category card holding the keyboard;
     // Delete removes it in removal mode.
-    const bool move =
-        (event->modifiers() & Qt::ControlModifier) && (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down);
+    const bool move
+        = (event->modifiers() & Qt::ControlModifier) && (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down);
     const bool remove = removalMode_.get() && (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace);
     if (move || remove) {
         for (QWidget *focused = focusWidget(); focused; focused = focused->parentWidget()) {
@@ -1166,7 +1188,8 @@ void BudgetManagerPage::keyPressEvent(QKeyEvent *event)
     }
     if (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right) {
         if (tabs_->hasFocus()) {
-            const qint64 type = std::clamp<qint64>(controller_->type.get() + (event->key() == Qt::Key_Left ? -1 : 1), 0, 3);
+            const qint64 type
+                = std::clamp<qint64>(controller_->type.get() + (event->key() == Qt::Key_Left ? -1 : 1), 0, 3);
             controller_->onBudgetTypeChanged(type);
             return;
         }
@@ -1178,8 +1201,8 @@ void installBudgetPages()
 {
     MorePages::setPageBuilder(MoreEntry::budgetManager,
                               [](QWidget *, const QVariant &) -> QWidget * { return new BudgetManagerPage; });
-    cardHooks().openBudgetDetail = [](QWidget *context, const BudgetBean &budget, bool isShare,
-                                      std::optional<qint64> memberId) {
-        BudgetDetailPage::show(context, budget, isShare || memberId.has_value(), memberId);
-    };
+    cardHooks().openBudgetDetail
+        = [](QWidget *context, const BudgetBean &budget, bool isShare, std::optional<qint64> memberId) {
+              BudgetDetailPage::show(context, budget, isShare || memberId.has_value(), memberId);
+          };
 }

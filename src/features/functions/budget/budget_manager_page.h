@@ -17,6 +17,7 @@
 
 class Budget;
 class BudgetController;
+class BudgetFiguresFeed;
 class BookMenu;
 class QLabel;
 class QVBoxLayout;
@@ -56,6 +57,9 @@ public:
         std::function<void(bool)> onExpandedChanged;
         // The sub budgets in their new order (sorts 0..n).
         std::function<void(const QList<BudgetBean> &)> reorder;
+        // Where the card's figures come from: the page's feed, or one of the
+        // card's own when none is given.
+        BudgetFiguresFeed *figures = nullptr;
     };
 
     explicit TopTypeBudgetCard(Inputs inputs, QWidget *parent = nullptr);
@@ -77,11 +81,12 @@ private:
     QWidget *buildSubRows();
     QWidget *buildGrid();
     void follow(const BudgetBean &budget, std::function<void(const BudgetStatistics &)> show);
+    BudgetFiguresFeed *figures();
 
     Inputs inputs_;
     BudgetStatistics statistics_;
     QHash<qint64, BudgetStatistics> subFigures_;
-    std::vector<std::unique_ptr<WatchedQuery<BudgetStatistics>>> streams_;
+    BudgetFiguresFeed *ownFigures_ = nullptr;
     QHash<qint64, std::function<void(const BudgetStatistics &)>> shows_;
     QWidget *body_ = nullptr;
     QLabel *arrow_ = nullptr;
@@ -145,6 +150,7 @@ private:
     QWidget *heading_ = nullptr;
     QVBoxLayout *listBox_ = nullptr;
     QWidget *list_ = nullptr;
+    BudgetFiguresFeed *figures_ = nullptr;
 };
 
 void installBudgetPages();

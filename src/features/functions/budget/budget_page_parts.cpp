@@ -1,15 +1,26 @@
 #include "features/functions/budget/budget_page_parts.h"
 
 #include "app/zy_context_extensions.h"
+#include "common/app_event_bus.h"
+#include "common/app_events.h"
 #include "common/clock.h"
 #include "common/date_time_utils.h"
+#include "common/file_logger.h"
 #include "common/translation_service.h"
+#include "core/db/app_database.h"
+#include "core/db/change_stream.h"
+#include "core/db/db.h"
+#include "core/managers/bill_controller.h"
+#include "core/managers/bill_type_manager.h"
+#include "core/managers/book_manager.h"
 #include "widgets/app_icons.h"
 #include "widgets/zy_icon_button.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 QLabel *budgetLabel(const QString &text, double points, QFont::Weight weight, const QColor &color)
 {
@@ -76,4 +87,170 @@ void showBudgetPeriod(const BudgetPeriodBar &bar, qint64 type, const QString &de
     bar.title->setFont(font);
     bar.year->setText(formatDateSkeleton(date, QStringLiteral("y"), currentDateTextContext().languageCode));
     bar.year->setVisible(type != 1 && date.year() != Clock::now().date().year());
+}
+
+namespace {
+
+// More created bills than this in one event are read as a broad change:
+// reading each of them would cost more than the walks it spares.
+constexpr qsizetype kFeedMostPlacedBills = 8;
+
+} // namespace
+
+BudgetFiguresFeed::BudgetFiguresFeed(bool allowSharedCarry, QObject *parent)
+    : QObject(parent)
+    , allowSharedCarry_(allowSharedCarry)
+{
+    quiet_.setSingleShot(true);
+    quiet_.setInterval(kQuietMs);
+    connect(&quiet_, &QTimer::timeout, this, [this] {
+        markAll();
+        readDue();
+    });
+    AppEventBus::instance().listen<EventBill>(this, [this](const EventBill &event) { onBillEvent(event); });
+    followTable();
+}
+
+BudgetFiguresFeed::~BudgetFiguresFeed() = default;
+
+void BudgetFiguresFeed::followTable()
+{
+    ChangeStream *stream = &dbInstance().changeListener();
+    if (stream_ == stream)
+        return;
+    disconnect(tableConnection_);
+    stream_ = stream;
+    tableConnection_ = connect(stream, &ChangeStream::tableChanged, this, [this](const QString &table) {
+        if (table.compare(QLatin1String("bill_record"), Qt::CaseInsensitive) == 0)
+            quiet_.start();
+    });
+}
+
+void BudgetFiguresFeed::follow(const BudgetBean &budget, const BudgetSetting &setting, QObject *context, Show show)
+{
+    followTable();
+    auto followed = std::make_unique<Followed>();
+    followed->budget = budget;
+    followed->setting = setting;
+    followed->context = context;
+    followed->show = std::move(show);
+    if (budget.date && budget.type >= 1 && budget.type <= 3) {
+        const int startDay = BookManager::instance().bookOf(budget.bid).startDay();
+        followed->periodEnd = BudgetStatistics::dateRange(budget.type, *budget.date, startDay).end;
+    }
+    followed_.push_back(std::move(followed));
+    scheduleRead();
+}
+
+void BudgetFiguresFeed::drop(const QObject *context)
+{
+    std::erase_if(followed_, [context](const std::unique_ptr<Followed> &one) { return one->context == context; });
+}
+
+int BudgetFiguresFeed::followedCount() const
+{
+    return int(std::count_if(followed_.cbegin(), followed_.cend(),
+                             [](const std::unique_ptr<Followed> &one) { return !one->context.isNull(); }));
+}
+
+void BudgetFiguresFeed::onBillEvent(const EventBill &event)
+{
+    followTable();
+    const bool placed = event.kind == BillChange::created && !event.rids.isEmpty()
+        && event.rids.size() <= kFeedMostPlacedBills && markReachedBy(event.rids);
+    if (!placed) {
+        // Read now, everything the table announced so far is in.
+        markAll();
+        quiet_.stop();
+    }
+    readDue();
+}
+
+bool BudgetFiguresFeed::markReachedBy(const QList<qint64> &rids)
+{
+    QList<BillBean> bills;
+    try {
+        for (const qint64 rid : rids) {
+            const std::optional<BillBean> bill = BillController::instance().billOf(rid);
+            if (!bill || !bill->bid || !bill->billTime)
+                return false;
+            bills.append(*bill);
+        }
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("budget figures"), error);
+        return false;
+    }
+    for (const BillBean &bill : bills) {
+        // A category budget counts the bills of its sub-categories too.
+        std::optional<qint64> parent;
+        if (bill.tid) {
+            if (const std::optional<BillTypeBean> type = BillTypeManager::instance().typeOf(*bill.tid))
+                parent = type->fatherTid;
+        }
+        for (const std::unique_ptr<Followed> &one : followed_) {
+            const BudgetBean &budget = one->budget;
+            if (budget.bid != *bill.bid)
+                continue;
+            if (one->periodEnd && *bill.billTime >= *one->periodEnd)
+                continue;
+            if (budget.tid && budget.tid != bill.tid && (!parent || *parent < 1 || budget.tid != parent))
+                continue;
+            one->due = true;
+        }
+    }
+    return true;
+}
+
+void BudgetFiguresFeed::markAll()
+{
+    for (const std::unique_ptr<Followed> &one : followed_)
+        one->due = true;
+}
+
+void BudgetFiguresFeed::scheduleRead()
+{
+    if (readScheduled_)
+        return;
+    readScheduled_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            readScheduled_ = false;
+            readDue();
+        },
+        Qt::QueuedConnection);
+}
+
+void BudgetFiguresFeed::readDue()
+{
+    std::erase_if(followed_, [](const std::unique_ptr<Followed> &one) { return one->context.isNull(); });
+    // A show may drop or follow budgets (a card rebuilt): walk a snapshot of
+    // what is due now, and look each one up again before showing it.
+    std::vector<Followed *> due;
+    for (const std::unique_ptr<Followed> &one : followed_) {
+        if (one->due)
+            due.push_back(one.get());
+    }
+    QPointer<BudgetFiguresFeed> self(this);
+    for (Followed *one : due) {
+        if (!self)
+            return;
+        const bool present = std::any_of(followed_.cbegin(), followed_.cend(),
+                                         [one](const std::unique_ptr<Followed> &held) { return held.get() == one; });
+        if (!present || one->context.isNull())
+            continue;
+        one->due = false;
+        BudgetStatistics figures;
+        try {
+            figures = BudgetStatistics::figures(one->budget, one->setting, allowSharedCarry_);
+        } catch (const std::exception &error) {
+            logError(QStringLiteral("budget figures"), error);
+            continue;
+        }
+        if (one->shown && *one->shown == figures)
+            continue;
+        one->shown = figures;
+        const Show show = one->show;
+        show(figures);
+    }
 }

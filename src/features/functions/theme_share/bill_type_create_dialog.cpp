@@ -43,20 +43,6 @@
 
 namespace {
 
-bool hasIcon(const BillTypeBean &type)
-{
-    return type.icon && !type.icon->isEmpty();
-}
-
-void removeMadeIcon(const QString &reference)
-{
-    try {
-        FileUtil::deleteLocalImageIfNeed(reference);
-    } catch (const std::exception &error) {
-        logError(QStringLiteral("BillTypeCreateDialog icon file"), error);
-    }
-}
-
 // What the parent row shows: "无" dimmed, or the parent's icon (20) and
 // short name.
 class ParentBadge : public QWidget
@@ -149,7 +135,7 @@ BillTypeCreateDialog::~BillTypeCreateDialog()
 {
     // Icon files the chooser made here that no saved type kept.
     for (const QString &reference : std::as_const(madeIcons_))
-        removeMadeIcon(reference);
+        BillTypeDialogRules::removeMadeIcon(reference, QStringLiteral("BillTypeCreateDialog icon file"));
 }
 
 ThemeBillTypeIconBean BillTypeCreateDialog::checkedHit(ThemeBillTypeIconBean hit)
@@ -439,14 +425,9 @@ void BillTypeCreateDialog::applyChosenIcon(const std::optional<QVariantMap> &ico
     if (!icon)
         return;
     BillTypeBean type = type_.get();
-    const bool useWord = icon->value(QStringLiteral("useWord"), false).toBool();
-    TypeRecords::setUseWord(type, useWord);
-    const QString reference = icon->value(QStringLiteral("icon")).toString();
-    type.icon = reference.isEmpty() ? std::nullopt : std::optional<QString>(reference);
-    // Only a picture file that the chooser put into the picture store during
-    // this dialog is ever uploaded or deleted.
-    if (reference.startsWith(QLatin1String("file:")) && FileUtil::localImageFile(reference))
-        madeIcons_.insert(reference);
+    const bool useWord = BillTypeDialogRules::takeChosenIcon(type, *icon, madeIcons_);
+    // The chooser's name replaces one the user has not typed, or an empty
+    // one, or goes with a letter icon.
     const QVariant nameValue = icon->value(QStringLiteral("name"));
     const QString name = nameValue.toString();
     const bool takesName = !nameFields_->isNameEdited() && !name.isEmpty();
@@ -496,13 +477,8 @@ QCoro::Task<> BillTypeCreateDialog::onSaveBtn()
     BillTypeBean t = type_.get();
     t.name = nameField_->text();
     type_.replace(t);
-    if (!hasIcon(t) && !t.useWord()) {
-        showToast(translate(QStringLiteral("请选择分类图标")));
-        finish();
-        co_return;
-    }
-    if (t.name->isEmpty()) {
-        showToast(translate(QStringLiteral("请输入分类名称")));
+    if (const std::optional<QString> missing = BillTypeDialogRules::missingField(t)) {
+        showToast(translate(*missing));
         finish();
         co_return;
     }
@@ -553,18 +529,10 @@ QCoro::Task<> BillTypeCreateDialog::onSaveBtn()
             co_return;
         }
     }
-    if (t.count.value_or(0) == 0) {
-        if (!t.fatherTid || *t.fatherTid < 1) {
-            qint64 parents = 0;
-            for (const BillTypeBean &cached : manager.types()) {
-                if (cached.tid && TypeRecords::hasChild(cached))
-                    ++parents;
-            }
-            t.count = parents;
-        } else {
-            t.count = qint64(manager.subTypesOf(*t.fatherTid).size());
-        }
-    }
+    // A parent here is a type marked as having sub-types.
+    if (t.count.value_or(0) == 0)
+        t.count = BillTypeDialogRules::newTypeCount(
+            t, [](const BillTypeBean &cached) { return TypeRecords::hasChild(cached); });
     type_.replace(t);
     if (shared) {
         co_await saveShared(t);

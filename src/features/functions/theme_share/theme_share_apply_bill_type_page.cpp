@@ -113,9 +113,8 @@ public:
 
     QSize sizeHint() const override
     {
-        const QFontMetrics bold(styledFont(this, 12, QFont::Bold));
-        const int text = std::min(bold.horizontalAdvance(type_.realName()), 96);
-        return QSize(6 + 20 + 4 + text + 4 + 12 + 8, kChipHeight);
+        return QSize(ThemeTypeChipPaint::chipWidth(this, type_.realName(), true, ThemeTypeChipPaint::applyLook()),
+                     kChipHeight);
     }
 
 protected:
@@ -124,26 +123,8 @@ protected:
         QPainter painter(this);
         painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
         const bool chosen = page_->controller()->selectedTypeIds.get().contains(type_.id);
-        QPainterPath chip;
-        chip.addRoundedRect(QRectF(rect()), 8, 8);
-        painter.fillPath(chip,
-                         chosen ? ColorExt::withSafeOpacity(ZyContextExtensions::tintColor(this), 0.15)
-                                : ZyContextExtensions::buttonBackground(this));
-        BillTypeIconOptions icon;
-        icon.type = type_.toBillType();
-        icon.size = 20;
-        BillTypeIcon::paint(painter, QRectF(QPointF(6, (height() - 20) / 2.0), BillTypeIcon::outerSize(icon)), icon,
-                            this);
-        const QFont font = styledFont(this, 12, chosen ? QFont::Bold : QFont::Normal);
-        painter.setFont(font);
-        painter.setPen(chosen ? ZyContextExtensions::foregroundColor(this) : ZyContextExtensions::color87(this));
-        const double textLeft = 6 + 20 + 4;
-        const double textRight = width() - (chosen ? 4 + 12 + 6 : 6);
-        painter.drawText(QRectF(textLeft, 0, textRight - textLeft, height()), Qt::AlignLeft | Qt::AlignVCenter,
-                         QFontMetricsF(font).elidedText(type_.realName(), Qt::ElideRight, textRight - textLeft));
-        if (chosen)
-            AppIcons::paint(painter, QRectF(width() - 6 - 12, (height() - 12) / 2.0, 12, 12), AppIcon::check,
-                            ZyContextExtensions::foregroundColor(this), 12);
+        ThemeTypeChipPaint::paintChip(painter, this, type_.realName(), type_.toBillType(), chosen,
+                                      ThemeTypeChipPaint::applyLook());
         paintApplyFocus(painter, this, 8);
     }
 
@@ -212,22 +193,8 @@ protected:
             return true;
         }
         const bool chosen = page_->controller()->selectedTypeIds.get().contains(parent_.id);
-        BillTypeIconOptions icon;
-        icon.type = parent_.toBillType();
-        icon.size = 24;
-        BillTypeIcon::paint(painter, QRectF(QPointF(2, 2), BillTypeIcon::outerSize(icon)), icon, target);
-        const QFont font = styledFont(target, 14, chosen ? QFont::Bold : QFont::Normal);
-        painter.setFont(font);
-        painter.setPen(chosen ? ZyContextExtensions::tintColor(target) : ZyContextExtensions::color87(target));
-        const double left = 2 + 24 + 6;
-        const double right = target->width() - (chosen ? 14 + 6 : 2);
-        const QString name = QFontMetricsF(font).elidedText(parent_.realName(), Qt::ElideRight, right - left);
-        painter.drawText(QRectF(left, 0, right - left, target->height()), Qt::AlignLeft | Qt::AlignVCenter, name);
-        if (chosen) {
-            const double nameEnd = left + QFontMetricsF(font).horizontalAdvance(name) + 4;
-            AppIcons::paint(painter, QRectF(nameEnd, (target->height() - 14) / 2.0, 14, 14), AppIcon::check,
-                            ZyContextExtensions::foregroundColor(target), 14);
-        }
+        ThemeTypeChipPaint::paintParentRow(painter, target, parent_.realName(), parent_.toBillType(), chosen,
+                                           ThemeTypeChipPaint::applyLook());
         paintApplyFocus(painter, target, 6);
         return true;
     }

@@ -26,6 +26,7 @@
 #include "widgets/dialogs/zy_dialog_route.h"
 #include "widgets/divider_line.h"
 #include "widgets/empty_view.h"
+#include "widgets/focus_ring.h"
 #include "widgets/layout_card_overlay.h"
 #include "widgets/my_list_tile.h"
 #include "widgets/sheet/book_choose_sheet.h"
@@ -331,11 +332,11 @@ namespace {
 
 // A tappable part of the settings tab: a click or Space toggles it, and a
 // ring shows the keyboard focus.
-class ThemeTogglePlace : public QWidget
+class ThemeTogglePlace : public TintFocusFrame
 {
 public:
     ThemeTogglePlace(std::function<void()> onPress, QWidget *parent = nullptr)
-        : QWidget(parent)
+        : TintFocusFrame(1.5, parent)
         , onPress_(std::move(onPress))
     {
         setFocusPolicy(Qt::StrongFocus);
@@ -361,24 +362,9 @@ protected:
     }
     void focusInEvent(QFocusEvent *event) override
     {
-        QWidget::focusInEvent(event);
+        TintFocusFrame::focusInEvent(event);
         if (onFocus)
             onFocus();
-        update();
-    }
-    void focusOutEvent(QFocusEvent *event) override
-    {
-        QWidget::focusOutEvent(event);
-        update();
-    }
-    void paintEvent(QPaintEvent *) override
-    {
-        if (!hasFocus())
-            return;
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(ZyContextExtensions::tintColor(this), 1.5));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
     }
 
 private:

@@ -103,10 +103,9 @@ public:
 
     QSize sizeHint() const override
     {
-        const int text
-            = std::min(QFontMetrics(styledFont(this, 12, QFont::DemiBold)).horizontalAdvance(type_.shortname()), 110);
-        const int icon = type_.useWord() ? 0 : 20 + 4;
-        return QSize(8 + icon + text + 4 + 12 + 8, kChipHeight);
+        return QSize(
+            ThemeTypeChipPaint::chipWidth(this, type_.shortname(), !type_.useWord(), ThemeTypeChipPaint::shareLook()),
+            kChipHeight);
     }
 
 protected:
@@ -115,30 +114,13 @@ protected:
         QPainter painter(this);
         painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
         const bool chosen = page_->isSelected(type_.tid.value_or(0));
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()), 8, 8);
-        painter.fillPath(shape,
-                         chosen ? ColorExt::withSafeOpacity(ZyContextExtensions::tintColor(this), 0.15)
-                                : ZyContextExtensions::buttonBackground(this));
-        double left = 8;
-        if (!type_.useWord()) {
-            BillTypeIconOptions icon;
-            icon.type = type_;
-            icon.size = 20;
-            const QSizeF outer = BillTypeIcon::outerSize(icon);
-            BillTypeIcon::paint(painter, QRectF(QPointF(left, (height() - outer.height()) / 2), outer), icon, this);
-            left += outer.width() + 4;
-        }
-        const QFont font = styledFont(this, 12, chosen ? QFont::DemiBold : QFont::Normal);
-        painter.setFont(font);
-        painter.setPen(chosen ? ZyContextExtensions::foregroundColor(this) : ZyContextExtensions::color87(this));
-        const double right = width() - (chosen ? 8 + 12 + 4 : 8);
-        painter.drawText(QRectF(left, 0, right - left, height()), Qt::AlignLeft | Qt::AlignVCenter,
-                         QFontMetricsF(font).elidedText(type_.shortname(), Qt::ElideRight, right - left));
-        if (chosen)
-            AppIcons::paint(painter, QRectF(width() - 8 - 12, (height() - 12) / 2.0, 12, 12), AppIcon::check,
-                            ZyContextExtensions::foregroundColor(this), 12);
+        // A letter icon is left out of the chip.
+        ThemeTypeChipPaint::paintChip(painter, this, type_.shortname(),
+                                      type_.useWord() ? std::nullopt : std::optional<BillTypeBean>(type_), chosen,
+                                      ThemeTypeChipPaint::shareLook());
         if (showsFocus()) {
+            QPainterPath shape;
+            shape.addRoundedRect(QRectF(rect()), 8, 8);
             painter.setPen(QPen(ZyContextExtensions::tintColor(this), 1.5));
             painter.drawPath(shape);
         }
@@ -215,24 +197,8 @@ protected:
 private:
     void paintOwnRow(QPainter &painter, QWidget *place) const
     {
-        const bool chosen = page_->isSelected(top_.tid.value_or(0));
-        BillTypeIconOptions icon;
-        icon.type = top_;
-        icon.size = 24;
-        const QSizeF outer = BillTypeIcon::outerSize(icon);
-        BillTypeIcon::paint(painter, QRectF(QPointF(2, (place->height() - outer.height()) / 2), outer), icon, place);
-        const QFont font = styledFont(place, 14, chosen ? QFont::DemiBold : QFont::Normal);
-        painter.setFont(font);
-        painter.setPen(chosen ? ZyContextExtensions::tintColor(place) : ZyContextExtensions::color87(place));
-        const double left = 2 + outer.width() + 6;
-        const double right = place->width() - (chosen ? 14 + 6 : 2);
-        const QString name = QFontMetricsF(font).elidedText(top_.shortname(), Qt::ElideRight, right - left);
-        painter.drawText(QRectF(left, 0, right - left, place->height()), Qt::AlignLeft | Qt::AlignVCenter, name);
-        if (chosen)
-            AppIcons::paint(
-                painter,
-                QRectF(left + QFontMetricsF(font).horizontalAdvance(name) + 4, (place->height() - 14) / 2.0, 14, 14),
-                AppIcon::check, ZyContextExtensions::foregroundColor(place), 14);
+        ThemeTypeChipPaint::paintParentRow(painter, place, top_.shortname(), top_,
+                                           page_->isSelected(top_.tid.value_or(0)), ThemeTypeChipPaint::shareLook());
     }
 
     ThemeShareShareBillTypePage *page_;

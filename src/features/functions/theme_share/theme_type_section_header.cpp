@@ -2,17 +2,23 @@
 
 #include "app/data_center.h"
 #include "app/zy_context_extensions.h"
+#include "common/color_ext.h"
 #include "common/translation_service.h"
 #include "features/functions/contact/group_detail_header.h"
 #include "widgets/app_icons.h"
+#include "widgets/bill_type_icon.h"
 #include "widgets/styled_font.h"
 #include "widgets/zy_tap_surface.h"
 
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
+
+#include <algorithm>
 
 // The select-all mark: a click, Space or Enter toggles the whole section.
 class ThemeTypeSectionMark : public ZyTapSurface
@@ -114,3 +120,83 @@ void ThemeTypeSectionHeader::paintEvent(QPaintEvent *)
                          translateArgs(QStringLiteral("（已选 %s 项）"), {QString::number(chosen)}));
     }
 }
+
+namespace ThemeTypeChipPaint {
+
+Look applyLook()
+{
+    return {};
+}
+
+Look shareLook()
+{
+    Look look;
+    look.inset = 8;
+    look.nameMost = 110;
+    look.chosenWeight = QFont::DemiBold;
+    look.fixedIconColumn = false;
+    look.parentIconAtTop = false;
+    return look;
+}
+
+int chipWidth(const QWidget *place, const QString &name, bool withIcon, const Look &look)
+{
+    const int text
+        = std::min(QFontMetrics(styledFont(place, 12, look.chosenWeight)).horizontalAdvance(name), look.nameMost);
+    const int icon = withIcon ? 20 + 4 : 0;
+    return look.inset + icon + text + 4 + 12 + 8;
+}
+
+void paintChip(QPainter &painter, const QWidget *place, const QString &name, const std::optional<BillTypeBean> &icon,
+               bool chosen, const Look &look)
+{
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(place->rect()), 8, 8);
+    painter.fillPath(shape,
+                     chosen ? ColorExt::withSafeOpacity(ZyContextExtensions::tintColor(place), 0.15)
+                            : ZyContextExtensions::buttonBackground(place));
+    double left = look.inset;
+    if (icon) {
+        BillTypeIconOptions options;
+        options.type = *icon;
+        options.size = 20;
+        const QSizeF outer = BillTypeIcon::outerSize(options);
+        const double top = look.fixedIconColumn ? (place->height() - 20) / 2.0 : (place->height() - outer.height()) / 2;
+        BillTypeIcon::paint(painter, QRectF(QPointF(left, top), outer), options, place);
+        left += (look.fixedIconColumn ? 20 : outer.width()) + 4;
+    }
+    const QFont font = styledFont(place, 12, chosen ? look.chosenWeight : QFont::Normal);
+    painter.setFont(font);
+    painter.setPen(chosen ? ZyContextExtensions::foregroundColor(place) : ZyContextExtensions::color87(place));
+    const double right = place->width() - (chosen ? look.inset + 12 + 4 : look.inset);
+    painter.drawText(QRectF(left, 0, right - left, place->height()), Qt::AlignLeft | Qt::AlignVCenter,
+                     QFontMetricsF(font).elidedText(name, Qt::ElideRight, right - left));
+    if (chosen)
+        AppIcons::paint(painter, QRectF(place->width() - look.inset - 12, (place->height() - 12) / 2.0, 12, 12),
+                        AppIcon::check, ZyContextExtensions::foregroundColor(place), 12);
+}
+
+void paintParentRow(QPainter &painter, const QWidget *place, const QString &name, const BillTypeBean &icon, bool chosen,
+                    const Look &look)
+{
+    BillTypeIconOptions options;
+    options.type = icon;
+    options.size = 24;
+    const QSizeF outer = BillTypeIcon::outerSize(options);
+    const double top = look.parentIconAtTop ? 2 : (place->height() - outer.height()) / 2;
+    BillTypeIcon::paint(painter, QRectF(QPointF(2, top), outer), options, place);
+    const QFont font = styledFont(place, 14, chosen ? look.chosenWeight : QFont::Normal);
+    painter.setFont(font);
+    painter.setPen(chosen ? ZyContextExtensions::tintColor(place) : ZyContextExtensions::color87(place));
+    const double left = 2 + (look.fixedIconColumn ? 24 : outer.width()) + 6;
+    const double right = place->width() - (chosen ? 14 + 6 : 2);
+    const QString shown = QFontMetricsF(font).elidedText(name, Qt::ElideRight, right - left);
+    painter.drawText(QRectF(left, 0, right - left, place->height()), Qt::AlignLeft | Qt::AlignVCenter, shown);
+    if (chosen)
+        AppIcons::paint(
+            painter,
+            QRectF(left + QFontMetricsF(font).horizontalAdvance(shown) + 4, (place->height() - 14) / 2.0, 14, 14),
+            AppIcon::check, ZyContextExtensions::foregroundColor(place), 14);
+}
+
+} // namespace ThemeTypeChipPaint

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "core/db/beans/bill_type_bean.h"
+
+#include <QFont>
 #include <QString>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QScrollArea;
 class ThemeTypeSectionMark;
@@ -42,3 +46,44 @@ private:
     qint64 kind_;
     ThemeTypeSectionMark *mark_ = nullptr;
 };
+
+class QPainter;
+class QWidget;
+
+// How the theme bill-type lists (the apply page and the share page) draw a
+// child type's chip and a parent type's own row. Both pages draw them the
+// same way; the looks below hold every place where they differ.
+namespace ThemeTypeChipPaint {
+
+struct Look
+{
+    // Room left and right of the chip's content.
+    int inset = 6;
+    // The widest a chip's name is measured for its size.
+    int nameMost = 96;
+    // The weight of a chosen type's name.
+    QFont::Weight chosenWeight = QFont::Bold;
+    // The name follows a fixed 20-point icon column, or the icon as drawn
+    // (which the icon decoration may make wider).
+    bool fixedIconColumn = true;
+    // The parent row's icon stands 2 points from the top, or in the middle.
+    bool parentIconAtTop = true;
+};
+
+// The apply page's chips and rows.
+Look applyLook();
+// The share page's: wider insets, a semi-bold chosen name, and rows with
+// their icon in the middle.
+Look shareLook();
+
+// The width of a chip for `name`, with its icon or without (a letter icon).
+int chipWidth(const QWidget *place, const QString &name, bool withIcon, const Look &look);
+// The chip's fill, icon, name and, while chosen, the check mark.
+void paintChip(QPainter &painter, const QWidget *place, const QString &name, const std::optional<BillTypeBean> &icon,
+               bool chosen, const Look &look);
+// A parent type's own row: its icon, its name and, while chosen, a check
+// mark after the name.
+void paintParentRow(QPainter &painter, const QWidget *place, const QString &name, const BillTypeBean &icon, bool chosen,
+                    const Look &look);
+
+} // namespace ThemeTypeChipPaint

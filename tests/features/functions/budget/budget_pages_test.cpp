@@ -11,14 +11,17 @@
 #include "common/clock.h"
 #include "common/confirm_dialog.h"
 #include "core/db/app_database.h"
+#include "core/db/change_stream.h"
 #include "core/db/daos/budget_dao.h"
 #include "core/db/db.h"
+#include "core/db/sql_connection.h"
+#include "core/managers/bill_controller.h"
+#include "core/managers/bill_repository.h"
 #include "core/managers/bill_type_manager.h"
 #include "core/managers/book_manager.h"
 #include "core/managers/budget_manager.h"
 #include "core/managers/kv_manager.h"
 #include "features/home/cards/bill_list_card_view.h"
-#include "core/managers/bill_repository.h"
 #include "platform/key_value_store.h"
 #include "support/await_task.h"
 #include "support/bill_fixture.h"
@@ -34,6 +37,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTest>
 
 namespace BudgetPageTests {
@@ -115,10 +119,8 @@ TEST(BudgetCardFigures, ProgressColumnsAndOrder)
         double header;
         double row;
     } cases[] = {
-        {"30 of 100", {100, 30, 0, 1, 0, 0}, 0.3, 0.3},
-        {"overspent", {100, 130, 0, 1, 0, 0}, 1, 1},
-        {"no budget", {0, 30, 0, 1, 0, 0}, 0, 0},
-        {"deducted past the base", {100, 10, 0, 1, 20, 200}, 1, 1},
+        {"30 of 100", {100, 30, 0, 1, 0, 0}, 0.3, 0.3},   {"overspent", {100, 130, 0, 1, 0, 0}, 1, 1},
+        {"no budget", {0, 30, 0, 1, 0, 0}, 0, 0},         {"deducted past the base", {100, 10, 0, 1, 20, 200}, 1, 1},
         {"carried", {100, 50, 0, 1, 100, 0}, 0.25, 0.25},
     };
     for (const auto &c : cases) {
@@ -190,6 +192,88 @@ TEST_F(BudgetPagesTest, FirstOpeningShowsThisMonthAsListAndTheTotalKindHasNoPeri
     EXPECT_TRUE(shown->cards().isEmpty()) << "the total kind lists the undated rows only";
 }
 
+// Counts the paint passes that reach a widget or anything inside it.
+class BudgetPaintCounter : public QObject
+{
+public:
+    explicit BudgetPaintCounter(QWidget *root)
+        : root_(root)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~BudgetPaintCounter() override { qApp->removeEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (event->type() == QEvent::Paint && widget && root_ && (widget == root_ || root_->isAncestorOf(widget)))
+            ++count;
+        return false;
+    }
+
+private:
+    QPointer<QWidget> root_;
+};
+
+TEST_F(BudgetPagesTest, ASavedBillMovesTheBudgetsItReachesAloneAndEveryWriteEndsUpInTheFigures)
+{
+    ScopedFixedClock clock(at(2024, 3, 15));
+    store(2, 100, 500, midnight(2024, 3, 1), 0);
+    store(2, 101, 200, midnight(2024, 3, 1), 0);
+    store(2, 200, 80, midnight(2024, 3, 1), 1);
+    spend(at(2024, 3, 3), 30, 200);
+    BudgetManagerPage *shown = page();
+    ASSERT_EQ(shown->cards().size(), 2);
+    TopTypeBudgetCard *family = shown->cards().at(0);
+    TopTypeBudgetCard *alone = shown->cards().at(1);
+    ASSERT_EQ(*family->inputs().budget.tid, 100);
+    ASSERT_TRUE(
+        processEventsUntil([&] { return alone->statistics().payout == 30 && family->statistics().amount == 500; }));
+    drainEvents();
+
+    BudgetPaintCounter familyPaints(family);
+    BudgetPaintCounter alonePaints(alone);
+    // A sub-category's bill counts in its own budget and in its parent's.
+    spend(at(2024, 3, 9), 12, 101);
+    ASSERT_TRUE(processEventsUntil(
+        [&] { return family->statistics().payout == 12 && family->subStatistics(101).payout == 12; }));
+    processEventsUntil([&] { return familyPaints.count > 0; });
+    drainEvents();
+    EXPECT_GT(familyPaints.count, 0) << "the card whose figures moved repaints";
+    EXPECT_EQ(alonePaints.count, 0) << "a card whose figures stayed is not painted again";
+    EXPECT_EQ(alone->statistics().payout, 30);
+    EXPECT_EQ(family->statistics().count, 1);
+
+    // After the period, and in another book: no figure of March moves.
+    spend(at(2024, 4, 2), 40, 100);
+    BillBean elsewhere;
+    elsewhere.bid = 2;
+    elsewhere.tid = 200;
+    elsewhere.income = BillKind::expense;
+    elsewhere.amount = 7;
+    elsewhere.billTime = at(2024, 3, 5);
+    saveBill(elsewhere);
+    QTest::qWait(300);
+    EXPECT_EQ(family->statistics().payout, 12);
+    EXPECT_EQ(alone->statistics().payout, 30);
+
+    // A bill written to the table without a bill event still ends up in the
+    // figures, as does a deletion.
+    DB::instance().sql().execute(
+        QStringLiteral("INSERT INTO bill_record (bid, tid, income, amount, billTime) VALUES (1, 200, 2, 5, ?1)"),
+        {at(2024, 3, 10).toMSecsSinceEpoch()});
+    DB::instance().streamController().announce(QStringLiteral("bill_record"));
+    EXPECT_TRUE(processEventsUntil([&] { return alone->statistics().payout == 35; }));
+    EXPECT_EQ(alone->statistics().count, 2);
+    const qint64 later = spend(at(2024, 3, 11), 8, 102);
+    ASSERT_TRUE(processEventsUntil([&] { return family->statistics().payout == 20; }));
+    BillController::instance().deleteBill(*BillController::instance().billOf(later));
+    EXPECT_TRUE(processEventsUntil([&] { return family->statistics().payout == 12; }));
+    EXPECT_EQ(family->subStatistics(101).payout, 12);
+}
+
 TEST_F(BudgetPagesTest, RemovalModeRemovesAtOnceWithItsToastAndReorderRenumbers)
 {
     ScopedFixedClock clock(at(2024, 3, 15));
@@ -221,7 +305,8 @@ TEST_F(BudgetPagesTest, RemovalModeRemovesAtOnceWithItsToastAndReorderRenumbers)
     EXPECT_EQ(headings, 1);
     shown->removeBudget(shown->entries()[1].budget);
     drainEvents();
-    EXPECT_EQ(toasts.messages.last(), QStringLiteral("%1预算已删除").arg(BillTypeManager::instance().typeOfTid(200).fullname()));
+    EXPECT_EQ(toasts.messages.last(),
+              QStringLiteral("%1预算已删除").arg(BillTypeManager::instance().typeOfTid(200).fullname()));
     EXPECT_EQ(shown->entries().size(), 1);
 }
 
@@ -233,9 +318,8 @@ TEST_F(BudgetPagesTest, ADragMovesTheSubRowUnderThePointerAndDeleteRemovesTheFoc
     store(2, 101, 30, march, 0);
     store(2, 102, 20, march, 1);
     BudgetManagerPage *shown = page();
-    const auto subRows = [shown] {
-        return shown->cards().first()->findChildren<QWidget *>(QStringLiteral("budgetSubRow"));
-    };
+    const auto subRows
+        = [shown] { return shown->cards().first()->findChildren<QWidget *>(QStringLiteral("budgetSubRow")); };
     ASSERT_EQ(subRows().size(), 2);
     QWidget *first = subRows().at(0);
     QWidget *second = subRows().at(1);
@@ -316,8 +400,13 @@ TEST_F(BudgetPagesTest, TheTypeSheetAsksForACategoryAndSavesWhatWasTyped)
     EXPECT_TRUE(typed->amountField()->text().isEmpty());
     QTest::keyClicks(typed->amountField(), QStringLiteral("12.5"));
     QTest::keyClick(typed->amountField(), Qt::Key_Return);
-    processEventsUntil([&] { return BudgetManager(false, 1, 2, midnight(2024, 3, 1)).getBookTypeBudget(200, midnight(2024, 3, 1)).has_value(); });
-    EXPECT_EQ(BudgetManager(false, 1, 2, midnight(2024, 3, 1)).getBookTypeBudget(200, midnight(2024, 3, 1))->amount, 12.5);
+    processEventsUntil([&] {
+        return BudgetManager(false, 1, 2, midnight(2024, 3, 1))
+            .getBookTypeBudget(200, midnight(2024, 3, 1))
+            .has_value();
+    });
+    EXPECT_EQ(BudgetManager(false, 1, 2, midnight(2024, 3, 1)).getBookTypeBudget(200, midnight(2024, 3, 1))->amount,
+              12.5);
 
     // An empty field saves 0 from the button, never from Enter.
     BudgetBean other = blank;
@@ -330,7 +419,8 @@ TEST_F(BudgetPagesTest, TheTypeSheetAsksForACategoryAndSavesWhatWasTyped)
     awaitTask(empty->onSave());
     EXPECT_EQ(BudgetManager(false, 1, 2, midnight(2024, 3, 1)).getBookTypeBudget(100, midnight(2024, 3, 1))->amount, 0);
 
-    const BudgetBean saved = *BudgetManager(false, 1, 2, midnight(2024, 3, 1)).getBookTypeBudget(200, midnight(2024, 3, 1));
+    const BudgetBean saved
+        = *BudgetManager(false, 1, 2, midnight(2024, 3, 1)).getBookTypeBudget(200, midnight(2024, 3, 1));
     auto *edit = new BudgetTypeSheet(saved, window.get());
     EXPECT_EQ(edit->amountField()->text(), QStringLiteral("12.5"));
 }
@@ -403,8 +493,8 @@ TEST_F(BudgetPagesTest, TheDetailPageListsTheCountedExpensesOfItsHalfOpenPeriod)
     for (const BillBean &bill : detail->repository()->billList())
         rids.append(*bill.rid);
     EXPECT_EQ(rids, (QList<qint64> {lastMoment, inside}));
-    EXPECT_EQ(BudgetDetailPage::pageKey(march), QStringLiteral("budget_detail_null_1_2_100_%1")
-                                                    .arg(midnight(2024, 3, 1).toMSecsSinceEpoch()));
+    EXPECT_EQ(BudgetDetailPage::pageKey(march),
+              QStringLiteral("budget_detail_null_1_2_100_%1").arg(midnight(2024, 3, 1).toMSecsSinceEpoch()));
 }
 
 class BudgetBatchEditTest : public BudgetPagesTest
