@@ -209,13 +209,15 @@ TEST(ImageLoader, TheCacheIsTrimmedOldestFirst)
 {
     ASSERT_TRUE(QDir().mkpath(ImageLoader::cacheFolder()));
     const QDir folder(ImageLoader::cacheFolder());
-    const QDateTime now = QDateTime::currentDateTime();
+    // Older than anything else the folder holds, which earlier cases of a
+    // long run leave behind at any age: the trim reaches these first.
+    const QDateTime oldest(QDate(2001, 1, 1), QTime(12, 0));
     for (int i = 0; i < 4; ++i) {
         QFile file(folder.filePath(QStringLiteral("trim%1").arg(i)));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(QByteArray(1000, 'x'));
         file.flush();
-        file.setFileTime(now.addSecs(-100 + i), QFileDevice::FileModificationTime);
+        file.setFileTime(oldest.addSecs(i), QFileDevice::FileModificationTime);
     }
     const qint64 others = [&] {
         qint64 total = 0;
@@ -224,10 +226,11 @@ TEST(ImageLoader, TheCacheIsTrimmedOldestFirst)
         return total;
     }();
     ImageLoader::trimCache(others + 2000);
-    // Whatever else the folder holds is older or newer; the two newest trim files stay.
+    // The two oldest go; the two newer trim files and everything else stay.
     EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("trim3"))));
     EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("trim2"))));
     EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("trim0"))));
+    EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("trim1"))));
 }
 
 TEST(ImageLoader, FailedWebAvatarShowsTheDefaultNeverTheLetter)
