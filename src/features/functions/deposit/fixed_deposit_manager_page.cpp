@@ -421,24 +421,28 @@ const DepositListTile::Measures &DepositListTile::measures() const
     auto m = std::make_shared<Measures>();
     m->margin = inGroup_ ? QMargins() : ZyCard::resolvedMargin(std::nullopt, this);
     const QFont base = font();
-    const QFontMetrics nameMetrics(depositTileFont(base, 16, 600));
-    const TextStyleData principalStyle = numberStyle(principalMasked_ ? 14 : 18, 600, QColor());
-    const QFont principalFont = fontOfStyle(principalStyle, base);
+    // The box of a text as a label lays it out: a line of Chinese takes the
+    // fallback font's taller line, not the base font's.
+    const auto boxOf = [](const QFont &font, const QString &text) {
+        const QFontMetrics metrics(font);
+        if (text.isEmpty())
+            return QSize(0, metrics.height());
+        return metrics.boundingRect(QRect(0, 0, 100000, 1000), Qt::AlignLeft | Qt::AlignVCenter, text).size();
+    };
+    const QFont small = depositTileFont(base, 12, 400);
     const TextStyleData shownStyle = numberStyle(18, 600, QColor());
-    const QFontMetrics chipMetrics(depositTileFont(base, 12, 400));
-    const QFontMetrics smallMetrics(depositTileFont(base, 12, 400));
-    const QFontMetrics daysMetrics(depositTileFont(base, 12, urgent_ ? 700 : 400));
-    m->nameHeight = nameMetrics.height();
+    m->nameHeight = boxOf(depositTileFont(base, 16, 600), name_).height();
     // The principal's line box is the shown amount's strut, also while the
     // smaller mask stands in it: hiding amounts never moves a line.
     m->principalHeight = buildStrutStyle(shownStyle).lineHeight(fontOfStyle(shownStyle, base));
-    m->principalWidth = QFontMetrics(principalFont).horizontalAdvance(principalText_);
-    m->chipHeight = chipMetrics.height() + kDepositChipPadding.top() + kDepositChipPadding.bottom();
+    m->principalWidth
+        = boxOf(fontOfStyle(numberStyle(principalMasked_ ? 14 : 18, 600, QColor()), base), principalText_).width();
     for (const DepositFigures::Chip &chip : chips_)
-        m->chipWidths << chipMetrics.horizontalAdvance(chip.text) + kDepositChipPadding.left()
-                + kDepositChipPadding.right();
-    m->smallHeight = smallMetrics.height();
-    m->daysHeight = daysMetrics.height();
+        m->chipSizes << boxOf(small, chip.text).grownBy(kDepositChipPadding);
+    m->revenueRowHeight = std::max(boxOf(small, revenueText_).height(), boxOf(small, settledText_).height());
+    m->nextHeight = boxOf(small, nextText_).height();
+    m->endRowHeight = std::max(boxOf(small, endText_).height(),
+                               boxOf(depositTileFont(base, 12, urgent_ ? 700 : 400), daysText_).height());
     m->expectedHeight
         = buildStrutStyle(depositExpectedStyle(QColor())).lineHeight(fontOfStyle(depositExpectedStyle(QColor()), base));
     measures_ = std::move(m);
@@ -469,8 +473,8 @@ DepositListTile::Geometry DepositListTile::geometryFor(int width) const
     int chipX = 0;
     int chipY = top + nameRow + kDepositNameGap;
     int rowHeight = 0;
-    for (const int natural : m.chipWidths) {
-        const int chipWidth = std::min(chipsWidth, natural);
+    for (const QSize &natural : m.chipSizes) {
+        const int chipWidth = std::min(chipsWidth, natural.width());
         if (chipX > 0 && chipX + kDepositChipGap + chipWidth > chipsWidth) {
             chipY += rowHeight + kDepositChipGap;
             chipX = 0;
@@ -478,9 +482,9 @@ DepositListTile::Geometry DepositListTile::geometryFor(int width) const
         } else if (chipX > 0) {
             chipX += kDepositChipGap;
         }
-        g.chips.append(QRect(x + chipX, chipY, chipWidth, m.chipHeight));
+        g.chips.append(QRect(x + chipX, chipY, chipWidth, natural.height()));
         chipX += chipWidth;
-        rowHeight = std::max(rowHeight, m.chipHeight);
+        rowHeight = std::max(rowHeight, natural.height());
     }
     const int headColumn = nameRow + kDepositNameGap + rowHeight;
     int y = top + std::max(inGroup_ ? 0 : kDepositTileIcon, headColumn);
@@ -493,11 +497,11 @@ DepositListTile::Geometry DepositListTile::geometryFor(int width) const
     if (hasExpected_)
         g.expected = line(m.expectedHeight);
     if (finished_)
-        g.revenueRow = line(m.smallHeight);
+        g.revenueRow = line(m.revenueRowHeight);
     if (!nextText_.isEmpty())
-        g.next = line(m.smallHeight);
+        g.next = line(m.nextHeight);
     if (!finished_)
-        g.endRow = line(std::max(m.smallHeight, m.daysHeight));
+        g.endRow = line(m.endRowHeight);
     g.height = y + kDepositTilePadding.bottom() + m.margin.bottom();
     g.card = QRect(0, 0, width, g.height).marginsRemoved(m.margin);
     cachedWidth_ = width;

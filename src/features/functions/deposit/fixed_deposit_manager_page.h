@@ -79,10 +79,10 @@ private:
         int nameHeight = 0;
         int principalHeight = 0;
         int principalWidth = 0;
-        int chipHeight = 0;
-        QList<int> chipWidths;
-        int smallHeight = 0;
-        int daysHeight = 0;
+        QList<QSize> chipSizes;
+        int revenueRowHeight = 0;
+        int nextHeight = 0;
+        int endRowHeight = 0;
         int expectedHeight = 0;
     };
     const Measures &measures() const;
