@@ -263,6 +263,25 @@ constexpr int kDepositNameGap = 4;
 constexpr int kDepositChipGap = 4;
 const QMargins kDepositChipPadding(6, 2, 6, 2);
 
+// The box of a text as a label lays it out: a line of Chinese takes the
+// fallback font's taller line, not the base font's. The tiles of a list
+// share most of their texts (chips, labels, dates), so the boxes are kept.
+QSize depositTextBox(const QFont &font, const QString &text)
+{
+    static QHash<QString, QSize> known;
+    const QString key = font.key() + QChar(0x1f) + text;
+    if (const auto found = known.constFind(key); found != known.cend())
+        return *found;
+    const QFontMetrics metrics(font);
+    const QSize box = text.isEmpty()
+        ? QSize(0, metrics.height())
+        : metrics.boundingRect(QRect(0, 0, 100000, 1000), Qt::AlignLeft | Qt::AlignVCenter, text).size();
+    if (known.size() > 4000)
+        known.clear();
+    known.insert(key, box);
+    return box;
+}
+
 TextStyleData depositExpectedStyle(const QColor &color)
 {
     return TextStyleData {12, 400, 0, color, QString()};
@@ -421,14 +440,7 @@ const DepositListTile::Measures &DepositListTile::measures() const
     auto m = std::make_shared<Measures>();
     m->margin = inGroup_ ? QMargins() : ZyCard::resolvedMargin(std::nullopt, this);
     const QFont base = font();
-    // The box of a text as a label lays it out: a line of Chinese takes the
-    // fallback font's taller line, not the base font's.
-    const auto boxOf = [](const QFont &font, const QString &text) {
-        const QFontMetrics metrics(font);
-        if (text.isEmpty())
-            return QSize(0, metrics.height());
-        return metrics.boundingRect(QRect(0, 0, 100000, 1000), Qt::AlignLeft | Qt::AlignVCenter, text).size();
-    };
+    const auto boxOf = &depositTextBox;
     const QFont small = depositTileFont(base, 12, 400);
     const TextStyleData shownStyle = numberStyle(18, 600, QColor());
     m->nameHeight = boxOf(depositTileFont(base, 16, 600), name_).height();
@@ -1112,10 +1124,16 @@ FixedDepositManagerPage::FixedDepositManagerPage(qint64 bookId, int level, std::
         if (self)
             self->rebuild();
     };
-    controller_->deposits.listen(this, [queue](const auto &) { queue(); });
-    controller_->groupByCash.listen(this, [queue](bool) { queue(); });
-    controller_->sortType.listen(this, [queue](SortType) { queue(); });
-    controller_->showAmount.listen(this, [queue](bool) { queue(); });
+    // The header follows the rows, the order and the masking itself: those
+    // changes rebuild the tiles only.
+    const auto queueTiles = [self] {
+        if (self)
+            self->queueRebuild(false);
+    };
+    controller_->deposits.listen(this, [queueTiles](const auto &) { queueTiles(); });
+    controller_->groupByCash.listen(this, [queueTiles](bool) { queueTiles(); });
+    controller_->sortType.listen(this, [queueTiles](SortType) { queueTiles(); });
+    controller_->showAmount.listen(this, [queueTiles](bool) { queueTiles(); });
     CashManager::instance().observableCashes().listen(this, [queue](const auto &) { queue(); });
     rebuildList();
 }
@@ -1133,6 +1151,12 @@ FixedDepositManagerController *FixedDepositManagerPage::controller() const
 
 void FixedDepositManagerPage::rebuild()
 {
+    queueRebuild(true);
+}
+
+void FixedDepositManagerPage::queueRebuild(bool header)
+{
+    headerStale_ = headerStale_ || header;
     // Bursts of changes (rows, then settings) make one rebuild.
     if (rebuildQueued_)
         return;
@@ -1185,7 +1209,9 @@ void FixedDepositManagerPage::rebuildList()
         listColumn_->addWidget(new DepositTileFlow(tiles));
     }
     completedLink_->setVisible(!controller_->completedDeposits().isEmpty());
-    header_->refresh();
+    if (headerStale_)
+        header_->refresh();
+    headerStale_ = false;
 }
 
 PullDownMenu *FixedDepositManagerPage::openMenu()

@@ -244,6 +244,8 @@ public:
     void rebuild();
 
 private:
+    // `header`: the change is one the header does not follow itself.
+    void queueRebuild(bool header);
     void rebuildList();
     QWidget *bookFilter();
 
@@ -260,6 +262,7 @@ private:
     QWidget *filterSlot_ = nullptr;
     ZyIconButton *menuButton_ = nullptr;
     bool rebuildQueued_ = false;
+    bool headerStale_ = false;
 };
 
 // The finished deposits, on the list page's controller.
