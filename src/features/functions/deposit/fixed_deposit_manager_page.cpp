@@ -559,6 +559,13 @@ void DepositListTile::paintEvent(QPaintEvent *)
             return;
         painter.setFont(font);
         painter.setPen(color);
+        if (align & Qt::AlignRight) {
+            // As a label at the row's end: its own box, the text from its left.
+            const int boxWidth = std::min(rect.width(), depositTextBox(font, value).width());
+            painter.drawText(QRect(rect.right() + 1 - boxWidth, rect.top(), boxWidth, rect.height()),
+                             int(Qt::AlignLeft | Qt::AlignVCenter), value);
+            return;
+        }
         painter.drawText(rect, int(align | Qt::AlignVCenter), value);
     };
     draw(g.name, depositTileFont(base, 16, 600), text, name_);
