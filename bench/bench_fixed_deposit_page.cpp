@@ -3,11 +3,10 @@
 // list page (and a new completed page) until every tile shows its revenue,
 // painted once; an interest bill saved into the first completed deposit
 // until its tile and the header's total revenue show it; and one refresh's
-// revenue queries (one per deposit plus the header's) against one grouped
-// statement over the same bills, as a ratio (the pages themselves read the
-// completed deposits' revenue through one shared query by rbid; the
-// per-deposit stream stays for its other callers). Reports the median and
-// the worst.
+// revenue query (the completed deposits' bills summed by rbid, as the pages
+// read them) and the same bills read whole, each against one plain grouped
+// statement over the same bills, as ratios. Reports the median and the
+// worst.
 #include "support/bench_events.h"
 #include "support/bench_home.h"
 #include "support/bench_main.h"
@@ -110,14 +109,12 @@ bool everyTileShown(QWidget *area, int tiles)
 {
     const QList<DepositListTile *> found = area->findChildren<DepositListTile *>();
     lastTiles = int(found.size());
-    lastRevenues = int(std::count_if(found.begin(), found.end(), [](const DepositListTile *tile) {
-        return tile->revenue() && !tile->revenue()->isHidden();
-    }));
+    lastRevenues = int(
+        std::count_if(found.begin(), found.end(), [](const DepositListTile *tile) { return tile->revenueShown(); }));
     if (found.size() != tiles)
         return false;
-    return std::all_of(found.begin(), found.end(), [](const DepositListTile *tile) {
-        return tile->deposit().state != 1 || (tile->revenue() && !tile->revenue()->isHidden());
-    });
+    return std::all_of(found.begin(), found.end(),
+                       [](const DepositListTile *tile) { return tile->deposit().state != 1 || tile->revenueShown(); });
 }
 
 template<class Page> std::optional<double> pageShownOnce(Page *&page, int tiles, std::function<Page *()> make)
@@ -215,7 +212,7 @@ void BM_DepositInterestBillSaved(benchmark::State &state)
     QImage frame(page->size(), QImage::Format_ARGB32_Premultiplied);
     std::vector<double> times;
     for (auto _ : state) {
-        const QString tileBefore = tile->revenue()->text();
+        const QString tileBefore = tile->revenueText();
         const QString headerBefore = page->header()->bottomText();
         BillBean bill;
         bill.bid = 1;
@@ -226,9 +223,8 @@ void BM_DepositInterestBillSaved(benchmark::State &state)
         bill.billTime = Clock::now();
         const auto start = std::chrono::steady_clock::now();
         BillController::instance().createOrUpdateBill(bill);
-        if (!processEventsUntil([&] {
-                return tile->revenue()->text() != tileBefore && page->header()->bottomText() != headerBefore;
-            })) {
+        if (!processEventsUntil(
+                [&] { return tile->revenueText() != tileBefore && page->header()->bottomText() != headerBefore; })) {
             state.SkipWithError("the tile and header never showed the bill");
             break;
         }
@@ -242,41 +238,39 @@ void BM_DepositInterestBillSaved(benchmark::State &state)
 }
 BENCHMARK(BM_DepositInterestBillSaved)->Unit(benchmark::kMillisecond)->Iterations(20);
 
-// One refresh of the list's revenue: a query per deposit and the completed
-// total, as the tiles and header run them, against one statement summing
-// by rbid over the same bills.
+// One refresh of the completed deposits' revenue as the tiles and the header
+// read it (the controller's shared query, summed by rbid in the database),
+// and the same bills read whole and summed in memory as the pages did
+// before, each against one plain statement summing by rbid over the same
+// bills.
 void BM_DepositRevenueQueriesAgainstOneStatement(benchmark::State &state)
 {
     depositsSeeded();
-    // The list page's own controller, as its tiles and header use it.
-    FixedDepositManagerPage page(1, 0, {});
-    FixedDepositManagerController &controller = *page.controller();
-    processEventsUntil([&] { return controller.deposits.get().size() == kDeposits; });
     nlohmann::json ids = nlohmann::json::array();
-    for (const RecycleBillBean &row : seededDeposits)
-        ids.push_back(*row.rbid);
+    for (const RecycleBillBean &row : seededDeposits) {
+        if (row.state == 1)
+            ids.push_back(*row.rbid);
+    }
     const QString idText = QString::fromStdString(ids.dump());
+    BillQuery query;
+    query.where.extCondition.append(SqlFragment("A.rbid IN (SELECT value FROM json_each(?))", {idText}));
     std::vector<double> refreshes;
+    std::vector<double> billReads;
     std::vector<double> statements;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
-        double total = 0;
-        for (const RecycleBillBean &row : seededDeposits) {
-            auto stream = controller.depositRevenueStream(row);
-            std::optional<double> value;
-            stream->listen(qApp, [&value](double v) { value = v; });
-            processEventsUntil([&] { return value.has_value(); });
-            total += value.value_or(0);
-        }
-        {
-            auto stream = controller.totalCompletedRevenueStream();
-            std::optional<double> value;
-            stream->listen(qApp, [&value](double v) { value = v; });
-            processEventsUntil([&] { return value.has_value(); });
-            total += value.value_or(0);
-        }
-        benchmark::DoNotOptimize(total);
+        const QHash<qint64, double> grouped = FixedDepositManagerController::revenueByRbid(query);
+        benchmark::DoNotOptimize(grouped.size());
         refreshes.push_back(millisecondsSince(start));
+        start = std::chrono::steady_clock::now();
+        QHash<qint64, QList<BillBean>> byDeposit;
+        for (const BillBean &bill : BillController::instance().queryBills(query))
+            byDeposit[bill.rbid.value_or(0)].append(bill);
+        double total = 0;
+        for (const QList<BillBean> &bills : byDeposit)
+            total += FixedDepositManagerController::revenueOf(bills);
+        benchmark::DoNotOptimize(total);
+        billReads.push_back(millisecondsSince(start));
         start = std::chrono::steady_clock::now();
         const QList<SqlRow> rows = dbInstance().database().rawQuery(
             QStringLiteral("SELECT rbid, TOTAL(CASE income WHEN 1 THEN IFNULL(payAmount, amount) WHEN 2 THEN "
@@ -285,6 +279,10 @@ void BM_DepositRevenueQueriesAgainstOneStatement(benchmark::State &state)
             {idText});
         benchmark::DoNotOptimize(rows.size());
         statements.push_back(millisecondsSince(start));
+        if (grouped.size() != rows.size()) {
+            state.SkipWithError("the grouped revenue misses deposits");
+            break;
+        }
     }
     if (refreshes.empty())
         return;
@@ -293,12 +291,15 @@ void BM_DepositRevenueQueriesAgainstOneStatement(benchmark::State &state)
         return times[times.size() / 2];
     };
     const double refresh = middle(refreshes);
+    const double billRead = middle(billReads);
     const double statement = middle(statements);
     state.counters["refresh_median_ms"] = refresh;
+    state.counters["bills_read_median_ms"] = billRead;
     state.counters["statement_median_ms"] = statement;
     state.counters["ratio"] = refresh / std::max(0.001, statement);
+    state.counters["bills_read_ratio"] = billRead / std::max(0.001, statement);
 }
-BENCHMARK(BM_DepositRevenueQueriesAgainstOneStatement)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_DepositRevenueQueriesAgainstOneStatement)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace
 

@@ -47,6 +47,8 @@ public:
     ~CommonTip() override;
 
     const Options &options() const { return options_; }
+    // The rows of the next bubble; the anchor stays as it is.
+    void setRows(QList<TipRowData> rows) { options_.rows = std::move(rows); }
     void showTip();
     void hideTip();
     bool isTipShown() const;

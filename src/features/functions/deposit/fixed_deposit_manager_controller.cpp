@@ -179,17 +179,18 @@ void FixedDepositManagerController::setBookOfPage(qint64 bookId)
 
 bool FixedDepositManagerController::keep(const RecycleBillBean &deposit) const
 {
-    if (!bid || *bid == 0 || !CashManager::instance().isLocalMultiAssets())
-        return true;
     const std::optional<CashBean> cash = CashManager::instance().cashOfOrNull(deposit.fixedDeposit().cid());
     return cash && cash->bid == *bid;
 }
 
 QList<RecycleBillBean> FixedDepositManagerController::ofState(qint64 state) const
 {
+    // Whether the accounts spread over books is asked once per list, not once
+    // per deposit: each answer walks every account.
+    const bool byBook = bid && *bid != 0 && CashManager::instance().isLocalMultiAssets();
     QList<RecycleBillBean> rows;
     for (const RecycleBillBean &deposit : deposits.get()) {
-        if (deposit.state == state && keep(deposit))
+        if (deposit.state == state && (!byBook || keep(deposit)))
             rows << deposit;
     }
     return sorted(std::move(rows), sortType.get());
@@ -359,6 +360,9 @@ double FixedDepositManagerController::revenueOf(const QList<BillBean> &bills)
 {
     double revenue = 0.0;
     for (const BillBean &bill : bills) {
+        // A bill whose stored money cannot be read is listed but never summed.
+        if (!bill.amountCountable)
+            continue;
         if (bill.income == BillKind::income)
             revenue += bill.payAmountOrAmount();
         else if (bill.income == BillKind::expense)
@@ -366,6 +370,48 @@ double FixedDepositManagerController::revenueOf(const QList<BillBean> &bills)
     }
     return revenue;
 }
+
+QHash<qint64, double> FixedDepositManagerController::revenueByRbid(BillQuery query)
+{
+    // The same bills queryBills reads for `query`, summed by the database
+    // instead of being read as whole bills: a page of completed deposits holds
+    // thousands of interest bills and shows only one figure per deposit.
+    AppDatabase &database = dbInstance();
+    if (database.changeListener().isClosed())
+        return {};
+    query.where.countable = true;
+    const SqlCondition condition = BillController::billsCondition(query);
+    const QString text
+        = QStringLiteral("SELECT A.rbid AS rbid, TOTAL(CASE A.income WHEN 1 THEN IFNULL(A.payAmount, A.amount) "
+                         "WHEN 2 THEN -IFNULL(A.payAmount, A.amount) ELSE 0 END) AS revenue FROM bill_record AS A")
+        + condition.whereClause() + QStringLiteral(" GROUP BY A.rbid");
+    QHash<qint64, double> revenue;
+    for (const SqlRow &row : database.database().rawQuery(text, condition.args)) {
+        if (const std::optional<qint64> rbid = row.optInteger(QStringLiteral("rbid")))
+            revenue.insert(*rbid, row.optFiniteNumber(QStringLiteral("revenue")).value_or(0.0));
+    }
+    return revenue;
+}
+
+namespace {
+
+BillQuery depositBillsQuery(const QString &idText)
+{
+    // The ids go in as one bound JSON array, never as SQL text.
+    BillQuery query;
+    query.where.extCondition.append(SqlFragment("A.rbid IN (SELECT value FROM json_each(?))", {idText}));
+    return query;
+}
+
+double revenueTotalOf(const QHash<qint64, double> &byRbid)
+{
+    double sum = 0.0;
+    for (const double value : byRbid)
+        sum += value;
+    return sum;
+}
+
+} // namespace
 
 std::unique_ptr<WatchedQuery<double>>
 FixedDepositManagerController::depositRevenueStream(const RecycleBillBean &deposit) const
@@ -377,55 +423,43 @@ FixedDepositManagerController::depositRevenueStream(const RecycleBillBean &depos
                                                           return 0.0;
                                                       BillQuery query;
                                                       query.where.rbid = rbid;
-                                                      return revenueOf(BillController::instance().queryBills(query));
+                                                      return revenueByRbid(query).value(*rbid, 0.0);
                                                   });
+}
+
+QString FixedDepositManagerController::completedIdsText() const
+{
+    nlohmann::json ids = nlohmann::json::array();
+    for (const RecycleBillBean &deposit : completedDeposits()) {
+        if (deposit.rbid)
+            ids.push_back(*deposit.rbid);
+    }
+    return QString::fromStdString(ids.dump());
 }
 
 std::unique_ptr<WatchedQuery<double>> FixedDepositManagerController::totalCompletedRevenueStream() const
 {
-    // The ids go in as one bound JSON array, never as SQL text.
-    nlohmann::json ids = nlohmann::json::array();
-    for (const RecycleBillBean &deposit : completedDeposits()) {
-        if (deposit.rbid)
-            ids.push_back(*deposit.rbid);
-    }
-    const QString idText = QString::fromStdString(ids.dump());
-    return std::make_unique<WatchedQuery<double>>(&dbInstance().changeListener(), QStringLiteral("bill_record"),
-                                                  [idText] {
-                                                      BillQuery query;
-                                                      query.where.extCondition.append(SqlFragment(
-                                                          "A.rbid IN (SELECT value FROM json_each(?))", {idText}));
-                                                      return revenueOf(BillController::instance().queryBills(query));
-                                                  });
+    const QString idText = completedIdsText();
+    return std::make_unique<WatchedQuery<double>>(
+        &dbInstance().changeListener(), QStringLiteral("bill_record"),
+        [idText] { return revenueTotalOf(revenueByRbid(depositBillsQuery(idText))); });
+}
+
+WatchedQuery<QHash<qint64, double>> &FixedDepositManagerController::currentRevenueQuery()
+{
+    return revenues_ ? *revenues_ : revenueByDeposit();
 }
 
 WatchedQuery<QHash<qint64, double>> &FixedDepositManagerController::revenueByDeposit()
 {
-    nlohmann::json ids = nlohmann::json::array();
-    for (const RecycleBillBean &deposit : completedDeposits()) {
-        if (deposit.rbid)
-            ids.push_back(*deposit.rbid);
-    }
-    const QString idText = QString::fromStdString(ids.dump());
+    const QString idText = completedIdsText();
     if (revenues_ && revenueIds_ == idText)
         return *revenues_;
     revenueIds_ = idText;
     lastRevenues_.reset();
-    // The ids go in as one bound JSON array, never as SQL text.
     revenues_ = std::make_unique<WatchedQuery<QHash<qint64, double>>>(
-        &dbInstance().changeListener(), QStringLiteral("bill_record"), [idText] {
-            BillQuery query;
-            query.where.extCondition.append(SqlFragment("A.rbid IN (SELECT value FROM json_each(?))", {idText}));
-            QHash<qint64, QList<BillBean>> byDeposit;
-            for (const BillBean &bill : BillController::instance().queryBills(query)) {
-                if (bill.rbid)
-                    byDeposit[*bill.rbid].append(bill);
-            }
-            QHash<qint64, double> revenue;
-            for (auto it = byDeposit.cbegin(); it != byDeposit.cend(); ++it)
-                revenue.insert(it.key(), revenueOf(it.value()));
-            return revenue;
-        });
+        &dbInstance().changeListener(), QStringLiteral("bill_record"),
+        [idText] { return revenueByRbid(depositBillsQuery(idText)); });
     revenues_->listen(this, [this](const QHash<qint64, double> &all) { lastRevenues_ = all; });
     return *revenues_;
 }

@@ -15,6 +15,7 @@
 #include <utility>
 
 class QWidget;
+struct BillQuery;
 template<class T> class WatchedQuery;
 
 // The orders of the deposit lists, in the menu's order.
@@ -93,6 +94,10 @@ public:
     // listener left. The controller follows it itself; a tile that arrives
     // after a run takes `lastRevenues` until the next one.
     WatchedQuery<QHash<qint64, double>> &revenueByDeposit();
+    // The query revenueByDeposit made last (made now when there is none), for
+    // the tiles of one build: the page makes it fresh before its tiles, which
+    // then need not list the completed deposits once each.
+    WatchedQuery<QHash<qint64, double>> &currentRevenueQuery();
     const std::optional<QHash<qint64, double>> &lastRevenues() const { return lastRevenues_; }
 
     // The header's text colour; the reset entry clears it.
@@ -105,7 +110,11 @@ public:
     // `value` in the base currency: divided by the rate of the account's
     // currency when the account exists and is in another currency.
     static double inBaseCurrency(const RecycleBillBean &deposit, double value);
+    // Income less expense of the bills whose money can be counted.
     static double revenueOf(const QList<struct BillBean> &bills);
+    // The same by rbid over the bills of `query`, summed in one grouped
+    // statement.
+    static QHash<qint64, double> revenueByRbid(BillQuery query);
     // Whole days from `now` to the maturity, truncated toward zero.
     static qint64 daysToMaturity(const RecycleBillBean &deposit, const QDateTime &now);
     static bool isCounted(const RecycleBillBean &deposit);
@@ -118,6 +127,9 @@ protected:
 
 private:
     QList<RecycleBillBean> ofState(qint64 state) const;
+    // The completed deposits' ids as one JSON array, bound into queries.
+    QString completedIdsText() const;
+    // Whether the deposit's account is of the chosen book `bid`.
     bool keep(const RecycleBillBean &deposit) const;
     static DepositGroups grouped(const QList<RecycleBillBean> &rows);
     static double principalOf(const QList<RecycleBillBean> &rows);

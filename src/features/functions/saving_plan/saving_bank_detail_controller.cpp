@@ -3,6 +3,7 @@
 #include "common/file_logger.h"
 #include "common/toast.h"
 #include "common/translation_service.h"
+#include "core/db/beans/record_equality.h"
 #include "core/db/watched_query.h"
 #include "core/managers/saving_bank_manager.h"
 #include "core/managers/saving_plan_records.h"
@@ -28,6 +29,17 @@ int storedViewType()
     return value.is_number_integer() && value.get<int>() == SavingBankDetailController::kList
         ? SavingBankDetailController::kList
         : SavingBankDetailController::kGrid;
+}
+
+// Whether a delivered row is the plan as shown, field by stored field: the
+// records compare one by one, where serialising both plans (365 records and
+// more) cost more than the redraw it spared.
+bool sameSavingPlan(const SavingBankBean &a, const SavingBankBean &b)
+{
+    return a.savingId == b.savingId && a.name == b.name && a.image == b.image && a.startDate == b.startDate
+        && a.type == b.type && a.time == b.time && a.times == b.times && a.intervalMoney == b.intervalMoney
+        && a.startMoney == b.startMoney && a.increase == b.increase && a.del == b.del && a.sort == b.sort
+        && a.records == b.records;
 }
 
 SavingBankBean normalized(SavingBankBean plan)
@@ -84,7 +96,7 @@ void SavingBankDetailController::onDelivery(const std::optional<SavingBankBean> 
     }
     // The row as shown already (the first delivery, or the echo of a save
     // that was republished) redraws nothing.
-    if (plan.toJson() == bean.get().toJson())
+    if (sameSavingPlan(plan, bean.get()))
         return;
     bean.replace(plan);
 }

@@ -185,34 +185,48 @@ void SavingPlanHead::setPlan(const SavingBankBean &plan)
     dates_->setText(dates);
     styleLabel(dates_, 10, QFont::Bold, soft);
 
-    // The saved-money block is the anchor of the breakdown tip; it is made
-    // anew with the plan's rows.
-    auto *block = new QWidget;
-    auto *blockRows = new QVBoxLayout(block);
-    blockRows->setContentsMargins(0, 0, 0, 0);
-    blockRows->setSpacing(2);
-    auto *amountLine = new QHBoxLayout;
-    amountLine->setSpacing(2);
-    saved_ = new QLabel(NumExtension::numCurrencyWithCode(plan.savedMoney()));
-    saved_->setObjectName(QStringLiteral("savingHeadSaved"));
-    QFont amount = AppTheme::instance().numberStyle();
-    amount.setPixelSize(16);
-    amount.setBold(true);
-    saved_->setFont(amount);
+    // The saved-money block is the anchor of the breakdown tip. It is made
+    // once and its texts follow the plan: every check-in changes the plan.
+    if (!saved_) {
+        auto *block = new QWidget;
+        auto *blockRows = new QVBoxLayout(block);
+        blockRows->setContentsMargins(0, 0, 0, 0);
+        blockRows->setSpacing(2);
+        auto *amountLine = new QHBoxLayout;
+        amountLine->setSpacing(2);
+        saved_ = new QLabel;
+        saved_->setObjectName(QStringLiteral("savingHeadSaved"));
+        QFont amount = AppTheme::instance().numberStyle();
+        amount.setPixelSize(16);
+        amount.setBold(true);
+        saved_->setFont(amount);
+        amountLine->addWidget(saved_);
+        help_ = new QLabel;
+        amountLine->addWidget(help_);
+        blockRows->addLayout(amountLine);
+        remain_ = new QLabel;
+        remain_->setObjectName(QStringLiteral("savingHeadRemain"));
+        remain_->setAlignment(Qt::AlignRight);
+        blockRows->addWidget(remain_);
+        CommonTip *tip = CommonTipBuilder::simpleInfo(block, {});
+        tip->setObjectName(QStringLiteral("savingHeadTip"));
+        tip->setFocusPolicy(Qt::TabFocus);
+        tip->setAccessibleName(translate(QStringLiteral("存入")));
+        delete layout()->itemAt(0)->layout()->replaceWidget(tip_, tip);
+        tip_->deleteLater();
+        tip_ = tip;
+    }
+    saved_->setText(NumExtension::numCurrencyWithCode(plan.savedMoney()));
     QPalette strongPalette = saved_->palette();
     strongPalette.setColor(QPalette::WindowText, strong);
     saved_->setPalette(strongPalette);
-    amountLine->addWidget(saved_);
-    auto *help = new QLabel;
-    help->setPixmap(AppIcons::pixmap(AppIcon::helpOutline, 14, strong, devicePixelRatioF()));
-    amountLine->addWidget(help);
-    blockRows->addLayout(amountLine);
-    remain_ = new QLabel(translateArgs(QStringLiteral("剩余 %s"), {NumExtension::numCurrencyWithCode(plan.remainMoney())}));
-    remain_->setObjectName(QStringLiteral("savingHeadRemain"));
+    if (strong != helpColor_) {
+        helpColor_ = strong;
+        help_->setPixmap(AppIcons::pixmap(AppIcon::helpOutline, 14, strong, devicePixelRatioF()));
+    }
+    remain_->setText(translateArgs(QStringLiteral("剩余 %s"), {NumExtension::numCurrencyWithCode(plan.remainMoney())}));
     styleLabel(remain_, 10, QFont::Bold, soft);
-    remain_->setAlignment(Qt::AlignRight);
     remain_->setVisible(plan.remainMoney() > 0);
-    blockRows->addWidget(remain_);
     QList<TipRowData> rows {{translate(QStringLiteral("初始")), NumExtension::numCurrencyWithCode(plan.startMoney), {}}};
     if (plan.type == 1)
         rows.append({translate(QStringLiteral("自由存")),
@@ -222,13 +236,7 @@ void SavingPlanHead::setPlan(const SavingBankBean &plan)
     rows.append({translate(QStringLiteral("取出")),
                  QStringLiteral("-") + NumExtension::numCurrencyWithCode(SavingPlans::withdrawMoney(plan)),
                  AppTheme::googleRed()});
-    CommonTip *tip = CommonTipBuilder::simpleInfo(block, rows);
-    tip->setObjectName(QStringLiteral("savingHeadTip"));
-    tip->setFocusPolicy(Qt::TabFocus);
-    tip->setAccessibleName(translate(QStringLiteral("存入")));
-    delete layout()->itemAt(0)->layout()->replaceWidget(tip_, tip);
-    tip_->deleteLater();
-    tip_ = tip;
+    static_cast<CommonTip *>(tip_)->setRows(rows);
 
     QString inOut = translateArgs(QStringLiteral("存入 %s"), {NumExtension::numCurrencyWithCode(SavingPlans::recordMoney(plan))});
     if (SavingPlans::withdrawMoney(plan) > 0)

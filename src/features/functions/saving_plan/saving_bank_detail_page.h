@@ -2,6 +2,7 @@
 
 #include "core/db/beans/saving_bank_bean.h"
 
+#include <QColor>
 #include <QWidget>
 
 class ColorfulTabBar;
@@ -99,6 +100,8 @@ private:
     QLabel *dates_ = nullptr;
     QLabel *saved_ = nullptr;
     QLabel *remain_ = nullptr;
+    QLabel *help_ = nullptr;
+    QColor helpColor_;
     QLabel *inOut_ = nullptr;
     QLabel *count_ = nullptr;
     QWidget *tip_ = nullptr;

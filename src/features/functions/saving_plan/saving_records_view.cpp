@@ -273,9 +273,25 @@ void SavingRecordsView::paintEvent(QPaintEvent *event)
 
 void SavingRecordsView::paintCell(QPainter &painter, const QRect &box, const SavingRecord &record) const
 {
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(palette().color(QPalette::Base));
-    painter.drawRoundedRect(QRectF(box), 8, 8);
+    // Every cell of the grid has the same rounded ground: it is drawn once
+    // and copied, as a redrawn grid holds dozens of cells.
+    const QColor ground = palette().color(QPalette::Base);
+    const qreal scale = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    if (cellGround_.isNull() || cellGround_.deviceIndependentSize().toSize() != box.size()
+        || !qFuzzyCompare(cellGround_.devicePixelRatio(), scale) || cellGroundColor_ != ground) {
+        QPixmap fresh((QSizeF(box.size()) * scale).toSize());
+        fresh.setDevicePixelRatio(scale);
+        fresh.fill(Qt::transparent);
+        QPainter onGround(&fresh);
+        onGround.setRenderHint(QPainter::Antialiasing);
+        onGround.setPen(Qt::NoPen);
+        onGround.setBrush(ground);
+        onGround.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(box.size())), 8, 8);
+        onGround.end();
+        cellGround_ = fresh;
+        cellGroundColor_ = ground;
+    }
+    painter.drawPixmap(box.topLeft(), cellGround_);
     const QRectF inner = QRectF(box).adjusted(6, 0, -6, 0);
     if (SavingPlans::isAddPlaceholder(record)) {
         const QColor color = record.withdraw ? AppTheme::googleRed() : ZyContextExtensions::foregroundColor(this);

@@ -3,8 +3,10 @@
 #include "core/db/beans/bill_bean.h"
 #include "core/db/beans/saving_bank_bean.h"
 
+#include <QColor>
 #include <QHash>
 #include <QList>
+#include <QPixmap>
 #include <QWidget>
 
 #include <functional>
@@ -62,6 +64,8 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    mutable QPixmap cellGround_;
+    mutable QColor cellGroundColor_;
     void layoutList();
     int indexAt(const QPoint &point) const;
     QString dateText(const SavingRecord &record) const;

@@ -790,4 +790,67 @@ TEST_F(FixedDepositManagerTest, OneSharedRevenueQueryServesEveryTile)
     EXPECT_DOUBLE_EQ(controller->lastRevenues()->value(*first.rbid), 9.5);
 }
 
+// The revenue the pages show is summed by the database, grouped by rbid;
+// reading every bill of the deposits and summing them here must give the
+// same figures, whatever the bills: expenses, transfers, refunds, bills paid
+// in another currency, deleted bills, bills whose stored money cannot be
+// counted, bills of other deposits and of none.
+TEST_F(FixedDepositManagerTest, GroupedRevenueEqualsTheSumOverEveryBill)
+{
+    const RecycleBillBean first = stored(row({}, at(2025, 1, 1), 1));
+    const RecycleBillBean second = stored(row({}, at(2025, 2, 1), 1));
+    const RecycleBillBean other = stored(row({}, at(2025, 3, 1), 1));
+    const RecycleBillBean billless = stored(row({}, at(2025, 4, 1), 1));
+    const auto add = [](const std::optional<qint64> &rbid, int kind, qint64 tid, double amount,
+                        std::optional<double> pay = std::nullopt) {
+        BillBean bill;
+        bill.income = kind;
+        bill.tid = tid;
+        bill.bid = 1;
+        bill.rbid = rbid;
+        bill.setAmount(amount);
+        bill.payAmount = pay;
+        return BillController::instance().createOrUpdateBill(bill);
+    };
+    add(first.rbid, BillKind::income, 504, 12.5);
+    add(first.rbid, BillKind::expense, 505, 3);
+    add(first.rbid, BillKind::transfer, 497, 1000);
+    add(first.rbid, BillKind::income, 506, 4.25);
+    add(first.rbid, BillKind::income, 504, 10, 70.0);
+    add(second.rbid, BillKind::income, 504, 7);
+    add(second.rbid, BillKind::expense, 507, 1.5);
+    const BillBean gone = add(second.rbid, BillKind::income, 504, 100);
+    BillController::instance().deleteBill(gone);
+    const BillBean broken = add(second.rbid, BillKind::income, 504, 50, 50.0);
+    const BillBean brokenPay = add(other.rbid, BillKind::income, 504, 20);
+    add(other.rbid, BillKind::expense, 505, 0.75);
+    add(std::nullopt, BillKind::income, 504, 999);
+    SqlConnection &sql = dbInstance().database();
+    sql.execute(QStringLiteral("UPDATE bill_record SET amount = 'NaN' WHERE rid = ?"), {*broken.rid});
+    sql.execute(QStringLiteral("UPDATE bill_record SET payAmount = 1e300 WHERE rid = ?"), {*brokenPay.rid});
+
+    nlohmann::json ids = nlohmann::json::array({*first.rbid, *second.rbid, *other.rbid, *billless.rbid});
+    BillQuery query;
+    query.where.extCondition.append(
+        SqlFragment("A.rbid IN (SELECT value FROM json_each(?))", {QString::fromStdString(ids.dump())}));
+    QHash<qint64, QList<BillBean>> byDeposit;
+    for (const BillBean &bill : BillController::instance().queryBills(query))
+        byDeposit[*bill.rbid].append(bill);
+    ASSERT_EQ(byDeposit.value(*second.rbid).size(), 3);
+    const QHash<qint64, double> grouped = FixedDepositManagerController::revenueByRbid(query);
+    EXPECT_EQ(QSet<qint64>(grouped.keyBegin(), grouped.keyEnd()),
+              QSet<qint64>({*first.rbid, *second.rbid, *other.rbid}));
+    for (auto it = byDeposit.cbegin(); it != byDeposit.cend(); ++it)
+        EXPECT_NEAR(grouped.value(it.key()), FixedDepositManagerController::revenueOf(it.value()), 1e-9) << it.key();
+    // 12.5 − 3 + 4.25 + 70 (paid amount); 7 − 1.5; the uncountable bills left out.
+    EXPECT_NEAR(grouped.value(*first.rbid), 83.75, 1e-9);
+    EXPECT_NEAR(grouped.value(*second.rbid), 5.5, 1e-9);
+    EXPECT_NEAR(grouped.value(*other.rbid), -0.75, 1e-9);
+
+    BillQuery one;
+    one.where.rbid = first.rbid;
+    EXPECT_EQ(FixedDepositManagerController::revenueByRbid(one),
+              (QHash<qint64, double> {{*first.rbid, grouped.value(*first.rbid)}}));
+}
+
 } // namespace FixedDepositControllerTests

@@ -34,6 +34,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QLabel>
 #include <QTest>
 
@@ -192,8 +193,10 @@ TEST_F(FixedDepositPagesTest, HidingAmountsKeepsEveryLineHeight)
     tile.resize(400, tile.heightForWidth(400) > 0 ? tile.heightForWidth(400) : tile.sizeHint().height());
     const int before = tile.sizeHint().height();
     controller.showAmount.set(false);
-    EXPECT_TRUE(tile.principal()->isMasked());
+    EXPECT_TRUE(tile.principalMasked());
+    EXPECT_EQ(tile.principalText(), QString::fromUtf16(kMaskedAmountText));
     EXPECT_EQ(tile.sizeHint().height(), before);
+    EXPECT_EQ(tile.heightForWidth(400), before);
 }
 
 // The completed page's tiles and header read one shared query: both show
@@ -223,7 +226,7 @@ TEST_F(FixedDepositPagesTest, CompletedTilesAndHeaderShowTheRevenueOfOneQuery)
     const auto revenueOf = [&](const RecycleBillBean &row) {
         for (DepositListTile *tile : page.listArea()->findChildren<DepositListTile *>()) {
             if (tile->deposit().rbid == row.rbid)
-                return tile->revenue()->isHidden() ? QString() : tile->revenue()->text();
+                return tile->revenueShown() ? tile->revenueText() : QString();
         }
         return QStringLiteral("no tile");
     };
@@ -248,8 +251,9 @@ TEST_F(FixedDepositPagesTest, CompletedTilesAndHeaderShowTheRevenueOfOneQuery)
 
     // A tile made now, with no bill change to come, shows the known figure.
     DepositListTile late(second, list.controller(), false);
-    EXPECT_FALSE(late.revenue()->isHidden());
-    EXPECT_TRUE(late.revenue()->text().contains(QStringLiteral("8.00"))) << late.revenue()->text().toStdString();
+    EXPECT_TRUE(late.revenueShown());
+    EXPECT_TRUE(late.revenueText().contains(QStringLiteral("8.00"))) << late.revenueText().toStdString();
+    EXPECT_TRUE(late.lineTexts().contains(late.revenueText()));
 }
 
 TEST_F(FixedDepositPagesTest, DaysLeftAreRedFromThirtyAndTheBadgeGreenFromThirty)
@@ -270,9 +274,23 @@ TEST_F(FixedDepositPagesTest, DaysLeftAreRedFromThirtyAndTheBadgeGreenFromThirty
     for (const Case &c : cases) {
         RecycleBillBean row = deposit(3, now.addDays(-100), {{"term", 100 + c.days}, {"termUnit", 0}});
         DepositListTile tile(row, &controller, true);
-        EXPECT_EQ(tile.daysLeft()->text(), QStringLiteral("剩余%1天").arg(c.days));
-        EXPECT_EQ(tile.daysLeft()->palette().color(QPalette::WindowText) == QColor(Qt::red), c.red) << c.days;
-        EXPECT_EQ(tile.daysLeft()->font().bold(), c.red) << c.days;
+        EXPECT_EQ(tile.daysLeftText(), QStringLiteral("剩余%1天").arg(c.days));
+        EXPECT_EQ(tile.daysLeftColor() == QColor(Qt::red), c.red) << c.days;
+        EXPECT_EQ(tile.daysLeftBold(), c.red) << c.days;
+        EXPECT_TRUE(tile.lineTexts().contains(tile.daysLeftText()));
+        // What the tile paints: red text only for the days of a deposit due soon.
+        tile.resize(400, tile.heightForWidth(400));
+        QImage painted(tile.size(), QImage::Format_ARGB32_Premultiplied);
+        painted.fill(Qt::white);
+        tile.render(&painted);
+        int reddish = 0;
+        for (int y = 0; y < painted.height(); ++y) {
+            for (int x = 0; x < painted.width(); ++x) {
+                const QColor pixel = painted.pixelColor(x, y);
+                reddish += pixel.red() > 200 && pixel.green() < 80 && pixel.blue() < 80;
+            }
+        }
+        EXPECT_EQ(reddish > 0, c.red) << c.days << " " << reddish;
         const auto badge = FixedDepositDetailPage::daysBadge(row, now.date());
         EXPECT_EQ(badge.has_value(), c.badge.has_value()) << c.days;
         if (badge && c.badge)
