@@ -173,6 +173,8 @@ void ItemManagerController::onInit()
 void ItemManagerController::onClose()
 {
     rows_.cancel();
+    // Its triggers go with it: nothing is recorded for a closed page.
+    written_.reset();
     if (reopened_)
         AppEventBus::instance().cancel(reopened_);
     reopened_ = 0;
@@ -236,12 +238,13 @@ void ItemManagerController::takeAllRows(const QList<AssetBean> &rows)
 {
     QList<AssetBean> active;
     QList<AssetBean> archived;
-    for (const AssetBean &row : rows) {
-        // Read once here: the lists, figures and sorts of every later use
-        // take the parsed values along with the row.
-        row.extraInfo();
+    for (const AssetBean &row : rows)
         (row.del ? archived : active).append(row);
-    }
+    // Read once here, in the held rows: the lists, figures and sorts of every
+    // later write take the parsed values along with the row.
+    for (const QList<AssetBean> *held : {&active, &archived})
+        for (const AssetBean &row : *held)
+            row.extraInfo();
     assets.replace(std::move(active));
     archivedAssets.replace(std::move(archived));
     indexHeldRows();

@@ -218,8 +218,10 @@ protected:
     void onInit() override;
     void onClose() override;
 
+private:
     // What one announcement of the table brings: every row, or the rows of
-    // the ids written since the last one (`changed`, those still there).
+    // the ids written since the last one (`written`; `rows` holds those
+    // still there).
     struct RowsRead
     {
         bool everything = true;
@@ -234,7 +236,6 @@ protected:
     bool patchRows(const QList<qint64> &written, const QList<AssetBean> &fresh);
     void takeAllRows(const QList<AssetBean> &rows);
     void indexHeldRows();
-private:
     void setupStreamListeners();
     void initGroups();
     void sortGroupsBySavedOrder(QList<ItemGroup> &list) const;

@@ -823,4 +823,41 @@ TEST_F(ItemManagerControllerTest, EveryWriteShowsWhatAFullReadShowsWhoeverWroteI
     settles("recorded again");
 }
 
+TEST_F(ItemManagerControllerTest, TheRowLogRecordsEveryWriterOnceUntilTaken)
+{
+    AssetBeanDao &dao = dbInstance().dao<AssetBeanDao>();
+    const qint64 first = add({.name = QStringLiteral("面包")});
+    std::unique_ptr<AssetRowChangeLog> log = dao.rowChangeLog();
+    EXPECT_EQ(log->take(), QList<qint64>()) << "what was written before it is not recorded";
+
+    const qint64 second = add({.name = QStringLiteral("牛奶")});
+    sql().execute(QStringLiteral("UPDATE assets SET name = '吐司' WHERE aid = ?1"), {first});
+    sql().execute(QStringLiteral("UPDATE assets SET quantity = 3 WHERE aid = ?1"), {first});
+    dao.deleteFn(*dao.assetOf(second));
+    EXPECT_EQ(log->take(), (QList<qint64> {second, first})) << "each written row once, in the order first written";
+    EXPECT_EQ(log->take(), QList<qint64>()) << "taken is gone";
+
+    // A rolled-back write leaves no record; the new id of an insert is there.
+    EXPECT_ANY_THROW(sql().transaction([&] {
+        sql().execute(QStringLiteral("UPDATE assets SET name = '回滚' WHERE aid = ?1"), {first});
+        throw std::runtime_error("rolled back");
+    }));
+    EXPECT_EQ(log->take(), QList<qint64>());
+    EXPECT_EQ(dao.assetsOfIds({first, second, 999}).size(), 1) << "ids without a row are left out";
+
+    // A second log records on its own; a log whose triggers went (a rebuilt
+    // table) says so once and then records again.
+    std::unique_ptr<AssetRowChangeLog> other = dao.rowChangeLog();
+    sql().execute(QStringLiteral("UPDATE assets SET name = '贝果' WHERE aid = ?1"), {first});
+    EXPECT_EQ(other->take(), (QList<qint64> {first}));
+    other.reset();
+    EXPECT_EQ(log->take(), (QList<qint64> {first})) << "the other log's end leaves this one";
+    for (const SqlRow &row : sql().rawQuery(QStringLiteral(
+             "SELECT name FROM sqlite_temp_master WHERE type = 'trigger' AND name LIKE 'asset_rows_written_%'")))
+        sql().execute(QStringLiteral("DROP TRIGGER temp.%1").arg(row.text(QStringLiteral("name"))));
+    EXPECT_EQ(log->take(), std::nullopt) << "the record cannot be trusted";
+    sql().execute(QStringLiteral("UPDATE assets SET name = '可颂' WHERE aid = ?1"), {first});
+    EXPECT_EQ(log->take(), (QList<qint64> {first}));
+}
+
 } // namespace ItemManagerControllerTests
