@@ -1,11 +1,24 @@
 #include "core/db/daos/asset_bean_dao.h"
 
+#include "common/file_logger.h"
+#include "core/db/change_stream.h"
 #include "core/db/daos/placeholders.h"
+#include "core/db/sql_connection.h"
 #include "core/db/type_converters.h"
+
+#include <QSet>
+
+#include <atomic>
+#include <exception>
 
 namespace {
 
 const QString kAssetBeanTable = QStringLiteral("assets");
+
+QString assetRowsOfTypesSql(qsizetype count)
+{
+    return QStringLiteral("SELECT * FROM assets WHERE type in (%1) order by sort").arg(numberedPlaceholders(count));
+}
 
 } // namespace
 
@@ -44,9 +57,28 @@ AssetBeanDao::ListStream AssetBeanDao::archivedassetsOfType(qint64 type) const
 
 AssetBeanDao::ListStream AssetBeanDao::allAssetsOfTypes(const QList<qint64> &types) const
 {
-    return queryAdapter().queryListStream(
-        QStringLiteral("SELECT * FROM assets WHERE type in (%1) order by sort").arg(numberedPlaceholders(types.size())),
-        integerArgs(types), kAssetBeanTable, &fromRow);
+    return queryAdapter().queryListStream(assetRowsOfTypesSql(types.size()), integerArgs(types), kAssetBeanTable,
+                                          &fromRow);
+}
+
+QList<AssetBean> AssetBeanDao::allAssetsOf(const QList<qint64> &types) const
+{
+    return queryAdapter().queryList(assetRowsOfTypesSql(types.size()), integerArgs(types), &fromRow);
+}
+
+QList<AssetBean> AssetBeanDao::assetsOfIds(const QList<qint64> &aids) const
+{
+    if (aids.isEmpty())
+        return {};
+    // One bound value for the whole list: no list is too long to bind.
+    return queryAdapter().queryList(
+        QStringLiteral("SELECT * FROM assets WHERE aid IN (SELECT value FROM json_each(?1)) order by sort"),
+        {idListJson(aids)}, &fromRow);
+}
+
+std::unique_ptr<AssetRowChangeLog> AssetBeanDao::rowChangeLog() const
+{
+    return std::make_unique<AssetRowChangeLog>(connection(), changeListener());
 }
 
 AssetBeanDao::ListStream AssetBeanDao::archivedAssetsOfTypes(const QList<qint64> &types) const
@@ -143,4 +175,97 @@ SqlRecord AssetBeanDao::toRow(const AssetBean &asset)
         {QStringLiteral("createTime"), dates.encode(asset.createTime)},
         {QStringLiteral("updateTime"), dates.encode(asset.updateTime)},
     };
+}
+
+// ------------------------------------------------------------ row change log
+
+namespace {
+std::atomic<int> assetChangeLogCount {0};
+} // namespace
+
+AssetRowChangeLog::AssetRowChangeLog(SqlConnection &connection, ChangeStream *stream)
+    : connection_(connection)
+    , stream_(stream)
+    , table_(QStringLiteral("asset_rows_written_%1").arg(++assetChangeLogCount))
+{
+    trusted_ = install();
+}
+
+AssetRowChangeLog::~AssetRowChangeLog()
+{
+    uninstall();
+}
+
+bool AssetRowChangeLog::install()
+{
+    // The stream closes before its connection does: while it is open the
+    // connection is there.
+    if (!stream_ || stream_->isClosed())
+        return false;
+    try {
+        connection_.execute(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS %1 (aid INTEGER)").arg(table_));
+        const QString record = QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS %1_%2 AFTER %3 ON assets "
+                                              "BEGIN INSERT INTO %1 (aid) VALUES %4; END");
+        connection_.execute(
+            record.arg(table_, QStringLiteral("i"), QStringLiteral("INSERT"), QStringLiteral("(new.aid)")));
+        connection_.execute(
+            record.arg(table_, QStringLiteral("d"), QStringLiteral("DELETE"), QStringLiteral("(old.aid)")));
+        connection_.execute(
+            record.arg(table_, QStringLiteral("u"), QStringLiteral("UPDATE"), QStringLiteral("(old.aid), (new.aid)")));
+        return true;
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("AssetRowChangeLog"), error);
+        uninstall();
+        return false;
+    }
+}
+
+void AssetRowChangeLog::uninstall()
+{
+    if (!stream_ || stream_->isClosed())
+        return;
+    try {
+        for (const char *suffix : {"i", "d", "u"})
+            connection_.execute(QStringLiteral("DROP TRIGGER IF EXISTS temp.%1_%2").arg(table_, QLatin1String(suffix)));
+        connection_.execute(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(table_));
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("AssetRowChangeLog"), error);
+    }
+}
+
+bool AssetRowChangeLog::installed() const
+{
+    const QList<SqlRow> rows = connection_.rawQuery(
+        QStringLiteral("SELECT count(*) AS n FROM sqlite_temp_master WHERE name IN (?1, ?2, ?3, ?4)"),
+        {table_, table_ + QStringLiteral("_i"), table_ + QStringLiteral("_d"), table_ + QStringLiteral("_u")});
+    return !rows.isEmpty() && rows.first().integer(QStringLiteral("n")) == 4;
+}
+
+std::optional<QList<qint64>> AssetRowChangeLog::take()
+{
+    if (!stream_ || stream_->isClosed())
+        return std::nullopt;
+    try {
+        if (trusted_ && installed()) {
+            QList<qint64> aids;
+            QSet<qint64> seen;
+            connection_.rawQueryNumbers(
+                QStringLiteral("SELECT aid FROM temp.%1 WHERE aid IS NOT NULL ORDER BY rowid").arg(table_), {},
+                [&](const SqlNumericRow &row) {
+                    const qint64 aid = row.integer(0);
+                    if (!seen.contains(aid)) {
+                        seen.insert(aid);
+                        aids.append(aid);
+                    }
+                });
+            connection_.execute(QStringLiteral("DELETE FROM temp.%1").arg(table_));
+            return aids;
+        }
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("AssetRowChangeLog"), error);
+    }
+    // Whatever was missed, the caller reads everything; record from now on.
+    uninstall();
+    trusted_ = install();
+    return std::nullopt;
 }

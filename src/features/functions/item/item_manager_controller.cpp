@@ -173,6 +173,8 @@ void ItemManagerController::onInit()
 void ItemManagerController::onClose()
 {
     rows_.cancel();
+    // Its triggers go with it: nothing is recorded for a closed page.
+    written_.reset();
     if (reopened_)
         AppEventBus::instance().cancel(reopened_);
     reopened_ = 0;
@@ -181,15 +183,149 @@ void ItemManagerController::onClose()
 void ItemManagerController::setupStreamListeners()
 {
     rows_.cancel();
-    rows_.follow(dbInstance().dao<AssetBeanDao>().allAssetsOfTypes(itemTypes()), [this](const QList<AssetBean> &rows) {
-        QList<AssetBean> active;
-        QList<AssetBean> archived;
-        for (const AssetBean &row : rows)
-            (row.del ? archived : active).append(row);
-        assets.replace(std::move(active));
-        archivedAssets.replace(std::move(archived));
+    written_.reset();
+    heldAt_.clear();
+    readEverything_ = true;
+    AppDatabase &db = dbInstance();
+    // Recording starts before the first read, so no write between the two is
+    // missed.
+    written_ = db.dao<AssetBeanDao>().rowChangeLog();
+    rows_.follow(std::make_unique<WatchedQuery<RowsRead>>(&db.changeListener(), QStringLiteral("assets"),
+                                                          [this] { return readRows(); }),
+                 [this](const RowsRead &read) { takeRows(read); });
+}
+
+ItemManagerController::RowsRead ItemManagerController::readRows()
+{
+    const AssetBeanDao &dao = dbInstance().dao<AssetBeanDao>();
+    RowsRead read;
+    // A quick use or an edit writes one row: only the written rows are read
+    // again, when the log can say which they were.
+    const std::optional<QList<qint64>> written = written_ ? written_->take() : std::nullopt;
+    if (written && !readEverything_) {
+        read.everything = false;
+        read.written = *written;
+        // A failed read leaves these rows unread: the next announcement reads
+        // every row.
+        readEverything_ = true;
+        read.rows = dao.assetsOfIds(*written);
+        readEverything_ = false;
+        return read;
+    }
+    readEverything_ = true;
+    read.rows = dao.allAssetsOf(itemTypes());
+    readEverything_ = false;
+    return read;
+}
+
+void ItemManagerController::takeRows(const RowsRead &read)
+{
+    if (read.everything) {
+        takeAllRows(read.rows);
+        return;
+    }
+    if (patchRows(read.written, read.rows))
+        return;
+    try {
+        takeAllRows(dbInstance().dao<AssetBeanDao>().allAssetsOf(itemTypes()));
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("ItemManagerController rows"), error);
+        readEverything_ = true;
+    }
+}
+
+void ItemManagerController::takeAllRows(const QList<AssetBean> &rows)
+{
+    QList<AssetBean> active;
+    QList<AssetBean> archived;
+    for (const AssetBean &row : rows)
+        (row.del ? archived : active).append(row);
+    // Read once here, in the held rows: the lists, figures and sorts of every
+    // later write take the parsed values along with the row.
+    for (const QList<AssetBean> *held : {&active, &archived})
+        for (const AssetBean &row : *held)
+            row.extraInfo();
+    assets.replace(std::move(active));
+    archivedAssets.replace(std::move(archived));
+    indexHeldRows();
+    initGroups();
+}
+
+void ItemManagerController::indexHeldRows()
+{
+    heldAt_.clear();
+    const QList<AssetBean> &active = assets.get();
+    const QList<AssetBean> &archived = archivedAssets.get();
+    heldAt_.reserve(active.size() + archived.size());
+    for (qsizetype i = 0; i < active.size(); ++i)
+        if (active.at(i).aid)
+            heldAt_.insert(*active.at(i).aid, i);
+    for (qsizetype i = 0; i < archived.size(); ++i)
+        if (archived.at(i).aid)
+            heldAt_.insert(*archived.at(i).aid, -1 - i);
+}
+
+bool ItemManagerController::patchRows(const QList<qint64> &written, const QList<AssetBean> &fresh)
+{
+    QHash<qint64, const AssetBean *> freshById;
+    for (const AssetBean &row : fresh)
+        if (row.aid)
+            freshById.insert(*row.aid, &row);
+    struct Patch
+    {
+        qsizetype at = 0;
+        const AssetBean *row = nullptr;
+    };
+    QList<Patch> patches;
+    bool groupsChanged = false;
+    for (const qint64 aid : written) {
+        const auto held = heldAt_.constFind(aid);
+        const AssetBean *row = freshById.value(aid);
+        const bool item = row && itemTypes().contains(row->type);
+        if (held == heldAt_.constEnd()) {
+            if (item)
+                return false; // a new item: its place in the order is the query's
+            continue; // another kind's row (a subscription, a gold holding)
+        }
+        if (!item)
+            return false; // deleted, or no longer an item
+        const AssetBean &old = *held >= 0 ? assets.get().at(*held) : archivedAssets.get().at(-1 - *held);
+        // Archiving, a new place in the order or another kind moves the row
+        // between the lists or within them.
+        if (bool(old.del) != bool(row->del) || old.sort != row->sort || old.type != row->type)
+            return false;
+        if (itemGroupName(old) != itemGroupName(*row))
+            groupsChanged = true;
+        patches.append({*held, row});
+    }
+    if (patches.isEmpty())
+        return true;
+    // The held lists are changed where they are and then refreshed (what
+    // `refresh` is for): a copy to change would copy every row.
+    auto &active = const_cast<QList<AssetBean> &>(assets.get());
+    auto &archived = const_cast<QList<AssetBean> &>(archivedAssets.get());
+    bool activeChanged = false;
+    bool archivedChanged = false;
+    for (const Patch &patch : patches) {
+        AssetBean row = *patch.row;
+        row.extraInfo();
+        if (patch.at >= 0) {
+            active[patch.at] = std::move(row);
+            activeChanged = true;
+        } else {
+            archived[-1 - patch.at] = std::move(row);
+            archivedChanged = true;
+        }
+    }
+    if (activeChanged)
+        assets.refresh();
+    if (archivedChanged)
+        archivedAssets.refresh();
+    if (groupsChanged)
         initGroups();
-    });
+    else
+        switchPageAfterFrame();
+    return true;
 }
 
 void ItemManagerController::initGroups()

@@ -7,6 +7,7 @@
 #include "core/db/query_subscription.h"
 
 #include <QCoro/QCoroTask>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QPointer>
@@ -14,8 +15,10 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
+class AssetRowChangeLog;
 class QAbstractScrollArea;
 class QColor;
 enum class OptionRenameColumn;
@@ -216,6 +219,23 @@ protected:
     void onClose() override;
 
 private:
+    // What one announcement of the table brings: every row, or the rows of
+    // the ids written since the last one (`written`; `rows` holds those
+    // still there).
+    struct RowsRead
+    {
+        bool everything = true;
+        QList<AssetBean> rows;
+        QList<qint64> written;
+    };
+    RowsRead readRows();
+    void takeRows(const RowsRead &read);
+    // False when the written rows cannot be patched into the held lists (a
+    // row came, went, moved between the lists or in the order): the caller
+    // reads everything then.
+    bool patchRows(const QList<qint64> &written, const QList<AssetBean> &fresh);
+    void takeAllRows(const QList<AssetBean> &rows);
+    void indexHeldRows();
     void setupStreamListeners();
     void initGroups();
     void sortGroupsBySavedOrder(QList<ItemGroup> &list) const;
@@ -224,6 +244,13 @@ private:
     QCoro::Task<> chooseColumnFilter(QWidget *context, bool channel);
     void renameCustomTypes(const QMap<QString, QString> &renames);
 
+    std::shared_ptr<AssetRowChangeLog> written_;
+    // Where each held item is: its index in `assets`, or −1 − its index in
+    // `archivedAssets`.
+    QHash<qint64, qsizetype> heldAt_;
+    // The next announcement reads every row (the first one, and after a
+    // read that failed).
+    bool readEverything_ = true;
     QuerySubscription rows_;
     quint64 reopened_ = 0;
     QPointer<QAbstractScrollArea> tabStrip_;

@@ -15,12 +15,14 @@
 #include "core/db/app_database.h"
 #include "core/db/beans/asset_extra.h"
 #include "core/db/beans/asset_log_bean.h"
+#include "core/db/change_stream.h"
 #include "core/db/daos/asset_bean_dao.h"
 #include "core/db/daos/asset_log_dao.h"
 #include "core/db/db.h"
 #include "core/db/sql_connection.h"
 #include "features/functions/item/asset_value_store.h"
 #include "features/functions/item/item_database_test.h"
+#include "features/functions/item/item_detail_controller.h"
 #include "features/functions/item/item_extra_reading.h"
 #include "platform/key_value_store.h"
 #include "widgets/dialogs/zy_dialog.h"
@@ -670,6 +672,192 @@ TEST_F(ItemManagerControllerTest, AHeaderPictureIsUploadedAndTheOldOneDeletedAft
     EXPECT_TRUE(QString::fromUtf8(server.requestsTo(QStringLiteral("/users/qcloud_image_delete")).first().body)
                     .contains(QStringLiteral("old.jpg")));
     signInForTest(0);
+}
+
+// A second controller, not registered, that reads every row afresh: what the
+// one under test must show after each write.
+class FreshItemReader : public ItemManagerController
+{
+public:
+    FreshItemReader() { onInit(); }
+    ~FreshItemReader() override { onClose(); }
+};
+
+Json rowsJson(const QList<AssetBean> &rows)
+{
+    Json list = Json::array();
+    for (const AssetBean &row : rows)
+        list.push_back(row.toJson());
+    return list;
+}
+
+// The held rows, the groups and every group's filtered, sorted list against
+// a controller that has just read everything.
+::testing::AssertionResult showsWhatAFullReadShows(const ItemManagerController &shown)
+{
+    FreshItemReader fresh;
+    if (!processEventsUntil([&] { return !fresh.groups.get().isEmpty(); }))
+        return ::testing::AssertionFailure() << "the full read never came";
+    if (rowsJson(shown.assets.get()) != rowsJson(fresh.assets.get()))
+        return ::testing::AssertionFailure() << "active rows differ:\n"
+                                             << rowsJson(shown.assets.get()).dump() << "\n"
+                                             << rowsJson(fresh.assets.get()).dump();
+    if (rowsJson(shown.archivedAssets.get()) != rowsJson(fresh.archivedAssets.get()))
+        return ::testing::AssertionFailure() << "archived rows differ";
+    if (shown.groups.get() != fresh.groups.get())
+        return ::testing::AssertionFailure() << "the groups differ";
+    for (const ItemGroup &group : shown.groups.get()) {
+        const QList<AssetBean> expected
+            = ItemManagerController::filterAssets(fresh.assets.get(), group, shown.fliter.get(), shown.sortType.get());
+        if (rowsJson(shown.assetsOfGroup(group, shown.fliter.get())) != rowsJson(expected))
+            return ::testing::AssertionFailure() << "the list of " << group.name.toStdString() << " differs";
+        if (shown.assetsOfGroupArchived(group).size() != fresh.assetsOfGroupArchived(group).size())
+            return ::testing::AssertionFailure() << "the archived link of " << group.name.toStdString() << " differs";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(ItemManagerControllerTest, EveryWriteShowsWhatAFullReadShowsWhoeverWroteIt)
+{
+    const QString quick = QStringLiteral(R"({"quick_use_mode":1,"quick_use_step":1})");
+    QList<qint64> ids;
+    for (int i = 0; i < 8; ++i)
+        ids.append(add({.type = i % 2 ? 7 : 4,
+                        .name = QStringLiteral("物品%1").arg(i),
+                        .customType = i % 2 ? QString() : QStringLiteral("外设"),
+                        .location = QStringLiteral("家/柜子"),
+                        .quantity = double(10 + i),
+                        .totalCost = double(100 - i),
+                        .extra = i % 2 ? std::optional<QString>(quick) : std::nullopt},
+                       i));
+    ItemManagerController &controller = started();
+    controller.sortType.set(Sort::StockDesc);
+    ASSERT_TRUE(showsWhatAFullReadShows(controller));
+    AssetBeanDao &dao = dbInstance().dao<AssetBeanDao>();
+    ChangeStream &stream = dbInstance().changeListener();
+    const auto settles = [&](const char *step) {
+        // Whatever the write was, the list ends as a full read shows it.
+        EXPECT_TRUE(processEventsUntil([&] { return bool(showsWhatAFullReadShows(controller)); })) << step;
+        EXPECT_TRUE(showsWhatAFullReadShows(controller)) << step;
+    };
+    const auto rowOf = [&](qint64 aid) { return *dao.assetOf(aid); };
+
+    // A quick use rewrites one row: its stock, a sort key here, falls. The
+    // other rows stay where they are held.
+    const AssetBean *heldRows = controller.assets.get().constData();
+    ItemDetailController::quickUseAddOne(rowOf(ids.at(1)));
+    ASSERT_TRUE(processEventsUntil([&] {
+        for (const AssetBean &row : controller.assets.get())
+            if (row.aid == ids.at(1))
+                return row.consumed.value_or(0) < 0;
+        return false;
+    }));
+    EXPECT_EQ(controller.assets.get().constData(), heldRows) << "patched, not read again";
+    settles("quick use");
+
+    // An edit through the DAO that moves the row to the other end of the order.
+    controller.sortType.set(Sort::AmountDesc);
+    AssetBean edited = rowOf(ids.at(7));
+    edited.totalCost = 1000;
+    edited.name = QStringLiteral("改名");
+    dao.updateFn(edited);
+    settles("edit of the sort key");
+
+    // A renamed custom kind in one row makes a group of its own.
+    AssetBean retyped = rowOf(ids.at(0));
+    retyped.extraInfo()->setAssetType(QStringLiteral("收藏"));
+    retyped.flushExtra();
+    dao.updateFn(retyped);
+    settles("new kind");
+
+    // Archive, a batch move and a raw edit of another writer (sync, restore of
+    // rows), committed in one batch and announced once after it.
+    sql().execute(QStringLiteral("UPDATE assets SET del = 1 WHERE aid = ?1"), {ids.at(2)});
+    stream.announce(QStringLiteral("assets"));
+    settles("archive");
+    {
+        SqlBatch batch = sql().batch();
+        for (qint64 aid : {ids.at(3), ids.at(4), ids.at(5)})
+            batch.execute(QStringLiteral("UPDATE assets SET location = ?1 WHERE aid = ?2"),
+                          {QStringLiteral("车库"), aid});
+        batch.execute(QStringLiteral("UPDATE assets SET quantity = 99, channel = '网店' WHERE aid = ?1"), {ids.at(6)});
+        batch.commit();
+    }
+    stream.announce(QStringLiteral("assets"));
+    settles("batch move and raw edit");
+
+    // Rows that come and go, through the DAO and by raw statements.
+    dao.deleteFn(rowOf(ids.at(3)));
+    settles("delete");
+    add({.type = 8, .name = QStringLiteral("小说")}, 20);
+    settles("insert by the DAO");
+    sql().execute(QStringLiteral("INSERT INTO assets (type, name, quantity, unitPrice, totalCost, sort) "
+                                 "VALUES (6, '感冒药', 2, 0, 30, 21)"));
+    stream.announce(QStringLiteral("assets"));
+    settles("insert by another writer");
+
+    // Another kind's row (a subscription) changes nothing here.
+    AssetBean subscription;
+    subscription.type = 3;
+    subscription.name = QStringLiteral("视频会员");
+    dao.insertFn(subscription);
+    settles("another kind");
+
+    // A write announced late, after another one, still shows.
+    sql().execute(QStringLiteral("UPDATE assets SET name = '未宣布' WHERE aid = ?1"), {ids.at(5)});
+    AssetBean later = rowOf(ids.at(6));
+    later.remark = QStringLiteral("备注");
+    dao.updateFn(later);
+    settles("an unannounced write before an announced one");
+
+    // When the record of written rows is lost (its triggers gone with a
+    // rebuilt table), everything is read again, and recorded afresh after.
+    for (const SqlRow &row : sql().rawQuery(QStringLiteral(
+             "SELECT name FROM sqlite_temp_master WHERE type = 'trigger' AND name LIKE 'asset_rows_written_%'")))
+        sql().execute(QStringLiteral("DROP TRIGGER temp.%1").arg(row.text(QStringLiteral("name"))));
+    sql().execute(QStringLiteral("UPDATE assets SET name = '无记录' WHERE aid = ?1"), {ids.at(4)});
+    stream.announce(QStringLiteral("assets"));
+    settles("lost record");
+    sql().execute(QStringLiteral("UPDATE assets SET totalCost = 5 WHERE aid = ?1"), {ids.at(4)});
+    stream.announce(QStringLiteral("assets"));
+    settles("recorded again");
+}
+
+TEST_F(ItemManagerControllerTest, TheRowLogRecordsEveryWriterOnceUntilTaken)
+{
+    AssetBeanDao &dao = dbInstance().dao<AssetBeanDao>();
+    const qint64 first = add({.name = QStringLiteral("面包")});
+    std::unique_ptr<AssetRowChangeLog> log = dao.rowChangeLog();
+    EXPECT_EQ(log->take(), QList<qint64>()) << "what was written before it is not recorded";
+
+    const qint64 second = add({.name = QStringLiteral("牛奶")});
+    sql().execute(QStringLiteral("UPDATE assets SET name = '吐司' WHERE aid = ?1"), {first});
+    sql().execute(QStringLiteral("UPDATE assets SET quantity = 3 WHERE aid = ?1"), {first});
+    dao.deleteFn(*dao.assetOf(second));
+    EXPECT_EQ(log->take(), (QList<qint64> {second, first})) << "each written row once, in the order first written";
+    EXPECT_EQ(log->take(), QList<qint64>()) << "taken is gone";
+
+    // A rolled-back write leaves no record; the new id of an insert is there.
+    EXPECT_ANY_THROW(sql().transaction([&] {
+        sql().execute(QStringLiteral("UPDATE assets SET name = '回滚' WHERE aid = ?1"), {first});
+        throw std::runtime_error("rolled back");
+    }));
+    EXPECT_EQ(log->take(), QList<qint64>());
+    EXPECT_EQ(dao.assetsOfIds({first, second, 999}).size(), 1) << "ids without a row are left out";
+
+    // A second log records on its own; a log whose triggers went (a rebuilt
+    // table) says so once and then records again.
+    std::unique_ptr<AssetRowChangeLog> other = dao.rowChangeLog();
+    sql().execute(QStringLiteral("UPDATE assets SET name = '贝果' WHERE aid = ?1"), {first});
+    EXPECT_EQ(other->take(), (QList<qint64> {first}));
+    other.reset();
+    EXPECT_EQ(log->take(), (QList<qint64> {first})) << "the other log's end leaves this one";
+    for (const SqlRow &row : sql().rawQuery(QStringLiteral(
+             "SELECT name FROM sqlite_temp_master WHERE type = 'trigger' AND name LIKE 'asset_rows_written_%'")))
+        sql().execute(QStringLiteral("DROP TRIGGER temp.%1").arg(row.text(QStringLiteral("name"))));
+    EXPECT_EQ(log->take(), std::nullopt) << "the record cannot be trusted";
+    sql().execute(QStringLiteral("UPDATE assets SET name = '可颂' WHERE aid = ?1"), {first});
+    EXPECT_EQ(log->take(), (QList<qint64> {first}));
 }
 
 } // namespace ItemManagerControllerTests
