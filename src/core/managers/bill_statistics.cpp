@@ -9,8 +9,8 @@
 #include "core/db/daos/bill_dao.h"
 #include "core/db/db.h"
 
-#include <QStringList>
 #include <QDateTime>
+#include <QStringList>
 
 #include <algorithm>
 
