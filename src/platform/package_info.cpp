@@ -16,6 +16,12 @@ QString QtPackageInfo::fileSignature(const QString &path)
     return QString::fromLatin1(hash.result().toHex());
 }
 
+QtPackageInfo::QtPackageInfo()
+    : buildSignature_(
+        std::async(std::launch::async, &QtPackageInfo::fileSignature, QCoreApplication::applicationFilePath()).share())
+{
+}
+
 PackageInformation QtPackageInfo::packageInformation() const
 {
     PackageInformation info;
@@ -26,8 +32,6 @@ PackageInformation QtPackageInfo::packageInformation() const
     const qsizetype plus = fullVersion.indexOf(u'+');
     info.version = plus < 0 ? fullVersion : fullVersion.left(plus);
     info.buildNumber = plus < 0 ? QString() : fullVersion.mid(plus + 1);
-    if (!buildSignature_)
-        buildSignature_ = fileSignature(executable);
-    info.buildSignature = *buildSignature_;
+    info.buildSignature = buildSignature_.get();
     return info;
 }

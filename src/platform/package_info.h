@@ -2,7 +2,7 @@
 
 #include "platform/platform_plugin.h"
 
-#include <optional>
+#include <future>
 
 struct PackageInformation
 {
@@ -27,15 +27,20 @@ public:
 // Linux: the application's name and version as the program set them
 // ("1.2.0+45" gives version "1.2.0" and build number "45"), the executable's
 // file name as package name, and the SHA-256 of the running executable as
-// build signature, computed on the first call and kept.
+// build signature. The signature is computed on a thread of its own from
+// construction on (hashing the executable takes a noticeable part of a
+// second, which start-up need not wait for) and kept; the first call that
+// needs it waits for it.
 class QtPackageInfo : public PackageInfo
 {
 public:
+    QtPackageInfo();
+
     PackageInformation packageInformation() const override;
 
     // The lower-case hex SHA-256 of the file; empty when it cannot be read.
     static QString fileSignature(const QString &path);
 
 private:
-    mutable std::optional<QString> buildSignature_;
+    std::shared_future<QString> buildSignature_;
 };

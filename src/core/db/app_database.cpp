@@ -6,9 +6,11 @@
 #include "core/db/schema.h"
 #include "core/db/sql_connection.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 
 #include <sqlite3.h>
 
@@ -27,6 +29,7 @@ void AppDatabase::close()
     if (closed_)
         return;
     closed_ = true;
+    deferredIndexTimer_.reset();
     changeListener_->close();
     if (!database_)
         return;
@@ -40,7 +43,36 @@ void AppDatabase::close()
     database_->close();
 }
 
+bool AppDatabase::makeNextDeferredIndex()
+{
+    if (closed_ || !database_ || !database_->isOpen() || deferredIndexes_.isEmpty())
+        return false;
+    // Never inside a transaction another caller holds open.
+    if (database_->isInTransaction())
+        return true;
+    const QString createSql = deferredIndexes_.takeFirst();
+    try {
+        database_->transaction([&] { database_->execute(createSql); });
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("making an index after start-up"), error);
+    }
+    return !deferredIndexes_.isEmpty();
+}
+
 namespace {
+
+// Start-up (the first screen, the managers and the first balance pass) is
+// over well before this; the indexes then cost one short pause each.
+constexpr int kDeferredIndexDelayMs = 5000;
+// Between two of them the window paints and takes input.
+constexpr int kDeferredIndexGapMs = 50;
+
+bool hasIndexNamed(SqlConnection &connection, const QString &name)
+{
+    return !connection
+                .rawQuery(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?1"), {name})
+                .isEmpty();
+}
 
 const QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
@@ -200,6 +232,13 @@ std::unique_ptr<AppDatabase> AppDatabase::open(const QString &path, const QList<
                         .isEmpty())
                     continue;
                 remakeChangedIndex(connection, index);
+                // Building it would read the whole table before the first
+                // screen; a new file's tables are empty.
+                if (index.afterStartUp && version != 0
+                    && !hasIndexNamed(connection, index.createSql.section(QLatin1Char('`'), 1, 1))) {
+                    opened->deferredIndexes_.append(index.createSql);
+                    continue;
+                }
                 connection.execute(index.createSql);
             }
             for (const QString &retired : retiredIndexNames())
@@ -207,6 +246,17 @@ std::unique_ptr<AppDatabase> AppDatabase::open(const QString &path, const QList<
         });
         useWriteAheadLog(connection);
         keepSidecarsPrivate(path);
+        if (!opened->deferredIndexes_.isEmpty() && QCoreApplication::instance()) {
+            opened->deferredIndexTimer_ = std::make_unique<QTimer>();
+            QTimer *timer = opened->deferredIndexTimer_.get();
+            timer->setSingleShot(true);
+            AppDatabase *database = opened.get();
+            QObject::connect(timer, &QTimer::timeout, timer, [database, timer] {
+                if (database->makeNextDeferredIndex())
+                    timer->start(kDeferredIndexGapMs);
+            });
+            timer->start(kDeferredIndexDelayMs);
+        }
     } catch (const SqlError &error) {
         // A file that could not be opened at all already says so by name.
         const bool connected = opened->database_ != nullptr;

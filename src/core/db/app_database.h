@@ -4,6 +4,7 @@
 #include "core/db/migrations.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <map>
@@ -11,6 +12,7 @@
 #include <typeindex>
 
 class ChangeStream;
+class QTimer;
 class SqlConnection;
 
 // The open database: one SQLite connection, its change stream of table names
@@ -45,6 +47,16 @@ public:
     // empties the write-ahead log into the file and closes the connection.
     void close();
 
+    // The indexes that are read only past the first screen and that the open
+    // of an existing file found missing: they are made a few seconds after
+    // the open, one per turn of the event loop, each in its own transaction
+    // on this connection, so that no write waits on another connection and
+    // the first screen does not wait on them.
+    const QStringList &deferredIndexes() const { return deferredIndexes_; }
+    // Makes the next of them now; false when none is left. A failure is
+    // logged and that index is left to the next open.
+    bool makeNextDeferredIndex();
+
     // The DAO of type D, made on first use from the connection and the change
     // stream; a DAO getter is `BillDao &billDao() { return dao<BillDao>(); }`.
     template<class D> D &dao()
@@ -63,6 +75,9 @@ private:
     std::unique_ptr<SqlConnection> database_;
     std::map<std::type_index, std::unique_ptr<DaoBase>> daos_;
     bool closed_ = false;
+    // CREATE INDEX statements, in the order of the index list.
+    QStringList deferredIndexes_;
+    std::unique_ptr<QTimer> deferredIndexTimer_;
 };
 
 // Collects what an open needs; build() opens the file named so in the

@@ -206,15 +206,17 @@ const QList<IndexDefinition> &indexDefinitions()
         // A contact's and a merchant's bills: their pages, the contact
         // manager's row totals and the merchant figures.
         {QStringLiteral("bill_record"),
-         QStringLiteral("CREATE INDEX IF NOT EXISTS `index_bill_record_contact` ON `bill_record` (`contact`)")},
+         QStringLiteral("CREATE INDEX IF NOT EXISTS `index_bill_record_contact` ON `bill_record` (`contact`)"), true},
         {QStringLiteral("bill_record"),
-         QStringLiteral("CREATE INDEX IF NOT EXISTS `index_bill_record_merchantId` ON `bill_record` (`merchantId`)")},
+         QStringLiteral("CREATE INDEX IF NOT EXISTS `index_bill_record_merchantId` ON `bill_record` (`merchantId`)"),
+         true},
         // A tag's or a member's bills, for the breakdowns that start from the link.
         {QStringLiteral("bill_tag_rel"),
-         QStringLiteral("CREATE INDEX IF NOT EXISTS `index_bill_tag_rel_tagId` ON `bill_tag_rel` (`tagId`)")},
+         QStringLiteral("CREATE INDEX IF NOT EXISTS `index_bill_tag_rel_tagId` ON `bill_tag_rel` (`tagId`)"), true},
         {QStringLiteral("bill_member_rel"),
          QStringLiteral(
-             "CREATE INDEX IF NOT EXISTS `index_bill_member_rel_memberId` ON `bill_member_rel` (`memberId`)")},
+             "CREATE INDEX IF NOT EXISTS `index_bill_member_rel_memberId` ON `bill_member_rel` (`memberId`)"),
+         true},
         // The bills table's month totals and row keys, the receipt's and the
         // charts' sums over a period of every book, read from the index
         // alone: a pass over the table's rows would decode each whole bill

@@ -26,6 +26,10 @@ struct IndexDefinition
 {
     QString table;
     QString createSql;
+    // Not read on the way to the first screen: a file that lacks it (one
+    // written by an older release) gets it a few seconds after the open
+    // instead of during it, as building it reads the whole table.
+    bool afterStartUp = false;
 };
 const QList<IndexDefinition> &indexDefinitions();
 // Indexes that earlier versions made and that are dropped at every open.

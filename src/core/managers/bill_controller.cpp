@@ -318,9 +318,14 @@ QList<BillRealAmount> BillController::queryRealBaseAmounts(const BillQuery &quer
     AppDatabase &database = dbInstance();
     if (database.changeListener().isClosed())
         return {};
-    const SqlCondition statement
-        = billsStatement(query, QStringLiteral("A.rid, A.tid, A.income, A.amount, A.combine, A.extend2, (")
-                                    + CountableAmount::billRowSql(QStringLiteral("A")) + QStringLiteral(") AS countable"));
+    // The check as a CASE: SQLite then runs it as a chain of jumps that stops
+    // at the first failing column, where the bare condition as a value
+    // computes every column's test and joins them (at a year of bills the
+    // check alone took longer than reading the index).
+    const SqlCondition statement = billsStatement(
+        query,
+        QStringLiteral("A.rid, A.tid, A.income, A.amount, A.combine, A.extend2, (CASE WHEN ")
+            + CountableAmount::billRowSql(QStringLiteral("A")) + QStringLiteral(" THEN 1 ELSE 0 END) AS countable"));
     const QList<SqlRow> rows = database.database().rawQuery(statement.text, statement.args);
     // The parts of combined payments and the refunds, each read once: a part
     // counts with its own amount (loadAll reads it without its relations), a

@@ -9,7 +9,10 @@
 #include "core/db/daos/bill_dao.h"
 #include "core/db/db.h"
 
+#include <QDateTime>
 #include <QStringList>
+
+#include <algorithm>
 
 namespace {
 
@@ -152,6 +155,68 @@ std::unique_ptr<WatchedQuery<QList<SQLAnalyseBean>>> watchNetAnalyse(const QStri
     return watchAnalyse(group + QStringLiteral(", ") + BillSql::netAmountTotal.text() + QStringLiteral(" AS amount, ")
                             + kHeadCount,
                         from, own, filter);
+}
+
+// ---- the period of each bill ----
+
+// Far beyond any offset of a local time from UTC (they stay within a day).
+constexpr qint64 kLocalOffsetMarginMs = 2 * 86'400'000;
+// A longer range is grouped through the local conversion alone.
+constexpr int kMostPeriodBranches = 48;
+
+QDate periodStart(const QDate &day, GroupUnit unit)
+{
+    return unit == GroupUnit::year ? QDate(day.year(), 1, 1) : QDate(day.year(), day.month(), 1);
+}
+
+QDate nextPeriodStart(const QDate &start, GroupUnit unit)
+{
+    return unit == GroupUnit::year ? start.addYears(1) : start.addMonths(1);
+}
+
+// The month or year of each bill within the filter's time range as
+// localDateSql(column, unit, shiftDays) gives it, without converting every
+// bill to local time: the conversion of a year of bills took longer than
+// reading and summing them. A bill more than two days away from the edges
+// of a period in UTC lies in that period in every local time, so it takes
+// the period's name from a range test; the bills near an edge, and any range
+// too long or unbounded, take the local conversion as before. The groups, the
+// bills in them and their order are the same.
+QString periodKeySql(const QString &column, GroupUnit unit, int shiftDays, const BillWhereFilter &filter)
+{
+    const QString exact = localDateSql(column, unit, shiftDays);
+    // The range must be that of the bill time itself.
+    if (unit == GroupUnit::day || filter.timeSql || !filter.begin || !filter.end || !filter.begin->isValid()
+        || !filter.end->isValid())
+        return exact;
+    const qint64 from = filter.begin->toMSecsSinceEpoch();
+    const qint64 to = filter.end->toMSecsSinceEpoch();
+    // The key is that of the bill's local time less the shift.
+    const qint64 shift = qint64(shiftDays) * 86'400'000;
+    const auto utcMs = [](const QDate &day) { return QDateTime(day, QTime(0, 0), Qt::UTC).toMSecsSinceEpoch(); };
+    const QString pattern = unit == GroupUnit::year ? QStringLiteral("yyyy") : QStringLiteral("yyyy-MM");
+    QStringList branches;
+    int periods = 0;
+    for (QDate start = periodStart(QDateTime::fromMSecsSinceEpoch(from - shift, Qt::UTC).date(), unit);
+         start.isValid() && utcMs(start) + shift < to; start = nextPeriodStart(start, unit)) {
+        if (++periods > kMostPeriodBranches)
+            return exact;
+        // Four-digit years only: the name is then the same text.
+        if (start.year() < 1000 || start.year() > 9999)
+            continue;
+        const qint64 low = std::max(utcMs(start) + shift + kLocalOffsetMarginMs, from);
+        const qint64 high = std::min(utcMs(nextPeriodStart(start, unit)) + shift - kLocalOffsetMarginMs, to);
+        if (low < high)
+            branches.append(QStringLiteral("WHEN %1 >= %2 AND %1 < %3 THEN '%4'")
+                                .arg(column)
+                                .arg(low)
+                                .arg(high)
+                                .arg(start.toString(pattern)));
+    }
+    if (branches.isEmpty())
+        return exact;
+    return QStringLiteral("(CASE ") + branches.join(QLatin1Char(' ')) + QStringLiteral(" ELSE ") + exact
+        + QStringLiteral(" END)");
 }
 
 KeyedIncome keyedIncomeFromRow(const SqlRow &row)
@@ -334,8 +399,8 @@ SqlCondition BillController::incomeStatementWithKey(const IncomeQuery &query, co
         // to the month before.
         const int startDay = query.startDay.value_or(1);
         const int shiftDays = query.group == GroupUnit::month && startDay >= 2 ? startDay - 1 : 0;
-        select
-            = localDateSql(QStringLiteral("billTime"), query.group, shiftDays) + QStringLiteral(" as date, ") + select;
+        select = periodKeySql(QStringLiteral("billTime"), query.group, shiftDays, where) + QStringLiteral(" as date, ")
+            + select;
         tail = QStringLiteral(" group by date ORDER BY COALESCE(billTime, 0) DESC");
     } else if (!keyColumn.isEmpty()) {
         select = keyColumn + QStringLiteral(" AS groupKey, ") + select;
@@ -350,11 +415,12 @@ std::unique_ptr<WatchedQuery<QList<SQLIncomeBean>>>
 BillController::queryMemberIncomeStream(const MemberIncomeQuery &query) const
 {
     // The same filter values as the breakdowns take; the member is the query's own.
-    const SqlCondition filter = generateWhereSql(analyseFilter(query.where, false));
+    const BillWhereFilter where = analyseFilter(query.where, false);
+    const SqlCondition filter = generateWhereSql(where);
 
     QString sql = QStringLiteral("SELECT ");
     if (query.groupEnable)
-        sql += localDateSql(QStringLiteral("A.billTime"), query.group) + QStringLiteral(" as date, ");
+        sql += periodKeySql(QStringLiteral("A.billTime"), query.group, 0, where) + QStringLiteral(" as date, ");
     sql += memberPayout() + QStringLiteral(" AS payout, ") + memberIncome()
         + QStringLiteral(" AS income, TOTAL(A.discount) as discount, ") + memberCountSettled()
         + QStringLiteral(" as count FROM bill_member_rel as BMR INNER JOIN member AS M on BMR.memberId = M.mid "

@@ -1,6 +1,7 @@
 // The tables of a new file, column by column, against the layout the
 // application's data relies on; and the constraints that layout promises.
 #include "support/test_database.h"
+#include "support/test_environment.h"
 
 #include "core/db/app_database.h"
 #include "core/db/countable_amount.h"
@@ -192,6 +193,22 @@ TEST_F(SchemaTest, TheBillIndexesAreMadeAtEveryOpen)
         QStringLiteral("CREATE INDEX `index_bill_record_pending` ON `bill_record` (`payState`) WHERE `payState` = 1"));
     DB::instance().close();
     DB::instance().ensureInitialized();
+    // The contact and merchant indexes, which the first screen never reads,
+    // come after the open; a write meanwhile goes through as ever.
+    QStringList beforeDeferred = defined;
+    beforeDeferred.removeAll(QStringLiteral("index_bill_record_contact"));
+    beforeDeferred.removeAll(QStringLiteral("index_bill_record_merchantId"));
+    EXPECT_EQ(indexes(), beforeDeferred);
+    EXPECT_EQ(DB::instance().database().deferredIndexes().size(), 2);
+    sql().execute(
+        QStringLiteral("INSERT INTO bill_record (bid, income, amount, billTime, contact) VALUES (1, 2, 5, 0, 3)"));
+    // Not inside a transaction someone else holds open.
+    sql().transaction([] { EXPECT_TRUE(DB::instance().database().makeNextDeferredIndex()); });
+    EXPECT_EQ(indexes(), beforeDeferred);
+    // They are made by themselves a few seconds after the open.
+    EXPECT_TRUE(processEventsUntil([] { return DB::instance().database().deferredIndexes().isEmpty(); },
+                                   std::chrono::seconds(20)));
+    EXPECT_FALSE(DB::instance().database().makeNextDeferredIndex());
     EXPECT_EQ(indexes(), defined);
     EXPECT_EQ(sql().userVersion(), kSchemaVersion);
     // The month list of a book reads through the book and time index, and

@@ -519,3 +519,60 @@ TEST_F(BillStatisticsTest, GroupedTotalsEqualEachKeysOwn)
     EXPECT_EQ(controller().queryIncomePer(contacts, IncomeKey::contact),
               (QList<KeyedIncome> {{8, incomeRow({}, 25, 70, 0, 2)}}));
 }
+
+TEST_F(BillStatisticsTest, BoundedPeriodsGroupAsEachBillsLocalTime)
+{
+    // Zones far east and west of UTC, one with a half-hour offset and one
+    // that changes to summer time: bills on both sides of each month's edge
+    // in local time and in UTC, two days off it, and mid-month.
+    for (const char *zoneName : {"Pacific/Kiritimati", "Pacific/Pago_Pago", "Asia/Kolkata", "Europe/Berlin"}) {
+        SCOPED_TRACE(zoneName);
+        const ScopedTimeZone zone(zoneName);
+        sql().execute(QStringLiteral("DELETE FROM bill_record"));
+        const QTimeZone local(zoneName);
+        const QDateTime begin(QDate(2024, 1, 1), QTime(0, 0), local);
+        const QDateTime end(QDate(2025, 1, 1), QTime(0, 0), local);
+        int made = 0;
+        for (int month = 1; month <= 12; ++month) {
+            const QDateTime localEdge(QDate(2024, month, 1), QTime(0, 0), local);
+            const QDateTime utcEdge(QDate(2024, month, 1), QTime(0, 0), Qt::UTC);
+            const QDateTime tenth(QDate(2024, month, 10), QTime(0, 0), local);
+            for (const QDateTime &edge : {localEdge, utcEdge, tenth}) {
+                for (const qint64 offsetMs : {-172'800'001LL, -172'800'000LL, -60'000LL, -1LL, 0LL, 60'000LL,
+                                              172'799'999LL, 172'800'000LL, 1'296'000'000LL}) {
+                    const QDateTime time = edge.addMSecs(offsetMs);
+                    if (time < begin || time >= end)
+                        continue;
+                    BillBean expense = bill(BillKind::expense, 1, 1 + (made % 7) * 0.1);
+                    expense.billTime = time;
+                    saveBill(expense);
+                    ++made;
+                }
+            }
+        }
+        ASSERT_GT(made, 300);
+        const struct
+        {
+            GroupUnit group;
+            std::optional<int> startDay;
+        } cases[] = {{GroupUnit::month, std::nullopt}, {GroupUnit::month, 10}, {GroupUnit::year, std::nullopt}};
+        for (const auto &c : cases) {
+            SCOPED_TRACE(int(c.group) * 100 + c.startDay.value_or(1));
+            IncomeQuery bounded;
+            bounded.group = c.group;
+            bounded.startDay = c.startDay;
+            bounded.where.begin = begin;
+            bounded.where.end = end;
+            // A range test names the periods of most bills...
+            ASSERT_TRUE(BillController::incomeStatement(bounded).text.contains(QStringLiteral("WHEN billTime >= ")));
+            // ...and the open range converts every bill, as before.
+            IncomeQuery open = bounded;
+            open.where.end.reset();
+            ASSERT_FALSE(BillController::incomeStatement(open).text.contains(QStringLiteral("WHEN billTime >= ")));
+            const QList<SQLIncomeBean> expected = controller().queryIncome(open);
+            EXPECT_EQ(controller().queryIncome(bounded), expected);
+            EXPECT_EQ(totals(bounded), expected);
+            EXPECT_EQ(expected.size(), c.group == GroupUnit::year ? 1 : (c.startDay ? 13 : 12));
+        }
+    }
+}
