@@ -198,6 +198,12 @@ QCoro::Task<> CashManager::init()
     followSwitch(reimbursementSwitchSubscription_, unbaoxiaoReckonToCash_,
                  QStringLiteral("kv_unbaoxiao_reckon_to_cash"));
     debounceLoad();
+    // The streams above deliver their first rows through the event loop, in
+    // the order they were followed; this call comes after all of them. The
+    // first pass needs no quiet to wait for, so it starts right then instead
+    // of after the debounce: the overview's first balances come 300 ms sooner.
+    QMetaObject::invokeMethod(
+        &database.changeListener(), [this] { loadPendingNow(); }, Qt::QueuedConnection);
     co_return;
 }
 

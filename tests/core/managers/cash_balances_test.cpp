@@ -278,9 +278,11 @@ TEST_F(CashBalancesTest, EveryAccountKindAgainstItsBills)
     EXPECT_NEAR(book.posAmount, totals.posAmount, 1e-9);
     EXPECT_EQ(manager().bookStatistics().get().keys(), (QList<qint64> {0}));
 
-    // An unknown currency's amounts stay out, named once in the log.
+    // An unknown currency's amounts stay out, named once in the log by each pass.
     EXPECT_DOUBLE_EQ(listed(11).billTotal, 4);
-    EXPECT_EQ(occurrences(loggedText(), QStringLiteral("no exchange rate for XYZ")), 1);
+    const qsizetype before = loggedText().size();
+    ASSERT_TRUE(runPass());
+    EXPECT_EQ(occurrences(loggedText().mid(before), QStringLiteral("no exchange rate for XYZ")), 1);
 }
 
 TEST_F(CashBalancesTest, WithoutAccountsEveryTotalLandsInBookZero)
