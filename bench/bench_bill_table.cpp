@@ -1,7 +1,8 @@
 // The statistics table's row source over generated databases of 100,000 and
 // 1,000,000 bills (PIMO_BENCH_BILLS=N runs one size only): the keys of every
-// row of all months read from the database, the grid handed them with the
-// bills of the first screen read, and the rows sorted by amount.
+// row of all months read from the database, the month panel's totals by a
+// pass over the bills and from the month sums, the grid handed them with
+// the bills of the first screen read, and the rows sorted by amount.
 #include "support/bench_main.h"
 #include "support/statistics_bench_data.h"
 
@@ -34,7 +35,9 @@ void readAllRows(benchmark::State &state, int bills)
     state.SetItemsProcessed(state.iterations() * rows);
 }
 
-// The month panel's totals of the default filter: one pass over its bills.
+// The month panel's totals of the default filter: one pass over its bills
+// (what the panel read before the month sums, and what it still reads for
+// a filter the sums cannot answer).
 void readTotals(benchmark::State &state, int bills)
 {
     seedStatisticsBench(bills);
@@ -42,6 +45,18 @@ void readTotals(benchmark::State &state, int bills)
     int months = 0;
     for (auto _ : state)
         months = int(source.totals(defaultFilter()).months.size());
+    state.counters["months"] = months;
+}
+
+// The same totals from the month sums, the bills outside them one by one.
+void readSumTotals(benchmark::State &state, int bills)
+{
+    seedStatisticsBench(bills);
+    const SqlStatisticsBillSource source;
+    const SqlCondition where = defaultFilter();
+    int months = 0;
+    for (auto _ : state)
+        months = int(source.sumTotals(where, where).months.size());
     state.counters["months"] = months;
 }
 
@@ -102,6 +117,9 @@ const bool registered = [] {
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("readTotals" + suffix).c_str(),
                                      [bills](benchmark::State &state) { readTotals(state, bills); })
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("readSumTotals" + suffix).c_str(),
+                                     [bills](benchmark::State &state) { readSumTotals(state, bills); })
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("readMonthRows" + suffix).c_str(),
                                      [bills](benchmark::State &state) { readMonthRows(state, bills); })

@@ -3,6 +3,7 @@
 #include "support/test_database.h"
 
 #include "core/db/app_database.h"
+#include "core/db/bill_month_sums.h"
 #include "core/db/countable_amount.h"
 #include "core/db/db.h"
 #include "core/db/schema.h"
@@ -142,10 +143,12 @@ TEST_F(SchemaTest, EveryTableHasExactlyItsColumns)
     for (const SqlRow &row : sql().rawQuery(
              QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'")))
         actualNames.append(row.text(QStringLiteral("name")));
+    // The bills' month sums stand beside the tables, kept by their triggers.
+    expectedNames << QLatin1String(BillMonthSums::kTable) << QStringLiteral("bill_month_sum_zone");
     expectedNames.sort();
     actualNames.sort();
     EXPECT_EQ(actualNames, expectedNames);
-    EXPECT_EQ(sql().userVersion(), 51);
+    EXPECT_EQ(sql().userVersion(), kSchemaVersion);
 }
 
 TEST_F(SchemaTest, TablesAreCreatedInTheirOrderAndDeclareNoForeignKey)
@@ -180,6 +183,7 @@ TEST_F(SchemaTest, TheBillIndexesAreMadeAtEveryOpen)
     QStringList defined;
     for (const IndexDefinition &index : indexDefinitions())
         defined.append(index.createSql.section(u'`', 1, 1));
+    defined.append(QLatin1String(BillMonthSums::kOutsideIndex));
     defined.sort();
     EXPECT_EQ(indexes(), defined);
 
