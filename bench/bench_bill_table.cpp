@@ -6,6 +6,7 @@
 #include "support/bench_main.h"
 #include "support/statistics_bench_data.h"
 
+#include "core/db/bill_month_sums.h"
 #include "core/managers/bill_controller.h"
 #include "features/home/statistics/account_data_source.h"
 #include "features/home/statistics/statistics_bill_source.h"
@@ -54,9 +55,11 @@ void readSumTotals(benchmark::State &state, int bills)
     seedStatisticsBench(bills);
     const SqlStatisticsBillSource source;
     const SqlCondition where = defaultFilter();
+    SqlCondition sums {QLatin1Char('(') + where.text + QStringLiteral(") AND ") + BillMonthSums::knownTypeSql(),
+                       where.args};
     int months = 0;
     for (auto _ : state)
-        months = int(source.sumTotals(where, where).months.size());
+        months = int(source.sumTotals(where, sums).months.size());
     state.counters["months"] = months;
 }
 

@@ -124,6 +124,9 @@ QStringList schemaStatements()
                        "`income` INTEGER NOT NULL, `month` INTEGER NOT NULL, `bills` INTEGER NOT NULL, `leftOut` "
                        "INTEGER NOT NULL, `inCents` INTEGER NOT NULL, `inRest` REAL NOT NULL, `payCents` INTEGER NOT "
                        "NULL, `payRest` REAL NOT NULL, PRIMARY KEY (`month`, `bid`, `tid`, `income`)) WITHOUT ROWID"),
+        // A type filter reads its types' rows alone.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS `%1` ON `bill_month_sum` (`tid`, `month`)")
+            .arg(QLatin1String(kTypeIndex)),
         QStringLiteral("CREATE TABLE IF NOT EXISTS `bill_month_sum_zone` (`zone` TEXT NOT NULL)"),
         QStringLiteral("CREATE TRIGGER IF NOT EXISTS `bill_month_sum_insert` AFTER INSERT ON `bill_record` WHEN %1 "
                        "BEGIN %2 END")
@@ -137,9 +140,12 @@ QStringList schemaStatements()
         QStringLiteral("CREATE TRIGGER IF NOT EXISTS `bill_month_sum_update_new` AFTER UPDATE OF %1 ON `bill_record` "
                        "WHEN %2 BEGIN %3 END")
             .arg(kWatchedColumns, memberSql(QStringLiteral("NEW.")), applySql(QStringLiteral("NEW."), 1)),
-        // The few bills read one by one, found without a pass over the rest.
-        QStringLiteral("CREATE INDEX IF NOT EXISTS `%1` ON `bill_record` (`billTime`) WHERE (billTime IS NOT NULL AND "
-                       "%2)")
+        // The few bills read one by one, found without a pass over the rest
+        // and read from the index alone: what the month panel reads of them
+        // and the columns of the filters the sums answer.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS `%1` ON `bill_record` (`billTime`, `rid`, `bid`, `tid`, `income`, "
+                       "`amount`, `currencyAmount`, `noStatistics`, `discount`, `combine`, `extend2`, `refundAmount`, "
+                       "`payAmount`, `exchangerate`) WHERE (billTime IS NOT NULL AND %2)")
             .arg(QLatin1String(kOutsideIndex), outsideTerms(QString())),
     };
 }
@@ -239,9 +245,14 @@ QString outsideSql(const QString &alias)
 
 QString sourceSql()
 {
-    return QStringLiteral("(SELECT NULLIF(bid, %1) AS bid, NULLIF(tid, %1) AS tid, NULLIF(income, %1) AS income, "
-                          "month, bills, leftOut, inCents, inRest, payCents, payRest FROM bill_month_sum) AS A")
-        .arg(nullKey());
+    // The columns as stored, so that a condition on the type or the month
+    // reads through the keys.
+    return QStringLiteral("bill_month_sum AS A");
+}
+
+QString knownTypeSql()
+{
+    return QStringLiteral("A.tid != %1").arg(nullKey());
 }
 
 int monthKeyOfStored(std::int64_t yearMonth)

@@ -26,6 +26,8 @@ namespace BillMonthSums {
 inline constexpr const char *kTable = "bill_month_sum";
 // The index of the bills the sums leave out.
 inline constexpr const char *kOutsideIndex = "index_bill_record_month_sum_outside";
+// The index of the sums by type.
+inline constexpr const char *kTypeIndex = "index_bill_month_sum_tid";
 
 // Stands for NULL in the key columns, which a key cannot hold.
 inline constexpr std::int64_t kNullKey = -4611686018427387904LL;
@@ -48,9 +50,14 @@ void rebuild(SqlConnection &connection);
 QString outsideSql(const QString &alias = QStringLiteral("A"));
 
 // The sums as a FROM item named A with bill_record's key column names (bid,
-// tid, income; NULL where the bill had none) and `month` (year × 100 +
-// month), so that conditions written for bill_record as A apply to them.
+// tid, income) and `month` (year × 100 + month), so that conditions written
+// for bill_record as A apply to them. A key the bill had none of holds
+// kNullKey, which no condition on an id or a kind matches, as none matches
+// NULL; only "tid != n" would, so a filter that has such a term takes
+// knownTypeSql as well.
 QString sourceSql();
+// True for the rows of bills that have a type.
+QString knownTypeSql();
 
 // year × 12 + month − 1 of a stored `month`.
 int monthKeyOfStored(std::int64_t yearMonth);

@@ -10,6 +10,7 @@
 #include "common/translation_service.h"
 #include "core/managers/bill_where_sql.h"
 #include "core/db/beans/json_kinds.h"
+#include "core/db/bill_month_sums.h"
 #include "core/managers/bill_controller.h"
 #include "core/managers/bill_type_manager.h"
 #include "core/managers/book_manager.h"
@@ -369,11 +370,16 @@ std::optional<SqlCondition> StatisticsController::sumsCondition() const
     const SqlCondition full = BillController::billsCondition(filteredBillsQuery());
     if (condition.text != full.text || condition.args != full.args)
         return std::nullopt;
-    if (const SqlCondition kinds = incomeBucketCondition(checkedKinds(), false); !kinds.isEmpty()) {
+    const auto add = [&condition](const SqlCondition &more) {
         if (!condition.isEmpty())
             condition.text = QLatin1Char('(') + condition.text + QLatin1Char(')');
-        appendCondition(condition, kinds, QStringLiteral(" AND "));
-    }
+        appendCondition(condition, more, QStringLiteral(" AND "));
+    };
+    // "tid != 505" leaves out a bill without a type, as NULL compares.
+    if (e.excludeRefund || e.excludeShouxufei)
+        add(SqlCondition {BillMonthSums::knownTypeSql(), {}});
+    if (const SqlCondition kinds = incomeBucketCondition(checkedKinds(), false); !kinds.isEmpty())
+        add(kinds);
     return condition;
 }
 
