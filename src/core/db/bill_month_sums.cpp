@@ -6,6 +6,7 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace BillMonthSums {
@@ -48,6 +49,12 @@ QString memberSql(const QString &prefix)
     return QStringLiteral("(%1 IS NOT NULL AND NOT %2)").arg(column(prefix, "billTime"), outsideTerms(prefix));
 }
 
+QString monthSql(const QString &prefix)
+{
+    return QStringLiteral("CAST(strftime('%Y%m', %1 / 1000.0, 'unixepoch', 'localtime') AS INTEGER) AS month")
+        .arg(column(prefix, "billTime"));
+}
+
 // The key and the weight of one bill row as a SELECT list: bid, tid,
 // income, month, leftOut, inValue, payValue.
 QString billTermsSql(const QString &prefix)
@@ -60,8 +67,7 @@ QString billTermsSql(const QString &prefix)
         = QStringLiteral("(%1 AND COALESCE(%2, 0) = 0)").arg(countable, column(prefix, "noStatistics"));
     return QStringLiteral("COALESCE(%1, %4) AS bid, COALESCE(%2, %4) AS tid, COALESCE(%3, %4) AS income, ")
                .arg(column(prefix, "bid"), column(prefix, "tid"), income, nullKey())
-        + QStringLiteral("CAST(strftime('%Y%m', %1 / 1000.0, 'unixepoch', 'localtime') AS INTEGER) AS month, ")
-              .arg(column(prefix, "billTime"))
+        + monthSql(prefix) + QStringLiteral(", ")
         + QStringLiteral("CASE WHEN %1 THEN 0 ELSE 1 END AS leftOut, ").arg(countable)
         // An expense that refunds took below zero is income.
         + QStringLiteral("CASE WHEN NOT %1 THEN 0.0 WHEN %2 = 1 THEN abs(%3) WHEN %2 = 2 AND %3 < 0 THEN -(%3) "
@@ -103,6 +109,9 @@ QString applySql(const QString &prefix, int sign)
                                  "inCents = inCents + excluded.inCents, inRest = inRest + excluded.inRest, "
                                  "payCents = payCents + excluded.payCents, payRest = payRest + excluded.payRest;")
                       .arg(kColumns, values, billTermsSql(prefix));
+    sql += QStringLiteral(" INSERT INTO bill_month_sum_stamp (month, writes) SELECT T.month, 1 FROM (SELECT %1) AS T "
+                          "WHERE T.month IS NOT NULL ON CONFLICT (month) DO UPDATE SET writes = writes + 1;")
+               .arg(monthSql(prefix));
     if (sign < 0) {
         // A row without bills goes, and with it what rounding left of it.
         sql += QStringLiteral(" DELETE FROM bill_month_sum WHERE bills <= 0 AND (bid, tid, income, month) IN (SELECT "
@@ -124,9 +133,10 @@ QStringList schemaStatements()
                        "`income` INTEGER NOT NULL, `month` INTEGER NOT NULL, `bills` INTEGER NOT NULL, `leftOut` "
                        "INTEGER NOT NULL, `inCents` INTEGER NOT NULL, `inRest` REAL NOT NULL, `payCents` INTEGER NOT "
                        "NULL, `payRest` REAL NOT NULL, PRIMARY KEY (`month`, `bid`, `tid`, `income`)) WITHOUT ROWID"),
-        // A type filter reads its types' rows alone.
-        QStringLiteral("CREATE INDEX IF NOT EXISTS `%1` ON `bill_month_sum` (`tid`, `month`)")
-            .arg(QLatin1String(kTypeIndex)),
+        // How many writes each month's sums have seen: a reader finds the
+        // months a change touched by comparing these few rows.
+        QStringLiteral("CREATE TABLE IF NOT EXISTS `bill_month_sum_stamp` (`month` INTEGER NOT NULL PRIMARY KEY, "
+                       "`writes` INTEGER NOT NULL)"),
         QStringLiteral("CREATE TABLE IF NOT EXISTS `bill_month_sum_zone` (`zone` TEXT NOT NULL)"),
         QStringLiteral("CREATE TRIGGER IF NOT EXISTS `bill_month_sum_insert` AFTER INSERT ON `bill_record` WHEN %1 "
                        "BEGIN %2 END")
@@ -223,6 +233,23 @@ void ensure(SqlConnection &connection)
     for (const char *trigger :
          {"bill_month_sum_insert", "bill_month_sum_delete", "bill_month_sum_update_old", "bill_month_sum_update_new"})
         complete = complete && hasSchemaObject(connection, QStringLiteral("trigger"), QLatin1String(trigger));
+    // A trigger or index of another definition (an earlier build) is made
+    // again, as the sums may have missed what it did not count.
+    static const QRegularExpression named(QStringLiteral("^CREATE (TRIGGER|INDEX) IF NOT EXISTS `(\\w+)`"));
+    for (const QString &statement : schemaStatements()) {
+        const QRegularExpressionMatch match = named.match(statement);
+        if (!match.hasMatch())
+            continue;
+        const QString type = match.captured(1).toLower();
+        const QList<SqlRow> stored = connection.rawQuery(
+            QStringLiteral("SELECT sql FROM sqlite_master WHERE type = ?1 AND name = ?2"), {type, match.captured(2)});
+        QString expected = statement;
+        expected.replace(QStringLiteral(" IF NOT EXISTS"), QString());
+        if (!stored.isEmpty() && stored.first().text(QStringLiteral("sql")) != expected) {
+            connection.execute(QStringLiteral("DROP %1 `%2`").arg(match.captured(1), match.captured(2)));
+            complete = false;
+        }
+    }
     for (const QString &statement : schemaStatements())
         connection.execute(statement);
     const QList<SqlRow> stored = connection.rawQuery(QStringLiteral("SELECT zone FROM bill_month_sum_zone"));
@@ -253,6 +280,11 @@ QString sourceSql()
 QString knownTypeSql()
 {
     return QStringLiteral("A.tid != %1").arg(nullKey());
+}
+
+QString writeStampsSql()
+{
+    return QStringLiteral("SELECT month, writes FROM bill_month_sum_stamp");
 }
 
 int monthKeyOfStored(std::int64_t yearMonth)

@@ -26,8 +26,6 @@ namespace BillMonthSums {
 inline constexpr const char *kTable = "bill_month_sum";
 // The index of the bills the sums leave out.
 inline constexpr const char *kOutsideIndex = "index_bill_record_month_sum_outside";
-// The index of the sums by type.
-inline constexpr const char *kTypeIndex = "index_bill_month_sum_tid";
 
 // Stands for NULL in the key columns, which a key cannot hold.
 inline constexpr std::int64_t kNullKey = -4611686018427387904LL;
@@ -58,6 +56,11 @@ QString outsideSql(const QString &alias = QStringLiteral("A"));
 QString sourceSql();
 // True for the rows of bills that have a type.
 QString knownTypeSql();
+
+// The number of writes each month's sums have seen, as rows of the stored
+// month and the count: the months whose count moved between two readings
+// are the ones the writes in between touched.
+QString writeStampsSql();
 
 // year × 12 + month − 1 of a stored `month`.
 int monthKeyOfStored(std::int64_t yearMonth);

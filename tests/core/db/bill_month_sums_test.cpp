@@ -209,6 +209,20 @@ TEST_F(BillMonthSumsTest, AReopenRebuildsSumsOfAnotherZoneOrWithoutTheirTriggers
     }
 }
 
+TEST_F(BillMonthSumsTest, AnOpenWithEverythingInPlaceDoesNotFillTheSumsAgain)
+{
+    db().transaction([&] { seed(); });
+    // A mark no fill would leave: a refill at every start would cost a
+    // pass over every bill.
+    db().execute(QStringLiteral("UPDATE bill_month_sum SET bills = bills + 1000"));
+    const QList<SumRow> marked = sumRows(db());
+    std::unique_ptr<AppDatabase> reopened = AppDatabase::open(db().path(), appMigrations(), nullptr);
+    const QList<SumRow> after = sumRows(reopened->database());
+    ASSERT_EQ(after.size(), marked.size());
+    for (qsizetype i = 0; i < after.size(); ++i)
+        EXPECT_EQ(after.at(i).key, marked.at(i).key);
+}
+
 TEST_F(BillMonthSumsTest, TheRepairRebuildsTheSums)
 {
     db().transaction([&] { seed(); });

@@ -144,7 +144,8 @@ TEST_F(SchemaTest, EveryTableHasExactlyItsColumns)
              QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'")))
         actualNames.append(row.text(QStringLiteral("name")));
     // The bills' month sums stand beside the tables, kept by their triggers.
-    expectedNames << QLatin1String(BillMonthSums::kTable) << QStringLiteral("bill_month_sum_zone");
+    expectedNames << QLatin1String(BillMonthSums::kTable) << QStringLiteral("bill_month_sum_zone")
+                  << QStringLiteral("bill_month_sum_stamp");
     expectedNames.sort();
     actualNames.sort();
     EXPECT_EQ(actualNames, expectedNames);
@@ -184,7 +185,6 @@ TEST_F(SchemaTest, TheBillIndexesAreMadeAtEveryOpen)
     for (const IndexDefinition &index : indexDefinitions())
         defined.append(index.createSql.section(u'`', 1, 1));
     defined.append(QLatin1String(BillMonthSums::kOutsideIndex));
-    defined.append(QLatin1String(BillMonthSums::kTypeIndex));
     defined.sort();
     EXPECT_EQ(indexes(), defined);
 

@@ -636,8 +636,9 @@ StatisticsTotals SqlStatisticsBillSource::sumTotals(const SqlCondition &where, c
     StatisticsTotals totals;
     if (!databaseReadable())
         return totals;
-    totals.summed = summedMonths(sums, monthKey);
-    totals.months = totals.summed;
+    if (!monthKey)
+        totals.stamps = writeStamps();
+    totals.months = summedMonths(sums, monthKey);
     SqlCondition outside
         = rowsCondition(where, monthKey ? std::optional(StatisticsAmounts::monthRange(*monthKey)) : std::nullopt);
     appendCondition(outside, SqlCondition {BillMonthSums::outsideSql(QStringLiteral("A")), {}},
@@ -646,4 +647,15 @@ StatisticsTotals SqlStatisticsBillSource::sumTotals(const SqlCondition &where, c
         outside, QString(), false, [&totals](qsizetype, const StatisticsRow &row) { totals.add(row); },
         QLatin1String(BillMonthSums::kOutsideIndex));
     return totals;
+}
+
+QHash<int, qint64> SqlStatisticsBillSource::writeStamps() const
+{
+    QHash<int, qint64> stamps;
+    if (!databaseReadable())
+        return stamps;
+    billAdapter().queryNumbers(BillMonthSums::writeStampsSql(), {}, [&stamps](const SqlNumericRow &values) {
+        stamps.insert(BillMonthSums::monthKeyOfStored(values.integer(0)), values.integer(1));
+    });
+    return stamps;
 }

@@ -51,10 +51,10 @@ struct StatisticsMonthTotal
 struct StatisticsTotals
 {
     QHash<int, StatisticsMonthTotal> months;
-    // The share of `months` read from the month sums (none when they were
-    // not read): what a later reading of the sums is compared with to find
-    // the months a change touched.
-    QHash<int, StatisticsMonthTotal> summed;
+    // The month sums' write counts by month when the totals were read
+    // (BillMonthSums::writeStampsSql): what a later reading is compared with
+    // to find the months a change touched.
+    QHash<int, qint64> stamps;
 
     // Counts `row` in its month.
     void add(const StatisticsRow &row);
@@ -118,6 +118,8 @@ public:
     // The months' share of the sums alone, for `sums` as above.
     virtual QHash<int, StatisticsMonthTotal> summedMonths(const SqlCondition &sums,
                                                           std::optional<int> monthKey = std::nullopt) const;
+    // The sums' write counts by month.
+    virtual QHash<int, qint64> writeStamps() const { return {}; }
 };
 
 // The figures read from the open database.
@@ -134,6 +136,7 @@ public:
                                std::optional<int> monthKey = std::nullopt) const override;
     QHash<int, StatisticsMonthTotal> summedMonths(const SqlCondition &sums,
                                                   std::optional<int> monthKey = std::nullopt) const override;
+    QHash<int, qint64> writeStamps() const override;
 };
 
 namespace StatisticsAmounts {

@@ -515,9 +515,9 @@ bool StatisticsController::queryFilteredBills()
             StatisticsTotals totals;
             for (const StatisticsRow &row : std::as_const(rows))
                 totals.add(row);
-            // What a bill event compares the sums with.
-            if (const std::optional<SqlCondition> sums = sumsCondition())
-                totals.summed = source_->summedMonths(*sums);
+            // What a bill event compares the sums' write counts with.
+            if (sumsCondition())
+                totals.stamps = source_->writeStamps();
             totals_ = std::move(totals);
             ++dataVersion_;
             allRows_ = std::move(rows);
@@ -643,22 +643,17 @@ void StatisticsController::onBillEvent(const EventBill &event)
             }
             // A bill counted in the sums is not followed by id: the months
             // whose sums moved are the ones it left or joined.
-            const std::optional<SqlCondition> sums = sumsCondition();
-            std::optional<QHash<int, StatisticsMonthTotal>> summed;
-            if (sums) {
-                summed = source_->summedMonths(*sums);
-                for (auto it = summed->cbegin(); it != summed->cend(); ++it) {
-                    if (totals_.summed.value(it.key()) != it.value())
-                        months.insert(it.key());
-                }
-                for (auto it = totals_.summed.cbegin(); it != totals_.summed.cend(); ++it) {
-                    if (!summed->contains(it.key()))
+            std::optional<QHash<int, qint64>> stamps;
+            if (sumsCondition()) {
+                stamps = source_->writeStamps();
+                for (auto it = stamps->cbegin(); it != stamps->cend(); ++it) {
+                    if (totals_.stamps.value(it.key(), -1) != it.value())
                         months.insert(it.key());
                 }
             }
             refreshMonthTotals(months, affected);
-            if (summed)
-                totals_.summed = std::move(*summed);
+            if (stamps)
+                totals_.stamps = std::move(*stamps);
             staleRids_.unite(affected);
         } catch (const std::exception &error) {
             logError(QStringLiteral("statistics bills not refreshed"), error);
