@@ -1,10 +1,12 @@
 // The statistics table's row source over generated databases of 100,000 and
 // 1,000,000 bills (PIMO_BENCH_BILLS=N runs one size only): the keys of every
-// row of all months read from the database, the grid handed them with the
-// bills of the first screen read, and the rows sorted by amount.
+// row of all months read from the database, the month panel's totals by a
+// pass over the bills and from the month sums, the grid handed them with
+// the bills of the first screen read, and the rows sorted by amount.
 #include "support/bench_main.h"
 #include "support/statistics_bench_data.h"
 
+#include "core/db/bill_month_sums.h"
 #include "core/managers/bill_controller.h"
 #include "features/home/statistics/account_data_source.h"
 #include "features/home/statistics/statistics_bill_source.h"
@@ -34,7 +36,9 @@ void readAllRows(benchmark::State &state, int bills)
     state.SetItemsProcessed(state.iterations() * rows);
 }
 
-// The month panel's totals of the default filter: one pass over its bills.
+// The month panel's totals of the default filter: one pass over its bills
+// (what the panel read before the month sums, and what it still reads for
+// a filter the sums cannot answer).
 void readTotals(benchmark::State &state, int bills)
 {
     seedStatisticsBench(bills);
@@ -42,6 +46,20 @@ void readTotals(benchmark::State &state, int bills)
     int months = 0;
     for (auto _ : state)
         months = int(source.totals(defaultFilter()).months.size());
+    state.counters["months"] = months;
+}
+
+// The same totals from the month sums, the bills outside them one by one.
+void readSumTotals(benchmark::State &state, int bills)
+{
+    seedStatisticsBench(bills);
+    const SqlStatisticsBillSource source;
+    const SqlCondition where = defaultFilter();
+    SqlCondition sums {QLatin1Char('(') + where.text + QStringLiteral(") AND ") + BillMonthSums::knownTypeSql(),
+                       where.args};
+    int months = 0;
+    for (auto _ : state)
+        months = int(source.sumTotals(where, sums).months.size());
     state.counters["months"] = months;
 }
 
@@ -102,6 +120,9 @@ const bool registered = [] {
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("readTotals" + suffix).c_str(),
                                      [bills](benchmark::State &state) { readTotals(state, bills); })
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("readSumTotals" + suffix).c_str(),
+                                     [bills](benchmark::State &state) { readSumTotals(state, bills); })
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("readMonthRows" + suffix).c_str(),
                                      [bills](benchmark::State &state) { readMonthRows(state, bills); })

@@ -6,7 +6,8 @@
 // painted them (one month, as the page opens); and one bill saved, timed
 // from its event until the page has repainted. Runs alternate between two
 // types (or two amounts), so each one is a real change; each reports the
-// median and the worst run.
+// median and the worst run. The "ByPass" runs read every total by a pass
+// over the filter's bills, as the table did before it kept month sums.
 #include "support/bench_events.h"
 #include "support/bench_home.h"
 #include "support/bench_main.h"
@@ -30,6 +31,8 @@
 
 #include <chrono>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -57,6 +60,24 @@ QList<qint64> benchTypes()
             break;
     }
     return tids;
+}
+
+// The database's figures without the month sums: every total a pass over
+// the filter's bills, as before the sums were kept. The same run measures
+// both ways.
+class PassOnlyBillSource : public SqlStatisticsBillSource
+{
+public:
+    bool readsSums() const override { return false; }
+};
+
+// Whether this run reads the totals by a pass over the bills.
+enum class Totals { fromSums, byPass };
+
+void useTotals(StatisticsController &controller, Totals totals)
+{
+    if (totals == Totals::byPass)
+        controller.setBillSource(std::make_unique<PassOnlyBillSource>());
 }
 
 std::unique_ptr<StatisticsPage> openBenchStatisticsPage()
@@ -97,7 +118,7 @@ void runOpen(benchmark::State &state, int bills)
 // Type confirms alternating between two types: until the table holds the
 // rows, and with `paint` until the page has painted them (one month shown,
 // as the page opens).
-void runTypeFilterConfirms(benchmark::State &state, int bills, bool allMonths, bool paint)
+void runTypeFilterConfirms(benchmark::State &state, int bills, bool allMonths, bool paint, Totals totals)
 {
     seedStatisticsBench(bills);
     ImmediateTimers timers;
@@ -105,6 +126,7 @@ void runTypeFilterConfirms(benchmark::State &state, int bills, bool allMonths, b
     {
         std::unique_ptr<StatisticsPage> page = openBenchStatisticsPage();
         StatisticsController &controller = *page->controller();
+        useTotals(controller, totals);
         controller.statisticsViewAllBillsAcrossMonths.set(allMonths);
         BillFilterUiController &filter = *page->filterShell()->filterState();
         const QList<qint64> tids = benchTypes();
@@ -133,7 +155,7 @@ void runTypeFilterConfirms(benchmark::State &state, int bills, bool allMonths, b
     TimerSource::setCurrent(nullptr);
 }
 
-void runRefreshAfterBillSave(benchmark::State &state, int bills)
+void runRefreshAfterBillSave(benchmark::State &state, int bills, Totals totals)
 {
     seedStatisticsBench(bills);
     ImmediateTimers timers;
@@ -141,6 +163,7 @@ void runRefreshAfterBillSave(benchmark::State &state, int bills)
     {
         std::unique_ptr<StatisticsPage> page = openBenchStatisticsPage();
         StatisticsController &controller = *page->controller();
+        useTotals(controller, totals);
         // A bill of the month the table shows, saved with another amount
         // each run.
         const qint64 rid = controller.shownRows().first().rid;
@@ -175,18 +198,24 @@ const bool registered = [] {
             ->Iterations(bills > 100000 ? 5 : 10);
         benchmark::RegisterBenchmark(
             ("BM_StatisticsTypeFilterConfirm" + suffix).c_str(),
-            [bills](benchmark::State &state) { runTypeFilterConfirms(state, bills, true, false); })
+            [bills](benchmark::State &state) { runTypeFilterConfirms(state, bills, true, false, Totals::fromSums); })
             ->Unit(benchmark::kMillisecond)
             ->Iterations(runs);
-        benchmark::RegisterBenchmark(
-            ("BM_StatisticsFilterFirstPaint" + suffix).c_str(),
-            [bills](benchmark::State &state) { runTypeFilterConfirms(state, bills, false, true); })
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(runs);
-        benchmark::RegisterBenchmark(("BM_StatisticsRefreshAfterBillSave" + suffix).c_str(),
-                                     [bills](benchmark::State &state) { runRefreshAfterBillSave(state, bills); })
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(runs);
+        for (const std::pair<std::string, Totals> &way :
+             {std::pair<std::string, Totals> {"", Totals::fromSums}, {"ByPass", Totals::byPass}}) {
+            const std::string name = way.first;
+            const Totals totals = way.second;
+            benchmark::RegisterBenchmark(
+                ("BM_StatisticsFilterFirstPaint" + name + suffix).c_str(),
+                [bills, totals](benchmark::State &state) { runTypeFilterConfirms(state, bills, false, true, totals); })
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(runs);
+            benchmark::RegisterBenchmark(
+                ("BM_StatisticsRefreshAfterBillSave" + name + suffix).c_str(),
+                [bills, totals](benchmark::State &state) { runRefreshAfterBillSave(state, bills, totals); })
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(runs);
+        }
     }
     return true;
 }();

@@ -2,6 +2,7 @@
 
 #include "common/errors.h"
 #include "common/file_logger.h"
+#include "core/db/bill_month_sums.h"
 #include "core/db/change_stream.h"
 #include "core/db/schema.h"
 #include "core/db/sql_connection.h"
@@ -243,6 +244,7 @@ std::unique_ptr<AppDatabase> AppDatabase::open(const QString &path, const QList<
             }
             for (const QString &retired : retiredIndexNames())
                 connection.execute(QStringLiteral("DROP INDEX IF EXISTS %1").arg(quotedIdentifier(retired)));
+            BillMonthSums::ensure(connection);
         });
         useWriteAheadLog(connection);
         keepSidecarsPrivate(path);

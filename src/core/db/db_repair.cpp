@@ -2,6 +2,7 @@
 
 #include "common/errors.h"
 #include "common/file_logger.h"
+#include "core/db/bill_month_sums.h"
 #include "core/db/change_stream.h"
 #include "core/db/countable_amount.h"
 #include "core/db/daos/placeholders.h"
@@ -254,6 +255,10 @@ void repair(SqlConnection &db, const FixOptions &options)
                               "extend2 IS NULL AND (combine IS NULL OR combine LIKE '%,%') AND ")
                + CountableAmount::billRowSql());
     repairCombinedMembers(db);
+    // The month sums follow every write through their triggers; a file
+    // repaired here may have been written by something that bypassed them.
+    BillMonthSums::ensure(db);
+    BillMonthSums::rebuild(db);
 }
 
 } // namespace

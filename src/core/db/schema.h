@@ -6,7 +6,7 @@
 
 // The schema version a newly created file is written at and every older file
 // is brought to.
-constexpr int kSchemaVersion = 51;
+constexpr int kSchemaVersion = 52;
 
 struct TableDefinition
 {

@@ -157,7 +157,7 @@ TEST_F(DBTest, BadFilesAreRefusedWithAClearErrorAndLeftAsTheyWere)
              file.write(QByteArray("these are not the bytes of a database, only plain text that is long enough"));
          },
          "file is not a database"},
-        {"version 52", [&] { writeVersionedFile(path(), 52); }, "schema version 52"},
+        {"version 53", [&] { writeVersionedFile(path(), 53); }, "schema version 53"},
         {"version 30 without steps", [&] { writeVersionedFile(path(), 30); }, "There is no migration supplied"},
     };
     for (const Case &testCase : cases) {
@@ -177,7 +177,7 @@ TEST_F(DBTest, BadFilesAreRefusedWithAClearErrorAndLeftAsTheyWere)
         EXPECT_FALSE(QFile::exists(path() + QStringLiteral("-journal")));
     }
     removeDatabaseFiles();
-    writeVersionedFile(path(), 52);
+    writeVersionedFile(path(), 53);
     EXPECT_THROW(DB::instance().ensureInitialized(), StateError);
     EXPECT_FALSE(DB::instance().isOpen());
     removeDatabaseFiles();
@@ -299,7 +299,7 @@ TEST_F(DBTest, AVersionZeroFileWithItsTablesKeepsThemAndIsSeeded)
     DB::instance().ensureInitialized();
     EXPECT_EQ(DB::instance().sql().rawQuery(QStringLiteral("SELECT * FROM tag")).size(), 1);
     EXPECT_EQ(DB::instance().sql().rawQuery(QStringLiteral("SELECT * FROM bill_type")).size(), 128);
-    EXPECT_EQ(DB::instance().sql().userVersion(), 51);
+    EXPECT_EQ(DB::instance().sql().userVersion(), kSchemaVersion);
 }
 
 TEST(MigrationsTest, StepsFromTheFileVersionRunInOrderOfStartVersion)
@@ -331,22 +331,22 @@ TEST(MigrationsTest, StepsFromTheFileVersionRunInOrderOfStartVersion)
 TEST(MigrationsTest, AFailingStepLeavesTheFileAtItsVersion)
 {
     const QString path = testHomePath() + QStringLiteral("/failing.db");
-    writeVersionedFile(path, 50);
-    const Migration failing {50, 51, [](SqlConnection &connection) {
+    writeVersionedFile(path, 51);
+    const Migration failing {51, 52, [](SqlConnection &connection) {
                                  connection.execute(QStringLiteral("CREATE TABLE added (x INTEGER)"));
                                  throw StateError(QStringLiteral("step failed"));
                              }};
     EXPECT_THROW(AppDatabase::open(path, {failing}, {}), StateError);
     SqlConnection connection(path);
-    EXPECT_EQ(connection.userVersion(), 50);
+    EXPECT_EQ(connection.userVersion(), 51);
     EXPECT_TRUE(connection.rawQuery(QStringLiteral("SELECT name FROM sqlite_master WHERE name = 'added'")).isEmpty());
 
-    const Migration working {50, 51, [](SqlConnection &connection) {
+    const Migration working {51, 52, [](SqlConnection &connection) {
                                  connection.execute(QStringLiteral("CREATE TABLE added (x INTEGER)"));
                              }};
     connection.close();
     auto opened = AppDatabase::open(path, {working}, {});
-    EXPECT_EQ(opened->database().userVersion(), 51);
+    EXPECT_EQ(opened->database().userVersion(), 52);
 }
 
 TEST_F(DBTest, ReopenRefreshesTheBookRebindsAndFiresBothEvents)

@@ -4,6 +4,7 @@
 #include "support/test_environment.h"
 
 #include "core/db/app_database.h"
+#include "core/db/bill_month_sums.h"
 #include "core/db/countable_amount.h"
 #include "core/db/db.h"
 #include "core/db/schema.h"
@@ -143,10 +144,13 @@ TEST_F(SchemaTest, EveryTableHasExactlyItsColumns)
     for (const SqlRow &row : sql().rawQuery(
              QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'")))
         actualNames.append(row.text(QStringLiteral("name")));
+    // The bills' month sums stand beside the tables, kept by their triggers.
+    expectedNames << QLatin1String(BillMonthSums::kTable) << QStringLiteral("bill_month_sum_zone")
+                  << QStringLiteral("bill_month_sum_stamp");
     expectedNames.sort();
     actualNames.sort();
     EXPECT_EQ(actualNames, expectedNames);
-    EXPECT_EQ(sql().userVersion(), 51);
+    EXPECT_EQ(sql().userVersion(), kSchemaVersion);
 }
 
 TEST_F(SchemaTest, TablesAreCreatedInTheirOrderAndDeclareNoForeignKey)
@@ -181,6 +185,7 @@ TEST_F(SchemaTest, TheBillIndexesAreMadeAtEveryOpen)
     QStringList defined;
     for (const IndexDefinition &index : indexDefinitions())
         defined.append(index.createSql.section(u'`', 1, 1));
+    defined.append(QLatin1String(BillMonthSums::kOutsideIndex));
     defined.sort();
     EXPECT_EQ(indexes(), defined);
 

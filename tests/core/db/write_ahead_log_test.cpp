@@ -8,6 +8,7 @@
 #include "core/db/app_database.h"
 #include "core/db/db.h"
 #include "core/db/migrations.h"
+#include "core/db/schema.h"
 #include "core/db/sql_connection.h"
 
 #include <QDir>
@@ -166,7 +167,7 @@ TEST_F(WriteAheadLogTest, CloseLeavesTheFileWholeEvenWhileAnotherConnectionKeeps
     // A second connection that has read keeps SQLite from emptying and
     // removing the log at close by itself.
     SqlConnection other(path_);
-    EXPECT_EQ(other.userVersion(), 51);
+    EXPECT_EQ(other.userVersion(), kSchemaVersion);
     database->close();
     ASSERT_TRUE(QFileInfo::exists(path_ + QStringLiteral("-wal")));
     EXPECT_EQ(QFileInfo(path_ + QStringLiteral("-wal")).size(), 0);

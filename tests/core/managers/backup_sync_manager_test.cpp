@@ -8,6 +8,7 @@
 #include "common/tip_dialog.h"
 #include "common/toast.h"
 #include "core/db/db.h"
+#include "core/db/schema.h"
 #include "core/db/sql_connection.h"
 #include "core/managers/backup_sync_manager.h"
 #include "platform/key_value_store.h"
@@ -343,7 +344,7 @@ TEST_F(BackupRestoreTest, BrokenForeignOrNewerFilesAreRefusedBeforeTheDataAreTou
     const QByteArray goodBytes = readFile(good);
 
     const QString newer = plainCopy(QStringLiteral("newer.db"));
-    run(QStringLiteral("sqlite3"), {newer, QStringLiteral("PRAGMA user_version = 52")});
+    run(QStringLiteral("sqlite3"), {newer, QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion + 1)});
     const QString unversioned = plainCopy(QStringLiteral("unversioned.db"));
     run(QStringLiteral("sqlite3"), {unversioned, QStringLiteral("PRAGMA user_version = 0")});
     const QString foreign = folder.filePath(QStringLiteral("foreign.db"));

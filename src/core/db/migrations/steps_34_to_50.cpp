@@ -1,8 +1,9 @@
-// Upgrade steps from version 34 to 51: installment types, shared accounts and
+// Upgrade steps from version 34 to 52: installment types, shared accounts and
 // tags, contacts of loans, assets and invoices, and the pay-later columns.
 #include "core/db/migrations.h"
 
 #include "common/bounded_json.h"
+#include "core/db/bill_month_sums.h"
 #include "core/db/migrations/migration_support.h"
 #include "core/db/sql_connection.h"
 
@@ -209,9 +210,16 @@ void migrate50to51(SqlConnection &db)
         addColumn(db, QStringLiteral("bill_record"), QStringLiteral("bnplPreCid"), QStringLiteral("INTEGER"));
         addColumn(db, QStringLiteral("bill_record"), QStringLiteral("bnplPaidTime"), QStringLiteral("INTEGER"));
     });
+}
+
+void migrate51to52(SqlConnection &db)
+{
     // Every upgrade ends here: whatever a failed scope of an earlier step
     // skipped is added now, before the file is stamped with the new version.
     ensureCurrentSchema(db);
+    // The month sums of the bills table, filled from every bill in one
+    // statement, inside the upgrade's transaction.
+    BillMonthSums::create(db);
 }
 
 } // namespace
@@ -236,5 +244,6 @@ QList<Migration> migrationSteps34To50()
         {48, 49, &migrate48to49},
         {49, 50, &migrate49to50},
         {50, 51, &migrate50to51},
+        {51, 52, &migrate51to52},
     };
 }

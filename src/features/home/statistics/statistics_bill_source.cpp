@@ -2,6 +2,7 @@
 
 #include "core/managers/bill_where_sql.h"
 #include "core/db/app_database.h"
+#include "core/db/bill_month_sums.h"
 #include "core/db/change_stream.h"
 #include "core/db/countable_amount.h"
 #include "core/db/db.h"
@@ -245,14 +246,17 @@ void weigh(StatisticsRow &row, int income, bool notCounted, double base, double 
 // Totals alone (`withKeys` false) leave the sort keys out of the pass. A
 // bill with any combine or refund text is worked out from its relations,
 // which gives its own amount back when the text names none.
-template<class Visit> void scanRows(const SqlCondition &condition, const QString &order, bool withKeys, Visit visit)
+template<class Visit>
+void scanRows(const SqlCondition &condition, const QString &order, bool withKeys, Visit visit,
+              const QString &index = QString())
 {
     const QString sql = QStringLiteral("SELECT A.rid, A.billTime, A.income, A.amount, ")
         + (withKeys ? QStringLiteral("COALESCE(A.currencyAmount, A.amount), A.discount, ") : QStringLiteral("0, 0, "))
         + QStringLiteral("A.noStatistics, ((A.tid IS NULL OR A.tid NOT IN (506, 507)) AND (A.combine IS NOT NULL "
                          "OR A.extend2 IS NOT NULL)), ")
         + CountableAmount::billRowSql(QStringLiteral("A")) + QStringLiteral(" FROM bill_record AS A")
-        + condition.whereClause() + (order.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + order);
+        + (index.isEmpty() ? QString() : QStringLiteral(" INDEXED BY ") + index) + condition.whereClause()
+        + (order.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + order);
     QList<RelatedBill> related;
     QList<std::pair<qsizetype, StatisticsRow>> waiting;
     QList<qint64> unreadable;
@@ -579,4 +583,79 @@ QList<BillBean> SqlStatisticsBillSource::bills(const QList<qint64> &rids,
             ordered.append(loaded.at(*found));
     }
     return ordered;
+}
+
+// ---- the month sums ----
+
+StatisticsTotals StatisticsBillSource::sumTotals(const SqlCondition &where, const SqlCondition &,
+                                                 std::optional<int> monthKey) const
+{
+    // A source without sums counts every bill.
+    return totals(where, monthKey ? std::optional(StatisticsAmounts::monthRange(*monthKey)) : std::nullopt);
+}
+
+QHash<int, StatisticsMonthTotal> StatisticsBillSource::summedMonths(const SqlCondition &, std::optional<int>) const
+{
+    return {};
+}
+
+QHash<int, StatisticsMonthTotal> SqlStatisticsBillSource::summedMonths(const SqlCondition &sums,
+                                                                       std::optional<int> monthKey) const
+{
+    QHash<int, StatisticsMonthTotal> months;
+    if (!databaseReadable())
+        return months;
+    SqlCondition condition;
+    if (!sums.isEmpty())
+        condition = SqlCondition {QLatin1Char('(') + sums.text + QLatin1Char(')'), sums.args};
+    if (monthKey)
+        appendCondition(condition,
+                        SqlCondition {QStringLiteral("A.month = ?"),
+                                      {SqlValue(qint64(BillMonthSums::storedOfMonthKey(*monthKey)))}},
+                        QStringLiteral(" AND "));
+    const QString sql = QStringLiteral("SELECT A.month, sum(A.bills), sum(A.leftOut), total(A.inCents), "
+                                       "total(A.inRest), total(A.payCents), total(A.payRest) FROM ")
+        + BillMonthSums::sourceSql() + condition.whereClause() + QStringLiteral(" GROUP BY A.month");
+    billAdapter().queryNumbers(sql, condition.args, [&months](const SqlNumericRow &values) {
+        StatisticsMonthTotal &month = months[BillMonthSums::monthKeyOfStored(values.integer(0))];
+        month.count += int(values.integer(1));
+        month.leftOut += int(values.integer(2));
+        // Whole cents, then what lies below a cent.
+        month.income += values.real(3) / 100.0 + values.real(4);
+        month.pay += values.real(5) / 100.0 + values.real(6);
+    });
+    // A month whose bills all went leaves no row; one left with no bill
+    // is none either.
+    months.removeIf([](const QHash<int, StatisticsMonthTotal>::iterator it) { return it->count <= 0; });
+    return months;
+}
+
+StatisticsTotals SqlStatisticsBillSource::sumTotals(const SqlCondition &where, const SqlCondition &sums,
+                                                    std::optional<int> monthKey) const
+{
+    StatisticsTotals totals;
+    if (!databaseReadable())
+        return totals;
+    if (!monthKey)
+        totals.stamps = writeStamps();
+    totals.months = summedMonths(sums, monthKey);
+    SqlCondition outside
+        = rowsCondition(where, monthKey ? std::optional(StatisticsAmounts::monthRange(*monthKey)) : std::nullopt);
+    appendCondition(outside, SqlCondition {BillMonthSums::outsideSql(QStringLiteral("A")), {}},
+                    QStringLiteral(" AND "));
+    scanRows(
+        outside, QString(), false, [&totals](qsizetype, const StatisticsRow &row) { totals.add(row); },
+        QLatin1String(BillMonthSums::kOutsideIndex));
+    return totals;
+}
+
+QHash<int, qint64> SqlStatisticsBillSource::writeStamps() const
+{
+    QHash<int, qint64> stamps;
+    if (!databaseReadable())
+        return stamps;
+    billAdapter().queryNumbers(BillMonthSums::writeStampsSql(), {}, [&stamps](const SqlNumericRow &values) {
+        stamps.insert(BillMonthSums::monthKeyOfStored(values.integer(0)), values.integer(1));
+    });
+    return stamps;
 }

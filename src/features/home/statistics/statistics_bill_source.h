@@ -51,6 +51,10 @@ struct StatisticsMonthTotal
 struct StatisticsTotals
 {
     QHash<int, StatisticsMonthTotal> months;
+    // The month sums' write counts by month when the totals were read
+    // (BillMonthSums::writeStampsSql): what a later reading is compared with
+    // to find the months a change touched.
+    QHash<int, qint64> stamps;
 
     // Counts `row` in its month.
     void add(const StatisticsRow &row);
@@ -102,6 +106,20 @@ public:
     // labels that loading puts beside the user's tags are moved into
     // `statusTags`.
     virtual QList<BillBean> bills(const QList<qint64> &rids, QHash<qint64, QList<TagBean>> &statusTags) const = 0;
+
+    // Whether the source keeps month sums of the bills (BillMonthSums).
+    virtual bool readsSums() const { return false; }
+    // The totals of the filter `where` as `totals` gives them, read from
+    // the month sums through `sums` (the same filter over
+    // BillMonthSums::sourceSql()), the bills outside the sums one by one;
+    // only the month `monthKey` when set.
+    virtual StatisticsTotals sumTotals(const SqlCondition &where, const SqlCondition &sums,
+                                       std::optional<int> monthKey = std::nullopt) const;
+    // The months' share of the sums alone, for `sums` as above.
+    virtual QHash<int, StatisticsMonthTotal> summedMonths(const SqlCondition &sums,
+                                                          std::optional<int> monthKey = std::nullopt) const;
+    // The sums' write counts by month.
+    virtual QHash<int, qint64> writeStamps() const { return {}; }
 };
 
 // The figures read from the open database.
@@ -113,6 +131,12 @@ public:
     QList<StatisticsRow> rows(const SqlCondition &where, const std::optional<std::pair<qint64, qint64>> &range,
                               const QString &search) const override;
     QList<BillBean> bills(const QList<qint64> &rids, QHash<qint64, QList<TagBean>> &statusTags) const override;
+    bool readsSums() const override { return true; }
+    StatisticsTotals sumTotals(const SqlCondition &where, const SqlCondition &sums,
+                               std::optional<int> monthKey = std::nullopt) const override;
+    QHash<int, StatisticsMonthTotal> summedMonths(const SqlCondition &sums,
+                                                  std::optional<int> monthKey = std::nullopt) const override;
+    QHash<int, qint64> writeStamps() const override;
 };
 
 namespace StatisticsAmounts {

@@ -9,6 +9,8 @@
 #include "common/toast.h"
 #include "common/translation_service.h"
 #include "core/managers/bill_where_sql.h"
+#include "core/db/beans/json_kinds.h"
+#include "core/db/bill_month_sums.h"
 #include "core/managers/bill_controller.h"
 #include "core/managers/bill_type_manager.h"
 #include "core/managers/book_manager.h"
@@ -347,6 +349,40 @@ SqlCondition StatisticsController::filterCondition() const
     return condition;
 }
 
+std::optional<SqlCondition> StatisticsController::sumsCondition() const
+{
+    // The sums hold the book, the type and the kind of each bill: a filter
+    // on anything else, and the ids left out, are read from the bills.
+    const ExtraQueryParams &e = extra_;
+    if (!source_->readsSums() || !e.excludedRids.isEmpty() || e.chartIncomeList)
+        return std::nullopt;
+    BillQuery plain;
+    plain.where.bids = filterBillBook;
+    for (const BillTypeBean &item : filterBillTypeCheckedItems) {
+        if (item.tid && !plain.where.tids.contains(*item.tid))
+            plain.where.tids.append(*item.tid);
+    }
+    plain.where.includeSubType = true;
+    plain.excludeRefund = e.excludeRefund;
+    plain.excludeShouxufei = e.excludeShouxufei;
+    // Only when the whole filter says no more than that.
+    SqlCondition condition = BillController::billsCondition(plain);
+    const SqlCondition full = BillController::billsCondition(filteredBillsQuery());
+    if (condition.text != full.text || condition.args != full.args)
+        return std::nullopt;
+    const auto add = [&condition](const SqlCondition &more) {
+        if (!condition.isEmpty())
+            condition.text = QLatin1Char('(') + condition.text + QLatin1Char(')');
+        appendCondition(condition, more, QStringLiteral(" AND "));
+    };
+    // "tid != 505" leaves out a bill without a type, as NULL compares.
+    if (e.excludeRefund || e.excludeShouxufei)
+        add(SqlCondition {BillMonthSums::knownTypeSql(), {}});
+    if (const SqlCondition kinds = incomeBucketCondition(checkedKinds(), false); !kinds.isEmpty())
+        add(kinds);
+    return condition;
+}
+
 QList<BillBean> StatisticsController::filteredBills() const
 {
     QList<qint64> rids;
@@ -479,13 +515,17 @@ bool StatisticsController::queryFilteredBills()
             StatisticsTotals totals;
             for (const StatisticsRow &row : std::as_const(rows))
                 totals.add(row);
+            // What a bill event compares the sums' write counts with.
+            if (sumsCondition())
+                totals.stamps = source_->writeStamps();
             totals_ = std::move(totals);
             ++dataVersion_;
             allRows_ = std::move(rows);
             allRowsVersion_ = dataVersion_;
             return true;
         }
-        StatisticsTotals totals = source_->totals(where);
+        const std::optional<SqlCondition> sums = sumsCondition();
+        StatisticsTotals totals = sums ? source_->sumTotals(where, *sums) : source_->totals(where);
         totals_ = std::move(totals);
         ++dataVersion_;
         return true;
@@ -495,11 +535,37 @@ bool StatisticsController::queryFilteredBills()
     }
 }
 
-void StatisticsController::refreshMonthTotals(const QSet<int> &months)
+QList<StatisticsRow> StatisticsController::patchedShownRows(const SqlCondition &where, int month,
+                                                            const QSet<qint64> &changed) const
+{
+    QList<StatisticsRow> rows = displayedRows_;
+    rows.removeIf([&changed](const StatisticsRow &row) { return changed.contains(row.rid); });
+    if (changed.isEmpty())
+        return rows;
+    SqlCondition them = where;
+    if (!them.isEmpty())
+        them.text = QLatin1Char('(') + them.text + QLatin1Char(')');
+    appendCondition(
+        them,
+        SqlCondition {
+            QStringLiteral("A.rid IN (%1)").arg(JsonKinds::idListText(QList<qint64>(changed.cbegin(), changed.cend()))),
+            {}},
+        QStringLiteral(" AND "));
+    // Newest first, then the higher id, as the month's rows are read.
+    const auto newer = [](const StatisticsRow &a, const StatisticsRow &b) {
+        return a.billTime != b.billTime ? a.billTime > b.billTime : a.rid > b.rid;
+    };
+    for (const StatisticsRow &row : source_->rows(them, StatisticsAmounts::monthRange(month), QString()))
+        rows.insert(std::lower_bound(rows.begin(), rows.end(), row, newer), row);
+    return rows;
+}
+
+void StatisticsController::refreshMonthTotals(const QSet<int> &months, const QSet<qint64> &changed)
 {
     if (months.isEmpty())
         return;
     const SqlCondition where = filterCondition();
+    const std::optional<SqlCondition> sums = sumsCondition();
     // The month the grid shows is read once, for its rows and its totals.
     const QList<MonthSelection> &entries = monthSelections.get();
     const int selected = selectYearMonth.get();
@@ -509,6 +575,14 @@ void StatisticsController::refreshMonthTotals(const QSet<int> &months)
     std::optional<QList<StatisticsRow>> shown;
     QList<std::pair<int, StatisticsTotals>> fresh;
     for (const int month : months) {
+        // With the sums at hand the rows shown are patched with the changed
+        // bills alone, rather than the whole month read again.
+        if (plainMonth && month == shownMonth && sums
+            && displayedFor_ == std::make_tuple(dataVersion_, false, shownMonth, QString())) {
+            shown = patchedShownRows(where, month, changed);
+            fresh.append({month, source_->sumTotals(where, *sums, month)});
+            continue;
+        }
         if (plainMonth && month == shownMonth) {
             shown = source_->rows(where, StatisticsAmounts::monthRange(month), QString());
             StatisticsTotals part;
@@ -517,7 +591,9 @@ void StatisticsController::refreshMonthTotals(const QSet<int> &months)
             fresh.append({month, part});
             continue;
         }
-        fresh.append({month, source_->totals(where, StatisticsAmounts::monthRange(month))});
+        fresh.append({month,
+                      sums ? source_->sumTotals(where, *sums, month)
+                           : source_->totals(where, StatisticsAmounts::monthRange(month))});
     }
     totals_.forgetMonths(months);
     for (const auto &[month, part] : std::as_const(fresh)) {
@@ -565,7 +641,19 @@ void StatisticsController::onBillEvent(const EventBill &event)
                 if (const std::optional<BillBean> stored = engine.billOf(rid); stored && stored->billTime)
                     months.insert(StatisticsAmounts::monthKeyOf(stored->billTime->toMSecsSinceEpoch()));
             }
-            refreshMonthTotals(months);
+            // A bill counted in the sums is not followed by id: the months
+            // whose sums moved are the ones it left or joined.
+            std::optional<QHash<int, qint64>> stamps;
+            if (sumsCondition()) {
+                stamps = source_->writeStamps();
+                for (auto it = stamps->cbegin(); it != stamps->cend(); ++it) {
+                    if (totals_.stamps.value(it.key(), -1) != it.value())
+                        months.insert(it.key());
+                }
+            }
+            refreshMonthTotals(months, affected);
+            if (stamps)
+                totals_.stamps = std::move(*stamps);
             staleRids_.unite(affected);
         } catch (const std::exception &error) {
             logError(QStringLiteral("statistics bills not refreshed"), error);
@@ -578,7 +666,7 @@ void StatisticsController::onBillEvent(const EventBill &event)
     }
     // The table jumps to the month of the bill the event names first.
     if (!event.rids.isEmpty()) {
-        if (const std::optional<int> month = totals_.monthOf(event.rids.first())) {
+        if (const std::optional<int> month = monthOfFilteredBill(event.rids.first())) {
             selectYearMonth.set(monthIndexOf(*month));
             scrollToSelectedMonth();
         }
@@ -587,6 +675,25 @@ void StatisticsController::onBillEvent(const EventBill &event)
         if (self)
             co_await self->refreshAfterFilterChange(false);
     }(QPointer<StatisticsController>(this));
+}
+
+std::optional<int> StatisticsController::monthOfFilteredBill(qint64 rid) const
+{
+    if (const std::optional<int> month = totals_.monthOf(rid))
+        return month;
+    if (!source_->readsSums())
+        return std::nullopt;
+    // A bill the sums count: its month, when the filter holds it.
+    try {
+        SqlCondition one = filterCondition();
+        if (!one.isEmpty())
+            one.text = QLatin1Char('(') + one.text + QLatin1Char(')');
+        appendCondition(one, SqlCondition {QStringLiteral("A.rid = ?"), {SqlValue(rid)}}, QStringLiteral(" AND "));
+        return source_->totals(one).monthOf(rid);
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("statistics bill month not read"), error);
+        return std::nullopt;
+    }
 }
 
 QCoro::Task<> StatisticsController::refreshAfterFilterChange(bool enableUpdateRepositoryFilter,

@@ -107,6 +107,10 @@ public:
     // The filter's condition over bill_record as A: the bill query, the
     // kind buckets and the ids left out.
     SqlCondition filterCondition() const;
+    // The same filter over the month sums (BillMonthSums::sourceSql()),
+    // when it asks only for what they hold (books, types, kinds) and the
+    // source keeps them.
+    std::optional<SqlCondition> sumsCondition() const;
     const StatisticsTotals &filterTotals() const { return totals_; }
     // Every bill of the filter read whole, newest first: for checks; the
     // page never reads them all.
@@ -285,13 +289,17 @@ private:
     void ensureSelectedMonthVisibleAfterFilter(bool relocateEmptyMonthToLatestWithData);
     bool monthHasAnyBill(const MonthSelection &entry) const;
     int monthIndexOf(int monthKey) const;
+    // The month of `rid` when the filter holds it.
+    std::optional<int> monthOfFilteredBill(qint64 rid) const;
     // The rows matching the search over all months, read once per filter
     // and search text; none for an empty search.
     const QList<StatisticsRow> *searchedRows() const;
     // Every row of the filter (no search), read once per change.
     const QList<StatisticsRow> &allRows() const;
     // Re-reads the totals of `months` alone.
-    void refreshMonthTotals(const QSet<int> &months);
+    void refreshMonthTotals(const QSet<int> &months, const QSet<qint64> &changed);
+    // The month's rows shown, with the `changed` bills read again.
+    QList<StatisticsRow> patchedShownRows(const SqlCondition &where, int month, const QSet<qint64> &changed) const;
     void afterSearchSettled();
     void animateAsideTo(double target, int durationMs, bool linear);
     void finishClose();

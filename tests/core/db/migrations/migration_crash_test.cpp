@@ -4,6 +4,7 @@
 #include "support/test_environment.h"
 
 #include "core/db/app_database.h"
+#include "core/db/bill_month_sums.h"
 #include "core/db/migrations.h"
 #include "core/db/schema.h"
 #include "core/db/sql_connection.h"
@@ -126,6 +127,11 @@ TEST(MigrationCrash, AKilledUpgradeLeavesTheOldFileOrTheUpgradedOne)
             ++killedNew;
             EXPECT_EQ(version, kSchemaVersion);
             EXPECT_EQ(billCount(db), kBills);
+            // The month sums came with the upgrade, holding every bill they count.
+            const auto number = [&db](const QString &sql) { return db.rawQuery(sql).first().at(0); };
+            EXPECT_EQ(number(QStringLiteral("SELECT CAST(total(bills) AS INTEGER) FROM bill_month_sum")),
+                      number(QStringLiteral("SELECT count(*) FROM bill_record WHERE billTime IS NOT NULL AND NOT ")
+                             + BillMonthSums::outsideSql(QString())));
         }
     }
     // The held child is killed before its commit; the last one after it.

@@ -517,10 +517,10 @@ TEST(MigrationRun, AFileAtTheCurrentVersionRunsNoStep)
         one(opened->database(), QStringLiteral("SELECT members FROM bill_record")).optText(QStringLiteral("members")));
 }
 
-TEST(MigrationRun, TheStepListHasFortyNineStepsWithoutOneFrom18)
+TEST(MigrationRun, TheStepListHasFiftyStepsWithoutOneFrom18)
 {
     const QList<Migration> steps = appMigrations();
-    ASSERT_EQ(steps.size(), 49);
+    ASSERT_EQ(steps.size(), 50);
     QList<int> starts;
     for (const Migration &step : steps) {
         EXPECT_EQ(step.endVersion, step.startVersion + 1);
@@ -529,7 +529,7 @@ TEST(MigrationRun, TheStepListHasFortyNineStepsWithoutOneFrom18)
     std::sort(starts.begin(), starts.end());
     EXPECT_FALSE(starts.contains(18));
     EXPECT_EQ(starts.first(), 1);
-    EXPECT_EQ(starts.last(), 50);
+    EXPECT_EQ(starts.last(), 51);
 }
 
 } // namespace

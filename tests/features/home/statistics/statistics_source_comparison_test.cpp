@@ -8,7 +8,9 @@
 #include "features/home/statistics/statistics_columns.h"
 #include "features/home/statistics/statistics_controller.h"
 
+#include "common/app_events.h"
 #include "core/managers/bill_controller.h"
+#include "core/managers/bill_multi_edit_writes.h"
 #include "core/managers/bill_type_manager.h"
 #include "core/managers/book_manager.h"
 #include "core/managers/cash_manager.h"
@@ -23,6 +25,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -309,11 +313,119 @@ TEST_F(StatisticsSourceComparisonTest, EveryFilterAndSearchShowsWhatTheLoadedLis
     }
 }
 
+TEST_F(StatisticsSourceComparisonTest, AfterEachWriteTheMonthSumsShowWhatTheLoadedListShows)
+{
+    const auto kind = [](int income) {
+        BillTypeBean entry;
+        entry.income = income;
+        return entry;
+    };
+    const QList<std::pair<const char *, std::function<void(StatisticsController &)>>> filters = {
+        {"no filter", [](StatisticsController &) {}},
+        {"the book starting on the 10th", [](StatisticsController &c) { c.filterBillBook = {2}; }},
+        {"one type",
+         [this](StatisticsController &c) {
+             c.filterBillTypeCheckedItems = {*BillTypeManager::instance().typeOf(expenseTid)};
+         }},
+        {"the income and auxiliary kinds",
+         [&kind](StatisticsController &c) {
+             c.filterBillTypeCheckedItems = {kind(1), kind(5)};
+         }},
+    };
+    // Controllers that follow each write through its bill event only.
+    std::vector<std::unique_ptr<StatisticsController>> following;
+    for (const auto &[what, apply] : filters) {
+        following.push_back(std::make_unique<StatisticsController>());
+        apply(*following.back());
+        ASSERT_TRUE(following.back()->sumsCondition().has_value()) << what;
+        ASSERT_TRUE(following.back()->queryFilteredBills());
+        following.back()->initMonthSelections(true);
+    }
+    const BillController &engine = BillController::instance();
+    const auto edit = [&engine](qint64 rid, const std::function<void(BillBean &)> &change) {
+        BillBean bill = *engine.billOf(rid);
+        change(bill);
+        engine.createOrUpdateBill(bill, false);
+        return EventBill {BillChange::updatedOne, {rid}};
+    };
+    const qint64 moved = lastInstant;
+    struct Write
+    {
+        const char *what;
+        std::function<EventBill()> run;
+    };
+    const QList<Write> writes = {
+        {"a new bill in a month's last millisecond",
+         [&] {
+             const qint64 rid = saveBill(
+                 make(BillKind::expense, expenseTid, 4.4, QDateTime(QDate(2024, 8, 31), QTime(23, 59, 59, 999))));
+             return EventBill {BillChange::created, {rid}};
+         }},
+        {"moved into the next month",
+         [&] { return edit(moved, [](BillBean &b) { b.billTime = QDate(2024, 2, 1).startOfDay(); }); }},
+        {"moved into the book starting on the 10th", [&] { return edit(moved, [](BillBean &b) { b.bid = 2; }); }},
+        {"made an income",
+         [&] {
+             return edit(moved, [this](BillBean &b) {
+                 b.income = BillKind::income;
+                 b.tid = incomeTid;
+             });
+         }},
+        {"refunded past its amount", [&] { return edit(refunded, [](BillBean &b) { b.amount = 1; }); }},
+        {"deleted",
+         [&] {
+             engine.deleteBills({*engine.billOf(moved)}, false);
+             return EventBill {BillChange::deleted, {moved}};
+         }},
+        {"a batch edit",
+         [&] {
+             QList<BillBean> picked;
+             for (const BillBean &bill : engine.queryBills(BillQuery {.where = {.bids = {1}}})) {
+                 if (bill.tid == expenseTid && picked.size() < 6)
+                     picked.append(bill);
+             }
+             BillMultiEditValues values;
+             values.columns = {{QStringLiteral("bid"), SqlValue(qint64(2))}};
+             BillMultiEditWrites::save(picked, values);
+             return EventBill {BillChange::updatedMany, BillMultiEditWrites::billIds(picked)};
+         }},
+    };
+    for (const Write &write : writes) {
+        SCOPED_TRACE(write.what);
+        const EventBill event = write.run();
+        for (qsizetype f = 0; f < filters.size(); ++f) {
+            SCOPED_TRACE(filters.at(f).first);
+            StatisticsController &live = *following.at(size_t(f));
+            live.onBillEvent(event);
+            StatisticsController fresh;
+            filters.at(f).second(fresh);
+            ASSERT_TRUE(fresh.queryFilteredBills());
+            StatisticsController reference;
+            filters.at(f).second(reference);
+            reference.setBillSource(std::make_unique<ReferenceStatisticsBillSource>(referenceFilteredBills(fresh)));
+            for (StatisticsController *c : {&fresh, &reference})
+                c->initMonthSelections(false);
+            EXPECT_EQ(panelText(live.monthSelections.get()), panelText(reference.monthSelections.get()));
+            EXPECT_EQ(panelText(fresh.monthSelections.get()), panelText(reference.monthSelections.get()));
+            EXPECT_EQ(panelText(live.displayMonthSelections()), panelText(reference.displayMonthSelections()));
+            for (const MonthSelection &month : reference.displayMonthSelections()) {
+                SCOPED_TRACE(QStringLiteral("%1-%2").arg(month.year).arg(month.month).toStdString());
+                const int index = reference.findMonthSelectionIndex(month.year, month.month);
+                for (StatisticsController *c : {&live, &reference}) {
+                    c->selectYearMonth.set(index);
+                    c->updateBillSummary();
+                }
+                EXPECT_EQ(live.displayedRowsForCurrentGrid(), reference.displayedRowsForCurrentGrid());
+                EXPECT_EQ(summaryText(live.billSummary.get()), summaryText(reference.billSummary.get()));
+            }
+        }
+    }
+}
+
 TEST_F(StatisticsSourceComparisonTest, TheLastMillisecondOfAMonthStaysInThatMonth)
 {
     StatisticsController controller;
     ASSERT_TRUE(controller.queryFilteredBills());
-    EXPECT_EQ(controller.filterTotals().monthOf(lastInstant), 2024 * 12 + 0);
     controller.initMonthSelections(false);
     controller.selectYearMonth.set(controller.findMonthSelectionIndex(2024, 1));
     EXPECT_TRUE(ridsOf(controller.displayedRowsForCurrentGrid()).contains(lastInstant));

@@ -1,0 +1,301 @@
+#include "core/db/bill_month_sums.h"
+
+#include "common/file_logger.h"
+#include "core/db/countable_amount.h"
+#include "core/db/sql_connection.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace BillMonthSums {
+
+namespace {
+
+const QString kZoneTable = QStringLiteral("bill_month_sum_zone");
+
+// Within these instants SQLite's local time is the C library's, as the
+// program's is; outside them SQLite maps the date into another year first.
+constexpr std::int64_t kFirstSummedMs = 86400000LL; // 2 January 1970
+constexpr std::int64_t kLastSummedMs = 2145744000000LL; // 30 December 2037
+
+QString nullKey()
+{
+    return QString::number(kNullKey);
+}
+
+QString column(const QString &prefix, const char *name)
+{
+    return prefix + QLatin1String(name);
+}
+
+// What leaves a bill (with a time) out of the sums; `prefix` is "NEW.",
+// "OLD.", "A." or empty.
+QString outsideTerms(const QString &prefix)
+{
+    const QString time = column(prefix, "billTime");
+    return QStringLiteral(
+               "(typeof(%1) != 'integer' OR %1 NOT BETWEEN %2 AND %3 OR ((%4 IS NULL OR %4 NOT IN (506, 507)) "
+               "AND (%5 IS NOT NULL OR %6 IS NOT NULL)))")
+        .arg(time)
+        .arg(kFirstSummedMs)
+        .arg(kLastSummedMs)
+        .arg(column(prefix, "tid"), column(prefix, "combine"), column(prefix, "extend2"));
+}
+
+QString memberSql(const QString &prefix)
+{
+    return QStringLiteral("(%1 IS NOT NULL AND NOT %2)").arg(column(prefix, "billTime"), outsideTerms(prefix));
+}
+
+QString monthSql(const QString &prefix)
+{
+    return QStringLiteral("CAST(strftime('%Y%m', %1 / 1000.0, 'unixepoch', 'localtime') AS INTEGER) AS month")
+        .arg(column(prefix, "billTime"));
+}
+
+// The key and the weight of one bill row as a SELECT list: bid, tid,
+// income, month, leftOut, inValue, payValue.
+QString billTermsSql(const QString &prefix)
+{
+    const QString alias = prefix.isEmpty() ? QString() : prefix.left(prefix.size() - 1);
+    const QString countable = CountableAmount::billRowSql(alias);
+    const QString amount = column(prefix, "amount");
+    const QString income = column(prefix, "income");
+    const QString counted
+        = QStringLiteral("(%1 AND COALESCE(%2, 0) = 0)").arg(countable, column(prefix, "noStatistics"));
+    return QStringLiteral("COALESCE(%1, %4) AS bid, COALESCE(%2, %4) AS tid, COALESCE(%3, %4) AS income, ")
+               .arg(column(prefix, "bid"), column(prefix, "tid"), income, nullKey())
+        + monthSql(prefix) + QStringLiteral(", ")
+        + QStringLiteral("CASE WHEN %1 THEN 0 ELSE 1 END AS leftOut, ").arg(countable)
+        // An expense that refunds took below zero is income.
+        + QStringLiteral("CASE WHEN NOT %1 THEN 0.0 WHEN %2 = 1 THEN abs(%3) WHEN %2 = 2 AND %3 < 0 THEN -(%3) "
+                         "ELSE 0.0 END AS inValue, ")
+              .arg(counted, income, amount)
+        + QStringLiteral("CASE WHEN NOT %1 THEN 0.0 WHEN %2 = 2 AND %3 >= 0 THEN -(%3) ELSE 0.0 END AS payValue")
+              .arg(counted, income, amount);
+}
+
+// The row values of the sums from a source of billTermsSql columns named T
+// and a bill count expression.
+QString sumColumnsSql(const QString &bills, bool aggregate)
+{
+    const auto of
+        = [aggregate](const QString &value) { return aggregate ? QStringLiteral("total(%1)").arg(value) : value; };
+    const QString inCents = QStringLiteral("CAST(round(T.inValue * 100) AS INTEGER)");
+    const QString payCents = QStringLiteral("CAST(round(T.payValue * 100) AS INTEGER)");
+    return bills + QStringLiteral(", ") + of(QStringLiteral("T.leftOut")) + QStringLiteral(", ")
+        + (aggregate ? QStringLiteral("CAST(total(%1) AS INTEGER)").arg(inCents) : inCents) + QStringLiteral(", ")
+        + of(QStringLiteral("T.inValue - %1 / 100.0").arg(inCents)) + QStringLiteral(", ")
+        + (aggregate ? QStringLiteral("CAST(total(%1) AS INTEGER)").arg(payCents) : payCents) + QStringLiteral(", ")
+        + of(QStringLiteral("T.payValue - %1 / 100.0").arg(payCents));
+}
+
+const QString kColumns = QStringLiteral("bid, tid, income, month, bills, leftOut, inCents, inRest, payCents, payRest");
+
+// Adds the bill `prefix` names to its row (`sign` 1) or takes it away (-1).
+QString applySql(const QString &prefix, int sign)
+{
+    const QString values = sign > 0
+        ? sumColumnsSql(QStringLiteral("1"), false)
+        : QStringLiteral("-1, -T.leftOut, -CAST(round(T.inValue * 100) AS INTEGER), "
+                         "-(T.inValue - CAST(round(T.inValue * 100) AS INTEGER) / 100.0), "
+                         "-CAST(round(T.payValue * 100) AS INTEGER), "
+                         "-(T.payValue - CAST(round(T.payValue * 100) AS INTEGER) / 100.0)");
+    QString sql = QStringLiteral("INSERT INTO bill_month_sum (%1) SELECT T.bid, T.tid, T.income, T.month, %2 FROM "
+                                 "(SELECT %3) AS T WHERE T.month IS NOT NULL ON CONFLICT (month, bid, tid, income) DO "
+                                 "UPDATE SET bills = bills + excluded.bills, leftOut = leftOut + excluded.leftOut, "
+                                 "inCents = inCents + excluded.inCents, inRest = inRest + excluded.inRest, "
+                                 "payCents = payCents + excluded.payCents, payRest = payRest + excluded.payRest;")
+                      .arg(kColumns, values, billTermsSql(prefix));
+    sql += QStringLiteral(" INSERT INTO bill_month_sum_stamp (month, writes) SELECT T.month, 1 FROM (SELECT %1) AS T "
+                          "WHERE T.month IS NOT NULL ON CONFLICT (month) DO UPDATE SET writes = writes + 1;")
+               .arg(monthSql(prefix));
+    if (sign < 0) {
+        // A row without bills goes, and with it what rounding left of it.
+        sql += QStringLiteral(" DELETE FROM bill_month_sum WHERE bills <= 0 AND (bid, tid, income, month) IN (SELECT "
+                              "T.bid, T.tid, T.income, T.month FROM (SELECT %1) AS T);")
+                   .arg(billTermsSql(prefix));
+    }
+    return sql;
+}
+
+// The columns whose change moves a bill's weight or row.
+const QString kWatchedColumns = QStringLiteral(
+    "bid, tid, income, billTime, amount, noStatistics, combine, extend2, refundAmount, currencyAmount, payAmount, "
+    "exchangerate, discount");
+
+QStringList schemaStatements()
+{
+    return {
+        QStringLiteral("CREATE TABLE IF NOT EXISTS `bill_month_sum` (`bid` INTEGER NOT NULL, `tid` INTEGER NOT NULL, "
+                       "`income` INTEGER NOT NULL, `month` INTEGER NOT NULL, `bills` INTEGER NOT NULL, `leftOut` "
+                       "INTEGER NOT NULL, `inCents` INTEGER NOT NULL, `inRest` REAL NOT NULL, `payCents` INTEGER NOT "
+                       "NULL, `payRest` REAL NOT NULL, PRIMARY KEY (`month`, `bid`, `tid`, `income`)) WITHOUT ROWID"),
+        // How many writes each month's sums have seen: a reader finds the
+        // months a change touched by comparing these few rows.
+        QStringLiteral("CREATE TABLE IF NOT EXISTS `bill_month_sum_stamp` (`month` INTEGER NOT NULL PRIMARY KEY, "
+                       "`writes` INTEGER NOT NULL)"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS `bill_month_sum_zone` (`zone` TEXT NOT NULL)"),
+        QStringLiteral("CREATE TRIGGER IF NOT EXISTS `bill_month_sum_insert` AFTER INSERT ON `bill_record` WHEN %1 "
+                       "BEGIN %2 END")
+            .arg(memberSql(QStringLiteral("NEW.")), applySql(QStringLiteral("NEW."), 1)),
+        QStringLiteral("CREATE TRIGGER IF NOT EXISTS `bill_month_sum_delete` AFTER DELETE ON `bill_record` WHEN %1 "
+                       "BEGIN %2 END")
+            .arg(memberSql(QStringLiteral("OLD.")), applySql(QStringLiteral("OLD."), -1)),
+        QStringLiteral("CREATE TRIGGER IF NOT EXISTS `bill_month_sum_update_old` AFTER UPDATE OF %1 ON `bill_record` "
+                       "WHEN %2 BEGIN %3 END")
+            .arg(kWatchedColumns, memberSql(QStringLiteral("OLD.")), applySql(QStringLiteral("OLD."), -1)),
+        QStringLiteral("CREATE TRIGGER IF NOT EXISTS `bill_month_sum_update_new` AFTER UPDATE OF %1 ON `bill_record` "
+                       "WHEN %2 BEGIN %3 END")
+            .arg(kWatchedColumns, memberSql(QStringLiteral("NEW.")), applySql(QStringLiteral("NEW."), 1)),
+        // The few bills read one by one, found without a pass over the rest
+        // and read from the index alone: what the month panel reads of them
+        // and the columns of the filters the sums answer.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS `%1` ON `bill_record` (`billTime`, `rid`, `bid`, `tid`, `income`, "
+                       "`amount`, `currencyAmount`, `noStatistics`, `discount`, `combine`, `extend2`, `refundAmount`, "
+                       "`payAmount`, `exchangerate`) WHERE (billTime IS NOT NULL AND %2)")
+            .arg(QLatin1String(kOutsideIndex), outsideTerms(QString())),
+    };
+}
+
+bool hasSchemaObject(SqlConnection &connection, const QString &type, const QString &name)
+{
+    return !connection
+                .rawQuery(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = ?1 AND name = ?2"), {type, name})
+                .isEmpty();
+}
+
+// How this process's local time reads the first of every month from 1970
+// to 2037: months worked out under another zone (a move, a changed rule)
+// differ in some of them.
+QString zoneFingerprint(SqlConnection &connection)
+{
+    QStringList instants;
+    for (int year = 1970; year <= 2037; ++year) {
+        for (int month = 1; month <= 12; ++month)
+            instants.append(
+                QStringLiteral("(%1)").arg(QDateTime(QDate(year, month, 1), QTime(0, 0), Qt::UTC).toSecsSinceEpoch()));
+    }
+    const QList<SqlRow> rows = connection.rawQuery(
+        QStringLiteral("SELECT group_concat(strftime('%Y%m%d%H%M', column1, 'unixepoch', 'localtime'), ',') AS seen "
+                       "FROM (VALUES %1)")
+            .arg(instants.join(QLatin1Char(','))));
+    const QString seen = rows.isEmpty() ? QString() : rows.first().text(QStringLiteral("seen"));
+    return QString::fromLatin1(QCryptographicHash::hash(seen.toUtf8(), QCryptographicHash::Sha1).toHex());
+}
+
+void fill(SqlConnection &connection)
+{
+    connection.execute(QStringLiteral("INSERT INTO bill_month_sum (%1) SELECT T.bid, T.tid, T.income, T.month, %2 "
+                                      "FROM (SELECT %3 FROM bill_record WHERE %4) AS T WHERE T.month IS NOT NULL "
+                                      "GROUP BY T.bid, T.tid, T.income, T.month")
+                           .arg(kColumns, sumColumnsSql(QStringLiteral("count(*)"), true), billTermsSql(QString()),
+                                memberSql(QString())));
+    connection.execute(QStringLiteral("DELETE FROM bill_month_sum_zone"));
+    connection.execute(QStringLiteral("INSERT INTO bill_month_sum_zone (zone) VALUES (?1)"),
+                       {zoneFingerprint(connection)});
+}
+
+} // namespace
+
+void create(SqlConnection &connection)
+{
+    for (const QString &statement : schemaStatements())
+        connection.execute(statement);
+    rebuild(connection);
+}
+
+void rebuild(SqlConnection &connection)
+{
+    connection.execute(QStringLiteral("DELETE FROM bill_month_sum"));
+    fill(connection);
+}
+
+void ensure(SqlConnection &connection)
+{
+    if (!hasSchemaObject(connection, QStringLiteral("table"), QStringLiteral("bill_record")))
+        return;
+    // A REPLACE that removes a bill fires the delete trigger only so: no
+    // writer may take a bill away without the sums following.
+    connection.execute(QStringLiteral("PRAGMA recursive_triggers = ON"));
+    const bool made = hasSchemaObject(connection, QStringLiteral("table"), QLatin1String(kTable))
+        && hasSchemaObject(connection, QStringLiteral("table"), kZoneTable);
+    if (!made) {
+        connection.execute(QStringLiteral("DROP TABLE IF EXISTS `bill_month_sum`"));
+        create(connection);
+        return;
+    }
+    // A missing trigger or index is made again; the sums are then rebuilt,
+    // since writes may have passed without it.
+    bool complete = true;
+    for (const char *trigger :
+         {"bill_month_sum_insert", "bill_month_sum_delete", "bill_month_sum_update_old", "bill_month_sum_update_new"})
+        complete = complete && hasSchemaObject(connection, QStringLiteral("trigger"), QLatin1String(trigger));
+    // A trigger or index of another definition (an earlier build) is made
+    // again, as the sums may have missed what it did not count.
+    static const QRegularExpression named(QStringLiteral("^CREATE (TRIGGER|INDEX) IF NOT EXISTS `(\\w+)`"));
+    for (const QString &statement : schemaStatements()) {
+        const QRegularExpressionMatch match = named.match(statement);
+        if (!match.hasMatch())
+            continue;
+        const QString type = match.captured(1).toLower();
+        const QList<SqlRow> stored = connection.rawQuery(
+            QStringLiteral("SELECT sql FROM sqlite_master WHERE type = ?1 AND name = ?2"), {type, match.captured(2)});
+        QString expected = statement;
+        expected.replace(QStringLiteral(" IF NOT EXISTS"), QString());
+        if (!stored.isEmpty() && stored.first().text(QStringLiteral("sql")) != expected) {
+            connection.execute(QStringLiteral("DROP %1 `%2`").arg(match.captured(1), match.captured(2)));
+            complete = false;
+        }
+    }
+    for (const QString &statement : schemaStatements())
+        connection.execute(statement);
+    const QList<SqlRow> stored = connection.rawQuery(QStringLiteral("SELECT zone FROM bill_month_sum_zone"));
+    const bool sameZone
+        = stored.size() == 1 && stored.first().text(QStringLiteral("zone")) == zoneFingerprint(connection);
+    if (complete && sameZone)
+        return;
+    logInfo(
+        QStringLiteral("The month sums of the bills are worked out again: %1")
+            .arg(complete ? QStringLiteral("the local time zone changed") : QStringLiteral("a trigger was missing")),
+        QStringLiteral("database"));
+    rebuild(connection);
+}
+
+QString outsideSql(const QString &alias)
+{
+    const QString prefix = alias.isEmpty() ? QString() : alias + QLatin1Char('.');
+    return QStringLiteral("(%1billTime IS NOT NULL AND %2)").arg(prefix, outsideTerms(prefix));
+}
+
+QString sourceSql()
+{
+    // The columns as stored, so that a condition on the type or the month
+    // reads through the keys.
+    return QStringLiteral("bill_month_sum AS A");
+}
+
+QString knownTypeSql()
+{
+    return QStringLiteral("A.tid != %1").arg(nullKey());
+}
+
+QString writeStampsSql()
+{
+    return QStringLiteral("SELECT month, writes FROM bill_month_sum_stamp");
+}
+
+int monthKeyOfStored(std::int64_t yearMonth)
+{
+    return int(yearMonth / 100) * 12 + int(yearMonth % 100) - 1;
+}
+
+std::int64_t storedOfMonthKey(int monthKey)
+{
+    const int year = monthKey >= 0 ? monthKey / 12 : (monthKey - 11) / 12;
+    return std::int64_t(year) * 100 + (monthKey - year * 12 + 1);
+}
+
+} // namespace BillMonthSums

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+class SqlConnection;
+
+// The bills' money per book, type, kind and local month, kept beside
+// bill_record by triggers in the transaction of every write (saves, imports,
+// sync, restores that migrate, batch edits, deletes), so that no writer can
+// forget it. The bills table reads a month panel from these few rows instead
+// of a pass over every bill of its filter.
+//
+// A row holds the number of bills, those of them whose money cannot be
+// counted, and their income and expense as the table counts them, in whole
+// cents plus the rest below a cent: adding and taking away the same bill
+// leaves the sums exactly as they were, however many edits a month sees.
+//
+// The bills whose weight depends on other bills (a combined payment's head,
+// a refunded bill) and those whose time is not a plain instant between 1970
+// and 2037 (where the file's and the program's local time may disagree) are
+// not in the sums: readers take them one by one (`outsideSql`).
+namespace BillMonthSums {
+
+inline constexpr const char *kTable = "bill_month_sum";
+// The index of the bills the sums leave out.
+inline constexpr const char *kOutsideIndex = "index_bill_record_month_sum_outside";
+
+// Stands for NULL in the key columns, which a key cannot hold.
+inline constexpr std::int64_t kNullKey = -4611686018427387904LL;
+
+// Makes the table, its triggers and the index of the bills left out where
+// the file lacks them, and fills the table when it was made or when the
+// local time zone differs from the one its months were worked out in. A
+// file without bill_record is left alone.
+void ensure(SqlConnection &connection);
+
+// Makes the table, its triggers and index (kept when present) and fills it
+// from bill_record in one statement.
+void create(SqlConnection &connection);
+
+// Empties the table and fills it again from bill_record in one statement.
+void rebuild(SqlConnection &connection);
+
+// True, for a bill_record row as `alias` ("A" or empty), when the bill has a
+// time and is not in the sums.
+QString outsideSql(const QString &alias = QStringLiteral("A"));
+
+// The sums as a FROM item named A with bill_record's key column names (bid,
+// tid, income) and `month` (year × 100 + month), so that conditions written
+// for bill_record as A apply to them. A key the bill had none of holds
+// kNullKey, which no condition on an id or a kind matches, as none matches
+// NULL; only "tid != n" would, so a filter that has such a term takes
+// knownTypeSql as well.
+QString sourceSql();
+// True for the rows of bills that have a type.
+QString knownTypeSql();
+
+// The number of writes each month's sums have seen, as rows of the stored
+// month and the count: the months whose count moved between two readings
+// are the ones the writes in between touched.
+QString writeStampsSql();
+
+// year × 12 + month − 1 of a stored `month`.
+int monthKeyOfStored(std::int64_t yearMonth);
+// The stored `month` of year × 12 + month − 1.
+std::int64_t storedOfMonthKey(int monthKey);
+
+} // namespace BillMonthSums
