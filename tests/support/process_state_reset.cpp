@@ -6,6 +6,7 @@
 #include "app/app_theme.h"
 #include "app/data_center.h"
 #include "app/managers_rebinder.h"
+#include "app/profile_sync.h"
 #include "common/file_logger.h"
 #include "common/keyed_timers.h"
 #include "common/translation_service.h"
@@ -70,6 +71,10 @@ void resetStoredState()
     SoundManager::instance().reset();
     BillAmountEnvironment::current() = BillAmountEnvironment();
     DataCenter::instance().currentBookId().set(1);
+    // Start-up installs the profile upload against the server of its case;
+    // left installed, a later case's settings would be sent to a server that
+    // is gone and fail there.
+    DataCenter::instance().profileSync().setProfileSender({});
     // A page a case left open must not hand its controller to the next one.
     PageControllerRegistry::instance().clear();
     awaitTask(rebindManagers());
