@@ -10,6 +10,8 @@
 #include "widgets/text_lines.h"
 #include "widgets/title_bar_colors.h"
 
+#include <QPushButton>
+
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
@@ -352,4 +354,18 @@ QColor ZyAppbarColorfulIconButton::captionColor() const
     QColor caption = isEnabled() ? TitleBarColors::titleColor(this) : ZyContextExtensions::color38(this);
     caption.setAlpha(153);
     return caption;
+}
+
+QPushButton *archiveLinkButton(const QString &text, const QWidget *place)
+{
+    auto *link = new QPushButton(text);
+    link->setFlat(true);
+    link->setCursor(Qt::PointingHandCursor);
+    QFont font = link->font();
+    font.setUnderline(true);
+    font.setPixelSize(12);
+    link->setFont(font);
+    link->setStyleSheet(QStringLiteral("QPushButton { border: none; color: %1; padding: 6px; }")
+                            .arg(ZyContextExtensions::color54(place).name(QColor::HexArgb)));
+    return link;
 }

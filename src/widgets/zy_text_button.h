@@ -148,3 +148,9 @@ private:
 // is drawn into a layer at the painter's resolution and every drawn pixel
 // takes the colour, its coverage kept.
 void paintTintedPicture(QPainter &painter, const QRectF &box, const QString &assetPath, const QColor &color);
+
+class QPushButton;
+
+// The underlined 12-pixel link under a list that opens its archive ("查看已归档的… >"),
+// in the secondary text colour of `place`, with 6 points of padding and no frame.
+QPushButton *archiveLinkButton(const QString &text, const QWidget *place);

@@ -30,6 +30,7 @@
 #include "widgets/zy_cupertino_switch.h"
 #include "widgets/zy_icon_button.h"
 #include "widgets/zy_image.h"
+#include "widgets/zy_text_button.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -132,7 +133,11 @@ QString grams(double value, int decimals)
 
 QString css(const QColor &color)
 {
-    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(color.red()).arg(color.green()).arg(color.blue()).arg(color.alpha());
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(color.red())
+        .arg(color.green())
+        .arg(color.blue())
+        .arg(color.alpha());
 }
 
 QScrollArea *scrollOf(QWidget *content)
@@ -178,8 +183,8 @@ QLabel *badge(const QString &text, const QColor &color, double fillAlpha)
     QLabel *shown = label(text, 11, QFont::Normal, color);
     QColor fill = color;
     fill.setAlphaF(fillAlpha);
-    shown->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 4px; padding: 1px 6px;")
-                             .arg(css(color), css(fill)));
+    shown->setStyleSheet(
+        QStringLiteral("color: %1; background: %2; border-radius: 4px; padding: 1px 6px;").arg(css(color), css(fill)));
     return shown;
 }
 
@@ -233,11 +238,12 @@ public:
 
     void update(const GoldHoldings::Totals &totals, double price)
     {
-        price_->setText(translateArgs(QStringLiteral("当前金价 %s / 克"), {GoldTexts::cny(price)}) + QStringLiteral(" ›"));
+        price_->setText(translateArgs(QStringLiteral("当前金价 %s / 克"), {GoldTexts::cny(price)})
+                        + QStringLiteral(" ›"));
         weight_->setValue(totals.totalQuantity);
         texts_.clear();
-        const QColor rateColor = totals.profitRate < 0 ? DataCenter::instance().downColor()
-                                                       : DataCenter::instance().upColor();
+        const QColor rateColor
+            = totals.profitRate < 0 ? DataCenter::instance().downColor() : DataCenter::instance().upColor();
         const QString rate = NumExtension::toStringAsFixedWithoutZero(totals.profitRate, 2) + QStringLiteral("%");
         fill(0, translate(QStringLiteral("购入总价")), GoldTexts::cny(totals.totalPurchaseCost), std::nullopt,
              translateArgs(QStringLiteral("均价 ¥%s/克"),
@@ -248,7 +254,8 @@ public:
                  goldGainColor(totals.estimatedValue), {}, {});
             fill(2, translate(QStringLiteral("收益率")), rate, rateColor, {}, {});
         } else {
-            fill(1, translate(QStringLiteral("预估价值")), GoldTexts::signedCny(totals.estimatedValue), kGoldListAccent, {}, {});
+            fill(1, translate(QStringLiteral("预估价值")), GoldTexts::signedCny(totals.estimatedValue), kGoldListAccent,
+                 {}, {});
             fill(2, translate(QStringLiteral("预估收益")), GoldTexts::signedCny(totals.estimatedProfit),
                  goldGainColor(totals.estimatedProfit), translate(QStringLiteral("收益率 ")) + rate, rateColor);
         }
@@ -370,8 +377,9 @@ QWidget *GoldManagerPage::reorderRow(const AssetBean &gold)
     layout->setContentsMargins(12, 6, 48, 6);
     layout->addWidget(picture(gold, 32, 24));
     layout->addWidget(GoldTexts::label(gold.name, 14), 1);
-    layout->addWidget(GoldTexts::label(GoldTexts::grams(GoldHoldings::remaining(gold)) + translate(QStringLiteral("克")), 13,
-                                 QFont::Normal, kGoldListAccent));
+    layout->addWidget(
+        GoldTexts::label(GoldTexts::grams(GoldHoldings::remaining(gold)) + translate(QStringLiteral("克")), 13,
+                         QFont::Normal, kGoldListAccent));
     return row;
 }
 
@@ -404,10 +412,13 @@ GoldManagerPage::GoldManagerPage(std::function<void()> onBack, QWidget *parent)
 
     ZyIconButtonOptions menuOptions;
     menuOptions.key = QStringLiteral("goldMenu");
-    auto *menu = new ZyIconButton(AppIcon::moreHoriz, [self] {
-        if (self)
-            self->openMenu();
-    }, menuOptions);
+    auto *menu = new ZyIconButton(
+        AppIcon::moreHoriz,
+        [self] {
+            if (self)
+                self->openMenu();
+        },
+        menuOptions);
     menu->setAccessibleName(translate(QStringLiteral("排序")));
     menuButton_ = menu;
     auto *fab = new ZyFloatingActionButton(MoreEntries::icon(MoreEntry::goldPrice), [self] {
@@ -512,16 +523,8 @@ void GoldManagerPage::showArchiveLink(bool shown)
         return;
     }
     QPointer<GoldManagerPage> self(this);
-    auto *link = new QPushButton(translate(QStringLiteral("查看已归档的黄金 >")));
+    QPushButton *link = archiveLinkButton(translate(QStringLiteral("查看已归档的黄金 >")), this);
     link->setObjectName(QStringLiteral("goldArchiveLink"));
-    link->setFlat(true);
-    link->setCursor(Qt::PointingHandCursor);
-    QFont font = link->font();
-    font.setUnderline(true);
-    font.setPixelSize(12);
-    link->setFont(font);
-    link->setStyleSheet(QStringLiteral("QPushButton { border: none; color: %1; padding: 6px; }")
-                            .arg(GoldTexts::css(ZyContextExtensions::color54(this))));
     connect(link, &QPushButton::clicked, this, [self] {
         if (self)
             self->openArchived();
@@ -550,22 +553,23 @@ void GoldManagerPage::openMenu()
         if (!self)
             return entries;
         GoldManagerController *controller = self->controller_;
-        const auto switchEntry = [&](const char *title, const char *subtitle, Observable<bool> &value,
-                                     const QString &name) {
-            PullDownMenuCustomItem::Options item;
-            item.title = translate(QString::fromUtf8(title));
-            item.subtitle = translate(QString::fromUtf8(subtitle));
-            auto *toggle = new ZyCupertinoSwitch(
-                ZyContextExtensions::tintColor(self), [&value](bool on) { value.set(on); },
-                ZyContextExtensions::switchTrackColor(self), value.get());
-            toggle->setObjectName(name);
-            toggle->setAccessibleName(item.title);
-            item.trailing = toggle;
-            item.tappable = false;
-            entries.append(new PullDownMenuCustomItem(item));
-        };
+        const auto switchEntry
+            = [&](const char *title, const char *subtitle, Observable<bool> &value, const QString &name) {
+                  PullDownMenuCustomItem::Options item;
+                  item.title = translate(QString::fromUtf8(title));
+                  item.subtitle = translate(QString::fromUtf8(subtitle));
+                  auto *toggle = new ZyCupertinoSwitch(
+                      ZyContextExtensions::tintColor(self), [&value](bool on) { value.set(on); },
+                      ZyContextExtensions::switchTrackColor(self), value.get());
+                  toggle->setObjectName(name);
+                  toggle->setAccessibleName(item.title);
+                  item.trailing = toggle;
+                  item.tappable = false;
+                  entries.append(new PullDownMenuCustomItem(item));
+              };
         switchEntry("资产显示", "资产页面显示黄金版块", controller->showInAssets, QStringLiteral("goldShowSwitch"));
-        switchEntry("计入总资产", "黄金预估价值计入总资产", controller->countInAssets, QStringLiteral("goldStatSwitch"));
+        switchEntry("计入总资产", "黄金预估价值计入总资产", controller->countInAssets,
+                    QStringLiteral("goldStatSwitch"));
         auto *divider = new QFrame;
         divider->setFrameShape(QFrame::HLine);
         divider->setFixedHeight(1);

@@ -38,6 +38,7 @@
 #include "widgets/zy_cupertino_switch.h"
 #include "widgets/zy_icon_button.h"
 #include "widgets/zy_image.h"
+#include "widgets/zy_text_button.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -380,16 +381,8 @@ void MemberManagerPage::showMenu()
 QWidget *MemberManagerPage::buildArchiveLink()
 {
     QPointer<MemberManagerPage> self(this);
-    auto *link = new QPushButton(translate(QStringLiteral("查看已归档的成员 >")));
+    QPushButton *link = archiveLinkButton(translate(QStringLiteral("查看已归档的成员 >")), this);
     link->setObjectName(QStringLiteral("__member_archive_btn__"));
-    link->setFlat(true);
-    link->setCursor(Qt::PointingHandCursor);
-    QFont font = link->font();
-    font.setUnderline(true);
-    font.setPixelSize(12);
-    link->setFont(font);
-    link->setStyleSheet(QStringLiteral("QPushButton { border: none; color: %1; padding: 6px; }")
-                            .arg(ZyContextExtensions::color54(this).name(QColor::HexArgb)));
     connect(link, &QPushButton::clicked, this, [self] {
         if (self) {
             QCoro::Task<> opening = ArchiveMembersPage::show(self);
