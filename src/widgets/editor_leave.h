@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
+
+#include <QCoro/QCoroTask>
 
 #include <functional>
 #include <initializer_list>
@@ -13,3 +16,29 @@ void leaveSavedEditor(QWidget *page, const std::function<void()> &close);
 // A click on an editor's background takes the keyboard focus from whichever
 // of its text fields holds it.
 void clearFieldFocus(std::initializer_list<QWidget *> fields);
+
+// An editor's save through its controller: a tap while a save runs does
+// nothing, and the page leaves once the controller wrote (a page closed
+// during the save is left alone).
+template<class Controller>
+QCoro::Task<> saveAndLeaveEditor(QWidget *page, Controller *controller, std::function<void()> close)
+{
+    if (controller->isSaving())
+        co_return;
+    QPointer<QWidget> self(page);
+    const bool saved = co_await controller->onSave(page);
+    if (!self || !saved)
+        co_return;
+    leaveSavedEditor(page, close);
+}
+
+// What an editor's save buttons do: start its save while the page stands.
+template<class Page> std::function<void()> editorSaveAction(Page *page)
+{
+    return [self = QPointer<Page>(page)] {
+        if (self) {
+            QCoro::Task<> saving = self->save();
+            Q_UNUSED(saving);
+        }
+    };
+}

@@ -29,6 +29,7 @@
 #include "widgets/dialogs/standard_dialogs.h"
 #include "widgets/dialogs/text_field_dialog.h"
 #include "widgets/dialogs/zy_dialog.h"
+#include "widgets/editor_leave.h"
 #include "widgets/sheet/bill_detail_sheet.h"
 #include "widgets/sheet/bill_image_choose_sheet.h"
 #include "widgets/sheet/date_picker_sheet.h"
@@ -505,20 +506,6 @@ QWidget *logSheetTitleBar(const QString &title, const QString &action, std::func
     return bar;
 }
 
-QString logRowValue(const QList<QPair<QString, QWidget *>> &named, const QString &title)
-{
-    for (const auto &[name, widget] : named) {
-        if (name != title || !widget)
-            continue;
-        QStringList texts;
-        for (const QLabel *label : widget->findChildren<QLabel *>())
-            if (label->text() != title && !label->text().isEmpty())
-                texts << label->text();
-        return texts.join(QLatin1Char(' '));
-    }
-    return QString();
-}
-
 } // namespace
 
 AssetLogSheet::AssetLogSheet(AssetBean item, std::optional<AssetLog> log, QList<AssetLog> customLogs, QWidget *parent)
@@ -586,12 +573,7 @@ void AssetLogSheet::rebuild()
             }
         };
     };
-    const auto saveTap = [self] {
-        if (self) {
-            QCoro::Task<> saving = self->save();
-            Q_UNUSED(saving);
-        }
-    };
+    const std::function<void()> saveTap = editorSaveAction(this);
     rows_->addWidget(logSheetTitleBar(translate(modify ? QStringLiteral("编辑日志") : QStringLiteral("添加日志")),
                                       translate(modify ? QStringLiteral("保存") : QStringLiteral("添加")), saveTap));
     const auto group = [&] {
@@ -606,7 +588,7 @@ void AssetLogSheet::rebuild()
                          const QString &subtitle = QString()) {
         QWidget *tile = ItemFormRows::row(title, trailing, std::move(onTap), subtitle);
         into->addWidget(tile);
-        named_.append({title, tile});
+        named_.add(title, tile);
     };
     QVBoxLayout *first = group();
     add(first, translate(QStringLiteral("日志类型")), ItemFormRows::label(entry.reason.value_or(QString()), dim),
@@ -667,20 +649,8 @@ void AssetLogSheet::rebuild()
         add(second, translate(QStringLiteral("交易金额")),
             ItemFormRows::label(entry.amount ? NumExtension::numCurrencyWithCode(*entry.amount) : QString(), dim),
             tap([](AssetLogController *ctl, QWidget *) { return ctl->onAmountTap(); }));
-        QLabel *linked = ItemFormRows::label(QString(), dim);
+        QLabel *linked = ItemFormRows::linkedBill(entry.rid, dim, billQuery_, QStringLiteral("log linked bill"));
         linked->setObjectName(QStringLiteral("AssetLogBillLinked"));
-        if (entry.rid.value_or(0) >= 1) {
-            try {
-                billQuery_ = BillController::instance().billOfAsStream(*entry.rid);
-                QPointer<QLabel> target(linked);
-                billQuery_->listen(linked, [target](const std::optional<BillBean> &bill) {
-                    if (target)
-                        target->setText(bill ? translate(QStringLiteral("已关联")) : QString());
-                });
-            } catch (const std::exception &error) {
-                logError(QStringLiteral("log linked bill"), error);
-            }
-        }
         add(second, translate(QStringLiteral("关联账单")), linked,
             tap([](AssetLogController *ctl, QWidget *page) { return ctl->onAttachBillTap(page); }));
         auto *cost = new ZyCupertinoSwitch(
@@ -699,27 +669,6 @@ void AssetLogSheet::rebuild()
     confirm->setObjectName(QStringLiteral("AssetLogConfirm"));
     rows_->addSpacing(8);
     rows_->addWidget(confirm, 0, Qt::AlignHCenter);
-}
-
-QStringList AssetLogSheet::rowTitles() const
-{
-    QStringList titles;
-    for (const auto &[title, widget] : named_)
-        titles << title;
-    return titles;
-}
-
-QWidget *AssetLogSheet::rowNamed(const QString &title) const
-{
-    for (const auto &[name, widget] : named_)
-        if (name == title)
-            return widget;
-    return nullptr;
-}
-
-QString AssetLogSheet::rowValue(const QString &title) const
-{
-    return logRowValue(named_, title);
 }
 
 // ---- AssetUseLogSheet ----
@@ -790,12 +739,7 @@ void AssetUseLogSheet::rebuild()
     };
     rows_->addWidget(
         logSheetTitleBar(translate(modify ? QStringLiteral("编辑使用记录") : QStringLiteral("添加使用记录")),
-                         translate(modify ? QStringLiteral("保存") : QStringLiteral("添加")), [self] {
-                             if (self) {
-                                 QCoro::Task<> saving = self->save();
-                                 Q_UNUSED(saving);
-                             }
-                         }));
+                         translate(modify ? QStringLiteral("保存") : QStringLiteral("添加")), editorSaveAction(this)));
     auto *holder = new QWidget;
     auto *column = new QVBoxLayout(holder);
     column->setContentsMargins(0, 4, 0, 4);
@@ -803,7 +747,7 @@ void AssetUseLogSheet::rebuild()
     const auto add = [&](const QString &title, QWidget *trailing, std::function<void()> onTap) {
         QWidget *tile = ItemFormRows::row(title, trailing, std::move(onTap));
         column->addWidget(tile);
-        named_.append({title, tile});
+        named_.add(title, tile);
     };
     add(translate(QStringLiteral("使用时间")),
         ItemFormRows::label(formatDate(entry.date.value_or(Clock::now()), true), dim),
@@ -833,17 +777,4 @@ void AssetUseLogSheet::rebuild()
     add(translate(QStringLiteral("备注")), remark,
         tap([](AssetLogController *ctl, QWidget *) { return ctl->onLogRemarkTap(); }));
     rows_->addWidget(new ZyCard(holder));
-}
-
-QStringList AssetUseLogSheet::rowTitles() const
-{
-    QStringList titles;
-    for (const auto &[title, widget] : named_)
-        titles << title;
-    return titles;
-}
-
-QString AssetUseLogSheet::rowValue(const QString &title) const
-{
-    return logRowValue(named_, title);
 }

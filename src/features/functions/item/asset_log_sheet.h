@@ -4,6 +4,7 @@
 #include "core/controllers/page_controller_registry.h"
 #include "core/db/beans/asset_bean.h"
 #include "core/db/beans/asset_log_bean.h"
+#include "features/functions/item/item_form_rows.h"
 
 #include <QWidget>
 
@@ -89,9 +90,9 @@ public:
                               QList<AssetLog> customLogs = {});
 
     AssetLogController *controller() const { return controller_; }
-    QStringList rowTitles() const;
-    QString rowValue(const QString &title) const;
-    QWidget *rowNamed(const QString &title) const;
+    QStringList rowTitles() const { return named_.titles(); }
+    QString rowValue(const QString &title) const { return named_.value(title); }
+    QWidget *rowNamed(const QString &title) const { return named_.named(title); }
     QCoro::Task<> save();
 
 private:
@@ -100,7 +101,7 @@ private:
     QString controllerTag_;
     AssetLogController *controller_ = nullptr;
     QVBoxLayout *rows_ = nullptr;
-    QList<QPair<QString, QWidget *>> named_;
+    ItemFormRows::Titled named_;
     std::unique_ptr<WatchedQuery<std::optional<BillBean>>> billQuery_;
 };
 
@@ -119,8 +120,8 @@ public:
     static AssetLog newUseLog(const AssetBean &item);
 
     AssetLogController *controller() const { return controller_; }
-    QStringList rowTitles() const;
-    QString rowValue(const QString &title) const;
+    QStringList rowTitles() const { return named_.titles(); }
+    QString rowValue(const QString &title) const { return named_.value(title); }
     QCoro::Task<> save();
 
 private:
@@ -129,5 +130,5 @@ private:
     QString controllerTag_;
     AssetLogController *controller_ = nullptr;
     QVBoxLayout *rows_ = nullptr;
-    QList<QPair<QString, QWidget *>> named_;
+    ItemFormRows::Titled named_;
 };

@@ -441,12 +441,8 @@ ItemEditPage::ItemEditPage(AssetBean item, QList<ItemGroup> specialItemGroups, b
     extraCard_ = card(extraRows_);
 
     column->addSpacing(20);
-    auto *confirm = new ZyConfirmButton(translate(modify ? QStringLiteral("保 存") : QStringLiteral("添 加")), [self] {
-        if (self) {
-            QCoro::Task<> saving = self->save();
-            Q_UNUSED(saving);
-        }
-    });
+    auto *confirm = new ZyConfirmButton(translate(modify ? QStringLiteral("保 存") : QStringLiteral("添 加")),
+                                        editorSaveAction(this));
     confirm->setObjectName(QStringLiteral("ItemEditConfirm"));
     column->addWidget(confirm, 0, Qt::AlignHCenter);
     column->addSpacing(60);
@@ -454,12 +450,7 @@ ItemEditPage::ItemEditPage(AssetBean item, QList<ItemGroup> specialItemGroups, b
 
     auto *title = ItemFormRows::label(translate(modify ? QStringLiteral("编辑物品") : QStringLiteral("添加物品")),
                                       std::nullopt, 17, QFont::DemiBold);
-    auto *action = new ZyTextButton(ItemFormRows::label(translate(QStringLiteral("保存"))), [self] {
-        if (self) {
-            QCoro::Task<> saving = self->save();
-            Q_UNUSED(saving);
-        }
-    });
+    auto *action = new ZyTextButton(ItemFormRows::label(translate(QStringLiteral("保存"))), editorSaveAction(this));
     action->setObjectName(QStringLiteral("ItemEditSaveAction"));
     AdaptiveScaffoldOptions scaffold;
     scaffold.isDialog = inDialog;
@@ -548,10 +539,7 @@ void ItemEditPage::rebuildRows()
     typeButton_->setAccessibleName(translate(record.typeName()));
     if (name_->text() != record.name && !name_->hasFocus())
         name_->setText(record.name);
-    QString focusedRow;
-    for (const auto &[title, widget] : rows_)
-        if (widget && widget->hasFocus())
-            focusedRow = title;
+    const QString focusedRow = rows_.focused();
     rows_.clear();
 
     const auto tap = [self](auto step) {
@@ -566,7 +554,7 @@ void ItemEditPage::rebuildRows()
                          const QString &subtitle = QString()) {
         QWidget *tile = ItemFormRows::row(title, trailing, std::move(onTap), subtitle);
         into->addWidget(tile);
-        rows_.append({title, tile});
+        rows_.add(title, tile);
         return tile;
     };
     const auto valueOr = [&](const std::optional<QString> &text) -> QWidget * {
@@ -618,20 +606,8 @@ void ItemEditPage::rebuildRows()
     // Links and targets.
     ItemFormRows::clear(linkRows_);
     billQuery_.reset();
-    QLabel *linked = ItemFormRows::label(QString(), dim);
+    QLabel *linked = ItemFormRows::linkedBill(record.rid, dim, billQuery_, QStringLiteral("item linked bill"));
     linked->setObjectName(QStringLiteral("ItemEditBillLinked"));
-    if (record.rid.value_or(0) >= 1) {
-        try {
-            billQuery_ = BillController::instance().billOfAsStream(*record.rid);
-            QPointer<QLabel> target(linked);
-            billQuery_->listen(linked, [target](const std::optional<BillBean> &bill) {
-                if (target)
-                    target->setText(bill ? translate(QStringLiteral("已关联")) : QString());
-            });
-        } catch (const std::exception &error) {
-            logError(QStringLiteral("item linked bill"), error);
-        }
-    }
     add(linkRows_, translate(QStringLiteral("关联账单")), linked,
         tap([](ItemEditController *ctl, QWidget *page) { return ctl->onAttachBillTap(page); }));
     add(linkRows_, translate(QStringLiteral("均值计算")), ItemFormRows::label(values.avgModeDesc(), dim),
@@ -746,48 +722,12 @@ void ItemEditPage::rebuildRows()
     extraRows_->addSpacing(6);
     extraCard_->setVisible(record.type == 2 || (record.type >= 4 && record.type <= 8));
 
-    if (!focusedRow.isEmpty())
-        if (QWidget *again = rowNamed(focusedRow))
-            again->setFocus();
-}
-
-QStringList ItemEditPage::rowTitles() const
-{
-    QStringList titles;
-    for (const auto &[title, widget] : rows_)
-        titles << title;
-    return titles;
-}
-
-QWidget *ItemEditPage::rowNamed(const QString &title) const
-{
-    for (const auto &[name, widget] : rows_)
-        if (name == title && widget)
-            return widget;
-    return nullptr;
-}
-
-QString ItemEditPage::rowValue(const QString &title) const
-{
-    QWidget *widget = rowNamed(title);
-    if (!widget)
-        return QString();
-    QStringList texts;
-    for (const QLabel *label : widget->findChildren<QLabel *>())
-        if (label->text() != title && !label->text().isEmpty())
-            texts << label->text();
-    return texts.join(QLatin1Char(' '));
+    rows_.refocus(focusedRow);
 }
 
 QCoro::Task<> ItemEditPage::save()
 {
-    if (controller_->isSaving())
-        co_return;
-    QPointer<ItemEditPage> self(this);
-    const bool saved = co_await controller_->onSave(this);
-    if (!self || !saved)
-        co_return;
-    leaveSavedEditor(this, close_);
+    return saveAndLeaveEditor(this, controller_, close_);
 }
 
 void ItemEditPage::mousePressEvent(QMouseEvent *event)

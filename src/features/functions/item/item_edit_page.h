@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/db/beans/asset_bean.h"
+#include "features/functions/item/item_form_rows.h"
 #include "features/functions/item/item_manager_controller.h"
 
 #include <QWidget>
@@ -93,9 +94,9 @@ public:
     QPlainTextEdit *remarkField() const { return remark_; }
     ItemPhotoGrid *photoGrid() const { return grid_; }
     QLabel *dragHint() const { return dragHint_; }
-    QStringList rowTitles() const;
-    QString rowValue(const QString &title) const;
-    QWidget *rowNamed(const QString &title) const;
+    QStringList rowTitles() const { return rows_.titles(); }
+    QString rowValue(const QString &title) const { return rows_.value(title); }
+    QWidget *rowNamed(const QString &title) const { return rows_.named(title); }
     QCoro::Task<> save();
 
 protected:
@@ -118,6 +119,6 @@ private:
     QVBoxLayout *linkRows_ = nullptr;
     QVBoxLayout *extraRows_ = nullptr;
     QWidget *extraCard_ = nullptr;
-    QList<QPair<QString, QWidget *>> rows_;
+    ItemFormRows::Titled rows_;
     std::unique_ptr<WatchedQuery<std::optional<BillBean>>> billQuery_;
 };

@@ -1,13 +1,18 @@
 #include "features/functions/item/item_form_rows.h"
 
 #include "app/zy_context_extensions.h"
+#include "common/file_logger.h"
 #include "common/translation_service.h"
+#include "core/db/beans/bill_bean.h"
+#include "core/db/watched_query.h"
+#include "core/managers/bill_controller.h"
 #include "widgets/my_list_tile.h"
 #include "widgets/styled_font.h"
 
 #include <QFrame>
 #include <QLabel>
 #include <QLayout>
+#include <QPointer>
 #include <QScrollArea>
 
 namespace ItemFormRows {
@@ -77,6 +82,69 @@ QWidget *divider()
 QLabel *optionalHint(const QWidget *place)
 {
     return label(translate(QStringLiteral("选填")), ZyContextExtensions::color54(place), 14);
+}
+
+QLabel *linkedBill(std::optional<qint64> rid, const QColor &color,
+                   std::unique_ptr<WatchedQuery<std::optional<BillBean>>> &query, const QString &logWhat)
+{
+    QLabel *linked = label(QString(), color);
+    if (rid.value_or(0) < 1)
+        return linked;
+    try {
+        query = BillController::instance().billOfAsStream(*rid);
+        QPointer<QLabel> target(linked);
+        query->listen(linked, [target](const std::optional<BillBean> &bill) {
+            if (target)
+                target->setText(bill ? translate(QStringLiteral("已关联")) : QString());
+        });
+    } catch (const std::exception &error) {
+        logError(logWhat, error);
+    }
+    return linked;
+}
+
+QStringList Titled::titles() const
+{
+    QStringList titles;
+    for (const auto &[title, row] : rows_)
+        titles << title;
+    return titles;
+}
+
+QWidget *Titled::named(const QString &title) const
+{
+    for (const auto &[name, row] : rows_)
+        if (name == title && row)
+            return row;
+    return nullptr;
+}
+
+QString Titled::value(const QString &title) const
+{
+    QWidget *row = named(title);
+    if (!row)
+        return QString();
+    QStringList texts;
+    for (const QLabel *shown : row->findChildren<QLabel *>())
+        if (shown->text() != title && !shown->text().isEmpty())
+            texts << shown->text();
+    return texts.join(QLatin1Char(' '));
+}
+
+QString Titled::focused() const
+{
+    for (const auto &[title, row] : rows_)
+        if (row && row->hasFocus())
+            return title;
+    return QString();
+}
+
+void Titled::refocus(const QString &title) const
+{
+    if (title.isEmpty())
+        return;
+    if (QWidget *row = named(title))
+        row->setFocus();
 }
 
 } // namespace ItemFormRows

@@ -25,6 +25,7 @@
 #include "features/functions/bill/bill_list_page.h"
 #include "features/functions/bill_edit/bill_edit_page.h"
 #include "features/functions/bill_edit/linked_bill_actions.h"
+#include "features/functions/item/item_form_rows.h"
 #include "features/functions/recycle_bill/recycle_bill_edit_page.h"
 #include "features/functions/recycle_bill/recycle_bill_list_page.h"
 #include "features/functions/subscription/subscription_icon_sheet.h"
@@ -70,32 +71,6 @@
 #include <cmath>
 
 namespace {
-
-QLabel *subscriptionEditLabel(const QString &text, const std::optional<QColor> &color = {}, int size = 15,
-                              QFont::Weight weight = QFont::Normal)
-{
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(styledFont(label->font(), size, weight));
-    if (color) {
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, *color);
-        label->setPalette(palette);
-    }
-    return label;
-}
-
-void clearSubscriptionRows(QLayout *layout)
-{
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            // Out of sight at once: it goes when the event loop comes round.
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
-}
 
 QVariantMap subscriptionSheetEntry(const char *title, int value)
 {
@@ -819,18 +794,6 @@ private:
     QString reference_;
 };
 
-QScrollArea *subscriptionEditScroll(QWidget *content)
-{
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(content);
-    scroll->viewport()->setAutoFillBackground(false);
-    content->setAutoFillBackground(false);
-    return scroll;
-}
-
 } // namespace
 
 SubscriptionEditPage::SubscriptionEditPage(std::optional<AssetBean> record, bool inDialog, std::function<void()> close,
@@ -872,7 +835,7 @@ SubscriptionEditPage::SubscriptionEditPage(std::optional<AssetBean> record, bool
     nameRow->setMinimumHeight(50);
     auto *nameLayout = new QHBoxLayout(nameRow);
     nameLayout->setContentsMargins(10, 0, 10, 0);
-    nameLayout->addWidget(subscriptionEditLabel(translate(QStringLiteral("名称"))));
+    nameLayout->addWidget(ItemFormRows::label(translate(QStringLiteral("名称"))));
     name_ = new QLineEdit(controller_->nameText());
     name_->setObjectName(QStringLiteral("SubscriptionEditName"));
     name_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -899,7 +862,7 @@ SubscriptionEditPage::SubscriptionEditPage(std::optional<AssetBean> record, bool
     planRow->setMinimumHeight(50);
     auto *planLayout = new QHBoxLayout(planRow);
     planLayout->setContentsMargins(10, 0, 10, 0);
-    planLayout->addWidget(subscriptionEditLabel(translate(QStringLiteral("订阅方案"))));
+    planLayout->addWidget(ItemFormRows::label(translate(QStringLiteral("订阅方案"))));
     planLayout->addStretch(1);
     ZySlidingControlOptions planOptions;
     planOptions.mini = true;
@@ -939,26 +902,18 @@ SubscriptionEditPage::SubscriptionEditPage(std::optional<AssetBean> record, bool
     column->addWidget(new ZyCard(third));
 
     column->addSpacing(20);
-    auto *confirm = new ZyConfirmButton(translate(modify ? QStringLiteral("保 存") : QStringLiteral("添 加")), [self] {
-        if (self) {
-            QCoro::Task<> saving = self->save();
-            Q_UNUSED(saving);
-        }
-    });
+    auto *confirm = new ZyConfirmButton(translate(modify ? QStringLiteral("保 存") : QStringLiteral("添 加")),
+                                        editorSaveAction(this));
     confirm->setObjectName(QStringLiteral("SubscriptionEditConfirm"));
     column->addWidget(confirm, 0, Qt::AlignHCenter);
     column->addSpacing(80);
     column->addStretch(1);
 
-    auto *title = subscriptionEditLabel(translate(modify ? QStringLiteral("编辑订阅") : QStringLiteral("添加订阅")),
-                                        std::nullopt, 17, QFont::DemiBold);
-    auto *action = new ZyTextButton(
-        subscriptionEditLabel(translate(modify ? QStringLiteral("保存") : QStringLiteral("添加"))), [self] {
-            if (self) {
-                QCoro::Task<> saving = self->save();
-                Q_UNUSED(saving);
-            }
-        });
+    auto *title = ItemFormRows::label(translate(modify ? QStringLiteral("编辑订阅") : QStringLiteral("添加订阅")),
+                                      std::nullopt, 17, QFont::DemiBold);
+    auto *action
+        = new ZyTextButton(ItemFormRows::label(translate(modify ? QStringLiteral("保存") : QStringLiteral("添加"))),
+                           editorSaveAction(this));
     action->setObjectName(QStringLiteral("SubscriptionEditSaveAction"));
     AdaptiveScaffoldOptions scaffold;
     scaffold.isDialog = inDialog;
@@ -970,7 +925,7 @@ SubscriptionEditPage::SubscriptionEditPage(std::optional<AssetBean> record, bool
     };
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new AdaptiveScaffold(subscriptionEditScroll(body), scaffold));
+    outer->addWidget(new AdaptiveScaffold(ItemFormRows::scroll(body), scaffold));
 
     connect(&controller_->subscription, &ObservableBase::changed, this, [this] { rebuildRows(); });
     connect(&controller_->categoryOptions, &ObservableBase::changed, this, [this] { rebuildRows(); });
@@ -1023,10 +978,7 @@ void SubscriptionEditPage::rebuildRows()
         name_->setText(record.name);
     plan_->setValue(values.type());
     // Keep the focused row focused across the rebuild.
-    QString focusedRow;
-    for (const auto &[title, widget] : rows_)
-        if (widget && widget->hasFocus())
-            focusedRow = title;
+    const QString focusedRow = rows_.focused();
     rows_.clear();
 
     const auto tap = [self](auto step) {
@@ -1048,56 +1000,43 @@ void SubscriptionEditPage::rebuildRows()
         tile->setObjectName(QStringLiteral("SubscriptionEditRow"));
         tile->setAccessibleName(title);
         into->addWidget(tile);
-        rows_.append({title, tile});
+        rows_.add(title, tile);
         return tile;
     };
 
-    clearSubscriptionRows(firstRows_);
-    row(firstRows_, translate(QStringLiteral("类别")),
-        subscriptionEditLabel(values.category().value_or(QString()), dim),
+    ItemFormRows::clear(firstRows_);
+    row(firstRows_, translate(QStringLiteral("类别")), ItemFormRows::label(values.category().value_or(QString()), dim),
         tap([](SubscriptionEditController *ctl, QWidget *page) { return ctl->onCategoryTap(page); }));
     auto *price = new QWidget;
     auto *priceLayout = new QHBoxLayout(price);
     priceLayout->setContentsMargins(0, 0, 0, 0);
     priceLayout->setSpacing(8);
     auto *currency = new ZyCupertinoButton(
-        subscriptionEditLabel(values.currency(), ZyContextExtensions::tintColor(this), 14, QFont::Bold),
+        ItemFormRows::label(values.currency(), ZyContextExtensions::tintColor(this), 14, QFont::Bold),
         tap([](SubscriptionEditController *ctl, QWidget *page) { return ctl->onCurrencyTap(page); }));
     currency->setObjectName(QStringLiteral("SubscriptionEditCurrency"));
     currency->setAccessibleName(values.currency());
     priceLayout->addWidget(currency);
-    QLabel *amount = subscriptionEditLabel(NumExtension::numCurrencyWithCode(record.unitPrice, values.currency(), true),
-                                           std::nullopt, 15, QFont::DemiBold);
+    QLabel *amount = ItemFormRows::label(NumExtension::numCurrencyWithCode(record.unitPrice, values.currency(), true),
+                                         std::nullopt, 15, QFont::DemiBold);
     amount->setObjectName(QStringLiteral("SubscriptionEditPrice"));
     priceLayout->addWidget(amount);
     row(firstRows_, translate(QStringLiteral("订阅价格")), price,
         tap([](SubscriptionEditController *ctl, QWidget *) { return ctl->onPriceTap(); }));
 
-    clearSubscriptionRows(planRows_);
+    ItemFormRows::clear(planRows_);
     billQuery_.reset();
     recycleQuery_.reset();
     const auto billRow = [&] {
-        QLabel *linked = subscriptionEditLabel(QString(), dim);
+        QLabel *linked
+            = ItemFormRows::linkedBill(record.rid, dim, billQuery_, QStringLiteral("subscription linked bill"));
         linked->setObjectName(QStringLiteral("SubscriptionEditBillLinked"));
-        if (record.rid.value_or(0) >= 1) {
-            // Live: a bill deleted elsewhere stops showing as linked.
-            try {
-                billQuery_ = BillController::instance().billOfAsStream(*record.rid);
-                QPointer<QLabel> target(linked);
-                billQuery_->listen(linked, [target](const std::optional<BillBean> &bill) {
-                    if (target)
-                        target->setText(bill ? translate(QStringLiteral("已关联")) : QString());
-                });
-            } catch (const std::exception &error) {
-                logError(QStringLiteral("subscription linked bill"), error);
-            }
-        }
         row(planRows_, translate(QStringLiteral("关联账单")), linked,
             tap([](SubscriptionEditController *ctl, QWidget *page) { return ctl->onAttachBillTap(page); }));
     };
     const QString startText = formatDate(c->startOrNow(), true);
     const auto startRow = [&] {
-        row(planRows_, translate(QStringLiteral("订阅时间")), subscriptionEditLabel(startText, dim),
+        row(planRows_, translate(QStringLiteral("订阅时间")), ItemFormRows::label(startText, dim),
             tap([](SubscriptionEditController *ctl, QWidget *page) { return ctl->onStartDateTap(page); }));
     };
     if (values.type() != 0) {
@@ -1105,20 +1044,20 @@ void SubscriptionEditPage::rebuildRows()
         billRow();
     } else {
         const bool renewing = values.autoRenew() == true;
-        row(planRows_, translate(QStringLiteral("订阅周期")), subscriptionEditLabel(values.recycleDescription(), dim),
+        row(planRows_, translate(QStringLiteral("订阅周期")), ItemFormRows::label(values.recycleDescription(), dim),
             tap([](SubscriptionEditController *ctl, QWidget *page) { return ctl->onRecycleTap(page); }));
         startRow();
         if (values.recycle() == 0 || !renewing) {
             const std::optional<QDateTime> end = values.endDate();
             row(planRows_, translate(QStringLiteral("到期时间")),
-                subscriptionEditLabel(end ? formatDate(*end, true) : QString(), dim),
+                ItemFormRows::label(end ? formatDate(*end, true) : QString(), dim),
                 tap([](SubscriptionEditController *ctl, QWidget *page) { return ctl->onEndDateTap(page); }));
         }
         auto *autoRow = new QWidget;
         autoRow->setMinimumHeight(50);
         auto *autoLayout = new QHBoxLayout(autoRow);
         autoLayout->setContentsMargins(10, 0, 10, 0);
-        autoLayout->addWidget(subscriptionEditLabel(translate(QStringLiteral("自动续费"))));
+        autoLayout->addWidget(ItemFormRows::label(translate(QStringLiteral("自动续费"))));
         autoLayout->addStretch(1);
         auto *toggle = new ZyCupertinoSwitch(
             ZyContextExtensions::tintColor(this),
@@ -1131,9 +1070,9 @@ void SubscriptionEditPage::rebuildRows()
         toggle->setAccessibleName(translate(QStringLiteral("自动续费")));
         autoLayout->addWidget(toggle);
         planRows_->addWidget(autoRow);
-        rows_.append({translate(QStringLiteral("自动续费")), toggle});
+        rows_.add(translate(QStringLiteral("自动续费")), toggle);
         if (renewing) {
-            QLabel *linked = subscriptionEditLabel(QString(), dim);
+            QLabel *linked = ItemFormRows::label(QString(), dim);
             linked->setObjectName(QStringLiteral("SubscriptionEditRecycleLinked"));
             if (values.rbid().value_or(0) >= 1) {
                 try {
@@ -1153,44 +1092,12 @@ void SubscriptionEditPage::rebuildRows()
             billRow();
         }
     }
-    if (!focusedRow.isEmpty()) {
-        for (const auto &[title, widget] : rows_)
-            if (title == focusedRow && widget)
-                widget->setFocus();
-    }
-}
-
-QStringList SubscriptionEditPage::rowTitles() const
-{
-    QStringList titles;
-    for (const auto &[title, widget] : rows_)
-        titles << title;
-    return titles;
-}
-
-QString SubscriptionEditPage::rowValue(const QString &title) const
-{
-    for (const auto &[name, widget] : rows_) {
-        if (name != title || !widget)
-            continue;
-        QStringList texts;
-        for (const QLabel *label : widget->findChildren<QLabel *>())
-            if (label->text() != title && !label->text().isEmpty())
-                texts << label->text();
-        return texts.join(QLatin1Char(' '));
-    }
-    return QString();
+    rows_.refocus(focusedRow);
 }
 
 QCoro::Task<> SubscriptionEditPage::save()
 {
-    if (controller_->isSaving())
-        co_return;
-    QPointer<SubscriptionEditPage> self(this);
-    const bool saved = co_await controller_->onSave(this);
-    if (!self || !saved)
-        co_return;
-    leaveSavedEditor(this, close_);
+    return saveAndLeaveEditor(this, controller_, close_);
 }
 
 void SubscriptionEditPage::mousePressEvent(QMouseEvent *event)

@@ -6,6 +6,7 @@
 #include "core/db/beans/asset_extra.h"
 #include "core/db/beans/bill_bean.h"
 #include "core/db/beans/recycle_bill_bean.h"
+#include "features/functions/item/item_form_rows.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -139,8 +140,8 @@ public:
     QPlainTextEdit *remarkField() const { return remark_; }
     ZySlidingControl *planSwitch() const { return plan_; }
     // The titles of the rows shown now, and the text beside each.
-    QStringList rowTitles() const;
-    QString rowValue(const QString &title) const;
+    QStringList rowTitles() const { return rows_.titles(); }
+    QString rowValue(const QString &title) const { return rows_.value(title); }
     QCoro::Task<> save();
 
 protected:
@@ -160,7 +161,7 @@ private:
     ZySlidingControl *plan_ = nullptr;
     QVBoxLayout *firstRows_ = nullptr;
     QVBoxLayout *planRows_ = nullptr;
-    QList<QPair<QString, QWidget *>> rows_;
+    ItemFormRows::Titled rows_;
     std::unique_ptr<WatchedQuery<std::optional<BillBean>>> billQuery_;
     std::unique_ptr<WatchedQuery<std::optional<RecycleBillBean>>> recycleQuery_;
 };

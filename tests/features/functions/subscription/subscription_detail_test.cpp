@@ -1,7 +1,8 @@
 // The subscription detail sheet over a real database: the grid, mark and
 // options by kind, the blocks shown and their remembered open state, the
 // live row (empty once deleted), and the delete whose dismissed bill
-// question says "操作已取消" once. The editor page's rows by plan and the
+// question says "操作已取消" once. The editor page's rows by plan, its linked
+// bill followed live, the focused row kept across a rebuild, and the
 // category wheel that Escape leaves alone.
 #include "features/functions/subscription/subscription_detail_sheet.h"
 
@@ -11,6 +12,7 @@
 #include "core/db/app_database.h"
 #include "core/db/daos/asset_bean_dao.h"
 #include "core/db/db.h"
+#include "core/managers/bill_controller.h"
 #include "features/functions/subscription/subscription_database_test.h"
 #include "features/functions/subscription/subscription_edit_page.h"
 #include "features/functions/subscription/subscription_manager_controller.h"
@@ -260,6 +262,41 @@ TEST_F(SubscriptionEditPageTest, TheCategoryWheelOpensOnTheCurrentOneAndEscapeCh
     QTest::keyClick(picker->wheel(), Qt::Key_Return);
     awaitTask(std::move(choosing));
     EXPECT_EQ(c.extra.get().category(), translate(QStringLiteral("金融")));
+    delete page;
+}
+
+TEST_F(SubscriptionEditPageTest, TheLinkedBillIsFollowedLiveAndTheFocusedRowKeepsTheFocusAcrossARebuild)
+{
+    ScopedFixedClock clock(detailAt(2025, 5, 20));
+    const qint64 rid = insertBill(std::nullopt);
+    const qint64 aid = storeSubscription(QStringLiteral(R"({"type":1})"), detailAt(2025, 3, 15), rid);
+    auto *page = new SubscriptionEditPage(dbInstance().dao<AssetBeanDao>().assetOf(aid), false, {}, window.get());
+    page->resize(420, 800);
+    page->QWidget::show();
+    const QString bill = QStringLiteral("关联账单"), price = QStringLiteral("订阅价格");
+    ASSERT_TRUE(page->rowTitles().contains(bill));
+    EXPECT_TRUE(processEventsUntil([&] { return page->rowValue(bill) == QStringLiteral("已关联"); }));
+
+    const auto tileOf = [page](const QString &title) -> QWidget * {
+        for (MyListTile *tile : page->findChildren<MyListTile *>())
+            if (tile->accessibleName() == title && !tile->isHidden())
+                return tile;
+        return nullptr;
+    };
+    QWidget *before = tileOf(price);
+    ASSERT_TRUE(before);
+    before->setFocus();
+    ASSERT_TRUE(processEventsUntil([&] { return before->hasFocus(); }));
+    // A rename rebuilds every row: the new price row takes the focus over.
+    page->controller()->setName(QStringLiteral("Music"));
+    QWidget *after = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] { return (after = tileOf(price)) != nullptr; }));
+    EXPECT_NE(after, before);
+    EXPECT_TRUE(processEventsUntil([&] { return after->hasFocus(); }));
+
+    // A bill deleted elsewhere no longer shows as linked.
+    ASSERT_TRUE(BillController::instance().deleteBills({*BillController::instance().billOf(rid)}));
+    EXPECT_TRUE(processEventsUntil([&] { return page->rowValue(bill).isEmpty(); }));
     delete page;
 }
 
