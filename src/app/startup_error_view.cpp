@@ -22,11 +22,6 @@ constexpr int kCardPadding = 24;
 constexpr int kTitleGap = 8;
 constexpr int kButtonGap = 16;
 
-QString rgba(const QColor &color)
-{
-    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(color.red()).arg(color.green()).arg(color.blue()).arg(color.alpha());
-}
-
 } // namespace
 
 StartupErrorView::StartupErrorView(const QString &message, Kind kind, QWidget *parent)
@@ -119,22 +114,23 @@ void StartupErrorView::applyTheme()
     text_->setFont(theme.body.font());
     const QColor primary = theme.color(QStringLiteral("textPrimary"));
     const QColor secondary = theme.color(QStringLiteral("textSecondary"));
-    title_->setStyleSheet(QStringLiteral("color: %1;").arg(rgba(primary)));
-    text_->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(rgba(secondary)));
+    title_->setStyleSheet(QStringLiteral("color: %1;").arg(primary.name(QColor::HexArgb)));
+    text_->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(secondary.name(QColor::HexArgb)));
     textArea_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     textArea_->viewport()->setAutoFillBackground(false);
     const QString outlined
         = QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3; border-radius: 4px;"
                          " padding: 5px 16px; }"
                          " QPushButton:hover { background: %4; }")
-              .arg(rgba(primary), rgba(theme.color(QStringLiteral("controlFillDefault"))),
-                   rgba(theme.color(QStringLiteral("controlStrokeSecondary"))),
-                   rgba(theme.color(QStringLiteral("controlFillSecondary"))));
-    const QString filled
-        = QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 4px;"
-                         " padding: 6px 16px; }"
-                         " QPushButton:hover { background: %3; }")
-              .arg(rgba(AppTheme::nearlyWhite()), rgba(theme.accent), rgba(AppTheme::accentColor().light));
+              .arg(primary.name(QColor::HexArgb),
+                   theme.color(QStringLiteral("controlFillDefault")).name(QColor::HexArgb),
+                   theme.color(QStringLiteral("controlStrokeSecondary")).name(QColor::HexArgb),
+                   theme.color(QStringLiteral("controlFillSecondary")).name(QColor::HexArgb));
+    const QString filled = QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 4px;"
+                                          " padding: 6px 16px; }"
+                                          " QPushButton:hover { background: %3; }")
+                               .arg(AppTheme::nearlyWhite().name(QColor::HexArgb), theme.accent.name(QColor::HexArgb),
+                                    AppTheme::accentColor().light.name(QColor::HexArgb));
     copy_->setStyleSheet(outlined);
     for (QPushButton *action : std::as_const(actions_))
         action->setStyleSheet(action->isDefault() ? filled : outlined);

@@ -65,7 +65,7 @@ QLabel *goldEditLabel(const QString &text, const std::optional<QColor> &color = 
     auto *label = new QLabel(text);
     label->setTextFormat(Qt::PlainText);
     if (color)
-        label->setStyleSheet(QStringLiteral("color: %1;").arg(GoldTexts::css(*color)));
+        label->setStyleSheet(QStringLiteral("color: %1;").arg(color->name(QColor::HexArgb)));
     return label;
 }
 

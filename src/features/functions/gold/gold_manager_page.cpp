@@ -131,15 +131,6 @@ QString grams(double value, int decimals)
     return NumExtension::toStringAsFixedWithoutZero(value, decimals);
 }
 
-QString css(const QColor &color)
-{
-    return QStringLiteral("rgba(%1, %2, %3, %4)")
-        .arg(color.red())
-        .arg(color.green())
-        .arg(color.blue())
-        .arg(color.alpha());
-}
-
 QScrollArea *scrollOf(QWidget *content)
 {
     auto *scroll = new QScrollArea;
@@ -174,7 +165,7 @@ QLabel *label(const QString &text, int size, int weight, const std::optional<QCo
     font.setWeight(QFont::Weight(weight));
     shown->setFont(font);
     if (color)
-        shown->setStyleSheet(QStringLiteral("color: %1;").arg(css(*color)));
+        shown->setStyleSheet(QStringLiteral("color: %1;").arg(color->name(QColor::HexArgb)));
     return shown;
 }
 
@@ -183,8 +174,8 @@ QLabel *badge(const QString &text, const QColor &color, double fillAlpha)
     QLabel *shown = label(text, 11, QFont::Normal, color);
     QColor fill = color;
     fill.setAlphaF(fillAlpha);
-    shown->setStyleSheet(
-        QStringLiteral("color: %1; background: %2; border-radius: 4px; padding: 1px 6px;").arg(css(color), css(fill)));
+    shown->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 4px; padding: 1px 6px;")
+                             .arg(color.name(QColor::HexArgb), fill.name(QColor::HexArgb)));
     return shown;
 }
 
@@ -211,7 +202,7 @@ public:
         price_->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none; "
                                              "border-radius: 10px; padding: 2px 10px; font-size: 12px; }"
                                              "QPushButton:focus { border: 1px solid %1; }")
-                                  .arg(kGoldListAccent.name(), GoldTexts::css(QColor::fromRgba(0x1FB8860B))));
+                                  .arg(kGoldListAccent.name(), QColor::fromRgba(0x1FB8860B).name(QColor::HexArgb)));
         connect(price_, &QPushButton::clicked, this, std::move(openTrend));
         top->addWidget(price_);
         column->addLayout(top);

@@ -27,8 +27,6 @@ namespace GoldTexts {
 QString cny(double value);
 QString signedCny(double value);
 QString grams(double value, int decimals = 4);
-// A colour as style sheets read it, transparency included.
-QString css(const QColor &color);
 // The gold pages' scrolling body: no frame, no sideways scrolling, the
 // page's own background.
 QScrollArea *scrollOf(QWidget *content);

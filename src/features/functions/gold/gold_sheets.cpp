@@ -634,7 +634,7 @@ void GoldDetailSheet::rebuild()
     picture->setFixedSize(60, 60);
     picture->setFlat(true);
     picture->setStyleSheet(QStringLiteral("QPushButton { border: none; background: %1; border-radius: 8px; }")
-                               .arg(GoldTexts::css(QColor::fromRgba(0x1AB8860B))));
+                               .arg(QColor::fromRgba(0x1AB8860B).name(QColor::HexArgb)));
     auto *pictureLayout = new QVBoxLayout(picture);
     pictureLayout->setContentsMargins(0, 0, 0, 0);
     ZyImageOptions image;
@@ -671,9 +671,10 @@ void GoldDetailSheet::rebuild()
     status->setCursor(Qt::PointingHandCursor);
     QColor statusFill = extra.statusColor(gold);
     statusFill.setAlphaF(0.1);
-    status->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 4px; "
-                                         "padding: 1px 6px; font-size: 11px; } QPushButton::focus { border: 1px solid %1; }")
-                              .arg(GoldTexts::css(extra.statusColor(gold)), GoldTexts::css(statusFill)));
+    status->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 4px; "
+                       "padding: 1px 6px; font-size: 11px; } QPushButton::focus { border: 1px solid %1; }")
+            .arg(extra.statusColor(gold).name(QColor::HexArgb), statusFill.name(QColor::HexArgb)));
     connect(status, &QPushButton::clicked, this, [self] {
         if (self)
             self->duplicate();

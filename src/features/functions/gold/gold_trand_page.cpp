@@ -47,7 +47,7 @@ QLabel *goldTrendLabel(const QString &text, int size, int weight, const QColor &
     font.setPixelSize(size);
     font.setWeight(QFont::Weight(weight));
     label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(GoldTexts::css(color)));
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(color.name(QColor::HexArgb)));
     return label;
 }
 
@@ -247,7 +247,7 @@ GoldTrandPage::GoldTrandPage(bool isDialog, std::function<void()> close, QWidget
     auto *info = new QWidget;
     info->setObjectName(QStringLiteral("goldTrendInfo"));
     info->setStyleSheet(QStringLiteral("#goldTrendInfo { background: %1; border-radius: 8px; }")
-                            .arg(GoldTexts::css(QColor::fromRgba(0x0DB8860B))));
+                            .arg(QColor::fromRgba(0x0DB8860B).name(QColor::HexArgb)));
     auto *infoGrid = new QGridLayout(info);
     infoGrid->setContentsMargins(8, 8, 8, 8);
     infoGrid->setVerticalSpacing(4);
@@ -345,7 +345,7 @@ void GoldTrandPage::rebuildFigures()
     for (int index = 0; index < 4; ++index) {
         figures_[index]->setText(texts[index]);
         const QColor color = index < 2 ? kGoldTrendAccent : moving;
-        figures_[index]->setStyleSheet(QStringLiteral("color: %1;").arg(GoldTexts::css(color)));
+        figures_[index]->setStyleSheet(QStringLiteral("color: %1;").arg(color.name(QColor::HexArgb)));
     }
 }
 

@@ -1,6 +1,6 @@
 // The gold pages on a fresh database: the list's header and cards, its
 // empty state and archived link, the archived page, and the editor's
-// figures by mode and its save order.
+// figures by mode and its save order; a badge's tint as faint as it is set.
 #include "features/functions/gold/gold_edit_page.h"
 #include "features/functions/gold/gold_manager_controller.h"
 #include "features/functions/gold/gold_manager_page.h"
@@ -91,6 +91,28 @@ protected:
 
     RecordingToasts toasts;
 };
+
+// The style sheet reads rgba()'s last value of 0 or 1 as a fraction, so the
+// tint must reach it in a form that keeps an alpha of 1 nearly clear.
+TEST(GoldTextsTest, ABadgeFillIsAsFaintAsItsAlpha)
+{
+    struct Case
+    {
+        double fillAlpha;
+        int minGreen, maxGreen;
+    } cases[] = {{1.0 / 255, 250, 255}, {0.5, 30, 200}, {1.0, 0, 5}};
+    for (const Case &c : cases) {
+        std::unique_ptr<QLabel> badge(GoldTexts::badge(QStringLiteral("x"), QColor(255, 0, 0), c.fillAlpha));
+        badge->resize(40, 20);
+        QImage shot(badge->size(), QImage::Format_ARGB32);
+        shot.fill(Qt::white);
+        badge->render(&shot);
+        const QColor inside = shot.pixelColor(3, 10);
+        EXPECT_EQ(inside.red(), 255) << c.fillAlpha;
+        EXPECT_GE(inside.green(), c.minGreen) << c.fillAlpha;
+        EXPECT_LE(inside.green(), c.maxGreen) << c.fillAlpha;
+    }
+}
 
 TEST_F(GoldPagesTest, ListShowsTotalsCardsAndFollowsTheRows)
 {
