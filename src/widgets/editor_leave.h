@@ -32,6 +32,31 @@ QCoro::Task<> saveAndLeaveEditor(QWidget *page, Controller *controller, std::fun
     leaveSavedEditor(page, close);
 }
 
+// Marks a save as running for as long as the save's coroutine runs, whichever
+// way it ends, so that a second tap meanwhile does nothing; an owner gone by
+// then is left alone.
+class SaveRunning
+{
+public:
+    SaveRunning(QObject *owner, bool &running)
+        : owner_(owner)
+        , running_(running)
+    {
+        running_ = true;
+    }
+    ~SaveRunning()
+    {
+        if (owner_)
+            running_ = false;
+    }
+    SaveRunning(const SaveRunning &) = delete;
+    SaveRunning &operator=(const SaveRunning &) = delete;
+
+private:
+    QPointer<QObject> owner_;
+    bool &running_;
+};
+
 // What an editor's save buttons do: start its save while the page stands.
 template<class Page> std::function<void()> editorSaveAction(Page *page)
 {

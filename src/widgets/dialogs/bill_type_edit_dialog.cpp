@@ -16,6 +16,7 @@
 #include "widgets/dialogs/standard_dialogs.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/divider_line.h"
+#include "widgets/editor_leave.h"
 #include "widgets/my_list_tile.h"
 #include "widgets/see_through_scroll.h"
 #include "widgets/sheet/bill_type_choose_sheet.h"
@@ -230,16 +231,11 @@ QCoro::Task<> BillTypeEditDialog::onSaveBtn()
 {
     if (saving_)
         co_return;
-    saving_ = true;
+    const SaveRunning running(this, saving_);
     QPointer<BillTypeEditDialog> self = this;
     BillTypeBean t = type_.get();
-    const auto finish = [self] {
-        if (self)
-            self->saving_ = false;
-    };
     if (const std::optional<QString> missing = BillTypeDialogRules::missingField(t)) {
         showToast(translate(*missing));
-        finish();
         co_return;
     }
     BillTypeManager &manager = BillTypeManager::instance();
@@ -251,7 +247,6 @@ QCoro::Task<> BillTypeEditDialog::onSaveBtn()
         if (isNew && clash) {
             if (!clash->del) {
                 showToast(translate(QStringLiteral("该分类已存在")));
-                finish();
                 co_return;
             }
             AlertDialogOptions ask;
@@ -264,37 +259,25 @@ QCoro::Task<> BillTypeEditDialog::onSaveBtn()
                 co_return;
             if (confirmed != true) {
                 showToast(translate(QStringLiteral("操作已取消")));
-                finish();
                 co_return;
             }
             // The revived row takes the picture only once it is uploaded.
             const bool uploaded = co_await self->uploadMadeIcon(t);
             if (!self)
                 co_return;
-            if (!uploaded) {
-                finish();
+            if (!uploaded)
                 co_return;
-            }
             self->type_.replace(t);
-            BillTypeBean revived = *clash;
-            revived.del = std::nullopt;
-            revived.icon = t.icon;
-            revived.fatherTid = t.fatherTid;
-            revived.createTime = t.createTime;
-            revived.extend1 = t.extend1;
-            revived.extend2 = t.extend2;
+            BillTypeBean revived = BillTypeDialogRules::revived(*clash, t);
             if (manager.updateType(revived) <= 0) {
                 showToast(translate(QStringLiteral("添加分类失败")));
-                finish();
                 co_return;
             }
-            finish();
             self->closeWith(revived);
             co_return;
         }
         if (!isNew && clash && clash->tid != t.tid && !isSystemTid(t.tid)) {
             showToast(translate(QStringLiteral("修改失败，分类已存在")));
-            finish();
             co_return;
         }
     }
@@ -307,10 +290,8 @@ QCoro::Task<> BillTypeEditDialog::onSaveBtn()
     const bool uploaded = co_await uploadMadeIcon(t);
     if (!self)
         co_return;
-    if (!uploaded) {
-        finish();
+    if (!uploaded)
         co_return;
-    }
     self->type_.replace(t);
     if (!sharedBook_) {
         const qint64 tid = manager.updateType(t);
@@ -318,7 +299,6 @@ QCoro::Task<> BillTypeEditDialog::onSaveBtn()
             // Nothing was written: the dialog stays open with the uploaded
             // picture, and the old picture stays where it is.
             showToast(translate(QStringLiteral("添加分类失败")));
-            finish();
             co_return;
         }
         t.tid = tid;
@@ -348,7 +328,6 @@ QCoro::Task<> BillTypeEditDialog::onSaveBtn()
             Q_UNUSED(removal);
         }
     }
-    finish();
     closeWith(t);
 }
 

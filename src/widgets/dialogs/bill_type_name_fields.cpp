@@ -247,4 +247,16 @@ qint64 newTypeCount(const BillTypeBean &type, const std::function<bool(const Bil
     return parents;
 }
 
+BillTypeBean revived(const BillTypeBean &stopped, const BillTypeBean &set)
+{
+    BillTypeBean back = stopped;
+    back.del = std::nullopt;
+    back.icon = set.icon;
+    back.fatherTid = set.fatherTid;
+    back.createTime = set.createTime;
+    back.extend1 = set.extend1;
+    back.extend2 = set.extend2;
+    return back;
+}
+
 } // namespace BillTypeDialogRules

@@ -88,4 +88,8 @@ std::optional<QString> missingField(const BillTypeBean &type);
 // a sub-type.
 qint64 newTypeCount(const BillTypeBean &type, const std::function<bool(const BillTypeBean &)> &isParent);
 
+// A stopped type of the same name brought back with what the dialog set:
+// its icon, father, time made and extensions.
+BillTypeBean revived(const BillTypeBean &stopped, const BillTypeBean &set);
+
 } // namespace BillTypeDialogRules

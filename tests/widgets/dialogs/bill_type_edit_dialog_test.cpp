@@ -10,11 +10,11 @@
 #include "core/managers/bill_type_manager.h"
 #include "core/managers/book_manager.h"
 #include "support/dialog_test_window.h"
-#include "support/signed_in_user.h"
 #include "support/fake_image_store.h"
 #include "support/fake_server.h"
-#include "support/scoped_static_site.h"
 #include "support/recording_toasts.h"
+#include "support/scoped_static_site.h"
+#include "support/signed_in_user.h"
 #include "support/test_database.h"
 #include "widgets/count_down_button.h"
 #include "widgets/dialogs/standard_dialog_views.h"
@@ -41,7 +41,8 @@ protected:
         setToastPresenter(&toasts);
         http.setBaseUrl(server.baseUrl());
         signInForTest(42);
-        server.replyEnvelope(QStringLiteral("POST"), QStringLiteral("/users/qcloud_image_delete"), QStringLiteral("ok"));
+        server.replyEnvelope(QStringLiteral("POST"), QStringLiteral("/users/qcloud_image_delete"),
+                             QStringLiteral("ok"));
         server.on(QStringLiteral("PUT"), QStringLiteral("/42/type/icon.webp"), [this](const FakeRequest &) {
             return FakeResponse {uploadStatus, {}, "text/plain"};
         });
@@ -154,8 +155,9 @@ TEST_F(BillTypeEditDialogTest, ChecksStopTheSaveAndKeepTheDialogOpen)
     save(dialog);
     dialog.applyChosenIcon(icon(QStringLiteral("canyin")));
     save(dialog); // a live local expense type of that name exists
-    EXPECT_EQ(toasts.messages, (QStringList {QStringLiteral("请选择分类图标"), QStringLiteral("请选择分类图标"),
-                                             QStringLiteral("该分类已存在")}));
+    EXPECT_EQ(toasts.messages,
+              (QStringList {QStringLiteral("请选择分类图标"), QStringLiteral("请选择分类图标"),
+                            QStringLiteral("该分类已存在")}));
     EXPECT_EQ(dialog.result(), std::nullopt);
 
     BillTypeEditDialog noName({std::nullopt, std::nullopt, 2, std::nullopt});
@@ -248,6 +250,27 @@ TEST_F(BillTypeEditDialogTest, DeletedTypeOfTheSameNameIsRevivedWithTheUploadedI
         EXPECT_FALSE(QFile::exists(madePath)) << "the local icon file goes once uploaded";
     }
     window.waitUntilClear();
+}
+
+TEST_F(BillTypeEditDialogTest, ASaveRunsOnceAtATimeAndAnEndedOneLetsTheNextStart)
+{
+    addType(QStringLiteral("停车费"), 2, true);
+    BillTypeEditDialog dialog({std::nullopt, std::nullopt, 2, std::nullopt});
+    typeName(dialog, QStringLiteral("停车费"));
+    dialog.applyChosenIcon(icon(madeIconFile()));
+    for (int round = 0; round < 2; ++round) {
+        QCoro::Task<> saving = dialog.onSaveBtn();
+        auto *ask = window.settledView<AlertDialogView>();
+        ASSERT_NE(ask, nullptr) << "round " << round << ": an ended save lets the next one ask again";
+        // A tap while the question is open does nothing.
+        awaitTask(dialog.onSaveBtn());
+        EXPECT_EQ(window.routes().size(), 1);
+        clickCentre(ask->cancelButton());
+        awaitTask(std::move(saving));
+        EXPECT_EQ(toasts.messages.last(), QStringLiteral("操作已取消"));
+        window.waitUntilClear();
+    }
+    EXPECT_EQ(uploads(), 0);
 }
 
 TEST_F(BillTypeEditDialogTest, FailedUploadRevivesNothingAndKeepsThePicture)

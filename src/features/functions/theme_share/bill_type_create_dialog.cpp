@@ -20,6 +20,7 @@
 #include "widgets/dialogs/standard_dialogs.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/divider_line.h"
+#include "widgets/editor_leave.h"
 #include "widgets/my_list_tile.h"
 #include "widgets/see_through_scroll.h"
 #include "widgets/sheet/bill_type_choose_sheet.h"
@@ -468,18 +469,13 @@ QCoro::Task<> BillTypeCreateDialog::onSaveBtn()
 {
     if (saving_)
         co_return;
-    saving_ = true;
+    const SaveRunning running(this, saving_);
     QPointer<BillTypeCreateDialog> self(this);
-    const auto finish = [self] {
-        if (self)
-            self->saving_ = false;
-    };
     BillTypeBean t = type_.get();
     t.name = nameField_->text();
     type_.replace(t);
     if (const std::optional<QString> missing = BillTypeDialogRules::missingField(t)) {
         showToast(translate(*missing));
-        finish();
         co_return;
     }
     BillTypeManager &manager = BillTypeManager::instance();
@@ -492,7 +488,6 @@ QCoro::Task<> BillTypeCreateDialog::onSaveBtn()
         const std::optional<BillTypeBean> twin = manager.findInDB(topName, subName, income);
         if (twin && !twin->del) {
             showToast(translate(QStringLiteral("该分类已存在")));
-            finish();
             co_return;
         }
         if (twin) {
@@ -505,26 +500,15 @@ QCoro::Task<> BillTypeCreateDialog::onSaveBtn()
                 co_return;
             if (agreed != true) {
                 showToast(translate(QStringLiteral("操作已取消")));
-                finish();
                 co_return;
             }
             const bool uploaded = co_await self->uploadIconIfNeed();
             if (!self)
                 co_return;
-            if (!uploaded) {
-                finish();
+            if (!uploaded)
                 co_return;
-            }
-            const BillTypeBean current = self->type_.get();
-            BillTypeBean revived = *twin;
-            revived.del = std::nullopt;
-            revived.icon = current.icon;
-            revived.fatherTid = current.fatherTid;
-            revived.createTime = current.createTime;
-            revived.extend1 = current.extend1;
-            revived.extend2 = current.extend2;
+            BillTypeBean revived = BillTypeDialogRules::revived(*twin, self->type_.get());
             manager.updateType(revived);
-            finish();
             self->closeDialog();
             co_return;
         }
@@ -536,11 +520,9 @@ QCoro::Task<> BillTypeCreateDialog::onSaveBtn()
     type_.replace(t);
     if (shared) {
         co_await saveShared(t);
-        finish();
         co_return;
     }
     saveLocal(t);
-    finish();
 }
 
 QCoro::Task<> BillTypeCreateDialog::saveShared(BillTypeBean type)
