@@ -1,6 +1,7 @@
 #include "features/settings/account/account_fields.h"
 
 #include "app/app_theme.h"
+#include "common/toast.h"
 #include "common/translation_service.h"
 #include "features/auth/login/login_parts.h"
 #include "widgets/dialogs/zy_dialog.h"
@@ -114,6 +115,24 @@ WideButton *confirmButton(const QString &source, const QString &objectName, std:
     button->setFixedHeight(44);
     setZyDialogDefaultButton(button);
     return button;
+}
+
+QCoro::Task<std::optional<ResponseBean>> send(QWidget *page, bool &busy,
+                                              std::function<QCoro::Task<ResponseBean>()> request)
+{
+    busy = true;
+    QPointer<QWidget> self(page);
+    showLoading();
+    const ResponseBean answer = co_await request();
+    hideLoading();
+    if (!self)
+        co_return std::nullopt;
+    busy = false;
+    if (!answer.success()) {
+        showToast(answer.msg);
+        co_return std::nullopt;
+    }
+    co_return answer;
 }
 
 } // namespace AccountFields

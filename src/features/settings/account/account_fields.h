@@ -1,8 +1,13 @@
 #pragma once
 
+#include "core/http/response_bean.h"
+
 #include <QString>
 
+#include <QCoro/QCoroTask>
+
 #include <functional>
+#include <optional>
 
 class QLineEdit;
 class QWidget;
@@ -34,5 +39,10 @@ WideButton *confirmButton(const QString &source, const QString &objectName, std:
                           QWidget *page);
 // Takes the keyboard from any field inside `scope`.
 void dropFocus(QWidget *scope);
+// One request of an account page under the loading overlay, `busy` set while
+// it runs. Gives the successful answer; none when the server refused (its
+// message shown) or the page closed meanwhile.
+QCoro::Task<std::optional<ResponseBean>> send(QWidget *page, bool &busy,
+                                              std::function<QCoro::Task<ResponseBean>()> request);
 
 } // namespace AccountFields

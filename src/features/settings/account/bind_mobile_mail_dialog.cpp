@@ -92,19 +92,12 @@ QCoro::Task<> BindMobileMailDialog::onCodePress()
         showToast(translate(QStringLiteral("邮箱格式错误")));
         co_return;
     }
-    busy_ = true;
-    QPointer<BindMobileMailDialog> self(this);
-    showLoading();
-    const ResponseBean answer = isMobile() ? co_await Apis::sendSmsCode(address, QStringLiteral("bind"))
-                                           : co_await Apis::sendEmailCode(address, QStringLiteral("bind"));
-    hideLoading();
-    if (!self)
+    const std::optional<ResponseBean> answer = co_await AccountFields::send(this, busy_, [&] {
+        return isMobile() ? Apis::sendSmsCode(address, QStringLiteral("bind"))
+                          : Apis::sendEmailCode(address, QStringLiteral("bind"));
+    });
+    if (!answer)
         co_return;
-    busy_ = false;
-    if (!answer.success()) {
-        showToast(answer.msg);
-        co_return;
-    }
     countdown_->start();
     showToast(translate(QStringLiteral("验证码已发送，请注意查收")));
     codeField_->editor()->setFocus();
@@ -132,18 +125,10 @@ QCoro::Task<> BindMobileMailDialog::onConfirm()
         fields.mail = account_->text();
         fields.mailCode = code_->text();
     }
-    busy_ = true;
-    QPointer<BindMobileMailDialog> self(this);
-    showLoading();
-    const ResponseBean answer = co_await Apis::accountBind(std::move(fields));
-    hideLoading();
-    if (!self)
+    const std::optional<ResponseBean> answer
+        = co_await AccountFields::send(this, busy_, [&] { return Apis::accountBind(std::move(fields)); });
+    if (!answer)
         co_return;
-    busy_ = false;
-    if (!answer.success()) {
-        showToast(answer.msg);
-        co_return;
-    }
     showToast(translate(QStringLiteral("绑定成功")));
     closeZyDialog(this, QVariant(true));
 }

@@ -130,19 +130,12 @@ QCoro::Task<> ForgetPasswordPage::onCodePress()
     }
     const bool mail = isValidEmail(account);
     accountType_ = mail ? QStringLiteral("mail") : QStringLiteral("mobile");
-    busy_ = true;
-    QPointer<ForgetPasswordPage> self(this);
-    showLoading();
-    const ResponseBean answer = mail ? co_await Apis::sendEmailCode(account, QStringLiteral("forget_pwd"))
-                                     : co_await Apis::sendSmsCode(account, QStringLiteral("forget_pwd"));
-    hideLoading();
-    if (!self)
+    const std::optional<ResponseBean> answer = co_await AccountFields::send(this, busy_, [&] {
+        return mail ? Apis::sendEmailCode(account, QStringLiteral("forget_pwd"))
+                    : Apis::sendSmsCode(account, QStringLiteral("forget_pwd"));
+    });
+    if (!answer)
         co_return;
-    busy_ = false;
-    if (!answer.success()) {
-        showToast(answer.msg);
-        co_return;
-    }
     countdown_->start();
     showToast(translate(QStringLiteral("验证码已发送，请注意查收")));
 }
@@ -167,18 +160,10 @@ QCoro::Task<> ForgetPasswordPage::onConfirm()
 {
     if (busy_ || !validate())
         co_return;
-    busy_ = true;
-    QPointer<ForgetPasswordPage> self(this);
-    showLoading();
-    const ResponseBean answer
-        = co_await Apis::forgetPassword(account_->text(), accountType_, code_->text(), password_->text());
-    hideLoading();
-    if (!self)
+    const std::optional<ResponseBean> answer = co_await AccountFields::send(this, busy_, [&] {
+        return Apis::forgetPassword(account_->text(), accountType_, code_->text(), password_->text());
+    });
+    if (!answer)
         co_return;
-    busy_ = false;
-    if (!answer.success()) {
-        showToast(answer.msg);
-        co_return;
-    }
     closeZyDialog(this);
 }

@@ -89,19 +89,11 @@ QCoro::Task<> InitPasswordDialog::onConfirm()
         showToast(translate(QStringLiteral("请输入密码")));
         co_return;
     }
-    busy_ = true;
-    QPointer<InitPasswordDialog> self(this);
-    showLoading();
     // The account has no password yet: the old one is the empty text.
-    const ResponseBean answer = co_await Apis::resetPassword(QString(), password);
-    hideLoading();
-    if (!self)
+    const std::optional<ResponseBean> answer
+        = co_await AccountFields::send(this, busy_, [&] { return Apis::resetPassword(QString(), password); });
+    if (!answer)
         co_return;
-    busy_ = false;
-    if (!answer.success()) {
-        showToast(answer.msg);
-        co_return;
-    }
     showToast(translate(QStringLiteral("设置成功")));
     closeZyDialog(this);
 }

@@ -96,18 +96,10 @@ QCoro::Task<> ResetPasswordPage::onConfirm()
         showToast(translate(QStringLiteral("请输入旧密码")));
         co_return;
     }
-    busy_ = true;
-    QPointer<ResetPasswordPage> self(this);
-    showLoading();
-    const ResponseBean answer = co_await Apis::resetPassword(oldPassword, password.trimmed());
-    hideLoading();
-    if (!self)
+    const std::optional<ResponseBean> answer = co_await AccountFields::send(
+        this, busy_, [&] { return Apis::resetPassword(oldPassword, password.trimmed()); });
+    if (!answer)
         co_return;
-    busy_ = false;
-    if (!answer.success()) {
-        showToast(answer.msg);
-        co_return;
-    }
     showToast(translate(QStringLiteral("密码修改成功")));
     closeZyDialog(this);
 }

@@ -230,22 +230,14 @@ QCoro::Task<> SetUsernamePage::onConfirm()
     Apis::AccountBindFields fields;
     fields.username = name_->text().trimmed();
     fields.password = password.trimmed();
-    busy_ = true;
-    QPointer<SetUsernamePage> self(this);
-    showLoading();
-    const ResponseBean answer = co_await Apis::accountBind(std::move(fields));
-    hideLoading();
-    if (!self)
+    const std::optional<ResponseBean> answer
+        = co_await AccountFields::send(this, busy_, [&] { return Apis::accountBind(std::move(fields)); });
+    if (!answer)
         co_return;
-    busy_ = false;
-    if (!answer.success()) {
-        showToast(answer.msg);
-        co_return;
-    }
     showToast(translate(QStringLiteral("用户名设置成功")));
     UserBindInfo bindings;
     try {
-        bindings = UserBindInfo::fromJson(answer.data);
+        bindings = UserBindInfo::fromJson(answer->data);
     } catch (const std::exception &error) {
         logError(QStringLiteral("user name bindings"), error);
     }
