@@ -1,8 +1,8 @@
 // Periodic bill generation: a daily record that was last run a year ago
 // catches up its 365 bills, with their tag and member links, in one
-// transaction; on a fresh database and on the generated 100,000-bill one.
+// transaction; on a fresh database and on the generated one (100,000 bills
+// unless PIMO_BENCH_BILLS says otherwise).
 #include "support/bench_main.h"
-#include "support/data_generator.h"
 #include "support/db_bench_data.h"
 
 #include "common/clock.h"
@@ -26,10 +26,14 @@ void useDatabase(Filling filling)
     static std::optional<Filling> current;
     if (current == filling)
         return;
-    AppDatabase &database = openFreshBenchDatabase();
+    // The generated file comes from the benchmarks' cache: a million bills
+    // are made once, not on every run.
     if (filling == Filling::generated)
-        DataGenerator().fill(database);
-    database.database().execute(QStringLiteral("INSERT OR IGNORE INTO tag (tagId, type, name) VALUES (1, 0, 'rent')"));
+        openGeneratedBenchDatabase();
+    else
+        openFreshBenchDatabase();
+    DB::instance().ensureInitialized().database().execute(
+        QStringLiteral("INSERT OR IGNORE INTO tag (tagId, type, name) VALUES (1, 0, 'rent')"));
     current = filling;
 }
 
@@ -99,11 +103,11 @@ void BM_YearOfDailyBillsFreshDatabase(benchmark::State &state)
 }
 BENCHMARK(BM_YearOfDailyBillsFreshDatabase)->Unit(benchmark::kMillisecond);
 
-void BM_YearOfDailyBills100kDatabase(benchmark::State &state)
+void BM_YearOfDailyBillsGeneratedDatabase(benchmark::State &state)
 {
     runYearOfDailyBills(state, Filling::generated);
 }
-BENCHMARK(BM_YearOfDailyBills100kDatabase)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_YearOfDailyBillsGeneratedDatabase)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -131,6 +131,10 @@ void BM_ReimbursePageRefreshAfterASave(benchmark::State &state)
     double amount = 1;
     for (auto _ : state) {
         state.PauseTiming();
+        // Each run starts from a quiet page, as after a turn of the event
+        // loop: the rows the last refresh replaced are deleted.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
         BillBean bill = *BillController::instance().billOf(page->content().bills.first().rid.value_or(0));
         bill.amount = amount++;
         BillController::instance().createOrUpdateBill(bill, false);

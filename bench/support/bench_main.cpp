@@ -40,6 +40,13 @@ int runBenchmarks(int argc, char **argv)
     qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/cache")).toLocal8Bit());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The web chart benchmarks start Chromium, which will not run its
+    // sandbox as root (the build machines run as root) nor find a GPU
+    // offscreen; the tests start it the same way.
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
     pinProcessTimeZone();
     QApplication application(argc, argv);
     PlatformRegistry::instance().registerPlugin(std::make_shared<XdgStandardDirectories>());

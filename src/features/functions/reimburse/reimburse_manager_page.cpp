@@ -34,6 +34,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -114,6 +115,9 @@ public:
             layout->addWidget(back);
         }
     }
+
+    // The selection box; none on the archived tab.
+    QCheckBox *check() const { return check_; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -344,9 +348,9 @@ void ReimburseManagerPage::refresh()
         return;
     }
     monthStats_ = ReimburseController::getMonthStats(content_.bills);
-    QList<qint64> listed;
+    QSet<qint64> listed;
     for (const BillBean &bill : content_.bills)
-        listed.append(bill.rid.value_or(0));
+        listed.insert(bill.rid.value_or(0));
     selectedIds_.removeIf([&](qint64 rid) { return !listed.contains(rid); });
     rebuildList();
     refreshBar();
@@ -376,9 +380,10 @@ bool ReimburseManagerPage::allSelected() const
 
 double ReimburseManagerPage::selectedReimburseTotal() const
 {
+    const QSet<qint64> selected(selectedIds_.cbegin(), selectedIds_.cend());
     double total = 0;
     for (const BillBean &bill : content_.bills) {
-        if (selectedIds_.contains(bill.rid.value_or(0)))
+        if (selected.contains(bill.rid.value_or(0)))
             total += bill.realAmount();
     }
     return total;
@@ -409,13 +414,11 @@ void ReimburseManagerPage::refreshBar()
     selectedTotal_->setText(translateArgs(QStringLiteral("报销总额 %s"), {reimburseMoney(selectedReimburseTotal())}));
     // The rows' boxes follow a selection changed from elsewhere (the bar, a
     // refresh) without rebuilding the row that has the keyboard.
-    for (const BillBean &bill : content_.bills) {
-        const qint64 rid = bill.rid.value_or(0);
-        if (auto *row = findChild<QWidget *>(QStringLiteral("reimburseBill_%1").arg(rid))) {
-            if (auto *box = row->findChild<QCheckBox *>(QStringLiteral("reimburseCheck"))) {
-                const QSignalBlocker quiet(box);
-                box->setChecked(selectedIds_.contains(rid));
-            }
+    const QSet<qint64> selected(selectedIds_.cbegin(), selectedIds_.cend());
+    for (auto row = rowChecks_.cbegin(); row != rowChecks_.cend(); ++row) {
+        if (QCheckBox *box = row.value()) {
+            const QSignalBlocker quiet(box);
+            box->setChecked(selected.contains(row.key()));
         }
     }
     if (addButton_)
@@ -521,13 +524,13 @@ bool ReimburseManagerPage::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-QWidget *ReimburseManagerPage::billRow(const BillBean &bill)
+QWidget *ReimburseManagerPage::billRow(const BillBean &bill, bool checked)
 {
     const qint64 rid = bill.rid.value_or(0);
     const bool archivedTab = tab_ == ReimburseController::archived;
     QPointer<ReimburseManagerPage> self(this);
-    return new ReimburseBillRow(
-        bill, !archivedTab, selectedIds_.contains(rid),
+    auto *row = new ReimburseBillRow(
+        bill, !archivedTab, checked,
         [self, rid](bool on) {
             if (self)
                 self->setSelected(rid, on);
@@ -543,6 +546,9 @@ QWidget *ReimburseManagerPage::billRow(const BillBean &bill)
                 self->unarchiveBill(rid);
         })
                     : std::function<void()>());
+    if (QCheckBox *box = row->check())
+        rowChecks_.insert(rid, box);
+    return row;
 }
 
 void ReimburseManagerPage::rebuildList()
@@ -598,12 +604,14 @@ void ReimburseManagerPage::rebuildList()
         column_->addWidget(empty);
     }
     monthHeaders_.clear();
+    rowChecks_.clear();
+    const QSet<qint64> selected(selectedIds_.cbegin(), selectedIds_.cend());
     for (const ReimburseBillMonthStats &month : monthStats_) {
         QWidget *header = monthHeader(month);
         monthHeaders_.append(static_cast<QPushButton *>(header));
         column_->addWidget(header);
         for (const BillBean &bill : month.bills)
-            column_->addWidget(billRow(bill));
+            column_->addWidget(billRow(bill, selected.contains(bill.rid.value_or(0))));
     }
     if (content_.hasArchived && tab_ != ReimburseController::archived) {
         auto *link = new QPushButton(translate(QStringLiteral("查看已归档报销 >")));

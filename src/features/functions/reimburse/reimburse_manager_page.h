@@ -3,6 +3,7 @@
 #include "features/functions/reimburse/reimburse_controller.h"
 
 #include <QCoro/QCoroTask>
+#include <QHash>
 #include <QPointer>
 #include <QWidget>
 
@@ -69,7 +70,7 @@ private:
     void updatePinnedMonth();
     void rebuildList();
     void refreshBar();
-    QWidget *billRow(const BillBean &bill);
+    QWidget *billRow(const BillBean &bill, bool checked);
     QWidget *groupRow(const ReimburseGroup &group);
     QWidget *monthHeader(const ReimburseBillMonthStats &month);
 
@@ -86,6 +87,9 @@ private:
     QScrollArea *scroll_ = nullptr;
     QPushButton *pinnedMonth_ = nullptr;
     QList<QPointer<QPushButton>> monthHeaders_;
+    // The shown rows' boxes by bill, so that a changed selection reaches
+    // them without a search of the whole page for each bill.
+    QHash<qint64, QPointer<QCheckBox>> rowChecks_;
     QWidget *bar_ = nullptr;
     QCheckBox *selectAll_ = nullptr;
     QLabel *selectedTotal_ = nullptr;

@@ -170,10 +170,16 @@ TEST_F(ReimbursePagesTest, PageListsMonthsAndDrivesTheSelectionBar)
     EXPECT_TRUE(page.selectedIds().isEmpty());
     EXPECT_FALSE(bar->isVisible());
 
+    // The box a person sees follows, not that of a row the rebuild above
+    // took out of the list: once the event loop has turned, that row is gone
+    // and the shown one must be ticked.
     page.setSelected(second, true);
-    EXPECT_TRUE(page.findChild<QWidget *>(QStringLiteral("reimburseBill_%1").arg(second))
-                    ->findChild<QCheckBox *>()
-                    ->isChecked());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    const QWidget *shownRow = page.findChild<QWidget *>(QStringLiteral("reimburseBill_%1").arg(second));
+    ASSERT_NE(shownRow, nullptr);
+    EXPECT_TRUE(shownRow->isVisible());
+    EXPECT_TRUE(shownRow->findChild<QCheckBox *>()->isChecked());
     page.setTab(ReimburseController::reimbursedTab);
     EXPECT_TRUE(page.selectedIds().isEmpty());
     EXPECT_EQ(page.reimburseBillCount(), 0);
