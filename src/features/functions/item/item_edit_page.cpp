@@ -313,8 +313,7 @@ void ItemPhotoGrid::keyPressEvent(QKeyEvent *event)
 
 ItemEditPage::ItemEditPage(AssetBean item, QList<ItemGroup> specialItemGroups, bool inDialog,
                            std::function<void()> close, QWidget *parent)
-    : QWidget(parent)
-    , close_(std::move(close))
+    : AssetEditorPage(std::move(close), parent)
 {
     setObjectName(QStringLiteral("ItemEditPage"));
     // Under a tag of its own: a closing editor still paints while the next
@@ -426,14 +425,8 @@ ItemEditPage::ItemEditPage(AssetBean item, QList<ItemGroup> specialItemGroups, b
     expand->setObjectName(QStringLiteral("ItemEditRemarkExpand"));
     noteHead->addWidget(expand);
     noteColumn->addLayout(noteHead);
-    remark_ = new QPlainTextEdit(controller_->item.get().remark.value_or(QString()));
-    remark_->setObjectName(QStringLiteral("ItemEditRemark"));
-    remark_->setPlaceholderText(translate(QStringLiteral("点击输入...")));
-    remark_->setAccessibleName(translate(QStringLiteral("备注")));
-    remark_->setFixedHeight(QFontMetrics(remark_->font()).lineSpacing() * 3 + 16);
-    remark_->setTabChangesFocus(true);
-    remark_->setFrameShape(QFrame::NoFrame);
-    remark_->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; }"));
+    remark_ = ItemFormRows::remarkField(controller_->item.get().remark.value_or(QString()),
+                                        QStringLiteral("ItemEditRemark"));
     connect(remark_, &QPlainTextEdit::textChanged, this, [this] { controller_->setRemark(remark_->toPlainText()); });
     noteColumn->addWidget(remark_);
     column->addWidget(new ZyCard(noteHolder));
@@ -456,10 +449,7 @@ ItemEditPage::ItemEditPage(AssetBean item, QList<ItemGroup> specialItemGroups, b
     scaffold.isDialog = inDialog;
     scaffold.title = title;
     scaffold.actions = {action};
-    scaffold.onBack = [self] {
-        if (self && self->close_)
-            self->close_();
-    };
+    scaffold.onBack = backAction();
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(new AdaptiveScaffold(ItemFormRows::scroll(body), scaffold));
@@ -728,19 +718,4 @@ void ItemEditPage::rebuildRows()
 QCoro::Task<> ItemEditPage::save()
 {
     return saveAndLeaveEditor(this, controller_, close_);
-}
-
-void ItemEditPage::mousePressEvent(QMouseEvent *event)
-{
-    clearFieldFocus({name_, remark_});
-    QWidget::mousePressEvent(event);
-}
-
-void ItemEditPage::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape && close_) {
-        close_();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }

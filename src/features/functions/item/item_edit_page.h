@@ -72,7 +72,7 @@ private:
 
 // "添加物品" / "编辑物品": name and type, photos, price and stock, links and
 // targets, the type's validity and custom fields.
-class ItemEditPage : public QWidget
+class ItemEditPage : public AssetEditorPage
 {
     Q_OBJECT
 public:
@@ -99,26 +99,18 @@ public:
     QWidget *rowNamed(const QString &title) const { return rows_.named(title); }
     QCoro::Task<> save();
 
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-
 private:
     void rebuildRows();
 
     QString controllerTag_;
     ItemEditController *controller_ = nullptr;
-    std::function<void()> close_;
-    QLineEdit *name_ = nullptr;
     QWidget *typeButton_ = nullptr;
     QLabel *typeLabel_ = nullptr;
     ItemPhotoGrid *grid_ = nullptr;
     QLabel *dragHint_ = nullptr;
-    QPlainTextEdit *remark_ = nullptr;
     QVBoxLayout *priceRows_ = nullptr;
     QVBoxLayout *linkRows_ = nullptr;
     QVBoxLayout *extraRows_ = nullptr;
     QWidget *extraCard_ = nullptr;
-    ItemFormRows::Titled rows_;
     std::unique_ptr<WatchedQuery<std::optional<BillBean>>> billQuery_;
 };

@@ -6,12 +6,16 @@
 #include "core/db/beans/bill_bean.h"
 #include "core/db/watched_query.h"
 #include "core/managers/bill_controller.h"
+#include "widgets/editor_leave.h"
 #include "widgets/my_list_tile.h"
 #include "widgets/styled_font.h"
 
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollArea>
 
@@ -103,6 +107,21 @@ QLabel *linkedBill(std::optional<qint64> rid, const QColor &color,
     return linked;
 }
 
+QPlainTextEdit *remarkField(const QString &text, const QString &objectName, std::optional<int> pixelSize)
+{
+    auto *remark = new QPlainTextEdit(text);
+    remark->setObjectName(objectName);
+    remark->setPlaceholderText(translate(QStringLiteral("点击输入...")));
+    remark->setAccessibleName(translate(QStringLiteral("备注")));
+    if (pixelSize)
+        remark->setFont(styledFont(remark->font(), *pixelSize));
+    remark->setFixedHeight(QFontMetrics(remark->font()).lineSpacing() * 3 + 16);
+    remark->setTabChangesFocus(true);
+    remark->setFrameShape(QFrame::NoFrame);
+    remark->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; }"));
+    return remark;
+}
+
 QStringList Titled::titles() const
 {
     QStringList titles;
@@ -148,3 +167,33 @@ void Titled::refocus(const QString &title) const
 }
 
 } // namespace ItemFormRows
+
+AssetEditorPage::AssetEditorPage(std::function<void()> close, QWidget *parent)
+    : QWidget(parent)
+    , close_(std::move(close))
+{
+}
+
+void AssetEditorPage::keyPressEvent(QKeyEvent *event)
+{
+    // Escape leaves without saving.
+    if (event->key() == Qt::Key_Escape && close_) {
+        close_();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void AssetEditorPage::mousePressEvent(QMouseEvent *event)
+{
+    clearFieldFocus({name_, remark_});
+    QWidget::mousePressEvent(event);
+}
+
+std::function<void()> AssetEditorPage::backAction()
+{
+    return [self = QPointer<AssetEditorPage>(this)] {
+        if (self && self->close_)
+            self->close_();
+    };
+}

@@ -6,6 +6,7 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 
 #include <functional>
 #include <memory>
@@ -13,8 +14,9 @@
 
 class QLabel;
 class QLayout;
+class QLineEdit;
+class QPlainTextEdit;
 class QScrollArea;
-class QWidget;
 struct BillBean;
 template<class T> class WatchedQuery;
 
@@ -38,6 +40,10 @@ QLabel *optionalHint(const QWidget *place);
 QLabel *linkedBill(std::optional<qint64> rid, const QColor &color,
                    std::unique_ptr<WatchedQuery<std::optional<BillBean>>> &query, const QString &logWhat);
 
+// The three-line remark box of an editor, on the card's own background; a
+// `pixelSize` sets its type size before its height is taken from it.
+QPlainTextEdit *remarkField(const QString &text, const QString &objectName, std::optional<int> pixelSize = {});
+
 // The rows an editor shows now, by title: the keyboard focus stays on its
 // row across a rebuild, and a row's text can be read back.
 class Titled
@@ -59,3 +65,22 @@ private:
     QList<QPair<QString, QWidget *>> rows_;
 };
 } // namespace ItemFormRows
+
+// What the item and subscription editors share around their rows: Escape
+// leaves through `close_` (when the embedding gave one), a click on the
+// background takes the keyboard from the name and remark fields, and the
+// titled rows keep the focus across a rebuild.
+class AssetEditorPage : public QWidget
+{
+protected:
+    AssetEditorPage(std::function<void()> close, QWidget *parent);
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    // The title bar's back arrow: leaves through `close_` while the page stands.
+    std::function<void()> backAction();
+
+    std::function<void()> close_;
+    QLineEdit *name_ = nullptr;
+    QPlainTextEdit *remark_ = nullptr;
+    ItemFormRows::Titled rows_;
+};

@@ -798,8 +798,7 @@ private:
 
 SubscriptionEditPage::SubscriptionEditPage(std::optional<AssetBean> record, bool inDialog, std::function<void()> close,
                                            QWidget *parent)
-    : QWidget(parent)
-    , close_(std::move(close))
+    : AssetEditorPage(std::move(close), parent)
 {
     setObjectName(QStringLiteral("SubscriptionEditPage"));
     controllerTag_ = QStringLiteral("subscription_edit_") + QString::number(qHash(quintptr(this)));
@@ -888,15 +887,7 @@ SubscriptionEditPage::SubscriptionEditPage(std::optional<AssetBean> record, bool
     auto *third = new QWidget;
     auto *thirdColumn = new QVBoxLayout(third);
     thirdColumn->setContentsMargins(12, 8, 12, 8);
-    remark_ = new QPlainTextEdit(controller_->remarkText());
-    remark_->setObjectName(QStringLiteral("SubscriptionEditRemark"));
-    remark_->setPlaceholderText(translate(QStringLiteral("点击输入...")));
-    remark_->setFont(styledFont(remark_->font(), 14));
-    remark_->setFixedHeight(QFontMetrics(remark_->font()).lineSpacing() * 3 + 16);
-    remark_->setTabChangesFocus(true);
-    remark_->setFrameShape(QFrame::NoFrame);
-    remark_->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; }"));
-    remark_->setAccessibleName(translate(QStringLiteral("备注")));
+    remark_ = ItemFormRows::remarkField(controller_->remarkText(), QStringLiteral("SubscriptionEditRemark"), 14);
     connect(remark_, &QPlainTextEdit::textChanged, this, [this] { controller_->setRemark(remark_->toPlainText()); });
     thirdColumn->addWidget(remark_);
     column->addWidget(new ZyCard(third));
@@ -919,10 +910,7 @@ SubscriptionEditPage::SubscriptionEditPage(std::optional<AssetBean> record, bool
     scaffold.isDialog = inDialog;
     scaffold.title = title;
     scaffold.actions = {action};
-    scaffold.onBack = [self] {
-        if (self && self->close_)
-            self->close_();
-    };
+    scaffold.onBack = backAction();
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(new AdaptiveScaffold(ItemFormRows::scroll(body), scaffold));
@@ -1098,20 +1086,4 @@ void SubscriptionEditPage::rebuildRows()
 QCoro::Task<> SubscriptionEditPage::save()
 {
     return saveAndLeaveEditor(this, controller_, close_);
-}
-
-void SubscriptionEditPage::mousePressEvent(QMouseEvent *event)
-{
-    clearFieldFocus({name_, remark_});
-    QWidget::mousePressEvent(event);
-}
-
-void SubscriptionEditPage::keyPressEvent(QKeyEvent *event)
-{
-    // Escape leaves without saving.
-    if (event->key() == Qt::Key_Escape && close_) {
-        close_();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }

@@ -120,7 +120,7 @@ private:
 
 // "添加订阅" / "编辑订阅": icon, name, category and price; the plan with
 // its cycle, dates, automatic renewal and links; the remark.
-class SubscriptionEditPage : public QWidget
+class SubscriptionEditPage : public AssetEditorPage
 {
     Q_OBJECT
 public:
@@ -144,24 +144,15 @@ public:
     QString rowValue(const QString &title) const { return rows_.value(title); }
     QCoro::Task<> save();
 
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    // A click outside the text fields takes the keyboard focus from them.
-    void mousePressEvent(QMouseEvent *event) override;
-
 private:
     void rebuildRows();
 
     QString controllerTag_;
     SubscriptionEditController *controller_ = nullptr;
-    std::function<void()> close_;
     QWidget *iconTile_ = nullptr;
-    QLineEdit *name_ = nullptr;
-    QPlainTextEdit *remark_ = nullptr;
     ZySlidingControl *plan_ = nullptr;
     QVBoxLayout *firstRows_ = nullptr;
     QVBoxLayout *planRows_ = nullptr;
-    ItemFormRows::Titled rows_;
     std::unique_ptr<WatchedQuery<std::optional<BillBean>>> billQuery_;
     std::unique_ptr<WatchedQuery<std::optional<RecycleBillBean>>> recycleQuery_;
 };

@@ -300,4 +300,22 @@ TEST_F(SubscriptionEditPageTest, TheLinkedBillIsFollowedLiveAndTheFocusedRowKeep
     delete page;
 }
 
+TEST_F(SubscriptionEditPageTest, ABackgroundClickFreesTheTextFieldsAndEscapeLeavesThroughTheEmbedding)
+{
+    int closings = 0;
+    auto *page = new SubscriptionEditPage(
+        std::nullopt, false, [&closings] { ++closings; }, window.get());
+    page->resize(420, 800);
+    page->QWidget::show();
+    for (QWidget *field : {static_cast<QWidget *>(page->nameField()), static_cast<QWidget *>(page->remarkField())}) {
+        field->setFocus();
+        ASSERT_TRUE(processEventsUntil([&] { return field->hasFocus(); }));
+        QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(2, page->height() - 2));
+        EXPECT_FALSE(field->hasFocus());
+    }
+    QTest::keyClick(page, Qt::Key_Escape);
+    EXPECT_EQ(closings, 1);
+    delete page;
+}
+
 } // namespace
