@@ -104,8 +104,10 @@ private:
 
 // The listed bills of account ?1 with what the list needs of each: the money
 // time, whether it has one, whether its money can be read, its money in and
-// out of the account (the rule of CashBillFlow::of) and whether it is a part
-// of a combined payment.
+// out of the account (the rule of CashBillFlow::of; meaningless for money
+// that cannot be read, which the reader counts as none: the condition over
+// six columns is the dearest part of the statement, so it is evaluated once)
+// and whether it is a part of a combined payment.
 QString cashRowsSql(bool byIds)
 {
     static const QString countable = CountableAmount::billRowSql(QStringLiteral("A"));
@@ -116,15 +118,13 @@ QString cashRowsSql(bool byIds)
                          " ELSE IFNULL(A.billTime, 0) END,"
                          " (A.payState = 2 AND A.bnplPaidTime IS NOT NULL) OR A.billTime IS NOT NULL,"
                          " (%1),"
-                         " CASE WHEN NOT (%1) THEN 0"
-                         " WHEN A.income = 1 THEN %2"
+                         " CASE WHEN A.income = 1 THEN %2"
                          " WHEN A.income = 4 AND IFNULL(A.tid, 0) IN (501, 508) THEN %2"
                          " WHEN A.income = 5 AND A.tid = 498 THEN %2"
                          " WHEN A.income = 3 AND A.toCid = ?1 AND A.cid IS NOT ?1"
                          " THEN IFNULL(A.currencyAmount, IFNULL(A.amount, 0))"
                          " ELSE 0 END,"
-                         " CASE WHEN NOT (%1) THEN 0"
-                         " WHEN A.income = 2 THEN %2"
+                         " CASE WHEN A.income = 2 THEN %2"
                          " WHEN A.income = 4 AND IFNULL(A.tid, 0) IN (502, 509) THEN %2"
                          " WHEN A.income = 3 AND A.cid = ?1 AND A.toCid IS NOT ?1 THEN %2"
                          " ELSE 0 END,"
@@ -150,7 +150,9 @@ QString cashIdsJson(const QList<qint64> &rids)
     return text + QLatin1Char(']');
 }
 
-void addFlowTo(QHash<QString, SQLIncomeBean> &map, const QString &key, const CashBillRow &row)
+// The totals of `key`, made empty when it has none yet. The reference holds
+// until the next entry is made in `map`.
+SQLIncomeBean &flowTotalOf(QHash<QString, SQLIncomeBean> &map, const QString &key)
 {
     auto entry = map.find(key);
     if (entry == map.end()) {
@@ -158,8 +160,13 @@ void addFlowTo(QHash<QString, SQLIncomeBean> &map, const QString &key, const Cas
         fresh.date = key;
         entry = map.insert(key, fresh);
     }
-    entry->income += row.income;
-    entry->payout += row.payout;
+    return *entry;
+}
+
+void addFlowTo(SQLIncomeBean &total, const CashBillRow &row)
+{
+    total.income += row.income;
+    total.payout += row.payout;
 }
 
 } // namespace
@@ -265,8 +272,9 @@ std::vector<CashBillRow> CashBillRepository::readRows(const QList<qint64> *rids)
         listed.time = row.integer(1);
         listed.timed = row.integer(2) != 0;
         listed.countable = row.integer(3) != 0;
-        listed.income = row.real(4);
-        listed.payout = row.real(5);
+        // Money that cannot be read moves no balance.
+        listed.income = listed.countable ? row.real(4) : 0.0;
+        listed.payout = listed.countable ? row.real(5) : 0.0;
         listed.subCombine = row.integer(6) != 0;
         rows.push_back(listed);
     });
@@ -452,21 +460,21 @@ void CashBillRepository::calculateMonthIncome()
     ExactSum running;
     running.add(startBalance(cash_));
     // The bills of one day come one after another, so each day's keys are
-    // made once.
+    // made, and its totals found, once.
     std::optional<qint64> keyedDay;
-    QString period;
-    QString day;
+    SQLIncomeBean *periodTotal = nullptr;
+    SQLIncomeBean *dayTotal = nullptr;
     for (auto row = rows_.rbegin(); row != rows_.rend(); ++row) {
         running.add(row->income);
         running.subtract(row->payout);
         row->balance = roundBalance(running.value());
         if (keyedDay != row->day) {
             keyedDay = row->day;
-            period = periodOfRow(*row);
-            day = dayOfRow(*row);
+            periodTotal = &flowTotalOf(monthIncomes_, periodOfRow(*row));
+            dayTotal = &flowTotalOf(dayIncomes_, dayOfRow(*row));
         }
-        addFlowTo(monthIncomes_, period, *row);
-        addFlowTo(dayIncomes_, day, *row);
+        addFlowTo(*periodTotal, *row);
+        addFlowTo(*dayTotal, *row);
     }
     total_ = std::move(running);
     computed_ = true;
