@@ -4,6 +4,7 @@
 
 #include "core/db/beans/bill_bean.h"
 #include "core/db/beans/json_kinds.h"
+#include "core/db/countable_amount.h"
 #include "core/db/daos/placeholders.h"
 #include "core/db/daos/query_adapter.h"
 #include "core/managers/bill_controller.h"
@@ -102,35 +103,21 @@ double ExactSum::value() const
 
 namespace {
 
-// Money the statements below take that cannot be counted (text, infinite,
-// beyond ±1e15) counts for nothing, as in billAmount; only the columns each
-// statement's covering index holds are looked at, so no bill is looked up
-// in the table.
-#define PIMO_CASH_SHARE_UNCOUNTABLE(columns)                                                                           \
-    "\n    when NOT ((A.amount IS NOT NULL AND +A.amount BETWEEN -1e15 AND 1e15)" columns ") then 0"
-#define PIMO_CASH_SHARE_COUNTABLE(column) " AND (A." column " IS NULL OR +A." column " BETWEEN -1e15 AND 1e15)"
-
 // The terms of billAmount, once with each bill's own account in the place of
 // the account asked for, once with its target account when that is another
 // one: each bill counts for exactly the accounts billAmount counts it for.
 // Both statements are read from their covering indexes.
 const QString kSourceShares = QStringLiteral("SELECT A.rid AS rid, A.cid AS account, CAST(case")
-    + QStringLiteral(PIMO_CASH_SHARE_UNCOUNTABLE(PIMO_CASH_SHARE_COUNTABLE("payAmount")))
     + CashBillTotals::accountFreeTerms() + QStringLiteral(R"(
     when A.income = 3 and (A.toCid IS NULL OR A.toCid!=A.cid) then -IFNULL(A.payAmount, A.amount)
     else 0
   end AS REAL) AS share FROM bill_record AS A WHERE A.cid IS NOT NULL)");
 
 const QString kTargetShares = QStringLiteral("SELECT A.rid AS rid, A.toCid AS account, CAST(case")
-    + QStringLiteral(PIMO_CASH_SHARE_UNCOUNTABLE(PIMO_CASH_SHARE_COUNTABLE("payAmount")
-                                                     PIMO_CASH_SHARE_COUNTABLE("currencyAmount")))
     + CashBillTotals::accountFreeTerms() + QStringLiteral(R"(
     when A.income = 3 then IFNULL(A.currencyAmount, A.amount)
     else 0
   end AS REAL) AS share FROM bill_record AS A WHERE A.toCid IS NOT NULL AND (A.cid IS NULL OR A.cid!=A.toCid))");
-
-#undef PIMO_CASH_SHARE_UNCOUNTABLE
-#undef PIMO_CASH_SHARE_COUNTABLE
 
 // The bills of counted, undeleted loans, with their terms of loanAmount.
 const QString kLoanShares = QStringLiteral(R"(SELECT A.rid AS rid, L.lid AS lid,
@@ -252,7 +239,12 @@ void CashBillTotals::readShares(const QueryAdapter &queries, const QString &wher
         // Streamed: a full read goes through every bill, and building a row
         // object for each would cost more than SQLite's own work.
         queries.queryNumbers(sql + where, args, [&](const SqlNumericRow &row) {
-            const Share share {row.integer(1), row.real(2)};
+            // Money that cannot be counted (infinite, beyond the limit)
+            // moves no balance, as in billAmount. Checked here, on the
+            // share alone: the same test in the statements would cost a
+            // third of their time.
+            const double amount = row.real(2);
+            const Share share {row.integer(1), CountableAmount::isCountable(amount) ? amount : 0.0};
             if (bulk)
                 shares.append(row.integer(0), share);
             else

@@ -394,6 +394,8 @@ TEST_F(CashIncrementalTest, UncountableMoneyIsLeftOutOfTheKeptTotalsAsInTheState
     saveBill(bill(1, 1, 1, 40));
     BillBean credited = transfer(2, 1, 5);
     credited.cid.reset();
+    BillBean paid = transfer(1, 2, 5);
+    paid.toCid.reset();
     const struct
     {
         const char *name;
@@ -406,7 +408,7 @@ TEST_F(CashIncrementalTest, UncountableMoneyIsLeftOutOfTheKeptTotalsAsInTheState
         {"amount beyond the limit", bill(1, 1, 1, 5), "amount", "2e15"},
         {"infinite paid amount", bill(1, 2, 1, 5), "payAmount", "-9e999"},
         {"transfer credited beyond the limit", credited, "currencyAmount", "3e15"},
-        {"transfer paid in text", transfer(1, 2, 5), "payAmount", "'x'"},
+        {"transfer paid beyond the limit", paid, "payAmount", "-4e15"},
     };
     for (const auto &c : cases) {
         const qint64 rid = saveBill(c.bill);
