@@ -15,7 +15,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -139,6 +141,110 @@ QString cashRowsSql(bool byIds)
                  : sql.arg(QStringLiteral("1"), QStringLiteral("A."));
 }
 
+// The listed bills of account ?1 whose ids lie in [?2, ?3]: the range is
+// part of each index's search, so each part reads only its own bills.
+QString cashRowsInRangeSql()
+{
+    static const QString sql = cashRowsSql(false).replace(
+        QStringLiteral("(A.cid = ?1 OR A.toCid = ?1)"),
+        QStringLiteral(
+            "((A.cid = ?1 AND A.rid >= ?2 AND A.rid <= ?3) OR (A.toCid = ?1 AND A.rid >= ?2 AND A.rid <= ?3))"));
+    return sql;
+}
+
+CashBillRow cashRowOf(const SqlNumericRow &row)
+{
+    CashBillRow listed;
+    listed.rid = row.integer(0);
+    listed.time = row.integer(1);
+    listed.timed = row.integer(2) != 0;
+    listed.countable = row.integer(3) != 0;
+    // Money that cannot be read moves no balance.
+    listed.income = listed.countable ? row.real(4) : 0.0;
+    listed.payout = listed.countable ? row.real(5) : 0.0;
+    listed.subCombine = row.integer(6) != 0;
+    return listed;
+}
+
+qint64 cashPartedReadFrom = CashBillRepository::kPartedReadFrom;
+
+// Every listed bill of the account, read in parts of about as many bills
+// each, each part on a connection and a thread of its own: the reading is
+// SQLite's work over scattered rows, which the parts share. None when the
+// account has fewer bills, when the file cannot be read by another
+// connection, or when a write of this connection is not committed yet
+// (another connection would not see it); the caller then reads it alone.
+std::optional<std::vector<CashBillRow>> cashRowsInParts(SqlConnection &connection, qint64 cid)
+{
+    if (connection.isInTransaction() || connection.path().isEmpty() || connection.path().startsWith(QLatin1Char(':')))
+        return std::nullopt;
+    const auto number = [&](const QString &sql, const SqlArgs &args) {
+        qint64 value = 0;
+        connection.rawQueryNumbers(sql, args, [&value](const SqlNumericRow &row) { value = row.integer(0); });
+        return value;
+    };
+    // Counted from the indexes alone.
+    const qint64 own = number(QStringLiteral("SELECT COUNT(*) FROM bill_record WHERE cid = ?1"), {cid});
+    const qint64 received = number(QStringLiteral("SELECT COUNT(*) FROM bill_record WHERE toCid = ?1"), {cid});
+    if (own + received < cashPartedReadFrom || own == 0)
+        return std::nullopt;
+    constexpr int kParts = 4;
+    // The parts are cut where the account's own bills, by id, are a quarter,
+    // a half and three quarters through: part i holds the ids from its cut
+    // up to the one before the next cut, the last one every id above.
+    std::vector<qint64> cuts {std::numeric_limits<qint64>::min()};
+    for (int part = 1; part < kParts; ++part) {
+        cuts.push_back(
+            number(QStringLiteral("SELECT rid FROM bill_record WHERE cid = ?1 ORDER BY rid LIMIT 1 OFFSET ?2"),
+                   {cid, own * part / kParts}));
+        if (cuts.back() == std::numeric_limits<qint64>::min())
+            return std::nullopt;
+    }
+    const auto lastOf = [&cuts](int part) {
+        return part + 1 == kParts ? std::numeric_limits<qint64>::max() : cuts[size_t(part) + 1] - 1;
+    };
+    const QString path = connection.path();
+    const QString sql = cashRowsInRangeSql();
+    // Room made here: what a thread allocates stays in its own heap once it
+    // ended, which would hold the page's memory above what it uses.
+    std::vector<std::vector<CashBillRow>> parts(kParts);
+    for (std::vector<CashBillRow> &part : parts)
+        part.reserve(size_t(own / kParts + received + 16));
+    // Not a vector of bool: each thread writes its own element.
+    std::vector<char> failed(kParts, 0);
+    std::vector<std::thread> threads;
+    threads.reserve(kParts);
+    for (int part = 0; part < kParts; ++part) {
+        threads.emplace_back([&, part] {
+            try {
+                SqlConnection reader(path);
+                // Each part goes through its rows in id order: a few pages
+                // at a time are all it reads again.
+                reader.execute(QStringLiteral("PRAGMA cache_size = -256"));
+                reader.rawQueryNumbers(sql, {cid, cuts[size_t(part)], lastOf(part)}, [&](const SqlNumericRow &row) {
+                    parts[size_t(part)].push_back(cashRowOf(row));
+                });
+            } catch (const std::exception &) {
+                failed[size_t(part)] = 1;
+            }
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    if (std::find(failed.cbegin(), failed.cend(), 1) != failed.cend())
+        return std::nullopt;
+    std::size_t total = 0;
+    for (const std::vector<CashBillRow> &part : parts)
+        total += part.size();
+    std::vector<CashBillRow> rows = std::move(parts.front());
+    rows.reserve(total);
+    for (std::size_t part = 1; part < parts.size(); ++part) {
+        rows.insert(rows.end(), parts[part].cbegin(), parts[part].cend());
+        std::vector<CashBillRow>().swap(parts[part]);
+    }
+    return rows;
+}
+
 QString cashIdsJson(const QList<qint64> &rids)
 {
     QString text = QStringLiteral("[");
@@ -170,6 +276,11 @@ void addFlowTo(SQLIncomeBean &total, const CashBillRow &row)
 }
 
 } // namespace
+
+void CashBillRepository::setPartedReadFrom(qint64 bills)
+{
+    cashPartedReadFrom = bills > 0 ? bills : kPartedReadFrom;
+}
 
 CashBillFlow CashBillFlow::of(const BillBean &bill, qint64 cid)
 {
@@ -265,19 +376,15 @@ std::vector<CashBillRow> CashBillRepository::readRows(const QList<qint64> *rids)
             return rows;
         args.append(cashIdsJson(*rids));
     }
-    const QString sql = cashRowsSql(rids != nullptr);
-    database.database().rawQueryNumbers(sql, args, [&rows](const SqlNumericRow &row) {
-        CashBillRow listed;
-        listed.rid = row.integer(0);
-        listed.time = row.integer(1);
-        listed.timed = row.integer(2) != 0;
-        listed.countable = row.integer(3) != 0;
-        // Money that cannot be read moves no balance.
-        listed.income = listed.countable ? row.real(4) : 0.0;
-        listed.payout = listed.countable ? row.real(5) : 0.0;
-        listed.subCombine = row.integer(6) != 0;
-        rows.push_back(listed);
-    });
+    std::optional<std::vector<CashBillRow>> parted;
+    if (!rids)
+        parted = cashRowsInParts(database.database(), *cash_.cid);
+    if (parted) {
+        rows = std::move(*parted);
+    } else {
+        database.database().rawQueryNumbers(cashRowsSql(rids != nullptr), args,
+                                            [&rows](const SqlNumericRow &row) { rows.push_back(cashRowOf(row)); });
+    }
     // The rows come in the order of the index; in time order most fall on
     // the day of the one before, so they are sorted before their days are
     // worked out.
