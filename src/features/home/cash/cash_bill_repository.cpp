@@ -17,6 +17,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -214,24 +215,31 @@ std::optional<std::vector<CashBillRow>> cashRowsInParts(SqlConnection &connectio
     std::vector<char> failed(kParts, 0);
     std::vector<std::thread> threads;
     threads.reserve(kParts);
-    for (int part = 0; part < kParts; ++part) {
-        threads.emplace_back([&, part] {
-            try {
-                SqlConnection reader(path);
-                // Each part goes through its rows in id order: a few pages
-                // at a time are all it reads again.
-                reader.execute(QStringLiteral("PRAGMA cache_size = -256"));
-                reader.rawQueryNumbers(sql, {cid, cuts[size_t(part)], lastOf(part)}, [&](const SqlNumericRow &row) {
-                    parts[size_t(part)].push_back(cashRowOf(row));
-                });
-            } catch (const std::exception &) {
-                failed[size_t(part)] = 1;
-            }
-        });
+    // A thread the system refuses leaves the reading to the caller, once
+    // those already started have ended.
+    bool started = true;
+    for (int part = 0; part < kParts && started; ++part) {
+        try {
+            threads.emplace_back([&, part] {
+                try {
+                    SqlConnection reader(path);
+                    // Each part goes through its rows in id order: a few pages
+                    // at a time are all it reads again.
+                    reader.execute(QStringLiteral("PRAGMA cache_size = -256"));
+                    reader.rawQueryNumbers(sql, {cid, cuts[size_t(part)], lastOf(part)}, [&](const SqlNumericRow &row) {
+                        parts[size_t(part)].push_back(cashRowOf(row));
+                    });
+                } catch (const std::exception &) {
+                    failed[size_t(part)] = 1;
+                }
+            });
+        } catch (const std::system_error &) {
+            started = false;
+        }
     }
     for (std::thread &thread : threads)
         thread.join();
-    if (std::find(failed.cbegin(), failed.cend(), 1) != failed.cend())
+    if (!started || std::find(failed.cbegin(), failed.cend(), 1) != failed.cend())
         return std::nullopt;
     std::size_t total = 0;
     for (const std::vector<CashBillRow> &part : parts)
