@@ -18,6 +18,11 @@ struct EventBill
 {
     BillChange kind = BillChange::updatedOne;
     QList<qint64> rids;
+    // The announcements of bill_record that the write of this event made
+    // (ChangeStream::announcements after writesFrom up to writesTo): no other
+    // write came between them. writesTo 0: the writer does not say.
+    quint64 writesFrom = 0;
+    quint64 writesTo = 0;
 
     // A creation without ids is as broad as a broad change for the bill lists.
     bool isBroad() const { return kind == BillChange::broad || (kind == BillChange::created && rids.isEmpty()); }

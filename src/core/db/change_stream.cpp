@@ -11,6 +11,7 @@ void ChangeStream::announce(const QString &table)
 {
     if (closed_)
         return;
+    ++counts_[table];
     const bool scheduled = !pending_.isEmpty();
     pending_.removeOne(table);
     pending_.append(table);

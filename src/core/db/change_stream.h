@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -18,6 +19,10 @@ public:
     explicit ChangeStream(QObject *parent = nullptr);
 
     void announce(const QString &table);
+    // How many times `table` was announced so far, delivered or not: a
+    // reader that knows which announcements its copy includes can tell
+    // whether a write came after it before the notice arrives.
+    quint64 announcements(const QString &table) const { return counts_.value(table); }
     void close();
     bool isClosed() const { return closed_; }
 
@@ -31,4 +36,5 @@ private:
 
     bool closed_ = false;
     QStringList pending_;
+    QHash<QString, quint64> counts_;
 };

@@ -53,6 +53,23 @@ void post(BillChange kind, QList<qint64> rids)
     post(EventBill {kind, std::move(rids)});
 }
 
+// The announcements of bill_record so far. An event that says which of them
+// its write made (from here to the count when it is posted) tells the account
+// balances that no other write came between, so that they need not go
+// through every bill again when the table's notice reaches them first.
+quint64 billWritesSoFar()
+{
+    return dbInstance().changeListener().announcements(QStringLiteral("bill_record"));
+}
+
+void post(BillChange kind, QList<qint64> rids, quint64 writesFrom)
+{
+    EventBill event {kind, std::move(rids)};
+    event.writesFrom = writesFrom;
+    event.writesTo = billWritesSoFar();
+    post(std::move(event));
+}
+
 void releaseImages(const QStringList &images)
 {
     if (images.isEmpty())
@@ -501,6 +518,7 @@ void BillController::updateBills(QList<BillBean> bills) const
 {
     if (bills.isEmpty())
         return;
+    const quint64 writesFrom = billWritesSoFar();
     QList<qint64> rids;
     for (BillBean &bill : bills) {
         if (bill.isShare())
@@ -508,12 +526,13 @@ void BillController::updateBills(QList<BillBean> bills) const
         rids.append(bill.rid.value_or(0));
     }
     dbInstance().dao<BillDao>().updateRecords(bills);
-    post(BillChange::updatedMany, rids);
+    post(BillChange::updatedMany, rids, writesFrom);
 }
 
 BillBean BillController::createOrUpdateBill(BillBean bill, bool fire) const
 {
     const BillDao &dao = dbInstance().dao<BillDao>();
+    const quint64 writesFrom = billWritesSoFar();
     if (!bill.createTime)
         bill.createTime = Clock::now();
     if (bill.isShare())
@@ -525,13 +544,13 @@ BillBean BillController::createOrUpdateBill(BillBean bill, bool fire) const
         }
         bill.rid = dao.insertRecord(bill);
         if (fire)
-            post(BillChange::created, {*bill.rid});
+            post(BillChange::created, {*bill.rid}, writesFrom);
         return bill;
     }
     bill.modifyTime = Clock::now();
     dao.updateRecord(bill);
     if (fire)
-        post(BillChange::updatedOne, {*bill.rid});
+        post(BillChange::updatedOne, {*bill.rid}, writesFrom);
     return bill;
 }
 
@@ -542,6 +561,7 @@ void BillController::deleteBill(const BillBean &target) const
     BillBean bill = target;
     const qint64 rid = *bill.rid;
     const BillDao &dao = dbInstance().dao<BillDao>();
+    const quint64 writesFrom = billWritesSoFar();
     SqlConnection &sql = DB::instance().sql();
     QList<qint64> deleted {rid};
     QStringList images;
@@ -629,7 +649,7 @@ void BillController::deleteBill(const BillBean &target) const
 
     for (EventBill &event : changed)
         post(std::move(event));
-    post(BillChange::deleted, deleted);
+    post(BillChange::deleted, deleted, writesFrom);
     releaseImages(images);
 }
 
@@ -668,8 +688,9 @@ QList<qint64> BillController::insertBills(QList<BillBean> &bills, bool removeSha
     }
     if (bills.isEmpty())
         return {};
+    const quint64 writesFrom = billWritesSoFar();
     const QList<qint64> rids = dbInstance().dao<BillDao>().insertRecords(bills);
-    post(BillChange::insertedBulk, rids);
+    post(BillChange::insertedBulk, rids, writesFrom);
     return rids;
 }
 

@@ -13,6 +13,7 @@
 #include "core/controllers/recycle_controller.h"
 #include "core/core_settings.h"
 #include "core/db/app_database.h"
+#include "core/db/change_stream.h"
 #include "core/db/countable_amount.h"
 #include "core/db/beans/asset_bean.h"
 #include "core/db/beans/gold_price.h"
@@ -170,12 +171,30 @@ void CashManager::debounceLoad()
     KeyedTimers::debounce(QStringLiteral("loadCashs"), std::chrono::milliseconds(300), [this] { queuePass(); });
 }
 
+quint64 CashManager::billWritesNow() const
+{
+    if (!DB::instance().isOpen())
+        return 0;
+    return dbInstance().changeListener().announcements(QStringLiteral("bill_record"));
+}
+
+void CashManager::followBillWrites(const EventBill &event)
+{
+    // A write that began after the end of the chain left announcements
+    // between that no event accounts for: the chain stops there.
+    if (event.writesTo == 0 || event.writesFrom > namedWrites_ || !DB::instance().isOpen()
+        || writesStream_ != &dbInstance().changeListener())
+        return;
+    namedWrites_ = std::max(namedWrites_, event.writesTo);
+}
+
 void CashManager::onBillEvent(const EventBill &event)
 {
     if (event.isBroad() || event.rids.isEmpty()) {
         debounceLoad();
         return;
     }
+    followBillWrites(event);
     patchBillTotals(event.rids);
     KeyedTimers::debounce(QStringLiteral("loadCashs"), std::chrono::milliseconds(300), [this] { queuePass(); });
 }
@@ -189,8 +208,9 @@ void CashManager::patchBillTotals(const QList<qint64> &rids)
         return;
     }
     try {
+        const quint64 named = namedWrites_;
         billTotals_.update(dbInstance().dao<BillDao>().queryAdapter(), QSet<qint64>(rids.cbegin(), rids.cend()));
-        billsChangedUnread_ = false;
+        includedWrites_ = named;
     } catch (const std::exception &error) {
         // Half-read totals: the next pass reads every bill.
         billTotals_.clear();
@@ -200,7 +220,8 @@ void CashManager::patchBillTotals(const QList<qint64> &rids)
 
 std::optional<double> CashManager::knownBillAmount(qint64 cid) const
 {
-    if (billsChangedUnread_ || readAllBills_ || !billTotals_.isComplete() || !changedRids_.isEmpty())
+    if (readAllBills_ || !billTotals_.isComplete() || !changedRids_.isEmpty() || !DB::instance().isOpen()
+        || writesStream_ != &dbInstance().changeListener() || includedWrites_ != billWritesNow())
         return std::nullopt;
     return billTotals_.billTotal(cid);
 }
@@ -248,11 +269,15 @@ void CashManager::refreshBillTotals()
     readAllBills_ = false;
     const QueryAdapter &queries = dbInstance().dao<BillDao>().queryAdapter();
     if (readAll) {
-        // Whatever is written from here on is announced again.
-        billsChangedUnread_ = false;
+        // Every write announced so far is in what is read now.
+        writesStream_ = &dbInstance().changeListener();
+        namedWrites_ = billWritesNow();
         billTotals_.capture(queries);
+        includedWrites_ = namedWrites_;
     } else {
+        const quint64 named = namedWrites_;
         billTotals_.update(queries, changed);
+        includedWrites_ = named;
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/db/beans/bill_bean.h"
 #include "core/db/beans/json_kinds.h"
+#include "core/db/countable_amount.h"
 #include "core/db/daos/placeholders.h"
 #include "core/db/daos/query_adapter.h"
 #include "core/managers/bill_controller.h"
@@ -238,7 +239,12 @@ void CashBillTotals::readShares(const QueryAdapter &queries, const QString &wher
         // Streamed: a full read goes through every bill, and building a row
         // object for each would cost more than SQLite's own work.
         queries.queryNumbers(sql + where, args, [&](const SqlNumericRow &row) {
-            const Share share {row.integer(1), row.real(2)};
+            // Money that cannot be counted (infinite, beyond the limit)
+            // moves no balance, as in billAmount. Checked here, on the
+            // share alone: the same test in the statements would cost a
+            // third of their time.
+            const double amount = row.real(2);
+            const Share share {row.integer(1), CountableAmount::isCountable(amount) ? amount : 0.0};
             if (bulk)
                 shares.append(row.integer(0), share);
             else

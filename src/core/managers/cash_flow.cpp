@@ -6,6 +6,7 @@
 #include "core/db/daos/bill_dao.h"
 #include "core/db/db.h"
 #include "core/db/sql_value.h"
+#include "core/db/watched_query.h"
 #include "core/managers/bill_where_sql.h"
 #include "core/db/countable_amount.h"
 
@@ -108,6 +109,71 @@ double visibleAccountsNetAssets(const QueryAdapter &queries, const CashManager &
     return sum;
 }
 
+// The balance of one account, again after every change of bill_record. Its
+// bill total is the one the balance pass keeps whenever that holds every
+// write announced so far, the first reading included. A save announces its
+// write before its bill event patches the kept totals, so a reading that
+// finds them behind waits one turn of the event loop, behind the events
+// posted by then; only when they are still behind after it (a write that no
+// event accounts for, a pass under way) does it go through the account's
+// whole history.
+class AccountBalanceQuery final : public WatchedQuery<std::optional<double>>
+{
+public:
+    AccountBalanceQuery(ChangeStream *stream, const CashManager &manager, const QueryAdapter &queries, qint64 cid)
+        : WatchedQuery(stream, QStringLiteral("bill_record"), {})
+        , manager_(manager)
+        , queries_(queries)
+        , cid_(cid)
+        , sql_(QStringLiteral("SELECT total(%1) as total FROM cash WHERE cid=%2").arg(kCashBalanceSql).arg(cid))
+        // No row for an account that is gone, whose balance reads 0.
+        , startSql_(QStringLiteral("SELECT %1 as total FROM cash WHERE cid=%2").arg(kCashStartSql).arg(cid))
+    {
+    }
+
+private:
+    void runAndDeliver() override { read(false); }
+
+    // Nothing of this object is touched after deliver: a listener may
+    // destroy it.
+    void read(bool waited)
+    {
+        if (!waited && !manager_.knownBillAmount(cid_)) {
+            // A reading already waits: it comes after this change as well.
+            if (waiting_)
+                return;
+            waiting_ = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    waiting_ = false;
+                    if (!isClosed() && listenerCount() > 0)
+                        read(true);
+                },
+                Qt::QueuedConnection);
+            return;
+        }
+        std::optional<double> result;
+        try {
+            const std::optional<double> bills = manager_.knownBillAmount(cid_);
+            const std::optional<SqlRow> row = queries_.queryRow(bills ? startSql_ : sql_);
+            const double total = row ? row->optReal(QStringLiteral("total")).value_or(0.0) : 0.0;
+            result = bills && row ? total + *bills : total;
+        } catch (const std::exception &error) {
+            deliverError(error);
+            return;
+        }
+        deliver(&result);
+    }
+
+    const CashManager &manager_;
+    const QueryAdapter &queries_;
+    const qint64 cid_;
+    const QString sql_;
+    const QString startSql_;
+    bool waiting_ = false;
+};
+
 } // namespace
 
 SQLNewAssetsAnalyseBean SQLNewAssetsAnalyseBean::fromRow(const SqlRow &row)
@@ -125,27 +191,8 @@ std::unique_ptr<WatchedQuery<std::optional<double>>> CashManager::newAssetsStrea
     AppDatabase &database = dbInstance();
     const QueryAdapter *queries = &database.dao<BillDao>().queryAdapter();
     ChangeStream *stream = &database.changeListener();
-    if (cid != 0) {
-        const QString sql
-            = QStringLiteral("SELECT total(%1) as total FROM cash WHERE cid=%2").arg(kCashBalanceSql).arg(cid);
-        // No row for an account that is gone, whose balance reads 0.
-        const QString startSql
-            = QStringLiteral("SELECT %1 as total FROM cash WHERE cid=%2").arg(kCashStartSql).arg(cid);
-        return std::make_unique<WatchedQuery<std::optional<double>>>(
-            stream, QStringLiteral("bill_record"),
-            [this, cid, queries, sql, startSql, first = true]() mutable -> std::optional<double> {
-                // The bill total the balance pass keeps, patched by the
-                // bill event that a save posts before this runs, spares
-                // going through the account's whole history after every
-                // save; the statement is the way when it may lag, and for
-                // the first reading, which no save announced.
-                const std::optional<double> bills = first ? std::nullopt : knownBillAmount(cid);
-                first = false;
-                const std::optional<SqlRow> row = queries->queryRow(bills ? startSql : sql);
-                const double total = row ? row->optReal(QStringLiteral("total")).value_or(0.0) : 0.0;
-                return bills && row ? total + *bills : total;
-            });
-    }
+    if (cid != 0)
+        return std::make_unique<AccountBalanceQuery>(stream, *this, *queries, cid);
     return std::make_unique<WatchedQuery<std::optional<double>>>(
         stream, QStringLiteral("bill_record"), [this, queries]() -> std::optional<double> {
             double total = visibleAccountsNetAssets(*queries, *this);

@@ -175,10 +175,6 @@ QCoro::Task<> CashManager::init()
     tableChangeConnection_
         = QObject::connect(&database.changeListener(), &ChangeStream::tableChanged, [this](const QString &table) {
               logInfo(table, QStringLiteral("backup_sync"));
-              // Announced when written, so always before the bill event of
-              // the same write is handled.
-              if (table == QLatin1String("bill_record"))
-                  billsChangedUnread_ = true;
               if (changesBalances(table))
                   debounceLoad();
           });

@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 
+class ChangeStream;
 struct EventBill;
 
 // The process-wide owner of the money containers in memory: accounts,
@@ -67,8 +68,8 @@ public:
     double billAmount(std::optional<qint64> cid) const;
     // billAmount from the totals kept bill by bill, which every bill event
     // that names its bills patches at once; none while a change may not
-    // have reached them (before the first pass, after a change no event
-    // named yet, after a failure).
+    // have reached them (before the first pass, after a write whose event
+    // has not arrived yet or that no event accounts for, after a failure).
     std::optional<double> knownBillAmount(qint64 cid) const;
     // The totals of the accounts in one state (1 archived, 2 hidden);
     // nothing is published.
@@ -264,9 +265,21 @@ private:
     // Something other than a bill event naming its bills asked for a pass:
     // bills may have changed that no event named.
     bool readAllBills_ = true;
-    // bill_record changed and no bill event has yet been handled after it:
-    // the kept totals may lag behind the table.
-    bool billsChangedUnread_ = true;
+    // Where the kept totals stand among the announcements of bill_record
+    // (ChangeStream::announcements) of `writesStream_`: every announcement
+    // up to namedWrites_ came from a write whose bill event named its bills
+    // (read already, or waiting in changedRids_), and the totals hold every
+    // bill as it stood after includedWrites_. While includedWrites_ is the
+    // stream's count no write came after them; a write no event accounts
+    // for leaves a gap that only a reading of every bill closes.
+    const ChangeStream *writesStream_ = nullptr;
+    quint64 namedWrites_ = 0;
+    quint64 includedWrites_ = 0;
+    // The stream's count now; 0 without a database.
+    quint64 billWritesNow() const;
+    // Follows the chain of announcements with a bill event that says which
+    // of them its write made.
+    void followBillWrites(const EventBill &event);
     quint64 billEventSubscription_ = 0;
     QMetaObject::Connection tableChangeConnection_;
     QuerySubscription goldSwitchSubscription_;

@@ -11,10 +11,12 @@
 
 #include "support/bill_fixture.h"
 #include "support/cash_fixture.h"
+#include "support/dao_test_support.h"
 #include "support/test_environment.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 
 namespace {
@@ -264,6 +266,165 @@ TEST_F(CashIncrementalTest, TheHeaderBalanceTakesThePatchedTotalOnlyWhenNoChange
     drainEvents();
     EXPECT_FALSE(manager().knownBillAmount(2).has_value());
     EXPECT_DOUBLE_EQ(header(2), 50 + 7);
+}
+
+// The header's balance, live, against the statement over the account's
+// whole history after every kind of write, one after another before the
+// loop runs included: the kept totals may be taken only for writes whose
+// events named their bills, and never when a write came that none names.
+TEST_F(CashIncrementalTest, TheLiveHeaderBalanceNeverLagsBehindAWrite)
+{
+    arrange();
+    saveBill(bill(1, 1, 1, 40));
+    saveBill(transfer(2, 1, 12.5));
+    startManager();
+    BillController &bills = BillController::instance();
+    std::optional<double> shown;
+    QObject context;
+    auto stream = manager().newAssetsStream(1);
+    stream->listen(&context, [&shown](const std::optional<double> &balance) { shown = balance; });
+    ASSERT_TRUE(processEventsUntil([&shown] { return shown.has_value(); }));
+    const auto statement = [] { return 100 + manager().billAmount(1); };
+    EXPECT_DOUBLE_EQ(*shown, statement());
+
+    const auto storedRid = [] {
+        return *sql()
+                    .rawQuery(QStringLiteral("SELECT MAX(rid) FROM bill_record WHERE cid = 1"))
+                    .first()
+                    .at(0)
+                    .integer();
+    };
+    const struct
+    {
+        const char *name;
+        std::function<void()> write;
+        // Whether the kept totals hold every write afterwards, with no
+        // statement over the whole history needed.
+        bool kept;
+    } cases[] = {
+        {"a save", [&] { bills.createOrUpdateBill(bill(1, 2, 1, 5)); }, true},
+        {"a save followed at once by another",
+         [&] {
+             bills.createOrUpdateBill(bill(1, 2, 1, 6));
+             bills.createOrUpdateBill(transfer(1, 2, 7));
+         },
+         true},
+        {"an edit, then a deletion",
+         [&] {
+             std::optional<BillBean> stored = bills.billOf(storedRid());
+             stored->amount = 8.25;
+             bills.createOrUpdateBill(*stored);
+             bills.deleteBill(*bills.billOf(storedRid()));
+         },
+         true},
+        {"bills inserted together",
+         [&] {
+             QList<BillBean> inserted {bill(1, 1, 1, 3), bill(1, 2, 1, 1.5)};
+             bills.insertBills(inserted);
+         },
+         true},
+        {"a write without a bill event", [&] { saveBill(bill(1, 2, 1, 9)); }, false},
+        {"a save followed at once by a write without an event",
+         [&] {
+             bills.createOrUpdateBill(bill(1, 2, 1, 10));
+             saveBill(bill(1, 1, 1, 11));
+         },
+         false},
+        {"a write without an event followed at once by a save",
+         [&] {
+             saveBill(bill(1, 1, 1, 12));
+             bills.createOrUpdateBill(bill(1, 2, 1, 13));
+         },
+         false},
+        {"a save announced again by its caller after further writes",
+         [&] {
+             bills.createOrUpdateBill(bill(1, 2, 1, 14));
+             sql().execute(QStringLiteral("UPDATE bill_record SET amount = 15 WHERE rid = ?1"), {storedRid()});
+             DB::instance().streamController().announce(QStringLiteral("bill_record"));
+         },
+         false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each case starts from totals that hold every bill.
+        ASSERT_TRUE(runPass());
+        ASSERT_TRUE(manager().knownBillAmount(1).has_value());
+        shown.reset();
+        c.write();
+        ASSERT_TRUE(processEventsUntil([&shown] { return shown.has_value(); }));
+        drainEvents();
+        EXPECT_DOUBLE_EQ(*shown, statement());
+        EXPECT_EQ(manager().knownBillAmount(1).has_value(), c.kept);
+        if (c.kept)
+            EXPECT_DOUBLE_EQ(*manager().knownBillAmount(1), manager().billAmount(1));
+    }
+}
+
+// The first reading of a header opened at once after a write, before the
+// loop delivered its notice or its event: never the totals as they stood
+// before it.
+TEST_F(CashIncrementalTest, TheFirstReadingOfAHeaderCountsTheWritesJustMade)
+{
+    arrange();
+    saveBill(bill(1, 1, 1, 40));
+    startManager();
+    BillController &bills = BillController::instance();
+    const auto opened = [](qint64 cid) {
+        Emissions<std::optional<double>> header(manager().newAssetsStream(cid));
+        return header.values.isEmpty() ? -1e9 : header.latest().value_or(-1e9);
+    };
+    EXPECT_DOUBLE_EQ(opened(1), 140);
+    saveBill(bill(1, 2, 1, 9));
+    EXPECT_DOUBLE_EQ(opened(1), 131);
+    ASSERT_TRUE(runPass());
+    bills.createOrUpdateBill(bill(1, 2, 1, 1));
+    EXPECT_DOUBLE_EQ(opened(1), 130);
+    bills.createOrUpdateBill(transfer(1, 3, 20));
+    EXPECT_DOUBLE_EQ(opened(3), 20);
+    EXPECT_DOUBLE_EQ(opened(1), 110);
+    ASSERT_TRUE(manager().knownBillAmount(1).has_value());
+}
+
+// Money that cannot be counted (text, infinite, beyond ±1e15) moves no
+// balance in the kept totals either, as in the statement: the money each
+// share is made of.
+TEST_F(CashIncrementalTest, UncountableMoneyIsLeftOutOfTheKeptTotalsAsInTheStatement)
+{
+    arrange();
+    saveBill(bill(1, 1, 1, 40));
+    BillBean credited = transfer(2, 1, 5);
+    credited.cid.reset();
+    BillBean paid = transfer(1, 2, 5);
+    paid.toCid.reset();
+    const struct
+    {
+        const char *name;
+        BillBean bill;
+        const char *column;
+        const char *stored;
+    } cases[] = {
+        {"text amount", bill(1, 2, 1, 5), "amount", "'abc'"},
+        {"infinite amount", bill(1, 2, 1, 5), "amount", "9e999"},
+        {"amount beyond the limit", bill(1, 1, 1, 5), "amount", "2e15"},
+        {"infinite paid amount", bill(1, 2, 1, 5), "payAmount", "-9e999"},
+        {"transfer credited beyond the limit", credited, "currencyAmount", "3e15"},
+        {"transfer paid beyond the limit", paid, "payAmount", "-4e15"},
+    };
+    for (const auto &c : cases) {
+        const qint64 rid = saveBill(c.bill);
+        sql().execute(QStringLiteral("UPDATE bill_record SET %1 = %2 WHERE rid = ?1")
+                          .arg(QLatin1String(c.column), QLatin1String(c.stored)),
+                      {rid});
+    }
+    startManager();
+    for (const qint64 cid : {1, 2}) {
+        SCOPED_TRACE(cid);
+        const CashBean cash = manager().cashOf(cid);
+        EXPECT_DOUBLE_EQ(cash.billTotal, manager().billAmount(cid));
+        ASSERT_TRUE(manager().knownBillAmount(cid).has_value());
+        EXPECT_DOUBLE_EQ(*manager().knownBillAmount(cid), manager().billAmount(cid));
+    }
+    EXPECT_DOUBLE_EQ(manager().billAmount(1), 40);
 }
 
 TEST_F(CashIncrementalTest, ABroadEventReadsEveryBillAndANamedOneOnlyItsOwn)

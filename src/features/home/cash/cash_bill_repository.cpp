@@ -15,7 +15,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -104,8 +107,10 @@ private:
 
 // The listed bills of account ?1 with what the list needs of each: the money
 // time, whether it has one, whether its money can be read, its money in and
-// out of the account (the rule of CashBillFlow::of) and whether it is a part
-// of a combined payment.
+// out of the account (the rule of CashBillFlow::of; meaningless for money
+// that cannot be read, which the reader counts as none: the condition over
+// six columns is the dearest part of the statement, so it is evaluated once)
+// and whether it is a part of a combined payment.
 QString cashRowsSql(bool byIds)
 {
     static const QString countable = CountableAmount::billRowSql(QStringLiteral("A"));
@@ -116,15 +121,13 @@ QString cashRowsSql(bool byIds)
                          " ELSE IFNULL(A.billTime, 0) END,"
                          " (A.payState = 2 AND A.bnplPaidTime IS NOT NULL) OR A.billTime IS NOT NULL,"
                          " (%1),"
-                         " CASE WHEN NOT (%1) THEN 0"
-                         " WHEN A.income = 1 THEN %2"
+                         " CASE WHEN A.income = 1 THEN %2"
                          " WHEN A.income = 4 AND IFNULL(A.tid, 0) IN (501, 508) THEN %2"
                          " WHEN A.income = 5 AND A.tid = 498 THEN %2"
                          " WHEN A.income = 3 AND A.toCid = ?1 AND A.cid IS NOT ?1"
                          " THEN IFNULL(A.currencyAmount, IFNULL(A.amount, 0))"
                          " ELSE 0 END,"
-                         " CASE WHEN NOT (%1) THEN 0"
-                         " WHEN A.income = 2 THEN %2"
+                         " CASE WHEN A.income = 2 THEN %2"
                          " WHEN A.income = 4 AND IFNULL(A.tid, 0) IN (502, 509) THEN %2"
                          " WHEN A.income = 3 AND A.cid = ?1 AND A.toCid IS NOT ?1 THEN %2"
                          " ELSE 0 END,"
@@ -139,6 +142,117 @@ QString cashRowsSql(bool byIds)
                  : sql.arg(QStringLiteral("1"), QStringLiteral("A."));
 }
 
+// The listed bills of account ?1 whose ids lie in [?2, ?3]: the range is
+// part of each index's search, so each part reads only its own bills.
+QString cashRowsInRangeSql()
+{
+    static const QString sql = cashRowsSql(false).replace(
+        QStringLiteral("(A.cid = ?1 OR A.toCid = ?1)"),
+        QStringLiteral(
+            "((A.cid = ?1 AND A.rid >= ?2 AND A.rid <= ?3) OR (A.toCid = ?1 AND A.rid >= ?2 AND A.rid <= ?3))"));
+    return sql;
+}
+
+CashBillRow cashRowOf(const SqlNumericRow &row)
+{
+    CashBillRow listed;
+    listed.rid = row.integer(0);
+    listed.time = row.integer(1);
+    listed.timed = row.integer(2) != 0;
+    listed.countable = row.integer(3) != 0;
+    // Money that cannot be read moves no balance.
+    listed.income = listed.countable ? row.real(4) : 0.0;
+    listed.payout = listed.countable ? row.real(5) : 0.0;
+    listed.subCombine = row.integer(6) != 0;
+    return listed;
+}
+
+qint64 cashPartedReadFrom = CashBillRepository::kPartedReadFrom;
+
+// Every listed bill of the account, read in parts of about as many bills
+// each, each part on a connection and a thread of its own: the reading is
+// SQLite's work over scattered rows, which the parts share. None when the
+// account has fewer bills, when the file cannot be read by another
+// connection, or when a write of this connection is not committed yet
+// (another connection would not see it); the caller then reads it alone.
+std::optional<std::vector<CashBillRow>> cashRowsInParts(SqlConnection &connection, qint64 cid)
+{
+    if (connection.isInTransaction() || connection.path().isEmpty() || connection.path().startsWith(QLatin1Char(':')))
+        return std::nullopt;
+    const auto number = [&](const QString &sql, const SqlArgs &args) {
+        qint64 value = 0;
+        connection.rawQueryNumbers(sql, args, [&value](const SqlNumericRow &row) { value = row.integer(0); });
+        return value;
+    };
+    // Counted from the indexes alone.
+    const qint64 own = number(QStringLiteral("SELECT COUNT(*) FROM bill_record WHERE cid = ?1"), {cid});
+    const qint64 received = number(QStringLiteral("SELECT COUNT(*) FROM bill_record WHERE toCid = ?1"), {cid});
+    if (own + received < cashPartedReadFrom || own == 0)
+        return std::nullopt;
+    constexpr int kParts = 4;
+    // The parts are cut where the account's own bills, by id, are a quarter,
+    // a half and three quarters through: part i holds the ids from its cut
+    // up to the one before the next cut, the last one every id above.
+    std::vector<qint64> cuts {std::numeric_limits<qint64>::min()};
+    for (int part = 1; part < kParts; ++part) {
+        cuts.push_back(
+            number(QStringLiteral("SELECT rid FROM bill_record WHERE cid = ?1 ORDER BY rid LIMIT 1 OFFSET ?2"),
+                   {cid, own * part / kParts}));
+        if (cuts.back() == std::numeric_limits<qint64>::min())
+            return std::nullopt;
+    }
+    const auto lastOf = [&cuts](int part) {
+        return part + 1 == kParts ? std::numeric_limits<qint64>::max() : cuts[size_t(part) + 1] - 1;
+    };
+    const QString path = connection.path();
+    const QString sql = cashRowsInRangeSql();
+    // Room made here: what a thread allocates stays in its own heap once it
+    // ended, which would hold the page's memory above what it uses.
+    std::vector<std::vector<CashBillRow>> parts(kParts);
+    for (std::vector<CashBillRow> &part : parts)
+        part.reserve(size_t(own / kParts + received + 16));
+    // Not a vector of bool: each thread writes its own element.
+    std::vector<char> failed(kParts, 0);
+    std::vector<std::thread> threads;
+    threads.reserve(kParts);
+    // A thread the system refuses leaves the reading to the caller, once
+    // those already started have ended.
+    bool started = true;
+    for (int part = 0; part < kParts && started; ++part) {
+        try {
+            threads.emplace_back([&, part] {
+                try {
+                    SqlConnection reader(path);
+                    // Each part goes through its rows in id order: a few pages
+                    // at a time are all it reads again.
+                    reader.execute(QStringLiteral("PRAGMA cache_size = -256"));
+                    reader.rawQueryNumbers(sql, {cid, cuts[size_t(part)], lastOf(part)}, [&](const SqlNumericRow &row) {
+                        parts[size_t(part)].push_back(cashRowOf(row));
+                    });
+                } catch (const std::exception &) {
+                    failed[size_t(part)] = 1;
+                }
+            });
+        } catch (const std::system_error &) {
+            started = false;
+        }
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    if (!started || std::find(failed.cbegin(), failed.cend(), 1) != failed.cend())
+        return std::nullopt;
+    std::size_t total = 0;
+    for (const std::vector<CashBillRow> &part : parts)
+        total += part.size();
+    std::vector<CashBillRow> rows = std::move(parts.front());
+    rows.reserve(total);
+    for (std::size_t part = 1; part < parts.size(); ++part) {
+        rows.insert(rows.end(), parts[part].cbegin(), parts[part].cend());
+        std::vector<CashBillRow>().swap(parts[part]);
+    }
+    return rows;
+}
+
 QString cashIdsJson(const QList<qint64> &rids)
 {
     QString text = QStringLiteral("[");
@@ -150,7 +264,9 @@ QString cashIdsJson(const QList<qint64> &rids)
     return text + QLatin1Char(']');
 }
 
-void addFlowTo(QHash<QString, SQLIncomeBean> &map, const QString &key, const CashBillRow &row)
+// The totals of `key`, made empty when it has none yet. The reference holds
+// until the next entry is made in `map`.
+SQLIncomeBean &flowTotalOf(QHash<QString, SQLIncomeBean> &map, const QString &key)
 {
     auto entry = map.find(key);
     if (entry == map.end()) {
@@ -158,11 +274,21 @@ void addFlowTo(QHash<QString, SQLIncomeBean> &map, const QString &key, const Cas
         fresh.date = key;
         entry = map.insert(key, fresh);
     }
-    entry->income += row.income;
-    entry->payout += row.payout;
+    return *entry;
+}
+
+void addFlowTo(SQLIncomeBean &total, const CashBillRow &row)
+{
+    total.income += row.income;
+    total.payout += row.payout;
 }
 
 } // namespace
+
+void CashBillRepository::setPartedReadFrom(qint64 bills)
+{
+    cashPartedReadFrom = bills > 0 ? bills : kPartedReadFrom;
+}
 
 CashBillFlow CashBillFlow::of(const BillBean &bill, qint64 cid)
 {
@@ -258,18 +384,15 @@ std::vector<CashBillRow> CashBillRepository::readRows(const QList<qint64> *rids)
             return rows;
         args.append(cashIdsJson(*rids));
     }
-    const QString sql = cashRowsSql(rids != nullptr);
-    database.database().rawQueryNumbers(sql, args, [&rows](const SqlNumericRow &row) {
-        CashBillRow listed;
-        listed.rid = row.integer(0);
-        listed.time = row.integer(1);
-        listed.timed = row.integer(2) != 0;
-        listed.countable = row.integer(3) != 0;
-        listed.income = row.real(4);
-        listed.payout = row.real(5);
-        listed.subCombine = row.integer(6) != 0;
-        rows.push_back(listed);
-    });
+    std::optional<std::vector<CashBillRow>> parted;
+    if (!rids)
+        parted = cashRowsInParts(database.database(), *cash_.cid);
+    if (parted) {
+        rows = std::move(*parted);
+    } else {
+        database.database().rawQueryNumbers(cashRowsSql(rids != nullptr), args,
+                                            [&rows](const SqlNumericRow &row) { rows.push_back(cashRowOf(row)); });
+    }
     // The rows come in the order of the index; in time order most fall on
     // the day of the one before, so they are sorted before their days are
     // worked out.
@@ -452,21 +575,21 @@ void CashBillRepository::calculateMonthIncome()
     ExactSum running;
     running.add(startBalance(cash_));
     // The bills of one day come one after another, so each day's keys are
-    // made once.
+    // made, and its totals found, once.
     std::optional<qint64> keyedDay;
-    QString period;
-    QString day;
+    SQLIncomeBean *periodTotal = nullptr;
+    SQLIncomeBean *dayTotal = nullptr;
     for (auto row = rows_.rbegin(); row != rows_.rend(); ++row) {
         running.add(row->income);
         running.subtract(row->payout);
         row->balance = roundBalance(running.value());
         if (keyedDay != row->day) {
             keyedDay = row->day;
-            period = periodOfRow(*row);
-            day = dayOfRow(*row);
+            periodTotal = &flowTotalOf(monthIncomes_, periodOfRow(*row));
+            dayTotal = &flowTotalOf(dayIncomes_, dayOfRow(*row));
         }
-        addFlowTo(monthIncomes_, period, *row);
-        addFlowTo(dayIncomes_, day, *row);
+        addFlowTo(*periodTotal, *row);
+        addFlowTo(*dayTotal, *row);
     }
     total_ = std::move(running);
     computed_ = true;

@@ -73,6 +73,11 @@ public:
     static constexpr int kRowPage = 50;
     // Beyond this many read bills, the ones no row shows now are let go.
     static constexpr int kMostReadBills = 3000;
+    // From this many bills of the account on, a full reading of its rows is
+    // shared among connections of their own, each on a thread of its own.
+    static constexpr qint64 kPartedReadFrom = 40000;
+    // Tests only: the count from which readings are shared (0: the default).
+    static void setPartedReadFrom(qint64 bills);
 
     CashBillRepository(CashBean cash, BillQueryFilter filter, int startDay, QObject *parent = nullptr);
 

@@ -7,10 +7,10 @@
 #include "common/app_events.h"
 #include "common/num_extension.h"
 #include "core/db/app_database.h"
+#include "core/db/beans/record_equality.h"
 #include "core/db/change_stream.h"
 #include "core/db/db.h"
 #include "core/db/sql_connection.h"
-#include "core/db/beans/record_equality.h"
 #include "core/managers/bill_controller.h"
 #include "core/managers/cash_manager.h"
 #include "core/managers/kv_manager.h"
@@ -491,8 +491,22 @@ TEST_F(CashBillRepositoryTest, EveryRowEqualsTheWholeHistoryReadAndSummedInMemor
     insertBillRow({.income = 2, .tid = 1, .cid = a, .amount = 3.5});
 
     const CashBean cash = cashOf(a, 1234.5);
-    for (const int startDay : {1, 5, 32, 105}) {
-        SCOPED_TRACE(startDay);
+    // Some readings are shared among connections of their own, as those of
+    // an account with many bills are.
+    struct PartedReading
+    {
+        explicit PartedReading(bool parted) { CashBillRepository::setPartedReadFrom(parted ? 1 : 0); }
+        ~PartedReading() { CashBillRepository::setPartedReadFrom(0); }
+    };
+    const struct
+    {
+        int startDay;
+        bool parted;
+    } readings[] = {{1, false}, {1, true}, {5, false}, {32, true}, {105, false}};
+    for (const auto &reading : readings) {
+        const int startDay = reading.startDay;
+        SCOPED_TRACE(testing::Message() << "start day " << startDay << (reading.parted ? ", in parts" : ""));
+        const PartedReading parted(reading.parted);
         CashBillRepository repository(cash, {}, startDay);
         repository.init();
         awaitTask(repository.reload());

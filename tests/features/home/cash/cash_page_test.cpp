@@ -9,11 +9,13 @@
 #include "core/db/change_stream.h"
 #include "core/db/db.h"
 #include "core/db/sql_connection.h"
+#include "core/managers/bill_controller.h"
 #include "core/managers/cash_manager.h"
 #include "features/home/cash/cash_bill_repository.h"
 #include "features/home/cash/cash_stats_page.h"
 #include "platform/key_value_store.h"
 #include "support/await_task.h"
+#include "support/bill_fixture.h"
 #include "support/bill_rows.h"
 #include "support/cash_fixture.h"
 #include "support/recording_toasts.h"
@@ -253,6 +255,37 @@ TEST_F(CashPageTest, ABillSavedIntoOrOutOfTheAccountUpdatesRowsBalanceAndHeader)
     DB::instance().streamController().announce(QStringLiteral("bill_record"));
     ASSERT_TRUE(processEventsUntil([&] { return page.repository().rowCount() == 1 && page.balance() == 150.0; }));
     EXPECT_EQ(page.list()->billModel()->bills().first().rid, first);
+}
+
+// The header's balance after saves through the bill engine, two at once
+// included, and after a write that posts no bill event: each time the
+// account's whole history summed, never the totals from before the write.
+TEST_F(CashPageTest, TheHeaderBalanceFollowsEverySaveAndAWriteWithoutEvent)
+{
+    addAccount(account(1, 100));
+    addAccount(account(2, 0));
+    saveBill(bill(1, 1, 1, 50));
+    startManager();
+    CashPage page(manager().cashOf(1), true);
+    ASSERT_TRUE(loaded(page));
+    EXPECT_DOUBLE_EQ(*page.balance(), 150);
+    const auto headerIs
+        = [&page](double expected) { return processEventsUntil([&] { return page.balance() == expected; }); };
+
+    BillController &bills = BillController::instance();
+    bills.createOrUpdateBill(bill(1, 2, 1, 20));
+    bills.createOrUpdateBill(transfer(2, 1, 5));
+    ASSERT_TRUE(headerIs(135));
+    ASSERT_TRUE(processEventsUntil([&] { return page.repository().rowCount() == 3; }));
+
+    // Not announced by any bill event: the header must still count it.
+    saveBill(bill(1, 2, 1, 35));
+    ASSERT_TRUE(headerIs(100));
+    bills.createOrUpdateBill(bill(1, 1, 1, 1));
+    saveBill(bill(1, 1, 1, 2));
+    ASSERT_TRUE(headerIs(103));
+    drainEvents();
+    EXPECT_DOUBLE_EQ(*page.balance(), 100 + manager().billAmount(1));
 }
 
 // What each row of an account page shows: the bill and its balance, its
