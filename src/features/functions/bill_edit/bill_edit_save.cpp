@@ -378,6 +378,9 @@ void BillEditSaveSteps::writeLinks(const QList<qint64> &others)
     const QList<TagBean> &selectedTags = controller.selectedTags_.get();
 
     SqlBatch batch = sql.batch();
+    // Set when a statement below writes bill_record itself; the links alone
+    // leave the bills' own watchers (and the kept account totals) be.
+    bool billsWritten = false;
     tags.recreateBillTagRel(selectedTags, rid, batch);
     for (const qint64 other : others) {
         if (other != rid)
@@ -386,6 +389,7 @@ void BillEditSaveSteps::writeLinks(const QList<qint64> &others)
     if (!oldCombineIds.isEmpty()) {
         batch.execute(QStringLiteral("DELETE FROM bill_record WHERE rid IN (SELECT value FROM json_each(?1))"),
                       {idListJson(oldCombineIds)});
+        billsWritten = true;
         tags.deleteTagRels(oldCombineIds, &batch);
         members.deleteMemberRels(oldCombineIds, &batch);
     }
@@ -393,13 +397,18 @@ void BillEditSaveSteps::writeLinks(const QList<qint64> &others)
     const std::optional<bool> initialReimbursable = initial() ? initial()->canReimbursement : std::nullopt;
     if (bill.canReimbursement != initialReimbursable) {
         const qint64 childTid = bill.canReimbursement == true ? SystemTid::reimbursement : SystemTid::refund;
-        batch.execute(QStringLiteral("UPDATE bill_record SET tid = ?1 WHERE extend2 = ?2"),
-                      {childTid, QString::number(rid)});
+        const QString parent = QString::number(rid);
+        // A new bill has no refund children: nothing to rewrite or announce.
+        if (!sql.rawQuery(QStringLiteral("SELECT 1 FROM bill_record WHERE extend2 = ?1 LIMIT 1"), {parent}).isEmpty()) {
+            batch.execute(QStringLiteral("UPDATE bill_record SET tid = ?1 WHERE extend2 = ?2"), {childTid, parent});
+            billsWritten = true;
+        }
     }
     if (bill.extend2 && !bill.extend2->isEmpty()) {
         batch.execute(
             QStringLiteral("UPDATE bill_record SET reimburseGroup = ?1 WHERE rid IN (SELECT value FROM json_each(?2))"),
             {SqlValue(bill.reimburseGroup), idListJson(bill.refundRids())});
+        billsWritten = true;
     }
     batch.commit();
 
@@ -409,9 +418,10 @@ void BillEditSaveSteps::writeLinks(const QList<qint64> &others)
         });
     }
     // The batch goes past the change stream, so its tables are announced.
-    sql.afterCommit([] {
+    sql.afterCommit([billsWritten] {
         ChangeStream &changes = DB::instance().streamController();
-        changes.announce(QStringLiteral("bill_record"));
+        if (billsWritten)
+            changes.announce(QStringLiteral("bill_record"));
         changes.announce(QStringLiteral("bill_tag_rel"));
         changes.announce(QStringLiteral("bill_member_rel"));
     });

@@ -9,13 +9,14 @@
 #include "core/db/app_database.h"
 #include "core/db/beans/invoice_bean.h"
 #include "core/db/beans/json_kinds.h"
+#include "core/db/change_stream.h"
 #include "core/db/daos/bill_dao.h"
 #include "core/db/daos/invoice_dao.h"
 #include "core/db/db.h"
 #include "core/db/sql_connection.h"
 #include "core/managers/bill_controller.h"
-#include "core/managers/cash_manager.h"
 #include "core/managers/bill_type_manager.h"
+#include "core/managers/cash_manager.h"
 #include "platform/key_value_store.h"
 #include "support/bill_fixture.h"
 #include "support/dialog_test_window.h"
@@ -270,6 +271,16 @@ protected:
 
     static BillBean stored(qint64 rid) { return *BillController::instance().billOf(rid); }
 
+    // Whether the save's bill events name every announcement of the bills
+    // table it made: only then may the account totals kept from the events
+    // stand for the accounts' whole history.
+    bool eventsNameEveryBillWrite()
+    {
+        drainEvents();
+        return !events.isEmpty()
+            && events.last().writesTo == DB::instance().streamController().announcements(QStringLiteral("bill_record"));
+    }
+
     QList<std::pair<BillChange, QList<qint64>>> takeEvents()
     {
         drainEvents();
@@ -326,6 +337,8 @@ TEST_F(BillEditSaveTest, IncomeAndExpenseAreWrittenWithTheirLinksAndOneEventEach
         ASSERT_TRUE(save(editor));
         const BillBean saved = editor.bill().get();
         ASSERT_TRUE(saved.rid);
+        // Its tag and member links alone do not announce the bills again.
+        EXPECT_TRUE(eventsNameEveryBillWrite());
         EXPECT_EQ(takeEvents(), (Events {{BillChange::created, {*saved.rid}}}));
         const BillBean row = stored(*saved.rid);
         EXPECT_EQ(row.amount, 50.0);
@@ -561,6 +574,9 @@ TEST_F(BillEditSaveTest, RefundBillsFollowTheReimbursableFlagAndTheNewAmount)
         EXPECT_EQ(child.tid, test.childTid);
         EXPECT_EQ(child.reimburseGroup, test.group);
         EXPECT_EQ(stored(*origin.rid).refundAmount, 30.0);
+        // The children's kind and project were rewritten by a statement no
+        // event names, so the bills table is announced once more.
+        EXPECT_FALSE(eventsNameEveryBillWrite());
         const Events written = takeEvents();
         EXPECT_TRUE(written.contains(std::pair<BillChange, QList<qint64>>(BillChange::updatedMany, {*refund.rid})));
         EXPECT_TRUE(written.contains(std::pair<BillChange, QList<qint64>>(BillChange::updatedOne, {*origin.rid})));
