@@ -396,12 +396,31 @@ std::optional<int> StatisticsTotals::monthOf(qint64 rid) const
 
 void StatisticsTotals::setMonthOf(qint64 rid, int month)
 {
-    if (rid < 0 || rid >= kDenseIds) {
+    if (rid >= 0 && rid < qint64(monthById_.size())) {
+        int &slot = monthById_[size_t(rid)];
+        idsSeen_ += slot == kNoMonth ? 1 : 0;
+        slot = month;
+        return;
+    }
+    ++idsSeen_;
+    // The list grows while the ids come about as densely as a pass over
+    // every bill gives them; the few bills of one month, or those the sums
+    // leave out, spread over all ids and go to the table.
+    if (rid < 0 || rid >= kDenseIds || rid >= 2 * (idsSeen_ + kDenseStart)) {
         monthOfFarId_.insert(rid, month);
         return;
     }
-    if (rid >= qint64(monthById_.size()))
-        monthById_.resize(size_t(std::max<qint64>(rid + 1, qint64(monthById_.size()) * 3 / 2)), kNoMonth);
+    const qint64 size = std::min(kDenseIds, std::max<qint64>(rid + 1, qint64(monthById_.size()) * 3 / 2));
+    monthById_.resize(size_t(size), kNoMonth);
+    // What the table held below the new end moves into the list.
+    for (auto it = monthOfFarId_.begin(); it != monthOfFarId_.end();) {
+        if (it.key() >= 0 && it.key() < size) {
+            monthById_[size_t(it.key())] = it.value();
+            it = monthOfFarId_.erase(it);
+        } else {
+            ++it;
+        }
+    }
     monthById_[size_t(rid)] = month;
 }
 

@@ -75,11 +75,15 @@ struct StatisticsTotals
 
 private:
     // Bill ids are handed out in order, so a list by id is small; an id far
-    // beyond it goes to the table.
+    // beyond it, or beyond twice the ids set so far, goes to the table. An
+    // id is in the list when it lies below the list's end, else in the
+    // table.
     static constexpr int kNoMonth = std::numeric_limits<int>::min();
     static constexpr qint64 kDenseIds = 8 * 1024 * 1024;
+    static constexpr qint64 kDenseStart = 64 * 1024;
     std::vector<int> monthById_;
     QHash<qint64, int> monthOfFarId_;
+    qint64 idsSeen_ = 0;
 };
 
 // How the rows of a period are found: as SQLite plans it, or through the

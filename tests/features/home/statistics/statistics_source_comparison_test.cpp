@@ -537,4 +537,32 @@ TEST(StatisticsTotalsTest, MonthsOfNearAndFarIdsAreKeptAndForgottenByMonth)
     EXPECT_EQ(totals.monthOf(-3), 24002);
 }
 
+TEST(StatisticsTotalsTest, AFarIdMovesIntoTheListAsTheListGrowsPastIt)
+{
+    // One bill far beyond the rest first (a month's few bills spread over
+    // every id), then a pass's worth of ids in order: the list grows past it
+    // and must take it along, and forgetting a month reaches both.
+    StatisticsTotals totals;
+    QList<std::pair<qint64, int>> ids = {{300000, 24011}};
+    for (qint64 rid = 1; rid <= 120000; ++rid)
+        ids.append({rid, 24000 + int(rid % 11)});
+    ids.append({250000, 24011});
+    ids.append({299999, 24005});
+    ids.append({350000, 24005});
+    for (const auto &[rid, month] : ids)
+        totals.setMonthOf(rid, month);
+    for (const auto &[rid, month] : ids)
+        ASSERT_EQ(totals.monthOf(rid), month) << rid;
+    totals.forgetMonths({24011});
+    EXPECT_EQ(totals.monthOf(300000), std::nullopt);
+    EXPECT_EQ(totals.monthOf(250000), std::nullopt);
+    EXPECT_EQ(totals.monthOf(299999), 24005);
+    int kept = 0;
+    totals.forEachMonthOf([&kept](qint64, int month) {
+        EXPECT_NE(month, 24011);
+        ++kept;
+    });
+    EXPECT_EQ(kept, 120000 + 2);
+}
+
 } // namespace
