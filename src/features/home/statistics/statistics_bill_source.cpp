@@ -282,8 +282,8 @@ void scanRows(const SqlCondition &condition, const QString &order, bool withKeys
         + (withKeys ? QStringLiteral("COALESCE(A.currencyAmount, A.amount), A.discount, ") : QStringLiteral("0, 0, "))
         + QStringLiteral("A.noStatistics, %1, ").arg(relatedSql)
         + CountableAmount::billRowSql(QStringLiteral("A"))
-        // The relation texts of those alone, read in the same pass.
-        + QStringLiteral(", CASE WHEN %1 THEN A.combine END, CASE WHEN %1 THEN A.extend2 END").arg(relatedSql)
+        // The relation texts, read in the same pass (only for those bills).
+        + QStringLiteral(", A.combine, A.extend2")
         + QStringLiteral(" FROM bill_record AS A")
         + (index.isEmpty() ? QString() : QStringLiteral(" INDEXED BY ") + index) + condition.whereClause()
         + (order.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + order);
