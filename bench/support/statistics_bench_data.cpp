@@ -23,10 +23,11 @@ void seedStatisticsBench(int bills)
     static int seeded = 0;
     if (seeded == bills)
         return;
-    AppDatabase &database = openFreshBenchDatabase();
+    // The generated file is kept in the benchmarks' cache, so that a
+    // million bills are generated once for every program that reads them.
     DataGenerator::Shape shape;
     shape.bills = bills;
-    DataGenerator(shape).fill(database);
+    openGeneratedBenchDatabase(shape);
     QCoro::waitFor(initManagers());
     // The generator's bills are gone; what the allocator kept of them is
     // not the page's.

@@ -49,7 +49,7 @@ StatisticsTotals ReferenceStatisticsBillSource::totals(const SqlCondition &,
 
 QList<StatisticsRow> ReferenceStatisticsBillSource::rows(const SqlCondition &,
                                                          const std::optional<std::pair<qint64, qint64>> &range,
-                                                         const QString &search) const
+                                                         const QString &search, StatisticsRowsPath) const
 {
     QList<StatisticsRow> rows;
     for (const BillBean &bill : bills_) {

@@ -19,7 +19,8 @@ public:
     StatisticsTotals totals(const SqlCondition &where,
                             const std::optional<std::pair<qint64, qint64>> &range = std::nullopt) const override;
     QList<StatisticsRow> rows(const SqlCondition &where, const std::optional<std::pair<qint64, qint64>> &range,
-                              const QString &search) const override;
+                              const QString &search,
+                              StatisticsRowsPath path = StatisticsRowsPath::planned) const override;
     QList<BillBean> bills(const QList<qint64> &rids, QHash<qint64, QList<TagBean>> &statusTags) const override;
 
     const QList<BillBean> &loaded() const { return bills_; }

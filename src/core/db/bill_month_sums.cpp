@@ -44,6 +44,11 @@ QString outsideTerms(const QString &prefix)
         .arg(column(prefix, "tid"), column(prefix, "combine"), column(prefix, "extend2"));
 }
 
+QString namedTerms(const QString &prefix)
+{
+    return QStringLiteral("(%1 IN (506, 507) OR %2 IS NOT NULL)").arg(column(prefix, "tid"), column(prefix, "combine"));
+}
+
 QString memberSql(const QString &prefix)
 {
     return QStringLiteral("(%1 IS NOT NULL AND NOT %2)").arg(column(prefix, "billTime"), outsideTerms(prefix));
@@ -157,6 +162,14 @@ QStringList schemaStatements()
                        "`amount`, `currencyAmount`, `noStatistics`, `discount`, `combine`, `extend2`, `refundAmount`, "
                        "`payAmount`, `exchangerate`) WHERE (billTime IS NOT NULL AND %2)")
             .arg(QLatin1String(kOutsideIndex), outsideTerms(QString())),
+        // The amounts of the bills that refund or make up the ones left out,
+        // which their weights are worked out from: found by id in these few
+        // pages rather than one page of the table each (the columns of its
+        // condition too, so that nothing is read from the table).
+        QStringLiteral(
+            "CREATE INDEX IF NOT EXISTS `%1` ON `bill_record` (`rid`, `billTime`, `amount`, "
+            "`currencyAmount`, `refundAmount`, `payAmount`, `exchangerate`, `discount`, `tid`, `combine`) WHERE %2")
+            .arg(QLatin1String(kNamedIndex), namedTerms(QString())),
     };
 }
 
@@ -268,6 +281,11 @@ QString outsideSql(const QString &alias)
 {
     const QString prefix = alias.isEmpty() ? QString() : alias + QLatin1Char('.');
     return QStringLiteral("(%1billTime IS NOT NULL AND %2)").arg(prefix, outsideTerms(prefix));
+}
+
+QString namedSql(const QString &alias)
+{
+    return namedTerms(alias.isEmpty() ? QString() : alias + QLatin1Char('.'));
 }
 
 QString sourceSql()

@@ -27,6 +27,10 @@ inline constexpr const char *kTable = "bill_month_sum";
 // The index of the bills the sums leave out.
 inline constexpr const char *kOutsideIndex = "index_bill_record_month_sum_outside";
 
+// The index of the bills that others' weights are worked out from (refund
+// bills and the parts of combined payments), read by id.
+inline constexpr const char *kNamedIndex = "index_bill_record_month_sum_named";
+
 // Stands for NULL in the key columns, which a key cannot hold.
 inline constexpr std::int64_t kNullKey = -4611686018427387904LL;
 
@@ -46,6 +50,10 @@ void rebuild(SqlConnection &connection);
 // True, for a bill_record row as `alias` ("A" or empty), when the bill has a
 // time and is not in the sums.
 QString outsideSql(const QString &alias = QStringLiteral("A"));
+
+// True, for a bill_record row as `alias`, when kNamedIndex holds it: a query
+// through that index repeats this term.
+QString namedSql(const QString &alias = QStringLiteral("A"));
 
 // The sums as a FROM item named A with bill_record's key column names (bid,
 // tid, income) and `month` (year × 100 + month), so that conditions written

@@ -274,6 +274,15 @@ double SqlNumericRow::real(int column) const
     return sqlite3_column_double(static_cast<sqlite3_stmt *>(statement_), column);
 }
 
+std::optional<QString> SqlNumericRow::optText(int column) const
+{
+    auto *statement = static_cast<sqlite3_stmt *>(statement_);
+    if (sqlite3_column_type(statement, column) == SQLITE_NULL)
+        return std::nullopt;
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
+    return QString::fromUtf8(text, sqlite3_column_bytes(statement, column));
+}
+
 void SqlConnection::rawQueryNumbers(const QString &sql, const SqlArgs &args, const NumericRowVisitor &visit)
 {
     Statement &statement = prepare(sql);

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 class SqlBatch;
@@ -43,6 +44,9 @@ class SqlNumericRow
 public:
     qint64 integer(int column) const;
     double real(int column) const;
+    // The value as text (a number as SQLite writes it); none for NULL. For
+    // the few text columns a pass over numbers needs beside them.
+    std::optional<QString> optText(int column) const;
 
 private:
     friend class SqlConnection;

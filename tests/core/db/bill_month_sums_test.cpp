@@ -150,17 +150,32 @@ TEST_F(BillMonthSumsTest, EveryWriteKeepsTheSumsOfAFreshFill)
     EXPECT_TRUE(db().rawQuery(QStringLiteral("SELECT 1 FROM bill_month_sum")).isEmpty());
 }
 
-TEST_F(BillMonthSumsTest, TheBillsLeftOutAreFoundThroughTheirIndex)
+TEST_F(BillMonthSumsTest, TheBillsLeftOutAndThoseTheyNameAreFoundThroughTheirIndexes)
 {
-    // The readers name the index: a condition it could not serve would fail.
-    const QString plan
-        = db().rawQuery(QStringLiteral("EXPLAIN QUERY PLAN SELECT A.rid FROM bill_record AS A INDEXED BY "
-                                       "%1 WHERE A.bid = 1 AND A.billTime IS NOT NULL AND ")
-                            .arg(QLatin1String(BillMonthSums::kOutsideIndex))
-                        + BillMonthSums::outsideSql(QStringLiteral("A")))
-              .first()
-              .text(QStringLiteral("detail"));
-    EXPECT_TRUE(plan.contains(QLatin1String(BillMonthSums::kOutsideIndex))) << plan.toStdString();
+    // The readers name the indexes: a condition one could not serve would
+    // fail, and one that needed the table would read a page per bill.
+    const struct
+    {
+        const char *index;
+        QString sql;
+    } reads[] = {
+        {BillMonthSums::kOutsideIndex,
+         QStringLiteral("SELECT A.rid, A.amount, A.combine, A.extend2 FROM bill_record AS A INDEXED BY %1 WHERE "
+                        "A.bid = 1 AND A.billTime IS NOT NULL AND ")
+             + BillMonthSums::outsideSql(QStringLiteral("A"))},
+        {BillMonthSums::kNamedIndex,
+         QStringLiteral("SELECT A.rid, A.billTime, A.amount, A.currencyAmount, A.refundAmount, A.payAmount, "
+                        "A.exchangerate, A.discount FROM bill_record AS A INDEXED BY %1 WHERE A.rid IN (3, 5) AND ")
+             + BillMonthSums::namedSql(QStringLiteral("A"))},
+    };
+    for (const auto &read : reads) {
+        const QString plan
+            = db().rawQuery(QStringLiteral("EXPLAIN QUERY PLAN ") + read.sql.arg(QLatin1String(read.index)))
+                  .first()
+                  .text(QStringLiteral("detail"));
+        EXPECT_TRUE(plan.contains(QStringLiteral("COVERING INDEX %1").arg(QLatin1String(read.index))))
+            << plan.toStdString();
+    }
 }
 
 TEST_F(BillMonthSumsTest, AddingAndTakingAwayLeavesNoDriftBehind)

@@ -186,6 +186,7 @@ TEST_F(SchemaTest, TheBillIndexesAreMadeAtEveryOpen)
     for (const IndexDefinition &index : indexDefinitions())
         defined.append(index.createSql.section(u'`', 1, 1));
     defined.append(QLatin1String(BillMonthSums::kOutsideIndex));
+    defined.append(QLatin1String(BillMonthSums::kNamedIndex));
     defined.sort();
     EXPECT_EQ(indexes(), defined);
 

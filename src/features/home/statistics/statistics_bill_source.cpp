@@ -133,23 +133,58 @@ struct NamedBill
     double real = 0;
 };
 
-QHash<qint64, NamedBill> namedBills(const QList<qint64> &rids)
+QHash<qint64, NamedBill> namedBills(QList<qint64> rids)
 {
     QHash<qint64, NamedBill> found;
+    std::sort(rids.begin(), rids.end());
+    rids.erase(std::unique(rids.begin(), rids.end()), rids.end());
+    if (rids.isEmpty())
+        return found;
+    const QString columns = QStringLiteral("SELECT A.rid, A.billTime IS NULL, COALESCE(A.billTime, 0), "
+                                           "COALESCE(A.amount, 0), COALESCE(A.currencyAmount, A.amount, 0), ")
+        + CountableAmount::billRowSql(QStringLiteral("A")) + QStringLiteral(" FROM bill_record AS A");
+    // What was read, whether or not its money counts; the rest is looked up
+    // in the table below.
+    QSet<qint64> seen;
+    const auto keep = [&found, &seen, &rids](const SqlNumericRow &values) {
+        const qint64 rid = values.integer(0);
+        if (!std::binary_search(rids.cbegin(), rids.cend(), rid))
+            return;
+        seen.insert(rid);
+        if (values.integer(5) == 0)
+            return;
+        NamedBill bill;
+        if (values.integer(1) == 0)
+            bill.billTime = values.integer(2);
+        bill.base = values.real(3);
+        bill.real = values.real(4);
+        found.insert(rid, bill);
+    };
+    // A file this program could not write since it was made may lack the
+    // index; the table then gives every one.
+    bool indexed = false;
+    billAdapter().queryNumbers(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?"),
+                               {SqlValue(QLatin1String(BillMonthSums::kNamedIndex))},
+                               [&indexed](const SqlNumericRow &) { indexed = true; });
+    // Refund bills and combined parts, which is what the bills name, from
+    // their own small index in one statement: a few by id, many (a month
+    // panel's worth) by reading the index through, which costs a tenth of
+    // finding each.
+    const QString named = columns + QStringLiteral(" INDEXED BY ") + QLatin1String(BillMonthSums::kNamedIndex)
+        + QStringLiteral(" WHERE ") + BillMonthSums::namedSql(QStringLiteral("A"));
+    constexpr qsizetype kReadThroughFrom = 1000;
+    if (indexed && rids.size() >= kReadThroughFrom)
+        billAdapter().queryNumbers(named, {}, keep);
+    else if (indexed)
+        billAdapter().queryNumbers(named + QStringLiteral(" AND A.rid IN (SELECT value FROM json_each(?))"),
+                                   {SqlValue(QLatin1Char('[') + JsonKinds::idListText(rids) + QLatin1Char(']'))}, keep);
+    // Any other bill named (a hand-edited link, or one gone) from the table.
+    rids.removeIf([&seen](qint64 rid) { return seen.contains(rid); });
     constexpr qsizetype chunk = 900;
     for (qsizetype from = 0; from < rids.size(); from += chunk) {
-        const QString sql
-            = QStringLiteral("SELECT rid, billTime IS NULL, COALESCE(billTime, 0), COALESCE(amount, 0), "
-                             "COALESCE(currencyAmount, amount, 0) FROM bill_record WHERE rid IN (%1) AND %2")
-                  .arg(JsonKinds::idListText(rids.mid(from, chunk)), CountableAmount::billRowSql());
-        billAdapter().queryNumbers(sql, {}, [&found](const SqlNumericRow &values) {
-            NamedBill bill;
-            if (values.integer(1) == 0)
-                bill.billTime = values.integer(2);
-            bill.base = values.real(3);
-            bill.real = values.real(4);
-            found.insert(values.integer(0), bill);
-        });
+        billAdapter().queryNumbers(
+            columns + QStringLiteral(" WHERE A.rid IN (%1)").arg(JsonKinds::idListText(rids.mid(from, chunk))), {},
+            keep);
     }
     return found;
 }
@@ -164,27 +199,18 @@ struct RelatedBill
     bool notCounted = false;
     double base = 0;
     double real = 0;
+    std::optional<QString> combine;
+    std::optional<QString> extend2;
     QList<qint64> parts;
     QList<qint64> refunds;
 };
 
 void workOutRelated(QList<RelatedBill> &bills)
 {
-    QList<qint64> rids;
-    for (const RelatedBill &bill : std::as_const(bills))
-        rids.append(bill.rid);
-    QHash<qint64, std::pair<std::optional<QString>, std::optional<QString>>> texts;
-    constexpr qsizetype chunk = 900;
-    for (qsizetype from = 0; from < rids.size(); from += chunk) {
-        const QString sql = QStringLiteral("SELECT rid, combine, extend2 FROM bill_record WHERE rid IN (%1)")
-                                .arg(JsonKinds::idListText(rids.mid(from, chunk)));
-        for (const SqlRow &row : billAdapter().queryRows(sql))
-            texts.insert(row.integer(QStringLiteral("rid")),
-                         {row.optText(QStringLiteral("combine")), row.optText(QStringLiteral("extend2"))});
-    }
     QList<qint64> named;
     for (RelatedBill &bill : bills) {
-        const auto &[combine, extend2] = texts.value(bill.rid);
+        const std::optional<QString> &combine = bill.combine;
+        const std::optional<QString> &extend2 = bill.extend2;
         if (combine && combine->contains(QLatin1Char(','))) {
             for (const qint64 id : JsonKinds::idList(combine)) {
                 if (id != 0 && id != bill.rid)
@@ -250,11 +276,15 @@ template<class Visit>
 void scanRows(const SqlCondition &condition, const QString &order, bool withKeys, Visit visit,
               const QString &index = QString())
 {
+    const QString relatedSql = QStringLiteral(
+        "((A.tid IS NULL OR A.tid NOT IN (506, 507)) AND (A.combine IS NOT NULL OR A.extend2 IS NOT NULL))");
     const QString sql = QStringLiteral("SELECT A.rid, A.billTime, A.income, A.amount, ")
         + (withKeys ? QStringLiteral("COALESCE(A.currencyAmount, A.amount), A.discount, ") : QStringLiteral("0, 0, "))
-        + QStringLiteral("A.noStatistics, ((A.tid IS NULL OR A.tid NOT IN (506, 507)) AND (A.combine IS NOT NULL "
-                         "OR A.extend2 IS NOT NULL)), ")
-        + CountableAmount::billRowSql(QStringLiteral("A")) + QStringLiteral(" FROM bill_record AS A")
+        + QStringLiteral("A.noStatistics, %1, ").arg(relatedSql)
+        + CountableAmount::billRowSql(QStringLiteral("A"))
+        // The relation texts, read in the same pass (only for those bills).
+        + QStringLiteral(", A.combine, A.extend2")
+        + QStringLiteral(" FROM bill_record AS A")
         + (index.isEmpty() ? QString() : QStringLiteral(" INDEXED BY ") + index) + condition.whereClause()
         + (order.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + order);
     QList<RelatedBill> related;
@@ -278,7 +308,15 @@ void scanRows(const SqlCondition &condition, const QString &order, bool withKeys
         row.discount = values.real(5);
         const bool notCounted = values.integer(6) != 0;
         if (values.integer(7) != 0) {
-            related.append(RelatedBill {row.rid, income, notCounted, values.real(3), values.real(4), {}, {}});
+            related.append(RelatedBill {row.rid,
+                                        income,
+                                        notCounted,
+                                        values.real(3),
+                                        values.real(4),
+                                        values.optText(9),
+                                        values.optText(10),
+                                        {},
+                                        {}});
             waiting.append({position++, row});
             return;
         }
@@ -297,21 +335,28 @@ void scanRows(const SqlCondition &condition, const QString &order, bool withKeys
     }
 }
 
-// The rows of `condition`, newest first (then the higher id).
-QList<StatisticsRow> rowsNewestFirst(const SqlCondition &condition)
+// The covering index of the bills' time, kind, type and money (schema.cpp).
+const QString kStatisticsTimeIndex = QStringLiteral("index_bill_record_statistics");
+
+// The rows of `condition`, newest first (then the higher id), through
+// `index` when given.
+QList<StatisticsRow> rowsNewestFirst(const SqlCondition &condition, const QString &index = QString())
 {
     QList<StatisticsRow> rows;
     // The time alone, so that the index holding what the pass reads also
     // gives the order; bills of the same millisecond are put in id order
     // here.
-    scanRows(condition, QStringLiteral("A.billTime DESC"), true, [&rows](qsizetype at, const StatisticsRow &row) {
-        if (at >= rows.size())
-            rows.resize(at + 1);
-        rows[at] = row;
-    });
+    scanRows(
+        condition, QStringLiteral("A.billTime DESC"), true,
+        [&rows](qsizetype at, const StatisticsRow &row) {
+            if (at >= rows.size())
+                rows.resize(at + 1);
+            rows[at] = row;
+        },
+        index);
     for (auto first = rows.begin(); first != rows.end();) {
-        const auto last = std::find_if(first, rows.end(),
-                                       [time = first->billTime](const StatisticsRow &row) { return row.billTime != time; });
+        const auto last = std::find_if(
+            first, rows.end(), [time = first->billTime](const StatisticsRow &row) { return row.billTime != time; });
         if (last - first > 1)
             std::sort(first, last, [](const StatisticsRow &a, const StatisticsRow &b) { return a.rid > b.rid; });
         first = last;
@@ -351,12 +396,31 @@ std::optional<int> StatisticsTotals::monthOf(qint64 rid) const
 
 void StatisticsTotals::setMonthOf(qint64 rid, int month)
 {
-    if (rid < 0 || rid >= kDenseIds) {
+    if (rid >= 0 && rid < qint64(monthById_.size())) {
+        int &slot = monthById_[size_t(rid)];
+        idsSeen_ += slot == kNoMonth ? 1 : 0;
+        slot = month;
+        return;
+    }
+    ++idsSeen_;
+    // The list grows while the ids come about as densely as a pass over
+    // every bill gives them; the few bills of one month, or those the sums
+    // leave out, spread over all ids and go to the table.
+    if (rid < 0 || rid >= kDenseIds || rid >= 2 * (idsSeen_ + kDenseStart)) {
         monthOfFarId_.insert(rid, month);
         return;
     }
-    if (rid >= qint64(monthById_.size()))
-        monthById_.resize(size_t(std::max<qint64>(rid + 1, qint64(monthById_.size()) * 3 / 2)), kNoMonth);
+    const qint64 size = std::min(kDenseIds, std::max<qint64>(rid + 1, qint64(monthById_.size()) * 3 / 2));
+    monthById_.resize(size_t(size), kNoMonth);
+    // What the table held below the new end moves into the list.
+    for (auto it = monthOfFarId_.begin(); it != monthOfFarId_.end();) {
+        if (it.key() >= 0 && it.key() < size) {
+            monthById_[size_t(it.key())] = it.value();
+            it = monthOfFarId_.erase(it);
+        } else {
+            ++it;
+        }
+    }
     monthById_[size_t(rid)] = month;
 }
 
@@ -532,13 +596,14 @@ StatisticsTotals SqlStatisticsBillSource::totals(const SqlCondition &where,
 
 QList<StatisticsRow> SqlStatisticsBillSource::rows(const SqlCondition &where,
                                                    const std::optional<std::pair<qint64, qint64>> &range,
-                                                   const QString &search) const
+                                                   const QString &search, StatisticsRowsPath path) const
 {
     if (!databaseReadable())
         return {};
     const SqlCondition condition = rowsCondition(where, range);
     if (search.isEmpty())
-        return rowsNewestFirst(condition);
+        return rowsNewestFirst(condition,
+                               range && path == StatisticsRowsPath::byTime ? kStatisticsTimeIndex : QString());
     // The search reads what the table would show of each bill, a page of
     // bills at a time, and keeps only the rows of those that match.
     QList<StatisticsRow> matched;
@@ -571,7 +636,8 @@ QList<BillBean> SqlStatisticsBillSource::bills(const QList<qint64> &rids,
 {
     if (rids.isEmpty() || !databaseReadable())
         return {};
-    QList<BillBean> loaded = BillController::instance().queryBills(BillQuery {.where = {.rids = rids}, .loadAll = true});
+    QList<BillBean> loaded
+        = BillController::instance().queryBills(BillQuery {.where = {.rids = rids}, .loadAll = true});
     StatisticsAmounts::prepareStatusTags(loaded, statusTags);
     QHash<qint64, qsizetype> at;
     for (qsizetype i = 0; i < loaded.size(); ++i)

@@ -75,12 +75,23 @@ struct StatisticsTotals
 
 private:
     // Bill ids are handed out in order, so a list by id is small; an id far
-    // beyond it goes to the table.
+    // beyond it, or beyond twice the ids set so far, goes to the table. An
+    // id is in the list when it lies below the list's end, else in the
+    // table.
     static constexpr int kNoMonth = std::numeric_limits<int>::min();
     static constexpr qint64 kDenseIds = 8 * 1024 * 1024;
+    static constexpr qint64 kDenseStart = 64 * 1024;
     std::vector<int> monthById_;
     QHash<qint64, int> monthOfFarId_;
+    qint64 idsSeen_ = 0;
 };
+
+// How the rows of a period are found: as SQLite plans it, or through the
+// index that holds every column of the bills' time, kind and type, read
+// over the period alone. The second suits a filter on types and kinds only,
+// for which SQLite would otherwise go through every bill of a type in every
+// month and look each up in the table.
+enum class StatisticsRowsPath { planned, byTime };
 
 // Where the table's figures come from. The database form reads what it
 // needs per filter with a few statements; the bills are read only for the
@@ -99,8 +110,8 @@ public:
     // higher id), within `range` when set and matching `search` (trimmed, in
     // lower case; empty matches every bill).
     virtual QList<StatisticsRow> rows(const SqlCondition &where,
-                                      const std::optional<std::pair<qint64, qint64>> &range,
-                                      const QString &search) const
+                                      const std::optional<std::pair<qint64, qint64>> &range, const QString &search,
+                                      StatisticsRowsPath path = StatisticsRowsPath::planned) const
         = 0;
     // The bills of `rids` with their relations, in the order asked; the
     // labels that loading puts beside the user's tags are moved into
@@ -129,7 +140,8 @@ public:
     StatisticsTotals totals(const SqlCondition &where,
                             const std::optional<std::pair<qint64, qint64>> &range = std::nullopt) const override;
     QList<StatisticsRow> rows(const SqlCondition &where, const std::optional<std::pair<qint64, qint64>> &range,
-                              const QString &search) const override;
+                              const QString &search,
+                              StatisticsRowsPath path = StatisticsRowsPath::planned) const override;
     QList<BillBean> bills(const QList<qint64> &rids, QHash<qint64, QList<TagBean>> &statusTags) const override;
     bool readsSums() const override { return true; }
     StatisticsTotals sumTotals(const SqlCondition &where, const SqlCondition &sums,

@@ -383,6 +383,14 @@ std::optional<SqlCondition> StatisticsController::sumsCondition() const
     return condition;
 }
 
+StatisticsRowsPath StatisticsController::monthRowsPath() const
+{
+    // Types and kinds alone are columns of the bills' time index, which
+    // holds a month's bills side by side; books have their own index by
+    // book and time, which SQLite takes by itself.
+    return filterBillBook.isEmpty() && sumsCondition() ? StatisticsRowsPath::byTime : StatisticsRowsPath::planned;
+}
+
 QList<BillBean> StatisticsController::filteredBills() const
 {
     QList<qint64> rids;
@@ -584,7 +592,7 @@ void StatisticsController::refreshMonthTotals(const QSet<int> &months, const QSe
             continue;
         }
         if (plainMonth && month == shownMonth) {
-            shown = source_->rows(where, StatisticsAmounts::monthRange(month), QString());
+            shown = source_->rows(where, StatisticsAmounts::monthRange(month), QString(), monthRowsPath());
             StatisticsTotals part;
             for (const StatisticsRow &row : std::as_const(*shown))
                 part.add(row);
@@ -757,7 +765,7 @@ QList<StatisticsRow> StatisticsController::displayedRowsForCurrentGrid() const
                 rows.append(row);
         }
     } else if (totals_.months.contains(key)) {
-        rows = source_->rows(filterCondition(), StatisticsAmounts::monthRange(key), QString());
+        rows = source_->rows(filterCondition(), StatisticsAmounts::monthRange(key), QString(), monthRowsPath());
     }
     displayedRows_ = rows;
     displayedFor_ = shown;

@@ -289,6 +289,8 @@ private:
     void ensureSelectedMonthVisibleAfterFilter(bool relocateEmptyMonthToLatestWithData);
     bool monthHasAnyBill(const MonthSelection &entry) const;
     int monthIndexOf(int monthKey) const;
+    // How a month's rows of the filter are best read.
+    StatisticsRowsPath monthRowsPath() const;
     // The month of `rid` when the filter holds it.
     std::optional<int> monthOfFilteredBill(qint64 rid) const;
     // The rows matching the search over all months, read once per filter

@@ -9,6 +9,9 @@
 #include "features/home/statistics/statistics_controller.h"
 
 #include "common/app_events.h"
+#include "core/db/app_database.h"
+#include "core/db/bill_month_sums.h"
+#include "core/db/sql_connection.h"
 #include "core/managers/bill_controller.h"
 #include "core/managers/bill_multi_edit_writes.h"
 #include "core/managers/bill_type_manager.h"
@@ -16,11 +19,11 @@
 #include "core/managers/cash_manager.h"
 #include "core/managers/tag_manager.h"
 #include "platform/key_value_store.h"
-#include "widgets/bill_list_filter/bill_filter_ui_controller.h"
 #include "support/bill_fixture.h"
 #include "support/statistics_reference.h"
 #include "support/test_database.h"
 #include "support/test_environment.h"
+#include "widgets/bill_list_filter/bill_filter_ui_controller.h"
 
 #include <gtest/gtest.h>
 
@@ -199,10 +202,15 @@ TEST_F(StatisticsSourceComparisonTest, EveryFilterAndSearchShowsWhatTheLoadedLis
     const QList<Setup> setups = {
         {"no filter", [](StatisticsController &) {}},
         {"the book starting on the 10th", [](StatisticsController &c) { c.filterBillBook = {2}; }},
-        {"one type", [this](StatisticsController &c) { c.filterBillTypeCheckedItems = {*BillTypeManager::instance().typeOf(expenseTid)}; }},
+        {"one type",
+         [this](StatisticsController &c) {
+             c.filterBillTypeCheckedItems = {*BillTypeManager::instance().typeOf(expenseTid)};
+         }},
         {"the expense kind", [&kind](StatisticsController &c) { c.filterBillTypeCheckedItems = {kind(2)}; }},
         {"the transfer and loan kinds",
-         [&kind](StatisticsController &c) { c.filterBillTypeCheckedItems = {kind(3), kind(4)}; }},
+         [&kind](StatisticsController &c) {
+             c.filterBillTypeCheckedItems = {kind(3), kind(4)};
+         }},
         {"the auxiliary kind", [&kind](StatisticsController &c) { c.filterBillTypeCheckedItems = {kind(5)}; }},
         {"account 2", [](StatisticsController &c) { c.filterCids = {2}; }},
         {"tag 1", [](StatisticsController &c) { c.filterTagIds = {1}; }},
@@ -249,8 +257,12 @@ TEST_F(StatisticsSourceComparisonTest, EveryFilterAndSearchShowsWhatTheLoadedLis
                         }(self, intent, &shell);
                     }});
     }
-    const QStringList searches = {QString(), QStringLiteral("taxi"), QStringLiteral("收"), QStringLiteral("trip"),
-                                  QStringLiteral("-12.50"), QStringLiteral("nothing at all")};
+    const QStringList searches = {QString(),
+                                  QStringLiteral("taxi"),
+                                  QStringLiteral("收"),
+                                  QStringLiteral("trip"),
+                                  QStringLiteral("-12.50"),
+                                  QStringLiteral("nothing at all")};
     for (const Setup &setup : all) {
         SCOPED_TRACE(setup.what);
         StatisticsController sql;
@@ -422,6 +434,77 @@ TEST_F(StatisticsSourceComparisonTest, AfterEachWriteTheMonthSumsShowWhatTheLoad
     }
 }
 
+// More refunded bills than a month holds, as a large book has them: their
+// refunds are read by going through the refunds' index for the month panel
+// and by id for a month's rows. Refunds in the bill's month and in later
+// ones, a refund named twice, a link to an ordinary bill (not in that index)
+// and to a bill that is gone must weigh as the loaded relations say.
+TEST_F(StatisticsSourceComparisonTest, ManyRefundedBillsWeighAsTheirLoadedRefundsSay)
+{
+    SqlConnection &sql = database().database();
+    const qint64 ordinary
+        = saveBill(make(BillKind::expense, expenseTid, 4.75, QDateTime(QDate(2023, 2, 3), QTime(9, 0))));
+    sql.transaction([&] {
+        for (int i = 0; i < 1200; ++i) {
+            const QDateTime time(QDate(2023, 1 + i % 12, 1 + i % 28), QTime(i % 24, i % 60, 0, i % 1000));
+            const qint64 origin = sql.rawInsert(
+                QStringLiteral(
+                    "INSERT INTO bill_record (bid, cid, income, tid, amount, billTime) VALUES (1, 1, 2, ?, ?, ?)"),
+                {expenseTid, 10.1 + i % 37, time.toMSecsSinceEpoch()});
+            // Every third refund lands in a later month.
+            const qint64 refund = sql.rawInsert(
+                QStringLiteral(
+                    "INSERT INTO bill_record (bid, cid, income, tid, amount, billTime, extend2) VALUES (1, 1, "
+                    "1, 506, ?, ?, ?)"),
+                {0.3 + i % 13, time.addDays(i % 3 == 0 ? 40 : 1).toMSecsSinceEpoch(), QString::number(origin)});
+            QString named = QString::number(refund);
+            if (i % 97 == 0)
+                named += QStringLiteral(",%1").arg(refund);
+            if (i % 101 == 0)
+                named += QStringLiteral(",%1").arg(ordinary);
+            if (i % 103 == 0)
+                named += QStringLiteral(",987654321");
+            sql.execute(QStringLiteral("UPDATE bill_record SET extend2 = ? WHERE rid = ?"), {named, origin});
+        }
+    });
+    const QList<std::pair<const char *, std::function<void(StatisticsController &)>>> filters = {
+        {"no filter", [](StatisticsController &) {}},
+        {"one type",
+         [this](StatisticsController &c) {
+             c.filterBillTypeCheckedItems = {*BillTypeManager::instance().typeOf(expenseTid)};
+         }},
+    };
+    // The same without the refunds' index (a file opened where it could not
+    // be made): every refund from the table.
+    for (const bool indexed : {true, false})
+        for (const auto &[what, apply] : filters) {
+            SCOPED_TRACE(what);
+            SCOPED_TRACE(indexed ? "with the refunds' index" : "without it");
+            if (!indexed)
+                sql.execute(QStringLiteral("DROP INDEX IF EXISTS `%1`").arg(QLatin1String(BillMonthSums::kNamedIndex)));
+            StatisticsController live;
+            apply(live);
+            ASSERT_TRUE(live.sumsCondition().has_value());
+            ASSERT_TRUE(live.queryFilteredBills());
+            StatisticsController reference;
+            apply(reference);
+            reference.setBillSource(std::make_unique<ReferenceStatisticsBillSource>(referenceFilteredBills(live)));
+            for (StatisticsController *c : {&live, &reference})
+                c->initMonthSelections(false);
+            EXPECT_EQ(panelText(live.monthSelections.get()), panelText(reference.monthSelections.get()));
+            for (const int month : {1, 2, 7, 12}) {
+                SCOPED_TRACE(month);
+                const int index = reference.findMonthSelectionIndex(2023, month);
+                for (StatisticsController *c : {&live, &reference}) {
+                    c->selectYearMonth.set(index);
+                    c->updateBillSummary();
+                }
+                EXPECT_EQ(live.displayedRowsForCurrentGrid(), reference.displayedRowsForCurrentGrid());
+                EXPECT_EQ(summaryText(live.billSummary.get()), summaryText(reference.billSummary.get()));
+            }
+        }
+}
+
 TEST_F(StatisticsSourceComparisonTest, TheLastMillisecondOfAMonthStaysInThatMonth)
 {
     StatisticsController controller;
@@ -452,6 +535,34 @@ TEST(StatisticsTotalsTest, MonthsOfNearAndFarIdsAreKeptAndForgottenByMonth)
     EXPECT_EQ(totals.monthOf(5'000'000'000LL), std::nullopt);
     EXPECT_EQ(totals.monthOf(7), 24001);
     EXPECT_EQ(totals.monthOf(-3), 24002);
+}
+
+TEST(StatisticsTotalsTest, AFarIdMovesIntoTheListAsTheListGrowsPastIt)
+{
+    // One bill far beyond the rest first (a month's few bills spread over
+    // every id), then a pass's worth of ids in order: the list grows past it
+    // and must take it along, and forgetting a month reaches both.
+    StatisticsTotals totals;
+    QList<std::pair<qint64, int>> ids = {{300000, 24011}};
+    for (qint64 rid = 1; rid <= 120000; ++rid)
+        ids.append({rid, 24000 + int(rid % 11)});
+    ids.append({250000, 24011});
+    ids.append({299999, 24005});
+    ids.append({350000, 24005});
+    for (const auto &[rid, month] : ids)
+        totals.setMonthOf(rid, month);
+    for (const auto &[rid, month] : ids)
+        ASSERT_EQ(totals.monthOf(rid), month) << rid;
+    totals.forgetMonths({24011});
+    EXPECT_EQ(totals.monthOf(300000), std::nullopt);
+    EXPECT_EQ(totals.monthOf(250000), std::nullopt);
+    EXPECT_EQ(totals.monthOf(299999), 24005);
+    int kept = 0;
+    totals.forEachMonthOf([&kept](qint64, int month) {
+        EXPECT_NE(month, 24011);
+        ++kept;
+    });
+    EXPECT_EQ(kept, 120000 + 2);
 }
 
 } // namespace
