@@ -1,6 +1,7 @@
 #include "support/db_bench_data.h"
 
 #include "core/db/app_database.h"
+#include "core/db/bill_month_sums.h"
 #include "core/db/db.h"
 #include "core/db/sql_connection.h"
 
@@ -30,28 +31,30 @@ QString cacheFolder()
                                 : configured;
 }
 
-// Changes with any index definition, which the open would otherwise make
+// Changes with any index or month-sum definition, which the open would otherwise make
 // again on every copy of the cached file.
 QString indexesKey()
 {
     QByteArray definitions;
     for (const IndexDefinition &index : indexDefinitions())
         definitions += index.createSql.toUtf8();
+    for (const QString &statement : BillMonthSums::definitions())
+        definitions += statement.toUtf8();
     return QString::fromLatin1(QCryptographicHash::hash(definitions, QCryptographicHash::Sha1).toHex().left(8));
 }
 
 QString cacheName(const DataGenerator::Shape &shape)
 {
     return QStringLiteral("bills-%1-b%2-g%3-a%4-t%5-m%6-y%7-x%8-r%9")
-        .arg(shape.bills)
-        .arg(shape.books)
-        .arg(shape.accountGroups)
-        .arg(shape.accounts)
-        .arg(shape.tags)
-        .arg(shape.members)
-        .arg(shape.years)
-        .arg(shape.transferShare)
-        .arg(shape.refundShare)
+               .arg(shape.bills)
+               .arg(shape.books)
+               .arg(shape.accountGroups)
+               .arg(shape.accounts)
+               .arg(shape.tags)
+               .arg(shape.members)
+               .arg(shape.years)
+               .arg(shape.transferShare)
+               .arg(shape.refundShare)
         + QStringLiteral("-s%1-v%2-i%3-gen%4.db")
               .arg(shape.seed)
               .arg(kSchemaVersion)

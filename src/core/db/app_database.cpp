@@ -244,7 +244,7 @@ std::unique_ptr<AppDatabase> AppDatabase::open(const QString &path, const QList<
             }
             for (const QString &retired : retiredIndexNames())
                 connection.execute(QStringLiteral("DROP INDEX IF EXISTS %1").arg(quotedIdentifier(retired)));
-            BillMonthSums::ensure(connection);
+            BillMonthSums::ensure(connection, version != 0 ? &opened->deferredIndexes_ : nullptr);
         });
         useWriteAheadLog(connection);
         keepSidecarsPrivate(path);

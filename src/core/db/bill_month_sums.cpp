@@ -213,6 +213,11 @@ void fill(SqlConnection &connection)
 
 } // namespace
 
+QStringList definitions()
+{
+    return schemaStatements();
+}
+
 void create(SqlConnection &connection)
 {
     for (const QString &statement : schemaStatements())
@@ -226,7 +231,7 @@ void rebuild(SqlConnection &connection)
     fill(connection);
 }
 
-void ensure(SqlConnection &connection)
+void ensure(SqlConnection &connection, QStringList *deferredIndexes)
 {
     if (!hasSchemaObject(connection, QStringLiteral("table"), QStringLiteral("bill_record")))
         return;
@@ -263,8 +268,18 @@ void ensure(SqlConnection &connection)
             complete = false;
         }
     }
-    for (const QString &statement : schemaStatements())
+    // The index of the bills the left-out ones are weighed from only speeds
+    // their reading (readers look for it first), so a file that lacks it
+    // gets it after the first screen rather than before.
+    const bool deferNamed
+        = deferredIndexes && !hasSchemaObject(connection, QStringLiteral("index"), QLatin1String(kNamedIndex));
+    for (const QString &statement : schemaStatements()) {
+        if (deferNamed && statement.contains(QLatin1String(kNamedIndex))) {
+            deferredIndexes->append(statement);
+            continue;
+        }
         connection.execute(statement);
+    }
     const QList<SqlRow> stored = connection.rawQuery(QStringLiteral("SELECT zone FROM bill_month_sum_zone"));
     const bool sameZone
         = stored.size() == 1 && stored.first().text(QStringLiteral("zone")) == zoneFingerprint(connection);

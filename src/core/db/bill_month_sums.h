@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -37,8 +38,13 @@ inline constexpr std::int64_t kNullKey = -4611686018427387904LL;
 // Makes the table, its triggers and the index of the bills left out where
 // the file lacks them, and fills the table when it was made or when the
 // local time zone differs from the one its months were worked out in. A
-// file without bill_record is left alone.
-void ensure(SqlConnection &connection);
+// file without bill_record is left alone. With `deferredIndexes`, an index
+// that only speeds reading and is missing is handed there to be made later
+// instead of now.
+void ensure(SqlConnection &connection, QStringList *deferredIndexes = nullptr);
+
+// The statements that make the table, its triggers and indexes.
+QStringList definitions();
 
 // Makes the table, its triggers and index (kept when present) and fills it
 // from bill_record in one statement.

@@ -194,18 +194,21 @@ TEST_F(SchemaTest, TheBillIndexesAreMadeAtEveryOpen)
     sql().execute(QStringLiteral("DROP INDEX `index_bill_record_bid_billTime_totals`"));
     sql().execute(QStringLiteral("DROP INDEX `index_bill_record_contact`"));
     sql().execute(QStringLiteral("DROP INDEX `index_bill_record_merchantId`"));
+    sql().execute(QStringLiteral("DROP INDEX `%1`").arg(QLatin1String(BillMonthSums::kNamedIndex)));
     sql().execute(QStringLiteral("CREATE INDEX `index_bill_record_bid_billTime` ON `bill_record` (`bid`, `billTime`)"));
     sql().execute(
         QStringLiteral("CREATE INDEX `index_bill_record_pending` ON `bill_record` (`payState`) WHERE `payState` = 1"));
     DB::instance().close();
     DB::instance().ensureInitialized();
     // The contact and merchant indexes, which the first screen never reads,
-    // come after the open; a write meanwhile goes through as ever.
+    // and the one that only speeds the month sums' left-out bills come after
+    // the open; a write meanwhile goes through as ever.
     QStringList beforeDeferred = defined;
     beforeDeferred.removeAll(QStringLiteral("index_bill_record_contact"));
     beforeDeferred.removeAll(QStringLiteral("index_bill_record_merchantId"));
+    beforeDeferred.removeAll(QLatin1String(BillMonthSums::kNamedIndex));
     EXPECT_EQ(indexes(), beforeDeferred);
-    EXPECT_EQ(DB::instance().database().deferredIndexes().size(), 2);
+    EXPECT_EQ(DB::instance().database().deferredIndexes().size(), 3);
     sql().execute(
         QStringLiteral("INSERT INTO bill_record (bid, income, amount, billTime, contact) VALUES (1, 2, 5, 0, 3)"));
     // Not inside a transaction someone else holds open.
