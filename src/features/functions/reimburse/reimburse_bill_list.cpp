@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -377,6 +378,7 @@ void ReimburseBillList::measure() const
             [box = stamp_->box()](const QString &text) { return box->hintFor(text); })
         : std::function<QSize(const QString &)>(
             [line = static_cast<QLabel *>(textPart)](const QString &text) { return labelHint(line, text); });
+    QHash<QString, QSize> amountHints;
     tops_.clear();
     tops_.reserve(rows_.size() + 1);
     int y = 0;
@@ -384,7 +386,11 @@ void ReimburseBillList::measure() const
     for (const Row &row : rows_) {
         tops_.push_back(y);
         const QSize text = textHint(row.text);
-        const QSize money = labelHint(amount, row.amount);
+        // Amounts repeat across bills; each is measured once.
+        auto known = amountHints.constFind(row.amount);
+        if (known == amountHints.cend())
+            known = amountHints.insert(row.amount, labelHint(amount, row.amount));
+        const QSize money = *known;
         QSize paid;
         if (!row.back.isEmpty())
             paid = labelHint(back, row.back);

@@ -26,9 +26,7 @@
 #include "widgets/sheet/bill_detail_sheet.h"
 
 #include <QCheckBox>
-#include <QContextMenuEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
@@ -36,7 +34,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
-#include <QSignalBlocker>
 #include <QTabBar>
 #include <QVBoxLayout>
 

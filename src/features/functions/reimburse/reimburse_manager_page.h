@@ -3,7 +3,6 @@
 #include "features/functions/reimburse/reimburse_controller.h"
 
 #include <QCoro/QCoroTask>
-#include <QHash>
 #include <QPointer>
 #include <QSet>
 #include <QWidget>
