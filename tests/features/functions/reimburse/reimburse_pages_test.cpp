@@ -257,6 +257,34 @@ TEST_F(ReimbursePagesTest, RowsKeepTheirTicksKeyboardAndPlaceAcrossARefresh)
         EXPECT_TRUE(fresh->isChecked(each)) << each;
 }
 
+// On the archived tab a bill row is a plain line: no box to tick, and
+// Delete on the row with the keyboard brings the bill back to the list.
+TEST_F(ReimbursePagesTest, DeleteOnAnArchivedRowBringsTheBillBack)
+{
+    const qint64 kept = pendingBill(12, 4);
+    const qint64 archivedRid = pendingBill(30, 5);
+    awaitTask(KVManager::instance().write(QStringLiteral("kv_archived_reimburse"),
+                                          ReimburseController::archivedIdsText({archivedRid})));
+    ArchivedReimburseManagerPage page(std::nullopt);
+    page.resize(420, 360);
+    page.show();
+    page.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+    ASSERT_TRUE(processEventsUntil([&] { return page.reimburseBillCount() == 1; }));
+    auto *list = page.findChild<ReimburseBillList *>();
+    ASSERT_NE(list, nullptr);
+    EXPECT_FALSE(list->checkable());
+    EXPECT_EQ(list->ridAt(0), archivedRid);
+    EXPECT_TRUE(list->checkRect(0).isEmpty());
+    QTest::mouseClick(list, Qt::LeftButton, {}, list->rowRect(0).center());
+    EXPECT_TRUE(list->hasFocus());
+    EXPECT_FALSE(list->isChecked(0));
+    QTest::keyClick(list, Qt::Key_Delete);
+    ASSERT_TRUE(processEventsUntil([&] { return page.reimburseBillCount() == 0; }));
+    ReimburseManagerPage pending(std::nullopt);
+    EXPECT_EQ(pending.reimburseBillCount(), 2) << kept;
+}
+
 TEST_F(ReimbursePagesTest, ChooserTellsNoProjectFromADismissal)
 {
     CommonGroupBean trip;
