@@ -15,19 +15,18 @@
 #include "features/functions/bill_edit/bill_edit_page.h"
 #include "features/functions/reimburse/multi_reimburse_sheet.h"
 #include "features/functions/reimburse/refund_page.h"
+#include "features/functions/reimburse/reimburse_bill_list.h"
 #include "features/functions/reimburse/reimburse_group_card.h"
-#include "widgets/book_menu.h"
 #include "features/functions/reimburse/reimburse_group_sheet.h"
 #include "features/functions/reimburse/reimburse_setting_page.h"
 #include "platform/key_value_store.h"
+#include "widgets/book_menu.h"
 #include "widgets/dialogs/standard_dialogs.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/sheet/bill_detail_sheet.h"
 
 #include <QCheckBox>
-#include <QContextMenuEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
@@ -35,7 +34,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
-#include <QSignalBlocker>
 #include <QTabBar>
 #include <QVBoxLayout>
 
@@ -75,89 +73,6 @@ QLabel *reimburseSection(const QString &title, const QString &summary, QWidget *
     layout->addWidget(right);
     return right;
 }
-
-// One listed bill: its check box (keyboard: Space ticks) and its figures;
-// Enter opens the bill, the context menu and Delete bring an archived bill back.
-class ReimburseBillRow : public QWidget
-{
-public:
-    ReimburseBillRow(const BillBean &bill, bool checkable, bool checked, std::function<void(bool)> onChecked,
-                     std::function<void()> onOpen, std::function<void()> onUnarchive)
-        : onOpen_(std::move(onOpen))
-        , onUnarchive_(std::move(onUnarchive))
-    {
-        setObjectName(QStringLiteral("reimburseBill_%1").arg(bill.rid.value_or(0)));
-        setFocusPolicy(checkable ? Qt::NoFocus : Qt::StrongFocus);
-        auto *layout = new QHBoxLayout(this);
-        layout->setContentsMargins(12, 4, 12, 4);
-        const QString remark = bill.remark.value_or(QString()).trimmed();
-        const QString text = formatDate(bill.billTime.value_or(QDateTime())) +
-                             (remark.isEmpty() ? QString() : QStringLiteral("  ") + remark);
-        if (checkable) {
-            check_ = new QCheckBox(text);
-            check_->setObjectName(QStringLiteral("reimburseCheck"));
-            check_->setChecked(checked);
-            check_->installEventFilter(this);
-            QObject::connect(check_, &QCheckBox::toggled, this, [onChecked = std::move(onChecked)](bool on) {
-                if (onChecked)
-                    onChecked(on);
-            });
-            layout->addWidget(check_, 1);
-        } else {
-            layout->addWidget(new QLabel(text), 1);
-        }
-        auto *amount = new QLabel(reimburseMoney(bill.amount.value_or(0)));
-        amount->setObjectName(QStringLiteral("reimburseAmount"));
-        layout->addWidget(amount);
-        if (NumExtension::isNotZero(bill.refundAmount.value_or(0))) {
-            auto *back = new QLabel(translateArgs(QStringLiteral("已报 %s"), {reimburseMoney(*bill.refundAmount)}));
-            back->setStyleSheet(QStringLiteral("color: grey;"));
-            layout->addWidget(back);
-        }
-    }
-
-    // The selection box; none on the archived tab.
-    QCheckBox *check() const { return check_; }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == check_ && event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent *>(event)->key();
-            if ((key == Qt::Key_Return || key == Qt::Key_Enter) && onOpen_) {
-                onOpen_();
-                return true;
-            }
-        }
-        return QWidget::eventFilter(watched, event);
-    }
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        if ((event->key() == Qt::Key_Delete) && onUnarchive_) {
-            onUnarchive_();
-            return;
-        }
-        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && onOpen_) {
-            onOpen_();
-            return;
-        }
-        QWidget::keyPressEvent(event);
-    }
-    void contextMenuEvent(QContextMenuEvent *event) override
-    {
-        if (!onUnarchive_)
-            return;
-        QMenu menu(this);
-        QAction *back = menu.addAction(translate(QStringLiteral("取消归档")));
-        if (menu.exec(event->globalPos()) == back)
-            onUnarchive_();
-    }
-
-private:
-    QCheckBox *check_ = nullptr;
-    std::function<void()> onOpen_;
-    std::function<void()> onUnarchive_;
-};
 
 } // namespace
 
@@ -281,8 +196,8 @@ ReimburseManagerPage::ReimburseManagerPage(std::optional<qint64> bookId, int tab
     addAction(QStringLiteral("归档"), QStringLiteral("reimburseArchive"), [this] { archiveBills(); });
     addAction(QStringLiteral("迁移"), QStringLiteral("reimburseMove"), [this] { moveToReimburseGroup(); });
     nextButton_ = addAction(QStringLiteral("报销"), QStringLiteral("reimburseNext"), [this] { onNextBtn(); });
-    cancelButton_ =
-        addAction(QStringLiteral("取消报销"), QStringLiteral("reimburseCancelReimburse"), [this] { cancelSelectedReimburse(); });
+    cancelButton_ = addAction(QStringLiteral("取消报销"), QStringLiteral("reimburseCancelReimburse"),
+                              [this] { cancelSelectedReimburse(); });
     layout->addWidget(bar_);
     bar_->setVisible(false);
 
@@ -399,7 +314,6 @@ void ReimburseManagerPage::toggleSelectAll()
                 selectedIds_.append(bill.rid.value_or(0));
         }
     }
-    rebuildList();
     refreshBar();
 }
 
@@ -413,13 +327,11 @@ void ReimburseManagerPage::refreshBar()
                                       : translateArgs(QStringLiteral("已选 (%s)"), {count}));
     selectedTotal_->setText(translateArgs(QStringLiteral("报销总额 %s"), {reimburseMoney(selectedReimburseTotal())}));
     // The rows' boxes follow a selection changed from elsewhere (the bar, a
-    // refresh) without rebuilding the row that has the keyboard.
-    const QSet<qint64> selected(selectedIds_.cbegin(), selectedIds_.cend());
-    for (auto row = rowChecks_.cbegin(); row != rowChecks_.cend(); ++row) {
-        if (QCheckBox *box = row.value()) {
-            const QSignalBlocker quiet(box);
-            box->setChecked(selected.contains(row.key()));
-        }
+    // refresh): the lists paint them from it.
+    selectedSet_ = QSet<qint64>(selectedIds_.cbegin(), selectedIds_.cend());
+    for (const QPointer<ReimburseBillList> &list : std::as_const(billLists_)) {
+        if (list)
+            list->update();
     }
     if (addButton_)
         addButton_->setVisible(selectedIds_.isEmpty());
@@ -455,7 +367,8 @@ QWidget *ReimburseManagerPage::monthHeader(const ReimburseBillMonthStats &month)
     header->setFlat(true);
     header->setFocusPolicy(Qt::NoFocus);
     header->setObjectName(QStringLiteral("reimburseMonth_%1").arg(month.month.toString(QStringLiteral("yyyyMM"))));
-    const QString name = formatDateSkeleton(month.month.date(), QStringLiteral("yMMM"), DataCenter::instance().languageCode());
+    const QString name
+        = formatDateSkeleton(month.month.date(), QStringLiteral("yMMM"), DataCenter::instance().languageCode());
     QString figures;
     const double x = month.reimbursed - month.total;
     if (tab_ == ReimburseController::reimbursedTab && showProfitLoss_) {
@@ -463,9 +376,11 @@ QWidget *ReimburseManagerPage::monthHeader(const ReimburseBillMonthStats &month)
                          : translateArgs(QStringLiteral("亏损 %s"), {reimburseMoney(std::abs(x))});
     } else {
         if (tab_ == ReimburseController::pending && keepUnReimbursed_ && NumExtension::isNotZero(month.reimbursed))
-            figures += translateArgs(QStringLiteral("已报 %s"), {reimburseMoney(month.reimbursed)}) + QStringLiteral("  ");
+            figures
+                += translateArgs(QStringLiteral("已报 %s"), {reimburseMoney(month.reimbursed)}) + QStringLiteral("  ");
         if (tab_ == ReimburseController::reimbursedTab && NumExtension::isNotZero(x))
-            figures += translateArgs(QStringLiteral("实报 %s"), {reimburseMoney(month.reimbursed)}) + QStringLiteral("  ");
+            figures
+                += translateArgs(QStringLiteral("实报 %s"), {reimburseMoney(month.reimbursed)}) + QStringLiteral("  ");
         figures += translateArgs(QStringLiteral("总额 %s"), {reimburseMoney(month.total)});
     }
     header->setText(name + QStringLiteral("    ") + figures);
@@ -524,43 +439,46 @@ bool ReimburseManagerPage::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-QWidget *ReimburseManagerPage::billRow(const BillBean &bill, bool checked)
+ReimburseBillList *ReimburseManagerPage::billList(const QList<BillBean> &bills)
 {
-    const qint64 rid = bill.rid.value_or(0);
     const bool archivedTab = tab_ == ReimburseController::archived;
     QPointer<ReimburseManagerPage> self(this);
-    auto *row = new ReimburseBillRow(
-        bill, !archivedTab, checked,
-        [self, rid](bool on) {
-            if (self)
-                self->setSelected(rid, on);
-        },
-        [self, rid] {
-            if (!self)
-                return;
-            QCoro::Task<> opened = BillDetailSheet::show(self, rid);
-            Q_UNUSED(opened);
-        },
-        archivedTab ? std::function<void()>([self, rid] {
+    ReimburseBillList::Hooks hooks;
+    hooks.isSelected = [self](qint64 rid) { return self && self->selectedSet_.contains(rid); };
+    hooks.onChecked = [self](qint64 rid, bool on) {
+        if (self)
+            self->setSelected(rid, on);
+    };
+    hooks.onOpen = [self](qint64 rid) {
+        if (!self)
+            return;
+        QCoro::Task<> opened = BillDetailSheet::show(self, rid);
+        Q_UNUSED(opened);
+    };
+    if (archivedTab) {
+        hooks.onUnarchive = [self](qint64 rid) {
             if (self)
                 self->unarchiveBill(rid);
-        })
-                    : std::function<void()>());
-    if (QCheckBox *box = row->check())
-        rowChecks_.insert(rid, box);
-    return row;
+        };
+    }
+    auto *list = new ReimburseBillList(bills, !archivedTab, std::move(hooks), scroll_->widget());
+    billLists_.append(list);
+    return list;
 }
 
 void ReimburseManagerPage::rebuildList()
 {
-    const QWidget *focused = focusWidget();
-    const QString focusedName = focused ? focused->parentWidget() ? focused->parentWidget()->objectName() : QString()
-                                        : QString();
+    // The bill that had the keyboard keeps it in the new list.
+    std::optional<qint64> focusedRid;
+    if (auto *focused = qobject_cast<ReimburseBillList *>(focusWidget()); focused && focused->currentRow() >= 0)
+        focusedRid = focused->ridAt(focused->currentRow());
+    // The old rows go once the new ones stand in their place, so that the
+    // list never shrinks in between and the scroll position holds.
+    const int place = scroll_->verticalScrollBar()->value();
+    QList<QWidget *> replaced;
     while (QLayoutItem *item = column_->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
+        if (QWidget *widget = item->widget())
+            replaced.append(widget);
         delete item;
     }
     QWidget *section = nullptr;
@@ -571,8 +489,8 @@ void ReimburseManagerPage::rebuildList()
         QString summary;
         if (NumExtension::isNotZero(x))
             summary = tab_ == ReimburseController::pending
-                          ? translateArgs(QStringLiteral("待报销 %s"), {reimburseMoney(std::abs(x))})
-                          : profitOrLoss(x);
+                ? translateArgs(QStringLiteral("待报销 %s"), {reimburseMoney(std::abs(x))})
+                : profitOrLoss(x);
         reimburseSection(translate(QStringLiteral("报销项目")), summary, section);
         column_->addWidget(section);
         for (const ReimburseGroup &group : content_.groups)
@@ -587,16 +505,16 @@ void ReimburseManagerPage::rebuildList()
     }
     if (tab_ == ReimburseController::pending)
         billSummary = pendingSum > 0 && NumExtension::isNotZero(pendingSum)
-                          ? translateArgs(QStringLiteral("待报销 %s"), {reimburseMoney(pendingSum)})
-                          : QString();
+            ? translateArgs(QStringLiteral("待报销 %s"), {reimburseMoney(pendingSum)})
+            : QString();
     else
         billSummary = profitOrLoss(x);
     reimburseSection(translate(QStringLiteral("报销流水")), billSummary, section);
     column_->addWidget(section);
     if (monthStats_.isEmpty()) {
-        const QString which = tab_ == ReimburseController::pending       ? translate(QStringLiteral("待报销"))
-                              : tab_ == ReimburseController::reimbursedTab ? translate(QStringLiteral("已报销"))
-                                                                           : translate(QStringLiteral("已归档的报销流水"));
+        const QString which = tab_ == ReimburseController::pending ? translate(QStringLiteral("待报销"))
+            : tab_ == ReimburseController::reimbursedTab           ? translate(QStringLiteral("已报销"))
+                                                         : translate(QStringLiteral("已归档的报销流水"));
         auto *empty = new QLabel(translateArgs(QStringLiteral("还没有%s账单~"), {which}));
         empty->setObjectName(QStringLiteral("reimburseEmpty"));
         empty->setAlignment(Qt::AlignCenter);
@@ -604,14 +522,13 @@ void ReimburseManagerPage::rebuildList()
         column_->addWidget(empty);
     }
     monthHeaders_.clear();
-    rowChecks_.clear();
-    const QSet<qint64> selected(selectedIds_.cbegin(), selectedIds_.cend());
+    billLists_.clear();
+    selectedSet_ = QSet<qint64>(selectedIds_.cbegin(), selectedIds_.cend());
     for (const ReimburseBillMonthStats &month : monthStats_) {
         QWidget *header = monthHeader(month);
         monthHeaders_.append(static_cast<QPushButton *>(header));
         column_->addWidget(header);
-        for (const BillBean &bill : month.bills)
-            column_->addWidget(billRow(bill, selected.contains(bill.rid.value_or(0))));
+        column_->addWidget(billList(month.bills));
     }
     if (content_.hasArchived && tab_ != ReimburseController::archived) {
         auto *link = new QPushButton(translate(QStringLiteral("查看已归档报销 >")));
@@ -620,17 +537,34 @@ void ReimburseManagerPage::rebuildList()
         connect(link, &QPushButton::clicked, this, [this] {
             ZyDialogOptions options;
             options.showHeader = false;
-            QCoro::Task<std::optional<QVariant>> shown =
-                showZyDialog(this, new ArchivedReimburseManagerPage(bookId_), options);
+            QCoro::Task<std::optional<QVariant>> shown
+                = showZyDialog(this, new ArchivedReimburseManagerPage(bookId_), options);
             Q_UNUSED(shown);
         });
         column_->addWidget(link);
     }
     column_->addStretch(1);
-    if (!focusedName.isEmpty()) {
-        if (QWidget *row = findChild<QWidget *>(focusedName)) {
-            if (auto *check = row->findChild<QCheckBox *>())
-                check->setFocus();
+    if (isVisible()) {
+        for (int index = 0; index < column_->count(); ++index) {
+            QWidget *widget = column_->itemAt(index)->widget();
+            if (widget && !widget->testAttribute(Qt::WA_WState_ExplicitShowHide))
+                widget->show();
+        }
+    }
+    for (QWidget *widget : std::as_const(replaced)) {
+        widget->hide();
+        widget->deleteLater();
+    }
+    QCoreApplication::sendPostedEvents(scroll_->widget(), QEvent::LayoutRequest);
+    scroll_->verticalScrollBar()->setValue(place);
+    if (focusedRid) {
+        for (const QPointer<ReimburseBillList> &list : std::as_const(billLists_)) {
+            const int row = list ? list->rowOf(*focusedRid) : -1;
+            if (row >= 0) {
+                list->setCurrentRow(row);
+                list->setFocus(Qt::OtherFocusReason);
+                break;
+            }
         }
     }
 }
@@ -642,8 +576,8 @@ QCoro::Task<> ReimburseManagerPage::cancelSelectedReimburse()
         co_return;
     }
     QPointer<ReimburseManagerPage> self(this);
-    const std::optional<bool> answer =
-        co_await showAlertDialog(translate(QStringLiteral("提示")), translate(QStringLiteral("确定要取消选中账单的报销记录吗？")));
+    const std::optional<bool> answer = co_await showAlertDialog(
+        translate(QStringLiteral("提示")), translate(QStringLiteral("确定要取消选中账单的报销记录吗？")));
     if (!self || answer != true)
         co_return;
     showLoading();

@@ -3,14 +3,15 @@
 #include "features/functions/reimburse/reimburse_controller.h"
 
 #include <QCoro/QCoroTask>
-#include <QHash>
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
 
 #include <memory>
 #include <optional>
 
 class QCheckBox;
+class ReimburseBillList;
 class QLabel;
 class QPushButton;
 class QTabBar;
@@ -70,7 +71,7 @@ private:
     void updatePinnedMonth();
     void rebuildList();
     void refreshBar();
-    QWidget *billRow(const BillBean &bill, bool checked);
+    ReimburseBillList *billList(const QList<BillBean> &bills);
     QWidget *groupRow(const ReimburseGroup &group);
     QWidget *monthHeader(const ReimburseBillMonthStats &month);
 
@@ -87,9 +88,9 @@ private:
     QScrollArea *scroll_ = nullptr;
     QPushButton *pinnedMonth_ = nullptr;
     QList<QPointer<QPushButton>> monthHeaders_;
-    // The shown rows' boxes by bill, so that a changed selection reaches
-    // them without a search of the whole page for each bill.
-    QHash<qint64, QPointer<QCheckBox>> rowChecks_;
+    // Each month's painted bill rows; they read the selection from the set.
+    QList<QPointer<ReimburseBillList>> billLists_;
+    QSet<qint64> selectedSet_;
     QWidget *bar_ = nullptr;
     QCheckBox *selectAll_ = nullptr;
     QLabel *selectedTotal_ = nullptr;

@@ -2,6 +2,7 @@
 // reads them, the page's tabs and selection bar, and the project chooser
 // telling "不选择" from a dismissal.
 #include "features/functions/reimburse/multi_reimburse_sheet.h"
+#include "features/functions/reimburse/reimburse_bill_list.h"
 #include "features/functions/reimburse/reimburse_group_manager_page.h"
 #include "features/functions/reimburse/reimburse_group_sheet.h"
 #include "features/functions/reimburse/reimburse_manager_page.h"
@@ -124,6 +125,7 @@ TEST_F(ReimbursePagesTest, TheMonthOfTheTopBillsStaysPinnedAboveThem)
     EXPECT_EQ(pinned->y(), 0);
 
     // Past the second month's header: the second one is pinned.
+
     bar->setValue(std::min(bar->maximum(), headers[1]->y() + 5));
     drainEvents();
     ASSERT_TRUE(pinned->isVisible());
@@ -151,9 +153,12 @@ TEST_F(ReimbursePagesTest, PageListsMonthsAndDrivesTheSelectionBar)
     EXPECT_FALSE(bar->isVisible());
 
     // Space on a row's box ticks it; the bar shows the count and the total.
-    auto *box = page.findChild<QWidget *>(QStringLiteral("reimburseBill_%1").arg(first))->findChild<QCheckBox *>();
-    box->setFocus();
-    QTest::keyClick(box, Qt::Key_Space);
+    auto *list = page.findChild<ReimburseBillList *>();
+    ASSERT_NE(list, nullptr);
+    ASSERT_GE(list->rowOf(first), 0);
+    list->setFocus();
+    list->setCurrentRow(list->rowOf(first));
+    QTest::keyClick(list, Qt::Key_Space);
     EXPECT_EQ(page.selectedIds(), (QList<qint64> {first}));
     EXPECT_TRUE(bar->isVisible());
     const auto *selectAll = page.findChild<QCheckBox *>(QStringLiteral("reimburseSelectAll"));
@@ -176,13 +181,108 @@ TEST_F(ReimbursePagesTest, PageListsMonthsAndDrivesTheSelectionBar)
     page.setSelected(second, true);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
-    const QWidget *shownRow = page.findChild<QWidget *>(QStringLiteral("reimburseBill_%1").arg(second));
-    ASSERT_NE(shownRow, nullptr);
-    EXPECT_TRUE(shownRow->isVisible());
-    EXPECT_TRUE(shownRow->findChild<QCheckBox *>()->isChecked());
+    const QList<ReimburseBillList *> shownLists = page.findChildren<ReimburseBillList *>();
+    ASSERT_EQ(shownLists.size(), 1);
+    const ReimburseBillList *shown = shownLists.first();
+    EXPECT_TRUE(shown->isVisible());
+    ASSERT_GE(shown->rowOf(second), 0);
+    EXPECT_TRUE(shown->isChecked(shown->rowOf(second)));
+    EXPECT_FALSE(shown->isChecked(shown->rowOf(first)));
     page.setTab(ReimburseController::reimbursedTab);
     EXPECT_TRUE(page.selectedIds().isEmpty());
     EXPECT_EQ(page.reimburseBillCount(), 0);
+}
+
+// What a person sees of the rows: each reads its date and remark, its
+// amount and what was paid back; a click on the box ticks it, and after a
+// saved bill refreshes the page the ticks, the row with the keyboard and the
+// place in the list stay; select-all ticks every listed bill.
+TEST_F(ReimbursePagesTest, RowsKeepTheirTicksKeyboardAndPlaceAcrossARefresh)
+{
+    QList<qint64> rids;
+    for (int day = 1; day <= 28; ++day)
+        rids.append(pendingBill(10 + day, day));
+    ReimburseManagerPage page(std::nullopt);
+    page.resize(420, 360);
+    page.show();
+    page.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+    QScrollBar *bar = page.listScroll()->verticalScrollBar();
+    ASSERT_TRUE(processEventsUntil([&] { return bar->maximum() > 0; }));
+    auto *list = page.findChild<ReimburseBillList *>();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count(), 28);
+    // Newest first, each row with its own texts.
+    EXPECT_EQ(list->ridAt(0), rids.last());
+    EXPECT_EQ(list->textsAt(0).at(1), NumExtension::numCurrencyWithCode(38));
+
+    // A click on a row's box ticks that bill, one beside it does not.
+    const int row = list->rowOf(rids.at(5));
+    const QRect box = list->checkRect(row);
+    ASSERT_FALSE(box.isEmpty());
+    QTest::mouseClick(list, Qt::LeftButton, {}, box.topLeft() + QPoint(4, box.height() / 2));
+    EXPECT_EQ(page.selectedIds(), (QList<qint64> {rids.at(5)}));
+    QTest::mouseClick(list, Qt::LeftButton, {}, QPoint(list->width() - 2, list->rowRect(row + 1).center().y()));
+    EXPECT_EQ(page.selectedIds(), (QList<qint64> {rids.at(5)}));
+    EXPECT_TRUE(list->hasFocus());
+    EXPECT_EQ(list->currentRow(), row);
+    // Tab walks the rows.
+    QTest::keyClick(list, Qt::Key_Tab);
+    EXPECT_EQ(list->currentRow(), row + 1);
+    const qint64 focusedRid = list->ridAt(row + 1);
+
+    bar->setValue(bar->maximum() / 2);
+    const int place = bar->value();
+    BillBean changed = *BillController::instance().billOf(rids.at(20));
+    changed.amount = 99;
+    BillController::instance().createOrUpdateBill(changed, false);
+    drainEvents();
+    page.refresh();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    drainEvents();
+    const QList<ReimburseBillList *> lists = page.findChildren<ReimburseBillList *>();
+    ASSERT_EQ(lists.size(), 1) << "the rows the refresh replaced are gone";
+    ReimburseBillList *fresh = lists.first();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(page.selectedIds(), (QList<qint64> {rids.at(5)}));
+    EXPECT_TRUE(fresh->isChecked(fresh->rowOf(rids.at(5))));
+    EXPECT_EQ(fresh->textsAt(fresh->rowOf(rids.at(20))).at(1), NumExtension::numCurrencyWithCode(99));
+    EXPECT_TRUE(fresh->hasFocus());
+    EXPECT_EQ(fresh->ridAt(fresh->currentRow()), focusedRid);
+    EXPECT_EQ(bar->value(), place);
+
+    page.toggleSelectAll();
+    EXPECT_EQ(page.selectedIds().size(), 28);
+    for (int each = 0; each < fresh->count(); ++each)
+        EXPECT_TRUE(fresh->isChecked(each)) << each;
+}
+
+// On the archived tab a bill row is a plain line: no box to tick, and
+// Delete on the row with the keyboard brings the bill back to the list.
+TEST_F(ReimbursePagesTest, DeleteOnAnArchivedRowBringsTheBillBack)
+{
+    const qint64 kept = pendingBill(12, 4);
+    const qint64 archivedRid = pendingBill(30, 5);
+    awaitTask(KVManager::instance().write(QStringLiteral("kv_archived_reimburse"),
+                                          ReimburseController::archivedIdsText({archivedRid})));
+    ArchivedReimburseManagerPage page(std::nullopt);
+    page.resize(420, 360);
+    page.show();
+    page.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+    ASSERT_TRUE(processEventsUntil([&] { return page.reimburseBillCount() == 1; }));
+    auto *list = page.findChild<ReimburseBillList *>();
+    ASSERT_NE(list, nullptr);
+    EXPECT_FALSE(list->checkable());
+    EXPECT_EQ(list->ridAt(0), archivedRid);
+    EXPECT_TRUE(list->checkRect(0).isEmpty());
+    QTest::mouseClick(list, Qt::LeftButton, {}, list->rowRect(0).center());
+    EXPECT_TRUE(list->hasFocus());
+    EXPECT_FALSE(list->isChecked(0));
+    QTest::keyClick(list, Qt::Key_Delete);
+    ASSERT_TRUE(processEventsUntil([&] { return page.reimburseBillCount() == 0; }));
+    ReimburseManagerPage pending(std::nullopt);
+    EXPECT_EQ(pending.reimburseBillCount(), 2) << kept;
 }
 
 TEST_F(ReimbursePagesTest, ChooserTellsNoProjectFromADismissal)
@@ -345,7 +445,8 @@ TEST_F(ReimbursePagesTest, BatchSheetShowsTheBillsCurrencyAndRefusesMixedOnes)
     }
     MultiReimburseSheet sheet({std::nullopt, std::nullopt, dollars, 30});
     const QString amountText = sheet.findChild<QPushButton *>(QStringLiteral("reimburseAmountRow"))->text();
-    EXPECT_TRUE(amountText.contains(NumExtension::numCurrencyWithCode(30, QStringLiteral("USD"), true))) << amountText.toStdString();
+    EXPECT_TRUE(amountText.contains(NumExtension::numCurrencyWithCode(30, QStringLiteral("USD"), true)))
+        << amountText.toStdString();
     EXPECT_FALSE(amountText.contains(NumExtension::numCurrencyWithCode(30, QStringLiteral("CNY"), true)));
 
     const qint64 yuan = pendingBill(5, 4);

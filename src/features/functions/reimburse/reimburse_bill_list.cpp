@@ -1,0 +1,749 @@
+#include "features/functions/reimburse/reimburse_bill_list.h"
+
+#include "common/date_time_utils.h"
+#include "common/num_extension.h"
+#include "common/translation_service.h"
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QAccessibleWidget>
+#include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QHBoxLayout>
+#include <QHash>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollArea>
+#include <QStyleOptionButton>
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+// The size hint a plain-text label would have with `text`.
+QSize labelHint(const QLabel *label, const QString &text)
+{
+    const int flags = int(label->alignment() & ~(Qt::AlignVCenter | Qt::AlignHCenter));
+    const QRect bounds = label->fontMetrics().boundingRect(0, 0, 2000, 2000, flags, text);
+    const int extra = 2 * label->margin();
+    const QMargins margins = label->contentsMargins();
+    return QSize(bounds.width() + extra + margins.left() + margins.right(),
+                 bounds.height() + extra + margins.top() + margins.bottom())
+        .expandedTo(label->minimumSize());
+}
+
+} // namespace
+
+// The box of the row widget the list paints with: it draws itself as the
+// row in hand shows (the keyboard on it, the pointer over it, pressed).
+class ReimburseStampBox : public QCheckBox
+{
+public:
+    ReimburseStampBox() { setFocusPolicy(Qt::NoFocus); }
+
+    void setLook(bool focused, bool hovered, bool pressed)
+    {
+        focused_ = focused;
+        hovered_ = hovered;
+        pressed_ = pressed;
+    }
+    bool hits(const QPoint &point) const { return hitButton(point); }
+    // The size hint the box would have with `text`, as a box works it out.
+    QSize hintFor(const QString &text) const
+    {
+        if (!hintOption_) {
+            hintOption_.emplace();
+            initStyleOption(&*hintOption_);
+        }
+        hintOption_->text = text;
+        const QSize textSize = style()->itemTextRect(fontMetrics(), QRect(), Qt::TextShowMnemonic, false, text).size();
+        return style()->sizeFromContents(QStyle::CT_CheckBox, &*hintOption_, textSize, this);
+    }
+
+    // Paints the box as its own paint would, into `painter` at its place in
+    // the row (the painter's origin is the row's top left).
+    void paintInRow(QPainter &painter) const
+    {
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        if (focused_)
+            option.state |= QStyle::State_HasFocus;
+        if (hovered_)
+            option.state |= QStyle::State_MouseOver;
+        if (pressed_)
+            option.state |= QStyle::State_Sunken;
+        painter.save();
+        painter.translate(pos());
+        painter.setFont(font());
+        painter.setPen(palette().color(foregroundRole()));
+        style()->drawControl(QStyle::CE_CheckBox, &option, &painter, this);
+        painter.restore();
+    }
+
+private:
+    mutable std::optional<QStyleOptionButton> hintOption_;
+    bool focused_ = false;
+    bool hovered_ = false;
+    bool pressed_ = false;
+};
+
+// The row widget a bill row is painted through: the box (or, on the
+// archived tab, a plain line) with the date and remark, the amount and
+// what was paid back, laid out as a row of its own would be.
+class ReimburseBillStamp : public QWidget
+{
+public:
+    ReimburseBillStamp(bool checkable, QWidget *parent)
+        : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("reimburseBillStamp"));
+        auto *layout = new QHBoxLayout(this);
+        layout->setContentsMargins(12, 4, 12, 4);
+        if (checkable) {
+            box_ = new ReimburseStampBox;
+            box_->setObjectName(QStringLiteral("reimburseCheck"));
+            layout->addWidget(box_, 1);
+        } else {
+            line_ = new QLabel;
+            layout->addWidget(line_, 1);
+        }
+        amount_ = new QLabel;
+        amount_->setObjectName(QStringLiteral("reimburseAmount"));
+        layout->addWidget(amount_);
+        back_ = new QLabel;
+        back_->setStyleSheet(QStringLiteral("color: grey;"));
+        layout->addWidget(back_);
+    }
+
+    void show(const QString &text, const QString &amount, const QString &back, bool checked)
+    {
+        if (box_) {
+            box_->setText(text);
+            box_->setChecked(checked);
+        } else {
+            line_->setText(text);
+        }
+        amount_->setText(amount);
+        back_->setText(back);
+        back_->setVisible(!back.isEmpty());
+        layout()->activate();
+    }
+
+    // Paints the row's parts where the layout put them.
+    void paintRow(QPainter &painter) const
+    {
+        if (box_)
+            box_->paintInRow(painter);
+        else
+            paintLabel(painter, line_);
+        paintLabel(painter, amount_);
+        if (!back_->isHidden())
+            paintLabel(painter, back_);
+    }
+
+    ReimburseStampBox *box() const { return box_; }
+    QWidget *textPart() const { return box_ ? static_cast<QWidget *>(box_) : line_; }
+    QLabel *amountLabel() const { return amount_; }
+    QLabel *backLabel() const { return back_; }
+
+private:
+    // A plain label's paint: its text in its contents, aligned as it is.
+    static void paintLabel(QPainter &painter, const QLabel *label)
+    {
+        painter.save();
+        painter.translate(label->pos());
+        painter.setFont(label->font());
+        const int align = int(QStyle::visualAlignment(label->layoutDirection(), label->alignment()));
+        label->style()->drawItemText(&painter, label->contentsRect(), align, label->palette(), label->isEnabled(),
+                                     label->text(), label->foregroundRole());
+        painter.restore();
+    }
+
+    ReimburseStampBox *box_ = nullptr;
+    QLabel *line_ = nullptr;
+    QLabel *amount_ = nullptr;
+    QLabel *back_ = nullptr;
+};
+
+namespace {
+
+QString reimburseListMoney(double value)
+{
+    return NumExtension::numCurrencyWithCode(value);
+}
+
+// What assistive tools see of a row: a check box (a list item on the
+// archived tab) named as the box read, ticking and opening as its actions.
+class ReimburseBillRowAccessible : public QAccessibleInterface, public QAccessibleActionInterface
+{
+public:
+    ReimburseBillRowAccessible(ReimburseBillList *list, int row)
+        : list_(list)
+        , row_(row)
+    {
+    }
+
+    bool isValid() const override { return list_ && row_ < list_->count(); }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override { return list_ ? list_->window()->windowHandle() : nullptr; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(list_.data()); }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QString text(QAccessible::Text kind) const override
+    {
+        if (!isValid())
+            return {};
+        if (kind == QAccessible::Name)
+            return list_->accessibleNameAt(row_);
+        if (kind == QAccessible::Description)
+            return list_->textsAt(row_).mid(1).join(QLatin1Char(' '));
+        return {};
+    }
+    void setText(QAccessible::Text, const QString &) override { }
+    QRect rect() const override
+    {
+        if (!isValid())
+            return {};
+        const QRect local = list_->rowRect(row_);
+        return QRect(list_->mapToGlobal(local.topLeft()), local.size());
+    }
+    QAccessible::Role role() const override
+    {
+        return list_ && list_->checkable() ? QAccessible::CheckBox : QAccessible::ListItem;
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        state.focusable = true;
+        if (isValid()) {
+            state.checkable = list_->checkable();
+            state.checked = list_->isChecked(row_);
+            state.focused = list_->hasFocus() && list_->currentRow() == row_;
+            state.invisible = list_->visibleRegion().intersected(list_->rowRect(row_)).isEmpty();
+        }
+        return state;
+    }
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this) : nullptr;
+    }
+    QStringList actionNames() const override
+    {
+        if (list_ && list_->checkable())
+            return {toggleAction(), pressAction()};
+        return {pressAction()};
+    }
+    void doAction(const QString &name) override
+    {
+        if (!isValid())
+            return;
+        if (name == toggleAction())
+            list_->toggle(row_);
+        else if (name == pressAction())
+            list_->open(row_);
+    }
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+
+private:
+    QPointer<ReimburseBillList> list_;
+    int row_;
+};
+
+class ReimburseBillListAccessible : public QAccessibleWidget
+{
+public:
+    explicit ReimburseBillListAccessible(ReimburseBillList *list)
+        : QAccessibleWidget(list, QAccessible::List)
+    {
+    }
+    ~ReimburseBillListAccessible() override
+    {
+        for (QAccessible::Id id : std::as_const(rows_))
+            QAccessible::deleteAccessibleInterface(id);
+    }
+
+    int childCount() const override { return list()->count(); }
+    QAccessibleInterface *child(int index) const override
+    {
+        if (index < 0 || index >= list()->count())
+            return nullptr;
+        while (rows_.size() <= index) {
+            auto *row = new ReimburseBillRowAccessible(list(), int(rows_.size()));
+            rows_.append(QAccessible::registerAccessibleInterface(row));
+        }
+        return QAccessible::accessibleInterface(rows_.at(index));
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        for (int index = 0; index < rows_.size(); ++index)
+            if (QAccessible::accessibleInterface(rows_.at(index)) == child)
+                return index < list()->count() ? index : -1;
+        return -1;
+    }
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        const int row = list()->rowAt(list()->mapFromGlobal(QPoint(x, y)));
+        return row >= 0 ? child(row) : nullptr;
+    }
+    QAccessibleInterface *focusChild() const override
+    {
+        return list()->hasFocus() && list()->currentRow() >= 0 ? child(list()->currentRow()) : nullptr;
+    }
+
+private:
+    ReimburseBillList *list() const { return static_cast<ReimburseBillList *>(widget()); }
+    mutable QList<QAccessible::Id> rows_;
+};
+
+QAccessibleInterface *reimburseBillListAccessibleFactory(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("ReimburseBillList") && object && object->isWidgetType())
+        return new ReimburseBillListAccessible(static_cast<ReimburseBillList *>(object));
+    return nullptr;
+}
+
+} // namespace
+
+ReimburseBillList::ReimburseBillList(const QList<BillBean> &bills, bool checkable, Hooks hooks, QWidget *parent)
+    : QWidget(parent)
+    , checkable_(checkable)
+    , hooks_(std::move(hooks))
+{
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(reimburseBillListAccessibleFactory);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
+    setObjectName(QStringLiteral("reimburseBillList"));
+    // A box took the keyboard from a click only where it lay: the list takes
+    // it itself in that case.
+    setFocusPolicy(Qt::TabFocus);
+    setMouseTracking(true);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    rows_.reserve(bills.size());
+    for (const BillBean &bill : bills) {
+        Row row;
+        row.rid = bill.rid.value_or(0);
+        const QString remark = bill.remark.value_or(QString()).trimmed();
+        row.text = formatDate(bill.billTime.value_or(QDateTime()))
+            + (remark.isEmpty() ? QString() : QStringLiteral("  ") + remark);
+        row.amount = reimburseListMoney(bill.amount.value_or(0));
+        if (NumExtension::isNotZero(bill.refundAmount.value_or(0)))
+            row.back = translateArgs(QStringLiteral("已报 %s"), {reimburseListMoney(*bill.refundAmount)});
+        rows_.push_back(std::move(row));
+    }
+    // Kept shown but outside the list, so that its parts lay out and paint
+    // as a shown row's do; the list never draws it in place.
+    stamp_ = new ReimburseBillStamp(checkable_, this);
+    if (!checkable_)
+        setFocusPolicy(Qt::StrongFocus);
+}
+
+ReimburseBillList::~ReimburseBillList() = default;
+
+void ReimburseBillList::measure() const
+{
+    if (measured_)
+        return;
+    measured_ = true;
+    stamp_->ensurePolished();
+    QWidget *textPart = stamp_->textPart();
+    QLabel *amount = stamp_->amountLabel();
+    QLabel *back = stamp_->backLabel();
+    textPart->ensurePolished();
+    amount->ensurePolished();
+    back->ensurePolished();
+    // Measured as the parts' own hints are, row by row (a remark in another
+    // script may take a taller fallback font), without laying a row out: a
+    // row is as high as its highest part, and as wide at least as its parts
+    // side by side with the layout's gaps.
+    const QMargins margins = stamp_->layout()->contentsMargins();
+    auto gap = [&](QSizePolicy::ControlType left) {
+        const int spacing = static_cast<QBoxLayout *>(stamp_->layout())->spacing();
+        return spacing >= 0
+            ? spacing
+            : stamp_->style()->combinedLayoutSpacing(left, QSizePolicy::Label, Qt::Horizontal, nullptr, stamp_);
+    };
+    const int textGap = gap(checkable_ ? QSizePolicy::CheckBox : QSizePolicy::Label);
+    const int labelGap = gap(QSizePolicy::Label);
+    const std::function<QSize(const QString &)> textHint = checkable_
+        ? std::function<QSize(const QString &)>(
+            [box = stamp_->box()](const QString &text) { return box->hintFor(text); })
+        : std::function<QSize(const QString &)>(
+            [line = static_cast<QLabel *>(textPart)](const QString &text) { return labelHint(line, text); });
+    QHash<QString, QSize> amountHints;
+    tops_.clear();
+    tops_.reserve(rows_.size() + 1);
+    int y = 0;
+    minimumWidth_ = 0;
+    for (const Row &row : rows_) {
+        tops_.push_back(y);
+        const QSize text = textHint(row.text);
+        // Amounts repeat across bills; each is measured once.
+        auto known = amountHints.constFind(row.amount);
+        if (known == amountHints.cend())
+            known = amountHints.insert(row.amount, labelHint(amount, row.amount));
+        const QSize money = *known;
+        QSize paid;
+        if (!row.back.isEmpty())
+            paid = labelHint(back, row.back);
+        y += margins.top() + margins.bottom() + std::max({text.height(), money.height(), paid.height()});
+        const int least = margins.left() + margins.right() + text.width() + textGap + money.width()
+            + (row.back.isEmpty() ? 0 : labelGap + paid.width());
+        minimumWidth_ = std::max(minimumWidth_, least);
+    }
+    tops_.push_back(y);
+    stamp_->setGeometry(0, -200, std::max(width(), 1), 100);
+    stamp_->setVisible(true);
+}
+
+void ReimburseBillList::remeasure()
+{
+    measured_ = false;
+    updateGeometry();
+    update();
+}
+
+int ReimburseBillList::rowOf(qint64 rid) const
+{
+    for (int row = 0; row < count(); ++row)
+        if (rows_.at(row).rid == rid)
+            return row;
+    return -1;
+}
+
+QStringList ReimburseBillList::textsAt(int row) const
+{
+    const Row &shown = rows_.at(row);
+    QStringList texts {shown.text, shown.amount};
+    if (!shown.back.isEmpty())
+        texts << shown.back;
+    return texts;
+}
+
+bool ReimburseBillList::isChecked(int row) const
+{
+    return checkable_ && hooks_.isSelected && hooks_.isSelected(rows_.at(row).rid);
+}
+
+QRect ReimburseBillList::rowRect(int row) const
+{
+    measure();
+    return QRect(0, tops_.at(row), width(), tops_.at(row + 1) - tops_.at(row));
+}
+
+int ReimburseBillList::rowAt(const QPoint &point) const
+{
+    measure();
+    if (point.y() < 0 || point.y() >= tops_.back() || point.x() < 0 || point.x() >= width())
+        return -1;
+    const auto after = std::upper_bound(tops_.cbegin(), tops_.cend() - 1, point.y());
+    return int(after - tops_.cbegin()) - 1;
+}
+
+QRect ReimburseBillList::checkRect(int row) const
+{
+    if (!checkable_)
+        return {};
+    ReimburseBillStamp &stamp = dress(row, false, false, false);
+    const QRect part = stamp.box()->geometry();
+    return part.translated(0, tops_.at(row));
+}
+
+ReimburseBillStamp &ReimburseBillList::dress(int row, bool focused, bool hovered, bool pressed) const
+{
+    measure();
+    const Row &shown = rows_.at(row);
+    const int height = tops_.at(row + 1) - tops_.at(row);
+    if (stamp_->size() != QSize(width(), height))
+        stamp_->resize(width(), height);
+    if (ReimburseStampBox *box = stamp_->box())
+        box->setLook(focused, hovered, pressed);
+    stamp_->show(shown.text, shown.amount, shown.back, isChecked(row));
+    return *stamp_;
+}
+
+void ReimburseBillList::setCurrentRow(int row)
+{
+    if (row < 0 || row >= count() || row == current_)
+        return;
+    const int was = current_;
+    current_ = row;
+    if (was >= 0 && was < count())
+        updateRow(was);
+    updateRow(row);
+    announceFocus();
+}
+
+void ReimburseBillList::toggle(int row)
+{
+    if (!checkable_ || row < 0 || row >= count())
+        return;
+    const bool on = !isChecked(row);
+    if (hooks_.onChecked)
+        hooks_.onChecked(rows_.at(row).rid, on);
+    updateRow(row);
+    if (QAccessible::isActive()) {
+        QAccessible::State changed;
+        changed.checked = true;
+        QAccessibleStateChangeEvent event(this, changed);
+        event.setChild(row);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void ReimburseBillList::open(int row)
+{
+    if (row >= 0 && row < count() && hooks_.onOpen)
+        hooks_.onOpen(rows_.at(row).rid);
+}
+
+void ReimburseBillList::unarchive(int row)
+{
+    if (row >= 0 && row < count() && hooks_.onUnarchive)
+        hooks_.onUnarchive(rows_.at(row).rid);
+}
+
+QSize ReimburseBillList::sizeHint() const
+{
+    measure();
+    return QSize(minimumWidth_, tops_.back());
+}
+
+QSize ReimburseBillList::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
+void ReimburseBillList::paintEvent(QPaintEvent *event)
+{
+    if (rows_.empty())
+        return;
+    measure();
+    QPainter painter(this);
+    const QRect shown = event->rect();
+    const int first = std::max(0, rowAt(QPoint(0, shown.top())));
+    const bool keyboard = hasFocus();
+    for (int row = first; row < count() && tops_.at(row) <= shown.bottom(); ++row) {
+        const ReimburseBillStamp &stamp
+            = dress(row, keyboard && row == current_, row == hoverRow_, row == pressRow_ && row == hoverRow_);
+        painter.save();
+        painter.translate(0, tops_.at(row));
+        stamp.paintRow(painter);
+        painter.restore();
+    }
+}
+
+void ReimburseBillList::mousePressEvent(QMouseEvent *event)
+{
+    const QPoint at = event->position().toPoint();
+    const int row = rowAt(at);
+    if (row < 0) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    if (!checkable_) {
+        // A plain row takes the keyboard wherever it is clicked.
+        setCurrentRow(row);
+        return;
+    }
+    // The box takes the keyboard where it lies, its tick where it is drawn.
+    if (!checkRect(row).contains(at))
+        return;
+    setCurrentRow(row);
+    setFocus(Qt::MouseFocusReason);
+    if (event->button() != Qt::LeftButton)
+        return;
+    const QPoint inBox = at - checkRect(row).topLeft();
+    if (stamp_->box()->hits(inBox)) {
+        pressRow_ = row;
+        updateRow(row);
+    }
+}
+
+void ReimburseBillList::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint at = event->position().toPoint();
+    int row = rowAt(at);
+    if (checkable_ && row >= 0 && !checkRect(row).contains(at))
+        row = -1;
+    if (row != hoverRow_) {
+        const int was = hoverRow_;
+        hoverRow_ = row;
+        if (was >= 0 && was < count())
+            updateRow(was);
+        if (row >= 0)
+            updateRow(row);
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void ReimburseBillList::mouseReleaseEvent(QMouseEvent *event)
+{
+    const int pressed = pressRow_;
+    pressRow_ = -1;
+    if (pressed < 0 || event->button() != Qt::LeftButton) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    updateRow(pressed);
+    const QPoint at = event->position().toPoint();
+    if (rowAt(at) == pressed && stamp_->box() && checkRect(pressed).contains(at)
+        && stamp_->box()->hits(at - checkRect(pressed).topLeft()))
+        toggle(pressed);
+}
+
+void ReimburseBillList::leaveEvent(QEvent *event)
+{
+    if (hoverRow_ >= 0) {
+        const int was = hoverRow_;
+        hoverRow_ = -1;
+        updateRow(was);
+    }
+    QWidget::leaveEvent(event);
+}
+
+void ReimburseBillList::keyPressEvent(QKeyEvent *event)
+{
+    const int row = current_;
+    switch (event->key()) {
+    case Qt::Key_Space:
+        if (checkable_ && row >= 0 && !event->isAutoRepeat()) {
+            toggle(row);
+            return;
+        }
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (row >= 0 && hooks_.onOpen) {
+            open(row);
+            return;
+        }
+        break;
+    case Qt::Key_Delete:
+        if (row >= 0 && hooks_.onUnarchive) {
+            unarchive(row);
+            return;
+        }
+        break;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        // The boxes stepped to their neighbours with the side arrows.
+        if (checkable_) {
+            focusNextPrevChild(event->key() == Qt::Key_Right);
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void ReimburseBillList::contextMenuEvent(QContextMenuEvent *event)
+{
+    const int row = event->reason() == QContextMenuEvent::Mouse ? rowAt(event->pos()) : current_;
+    if (!hooks_.onUnarchive || row < 0)
+        return;
+    const qint64 rid = rows_.at(row).rid;
+    QMenu menu(this);
+    QAction *back = menu.addAction(translate(QStringLiteral("取消归档")));
+    QPointer<ReimburseBillList> self(this);
+    if (menu.exec(event->globalPos()) == back && self) {
+        const int now = rowOf(rid);
+        if (now >= 0)
+            unarchive(now);
+    }
+}
+
+void ReimburseBillList::focusInEvent(QFocusEvent *event)
+{
+    if (!rows_.empty()) {
+        if (event->reason() == Qt::TabFocusReason)
+            setCurrentRow(0);
+        else if (event->reason() == Qt::BacktabFocusReason)
+            setCurrentRow(count() - 1);
+        else if (current_ < 0 && event->reason() != Qt::MouseFocusReason)
+            setCurrentRow(0);
+        if (current_ >= 0) {
+            updateRow(current_);
+            if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
+                ensureRowVisible(current_);
+        }
+    }
+    announceFocus();
+    QWidget::focusInEvent(event);
+}
+
+void ReimburseBillList::focusOutEvent(QFocusEvent *event)
+{
+    if (current_ >= 0 && current_ < count())
+        updateRow(current_);
+    QWidget::focusOutEvent(event);
+}
+
+bool ReimburseBillList::focusNextPrevChild(bool next)
+{
+    if (hasFocus() && current_ >= 0) {
+        const int row = current_ + (next ? 1 : -1);
+        if (row >= 0 && row < count()) {
+            setCurrentRow(row);
+            ensureRowVisible(row);
+            return true;
+        }
+    }
+    return QWidget::focusNextPrevChild(next);
+}
+
+void ReimburseBillList::showEvent(QShowEvent *event)
+{
+    // Shown, the parts have their final style: the rows are measured again.
+    remeasure();
+    QWidget::showEvent(event);
+}
+
+void ReimburseBillList::changeEvent(QEvent *event)
+{
+    // A new font or style changes the rows' heights and widths.
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange
+        || event->type() == QEvent::ParentChange)
+        remeasure();
+    QWidget::changeEvent(event);
+}
+
+void ReimburseBillList::updateRow(int row)
+{
+    if (row >= 0 && row < count())
+        update(rowRect(row));
+}
+
+void ReimburseBillList::ensureRowVisible(int row)
+{
+    for (QWidget *up = parentWidget(); up; up = up->parentWidget()) {
+        auto *area = qobject_cast<QScrollArea *>(up);
+        if (!area || !area->widget() || !area->widget()->isAncestorOf(this))
+            continue;
+        const QRect shown = rowRect(row);
+        const QPoint centre = mapTo(area->widget(), shown.center());
+        // As a scroll area shows a child the keyboard reached: with 50 points
+        // above and below.
+        area->ensureVisible(centre.x(), centre.y(), 0, shown.height() / 2 + 50);
+        return;
+    }
+}
+
+void ReimburseBillList::announceFocus()
+{
+    if (!QAccessible::isActive() || !hasFocus() || current_ < 0)
+        return;
+    QAccessibleEvent focused(this, QAccessible::Focus);
+    focused.setChild(current_);
+    QAccessible::updateAccessibility(&focused);
+}

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "core/db/beans/bill_bean.h"
+
+#include <QList>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+class ReimburseBillStamp;
+
+// One month's bills on the reimbursement page as one painted list. A bill
+// row reads as a check box with the bill's date and remark (a plain line on
+// the archived tab), its amount and what was paid back of it; only the rows
+// in view are painted, each through one hidden row widget dressed for it, so
+// the list looks exactly like a column of row widgets without one per bill.
+// Keyboard: Space ticks the current row, Enter opens its bill, Delete brings
+// an archived bill back; Tab, Left and Right walk the rows and leave the
+// list at its ends, as the boxes did.
+class ReimburseBillList : public QWidget
+{
+    Q_OBJECT
+public:
+    struct Hooks
+    {
+        std::function<bool(qint64 rid)> isSelected;
+        std::function<void(qint64 rid, bool on)> onChecked;
+        std::function<void(qint64 rid)> onOpen;
+        // Set only on the archived tab.
+        std::function<void(qint64 rid)> onUnarchive;
+    };
+
+    ReimburseBillList(const QList<BillBean> &bills, bool checkable, Hooks hooks, QWidget *parent = nullptr);
+    ~ReimburseBillList() override;
+
+    int count() const { return int(rows_.size()); }
+    bool checkable() const { return checkable_; }
+    qint64 ridAt(int row) const { return rows_.at(row).rid; }
+    // The row of a bill, -1 when it is not listed here.
+    int rowOf(qint64 rid) const;
+    // What the row reads: its box's (or line's) text, the amount and, when
+    // some was paid back, that.
+    QStringList textsAt(int row) const;
+    QString accessibleNameAt(int row) const { return rows_.at(row).text; }
+    bool isChecked(int row) const;
+    QRect rowRect(int row) const;
+    int rowAt(const QPoint &point) const;
+    // Where a click ticks the row's box, in the list's coordinates.
+    QRect checkRect(int row) const;
+
+    int currentRow() const { return current_; }
+    void setCurrentRow(int row);
+    void toggle(int row);
+    void open(int row);
+    void unarchive(int row);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    struct Row
+    {
+        qint64 rid = 0;
+        QString text;
+        QString amount;
+        QString back;
+    };
+
+    // The stamp shows `row`, sized to the list's width.
+    ReimburseBillStamp &dress(int row, bool focused, bool hovered, bool pressed) const;
+    // Lays the rows out once the list knows its font and style.
+    void measure() const;
+    void remeasure();
+    void updateRow(int row);
+    void ensureRowVisible(int row);
+    void announceFocus();
+
+    std::vector<Row> rows_;
+    // The top of each row and, last, the list's height.
+    mutable std::vector<int> tops_ {0};
+    bool checkable_;
+    Hooks hooks_;
+    mutable int minimumWidth_ = 0;
+    mutable bool measured_ = false;
+    int current_ = -1;
+    int hoverRow_ = -1;
+    int pressRow_ = -1;
+    ReimburseBillStamp *stamp_ = nullptr;
+};
