@@ -10,6 +10,7 @@
 #include "core/managers/gold_holdings.h"
 #include "features/functions/gold/gold_manager_page.h"
 #include "widgets/image_loader.h"
+#include "widgets/painted_list_accessible.h"
 #include "widgets/zy_card.h"
 #include "widgets/zy_image.h"
 
@@ -150,52 +151,7 @@ private:
     int row_;
 };
 
-// The list for assistive tools: one child per row, made when first asked.
-class GoldCardListAccessible : public QAccessibleWidget
-{
-public:
-    explicit GoldCardListAccessible(GoldCardList *list)
-        : QAccessibleWidget(list, QAccessible::List)
-    {
-    }
-    ~GoldCardListAccessible() override
-    {
-        for (QAccessible::Id id : std::as_const(rows_))
-            QAccessible::deleteAccessibleInterface(id);
-    }
-
-    int childCount() const override { return list()->count(); }
-    QAccessibleInterface *child(int index) const override
-    {
-        if (index < 0 || index >= list()->count())
-            return nullptr;
-        while (rows_.size() <= index) {
-            auto *row = new GoldCardRowAccessible(list(), int(rows_.size()));
-            rows_.append(QAccessible::registerAccessibleInterface(row));
-        }
-        return QAccessible::accessibleInterface(rows_.at(index));
-    }
-    int indexOfChild(const QAccessibleInterface *child) const override
-    {
-        for (int index = 0; index < rows_.size(); ++index)
-            if (QAccessible::accessibleInterface(rows_.at(index)) == child)
-                return index < list()->count() ? index : -1;
-        return -1;
-    }
-    QAccessibleInterface *childAt(int x, int y) const override
-    {
-        const int row = list()->rowAt(list()->mapFromGlobal(QPoint(x, y)));
-        return row >= 0 ? child(row) : nullptr;
-    }
-    QAccessibleInterface *focusChild() const override
-    {
-        return list()->hasFocus() && list()->currentRow() >= 0 ? child(list()->currentRow()) : nullptr;
-    }
-
-private:
-    GoldCardList *list() const { return static_cast<GoldCardList *>(widget()); }
-    mutable QList<QAccessible::Id> rows_;
-};
+using GoldCardListAccessible = PaintedListAccessible<GoldCardList, GoldCardRowAccessible>;
 
 QAccessibleInterface *goldCardListAccessibleFactory(const QString &className, QObject *object)
 {

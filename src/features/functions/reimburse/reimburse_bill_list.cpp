@@ -3,6 +3,7 @@
 #include "common/date_time_utils.h"
 #include "common/num_extension.h"
 #include "common/translation_service.h"
+#include "widgets/painted_list_accessible.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -256,51 +257,7 @@ private:
     int row_;
 };
 
-class ReimburseBillListAccessible : public QAccessibleWidget
-{
-public:
-    explicit ReimburseBillListAccessible(ReimburseBillList *list)
-        : QAccessibleWidget(list, QAccessible::List)
-    {
-    }
-    ~ReimburseBillListAccessible() override
-    {
-        for (QAccessible::Id id : std::as_const(rows_))
-            QAccessible::deleteAccessibleInterface(id);
-    }
-
-    int childCount() const override { return list()->count(); }
-    QAccessibleInterface *child(int index) const override
-    {
-        if (index < 0 || index >= list()->count())
-            return nullptr;
-        while (rows_.size() <= index) {
-            auto *row = new ReimburseBillRowAccessible(list(), int(rows_.size()));
-            rows_.append(QAccessible::registerAccessibleInterface(row));
-        }
-        return QAccessible::accessibleInterface(rows_.at(index));
-    }
-    int indexOfChild(const QAccessibleInterface *child) const override
-    {
-        for (int index = 0; index < rows_.size(); ++index)
-            if (QAccessible::accessibleInterface(rows_.at(index)) == child)
-                return index < list()->count() ? index : -1;
-        return -1;
-    }
-    QAccessibleInterface *childAt(int x, int y) const override
-    {
-        const int row = list()->rowAt(list()->mapFromGlobal(QPoint(x, y)));
-        return row >= 0 ? child(row) : nullptr;
-    }
-    QAccessibleInterface *focusChild() const override
-    {
-        return list()->hasFocus() && list()->currentRow() >= 0 ? child(list()->currentRow()) : nullptr;
-    }
-
-private:
-    ReimburseBillList *list() const { return static_cast<ReimburseBillList *>(widget()); }
-    mutable QList<QAccessible::Id> rows_;
-};
+using ReimburseBillListAccessible = PaintedListAccessible<ReimburseBillList, ReimburseBillRowAccessible>;
 
 QAccessibleInterface *reimburseBillListAccessibleFactory(const QString &className, QObject *object)
 {
