@@ -4,6 +4,72 @@
 #include <QAccessibleWidget>
 #include <QList>
 #include <QPoint>
+#include <QPointer>
+#include <QRect>
+#include <QWindow>
+
+// What assistive tools see of one row of such a list: a list item named as
+// the list names the row (accessibleNameAt(), rowRect() and the answers
+// below), its description and actions given by the list's own row class.
+template<typename List> class PaintedRowAccessible : public QAccessibleInterface, public QAccessibleActionInterface
+{
+public:
+    PaintedRowAccessible(List *list, int row)
+        : list_(list)
+        , row_(row)
+    {
+    }
+
+    bool isValid() const override { return list_ && row_ < list_->count(); }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override { return list_ ? list_->window()->windowHandle() : nullptr; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(list_.data()); }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QString text(QAccessible::Text kind) const override
+    {
+        if (!isValid())
+            return {};
+        if (kind == QAccessible::Name)
+            return list_->accessibleNameAt(row_);
+        if (kind == QAccessible::Description)
+            return description();
+        return {};
+    }
+    void setText(QAccessible::Text, const QString &) override { }
+    QRect rect() const override
+    {
+        if (!isValid())
+            return {};
+        const QRect local = list_->rowRect(row_);
+        return QRect(list_->mapToGlobal(local.topLeft()), local.size());
+    }
+    QAccessible::Role role() const override { return QAccessible::ListItem; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        state.focusable = true;
+        if (isValid()) {
+            state.focused = list_->hasFocus() && list_->currentRow() == row_;
+            state.invisible = list_->visibleRegion().intersected(list_->rowRect(row_)).isEmpty();
+        }
+        return state;
+    }
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this) : nullptr;
+    }
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+
+protected:
+    // The row's texts after its name, for a valid row.
+    virtual QString description() const = 0;
+
+    QPointer<List> list_;
+    int row_;
+};
 
 // What assistive tools see of a list that paints its rows itself instead of
 // holding a widget per row: one child per row, made when first asked and

@@ -72,56 +72,10 @@ void paintGoldFacePicture(QPainter &painter, const QRect &box, const AssetBean &
 
 // What assistive tools see of one row: a list item named after the
 // holding, its lines as description, the row's actions as its actions.
-class GoldCardRowAccessible : public QAccessibleInterface, public QAccessibleActionInterface
+class GoldCardRowAccessible : public PaintedRowAccessible<GoldCardList>
 {
 public:
-    GoldCardRowAccessible(GoldCardList *list, int row)
-        : list_(list)
-        , row_(row)
-    {
-    }
-
-    bool isValid() const override { return list_ && row_ < list_->count(); }
-    QObject *object() const override { return nullptr; }
-    QWindow *window() const override { return list_ ? list_->window()->windowHandle() : nullptr; }
-    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
-    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(list_.data()); }
-    QAccessibleInterface *child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
-    QString text(QAccessible::Text kind) const override
-    {
-        if (!isValid())
-            return {};
-        if (kind == QAccessible::Name)
-            return list_->accessibleNameAt(row_);
-        if (kind == QAccessible::Description)
-            return list_->lineTextsAt(row_).join(QLatin1Char(' '));
-        return {};
-    }
-    void setText(QAccessible::Text, const QString &) override { }
-    QRect rect() const override
-    {
-        if (!isValid())
-            return {};
-        const QRect local = list_->rowRect(row_);
-        return QRect(list_->mapToGlobal(local.topLeft()), local.size());
-    }
-    QAccessible::Role role() const override { return QAccessible::ListItem; }
-    QAccessible::State state() const override
-    {
-        QAccessible::State state;
-        state.focusable = true;
-        if (isValid()) {
-            state.focused = list_->hasFocus() && list_->currentRow() == row_;
-            state.invisible = list_->visibleRegion().intersected(list_->rowRect(row_)).isEmpty();
-        }
-        return state;
-    }
-    void *interface_cast(QAccessible::InterfaceType type) override
-    {
-        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this) : nullptr;
-    }
+    using PaintedRowAccessible::PaintedRowAccessible;
 
     QStringList actionNames() const override
     {
@@ -144,11 +98,9 @@ public:
             if (actions.at(index).label == name)
                 list_->runAction(row_, index);
     }
-    QStringList keyBindingsForAction(const QString &) const override { return {}; }
 
-private:
-    QPointer<GoldCardList> list_;
-    int row_;
+protected:
+    QString description() const override { return list_->lineTextsAt(row_).join(QLatin1Char(' ')); }
 };
 
 using GoldCardListAccessible = PaintedListAccessible<GoldCardList, GoldCardRowAccessible>;

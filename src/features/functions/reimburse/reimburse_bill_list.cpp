@@ -180,60 +180,23 @@ QString reimburseListMoney(double value)
 
 // What assistive tools see of a row: a check box (a list item on the
 // archived tab) named as the box read, ticking and opening as its actions.
-class ReimburseBillRowAccessible : public QAccessibleInterface, public QAccessibleActionInterface
+class ReimburseBillRowAccessible : public PaintedRowAccessible<ReimburseBillList>
 {
 public:
-    ReimburseBillRowAccessible(ReimburseBillList *list, int row)
-        : list_(list)
-        , row_(row)
-    {
-    }
+    using PaintedRowAccessible::PaintedRowAccessible;
 
-    bool isValid() const override { return list_ && row_ < list_->count(); }
-    QObject *object() const override { return nullptr; }
-    QWindow *window() const override { return list_ ? list_->window()->windowHandle() : nullptr; }
-    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
-    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(list_.data()); }
-    QAccessibleInterface *child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
-    QString text(QAccessible::Text kind) const override
-    {
-        if (!isValid())
-            return {};
-        if (kind == QAccessible::Name)
-            return list_->accessibleNameAt(row_);
-        if (kind == QAccessible::Description)
-            return list_->textsAt(row_).mid(1).join(QLatin1Char(' '));
-        return {};
-    }
-    void setText(QAccessible::Text, const QString &) override { }
-    QRect rect() const override
-    {
-        if (!isValid())
-            return {};
-        const QRect local = list_->rowRect(row_);
-        return QRect(list_->mapToGlobal(local.topLeft()), local.size());
-    }
     QAccessible::Role role() const override
     {
         return list_ && list_->checkable() ? QAccessible::CheckBox : QAccessible::ListItem;
     }
     QAccessible::State state() const override
     {
-        QAccessible::State state;
-        state.focusable = true;
+        QAccessible::State state = PaintedRowAccessible::state();
         if (isValid()) {
             state.checkable = list_->checkable();
             state.checked = list_->isChecked(row_);
-            state.focused = list_->hasFocus() && list_->currentRow() == row_;
-            state.invisible = list_->visibleRegion().intersected(list_->rowRect(row_)).isEmpty();
         }
         return state;
-    }
-    void *interface_cast(QAccessible::InterfaceType type) override
-    {
-        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this) : nullptr;
     }
     QStringList actionNames() const override
     {
@@ -250,11 +213,9 @@ public:
         else if (name == pressAction())
             list_->open(row_);
     }
-    QStringList keyBindingsForAction(const QString &) const override { return {}; }
 
-private:
-    QPointer<ReimburseBillList> list_;
-    int row_;
+protected:
+    QString description() const override { return list_->textsAt(row_).mid(1).join(QLatin1Char(' ')); }
 };
 
 using ReimburseBillListAccessible = PaintedListAccessible<ReimburseBillList, ReimburseBillRowAccessible>;
