@@ -10,7 +10,7 @@
 #include "core/managers/gold_holdings.h"
 #include "features/functions/gold/gold_manager_page.h"
 #include "widgets/image_loader.h"
-#include "widgets/painted_list_accessible.h"
+#include "widgets/painted_list.h"
 #include "widgets/zy_card.h"
 #include "widgets/zy_image.h"
 
@@ -21,7 +21,6 @@
 #include <QCursor>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QScrollArea>
 
 #include <algorithm>
 #include <cmath>
@@ -490,24 +489,12 @@ void GoldCardList::setCurrentRow(int row, int part)
 
 void GoldCardList::ensureRowVisible(int row)
 {
-    for (QWidget *up = parentWidget(); up; up = up->parentWidget()) {
-        auto *area = qobject_cast<QScrollArea *>(up);
-        if (!area || !area->widget() || !area->widget()->isAncestorOf(this))
-            continue;
-        const QRect shown = rowRect(row);
-        const QPoint centre = mapTo(area->widget(), shown.center());
-        area->ensureVisible(centre.x(), centre.y(), 0, shown.height() / 2 + kSpacing);
-        return;
-    }
+    scrollPaintedRowIntoView(this, rowRect(row), kSpacing);
 }
 
 void GoldCardList::announceFocus()
 {
-    if (!QAccessible::isActive() || !hasFocus() || current_ < 0)
-        return;
-    QAccessibleEvent focused(this, QAccessible::Focus);
-    focused.setChild(current_);
-    QAccessible::updateAccessibility(&focused);
+    announcePaintedRowFocus(this, current_);
 }
 
 void GoldCardList::runAction(int row, int index)

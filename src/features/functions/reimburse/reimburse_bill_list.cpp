@@ -3,7 +3,7 @@
 #include "common/date_time_utils.h"
 #include "common/num_extension.h"
 #include "common/translation_service.h"
-#include "widgets/painted_list_accessible.h"
+#include "widgets/painted_list.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -18,7 +18,6 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
-#include <QScrollArea>
 #include <QStyleOptionButton>
 
 #include <algorithm>
@@ -644,24 +643,12 @@ void ReimburseBillList::updateRow(int row)
 
 void ReimburseBillList::ensureRowVisible(int row)
 {
-    for (QWidget *up = parentWidget(); up; up = up->parentWidget()) {
-        auto *area = qobject_cast<QScrollArea *>(up);
-        if (!area || !area->widget() || !area->widget()->isAncestorOf(this))
-            continue;
-        const QRect shown = rowRect(row);
-        const QPoint centre = mapTo(area->widget(), shown.center());
-        // As a scroll area shows a child the keyboard reached: with 50 points
-        // above and below.
-        area->ensureVisible(centre.x(), centre.y(), 0, shown.height() / 2 + 50);
-        return;
-    }
+    // As a scroll area shows a child the keyboard reached: with 50 points
+    // above and below.
+    scrollPaintedRowIntoView(this, rowRect(row), 50);
 }
 
 void ReimburseBillList::announceFocus()
 {
-    if (!QAccessible::isActive() || !hasFocus() || current_ < 0)
-        return;
-    QAccessibleEvent focused(this, QAccessible::Focus);
-    focused.setChild(current_);
-    QAccessible::updateAccessibility(&focused);
+    announcePaintedRowFocus(this, current_);
 }

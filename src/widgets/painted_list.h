@@ -6,7 +6,11 @@
 #include <QPoint>
 #include <QPointer>
 #include <QRect>
+#include <QScrollArea>
 #include <QWindow>
+
+// Lists that paint their rows themselves instead of holding a widget per
+// row: what assistive tools see of them, and their keyboard helpers.
 
 // What assistive tools see of one row of such a list: a list item named as
 // the list names the row (accessibleNameAt(), rowRect() and the answers
@@ -121,3 +125,27 @@ private:
     List *list() const { return static_cast<List *>(widget()); }
     mutable QList<QAccessible::Id> rows_;
 };
+
+// Tells assistive tools that `row` of a painted list took the keyboard.
+inline void announcePaintedRowFocus(QWidget *list, int row)
+{
+    if (!QAccessible::isActive() || !list->hasFocus() || row < 0)
+        return;
+    QAccessibleEvent focused(list, QAccessible::Focus);
+    focused.setChild(row);
+    QAccessible::updateAccessibility(&focused);
+}
+
+// Scrolls the nearest scroll area holding `list` until `row` (a rectangle
+// in the list's coordinates) shows with `margin` above and below it.
+inline void scrollPaintedRowIntoView(QWidget *list, const QRect &row, int margin)
+{
+    for (QWidget *up = list->parentWidget(); up; up = up->parentWidget()) {
+        auto *area = qobject_cast<QScrollArea *>(up);
+        if (!area || !area->widget() || !area->widget()->isAncestorOf(list))
+            continue;
+        const QPoint centre = list->mapTo(area->widget(), row.center());
+        area->ensureVisible(centre.x(), centre.y(), 0, row.height() / 2 + margin);
+        return;
+    }
+}
