@@ -1,5 +1,6 @@
 #include "app/app_theme.h"
 
+#include "app/indicator_outline_style.h"
 #include "common/color_ext.h"
 #include "core/managers/font_manager.h"
 
@@ -275,6 +276,7 @@ void AppTheme::refreshThemeForAppSettingMode()
 {
     installed_ = themeDataForAppSettingMode();
     if (qApp) {
+        IndicatorOutlineStyle::install();
         const DesktopThemeData desktop = desktopThemeData();
         QPalette palette;
         palette.setColor(QPalette::Window, installed_.pageBackground);
