@@ -1,5 +1,7 @@
 #include "core/db/schema.h"
 
+#include "core/db/countable_amount.h"
+
 const QList<TableDefinition> &tableDefinitions()
 {
     static const QList<TableDefinition> definitions {
@@ -183,6 +185,12 @@ const QList<IndexDefinition> &indexDefinitions()
         {QStringLiteral("bill_record"),
          QStringLiteral("CREATE INDEX IF NOT EXISTS `index_bill_record_toCid_amounts` ON `bill_record` (`toCid`, "
                         "`income`, `tid`, `currencyAmount`, `amount`, `payAmount`, `cid`) WHERE `toCid` IS NOT NULL")},
+        // The bills whose money cannot be counted, which the balances above
+        // leave out although those indexes lack some of their money columns.
+        // Normally empty: it costs a write nothing and its reading no time.
+        {QStringLiteral("bill_record"),
+         QStringLiteral("CREATE INDEX IF NOT EXISTS `index_bill_record_uncountable` ON `bill_record` (`rid`) WHERE NOT ")
+             + CountableAmount::billRowSql()},
         // The loan bills' terms, read from the index alone: the loan totals
         // would otherwise look up each of these scattered rows in the table.
         // The id comes right after the type, so the bills come in the order

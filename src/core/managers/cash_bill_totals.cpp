@@ -152,6 +152,14 @@ QString CashBillTotals::accountFreeTerms()
     when A.income = 5 and A.tid = 498 then IFNULL(A.payAmount, A.amount))");
 }
 
+QString CashBillTotals::leftOutBillsSql()
+{
+    // Word for word the condition of index_bill_record_uncountable: with
+    // any other SQLite would go through every row of the table to find none.
+    return QStringLiteral("SELECT A.rid AS rid FROM bill_record AS A WHERE NOT ")
+        + CountableAmount::billRowSql(QStringLiteral("A"));
+}
+
 void CashBillTotals::clear()
 {
     complete_ = false;
@@ -233,22 +241,25 @@ void CashBillTotals::readShares(const QueryAdapter &queries, const QString &wher
     const SqlArgs args = rids.isEmpty() ? SqlArgs() : SqlArgs {idListJson(rids)};
     // A reading of every bill fills the emptied tables in bulk.
     const bool bulk = rids.isEmpty();
+    // A bill counts for no account when any of its money columns cannot be
+    // counted (a refund amount, a rate or a discount as well as the share's
+    // own money), as in the statements over the account's bills; the
+    // shares' covering indexes do not hold those other columns.
+    QSet<qint64> leftOut;
+    queries.queryNumbers(leftOutBillsSql() + where, args,
+                         [&](const SqlNumericRow &row) { leftOut.insert(row.integer(0)); });
     const auto readInto = [&](const QString &sql, RidTable<Share> &shares) {
         qint64 lastAccount = 0;
         ExactSum *total = nullptr;
         // Streamed: a full read goes through every bill, and building a row
         // object for each would cost more than SQLite's own work.
         queries.queryNumbers(sql + where, args, [&](const SqlNumericRow &row) {
-            // Money that cannot be counted (infinite, beyond the limit)
-            // moves no balance, as in billAmount. Checked here, on the
-            // share alone: the same test in the statements would cost a
-            // third of their time.
-            const double amount = row.real(2);
-            const Share share {row.integer(1), CountableAmount::isCountable(amount) ? amount : 0.0};
+            const qint64 rid = row.integer(0);
+            const Share share {row.integer(1), !leftOut.isEmpty() && leftOut.contains(rid) ? 0.0 : row.real(2)};
             if (bulk)
-                shares.append(row.integer(0), share);
+                shares.append(rid, share);
             else
-                shares.insertOrAssign(row.integer(0), share);
+                shares.insertOrAssign(rid, share);
             // The bills come by account: one lookup per account, not per bill.
             if (!total || share.account != lastAccount) {
                 total = &accountTotals_[share.account];

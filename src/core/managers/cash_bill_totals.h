@@ -57,6 +57,11 @@ public:
     // which account it is: loans, expenses, incomes and the repayment
     // settlement.
     static QString accountFreeTerms();
+    // The bills whose money, in any of its columns, cannot be counted: the
+    // statements over an account's bills leave them out, and so do the
+    // shares. Read from the partial index of those bills alone (normally
+    // empty), so its condition is the index's own.
+    static QString leftOutBillsSql();
 
     // Reads every bill again.
     void capture(const QueryAdapter &queries);

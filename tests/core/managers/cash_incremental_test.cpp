@@ -7,6 +7,7 @@
 #include "core/db/db.h"
 #include "core/db/sql_connection.h"
 #include "core/managers/bill_controller.h"
+#include "core/managers/cash_bill_totals.h"
 #include "core/managers/cash_manager.h"
 
 #include "support/bill_fixture.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <random>
 
@@ -385,9 +387,13 @@ TEST_F(CashIncrementalTest, TheFirstReadingOfAHeaderCountsTheWritesJustMade)
     ASSERT_TRUE(manager().knownBillAmount(1).has_value());
 }
 
-// Money that cannot be counted (text, infinite, beyond ±1e15) moves no
-// balance in the kept totals either, as in the statement: the money each
-// share is made of.
+// Money that cannot be counted (text, infinite, beyond ±1e15) in any money
+// column of a bill leaves the bill out of the kept totals as it does of the
+// statement over the account's whole history: not only the money its share
+// is made of, but its refund amount, rate, discount or the amount of the
+// other side of a transfer too. Whichever way the bill came: in the file
+// when every bill is read, written and then named by an event, or saved
+// through the controller (which refuses an infinity, so finite values only).
 TEST_F(CashIncrementalTest, UncountableMoneyIsLeftOutOfTheKeptTotalsAsInTheStatement)
 {
     arrange();
@@ -396,35 +402,101 @@ TEST_F(CashIncrementalTest, UncountableMoneyIsLeftOutOfTheKeptTotalsAsInTheState
     credited.cid.reset();
     BillBean paid = transfer(1, 2, 5);
     paid.toCid.reset();
+    BillBean partlyPaid = bill(1, 2, 1, 5);
+    partlyPaid.payAmount = 3;
     const struct
     {
         const char *name;
         BillBean bill;
+        std::optional<double> BillBean::*field;
         const char *column;
         const char *stored;
     } cases[] = {
-        {"text amount", bill(1, 2, 1, 5), "amount", "'abc'"},
-        {"infinite amount", bill(1, 2, 1, 5), "amount", "9e999"},
-        {"amount beyond the limit", bill(1, 1, 1, 5), "amount", "2e15"},
-        {"infinite paid amount", bill(1, 2, 1, 5), "payAmount", "-9e999"},
-        {"transfer credited beyond the limit", credited, "currencyAmount", "3e15"},
-        {"transfer paid beyond the limit", paid, "payAmount", "-4e15"},
+        {"text amount", bill(1, 2, 1, 5), &BillBean::amount, "amount", "'abc'"},
+        {"text amount that starts with digits", bill(1, 2, 1, 5), &BillBean::amount, "amount", "'12abc'"},
+        {"infinite amount", bill(1, 2, 1, 5), &BillBean::amount, "amount", "9e999"},
+        {"amount beyond the limit", bill(1, 1, 1, 5), &BillBean::amount, "amount", "2e15"},
+        {"infinite paid amount", bill(1, 2, 1, 5), &BillBean::payAmount, "payAmount", "-9e999"},
+        {"amount beyond the limit beside a paid amount", partlyPaid, &BillBean::amount, "amount", "7e15"},
+        {"transfer credited beyond the limit", credited, &BillBean::currencyAmount, "currencyAmount", "3e15"},
+        {"transfer paid beyond the limit", paid, &BillBean::payAmount, "payAmount", "-4e15"},
+        {"refund amount beyond the limit", bill(1, 2, 1, 5), &BillBean::refundAmount, "refundAmount", "2e15"},
+        {"infinite refund amount", bill(2, 1, 1, 5), &BillBean::refundAmount, "refundAmount", "9e999"},
+        {"exchange rate beyond the limit", bill(1, 1, 1, 5), &BillBean::exchangerate, "exchangerate", "2e15"},
+        {"discount beyond the limit", bill(2, 2, 1, 5), &BillBean::discount, "discount", "-3e15"},
+        {"transfer out credited beyond the limit, its paying account", transfer(1, 2, 5), &BillBean::currencyAmount,
+         "currencyAmount", "5e15"},
+        {"transfer in paid beyond the limit, its receiving account", transfer(1, 2, 5), &BillBean::payAmount,
+         "payAmount", "6e15"},
     };
-    for (const auto &c : cases) {
+    const auto storeRaw = [](const auto &c) {
         const qint64 rid = saveBill(c.bill);
         sql().execute(QStringLiteral("UPDATE bill_record SET %1 = %2 WHERE rid = ?1")
                           .arg(QLatin1String(c.column), QLatin1String(c.stored)),
                       {rid});
+        return rid;
+    };
+    const auto header = [](qint64 cid) {
+        Emissions<std::optional<double>> opened(manager().newAssetsStream(cid));
+        return opened.values.isEmpty() ? -1e9 : opened.latest().value_or(-1e9);
+    };
+    // The kept total when it holds every write (kept), the header and, once
+    // a pass has run, the published total: each equal to the statement.
+    const auto expectAsTheStatement = [&](bool kept, bool passed) {
+        for (const qint64 cid : {1, 2}) {
+            SCOPED_TRACE(cid);
+            const double statement = manager().billAmount(cid);
+            ASSERT_EQ(manager().knownBillAmount(cid).has_value(), kept);
+            if (kept)
+                EXPECT_DOUBLE_EQ(*manager().knownBillAmount(cid), statement);
+            EXPECT_DOUBLE_EQ(header(cid), manager().cashOf(cid).amount + statement);
+            if (passed)
+                EXPECT_DOUBLE_EQ(manager().cashOf(cid).billTotal, statement);
+        }
+    };
+
+    {
+        SCOPED_TRACE("in the file when every bill is read");
+        for (const auto &c : cases)
+            storeRaw(c);
+        startManager();
+        expectAsTheStatement(true, true);
+        EXPECT_DOUBLE_EQ(manager().billAmount(1), 40);
+        EXPECT_DOUBLE_EQ(manager().billAmount(2), 0);
     }
-    startManager();
-    for (const qint64 cid : {1, 2}) {
-        SCOPED_TRACE(cid);
-        const CashBean cash = manager().cashOf(cid);
-        EXPECT_DOUBLE_EQ(cash.billTotal, manager().billAmount(cid));
-        ASSERT_TRUE(manager().knownBillAmount(cid).has_value());
-        EXPECT_DOUBLE_EQ(*manager().knownBillAmount(cid), manager().billAmount(cid));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            SCOPED_TRACE("written, then named by an event");
+            const qint64 rid = storeRaw(c);
+            AppEventBus::instance().post(EventBill {BillChange::updatedOne, {rid}});
+            ASSERT_TRUE(runScheduledPass());
+            expectAsTheStatement(false, true);
+        }
+        bool finite = false;
+        const double value = QByteArray(c.stored).toDouble(&finite);
+        if (!finite || !std::isfinite(value))
+            continue;
+        SCOPED_TRACE("saved through the controller");
+        ASSERT_TRUE(runPass());
+        BillBean saved = c.bill;
+        saved.*c.field = value;
+        BillController::instance().createOrUpdateBill(saved);
+        drainEvents();
+        expectAsTheStatement(true, false);
+        ASSERT_TRUE(runScheduledPass());
+        expectAsTheStatement(true, true);
     }
-    EXPECT_DOUBLE_EQ(manager().billAmount(1), 40);
+}
+
+// Every full reading of the kept totals looks for those bills: through
+// their own index, normally empty, never through every row of the table.
+TEST_F(CashIncrementalTest, TheBillsLeftOutAreFoundThroughTheirOwnIndex)
+{
+    QString plan;
+    for (const SqlRow &row : sql().rawQuery(QStringLiteral("EXPLAIN QUERY PLAN ") + CashBillTotals::leftOutBillsSql()))
+        plan += row.text(QStringLiteral("detail")) + u'\n';
+    EXPECT_TRUE(plan.contains(QStringLiteral("INDEX index_bill_record_uncountable"))) << plan.toStdString();
 }
 
 TEST_F(CashIncrementalTest, ABroadEventReadsEveryBillAndANamedOneOnlyItsOwn)

@@ -184,23 +184,50 @@ std::optional<std::vector<CashBillRow>> cashRowsInParts(SqlConnection &connectio
         connection.rawQueryNumbers(sql, args, [&value](const SqlNumericRow &row) { value = row.integer(0); });
         return value;
     };
-    // Counted from the indexes alone.
-    const qint64 own = number(QStringLiteral("SELECT COUNT(*) FROM bill_record WHERE cid = ?1"), {cid});
+    // The account's own bills by id, and the count of those it receives,
+    // from the indexes alone.
+    std::vector<qint64> ownRids;
+    connection.rawQueryNumbers(QStringLiteral("SELECT rid FROM bill_record WHERE cid = ?1 ORDER BY rid"), {cid},
+                               [&ownRids](const SqlNumericRow &row) { ownRids.push_back(row.integer(0)); });
+    const qint64 own = qint64(ownRids.size());
     const qint64 received = number(QStringLiteral("SELECT COUNT(*) FROM bill_record WHERE toCid = ?1"), {cid});
     if (own + received < cashPartedReadFrom || own == 0)
         return std::nullopt;
     constexpr int kParts = 4;
-    // The parts are cut where the account's own bills, by id, are a quarter,
-    // a half and three quarters through: part i holds the ids from its cut
+    // The parts are cut among the account's own bills so that each costs
+    // about as much to read: a bill costs its row, and one that lies far from
+    // the bill before it also a page of the table of its own, counted as two
+    // rows. Where an account's bills lie together in the file (moved into it,
+    // imported at once) a page holds a dozen of them; where they are spread
+    // among other accounts' bills each one needs a page. Cut by count alone,
+    // the part over the spread bills read many times the pages of the others
+    // and the whole reading waited for it. Part i holds the ids from its cut
     // up to the one before the next cut, the last one every id above.
+    static constexpr qint64 kRowsPerPage = 12;
+    const auto costOf = [&ownRids](std::size_t i) {
+        const qint64 gap = i == 0 ? kRowsPerPage : ownRids[i] - ownRids[i - 1];
+        return 1.0 + 2.0 * double(std::min(gap, kRowsPerPage)) / double(kRowsPerPage);
+    };
+    double totalCost = 0;
+    for (std::size_t i = 0; i < ownRids.size(); ++i)
+        totalCost += costOf(i);
     std::vector<qint64> cuts {std::numeric_limits<qint64>::min()};
-    for (int part = 1; part < kParts; ++part) {
-        cuts.push_back(
-            number(QStringLiteral("SELECT rid FROM bill_record WHERE cid = ?1 ORDER BY rid LIMIT 1 OFFSET ?2"),
-                   {cid, own * part / kParts}));
-        if (cuts.back() == std::numeric_limits<qint64>::min())
-            return std::nullopt;
+    // The place among the own bills where each part begins, and the end.
+    std::vector<std::size_t> firsts {0};
+    double reached = 0;
+    for (std::size_t i = 0; i < ownRids.size() && int(cuts.size()) < kParts; ++i) {
+        if (reached >= totalCost * double(cuts.size()) / kParts) {
+            cuts.push_back(ownRids[i]);
+            firsts.push_back(i);
+        }
+        reached += costOf(i);
     }
+    while (int(cuts.size()) < kParts) {
+        cuts.push_back(std::numeric_limits<qint64>::max());
+        firsts.push_back(ownRids.size());
+    }
+    firsts.push_back(ownRids.size());
+    std::vector<qint64>().swap(ownRids);
     const auto lastOf = [&cuts](int part) {
         return part + 1 == kParts ? std::numeric_limits<qint64>::max() : cuts[size_t(part) + 1] - 1;
     };
@@ -209,8 +236,8 @@ std::optional<std::vector<CashBillRow>> cashRowsInParts(SqlConnection &connectio
     // Room made here: what a thread allocates stays in its own heap once it
     // ended, which would hold the page's memory above what it uses.
     std::vector<std::vector<CashBillRow>> parts(kParts);
-    for (std::vector<CashBillRow> &part : parts)
-        part.reserve(size_t(own / kParts + received + 16));
+    for (std::size_t part = 0; part < parts.size(); ++part)
+        parts[part].reserve(firsts[part + 1] - firsts[part] + std::size_t(received) + 16);
     // Not a vector of bool: each thread writes its own element.
     std::vector<char> failed(kParts, 0);
     std::vector<std::thread> threads;
@@ -226,9 +253,12 @@ std::optional<std::vector<CashBillRow>> cashRowsInParts(SqlConnection &connectio
                     // Each part goes through its rows in id order: a few pages
                     // at a time are all it reads again.
                     reader.execute(QStringLiteral("PRAGMA cache_size = -256"));
-                    reader.rawQueryNumbers(sql, {cid, cuts[size_t(part)], lastOf(part)}, [&](const SqlNumericRow &row) {
-                        parts[size_t(part)].push_back(cashRowOf(row));
-                    });
+                    std::vector<CashBillRow> &rows = parts[size_t(part)];
+                    reader.rawQueryNumbers(sql, {cid, cuts[size_t(part)], lastOf(part)},
+                                           [&rows](const SqlNumericRow &row) { rows.push_back(cashRowOf(row)); });
+                    // Each part is put in order on its own thread; the caller
+                    // only merges them.
+                    std::sort(rows.begin(), rows.end(), cashRowBefore);
                 } catch (const std::exception &) {
                     failed[size_t(part)] = 1;
                 }
@@ -246,9 +276,24 @@ std::optional<std::vector<CashBillRow>> cashRowsInParts(SqlConnection &connectio
         total += part.size();
     std::vector<CashBillRow> rows = std::move(parts.front());
     rows.reserve(total);
+    // Where each sorted part begins and the last one ends.
+    std::vector<std::size_t> bounds {0, rows.size()};
     for (std::size_t part = 1; part < parts.size(); ++part) {
         rows.insert(rows.end(), parts[part].cbegin(), parts[part].cend());
         std::vector<CashBillRow>().swap(parts[part]);
+        bounds.push_back(rows.size());
+    }
+    // Neighbouring parts merged two by two until one is left.
+    const auto at = [&rows](std::size_t index) { return rows.begin() + std::ptrdiff_t(index); };
+    while (bounds.size() > 2) {
+        std::vector<std::size_t> merged {0};
+        for (std::size_t i = 1; i + 1 < bounds.size(); i += 2) {
+            std::inplace_merge(at(bounds[i - 1]), at(bounds[i]), at(bounds[i + 1]), cashRowBefore);
+            merged.push_back(bounds[i + 1]);
+        }
+        if (bounds.size() % 2 == 0)
+            merged.push_back(bounds.back());
+        bounds = std::move(merged);
     }
     return rows;
 }
@@ -392,11 +437,11 @@ std::vector<CashBillRow> CashBillRepository::readRows(const QList<qint64> *rids)
     } else {
         database.database().rawQueryNumbers(cashRowsSql(rids != nullptr), args,
                                             [&rows](const SqlNumericRow &row) { rows.push_back(cashRowOf(row)); });
+        // The rows come in the order of the index; in time order most fall
+        // on the day of the one before, so they are sorted before their days
+        // are worked out (the parts come sorted).
+        std::sort(rows.begin(), rows.end(), cashRowBefore);
     }
-    // The rows come in the order of the index; in time order most fall on
-    // the day of the one before, so they are sorted before their days are
-    // worked out.
-    std::sort(rows.begin(), rows.end(), cashRowBefore);
     CashLocalDays days;
     for (CashBillRow &row : rows)
         row.day = days.dayOf(row.time);

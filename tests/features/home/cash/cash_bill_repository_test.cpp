@@ -540,4 +540,42 @@ TEST_F(CashBillRepositoryTest, EveryRowEqualsTheWholeHistoryReadAndSummedInMemor
     }
 }
 
+// The parts of a shared reading are cut by what their rows cost to read, so
+// they may be few or uneven: an account with fewer bills of its own than
+// parts, and one whose bills lie together in one stretch of ids and spread
+// among other bills after it, list the same rows as a reading alone.
+TEST_F(CashBillRepositoryTest, AReadingInPartsListsWhatAReadingAloneDoes)
+{
+    const qint64 few = account(10);
+    const qint64 lumped = account(20);
+    const qint64 other = account(0);
+    insertBillRow({.income = 2, .tid = 1, .cid = few, .amount = 1, .billTime = cashListAt(1, 2)});
+    for (int i = 0; i < 40; ++i) {
+        insertBillRow({.income = 2, .tid = 1, .cid = lumped, .amount = 1.0 + i, .billTime = cashListAt(1 + i % 12, 3)});
+        insertBillRow(
+            {.income = 3, .tid = 497, .cid = other, .toCid = few, .amount = 2, .billTime = cashListAt(2, 1 + i % 20)});
+    }
+    insertBillRow({.income = 1, .tid = 30, .cid = few, .amount = 5, .billTime = cashListAt(3, 4)});
+    for (int i = 0; i < 60; ++i) {
+        for (int n = 0; n < 5; ++n)
+            insertBillRow({.income = 2, .tid = 1, .cid = other, .amount = 1, .billTime = cashListAt(4, 1 + n)});
+        insertBillRow({.income = 1, .tid = 30, .cid = lumped, .amount = 3, .billTime = cashListAt(1 + i % 12, 5)});
+    }
+    for (const qint64 cid : {few, lumped}) {
+        SCOPED_TRACE(cid);
+        const CashBean cash = cashOf(cid, 10);
+        CashBillRepository alone(cash, {}, 1);
+        alone.init();
+        awaitTask(alone.reload());
+        CashBillRepository::setPartedReadFrom(1);
+        CashBillRepository parted(cash, {}, 1);
+        parted.init();
+        awaitTask(parted.reload());
+        CashBillRepository::setPartedReadFrom(0);
+        ASSERT_GT(alone.rowCount(), 40);
+        EXPECT_EQ(rids(parted), rids(alone));
+        EXPECT_EQ(balances(parted), balances(alone));
+    }
+}
+
 } // namespace
