@@ -40,6 +40,10 @@
 #include <chrono>
 #include <utility>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace {
 
 const QString kShowProfitLossKey = QStringLiteral("show_profit_loss");
@@ -317,6 +321,11 @@ void ReimburseManagerPage::refresh()
     // The bills are held once, by month.
     monthStats_ = ReimburseController::getMonthStats(std::move(content_.bills));
     content_.bills.clear();
+#if defined(__GLIBC__)
+    // The rows read before are gone; without this the heap would keep the
+    // room of both readings for as long as the page is open.
+    malloc_trim(0);
+#endif
     listed_ = true;
     listedCids_ = cids;
     selectedIds_.removeIf([&](qint64 rid) { return !listed.contains(rid); });
